@@ -1,0 +1,43 @@
+# Helpers that keep the per-folder CMake files short: sources are picked up by
+# glob so that adding a class is adding its two files.
+
+function(tolvash_glob out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# tolvash_test(NAME dir... LIBS lib...): one gtest binary per test area.
+function(tolvash_test name)
+  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  tolvash_glob(srcs ${T_DIRS})
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TOLVASH_TEST_RES_DIR="${CMAKE_SOURCE_DIR}/res"
+    TOLVASH_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    TOLVASH_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# A static library from the sources under the given folders; a library whose
+# folders are still empty builds from one empty file.
+function(tolvash_library name)
+  tolvash_glob(srcs ${ARGN})
+  if(NOT srcs)
+    set(stub "${CMAKE_BINARY_DIR}/${name}_empty.cpp")
+    if(NOT EXISTS "${stub}")
+      file(WRITE "${stub}" "// no sources yet\n")
+    endif()
+    set(srcs "${stub}")
+  endif()
+  add_library(${name} STATIC ${srcs})
+endfunction()

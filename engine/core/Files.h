@@ -1,0 +1,54 @@
+#pragma once
+// File access under the two roots the game knows:
+//   res://  the packaged files (the repo's res/ unless overridden)
+//   user:// the user data folder (XDG data home + "/tolvash" unless overridden)
+// Plain absolute or relative paths pass through unchanged. Every call reports
+// failure by its return value; none throws. Set the roots at start-up, before
+// other threads use these calls: the getters hand out references.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::files {
+
+/// An empty `dir` restores the default root.
+void set_res_root(const std::string& dir);
+void set_user_root(const std::string& dir);
+const std::string& res_root();
+/// The user data folder; created (mkdir -p) the first time it is asked for.
+const std::string& user_root();
+
+/// "res://a/b.json" -> "<res_root>/a/b.json"; "user://x" likewise; other paths unchanged.
+std::string globalize(std::string_view path);
+/// True when a relative packaged path stays under the root: no absolute path,
+/// no "..", no backslash, no empty path.
+bool is_safe_relative(std::string_view rel);
+
+bool exists(std::string_view path);
+bool is_dir(std::string_view path);
+std::optional<std::string> read_text(std::string_view path);
+std::optional<int64_t> file_size(std::string_view path);
+/// Plain write (truncate + write + flush). Prefer write_atomic for player files.
+bool write_text(std::string_view path, std::string_view data);
+/// Whole-file write: temp file beside the target, write, fsync, rename over the
+/// target, fsync the folder. On any failure the old file is left whole and the
+/// temp file removed.
+bool write_atomic(std::string_view path, std::string_view data);
+/// Byte-for-byte copy, written whole like write_atomic (a cut-short copy never
+/// replaces the old target). False when the source is not a readable file.
+bool copy_file(std::string_view from, std::string_view to);
+/// rename(2): replaces an existing target file; false across file systems.
+bool rename_file(std::string_view from, std::string_view to);
+/// Removes a file or an empty folder; false when nothing was removed.
+bool remove_file(std::string_view path);
+/// mkdir -p.
+bool make_dirs(std::string_view path);
+/// Names (not paths) of the entries of a folder, sorted; empty when missing.
+std::vector<std::string> list_dir(std::string_view path);
+/// Joins with exactly one '/'.
+std::string join_path(std::string_view a, std::string_view b);
+
+}  // namespace tv::files

@@ -1,0 +1,438 @@
+// Value helpers: number rules, typed getters, text forms and parsing.
+//
+// Sections: number rules; getters; printer (canonical, pretty, number text);
+// parsing.
+
+#include "engine/core/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace tv {
+
+namespace {
+
+// 2^63 as a double; every double in [-2^63, 2^63) converts to int64 exactly.
+constexpr double kTwo63 = 9223372036854775808.0;
+
+bool real_fits_int64(double x) { return std::isfinite(x) && x >= -kTwo63 && x < kTwo63; }
+
+bool real_is_whole(double x) { return std::isfinite(x) && std::trunc(x) == x; }
+
+// The integer of a whole value that fits int64; false for anything else.
+bool whole_as_int64(const Value& v, int64_t& out) {
+  if (v.is_number_integer() && !v.is_number_unsigned()) {
+    out = v.get<int64_t>();
+    return true;
+  }
+  if (v.is_number_unsigned()) {
+    uint64_t u = v.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+    out = static_cast<int64_t>(u);
+    return true;
+  }
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (!real_is_whole(d) || !real_fits_int64(d)) return false;
+    out = static_cast<int64_t>(d);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- Number rules ------------------------------------------------------------
+
+bool is_whole(const Value& v) {
+  if (v.is_number_integer()) return true;  // also unsigned
+  if (v.is_number_float()) return real_is_whole(v.get<double>());
+  return false;
+}
+
+bool is_number(const Value& v) { return v.is_number(); }
+
+double round_half_away(double x) { return std::round(x); }
+
+int64_t round_to_int(double x) {
+  if (std::isnan(x)) return 0;
+  double r = std::round(x);
+  if (r >= kTwo63) return std::numeric_limits<int64_t>::max();
+  if (r < -kTwo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(r);
+}
+
+Value number_value(double x) {
+  if (real_is_whole(x) && real_fits_int64(x)) return Value(static_cast<int64_t>(x));
+  return Value(x);
+}
+
+Value add_numbers(const Value& a, const Value& b) {
+  // A non-number counts as integer 0, so adding to a missing member works.
+  const Value zero = 0;
+  const Value& x = a.is_number() ? a : zero;
+  const Value& y = b.is_number() ? b : zero;
+  int64_t ix = 0, iy = 0, sum = 0;
+  if (whole_as_int64(x, ix) && whole_as_int64(y, iy)) {
+    if (!__builtin_add_overflow(ix, iy, &sum)) return Value(sum);
+    return Value(static_cast<double>(ix) + static_cast<double>(iy));
+  }
+  if (x.is_number_integer() && y.is_number_integer()) {
+    // Unsigned values above int64: the sum stays an integer where it fits.
+    bool both_non_negative = (x.is_number_unsigned() || x.get<int64_t>() >= 0) &&
+                             (y.is_number_unsigned() || y.get<int64_t>() >= 0);
+    uint64_t usum = 0;
+    if (both_non_negative && !__builtin_add_overflow(x.get<uint64_t>(), y.get<uint64_t>(), &usum)) {
+      return Value(usum);
+    }
+  }
+  return Value(x.get<double>() + y.get<double>());
+}
+
+// --- Typed getters -----------------------------------------------------------
+
+int64_t as_int(const Value& v, int64_t def) {
+  // Unsigned values above int64 are 64-bit patterns (generator states): keep the bits.
+  if (v.is_number_unsigned()) return static_cast<int64_t>(v.get<uint64_t>());
+  if (v.is_number_integer()) return v.get<int64_t>();
+  if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (std::isnan(d)) return def;
+    d = std::trunc(d);
+    if (d >= kTwo63) return std::numeric_limits<int64_t>::max();
+    if (d < -kTwo63) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(d);
+  }
+  return def;
+}
+
+double as_float(const Value& v, double def) {
+  if (v.is_number()) return v.get<double>();
+  return def;
+}
+
+bool as_bool(const Value& v, bool def) { return v.is_boolean() ? v.get<bool>() : def; }
+
+std::string as_string(const Value& v, const std::string& def) {
+  return v.is_string() ? v.get_ref<const std::string&>() : def;
+}
+
+const Value* find(const Value& dict, std::string_view key) {
+  if (!dict.is_object()) return nullptr;
+  auto it = dict.find(std::string(key));
+  return it == dict.end() ? nullptr : &*it;
+}
+
+Value* find(Value& dict, std::string_view key) {
+  if (!dict.is_object()) return nullptr;
+  auto it = dict.find(std::string(key));
+  return it == dict.end() ? nullptr : &*it;
+}
+
+bool has(const Value& dict, std::string_view key) { return find(dict, key) != nullptr; }
+
+int64_t get_int(const Value& dict, std::string_view key, int64_t def) {
+  const Value* p = find(dict, key);
+  return p ? as_int(*p, def) : def;
+}
+
+double get_float(const Value& dict, std::string_view key, double def) {
+  const Value* p = find(dict, key);
+  return p ? as_float(*p, def) : def;
+}
+
+bool get_bool(const Value& dict, std::string_view key, bool def) {
+  const Value* p = find(dict, key);
+  return p ? as_bool(*p, def) : def;
+}
+
+std::string get_string(const Value& dict, std::string_view key, const std::string& def) {
+  const Value* p = find(dict, key);
+  return p ? as_string(*p, def) : def;
+}
+
+Value get_dict(const Value& dict, std::string_view key) {
+  const Value* p = find(dict, key);
+  return p && p->is_object() ? *p : Value::object();
+}
+
+Value get_array(const Value& dict, std::string_view key) {
+  const Value* p = find(dict, key);
+  return p && p->is_array() ? *p : Value::array();
+}
+
+Value get_value(const Value& dict, std::string_view key, const Value& def) {
+  const Value* p = find(dict, key);
+  return p ? *p : def;
+}
+
+const Value& dict_ref(const Value& dict, std::string_view key) {
+  static const Value empty = Value::object();
+  const Value* p = find(dict, key);
+  return p && p->is_object() ? *p : empty;
+}
+
+const Value& array_ref(const Value& dict, std::string_view key) {
+  static const Value empty = Value::array();
+  const Value* p = find(dict, key);
+  return p && p->is_array() ? *p : empty;
+}
+
+namespace {
+
+// The member slot of `dict`, or a scratch value when `dict` is neither an
+// object nor null: writes to it are dropped, but the caller's data is kept.
+Value& member_slot(Value& dict, std::string_view key) {
+  if (dict.is_null()) dict = Value::object();
+  if (!dict.is_object()) {
+    thread_local Value scratch;
+    scratch = nullptr;
+    return scratch;
+  }
+  return dict[std::string(key)];
+}
+
+}  // namespace
+
+Value& ensure_dict(Value& dict, std::string_view key) {
+  Value& slot = member_slot(dict, key);
+  if (!slot.is_object()) slot = Value::object();
+  return slot;
+}
+
+Value& ensure_array(Value& dict, std::string_view key) {
+  Value& slot = member_slot(dict, key);
+  if (!slot.is_array()) slot = Value::array();
+  return slot;
+}
+
+const Value* find_path(const Value& root, std::string_view slash_path) {
+  const Value* cur = &root;
+  size_t pos = 0;
+  while (cur) {
+    size_t next = slash_path.find('/', pos);
+    std::string_view step =
+        slash_path.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
+    cur = find(*cur, step);
+    if (next == std::string_view::npos) break;
+    pos = next + 1;
+  }
+  return cur;
+}
+
+const Value* find_path(const Value& root, std::initializer_list<std::string_view> keys) {
+  const Value* cur = &root;
+  for (std::string_view k : keys) {
+    cur = find(*cur, k);
+    if (!cur) return nullptr;
+  }
+  return cur;
+}
+
+// --- Printer -----------------------------------------------------------------
+
+namespace {
+
+void append_shortest(std::string& out, double x, std::chars_format format) {
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, x, format);
+  out.append(buf, res.ptr);
+}
+
+void append_int(std::string& out, int64_t i) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, i);
+  out.append(buf, res.ptr);
+}
+
+void append_uint(std::string& out, uint64_t u) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, u);
+  out.append(buf, res.ptr);
+}
+
+// A real in JSON: whole values that fit int64 as integers; other finite values
+// in the shortest form that reads back equal (and still reads as a real).
+void append_json_real(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";
+    return;
+  }
+  if (real_is_whole(d) && real_fits_int64(d)) {
+    append_int(out, static_cast<int64_t>(d));
+    return;
+  }
+  size_t start = out.size();
+  append_shortest(out, d, std::chars_format::general);
+  // Huge whole values can print as plain digits; mark them as reals.
+  if (out.find_first_of(".eE", start) == std::string::npos) out += ".0";
+}
+
+void append_json_string(std::string& out, const std::string& s) {
+  out += Value(s).dump(-1, ' ', false, Value::error_handler_t::replace);
+}
+
+void append_newline(std::string& out, int indent, int depth) {
+  out += '\n';
+  out.append(static_cast<size_t>(indent) * static_cast<size_t>(depth), ' ');
+}
+
+// indent < 0: compact.
+void write_json(std::string& out, const Value& v, int indent, int depth) {
+  switch (v.type()) {
+    case Value::value_t::object: {
+      if (v.empty()) {
+        out += "{}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (indent >= 0) append_newline(out, indent, depth + 1);
+        append_json_string(out, it.key());
+        out += indent >= 0 ? ": " : ":";
+        write_json(out, it.value(), indent, depth + 1);
+      }
+      if (indent >= 0) append_newline(out, indent, depth);
+      out += '}';
+      return;
+    }
+    case Value::value_t::array: {
+      if (v.empty()) {
+        out += "[]";
+        return;
+      }
+      out += '[';
+      bool first = true;
+      for (const Value& e : v) {
+        if (!first) out += ',';
+        first = false;
+        if (indent >= 0) append_newline(out, indent, depth + 1);
+        write_json(out, e, indent, depth + 1);
+      }
+      if (indent >= 0) append_newline(out, indent, depth);
+      out += ']';
+      return;
+    }
+    case Value::value_t::string:
+      append_json_string(out, v.get_ref<const std::string&>());
+      return;
+    case Value::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      return;
+    case Value::value_t::number_integer:
+      append_int(out, v.get<int64_t>());
+      return;
+    case Value::value_t::number_unsigned:
+      append_uint(out, v.get<uint64_t>());
+      return;
+    case Value::value_t::number_float:
+      append_json_real(out, v.get<double>());
+      return;
+    case Value::value_t::binary:
+    case Value::value_t::discarded:
+    case Value::value_t::null:
+    default:
+      out += "null";
+      return;
+  }
+}
+
+}  // namespace
+
+std::string number_text(double x) {
+  std::string out;
+  if (real_is_whole(x)) {
+    if (real_fits_int64(x)) {
+      append_int(out, static_cast<int64_t>(x));
+    } else {
+      append_shortest(out, x, std::chars_format::fixed);
+    }
+    return out;
+  }
+  append_shortest(out, x, std::chars_format::general);
+  return out;
+}
+
+std::string number_text(const Value& v) {
+  switch (v.type()) {
+    case Value::value_t::number_integer:
+      return std::to_string(v.get<int64_t>());
+    case Value::value_t::number_unsigned:
+      return std::to_string(v.get<uint64_t>());
+    case Value::value_t::number_float:
+      return number_text(v.get<double>());
+    case Value::value_t::string:
+      return v.get_ref<const std::string&>();
+    case Value::value_t::boolean:
+      return v.get<bool>() ? "true" : "false";
+    case Value::value_t::null:
+    case Value::value_t::discarded:
+      return {};
+    default:
+      return canonical_json(v);
+  }
+}
+
+std::string canonical_json(const Value& v) {
+  std::string out;
+  write_json(out, v, -1, 0);
+  return out;
+}
+
+std::string pretty_json(const Value& v) {
+  std::string out;
+  write_json(out, v, 2, 0);
+  return out;
+}
+
+bool values_equal(const Value& a, const Value& b) { return canonical_json(a) == canonical_json(b); }
+
+// --- Parsing -------------------------------------------------------------------
+
+namespace {
+
+// Cheap scan for bracket nesting outside strings; the parser never sees text
+// that would build a value deep enough to exhaust the stack later.
+bool nesting_within(std::string_view text, int max_depth) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Value> parse_json(std::string_view text, int max_depth) {
+  if (!nesting_within(text, max_depth)) return std::nullopt;
+  try {
+    Value v = Value::parse(text.begin(), text.end(), nullptr, false);
+    if (v.is_discarded()) return std::nullopt;
+    return v;
+  } catch (...) {
+    // Only allocation failure can reach here; bad input is already a discarded value.
+    return std::nullopt;
+  }
+}
+
+}  // namespace tv

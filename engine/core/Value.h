@@ -1,0 +1,111 @@
+#pragma once
+// Value helpers for the game's dynamic data.
+//
+// Every dictionary, array and scalar of the game state and of the packaged
+// content is a `Value` (nlohmann::ordered_json): dictionaries keep insertion
+// order, integers and reals stay distinct. Module code reads through the typed
+// getters below, which never throw on a missing or mistyped key.
+//
+// Sections: typedefs; whole-number and rounding rules; typed getters; text
+// forms (number text, canonical JSON); parse helpers.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace tv {
+
+using Value = nlohmann::ordered_json;
+
+// --- Number rules ------------------------------------------------------------
+
+/// True for an integer, or a real with no fraction (2.0 counts). NaN/inf: false.
+bool is_whole(const Value& v);
+/// True for any integer or real (not bool).
+bool is_number(const Value& v);
+/// Half away from zero (2.5 -> 3, -2.5 -> -3, 0.5 -> 1).
+double round_half_away(double x);
+/// Rounds and clamps to int64 range.
+int64_t round_to_int(double x);
+/// An integer value when `x` has no fraction, else a real value, so whole
+/// results of arithmetic stay integers.
+Value number_value(double x);
+/// Adds two numbers: integer + integer stays integer; a whole result of any
+/// mix stays integer when both inputs are whole. A non-number counts as 0;
+/// an int64 overflow gives a real.
+Value add_numbers(const Value& a, const Value& b);
+
+// --- Typed getters with defaults (never throw) -------------------------------
+
+/// The number as int64: integers as they are, reals truncated toward zero;
+/// bools, strings and anything else give `def`. Unsigned values above int64
+/// keep their 64 bits (generator states survive a save as int64 or uint64).
+int64_t as_int(const Value& v, int64_t def = 0);
+/// The number as double; non-numbers give `def`.
+double as_float(const Value& v, double def = 0.0);
+/// Bools as they are; anything else gives `def`.
+bool as_bool(const Value& v, bool def = false);
+/// Strings as they are; anything else gives `def`.
+std::string as_string(const Value& v, const std::string& def = {});
+
+/// `dict[key]` when `dict` is an object holding `key`, else nullptr.
+const Value* find(const Value& dict, std::string_view key);
+Value* find(Value& dict, std::string_view key);
+bool has(const Value& dict, std::string_view key);
+
+int64_t get_int(const Value& dict, std::string_view key, int64_t def = 0);
+double get_float(const Value& dict, std::string_view key, double def = 0.0);
+bool get_bool(const Value& dict, std::string_view key, bool def = false);
+std::string get_string(const Value& dict, std::string_view key, const std::string& def = {});
+/// The member when it is an object, else an empty object (a copy).
+Value get_dict(const Value& dict, std::string_view key);
+/// The member when it is an array, else an empty array (a copy).
+Value get_array(const Value& dict, std::string_view key);
+/// The member, or `def` when missing (a copy, any type).
+Value get_value(const Value& dict, std::string_view key, const Value& def = nullptr);
+/// Reference to the member when it is an object/array, else a shared empty one.
+const Value& dict_ref(const Value& dict, std::string_view key);
+const Value& array_ref(const Value& dict, std::string_view key);
+
+/// Makes `dict[key]` an object (replacing a value of another type) and returns it.
+Value& ensure_dict(Value& dict, std::string_view key);
+/// Makes `dict[key]` an array (replacing a value of another type) and returns it.
+/// For both: a null `dict` becomes an object; a `dict` of another type is left
+/// as it is and the returned value is a scratch one whose writes are dropped.
+Value& ensure_array(Value& dict, std::string_view key);
+
+/// Follows a path of keys ("a/b/c" or {"a","b","c"}); nullptr when any step is missing.
+const Value* find_path(const Value& root, std::string_view slash_path);
+const Value* find_path(const Value& root, std::initializer_list<std::string_view> keys);
+
+inline Value object() { return Value::object(); }
+inline Value array() { return Value::array(); }
+
+// --- Text forms ----------------------------------------------------------------
+
+/// Text of a number: integers and whole reals without a fraction ("5"), other
+/// reals in the shortest form that reads back equal ("0.1"). Strings pass
+/// through; bool "true"/"false"; null "".
+std::string number_text(const Value& v);
+std::string number_text(double x);
+/// Canonical JSON text: compact, insertion order, whole reals printed as
+/// integers, so 5 and 5.0 give the same text. Used for checksums and state
+/// comparison.
+std::string canonical_json(const Value& v);
+/// Pretty JSON text (indent 2) with the same number rules, for files people read.
+std::string pretty_json(const Value& v);
+/// Structural equality where 5 == 5.0 (canonical comparison).
+bool values_equal(const Value& a, const Value& b);
+
+/// Parses JSON text; nullopt on malformed text (never throws). Nesting deeper
+/// than `max_depth` is refused.
+std::optional<Value> parse_json(std::string_view text, int max_depth = 512);
+
+/// A deep copy (ordered_json copies are deep; spelled out where it matters).
+inline Value deep_copy(const Value& v) { return v; }
+
+}  // namespace tv

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: first under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then in the release build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+jobs=$(nproc 2>/dev/null || echo 4)
+
+"$root/scripts/build.sh" asan
+(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+"$root/scripts/build.sh" release
+cd "$root/build/release"
+ctest --output-on-failure -j "$jobs" --timeout 600

@@ -1,0 +1,289 @@
+#include "engine/core/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+Value parse_ok(const std::string& text) {
+  auto v = parse_json(text);
+  EXPECT_TRUE(v.has_value()) << text;
+  return v.value_or(Value());
+}
+
+std::vector<std::string> keys_of(const Value& dict) {
+  std::vector<std::string> keys;
+  for (auto it = dict.begin(); it != dict.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+TEST(ValueOrder, InsertionOrderSurvivesParseCopyAndPrint) {
+  const std::string text = R"({"zeta":1,"alpha":{"yak":true,"bee":[3,2,1]},"mid":"中"})";
+  Value v = parse_ok(text);
+  EXPECT_EQ(keys_of(v), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+  EXPECT_EQ(canonical_json(v), text);
+
+  Value copy = deep_copy(v);
+  copy["aardvark"] = 0;
+  copy["alpha"]["bee"].push_back(0);
+  EXPECT_EQ(keys_of(copy), (std::vector<std::string>{"zeta", "alpha", "mid", "aardvark"}));
+  EXPECT_EQ(keys_of(copy["alpha"]), (std::vector<std::string>{"yak", "bee"}));
+  EXPECT_EQ(canonical_json(v), text) << "the copy must not share members with the original";
+
+  // Pretty text reads back to the same canonical text.
+  EXPECT_EQ(canonical_json(parse_ok(pretty_json(v))), text);
+}
+
+TEST(ValueText, PrettyJsonLayout) {
+  Value v = parse_ok(R"({"b":[1,2.5],"a":{},"c":[]})");
+  EXPECT_EQ(pretty_json(v), "{\n  \"b\": [\n    1,\n    2.5\n  ],\n  \"a\": {},\n  \"c\": []\n}");
+}
+
+TEST(ValueText, WholeRealsPrintLikeIntegers) {
+  EXPECT_EQ(canonical_json(Value(5)), canonical_json(Value(5.0)));
+  Value a = parse_ok(R"({"n":5,"list":[1,2.0,-0.0],"x":{"k":3}})");
+  Value b = parse_ok(R"({"n":5.0,"list":[1.0,2,0],"x":{"k":3.0}})");
+  EXPECT_EQ(canonical_json(a), canonical_json(b));
+  EXPECT_EQ(canonical_json(a), R"({"n":5,"list":[1,2,0],"x":{"k":3}})");
+  EXPECT_TRUE(values_equal(a, b));
+  EXPECT_FALSE(values_equal(Value(5), Value(5.5)));
+  EXPECT_FALSE(values_equal(Value(5), Value("5")));
+
+  struct Row {
+    Value value;
+    std::string canonical;
+  };
+  const std::vector<Row> rows = {
+      {Value(0.1), "0.1"},
+      {Value(-2.5), "-2.5"},
+      {Value(1.0 / 3.0), "0.3333333333333333"},
+      {Value(std::nan("")), "null"},
+      {Value(std::numeric_limits<double>::infinity()), "null"},
+      {Value("引号\"与\\换行\n"), "\"引号\\\"与\\\\换行\\n\""},
+  };
+  for (const auto& row : rows) EXPECT_EQ(canonical_json(row.value), row.canonical) << row.canonical;
+
+  // A whole real too large for int64 stays a real across print and parse.
+  Value big(1e20);
+  Value back = parse_ok(canonical_json(big));
+  EXPECT_TRUE(back.is_number_float());
+  EXPECT_EQ(canonical_json(back), canonical_json(big));
+}
+
+TEST(ValueText, InvalidUtf8InStringsPrintsWithoutThrowing) {
+  Value v = object();
+  v["name"] = std::string("ab\xff\xfe");
+  std::string text;
+  EXPECT_NO_THROW(text = canonical_json(v));
+  // Printing again after reading back gives the same text (the checksum rule).
+  EXPECT_EQ(canonical_json(parse_ok(text)), text);
+}
+
+TEST(ValueText, SixtyFourBitIntegersSurvivePrintAndParse) {
+  const int64_t above_double = 9007199254740993;  // 2^53 + 1: not exact as a double
+  const int64_t high_bit = static_cast<int64_t>(0x9E3779B97F4A7C15ull);
+  const std::vector<int64_t> values = {above_double, -above_double, high_bit,
+                                       std::numeric_limits<int64_t>::min(),
+                                       std::numeric_limits<int64_t>::max()};
+  for (int64_t x : values) {
+    Value state = object();
+    state["random_state"] = x;
+    Value back = parse_ok(canonical_json(state));
+    EXPECT_EQ(get_int(back, "random_state"), x);
+    EXPECT_TRUE(values_equal(back, state)) << x;
+  }
+
+  // An unsigned 64-bit value (as a generator state may be stored) keeps its bits.
+  const uint64_t u = 0xFEDCBA9876543210ull;
+  Value state = object();
+  state["seed"] = u;
+  std::string text = canonical_json(state);
+  EXPECT_EQ(text, R"({"seed":18364758544493064720})");
+  Value back = parse_ok(text);
+  EXPECT_EQ(static_cast<uint64_t>(get_int(back, "seed")), u);
+  EXPECT_EQ(canonical_json(back), text);
+}
+
+TEST(ValueNumbers, RoundingIsHalfAwayFromZero) {
+  struct Row {
+    double in;
+    int64_t out;
+  };
+  const std::vector<Row> rows = {{2.5, 3},
+                                 {-2.5, -3},
+                                 {0.5, 1},
+                                 {-0.5, -1},
+                                 {1.49, 1},
+                                 {-1.49, -1},
+                                 {0.49999999999999994, 0},
+                                 {1e30, std::numeric_limits<int64_t>::max()},
+                                 {-1e30, std::numeric_limits<int64_t>::min()},
+                                 {std::nan(""), 0}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(round_to_int(row.in), row.out) << row.in;
+    if (std::isfinite(row.in) && std::fabs(row.in) < 1e15) {
+      EXPECT_EQ(round_half_away(row.in), static_cast<double>(row.out)) << row.in;
+    }
+  }
+}
+
+TEST(ValueNumbers, WholeResultsStayIntegers) {
+  struct Row {
+    const char* name;
+    Value a, b;
+    std::string sum;
+    bool integer;
+  };
+  const int64_t max = std::numeric_limits<int64_t>::max();
+  const std::vector<Row> rows = {
+      {"int+int", 2, 3, "5", true},
+      {"int+whole real", 2, 3.0, "5", true},
+      {"whole reals", 2.0, -7.0, "-5", true},
+      {"int+fraction", 1, 0.5, "1.5", false},
+      {"fractions adding to whole stay real", 2.5, 0.5, "3", false},
+      {"missing counts as zero", nullptr, 4, "4", true},
+      {"string counts as zero", "x", 0.25, "0.25", false},
+      {"large ints exact", 9007199254740993, 2, "9007199254740995", true},
+      {"overflow becomes real", max, 1, "9223372036854775808", false},
+  };
+  for (const auto& row : rows) {
+    Value s = add_numbers(row.a, row.b);
+    EXPECT_EQ(number_text(s), row.sum) << row.name;
+    EXPECT_EQ(s.is_number_integer(), row.integer) << row.name;
+  }
+
+  EXPECT_TRUE(number_value(4.0).is_number_integer());
+  EXPECT_TRUE(number_value(4.5).is_number_float());
+  EXPECT_TRUE(number_value(1e300).is_number_float());
+  EXPECT_TRUE(is_whole(Value(2.0)));
+  EXPECT_TRUE(is_whole(Value(7u)));
+  EXPECT_FALSE(is_whole(Value(2.1)));
+  EXPECT_FALSE(is_whole(Value(std::nan(""))));
+  EXPECT_FALSE(is_whole(Value(true)));
+  EXPECT_FALSE(is_number(Value(true)));
+  EXPECT_FALSE(is_number(Value("3")));
+}
+
+TEST(ValueText, NumberText) {
+  struct Row {
+    Value value;
+    std::string text;
+  };
+  const std::vector<Row> rows = {
+      {5, "5"},
+      {5.0, "5"},
+      {-0.0, "0"},
+      {0.1, "0.1"},
+      {-2.5, "-2.5"},
+      {1e20, "100000000000000000000"},
+      {"文字", "文字"},
+      {true, "true"},
+      {nullptr, ""},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {0.30000000000000004, "0.30000000000000004"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(number_text(row.value), row.text) << row.text;
+  EXPECT_EQ(number_text(12.0), "12");
+}
+
+// Every getter on every kind of member and container: defaults, never a throw.
+TEST(ValueGetters, WrongTypesGiveDefaults) {
+  Value dict = parse_ok(R"({"i":7,"f":2.9,"nf":-2.9,"b":true,"s":"七","n":null,"a":[1],"o":{"k":1}})");
+  struct Row {
+    const char* key;
+    int64_t i;
+    double f;
+    bool b;
+    std::string s;
+    bool is_dict, is_array;
+  };
+  const std::vector<Row> rows = {
+      {"i", 7, 7.0, false, "def", false, false},         {"f", 2, 2.9, false, "def", false, false},
+      {"nf", -2, -2.9, false, "def", false, false},      {"b", -1, -1.0, true, "def", false, false},
+      {"s", -1, -1.0, false, "七", false, false},        {"n", -1, -1.0, false, "def", false, false},
+      {"a", -1, -1.0, false, "def", false, true},        {"o", -1, -1.0, false, "def", true, false},
+      {"missing", -1, -1.0, false, "def", false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    EXPECT_NO_THROW({
+      EXPECT_EQ(get_int(dict, row.key, -1), row.i);
+      EXPECT_EQ(get_float(dict, row.key, -1.0), row.f);
+      EXPECT_EQ(get_bool(dict, row.key, false), row.b);
+      EXPECT_EQ(get_string(dict, row.key, "def"), row.s);
+      EXPECT_EQ(!get_dict(dict, row.key).empty(), row.is_dict);
+      EXPECT_TRUE(get_dict(dict, row.key).is_object());
+      EXPECT_EQ(!get_array(dict, row.key).empty(), row.is_array);
+      EXPECT_TRUE(get_array(dict, row.key).is_array());
+      EXPECT_TRUE(dict_ref(dict, row.key).is_object());
+      EXPECT_TRUE(array_ref(dict, row.key).is_array());
+    });
+  }
+  EXPECT_EQ(get_value(dict, "missing", 3), Value(3));
+  EXPECT_EQ(get_value(dict, "s"), Value("七"));
+
+  // The container itself of the wrong type.
+  for (const Value& not_dict : {Value(), Value(3), Value("s"), parse_ok("[1,2]")}) {
+    EXPECT_NO_THROW({
+      EXPECT_EQ(get_int(not_dict, "i", 9), 9);
+      EXPECT_FALSE(has(not_dict, "i"));
+      EXPECT_EQ(find_path(not_dict, "a/b"), nullptr);
+      EXPECT_TRUE(dict_ref(not_dict, "o").empty());
+    });
+  }
+}
+
+TEST(ValueGetters, EnsureAndFindPath) {
+  Value root = parse_ok(R"({"a":{"b":{"c":5}},"x":3})");
+  ASSERT_NE(find_path(root, "a/b/c"), nullptr);
+  EXPECT_EQ(as_int(*find_path(root, "a/b/c")), 5);
+  ASSERT_NE(find_path(root, {"a", "b"}), nullptr);
+  EXPECT_TRUE(find_path(root, {"a", "b"})->is_object());
+  EXPECT_EQ(find_path(root, "a/missing/c"), nullptr);
+  EXPECT_EQ(find_path(root, "x/y"), nullptr);
+
+  ensure_dict(root, "x")["y"] = 1;  // replaces the number
+  EXPECT_EQ(canonical_json(root["x"]), R"({"y":1})");
+  ensure_array(root, "list").push_back(1);
+  ensure_array(root, "list").push_back(2);  // kept, not replaced
+  EXPECT_EQ(canonical_json(root["list"]), "[1,2]");
+
+  Value null_root;
+  ensure_dict(null_root, "d")["k"] = true;
+  EXPECT_EQ(canonical_json(null_root), R"({"d":{"k":true}})");
+
+  // A parent that is not a dictionary keeps its data; the write goes nowhere.
+  Value list = parse_ok("[1,2]");
+  EXPECT_NO_THROW(ensure_dict(list, "d")["k"] = 1);
+  EXPECT_EQ(canonical_json(list), "[1,2]");
+}
+
+TEST(ValueParse, BadTextGivesNullopt) {
+  const std::vector<std::string> bad = {
+      "",        "   ",   "{",     "{\"a\":}", "[1,]", "nul", "{} x", "\"unterminated",
+      "{'a':1}", "1e400", "[1 2]", "// c\n{}",
+  };
+  for (const auto& text : bad) EXPECT_FALSE(parse_json(text).has_value()) << text;
+  EXPECT_EQ(canonical_json(parse_ok(" [1, 2.5, \"三\"] ")), "[1,2.5,\"三\"]");
+}
+
+TEST(ValueParse, NestingLimit) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  EXPECT_TRUE(parse_json(nested(512)).has_value());
+  EXPECT_FALSE(parse_json(nested(513)).has_value());
+  EXPECT_FALSE(parse_json(nested(100000)).has_value());
+  EXPECT_FALSE(parse_json(std::string(100000, '{')).has_value());
+
+  EXPECT_TRUE(parse_json(R"({"a":[1]})", 2).has_value());
+  EXPECT_FALSE(parse_json(R"({"a":[[1]]})", 2).has_value());
+  // Brackets inside strings, also after an escaped quote, do not count.
+  EXPECT_TRUE(parse_json(R"({"a":"[[[[{{{{\"[[[["})", 1).has_value());
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,48 @@
+#pragma once
+// The headless runner: one JSON request per line in, exactly one JSON answer
+// per line out. Every failure is an answer ({"ok":false,"error":...}); the
+// runner never stops on a bad line. Logs go to standard error, never stdout.
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv::cli {
+
+class CliRunner {
+ public:
+  struct Options {
+    std::string user_data_dir;  // empty: the default user folder
+    std::string res_dir;        // empty: the default packaged root
+  };
+
+  explicit CliRunner(Options options = {});
+  ~CliRunner();
+
+  /// Answers one request line (without the newline) with one answer line.
+  std::string handle_line(const std::string& line);
+  /// Answers one parsed request.
+  Value handle_request(const Value& request);
+  /// Reads lines until end of input; returns the process status (0).
+  int run(std::istream& in, std::ostream& out);
+
+  /// Longest request line accepted; longer lines are refused unread.
+  static constexpr size_t MAX_LINE_BYTES = 16 * 1024 * 1024;
+
+ private:
+  using Handler = std::function<Value(const Value& request)>;
+  static Value ok(Value result);
+  static Value fail(const std::string& error);
+  void register_ops();
+
+  Options options_;
+  std::map<std::string, Handler> ops_;
+  struct Game;  // the game the runner drives, once a new_game has made one
+  std::unique_ptr<Game> game_;
+};
+
+}  // namespace tv::cli
