@@ -1,0 +1,277 @@
+#include "engine/core/Files.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Env.h"
+
+namespace tv::files {
+namespace {
+
+// A fresh folder per test, set as both roots; the defaults come back after.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/tolvash-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_res_ = res_root();
+    set_res_root(dir_ + "/res");
+    set_user_root(dir_ + "/user");
+    ASSERT_TRUE(make_dirs(dir_ + "/res"));
+    ASSERT_TRUE(make_dirs(dir_ + "/user"));
+  }
+  void TearDown() override {
+    set_res_root(old_res_);
+    // Back to the default, worked out lazily: asking for it now would create
+    // the real user data folder.
+    set_user_root("");
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string path(const std::string& rel) const { return dir_ + "/" + rel; }
+
+  std::string dir_, old_res_;
+};
+
+TEST_F(FilesTest, GlobalizeMapsBothRootsAndPassesOtherPaths) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"res://ui/gameplay/data/a.json", dir_ + "/res/ui/gameplay/data/a.json"},
+      {"res://", dir_ + "/res"},
+      {"res:///x.json", dir_ + "/res/x.json"},
+      {"user://saves/unbound/slot_01/chapter1_save.json",
+       dir_ + "/user/saves/unbound/slot_01/chapter1_save.json"},
+      {"user://", dir_ + "/user"},
+      {"/abs/file.json", "/abs/file.json"},
+      {"relative/file.json", "relative/file.json"},
+      {"resx://a", "resx://a"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(globalize(c.in), c.out) << c.in;
+
+  set_res_root(dir_ + "/other/");
+  EXPECT_EQ(globalize("res://a.json"), dir_ + "/other/a.json") << "trailing slash of a root is dropped";
+}
+
+TEST_F(FilesTest, JoinPathUsesExactlyOneSlash) {
+  struct Case {
+    const char *a, *b, *out;
+  } cases[] = {
+      {"a", "b", "a/b"}, {"a/", "b", "a/b"}, {"a//", "//b", "a/b"},     {"/", "b", "/b"},
+      {"", "b", "b"},    {"a", "", "a"},     {"a/b", "c/d", "a/b/c/d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(join_path(c.a, c.b), c.out) << c.a << " + " << c.b;
+}
+
+TEST(FilesSafeRelative, Table) {
+  struct Case {
+    std::string rel;
+    bool safe;
+  } cases[] = {
+      {"ui/gameplay/data/balance_chapter1.json", true},
+      {"a..b/c...json", true},
+      {"./a/b.png", true},
+      {"a", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"..", false},
+      {"../secret", false},
+      {"a/../../b", false},
+      {"a/..", false},
+      {"a\\b", false},
+      {"..\\b", false},
+      {"res://a.png", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_safe_relative(c.rel), c.safe) << c.rel;
+}
+
+TEST_F(FilesTest, DefaultUserRootFollowsXdgAndIsCreatedOnDemand) {
+  auto old_xdg = env::get("XDG_DATA_HOME");
+  auto old_home = env::get("HOME");
+  struct Case {
+    std::optional<std::string> xdg;
+    std::string expected;
+  } cases[] = {
+      {dir_ + "/xdg", dir_ + "/xdg/tolvash"},
+      {std::string("relative/ignored"), dir_ + "/home/.local/share/tolvash"},
+      {std::nullopt, dir_ + "/home/.local/share/tolvash"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(std::system(("rm -rf '" + dir_ + "/xdg' '" + dir_ + "/home'").c_str()), 0);
+    if (c.xdg) {
+      env::set("XDG_DATA_HOME", *c.xdg);
+    } else {
+      env::unset("XDG_DATA_HOME");
+    }
+    env::set("HOME", dir_ + "/home");
+    set_user_root("");
+    EXPECT_EQ(user_root(), c.expected);
+    EXPECT_TRUE(is_dir(c.expected)) << c.expected;
+    EXPECT_EQ(globalize("user://s.json"), c.expected + "/s.json");
+  }
+  if (old_xdg)
+    env::set("XDG_DATA_HOME", *old_xdg);
+  else
+    env::unset("XDG_DATA_HOME");
+  if (old_home)
+    env::set("HOME", *old_home);
+  else
+    env::unset("HOME");
+}
+
+TEST_F(FilesTest, ReadWriteAndSizeKeepBytesExactly) {
+  const std::string data("中文\0\xff\n", 10);
+  ASSERT_TRUE(write_text("user://a.bin", data));
+  EXPECT_EQ(read_text("user://a.bin"), data);
+  EXPECT_EQ(read_text(path("user/a.bin")), data);
+  EXPECT_EQ(file_size("user://a.bin"), 10);
+  EXPECT_TRUE(exists("user://a.bin"));
+  EXPECT_FALSE(is_dir("user://a.bin"));
+
+  ASSERT_TRUE(write_text("user://a.bin", "x"));
+  EXPECT_EQ(read_text("user://a.bin"), "x") << "plain write truncates";
+
+  EXPECT_EQ(read_text("user://missing.json"), std::nullopt);
+  EXPECT_EQ(read_text("user://"), std::nullopt) << "a folder is not a file";
+  EXPECT_EQ(file_size("user://missing.json"), std::nullopt);
+  EXPECT_EQ(file_size("user://"), std::nullopt);
+  EXPECT_FALSE(write_text("user://no/such/folder/a.json", "x"));
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeAndLeavesNoTemp) {
+  ASSERT_TRUE(make_dirs("user://saves/slot_01"));
+  EXPECT_TRUE(write_atomic("user://saves/slot_01/chapter1_save.json", "{\"v\":1}"));
+  EXPECT_TRUE(write_atomic("user://saves/slot_01/chapter1_save.json", "{\"v\":2}"));
+  EXPECT_EQ(read_text("user://saves/slot_01/chapter1_save.json"), "{\"v\":2}");
+  EXPECT_EQ(list_dir("user://saves/slot_01"), std::vector<std::string>{"chapter1_save.json"});
+  EXPECT_TRUE(write_atomic("user://saves/slot_01/chapter1_save.json", ""));
+  EXPECT_EQ(file_size("user://saves/slot_01/chapter1_save.json"), 0);
+}
+
+TEST_F(FilesTest, FailedAtomicWriteKeepsOldContentAndNoTemp) {
+  // Runs as root in CI, so permissions cannot make a write fail; these can.
+  ASSERT_TRUE(write_text("user://blocker", "a file, not a folder"));
+  ASSERT_TRUE(make_dirs("user://dir_target/inner"));
+  struct Case {
+    const char* name;
+    const char* target;
+    const char* folder;  // listed before and after: nothing may appear in it
+  } cases[] = {
+      {"target is a folder", "user://dir_target", "user://"},
+      {"parent is a file", "user://blocker/save.json", "user://"},
+      {"parent missing", "user://nowhere/save.json", "user://"},
+  };
+  for (const auto& c : cases) {
+    auto before = list_dir(c.folder);
+    EXPECT_FALSE(write_atomic(c.target, "new")) << c.name;
+    EXPECT_EQ(list_dir(c.folder), before) << c.name;
+  }
+  EXPECT_EQ(read_text("user://blocker"), "a file, not a folder");
+  EXPECT_TRUE(is_dir("user://dir_target/inner"));
+}
+
+TEST_F(FilesTest, AtomicWriteCutShortKeepsOldFileWhole) {
+  // A file-size limit makes write(2) fail halfway, even for root: the old
+  // save must survive untouched and the half-written temp must go.
+  const std::string old_text = "{\"state\":\"old and whole\"}";
+  ASSERT_TRUE(write_atomic("user://save.json", old_text));
+  const std::string big(256 * 1024, 'x');
+
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool ok = write_atomic("user://save.json", big);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(read_text("user://save.json"), old_text);
+  EXPECT_EQ(list_dir("user://"), std::vector<std::string>{"save.json"});
+
+  // The same limit on a copy: the backup being replaced stays whole.
+  ASSERT_TRUE(write_text("user://big_source", big));
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  bool copied = copy_file("user://big_source", "user://save.json");
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(read_text("user://save.json"), old_text);
+  EXPECT_EQ(list_dir("user://"), (std::vector<std::string>{"big_source", "save.json"}));
+}
+
+TEST_F(FilesTest, ConcurrentAtomicWritesNeverMixContents) {
+  // Each writer has its own temp name, so the file always holds one whole text.
+  std::vector<std::thread> threads;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 8; ++i) texts.push_back(std::string(20000, static_cast<char>('a' + i)));
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      for (int k = 0; k < 10; ++k) EXPECT_TRUE(write_atomic("user://shared.json", texts[i]));
+    });
+  }
+  for (auto& t : threads) t.join();
+  auto final_text = read_text("user://shared.json");
+  ASSERT_TRUE(final_text.has_value());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), *final_text), texts.end());
+  EXPECT_EQ(list_dir("user://"), std::vector<std::string>{"shared.json"});
+}
+
+TEST_F(FilesTest, CopyRenameRemoveAndMakeDirs) {
+  const std::string data("save\0bytes", 10);
+  ASSERT_TRUE(write_text("user://main.json", data));
+
+  EXPECT_TRUE(copy_file("user://main.json", "user://main.prereset.bak.json"));
+  EXPECT_EQ(read_text("user://main.prereset.bak.json"), data);
+  ASSERT_TRUE(write_text("user://other.json", "other"));
+  EXPECT_TRUE(copy_file("user://other.json", "user://main.prereset.bak.json")) << "overwrites";
+  EXPECT_EQ(read_text("user://main.prereset.bak.json"), "other");
+  EXPECT_FALSE(copy_file("user://missing.json", "user://main.prereset.bak.json"));
+  EXPECT_FALSE(copy_file("user://", "user://dir_copy.json")) << "a folder is no source";
+  EXPECT_EQ(read_text("user://main.prereset.bak.json"), "other");
+  EXPECT_FALSE(exists("user://dir_copy.json"));
+
+  EXPECT_TRUE(rename_file("user://other.json", "user://main.json")) << "replaces the target";
+  EXPECT_FALSE(exists("user://other.json"));
+  EXPECT_EQ(read_text("user://main.json"), "other");
+  EXPECT_FALSE(rename_file("user://other.json", "user://x.json"));
+
+  EXPECT_TRUE(make_dirs("user://saves/tap_x/slot_02"));
+  EXPECT_TRUE(make_dirs("user://saves/tap_x/slot_02")) << "existing folder is fine";
+  EXPECT_FALSE(make_dirs("user://main.json/sub")) << "a file in the way";
+  EXPECT_FALSE(make_dirs("user://main.json"));
+
+  EXPECT_FALSE(remove_file("user://saves")) << "folder not empty";
+  EXPECT_TRUE(remove_file("user://saves/tap_x/slot_02"));
+  EXPECT_TRUE(remove_file("user://main.json"));
+  EXPECT_FALSE(remove_file("user://main.json")) << "nothing left to remove";
+  EXPECT_FALSE(exists("user://main.json"));
+}
+
+TEST_F(FilesTest, ListDirSortsNamesAndToleratesMissing) {
+  for (const char* name : {"user://b.json", "user://a.json", "user://c.json"})
+    ASSERT_TRUE(write_text(name, "{}"));
+  ASSERT_TRUE(make_dirs("user://a_dir"));
+  EXPECT_EQ(list_dir("user://"), (std::vector<std::string>{"a.json", "a_dir", "b.json", "c.json"}));
+  EXPECT_TRUE(list_dir("user://missing").empty());
+  EXPECT_TRUE(list_dir("user://a.json").empty());
+}
+
+}  // namespace
+}  // namespace tv::files
