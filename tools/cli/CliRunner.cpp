@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/core/Files.h"
+#include "engine/core/ProjectSettings.h"
 
 namespace tv::cli {
 
@@ -14,6 +15,7 @@ struct CliRunner::Game {};
 CliRunner::CliRunner(Options options) : options_(std::move(options)) {
   if (!options_.user_data_dir.empty()) files::set_user_root(options_.user_data_dir);
   if (!options_.res_dir.empty()) files::set_res_root(options_.res_dir);
+  project_settings::set_headless(true);
   register_ops();
 }
 
