@@ -1,0 +1,50 @@
+#include "services/save/SaveFileOps.h"
+
+#include "engine/core/Files.h"
+
+namespace tv {
+
+namespace {
+
+SaveFileOps& installed() {
+  static SaveFileOps ops = SaveFileOps::defaults();
+  return ops;
+}
+
+}  // namespace
+
+SaveFileOps SaveFileOps::defaults() {
+  SaveFileOps ops;
+  ops.exists = [](std::string_view p) { return files::exists(files::globalize(p)); };
+  ops.read_text = [](std::string_view p) { return files::read_text(files::globalize(p)); };
+  ops.write_file = [](std::string_view p, std::string_view data) {
+    return files::write_atomic(files::globalize(p), data);
+  };
+  ops.copy_file = [](std::string_view from, std::string_view to) {
+    return files::copy_file(files::globalize(from), files::globalize(to));
+  };
+  ops.rename_file = [](std::string_view from, std::string_view to) {
+    return files::rename_file(files::globalize(from), files::globalize(to));
+  };
+  ops.remove_file = [](std::string_view p) { return files::remove_file(files::globalize(p)); };
+  ops.make_dirs = [](std::string_view p) { return files::make_dirs(files::globalize(p)); };
+  return ops;
+}
+
+const SaveFileOps& SaveFileOps::current() { return installed(); }
+
+void SaveFileOps::install(SaveFileOps ops) {
+  SaveFileOps base = defaults();
+  if (!ops.exists) ops.exists = base.exists;
+  if (!ops.read_text) ops.read_text = base.read_text;
+  if (!ops.write_file) ops.write_file = base.write_file;
+  if (!ops.copy_file) ops.copy_file = base.copy_file;
+  if (!ops.rename_file) ops.rename_file = base.rename_file;
+  if (!ops.remove_file) ops.remove_file = base.remove_file;
+  if (!ops.make_dirs) ops.make_dirs = base.make_dirs;
+  installed() = std::move(ops);
+}
+
+void SaveFileOps::restore_defaults() { installed() = defaults(); }
+
+}  // namespace tv

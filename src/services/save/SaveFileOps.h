@@ -1,0 +1,36 @@
+#pragma once
+// The file operations the save repository goes through. The defaults are the
+// engine's file calls on the globalized path; tests install failing variants to
+// prove that a write broken at any step leaves the previous save readable.
+//
+// Invariant: install() is for tests only and must not run while a save write
+// is in flight on another thread.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tv {
+
+class SaveFileOps {
+ public:
+  std::function<bool(std::string_view)> exists;
+  std::function<std::optional<std::string>(std::string_view)> read_text;
+  /// Whole-file write that reaches the disk before it answers true.
+  std::function<bool(std::string_view, std::string_view)> write_file;
+  std::function<bool(std::string_view, std::string_view)> copy_file;
+  std::function<bool(std::string_view, std::string_view)> rename_file;
+  std::function<bool(std::string_view)> remove_file;
+  std::function<bool(std::string_view)> make_dirs;
+
+  /// The engine's file calls.
+  static SaveFileOps defaults();
+  /// The operations in use now.
+  static const SaveFileOps& current();
+  /// Replaces the operations in use; empty members fall back to the defaults.
+  static void install(SaveFileOps ops);
+  static void restore_defaults();
+};
+
+}  // namespace tv

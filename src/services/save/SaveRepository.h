@@ -1,0 +1,114 @@
+#pragma once
+// Everything about save files on disk: where each owner's and slot's file lies,
+// the checksummed envelope around a save record, the crash-safe write through a
+// temporary file with a backup, recovery from the backup on read, the one-time
+// moves of files from older layouts, slot summaries and the cloud bundle.
+//
+// Invariants:
+// - Stateless: every operation touches only its arguments and the files, so the
+//   write may run on a worker thread.
+// - Paths are "user://..." texts (or absolute paths under the user data folder);
+//   any other path is refused, and an account hash in a path must be 32
+//   lower-case hex digits.
+// - The backup always holds the last main file that was valid before the current
+//   write; an invalid main file never overwrites a good backup.
+// - A file that fails validation, or one whose version a newer game wrote, is
+//   copied aside ("<name>.corrupt-<unix>.json" / "<name>.refused-<unix>.json")
+//   before anything replaces it; copies are never overwritten.
+// - Every failure is a result record with a Chinese "message"; nothing throws.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class SaveRepository {
+ public:
+  static constexpr const char* DEFAULT_SAVE_PATH = "user://saves/unbound/chapter1_save.json";
+  static constexpr const char* LEGACY_SAVE_PATH = "user://chapter1_save.json";
+  /// Fixed for the life of the save format: changing it invalidates every save.
+  static constexpr const char* CHECKSUM_SALT = "tolvash-ledger-salt-v1!";
+  static constexpr const char* CLOUD_BUNDLE_KIND = "back_to_tolvash_cloud_bundle";
+  static constexpr int BUNDLE_VERSION = 1;
+  static constexpr int SAVE_SCHEMA_VERSION = 2;
+  static constexpr const char* DEFAULT_SLOT_ID = "slot_01";
+  static constexpr std::array<const char*, 3> SLOT_IDS = {"slot_01", "slot_02", "slot_03"};
+  static constexpr const char* UNBOUND_OWNER = "unbound";
+  static constexpr const char* DOWNLOAD_BACKUP_NAME = "cloud_download_backup.json";
+
+  // --- Owners, slots and paths ------------------------------------------------
+
+  /// MD5 hex of the account's "open_id", or "" when it is empty or missing.
+  static std::string account_hash_for_account(const Value& account);
+  /// True for exactly 32 lower-case hex digits.
+  static bool is_valid_account_hash(std::string_view hash);
+  /// The owner's file of the layout before slots.
+  static std::string save_path_for_account(const Value& account,
+                                           const std::string& default_path = DEFAULT_SAVE_PATH);
+  static std::string slot_save_path_for_account(const Value& account, const std::string& slot_id,
+                                                const std::string& default_path = DEFAULT_SAVE_PATH);
+  /// "" when the hash is neither blank nor a valid account hash.
+  static std::string slot_save_path_for_account_hash(const std::string& account_hash,
+                                                     const std::string& slot_id,
+                                                     const std::string& default_path = DEFAULT_SAVE_PATH);
+  static std::string normalize_slot_id(const std::string& slot_id);
+  /// The slot folder a path lies in ("slot_02"), or "" for a path outside the slot layout.
+  static std::string slot_id_for_path(const std::string& path);
+  /// True for a "user://" path that stays under the user data folder (or an
+  /// absolute path under it).
+  static bool is_user_save_path(const std::string& path);
+  /// Path without extension followed by ".bak.json".
+  static std::string backup_path_for(const std::string& path);
+  /// Path without extension followed by ".prereset.bak.json".
+  static std::string prereset_backup_path_for(const std::string& path);
+  /// Main path followed by ".tmp".
+  static std::string temp_path_for(const std::string& path);
+
+  // --- Envelope ---------------------------------------------------------------
+
+  /// MD5 hex of the canonical state text followed by CHECKSUM_SALT.
+  static std::string calculate_checksum(const Value& state);
+  /// Deep copy with a dictionary "state", its "checksum" and a whole "version" (2 when absent).
+  static Value ensure_save_envelope(const Value& record);
+  /// {"ok", "message"}.
+  static Value validate_save_envelope(const Value& envelope);
+
+  // --- Files ------------------------------------------------------------------
+
+  /// {"ok", "save", "message", "recovered", "missing", "slot_id", "set_aside"}: reads
+  /// the main file, else recovers from the backup and repairs the main file.
+  /// "missing" is true when neither file exists (no save yet); "set_aside" lists
+  /// the copies kept of files that failed validation.
+  static Value read_save_file(const std::string& path);
+  /// {"ok", "save", "message", "set_aside"}: the one write routine.
+  static Value write_save_file(const std::string& path, const Value& record);
+  /// Moves the oldest layout's top-level file to `default_path`.
+  static void migrate_legacy_save(const std::string& default_path = DEFAULT_SAVE_PATH);
+  /// Moves an owner's file of the layout before slots into its slot 1.
+  static Value migrate_account_save_to_slots(const Value& account,
+                                             const std::string& default_path = DEFAULT_SAVE_PATH);
+  /// Gives a file with "state" but no "checksum" its envelope.
+  static void harden_file(const std::string& path);
+  /// {"ok", "path", "message"}: copies the main file before a cloud download replaces it.
+  static Value create_download_backup(const std::string& main_path);
+
+  // --- Summaries --------------------------------------------------------------
+
+  /// Three slot rows {"slot_id", "path", "exists", "summary"} in SLOT_IDS order.
+  static Value list_slot_summaries(const Value& account, const std::string& default_path = DEFAULT_SAVE_PATH);
+  static Value summary_from_save(const Value& save);
+  static Value summary_from_state(const Value& state);
+  static bool summaries_conflict(const Value& local, const Value& cloud);
+
+  // --- Cloud bundle -----------------------------------------------------------
+
+  static Value build_cloud_bundle(const Value& record, const std::string& account_hash,
+                                  const std::string& game_version = "");
+  /// {"ok", "message", "save"}.
+  static Value extract_save_from_bundle(const Value& bundle, const std::string& expected_account_hash = "");
+};
+
+}  // namespace tv
