@@ -1,0 +1,87 @@
+#include "ui/gameplay/core/InventoryReservationResolver.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "ui/gameplay/core/FoodEconomyResolver.h"
+
+namespace tv {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> RAID_HOLDING_STAGES = {"warning", "prepared", "deployment", "ready",
+                                                                 "wave_choice"};
+
+}  // namespace
+
+int64_t InventoryReservationResolver::raw_count(const Value& state, const std::string& item_id) {
+  return std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), item_id));
+}
+
+bool InventoryReservationResolver::night_raid_active(const Value& night_raid) {
+  if (!night_raid.is_object() || night_raid.empty()) return false;
+  if (get_bool(night_raid, "settled")) return false;
+  const std::string stage = get_string(night_raid, "stage");
+  return std::find(RAID_HOLDING_STAGES.begin(), RAID_HOLDING_STAGES.end(), stage) !=
+         RAID_HOLDING_STAGES.end();
+}
+
+int64_t InventoryReservationResolver::reserved_count(const Value& state, const std::string& item_id,
+                                                     const Value& options) {
+  int64_t total = 0;
+  if (!get_bool(options, "ignore_squad_equipment")) {
+    const Value& equipment = dict_ref(dict_ref(state, "squad"), "equipment");
+    for (const auto& [member, slots] : equipment.items()) {
+      if (!slots.is_object()) continue;
+      for (const auto& [slot, worn] : slots.items()) {
+        if (!worn.is_null() && number_text(worn) == item_id) ++total;
+      }
+    }
+  }
+  if (!get_bool(options, "ignore_raid_committed")) {
+    const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
+    if (night_raid_active(raid)) {
+      total += std::max<int64_t>(0, get_int(dict_ref(raid, "committed_items"), item_id));
+    }
+  }
+  if (!get_bool(options, "ignore_trade_orders")) {
+    const std::string skipped_order = get_string(options, "ignore_trade_order_id");
+    for (const Value& order : array_ref(dict_ref(state, "trade"), "accepted_orders")) {
+      if (!order.is_object()) continue;
+      if (!skipped_order.empty() && number_text(get_value(order, "id")) == skipped_order) continue;
+      if (get_string(order, "status", "accepted") != "accepted") continue;
+      total += get_int(dict_ref(order, "items"), item_id);
+    }
+  }
+  if (!get_bool(options, "ignore_future_reservations")) {
+    total += std::max<int64_t>(0, get_int(dict_ref(state, "inventory_reservations"), item_id));
+  }
+  return std::max<int64_t>(0, total);
+}
+
+int64_t InventoryReservationResolver::available_count(const Value& state, const std::string& item_id,
+                                                      const Value& options) {
+  if (!get_string(options, "harvest_purpose").empty()) {
+    return FoodEconomyResolver::available_weight(state, item_id);
+  }
+  return std::max<int64_t>(0, raw_count(state, item_id) - reserved_count(state, item_id, options));
+}
+
+bool InventoryReservationResolver::can_pay(const Value& state, const Value& cost, const Value& options) {
+  return missing_items(state, cost, options).empty();
+}
+
+Value InventoryReservationResolver::missing_items(const Value& state, const Value& cost,
+                                                  const Value& options) {
+  Value missing = Value::object();
+  if (!cost.is_object()) return missing;
+  for (const auto& [id, amount] : cost.items()) {
+    const int64_t wanted = as_int(amount);
+    const int64_t available = available_count(state, id, options);
+    if (available < wanted) missing[id] = wanted - available;
+  }
+  return missing;
+}
+
+}  // namespace tv

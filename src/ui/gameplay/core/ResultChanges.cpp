@@ -1,0 +1,364 @@
+#include "ui/gameplay/core/ResultChanges.h"
+
+// Sections: key tables; subset and record; per-domain builders; follow-ups;
+// interruption stack.
+
+#include <algorithm>
+
+namespace tv {
+
+namespace {
+
+constexpr const char* THREAT_KEYS[] = {"famine_pressure", "bandit_threat", "official_attention",
+                                       "public_unrest"};
+constexpr const char* PLOT_KEYS[] = {"state",        "crop_id",       "water_state", "fertility_state",
+                                     "growth_stage", "harvest_ready", "stage"};
+constexpr const char* STORAGE_KEYS[] = {"organized_level", "drying_rack_level", "capacity_slots",
+                                        "last_ration_day"};
+constexpr const char* MAINLINE_RESULT_KEYS[] = {"advanced",      "current_node_id",          "node",
+                                                "mainline_flow", "mainline_quest_completed", "active_beat_id",
+                                                "phase"};
+
+std::string text_of(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return {};
+  return number_text(v);
+}
+
+const Value& section_of(const Value& state, const char* key) { return dict_ref(state, key); }
+
+bool delta_changed(const Value& record) { return as_float(get_value(record, "delta"), 0.0) != 0.0; }
+
+Value pair_record(const Value* before, const Value* after) {
+  return Value{{"before", before != nullptr ? *before : Value()},
+               {"after", after != nullptr ? *after : Value()}};
+}
+
+Value normalized_clock(const Value& clock) {
+  return Value{{"absolute_day", std::max<int64_t>(1, get_int(clock, "absolute_day", 1))},
+               {"shichen", std::clamp<int64_t>(get_int(clock, "shichen", 0), 0, 11)}};
+}
+
+int64_t array_size(const Value& section, const char* key) {
+  const Value* list = find(section, key);
+  return (list != nullptr && list->is_array()) ? static_cast<int64_t>(list->size()) : 0;
+}
+
+}  // namespace
+
+// --- Key tables ------------------------------------------------------------------
+
+const std::vector<std::string>& ResultChanges::before_state_module_keys() {
+  static const std::vector<std::string> keys = {
+      "market",        "inventory", "npc_affections", "farm",        "population",
+      "manor",         "storage",   "unlocks",        "economy",     "squad",
+      "tech_tree",     "ventures",  "threat",         "story_flags", "quest_state",
+      "mainline_flow", "trade",     "workshop",       "xinhuo",      "calendar_clock"};
+  return keys;
+}
+
+const std::vector<std::string>& ResultChanges::before_state_scalar_keys() {
+  static const std::vector<std::string> keys = {"grain_sheng", "household_satiety", "household_health",
+                                                "water",       "gut_risk",          "illness_stage",
+                                                "energy",      "village_attitude",  "labor",
+                                                "day",         "hours_passed"};
+  return keys;
+}
+
+// --- Subset and record --------------------------------------------------------------
+
+Value ResultChanges::build_before_state_subset(const Value& state) {
+  Value subset = Value::object();
+  for (const std::string& key : before_state_module_keys()) subset[key] = get_dict(state, key);
+  for (const std::string& key : before_state_scalar_keys()) {
+    const Value* value = find(state, key);
+    if (value != nullptr) subset[key] = *value;
+  }
+  return subset;
+}
+
+Value ResultChanges::build_result_changes(const Value& before, const Value& after) {
+  Value changes = Value::object();
+  changes["resources"] = resource_deltas(before, after);
+  changes["silver_wen"] = numeric_delta(find(section_of(before, "market"), "silver_wen"),
+                                        find(section_of(after, "market"), "silver_wen"));
+  changes["inventory"] = inventory_deltas(section_of(before, "inventory"), section_of(after, "inventory"));
+  changes["npc"] =
+      inventory_deltas(section_of(before, "npc_affections"), section_of(after, "npc_affections"));
+  changes["farm"] = farm_deltas(section_of(before, "farm"), section_of(after, "farm"));
+  changes["population"] = inventory_deltas(section_of(before, "population"), section_of(after, "population"));
+  changes["buildings"] = inventory_deltas(dict_ref(section_of(before, "manor"), "building_levels"),
+                                          dict_ref(section_of(after, "manor"), "building_levels"));
+  changes["storage"] = storage_deltas(section_of(before, "storage"), section_of(after, "storage"));
+  changes["unlocks"] = new_unlocks(section_of(before, "unlocks"), section_of(after, "unlocks"));
+  changes["food_days"] = numeric_delta(find(section_of(before, "economy"), "food_days"),
+                                       find(section_of(after, "economy"), "food_days"), true);
+  changes["water_days"] = numeric_delta(find(section_of(before, "economy"), "water_days"),
+                                        find(section_of(after, "economy"), "water_days"), true);
+  Value clock = clock_delta(section_of(before, "calendar_clock"), section_of(after, "calendar_clock"));
+  if (!clock.empty()) changes["clock"] = std::move(clock);
+  Value squad = squad_deltas(section_of(before, "squad"), section_of(after, "squad"));
+  if (!squad.empty()) changes["squad"] = std::move(squad);
+  Value tech = tech_deltas(section_of(before, "tech_tree"), section_of(after, "tech_tree"));
+  if (!tech.empty()) changes["tech"] = std::move(tech);
+  Value venture = venture_deltas(section_of(before, "ventures"), section_of(after, "ventures"));
+  if (!venture.empty()) changes["venture"] = std::move(venture);
+  Value threat = threat_deltas(section_of(before, "threat"), section_of(after, "threat"));
+  if (!threat.empty()) changes["threat"] = std::move(threat);
+  return changes;
+}
+
+void ResultChanges::attach_changes(Value& result, const Value& changes) {
+  if (!result.is_object()) return;
+  result["changes"] = changes;
+  if (!has(result, "unlocks")) result["unlocks"] = get_array(changes, "unlocks");
+}
+
+// --- Per-domain builders ---------------------------------------------------------------
+
+Value ResultChanges::numeric_delta(const Value* before, const Value* after, bool real_default) {
+  const Value missing = real_default ? Value(0.0) : Value(0);
+  const Value before_value = before != nullptr ? *before : missing;
+  const Value after_value = after != nullptr ? *after : missing;
+  const Value b = is_number(before_value) ? before_value : Value(0);
+  const Value a = is_number(after_value) ? after_value : Value(0);
+  Value delta;
+  if (b.is_number_integer() && a.is_number_integer()) {
+    delta = as_int(a) - as_int(b);
+  } else {
+    delta = as_float(a) - as_float(b);
+  }
+  return Value{{"before", before_value}, {"after", after_value}, {"delta", delta}};
+}
+
+Value ResultChanges::resource_deltas(const Value& before, const Value& after) {
+  Value resources = Value::object();
+  for (const std::string& key : before_state_scalar_keys()) {
+    Value record = numeric_delta(find(before, key), find(after, key), true);
+    if (delta_changed(record)) resources[key] = std::move(record);
+  }
+  return resources;
+}
+
+Value ResultChanges::inventory_deltas(const Value& before_map, const Value& after_map) {
+  static const Value empty = Value::object();
+  const Value& earlier = before_map.is_object() ? before_map : empty;
+  const Value& later = after_map.is_object() ? after_map : empty;
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : earlier.items()) keys.push_back(key);
+  for (const auto& [key, value] : later.items()) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  }
+  Value deltas = Value::object();
+  for (const std::string& key : keys) {
+    Value record = numeric_delta(find(earlier, key), find(later, key));
+    if (delta_changed(record)) deltas[key] = std::move(record);
+  }
+  return deltas;
+}
+
+Value ResultChanges::plots_by_id(const Value& plots) {
+  Value indexed = Value::object();
+  if (!plots.is_array()) return indexed;
+  for (const Value& plot : plots) {
+    if (!plot.is_object()) continue;
+    indexed[std::to_string(get_int(plot, "id"))] = plot;
+  }
+  return indexed;
+}
+
+Value ResultChanges::farm_deltas(const Value& before_farm, const Value& after_farm) {
+  Value farm = Value::object();
+  const Value* before_selected = find(before_farm, "selected_plot_id");
+  const Value* after_selected = find(after_farm, "selected_plot_id");
+  const int64_t before_id = before_selected != nullptr ? as_int(*before_selected) : 0;
+  const int64_t after_id = after_selected != nullptr ? as_int(*after_selected) : 0;
+  if (before_id != after_id) farm["selected_plot_id"] = pair_record(before_selected, after_selected);
+
+  const Value earlier = plots_by_id(get_value(before_farm, "plots"));
+  const Value later = plots_by_id(get_value(after_farm, "plots"));
+  Value plots = Value::object();
+  for (const auto& [id, plot] : later.items()) {
+    const Value& old_plot = dict_ref(earlier, id);
+    Value diff = Value::object();
+    for (const char* key : PLOT_KEYS) {
+      const Value* was = find(old_plot, key);
+      const Value* now = find(plot, key);
+      const Value was_value = was != nullptr ? *was : Value();
+      const Value now_value = now != nullptr ? *now : Value();
+      if (!values_equal(was_value, now_value)) diff[key] = pair_record(was, now);
+    }
+    if (!diff.empty()) plots[id] = std::move(diff);
+  }
+  if (!plots.empty()) farm["plots"] = std::move(plots);
+  return farm;
+}
+
+Value ResultChanges::storage_deltas(const Value& before_storage, const Value& after_storage) {
+  Value storage = Value::object();
+  for (const char* key : STORAGE_KEYS) {
+    const Value* was = find(before_storage, key);
+    const Value* now = find(after_storage, key);
+    if (!values_equal(was != nullptr ? *was : Value(), now != nullptr ? *now : Value())) {
+      storage[key] = pair_record(was, now);
+    }
+  }
+  const int64_t before_size = array_size(before_storage, "processing_queue");
+  const int64_t after_size = array_size(after_storage, "processing_queue");
+  if (before_size != after_size) {
+    storage["processing_queue_size"] = Value{{"before", before_size}, {"after", after_size}};
+  }
+  return storage;
+}
+
+Value ResultChanges::clock_delta(const Value& before_clock, const Value& after_clock) {
+  const Value earlier = normalized_clock(before_clock);
+  const Value later = normalized_clock(after_clock);
+  auto absolute = [](const Value& clock) {
+    return (get_int(clock, "absolute_day") - 1) * 12 + get_int(clock, "shichen");
+  };
+  const int64_t elapsed = absolute(later) - absolute(earlier);
+  if (elapsed <= 0) return Value::object();
+  return Value{{"elapsed_shichen", elapsed},
+               {"days_advanced", get_int(later, "absolute_day") - get_int(earlier, "absolute_day")},
+               {"before", earlier},
+               {"after", later}};
+}
+
+Value ResultChanges::squad_deltas(const Value& before_squad, const Value& after_squad) {
+  Value morale = numeric_delta(find(before_squad, "morale"), find(after_squad, "morale"));
+  if (!delta_changed(morale)) return Value::object();
+  return Value{{"morale", std::move(morale)}};
+}
+
+Value ResultChanges::tech_deltas(const Value& before_tech, const Value& after_tech) {
+  Value tech = Value::object();
+  Value points = numeric_delta(find(before_tech, "knowledge_points"), find(after_tech, "knowledge_points"));
+  if (delta_changed(points)) tech["knowledge_points"] = std::move(points);
+
+  Value progress = numeric_delta(find(before_tech, "progress"), find(after_tech, "progress"));
+  const std::string before_id = text_of(get_value(before_tech, "current_research_id"));
+  const std::string after_id = text_of(get_value(after_tech, "current_research_id"));
+  if (delta_changed(progress) || before_id != after_id) {
+    progress["node_id"] = after_id.empty() ? before_id : after_id;
+    tech["research_progress"] = std::move(progress);
+  }
+
+  const Value& earlier = array_ref(before_tech, "completed_nodes");
+  Value completed = Value::array();
+  for (const Value& node : array_ref(after_tech, "completed_nodes")) {
+    const std::string id = text_of(node);
+    bool known = false;
+    for (const Value& old_node : earlier) known = known || text_of(old_node) == id;
+    if (!known) completed.push_back(id);
+  }
+  if (!completed.empty()) tech["completed_nodes"] = std::move(completed);
+  return tech;
+}
+
+Value ResultChanges::venture_deltas(const Value& before_ventures, const Value& after_ventures) {
+  const Value& earlier = dict_ref(before_ventures, "ventures");
+  const Value& later = dict_ref(after_ventures, "ventures");
+  Value stages = Value::object();
+  Value profits = Value::object();
+  for (const auto& [id, venture] : later.items()) {
+    const Value& old_venture = dict_ref(earlier, id);
+    const std::string before_stage = text_of(get_value(old_venture, "stage"));
+    const std::string after_stage = text_of(get_value(venture, "stage"));
+    if (before_stage != after_stage && !after_stage.empty()) {
+      stages[id] = Value{{"before", before_stage}, {"after", after_stage}};
+    }
+    Value profit =
+        numeric_delta(find(old_venture, "monthly_profit_wen"), find(venture, "monthly_profit_wen"));
+    if (delta_changed(profit)) profits[id] = std::move(profit);
+  }
+  Value result = Value::object();
+  if (!stages.empty()) result["stages"] = std::move(stages);
+  if (!profits.empty()) result["monthly_profit_wen"] = std::move(profits);
+  return result;
+}
+
+Value ResultChanges::threat_deltas(const Value& before_threat, const Value& after_threat) {
+  Value threat = Value::object();
+  for (const char* key : THREAT_KEYS) {
+    Value record = numeric_delta(find(before_threat, key), find(after_threat, key));
+    if (delta_changed(record)) threat[key] = std::move(record);
+  }
+  return threat;
+}
+
+Value ResultChanges::new_unlocks(const Value& before_unlocks, const Value& after_unlocks) {
+  Value opened = Value::array();
+  if (!after_unlocks.is_object()) return opened;
+  for (const auto& [id, value] : after_unlocks.items()) {
+    const bool now = value.is_boolean() && value.get<bool>();
+    const bool was = get_bool(before_unlocks, id);
+    if (now && !was) opened.push_back(id);
+  }
+  return opened;
+}
+
+void ResultChanges::append_unique_string(Value& list, const std::string& text) {
+  if (!list.is_array()) list = Value::array();
+  for (const Value& entry : list) {
+    if (entry.is_string() && entry.get<std::string>() == text) return;
+  }
+  list.push_back(text);
+}
+
+// --- Follow-ups ---------------------------------------------------------------------------
+
+void ResultChanges::apply_quest_followup(const Value& followup, Value* result, const ApplyEffectsFn& apply) {
+  if (!followup.is_object() || followup.empty()) return;
+  // A follow-up refused by the time protocol applies nothing but still reports.
+  if (apply) apply(followup);
+  if (result == nullptr || !result->is_object()) return;
+  const Value* progress = find(followup, "quest_progress");
+  if (progress != nullptr && progress->is_array()) {
+    Value& list = ensure_array(*result, "quest_progress");
+    for (const Value& entry : *progress) list.push_back(entry);
+  }
+  const std::string notice = get_string(followup, "quest_gate_notice");
+  if (!notice.empty()) {
+    (*result)["quest_gate_notice"] = notice;
+    const std::string body = get_string(*result, "body");
+    if (!body.empty()) (*result)["body"] = body + "\n" + notice;
+  }
+}
+
+void ResultChanges::apply_mainline_followup(const Value& followup, Value* result,
+                                            const ApplyEffectsFn& apply) {
+  if (!followup.is_object() || followup.empty()) return;
+  const Value effects = get_dict(followup, "effects");
+  if (!effects.empty() && apply) apply(effects);
+  const Value mainline_result = get_dict(followup, "result");
+  if (mainline_result.empty() || result == nullptr || !result->is_object()) return;
+  for (const char* key : MAINLINE_RESULT_KEYS) {
+    const Value* value = find(mainline_result, key);
+    if (value != nullptr) (*result)[key] = *value;
+  }
+}
+
+void ResultChanges::reconcile_state(const Value& state, const FollowupFn& quest_reconcile,
+                                    const FollowupFn& mainline_reconcile, const ApplyEffectsFn& apply) {
+  if (quest_reconcile) apply_quest_followup(quest_reconcile(state), nullptr, apply);
+  // The quest follow-up may have changed the state the mainline now reads.
+  if (mainline_reconcile) apply_mainline_followup(mainline_reconcile(state), nullptr, apply);
+}
+
+// --- Interruption stack ----------------------------------------------------------------------
+
+void ResultChanges::sync_mainline_interruption_stack(Value& state, const StackSyncFn& sync) {
+  if (!sync || !state.is_object()) return;
+  Value stack = sync(state);
+  if (stack.is_object()) state["mainline_interruption_stack"] = std::move(stack);
+}
+
+void ResultChanges::complete_mainline_interruption(Value& state, const std::string& event_id,
+                                                   const StackCompleteFn& complete) {
+  if (event_id.empty() || !complete || !state.is_object()) return;
+  Value stack = complete(state, event_id);
+  if (stack.is_object()) state["mainline_interruption_stack"] = std::move(stack);
+}
+
+}  // namespace tv

@@ -1,0 +1,258 @@
+#include "ui/gameplay/core/ResultChanges.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "ui/gameplay/core/CommonEffectAppliers.h"
+#include "ui/gameplay/core/StoryLogAppliers.h"
+
+namespace tv {
+namespace {
+
+Value J(const char* text) { return *parse_json(text); }
+
+std::string C(const Value& v) { return canonical_json(v); }
+
+// One settled command: drink from the pool, overspend the purse, use up one
+// item and gain another, and open an unlock that brings a member home.
+TEST(ResultChangesTest, OneCommandShowsWaterDebtInventoryAndUnlockedMember) {
+  Value state = J(R"({
+    "day": 3, "hours_passed": 10, "water": 5, "energy": 40,
+    "calendar_clock": {"absolute_day": 3, "shichen": 10},
+    "inventory": {"clean_water": 2, "dirty_water": 3, "cloth": 1},
+    "market": {"silver_wen": 500, "unpaid_silver": 0},
+    "economy": {"daily_water_need": 2, "food_days": 0.0, "water_days": 2.5},
+    "unlocks": {"old": true},
+    "roster": {"owned_member_ids": ["vuz"], "member_states": {}},
+    "squad": {"active_member_ids": ["vuz"], "positions": {"1": "vuz"}, "morale": 60}
+  })");
+  const Value before = ResultChanges::build_before_state_subset(state);
+  EXPECT_FALSE(has(before, "roster"));  // only the listed sections are measured
+  EXPECT_TRUE(before["threat"].is_object());
+
+  EffectApplyContext ctx(state);
+  ctx.hooks.roster_reconcile_story_unlocks = [](Value& s) {
+    if (!get_bool(dict_ref(s, "unlocks"), "unlock_doz")) return Value::array();
+    s["roster"]["owned_member_ids"].push_back("doz");
+    return J(R"(["doz"])");
+  };
+  ctx.hooks.squad_apply_change = [](Value& s, const Value& change) {
+    for (const auto& [k, v] : change.items()) s["squad"][k] = v;
+  };
+  CommonEffectAppliers::apply_resource_change(ctx, J(R"({"water": -3, "energy": -5})"));
+  CommonEffectAppliers::apply_currency_change(ctx, J(R"({"silver_wen": -700})"));
+  CommonEffectAppliers::apply_inventory_change(ctx, J(R"({"cloth": -1, "wood_bundle": 2})"));
+  StoryLogAppliers::apply_unlock(ctx, Value("unlock_doz"));
+  state["calendar_clock"] = J(R"({"absolute_day": 4, "shichen": 2})");
+  state["day"] = 4;
+  state["hours_passed"] = 2;
+
+  const Value changes = ResultChanges::build_result_changes(before, state);
+  // Water: clean water taken first, the pool mirror follows.
+  EXPECT_EQ(C(changes["inventory"]["clean_water"]), R"({"before":2,"after":0,"delta":-2})");
+  EXPECT_EQ(C(changes["inventory"]["dirty_water"]), R"({"before":3,"after":2,"delta":-1})");
+  EXPECT_EQ(C(changes["resources"]["water"]), R"({"before":5,"after":2,"delta":-3})");
+  EXPECT_EQ(C(changes["water_days"]), R"({"before":2.5,"after":1,"delta":-1.5})");
+  // Debt: the purse stops at 0; the rest is booked, not shown as silver.
+  EXPECT_EQ(C(changes["silver_wen"]), R"({"before":500,"after":0,"delta":-500})");
+  EXPECT_EQ(get_int(state["market"], "unpaid_silver"), 200);
+  // Inventory: a used-up item shows after 0, a new item before 0.
+  EXPECT_EQ(C(changes["inventory"]["cloth"]), R"({"before":1,"after":0,"delta":-1})");
+  EXPECT_EQ(C(changes["inventory"]["wood_bundle"]), R"({"before":0,"after":2,"delta":2})");
+  // The unlock and the member it brought.
+  EXPECT_EQ(C(changes["unlocks"]), R"(["unlock_doz"])");
+  EXPECT_EQ(state["squad"]["positions"]["2"], "doz");
+  EXPECT_EQ(state["roster"]["member_states"]["doz"], "active");
+  // Resting over midnight.
+  EXPECT_EQ(C(changes["clock"]),
+            R"({"elapsed_shichen":4,"days_advanced":1,)"
+            R"("before":{"absolute_day":3,"shichen":10},"after":{"absolute_day":4,"shichen":2}})");
+  EXPECT_EQ(C(changes["resources"]["day"]), R"({"before":3,"after":4,"delta":1})");
+  EXPECT_EQ(C(changes["resources"]["energy"]), R"({"before":40,"after":35,"delta":-5})");
+  EXPECT_FALSE(has(changes, "squad"));  // morale did not move
+
+  Value result = J(R"({"success": true})");
+  ResultChanges::attach_changes(result, changes);
+  EXPECT_EQ(C(result["unlocks"]), R"(["unlock_doz"])");
+  Value own = J(R"({"unlocks": ["mine"]})");
+  ResultChanges::attach_changes(own, changes);
+  EXPECT_EQ(C(own["unlocks"]), R"(["mine"])");
+}
+
+TEST(ResultChangesTest, NothingChangedStillHasTheAlwaysPresentKeys) {
+  const Value state = J(R"({"market": {"silver_wen": 10}, "inventory": {"cloth": 1}, "day": 2,
+                            "calendar_clock": {"absolute_day": 2, "shichen": 3}})");
+  const Value changes =
+      ResultChanges::build_result_changes(ResultChanges::build_before_state_subset(state), state);
+  EXPECT_EQ(C(changes), R"({"resources":{},"silver_wen":{"before":10,"after":10,"delta":0},"inventory":{},)"
+                        R"("npc":{},"farm":{},"population":{},"buildings":{},"storage":{},"unlocks":[],)"
+                        R"("food_days":{"before":0,"after":0,"delta":0},)"
+                        R"("water_days":{"before":0,"after":0,"delta":0}})");
+  EXPECT_TRUE(changes["food_days"]["before"].is_number_float());  // a missing figure counts 0.0
+}
+
+struct DomainCase {
+  const char* name;
+  const char* before;  // whole before-state (the subset is taken from it)
+  const char* after;
+  const char* key;       // key of the changes record
+  const char* expected;  // its value; "" means the key must be absent
+};
+
+class ResultChangesDomains : public ::testing::TestWithParam<DomainCase> {};
+
+TEST_P(ResultChangesDomains, BuildsEntry) {
+  const DomainCase& c = GetParam();
+  const Value changes =
+      ResultChanges::build_result_changes(ResultChanges::build_before_state_subset(J(c.before)), J(c.after));
+  if (std::string(c.expected).empty()) {
+    EXPECT_FALSE(has(changes, c.key)) << c.name << ": " << C(changes);
+  } else {
+    ASSERT_TRUE(has(changes, c.key)) << c.name;
+    EXPECT_EQ(C(changes[c.key]), C(J(c.expected))) << c.name;
+  }
+}
+
+const DomainCase kDomainCases[] = {
+    {"new_scalar_before_is_real_zero", R"({})", R"({"gut_risk": 4})", "resources",
+     R"({"gut_risk": {"before": 0.0, "after": 4, "delta": 4.0}})"},
+    {"clock_going_back_adds_nothing", R"({"calendar_clock": {"absolute_day": 5, "shichen": 1}})",
+     R"({"calendar_clock": {"absolute_day": 2, "shichen": 1}})", "clock", ""},
+    {"farm_plot_keys_and_selection",
+     R"({"farm": {"selected_plot_id": 1, "plots": [{"id": 1, "state": "tilled", "crop_id": ""},
+                                                    {"id": 2, "state": "grow"}]}})",
+     R"({"farm": {"selected_plot_id": 2.0, "plots": [{"id": 1, "state": "planted", "crop_id": "radish"},
+                                                      {"id": 2, "state": "grow"}, {"id": 3, "stage": 1}]}})",
+     "farm",
+     R"({"selected_plot_id": {"before": 1, "after": 2.0},
+         "plots": {"1": {"state": {"before": "tilled", "after": "planted"},
+                         "crop_id": {"before": "", "after": "radish"}},
+                   "3": {"stage": {"before": null, "after": 1}}}})"},
+    {"storage_pairs_and_queue_size", R"({"storage": {"organized_level": 0, "processing_queue": [1]}})",
+     R"({"storage": {"organized_level": 1, "processing_queue": [1, 2], "capacity_slots": 8}})", "storage",
+     R"({"organized_level": {"before": 0, "after": 1}, "capacity_slots": {"before": null, "after": 8},
+         "processing_queue_size": {"before": 1, "after": 2}})"},
+    {"buildings_from_manor_levels", R"({"manor": {"building_levels": {"well": 1}}})",
+     R"({"manor": {"building_levels": {"well": 2, "gate": 0}}})", "buildings",
+     R"({"well": {"before": 1, "after": 2, "delta": 1}})"},
+    {"squad_morale", R"({"squad": {"morale": 60}})", R"({"squad": {"morale": 55}})", "squad",
+     R"({"morale": {"before": 60, "after": 55, "delta": -5}})"},
+    {"tech_research_and_completed",
+     R"({"tech_tree": {"knowledge_points": 3, "current_research_id": "irrigation", "progress": 40,
+                       "completed_nodes": ["a"]}})",
+     R"({"tech_tree": {"knowledge_points": 3, "current_research_id": "", "progress": 0,
+                       "completed_nodes": ["a", "irrigation"]}})",
+     "tech",
+     R"({"research_progress": {"before": 40, "after": 0, "delta": -40, "node_id": "irrigation"},
+         "completed_nodes": ["irrigation"]})"},
+    {"venture_stage_and_profit",
+     R"({"ventures": {"ventures": {"soap": {"stage": "clue", "monthly_profit_wen": 0}}}})",
+     R"({"ventures": {"ventures": {"soap": {"stage": "research", "monthly_profit_wen": 300},
+                                   "salt": {"stage": ""}}}})",
+     "venture",
+     R"({"stages": {"soap": {"before": "clue", "after": "research"}},
+         "monthly_profit_wen": {"soap": {"before": 0, "after": 300, "delta": 300}}})"},
+    {"threat_four_keys_only", R"({"threat": {"bandit_threat": 10, "liu_pressure": 1}})",
+     R"({"threat": {"bandit_threat": 15, "liu_pressure": 9}})", "threat",
+     R"({"bandit_threat": {"before": 10, "after": 15, "delta": 5}})"},
+    {"damaged_section_counts_empty", R"({"inventory": "broken"})", R"({"inventory": {"cloth": 2}})",
+     "inventory", R"({"cloth": {"before": 0, "after": 2, "delta": 2}})"},
+    {"unlock_already_true_not_new", R"({"unlocks": {"a": true, "b": false}})",
+     R"({"unlocks": {"a": true, "b": true, "c": "yes"}})", "unlocks", R"(["b"])"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ResultChangesDomains, ::testing::ValuesIn(kDomainCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ResultChangesTest, QuestFollowupAppliesEffectsAndCompletesResult) {
+  std::vector<Value> applied;
+  const ResultChanges::ApplyEffectsFn apply = [&](const Value& e) {
+    applied.push_back(e);
+    return true;
+  };
+  const Value followup = J(R"({"unlock": "x", "quest_progress": [{"id": "q1", "title": "找水"}],
+                               "quest_gate_notice": "先把井口清出来。"})");
+  Value result = J(R"({"success": true, "body": "井边有动静。"})");
+  ResultChanges::apply_quest_followup(followup, &result, apply);
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(C(result["quest_progress"]), R"([{"id":"q1","title":"找水"}])");
+  EXPECT_EQ(result["body"], "井边有动静。\n先把井口清出来。");
+  EXPECT_EQ(result["quest_gate_notice"], "先把井口清出来。");
+
+  Value silent = J(R"({"success": true})");
+  ResultChanges::apply_quest_followup(J(R"({"quest_gate_notice": "等一等。"})"), &silent, apply);
+  EXPECT_FALSE(has(silent, "body"));
+  EXPECT_EQ(silent["quest_gate_notice"], "等一等。");
+
+  ResultChanges::apply_quest_followup(Value::object(), &silent, apply);
+  EXPECT_EQ(applied.size(), 2u);  // an empty follow-up applies nothing
+}
+
+TEST(ResultChangesTest, MainlineFollowupCopiesOnlyMainlineKeys) {
+  int applied = 0;
+  const ResultChanges::ApplyEffectsFn apply = [&](const Value&) { return ++applied > 0; };
+  Value result = J(R"({"success": true, "title": "醒来"})");
+  ResultChanges::apply_mainline_followup(J(R"({"effects": {"set_flag": "a"}, "result": {}})"), &result,
+                                         apply);
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(C(result), R"({"success":true,"title":"醒来"})");
+
+  ResultChanges::apply_mainline_followup(
+      J(R"({"effects": {}, "result": {"advanced": true, "active_beat_id": "b2", "title": "不复制"}})"),
+      &result, apply);
+  EXPECT_EQ(applied, 1);
+  EXPECT_EQ(C(result), R"({"success":true,"title":"醒来","advanced":true,"active_beat_id":"b2"})");
+}
+
+TEST(ResultChangesTest, ReconcileRunsQuestThenMainline) {
+  Value state = J(R"({"step": 0})");
+  std::vector<std::string> order;
+  const ResultChanges::ApplyEffectsFn apply = [&](const Value& e) {
+    state["step"] = get_int(state, "step") + get_int(e, "add");
+    return true;
+  };
+  ResultChanges::reconcile_state(
+      state,
+      [&](const Value&) {
+        order.push_back("quest");
+        return J(R"({"add": 1})");
+      },
+      [&](const Value& s) {
+        order.push_back("mainline:" + std::to_string(get_int(s, "step")));
+        return J(R"({"effects": {"add": 10}})");
+      },
+      apply);
+  EXPECT_EQ(order, (std::vector<std::string>{"quest", "mainline:1"}));
+  EXPECT_EQ(get_int(state, "step"), 11);
+}
+
+TEST(ResultChangesTest, InterruptionStackSyncAndCompletion) {
+  Value state = J(R"({"mainline_interruption_stack": {"entries": [], "completed": []}})");
+  ResultChanges::sync_mainline_interruption_stack(state, nullptr);  // no stack held: unchanged
+  EXPECT_TRUE(state["mainline_interruption_stack"]["entries"].empty());
+
+  ResultChanges::sync_mainline_interruption_stack(state, [](const Value&) {
+    return J(R"({"revision": 1, "entries": [{"event_id": "e1", "status": "pending"}], "completed": []})");
+  });
+  EXPECT_EQ(state["mainline_interruption_stack"]["entries"].size(), 1u);
+
+  int completions = 0;
+  const ResultChanges::StackCompleteFn complete = [&](const Value& s, const std::string& id) {
+    ++completions;
+    Value stack = s["mainline_interruption_stack"];
+    stack["entries"] = Value::array();
+    stack["completed"].push_back(Value{{"event_id", id}, {"status", "resolved"}});
+    return stack;
+  };
+  ResultChanges::complete_mainline_interruption(state, "", complete);
+  EXPECT_EQ(completions, 0);
+  ResultChanges::complete_mainline_interruption(state, "e1", complete);
+  EXPECT_EQ(C(state["mainline_interruption_stack"]["completed"]),
+            R"([{"event_id":"e1","status":"resolved"}])");
+}
+
+}  // namespace
+}  // namespace tv
