@@ -1,0 +1,557 @@
+// Renderer: DrawList -> OpenGL ES 3.0.
+//
+// Sections: shader sources · programs and effects · textures · render ·
+// targets and capture.
+
+#include "engine/gfx/Renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <numeric>
+
+#include "engine/core/Log.h"
+#include "engine/gfx/Effects.h"
+#include "engine/gfx/Shader.h"
+
+namespace tv::gfx {
+
+// --- shader sources -----------------------------------------------------------
+
+namespace {
+
+const char* kVertexSrc = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_kind;
+layout(location = 4) in vec2 a_local;
+layout(location = 5) in vec2 a_half;
+layout(location = 6) in vec4 a_radius;
+layout(location = 7) in vec4 a_border;
+layout(location = 8) in vec4 a_bcolor;
+layout(location = 9) in float a_feather;
+uniform vec4 u_ndc;  // x scale, y scale, x offset, y offset: design -> clip space
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_local;
+flat out float v_kind;
+flat out vec2 v_half;
+flat out vec4 v_radius;
+flat out vec4 v_border;
+flat out vec4 v_bcolor;
+flat out float v_feather;
+void main() {
+  gl_Position = vec4(a_pos.x * u_ndc.x + u_ndc.z, a_pos.y * u_ndc.y + u_ndc.w, 0.0, 1.0);
+  v_uv = a_uv;
+  v_color = a_color;
+  v_kind = a_kind;
+  v_local = a_local;
+  v_half = a_half;
+  v_radius = a_radius;
+  v_border = a_border;
+  v_bcolor = a_bcolor;
+  v_feather = a_feather;
+}
+)";
+
+const char* kFragmentHead = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_local;
+flat in float v_kind;
+flat in vec2 v_half;
+flat in vec4 v_radius;
+flat in vec4 v_border;
+flat in vec4 v_bcolor;
+flat in float v_feather;
+uniform sampler2D u_tex;
+uniform sampler2D u_atlas;
+uniform int u_tex_premul;
+out vec4 o_color;
+
+float tv_hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float tv_noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(tv_hash(i), tv_hash(i + vec2(1.0, 0.0)), u.x),
+             mix(tv_hash(i + vec2(0.0, 1.0)), tv_hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+// Rounded box distance; r = (top-left, top-right, bottom-right, bottom-left), y down.
+float tv_box(vec2 p, vec2 b, vec4 r) {
+  float rad = p.x > 0.0 ? (p.y > 0.0 ? r.z : r.y) : (p.y > 0.0 ? r.w : r.x);
+  vec2 q = abs(p) - b + rad;
+  return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - rad;
+}
+float tv_cover(float d, float feather, float px) {
+  if (feather < 0.0) return d <= 0.0 ? 1.0 : 0.0;
+  float w = max(max(feather, px), 1e-4);
+  return clamp(0.5 - d / w, 0.0, 1.0);
+}
+vec4 tv_pm(vec4 c) { return vec4(c.rgb * c.a, c.a); }
+)";
+
+const char* kFragmentMain = R"(
+void main() {
+  vec2 fw = fwidth(v_local);
+  float px = max(length(fw) * 0.7071, 1e-4);
+  int kind = int(v_kind + 0.5);
+  vec4 base;
+  if (kind == 0) {
+    vec4 t = texture(u_tex, v_uv);
+    if (u_tex_premul == 0) t.rgb *= t.a;
+    base = t * tv_pm(v_color);
+  } else if (kind == 1) {
+    base = tv_pm(v_color) * texture(u_atlas, v_uv).r;
+  } else if (kind == 2) {
+    float d = tv_box(v_local, v_half, v_radius);
+    float cover = tv_cover(d, v_feather, px);
+    vec4 fill = tv_pm(v_color);
+    vec4 bd = tv_pm(v_bcolor);
+    float bsum = v_border.x + v_border.y + v_border.z + v_border.w;
+    float bf = 0.0;
+    if (bsum > 0.0) {
+      vec2 c = vec2(v_border.x - v_border.z, v_border.y - v_border.w) * 0.5;
+      vec2 h = v_half - vec2(v_border.x + v_border.z, v_border.y + v_border.w) * 0.5;
+      if (h.x <= 0.0 || h.y <= 0.0) {
+        bf = 1.0;
+      } else {
+        vec4 ri = max(v_radius - vec4(max(v_border.x, v_border.y), max(v_border.z, v_border.y),
+                                      max(v_border.z, v_border.w), max(v_border.x, v_border.w)), 0.0);
+        float di = tv_box(v_local - c, h, ri);
+        bf = 1.0 - tv_cover(di, v_feather < 0.0 ? -1.0 : 0.0, px);
+      }
+    }
+    base = mix(fill, bd, bf) * cover;
+  } else if (kind == 3) {
+    base = tv_pm(v_color);
+  } else {
+    float r = length(v_local);
+    float d = v_half.x > 0.0 ? max(v_half.x - r, r - v_half.y) : r - v_half.y;
+    float span = v_radius.y;
+    if (span < 6.2821) {
+      float a = mod(atan(v_local.y, v_local.x) - v_radius.x, 6.2831853);
+      float ds = a <= span ? -min(a, span - a) * r : min(a - span, 6.2831853 - a) * r;
+      d = max(d, ds);
+    }
+    base = tv_pm(v_color) * tv_cover(d, v_feather, px);
+  }
+  o_color = effect(base, v_uv);
+}
+)";
+
+std::string fragment_source(const EffectInfo* fx, bool fallback) {
+  std::string s = kFragmentHead;
+  if (fx) {
+    for (const auto& p : fx->params) {
+      const char* type = p.components == 1 ? "float" : p.components == 2 ? "vec2" : "vec4";
+      s += "uniform " + std::string(type) + " u_" + p.name + ";\n";
+    }
+    for (const auto& t : fx->textures) s += "uniform sampler2D u_" + t + ";\nuniform int u_has_" + t + ";\n";
+    s += "vec4 effect(vec4 base, vec2 uv) {\n" + (fallback ? fx->fallback_glsl : fx->glsl) + "\n}\n";
+  } else {
+    s += "vec4 effect(vec4 base, vec2 uv) { return base; }\n";
+  }
+  return s + kFragmentMain;
+}
+
+struct Batch {
+  TextureRef texture;
+  TextureRef atlas;
+  BlendMode blend;
+  MaterialRef material;
+  bool clip_enabled;
+  Rect2 clip;
+  uint32_t first, count;
+};
+
+}  // namespace
+
+// --- programs and effects -------------------------------------------------------
+
+struct Renderer::Impl {
+  bool ready = false;
+  std::string error;
+  Shader base;
+  struct EffectProgram {
+    std::unique_ptr<Shader> shader;
+    bool own = false;  // false: the fallback (or base) draws
+  };
+  std::map<std::string, EffectProgram, std::less<>> effects;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  size_t vbo_cap = 0, ibo_cap = 0;
+  TextureRef white;
+  int draw_calls = 0, uploads = 0;
+  std::vector<uint32_t> frame_indices;
+
+  Shader* program_for(const MaterialRef& mat) {
+    if (!mat || mat->effect().empty()) return &base;
+    const EffectInfo* fx = find_effect(mat->effect());
+    if (!fx) return &base;
+    auto it = effects.find(fx->name);
+    if (it == effects.end()) {
+      EffectProgram ep;
+      ep.shader = std::make_unique<Shader>();
+      std::string err;
+      if (ep.shader->build(kVertexSrc, fragment_source(fx, false), err)) {
+        ep.own = true;
+      } else {
+        log::warning("[gfx] effect " + fx->name + " falls back: " + err);
+        std::string err2;
+        if (!ep.shader->build(kVertexSrc, fragment_source(fx, true), err2)) {
+          log::warning("[gfx] effect fallback " + fx->name + " failed: " + err2);
+          ep.shader.reset();
+        }
+      }
+      it = effects.emplace(fx->name, std::move(ep)).first;
+    }
+    return it->second.shader ? it->second.shader.get() : &base;
+  }
+
+  void set_effect_uniforms(Shader* sh, const MaterialRef& mat, int& next_unit) {
+    if (!mat || sh == &base) return;
+    const EffectInfo* fx = find_effect(mat->effect());
+    if (!fx) return;
+    for (const auto& p : fx->params) {
+      int loc = sh->uniform("u_" + p.name);
+      if (loc < 0) continue;
+      float v[4] = {p.defaults[0], p.defaults[1], p.defaults[2], p.defaults[3]};
+      auto it = mat->params().find(p.name);
+      if (it != mat->params().end())
+        for (int i = 0; i < 4; ++i) v[i] = it->second.v[i];
+      if (p.components == 1) glUniform1f(loc, v[0]);
+      else if (p.components == 2) glUniform2f(loc, v[0], v[1]);
+      else glUniform4f(loc, v[0], v[1], v[2], v[3]);
+    }
+    for (const auto& t : fx->textures) {
+      TextureRef tex = mat->get_texture(t);
+      int has = sh->uniform("u_has_" + t);
+      int loc = sh->uniform("u_" + t);
+      if (tex && ensure_uploaded(tex)) {
+        glActiveTexture(GL_TEXTURE0 + next_unit);
+        glBindTexture(GL_TEXTURE_2D, tex->gl_name());
+        if (loc >= 0) glUniform1i(loc, next_unit);
+        if (has >= 0) glUniform1i(has, 1);
+        ++next_unit;
+        glActiveTexture(GL_TEXTURE0);
+      } else {
+        if (has >= 0) glUniform1i(has, 0);
+        if (loc >= 0) glUniform1i(loc, 0);
+      }
+    }
+  }
+
+  // --- textures ---------------------------------------------------------------
+  bool ensure_uploaded(const TextureRef& tex) {
+    if (!tex) return false;
+    if (!tex->has_cpu_pixels()) return tex->gl_name() != 0;
+    bool r8 = tex->format() == PixelFormat::R8;
+    GLenum fmt = r8 ? GL_RED : GL_RGBA;
+    GLint ifmt = r8 ? GL_R8 : GL_RGBA8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (tex->gl_name() == 0) {
+      GLuint name = 0;
+      glGenTextures(1, &name);
+      glBindTexture(GL_TEXTURE_2D, name);
+      glTexImage2D(GL_TEXTURE_2D, 0, ifmt, tex->width(), tex->height(), 0, fmt, GL_UNSIGNED_BYTE,
+                   tex->image().data());
+      tex->set_gl_name(name);
+      tex->clear_dirty();
+      tex->gl_params_applied_linear = !tex->filter_linear();  // force params below
+      ++uploads;
+    } else if (auto r = tex->dirty_region()) {
+      glBindTexture(GL_TEXTURE_2D, tex->gl_name());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, tex->width());
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, int(r->pos.x));
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, int(r->pos.y));
+      glTexSubImage2D(GL_TEXTURE_2D, 0, int(r->pos.x), int(r->pos.y), int(r->size.x), int(r->size.y), fmt,
+                      GL_UNSIGNED_BYTE, tex->image().data());
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+      glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+      glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      tex->clear_dirty();
+      ++uploads;
+    } else {
+      glBindTexture(GL_TEXTURE_2D, tex->gl_name());
+    }
+    if (tex->gl_params_applied_linear != tex->filter_linear() || tex->gl_params_applied_repeat != tex->repeat()) {
+      GLint filt = tex->filter_linear() ? GL_LINEAR : GL_NEAREST;
+      GLint wrap = tex->repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filt);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      tex->gl_params_applied_linear = tex->filter_linear();
+      tex->gl_params_applied_repeat = tex->repeat();
+    }
+    return true;
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+  if (!impl_->ready) return;
+  if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);
+  if (impl_->ibo) glDeleteBuffers(1, &impl_->ibo);
+  if (impl_->vao) glDeleteVertexArrays(1, &impl_->vao);
+}
+
+bool Renderer::init() {
+  auto& m = *impl_;
+  if (m.ready) return true;
+  if (!glGetString(GL_VERSION)) {
+    m.error = "no current GL context";
+    return false;
+  }
+  std::string err;
+  if (!m.base.build(kVertexSrc, fragment_source(nullptr, false), err)) {
+    m.error = "base program: " + err;
+    log::error("[gfx] " + m.error);
+    return false;
+  }
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  const GLsizei stride = sizeof(Vertex);
+  auto attr = [&](GLuint loc, GLint n, size_t off) {
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(off));
+  };
+  attr(0, 2, offsetof(Vertex, pos));
+  attr(1, 2, offsetof(Vertex, uv));
+  attr(2, 4, offsetof(Vertex, color));
+  attr(3, 1, offsetof(Vertex, kind));
+  attr(4, 2, offsetof(Vertex, local));
+  attr(5, 2, offsetof(Vertex, half));
+  attr(6, 4, offsetof(Vertex, radius));
+  attr(7, 4, offsetof(Vertex, border));
+  attr(8, 4, offsetof(Vertex, border_color));
+  attr(9, 1, offsetof(Vertex, feather));
+  glBindVertexArray(0);
+  Image w(1, 1);
+  w.fill({255, 255, 255, 255});
+  m.white = Texture::from_image(std::move(w));
+  m.ensure_uploaded(m.white);
+  m.ready = true;
+  return true;
+}
+
+bool Renderer::ready() const { return impl_->ready; }
+const std::string& Renderer::error() const { return impl_->error; }
+int Renderer::draw_calls_last_frame() const { return impl_->draw_calls; }
+int Renderer::texture_uploads_last_frame() const { return impl_->uploads; }
+
+bool Renderer::effect_available(std::string_view effect) const {
+  if (!impl_->ready) return false;
+  auto mat = std::make_shared<Material>(std::string(effect));
+  impl_->program_for(mat);
+  auto it = impl_->effects.find(effect);
+  return it != impl_->effects.end() && it->second.own;
+}
+
+// --- render -------------------------------------------------------------------
+
+void Renderer::render(const DrawList& list, const RenderParams& params) {
+  auto& m = *impl_;
+  m.draw_calls = 0;
+  m.uploads = 0;
+  if (!m.ready) return;
+  for (unsigned name : take_queued_gl_texture_deletes()) glDeleteTextures(1, &name);
+
+  Size2i fb = params.target ? params.target->size() : params.framebuffer;
+  glBindFramebuffer(GL_FRAMEBUFFER, params.target ? params.target->fbo() : 0);
+  glViewport(0, 0, fb.w, fb.h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  if (params.clear) {
+    const Color& c = *params.clear;
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (list.commands.empty() || fb.w <= 0 || fb.h <= 0) return;
+
+  // Order by layer, then z, keeping recording order; then merge neighbours.
+  std::vector<uint32_t> order(list.commands.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const auto &ca = list.commands[a], &cb = list.commands[b];
+    return ca.layer != cb.layer ? ca.layer < cb.layer : ca.z < cb.z;
+  });
+  std::vector<Batch> batches;
+  m.frame_indices.clear();
+  for (uint32_t ci : order) {
+    const DrawCommand& c = list.commands[ci];
+    if (c.index_count == 0 || c.first_index + c.index_count > list.indices.size()) continue;
+    if (c.clip_enabled && c.clip.empty()) continue;
+    uint32_t first = uint32_t(m.frame_indices.size());
+    m.frame_indices.insert(m.frame_indices.end(), list.indices.begin() + c.first_index,
+                           list.indices.begin() + c.first_index + c.index_count);
+    bool merged = false;
+    if (!batches.empty()) {
+      Batch& b = batches.back();
+      DrawCommand prev;
+      prev.texture = b.texture;
+      prev.atlas = b.atlas;
+      prev.blend = b.blend;
+      prev.material = b.material;
+      prev.clip_enabled = b.clip_enabled;
+      prev.clip = b.clip;
+      if (prev.same_state(c)) {
+        if (!b.texture) b.texture = c.texture;
+        if (!b.atlas) b.atlas = c.atlas;
+        b.count += c.index_count;
+        merged = true;
+      }
+    }
+    if (!merged)
+      batches.push_back({c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, c.index_count});
+  }
+  if (batches.empty()) return;
+
+  // Uploads first, so that the draw loop only binds.
+  for (const auto& b : batches) {
+    if (b.texture) m.ensure_uploaded(b.texture);
+    if (b.atlas) m.ensure_uploaded(b.atlas);
+    if (b.material)
+      for (const auto& [name, tex] : b.material->textures()) m.ensure_uploaded(tex);
+  }
+
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  size_t vbytes = list.vertices.size() * sizeof(Vertex);
+  if (vbytes > m.vbo_cap) {
+    m.vbo_cap = std::max(vbytes, m.vbo_cap * 2);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vbo_cap), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vbytes), list.vertices.data());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  size_t ibytes = m.frame_indices.size() * sizeof(uint32_t);
+  if (ibytes > m.ibo_cap) {
+    m.ibo_cap = std::max(ibytes, m.ibo_cap * 2);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.ibo_cap), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ibytes), m.frame_indices.data());
+
+  // Design -> pixels -> clip space. The default framebuffer has its origin at
+  // the bottom, so it is flipped; targets are not, so their texture reads
+  // top-down like any picture.
+  const Transform2D& v = params.view;
+  bool flip = params.target == nullptr;
+  float sx = v.a * 2.f / fb.w, ox = v.tx * 2.f / fb.w - 1.f;
+  float sy = v.d * 2.f / fb.h, oy = v.ty * 2.f / fb.h - 1.f;
+  if (flip) {
+    sy = -sy;
+    oy = -oy;
+  }
+  glEnable(GL_BLEND);
+  Shader* current = nullptr;
+  MaterialRef current_mat;
+  for (const auto& b : batches) {
+    Shader* sh = m.program_for(b.material);
+    if (sh != current || b.material != current_mat) {
+      sh->use();
+      glUniform4f(sh->uniform("u_ndc"), sx, sy, ox, oy);
+      glUniform1i(sh->uniform("u_tex"), 0);
+      glUniform1i(sh->uniform("u_atlas"), 1);
+      int unit = 2;
+      m.set_effect_uniforms(sh, b.material, unit);
+      current = sh;
+      current_mat = b.material;
+    }
+    const TextureRef& tex = b.texture ? b.texture : m.white;
+    const TextureRef& atlas = b.atlas ? b.atlas : m.white;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, atlas->gl_name());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex->gl_name());
+    glUniform1i(sh->uniform("u_tex_premul"), tex->premultiplied() ? 1 : 0);
+    if (b.blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+    else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (b.clip_enabled) {
+      float x0 = v.a * b.clip.pos.x + v.tx, x1 = v.a * b.clip.end().x + v.tx;
+      float y0 = v.d * b.clip.pos.y + v.ty, y1 = v.d * b.clip.end().y + v.ty;
+      int ix = int(std::floor(x0)), iy = int(std::floor(y0));
+      int iw = int(std::ceil(x1)) - ix, ih = int(std::ceil(y1)) - iy;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(ix, flip ? fb.h - (iy + ih) : iy, std::max(0, iw), std::max(0, ih));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(size_t(b.first) * sizeof(uint32_t)));
+    ++m.draw_calls;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+// --- targets and capture ----------------------------------------------------------
+
+RenderTarget::~RenderTarget() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+}
+
+RenderTargetRef Renderer::create_render_target(int w, int h) {
+  if (!impl_->ready || w <= 0 || h <= 0 || w > 8192 || h > 8192) return nullptr;
+  GLuint tex = 0, fbo = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    return nullptr;
+  }
+  RenderTargetRef rt(new RenderTarget());
+  rt->size_ = {w, h};
+  rt->fbo_ = fbo;
+  rt->texture_ = Texture::gpu_only(w, h);
+  rt->texture_->set_gl_name(tex);
+  rt->texture_->set_premultiplied(true);
+  return rt;
+}
+
+Image Renderer::read_pixels(RenderTarget* target, Size2i framebuffer) {
+  Size2i size = target ? target->size() : framebuffer;
+  if (!impl_->ready || size.w <= 0 || size.h <= 0) return {};
+  Image img(size.w, size.h);
+  glBindFramebuffer(GL_FRAMEBUFFER, target ? target->fbo() : 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_UNSIGNED_BYTE, img.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!target) {  // GL rows run bottom-up on the default framebuffer
+    std::vector<uint8_t> row(size_t(size.w) * 4);
+    for (int y = 0; y < size.h / 2; ++y) {
+      uint8_t* a = img.data() + size_t(y) * size.w * 4;
+      uint8_t* b = img.data() + size_t(size.h - 1 - y) * size.w * 4;
+      std::copy(a, a + row.size(), row.begin());
+      std::copy(b, b + row.size(), a);
+      std::copy(row.begin(), row.end(), b);
+    }
+  }
+  return img;
+}
+
+bool Renderer::save_png(std::string_view path, RenderTarget* target, Size2i framebuffer) {
+  Image img = read_pixels(target, framebuffer);
+  return !img.empty() && img.save_png(path);
+}
+
+}  // namespace tv::gfx

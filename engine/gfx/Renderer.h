@@ -1,0 +1,95 @@
+#pragma once
+// Turns DrawLists into OpenGL ES 3.0 calls. Owns the GL objects: one streamed
+// vertex and index buffer, the base program and the effect programs, texture
+// names, render targets. Needs a current GL context (Window::create) for
+// `init` and every call after it; main thread only.
+//
+// Per frame: textures are uploaded only when new or marked dirty; commands
+// are sorted by (layer, z, order) and adjacent ones with equal state are
+// merged, so the draw-call count is the number of state changes.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/gfx/DrawList.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/Texture.h"
+#include "engine/gfx/Types.h"
+
+namespace tv::gfx {
+
+/// An offscreen framebuffer with a colour texture that can be drawn like any
+/// texture after rendering into it.
+class RenderTarget {
+ public:
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  Size2i size() const { return size_; }
+  const TextureRef& texture() const { return texture_; }
+  unsigned fbo() const { return fbo_; }
+
+ private:
+  friend class Renderer;
+  RenderTarget() = default;
+  Size2i size_;
+  TextureRef texture_;
+  unsigned fbo_ = 0;
+};
+
+using RenderTargetRef = std::shared_ptr<RenderTarget>;
+
+/// Where and how a draw list lands.
+struct RenderParams {
+  /// nullptr: the window's default framebuffer.
+  RenderTarget* target = nullptr;
+  /// Pixel size of the framebuffer drawn into (ignored for a target: its size).
+  Size2i framebuffer{1080, 1920};
+  /// Design coordinates -> framebuffer pixels (scale and offset only).
+  Transform2D view{};
+  /// Cleared first when set (the whole framebuffer, letterbox included).
+  std::optional<Color> clear = Color{0, 0, 0, 1};
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Builds programs and buffers in the current context. False (see error())
+  /// when the base program cannot be made; failed effect programs only log
+  /// and fall back.
+  bool init();
+  bool ready() const;
+  const std::string& error() const;
+
+  /// Draws one list. Counters below describe the last call.
+  void render(const DrawList& list, const RenderParams& params);
+
+  /// A w x h offscreen target (RGBA8); nullptr when the framebuffer cannot be
+  /// made.
+  RenderTargetRef create_render_target(int w, int h);
+
+  /// Reads the pixels of a target (or the default framebuffer when null, of
+  /// `framebuffer` size) as RGBA8, top row first.
+  Image read_pixels(RenderTarget* target, Size2i framebuffer = {0, 0});
+  /// read_pixels then PNG. False when reading or writing fails.
+  bool save_png(std::string_view path, RenderTarget* target, Size2i framebuffer = {0, 0});
+
+  /// GL draw calls issued by the last render().
+  int draw_calls_last_frame() const;
+  /// Texture uploads (whole or partial) done by the last render().
+  int texture_uploads_last_frame() const;
+  /// True when the effect's own program built (false: its fallback draws).
+  bool effect_available(std::string_view effect) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tv::gfx
