@@ -1,0 +1,18 @@
+#pragma once
+// The monthly period settlement's services the hub calls (see
+// ui/gameplay/core/GameModule.h). It alone among modules writes one top-level
+// key itself: "pending_period_resume".
+
+#include "ui/gameplay/core/GameModule.h"
+
+namespace tv {
+
+class IPeriodSettlementSystem : public GameModule {
+ public:
+  /// After the interruption was resolved: {"effects", "result"}.
+  virtual Value resume_after_interruption(Value& state) const = 0;
+  /// The "period_result" effect.
+  virtual void apply_period_result(Value& state, const Value& change) const = 0;
+};
+
+}  // namespace tv

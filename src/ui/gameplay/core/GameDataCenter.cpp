@@ -1,0 +1,1470 @@
+// GameDataCenter: construction and set-up; dispatch and its roads; global
+// gates; notifications; effects and the time protocol; clock advance and the
+// daily settlement; roll buffer; snapshots.
+
+#include "ui/gameplay/core/GameDataCenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/CommonEffectAppliers.h"
+#include "ui/gameplay/core/ResultChanges.h"
+#include "ui/gameplay/core/ResultSchema.h"
+#include "ui/gameplay/core/RollBuffer.h"
+#include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/gameplay/liveops/ReleaseContentPolicy.h"
+
+namespace tv {
+
+namespace {
+
+// --- Texts of the hub's own refusals ------------------------------------------
+
+constexpr const char* REWIND_AD_TITLE = "请先完成激励广告";
+constexpr const char* REWIND_AD_BODY = "当前渠道的回梦需要由结局页完成广告后发放，不能直接调用免费回梦。";
+constexpr const char* REWIND_AD_EMPHASIS = "激励广告";
+constexpr const char* FEATURE_CLOSED_TITLE = "玩法尚未开放";
+constexpr const char* FEATURE_CLOSED_BODY =
+    "这页增量玩法还没有随当前版本正式开放，旧账会保留，但不能生成或结算新内容。";
+constexpr const char* FEATURE_CLOSED_EMPHASIS = "尚未开放";
+constexpr const char* FIRST_WATER_TITLE = "先补一口救命水";
+constexpr const char* FIRST_WATER_BODY =
+    "第一餐刚让屋里有了热气，水缸还不能断。\n先把补水急务办成，再去后山动第一锄。";
+constexpr const char* RUN_ENDED_TITLE = "这一梦已经断了";
+constexpr const char* RUN_ENDED_BODY =
+    "坏结局已经落账，不能再从村庄、田地或粮市偷走后续。只能回到命运节点，或带着记忆重开。";
+constexpr const char* STALE_TITLE = "眼下局势已变";
+constexpr const char* STALE_BODY = "这桩事已经翻篇，先查看当前账页上的急事。";
+constexpr const char* STALE_EMPHASIS = "局势已变";
+constexpr const char* UNKNOWN_TITLE = "暂不能行动";
+constexpr const char* UNKNOWN_BODY = "这个指令还没有接入烬原的数据中心。";
+constexpr const char* TIME_REFUSED_TITLE = "行动未结算";
+constexpr const char* TIME_REFUSED_BODY = "这项行动生成了无效的时间结算，资源与进度均未改变。";
+constexpr const char* TIME_REFUSED_EMPHASIS = "时间结算";
+constexpr const char* DEFAULT_FATE_TITLE = "玩家行动";
+
+// --- Time protocol warnings ----------------------------------------------------
+
+constexpr const char* W_TOO_DEEP = "拒绝非法时间协议：%s 嵌套过深。";
+constexpr const char* W_BOTH_KEYS = "拒绝非法时间协议：%s 不能同时声明 time_change 与 day_advance。";
+constexpr const char* W_DAY_ADVANCE_KIND =
+    "拒绝非法时间协议：%s.day_advance 必须是正整数或包含 days 的字典。";
+constexpr const char* W_DAY_ADVANCE_KEY = "拒绝非法时间协议：%s.day_advance 不支持字段 %s。";
+constexpr const char* W_DAY_ADVANCE_REASON = "拒绝非法时间协议：%s.day_advance.reason 必须是字符串。";
+constexpr const char* W_DAY_ADVANCE_DAYS = "拒绝非法时间协议：%s.day_advance.days 必须大于 0。";
+constexpr const char* W_TC_KIND = "拒绝非法时间协议：%s.time_change 必须是字典。";
+constexpr const char* W_TC_HOURS =
+    "拒绝非法时间协议：%s 请使用 time_change.shichen；仓储加工覆盖仅允许 processing_minutes。";
+constexpr const char* W_TC_MODE_KIND = "拒绝非法时间协议：%s.time_change.mode 必须是字符串。";
+constexpr const char* W_TC_MODE_UNKNOWN = "拒绝非法时间协议：%s 使用了未知推进模式 %s。";
+constexpr const char* W_TC_KEY = "拒绝非法时间协议：%s.time_change.%s 不属于 %s 模式。";
+constexpr const char* W_TC_SHICHEN = "拒绝非法时间协议：%s.time_change.shichen 必须是非负整数。";
+constexpr const char* W_TC_FORCE = "拒绝非法时间协议：%s.time_change.force_next_day 必须是布尔值。";
+constexpr const char* W_TC_MINUTES = "拒绝非法时间协议：%s.time_change.processing_minutes 必须是非负整数。";
+constexpr const char* W_TC_AGGREGATE_DAYS = "拒绝非法时间协议：%s.time_change.%s.days 必须是正整数。";
+constexpr const char* W_TC_DAILY_DAYS = "拒绝非法时间协议：%s.time_change.daily_days.days 必须是正整数。";
+constexpr const char* W_TC_ELAPSED_ZERO =
+    "拒绝非法时间协议：%s.time_change.elapsed 必须推进正时辰或明确休息到次日。";
+constexpr const char* W_TC_MINUTES_OVER =
+    "拒绝非法时间协议：%s.time_change.processing_minutes 超过本次真实流逝分钟（最多 %d）。";
+constexpr const char* W_POST_KIND = "拒绝非法时间协议：%s.post_time_effects 必须是字典。";
+
+// The clock advance repeats the checks with its own wording.
+constexpr const char* A_AGGREGATE_DAYS = "拒绝非法时间推进：aggregate_period.days 必须是正整数。";
+constexpr const char* A_DAILY_DAYS = "拒绝非法时间推进：daily_days.days 必须是正整数。";
+constexpr const char* A_UNKNOWN_MODE = "拒绝未知时间推进模式：%s。";
+constexpr const char* A_HOURS =
+    "拒绝非法时间协议：请使用 time_change.shichen；仓储加工覆盖仅允许 processing_minutes。";
+constexpr const char* A_SHICHEN = "拒绝非法时间推进：elapsed.shichen 必须是非负整数。";
+constexpr const char* A_FORCE = "拒绝非法时间推进：elapsed.force_next_day 必须是布尔值。";
+constexpr const char* A_MINUTES = "拒绝非法时间推进：elapsed.processing_minutes 必须是非负整数。";
+constexpr const char* A_ZERO = "拒绝无效时间推进：elapsed 必须推进正时辰或明确休息到次日。";
+constexpr const char* A_MINUTES_OVER =
+    "拒绝非法时间推进：elapsed.processing_minutes 超过本次真实流逝分钟（最多 %d）。";
+constexpr const char* A_ROLLED_BACK =
+    "GameDataCenter: the clock refused a step the time protocol had accepted; the whole effects dictionary "
+    "was "
+    "rolled back";
+
+// --- Constants -------------------------------------------------------------------
+
+constexpr const char* MODE_ELAPSED = "elapsed";
+constexpr const char* MODE_AGGREGATE = "aggregate_period";
+constexpr const char* MODE_DAILY = "daily_days";
+
+const std::vector<std::string>& time_change_keys(const std::string& mode) {
+  static const std::vector<std::string> elapsed = {"mode", "shichen", "force_next_day", "processing_minutes"};
+  static const std::vector<std::string> days = {"mode", "days"};
+  return mode == MODE_ELAPSED ? elapsed : days;
+}
+
+const std::vector<std::string>& day_advance_keys() {
+  static const std::vector<std::string> keys = {"days", "reason"};
+  return keys;
+}
+
+// The release features whose progress records every new game carries.
+const std::vector<std::string>& release_feature_ids() { return ReleaseContentPolicy::FEATURE_IDS(); }
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+Value emphasis(std::initializer_list<const char*> words) {
+  Value list = Value::array();
+  for (const char* w : words) list.push_back(w);
+  return list;
+}
+
+Value refusal(const char* title, const char* body, Value emphasis_words, bool with_available) {
+  Value r = Value::object();
+  r["success"] = false;
+  r["blocked"] = true;
+  if (with_available) r["available"] = false;
+  r["title"] = title;
+  r["body"] = body;
+  r["emphasis"] = std::move(emphasis_words);
+  return r;
+}
+
+/// A dictionary or array copied down to `depth` levels; deeper containers become empty.
+Value depth_limited_copy(const Value& v, int depth) {
+  if (v.is_object()) {
+    Value out = Value::object();
+    if (depth <= 0) return out;
+    for (const auto& [k, child] : v.items()) out[k] = depth_limited_copy(child, depth - 1);
+    return out;
+  }
+  if (v.is_array()) {
+    Value out = Value::array();
+    if (depth <= 0) return out;
+    for (const auto& child : v) out.push_back(depth_limited_copy(child, depth - 1));
+    return out;
+  }
+  return v;
+}
+
+/// The text form of a command argument ("as text").
+std::string as_text(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (is_number(v)) return number_text(v);
+  return canonical_json(v);
+}
+
+bool non_empty_dict(const Value& v) { return v.is_object() && !v.empty(); }
+
+}  // namespace
+
+// ============================================================================
+// Construction and set-up
+// ============================================================================
+
+const std::vector<std::string>& GameDataCenter::internal_metadata_commands() {
+  static const std::vector<std::string> types = {"story.save_cinematic_checkpoint",
+                                                 "story.clear_cinematic_checkpoint"};
+  return types;
+}
+
+const std::vector<std::string>& GameDataCenter::accepted_build_profiles() {
+  static const std::vector<std::string> names = {"lite", "standard", "cinematic", "android_demo", "qa_rich"};
+  return names;
+}
+
+const std::vector<std::string>& GameDataCenter::notified_result_keys() {
+  static const std::vector<std::string> keys = {"success",
+                                                "blocked",
+                                                "title",
+                                                "body",
+                                                "emphasis",
+                                                "action_id",
+                                                "advanced",
+                                                "current_node_id",
+                                                "quest_progress",
+                                                "changes",
+                                                "unlocks",
+                                                "triggered_milestones",
+                                                "xinhuo_milestones",
+                                                "execution_status",
+                                                "outcome",
+                                                "severity",
+                                                "feedback_mode",
+                                                "craft_success",
+                                                "expedition_success",
+                                                "day_crossed",
+                                                "pending_narrations"};
+  return keys;
+}
+
+GameDataCenter::GameDataCenter() : GameDataCenter(GameModules{}, Value::object(), HubConfig{}) {}
+
+GameDataCenter::GameDataCenter(GameModules modules, Value state, HubConfig config)
+    : _m(std::move(modules)), _config(std::move(config)) {
+  _state = state.is_object() ? std::move(state) : Value::object();
+  _config.build_profile = _sanitize_build_profile(_config.build_profile);
+  _config.release_config = ReleaseContentPolicy::normalize_config(_config.release_config);
+  _config.ads_config = _normalize_ads_config(_config.ads_config);
+  if (!_config.balance.is_object()) _config.balance = Value::object();
+
+  for (GameModule* m : std::initializer_list<GameModule*>{_m.survival.get(),      _m.mainline.get(),
+                                                          _m.story.get(),         _m.evidence.get(),
+                                                          _m.quest.get(),         _m.farm.get(),
+                                                          _m.weather.get(),       _m.reputation.get(),
+                                                          _m.market.get(),        _m.resource_economy.get(),
+                                                          _m.trade.get(),         _m.tea.get(),
+                                                          _m.manor.get(),         _m.tech.get(),
+                                                          _m.explore.get(),       _m.storage.get(),
+                                                          _m.cooking.get(),       _m.hunting.get(),
+                                                          _m.workshop.get(),      _m.xinhuo.get(),
+                                                          _m.roster.get(),        _m.squad.get(),
+                                                          _m.pawn.get(),          _m.longform.get(),
+                                                          _m.run_lifecycle.get(), _m.venture.get(),
+                                                          _m.calendar.get(),      _m.period.get()}) {
+    if (m != nullptr) _modules.push_back(m);
+  }
+
+  _ctx = std::make_unique<EffectApplyContext>(_state);
+  _ctx->balance = &_config.balance;
+  _ctx->item_catalog = &_config.item_catalog;
+  _ctx->roster_config = &_config.roster_config;
+  _wire_effect_hooks();
+  _rolls = RollBuffer::saved_rolls(_state);
+}
+
+GameDataCenter::~GameDataCenter() = default;
+
+std::string GameDataCenter::_sanitize_build_profile(const std::string& profile) {
+  return contains(accepted_build_profiles(), profile) ? profile : DEFAULT_BUILD_PROFILE;
+}
+
+Value GameDataCenter::_normalize_ads_config(const Value& value) {
+  const Value& ads = value.is_object() ? dict_ref(value, "ads") : dict_ref(Value::object(), "ads");
+  struct Placement {
+    const char* enabled_key;
+    const char* placement_key;
+    const char* placement_default;
+  };
+  static const Placement placements[] = {
+      {"suihua_refill_enabled", "suihua_refill_placement_id", "suihua_refill_daily"},
+      {"xinhuo_relief_enabled", "xinhuo_relief_placement_id", "xinhuo_relief_daily"},
+      {"hunting_refresh_enabled", "hunting_refresh_placement_id", "hunting_refresh_daily"},
+      {"roster_refresh_enabled", "roster_refresh_placement_id", "roster_refresh_daily"},
+      {"workshop_queue_slot_enabled", "workshop_queue_slot_placement_id", "workshop_queue_slot"},
+      {"workshop_complete_enabled", "workshop_complete_placement_id", "workshop_complete"},
+      {"farm_labor_enabled", "farm_labor_placement_id", "farm_labor_daily"},
+  };
+  Value out = Value::object();
+  out["enabled"] = get_bool(ads, "enabled", false);
+  out["rewarded_rewind_enabled"] = get_bool(ads, "rewarded_rewind_enabled", false);
+  const Value* max = find(ads, "rewarded_rewind_max_per_run");
+  out["rewarded_rewind_max_per_run"] =
+      std::max<int64_t>(1, max != nullptr && _is_whole_number(*max) ? as_int(*max) : 1);
+  out["rewarded_placement_id"] = get_string(ads, "rewarded_placement_id", "run_rewind_once");
+  for (const auto& p : placements) {
+    out[p.enabled_key] = get_bool(ads, p.enabled_key, false);
+    out[p.placement_key] = get_string(ads, p.placement_key, p.placement_default);
+  }
+  Value wrapped = Value::object();
+  wrapped["ads"] = std::move(out);
+  return wrapped;
+}
+
+Value GameDataCenter::default_chapter1_options() {
+  Value options = Value::object();
+  options["build_profile"] = DEFAULT_BUILD_PROFILE;
+  return options;
+}
+
+Value GameDataCenter::chapter1_options_from_save(const Value& save_data) {
+  Value options = Value::object();
+  const Value* profile = find(dict_ref(save_data, "state"), "build_profile");
+  options["build_profile"] = profile != nullptr ? as_text(*profile) : std::string(DEFAULT_BUILD_PROFILE);
+  return options;
+}
+
+namespace {
+
+int64_t balance_whole(const Value& table, std::string_view key, int64_t def) {
+  const Value* v = find(table, key);
+  return v != nullptr && is_number(*v) ? as_int(*v) : def;
+}
+
+// The new-game keys that need no module: household numbers, the clock and its
+// mirrors, story bookkeeping, logs and the records this hub owns. Module
+// sections join here as each module arrives.
+Value minimal_new_game_state(const GameDataCenter& hub) {
+  const Value& balance = hub.balance();
+  const Value& survival = dict_ref(balance, "survival");
+  const Value& initial = dict_ref(balance, "initial_state");
+  Value s = Value::object();
+  s["day"] = 1;
+  s["build_profile"] = hub.build_profile();
+  s["weather_tag"] = "drought_crisis";
+  const Value* grain = find(initial, "grain_sheng");
+  s["grain_sheng"] = grain != nullptr && is_number(*grain) ? as_float(*grain) : 0.5;
+  const int64_t satiety = balance_whole(survival, "satiety_initial", 45);
+  s["satiety"] = satiety;
+  s["household_satiety"] = satiety;
+  s["household_health"] = 50;
+  s["household_starvation_days"] = 0;
+  s["dehydration_days"] = 0;
+  s["gut_risk"] = 0;
+  s["illness_stage"] = 0;
+  s["unsafe_intake_today"] = Value::array();
+  s["last_health_settlement"] = Value::object();
+  s["water"] = 0;
+  const int64_t child = balance_whole(initial, "child_satiety", balance_whole(initial, "child_hunger", 18));
+  s["child_satiety"] = child;
+  s["child_hunger"] = child;
+  s["child_starvation_days"] = 0;
+  const int64_t attitude = balance_whole(initial, "village_attitude", -30);
+  s["village_attitude"] = attitude;
+  s["energy"] = balance_whole(survival, "energy_initial", 34);
+  s["critical_days"] = 0;
+  s["rebirth_count"] = 0;
+  s["rebirth_memories"] = Value::array();
+  s["rebirth_history"] = Value::array();
+  s["calendar_clock"] = hub.time().initial_clock();
+  s["hours_passed"] = 0;
+  s["day_phase"] = "dawn";
+  s["story_cursor"] = 0;
+  s["current_node_id"] = "wake";
+  s["story_chapter_id"] = "chapter1";
+  s["story_ending_type"] = "";
+  for (const char* key : {"read_story_script_ids", "read_story_node_ids", "skipped_story_script_ids",
+                          "skipped_story_node_ids", "story_chronicle_entries"}) {
+    s[key] = Value::array();
+  }
+  s["pending_story_summary"] = Value::object();
+  s["selected_story_choice_id"] = "";
+  s["story_branch_choices"] = Value::object();
+  s["unlocks"] = Value::object();
+  s["action_log"] = Value::array();
+  s["event_log"] = Value::array();
+  s["reputation_events"] = Value::array();
+  const Value* npc = find(initial, "npc_affections");
+  s["npc_affections"] =
+      npc != nullptr && npc->is_object()
+          ? *npc
+          : Value{{"vuz", 5}, {"doz", -10}, {"王老汉", -30}, {"李婶", -20}, {"赵管家", -35}};
+  const Value* inventory = find(initial, "inventory");
+  s["inventory"] = inventory != nullptr && inventory->is_object()
+                       ? *inventory
+                       : Value{{"wood_bundle", 6},  {"scrap_iron", 0},  {"cloth", 2},    {"wild_herbs", 0},
+                               {"fuel", 0},         {"moldy_rope", 1},  {"wood_ash", 1}, {"manure", 0},
+                               {"water_bucket", 1}, {"stone_chunk", 0}, {"charcoal", 0}};
+  s["labor"] = balance_whole(initial, "labor", 65);
+  s["labor_max"] = balance_whole(initial, "labor_max", 100);
+  Value progress = Value::object();
+  const Value& versions = dict_ref(hub.release_config(), "content_version");
+  for (const auto& id : release_feature_ids()) {
+    const Value* v = find(versions, id);
+    progress[id] = Value{{"intro_claimed", false},
+                         {"content_version", std::max<int64_t>(1, v != nullptr ? as_int(*v) : 0)},
+                         {"runtime", Value::object()}};
+  }
+  s["feature_progress"] = std::move(progress);
+  s["rewarded_ad_state"] = Value{{"run_rewind_once_used", false}, {"processed_transactions", Value::array()}};
+  s["guide_state"] = Value{{"guide_id", "chapter1_first_session"},
+                           {"current_step", 0},
+                           {"completed", false},
+                           {"skipped", false},
+                           {"rewatch", false}};
+  s["system_guide_state"] = Value{{"seen", Value::object()}};
+  s["story_flags"] = Value::object();
+  s["cinematic_state"] = Value::object();
+  s["period_result"] = Value::object();
+  s["today_actions"] = Value::array();
+  const Value& reputation = dict_ref(balance, "reputation");
+  const int64_t offset =
+      balance_whole(reputation, "prestige_offset", balance_whole(balance, "prestige_offset", 30));
+  s["prestige"] = std::max<int64_t>(0, attitude + offset);
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& options_in) {
+  const Value options = options_in.is_object() ? options_in : Value::object();
+  HubConfig config;
+  const Value* profile = find(options, "build_profile");
+  config.build_profile = profile != nullptr && profile->is_string() ? profile->get<std::string>() : "";
+  config.release_config = get_dict(options, "release_config");
+  config.ads_config = get_dict(options, "ads_config");
+  // SEAM (chapter set-up from data): the packaged data files with their
+  // profile overlays, the content packs and the construction of every module
+  // in order come with the set-up issue; until then the hub starts with no
+  // modules and an empty balance.
+  auto hub = std::make_unique<GameDataCenter>(GameModules{}, Value::object(), std::move(config));
+  hub->_invalidate_snapshot_cache();
+  hub->_state = minimal_new_game_state(*hub);
+  if (hub->_m.household_health) hub->_m.household_health->ensure_state_defaults(hub->_state);
+  CommonEffectAppliers::sync_legacy_mirrors(*hub->_ctx);
+  CommonEffectAppliers::refresh_storage_overload_state(*hub->_ctx);
+  CommonEffectAppliers::refresh_live_water(*hub->_ctx);
+  hub->_sync_clock_mirror();
+
+  const Value* sequence = find(options, "roll_sequence");
+  hub->_rolls = sequence != nullptr && sequence->is_array() ? *sequence : Value::array();
+  const Value* seed = find(options, "weather_seed");
+  Value random_state = Value::object();
+  random_state["seed"] = seed != nullptr && is_number(*seed) ? as_int(*seed) : 0;
+  random_state["generated_cursor"] = 0;
+  random_state["remaining_rolls"] = hub->_rolls;
+  hub->_state["random_state"] = std::move(random_state);
+  hub->_ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
+  return hub;
+}
+
+// ============================================================================
+// Dispatch and its roads
+// ============================================================================
+
+GameModule* GameDataCenter::_module_for_command(const std::string& type) const {
+  for (GameModule* m : _modules) {
+    if (m->can_handle(type)) return m;
+  }
+  return nullptr;
+}
+
+Value GameDataCenter::dispatch(const Value& command_in) {
+  const Value command = command_in.is_object() ? command_in : Value::object();
+  const std::string type = get_string(command, "type");
+  _pending_narrations = Value::array();
+
+  Value gate = _global_command_gate(command);
+  if (!gate.empty()) return _finish_refusal(command, std::move(gate));
+
+  if (contains(internal_metadata_commands(), type)) return _dispatch_internal_metadata(command);
+
+  if (_m.action_director) {
+    const Value verdict = _m.action_director->validate_command_context(_state, command);
+    if (!get_bool(verdict, "valid", true)) {
+      return _finish_refusal(command, refusal(STALE_TITLE, STALE_BODY, emphasis({STALE_EMPHASIS}), false));
+    }
+  }
+
+  GameModule* module = _module_for_command(type);
+  if (module == nullptr) {
+    return _finish_refusal(command, refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false));
+  }
+
+  _invalidate_snapshot_cache();
+  const Value before = ResultChanges::build_before_state_subset(_state);
+  _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
+
+  Value settled = module->settle(_state, command, _rolls);
+  // The saved rolls follow the roll array, so a save right after sees what was taken.
+  ensure_dict(_state, "random_state")["remaining_rolls"] = _rolls;
+  Value effects = get_dict(settled, "effects");
+  Value result = get_dict(settled, "result");
+
+  if (!effects.empty() && !apply_effects(effects, _fate_context_for_command(command, result))) {
+    return _finish_refusal(
+        command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, emphasis({TIME_REFUSED_EMPHASIS}), false));
+  }
+
+  if (!effects.empty() && !has(result, "effects")) {
+    Value payload = Value::object();
+    for (const auto& [key, value] : effects.items()) {
+      if (key == "narration" && value.is_object()) {
+        const Value* em = find(value, "emphasis");
+        payload[key] = Value{{"success", get_bool(value, "success", true)},
+                             {"title", get_string(value, "title")},
+                             {"body", get_string(value, "body")},
+                             {"emphasis", em != nullptr && em->is_array() ? *em : Value::array()}};
+      } else {
+        payload[key] = depth_limited_copy(value, 4);
+      }
+    }
+    result["effects"] = std::move(payload);
+  }
+
+  _run_observers(before, command, result);
+  StoryLogAppliers::record_action(*_ctx, command, result);
+  _check_milestones(result);
+  ResultChanges::attach_changes(result, ResultChanges::build_result_changes(before, _state));
+
+  if (get_bool(result, "success") && type != "calendar.advance_period") {
+    const int64_t before_day = get_int(
+        TimeProgressionSystem::normalize_clock(get_value(before, "calendar_clock")), "absolute_day", 1);
+    const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
+    if (today > before_day) {
+      result["day_crossed"] =
+          Value{{"day", today},
+                {"phase_text", _time.shichen_label(TimeProgressionSystem::shichen_from_state(_state))}};
+    }
+  }
+
+  ResultSchema::normalize(result, command);
+  if (!_pending_narrations.empty()) {
+    result["pending_narrations"] = _pending_narrations;
+    _pending_narrations = Value::array();
+  }
+  if (_m.squad) _m.squad->refresh_slots_by_prestige(_state);
+
+  _emit_dispatched(command, result);
+  if (get_bool(result, "success")) state_changed.emit();
+  return result;
+}
+
+Value GameDataCenter::_finish_refusal(const Value& command, Value result) {
+  ResultSchema::normalize(result, command);
+  StoryLogAppliers::record_action(*_ctx, command, result);
+  _emit_dispatched(command, result);
+  return result;
+}
+
+Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
+  _invalidate_snapshot_cache();
+  const Value old_state = get_dict(_state, "cinematic_state");
+  Value new_state = Value::object();
+  Value result = Value::object();
+  result["success"] = true;
+  if (get_string(command, "type") == "story.save_cinematic_checkpoint") {
+    const Value* page = find(command, "page_index");
+    new_state["script_id"] = as_text(get_value(command, "script_id"));
+    new_state["node_id"] = as_text(get_value(command, "node_id"));
+    new_state["page_index"] =
+        page != nullptr && _is_whole_number(*page) ? std::max<int64_t>(0, as_int(*page)) : 0;
+    result["checkpoint"] = new_state;
+  }
+  _state["cinematic_state"] = new_state;
+  result["changes"] = Value{{"cinematic_state", Value{{"before", old_state}, {"after", new_state}}}};
+  ResultSchema::normalize(result, command);
+  _emit_dispatched(command, result);
+  state_changed.emit();
+  return result;
+}
+
+void GameDataCenter::_run_observers(const Value& before, const Value& command, Value& result) {
+  const std::string type = get_string(command, "type");
+  auto ok = [&result] { return get_bool(result, "success"); };
+  auto apply = [this](const Value& effects) { return apply_effects(effects); };
+  auto observe = [&](GameModule* module) -> Value {
+    auto* observer = dynamic_cast<CommandObserver*>(module);
+    return observer != nullptr ? observer->observe_command(before, _state, command, result) : Value::object();
+  };
+  auto reconcile = [this](GameModule* module) -> Value {
+    auto* reconciler = dynamic_cast<StateReconciler*>(module);
+    return reconciler != nullptr ? reconciler->reconcile_state(_state) : Value::object();
+  };
+  ResultChanges::StackSyncFn stack_sync;
+  if (_m.interruption_stack) {
+    stack_sync = [this](const Value& s) { return _m.interruption_stack->sync_pending_event(s); };
+  }
+
+  // 1. Resuming a monthly settlement once its interruption is resolved.
+  if (ok() && type == "calendar.resolve_interruption" && has(_state, "pending_period_resume") && _m.period) {
+    const Value resumed = _m.period->resume_after_interruption(_state);
+    if (get_bool(dict_ref(resumed, "result"), "success")) {
+      const Value effects = get_dict(resumed, "effects");
+      if (!effects.empty()) apply_effects(effects);
+      result["period_resumed"] = true;
+    }
+  }
+  // 2. Long-form household, then the interruption stack.
+  if (ok()) {
+    if (_m.longform) {
+      const Value followup = _m.longform->observe_command(before, _state, command, result);
+      if (non_empty_dict(followup)) apply_effects(followup);
+    }
+    ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
+  }
+  // 3. Quests: observe, then reconcile.
+  if (ok() && _m.quest) {
+    ResultChanges::apply_quest_followup(observe(_m.quest.get()), &result, apply);
+    ResultChanges::apply_quest_followup(reconcile(_m.quest.get()), &result, apply);
+  }
+  // 4. Gameplay evidence.
+  if (ok() && _m.evidence) {
+    const Value followup = observe(_m.evidence.get());
+    if (non_empty_dict(followup)) apply_effects(followup);
+  }
+  // 5. Mainline: observe (and re-run the quest reconciliation after a real follow-up), reconcile.
+  if (ok() && _m.mainline) {
+    const Value followup = observe(_m.mainline.get());
+    ResultChanges::apply_mainline_followup(followup, &result, apply);
+    if (non_empty_dict(followup) && _m.quest) {
+      ResultChanges::apply_quest_followup(reconcile(_m.quest.get()), &result, apply);
+    }
+    ResultChanges::apply_mainline_followup(reconcile(_m.mainline.get()), &result, apply);
+  }
+  // 6. Ventures.
+  if (ok() && _m.venture) {
+    const Value followup = observe(_m.venture.get());
+    if (non_empty_dict(followup)) apply_effects(followup);
+  }
+  // 7. Run lifecycle (and the period check after a monthly jump).
+  if (ok() && _m.run_lifecycle) {
+    const Value followup = _m.run_lifecycle->observe_command(before, _state, command, result,
+                                                             [this] { return _checkpoint_state_payload(); });
+    if (non_empty_dict(followup)) apply_effects(followup);
+    if (type == "calendar.advance_period") {
+      const Value period = _m.run_lifecycle->evaluate_period_result(_state);
+      if (non_empty_dict(period)) apply_effects(period);
+    }
+  }
+  // 8. A resolved household event leaves the interruption stack.
+  if (ok() && type == "chapter1.resolve_event") {
+    ResultChanges::StackCompleteFn complete;
+    if (_m.interruption_stack) {
+      complete = [this](const Value& s, const std::string& id) {
+        return _m.interruption_stack->complete_event(s, id);
+      };
+    }
+    ResultChanges::complete_mainline_interruption(_state, as_text(get_value(command, "event_id")), complete);
+  }
+  // 9. Xinhuo milestones and practice.
+  if (ok() && _m.xinhuo) {
+    const Value followup = _m.xinhuo->observe_command(before, _state, command, result);
+    if (non_empty_dict(followup)) {
+      apply_effects(followup);
+      const Value& earned = array_ref(dict_ref(followup, "xinhuo_change"), "earned_milestones_data");
+      if (earned.is_array() && !earned.empty()) result["xinhuo_milestones"] = earned;
+    }
+  }
+}
+
+void GameDataCenter::_check_milestones(Value& result) {
+  if (!_m.milestone_detector) return;
+  const Value reached = _m.milestone_detector->check_milestones(_state);
+  if (!reached.is_array() || reached.empty()) return;
+  result["triggered_milestones"] = reached;
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
+  for (const Value& milestone : reached) {
+    const std::string id = as_text(get_value(milestone, "id"));
+    Value gossip = get_array(_state, "recent_milestone_gossip");
+    bool known = false;
+    for (const Value& entry : gossip) known = known || as_text(get_value(entry, "milestone_id")) == id;
+    if (known) continue;
+    gossip.push_back(Value{{"milestone_id", id}, {"trigger_day", today}});
+    _state["recent_milestone_gossip"] = std::move(gossip);
+    const Value* on_reach = find(milestone, "on_reach");
+    if (on_reach != nullptr && on_reach->is_object()) apply_effects(*on_reach);
+  }
+  Value gossip = get_array(_state, "recent_milestone_gossip");
+  while (static_cast<int64_t>(gossip.size()) > RECENT_MILESTONE_GOSSIP_LIMIT) gossip.erase(gossip.begin());
+  _state["recent_milestone_gossip"] = std::move(gossip);
+}
+
+Value GameDataCenter::_checkpoint_state_payload() const {
+  Value payload = _state;
+  payload.erase("_day_start_snapshot");
+  payload.erase("_story_preview");
+  Value* run = find(payload, "run_state");
+  if (run != nullptr && run->is_object()) (*run)["checkpoints"] = Value::array();
+  return payload;
+}
+
+Value GameDataCenter::preview(const Value& command_in) const {
+  const Value command = command_in.is_object() ? command_in : Value::object();
+  Value gate = _global_command_gate(command);
+  if (!gate.empty()) return gate;
+  GameModule* module = _module_for_command(get_string(command, "type"));
+  if (module == nullptr) return refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false);
+  return module->preview(_state, command);
+}
+
+Value GameDataCenter::preview_action(const std::string& action_id) const {
+  if (_m.survival) return _m.survival->preview_action(_state, action_id);
+  return Value{{"available", false}, {"success_rate", 0.0}};
+}
+
+Value GameDataCenter::get_available_actions() const {
+  return _m.survival ? _m.survival->get_available_actions(_state) : Value::array();
+}
+
+Value GameDataCenter::execute_action(const std::string& action_id, const Value& source_command) {
+  if (non_empty_dict(source_command)) return dispatch(source_command);
+  return dispatch(Value{{"type", "survival.execute_action"}, {"action_id", action_id}});
+}
+
+Value GameDataCenter::advance_story(const Value& source_command) {
+  if (non_empty_dict(source_command)) return dispatch(source_command);
+  return dispatch(Value{{"type", "story.advance"}});
+}
+
+void GameDataCenter::reconcile_state() {
+  ResultChanges::FollowupFn quest, mainline;
+  if (auto* r = dynamic_cast<StateReconciler*>(_m.quest.get())) {
+    quest = [r](const Value& s) { return r->reconcile_state(s); };
+  }
+  if (auto* r = dynamic_cast<StateReconciler*>(_m.mainline.get())) {
+    mainline = [r](const Value& s) { return r->reconcile_state(s); };
+  }
+  ResultChanges::reconcile_state(_state, quest, mainline,
+                                 [this](const Value& e) { return apply_effects(e); });
+}
+
+// ============================================================================
+// Global gates
+// ============================================================================
+
+Value GameDataCenter::_global_command_gate(const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const Value& ads = dict_ref(_config.ads_config, "ads");
+  if (type == "run.rewind_checkpoint" && get_bool(ads, "enabled") &&
+      get_bool(ads, "rewarded_rewind_enabled")) {
+    return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, emphasis({REWIND_AD_EMPHASIS}), true);
+  }
+  const std::string feature = _release_feature_for_command(command);
+  if (!feature.empty() && _feature_state(feature) != "on") {
+    return refusal(FEATURE_CLOSED_TITLE, FEATURE_CLOSED_BODY, emphasis({FEATURE_CLOSED_EMPHASIS}), true);
+  }
+  if (type == "farm.select_plot" || type == "farm.apply_tool" || type == "farm.plant_crop" ||
+      type == "farm.harvest_plot") {
+    const Value& flags = dict_ref(_state, "story_flags");
+    if (get_bool(flags, "first_meal_done") && !get_bool(flags, "first_water_secured") &&
+        !get_bool(flags, "dead_land_found")) {
+      return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, emphasis({"救命水", "第一锄"}), true);
+    }
+  }
+  if (get_string(dict_ref(_state, "run_state"), "status", "playing") == "ending" &&
+      type != "run.rewind_checkpoint" && type != "run.rewarded_rewind_checkpoint" &&
+      type != "run.restart_with_memory") {
+    return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, emphasis({"坏结局", "回梦"}), true);
+  }
+  return Value::object();
+}
+
+std::string GameDataCenter::_release_feature_for_command(const Value& command) const {
+  static const std::string industry_prefix = "week2_industry_";
+  static const std::string industry = "week2_industry_orders";
+  static const std::string wasteland = "week3_wasteland_story";
+  const std::string type = get_string(command, "type");
+  if (type == "tea.accept_request" || type == "tea.resolve_request_choice" ||
+      type == "tea.complete_request") {
+    return "week4_tea_requests";
+  }
+  const Value& workshop = dict_ref(_state, "workshop");
+  if (type == "workshop.select_recipe" || type == "workshop.craft") {
+    // A present recipe id wins even when empty.
+    const Value* recipe = find(command, "recipe_id");
+    const std::string id = recipe != nullptr ? as_text(*recipe) : get_string(workshop, "selected_recipe_id");
+    return starts_with(id, industry_prefix) ? industry : "";
+  }
+  if (type == "workshop.rush") {
+    for (const Value& entry : array_ref(workshop, "queue")) {
+      const std::string state = get_string(entry, "state");
+      if (state != "active" && state != "queued") continue;
+      const Value* recipe = find(entry, "recipe_id");
+      const std::string id = recipe != nullptr ? as_text(*recipe) : get_string(entry, "id");
+      if (starts_with(id, industry_prefix)) return industry;
+    }
+    return "";
+  }
+  if (type == "trade.accept_order" || type == "trade.fulfill_order" || type == "trade.abandon_order") {
+    const std::string order_id = as_text(get_value(command, "order_id"));
+    if (starts_with(order_id, industry_prefix)) return industry;
+    const Value& trade = dict_ref(_state, "trade");
+    for (const char* list : {"daily_orders", "accepted_orders"}) {
+      for (const Value& order : array_ref(trade, list)) {
+        if (as_text(get_value(order, "id")) == order_id && get_string(order, "release_feature") == industry) {
+          return industry;
+        }
+      }
+    }
+    return "";
+  }
+  if (type == "explore.start_event_chain" || type == "explore.resolve_event_choice" ||
+      type == "explore.complete_event_chain") {
+    return wasteland;
+  }
+  if (type == "manor.start_raid_trial") return "month1_raid_trials";
+  if (type == "explore.select_node" || type == "explore.travel" || type == "explore.scout") {
+    const Value& explore = dict_ref(_state, "explore");
+    for (const std::string& id :
+         {as_text(get_value(command, "node_id")), get_string(explore, "selected_node_id"),
+          get_string(explore, "current_node_id")}) {
+      if (starts_with(id, "week3_story_")) return wasteland;
+    }
+  }
+  return "";
+}
+
+std::string GameDataCenter::_feature_state(const std::string& feature_id) const {
+  return ReleaseContentPolicy::feature_state(_config.release_config, feature_id);
+}
+
+// ============================================================================
+// Notifications
+// ============================================================================
+
+void GameDataCenter::_emit_dispatched(const Value& command, const Value& result) {
+  const Value command_payload = depth_limited_copy(command, 3);
+  Value result_payload = Value::object();
+  for (const auto& key : notified_result_keys()) {
+    const Value* v = find(result, key);
+    if (v != nullptr) result_payload[key] = depth_limited_copy(*v, 4);
+  }
+  const Value* node = find(result, "node");
+  if (node != nullptr && node->is_object()) {
+    const Value* text = find(*node, "text");
+    if (text == nullptr) text = find(*node, "body");
+    Value brief = Value::object();
+    brief["id"] = get_value(*node, "id", "");
+    brief["title"] = get_value(*node, "title", "");
+    brief["text"] = text != nullptr ? *text : Value("");
+    brief["scene_asset_id"] = get_value(*node, "scene_asset_id", "");
+    result_payload["node"] = depth_limited_copy(brief, 2);
+  }
+  const std::string type = get_string(command, "type");
+  if (starts_with(type, "cooking.") || starts_with(type, "hunting."))
+    result_payload["feedback_mode"] = "page_custom";
+  command_dispatched.emit(command_payload, result_payload);
+}
+
+Value GameDataCenter::_fate_context_for_command(const Value& command, const Value& result) const {
+  const std::string type = get_string(command, "type");
+  std::string title = get_string(result, "title");
+  if (title.empty()) title = type;
+  if (title.empty()) title = DEFAULT_FATE_TITLE;
+  return Value{{"source_type", "command"},
+               {"source_id", type},
+               {"title", title},
+               {"body", get_string(result, "body")}};
+}
+
+// ============================================================================
+// Effects and the time protocol
+// ============================================================================
+
+bool GameDataCenter::_is_whole_number(const Value& value) {
+  if (value.is_boolean() || !is_number(value)) return false;
+  if (value.is_number_integer()) return true;
+  const double d = value.get<double>();
+  return std::isfinite(d) && d == std::floor(d);
+}
+
+bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
+                                             const Value& clock_in) const {
+  auto refuse = [](const std::string& text) {
+    log::warning(text);
+    return false;
+  };
+  if (depth > MAX_EFFECT_TIME_VALIDATION_DEPTH) return refuse(fmt(W_TOO_DEEP, path));
+  Value clock = TimeProgressionSystem::normalize_clock(clock_in.empty() ? _clock() : clock_in);
+  const int64_t day = get_int(clock, "absolute_day", 1);
+  const int64_t shichen = get_int(clock, "shichen", 0);
+  const Value* time_change = find(effects, "time_change");
+  const Value* day_advance = find(effects, "day_advance");
+  if (time_change != nullptr && day_advance != nullptr) return refuse(fmt(W_BOTH_KEYS, path));
+
+  Value projected = clock;
+  if (day_advance != nullptr) {
+    const Value* count = day_advance;
+    if (day_advance->is_object()) {
+      for (const auto& [key, v] : day_advance->items()) {
+        if (!contains(day_advance_keys(), key)) return refuse(fmt(W_DAY_ADVANCE_KEY, path, key));
+      }
+      const Value* reason = find(*day_advance, "reason");
+      if (reason != nullptr && !reason->is_string()) return refuse(fmt(W_DAY_ADVANCE_REASON, path));
+      count = find(*day_advance, "days");
+    } else if (!_is_whole_number(*day_advance)) {
+      return refuse(fmt(W_DAY_ADVANCE_KIND, path));
+    }
+    if (count == nullptr || !_is_whole_number(*count) || as_int(*count) <= 0) {
+      return refuse(fmt(W_DAY_ADVANCE_DAYS, path));
+    }
+    projected = Value{{"absolute_day", day + as_int(*count)}, {"shichen", 0}};
+  }
+
+  if (time_change != nullptr) {
+    if (!time_change->is_object()) return refuse(fmt(W_TC_KIND, path));
+    if (has(*time_change, "hours") || has(*time_change, "minutes")) return refuse(fmt(W_TC_HOURS, path));
+    const Value* mode_v = find(*time_change, "mode");
+    if (mode_v != nullptr && !mode_v->is_string()) return refuse(fmt(W_TC_MODE_KIND, path));
+    const std::string mode = mode_v != nullptr ? mode_v->get<std::string>() : MODE_ELAPSED;
+    if (mode != MODE_ELAPSED && mode != MODE_AGGREGATE && mode != MODE_DAILY) {
+      return refuse(fmt(W_TC_MODE_UNKNOWN, path, mode));
+    }
+    for (const auto& [key, v] : time_change->items()) {
+      if (!contains(time_change_keys(mode), key)) return refuse(fmt(W_TC_KEY, path, key, mode));
+    }
+    const Value* shichen_v = find(*time_change, "shichen");
+    if (shichen_v != nullptr && (!_is_whole_number(*shichen_v) || as_int(*shichen_v) < 0)) {
+      return refuse(fmt(W_TC_SHICHEN, path));
+    }
+    const Value* force_v = find(*time_change, "force_next_day");
+    if (force_v != nullptr && !force_v->is_boolean()) return refuse(fmt(W_TC_FORCE, path));
+    const Value* minutes_v = find(*time_change, "processing_minutes");
+    if (minutes_v != nullptr && (!_is_whole_number(*minutes_v) || as_int(*minutes_v) < 0)) {
+      return refuse(fmt(W_TC_MINUTES, path));
+    }
+    if (mode == MODE_AGGREGATE || mode == MODE_DAILY) {
+      const Value* days = find(*time_change, "days");
+      if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0) {
+        return refuse(mode == MODE_AGGREGATE ? fmt(W_TC_AGGREGATE_DAYS, path, mode)
+                                             : fmt(W_TC_DAILY_DAYS, path));
+      }
+      projected =
+          Value{{"absolute_day", day + as_int(*days)}, {"shichen", mode == MODE_AGGREGATE ? shichen : 0}};
+    } else {
+      const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
+      const bool force = force_v != nullptr && force_v->get<bool>();
+      if (delta <= 0 && !force) return refuse(fmt(W_TC_ELAPSED_ZERO, path));
+      const int64_t available = _processing_minutes_for_elapsed(clock, delta, force);
+      if (minutes_v != nullptr && as_int(*minutes_v) > available) {
+        return refuse(fmt(W_TC_MINUTES_OVER, path, available));
+      }
+      const Value target = _time.compute_advance(clock, delta, force);
+      projected = Value{{"absolute_day", target["absolute_day"]}, {"shichen", target["shichen"]}};
+    }
+  }
+
+  const Value* post = find(effects, "post_time_effects");
+  if (post != nullptr) {
+    if (!post->is_object()) return refuse(fmt(W_POST_KIND, path));
+    return _time_protocol_is_valid(*post, path + ".post_time_effects", depth + 1,
+                                   TimeProgressionSystem::normalize_clock(projected));
+  }
+  return true;
+}
+
+bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
+  if (!effects.is_object() || effects.empty()) return true;
+  _invalidate_snapshot_cache();
+  if (!_time_protocol_is_valid(effects)) return false;
+
+  const bool trace = non_empty_dict(fate_context) && _m.run_lifecycle != nullptr;
+  const Value metrics_before = trace ? _m.run_lifecycle->fate_metrics_snapshot(_state) : Value::object();
+  const bool moves_time = has(effects, "time_change") || has(effects, "day_advance");
+  // Kept so that a clock that refuses after the keys went in cannot leave a
+  // half-applied state behind: the refusal stays whole.
+  Value rollback = moves_time ? _state : Value();
+  Value pending_before = moves_time ? _pending_narrations : Value();
+
+  if (_apply_effect_rows(effects) == ApplyOutcome::StateSwapped) return true;  // a swap ends the call
+
+  ResultChanges::StackSyncFn stack_sync;
+  if (_m.interruption_stack) {
+    stack_sync = [this](const Value& s) { return _m.interruption_stack->sync_pending_event(s); };
+  }
+  ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
+  StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
+  CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
+  if (trace) _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
+
+  if (const Value* tc = find(effects, "time_change"); tc != nullptr) {
+    if (!_advance_clock(*tc)) {
+      log::warning(A_ROLLED_BACK);
+      _state = std::move(rollback);
+      _pending_narrations = std::move(pending_before);
+      _invalidate_snapshot_cache();
+      return false;
+    }
+  } else if (const Value* da = find(effects, "day_advance"); da != nullptr) {
+    const int64_t days = da->is_object() ? get_int(*da, "days", 1) : as_int(*da, 1);
+    if (!_advance_clock(Value{{"mode", MODE_DAILY}, {"days", days}})) {
+      log::warning(A_ROLLED_BACK);
+      _state = std::move(rollback);
+      _pending_narrations = std::move(pending_before);
+      _invalidate_snapshot_cache();
+      return false;
+    }
+  }
+
+  if (const Value* post = find(effects, "post_time_effects"); post != nullptr && post->is_object()) {
+    apply_effects(*post);
+  }
+  if (const Value* narration = find(effects, "narration"); narration != nullptr && narration->is_object()) {
+    StoryLogAppliers::append_event_log(*_ctx, *narration);
+    if (get_bool(*narration, "surface")) _pending_narrations.push_back(*narration);
+  }
+  return true;
+}
+
+void GameDataCenter::_apply_section(GameModule* module, const Value& change) {
+  if (auto* applier = dynamic_cast<SectionChangeApplier*>(module))
+    applier->apply_section_change(_state, change);
+}
+
+// The 58 effect keys in their fixed order. Rows that reach another class are
+// one call each; a module the hub does not hold skips its row.
+GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& effects) {
+  EffectApplyContext& ctx = *_ctx;
+  auto dict = [&effects](const char* key) -> const Value* {
+    const Value* v = find(effects, key);
+    return v != nullptr && v->is_object() ? v : nullptr;
+  };
+  auto any = [&effects](const char* key) { return find(effects, key); };
+  auto whole = [&effects](const char* key) -> const Value* {
+    const Value* v = find(effects, key);
+    return v != nullptr && _is_whole_number(*v) ? v : nullptr;
+  };
+
+  // 1-8: story, flags and whole records.
+  if (const Value* v = any("set_flag")) {
+    StoryLogAppliers::apply_set_flag(ctx, *v);
+    StoryLogAppliers::first_hour_handover(ctx);
+  }
+  if (const Value* v = dict("story_change")) _apply_story_change(*v);
+  if (const Value* v = dict("story_script_change")) StoryLogAppliers::apply_story_script_change(ctx, *v);
+  if (const Value* v = dict("cinematic_change")) _state["cinematic_state"] = *v;
+  if (const Value* v = dict("mainline_flow")) _state["mainline_flow"] = *v;
+  if (const Value* v = dict("gameplay_evidence")) _state["gameplay_evidence"] = *v;
+  if (const Value* v = dict("quest_state")) _state["quest_state"] = *v;
+  if (const Value* v = dict("feature_progress_change"))
+    CommonEffectAppliers::apply_feature_progress_change(ctx, *v);
+  // 9-13: goods.
+  if (const Value* v = dict("add_item")) CommonEffectAppliers::apply_inventory_change(ctx, *v);
+  if (const Value* v = dict("inventory_change")) CommonEffectAppliers::apply_inventory_change(ctx, *v);
+  if (const Value* v = any("resource_source_discovery"))
+    CommonEffectAppliers::apply_resource_source_discovery(ctx, *v);
+  if (const Value* v = dict("inventory_set")) CommonEffectAppliers::apply_inventory_set(ctx, *v);
+  if (const Value* v = dict("inventory_ensure_min"))
+    CommonEffectAppliers::apply_inventory_ensure_min(ctx, *v);
+  // 14-17: xinhuo, buffs, relations.
+  if (const Value* v = dict("xinhuo_change"); v != nullptr && _m.xinhuo) {
+    _m.xinhuo->apply_section_change(_state, *v);
+    _m.xinhuo->reconcile_starter_items(_state);
+  }
+  if (const Value* v = dict("xinhuo_buff")) CommonEffectAppliers::apply_xinhuo_buff(ctx, *v);
+  if (const Value* v = dict("npc_change")) CommonEffectAppliers::apply_npc_change(ctx, *v);
+  if (const Value* v = dict("reputation_event")) CommonEffectAppliers::apply_reputation_event(ctx, *v);
+  // 18-23: household numbers.
+  {
+    const char* key = has(effects, "child_satiety_change") ? "child_satiety_change" : "child_hunger_change";
+    if (const Value* v = whole(key)) CommonEffectAppliers::apply_child_satiety_change(ctx, as_int(*v));
+  }
+  if (const Value* v = whole("energy_gain")) CommonEffectAppliers::apply_energy_gain(ctx, as_int(*v));
+  if (const Value* v = whole("energy_floor")) CommonEffectAppliers::apply_energy_floor(ctx, as_int(*v));
+  if (const Value* v = dict("resource_change")) CommonEffectAppliers::apply_resource_change(ctx, *v);
+  if (const Value* v = dict("currency_change")) CommonEffectAppliers::apply_currency_change(ctx, *v);
+  if (const Value* v = dict("resource_set")) CommonEffectAppliers::apply_resource_set(ctx, *v);
+  // 24-27: household health and the day's actions.
+  if (const Value* v = dict("household_health_change"); v != nullptr && _m.household_health) {
+    _m.household_health->apply_change(_state, *v);
+  }
+  if (const Value* v = dict("household_health_state")) {
+    for (const auto& [key, value] : v->items()) _state[key] = value;
+  }
+  CommonEffectAppliers::sync_legacy_mirrors(ctx);
+  if (const Value* v = any("daily_action")) ensure_array(_state, "today_actions").push_back(as_text(*v));
+  // 28-33: weather, unlocks, the run.
+  if (const Value* v = any("weather_change")) CommonEffectAppliers::apply_weather_change(ctx, *v);
+  if (const Value* v = any("unlock")) StoryLogAppliers::apply_unlock(ctx, *v);
+  if (const Value* v = dict("run_change"); v != nullptr && _m.run_lifecycle) {
+    _m.run_lifecycle->apply_section_change(_state, *v);
+  }
+  // SEAM (checkpoints and rebirth): "checkpoint_save", "checkpoint_restore" and
+  // "rebirth_reset" are not wired yet and pass unapplied. Once wired, a restore
+  // or a rebirth swaps the state, logs its narration and ends the call here
+  // (return ApplyOutcome::StateSwapped).
+  // 34-47: module sections.
+  if (const Value* v = dict("market_change")) CommonEffectAppliers::merge_dict(ctx, "market", *v);
+  if (const Value* v = dict("resource_economy_change"); v != nullptr && _m.resource_economy) {
+    _state["resource_economy"] = _m.resource_economy->ensure_state_defaults(*v, _state);
+  }
+  if (const Value* v = dict("acquisition_ledger_change"))
+    CommonEffectAppliers::apply_acquisition_ledger_change(ctx, *v);
+  if (const Value* v = dict("trade_change")) _apply_section(_m.trade.get(), *v);
+  if (const Value* v = dict("manor_change")) _apply_section(_m.manor.get(), *v);
+  if (const Value* v = dict("farm_change")) _apply_section(_m.farm.get(), *v);
+  if (const Value* v = dict("tech_change")) _apply_section(_m.tech.get(), *v);
+  if (const Value* v = whole("knowledge_points_gain"); v != nullptr && as_int(*v) > 0) {
+    _apply_knowledge_points_gain(as_int(*v));
+  }
+  if (const Value* v = dict("storage_change"); v != nullptr && _m.storage)
+    _m.storage->apply_section_change(_state, *v);
+  if (const Value* v = dict("cooking_change")) _apply_section(_m.cooking.get(), *v);
+  if (const Value* v = dict("hunting_change")) _apply_section(_m.hunting.get(), *v);
+  if (const Value* v = dict("explore_change")) _apply_section(_m.explore.get(), *v);
+  if (const Value* v = dict("workshop_change")) CommonEffectAppliers::merge_dict(ctx, "workshop", *v);
+  if (const Value* v = dict("venture_change")) _apply_section(_m.venture.get(), *v);
+  // 48-58: stories, calendar, people, pawn, long-form.
+  if (const Value* v = dict("story_side_change")) StoryLogAppliers::apply_story_side_change(ctx, *v);
+  if (const Value* v = dict("milestone_gossip")) StoryLogAppliers::apply_milestone_gossip(ctx, *v);
+  if (const Value* v = dict("calendar_change"); v != nullptr && _m.calendar) {
+    _m.calendar->apply_calendar_change(_state, *v);
+  }
+  if (const Value* v = dict("period_result"); v != nullptr && _m.period)
+    _m.period->apply_period_result(_state, *v);
+  if (const Value* v = dict("roster_change"); v != nullptr && _m.roster)
+    _m.roster->apply_section_change(_state, *v);
+  if (const Value* v = dict("squad_change"); v != nullptr && _m.squad)
+    _m.squad->apply_section_change(_state, *v);
+  if (const Value* v = any("member_departure")) StoryLogAppliers::apply_member_departure(ctx, *v);
+  if (const Value* v = dict("pawn_change")) _apply_section(_m.pawn.get(), *v);
+  if (const Value* v = dict("chapter1_longform_change"))
+    CommonEffectAppliers::apply_chapter1_longform_change(ctx, *v);
+  if (const Value* v = dict("chapter1_longform_delta"))
+    CommonEffectAppliers::apply_chapter1_longform_delta(ctx, *v);
+  if (const Value* v = dict("harvest_reserve_change"))
+    CommonEffectAppliers::apply_harvest_reserve_change(ctx, *v);
+  return ApplyOutcome::Applied;
+}
+
+void GameDataCenter::_apply_story_change(const Value& change) {
+  if (const Value* cursor = find(change, "cursor"); cursor != nullptr && _is_whole_number(*cursor)) {
+    _state["story_cursor"] = as_int(*cursor);
+  }
+  if (const Value* node = find(change, "current_node_id"); node != nullptr && node->is_string()) {
+    _state["current_node_id"] = *node;
+    _state["selected_story_choice_id"] = "";
+  }
+  if (const std::string chapter = get_string(change, "chapter_id"); !chapter.empty()) {
+    _state["story_chapter_id"] = chapter;
+  }
+  if (const std::string ending = get_string(change, "ending_type"); !ending.empty()) {
+    _state["story_ending_type"] = ending;
+  }
+}
+
+void GameDataCenter::_apply_knowledge_points_gain(int64_t gain) {
+  Value* tech = find(_state, "tech_tree");
+  if (tech == nullptr || !tech->is_object() || tech->empty()) {
+    _state["tech_tree"] = _m.tech ? _m.tech->initial_state() : Value::object();
+    tech = find(_state, "tech_tree");
+    if (!tech->is_object()) *tech = Value::object();
+  }
+  (*tech)["knowledge_points"] = get_int(*tech, "knowledge_points", 0) + gain;
+}
+
+void GameDataCenter::_wire_effect_hooks() {
+  EffectModuleHooks& h = _ctx->hooks;
+  if (_m.storage) {
+    h.storage_overload_snapshot = [this](const Value& s) { return _m.storage->storage_overload_snapshot(s); };
+  }
+  if (_m.household_health) {
+    h.sync_legacy_mirrors = [this](Value& s) { _m.household_health->sync_legacy_mirrors(s); };
+  }
+  if (_m.resource_economy) {
+    h.resource_economy_defaults = [this](const Value& section) {
+      return _m.resource_economy->ensure_state_defaults(section, _state);
+    };
+  }
+  if (_m.weather) {
+    h.weather_change_for_key = [this](int64_t day, const std::string& key) {
+      return _m.weather->weather_change_for_key(day, key);
+    };
+    h.weather_initial_forecast = [this](int64_t day) { return _m.weather->initial_forecast(day); };
+    h.story_hooks_for_weather = [this](const std::string& key) {
+      return _m.weather->story_hooks_for_weather(key);
+    };
+  }
+  if (_m.roster) {
+    h.roster_reconcile_story_unlocks = [this](Value& s) { return _m.roster->reconcile_story_unlocks(s); };
+    h.roster_refresh_runtime_effects = [this](Value& s) { _m.roster->refresh_runtime_effects(s); };
+  }
+  if (_m.squad)
+    h.squad_apply_change = [this](Value& s, const Value& c) { _m.squad->apply_section_change(s, c); };
+  if (auto* farm = dynamic_cast<SectionChangeApplier*>(_m.farm.get())) {
+    h.farm_apply_change = [farm](Value& s, const Value& c) { farm->apply_section_change(s, c); };
+  }
+  if (auto* explore = dynamic_cast<SectionChangeApplier*>(_m.explore.get())) {
+    h.explore_apply_change = [explore](Value& s, const Value& c) { explore->apply_section_change(s, c); };
+  }
+  if (_m.longform) {
+    h.longform_reconcile_start = [this](const Value& s) { return _m.longform->reconcile_longform_start(s); };
+    h.longform_write_first_hour_final_summary = [this](Value& s) {
+      _m.longform->write_first_hour_final_summary(s);
+    };
+  }
+}
+
+// ============================================================================
+// Clock advance and the daily settlement
+// ============================================================================
+
+Value GameDataCenter::_clock() const {
+  return _time.ensure_clock_defaults(get_value(_state, "calendar_clock"));
+}
+
+void GameDataCenter::_set_clock(int64_t absolute_day, int64_t shichen) {
+  _state["calendar_clock"] =
+      Value{{"absolute_day", std::max<int64_t>(1, absolute_day)},
+            {"shichen", std::clamp<int64_t>(shichen, 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1)}};
+  _sync_clock_mirror();
+  _invalidate_snapshot_cache();
+}
+
+void GameDataCenter::_sync_clock_mirror() {
+  const Value clock = _clock();
+  _state["calendar_clock"] = clock;
+  _state["day"] = clock["absolute_day"];
+  _state["hours_passed"] = clock["shichen"];
+  _state["day_phase"] = _time.phase_for_shichen(get_int(clock, "shichen"));
+  if (_m.calendar && get_value(_state, "calendar").is_object()) _m.calendar->sync_clock_mirror(_state);
+}
+
+int64_t GameDataCenter::_processing_minutes_for_elapsed(const Value& clock, int64_t shichen_delta,
+                                                        bool force_next_day) {
+  const int64_t start = get_int(TimeProgressionSystem::normalize_clock(clock), "shichen", 0);
+  if (force_next_day) return (TimeProgressionSystem::SHICHEN_PER_DAY - start) * 60;
+  return std::max<int64_t>(0, shichen_delta) * 60;
+}
+
+int64_t GameDataCenter::_daily_processing_minutes() const {
+  const Value* v = find(_config.balance, "daily_processing_minutes");
+  return v != nullptr && is_number(*v) ? as_int(*v) : DEFAULT_DAILY_PROCESSING_MINUTES;
+}
+
+std::vector<int64_t> GameDataCenter::_allocate_processing_minutes(int64_t total,
+                                                                  const std::vector<int64_t>& segments) {
+  std::vector<int64_t> out(segments.size(), 0);
+  if (total <= 0 || segments.empty()) return out;
+  int64_t sum = 0;
+  for (int64_t s : segments) sum += std::max<int64_t>(0, s);
+  if (sum == 0) {
+    out[0] = total;
+    return out;
+  }
+  size_t last_positive = 0;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (segments[i] > 0) last_positive = i;
+  }
+  int64_t handed = 0;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    if (i == last_positive) continue;
+    const double share = static_cast<double>(total) * static_cast<double>(std::max<int64_t>(0, segments[i])) /
+                         static_cast<double>(sum);
+    out[i] = static_cast<int64_t>(std::floor(share));
+    handed += out[i];
+  }
+  out[last_positive] = total - handed;
+  return out;
+}
+
+bool GameDataCenter::_advance_clock(const Value& change) {
+  auto refuse = [](const std::string& text) {
+    log::warning(text);
+    return false;
+  };
+  const Value* mode_v = find(change, "mode");
+  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : as_text(*mode_v);
+  const Value clock = _clock();
+  const int64_t day = get_int(clock, "absolute_day", 1);
+  const int64_t start = get_int(clock, "shichen", 0);
+  const int64_t daily_minutes = _daily_processing_minutes();
+
+  if (mode == MODE_AGGREGATE) {
+    const Value* days = find(change, "days");
+    if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0) return refuse(A_AGGREGATE_DAYS);
+    const int64_t n = as_int(*days);
+    _set_clock(day + n, start);
+    _advance_continuous_systems(n * TimeProgressionSystem::SHICHEN_PER_DAY, n * daily_minutes);
+    return true;
+  }
+  if (mode == MODE_DAILY) {
+    const Value* days = find(change, "days");
+    if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0) return refuse(A_DAILY_DAYS);
+    return _advance_daily_days(as_int(*days));
+  }
+  if (mode != MODE_ELAPSED) return refuse(fmt(A_UNKNOWN_MODE, mode));
+
+  if (has(change, "hours") || has(change, "minutes")) return refuse(A_HOURS);
+  const Value* shichen_v = find(change, "shichen");
+  if (shichen_v != nullptr && (!_is_whole_number(*shichen_v) || as_int(*shichen_v) < 0))
+    return refuse(A_SHICHEN);
+  const Value* force_v = find(change, "force_next_day");
+  if (force_v != nullptr && !force_v->is_boolean()) return refuse(A_FORCE);
+  const Value* minutes_v = find(change, "processing_minutes");
+  if (minutes_v != nullptr && (!_is_whole_number(*minutes_v) || as_int(*minutes_v) < 0))
+    return refuse(A_MINUTES);
+  const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
+  const bool force = force_v != nullptr && force_v->get<bool>();
+  if (delta <= 0 && !force) return refuse(A_ZERO);
+  const int64_t limit = _processing_minutes_for_elapsed(clock, delta, force);
+  if (minutes_v != nullptr && as_int(*minutes_v) > limit) return refuse(fmt(A_MINUTES_OVER, limit));
+
+  const int64_t elapsed = force ? TimeProgressionSystem::SHICHEN_PER_DAY - start : delta;
+  const int64_t minutes = std::max<int64_t>(0, minutes_v != nullptr ? as_int(*minutes_v) : elapsed * 60);
+  const Value target = _time.compute_advance(clock, delta, force);
+  const int64_t target_day = get_int(target, "absolute_day");
+  const int64_t target_shichen = get_int(target, "shichen");
+  const int64_t days_advanced = get_int(target, "days_advanced");
+  if (days_advanced == 0) {
+    _set_clock(target_day, target_shichen);
+    _advance_continuous_systems(elapsed, minutes);
+    return true;
+  }
+  std::vector<int64_t> segments = {TimeProgressionSystem::SHICHEN_PER_DAY - start};
+  if (force) {
+    segments.push_back(0);
+  } else {
+    for (int64_t i = 1; i < days_advanced; ++i) segments.push_back(TimeProgressionSystem::SHICHEN_PER_DAY);
+    segments.push_back(target_shichen);
+  }
+  const std::vector<int64_t> shares = _allocate_processing_minutes(minutes, segments);
+  int64_t current_day = day;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const bool crosses_midnight = static_cast<int64_t>(i) < days_advanced;
+    if (crosses_midnight) {
+      ++current_day;
+      _set_clock(current_day, 0);
+    } else {
+      _set_clock(current_day, target_shichen);
+    }
+    _advance_continuous_systems(segments[i], shares[i]);
+    if (crosses_midnight) _settle_next_day(0);
+  }
+  return true;
+}
+
+bool GameDataCenter::_advance_daily_days(int64_t days) {
+  const int64_t daily_minutes = _daily_processing_minutes();
+  for (int64_t i = 0; i < days; ++i) {
+    const Value clock = _clock();
+    const int64_t elapsed =
+        std::max<int64_t>(1, TimeProgressionSystem::SHICHEN_PER_DAY - get_int(clock, "shichen", 0));
+    _set_clock(get_int(clock, "absolute_day", 1) + 1, 0);
+    _advance_continuous_systems(elapsed, 0);
+    _settle_next_day(std::min(daily_minutes, elapsed * 60));
+  }
+  return true;
+}
+
+void GameDataCenter::_advance_continuous_systems(int64_t elapsed_shichen, int64_t processing_minutes) {
+  if (processing_minutes > 0 && _m.storage) {
+    _apply_day_step(_m.storage->advance_processing(_state, processing_minutes));
+  }
+  if (elapsed_shichen <= 0) return;
+  if (auto* workshop = dynamic_cast<TimeAdvancingModule*>(_m.workshop.get())) {
+    _apply_day_step(workshop->advance_time_effects(_state, elapsed_shichen));
+  }
+  if (auto* tech = dynamic_cast<TimeAdvancingModule*>(_m.tech.get())) {
+    _apply_day_step(tech->advance_time_effects(_state, elapsed_shichen));
+  }
+}
+
+void GameDataCenter::_apply_day_step(const Value& effects, const char* source_id, const char* title) {
+  if (!non_empty_dict(effects)) return;
+  if (source_id == nullptr) {
+    apply_effects(effects);
+    return;
+  }
+  apply_effects(effects, Value{{"source_type", "daily"}, {"source_id", source_id}, {"title", title}});
+}
+
+bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
+  const Value& balance = _config.balance;
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
+  // 1-3: the day's lists.
+  _state["today_actions"] = Value::array();
+  if (Value* explore = find(_state, "explore"); explore != nullptr && explore->is_object()) {
+    (*explore)["camps_today"] = 0;
+  }
+  if (const Value* gossip = find(_state, "recent_milestone_gossip");
+      gossip != nullptr && gossip->is_array()) {
+    Value kept = Value::array();
+    for (const Value& entry : *gossip) {
+      if (get_int(entry, "trigger_day", 0) >= today - 7) kept.push_back(entry);
+    }
+    _state["recent_milestone_gossip"] = std::move(kept);
+  }
+  // 4: the day's starting values for the long-form day account.
+  {
+    const Value& population = dict_ref(_state, "population");
+    int64_t population_total = 0;
+    for (const char* key : {"family", "refugees", "workers", "guards", "craftsmen", "stewards"}) {
+      population_total += get_int(population, key, 0);
+    }
+    const Value& economy = dict_ref(_state, "economy");
+    _state["_day_start_snapshot"] =
+        Value{{"grain_sheng", get_float(_state, "grain_sheng", 0.0)},
+              {"silver_wen", get_int(dict_ref(_state, "market"), "silver_wen", 0)},
+              {"prestige", get_int(_state, "prestige", 0)},
+              {"village_attitude", get_int(_state, "village_attitude", -35)},
+              {"food_days", get_float(economy, "food_days", 0.0)},
+              {"water_days", get_float(economy, "water_days", 0.0)},
+              {"population_total", population_total}};
+  }
+  // 5: weather of the day.
+  if (_m.weather)
+    CommonEffectAppliers::apply_weather_change(*_ctx, _m.weather->weather_change_for_day(today));
+  // 6-9.
+  if (_m.calendar) _apply_day_step(_m.calendar->daily_effects(_state, balance));
+  if (_m.xinhuo) _apply_day_step(_m.xinhuo->daily_effects(_state, balance));
+  if (_m.cooking) {
+    Value effects = _m.cooking->daily_effects(_state, balance);
+    if (effects.is_object()) {
+      if (const Value* change = find(effects, "cooking_change"); change != nullptr && change->is_object()) {
+        _apply_section(_m.cooking.get(), *change);
+        effects.erase("cooking_change");
+      }
+      _apply_day_step(effects);
+    }
+  }
+  _apply_day_step(_time.settle_day(_state, balance));
+  // 10-14: consumption first, then the day's production.
+  if (_m.longform) _apply_day_step(_m.longform->settle_consumption_before_production(_state));
+  if (_m.roster) _apply_day_step(_m.roster->daily_effects(_state, balance));
+  if (_m.squad) _apply_day_step(_m.squad->daily_effects(_state, balance));
+  if (_m.farm) _apply_day_step(_m.farm->daily_effects(_state, balance));
+  if (_m.explore) _apply_day_step(_m.explore->daily_effects(_state, balance));
+  // 15-18: storage processing, then spoilage counted after it.
+  _advance_continuous_systems(0, processing_minutes);
+  if (_m.storage) _apply_day_step(_m.storage->daily_effects(_state, balance));
+  if (_m.hunting) _apply_day_step(_m.hunting->daily_effects(_state, balance));
+  if (_m.longform) _apply_day_step(_m.longform->settle_spoilage_after_storage(_state));
+  // 19-27: buildings, research, ventures and trade overnight.
+  if (_m.workshop) _apply_day_step(_m.workshop->daily_effects(_state, balance));
+  if (_m.manor) _apply_day_step(_m.manor->daily_effects(_state, balance), "manor", "庄园日结");
+  if (_m.tech) _apply_day_step(_m.tech->daily_effects(_state, balance));
+  if (_m.venture) _apply_day_step(_m.venture->daily_effects(_state, balance));
+  if (_m.market) _apply_day_step(_m.market->daily_effects(_state, balance), "market", "粮市日结");
+  if (_m.resource_economy) _apply_day_step(_m.resource_economy->daily_effects(_state, balance));
+  if (_m.trade) _apply_day_step(_m.trade->daily_effects(_state, balance));
+  if (_m.tea) _apply_day_step(_m.tea->daily_effects(_state, balance));
+  if (_m.pawn) _apply_day_step(_m.pawn->daily_effects(_state, balance), "pawn", "当铺日结");
+  // 28: the day's account against the day-start values; the transients end here.
+  if (_m.story) _state["_story_preview"] = _m.story->preview(_state, Value{{"type", "story.advance"}});
+  if (_m.longform)
+    _apply_day_step(_m.longform->settle_day_after_production(_state), "longform", "长线局势日结");
+  _state.erase("_day_start_snapshot");
+  _state.erase("_story_preview");
+  // 29-31: quests, household health, then the run is judged on the settled day.
+  if (auto* quest = dynamic_cast<StateReconciler*>(_m.quest.get()))
+    _apply_day_step(quest->reconcile_state(_state));
+  if (_m.household_health) {
+    _apply_day_step(_m.household_health->settle_day(_state), "household_health", "家宅生存日结");
+  }
+  if (_m.run_lifecycle) {
+    _apply_day_step(_m.run_lifecycle->daily_effects_with_checkpoints(
+        _state, [this] { return _checkpoint_state_payload(); }));
+  }
+  return true;
+}
+
+// ============================================================================
+// Roll buffer
+// ============================================================================
+
+void GameDataCenter::_ensure_roll_buffer(int64_t minimum_size) {
+  const Value& section = dict_ref(_state, "random_state");
+  const int64_t fallback = has(section, "seed") ? 0 : _legacy_material_seed(_state);
+  RollBuffer::ensure(_state, _rolls, minimum_size, fallback);
+}
+
+void GameDataCenter::_restore_roll_state() {
+  _rolls = RollBuffer::saved_rolls(_state);
+  _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
+}
+
+int64_t GameDataCenter::_legacy_material_seed(const Value& state) const {
+  return RollBuffer::legacy_material_seed(state, _config.build_profile);
+}
+
+// ============================================================================
+// Snapshots
+// ============================================================================
+
+std::shared_ptr<const Value> GameDataCenter::snapshot() {
+  // SEAM (read models): module overviews and the hub's own keys join here.
+  if (!_snapshot_cache) _snapshot_cache = std::make_shared<const Value>(_state);
+  return _snapshot_cache;
+}
+
+void GameDataCenter::_invalidate_snapshot_cache() { _snapshot_cache.reset(); }
+
+void GameDataCenter::replace_state(Value state) {
+  _invalidate_snapshot_cache();
+  _state = state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
+}
+
+}  // namespace tv

@@ -1,0 +1,230 @@
+#pragma once
+// GameDataCenter: the one owner of the game state and the road every command
+// travels.
+//
+// Invariants:
+//  - Only the hub writes the state (modules return effects; their own apply
+//    operation is called by the hub). Only the clock advance writes the clock.
+//  - Every dispatch gives exactly one `command_dispatched`, before any
+//    `state_changed`; `state_changed` follows only a success (and every
+//    internal metadata command).
+//  - An effects dictionary whose time request breaks the protocol is refused
+//    whole: nothing of it is applied.
+//  - A module the game does not have yet is absent (nullptr): dispatch passes
+//    over it and its observers and day steps are skipped.
+//
+// Sections of the source: construction and set-up; dispatch and its roads;
+// global gates; notifications; effects and the time protocol; clock advance and
+// the daily settlement; roll buffer; snapshots.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "ui/gameplay/action/IChapter1ActionDirector.h"
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
+#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
+#include "ui/gameplay/survival/IFamineSurvivalSystem.h"
+#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
+
+namespace tv {
+
+struct EffectApplyContext;
+
+/// The modules and services a hub holds. Every slot may stay empty.
+/// Dispatch asks the modules in the order of the fields below (the fixed
+/// dispatch order); the services after them are not in the dispatch list.
+struct GameModules {
+  std::unique_ptr<IFamineSurvivalSystem> survival;
+  std::unique_ptr<GameModule> mainline;
+  std::unique_ptr<GameModule> story;
+  std::unique_ptr<GameModule> evidence;
+  std::unique_ptr<GameModule> quest;
+  std::unique_ptr<GameModule> farm;
+  std::unique_ptr<IWeatherSystem> weather;
+  std::unique_ptr<GameModule> reputation;
+  std::unique_ptr<GameModule> market;
+  std::unique_ptr<GameModule> resource_economy;
+  std::unique_ptr<GameModule> trade;
+  std::unique_ptr<GameModule> tea;
+  std::unique_ptr<GameModule> manor;
+  std::unique_ptr<GameModule> tech;
+  std::unique_ptr<GameModule> explore;
+  std::unique_ptr<IStorageSystem> storage;
+  std::unique_ptr<GameModule> cooking;
+  std::unique_ptr<GameModule> hunting;
+  std::unique_ptr<GameModule> workshop;
+  std::unique_ptr<IXinhuoSystem> xinhuo;
+  std::unique_ptr<IRosterSystem> roster;
+  std::unique_ptr<ISquadSystem> squad;
+  std::unique_ptr<GameModule> pawn;
+  std::unique_ptr<IChapter1LongformSystem> longform;
+  std::unique_ptr<IRunLifecycleSystem> run_lifecycle;
+  std::unique_ptr<GameModule> venture;
+  std::unique_ptr<ICalendarSystem> calendar;
+  std::unique_ptr<IPeriodSettlementSystem> period;
+
+  std::unique_ptr<IHouseholdHealthSystem> household_health;
+  std::unique_ptr<IChapter1ActionDirector> action_director;
+  std::unique_ptr<IMainlineInterruptionStack> interruption_stack;
+  std::unique_ptr<IMilestoneDetector> milestone_detector;
+};
+
+/// Configuration fixed for the life of one hub.
+struct HubConfig {
+  std::string build_profile = "android_demo";  // sanitised by the hub
+  Value release_config = Value::object();      // normalised by the hub (closed when invalid)
+  Value ads_config = Value::object();          // normalised by the hub
+  Value balance = Value::object();             // balance_chapter1.json
+  Value item_catalog = Value::object();        // merged {items, legacy_aliases}
+  Value roster_config = Value::object();
+};
+
+class GameDataCenter {
+ public:
+  static constexpr const char* DEFAULT_BUILD_PROFILE = "android_demo";
+  static constexpr int64_t MAX_EFFECT_TIME_VALIDATION_DEPTH = 16;
+  static constexpr int64_t ROLL_BUFFER_MINIMUM = 32;
+  static constexpr int64_t RECENT_MILESTONE_GOSSIP_LIMIT = 10;
+  static constexpr int64_t DEFAULT_DAILY_PROCESSING_MINUTES = 180;
+
+  static const std::vector<std::string>& internal_metadata_commands();
+  static const std::vector<std::string>& accepted_build_profiles();
+  /// Result keys that reach the listeners of `command_dispatched`.
+  static const std::vector<std::string>& notified_result_keys();
+
+  /// A hub with an empty state and no modules.
+  GameDataCenter();
+  /// A hub over a given state, modules and configuration (tests, loading).
+  GameDataCenter(GameModules modules, Value state, HubConfig config = {});
+  ~GameDataCenter();
+  GameDataCenter(const GameDataCenter&) = delete;
+  GameDataCenter& operator=(const GameDataCenter&) = delete;
+
+  // --- Set-up ------------------------------------------------------------------
+  /// A new hub with the set-up that exists so far (see the source's seam).
+  static std::unique_ptr<GameDataCenter> new_chapter1(const Value& options = Value::object());
+  static Value default_chapter1_options();
+  static Value chapter1_options_from_save(const Value& save_data);
+  /// The five accepted names pass; anything else becomes "android_demo".
+  static std::string _sanitize_build_profile(const std::string& profile);
+  /// {"ads": {18 fields}} with their defaults.
+  static Value _normalize_ads_config(const Value& value);
+
+  // --- Commands ----------------------------------------------------------------
+  /// Takes one command through the whole road; returns the normalised result.
+  Value dispatch(const Value& command);
+  /// What the command would do now; writes and emits nothing.
+  Value preview(const Value& command) const;
+  Value preview_action(const std::string& action_id) const;
+  Value get_available_actions() const;
+  Value execute_action(const std::string& action_id, const Value& source_command = Value::object());
+  Value advance_story(const Value& source_command = Value::object());
+  /// Quest then mainline reconciliation (after loading a save).
+  void reconcile_state();
+
+  // --- Effects -----------------------------------------------------------------
+  /// Applies an effects dictionary in the fixed key order; false only when the
+  /// time protocol refuses it (then nothing was applied).
+  bool apply_effects(const Value& effects, const Value& fate_context = Value::object());
+  /// The time protocol check (one warning on refusal). `clock` empty: the current clock.
+  bool _time_protocol_is_valid(const Value& effects, const std::string& path = "effects", int64_t depth = 0,
+                               const Value& clock = Value::object()) const;
+  static bool _is_whole_number(const Value& value);
+  Value _fate_context_for_command(const Value& command, const Value& result) const;
+
+  // --- Roll buffer -------------------------------------------------------------
+  void _ensure_roll_buffer(int64_t minimum_size = ROLL_BUFFER_MINIMUM);
+  /// After a save was loaded: the saved rolls become the roll array, topped up.
+  void _restore_roll_state();
+  int64_t _legacy_material_seed(const Value& state) const;
+  const Value& roll_array() const { return _rolls; }
+
+  // --- Reading -----------------------------------------------------------------
+  const Value& state() const { return _state; }
+  /// Swaps in a whole state (a loaded save, a restore); modules, configuration
+  /// and the roll array in memory stay. Drops the snapshot caches.
+  void replace_state(Value state);
+  /// The full snapshot (for now a deep copy of the state), shared read-only by
+  /// every caller until the next change; a holder keeps its copy after that.
+  std::shared_ptr<const Value> snapshot();
+  bool snapshot_cached() const { return _snapshot_cache != nullptr; }
+  void _invalidate_snapshot_cache();
+
+  const std::string& build_profile() const { return _config.build_profile; }
+  const Value& release_config() const { return _config.release_config; }
+  const Value& ads_config() const { return _config.ads_config; }
+  const Value& balance() const { return _config.balance; }
+  const TimeProgressionSystem& time() const { return _time; }
+
+  // --- Notifications -------------------------------------------------------------
+  /// (command payload, result payload): depth-limited copies.
+  Signal<const Value&, const Value&> command_dispatched;
+  Signal<> state_changed;
+
+ private:
+  // Dispatch.
+  GameModule* _module_for_command(const std::string& type) const;
+  Value _global_command_gate(const Value& command) const;
+  std::string _release_feature_for_command(const Value& command) const;
+  std::string _feature_state(const std::string& feature_id) const;
+  Value _finish_refusal(const Value& command, Value refusal);
+  Value _dispatch_internal_metadata(const Value& command);
+  void _run_observers(const Value& before, const Value& command, Value& result);
+  void _check_milestones(Value& result);
+  void _emit_dispatched(const Value& command, const Value& result);
+  Value _checkpoint_state_payload() const;
+
+  // Effects.
+  enum class ApplyOutcome { Applied, StateSwapped };
+  ApplyOutcome _apply_effect_rows(const Value& effects);
+  void _apply_story_change(const Value& change);
+  void _apply_knowledge_points_gain(int64_t gain);
+  void _apply_section(GameModule* module, const Value& change);
+  void _wire_effect_hooks();
+
+  // Clock.
+  Value _clock() const;
+  void _set_clock(int64_t absolute_day, int64_t shichen);
+  void _sync_clock_mirror();
+  bool _advance_clock(const Value& time_change);
+  bool _advance_daily_days(int64_t days);
+  static int64_t _processing_minutes_for_elapsed(const Value& clock, int64_t shichen_delta,
+                                                 bool force_next_day);
+  void _advance_continuous_systems(int64_t elapsed_shichen, int64_t processing_minutes);
+  bool _settle_next_day(int64_t processing_minutes_after_consumption = 0);
+  void _apply_day_step(const Value& effects, const char* source_id = nullptr, const char* title = nullptr);
+  int64_t _daily_processing_minutes() const;
+
+ public:
+  /// The minute split of one elapsed step over its day segments.
+  static std::vector<int64_t> _allocate_processing_minutes(int64_t total,
+                                                           const std::vector<int64_t>& segments);
+
+ private:
+  GameModules _m;
+  std::vector<GameModule*> _modules;  // dispatch order, absent modules left out
+  HubConfig _config;
+  TimeProgressionSystem _time;
+  Value _state = Value::object();
+  Value _rolls = Value::array();
+  Value _pending_narrations = Value::array();
+  std::unique_ptr<EffectApplyContext> _ctx;
+  std::shared_ptr<const Value> _snapshot_cache;
+};
+
+}  // namespace tv

@@ -1,0 +1,99 @@
+#pragma once
+// The module protocol: what every gameplay module offers the hub, and the small
+// capability interfaces some modules add.
+//
+// Scheme (read this before adding a module):
+//  - Every gameplay module derives from `GameModule`. Its source opens with its
+//    HANDLED table; `handled()` returns it and `can_handle` looks in it.
+//  - Optional operations are capabilities: a module also derives from
+//    `TimeAdvancingModule`, `CommandObserver`, `StateReconciler` or
+//    `SectionChangeApplier` when it offers them. The hub asks with a
+//    dynamic_cast; never by name.
+//  - Services that only one module offers (a weather key for a day, the squad's
+//    slot refresh, ...) are declared in one pure interface header per module,
+//    in the folder that module will live in, named I<ClassName>.h (for example
+//    ui/gameplay/squad/ISquadSystem.h). The real class derives from it. Helpers
+//    that are not modules (the action director, household health, the
+//    interruption stack, the milestone detector) follow the same naming.
+//  - A module the game does not have yet is simply absent: the hub holds
+//    nullptr, dispatch passes over it, and its daily steps and observers are
+//    skipped.
+//
+// Modules keep no game state of their own: preview, settle and the daily
+// operations read the state and return dictionaries. Only the apply operation
+// of a module's own change key writes the state (its section).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class GameModule {
+ public:
+  virtual ~GameModule() = default;
+
+  /// The command types this module settles (its HANDLED table).
+  virtual const std::vector<std::string>& handled() const = 0;
+  /// True when the type is in `handled()`.
+  virtual bool can_handle(const std::string& type) const {
+    for (const auto& t : handled()) {
+      if (t == type) return true;
+    }
+    return false;
+  }
+
+  /// A fresh section for a new game (empty when the module owns none).
+  virtual Value initial_state() const { return Value::object(); }
+  /// `section` completed with its defaults; `state` is the whole state for
+  /// modules whose defaults depend on it.
+  virtual Value ensure_state_defaults(const Value& section, const Value& /*state*/) const { return section; }
+
+  /// What the command would do now: {"available", "title", "body", ...}. Never writes.
+  virtual Value preview(const Value& state, const Value& command) const = 0;
+  /// Decides the command: {"effects", "result"}. Writes nothing; may take rolls
+  /// from the front of `rolls`.
+  virtual Value settle(const Value& state, const Value& command, Value& rolls) const = 0;
+
+  /// The module's day step: effects for the day just begun ({} for none).
+  virtual Value daily_effects(const Value& /*state*/, const Value& /*balance*/) const {
+    return Value::object();
+  }
+  /// The module's overview for screens.
+  virtual Value build_snapshot(const Value& /*state*/) const { return Value::object(); }
+};
+
+/// Work that advances with elapsed shichen (workshop crafts, research).
+class TimeAdvancingModule {
+ public:
+  virtual ~TimeAdvancingModule() = default;
+  virtual Value advance_time_effects(const Value& state, int64_t elapsed_shichen) const = 0;
+};
+
+/// Reaction to another module's successful command: a follow-up ({} for none).
+class CommandObserver {
+ public:
+  virtual ~CommandObserver() = default;
+  /// `before` is the before-state subset taken just before the command settled.
+  virtual Value observe_command(const Value& before, const Value& state, const Value& command,
+                                const Value& result) const = 0;
+};
+
+/// Completes whatever the state already satisfies: a follow-up ({} for none).
+class StateReconciler {
+ public:
+  virtual ~StateReconciler() = default;
+  virtual Value reconcile_state(const Value& state) const = 0;
+};
+
+/// The apply operation of the module's own change key (e.g. "farm_change").
+/// The one place a module writes the state: its own section.
+class SectionChangeApplier {
+ public:
+  virtual ~SectionChangeApplier() = default;
+  virtual void apply_section_change(Value& state, const Value& change) const = 0;
+};
+
+}  // namespace tv

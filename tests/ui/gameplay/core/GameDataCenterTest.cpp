@@ -1,0 +1,739 @@
+// The command road: gates, refusals, the time protocol, the fixed effect order,
+// notifications and the roads each kind of command travels.
+
+#include "ui/gameplay/core/GameDataCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestModules.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+using tv::Value;
+using tv::test::CallLog;
+using tv::test::FakeModule;
+
+// Captures development warnings for the length of a test.
+struct WarningCapture {
+  std::vector<std::string> lines;
+  tv::log::Sink old;
+  WarningCapture() {
+    old = tv::log::set_sink([this](tv::log::Level level, const std::string& text) {
+      if (level == tv::log::Level::Warning) lines.push_back(text);
+    });
+  }
+  ~WarningCapture() { tv::log::set_sink(old); }
+  bool any_contains(const std::string& part) const {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+};
+
+Value base_state() {
+  return Value{{"day", 1},
+               {"calendar_clock", Value{{"absolute_day", 1}, {"shichen", 0}}},
+               {"inventory", Value{{"cloth", 2}}},
+               {"story_flags", Value::object()},
+               {"action_log", Value::array()}};
+}
+
+// A hub whose one module answers every type the test names with `effects`.
+struct Road {
+  CallLog log;
+  FakeModule* module = nullptr;
+  std::unique_ptr<tv::GameDataCenter> hub;
+  int dispatched = 0;
+  int changed = 0;
+  Value last_command_payload;
+  Value last_result_payload;
+
+  Road(Value state, std::vector<std::string> types, Value effects, tv::HubConfig config = {},
+       bool with_director = false) {
+    tv::GameModules modules;
+    auto m = std::make_unique<FakeModule>("m", &log, std::move(types));
+    module = m.get();
+    module->settle_fn = [effects](const Value&, const Value&) {
+      return Value{{"effects", effects}, {"result", Value{{"success", true}, {"title", "办成了"}}}};
+    };
+    modules.farm = std::move(m);
+    if (with_director) modules.action_director = std::make_unique<tv::test::FakeDirector>();
+    hub = std::make_unique<tv::GameDataCenter>(std::move(modules), std::move(state), std::move(config));
+    hub->command_dispatched.connect([this](const Value& c, const Value& r) {
+      ++dispatched;
+      last_command_payload = c;
+      last_result_payload = r;
+    });
+    hub->state_changed.connect([this] { ++changed; });
+  }
+};
+
+Value nested_post(int levels) {
+  Value inner = Value::object();
+  for (int i = 0; i < levels; ++i) inner = Value{{"post_time_effects", inner}};
+  return inner;
+}
+
+struct RefusalCase {
+  std::string name;
+  std::function<void(Value& state, tv::HubConfig& config)> setup;
+  Value command;
+  Value effects;        // what the module settles with
+  std::string title;    // expected refusal title; "" = the command goes through
+  std::string warning;  // expected development warning (time protocol rows)
+  bool module_settles;  // the module was asked to settle
+};
+
+// One table for every refusal the hub makes itself, with the neighbouring
+// cases that must pass.
+TEST(GameDataCenterTest, RefusalTable) {
+  auto ads_on = [](Value&, tv::HubConfig& c) {
+    c.ads_config = Value{{"ads", Value{{"enabled", true}, {"rewarded_rewind_enabled", true}}}};
+  };
+  auto ended = [](Value& s, tv::HubConfig&) { s["run_state"] = Value{{"status", "ending"}}; };
+  auto tea = [](const std::string& state) {
+    return [state](Value&, tv::HubConfig& c) {
+      c.release_config = Value{{"channel", "tap"},
+                               {"release_wave", 1},
+                               {"features", Value{{"week4_tea_requests", state}}},
+                               {"content_version", Value{{"week4_tea_requests", 1}}}};
+    };
+  };
+  auto industry_selected = [](Value& s, tv::HubConfig&) {
+    s["workshop"] = Value{{"selected_recipe_id", "week2_industry_soap"}};
+  };
+  auto first_meal = [](Value& s, tv::HubConfig&) { s["story_flags"] = Value{{"first_meal_done", true}}; };
+  auto at_shichen = [](int64_t sc) {
+    return [sc](Value& s, tv::HubConfig&) {
+      s["calendar_clock"] = Value{{"absolute_day", 1}, {"shichen", sc}};
+    };
+  };
+  auto none = [](Value&, tv::HubConfig&) {};
+  const Value grain = Value{{"inventory_change", Value{{"cloth", 5}}}};
+  auto with = [&grain](Value time) {
+    Value e = grain;
+    for (auto& [k, v] : time.items()) e[k] = v;
+    return e;
+  };
+
+  const std::vector<RefusalCase> cases = {
+      {"rewind behind the ad",
+       ads_on,
+       {{"type", "run.rewind_checkpoint"}},
+       {},
+       "请先完成激励广告",
+       "",
+       false},
+      {"ad gate before ending gate",
+       [&](Value& s, tv::HubConfig& c) {
+         ads_on(s, c);
+         ended(s, c);
+       },
+       {{"type", "run.rewind_checkpoint"}},
+       {},
+       "请先完成激励广告",
+       "",
+       false},
+      {"rewarded rewind passes an ended run",
+       ended,
+       {{"type", "run.rewarded_rewind_checkpoint"}},
+       {},
+       "",
+       "",
+       true},
+      {"shadow feature refused",
+       tea("shadow"),
+       {{"type", "tea.accept_request"}},
+       {},
+       "玩法尚未开放",
+       "",
+       false},
+      {"feature on reaches the module", tea("on"), {{"type", "tea.accept_request"}}, {}, "", "", true},
+      {"upper-case state is off", tea("ON"), {{"type", "tea.accept_request"}}, {}, "玩法尚未开放", "", false},
+      {"craft gated by the selected recipe",
+       industry_selected,
+       {{"type", "workshop.craft"}},
+       {},
+       "玩法尚未开放",
+       "",
+       false},
+      {"present empty recipe id wins",
+       industry_selected,
+       {{"type", "workshop.craft"}, {"recipe_id", ""}},
+       {},
+       "",
+       "",
+       true},
+      {"first water before the first hoe",
+       first_meal,
+       {{"type", "farm.plant_crop"}},
+       {},
+       "先补一口救命水",
+       "",
+       false},
+      {"dead land found lifts the water gate",
+       [](Value& s, tv::HubConfig&) {
+         s["story_flags"] = Value{{"first_meal_done", true}, {"dead_land_found", true}};
+       },
+       {{"type", "farm.plant_crop"}},
+       {},
+       "",
+       "",
+       true},
+      {"ended run refuses metadata too",
+       ended,
+       {{"type", "story.save_cinematic_checkpoint"}},
+       {},
+       "这一梦已经断了",
+       "",
+       false},
+      {"restart passes an ended run", ended, {{"type", "run.restart_with_memory"}}, {}, "", "", true},
+      {"stale stage",
+       none,
+       {{"type", "farm.plant_crop"}, {"expected_stage_id", "old_stage"}},
+       {},
+       "眼下局势已变",
+       "",
+       false},
+      {"current stage passes",
+       none,
+       {{"type", "farm.plant_crop"}, {"expected_stage_id", "stage_now"}},
+       {},
+       "",
+       "",
+       true},
+      {"unknown type", none, {{"type", "nobody.handles_this"}}, {}, "暂不能行动", "", false},
+      {"time_change with day_advance",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"shichen", 2}}}, {"day_advance", 1}}),
+       "行动未结算",
+       "不能同时声明",
+       true},
+      {"hours named",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"hours", 3}}}}),
+       "行动未结算",
+       "请使用 time_change.shichen",
+       true},
+      {"elapsed without time",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"mode", "elapsed"}}}}),
+       "行动未结算",
+       "必须推进正时辰",
+       true},
+      {"rest to next day",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"force_next_day", true}}}}),
+       "",
+       "",
+       true},
+      {"shichen 2.0 is whole",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"shichen", 2.0}}}}),
+       "",
+       "",
+       true},
+      {"shichen 2.5",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"shichen", 2.5}}}}),
+       "行动未结算",
+       "shichen 必须是非负整数",
+       true},
+      {"shichen text",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"shichen", "2"}}}}),
+       "行动未结算",
+       "shichen 必须是非负整数",
+       true},
+      {"shichen bool",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"shichen", true}}}}),
+       "行动未结算",
+       "shichen 必须是非负整数",
+       true},
+      {"unknown mode",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"mode", "warp"}}}}),
+       "行动未结算",
+       "未知推进模式 warp",
+       true},
+      {"key outside its mode",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"mode", "daily_days"}, {"days", 1}, {"shichen", 1}}}}),
+       "行动未结算",
+       "time_change.shichen 不属于 daily_days 模式",
+       true},
+      {"day_advance dict with extra key",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"day_advance", {{"days", 1}, {"why", "x"}}}}),
+       "行动未结算",
+       "不支持字段 why",
+       true},
+      {"day_advance of zero",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with({{"day_advance", 0}}),
+       "行动未结算",
+       "days 必须大于 0",
+       true},
+      {"processing over the rest at shichen 10",
+       at_shichen(10),
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"force_next_day", true}, {"processing_minutes", 121}}}}),
+       "行动未结算",
+       "最多 120",
+       true},
+      {"processing at the limit",
+       at_shichen(10),
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"force_next_day", true}, {"processing_minutes", 120}}}}),
+       "",
+       "",
+       true},
+      {"seventeen nested levels",
+       none,
+       {{"type", "farm.plant_crop"}},
+       with(nested_post(17)),
+       "行动未结算",
+       "嵌套过深",
+       true},
+      {"sixteen nested levels", none, {{"type", "farm.plant_crop"}}, with(nested_post(16)), "", "", true},
+      {"nested step checked against the next day",
+       at_shichen(10),
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"force_next_day", true}}},
+             {"post_time_effects", {{"time_change", {{"shichen", 3}, {"processing_minutes", 180}}}}}}),
+       "",
+       "",
+       true},
+      {"nested step over its own minutes",
+       at_shichen(10),
+       {{"type", "farm.plant_crop"}},
+       with({{"time_change", {{"force_next_day", true}}},
+             {"post_time_effects", {{"time_change", {{"shichen", 3}, {"processing_minutes", 181}}}}}}),
+       "行动未结算",
+       "effects.post_time_effects.time_change.processing_minutes 超过",
+       true},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = base_state();
+    tv::HubConfig config;
+    c.setup(state, config);
+    Road road(
+        state,
+        {"farm.plant_crop", "run.rewarded_rewind_checkpoint", "run.restart_with_memory", "tea.accept_request",
+         "workshop.craft", "run.rewind_checkpoint", "story.save_cinematic_checkpoint"},
+        c.effects.is_object() ? c.effects : Value::object(), config, true);
+    WarningCapture warnings;
+    const Value result = road.hub->dispatch(c.command);
+
+    EXPECT_EQ(road.dispatched, 1);
+    EXPECT_EQ(road.log.has("settle:m"), c.module_settles);
+    EXPECT_EQ(tv::array_ref(road.hub->state(), "action_log").size(), 1u);
+    if (c.title.empty()) {
+      EXPECT_TRUE(tv::get_bool(result, "success")) << tv::canonical_json(result);
+      EXPECT_EQ(road.changed, 1);
+      continue;
+    }
+    EXPECT_EQ(tv::get_string(result, "title"), c.title);
+    EXPECT_FALSE(tv::get_bool(result, "success"));
+    EXPECT_TRUE(tv::get_bool(result, "blocked"));
+    EXPECT_EQ(tv::get_string(result, "execution_status"), "blocked");
+    EXPECT_EQ(tv::get_string(result, "feedback_mode"), "global");
+    EXPECT_EQ(road.changed, 0);
+    // Nothing of a refused command reaches the state.
+    EXPECT_EQ(tv::get_int(tv::dict_ref(road.hub->state(), "inventory"), "cloth"), 2);
+    EXPECT_EQ(road.hub->state()["calendar_clock"], state["calendar_clock"]);
+    // The hub's gate refusals say "available" false; the others carry no such key.
+    const bool gate = c.title != "眼下局势已变" && c.title != "暂不能行动" && c.title != "行动未结算";
+    EXPECT_EQ(tv::has(result, "available"), gate);
+    if (!c.warning.empty()) {
+      EXPECT_TRUE(warnings.any_contains(c.warning)) << c.warning;
+    }
+  }
+}
+
+TEST(GameDataCenterTest, RefusalBodiesAreTheHubsOwnTexts) {
+  Road road(base_state(), {"farm.plant_crop"}, Value{{"time_change", Value{{"hours", 1}}}});
+  const Value time = road.hub->dispatch(Value{{"type", "farm.plant_crop"}});
+  EXPECT_EQ(tv::get_string(time, "body"), "这项行动生成了无效的时间结算，资源与进度均未改变。");
+  EXPECT_EQ(time["emphasis"], Value::array({"时间结算"}));
+  const Value unknown = road.hub->dispatch(Value{{"type", "ui.open_drawer"}});
+  EXPECT_EQ(tv::get_string(unknown, "body"), "这个指令还没有接入烬原的数据中心。");
+  // A refusal is never silent, even for a type that would be.
+  EXPECT_EQ(tv::get_string(unknown, "feedback_mode"), "global");
+}
+
+// Every key of one effects dictionary, written in a scrambled order, lands in
+// the fixed order; time moves after every key; post_time_effects and the
+// narration come after the clock.
+TEST(GameDataCenterTest, EffectsApplyInTheFixedKeyOrder) {
+  CallLog log;
+  tv::GameModules modules;
+  auto add = [&log](const std::string& name) { return std::make_unique<FakeModule>(name, &log); };
+  auto farm = add("farm");
+  farm->handled_types = {"farm.plant_crop"};
+  FakeModule* farm_raw = farm.get();
+  modules.farm = std::move(farm);
+  modules.trade = add("trade");
+  modules.manor = add("manor");
+  modules.tech = add("tech");
+  modules.cooking = add("cooking");
+  modules.hunting = add("hunting");
+  modules.explore = add("explore");
+  modules.venture = add("venture");
+  modules.pawn = add("pawn");
+  modules.storage = std::make_unique<tv::test::FakeStorage>("storage", &log);
+  modules.xinhuo = std::make_unique<tv::test::FakeXinhuo>("xinhuo", &log);
+  modules.roster = std::make_unique<tv::test::FakeRoster>("roster", &log);
+  modules.squad = std::make_unique<tv::test::FakeSquad>("squad", &log);
+  modules.calendar = std::make_unique<tv::test::FakeCalendar>("calendar", &log);
+  modules.period = std::make_unique<tv::test::FakePeriod>("period", &log);
+  modules.run_lifecycle = std::make_unique<tv::test::FakeRun>("run", &log);
+  modules.household_health = std::make_unique<tv::test::FakeHealth>(&log);
+
+  const Value effects = {
+      {"narration", {{"title", "夜里落雨"}, {"body", "屋檐滴水"}, {"surface", true}}},
+      {"post_time_effects", {{"farm_change", {{"late", true}}}}},
+      {"pawn_change", Value::object()},
+      {"squad_change", Value::object()},
+      {"time_change", {{"shichen", 2}}},
+      {"roster_change", Value::object()},
+      {"period_result", Value::object()},
+      {"calendar_change", Value::object()},
+      {"venture_change", Value::object()},
+      {"workshop_change", {{"level", 2}}},
+      {"explore_change", Value::object()},
+      {"hunting_change", Value::object()},
+      {"cooking_change", Value::object()},
+      {"storage_change", Value::object()},
+      {"tech_change", Value::object()},
+      {"farm_change", Value::object()},
+      {"manor_change", Value::object()},
+      {"trade_change", Value::object()},
+      {"market_change", {{"silver_wen", 900}}},
+      {"run_change", Value::object()},
+      {"household_health_change", {{"health", 1}}},
+      {"xinhuo_change", Value::object()},
+      {"cinematic_change", {{"script_id", "s1"}}},
+      {"story_change", {{"current_node_id", "well"}}},
+      {"set_flag", "rain_seen"},
+      {"unknown_key", 1},
+  };
+  farm_raw->settle_fn = [&effects](const Value&, const Value&) {
+    return Value{{"effects", effects}, {"result", Value{{"success", true}}}};
+  };
+  Value state = base_state();
+  state["calendar_clock"] = Value{{"absolute_day", 1}, {"shichen", 11}};
+  state["selected_story_choice_id"] = "old_choice";
+  tv::GameDataCenter hub(std::move(modules), state);
+  const Value result = hub.dispatch(Value{{"type", "farm.plant_crop"}});
+  ASSERT_TRUE(tv::get_bool(result, "success"));
+
+  const std::vector<std::string> applies = log.with_prefix("apply:");
+  const std::vector<std::string> expected = {
+      "apply:xinhuo@day1", "apply:health", "apply:run@day1", "apply:trade@day1", "apply:manor@day1",
+      "apply:farm@day1", "apply:tech@day1", "apply:storage@day1", "apply:cooking@day1", "apply:hunting@day1",
+      "apply:explore@day1", "apply:venture@day1", "apply:calendar@day1", "apply:period@day1",
+      "apply:roster@day1", "apply:squad@day1", "apply:pawn@day1",
+      // post_time_effects: after the clock crossed into day 2.
+      "apply:farm@day2"};
+  EXPECT_EQ(applies, expected);
+  // The starter items follow their xinhuo change at once.
+  auto at = [&log](const std::string& entry) {
+    return std::find(log.calls.begin(), log.calls.end(), entry) - log.calls.begin();
+  };
+  EXPECT_EQ(at("starter_items:xinhuo"), at("apply:xinhuo@day1") + 1);
+  // Processing for the step runs after every key, before the post-time effects.
+  EXPECT_LT(at("apply:pawn@day1"), at("processing:60"));
+  EXPECT_LT(at("processing:60"), at("apply:farm@day2"));
+  // The run's fate trace is taken once, for the command, before the clock moves.
+  EXPECT_LT(at("fate:farm.plant_crop"), at("processing:60"));
+
+  const Value& s = hub.state();
+  EXPECT_TRUE(tv::get_bool(tv::dict_ref(s, "story_flags"), "rain_seen"));
+  EXPECT_EQ(tv::get_string(s, "current_node_id"), "well");
+  EXPECT_EQ(tv::get_string(s, "selected_story_choice_id"), "");
+  EXPECT_EQ(s["cinematic_state"], (Value{{"script_id", "s1"}}));
+  EXPECT_EQ(tv::get_int(tv::dict_ref(s, "market"), "silver_wen"), 900);
+  EXPECT_EQ(tv::get_int(tv::dict_ref(s, "workshop"), "level"), 2);
+  EXPECT_FALSE(tv::has(s, "unknown_key"));
+  EXPECT_EQ(s["calendar_clock"], (Value{{"absolute_day", 2}, {"shichen", 1}}));
+  // The narration is logged after the clock moved, and surfaces with the result.
+  const Value& events = tv::array_ref(s, "event_log");
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(tv::get_string(events.back(), "title"), "夜里落雨");
+  ASSERT_TRUE(result["pending_narrations"].is_array());
+  EXPECT_EQ(tv::get_string(result["pending_narrations"][0], "title"), "夜里落雨");
+  // The effects payload trims the narration to what screens show.
+  EXPECT_EQ(
+      result["effects"]["narration"],
+      (Value{{"success", true}, {"title", "夜里落雨"}, {"body", "屋檐滴水"}, {"emphasis", Value::array()}}));
+  EXPECT_EQ(result["day_crossed"], (Value{{"day", 2}, {"phase_text", "拂晓"}}));
+}
+
+// A clock that refuses after the keys went in (here a record written into the
+// clock by a state key) must not leave a half-applied state: the whole
+// dictionary rolls back and the command is refused.
+TEST(GameDataCenterTest, ClockRefusalAfterTheKeysRollsBackWhole) {
+  const Value effects = {
+      {"inventory_change", {{"cloth", 5}}},
+      {"household_health_state", {{"calendar_clock", {{"absolute_day", 1}, {"shichen", 11}}}}},
+      {"time_change", {{"force_next_day", true}, {"processing_minutes", 600}}},
+  };
+  Road road(base_state(), {"farm.plant_crop"}, effects);
+  WarningCapture warnings;
+  const Value result = road.hub->dispatch(Value{{"type", "farm.plant_crop"}});
+  EXPECT_EQ(tv::get_string(result, "title"), "行动未结算");
+  EXPECT_FALSE(tv::get_bool(result, "success"));
+  EXPECT_EQ(tv::get_int(tv::dict_ref(road.hub->state(), "inventory"), "cloth"), 2);
+  EXPECT_EQ(road.hub->state()["calendar_clock"], (Value{{"absolute_day", 1}, {"shichen", 0}}));
+  EXPECT_TRUE(warnings.any_contains("最多 60"));
+  EXPECT_EQ(road.changed, 0);
+}
+
+TEST(GameDataCenterTest, ModuleRefusalAppliesItsEffectsButRunsNoObserver) {
+  CallLog log;
+  tv::GameModules modules;
+  auto farm = std::make_unique<FakeModule>("farm", &log, std::vector<std::string>{"farm.harvest_plot"});
+  farm->settle_fn = [](const Value&, const Value&) {
+    return Value{{"effects", Value{{"inventory_change", Value{{"cloth", -1}}}}},
+                 {"result", Value{{"success", false}, {"title", "还没熟"}}}};
+  };
+  modules.farm = std::move(farm);
+  modules.quest = std::make_unique<FakeModule>("quest", &log);
+  auto squad = std::make_unique<tv::test::FakeSquad>("squad", &log);
+  modules.squad = std::move(squad);
+  tv::GameDataCenter hub(std::move(modules), base_state());
+  int changed = 0;
+  hub.state_changed.connect([&] { ++changed; });
+  const Value result = hub.dispatch(Value{{"type", "farm.harvest_plot"}});
+  EXPECT_EQ(tv::get_int(tv::dict_ref(hub.state(), "inventory"), "cloth"), 1);
+  EXPECT_FALSE(log.has("observe:quest"));
+  EXPECT_TRUE(log.has("refresh_slots:squad"));
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(tv::get_string(result, "execution_status"), "error");
+  EXPECT_TRUE(tv::has(result, "changes"));
+  EXPECT_FALSE(tv::has(result, "day_crossed"));
+
+  // "advanced" without "success": logged as a success, yet nothing observes it.
+  CallLog log2;
+  tv::GameModules m2;
+  auto story = std::make_unique<FakeModule>("mainline", &log2, std::vector<std::string>{"story.advance"});
+  story->settle_fn = [](const Value&, const Value&) {
+    return Value{{"effects", Value::object()}, {"result", Value{{"advanced", true}}}};
+  };
+  m2.mainline = std::move(story);
+  m2.quest = std::make_unique<FakeModule>("quest", &log2);
+  tv::GameDataCenter hub2(std::move(m2), base_state());
+  hub2.advance_story();
+  EXPECT_TRUE(tv::get_bool(tv::array_ref(hub2.state(), "action_log").back(), "success"));
+  EXPECT_FALSE(log2.has("observe:quest"));
+}
+
+TEST(GameDataCenterTest, ObserversRunInOrderAfterASuccess) {
+  CallLog log;
+  tv::GameModules modules;
+  auto add = [&log](const std::string& name) { return std::make_unique<FakeModule>(name, &log); };
+  auto cal = std::make_unique<tv::test::FakeCalendar>(
+      "calendar", &log, std::vector<std::string>{"calendar.resolve_interruption"});
+  modules.calendar = std::move(cal);
+  modules.period = std::make_unique<tv::test::FakePeriod>("period", &log);
+  modules.longform = std::make_unique<tv::test::FakeLongform>("longform", &log);
+  auto quest = add("quest");
+  quest->observe_fn = [](const Value&) {
+    return Value{{"quest_progress", Value::array({Value{{"id", "q1"}}})}};
+  };
+  modules.quest = std::move(quest);
+  modules.evidence = add("evidence");
+  auto mainline = add("mainline");
+  mainline->observe_fn = [](const Value&) {
+    return Value{{"effects", Value{{"set_flag", "beat_done"}}}, {"result", Value{{"advanced", true}}}};
+  };
+  modules.mainline = std::move(mainline);
+  modules.venture = add("venture");
+  modules.run_lifecycle = std::make_unique<tv::test::FakeRun>("run", &log);
+  auto xinhuo = std::make_unique<tv::test::FakeXinhuo>("xinhuo", &log);
+  xinhuo->observe_answer = Value{{"xinhuo_change", Value{{"earned_milestones_data", Value::array({"m1"})}}}};
+  modules.xinhuo = std::move(xinhuo);
+  Value state = base_state();
+  state["pending_period_resume"] = Value::object();
+  tv::GameDataCenter hub(std::move(modules), state);
+  const Value result = hub.dispatch(Value{{"type", "calendar.resolve_interruption"}});
+
+  const std::vector<std::string> expected = {"resume:period",   "observe:longform",   "observe:quest",
+                                             "reconcile:quest", "observe:evidence",   "observe:mainline",
+                                             "reconcile:quest", "reconcile:mainline", "observe:venture",
+                                             "observe:run",     "observe:xinhuo"};
+  std::vector<std::string> seen;
+  for (const auto& c : log.calls) {
+    if (c.rfind("observe:", 0) == 0 || c.rfind("reconcile:", 0) == 0 || c.rfind("resume:", 0) == 0)
+      seen.push_back(c);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(tv::get_bool(result, "period_resumed"));
+  EXPECT_TRUE(tv::get_bool(result, "advanced"));
+  EXPECT_EQ(tv::get_value(result, "xinhuo_milestones"), Value::array({"m1"}));
+  EXPECT_EQ(tv::get_string(result, "severity"), "critical");
+  EXPECT_TRUE(tv::get_bool(tv::dict_ref(hub.state(), "story_flags"), "beat_done"));
+}
+
+TEST(GameDataCenterTest, InternalMetadataCommandsKeepNoLogAndNotifyTwice) {
+  CallLog log;
+  tv::GameModules modules;
+  modules.story = std::make_unique<FakeModule>(
+      "story", &log,
+      std::vector<std::string>{"story.save_cinematic_checkpoint", "story.clear_cinematic_checkpoint"});
+  tv::GameDataCenter hub(std::move(modules), base_state());
+  std::vector<std::string> order;
+  hub.command_dispatched.connect([&](const Value&, const Value&) { order.push_back("dispatched"); });
+  hub.state_changed.connect([&] { order.push_back("changed"); });
+
+  const Value saved = hub.dispatch(Value{
+      {"type", "story.save_cinematic_checkpoint"}, {"script_id", 12}, {"node_id", "n2"}, {"page_index", -3}});
+  const Value checkpoint = {{"script_id", "12"}, {"node_id", "n2"}, {"page_index", 0}};
+  EXPECT_EQ(saved["checkpoint"], checkpoint);
+  EXPECT_EQ(saved["changes"],
+            (Value{{"cinematic_state", Value{{"before", Value::object()}, {"after", checkpoint}}}}));
+  EXPECT_EQ(hub.state()["cinematic_state"], checkpoint);
+  const Value cleared = hub.dispatch(Value{{"type", "story.clear_cinematic_checkpoint"}});
+  EXPECT_EQ(hub.state()["cinematic_state"], Value::object());
+  EXPECT_EQ(tv::get_string(cleared, "feedback_mode"), "silent");
+  EXPECT_EQ(order, (std::vector<std::string>{"dispatched", "changed", "dispatched", "changed"}));
+  EXPECT_TRUE(tv::array_ref(hub.state(), "action_log").empty());
+  EXPECT_FALSE(log.has("settle:story"));
+  // Preview skips the internal branch and asks the story engine.
+  hub.preview(Value{{"type", "story.save_cinematic_checkpoint"}});
+  EXPECT_TRUE(log.has("preview:story"));
+}
+
+TEST(GameDataCenterTest, NotificationPayloadsAreCutCopies) {
+  Value deep = Value{{"a", Value{{"b", Value{{"c", Value{{"d", 1}}}}}}}};
+  CallLog log;
+  tv::GameModules modules;
+  auto cooking = std::make_unique<FakeModule>("cooking", &log, std::vector<std::string>{"cooking.begin"});
+  cooking->settle_fn = [deep](const Value&, const Value&) {
+    return Value{{"effects", Value::object()},
+                 {"result", Value{{"success", true},
+                                  {"title", "开火"},
+                                  {"checkpoint", "internal"},
+                                  {"quest_progress", Value::array({deep})},
+                                  {"node", Value{{"id", "n1"}, {"body", "灶上"}, {"extra", 1}}}}}};
+  };
+  modules.cooking = std::move(cooking);
+  tv::GameDataCenter hub(std::move(modules), base_state());
+  Value command_payload, result_payload;
+  hub.command_dispatched.connect([&](const Value& c, const Value& r) {
+    command_payload = c;
+    result_payload = r;
+  });
+  const Value result =
+      hub.dispatch(Value{{"type", "cooking.begin"}, {"feedback_mode", "silent"}, {"deep", deep}});
+  EXPECT_EQ(tv::get_string(result, "feedback_mode"), "silent");
+  EXPECT_EQ(tv::get_string(result_payload, "feedback_mode"), "page_custom");
+  EXPECT_FALSE(tv::has(result_payload, "checkpoint"));
+  EXPECT_TRUE(tv::has(result, "checkpoint"));
+  // Command depth 3: command > deep > a survive; deep.a.b is cut to an empty dictionary.
+  EXPECT_EQ(command_payload["deep"]["a"], (Value{{"b", Value::object()}}));
+  // Result depth 4: quest_progress[0].a.b.c is cut to an empty dictionary.
+  EXPECT_EQ(result_payload["quest_progress"][0]["a"]["b"], (Value{{"c", Value::object()}}));
+  EXPECT_EQ(result_payload["node"],
+            (Value{{"id", "n1"}, {"title", ""}, {"text", "灶上"}, {"scene_asset_id", ""}}));
+}
+
+TEST(GameDataCenterTest, MilestonesListedEveryTimeButGossipAndRewardsOnce) {
+  CallLog log;
+  tv::GameModules modules;
+  modules.farm = std::make_unique<FakeModule>("farm", &log, std::vector<std::string>{"farm.select_plot"});
+  auto detector = std::make_unique<tv::test::FakeMilestones>();
+  detector->answer =
+      Value::array({Value{{"id", "first_field"}, {"on_reach", Value{{"set_flag", "praised"}}}}});
+  modules.milestone_detector = std::move(detector);
+  Value state = base_state();
+  state["recent_milestone_gossip"] = Value::array();
+  for (int i = 0; i < 10; ++i)
+    state["recent_milestone_gossip"].push_back(
+        Value{{"milestone_id", "old" + std::to_string(i)}, {"trigger_day", 1}});
+  tv::GameDataCenter hub(std::move(modules), state);
+  Value first = hub.dispatch(Value{{"type", "farm.select_plot"}});
+  EXPECT_EQ(first["triggered_milestones"].size(), 1u);
+  const Value& gossip = tv::array_ref(hub.state(), "recent_milestone_gossip");
+  EXPECT_EQ(gossip.size(), 10u);  // the oldest dropped
+  EXPECT_EQ(tv::get_string(gossip.back(), "milestone_id"), "first_field");
+  EXPECT_TRUE(tv::get_bool(tv::dict_ref(hub.state(), "story_flags"), "praised"));
+
+  Value state2 = hub.state();
+  state2["story_flags"] = Value::object();
+  tv::GameModules again;
+  again.farm = std::make_unique<FakeModule>("farm", &log, std::vector<std::string>{"farm.select_plot"});
+  auto detector2 = std::make_unique<tv::test::FakeMilestones>();
+  detector2->answer =
+      Value::array({Value{{"id", "first_field"}, {"on_reach", Value{{"set_flag", "praised"}}}}});
+  again.milestone_detector = std::move(detector2);
+  tv::GameDataCenter hub2(std::move(again), state2);
+  Value second = hub2.dispatch(Value{{"type", "farm.select_plot"}});
+  EXPECT_EQ(second["triggered_milestones"].size(), 1u);
+  EXPECT_EQ(tv::array_ref(hub2.state(), "recent_milestone_gossip").size(), 10u);
+  EXPECT_FALSE(tv::get_bool(tv::dict_ref(hub2.state(), "story_flags"), "praised"));
+}
+
+TEST(GameDataCenterTest, RefusedCommandsKeepTheSnapshotCache) {
+  Road road(base_state(), {"farm.plant_crop"}, Value{{"inventory_change", Value{{"cloth", 1}}}});
+  auto before = road.hub->snapshot();
+  road.hub->dispatch(Value{{"type", "nobody.handles_this"}});
+  EXPECT_EQ(road.hub->snapshot(), before);  // same record, earlier action log
+  EXPECT_TRUE(tv::array_ref(*before, "action_log").empty());
+  road.hub->dispatch(Value{{"type", "farm.plant_crop"}});
+  auto after = road.hub->snapshot();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(tv::get_int(tv::dict_ref(*after, "inventory"), "cloth"), 3);
+  EXPECT_EQ(tv::get_int(tv::dict_ref(*before, "inventory"), "cloth"), 2);  // a holder keeps its copy
+}
+
+TEST(GameDataCenterTest, NewChapterStartsAtDayOneWithSanitisedProfile) {
+  struct Case {
+    Value options;
+    std::string profile;
+  };
+  for (const auto& c : std::vector<Case>{{Value::object(), "android_demo"},
+                                         {Value{{"build_profile", "standard"}}, "standard"},
+                                         {Value{{"build_profile", "turbo"}}, "android_demo"}}) {
+    auto hub = tv::GameDataCenter::new_chapter1(c.options);
+    EXPECT_EQ(hub->build_profile(), c.profile);
+    const Value& s = hub->state();
+    EXPECT_EQ(tv::get_string(s, "build_profile"), c.profile);
+    EXPECT_EQ(s["calendar_clock"], (Value{{"absolute_day", 1}, {"shichen", 0}}));
+    EXPECT_EQ(tv::get_int(s, "day"), 1);
+    EXPECT_EQ(tv::get_string(s, "day_phase"), "dawn");
+    EXPECT_EQ(tv::get_int(s, "prestige"), 0);
+  }
+  EXPECT_EQ(tv::get_string(tv::GameDataCenter::chapter1_options_from_save(
+                               Value{{"state", Value{{"build_profile", "turbo"}}}}),
+                           "build_profile"),
+            "turbo");
+  const Value ads = tv::GameDataCenter::_normalize_ads_config(
+      Value{{"ads", Value{{"rewarded_rewind_max_per_run", -4}, {"provider", "x"}}}});
+  EXPECT_EQ(ads["ads"].size(), 18u);
+  EXPECT_EQ(tv::get_int(ads["ads"], "rewarded_rewind_max_per_run"), 1);
+  EXPECT_EQ(tv::get_string(ads["ads"], "rewarded_placement_id"), "run_rewind_once");
+}
+
+}  // namespace
