@@ -1,0 +1,95 @@
+#pragma once
+// The chapter-one long-form household economy: the food and water accounts, the
+// estate's population, five threat meters, the phase timeline with its route
+// scores and milestones, and the one pending household event.
+//
+// Invariants: never writes the state; every operation returns effects or read
+// rows. With the configuration's `enabled` false the daily steps, the observer,
+// the water preview and ledger and the spoilage forecast answer nothing. The
+// sections it owns (`economy`, `population`, `threat`, `chapter1_phase`) reach
+// the state only through `chapter1_longform_change`.
+
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+
+namespace tv {
+
+class Chapter1LongformSystem : public IChapter1LongformSystem {
+ public:
+  static constexpr int64_t TIMELINE_REVISION = 2;
+  static constexpr size_t DAILY_SUMMARY_LIMIT = 30;
+  static constexpr size_t SPOILAGE_EVENT_LIMIT = 30;
+  static constexpr size_t STORAGE_LOG_LIMIT = 8;
+
+  /// `config` is the balance's `chapter1_longform` section; `item_catalog` the
+  /// merged catalog {items: [...]}; `roster_config` the roster data {members: [...]}.
+  Chapter1LongformSystem(const Value& config, const Value& item_catalog, const Value& roster_config);
+
+  // --- Protocol -----------------------------------------------------------------
+  const std::vector<std::string>& handled() const override;
+  /// The four sections for an empty state (see `initial_sections` for a real one).
+  Value initial_state() const override;
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  Value observe_command(const Value& before, const Value& state, const Value& command,
+                        const Value& result) const override;
+
+  // --- Sections and timeline ---------------------------------------------------------
+  Value initial_sections(const Value& state) const override;
+  Value ensure_sections(const Value& state) const override;
+  bool needs_timeline_reconcile(const Value& state) const override;
+  Value reconcile_longform_start(const Value& state) const override;
+  std::string phase_id_for_day(int64_t day) const;
+  /// max(1, today - longform_start_day + 1) once started, else 0.
+  static int64_t longform_day(const Value& state);
+  static bool longform_active(const Value& state);
+
+  // --- Food and water -------------------------------------------------------------
+  double household_food_need() const;
+  double daily_food_need(const Value& state) const;
+  int64_t daily_water_need(const Value& state) const;
+  /// Eats `need` food value: rations served, the carried remainder, grain, then
+  /// the inventory in the consumption order. {grain_sheng, inventory, shortage,
+  /// food_remainder, risky_value_consumed, risky_health_risk, remaining_food}.
+  Value food_consumption(const Value& state, double need) const;
+  /// The day's water settlement of the state as it stands (also when disabled).
+  Value water_settlement(const Value& state) const;
+  Value settle_consumption_before_production(const Value& state) const override;
+  Value preview_water_settlement(const Value& state) const override;
+  Value water_ledger(const Value& state) const override;
+  Value food_need_breakdown(const Value& state) const override;
+  Value hired_rations(const Value& state) const override;
+  Value water_need_breakdown(const Value& state) const override;
+
+  // --- Spoilage --------------------------------------------------------------------
+  double spoilage_rate(const Value& state, const std::string& item_id) const;
+  int64_t grace_days(const std::string& item_id) const;
+  Value settle_spoilage_after_storage(const Value& state) const override;
+  Value spoilage_forecast(const Value& state) const override;
+
+  // --- Day close and summaries -----------------------------------------------------
+  Value settle_day_after_production(const Value& state) const override;
+  void write_first_hour_final_summary(Value& state) const override;
+  /// The daily ledger text from the state with the updated sections in place.
+  std::string daily_summary_text(const Value& state, double food_shortage) const;
+
+ private:
+  bool enabled() const;
+  const Value& water_config() const;
+  const Value& item(const std::string& id) const;
+  std::vector<std::string> companions(const Value& state) const;
+  double food_days_of(const Value& state, const Value& economy, double need) const;
+  void apply_route_rule(Value& phase, const std::string& rule_id) const;
+  Value summary_record(const Value& state, int64_t day, const Value& scores, bool first_hour_final) const;
+  void write_phase_summary(const Value& state, Value& phase) const;
+  Value blocked(const std::string& title, const std::string& body) const;
+
+  Value _config;
+  Value _items;                          // item id -> record
+  std::vector<std::string> _item_order;  // catalog order
+  Value _members;                        // roster member id -> record
+};
+
+}  // namespace tv

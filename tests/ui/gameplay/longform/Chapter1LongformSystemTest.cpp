@@ -1,0 +1,368 @@
+#include "ui/gameplay/longform/Chapter1LongformSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+namespace {
+
+Value J(const char* text) { return *parse_json(text); }
+
+const Value& catalog() {
+  static const Value c = J(R"({"items": [
+    {"id": "sweet_potato", "name": "红薯", "inventory_unit": "jin", "ration_value_per_jin": 0.5, "tags": ["fresh_root"]},
+    {"id": "radish", "name": "旱萝卜", "inventory_unit": "jin", "ration_value_per_jin": 0.5, "tags": ["fresh_root"]},
+    {"id": "bean", "inventory_unit": "jin", "ration_value_per_jin": 0.8, "tags": ["dry_staple"]},
+    {"id": "wild_roots", "inventory_unit": "jin", "ration_value_per_jin": 0.3, "health_risk": 4, "tags": ["fresh_root"]},
+    {"id": "porridge", "inventory_unit": "jin", "ration_value_per_jin": 1.0, "tags": ["cooked_food"]},
+    {"id": "dried_meat", "inventory_unit": "jin", "ration_value_per_jin": 2.0, "tags": ["fresh_meat", "preserved"]},
+    {"id": "clean_water", "inventory_unit": "unit"},
+    {"id": "dirty_water", "inventory_unit": "unit"}
+  ]})");
+  return c;
+}
+
+const Value& roster() {
+  static const Value r = J(R"({"members": [
+    {"id": "qin", "name": "秦三", "daily_ration": 1, "daily_water": 1},
+    {"id": "lu", "name": "陆六", "daily_ration": 2, "daily_water": 0},
+    {"id": "hired", "name": "阿牛", "daily_ration": 1}
+  ]})");
+  return r;
+}
+
+Value config() {
+  return J(R"({
+    "enabled": true,
+    "food_consumption_order": ["grain_sheng", "bean", "sweet_potato", "wild_roots", "porridge"],
+    "water": {"family_need": 3, "roster_need": 1, "drought_extra_need": 2, "dirty_drink_gut_risk": 8},
+    "spoilage": {"enabled": true, "tag_loss_rates": {"fresh_root": 0.15, "cooked_food": 0.25, "fresh_meat": 0.5},
+                 "tag_grace_days": {"cooked_food": 0}},
+    "route_score_rules": {"guards_recruited": {"defense_builder": 1}, "five_food_days_secured": {"food_guardian": 2},
+                          "low_food_phase": {"hard_survivor": 2}},
+    "route_tie_priority": ["food_guardian", "market_operator", "defense_builder", "people_leader", "hard_survivor"]
+  })");
+}
+
+Value base_state() {
+  return J(R"({"calendar_clock": {"absolute_day": 5, "shichen": 0}, "weather": "clear", "grain_sheng": 0.0,
+               "inventory": {}, "economy": {"food_remainder": 0.0}, "storage": {}, "roster": {},
+               "population": {"family": 3}, "threat": {}, "chapter1_phase": {}, "market": {"silver_wen": 0},
+               "village_attitude": -10, "story_flags": {}})");
+}
+
+struct System {
+  Chapter1LongformSystem longform{config(), catalog(), roster()};
+};
+
+TEST(Chapter1LongformSystemTest, WaterSettlementCases) {
+  struct Row {
+    const char* name;
+    const char* patch;
+    int64_t need, supply, shortage, dirty_used, camp_water;
+    const char* summary;
+  };
+  const std::vector<Row> rows = {
+      {"supply covers the need", R"({"inventory": {"dirty_water": 5}})", 3, 3, 0, 0, 5, nullptr},
+      {"even, from the village", R"({})", 3, 3, 0, 0, 0, "村口挑水入库3升，全家吃用3升，水缸刚好接上。"},
+      {"drought adds its row", R"({"weather": "heat_wave", "inventory": {"clean_water": 1, "dirty_water": 4}})", 5, 3,
+       0, 1, 3, "村口挑水入库3升，清水不够，家人掺着1升黄土浑水解渴，肠胃风险往上顶。"},
+      {"shortage", R"({"weather": "heat_wave"})", 5, 3, 2, 0, 0,
+       "村口挑水入库3升，全家吃用5升，水缸见底，今日少了2升用水，病弱和怨气都要找上门。"},
+      {"own well surplus", R"({"manor": {"building_levels": {"well": 1}}})", 3, 7, 0, 0, 4,
+       "自家井口入库7升，全家吃用3升，水缸攒下4升。"},
+  };
+  System s;
+  for (const Row& row : rows) {
+    Value state = base_state();
+    state.merge_patch(J(row.patch));
+    const Value w = s.longform.water_settlement(state);
+    EXPECT_EQ(w["daily_water_need"], row.need) << row.name;
+    EXPECT_EQ(w["daily_water_supply"], row.supply) << row.name;
+    EXPECT_EQ(w["shortage"], row.shortage) << row.name;
+    EXPECT_EQ(w["dirty_water_used"], row.dirty_used) << row.name;
+    EXPECT_EQ(w["camp_water"], row.camp_water) << row.name;
+    if (row.summary != nullptr) EXPECT_EQ(w["summary"], row.summary) << row.name;
+  }
+  // Companions that drink and paid members each add a row, sorted by name; a
+  // need that sums to nothing is still 1.
+  Value state = base_state();
+  state["roster"] = J(R"({"owned_member_ids": ["qin", "lu", "hired"], "contracts": {"hired": {"daily_wage": 5}}})");
+  const Value breakdown = s.longform.water_need_breakdown(state);
+  EXPECT_EQ(breakdown["total"], 5);
+  EXPECT_EQ(breakdown["items"][1]["label"], "队员·秦三");
+  EXPECT_EQ(breakdown["items"][2]["label"], "队员·阿牛");
+  Value zero_config = config();
+  zero_config["water"]["family_need"] = 0;
+  EXPECT_EQ(Chapter1LongformSystem(zero_config, catalog(), roster()).water_need_breakdown(base_state())["total"], 1);
+}
+
+TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
+  struct Row {
+    const char* name;
+    const char* patch;
+    double need;
+    double shortage, remainder, grain;
+    const char* inventory;
+  };
+  const std::vector<Row> rows = {
+      {"grain first, then the order", R"({"grain_sheng": 1.0, "inventory": {"bean": 5, "sweet_potato": 4}})", 2.7, 0.0,
+       0.7, 0.0, R"({"bean": 2, "sweet_potato": 4})"},
+      {"0.8 covering 1.0 carries 0.6", R"({"inventory": {"bean": 4}})", 1.0, 0.0, 0.6, 0.0, R"({"bean": 2})"},
+      {"not enough food", R"({"grain_sheng": 0.4, "inventory": {"sweet_potato": 2}})", 2.7, 1.3, 0.0, 0.0, R"({})"},
+      {"remainder pays first", R"({"economy": {"food_remainder": 0.5}, "inventory": {"bean": 5}})", 1.0, 0.0, 0.3,
+       0.0, R"({"bean": 4})"},
+      // Rations covered the need: nothing is eaten and the carried value is kept.
+      {"rations cover the need",
+       R"({"economy": {"food_remainder": 0.6}, "grain_sheng": 2.0, "inventory": {"bean": 5},
+           "storage": {"household_food_served_value": 2.0, "population_food_served_value": 0.7}})",
+       2.7, 0.0, 0.6, 2.0, R"({"bean": 5})"},
+      {"rations cover part",
+       R"({"economy": {"food_remainder": 0.6}, "storage": {"household_food_served_value": 2.3}})", 2.7, 0.0, 0.2, 0.0,
+       R"({})"},
+  };
+  System s;
+  for (const Row& row : rows) {
+    Value state = base_state();
+    state.merge_patch(J(row.patch));
+    const Value eaten = s.longform.food_consumption(state, row.need);
+    EXPECT_NEAR(get_float(eaten, "shortage"), row.shortage, 1e-9) << row.name;
+    EXPECT_NEAR(get_float(eaten, "food_remainder"), row.remainder, 1e-9) << row.name;
+    EXPECT_NEAR(get_float(eaten, "grain_sheng"), row.grain, 1e-9) << row.name;
+    EXPECT_EQ(eaten["inventory"], J(row.inventory)) << row.name;
+  }
+}
+
+TEST(Chapter1LongformSystemTest, MorningConsumptionWritesTheDay) {
+  System s;
+  Value state = base_state();
+  state["grain_sheng"] = 1.0;
+  state["inventory"] = J(R"({"wild_roots": 10, "dirty_water": 2})");
+  state["weather"] = "drought_heat";  // need 5, supply 3, 2 dirty drunk
+  state["storage"]["household_food_served_value"] = 0.7;
+  state["roster"] = J(R"({"owned_member_ids": ["lu"]})");  // companion ration 2 -> need 4.7
+  const Value effects = s.longform.settle_consumption_before_production(state);
+  const Value& economy = effects["chapter1_longform_change"]["economy"];
+  EXPECT_NEAR(get_float(economy, "daily_food_need"), 4.7, 1e-9);
+  // 4.7 - 0.7 served - 1.0 grain = 3.0 from roots of 0.3: 10 units, exactly.
+  EXPECT_NEAR(get_float(economy, "pending_food_shortage"), 0.0, 1e-9);
+  EXPECT_EQ(economy["last_water_shortage"], 0);
+  EXPECT_EQ(economy["camp_water"], 0);
+  EXPECT_EQ(economy["last_well_supply"], 3);
+  EXPECT_EQ(effects["inventory_set"], Value::object());
+  EXPECT_EQ(effects["resource_set"]["grain_sheng"], 0.0);
+  EXPECT_EQ(effects["storage_change"]["household_food_served_value"], 0.0);
+  // Family gap 2.0 fully supplied: ceil(30 x 2.0 / 2.7) = 23.
+  EXPECT_EQ(effects["resource_change"]["household_satiety"], 23);
+  // Dirty water 8, roots: 3.0 of 4.7 at risk 4 -> round(2.55) = 3 more.
+  EXPECT_EQ(effects["household_health_change"], J(R"({"gut_risk": 11, "unsafe_item": "黄土浑水"})"));
+
+  Value off = config();
+  off["enabled"] = false;
+  EXPECT_EQ(Chapter1LongformSystem(off, catalog(), roster()).settle_consumption_before_production(state),
+            Value::object());
+}
+
+TEST(Chapter1LongformSystemTest, SpoilageSequence) {
+  System s;
+  Value state = base_state();
+  state["inventory"] = J(R"({"sweet_potato": 10, "dried_meat": 3})");
+  struct Day {
+    int64_t lost;
+    int64_t left;
+    double remainder;
+  };
+  const std::vector<Day> days = {{0, 10, 0.0}, {1, 9, 0.5}, {1, 8, 0.85}, {2, 6, 0.05}};
+  for (size_t i = 0; i < days.size(); ++i) {
+    state["calendar_clock"]["absolute_day"] = static_cast<int64_t>(5 + i);
+    const Value effects = s.longform.settle_spoilage_after_storage(state);
+    ASSERT_FALSE(effects.empty()) << i;
+    const Value& storage = effects["storage_change"];
+    for (const char* key : {"spoilage_first_seen_days", "spoilage_remainders", "inventory_allocations"}) {
+      state["storage"][key] = storage[key];
+    }
+    if (effects.contains("inventory_set")) state["inventory"] = effects["inventory_set"];
+    state["economy"].update(effects["chapter1_longform_change"]["economy"]);
+    EXPECT_EQ(get_int(state["inventory"], "sweet_potato"), days[i].left) << "day " << i + 1;
+    EXPECT_NEAR(get_float(state["storage"]["spoilage_remainders"], "sweet_potato"), days[i].remainder, 1e-9)
+        << "day " << i + 1;
+    EXPECT_EQ(get_int(state["inventory"], "dried_meat"), 3) << "preserved never spoils";
+    EXPECT_EQ(effects.contains("narration"), days[i].lost > 0) << "day " << i + 1;
+    if (days[i].lost > 0) {
+      EXPECT_EQ(effects["narration"]["body"],
+                "鲜薯在仓中继续走水变味，坏掉了" + std::to_string(days[i].lost) + "单位，但粮仓仍需扩建。");
+    }
+  }
+  EXPECT_EQ(state["economy"]["spoilage_total_loss"], 4);
+  EXPECT_EQ(state["economy"]["spoilage_events"].size(), 3u);
+  // A second pass on the same day changes nothing.
+  EXPECT_EQ(s.longform.settle_spoilage_after_storage(state), Value::object());
+
+  // Mitigation: warehouse 3 and a base of 0.05 never spoils.
+  Value slow = config();
+  slow["spoilage"]["tag_loss_rates"]["fresh_root"] = 0.05;
+  Value stored = base_state();
+  stored["manor"] = J(R"({"building_levels": {"warehouse": 3}})");
+  EXPECT_EQ(Chapter1LongformSystem(slow, catalog(), roster()).spoilage_rate(stored, "sweet_potato"), 0.0);
+}
+
+TEST(Chapter1LongformSystemTest, SpoilageTrimsMealQueuesAndForecastSortsSpoilingFirst) {
+  System s;
+  Value state = base_state();
+  state["inventory"] = J(R"({"porridge": 4, "radish": 5})");
+  state["storage"]["spoilage_first_seen_days"] = J(R"({"porridge": 4, "radish": 5})");
+  state["storage"]["spoilage_remainders"] = J(R"({"porridge": 0.0})");
+  state["cooking"] = J(R"({"meal_quality_queues": {"porridge": [1.0, 1.1, 1.2, 1.3, 1.4, 1.5]}})");
+  Value config_grace = config();
+  config_grace["spoilage"]["tag_grace_days"]["fresh_root"] = 3;
+  Chapter1LongformSystem longform(config_grace, catalog(), roster());
+  const Value forecast = longform.spoilage_forecast(state);
+  ASSERT_EQ(forecast.size(), 2u);
+  EXPECT_EQ(forecast[0]["item_id"], "porridge");
+  EXPECT_EQ(forecast[0]["days_left"], -1);
+  EXPECT_EQ(forecast[1]["days_left"], 3);
+
+  const Value effects = longform.settle_spoilage_after_storage(state);  // porridge: 4 x 0.25 = 1 lost
+  EXPECT_EQ(effects["inventory_set"]["porridge"], 3);
+  EXPECT_EQ(effects["cooking_change"]["meal_quality_queues"]["porridge"], J("[1.1, 1.2, 1.3]"));
+  EXPECT_EQ(effects["narration"]["body"], "鲜粮在仓中继续走水变味，坏掉了1单位，但粮仓仍需扩建。");
+}
+
+TEST(Chapter1LongformSystemTest, LabourDayAndThreats) {
+  System s;
+  Value state = base_state();
+  state["population"] = J(R"({"family": 3, "workers": 2, "craftsmen": 1, "sick": 1})");
+  state["threat"] = J(R"({"public_unrest": 45, "famine_pressure": 20})");
+  state["labor_max"] = 100;
+  const Value effects = s.longform.settle_day_after_production(state);
+  EXPECT_EQ(effects["resource_set"]["labor"], 11);  // 6 + 8 + 2 - 2 - 3
+  EXPECT_EQ(effects["chapter1_longform_change"]["economy"]["daily_labor_income"], 11);
+  EXPECT_EQ(effects["narration"]["title"], "荒年日账");
+
+  struct Row {
+    const char* name;
+    const char* patch;
+    int64_t famine, official, liu, sick, workers;
+  };
+  const std::vector<Row> rows = {
+      // Food days 0.5 (1.35 of 2.7) with a food shortage and 4 water short: +8 +4 +4; 2 fall sick.
+      {"hunger and thirst",
+       R"({"grain_sheng": 1.35, "economy": {"pending_food_shortage": 1.0, "last_water_shortage": 4},
+           "population": {"family": 3, "workers": 1, "guards": 3}})",
+       36, 0, 10, 2, 0},
+      {"thirst with only family", R"({"economy": {"last_water_shortage": 4}, "population": {"family": 3}})", 32, 0, 10,
+       0, 0},
+      {"wealth draws eyes", R"({"market": {"silver_wen": 601}, "grain_sheng": 9.0})", 17, 2, 11, 0, 0},
+  };
+  for (const Row& row : rows) {
+    Value st = base_state();
+    st.merge_patch(J(row.patch));
+    const Value change = s.longform.settle_day_after_production(st)["chapter1_longform_change"];
+    EXPECT_EQ(get_int(change["threat"], "famine_pressure"), row.famine) << row.name;
+    EXPECT_EQ(get_int(change["threat"], "official_attention"), row.official) << row.name;
+    EXPECT_EQ(get_int(change["threat"], "liu_pressure", 10), row.liu) << row.name;
+    EXPECT_EQ(get_int(change["population"], "sick"), row.sick) << row.name;
+    EXPECT_EQ(get_int(change["population"], "workers"), row.workers) << row.name;
+    EXPECT_EQ(get_int(change["population"], "family"), 3) << row.name << ": the family never falls sick";
+    EXPECT_EQ(get_float(change["economy"], "pending_food_shortage"), 0.0) << row.name;
+  }
+}
+
+TEST(Chapter1LongformSystemTest, DayCloseMilestonesAttitudeAndRows) {
+  System s;
+  Value state = base_state();
+  state["grain_sheng"] = 16.2;  // 6 food days
+  state["village_attitude"] = 43;
+  Value rows = Value::array();
+  for (int i = 0; i < 30; ++i) rows.push_back(Value{{"day", i}});
+  state["economy"]["daily_summaries"] = rows;
+  const Value effects = s.longform.settle_day_after_production(state);
+  EXPECT_EQ(effects["npc_change"], J(R"({"village_attitude": 2})"));
+  const Value& phase = effects["chapter1_longform_change"]["chapter1_phase"];
+  EXPECT_EQ(phase["milestones"]["five_food_days_secured"], true);
+  EXPECT_EQ(phase["route_scores"]["food_guardian"], 2);
+  const Value& summaries = effects["chapter1_longform_change"]["economy"]["daily_summaries"];
+  ASSERT_EQ(summaries.size(), 30u);
+  EXPECT_EQ(summaries[0]["day"], 1) << "the oldest row is dropped";
+  EXPECT_EQ(summaries.back()["day"], 5);
+  EXPECT_EQ(summaries.back()["summary"], "今日沈家尚可维持，仓中约撑 6.0 日。");
+  EXPECT_EQ(effects["narration"]["emphasis"], J(R"(["口粮", "充裕"])"));
+}
+
+TEST(Chapter1LongformSystemTest, ObserverMarksAndMovesMeters) {
+  System s;
+  Value state = base_state();
+  state["threat"] = J(R"({"public_unrest": 20})");
+  const Value ok = J(R"({"success": true})");
+  // Rumours move the meters every time.
+  Value first = s.longform.observe_command(state, state, J(R"({"type": "market.spread_rumor"})"), ok);
+  EXPECT_EQ(first["chapter1_longform_change"]["threat"], J(R"({"public_unrest": 28, "official_attention": 2,
+                                                              "liu_pressure": 14})"));
+  EXPECT_EQ(first["npc_change"], J(R"({"village_attitude": -4})"));
+  state["chapter1_phase"] = first["chapter1_longform_change"]["chapter1_phase"];
+  const Value again = s.longform.observe_command(state, state, J(R"({"type": "market.spread_rumor"})"), ok);
+  EXPECT_EQ(again["npc_change"], J(R"({"village_attitude": -4})"));
+
+  // Two guards in one command: one mark, the rule once.
+  Value after = base_state();
+  after["population"]["guards"] = 2;
+  const Value guards = s.longform.observe_command(base_state(), after, J(R"({"type": "roster.hire_candidate"})"), ok);
+  const Value& phase = guards["chapter1_longform_change"]["chapter1_phase"];
+  EXPECT_EQ(phase["milestones"], J(R"({"guards_recruited_2": true})"));
+  EXPECT_EQ(phase["route_scores"]["defense_builder"], 1);
+
+  EXPECT_EQ(s.longform.observe_command(state, state, J(R"({"type": "farm.plant_crop"})"), ok), Value::object());
+  EXPECT_EQ(s.longform.observe_command(state, state, J(R"({"type": "market.spread_rumor"})"),
+                                       J(R"({"success": false})")),
+            Value::object());
+}
+
+TEST(Chapter1LongformSystemTest, TimelineAndEventRefusals) {
+  Value list = config();
+  list["phase_milestones"] = J(R"([{"id": "a", "end_day": 5}])");
+  Chapter1LongformSystem listed(list, catalog(), roster());
+  EXPECT_EQ(listed.phase_id_for_day(4), "a");
+  EXPECT_EQ(listed.phase_id_for_day(9), "refugee_pressure");
+  Value map = config();
+  map["phase_milestones"] = J(R"({"late": [20], "early": [2, 8]})");
+  Chapter1LongformSystem mapped(map, catalog(), roster());
+  EXPECT_EQ(mapped.phase_id_for_day(6), "early");
+  EXPECT_EQ(mapped.phase_id_for_day(15), "late");
+
+  System s;
+  Value state = base_state();
+  state["chapter1_phase"] = J(R"({"timeline_revision": 1, "milestones": {"low_food_phase_7": true,
+      "low_food_phase_14": true, "raid_prepared": true}, "route_scores": {"hard_survivor": 5},
+      "pending_event": {"id": "x"}, "latest_summary": {"a": 1}})");
+  EXPECT_TRUE(s.longform.needs_timeline_reconcile(state));
+  const Value phase = s.longform.reconcile_longform_start(state);
+  EXPECT_EQ(phase["milestones"], J(R"({"raid_prepared": true})"));
+  EXPECT_EQ(phase["route_scores"]["hard_survivor"], 1);
+  EXPECT_EQ(phase["timeline_revision"], 2);
+  EXPECT_FALSE(phase.contains("pending_event"));
+
+  Value rolls = Value::array();
+  Value out = s.longform.settle(state, J(R"({"type": "chapter1.resolve_event", "event_id": "y"})"), rolls);
+  EXPECT_EQ(out["result"]["title"], "事已错过");
+  EXPECT_EQ(out["effects"], Value::object());
+  state["chapter1_phase"]["pending_event"] = J(R"({"id": "x", "title": "流民来投", "options": [{"id": "relief", "desc": "开锅"}]})");
+  EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "relief"})")),
+            J(R"({"available": true, "title": "流民来投", "body": "开锅"})"));
+  EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "nope"})"))["title"], "没有这条处置");
+
+  // ensure_sections keeps an existing economy as it is.
+  Value loaded = base_state();
+  loaded["economy"] = J(R"({"food_days": 1.5})");
+  loaded.erase("threat");
+  const Value sections = s.longform.ensure_sections(loaded);
+  EXPECT_EQ(sections["economy"], J(R"({"food_days": 1.5})"));
+  EXPECT_EQ(sections["threat"], Value::object());
+  EXPECT_EQ(sections["chapter1_phase"], Value::object());
+}
+
+}  // namespace
+}  // namespace tv
