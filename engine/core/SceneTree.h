@@ -1,0 +1,124 @@
+#pragma once
+// The scene tree: the root node "root" and the frame that drives it.
+//
+// One frame (process_frame) runs, in this order:
+//   1. worker-pool results handed back (their done callbacks),
+//   2. timers (Timer nodes and create_timer handles),
+//   3. _process of every node, top-down in tree order, skipping paused ones,
+//   4. deferred calls, FIFO; calls queued during the flush run in it too,
+//   5. deferred frees (queue_free), in the order they were asked for.
+// Each phase is public too, for a frame loop that interleaves its own phases
+// and for tests. The most recently built tree that is still alive is
+// SceneTree::current(); its deferred queue is the current DeferredQueue.
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/DeferredQueue.h"
+#include "engine/core/Signal.h"
+
+namespace tv {
+
+class Node;
+class Timer;
+class WorkerPool;
+
+class SceneTree {
+ public:
+  /// A one-shot countdown owned by the tree (see create_timer). Holding the
+  /// handle is optional: the tree keeps it until it fires.
+  class TreeTimer {
+   public:
+    double time_left() const { return time_left_ > 0.0 ? time_left_ : 0.0; }
+    void set_time_left(double seconds);
+    bool process_always() const { return process_always_; }
+    bool has_fired() const { return fired_; }
+    Signal<> timeout;
+
+   private:
+    friend class SceneTree;
+    double time_left_ = 0.0;
+    bool process_always_ = true;
+    bool fired_ = false;
+  };
+
+  SceneTree();
+  /// The root's subtree leaves the tree (exit hooks run), the worker pool
+  /// finishes its running work, then every node is destroyed. Deferred calls
+  /// still waiting are dropped.
+  ~SceneTree();
+  SceneTree(const SceneTree&) = delete;
+  SceneTree& operator=(const SceneTree&) = delete;
+
+  /// The tree built last that is still alive; nullptr when there is none.
+  static SceneTree* current();
+
+  Node* root() const { return root_.get(); }
+
+  /// Runs one frame (phases above). A negative or non-finite delta counts as 0.
+  void process_frame(double delta);
+
+  // --- The phases of a frame -------------------------------------------------
+  /// Hands back finished worker-pool results; returns how many.
+  size_t poll_workers();
+  void process_timers(double delta);
+  void process_nodes(double delta);
+  /// Runs the deferred calls; returns how many ran.
+  size_t flush_deferred();
+  /// Frees the nodes queued with queue_free; returns how many were freed.
+  size_t flush_frees();
+
+  /// Queues a call for the end of the frame. Safe from any thread (a worker
+  /// can hand a result to the main thread this way).
+  void call_deferred(std::function<void()> call);
+  DeferredQueue& deferred_queue() { return deferred_; }
+
+  void set_paused(bool paused) { paused_ = paused; }
+  bool is_paused() const { return paused_; }
+
+  /// Nodes inside the tree in the group, in tree order (top-down).
+  std::vector<Node*> get_nodes_in_group(std::string_view group) const;
+
+  /// A one-shot timer firing `timeout` after `seconds` of frames. It counts
+  /// while the tree is paused unless `process_always` is false.
+  std::shared_ptr<TreeTimer> create_timer(double seconds, bool process_always = true);
+
+  /// The tree's worker pool, made on first use with the default thread count.
+  WorkerPool& worker_pool();
+  /// Replaces the pool (e.g. with a synchronous one in tests); null resets it.
+  void set_worker_pool(std::unique_ptr<WorkerPool> pool);
+
+  /// Frames completed by process_frame.
+  uint64_t frame_count() const { return frames_; }
+
+ private:
+  friend class Node;
+
+  struct TimerEntry {
+    Timer* timer;
+    std::weak_ptr<void> alive;
+  };
+  struct FreeEntry {
+    Node* node;
+    std::weak_ptr<void> alive;
+  };
+
+  void queue_delete(Node* node);
+  void node_entered(Node* node);
+  void node_exiting(Node* node);
+
+  DeferredQueue deferred_;
+  std::unique_ptr<Node> root_;
+  std::unique_ptr<WorkerPool> pool_;
+  std::vector<TimerEntry> timers_;
+  std::vector<std::shared_ptr<TreeTimer>> tree_timers_;
+  std::vector<FreeEntry> frees_;
+  bool paused_ = false;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace tv
