@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,6 +85,93 @@ TEST(CliRunnerTest, BinarySurvivesAFileOfBadLines) {
   }
   EXPECT_EQ(total, 8);
   EXPECT_EQ(oks, 3);
+}
+
+// The game ops drive one hub: a new game, a command, the state it leaves.
+TEST(CliRunnerTest, GameOpsDriveOneHub) {
+  tv::cli::CliRunner runner;
+  auto ask = [&runner](const std::string& line) { return tv::parse_json(runner.handle_line(line)).value(); };
+
+  // Before a game exists, the game ops refuse and the runner reads on.
+  for (const char* line : {R"({"op":"dispatch","command":{"type":"story.advance"}})", R"({"op":"state"})",
+                           R"({"op":"snapshot"})"}) {
+    SCOPED_TRACE(line);
+    const Value answer = ask(line);
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(tv::get_string(answer, "error").find("new_game"), std::string::npos);
+  }
+  EXPECT_EQ(ask(R"({"op":"new_game","options":"x"})")["ok"], false);
+
+  const Value made = ask(R"({"op":"new_game","options":{"build_profile":"turbo","weather_seed":5}})");
+  ASSERT_EQ(made["ok"], true);
+  EXPECT_EQ(made["result"], (Value{{"day", 1}, {"build_profile", "android_demo"}}));
+
+  // No module handles anything yet: a command is refused as unknown, and logged.
+  const Value refused = ask(R"({"op":"dispatch","command":{"type":"farm.plant_crop"}})");
+  ASSERT_EQ(refused["ok"], true);
+  EXPECT_EQ(tv::get_string(refused["result"], "title"), "暂不能行动");
+  EXPECT_EQ(ask(R"({"op":"dispatch","command":5})")["ok"], false);
+  const Value previewed = ask(R"({"op":"preview","command":{"type":"farm.plant_crop"}})");
+  EXPECT_EQ(tv::get_string(previewed["result"], "title"), "暂不能行动");
+
+  const Value state = ask(R"({"op":"state"})");
+  ASSERT_EQ(state["ok"], true);
+  EXPECT_EQ(tv::array_ref(state["result"], "action_log").size(), 1u);
+  EXPECT_EQ(tv::get_int(state["result"]["random_state"], "seed"), 5);
+  EXPECT_EQ(state["result"]["random_state"]["remaining_rolls"].size(), 32u);
+  const Value snapshot = ask(R"({"op":"snapshot","screen":"farm"})");
+  EXPECT_EQ(tv::get_int(snapshot["result"], "day"), 1);
+}
+
+TEST(CliRunnerTest, SaveOpsRoundTripThroughTheUserFolder) {
+  const std::string dir = std::string(TOLVASH_BINARY_DIR) + "/cli_save_ops_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  tv::cli::CliRunner::Options options;
+  options.user_data_dir = dir;
+  tv::cli::CliRunner runner(options);
+  auto ask = [&runner](const std::string& line) { return tv::parse_json(runner.handle_line(line)).value(); };
+
+  EXPECT_NE(tv::get_string(ask(R"({"op":"load"})"), "error").find("no save"), std::string::npos);
+  EXPECT_EQ(ask(R"({"op":"to_save"})")["ok"], false);
+  ASSERT_EQ(ask(R"({"op":"new_game","options":{"weather_seed":9}})")["ok"], true);
+
+  const Value record = ask(R"({"op":"to_save"})");
+  ASSERT_EQ(record["ok"], true);
+  EXPECT_EQ(tv::get_int(record["result"], "version"), 12);
+  EXPECT_FALSE(record["result"]["state"].contains("release_config"));
+
+  const Value saved = ask(R"({"op":"save","slot":"slot_03"})");
+  ASSERT_EQ(saved["ok"], true) << tv::canonical_json(saved);
+  EXPECT_EQ(tv::get_string(saved["result"], "save_path"), "user://saves/unbound/slot_03/chapter1_save.json");
+  EXPECT_TRUE(std::filesystem::exists(dir + "/saves/unbound/slot_03/chapter1_save.json"));
+  EXPECT_EQ(ask(R"({"op":"save","slot":3})")["ok"], false);
+
+  const Value loaded = ask(R"({"op":"load","slot":"slot_03"})");
+  ASSERT_EQ(loaded["ok"], true) << tv::canonical_json(loaded);
+  EXPECT_EQ(tv::get_string(loaded["result"], "title"), "账本续上");
+  const Value state = ask(R"({"op":"state"})");
+  EXPECT_EQ(tv::get_int(state["result"]["random_state"], "seed"), 9) << "the loaded game keeps its seed";
+
+  // Inline records: the version rules answer, and a refusal keeps the game.
+  struct Row {
+    const char* line;
+    const char* title;
+  };
+  for (const Row& row : std::vector<Row>{
+           {R"({"op":"load_save","save":{"state":{"day":4}}})", "旧档不可用"},
+           {R"({"op":"load_save","save":{"version":12,"state":[]}})", "账本损坏"},
+           {R"({"op":"load_save","save":{"version":3,"state":{}}})", "粮账量纲已经升级"},
+           {R"({"op":"load_save","save":{"version":12,"state":{"day":4}}})", "账本续上"},
+       }) {
+    SCOPED_TRACE(row.line);
+    const Value answer = ask(row.line);
+    ASSERT_EQ(answer["ok"], true);
+    EXPECT_EQ(tv::get_string(answer["result"], "title"), row.title);
+  }
+  EXPECT_EQ(tv::get_int(ask(R"({"op":"state"})")["result"], "day"), 4);
+  EXPECT_EQ(ask(R"({"op":"load_save","save":"x"})")["ok"], false);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

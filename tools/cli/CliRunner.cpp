@@ -6,11 +6,17 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/GameSession.h"
 
 namespace tv::cli {
 
 // The game the runner drives. Grows with the game core: the hub, the session.
-struct CliRunner::Game {};
+struct CliRunner::Game {
+  std::unique_ptr<GameDataCenter> hub;
+  Value milestones = Value::array();  // reached milestones the save record carries
+};
 
 CliRunner::CliRunner(Options options) : options_(std::move(options)) {
   if (!options_.user_data_dir.empty()) files::set_user_root(options_.user_data_dir);
@@ -37,12 +43,98 @@ Value CliRunner::fail(const std::string& error) {
 
 void CliRunner::register_ops() {
   ops_["ping"] = [](const Value&) { return ok("pong"); };
-  // Ops the game core cannot answer yet are known, so their refusal is clear.
-  for (const char* op : {"new_game", "dispatch", "preview", "snapshot", "state", "to_save", "load_save", "save",
-                         "load"}) {
-    std::string name = op;
-    ops_[name] = [name](const Value&) { return fail("op '" + name + "' is not available in this build yet"); };
-  }
+  ops_["new_game"] = [this](const Value& request) {
+    const Value* options = find(request, "options");
+    if (options != nullptr && !options->is_object()) return fail("\"options\" must be a JSON object");
+    auto hub = GameDataCenter::new_chapter1(options != nullptr ? *options : Value::object());
+    Value result = Value::object();
+    result["day"] = get_value(hub->state(), "day");
+    result["build_profile"] = hub->build_profile();
+    game_ = std::make_unique<Game>();
+    game_->hub = std::move(hub);
+    return ok(std::move(result));
+  };
+  // Ops on the running game: each needs a game and, where named, a command object.
+  auto with_hub = [this](std::function<Value(GameDataCenter&, const Value&)> body) {
+    return [this, body](const Value& request) {
+      if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
+      return body(*game_->hub, request);
+    };
+  };
+  auto command_of = [](const Value& request) -> const Value* {
+    const Value* command = find(request, "command");
+    return command != nullptr && command->is_object() ? command : nullptr;
+  };
+  ops_["dispatch"] = with_hub([command_of](GameDataCenter& hub, const Value& request) {
+    const Value* command = command_of(request);
+    return command ? ok(hub.dispatch(*command)) : fail("request needs a \"command\" object");
+  });
+  ops_["preview"] = with_hub([command_of](GameDataCenter& hub, const Value& request) {
+    const Value* command = command_of(request);
+    return command ? ok(hub.preview(*command)) : fail("request needs a \"command\" object");
+  });
+  // Every screen reads the full snapshot until the light screen snapshots exist.
+  ops_["snapshot"] = with_hub([](GameDataCenter& hub, const Value&) { return ok(*hub.snapshot()); });
+  ops_["state"] = with_hub([](GameDataCenter& hub, const Value&) { return ok(hub.state()); });
+  // The save record of the running game, and save files through the session:
+  // each save/load op uses a session of its own on the requested slot, outside
+  // a scene tree, so every write is synchronous.
+  auto slot_of = [](const Value& request, std::string& slot) {
+    const Value* given = find(request, "slot");
+    if (given == nullptr) return true;
+    if (!given->is_string()) return false;
+    slot = given->get<std::string>();
+    return true;
+  };
+  ops_["to_save"] = [this](const Value&) {
+    if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
+    return ok(GameSaveCodec::to_save(*game_->hub, game_->milestones));
+  };
+  ops_["load_save"] = [this](const Value& request) {
+    if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
+    const Value* save = find(request, "save");
+    if (save == nullptr || !save->is_object()) return fail("request needs a \"save\" object");
+    return ok(GameSaveCodec::load_save(*game_->hub, *save, &game_->milestones));
+  };
+  ops_["save"] = [this, slot_of](const Value& request) {
+    if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
+    std::string slot = GameSession::DEFAULT_SLOT_ID;
+    if (!slot_of(request, slot)) return fail("\"slot\" must be a string");
+    GameSession session;
+    session.select_slot(slot);
+    const Value loaded = session.load_saved(GameSaveCodec::to_save(*game_->hub, game_->milestones));
+    if (!get_bool(loaded, "success") || !session.last_save_error().empty()) {
+      const std::string error = session.last_save_error();
+      return fail("save failed: " + (error.empty() ? get_string(loaded, "body") : error));
+    }
+    return ok(Value{{"slot_id", session.active_slot_id()}, {"save_path", session.save_path()}});
+  };
+  ops_["load"] = [this, slot_of](const Value& request) {
+    std::string slot = GameSession::DEFAULT_SLOT_ID;
+    if (!slot_of(request, slot)) return fail("\"slot\" must be a string");
+    GameSession session;
+    session.select_slot(slot);
+    Value result = session.last_load_result();
+    if (result.empty()) {
+      const std::string error = session.last_save_error();
+      return fail(error.empty() ? "no save in " + session.active_slot_id() + " yet" : "load failed: " + error);
+    }
+    if (get_bool(result, "success")) {
+      // The runner plays the loaded game from here on.
+      const Value record = session.save_current();
+      auto hub = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
+      Value milestones = Value::array();
+      GameSaveCodec::load_save(*hub, record, &milestones);
+      game_ = std::make_unique<Game>();
+      game_->hub = std::move(hub);
+      game_->milestones = std::move(milestones);
+      result["day"] = get_value(game_->hub->state(), "day");
+    }
+    result["slot_id"] = session.active_slot_id();
+    result["save_path"] = session.save_path();
+    result["notice"] = session.load_notice();
+    return ok(std::move(result));
+  };
 }
 
 Value CliRunner::handle_request(const Value& request) {

@@ -1,0 +1,474 @@
+// GameSaveCodec. Sections: versions and their upgrades; outcomes; to_save;
+// load_save; the defaults pass.
+
+#include "ui/gameplay/core/GameSaveCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ui/gameplay/core/CommonEffectAppliers.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string>& release_feature_ids() {
+  static const std::vector<std::string> ids = {"week4_tea_requests", "week2_industry_orders",
+                                               "week3_wasteland_story", "month1_raid_trials"};
+  return ids;
+}
+
+const std::vector<std::string>& legacy_release_feature_ids() {
+  static const std::vector<std::string> ids = {"tea_commission", "workshop_orders", "wasteland_side_venture",
+                                               "night_raid_challenge"};
+  return ids;
+}
+
+Value emphasis(std::initializer_list<const char*> words) {
+  Value list = Value::array();
+  for (const char* w : words) list.push_back(w);
+  return list;
+}
+
+bool is_dict(const Value& state, std::string_view key) {
+  const Value* v = find(state, key);
+  return v != nullptr && v->is_object();
+}
+
+bool is_list(const Value& state, std::string_view key) {
+  const Value* v = find(state, key);
+  return v != nullptr && v->is_array();
+}
+
+// The stop-gap for the one hub operation loading needs that the hub does not
+// offer yet: writing its whole state. `state()` hands out the hub's own
+// dictionary, which the hub is not const about, so writing it in place keeps
+// every reference the hub holds to it valid. Replace with the hub's own state
+// replacement once it has one; nothing else here writes the hub.
+Value& writable_state(GameDataCenter& hub) { return const_cast<Value&>(hub.state()); }
+
+}  // namespace
+
+// ============================================================================
+// Versions and their upgrades
+// ============================================================================
+
+namespace {
+
+struct SaveUpgrade {
+  SaveVersion from;
+  const char* reason;
+  void (*apply)(Value& state, const GameModules* modules);
+};
+
+// Upgrades chained by version: each row brings a state of `from` to the next
+// version. Versions below 11 never get here (they restart the chapter).
+const std::vector<SaveUpgrade>& save_upgrades() {
+  static const std::vector<SaveUpgrade> upgrades = {
+      {SaveVersion::SingleGrainLedger, "the roster takes in the members the squad listed alone",
+       [](Value& state, const GameModules* modules) {
+         // The roster's own defaults fold the squad's members in; without a
+         // roster module the section stays as saved and is completed later.
+         if (modules == nullptr || !modules->roster || !is_dict(state, "roster")) return;
+         state["roster"] = modules->roster->ensure_state_defaults(state["roster"], state);
+       }},
+  };
+  return upgrades;
+}
+
+}  // namespace
+
+void GameSaveCodec::upgrade_state(Value& state, int64_t from_version, const GameModules* modules) {
+  for (const SaveUpgrade& step : save_upgrades()) {
+    if (static_cast<int64_t>(step.from) >= from_version && static_cast<int64_t>(step.from) < SAVE_VERSION) {
+      step.apply(state, modules);
+    }
+  }
+}
+
+int64_t GameSaveCodec::save_version_of(const Value& save) {
+  const Value* v = find(save, "version");
+  if (v == nullptr || !GameDataCenter::_is_whole_number(*v)) return MISSING_VERSION;
+  return as_int(*v);
+}
+
+// ============================================================================
+// Outcomes
+// ============================================================================
+
+GameSaveCodec::Outcome GameSaveCodec::judge(const Value& save) {
+  const int64_t version = save_version_of(save);
+  if (version >= static_cast<int64_t>(SaveVersion::FirstLedger) &&
+      version <= static_cast<int64_t>(SaveVersion::LastBatchLedger)) {
+    return Outcome::Reset;
+  }
+  if (version < OLDEST_LOADABLE_VERSION || version > SAVE_VERSION) return Outcome::RefusedVersion;
+  if (!is_dict(save, "state")) return Outcome::RefusedContent;
+  return Outcome::Loaded;
+}
+
+Value GameSaveCodec::outcome_result(Outcome outcome) {
+  Value r = Value::object();
+  switch (outcome) {
+    case Outcome::Reset:
+      r["success"] = true;
+      r["reset"] = true;
+      r["title"] = RESET_TITLE;
+      r["body"] = RESET_BODY;
+      r["emphasis"] = emphasis({"重开本章", "局外记录"});
+      break;
+    case Outcome::RefusedVersion:
+      r["success"] = false;
+      r["blocked"] = true;
+      r["title"] = REFUSED_VERSION_TITLE;
+      r["body"] = REFUSED_VERSION_BODY;
+      r["emphasis"] = emphasis({"年代对不上"});
+      break;
+    case Outcome::RefusedContent:
+      r["success"] = false;
+      r["blocked"] = true;
+      r["title"] = REFUSED_CONTENT_TITLE;
+      r["body"] = REFUSED_CONTENT_BODY;
+      r["emphasis"] = emphasis({"主账页"});
+      break;
+    case Outcome::Loaded:
+      r["success"] = true;
+      r["title"] = LOADED_TITLE;
+      r["body"] = LOADED_BODY;
+      r["emphasis"] = emphasis({"旧账"});
+      break;
+  }
+  return r;
+}
+
+Value GameSaveCodec::milestones_of(const Value& save) {
+  Value list = Value::array();
+  for (const Value& id : array_ref(save, "achieved_milestones")) {
+    if (id.is_string()) list.push_back(id);
+  }
+  return list;
+}
+
+// ============================================================================
+// to_save
+// ============================================================================
+
+Value GameSaveCodec::to_save(const GameDataCenter& hub, const Value& achieved_milestones) {
+  Value state = deep_copy(hub.state());
+  state.erase("release_config");
+  state.erase("release_overview");
+  Value checkpoints = Value::object();
+  Value* run = find(state, "run_state");
+  if (run != nullptr && run->is_object() && !run->empty()) {
+    Value* saved = find(*run, "checkpoints");
+    if (saved != nullptr && saved->is_object() && !saved->empty()) {
+      checkpoints = deep_copy(*saved);
+      (*run)["checkpoints"] = Value::object();
+    }
+  }
+  Value record = Value::object();
+  record["version"] = SAVE_VERSION;
+  record["state"] = std::move(state);
+  Value wrapped = Value::object();
+  wrapped["achieved_milestones"] = achieved_milestones;
+  record["achieved_milestones"] = milestones_of(wrapped);
+  record["run_checkpoints"] = std::move(checkpoints);
+  return record;
+}
+
+// ============================================================================
+// load_save
+// ============================================================================
+
+void GameSaveCodec::apply_action_director_migration(Value& state, const Value& fix) {
+  if (!fix.is_object() || fix.empty()) return;
+  if (const Value* node = find(fix, "current_node_id")) {
+    state["current_node_id"] = node->is_string() ? node->get<std::string>() : number_text(*node);
+  }
+  if (const Value* cursor = find(fix, "story_cursor"); cursor != nullptr && is_number(*cursor)) {
+    state["story_cursor"] = round_to_int(as_float(*cursor));
+  }
+  if (const Value* log = find(fix, "migration_log")) {
+    ensure_array(state, "migration_log").push_back(*log);
+  }
+}
+
+Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules) {
+  Value state = deep_copy(dict_ref(save, "state"));
+  const Value* checkpoints = find(save, "run_checkpoints");
+  if (checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty()) {
+    if (!is_dict(state, "run_state")) state["run_state"] = Value::object();
+    state["run_state"]["checkpoints"] = deep_copy(*checkpoints);
+  }
+  const int64_t version = save_version_of(save);
+  upgrade_state(state, version, modules);
+  ensure_loaded_state_defaults(state, hub, modules, version);
+  return state;
+}
+
+Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value* achieved_milestones) {
+  hub._invalidate_snapshot_cache();
+  static const Value no_record = Value::object();
+  const Value& save = save_in.is_object() ? save_in : no_record;
+  const Outcome outcome = judge(save);
+  const Value milestones = milestones_of(save);
+  if (outcome == Outcome::RefusedVersion || outcome == Outcome::RefusedContent) return outcome_result(outcome);
+  if (achieved_milestones != nullptr && !milestones.empty()) *achieved_milestones = milestones;
+  if (outcome == Outcome::Reset) return outcome_result(outcome);
+
+  // SEAM (the hub's modules): the hub's thin `load_save` passes its modules
+  // here and adds the steps only it can take: the action director's story fix,
+  // the milestone check of the loaded state, the xinhuo starter items and the
+  // tea module's day effects.
+  writable_state(hub) = loaded_state(hub, save, nullptr);
+  hub._restore_roll_state();
+  hub.reconcile_state();
+  EffectApplyContext ctx(writable_state(hub));
+  ctx.balance = &hub.balance();
+  CommonEffectAppliers::refresh_storage_overload_state(ctx);
+  hub._invalidate_snapshot_cache();
+  return outcome_result(outcome);
+}
+
+// ============================================================================
+// The defaults pass
+// ============================================================================
+
+namespace {
+
+// A module section: missing -> the module's initial state; present -> its
+// defaults. Without the module the section is left as it is.
+void module_section(Value& state, const char* key, const GameModule* module) {
+  if (module == nullptr) return;
+  if (is_dict(state, key)) {
+    state[key] = module->ensure_state_defaults(state[key], state);
+  } else {
+    state[key] = module->initial_state();
+  }
+}
+
+// A module section the pass only creates when missing.
+void module_section_if_missing(Value& state, const char* key, const GameModule* module) {
+  if (module != nullptr && !is_dict(state, key)) state[key] = module->initial_state();
+}
+
+void default_if_missing_dict(Value& state, const char* key, Value def) {
+  if (!is_dict(state, key)) state[key] = std::move(def);
+}
+
+void default_if_missing_list(Value& state, const char* key) {
+  if (!is_list(state, key)) state[key] = Value::array();
+}
+
+void default_if_absent(Value& state, const char* key, Value def) {
+  if (!has(state, key)) state[key] = std::move(def);
+}
+
+void sync_clock_mirrors(Value& state, const GameDataCenter& hub) {
+  Value stored = get_value(state, "calendar_clock");
+  if (!stored.is_object()) {
+    // A state that lost its clock record still names its day in the mirrors;
+    // starting it over at day 1 would throw the days played away.
+    stored = Value{{"absolute_day", std::max<int64_t>(1, get_int(state, "day", 1))},
+                   {"shichen", get_int(state, "hours_passed", 0)}};
+  }
+  const Value clock = hub.time().ensure_clock_defaults(stored);
+  state["calendar_clock"] = clock;
+  state["day"] = get_int(clock, "absolute_day", 1);
+  state["hours_passed"] = get_int(clock, "shichen", 0);
+  state["day_phase"] = hub.time().phase_for_shichen(get_int(clock, "shichen", 0));
+}
+
+void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
+  Value progress = is_dict(state, "feature_progress") ? deep_copy(state["feature_progress"]) : Value::object();
+  for (const auto& id : legacy_release_feature_ids()) progress.erase(id);
+  const Value& versions = dict_ref(hub.release_config(), "content_version");
+  for (const auto& id : release_feature_ids()) {
+    Value record = is_dict(progress, id) ? deep_copy(progress[id]) : Value::object();
+    if (!has(record, "intro_claimed")) record["intro_claimed"] = false;
+    if (!is_dict(record, "runtime")) record["runtime"] = Value::object();
+    const int64_t configured = std::max<int64_t>(1, get_int(versions, id, 0));
+    record["content_version"] = std::max<int64_t>(get_int(record, "content_version", 0), configured);
+    progress[id] = std::move(record);
+  }
+  state["feature_progress"] = std::move(progress);
+  if (Value* manor = find(state, "manor"); manor != nullptr && manor->is_object()) manor->erase("challenge_raid");
+}
+
+Value default_guide_state() {
+  return Value{{"guide_id", "chapter1_first_session"},
+               {"current_step", 0},
+               {"completed", false},
+               {"skipped", false},
+               {"rewatch", false}};
+}
+
+}  // namespace
+
+void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub, const GameModules* m,
+                                                 int64_t loading_version) {
+  (void)loading_version;  // read by the roster's upgrade (upgrade_state), not by the rows below
+  if (!state.is_object()) state = Value::object();
+  const GameModules empty_modules_guard{};
+  const GameModules& mods = m != nullptr ? *m : empty_modules_guard;
+  EffectApplyContext ctx(state);
+  ctx.balance = &hub.balance();
+  if (mods.storage) {
+    const IStorageSystem* storage = mods.storage.get();
+    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) { return storage->storage_overload_snapshot(s); };
+  }
+
+  // 1-4: keys of older shapes.
+  if (const Value* trust = find(state, "family_trust")) {
+    Value affections = is_dict(state, "npc_affections") ? state["npc_affections"] : Value::object();
+    if (GameDataCenter::_is_whole_number(*trust)) affections["vuz"] = as_int(*trust);
+    state.erase("family_trust");
+    if (!affections.empty()) state["npc_affections"] = std::move(affections);
+  }
+  if (Value* threat = find(state, "threat"); threat != nullptr && threat->is_object()) threat->erase("family_strain");
+  ensure_feature_progress(state, hub);
+  if (Value* ads = find(state, "rewarded_ad_state"); ads != nullptr && ads->is_object()) {
+    const Value used = get_value(*ads, "run_rewind_once_used", false);
+    (*ads)["run_rewind_once_used"] = used.is_boolean() ? used.get<bool>() : (is_number(used) && as_float(used) != 0.0);
+    if (!is_list(*ads, "processed_transactions")) (*ads)["processed_transactions"] = Value::array();
+  } else {
+    state["rewarded_ad_state"] = Value{{"run_rewind_once_used", false}, {"processed_transactions", Value::array()}};
+  }
+
+  // 5-8: profile, labour cap, clock, rolls.
+  default_if_absent(state, "build_profile", hub.build_profile());
+  const int64_t balance_labor_max = get_int(dict_ref(hub.balance(), "initial_state"), "labor_max", 0);
+  if (balance_labor_max > 0 && has(state, "labor_max") && get_int(state, "labor_max", 0) < balance_labor_max) {
+    state["labor_max"] = balance_labor_max;
+  }
+  sync_clock_mirrors(state, hub);
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  if (!is_dict(state, "random_state")) {
+    state["random_state"] = Value{{"seed", hub._legacy_material_seed(state)},
+                                  {"generated_cursor", 0},
+                                  {"remaining_rolls", Value::array()}};
+  }
+
+  // 9-24: module sections.
+  if (mods.market) {
+    if (is_dict(state, "market")) {
+      if (!has(state["market"], "material_seed")) state["market"]["material_seed"] = hub._legacy_material_seed(state);
+      state["market"] = mods.market->ensure_state_defaults(state["market"], state);
+    } else {
+      state["market"] = mods.market->initial_state();
+    }
+  } else if (Value* market = find(state, "market"); market != nullptr && market->is_object()) {
+    if (!has(*market, "material_seed")) (*market)["material_seed"] = hub._legacy_material_seed(state);
+  }
+  module_section(state, "resource_economy", mods.resource_economy.get());
+  module_section_if_missing(state, "manor", mods.manor.get());
+  module_section(state, "farm", mods.farm.get());
+  module_section_if_missing(state, "tech_tree", mods.tech.get());
+  if (mods.storage) {
+    if (is_dict(state, "storage")) {
+      mods.storage->apply_section_change(state, Value::object());
+    } else {
+      state["storage"] = mods.storage->initial_state();
+    }
+  }
+  module_section(state, "cooking", mods.cooking.get());
+  module_section(state, "hunting", mods.hunting.get());
+  module_section(state, "xinhuo", mods.xinhuo.get());
+  default_if_missing_dict(state, "xinhuo_buffs", Value::object());
+  module_section_if_missing(state, "explore", mods.explore.get());
+  module_section_if_missing(state, "workshop", mods.workshop.get());
+  module_section(state, "squad", mods.squad.get());
+  module_section(state, "roster", mods.roster.get());
+  module_section(state, "trade", mods.trade.get());
+  module_section(state, "pawn", mods.pawn.get());
+
+  // 25-32: guides, inventory, weather, household scalars.
+  default_if_missing_dict(state, "guide_state", default_guide_state());
+  default_if_missing_dict(state, "system_guide_state", Value{{"seen", Value::object()}});
+  default_if_missing_dict(state, "inventory", Value::object());
+  state["inventory"] = CommonEffectAppliers::normalize_inventory(ctx, state["inventory"]);
+  if (mods.weather) {
+    default_if_absent(state, "weather", mods.weather->weather_key_for_day(day));
+    default_if_absent(state, "weather_forecast", mods.weather->initial_forecast(day));
+    if (!is_list(state, "weather_tags")) {
+      const Value hooks = mods.weather->story_hooks_for_weather(get_string(state, "weather"));
+      state["weather_tags"] = hooks.is_array() ? hooks : Value::array();
+      state["weather_tag"] = !state["weather_tags"].empty() && state["weather_tags"][0].is_string()
+                                 ? state["weather_tags"][0]
+                                 : Value("");
+    }
+  }
+  default_if_absent(state, "satiety", get_int(dict_ref(hub.balance(), "survival"), "satiety_initial", 45));
+  default_if_absent(state, "water", 0);
+
+  // 33-35: live water, rebirth records, labour.
+  CommonEffectAppliers::refresh_live_water(ctx);
+  if (mods.household_health) mods.household_health->ensure_state_defaults(state);
+  default_if_absent(state, "rebirth_count", 0);
+  default_if_missing_list(state, "rebirth_memories");
+  default_if_missing_list(state, "rebirth_history");
+  const int64_t labor_max = get_int(state, "labor_max", 100);
+  state["labor"] = std::clamp<int64_t>(get_int(state, "labor", 0), 0, std::max<int64_t>(0, labor_max));
+
+  // 36-42: story bookkeeping.
+  default_if_absent(state, "current_node_id", "wake");
+  default_if_absent(state, "story_chapter_id", "chapter1");
+  default_if_absent(state, "story_ending_type", "");
+  for (const char* key : {"read_story_script_ids", "read_story_node_ids", "skipped_story_script_ids",
+                          "skipped_story_node_ids", "story_chronicle_entries"}) {
+    default_if_missing_list(state, key);
+  }
+  default_if_missing_dict(state, "pending_story_summary", Value::object());
+  default_if_absent(state, "selected_story_choice_id", "");
+  default_if_missing_dict(state, "story_branch_choices", Value::object());
+  module_section(state, "side_story_state", mods.story.get());
+  default_if_missing_dict(state, "cinematic_state", Value::object());
+
+  // 43-47: run, ventures, calendar, period, long-form sections.
+  module_section(state, "run_state", mods.run_lifecycle.get());
+  module_section(state, "ventures", mods.venture.get());
+  module_section(state, "calendar", mods.calendar.get());
+  sync_clock_mirrors(state, hub);
+  if (mods.calendar && is_dict(state, "calendar")) mods.calendar->sync_clock_mirror(state);
+  default_if_missing_dict(state, "period_result", Value::object());
+  if (mods.longform) {
+    const Value defaults = mods.longform->ensure_state_defaults(Value::object(), state);
+    for (const char* key : {"economy", "population", "threat", "chapter1_phase"}) {
+      if (!is_dict(state, key) && is_dict(defaults, key)) state[key] = defaults[key];
+    }
+  }
+
+  // 48: the first hour already played.
+  const Value& flags = dict_ref(state, "story_flags");
+  if (get_bool(flags, "chapter1_first_hour_complete", false)) {
+    const bool start_absent = !has(state, "longform_start_day");
+    if (start_absent) state["longform_start_day"] = day;
+    if (mods.longform) {
+      if (start_absent) state["chapter1_phase"] = mods.longform->reconcile_longform_start(state);
+      const bool month_mode = get_bool(dict_ref(state, "story_flags"), TimeProgressionSystem::MONTH_MODE_FLAG);
+      const Value* summary = find(dict_ref(state, "chapter1_phase"), "latest_summary");
+      const bool summary_empty = summary == nullptr || summary->is_null() || (summary->is_object() && summary->empty()) ||
+                                 (summary->is_string() && summary->get<std::string>().empty());
+      if (!month_mode || summary_empty) {
+        mods.longform->write_first_hour_final_summary(state);
+        ensure_dict(state, "story_flags")[TimeProgressionSystem::MONTH_MODE_FLAG] = true;
+      }
+    }
+  }
+
+  // 49: quests, mainline, evidence, in this order (quests twice).
+  module_section(state, "quest_state", mods.quest.get());
+  module_section(state, "mainline_flow", mods.mainline.get());
+  module_section(state, "gameplay_evidence", mods.evidence.get());
+  module_section(state, "quest_state", mods.quest.get());
+
+  // 50: derived values.
+  CommonEffectAppliers::refresh_storage_overload_state(ctx);
+  CommonEffectAppliers::refresh_live_food_days(ctx);
+  CommonEffectAppliers::refresh_live_water(ctx);
+}
+
+}  // namespace tv

@@ -1,0 +1,97 @@
+#pragma once
+// GameSaveCodec: the hub's side of persistence. Turns the hub's state into a
+// save record (`to_save`), takes a record back (`load_save`), judges save
+// versions (load, reset, refuse) and runs the defaults-and-migration pass every
+// loaded state goes through before play resumes.
+//
+// Invariants:
+//  - `to_save` never changes the live state; the record always carries
+//    "version" SAVE_VERSION, so a written file is never mistaken for an old one.
+//  - A record without a usable whole "version" is refused, never reset: only an
+//    explicit old version (1..10) restarts the chapter.
+//  - Refusals and resets leave the hub's state exactly as it was.
+//  - Values of the wrong kind inside a loadable state never fail the load: the
+//    defaults pass replaces them.
+//  - Reached milestones and run checkpoints travel beside "state", outside the
+//    checksum; a record without them counts them as empty.
+//
+// Sections of the source: versions and their upgrades; outcomes; to_save;
+// load_save; the defaults pass.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class GameDataCenter;
+struct GameModules;
+
+/// Every save version the game has written, oldest first, with why it changed.
+enum class SaveVersion : int64_t {
+  FirstLedger = 1,        // the first chapter-1 saves: grain kept as dated batches
+  LastBatchLedger = 10,   // versions 2..10 reshaped the batch ledger; all restart the chapter
+  SingleGrainLedger = 11, // grain became one sheng count; squad members listed only by the squad
+  RosterHoldsSquad = 12,  // the roster lists the squad's members itself
+};
+
+class GameSaveCodec {
+ public:
+  static constexpr int64_t SAVE_VERSION = static_cast<int64_t>(SaveVersion::RosterHoldsSquad);
+  static constexpr int64_t OLDEST_LOADABLE_VERSION = static_cast<int64_t>(SaveVersion::SingleGrainLedger);
+  static constexpr int64_t MISSING_VERSION = -1;
+
+  enum class Outcome { Loaded, Reset, RefusedVersion, RefusedContent };
+
+  // Texts of the four outcomes.
+  static constexpr const char* RESET_TITLE = "粮账量纲已经升级";
+  static constexpr const char* RESET_BODY = "旧章节使用批次粮账，已为你重开本章；成就与局外记录仍然保留。";
+  static constexpr const char* REFUSED_VERSION_TITLE = "旧档不可用";
+  static constexpr const char* REFUSED_VERSION_BODY = "这份账本的年代对不上，不能直接续写。";
+  static constexpr const char* REFUSED_CONTENT_TITLE = "账本损坏";
+  static constexpr const char* REFUSED_CONTENT_BODY = "存档里缺了沈家的主账页，无法恢复。";
+  static constexpr const char* LOADED_TITLE = "账本续上";
+  static constexpr const char* LOADED_BODY = "沈家的旧账重新摊开，荒年的日子接着往下走。";
+
+  /// The record's "version" as a whole number (12.0 counts); MISSING_VERSION
+  /// when absent or not a whole number (a text "12" included).
+  static int64_t save_version_of(const Value& save);
+  /// What `load_save` would do with the record.
+  static Outcome judge(const Value& save);
+  /// The load result of an outcome: {"success", "blocked"/"reset", "title", "body", "emphasis"}.
+  static Value outcome_result(Outcome outcome);
+
+  /// The save record of the hub's state: {"version", "state", "achieved_milestones",
+  /// "run_checkpoints"}. The state loses its release keys and its checkpoints,
+  /// which move to "run_checkpoints". `achieved_milestones` is the list the
+  /// milestone holder keeps (texts; anything else is dropped).
+  static Value to_save(const GameDataCenter& hub, const Value& achieved_milestones = Value::array());
+
+  /// Loads the record into the hub and answers the load result. On "loaded"
+  /// the state is replaced and brought up to date; the other outcomes change no
+  /// state. When `achieved_milestones` is given it is replaced by the record's
+  /// list on "loaded" and "reset" whenever that list is not empty.
+  static Value load_save(GameDataCenter& hub, const Value& save, Value* achieved_milestones = nullptr);
+
+  /// The state a loadable record resumes with, after the defaults pass (pure:
+  /// the hub is only read). `modules` may be null (the hub's modules are not
+  /// reachable from outside it); module rows whose module is absent are skipped.
+  static Value loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules = nullptr);
+
+  /// The defaults pass over a state written by version 11 or 12.
+  static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub, const GameModules* modules,
+                                           int64_t loading_version);
+
+  /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
+  /// one place that knows what each version changed).
+  static void upgrade_state(Value& state, int64_t from_version, const GameModules* modules);
+
+  /// Applies the action director's story fix ({} changes nothing).
+  static void apply_action_director_migration(Value& state, const Value& fix);
+
+  /// The milestone list of a record: its texts, in order (empty when absent).
+  static Value milestones_of(const Value& save);
+};
+
+}  // namespace tv

@@ -1,0 +1,564 @@
+// GameSession. Sections: life and start; merged options; save triggers; the
+// save machinery; slots, accounts and binding.
+
+#include "ui/gameplay/core/GameSession.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Env.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/core/Timer.h"
+#include "services/save/SaveRepository.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/ISessionCloudSync.h"
+#include "ui/gameplay/core/ISessionPlatform.h"
+#include "ui/liveops/ReleaseFeatureService.h"
+
+namespace tv {
+
+namespace {
+
+bool command_forces_save(const std::string& type) {
+  for (const char* family : {"calendar.", "period.", "mainline.", "run."}) {
+    if (starts_with(type, family)) return true;
+  }
+  for (const char* story : {"story.select_branch_choice", "story.mark_script_read", "story.skip_script",
+                            "story.complete_side_arc"}) {
+    if (type == story) return true;
+  }
+  return false;
+}
+
+Value closed_ads_config() {
+  return Value{{"ads",
+                Value{{"enabled", false},
+                      {"rewarded_rewind_enabled", false},
+                      {"rewarded_rewind_max_per_run", 1},
+                      {"rewarded_placement_id", "run_rewind_once"},
+                      {"suihua_refill_enabled", false},
+                      {"suihua_refill_placement_id", "suihua_refill_daily"},
+                      {"xinhuo_relief_enabled", false},
+                      {"xinhuo_relief_placement_id", "xinhuo_relief_daily"}}}};
+}
+
+std::string parent_folder(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string perf_line(const char* reason, const char* ok, double elapsed_ms) {
+  char buffer[160];
+  std::snprintf(buffer, sizeof buffer, "[PERF][SAVE] reason=%s ok=%s elapsed_ms=%.2f", reason, ok, elapsed_ms);
+  return buffer;
+}
+
+double elapsed_ms_since(uint64_t start_usec) {
+  return static_cast<double>(Clock::ticks_usec() - start_usec) / 1000.0;
+}
+
+}  // namespace
+
+// ============================================================================
+// Life and start
+// ============================================================================
+
+GameSession::GameSession() : Node(NODE_NAME) {
+  // The debounce timer also carries the retry delays.
+  auto timer = std::make_unique<Timer>("AutoSaveTimer");
+  timer->set_one_shot(true);
+  timer->set_wait_time(AUTO_SAVE_DEBOUNCE_SECONDS);
+  timer_ = add_child(std::move(timer));
+  timer_->timeout.connect(this, [this] { flush_debounced_save(); });
+}
+
+GameSession::~GameSession() {
+  end_lifetime();
+  // A write still running finishes on its own; its completion is dropped with the pool's
+  // callbacks once it sees this session gone.
+  if (center_) {
+    center_->state_changed.disconnect(state_connection_);
+    center_->command_dispatched.disconnect(dispatch_connection_);
+  }
+  if (platform_ != nullptr) platform_->account_changed.disconnect(account_connection_);
+}
+
+GameSession* GameSession::find_under(const Node* root) {
+  return root != nullptr ? dynamic_cast<GameSession*>(root->get_node(NODE_NAME)) : nullptr;
+}
+
+void GameSession::set_platform(ISessionPlatform* platform) {
+  if (platform_ != nullptr) platform_->account_changed.disconnect(account_connection_);
+  platform_ = platform;
+  account_connection_ = 0;
+  if (platform_ != nullptr) {
+    account_connection_ =
+        platform_->account_changed.connect(this, [this](const Value& account) { handle_account_changed(account); });
+  }
+}
+
+void GameSession::set_cloud_sync(ISessionCloudSync* cloud) { cloud_ = cloud; }
+
+void GameSession::_enter_tree() {
+  // SEAM (cloud coordinator, guide director): they are handed in with
+  // set_cloud_sync and mounted by the app until their nodes exist.
+  ensure_started();
+}
+
+void GameSession::_process(double delta) {
+  if (delta > 0.0 && std::isfinite(delta)) playtime_accumulator_ += delta;
+}
+
+GameDataCenter* GameSession::ensure_started(const Value& options_in) {
+  run_migrations_once();
+  if (center_) return center_.get();
+
+  const Value options = options_in.is_object() ? options_in : Value::object();
+  load_notice_.clear();
+  Value save;
+  const Value read = SaveRepository::read_save_file(save_path_);
+  if (get_bool(read, "ok")) {
+    save = get_dict(read, "save");
+    last_save_error_.clear();
+    if (get_bool(read, "recovered")) {
+      load_notice_ = NOTICE_RECOVERED;
+      // The slot id, never a path: paths hold the account hash and the device's folders.
+      if (platform_ != nullptr) platform_->track_event(RECOVERED_EVENT, Value{{"slot_id", get_string(read, "slot_id")}});
+    }
+  } else if (get_bool(read, "missing")) {
+    last_save_error_.clear();  // no save yet is not damage
+  } else {
+    const std::string message = get_string(read, "message");
+    last_save_error_ = message.empty() ? READ_FAILED_FALLBACK : message;
+    if (!array_ref(read, "set_aside").empty()) load_notice_ = NOTICE_UNREADABLE;
+  }
+
+  const bool have_save = save.is_object() && !save.empty();
+  Value start = have_save && options.empty() ? GameDataCenter::chapter1_options_from_save(save) : options;
+  replace_center(GameDataCenter::new_chapter1(merged_default_options(start)));
+
+  if (have_save) {
+    last_load_result_ = GameSaveCodec::load_save(*center_, save, &achieved_milestones_);
+    if (!get_bool(last_load_result_, "success")) {
+      const std::string body = get_string(last_load_result_, "body");
+      last_save_error_ = body.empty() ? LOAD_FAILED_FALLBACK : body;
+      load_notice_ = last_save_error_ + NOTICE_REFUSED_SUFFIX;
+    } else if (get_bool(last_load_result_, "reset")) {
+      last_save_error_.clear();
+    }
+  } else {
+    last_load_result_ = Value::object();
+  }
+  return center_.get();
+}
+
+GameDataCenter* GameSession::reset_chapter1(const Value& options) {
+  last_load_result_ = Value::object();
+  load_notice_.clear();
+  replace_center(GameDataCenter::new_chapter1(merged_default_options(options)));
+  persist_current();
+  return center_.get();
+}
+
+Value GameSession::save_current() {
+  ensure_started();
+  return GameSaveCodec::to_save(*center_, achieved_milestones_);
+}
+
+bool GameSession::persist_current() {
+  ensure_started();
+  dirty_ = true;
+  return flush_save_sync();
+}
+
+Value GameSession::load_saved(const Value& record) {
+  persist_current();
+  GameDataCenter* hub = ensure_started();
+  Value result = GameSaveCodec::load_save(*hub, record, &achieved_milestones_);
+  last_load_result_ = result;
+  if (get_bool(result, "success")) persist_current();
+  return result;
+}
+
+Value GameSession::backup_current_save() {
+  Value r = Value::object();
+  if (!files::exists(save_path_)) {
+    r["ok"] = false;
+    r["path"] = "";
+    r["message"] = "当前没有可备份的存档";
+    return r;
+  }
+  const std::string path = SaveRepository::prereset_backup_path_for(save_path_);
+  const bool ok = files::copy_file(save_path_, path);
+  r["ok"] = ok;
+  r["path"] = path;
+  r["message"] = ok ? "" : "备份写入失败";
+  return r;
+}
+
+void GameSession::update_guide_state(const Value& record) {
+  GameDataCenter* hub = ensure_started();
+  // SEAM (hub guide records): until the hub offers set_guide_state, the record
+  // travels as an ordinary state write through the load path's access.
+  Value& state = const_cast<Value&>(hub->state());
+  state["guide_state"] = record.is_object() ? record : Value::object();
+  hub->_invalidate_snapshot_cache();
+  persist_current();
+}
+
+void GameSession::update_system_guide_state(const Value& record) {
+  GameDataCenter* hub = ensure_started();
+  Value& state = const_cast<Value&>(hub->state());
+  state["system_guide_state"] = record.is_object() ? record : Value::object();
+  hub->_invalidate_snapshot_cache();
+  persist_current();
+}
+
+Value GameSession::guide_state() {
+  GameDataCenter* hub = ensure_started();
+  return get_dict(*hub->snapshot(), "guide_state");
+}
+
+Value GameSession::system_guide_state() {
+  GameDataCenter* hub = ensure_started();
+  return get_dict(*hub->snapshot(), "system_guide_state");
+}
+
+void GameSession::on_focus_lost() {
+  persist_current();
+  if (cloud_save_enabled() && cloud_ != nullptr) cloud_->upload_local_to_cloud(false);
+}
+
+// ============================================================================
+// Merged options
+// ============================================================================
+
+Value GameSession::merged_default_options(const Value& options) const {
+  Value merged = options.is_object() ? options : Value::object();
+  if (!has(merged, "release_config")) {
+    const Node* root = get_tree() != nullptr ? get_tree()->root() : nullptr;
+    merged["release_config"] = ReleaseFeatureService::release_config_snapshot(root);
+  }
+  if (!has(merged, "ads_config")) merged["ads_config"] = closed_ads_config();
+  if (!has(merged, "build_profile")) {
+    // The platform configuration names the profile a release build plays.
+    const std::string configured = platform_ != nullptr ? trim(platform_->gameplay_build_profile()) : "";
+    merged["build_profile"] = configured.empty() ? std::string(GameDataCenter::DEFAULT_BUILD_PROFILE) : configured;
+  }
+  return merged;
+}
+
+void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notify) {
+  if (center_) {
+    center_->state_changed.disconnect(state_connection_);
+    center_->command_dispatched.disconnect(dispatch_connection_);
+  }
+  state_connection_ = dispatch_connection_ = 0;
+  // A new hub is a new game: its milestones come only from the save it loads.
+  if (hub) achieved_milestones_ = Value::array();
+  center_ = std::move(hub);
+  dirty_ = false;
+  force_next_ = false;
+  if (!center_) return;
+  state_connection_ = center_->state_changed.connect(this, [this] { on_state_changed(); });
+  dispatch_connection_ = center_->command_dispatched.connect(
+      this, [this](const Value& command, const Value& result) { on_command_dispatched(command, result); });
+  if (notify) center_changed.emit(center_.get());
+}
+
+// ============================================================================
+// Save triggers
+// ============================================================================
+
+void GameSession::on_command_dispatched(const Value& command, const Value& result) {
+  if (!get_bool(result, "success")) return;
+  if (command_forces_save(get_string(command, "type"))) force_next_ = true;
+}
+
+void GameSession::on_state_changed() {
+  if (!center_) return;
+  dirty_ = true;
+  pending_cloud_day_ = std::max<int64_t>(1, get_int(center_->state(), "day", 1));
+  if (force_next_) {
+    force_next_ = false;
+    flush_debounced_save();
+    return;
+  }
+  timer_->start(AUTO_SAVE_DEBOUNCE_SECONDS);
+}
+
+// ============================================================================
+// The save machinery
+// ============================================================================
+
+bool GameSession::background_saving_enabled() const {
+  if (env::get(ASYNC_SAVE_DISABLE_ENV).has_value()) return false;
+  if (project_settings::has(ASYNC_SAVE_SETTING)) return project_settings::get_bool(ASYNC_SAVE_SETTING, true);
+  return !project_settings::is_headless();
+}
+
+bool GameSession::cloud_save_enabled() const {
+  if (env::get(CLOUD_SYNC_DISABLE_ENV).has_value()) return false;
+  return platform_ != nullptr && platform_->is_cloud_save_enabled();
+}
+
+WorkerPool* GameSession::worker_pool() const {
+  // Completions come back through the tree's frame poll; outside a tree no
+  // frame would ever deliver them, so saving is synchronous there.
+  return get_tree() != nullptr ? &get_tree()->worker_pool() : nullptr;
+}
+
+Value GameSession::prepare_payload() {
+  Value payload = GameSaveCodec::to_save(*center_, achieved_milestones_);
+  Value& state = payload["state"];
+  const auto whole_seconds = static_cast<int64_t>(std::floor(playtime_accumulator_));
+  state["playtime_seconds"] = get_int(state, "playtime_seconds", 0) + whole_seconds;
+  state["updated_at"] = static_cast<int64_t>(std::floor(Clock::unix_time()));
+  playtime_accumulator_ = 0.0;
+  return payload;
+}
+
+bool GameSession::flush_debounced_save() {
+  if (!center_ || !dirty_) return true;
+  timer_->stop();
+  WorkerPool* pool = worker_pool();
+  if (!background_saving_enabled() || pool == nullptr) return flush_save_sync();
+  if (in_flight_) {
+    pending_again_ = true;
+    return true;
+  }
+  const uint64_t start = Clock::ticks_usec();
+  dirty_ = false;
+  Value payload = prepare_payload();
+  const int64_t generation = ++generation_;
+  in_flight_ = true;
+  task_pool_ = pool;
+  const std::string path = save_path_;
+  std::weak_ptr<void> alive = lifetime();
+  task_id_ = pool->add_task(
+      [path, payload = std::move(payload)]() { return SaveRepository::write_save_file(path, payload); },
+      [this, alive, generation](Value result) {
+        if (alive.expired()) return;
+        on_async_complete(generation, result);
+      },
+      SAVE_TASK_DESCRIPTION);
+  log::info(perf_line("flush_async_main", "pending", elapsed_ms_since(start)));
+  return true;
+}
+
+void GameSession::on_async_complete(int64_t generation, const Value& write_result) {
+  if (generation == generation_) {
+    in_flight_ = false;
+    task_id_ = -1;
+    task_pool_ = nullptr;
+  }
+  // A newer write (or a synchronous one) already speaks for the file.
+  if (generation < generation_) return;
+  if (!get_bool(write_result, "ok")) {
+    dirty_ = true;
+    last_save_error_ = get_string(write_result, "message");
+    schedule_retry();
+    report_save_failure(last_save_error_);
+    return;
+  }
+  last_save_error_.clear();
+  failure_streak_ = 0;
+  offer_cloud_upload();
+  if (pending_again_) {
+    pending_again_ = false;
+    flush_debounced_save();
+  }
+}
+
+bool GameSession::flush_save_sync() {
+  if (!center_ || !dirty_) return true;
+  timer_->stop();
+  // Raised before waiting, so the running write's completion (handed back by
+  // the wait) is already stale and dropped.
+  ++generation_;
+  if (in_flight_ && task_pool_ != nullptr && task_id_ >= 0) task_pool_->wait_for(task_id_);
+  in_flight_ = false;
+  task_id_ = -1;
+  task_pool_ = nullptr;
+  pending_again_ = false;
+
+  const uint64_t start = Clock::ticks_usec();
+  dirty_ = false;
+  const Value payload = prepare_payload();
+  const Value result = SaveRepository::write_save_file(save_path_, payload);
+  const bool ok = get_bool(result, "ok");
+  last_save_error_ = ok ? "" : get_string(result, "message");
+  if (!ok) report_save_failure(last_save_error_);
+  log::info(perf_line("flush_sync", ok ? "true" : "false", elapsed_ms_since(start)));
+  if (!ok) {
+    dirty_ = true;
+    schedule_retry();
+    return false;
+  }
+  failure_streak_ = 0;
+  offer_cloud_upload();
+  return true;
+}
+
+void GameSession::schedule_retry() {
+  failure_streak_ = std::min(failure_streak_ + 1, static_cast<int>(SAVE_RETRY_DELAYS.size()));
+  timer_->start(SAVE_RETRY_DELAYS[static_cast<size_t>(failure_streak_ - 1)]);
+}
+
+void GameSession::report_save_failure(const std::string& message) {
+  const std::string trimmed = trim(message);
+  save_failed.emit(trimmed.empty() ? std::string(SAVE_FAILED_FALLBACK) : trimmed);
+}
+
+void GameSession::offer_cloud_upload() {
+  if (!cloud_save_enabled() || pending_cloud_day_ < 0 || !is_inside_tree() || cloud_ == nullptr) return;
+  cloud_->check_auto_upload(pending_cloud_day_);
+  pending_cloud_day_ = -1;
+}
+
+// ============================================================================
+// Slots, accounts and binding
+// ============================================================================
+
+Value GameSession::current_account() const {
+  if (platform_ == nullptr) return Value::object();
+  const Value account = platform_->current_account();
+  return account.is_object() ? account : Value::object();
+}
+
+std::string GameSession::current_account_hash() const {
+  return platform_ != nullptr ? SaveRepository::account_hash_for_account(current_account()) : std::string();
+}
+
+std::string GameSession::get_save_path_for_account(const Value& account) const {
+  return SaveRepository::slot_save_path_for_account(account, active_slot_id_);
+}
+
+bool GameSession::has_custom_path() const {
+  return !save_path_.empty() && save_path_.find("/slot_0") == std::string::npos;
+}
+
+std::string GameSession::guest_file() const {
+  const std::string slot_file = SaveRepository::slot_save_path_for_account_hash("", DEFAULT_SLOT_ID);
+  return files::exists(slot_file) ? slot_file : std::string(SaveRepository::DEFAULT_SAVE_PATH);
+}
+
+void GameSession::run_migrations_once() {
+  if (migrated_) return;
+  migrated_ = true;
+  SaveRepository::migrate_legacy_save(SaveRepository::DEFAULT_SAVE_PATH);
+  migrate_account(current_account());
+}
+
+void GameSession::migrate_account(const Value& account) {
+  const Value r = SaveRepository::migrate_account_save_to_slots(account, SaveRepository::DEFAULT_SAVE_PATH);
+  if (!get_bool(r, "ok")) {
+    const std::string message = get_string(r, "message");
+    last_save_error_ = message.empty() ? MIGRATION_FAILED_FALLBACK : message;
+  }
+}
+
+Value GameSession::select_slot(const std::string& slot_id) {
+  const std::string id = SaveRepository::normalize_slot_id(slot_id);
+  const std::string custom = id == DEFAULT_SLOT_ID && has_custom_path() ? save_path_ : std::string();
+  if (id != active_slot_id_ || !center_) {
+    if (center_) persist_current();
+    active_slot_id_ = id;
+    replace_center(nullptr, false);
+    const Value account = current_account();
+    migrate_account(account);
+    save_path_ = !custom.empty() ? custom : get_save_path_for_account(account);
+    ensure_started();
+  }
+  return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
+}
+
+Value GameSession::slot_summaries() {
+  if (has_custom_path()) {
+    const Value read = SaveRepository::read_save_file(save_path_);
+    const bool exists = get_bool(read, "ok");
+    Value rows = Value::array();
+    rows.push_back(Value{{"slot_id", DEFAULT_SLOT_ID},
+                         {"path", save_path_},
+                         {"exists", exists},
+                         {"summary", exists ? SaveRepository::summary_from_save(get_dict(read, "save")) : Value::object()}});
+    for (const char* other : {"slot_02", "slot_03"}) {
+      rows.push_back(Value{{"slot_id", other}, {"path", ""}, {"exists", false}, {"summary", Value::object()}});
+    }
+    return rows;
+  }
+  const Value account = current_account();
+  migrate_account(account);
+  return SaveRepository::list_slot_summaries(account);
+}
+
+bool GameSession::should_bind_on_login(const std::string& account_hash) const {
+  const std::string guest = guest_file();
+  if (!files::exists(guest)) return false;
+  const std::string target = SaveRepository::slot_save_path_for_account_hash(account_hash, DEFAULT_SLOT_ID);
+  // Only a real account can take a guest game (a blank or malformed hash is no owner).
+  if (!SaveRepository::is_valid_account_hash(account_hash) || target.empty() || files::exists(target)) return false;
+  const std::optional<std::string> text = files::read_text(guest);
+  if (!text) return false;
+  const std::optional<Value> parsed = parse_json(*text);
+  if (!parsed || !parsed->is_object()) return false;
+  const Value* state = find(*parsed, "state");
+  return state != nullptr && state->is_object() && !state->empty();
+}
+
+Value GameSession::bind_unbound_to_account(const std::string& account_hash) {
+  auto refuse = [](const std::string& message) { return Value{{"success", false}, {"message", message}}; };
+  const std::string guest = guest_file();
+  if (!files::exists(guest)) return refuse("游客账本不存在");
+  const Value read = SaveRepository::read_save_file(guest);
+  if (!get_bool(read, "ok")) {
+    const std::string message = get_string(read, "message");
+    return refuse(message.empty() ? "游客账本无法读取" : message);
+  }
+  const std::string target = SaveRepository::is_valid_account_hash(account_hash)
+                                 ? SaveRepository::slot_save_path_for_account_hash(account_hash, DEFAULT_SLOT_ID)
+                                 : std::string();
+  if (target.empty() || !files::make_dirs(parent_folder(target))) return refuse("无法创建账号账本目录");
+  if (!files::copy_file(guest, target)) return refuse("游客账本复制失败");
+  const std::string guest_backup = SaveRepository::backup_path_for(guest);
+  if (files::exists(guest_backup)) files::copy_file(guest_backup, SaveRepository::backup_path_for(target));
+  const Value check = SaveRepository::read_save_file(target);
+  if (!get_bool(check, "ok")) {
+    const std::string message = get_string(check, "message");
+    return refuse(message.empty() ? "绑定后的账本校验失败" : message);
+  }
+  return Value{{"success", true}, {"slot_id", DEFAULT_SLOT_ID}, {"save_path", target}};
+}
+
+Value GameSession::reload_active_slot() {
+  persist_current();
+  const Value account = current_account();
+  migrate_account(account);
+  save_path_ = get_save_path_for_account(account);
+  replace_center(nullptr, false);
+  ensure_started();
+  if (!center_) return Value{{"success", false}, {"message", "账号账本重新载入失败"}};
+  return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
+}
+
+void GameSession::handle_account_changed(const Value& account_in) {
+  const Value account = account_in.is_object() ? account_in : Value::object();
+  if (center_) persist_current();
+  if (cloud_ != nullptr) cloud_->clear_account_cache();
+  if (!get_string(account, "open_id").empty() &&
+      should_bind_on_login(SaveRepository::account_hash_for_account(account))) {
+    return;  // the guest game stays; the router offers the binding
+  }
+  replace_center(nullptr, false);
+  migrate_account(account);
+  save_path_ = SaveRepository::slot_save_path_for_account(account, active_slot_id_);
+  ensure_started();
+}
+
+}  // namespace tv

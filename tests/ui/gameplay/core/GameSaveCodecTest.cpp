@@ -1,0 +1,187 @@
+#include "ui/gameplay/core/GameSaveCodec.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/gameplay/core/GameDataCenter.h"
+
+namespace tv {
+namespace {
+
+std::unique_ptr<GameDataCenter> fresh_hub() { return GameDataCenter::new_chapter1(); }
+
+Value record_with(Value version, Value state) {
+  Value record = Value::object();
+  if (!version.is_null()) record["version"] = std::move(version);
+  record["state"] = std::move(state);
+  return record;
+}
+
+TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
+  auto hub = fresh_hub();
+  Value state = hub->state();
+  state["day"] = 7;
+  state["release_config"] = Value{{"features", Value::object()}};
+  state["release_overview"] = Value::object();
+  state["run_state"] = Value{{"checkpoints", Value{{"cp_day5", Value{{"day", 5}}}}}, {"last_checkpoint_id", "cp_day5"}};
+  state["calendar_clock"] = Value{{"absolute_day", 7}, {"shichen", 3}};
+  GameDataCenter source(GameModules{}, state);
+
+  const Value record = GameSaveCodec::to_save(source, Value{"first_harvest", 5, "night_watch"});
+  EXPECT_EQ(get_int(record, "version"), 12);
+  EXPECT_FALSE(has(dict_ref(record, "state"), "release_config"));
+  EXPECT_FALSE(has(dict_ref(record, "state"), "release_overview"));
+  EXPECT_TRUE(dict_ref(dict_ref(record, "state"), "run_state")["checkpoints"].empty());
+  EXPECT_EQ(record["run_checkpoints"], (Value{{"cp_day5", Value{{"day", 5}}}}));
+  EXPECT_EQ(record["achieved_milestones"], (Value{"first_harvest", "night_watch"}));
+  EXPECT_TRUE(source.state().contains("release_config")) << "to_save must not touch the live state";
+  EXPECT_FALSE(source.state()["run_state"]["checkpoints"].empty());
+
+  auto target = fresh_hub();
+  Value milestones = Value::array();
+  const Value result = GameSaveCodec::load_save(*target, record, &milestones);
+  EXPECT_TRUE(get_bool(result, "success"));
+  EXPECT_EQ(get_string(result, "title"), "账本续上");
+  EXPECT_EQ(get_int(target->state(), "day"), 7);
+  EXPECT_EQ(get_int(target->state()["calendar_clock"], "shichen"), 3);
+  EXPECT_EQ(target->state()["run_state"]["checkpoints"], record["run_checkpoints"]);
+  EXPECT_EQ(get_string(target->state()["run_state"], "last_checkpoint_id"), "cp_day5");
+  EXPECT_EQ(milestones, (Value{"first_harvest", "night_watch"}));
+
+  // Saved again, the loaded game gives the same record.
+  const Value again = GameSaveCodec::to_save(*target, milestones);
+  EXPECT_EQ(canonical_json(again["state"]), canonical_json(GameSaveCodec::to_save(*target, milestones)["state"]));
+  EXPECT_EQ(again["run_checkpoints"], record["run_checkpoints"]);
+}
+
+TEST(GameSaveCodecTest, VersionRulesTable) {
+  struct Row {
+    const char* name;
+    Value save;
+    bool success;
+    const char* flag;  // "blocked", "reset" or "" (loaded)
+    const char* title;
+    const char* body;
+  };
+  const Value state = Value{{"day", 9}};
+  const std::vector<Row> rows = {
+      {"missing version is refused, never reset", Value{{"state", state}}, false, "blocked", "旧档不可用",
+       "这份账本的年代对不上，不能直接续写。"},
+      {"text version is not a whole number", record_with("12", state), false, "blocked", "旧档不可用",
+       "这份账本的年代对不上，不能直接续写。"},
+      {"fractional version", record_with(11.5, state), false, "blocked", "旧档不可用",
+       "这份账本的年代对不上，不能直接续写。"},
+      {"version 0", record_with(0, state), false, "blocked", "旧档不可用", "这份账本的年代对不上，不能直接续写。"},
+      {"negative version", record_with(-3, state), false, "blocked", "旧档不可用",
+       "这份账本的年代对不上，不能直接续写。"},
+      {"future version", record_with(13, state), false, "blocked", "旧档不可用",
+       "这份账本的年代对不上，不能直接续写。"},
+      {"oldest reset version", record_with(1, state), true, "reset", "粮账量纲已经升级",
+       "旧章节使用批次粮账，已为你重开本章；成就与局外记录仍然保留。"},
+      {"version 10 resets", record_with(10, state), true, "reset", "粮账量纲已经升级",
+       "旧章节使用批次粮账，已为你重开本章；成就与局外记录仍然保留。"},
+      {"version 12 with a list state", record_with(12, Value::array()), false, "blocked", "账本损坏",
+       "存档里缺了沈家的主账页，无法恢复。"},
+      {"version 11 without state", Value{{"version", 11}}, false, "blocked", "账本损坏",
+       "存档里缺了沈家的主账页，无法恢复。"},
+      {"older loadable version", record_with(11, state), true, "", "账本续上",
+       "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+      {"current version", record_with(12, state), true, "", "账本续上", "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+      {"whole real version", record_with(12.0, state), true, "", "账本续上",
+       "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto hub = fresh_hub();
+    const Value before = hub->state();
+    const Value result = GameSaveCodec::load_save(*hub, row.save);
+    EXPECT_EQ(get_bool(result, "success"), row.success);
+    EXPECT_EQ(get_string(result, "title"), row.title);
+    EXPECT_EQ(get_string(result, "body"), row.body);
+    EXPECT_TRUE(get_value(result, "emphasis").is_array());
+    const std::string flag = row.flag;
+    EXPECT_EQ(get_bool(result, "blocked"), flag == "blocked");
+    EXPECT_EQ(get_bool(result, "reset"), flag == "reset");
+    if (flag.empty()) {
+      EXPECT_EQ(get_int(hub->state(), "day"), 9);
+    } else {
+      EXPECT_EQ(hub->state(), before) << "a reset or refusal leaves the state as it was";
+    }
+  }
+}
+
+TEST(GameSaveCodecTest, ResetKeepsStateAndTakesTheMilestones) {
+  auto hub = fresh_hub();
+  const Value before = hub->state();
+  Value milestones = Value{"kept_from_before"};
+  Value save = record_with(10, Value{{"day", 40}});
+  save["achieved_milestones"] = Value{"first_water"};
+  const Value result = GameSaveCodec::load_save(*hub, save, &milestones);
+  EXPECT_TRUE(get_bool(result, "reset"));
+  EXPECT_EQ(hub->state(), before);
+  EXPECT_EQ(milestones, (Value{"first_water"}));
+
+  // An empty list keeps what the holder had; a refusal never touches it.
+  save["achieved_milestones"] = Value::array();
+  GameSaveCodec::load_save(*hub, save, &milestones);
+  EXPECT_EQ(milestones, (Value{"first_water"}));
+  Value future = record_with(13, Value::object());
+  future["achieved_milestones"] = Value{"from_the_future"};
+  GameSaveCodec::load_save(*hub, future, &milestones);
+  EXPECT_EQ(milestones, (Value{"first_water"}));
+}
+
+TEST(GameSaveCodecTest, DefaultsPassMigratesOldShapes) {
+  auto hub = fresh_hub();
+  Value state = Value::object();
+  state["family_trust"] = 7;
+  state["threat"] = Value{{"family_strain", 3}, {"bandits", 2}};
+  state["inventory"] = Value{{"cloth", 2}, {"fuel", 0}, {"charcoal", -1}};
+  state["feature_progress"] = Value{{"tea_commission", Value{{"x", 1}}},
+                                    {"week4_tea_requests", Value{{"content_version", 5}, {"runtime", "x"}}},
+                                    {"custom_feature", Value{{"kept", true}}}};
+  state["manor"] = Value{{"challenge_raid", Value::object()}, {"level", 2}};
+  state["rewarded_ad_state"] = Value{{"run_rewind_once_used", 1}, {"processed_transactions", "bad"}};
+  state["labor"] = 180;
+  state["labor_max"] = 100;
+  state["calendar_clock"] = Value{{"absolute_day", 12}, {"shichen", 5}};
+  state["guide_state"] = "not a record";
+
+  auto loaded = GameSaveCodec::load_save(*hub, record_with(11, state));
+  ASSERT_TRUE(get_bool(loaded, "success"));
+  const Value& s = hub->state();
+  EXPECT_EQ(s["npc_affections"], (Value{{"vuz", 7}}));
+  EXPECT_FALSE(s.contains("family_trust"));
+  EXPECT_EQ(s["threat"], (Value{{"bandits", 2}}));
+  EXPECT_EQ(s["inventory"], (Value{{"cloth", 2}}));
+  const Value& progress = s["feature_progress"];
+  EXPECT_FALSE(progress.contains("tea_commission"));
+  EXPECT_EQ(progress["week4_tea_requests"],
+            (Value{{"content_version", 5}, {"runtime", Value::object()}, {"intro_claimed", false}}));
+  EXPECT_EQ(get_int(progress["week2_industry_orders"], "content_version"), 1);
+  EXPECT_TRUE(progress.contains("custom_feature"));
+  EXPECT_EQ(s["manor"], (Value{{"level", 2}}));
+  EXPECT_EQ(s["rewarded_ad_state"], (Value{{"run_rewind_once_used", true}, {"processed_transactions", Value::array()}}));
+  EXPECT_EQ(get_int(s, "labor"), 100);
+  EXPECT_EQ(get_int(s, "day"), 12);
+  EXPECT_EQ(get_int(s, "hours_passed"), 5);
+  EXPECT_EQ(get_string(s["guide_state"], "guide_id"), "chapter1_first_session");
+  EXPECT_EQ(get_string(s, "build_profile"), "android_demo");
+  EXPECT_EQ(get_string(s, "current_node_id"), "wake");
+  EXPECT_TRUE(s["random_state"].is_object());
+  EXPECT_GE(hub->roll_array().size(), 32u) << "the roll buffer is restored and topped up";
+}
+
+TEST(GameSaveCodecTest, ActionDirectorFixIsApplied) {
+  Value state = Value{{"current_node_id", "wake"}, {"story_cursor", 1}};
+  GameSaveCodec::apply_action_director_migration(state, Value::object());
+  EXPECT_EQ(get_string(state, "current_node_id"), "wake");
+  GameSaveCodec::apply_action_director_migration(
+      state, Value{{"current_node_id", "well_found"}, {"story_cursor", 4.0}, {"migration_log", Value{{"from", "wake"}}}});
+  EXPECT_EQ(get_string(state, "current_node_id"), "well_found");
+  EXPECT_TRUE(state["story_cursor"].is_number_integer());
+  EXPECT_EQ(get_int(state, "story_cursor"), 4);
+  EXPECT_EQ(state["migration_log"], (Value{Value{{"from", "wake"}}}));
+}
+
+}  // namespace
+}  // namespace tv
