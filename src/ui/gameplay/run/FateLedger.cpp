@@ -1,0 +1,160 @@
+// FateLedger: metrics, trace entries, trigger evidence and the recent trace.
+
+#include "ui/gameplay/run/FateLedger.h"
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* DEFAULT_SOURCE_TYPE = "system";
+constexpr const char* DEFAULT_TRACE_TITLE = "状态结算";
+
+constexpr const char* STARVED_TITLE = "家人健康归零";
+constexpr const char* STARVED_BODY = "%s；家人健康 %d→%d。";
+constexpr const char* STARVED_CAUSE = "生存结算使家人健康归零";
+constexpr const char* SCATTERED_TITLE = "vuz关系越过离散线";
+constexpr const char* SCATTERED_BODY = "vuz关系 %d（离散线 -35）。";
+constexpr const char* DEBT_TITLE = "债务处置失守";
+constexpr const char* DEBT_BODY = "刘家压力 %d｜已没收当票 %d｜银钱 %d文。";
+constexpr const char* CASE_TITLE = "查账危局未解";
+constexpr const char* CASE_BODY = "官面注意 %d（案发线 65）且县衙查账仍在等待处置。";
+constexpr const char* RAID_TITLE = "夜袭已破防";
+constexpr const char* RAID_BODY = "本次夜袭结果为破防；防御评分 %d，黑风威胁 %d。";
+constexpr const char* OTHER_TITLE = "命线失守";
+constexpr const char* OTHER_BODY = "结局触发时的状态已写入命运账本。";
+
+const Value& section(const Value& state, const char* key) { return dict_ref(state, key); }
+
+std::vector<std::string> relevant_metrics(const std::string& ending_id) {
+  if (ending_id == "starved_house") return {"household_health"};
+  if (ending_id == "family_scattered") return {"qingyi_relation"};
+  if (ending_id == "debt_sold_manor") {
+    return {"liu_pressure", "silver_wen", "open_ticket_count", "forfeited_ticket_count"};
+  }
+  if (ending_id == "grain_market_case") return {"official_attention"};
+  if (ending_id == "black_wind_burned_manor") return {"bandit_threat", "defense_score"};
+  return {};
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& FateLedger::METRIC_LABELS() {
+  static const std::vector<std::pair<std::string, std::string>> labels = {
+      {"household_health", "家人健康"},
+      {"qingyi_relation", "vuz关系"},
+      {"liu_pressure", "刘家压力"},
+      {"official_attention", "官面注意"},
+      {"bandit_threat", "黑风威胁"},
+      {"defense_score", "防御评分"},
+      {"silver_wen", "银钱"},
+      {"open_ticket_count", "在账当票"},
+      {"forfeited_ticket_count", "已没收当票"}};
+  return labels;
+}
+
+int64_t FateLedger::ticket_count(const Value& state, const std::string& status) {
+  const Value* tickets = find(section(state, "pawn"), "tickets");
+  if (tickets == nullptr || !(tickets->is_array() || tickets->is_object())) return 0;
+  int64_t count = 0;
+  for (const Value& ticket : *tickets) {
+    if (ticket.is_object() && get_string(ticket, "status", "open") == status) ++count;
+  }
+  return count;
+}
+
+Value FateLedger::metrics_snapshot(const Value& state) {
+  const Value& threat = section(state, "threat");
+  const Value* history = find(section(state, "pawn"), "forfeiture_history");
+  Value m = Value::object();
+  m["household_health"] = get_int(state, "household_health", 100);
+  m["qingyi_relation"] = get_int(section(state, "npc_affections"), "vuz", 0);
+  m["liu_pressure"] = get_int(threat, "liu_pressure", 0);
+  m["official_attention"] = get_int(threat, "official_attention", 0);
+  m["bandit_threat"] = get_int(threat, "bandit_threat", 0);
+  m["defense_score"] = get_int(section(state, "manor"), "defense_score", 0);
+  m["silver_wen"] = get_int(section(state, "market"), "silver_wen", 0);
+  m["open_ticket_count"] = ticket_count(state, "open");
+  m["forfeited_ticket_count"] =
+      history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : int64_t{0};
+  return m;
+}
+
+Value FateLedger::trace_entry(const Value& state, const Value& before, const Value& source) {
+  if (!before.is_object() || before.empty() || !source.is_object() || source.empty()) return nullptr;
+  const Value now = metrics_snapshot(state);
+  Value changes = Value::array();
+  for (const auto& [metric, label] : METRIC_LABELS()) {
+    const int64_t b = get_int(before, metric, 0);
+    const int64_t a = get_int(now, metric, 0);
+    if (a == b) continue;
+    changes.push_back(
+        Value{{"metric", metric}, {"label", label}, {"before", b}, {"after", a}, {"delta", a - b}});
+  }
+  if (changes.empty()) return nullptr;
+  Value entry = Value::object();
+  entry["day"] = TimeProgressionSystem::absolute_day_from_state(state);
+  entry["shichen"] = TimeProgressionSystem::shichen_from_state(state);
+  entry["source_type"] = get_string(source, "source_type", DEFAULT_SOURCE_TYPE);
+  entry["source_id"] = get_string(source, "source_id");
+  entry["title"] = get_string(source, "title", DEFAULT_TRACE_TITLE);
+  entry["body"] = get_string(source, "body");
+  entry["changes"] = std::move(changes);
+  return entry;
+}
+
+Value FateLedger::trigger_evidence(const Value& state, const std::string& ending_id) {
+  const Value m = metrics_snapshot(state);
+  auto metric = [&m](const char* key) { return get_int(m, key, 0); };
+  if (ending_id == "starved_house") {
+    const Value& last = section(state, "last_health_settlement");
+    const int64_t health = metric("household_health");
+    const std::string cause = get_string(last, "cause", STARVED_CAUSE);
+    return Value{
+        {"title", STARVED_TITLE},
+        {"body", fmt(STARVED_BODY, cause.empty() ? std::string(STARVED_CAUSE) : cause,
+                     get_int(last, "health_before", health), get_int(last, "health_after", health))}};
+  }
+  if (ending_id == "family_scattered") {
+    return Value{{"title", SCATTERED_TITLE}, {"body", fmt(SCATTERED_BODY, metric("qingyi_relation"))}};
+  }
+  if (ending_id == "debt_sold_manor") {
+    return Value{{"title", DEBT_TITLE},
+                 {"body", fmt(DEBT_BODY, metric("liu_pressure"), metric("forfeited_ticket_count"),
+                              metric("silver_wen"))}};
+  }
+  if (ending_id == "grain_market_case") {
+    return Value{{"title", CASE_TITLE}, {"body", fmt(CASE_BODY, metric("official_attention"))}};
+  }
+  if (ending_id == "black_wind_burned_manor") {
+    return Value{{"title", RAID_TITLE},
+                 {"body", fmt(RAID_BODY, metric("defense_score"), metric("bandit_threat"))}};
+  }
+  return Value{{"title", OTHER_TITLE}, {"body", OTHER_BODY}};
+}
+
+Value FateLedger::recent_trace(const Value& ledger, const std::string& ending_id) {
+  Value out = Value::array();
+  const std::vector<std::string> relevant = relevant_metrics(ending_id);
+  if (relevant.empty() || !ledger.is_array()) return out;
+  for (auto it = ledger.rbegin(); it != ledger.rend(); ++it) {
+    if (!it->is_object()) continue;
+    Value kept = Value::array();
+    for (const Value& change : array_ref(*it, "changes")) {
+      const std::string metric = get_string(change, "metric");
+      for (const auto& r : relevant) {
+        if (r == metric) kept.push_back(change);
+      }
+    }
+    if (kept.empty()) continue;
+    out.push_back(Value{{"day", get_int(*it, "day", 1)},
+                        {"title", get_string(*it, "title", DEFAULT_TRACE_TITLE)},
+                        {"changes", std::move(kept)}});
+    if (static_cast<int64_t>(out.size()) >= RECENT_TRACE_LIMIT) break;
+  }
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,912 @@
+// RunLifecycleSystem. Sections: HANDLED and texts; small helpers; construction
+// and the run state; conditions and costs; crises, warnings and endings; the
+// hub's entry points; commands (resolve, rewind, rewarded rewind, restart);
+// fate ledger; the run overview; checkpoint appliers.
+
+#include "ui/gameplay/run/RunLifecycleSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/run/FateLedger.h"
+#include "ui/gameplay/run/RunCheckpoints.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"run.resolve_crisis", "run.rewind_checkpoint",
+                                          "run.rewarded_rewind_checkpoint", "run.restart_with_memory"};
+
+// --- Texts ---------------------------------------------------------------------
+
+constexpr const char* NO_CRISIS_TITLE = "没有这场危局";
+constexpr const char* NO_CRISIS_BODY = "眼下没有这条命线要补救。";
+constexpr const char* NO_CHOICE_TITLE = "补救方案不明";
+constexpr const char* NO_CHOICE_BODY = "这条补救路还没有写进命簿。";
+constexpr const char* COST_TITLE = "补救代价不够";
+constexpr const char* COST_BODY = "手里缺了关键资源，救不回这条命线。";
+constexpr const char* RESOLVED_TITLE = "危局暂解";
+constexpr const char* RESOLVED_BODY = "你抓住了最后一线，把局势从悬崖边拉回半步。";
+constexpr const char* RESOLVE_PREVIEW_TITLE = "补救危局";
+constexpr const char* RESOLVE_PREVIEW_BODY = "抓住最后一线补救机会。";
+
+constexpr const char* WARNING_TITLE = "命线将断";
+constexpr const char* WARNING_BODY = "局势已经逼到门口，下一步若错就会走向坏结局。";
+constexpr const char* ENDING_TITLE = "坏结局";
+constexpr const char* ENDING_BODY = "这一梦走到了断处。";
+constexpr const char* STARVED_BODY = "%s。%s，沈家这一梦在破屋里断了。";
+constexpr const char* STARVED_CAUSE = "家人健康已经归零";
+constexpr const char* STARVED_HEALTH = "家人健康降至0";
+constexpr const char* SUCCESS_TITLE = "章节功成";
+constexpr const char* SUCCESS_BODY = "这一卷终于有了能继续往下走的根基。";
+constexpr const char* UNNAMED_ENDING = "未命名结局";
+
+constexpr const char* REWIND_TITLE = "回梦重落";
+constexpr const char* REWIND_BODY = "你从%s重新睁眼，坏结局仍记在心里。";
+constexpr const char* REWIND_LABEL = "命运节点";
+constexpr const char* NO_CHECKPOINT_TITLE = "命运节点缺页";
+constexpr const char* NO_CHECKPOINT_BODY = "这一梦没有可回去的账页。";
+constexpr const char* BROKEN_CHECKPOINT_TITLE = "命运节点损坏";
+constexpr const char* BROKEN_CHECKPOINT_BODY = "账页上没有保存当时的沈家底账。";
+constexpr const char* NOT_ENDING_TITLE = "当前不能回梦";
+constexpr const char* NOT_ENDING_BODY = "只有坏结局落账后才能使用这次激励回梦。";
+constexpr const char* NO_RECEIPT_TITLE = "广告凭据缺失";
+constexpr const char* NO_RECEIPT_BODY = "没有收到广告完成凭据，不能发放回梦奖励。";
+constexpr const char* HONOURED_TITLE = "奖励已经发放";
+constexpr const char* HONOURED_BODY = "这次广告完成凭据已经处理过。";
+constexpr const char* USED_TITLE = "本局回梦已用";
+constexpr const char* USED_BODY = "每一局只能通过广告回梦一次。";
+// Our own refusal: the ad service has no completed, unconsumed record of the id.
+constexpr const char* UNCONFIRMED_TITLE = "广告凭据无效";
+constexpr const char* UNCONFIRMED_BODY = "广告服务没有这次观看完成且未领取的记录，不能发放回梦奖励。";
+constexpr const char* UNCONFIRMED_EMPHASIS = "完成记录";
+constexpr const char* RESTART_TITLE = "梦醒第一日";
+constexpr const char* RESTART_MEMORY = "这一梦走坏了，但你记住了哪一步会把沈家推下去。";
+constexpr const char* RESTART_FALLBACK_MEMORY = "梦里那条死路，醒来之后还压在心口。";
+constexpr const char* RESTART_REASON = "run_restart_with_memory";
+
+constexpr const char* PREVIEW_REWIND_TITLE = "回到命运节点";
+constexpr const char* PREVIEW_REWIND_BODY = "保留这一梦的记忆，从关键账页重新落子。";
+constexpr const char* PREVIEW_REWARDED_TITLE = "观看广告后回梦";
+constexpr const char* PREVIEW_REWARDED_BODY = "广告完成后，从最近命运节点重新落子。";
+constexpr const char* PREVIEW_RESTART_TITLE = "带着梦痕重来";
+constexpr const char* PREVIEW_RESTART_BODY = "第一日重新睁眼，但坏结局已经刻进脑子。";
+
+constexpr const char* CHOICE_TITLE = "补救";
+constexpr const char* CURRENT_PREFIX = "\n当前：";
+constexpr const char* UNNAMED_CHECKPOINT = "未命名命运节点";
+constexpr const char* DEFAULT_ENDING_IMAGE = "assets/images/transparent/10_storylines/final.png";
+constexpr const char* DEFAULT_VERTICAL_TAG = "败局";
+constexpr const char* DEFAULT_OVERLAY = "回梦重落";
+
+// The rank of the known bad endings when several are due at once.
+int64_t terminal_rank(const std::string& id, int64_t priority) {
+  if (id == "starved_house") return 100;
+  if (id == "black_wind_burned_manor") return 90;
+  if (id == "grain_market_case") return 80;
+  if (id == "debt_sold_manor") return 70;
+  if (id == "family_scattered") return 60;
+  return priority;
+}
+
+// --- Small helpers ---------------------------------------------------------------
+
+std::string text_of(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return "";
+  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+  if (is_number(v)) return number_text(v);
+  return canonical_json(v);
+}
+
+std::string field_text(const Value& record, const char* key) { return text_of(get_value(record, key)); }
+
+/// The record's text, else `fallback` when missing or empty.
+std::string text_or(const Value& record, const char* key, const std::string& fallback) {
+  const std::string t = field_text(record, key);
+  return t.empty() ? fallback : t;
+}
+
+Value list_or(const Value& record, const char* key, Value fallback) {
+  const Value* v = find(record, key);
+  return v != nullptr && v->is_array() ? *v : fallback;
+}
+
+Value words(std::initializer_list<std::string> list) {
+  Value out = Value::array();
+  for (const auto& w : list) out.push_back(w);
+  return out;
+}
+
+Value refusal(const char* title, const std::string& body, Value emphasis) {
+  Value result = Value{{"success", false},
+                       {"blocked", true},
+                       {"title", title},
+                       {"body", body},
+                       {"emphasis", std::move(emphasis)}};
+  return Value{{"effects", Value::object()}, {"result", std::move(result)}};
+}
+
+bool list_has(const Value& list, const std::string& text) {
+  if (!list.is_array()) return false;
+  return std::any_of(list.begin(), list.end(), [&text](const Value& v) { return text_of(v) == text; });
+}
+
+void append_unique(Value& list, const std::string& text) {
+  if (!text.empty() && !list_has(list, text)) list.push_back(text);
+}
+
+Value without(const Value& list, const std::string& text) {
+  Value out = Value::array();
+  for (const Value& v : list) {
+    if (text_of(v) != text) out.push_back(v);
+  }
+  return out;
+}
+
+bool is_bad(const Value& ending) {
+  const Value* kind = find(ending, "kind");
+  return kind == nullptr || text_of(*kind) == "bad";
+}
+
+int64_t priority_of(const Value& ending) { return ending.is_object() ? get_int(ending, "priority", 0) : 0; }
+
+int64_t today(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
+
+int64_t whole(const Value& v) { return as_int(v, 0); }
+
+Value flag_list(const Value& v) {
+  if (v.is_array()) return v;
+  return Value::array({v});
+}
+
+std::string pending_event_id(const Value& state) {
+  const Value& phase = dict_ref(state, "chapter1_phase");
+  const Value* event = find(phase, "pending_event");
+  if (event == nullptr) return "";
+  if (event->is_object()) return field_text(*event, "id");
+  return text_of(*event);
+}
+
+bool is_navigate(const Value& choice) { return field_text(choice, "mode") == "navigate"; }
+
+}  // namespace
+
+// ============================================================================
+// Construction and the run state
+// ============================================================================
+
+RunLifecycleSystem::RunLifecycleSystem(const Value& endings_data) {
+  const Value* list = find(endings_data, "endings");
+  if (list != nullptr && list->is_array()) _endings = *list;
+  // Non-records rank below every record, so they never move ahead of one.
+  auto rank = [](const Value& e) {
+    return e.is_object() ? priority_of(e) : std::numeric_limits<int64_t>::min();
+  };
+  std::stable_sort(_endings.begin(), _endings.end(),
+                   [&rank](const Value& a, const Value& b) { return rank(a) > rank(b); });
+  for (const Value& ending : _endings) {
+    if (!ending.is_object()) continue;
+    const std::string id = field_text(ending, "id");
+    if (!id.empty()) _index[id] = ending;
+  }
+}
+
+const std::vector<std::string>& RunLifecycleSystem::handled() const { return HANDLED; }
+
+Value RunLifecycleSystem::initial_run_state() {
+  Value run = Value::object();
+  run["enabled"] = true;
+  run["status"] = "playing";
+  run["run_id"] = 1;
+  run["pending_crisis_id"] = "";
+  run["pending_crisis_day"] = 0;
+  run["current_ending_id"] = "";
+  run["ending_history"] = Value::array();
+  run["ending_collection"] = Value::object();
+  run["memory_fragments"] = Value::array();
+  run["checkpoints"] = Value::object();
+  run["last_checkpoint_id"] = "";
+  run["warned_endings"] = Value::array();
+  run["resolved_crises"] = Value::array();
+  run["fate_ledger"] = Value::array();
+  run["pending_crisis_evidence"] = Value::object();
+  run["current_ending_evidence"] = Value::object();
+  return run;
+}
+
+Value RunLifecycleSystem::initial_state() const { return initial_run_state(); }
+
+Value RunLifecycleSystem::ensure_run_state(const Value& value) {
+  Value run = value.is_object() ? value : Value::object();
+  const Value fresh = initial_run_state();
+  for (const auto& [key, def] : fresh.items()) {
+    if (!run.contains(key)) run[key] = def;
+  }
+  for (const char* key :
+       {"ending_history", "memory_fragments", "warned_endings", "resolved_crises", "fate_ledger"}) {
+    if (!run[key].is_array()) run[key] = Value::array();
+  }
+  for (const char* key :
+       {"ending_collection", "checkpoints", "pending_crisis_evidence", "current_ending_evidence"}) {
+    if (!run[key].is_object()) run[key] = Value::object();
+  }
+  return run;
+}
+
+Value RunLifecycleSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
+  return ensure_run_state(section);
+}
+
+Value RunLifecycleSystem::ending_for(const std::string& id) const {
+  const Value* e = find(_index, id);
+  return e != nullptr ? *e : Value::object();
+}
+
+void RunLifecycleSystem::merge_effects(Value& target, const Value& source) {
+  if (!source.is_object()) return;
+  if (!target.is_object()) target = Value::object();
+  for (const auto& [key, value] : source.items()) {
+    Value* existing = find(target, key);
+    if (existing != nullptr && existing->is_object() && value.is_object()) {
+      for (const auto& [k, v] : value.items()) (*existing)[k] = v;
+    } else {
+      target[key] = value;
+    }
+  }
+}
+
+void RunLifecycleSystem::apply_run_change(Value& state, const Value& change) const {
+  Value run = ensure_run_state(get_value(state, "run_state"));
+  if (change.is_object()) {
+    for (const auto& [key, value] : change.items()) {
+      if (key == "append_history") {
+        if (!value.is_object()) continue;
+        Value& history = run["ending_history"];
+        history.insert(history.begin(), value);
+        while (static_cast<int64_t>(history.size()) > MAX_ENDING_HISTORY) history.erase(history.end() - 1);
+      } else if (key == "append_memory") {
+        append_unique(run["memory_fragments"], text_of(value));
+      } else if (key == "mark_collection") {
+        const std::string id = text_of(value);
+        if (id.empty()) continue;
+        const std::string title = field_text(ending_for(id), "title");
+        run["ending_collection"][id] =
+            Value{{"seen", true},
+                  {"first_day", today(state)},
+                  {"title", PlayerFacingNames::display_name(id, title, UNNAMED_ENDING)}};
+      } else if (key == "append_warned") {
+        append_unique(run["warned_endings"], text_of(value));
+      } else if (key == "append_resolved") {
+        append_unique(run["resolved_crises"], text_of(value));
+      } else if (key == "append_fate_trace") {
+        if (!value.is_object()) continue;
+        Value& ledger = run["fate_ledger"];
+        ledger.push_back(value);
+        while (static_cast<int64_t>(ledger.size()) > MAX_FATE_LEDGER) ledger.erase(ledger.begin());
+      } else {
+        run[key] = value;
+      }
+    }
+  }
+  state["run_state"] = ensure_run_state(run);
+}
+
+void RunLifecycleSystem::apply_section_change(Value& state, const Value& change) const {
+  apply_run_change(state, change);
+}
+
+Value RunLifecycleSystem::state_after_restart(const Value& previous_state, const Value& reset_data) {
+  const Value previous = ensure_run_state(get_value(previous_state, "run_state"));
+  Value run = initial_run_state();
+  run["run_id"] = get_int(previous, "run_id", 1) + 1;
+  run["ending_history"] = previous["ending_history"];
+  run["ending_collection"] = previous["ending_collection"];
+  Value memories = previous["memory_fragments"];
+  std::string memory = field_text(reset_data, "memory");
+  if (memory.empty()) memory = RESTART_FALLBACK_MEMORY;
+  append_unique(memories, memory);
+  run["memory_fragments"] = std::move(memories);
+  return run;
+}
+
+// ============================================================================
+// Conditions and costs
+// ============================================================================
+
+bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditions) {
+  if (!conditions.is_object() || conditions.empty()) return true;
+  if (const Value* any = find(conditions, "any"); any != nullptr && any->is_array()) {
+    return std::any_of(any->begin(), any->end(),
+                       [&state](const Value& c) { return conditions_met(state, c); });
+  }
+  if (const Value* all = find(conditions, "all"); all != nullptr && all->is_array()) {
+    for (const Value& c : *all) {
+      if (!conditions_met(state, c)) return false;
+    }
+  }
+  const Value& threat = dict_ref(state, "threat");
+  const Value& manor = dict_ref(state, "manor");
+  const Value& pawn = dict_ref(state, "pawn");
+  const Value& flags = dict_ref(state, "story_flags");
+  for (const auto& [key, v] : conditions.items()) {
+    bool holds = true;
+    if (key == "min_day") {
+      holds = today(state) >= whole(v);
+    } else if (key == "critical_days_min") {
+      holds = get_int(state, "critical_days", 0) >= whole(v);
+    } else if (key == "child_starvation_days_min") {
+      holds = get_int(state, "child_starvation_days", 0) >= whole(v);
+    } else if (key == "household_health_max") {
+      holds = get_int(state, "household_health", 100) <= whole(v);
+    } else if (key == "household_starvation_days_min") {
+      holds = get_int(state, "household_starvation_days", 0) >= whole(v);
+    } else if (key == "dehydration_days_min") {
+      holds = get_int(state, "dehydration_days", 0) >= whole(v);
+    } else if (key == "illness_stage_min") {
+      holds = get_int(state, "illness_stage", 0) >= whole(v);
+    } else if (key == "npc_affection_max") {
+      if (!v.is_object()) continue;
+      for (const auto& [npc, limit] : v.items()) {
+        holds = holds && get_int(dict_ref(state, "npc_affections"), npc, 0) <= whole(limit);
+      }
+    } else if (key == "village_attitude_max") {
+      holds = get_int(state, "village_attitude", 0) <= whole(v);
+    } else if (key == "silver_wen_max") {
+      holds = get_int(dict_ref(state, "market"), "silver_wen", 0) <= whole(v);
+    } else if (key == "threat_min") {
+      if (!v.is_object()) continue;
+      for (const auto& [name, limit] : v.items()) holds = holds && get_int(threat, name, 0) >= whole(limit);
+    } else if (key == "forfeited_ticket_min") {
+      holds = FateLedger::ticket_count(state, "forfeited") >= whole(v);
+    } else if (key == "forfeiture_history_min") {
+      const Value* history = find(pawn, "forfeiture_history");
+      const int64_t n = history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : 0;
+      holds = n >= whole(v);
+    } else if (key == "open_ticket_min") {
+      holds = FateLedger::ticket_count(state, "open") >= whole(v);
+    } else if (key == "pending_longform_event") {
+      holds = pending_event_id(state) == text_of(v);
+    } else if (key == "night_raid_outcome_equals") {
+      holds = field_text(dict_ref(manor, "night_raid"), "outcome") == text_of(v);
+    } else if (key == "defense_score_max") {
+      holds = get_int(manor, "defense_score", 0) <= whole(v);
+    } else if (key == "story_flag_absent") {
+      for (const Value& flag : flag_list(v)) holds = holds && !get_bool(flags, text_of(flag));
+    } else if (key == "story_flag_present") {
+      for (const Value& flag : flag_list(v)) holds = holds && get_bool(flags, text_of(flag));
+    }
+    if (!holds) return false;
+  }
+  return true;
+}
+
+bool RunLifecycleSystem::costs_met(const Value& state, const Value& costs) {
+  if (!costs.is_object()) return true;
+  if (const Value* silver = find(costs, "silver_wen")) {
+    if (get_float(dict_ref(state, "market"), "silver_wen", 0.0) < as_float(*silver)) return false;
+  }
+  if (const Value* resource = find(costs, "resource"); resource != nullptr && resource->is_object()) {
+    for (const auto& [key, amount] : resource->items()) {
+      if (get_float(state, key, 0.0) < as_float(amount)) return false;
+    }
+  }
+  if (const Value* inventory = find(costs, "inventory"); inventory != nullptr && inventory->is_object()) {
+    for (const auto& [item, amount] : inventory->items()) {
+      if (get_float(dict_ref(state, "inventory"), item, 0.0) < as_float(amount)) return false;
+    }
+  }
+  return true;
+}
+
+Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::string& choice_id) const {
+  const Value ending = ending_for(crisis_id);
+  for (const Value& choice : array_ref(ending, "resolve_choices")) {
+    if (choice.is_object() && field_text(choice, "id") == choice_id) return choice;
+  }
+  return Value::object();
+}
+
+// ============================================================================
+// Crises, warnings and endings
+// ============================================================================
+
+Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  if (!get_bool(run, "enabled", true) || get_string(run, "status") == "ending") return Value::object();
+  const std::string pending = field_text(run, "pending_crisis_id");
+  Value warned = run["warned_endings"];
+  Value resolved = run["resolved_crises"];
+  bool changed = false;
+  bool still_stands = false;
+  for (const Value& ending : _endings) {
+    if (!ending.is_object() || !is_bad(ending)) continue;
+    const std::string id = field_text(ending, "id");
+    if (id.empty()) continue;
+    const bool unsafe = conditions_met(state, get_value(ending, "warning_conditions")) ||
+                        conditions_met(state, get_value(ending, "ending_conditions"));
+    if (unsafe) {
+      still_stands = still_stands || id == pending;
+      continue;
+    }
+    if (list_has(warned, id)) {
+      warned = without(warned, id);
+      changed = true;
+    }
+    if (list_has(resolved, id)) {
+      resolved = without(resolved, id);
+      changed = true;
+    }
+    changed = changed || id == pending;
+  }
+  if (!changed) return Value::object();
+  Value change = Value{{"warned_endings", warned}, {"resolved_crises", resolved}};
+  if (!pending.empty() && !still_stands) {
+    change["status"] = "playing";
+    change["pending_crisis_id"] = "";
+    change["pending_crisis_day"] = 0;
+  }
+  return Value{{"run_change", std::move(change)}};
+}
+
+Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  if (!get_bool(run, "enabled", true) || get_string(run, "status") == "ending") return Value::object();
+  const std::string pending = field_text(run, "pending_crisis_id");
+  const int64_t pending_day = get_int(run, "pending_crisis_day", 0);
+  const int64_t now = today(state);
+  const Value* ending_pick = nullptr;
+  const Value* warning_pick = nullptr;
+  for (const Value& ending : _endings) {
+    if (!ending.is_object() || !is_bad(ending)) continue;
+    const std::string id = field_text(ending, "id");
+    if (id.empty()) continue;
+    if (conditions_met(state, get_value(ending, "ending_conditions"))) {
+      const bool warned = pending == id || list_has(run["warned_endings"], id);
+      const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
+      if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing)) {
+        if (ending_pick == nullptr ||
+            terminal_rank(id, priority_of(ending)) >
+                terminal_rank(field_text(*ending_pick, "id"), priority_of(*ending_pick))) {
+          ending_pick = &ending;
+        }
+      }
+    }
+    if (pending.empty() && !list_has(run["resolved_crises"], id) &&
+        conditions_met(state, get_value(ending, "warning_conditions"))) {
+      if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
+    }
+  }
+  if (ending_pick != nullptr) return _ending_effect(state, *ending_pick);
+  if (warning_pick != nullptr) return _warning_effect(state, *warning_pick);
+  return Value::object();
+}
+
+bool RunLifecycleSystem::_has_bad_ending_pressure(const Value& state) const {
+  for (const Value& ending : _endings) {
+    if (!ending.is_object() || !is_bad(ending)) continue;
+    if (conditions_met(state, get_value(ending, "warning_conditions")) ||
+        conditions_met(state, get_value(ending, "ending_conditions"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Value RunLifecycleSystem::_success_effect(const Value& state) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const std::string status = get_string(run, "status");
+  if (!get_bool(run, "enabled", true) || status == "ending" || status == "completed") return Value::object();
+  if (_has_bad_ending_pressure(state)) return Value::object();
+  for (const Value& ending : _endings) {
+    if (!ending.is_object() || field_text(ending, "kind") != "success") continue;
+    const std::string id = field_text(ending, "id");
+    if (id.empty() || has(run["ending_collection"], id)) continue;
+    if (conditions_met(state, get_value(ending, "ending_conditions")))
+      return _success_ending_effect(state, ending);
+  }
+  return Value::object();
+}
+
+Value RunLifecycleSystem::_warning_evidence(const Value& state, const Value& ending) const {
+  const std::string id = field_text(ending, "id");
+  Value options = Value::array();
+  for (const Value& choice : array_ref(ending, "resolve_choices")) {
+    if (!choice.is_object()) continue;
+    const bool navigate = is_navigate(choice);
+    options.push_back(Value{{"id", field_text(choice, "id")},
+                            {"title", text_or(choice, "title", CHOICE_TITLE)},
+                            {"body", field_text(choice, "body")},
+                            {"cost", field_text(choice, "cost_text")},
+                            {"available", navigate || costs_met(state, get_value(choice, "costs"))},
+                            {"mode", navigate ? "navigate" : "resolve"},
+                            {"target_route", field_text(choice, "target_route")}});
+  }
+  return Value{{"ending_id", id},
+               {"warning_day", today(state)},
+               {"trigger", FateLedger::trigger_evidence(state, id)},
+               {"recovery_options", std::move(options)}};
+}
+
+Value RunLifecycleSystem::_warning_effect(const Value& state, const Value& ending) const {
+  const std::string id = field_text(ending, "id");
+  const Value& warning = dict_ref(ending, "warning");
+  Value change = Value{{"status", "crisis"},
+                       {"pending_crisis_id", id},
+                       {"pending_crisis_day", today(state)},
+                       {"append_warned", id},
+                       {"pending_crisis_evidence", _warning_evidence(state, ending)}};
+  Value narration = Value{{"title", text_or(warning, "title", WARNING_TITLE)},
+                          {"body", text_or(warning, "body", WARNING_BODY)},
+                          {"emphasis", list_or(warning, "emphasis", words({"命线"}))}};
+  return Value{{"run_change", std::move(change)}, {"narration", std::move(narration)}};
+}
+
+Value RunLifecycleSystem::_ending_effect(const Value& state, const Value& ending) const {
+  const std::string id = field_text(ending, "id");
+  std::string body = text_or(ending, "body", ENDING_BODY);
+  Value emphasis = list_or(ending, "emphasis", words({ENDING_TITLE}));
+  if (id == "starved_house") {
+    const std::string cause = text_or(dict_ref(state, "last_health_settlement"), "cause", STARVED_CAUSE);
+    body = fmt(STARVED_BODY, cause, STARVED_HEALTH);
+    emphasis = words({cause, STARVED_HEALTH});
+  }
+  const std::string title = text_or(ending, "title", ENDING_TITLE);
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const Value& warning_evidence = run["pending_crisis_evidence"];
+  const bool own_warning = field_text(warning_evidence, "ending_id") == id;
+  Value evidence = Value{
+      {"trigger", FateLedger::trigger_evidence(state, id)},
+      {"recent_trace", FateLedger::recent_trace(run["fate_ledger"], id)},
+      {"recovery_options", own_warning ? get_array(warning_evidence, "recovery_options") : Value::array()},
+      {"warning_day", own_warning ? get_int(warning_evidence, "warning_day", 0) : 0},
+      {"ended_day", today(state)}};
+  Value entry = Value{{"id", id},
+                      {"title", title},
+                      {"day", today(state)},
+                      {"body", body},
+                      {"kind", text_or(ending, "kind", "bad")}};
+  Value change = Value{{"status", "ending"},
+                       {"current_ending_id", id},
+                       {"pending_crisis_id", ""},
+                       {"pending_crisis_day", 0},
+                       {"current_ending_evidence", std::move(evidence)},
+                       {"append_history", std::move(entry)},
+                       {"append_memory", text_or(ending, "memory", body)},
+                       {"mark_collection", id}};
+  Value narration = Value{{"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
+  return Value{{"run_change", std::move(change)}, {"narration", std::move(narration)}};
+}
+
+Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value& ending) const {
+  const std::string id = field_text(ending, "id");
+  const std::string title = text_or(ending, "title", SUCCESS_TITLE);
+  const std::string body = text_or(ending, "body", SUCCESS_BODY);
+  Value entry = Value{{"id", id},
+                      {"title", title},
+                      {"day", today(state)},
+                      {"body", body},
+                      {"kind", text_or(ending, "kind", "success")}};
+  Value change = Value{{"status", "completed"},
+                       {"current_ending_id", id},
+                       {"pending_crisis_id", ""},
+                       {"pending_crisis_day", 0},
+                       {"append_history", std::move(entry)},
+                       {"append_memory", text_or(ending, "memory", body)},
+                       {"mark_collection", id}};
+  Value narration = Value{
+      {"title", title}, {"body", body}, {"emphasis", list_or(ending, "emphasis", words({SUCCESS_TITLE}))}};
+  return Value{{"run_change", std::move(change)}, {"narration", std::move(narration)}};
+}
+
+// ============================================================================
+// The hub's entry points
+// ============================================================================
+
+Value RunLifecycleSystem::_lifecycle_effects(const Value& state, const Value& checkpoint) const {
+  Value effects = Value::object();
+  if (checkpoint.is_object()) effects["checkpoint_save"] = checkpoint;
+  merge_effects(effects, _crisis_reset_effect(state));
+  merge_effects(effects, _crisis_effect(state));
+  merge_effects(effects, _success_effect(state));
+  return effects;
+}
+
+Value RunLifecycleSystem::observe_command(const Value& before, const Value& state, const Value& command,
+                                          const Value& result, const CheckpointPayloadFn& payload) const {
+  if (!get_bool(result, "success")) return Value::object();
+  Value effects = _crisis_reset_effect(state);
+  const Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
+  if (checkpoint.is_object()) merge_effects(effects, Value{{"checkpoint_save", checkpoint}});
+  merge_effects(effects, _crisis_effect(state));
+  merge_effects(effects, _success_effect(state));
+  return effects;
+}
+
+Value RunLifecycleSystem::evaluate_period_result(const Value& state) const {
+  return _lifecycle_effects(state, Value());
+}
+
+Value RunLifecycleSystem::daily_effects_with_checkpoints(const Value& state,
+                                                         const CheckpointPayloadFn& payload) const {
+  return _lifecycle_effects(state, RunCheckpoints::recap_checkpoint(state, payload));
+}
+
+// ============================================================================
+// Commands
+// ============================================================================
+
+Value RunLifecycleSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  auto checkpoint_id = [&] {
+    const std::string id = field_text(command, "checkpoint_id");
+    return id.empty() ? field_text(run, "last_checkpoint_id") : id;
+  };
+  if (type == "run.resolve_crisis") {
+    std::string crisis = field_text(command, "crisis_id");
+    if (crisis.empty()) crisis = field_text(run, "pending_crisis_id");
+    const Value choice = _choice_for(crisis, field_text(command, "choice_id"));
+    const bool available = !crisis.empty() && !choice.empty() && costs_met(state, get_value(choice, "costs"));
+    return Value{{"available", available},
+                 {"title", text_or(choice, "title", RESOLVE_PREVIEW_TITLE)},
+                 {"body", text_or(choice, "body", RESOLVE_PREVIEW_BODY)}};
+  }
+  if (type == "run.rewind_checkpoint") {
+    const std::string id = checkpoint_id();
+    return Value{{"available", !id.empty() && has(run["checkpoints"], id)},
+                 {"title", PREVIEW_REWIND_TITLE},
+                 {"body", PREVIEW_REWIND_BODY}};
+  }
+  if (type == "run.rewarded_rewind_checkpoint") {
+    const std::string id = checkpoint_id();
+    const Value ad = get_dict(state, "rewarded_ad_state");
+    const bool available =
+        get_string(run, "status") == "ending" && !id.empty() && has(run["checkpoints"], id) &&
+        !trim(field_text(command, "transaction_id")).empty() && !get_bool(ad, "run_rewind_once_used");
+    return Value{
+        {"available", available}, {"title", PREVIEW_REWARDED_TITLE}, {"body", PREVIEW_REWARDED_BODY}};
+  }
+  if (type == "run.restart_with_memory") {
+    return Value{{"available", true}, {"title", PREVIEW_RESTART_TITLE}, {"body", PREVIEW_RESTART_BODY}};
+  }
+  return Value{{"available", false}, {"blocked", true}};
+}
+
+Value RunLifecycleSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  if (type == "run.resolve_crisis") return _settle_resolve(state, command);
+  if (type == "run.rewind_checkpoint") return _settle_rewind(state, command);
+  if (type == "run.rewarded_rewind_checkpoint") return _settle_rewarded_rewind(state, command);
+  if (type == "run.restart_with_memory") return _settle_restart(state);
+  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+}
+
+Value RunLifecycleSystem::_settle_resolve(const Value& state, const Value& command) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const std::string pending = field_text(run, "pending_crisis_id");
+  std::string crisis = field_text(command, "crisis_id");
+  if (crisis.empty()) crisis = pending;
+  if (crisis.empty() || crisis != pending) return refusal(NO_CRISIS_TITLE, NO_CRISIS_BODY, words({"没有"}));
+  const Value choice = _choice_for(crisis, field_text(command, "choice_id"));
+  if (choice.empty()) return refusal(NO_CHOICE_TITLE, NO_CHOICE_BODY, words({"补救"}));
+  if (!costs_met(state, get_value(choice, "costs"))) {
+    return refusal(COST_TITLE, text_or(choice, "missing_text", COST_BODY), words({"代价不够"}));
+  }
+  Value result = Value{{"success", true},
+                       {"title", text_or(choice, "title", RESOLVED_TITLE)},
+                       {"body", text_or(choice, "result_text", text_or(choice, "body", RESOLVED_BODY))},
+                       {"emphasis", list_or(choice, "emphasis", words({"危局"}))}};
+  Value effects = get_dict(choice, "effects");
+  effects["run_change"] = Value{{"pending_crisis_id", ""},
+                                {"pending_crisis_day", 0},
+                                {"status", "playing"},
+                                {"append_resolved", crisis}};
+  effects["narration"] = result;
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value RunLifecycleSystem::_settle_rewind(const Value& state, const Value& command) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  std::string id = field_text(command, "checkpoint_id");
+  if (id.empty()) id = field_text(run, "last_checkpoint_id");
+  const Value* checkpoint = id.empty() ? nullptr : find(run["checkpoints"], id);
+  if (checkpoint == nullptr) return refusal(NO_CHECKPOINT_TITLE, NO_CHECKPOINT_BODY, words({"缺页"}));
+  const Value* saved = find(*checkpoint, "state");
+  if (saved == nullptr || !saved->is_object() || saved->empty()) {
+    return refusal(BROKEN_CHECKPOINT_TITLE, BROKEN_CHECKPOINT_BODY, words({"损坏"}));
+  }
+  const std::string label = text_or(*checkpoint, "label", REWIND_LABEL);
+  const std::string body = fmt(REWIND_BODY, label);
+  Value result =
+      Value{{"success", true}, {"title", REWIND_TITLE}, {"body", body}, {"emphasis", words({"回梦", label})}};
+  Value effects = Value::object();
+  effects["checkpoint_restore"] = Value{{"checkpoint_id", id}, {"state", *saved}, {"memory", body}};
+  effects["narration"] = result;
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value RunLifecycleSystem::_settle_rewarded_rewind(const Value& state, const Value& command) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  if (get_string(run, "status") != "ending")
+    return refusal(NOT_ENDING_TITLE, NOT_ENDING_BODY, words({"坏结局"}));
+  // Trimmed once: the same id is checked and stored.
+  const std::string transaction = trim(field_text(command, "transaction_id"));
+  if (transaction.empty()) return refusal(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, words({"完成凭据"}));
+  Value ad = get_dict(state, "rewarded_ad_state");
+  Value processed = get_array(ad, "processed_transactions");
+  if (list_has(processed, transaction)) return refusal(HONOURED_TITLE, HONOURED_BODY, words({"已处理"}));
+  if (as_bool(get_value(ad, "run_rewind_once_used")))
+    return refusal(USED_TITLE, USED_BODY, words({"每局一次"}));
+  if (!_reward_check || !_reward_check(transaction)) {
+    return refusal(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, words({UNCONFIRMED_EMPHASIS}));
+  }
+  Value settled = _settle_rewind(state, command);
+  if (!get_bool(dict_ref(settled, "result"), "success")) return settled;
+  processed.push_back(transaction);
+  while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)
+    processed.erase(processed.begin());
+  settled["effects"]["checkpoint_restore"]["rewarded_ad_state"] =
+      Value{{"run_rewind_once_used", true}, {"processed_transactions", std::move(processed)}};
+  return settled;
+}
+
+Value RunLifecycleSystem::_settle_restart(const Value& state) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const Value ending = ending_for(field_text(run, "current_ending_id"));
+  const std::string memory = text_or(ending, "memory", RESTART_MEMORY);
+  Value result = Value{
+      {"success", true}, {"title", RESTART_TITLE}, {"body", memory}, {"emphasis", words({"梦醒", "记住"})}};
+  Value effects = Value::object();
+  effects["rebirth_reset"] = Value{{"reason", RESTART_REASON}, {"memory", memory}};
+  effects["narration"] = result;
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+// ============================================================================
+// Fate ledger
+// ============================================================================
+
+Value RunLifecycleSystem::fate_metrics_snapshot(const Value& state) const {
+  return FateLedger::metrics_snapshot(state);
+}
+
+void RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_before,
+                                           const Value& fate_context) const {
+  Value entry = FateLedger::trace_entry(state, metrics_before, fate_context);
+  if (entry.is_object()) apply_run_change(state, Value{{"append_fate_trace", std::move(entry)}});
+}
+
+// ============================================================================
+// The run overview
+// ============================================================================
+
+Value RunLifecycleSystem::_crisis_view(const Value& state, const Value& run) const {
+  const std::string id = field_text(run, "pending_crisis_id");
+  if (id.empty()) return Value::object();
+  const Value ending = ending_for(id);
+  const Value& warning = dict_ref(ending, "warning");
+  const Value& evidence = run["pending_crisis_evidence"];
+  const Value* trigger = field_text(evidence, "ending_id") == id ? find(evidence, "trigger") : nullptr;
+  const bool has_trigger = trigger != nullptr && trigger->is_object() && !trigger->empty();
+  std::string body = field_text(warning, "body");
+  if (has_trigger) body += std::string(CURRENT_PREFIX) + field_text(*trigger, "body");
+
+  Value choices = Value::array();
+  for (const Value& choice : array_ref(ending, "resolve_choices")) {
+    if (!choice.is_object()) continue;
+    const bool navigate = is_navigate(choice);
+    const bool open = navigate || costs_met(state, get_value(choice, "costs"));
+    const std::string choice_id = field_text(choice, "id");
+    choices.push_back(Value{
+        {"id", choice_id},
+        {"title", text_or(choice, "title", CHOICE_TITLE)},
+        {"description", field_text(choice, "body")},
+        {"cost", field_text(choice, "cost_text")},
+        {"type", open ? "primary" : "disabled"},
+        {"state", open ? "available" : "locked"},
+        {"execute_mode", navigate ? "navigate" : "direct"},
+        {"target_route", field_text(choice, "target_route")},
+        {"focus_id", field_text(choice, "focus_id")},
+        {"command",
+         navigate ? Value::object()
+                  : Value{{"type", "run.resolve_crisis"}, {"crisis_id", id}, {"choice_id", choice_id}}}});
+  }
+  return Value{{"id", id},
+               {"title", text_or(warning, "title", text_or(ending, "title", WARNING_TITLE))},
+               {"body", body},
+               {"emphasis", list_or(warning, "emphasis", Value::array())},
+               {"choices", std::move(choices)},
+               {"trigger", has_trigger ? *trigger : Value::object()}};
+}
+
+Value RunLifecycleSystem::_ending_view(const Value& run) const {
+  const std::string id = field_text(run, "current_ending_id");
+  if (id.empty()) return Value::object();
+  const Value ending = ending_for(id);
+  return Value{{"id", id},
+               {"kind", text_or(ending, "kind", "bad")},
+               {"title", text_or(ending, "title", ENDING_TITLE)},
+               {"body", field_text(ending, "body")},
+               {"emphasis", list_or(ending, "emphasis", Value::array())},
+               {"image", text_or(ending, "image", DEFAULT_ENDING_IMAGE)},
+               {"memory", field_text(ending, "memory")},
+               {"vertical_tag", text_or(ending, "vertical_tag", DEFAULT_VERTICAL_TAG)},
+               {"overlay_text", text_or(ending, "overlay_text", DEFAULT_OVERLAY)},
+               {"evidence", run["current_ending_evidence"]}};
+}
+
+Value RunLifecycleSystem::build_snapshot(const Value& state) const {
+  const Value run = ensure_run_state(get_value(state, "run_state"));
+  Value checkpoints = Value::array();
+  for (const auto& [id, record] : run["checkpoints"].items()) {
+    checkpoints.push_back(
+        Value{{"id", id},
+              {"label", PlayerFacingNames::display_name(id, field_text(record, "label"), UNNAMED_CHECKPOINT)},
+              {"day", get_int(record, "day", 1)},
+              {"reason", text_or(record, "reason", REWIND_LABEL)}});
+  }
+  std::stable_sort(checkpoints.begin(), checkpoints.end(),
+                   [](const Value& a, const Value& b) { return get_int(a, "day") < get_int(b, "day"); });
+
+  Value actions = Value::array();
+  if (get_string(run, "status") == "ending") {
+    const std::string last = field_text(run, "last_checkpoint_id");
+    if (!last.empty()) {
+      actions.push_back(Value{{"id", "rewind_checkpoint"},
+                              {"title", "回到命运节点"},
+                              {"description", "带着记忆回到上一处关键账页"},
+                              {"cost", "保留坏结局图鉴"},
+                              {"type", "primary"},
+                              {"state", "available"},
+                              {"command", Value{{"type", "run.rewind_checkpoint"}, {"checkpoint_id", last}}},
+                              {"icon_text", "梦"}});
+    }
+    actions.push_back(Value{{"id", "restart_with_memory"},
+                            {"title", "第一日重来"},
+                            {"description", "保留梦痕，从破屋醒来"},
+                            {"cost", "继承结局记忆"},
+                            {"type", "secondary"},
+                            {"state", "available"},
+                            {"command", Value{{"type", "run.restart_with_memory"}}},
+                            {"icon_text", "生"}});
+  }
+
+  Value overview = Value::object();
+  overview["enabled"] = get_value(run, "enabled", true);
+  overview["status"] = get_value(run, "status", "playing");
+  overview["run_id"] = get_value(run, "run_id", 1);
+  overview["pending_crisis"] = _crisis_view(state, run);
+  overview["current_ending"] = _ending_view(run);
+  overview["ending_history"] = run["ending_history"];
+  overview["ending_collection"] = run["ending_collection"];
+  overview["memory_fragments"] = run["memory_fragments"];
+  overview["fate_ledger"] = run["fate_ledger"];
+  overview["checkpoints"] = std::move(checkpoints);
+  overview["last_checkpoint_id"] = get_value(run, "last_checkpoint_id", "");
+  overview["actions"] = std::move(actions);
+  return overview;
+}
+
+// ============================================================================
+// Checkpoint appliers
+// ============================================================================
+
+bool RunLifecycleSystem::apply_checkpoint_save(Value& state, const Value& effect) const {
+  return RunCheckpoints::apply_checkpoint_save(state, effect);
+}
+
+Value RunLifecycleSystem::restore_checkpoint_state(const Value& state, const Value& effect) const {
+  return RunCheckpoints::restore_state(state, effect);
+}
+
+Value RunLifecycleSystem::rebirth_reset_state(const Value& state, const Value& effect,
+                                              const RebirthSetup& setup) const {
+  return RunCheckpoints::rebirth_state(state, effect, setup);
+}
+
+}  // namespace tv

@@ -1,0 +1,115 @@
+#pragma once
+// RunLifecycleSystem: one playthrough of the chapter from waking on day 1 to an
+// ending. Watches the state for a bad ending's danger, warns (a crisis), ends
+// the run when a warned danger is not averted, declares success endings, and
+// keeps what outlives a run: the ending history, the collection and the
+// memory fragments. Also the rewind and restart commands, the fate ledger and
+// the `run_overview` read model.
+//
+// Invariants:
+//  - Keeps no game state: only the parsed endings data, sorted by priority
+//    (highest first) once at construction. Every operation reads `run_state`
+//    through `ensure_run_state`; only `apply_run_change` (and the checkpoint
+//    appliers in RunCheckpoints) write it.
+//  - The entry points for the hub compute every part from the same input
+//    state and change nothing; the hub applies what they return.
+//  - A rewarded rewind is granted only for a transaction id that the reward
+//    check confirms as completed and not yet consumed; without a check it is
+//    refused.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+
+namespace tv {
+
+class RunLifecycleSystem : public IRunLifecycleSystem {
+ public:
+  static constexpr int64_t MAX_ENDING_HISTORY = 20;
+  static constexpr int64_t MAX_FATE_LEDGER = 40;
+  static constexpr int64_t MAX_PROCESSED_TRANSACTIONS = 64;
+  static constexpr const char* ENDINGS_FILE = "res://ui/gameplay/data/endings_chapter1.json";
+
+  /// Answers whether the ad service recorded this (trimmed) transaction as
+  /// completed and not yet consumed.
+  using RewardCheckFn = std::function<bool(const std::string& transaction_id)>;
+
+  /// `endings_data` is the parsed endings file ({"endings": [...]}).
+  explicit RunLifecycleSystem(const Value& endings_data = Value::object());
+
+  /// The rewarded rewind's transaction check (empty: every rewarded rewind is refused).
+  void set_reward_check(RewardCheckFn check) { _reward_check = std::move(check); }
+
+  // --- Module protocol ---------------------------------------------------------
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override;
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// `run_overview`.
+  Value build_snapshot(const Value& state) const override;
+  /// "run_change".
+  void apply_section_change(Value& state, const Value& change) const override;
+
+  // --- Entry points of the hub ---------------------------------------------------
+  Value observe_command(const Value& before, const Value& state, const Value& command, const Value& result,
+                        const CheckpointPayloadFn& payload) const override;
+  Value evaluate_period_result(const Value& state) const override;
+  Value daily_effects_with_checkpoints(const Value& state, const CheckpointPayloadFn& payload) const override;
+  Value fate_metrics_snapshot(const Value& state) const override;
+  void record_fate_trace(Value& state, const Value& metrics_before, const Value& fate_context) const override;
+  bool apply_checkpoint_save(Value& state, const Value& effect) const override;
+  Value restore_checkpoint_state(const Value& state, const Value& effect) const override;
+  Value rebirth_reset_state(const Value& state, const Value& effect,
+                            const RebirthSetup& setup) const override;
+
+  // --- Shared rules --------------------------------------------------------------
+  /// The sixteen fields of a fresh run state.
+  static Value initial_run_state();
+  /// A shallow copy with every missing field defaulted and mistyped containers emptied.
+  static Value ensure_run_state(const Value& value);
+  /// Writes the change's keys, in order, into `state.run_state`.
+  void apply_run_change(Value& state, const Value& change) const;
+  /// The run state a restart begins with (history, collection and memories carried).
+  static Value state_after_restart(const Value& previous_state, const Value& reset_data);
+  /// Later parts win; maps under the same key are merged one level deep.
+  static void merge_effects(Value& target, const Value& source);
+  /// The condition language of warning and ending conditions.
+  static bool conditions_met(const Value& state, const Value& conditions);
+  static bool costs_met(const Value& state, const Value& costs);
+
+  /// The endings as evaluated (sorted).
+  const Value& endings() const { return _endings; }
+  /// A copy of the ending record with this id ({} when none).
+  Value ending_for(const std::string& id) const;
+
+ private:
+  Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;
+  Value _crisis_reset_effect(const Value& state) const;
+  Value _crisis_effect(const Value& state) const;
+  Value _success_effect(const Value& state) const;
+  bool _has_bad_ending_pressure(const Value& state) const;
+  Value _warning_effect(const Value& state, const Value& ending) const;
+  Value _ending_effect(const Value& state, const Value& ending) const;
+  Value _success_ending_effect(const Value& state, const Value& ending) const;
+  Value _warning_evidence(const Value& state, const Value& ending) const;
+  Value _lifecycle_effects(const Value& state, const Value& checkpoint) const;
+  Value _command_checkpoint(const Value& before, const Value& state, const Value& command,
+                            const CheckpointPayloadFn& payload) const;
+  Value _crisis_view(const Value& state, const Value& run) const;
+  Value _ending_view(const Value& run) const;
+
+  Value _settle_resolve(const Value& state, const Value& command) const;
+  Value _settle_rewind(const Value& state, const Value& command) const;
+  Value _settle_rewarded_rewind(const Value& state, const Value& command) const;
+  Value _settle_restart(const Value& state) const;
+
+  Value _endings = Value::array();
+  Value _index = Value::object();
+  RewardCheckFn _reward_check;
+};
+
+}  // namespace tv

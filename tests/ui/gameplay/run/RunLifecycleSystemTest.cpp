@@ -1,0 +1,599 @@
+// The run lifecycle: a household that starves into a warning, a bad ending and
+// a locked run, then wakes at a checkpoint and plays on; the crisis rules; the
+// resolve, rewind, rewarded rewind and restart commands; the run overview.
+
+#include "ui/gameplay/run/RunLifecycleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/run/RunCheckpoints.h"
+#include "ui/gameplay/survival/HouseholdHealthSystem.h"
+
+namespace tv {
+namespace {
+
+Value J(const char* text) { return *parse_json(text); }
+
+Value packaged_endings() {
+  const auto text =
+      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/endings_chapter1.json");
+  EXPECT_TRUE(text.has_value());
+  return text ? *parse_json(*text) : Value::object();
+}
+
+Value settle(const RunLifecycleSystem& run, const Value& state, const Value& command) {
+  Value rolls = Value::array();
+  return run.settle(state, command, rolls);
+}
+
+Value state_on_day(int64_t day, Value run_state = RunLifecycleSystem::initial_run_state()) {
+  Value s = Value::object();
+  s["calendar_clock"] = Value{{"absolute_day", day}, {"shichen", 0}};
+  s["day"] = day;
+  s["run_state"] = std::move(run_state);
+  return s;
+}
+
+// "test.wait" sleeps through to the next morning, so every dispatch runs one
+// daily settlement.
+class WaitModule : public GameModule {
+ public:
+  const std::vector<std::string>& handled() const override {
+    static const std::vector<std::string> types = {"test.wait"};
+    return types;
+  }
+  Value preview(const Value&, const Value&) const override { return Value{{"available", true}}; }
+  Value settle(const Value&, const Value&, Value&) const override {
+    return Value{{"effects", Value{{"time_change", Value{{"mode", "elapsed"}, {"force_next_day", true}}}}},
+                 {"result", Value{{"success", true}, {"title", "歇到天亮"}}}};
+  }
+};
+
+std::unique_ptr<GameDataCenter> household_hub(Value state, RunLifecycleSystem** run_out = nullptr) {
+  GameModules m;
+  m.farm = std::make_unique<WaitModule>();
+  auto run = std::make_unique<RunLifecycleSystem>(packaged_endings());
+  if (run_out != nullptr) *run_out = run.get();
+  m.run_lifecycle = std::move(run);
+  m.household_health = std::make_unique<HouseholdHealthSystem>();
+  return std::make_unique<GameDataCenter>(std::move(m), std::move(state));
+}
+
+Value household_state(int64_t health, int64_t satiety, int64_t water) {
+  Value s = state_on_day(1);
+  s["household_health"] = health;
+  s["household_satiety"] = satiety;
+  s["inventory"] = Value{{"clean_water", water}};
+  s["unlocks"] = Value{{"memory_warning_black_wind_burned_manor", true}, {"farm_tools", true}};
+  return s;
+}
+
+TEST(RunLifecycleSystemTest, PackagedEndingsCoverTheKnownEndingsWithChineseTexts) {
+  RunLifecycleSystem run(packaged_endings());
+  for (const char* id : {"starved_house", "black_wind_burned_manor", "grain_market_case", "debt_sold_manor",
+                         "family_scattered"}) {
+    const Value ending = run.ending_for(id);
+    ASSERT_FALSE(ending.empty()) << id;
+    EXPECT_EQ(get_string(ending, "kind", "bad"), "bad") << id;
+    EXPECT_FALSE(ending["warning_conditions"].empty()) << id;
+    EXPECT_FALSE(ending["ending_conditions"].empty()) << id;
+    for (const char* key : {"title", "body"}) {
+      EXPECT_TRUE(contains_cjk(get_string(ending["warning"], key))) << id << " warning " << key;
+    }
+    for (const char* key : {"title", "body", "memory"})
+      EXPECT_TRUE(contains_cjk(get_string(ending, key))) << id;
+    ASSERT_FALSE(ending["resolve_choices"].empty()) << id;
+    for (const Value& choice : ending["resolve_choices"]) {
+      EXPECT_TRUE(contains_cjk(get_string(choice, "title"))) << id;
+      if (get_string(choice, "mode") == "navigate") {
+        EXPECT_FALSE(get_string(choice, "target_route").empty()) << id;
+      } else {
+        EXPECT_TRUE(contains_cjk(get_string(choice, "result_text"))) << id;
+        EXPECT_TRUE(contains_cjk(get_string(choice, "missing_text"))) << id;
+      }
+    }
+  }
+  int success = 0;
+  for (const Value& e : run.endings()) success += get_string(e, "kind") == "success" ? 1 : 0;
+  EXPECT_GE(success, 1);
+  // A fresh household on day 1 is under no pressure at all.
+  Value fresh = state_on_day(1);
+  fresh["household_health"] = 50;
+  fresh["household_satiety"] = 45;
+  fresh["npc_affections"] = Value{{"vuz", 5}};
+  EXPECT_TRUE(run.daily_effects_with_checkpoints(fresh, nullptr).empty());
+}
+
+// ============================================================================
+// A whole bad run through the hub
+// ============================================================================
+
+TEST(RunLifecycleSystemTest, StarvingHouseholdIsWarnedThenEndsThenLocksThenRewindsAndPlaysOn) {
+  // The healthy morning of day 1 is a checkpoint the run can return to.
+  Value start = household_state(50, 0, 0);
+  Value healthy = household_state(60, 60, 10);
+  ASSERT_TRUE(RunCheckpoints::apply_checkpoint_save(
+      start, Value{{"id", "first_meal"}, {"label", "第一餐热糊"}, {"day", 1}, {"state", healthy}}));
+
+  RunLifecycleSystem* run = nullptr;
+  auto hub = household_hub(start, &run);
+
+  // Day 2: no food and no water cost 30 health; the starving house is warned about.
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "test.wait"}}), "success"));
+  Value rs = hub->state()["run_state"];
+  EXPECT_EQ(hub->state()["household_health"], 20);
+  EXPECT_EQ(rs["status"], "crisis");
+  EXPECT_EQ(rs["pending_crisis_id"], "starved_house");
+  EXPECT_EQ(rs["pending_crisis_day"], 2);
+  EXPECT_EQ(rs["pending_crisis_evidence"]["trigger"]["title"], "家人健康归零");
+  ASSERT_EQ(rs["pending_crisis_evidence"]["recovery_options"].size(), 2u);
+  EXPECT_EQ(hub->state()["event_log"].back()["title"], "破屋断炊");
+
+  // Day 3: health reaches 0 a day after the warning; the bad ending is declared.
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "test.wait"}}), "success"));
+  rs = hub->state()["run_state"];
+  EXPECT_EQ(hub->state()["household_health"], 0);
+  EXPECT_EQ(rs["status"], "ending");
+  EXPECT_EQ(rs["current_ending_id"], "starved_house");
+  EXPECT_EQ(rs["pending_crisis_id"], "");
+  ASSERT_EQ(rs["ending_history"].size(), 1u);
+  EXPECT_EQ(rs["ending_history"][0]["body"],
+            "断粮第2/3天、缺水第2/3天。家人健康降至0，沈家这一梦在破屋里断了。");
+  EXPECT_EQ(rs["ending_collection"]["starved_house"]["title"], "饿殍破屋");
+  EXPECT_EQ(rs["ending_collection"]["starved_house"]["first_day"], 3);
+  const Value& evidence = rs["current_ending_evidence"];
+  EXPECT_EQ(evidence["warning_day"], 2);
+  EXPECT_EQ(evidence["ended_day"], 3);
+  EXPECT_EQ(evidence["recovery_options"].size(), 2u);
+  // The health settlement ran under a fate context: both drops are in the trace.
+  ASSERT_EQ(evidence["recent_trace"].size(), 2u);
+  EXPECT_EQ(evidence["recent_trace"][0]["changes"][0]["before"], 20);
+  EXPECT_EQ(evidence["recent_trace"][0]["changes"][0]["after"], 0);
+  EXPECT_EQ(evidence["trigger"]["body"], "断粮第2/3天、缺水第2/3天；家人健康 20→0。");
+
+  // The run is locked: ordinary commands are refused, the run overview offers the way back.
+  const Value refused = hub->dispatch(Value{{"type", "test.wait"}});
+  EXPECT_FALSE(get_bool(refused, "success"));
+  EXPECT_EQ(refused["title"], "这一梦已经断了");
+  EXPECT_EQ(hub->state()["household_health"], 0);
+  const Value overview = run->build_snapshot(hub->state());
+  ASSERT_EQ(overview["actions"].size(), 2u);
+  EXPECT_EQ(overview["actions"][0]["command"],
+            J(R"({"type":"run.rewind_checkpoint","checkpoint_id":"first_meal"})"));
+  EXPECT_EQ(overview["actions"][1]["command"]["type"], "run.restart_with_memory");
+  EXPECT_EQ(overview["current_ending"]["vertical_tag"], "断炊");
+
+  // The rewind is settled by the module and its state swap applied as the hub's applier does.
+  const Value rewind = settle(*run, hub->state(), overview["actions"][0]["command"]);
+  ASSERT_TRUE(get_bool(rewind["result"], "success"));
+  EXPECT_EQ(rewind["result"]["body"], "你从第一餐热糊重新睁眼，坏结局仍记在心里。");
+  const Value restored = run->restore_checkpoint_state(hub->state(), rewind["effects"]["checkpoint_restore"]);
+  ASSERT_TRUE(restored.is_object());
+
+  auto again = household_hub(restored, &run);
+  const Value played = again->dispatch(Value{{"type", "test.wait"}});
+  ASSERT_TRUE(get_bool(played, "success")) << played.dump();
+  rs = again->state()["run_state"];
+  EXPECT_EQ(again->state()["day"], 2);
+  EXPECT_EQ(again->state()["household_health"], 68);  // a safe day recovers
+  EXPECT_EQ(rs["status"], "playing");
+  EXPECT_EQ(rs["run_id"], 2);
+  EXPECT_TRUE(has(rs["ending_collection"], "starved_house"));
+  EXPECT_EQ(rs["memory_fragments"], J(R"(["记住：先找水，再找能入口的东西，断炊之前就要动手。",
+                                            "你从第一餐热糊重新睁眼，坏结局仍记在心里。"])"));
+  EXPECT_EQ(rs["last_checkpoint_id"], "first_meal");
+}
+
+TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshRun) {
+  RunLifecycleSystem run(packaged_endings());
+  Value ended = household_state(0, 0, 0);
+  ended["calendar_clock"]["absolute_day"] = 9;
+  ended["rebirth_count"] = 1;
+  ended["rebirth_history"] = Value::array();
+  for (int i = 0; i < 10; ++i) ended["rebirth_history"].push_back(Value{{"day", i}});
+  run.apply_run_change(ended, J(R"({"status":"ending","current_ending_id":"starved_house",
+      "append_history":{"id":"starved_house","title":"饿殍破屋"},"mark_collection":"starved_house",
+      "append_memory":"旧的一梦"})"));
+  ASSERT_TRUE(RunCheckpoints::apply_checkpoint_save(
+      ended,
+      Value{
+          {"id", "day_7_recap"}, {"label", "第7日复盘"}, {"day", 7}, {"state", household_state(40, 10, 1)}}));
+
+  const Value restart = settle(run, ended, Value{{"type", "run.restart_with_memory"}});
+  ASSERT_TRUE(get_bool(restart["result"], "success"));
+  EXPECT_EQ(restart["result"]["title"], "梦醒第一日");
+  const std::string memory = "记住：先找水，再找能入口的东西，断炊之前就要动手。";
+  EXPECT_EQ(restart["effects"]["rebirth_reset"],
+            Value({{"reason", "run_restart_with_memory"}, {"memory", memory}}));
+
+  RebirthSetup setup;
+  setup.fresh_state = household_state(50, 45, 0);
+  setup.fresh_state["tech_tree"] = Value{{"knowledge_points", 99}};
+  setup.tech_tree_from_unlocks = [](const Value& unlocks) { return Value{{"from_unlocks", unlocks.size()}}; };
+  setup.calendar_initial = Value{{"month", 1}};
+  Value seen_by_setup;
+  setup.finish_new_game_setup = [&seen_by_setup](Value& s) {
+    seen_by_setup = s;
+    s["water"] = 0;  // what a new game's live water pool step writes
+  };
+  const Value next = run.rebirth_reset_state(ended, restart["effects"]["rebirth_reset"], setup);
+  ASSERT_TRUE(next.is_object());
+
+  const Value& rs = next["run_state"];
+  EXPECT_EQ(rs["status"], "playing");
+  EXPECT_EQ(rs["run_id"], 2);
+  EXPECT_EQ(rs["ending_collection"], ended["run_state"]["ending_collection"]);
+  EXPECT_EQ(rs["ending_history"], ended["run_state"]["ending_history"]);
+  EXPECT_EQ(rs["memory_fragments"], Value::array({"旧的一梦", memory}));
+  EXPECT_TRUE(rs["checkpoints"].empty());
+  EXPECT_EQ(rs["last_checkpoint_id"], "");
+  EXPECT_EQ(rs["current_ending_id"], "");
+  // Only the two memory unlocks of the ending survive; the tech tree follows them.
+  EXPECT_EQ(next["unlocks"],
+            J(R"({"memory_warning_starved_house":true,"memory_discount_starved_house":true})"));
+  EXPECT_EQ(next["tech_tree"], J(R"({"from_unlocks":2})"));
+  EXPECT_EQ(next["calendar"], J(R"({"month":1})"));
+  EXPECT_EQ(next["rebirth_count"], 2);
+  ASSERT_EQ(next["rebirth_history"].size(), 10u);
+  EXPECT_EQ(next["rebirth_history"][0]["day"], 1);  // the oldest gave way
+  EXPECT_EQ(next["rebirth_history"][9],
+            Value({{"day", 9}, {"reason", "run_restart_with_memory"}, {"memory", memory}}));
+  EXPECT_EQ(next["rewarded_ad_state"], RunCheckpoints::default_rewarded_ad_state());
+  // The new game's set-up ran last, on the rebuilt state.
+  EXPECT_EQ(seen_by_setup["run_state"]["run_id"], 2);
+  EXPECT_EQ(next["water"], 0);
+
+  // A second restart keeps every fragment and adds its line only once.
+  Value second = next;
+  const Value again = run.rebirth_reset_state(second, restart["effects"]["rebirth_reset"], setup);
+  EXPECT_EQ(again["run_state"]["memory_fragments"], Value::array({"旧的一梦", memory}));
+  EXPECT_EQ(again["run_state"]["run_id"], 3);
+  EXPECT_TRUE(has(again["run_state"]["ending_collection"], "starved_house"));
+}
+
+TEST(RunLifecycleSystemTest, RestartWithoutEndingUsesTheDefaultMemoryAndDisabledRunKeepsUnlocks) {
+  RunLifecycleSystem run(packaged_endings());
+  Value state = household_state(50, 10, 1);
+  state["run_state"]["enabled"] = false;
+  const Value restart = settle(run, state, Value{{"type", "run.restart_with_memory"}});
+  EXPECT_EQ(restart["result"]["body"], "这一梦走坏了，但你记住了哪一步会把沈家推下去。");
+  RebirthSetup setup;
+  setup.fresh_state = household_state(50, 45, 0);
+  const Value next = run.rebirth_reset_state(state, restart["effects"]["rebirth_reset"], setup);
+  EXPECT_EQ(next["unlocks"], state["unlocks"]);
+  EXPECT_EQ(run.rebirth_reset_state(state, Value("bad"), setup), Value());
+}
+
+// ============================================================================
+// Crisis rules
+// ============================================================================
+
+// Two bad endings keyed on story flags, so a test switches them on and off.
+Value rule_endings() {
+  return J(R"({"endings":[
+    {"id":"family_scattered","priority":5,
+     "warning_conditions":{"story_flag_present":"family_warn"},
+     "ending_conditions":{"story_flag_present":"family_end"},
+     "resolve_choices":[{"id":"talk","title":"谈一谈","costs":{"silver_wen":100},"missing_text":"钱不够。",
+                         "effects":{"currency_change":{"silver_wen":-100},"run_change":{"status":"x"},
+                                    "narration":{"title":"丢掉"}}},
+                        {"id":"go","mode":"navigate","target_route":"village_home"}]},
+    {"id":"starved_house","priority":1,
+     "warning_conditions":{"story_flag_present":"hunger_warn"},
+     "ending_conditions":{"story_flag_present":"hunger_end"}},
+    {"id":"quick_end","priority":9,"immediate_when_conditions_met":true,
+     "warning_conditions":{"story_flag_present":"never"},
+     "ending_conditions":{"story_flag_present":"quick"}},
+    {"id":"chapter_done","kind":"success","priority":3,"title":"功成",
+     "ending_conditions":{"story_flag_present":"done"}},
+    "not a record",
+    {"id":"ignored","kind":"other","priority":50}
+  ]})");
+}
+
+Value with_flags(Value state, std::initializer_list<const char*> flags) {
+  for (const char* f : flags) state["story_flags"][f] = true;
+  return state;
+}
+
+// Applies the effects' run change the way the hub does.
+Value applied(const RunLifecycleSystem& run, Value state, const Value& effects) {
+  if (const Value* change = find(effects, "run_change")) run.apply_run_change(state, *change);
+  return state;
+}
+
+TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
+  RunLifecycleSystem run(rule_endings());
+  ASSERT_EQ(run.endings().size(), 6u);
+  EXPECT_EQ(run.endings()[0]["id"], "ignored");
+  EXPECT_EQ(run.endings()[1]["id"], "quick_end");
+  EXPECT_EQ(run.endings()[5], "not a record");
+  EXPECT_EQ(run.ending_for("nobody"), Value::object());
+}
+
+TEST(RunLifecycleSystemTest, AWarnedEndingWaitsForALaterDayUnlessImmediate) {
+  RunLifecycleSystem run(rule_endings());
+  // Day 4: both condition sets hold, the warning comes first, no ending today.
+  Value s = with_flags(state_on_day(4), {"family_warn", "family_end"});
+  Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+  EXPECT_EQ(effects["run_change"]["status"], "crisis");
+  EXPECT_EQ(effects["run_change"]["pending_crisis_day"], 4);
+  s = applied(run, s, effects);
+  EXPECT_TRUE(run.evaluate_period_result(s).empty()) << "declared on the day of its warning";
+  // Day 5: declared.
+  s["calendar_clock"]["absolute_day"] = 5;
+  effects = run.evaluate_period_result(s);
+  EXPECT_EQ(effects["run_change"]["status"], "ending");
+  EXPECT_EQ(effects["run_change"]["current_ending_id"], "family_scattered");
+  EXPECT_EQ(effects["narration"]["title"], "坏结局");
+  // An ending without a warning of its own has no recovery options.
+  Value quick = with_flags(state_on_day(2), {"quick"});
+  effects = run.evaluate_period_result(quick);
+  EXPECT_EQ(effects["run_change"]["current_ending_id"], "quick_end");
+  EXPECT_EQ(effects["run_change"]["current_ending_evidence"]["recovery_options"], Value::array());
+  EXPECT_EQ(effects["run_change"]["current_ending_evidence"]["warning_day"], 0);
+  EXPECT_EQ(effects["run_change"]["current_ending_evidence"]["trigger"]["title"], "命线失守");
+}
+
+TEST(RunLifecycleSystemTest, StarvedHouseOutranksOthersDueAtOnce) {
+  RunLifecycleSystem run(rule_endings());
+  Value rs = RunLifecycleSystem::initial_run_state();
+  rs["status"] = "crisis";
+  rs["pending_crisis_id"] = "family_scattered";
+  rs["pending_crisis_day"] = 3;
+  rs["warned_endings"] = Value::array({"family_scattered", "starved_house"});
+  const Value s = with_flags(state_on_day(6, rs), {"family_end", "hunger_end"});
+  const Value effects = run.evaluate_period_result(s);
+  EXPECT_EQ(effects["run_change"]["current_ending_id"], "starved_house");
+  EXPECT_EQ(effects["narration"]["body"], "家人健康已经归零。家人健康降至0，沈家这一梦在破屋里断了。");
+}
+
+TEST(RunLifecycleSystemTest, ResetClearsACrisisOnceItsDangerPassesAndSuccessNeedsCalm) {
+  RunLifecycleSystem run(rule_endings());
+  Value s = with_flags(state_on_day(3), {"family_warn", "done"});
+  // Pressure blocks the success ending.
+  Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+  EXPECT_EQ(effects["run_change"]["status"], "crisis");
+  EXPECT_FALSE(has(effects["run_change"], "current_ending_id"));
+  s = applied(run, s, effects);
+  // The danger passes: the reset clears the crisis and, with no pressure
+  // left, the success evaluation of the same pass declares the ending (the
+  // later part wins the merged run change).
+  s["story_flags"]["family_warn"] = false;
+  effects = run.daily_effects_with_checkpoints(s, nullptr);
+  EXPECT_EQ(effects["run_change"]["warned_endings"], Value::array());
+  EXPECT_EQ(effects["run_change"]["pending_crisis_id"], "");
+  EXPECT_EQ(effects["run_change"]["status"], "completed");
+  EXPECT_EQ(effects["run_change"]["current_ending_id"], "chapter_done");
+  EXPECT_EQ(effects["narration"]["title"], "功成");
+  s = applied(run, s, effects);
+  EXPECT_EQ(s["run_state"]["status"], "completed");
+  EXPECT_EQ(s["run_state"]["ending_collection"]["chapter_done"]["title"], "功成");
+  // A collected success ending is never declared again, even after a restart.
+  Value next = state_on_day(1, RunLifecycleSystem::state_after_restart(s, Value::object()));
+  next = with_flags(next, {"done"});
+  EXPECT_TRUE(run.daily_effects_with_checkpoints(next, nullptr).empty());
+}
+
+TEST(RunLifecycleSystemTest, ResolveCrisisRefusesAndSettles) {
+  RunLifecycleSystem run(rule_endings());
+  Value rs = RunLifecycleSystem::initial_run_state();
+  rs["status"] = "crisis";
+  rs["pending_crisis_id"] = "family_scattered";
+  rs["pending_crisis_day"] = 2;
+  Value s = with_flags(state_on_day(3, rs), {"family_warn"});
+  s["market"] = Value{{"silver_wen", 50}};
+
+  struct Row {
+    const char* name;
+    Value command;
+    const char* title;
+    const char* body;
+  } rows[] = {
+      {"other crisis", J(R"({"type":"run.resolve_crisis","crisis_id":"starved_house","choice_id":"talk"})"),
+       "没有这场危局", "眼下没有这条命线要补救。"},
+      {"unknown choice", J(R"({"type":"run.resolve_crisis","choice_id":"pray"})"), "补救方案不明",
+       "这条补救路还没有写进命簿。"},
+      {"too poor", J(R"({"type":"run.resolve_crisis","choice_id":"talk"})"), "补救代价不够", "钱不够。"},
+  };
+  for (const Row& row : rows) {
+    const Value out = settle(run, s, row.command);
+    EXPECT_FALSE(get_bool(out["result"], "success")) << row.name;
+    EXPECT_TRUE(get_bool(out["result"], "blocked")) << row.name;
+    EXPECT_EQ(out["result"]["title"], row.title) << row.name;
+    EXPECT_EQ(out["result"]["body"], row.body) << row.name;
+    EXPECT_TRUE(out["effects"].empty()) << row.name;
+  }
+  EXPECT_FALSE(
+      get_bool(run.preview(s, J(R"({"type":"run.resolve_crisis","choice_id":"talk"})")), "available"));
+
+  s["market"]["silver_wen"] = 100;
+  const Value out = settle(run, s, J(R"({"type":"run.resolve_crisis","choice_id":"talk"})"));
+  ASSERT_TRUE(get_bool(out["result"], "success"));
+  EXPECT_EQ(out["result"]["title"], "谈一谈");
+  EXPECT_EQ(out["result"]["body"], "你抓住了最后一线，把局势从悬崖边拉回半步。");
+  EXPECT_EQ(out["effects"]["currency_change"], J(R"({"silver_wen":-100})"));
+  EXPECT_EQ(out["effects"]["run_change"],
+            J(R"({"pending_crisis_id":"","pending_crisis_day":0,"status":"playing",
+                                                "append_resolved":"family_scattered"})"));
+  EXPECT_EQ(out["effects"]["narration"], out["result"]);
+
+  // Resolved: not warned again while the danger stands, and the overview shows no crisis.
+  s = applied(run, s, out["effects"]);
+  EXPECT_TRUE(run.daily_effects_with_checkpoints(s, nullptr).empty());
+  EXPECT_EQ(run.build_snapshot(s)["pending_crisis"], Value::object());
+}
+
+TEST(RunLifecycleSystemTest, CrisisViewReadsCostsNowWhileEvidenceKeepsTheWarningMoment) {
+  RunLifecycleSystem run(rule_endings());
+  Value s = with_flags(state_on_day(2), {"family_warn"});
+  s["market"] = Value{{"silver_wen", 500}};
+  s = applied(run, s, run.daily_effects_with_checkpoints(s, nullptr));
+  s["market"]["silver_wen"] = 0;
+  const Value view = run.build_snapshot(s)["pending_crisis"];
+  ASSERT_EQ(view["choices"].size(), 2u);
+  EXPECT_EQ(view["title"], "命线将断");
+  EXPECT_EQ(view["body"], "\n当前：vuz关系 0（离散线 -35）。");
+  EXPECT_EQ(view["choices"][0]["type"], "disabled");
+  EXPECT_EQ(view["choices"][0]["state"], "locked");
+  EXPECT_EQ(view["choices"][0]["command"],
+            J(R"({"type":"run.resolve_crisis","crisis_id":"family_scattered","choice_id":"talk"})"));
+  EXPECT_EQ(view["choices"][1]["type"], "primary");
+  EXPECT_EQ(view["choices"][1]["execute_mode"], "navigate");
+  EXPECT_EQ(view["choices"][1]["command"], Value::object());
+  const Value& options = s["run_state"]["pending_crisis_evidence"]["recovery_options"];
+  EXPECT_TRUE(get_bool(options[0], "available"));
+  EXPECT_EQ(options[1]["mode"], "navigate");
+  EXPECT_TRUE(run.build_snapshot(s)["actions"].empty());
+}
+
+// ============================================================================
+// Run change
+// ============================================================================
+
+TEST(RunLifecycleSystemTest, RunChangeKeepsItsCapsAndRepairsTheSection) {
+  RunLifecycleSystem run(packaged_endings());
+  Value s = state_on_day(4, J(R"({"ending_history":"broken","checkpoints":[],"enabled":false})"));
+  for (int i = 0; i < 21; ++i) run.apply_run_change(s, Value{{"append_history", Value{{"n", i}}}});
+  for (int i = 0; i < 41; ++i) run.apply_run_change(s, Value{{"append_fate_trace", Value{{"n", i}}}});
+  run.apply_run_change(s, J(R"({"append_warned":"a","append_resolved":"b","mark_collection":"starved_house",
+                                "append_memory":"m","custom":[1]})"));
+  run.apply_run_change(s, J(R"({"append_warned":"a","append_memory":"m"})"));
+  const Value& rs = s["run_state"];
+  EXPECT_EQ(rs.size(), 17u);  // sixteen fields and the custom key
+  EXPECT_FALSE(get_bool(rs, "enabled", true));
+  ASSERT_EQ(rs["ending_history"].size(), 20u);
+  EXPECT_EQ(rs["ending_history"][0]["n"], 20);
+  EXPECT_EQ(rs["ending_history"][19]["n"], 1);
+  ASSERT_EQ(rs["fate_ledger"].size(), 40u);
+  EXPECT_EQ(rs["fate_ledger"][0]["n"], 1);
+  EXPECT_EQ(rs["warned_endings"], Value::array({"a"}));
+  EXPECT_EQ(rs["memory_fragments"], Value::array({"m"}));
+  EXPECT_EQ(rs["ending_collection"]["starved_house"], J(R"({"seen":true,"first_day":4,"title":"饿殍破屋"})"));
+  EXPECT_TRUE(rs["checkpoints"].is_object());
+  EXPECT_EQ(rs["custom"], Value::array({1}));
+}
+
+// ============================================================================
+// Rewind and the rewarded rewind
+// ============================================================================
+
+struct RewindFixture : ::testing::Test {
+  RunLifecycleSystem run{packaged_endings()};
+  std::vector<std::string> asked;
+  std::vector<std::string> completed = {"tx-1", "tx-2"};
+  Value state;
+
+  void SetUp() override {
+    run.set_reward_check([this](const std::string& id) {
+      asked.push_back(id);
+      return std::find(completed.begin(), completed.end(), id) != completed.end();
+    });
+    Value rs = RunLifecycleSystem::initial_run_state();
+    rs["status"] = "ending";
+    rs["current_ending_id"] = "starved_house";
+    state = state_on_day(5, rs);
+    state["rewarded_ad_state"] = J(R"({"run_rewind_once_used":false,"processed_transactions":["tx-old"]})");
+    ASSERT_TRUE(RunCheckpoints::apply_checkpoint_save(
+        state, Value{{"id", "day_4_node"}, {"label", "第四日"}, {"day", 4}, {"state", state_on_day(4)}}));
+  }
+  Value rewarded(const std::string& transaction, const std::string& checkpoint = "") {
+    Value c = Value{{"type", "run.rewarded_rewind_checkpoint"}, {"transaction_id", transaction}};
+    if (!checkpoint.empty()) c["checkpoint_id"] = checkpoint;
+    return settle(run, state, c);
+  }
+};
+
+TEST_F(RewindFixture, RewardedRewindRefusals) {
+  struct Row {
+    const char* name;
+    std::function<void(Value&)> prepare;
+    std::string transaction;
+    std::string checkpoint;
+    const char* title;
+  };
+  const std::vector<Row> rows = {
+      {"outside an ending", [](Value& s) { s["run_state"]["status"] = "crisis"; }, "tx-1", "",
+       "当前不能回梦"},
+      {"blank id", nullptr, " \t ", "", "广告凭据缺失"},
+      {"already honoured", nullptr, " tx-old ", "", "奖励已经发放"},
+      {"used this run", [](Value& s) { s["rewarded_ad_state"]["run_rewind_once_used"] = true; }, "tx-1", "",
+       "本局回梦已用"},
+      {"unknown to the ad service", nullptr, "tx-forged", "", "广告凭据无效"},
+      {"missing checkpoint", nullptr, "tx-1", "nowhere", "命运节点缺页"},
+  };
+  const Value original = state;
+  for (const Row& row : rows) {
+    state = original;
+    if (row.prepare) row.prepare(state);
+    const Value out = rewarded(row.transaction, row.checkpoint);
+    EXPECT_FALSE(get_bool(out["result"], "success")) << row.name;
+    EXPECT_EQ(out["result"]["title"], row.title) << row.name;
+    EXPECT_TRUE(out["effects"].empty()) << row.name;
+  }
+  state = original;
+  EXPECT_FALSE(get_bool(run.preview(state, Value{{"type", "run.rewarded_rewind_checkpoint"}}), "available"));
+  EXPECT_TRUE(
+      get_bool(run.preview(state, Value{{"type", "run.rewarded_rewind_checkpoint"}, {"transaction_id", "x"}}),
+               "available"));
+}
+
+TEST_F(RewindFixture, RewardedRewindRefusedWithoutAnAdService) {
+  RunLifecycleSystem bare(packaged_endings());
+  Value rolls = Value::array();
+  const Value out = bare.settle(
+      state, Value{{"type", "run.rewarded_rewind_checkpoint"}, {"transaction_id", "tx-1"}}, rolls);
+  EXPECT_EQ(out["result"]["title"], "广告凭据无效");
+}
+
+TEST_F(RewindFixture, RewardedRewindAcceptsACompletedIdOnceTrimmed) {
+  const Value out = rewarded("  tx-1\n");
+  ASSERT_TRUE(get_bool(out["result"], "success")) << out.dump();
+  EXPECT_EQ(asked, std::vector<std::string>({"tx-1"}));
+  const Value& restore = out["effects"]["checkpoint_restore"];
+  EXPECT_EQ(restore["checkpoint_id"], "day_4_node");
+  EXPECT_EQ(restore["rewarded_ad_state"],
+            J(R"({"run_rewind_once_used":true,"processed_transactions":["tx-old","tx-1"]})"));
+
+  // Once restored, the record travels with the new state: neither the same id
+  // nor a fresh one is honoured again in this run.
+  Value after = run.restore_checkpoint_state(state, restore);
+  after["run_state"]["status"] = "ending";
+  state = after;
+  EXPECT_EQ(rewarded("tx-1")["result"]["title"], "奖励已经发放");
+  EXPECT_EQ(rewarded("tx-2")["result"]["title"], "本局回梦已用");
+  // The free rewind carries the used flag along.
+  const Value free = settle(run, state, Value{{"type", "run.rewind_checkpoint"}});
+  ASSERT_TRUE(get_bool(free["result"], "success"));
+  EXPECT_TRUE(get_bool(
+      run.restore_checkpoint_state(state, free["effects"]["checkpoint_restore"])["rewarded_ad_state"],
+      "run_rewind_once_used"));
+}
+
+TEST_F(RewindFixture, FreeRewindRefusalsAndAPlayingRewind) {
+  EXPECT_EQ(settle(run, state,
+                   J(R"({"type":"run.rewind_checkpoint","checkpoint_id":"nowhere"})"))["result"]["title"],
+            "命运节点缺页");
+  Value broken = state;
+  broken["run_state"]["checkpoints"]["day_4_node"]["state"] = Value::object();
+  EXPECT_EQ(settle(run, broken, J(R"({"type":"run.rewind_checkpoint"})"))["result"]["title"], "命运节点损坏");
+  Value playing = state;
+  playing["run_state"]["status"] = "playing";
+  const Value out = settle(run, playing, J(R"({"type":"run.rewind_checkpoint"})"));
+  ASSERT_TRUE(get_bool(out["result"], "success"));
+  EXPECT_EQ(out["result"]["emphasis"], Value::array({"回梦", "第四日"}));
+  EXPECT_EQ(
+      run.restore_checkpoint_state(playing, out["effects"]["checkpoint_restore"])["run_state"]["run_id"], 2);
+}
+
+}  // namespace
+}  // namespace tv
