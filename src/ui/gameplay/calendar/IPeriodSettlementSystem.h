@@ -13,6 +13,12 @@ class IPeriodSettlementSystem : public GameModule {
   virtual Value resume_after_interruption(Value& state) const = 0;
   /// The "period_result" effect.
   virtual void apply_period_result(Value& state, const Value& change) const = 0;
+  /// The month result for these policies (the calendar's effective ones when
+  /// `policies` is empty). Writes nothing. A settlement without a month
+  /// computation answers {}.
+  virtual Value preview_settlement(const Value& /*state*/, const Value& /*policies*/) const {
+    return Value::object();
+  }
 };
 
 }  // namespace tv

@@ -1,0 +1,586 @@
+#include "ui/gameplay/calendar/CalendarSystem.h"
+
+#include <utility>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+// Sections: HANDLED and texts; the policy tables; small helpers; protocol
+// (preview, settle); the day step, the clock mirror and the applier; the read
+// model.
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"calendar.set_period_policy", "calendar.set_ten_day_policy",
+                                          "calendar.resolve_interruption"};
+
+// --- Player-facing texts -----------------------------------------------------------
+constexpr const char* PERIOD_SET_TITLE = "月策已定";
+constexpr const char* PERIOD_UNKNOWN_TITLE = "月策未明";
+constexpr const char* PERIOD_UNKNOWN_BODY = "这条月度策略还没有写进议事厅。";
+constexpr const char* PERIOD_UNKNOWN_EMPHASIS = "月策";
+constexpr const char* TEN_DAY_SET_TITLE = "旬策已定";
+constexpr const char* TEN_DAY_UNKNOWN_TITLE = "旬策未明";
+constexpr const char* TEN_DAY_UNKNOWN_BODY = "这条旬策还没有写进议事厅。";
+constexpr const char* TEN_DAY_UNKNOWN_EMPHASIS = "旬策";
+constexpr const char* RESOLVED_TITLE = "变故落定";
+constexpr const char* RESOLVED_BODY = "议事厅把这桩变故记入月账，庄园经营继续往下走。";
+constexpr const char* RESOLVED_EMPHASIS = "月账";
+constexpr const char* NO_INTERRUPTION_TITLE = "无月中变故";
+constexpr const char* NO_INTERRUPTION_BODY = "本月没有需要额外拍板的打断事件。";
+constexpr const char* NO_INTERRUPTION_EMPHASIS = "没有";
+constexpr const char* PREVIEW_PERIOD_TITLE = "议定月策";
+constexpr const char* PREVIEW_PERIOD_BODY = "本月庄园按这条策略调度。";
+constexpr const char* PREVIEW_TEN_DAY_TITLE = "议定旬策";
+constexpr const char* PREVIEW_TEN_DAY_BODY = "本旬庄园按这个侧重调度。";
+constexpr const char* PREVIEW_RESOLVE_TITLE = "处理月中变故";
+constexpr const char* PREVIEW_RESOLVE_BODY = "先把打断经营的变故落定。";
+constexpr const char* DAY_TEXT = "第%d日";
+constexpr const char* TURN_TEXT_MONTHLY = "月度经营 · 第%d旬";
+constexpr const char* TURN_TEXT_DAILY = "逐日求生 · 第%d日";
+constexpr const char* COUNCIL_TITLE = "召开月度议事";
+constexpr const char* COUNCIL_DESCRIPTION = "按当前月策结算田地、工坊、订单和威胁";
+constexpr const char* COUNCIL_COST = "不触发30次日结";
+constexpr const char* COUNCIL_ICON_TEXT = "议";
+constexpr const char* LEVEL_HIGH = "偏高";
+constexpr const char* LEVEL_MEDIUM = "中等";
+constexpr const char* LEVEL_LOW = "偏低";
+constexpr const char* VENTURE_NONE = "未成";
+constexpr const char* UNPAID_SUFFIX = "（欠款%d文）";
+
+// --- Policy tables ------------------------------------------------------------------
+struct Option {
+  const char* id;
+  const char* title;
+  const char* body;
+  const char* cost;
+};
+struct Group {
+  const char* category;
+  const char* title;
+  const char* icon;
+  const char* texture;
+  Option options[3];
+};
+const Group GROUPS[] = {
+    {"production",
+     "生产方针",
+     "assets/images/transparent/26_yuedu/yuedu_009.png",
+     "assets/images/transparent/26_yuedu/yuedu_004.png",
+     {{"grain_focus", "主攻粮食", "田垄优先，先把仓底压实。", "红薯入仓更稳"},
+      {"mixed_crops", "粮肥并行", "红薯、肥料和工坊材料均衡推进。", "收益均衡"},
+      {"workshop_focus", "工坊试制", "腾出人手烧灰、制器，推产业速度。", "肥皂与器物更快"}}},
+    {"trade",
+     "商贸方针",
+     "assets/images/transparent/26_yuedu/yuedu_010.png",
+     "assets/images/transparent/26_yuedu/yuedu_005.png",
+     {{"internal_stability", "稳守内需", "少走险市，先稳庄内周转。", "风险低，银钱平稳"},
+      {"external_trade", "外市开路", "把肥皂、薯干和余货送进市口。", "钱快，官面注意上升"},
+      {"stockpile", "囤货待价", "少出货，多压库存等好价。", "少赚现钱，抗风险"}}},
+    {"staff",
+     "人事方针",
+     "assets/images/transparent/26_yuedu/yuedu_011.png",
+     "assets/images/transparent/26_yuedu/yuedu_006.png",
+     {{"careful_work", "精耕细作", "熟手守关键活，少出错。", "稳定产出"},
+      {"hire_workers", "短雇帮工", "花钱雇一批能干粗活的人。", "产出高，银钱少"},
+      {"settle_people", "收拢流民", "以工换粮，让愿意留下的人入庄。", "民望升，耗粮"}}},
+    {"defense",
+     "防务方针",
+     "assets/images/transparent/26_yuedu/yuedu_012.png",
+     "assets/images/transparent/26_yuedu/yuedu_007.png",
+     {{"hold_walls", "固守城防", "修墙守夜，先让庄门稳住。", "夜袭风险下降"},
+      {"patrol_out", "外巡探路", "派人看山路和陌生脚印。", "提前发现风险"},
+      {"train_militia", "操练民勇", "少做一笔工，多练一晚阵。", "防线更硬"}}},
+};
+
+struct Alias {
+  const char* id;
+  const char* category;
+  const char* target;
+};
+// In card order.
+const Alias ALIASES[] = {
+    {"production_focus", "production", "grain_focus"},
+    {"trade_focus", "trade", "external_trade"},
+    {"defense_focus", "defense", "hold_walls"},
+    {"relief_focus", "staff", "settle_people"},
+};
+
+struct Risk {
+  const char* title;
+  const char* body;
+  const char* field;
+};
+const Risk RISKS[] = {
+    {"粮市目光", "官仓与刘家会盯着大宗出货。", "official_attention"},
+    {"夜袭影子", "黑风山会闻着粮味探庄。", "bandit_threat"},
+    {"庄内人心", "流民和帮工要靠饭与规矩压住。", "public_unrest"},
+};
+
+constexpr const char* ICON_GRAIN = "assets/images/transparent/26_yuedu/yuedu_020.png";
+constexpr const char* ICON_SILVER = "assets/images/transparent/26_yuedu/yuedu_021.png";
+constexpr const char* ICON_VENTURE = "assets/images/transparent/25_chanye/chanye_016.png";
+constexpr const char* PREVIEW_SOURCE = "PeriodSettlementSystem.preview_settlement";
+
+// --- Small helpers --------------------------------------------------------------------
+
+Value refusal(const char* title, const char* body, const char* emphasis) {
+  return Value{{"effects", Value::object()},
+               {"result", Value{{"success", false},
+                                {"blocked", true},
+                                {"title", title},
+                                {"body", body},
+                                {"emphasis", Value::array({emphasis})}}}};
+}
+
+Value success(const char* title, const std::string& body, const std::string& emphasis, Value change) {
+  Value result =
+      Value{{"success", true}, {"title", title}, {"body", body}, {"emphasis", Value::array({emphasis})}};
+  return Value{{"effects", Value{{"calendar_change", std::move(change)}, {"narration", result}}},
+               {"result", result}};
+}
+
+std::string legacy_id_for(const std::string& category, const std::string& option_id) {
+  for (const Alias& a : ALIASES) {
+    if (category == a.category && option_id == a.target) return a.id;
+  }
+  if (category == "trade") return "trade_focus";
+  if (category == "staff") return "relief_focus";
+  if (category == "defense") return "defense_focus";
+  return "production_focus";
+}
+
+const Alias* alias_of(const std::string& id) {
+  for (const Alias& a : ALIASES) {
+    if (id == a.id) return &a;
+  }
+  return nullptr;
+}
+
+std::string level_of(int64_t value) {
+  if (value >= 70) return LEVEL_HIGH;
+  if (value >= 35) return LEVEL_MEDIUM;
+  return LEVEL_LOW;
+}
+
+std::string signed_amount(int64_t amount, const char* unit) {
+  if (amount > 0) return fmt("+%d%s", amount, unit);
+  if (amount < 0) return fmt("%d%s", amount, unit);
+  return fmt("0%s", unit);
+}
+
+int64_t number_or(const Value& dict, const char* key, int64_t def) {
+  const Value* v = find(dict, key);
+  return v != nullptr && is_number(*v) ? as_int(*v) : def;
+}
+
+}  // namespace
+
+// ============================================================================
+// Tables
+// ============================================================================
+
+const Value& CalendarSystem::DEFAULT_PERIOD_POLICIES() {
+  static const Value defaults = Value{{"production", "grain_focus"},
+                                      {"trade", "internal_stability"},
+                                      {"staff", "careful_work"},
+                                      {"defense", "hold_walls"}};
+  return defaults;
+}
+
+Value CalendarSystem::lookup_policy(const std::string& category, const std::string& policy_id) {
+  for (const Group& g : GROUPS) {
+    if (!category.empty() && category != g.category) continue;
+    for (const Option& o : g.options) {
+      if (policy_id != o.id) continue;
+      return Value{{"id", o.id},     {"title", o.title},       {"body", o.body},
+                   {"cost", o.cost}, {"category", g.category}, {"group_title", g.title},
+                   {"icon", g.icon}};
+    }
+  }
+  if (const Alias* a = alias_of(policy_id)) return lookup_policy(a->category, a->target);
+  return Value::object();
+}
+
+bool CalendarSystem::monthly_ready(const Value& state) {
+  if (TimeProgressionSystem::absolute_day_from_state(state) < 30) return false;
+  const Value& flags = dict_ref(state, "story_flags");
+  if (!get_bool(flags, "chapter1_first_hour_complete")) return false;
+  if (get_bool(flags, TimeProgressionSystem::MONTH_MODE_FLAG)) return true;
+  const Value& summary = dict_ref(dict_ref(state, "chapter1_phase"), "latest_summary");
+  return get_bool(summary, "is_final") && get_int(summary, "summary_day", 0) >= 30;
+}
+
+// ============================================================================
+// Section and defaults
+// ============================================================================
+
+const std::vector<std::string>& CalendarSystem::handled() const { return HANDLED; }
+
+Value CalendarSystem::initial_state() const {
+  return Value{{"era", "chapter1_daily"},
+               {"year", 1},
+               {"month", 1},
+               {"day_of_month", 1},
+               {"absolute_day", 1},
+               {"turn_unit", "day"},
+               {"turn_index", 1},
+               {"active_policy", "production_focus"},
+               {"period_policies", DEFAULT_PERIOD_POLICIES()},
+               {"ten_day_policy", ""},
+               {"ten_day_index", 0},
+               {"monthly_unlocked", false},
+               {"pending_transition", false},
+               {"interruption", Value::object()},
+               {"history", Value::array()}};
+}
+
+Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value& /*state*/) const {
+  Value section = section_in.is_object() ? section_in : Value::object();
+  const Value initial = initial_state();
+  for (const auto& [key, value] : initial.items()) {
+    if (!has(section, key)) section[key] = value;
+  }
+  if (!section["history"].is_array()) section["history"] = Value::array();
+  if (!section["interruption"].is_object()) section["interruption"] = Value::object();
+  Value& policies = section["period_policies"];
+  if (!policies.is_object()) policies = DEFAULT_PERIOD_POLICIES();
+  for (const auto& [category, option] : DEFAULT_PERIOD_POLICIES().items()) {
+    if (!has(policies, category)) policies[category] = option;
+  }
+  return section;
+}
+
+Value CalendarSystem::_section(const Value& state) const {
+  return ensure_state_defaults(get_value(state, "calendar"), state);
+}
+
+// ============================================================================
+// Protocol
+// ============================================================================
+
+Value CalendarSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const std::string category = get_string(command, "category");
+  const std::string policy_id = get_string(command, "policy_id");
+  if (type == "calendar.set_period_policy") {
+    return Value{{"available", !lookup_policy(category, policy_id).empty()},
+                 {"title", PREVIEW_PERIOD_TITLE},
+                 {"body", PREVIEW_PERIOD_BODY}};
+  }
+  if (type == "calendar.set_ten_day_policy") {
+    return Value{{"available", !lookup_policy(category, policy_id).empty()},
+                 {"title", PREVIEW_TEN_DAY_TITLE},
+                 {"body", PREVIEW_TEN_DAY_BODY}};
+  }
+  if (type == "calendar.resolve_interruption") {
+    return Value{{"available", !dict_ref(_section(state), "interruption").empty()},
+                 {"title", PREVIEW_RESOLVE_TITLE},
+                 {"body", PREVIEW_RESOLVE_BODY}};
+  }
+  return Value{{"available", false}, {"blocked", true}};
+}
+
+Value CalendarSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  const Value section = _section(state);
+
+  if (type == "calendar.set_period_policy") {
+    const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
+    if (found.empty()) return refusal(PERIOD_UNKNOWN_TITLE, PERIOD_UNKNOWN_BODY, PERIOD_UNKNOWN_EMPHASIS);
+    // Stored as the option found: an alias id or a stray category never
+    // reaches the policies the settlement acts on.
+    const std::string category = get_string(found, "category");
+    const std::string option = get_string(found, "id");
+    Value policies = get_dict(section, "period_policies");
+    policies[category] = option;
+    Value change =
+        Value{{"active_policy", legacy_id_for(category, option)}, {"period_policies", std::move(policies)}};
+    return success(PERIOD_SET_TITLE, get_string(found, "body"), get_string(found, "title"),
+                   std::move(change));
+  }
+
+  if (type == "calendar.set_ten_day_policy") {
+    const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
+    if (found.empty()) return refusal(TEN_DAY_UNKNOWN_TITLE, TEN_DAY_UNKNOWN_BODY, TEN_DAY_UNKNOWN_EMPHASIS);
+    const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+    Value change = Value{{"ten_day_policy", get_string(found, "id")},
+                         {"ten_day_category", get_string(found, "category")},
+                         {"ten_day_index", TimeProgressionSystem::beat_index(today)}};
+    return success(TEN_DAY_SET_TITLE, get_string(found, "body"), get_string(found, "title"),
+                   std::move(change));
+  }
+
+  if (type == "calendar.resolve_interruption") {
+    if (dict_ref(section, "interruption").empty()) {
+      return refusal(NO_INTERRUPTION_TITLE, NO_INTERRUPTION_BODY, NO_INTERRUPTION_EMPHASIS);
+    }
+    return success(RESOLVED_TITLE, RESOLVED_BODY, RESOLVED_EMPHASIS,
+                   Value{{"interruption", Value::object()}});
+  }
+
+  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+}
+
+// ============================================================================
+// Day step, clock mirror and applier
+// ============================================================================
+
+Value CalendarSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
+  Value section = _section(state);
+  const int64_t d = TimeProgressionSystem::absolute_day_from_state(state);
+  const bool by_day = get_string(section, "turn_unit") == "day";
+  bool changed = false;
+
+  // 1. Date mirror.
+  const Value ym = TimeProgressionSystem::absolute_year_month(d);
+  const int64_t turn_index = by_day ? d : get_int(section, "turn_index", 1);
+  if (get_int(section, "absolute_day") != d ||
+      get_int(section, "day_of_month") != TimeProgressionSystem::day_of_month(d) ||
+      get_int(section, "year") != get_int(ym, "year") || get_int(section, "month") != get_int(ym, "month") ||
+      get_int(section, "turn_index") != turn_index) {
+    section["absolute_day"] = d;
+    section["day_of_month"] = TimeProgressionSystem::day_of_month(d);
+    section["year"] = get_int(ym, "year");
+    section["month"] = get_int(ym, "month");
+    section["turn_index"] = turn_index;
+    changed = true;
+  }
+
+  // 2-3. The council's readiness.
+  if (by_day) {
+    const bool ready = monthly_ready(state);
+    if (get_bool(section, "monthly_unlocked") != ready || get_bool(section, "pending_transition") != ready) {
+      section["monthly_unlocked"] = ready;
+      section["pending_transition"] = ready;
+      changed = true;
+    }
+  }
+
+  // 4. A new beat: in month mode the ten-day policy lasts only its beat.
+  const int64_t beat = TimeProgressionSystem::beat_index(d);
+  if (beat != get_int(section, "ten_day_index", 0)) {
+    if (TimeProgressionSystem::monthly_active_from_state(state)) {
+      section["ten_day_policy"] = "";
+      section["ten_day_category"] = "";
+    }
+    section["ten_day_index"] = beat;
+    changed = true;
+  }
+
+  if (!changed) return Value::object();
+  return Value{{"calendar_change", std::move(section)}};
+}
+
+void CalendarSystem::sync_clock_mirror(Value& state) const {
+  if (!state.is_object()) return;
+  Value section = _section(state);
+  const int64_t d = TimeProgressionSystem::absolute_day_from_state(state);
+  section["absolute_day"] = d;
+  if (get_string(section, "turn_unit") == "day") {
+    const Value ym = TimeProgressionSystem::absolute_year_month(d);
+    section["day_of_month"] = TimeProgressionSystem::day_of_month(d);
+    section["year"] = get_int(ym, "year");
+    section["month"] = get_int(ym, "month");
+    section["turn_index"] = d;
+  }
+  state["calendar"] = std::move(section);
+}
+
+void CalendarSystem::apply_calendar_change(Value& state, const Value& change) const {
+  if (!state.is_object() || !change.is_object()) return;
+  Value section = _section(state);
+  for (const auto& [key, value] : change.items()) {
+    if (key == "absolute_day") continue;  // only the clock mirror writes it
+    if (key == "append_history") {
+      if (!value.is_object()) continue;
+      Value& history = section["history"];
+      if (!history.is_array()) history = Value::array();
+      history.insert(history.begin(), value);
+      while (static_cast<int64_t>(history.size()) > HISTORY_LIMIT) history.erase(history.end() - 1);
+      continue;
+    }
+    section[key] = value;
+  }
+  state["calendar"] = ensure_state_defaults(section, state);
+}
+
+// ============================================================================
+// Read model
+// ============================================================================
+
+namespace {
+
+Value option_card(const Group& g, const Option& o, bool active) {
+  return Value{
+      {"id", o.id},
+      {"category", g.category},
+      {"title", o.title},
+      {"body", o.body},
+      {"cost", o.cost},
+      {"active", active},
+      {"command",
+       Value{{"type", "calendar.set_period_policy"}, {"category", g.category}, {"policy_id", o.id}}}};
+}
+
+// The card of a legacy alias (or of an option id stored in its place); {} when it names no policy.
+Value legacy_card(const std::string& id, const std::string& active_policy) {
+  const Value found = CalendarSystem::lookup_policy("", id);
+  if (found.empty()) return Value::object();
+  return Value{{"id", id},
+               {"title", get_string(found, "title")},
+               {"body", get_string(found, "body")},
+               {"cost", get_string(found, "cost")},
+               {"active", id == active_policy},
+               {"command", Value{{"type", "calendar.set_period_policy"},
+                                 {"category", get_string(found, "category")},
+                                 {"policy_id", get_string(found, "id")}}}};
+}
+
+}  // namespace
+
+Value CalendarSystem::build_snapshot(const Value& state) const {
+  const Value section = _section(state);
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
+  Value view = Value::object();
+  for (const char* key :
+       {"era", "year", "month", "day_of_month", "turn_unit", "turn_index", "monthly_unlocked",
+        "pending_transition", "ten_day_policy", "ten_day_index", "history"}) {
+    view[key] = get_value(section, key);
+  }
+  view["absolute_day"] = today;
+
+  const std::string active_policy = get_string(section, "active_policy");
+  view["active_policy"] = legacy_card(active_policy, active_policy);
+  const Value& stored = dict_ref(section, "period_policies");
+  view["period_policies"] = stored;
+
+  Value groups = Value::array();
+  for (const Group& g : GROUPS) {
+    const std::string chosen =
+        get_string(stored, g.category, get_string(DEFAULT_PERIOD_POLICIES(), g.category));
+    Value options = Value::array();
+    Value active = Value::object();
+    for (const Option& o : g.options) {
+      Value card = option_card(g, o, chosen == o.id);
+      if (chosen == o.id) active = card;
+      options.push_back(std::move(card));
+    }
+    groups.push_back(Value{{"category", g.category},
+                           {"title", g.title},
+                           {"icon", g.icon},
+                           {"card_texture", g.texture},
+                           {"active", std::move(active)},
+                           {"options", std::move(options)}});
+  }
+  view["policy_groups"] = std::move(groups);
+
+  Value legacy = Value::array();
+  for (const Alias& a : ALIASES) legacy.push_back(legacy_card(a.id, active_policy));
+  view["policies"] = std::move(legacy);
+
+  Value ten_day = Value::object();
+  const std::string ten_day_id = get_string(section, "ten_day_policy");
+  if (!ten_day_id.empty()) {
+    std::string category = get_string(section, "ten_day_category");
+    if (category.empty()) category = "production";
+    const Value found = lookup_policy(category, ten_day_id);
+    if (!found.empty()) {
+      ten_day = Value{{"id", get_string(found, "id")},
+                      {"category", get_string(found, "category")},
+                      {"title", get_string(found, "title")},
+                      {"body", get_string(found, "body")},
+                      {"cost", get_string(found, "cost")},
+                      {"command", Value{{"type", "calendar.set_ten_day_policy"},
+                                        {"category", get_string(found, "category")},
+                                        {"policy_id", get_string(found, "id")}}}};
+    }
+  }
+  view["ten_day_policy_view"] = std::move(ten_day);
+
+  Value risks = Value::array();
+  const Value& threat = dict_ref(state, "threat");
+  for (const Risk& r : RISKS) {
+    risks.push_back(
+        Value{{"title", r.title}, {"body", r.body}, {"level", level_of(get_int(threat, r.field, 0))}});
+  }
+  view["risk_forecast"] = std::move(risks);
+  view["projected_changes"] = _projected_changes(state, section);
+
+  const int64_t stored_day = get_int(section, "absolute_day", 1);
+  view["date_text"] =
+      month_mode ? TimeProgressionSystem::month_beat_text(stored_day) : fmt(DAY_TEXT, stored_day);
+  view["turn_text"] = month_mode ? fmt(TURN_TEXT_MONTHLY, TimeProgressionSystem::beat_index(today))
+                                 : fmt(TURN_TEXT_DAILY, today);
+
+  Value actions = Value::array();
+  if (get_bool(section, "monthly_unlocked") || get_string(section, "turn_unit") == "month") {
+    actions.push_back(Value{{"id", "advance_period"},
+                            {"title", COUNCIL_TITLE},
+                            {"description", COUNCIL_DESCRIPTION},
+                            {"cost", COUNCIL_COST},
+                            {"type", "primary"},
+                            {"state", "available"},
+                            {"command", Value{{"type", "calendar.advance_period"}}},
+                            {"icon_text", COUNCIL_ICON_TEXT}});
+  }
+  view["actions"] = std::move(actions);
+  return view;
+}
+
+Value CalendarSystem::_projected_changes(const Value& state, const Value& section) const {
+  Value policies = Value::object();
+  const Value& stored = dict_ref(section, "period_policies");
+  for (const auto& [category, option] : DEFAULT_PERIOD_POLICIES().items()) {
+    policies[category] = get_value(stored, category, option);
+  }
+  const Value preview = _period != nullptr ? _period->preview_settlement(state, policies) : Value::object();
+
+  const int64_t silver_wen = number_or(preview, "silver_wen", 0);
+  const int64_t actual =
+      number_or(preview, "actual_silver_delta", number_or(preview, "affordable_silver_delta", silver_wen));
+  const int64_t unpaid = number_or(preview, "unpaid_cost", 0);
+  const int64_t grain = number_or(preview, "grain_gain", 0);
+  const int64_t soap = number_or(preview, "soap_gain", 0);
+  const Value gains = get_dict(preview, "venture_gains");
+
+  std::vector<std::string> parts;
+  int64_t gain_total = 0;
+  for (const auto& [key, amount] : gains.items()) {
+    const int64_t n = as_int(amount);
+    gain_total += n;
+    if (n != 0) parts.push_back(PlayerFacingNames::name_of(key, key) + signed_amount(n, "份"));
+  }
+  std::string silver_text = signed_amount(actual, "文");
+  if (unpaid > 0) silver_text += fmt(UNPAID_SUFFIX, unpaid);
+
+  auto item = [](const char* id, const char* label, const char* icon, std::string value, int64_t amount) {
+    return Value{{"id", id},         {"label", label},           {"icon", icon}, {"value", std::move(value)},
+                 {"amount", amount}, {"source", PREVIEW_SOURCE}, {"field", id}};
+  };
+  Value out = Value::array();
+  Value grain_item = item("grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);
+  grain_item["unit"] = "份";
+  out.push_back(std::move(grain_item));
+  Value silver_item = item("actual_silver_delta", "银钱", ICON_SILVER, silver_text, actual);
+  silver_item["unit"] = "文";
+  silver_item["requested_silver_delta"] = number_or(preview, "requested_silver_delta", silver_wen);
+  silver_item["affordable_silver_delta"] = number_or(preview, "affordable_silver_delta", actual);
+  silver_item["actual_silver_delta"] = actual;
+  silver_item["unpaid_cost"] = unpaid;
+  out.push_back(std::move(silver_item));
+  Value venture_item = item("venture_gains", "产业", ICON_VENTURE,
+                            parts.empty() ? std::string(VENTURE_NONE) : join(parts, "、"), gain_total);
+  venture_item["venture_gains"] = gains;
+  out.push_back(std::move(venture_item));
+  Value soap_item = item("soap_gain", "肥皂", ICON_VENTURE, signed_amount(soap, "块"), soap);
+  soap_item["unit"] = "块";
+  out.push_back(std::move(soap_item));
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,63 @@
+#pragma once
+// CalendarSystem: the module "calendar". It keeps the `calendar` section: a
+// date mirror of the clock, the standing monthly policy of each category, an
+// optional ten-day policy, the monthly council's readiness, a pending
+// interruption of the monthly settlement and the history of settled months.
+// It builds `calendar_overview` with the policy cards, the risk forecast and
+// the projected changes of the next month.
+//
+// Invariants: a policy is stored as the option it resolves to (a legacy alias
+// id or a mismatched category never reaches the stored policies), so what is
+// stored, what the settlement acts on and what is narrated agree. Only the
+// clock mirror writes `absolute_day`. History holds at most 18 records,
+// newest first. The monthly settlement itself belongs to the period module,
+// which the calendar only asks for its preview.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
+
+namespace tv {
+
+class CalendarSystem : public ICalendarSystem {
+ public:
+  static constexpr int64_t HISTORY_LIMIT = 18;
+
+  /// `period`: the settlement module the hub created first (may be null: no projection).
+  explicit CalendarSystem(const IPeriodSettlementSystem* period = nullptr) : _period(period) {}
+
+  /// production grain_focus, trade internal_stability, staff careful_work, defense hold_walls.
+  static const Value& DEFAULT_PERIOD_POLICIES();
+  /// A copy of the option with `category`, `group_title` and `icon`, or {}
+  /// when nothing is found. A legacy alias id resolves to its own option
+  /// whatever category is given.
+  static Value lookup_policy(const std::string& category, const std::string& policy_id);
+  /// True when the monthly council may be held today (day 30 on, first hour
+  /// done, the day-30 summary written).
+  static bool monthly_ready(const Value& state);
+
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override;
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// The day step: {calendar_change: the whole refreshed section} or {}.
+  Value daily_effects(const Value& state, const Value& balance) const override;
+  /// `calendar_overview`.
+  Value build_snapshot(const Value& state) const override;
+
+  void sync_clock_mirror(Value& state) const override;
+  void apply_calendar_change(Value& state, const Value& change) const override;
+
+ private:
+  Value _section(const Value& state) const;
+  Value _projected_changes(const Value& state, const Value& section) const;
+
+  const IPeriodSettlementSystem* _period;
+};
+
+}  // namespace tv

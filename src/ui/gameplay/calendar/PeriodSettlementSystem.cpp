@@ -1,0 +1,297 @@
+#include "ui/gameplay/calendar/PeriodSettlementSystem.h"
+
+#include <utility>
+
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"calendar.advance_period"};
+
+// --- Player-facing texts -----------------------------------------------------------
+constexpr const char* PREVIEW_TITLE = "月度结算";
+constexpr const char* PREVIEW_BODY = "把一月的田地、工坊、贸易、庄防和民心合成一页账。";
+constexpr const char* RAID_TITLE = "夜袭未落账";
+constexpr const char* RAID_BODY = "庄门前还有夜袭账要结，不能跳过战斗和战后抉择。";
+constexpr const char* RAID_EMPHASIS = "夜袭";
+constexpr const char* STORY_TITLE = "关键事件未处理";
+constexpr const char* STORY_BODY = "这桩剧情事件仍在等你拍板，月度经营必须等它落定。";
+constexpr const char* STORY_EMPHASIS = "剧情事件";
+constexpr const char* REFUSED_TITLE = "月中变故未处理";
+constexpr const char* REFUSED_BODY = "还有必须先处理的危机，不能直接结算整月。";
+constexpr const char* REFUSED_EMPHASIS = "变故";
+constexpr const char* NO_RECORD_TITLE = "无待恢复月结";
+constexpr const char* NO_RECORD_BODY = "没有待恢复的月度结算。";
+constexpr const char* STILL_BLOCKED_TITLE = "中断未解决";
+constexpr const char* STILL_BLOCKED_BODY = "还有必须先处理的危机，不能恢复月结。";
+constexpr const char* OVERVIEW_TITLE = "月度议事厅";
+
+constexpr const char* DEFAULT_POLICY_ID = "production_focus";
+const char* const CATEGORIES[] = {"production", "trade", "staff", "defense"};
+const char* const CATEGORY_DEFAULTS[] = {"grain_focus", "internal_stability", "careful_work", "hold_walls"};
+
+std::string text_of(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_null()) return {};
+  return number_text(v);
+}
+
+Value blocked(const char* title = nullptr, const char* body = nullptr) {
+  Value r = Value{{"success", false}, {"blocked", true}};
+  if (title != nullptr) r["title"] = title;
+  if (body != nullptr) r["body"] = body;
+  return r;
+}
+
+Value settled(Value effects, Value result) {
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+std::string policy_id_of(const Value& state) {
+  const Value* v = find(dict_ref(state, "calendar"), "active_policy");
+  return v != nullptr && !v->is_null() ? text_of(*v) : std::string(DEFAULT_POLICY_ID);
+}
+
+bool non_empty_dict(const Value& v) { return v.is_object() && !v.empty(); }
+
+// The one write this module makes itself. The hub settles commands on its
+// live state, so the record lands where the hub and a later resume read it.
+Value& live_state(const Value& state) { return const_cast<Value&>(state); }
+
+}  // namespace
+
+PeriodSettlementSystem::PeriodSettlementSystem(const Value& venture_config,
+                                               MonthlyDomainPlans::FarmPlanFn farm_plan,
+                                               MonthlyDomainPlans::PawnPlanFn pawn_plan)
+    : _plans(MonthlyDomainPlans::build_adapters(venture_config), std::move(farm_plan), std::move(pawn_plan)) {
+}
+
+const std::vector<std::string>& PeriodSettlementSystem::handled() const { return HANDLED; }
+
+// --- Policies and interruptions --------------------------------------------------------
+
+Value PeriodSettlementSystem::effective_policies(const Value& state) {
+  const Value& calendar = dict_ref(state, "calendar");
+  const Value& stored = dict_ref(calendar, "period_policies");
+  Value policies = Value::object();
+  for (size_t i = 0; i < 4; ++i) {
+    const Value* v = find(stored, CATEGORIES[i]);
+    policies[CATEGORIES[i]] = v != nullptr && !v->is_null() ? text_of(*v) : std::string(CATEGORY_DEFAULTS[i]);
+  }
+  // The legacy single policy fills only a category that has no stored value.
+  const std::string active = get_string(calendar, "active_policy");
+  auto fill = [&stored, &policies](const char* category, const char* option) {
+    if (!has(stored, category)) policies[category] = option;
+  };
+  if (active == "trade_focus") fill("trade", "external_trade");
+  if (active == "defense_focus") fill("defense", "hold_walls");
+  if (active == "relief_focus") fill("staff", "settle_people");
+  return policies;
+}
+
+Value PeriodSettlementSystem::_active_interruption(const Value& state) {
+  const Value& stored = dict_ref(dict_ref(state, "calendar"), "interruption");
+  if (non_empty_dict(stored)) return stored;
+  const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
+  const std::string stage = get_string(raid, "stage");
+  if (get_bool(raid, "aftermath_pending") || get_bool(raid, "requires_player_action") ||
+      stage == "deployment" || stage == "ready" || stage == "wave_choice") {
+    return Value{{"id", "active_raid"},
+                 {"title", RAID_TITLE},
+                 {"body", RAID_BODY},
+                 {"emphasis", Value::array({RAID_EMPHASIS})}};
+  }
+  const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
+  if (non_empty_dict(event)) {
+    const std::string title = get_string(event, "title");
+    return Value{{"id", "forced_story"},
+                 {"title", title.empty() ? std::string(STORY_TITLE) : title},
+                 {"body", STORY_BODY},
+                 {"emphasis", Value::array({STORY_EMPHASIS})}};
+  }
+  return Value::object();
+}
+
+// --- Protocol -----------------------------------------------------------------------------
+
+Value PeriodSettlementSystem::preview(const Value& state, const Value& command) const {
+  if (!can_handle(get_string(command, "type"))) return Value{{"available", false}, {"blocked", true}};
+  const Value interruption = _active_interruption(state);
+  const std::string body = get_string(interruption, "body");
+  return Value{{"available", interruption.empty()},
+               {"title", PREVIEW_TITLE},
+               {"body", interruption.empty() || body.empty() ? std::string(PREVIEW_BODY) : body}};
+}
+
+Value PeriodSettlementSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  if (!can_handle(get_string(command, "type"))) return settled(Value::object(), blocked());
+
+  const Value interruption = _active_interruption(state);
+  if (!interruption.empty()) {
+    Value snapshot =
+        Value{{"period_policies", effective_policies(state)}, {"policy_id", policy_id_of(state)}};
+    live_state(state)[PENDING_KEY] =
+        Value{{"completed_steps", Value::array({"interruption_check"})},
+              {"remaining_steps", Value::array({"apply_effects", "advance_calendar"})},
+              {"snapshot", std::move(snapshot)}};
+    Value result = blocked();
+    const std::string title = get_string(interruption, "title");
+    const std::string body = get_string(interruption, "body");
+    const Value& emphasis = array_ref(interruption, "emphasis");
+    result["title"] = title.empty() ? std::string(REFUSED_TITLE) : title;
+    result["body"] = body.empty() ? std::string(REFUSED_BODY) : body;
+    result["emphasis"] = emphasis.empty() ? Value::array({REFUSED_EMPHASIS}) : emphasis;
+    // Applied although refused: the calendar now holds the interruption.
+    return settled(Value{{"calendar_change", Value{{"interruption", interruption}}}}, std::move(result));
+  }
+
+  if (has(state, PENDING_KEY)) return _resume_from_record(live_state(state));
+
+  const std::string policy_id = policy_id_of(state);
+  const Value policies = effective_policies(state);
+  const Value month = preview_settlement(state, policies);
+  Value effects = _period_effects(state, policy_id, policies, month);
+  const Value& narration = dict_ref(effects, "narration");
+  Value result = Value{{"success", true},
+                       {"title", get_value(narration, "title", "")},
+                       {"body", get_value(narration, "body", "")},
+                       {"emphasis", get_array(narration, "emphasis")}};
+  return settled(std::move(effects), std::move(result));
+}
+
+Value PeriodSettlementSystem::preview_settlement(const Value& state, const Value& policies) const {
+  const Value used = non_empty_dict(policies) ? policies : effective_policies(state);
+  return _plans._settle_policy_bundle(state, used);
+}
+
+Value PeriodSettlementSystem::resume_after_interruption(Value& state) const {
+  if (!has(state, PENDING_KEY)) return settled(Value::object(), blocked(NO_RECORD_TITLE, NO_RECORD_BODY));
+  if (!_active_interruption(state).empty()) {
+    return settled(Value::object(), blocked(STILL_BLOCKED_TITLE, STILL_BLOCKED_BODY));
+  }
+  return _resume_from_record(state);
+}
+
+Value PeriodSettlementSystem::_resume_from_record(Value& state) const {
+  const Value record = get_value(state, PENDING_KEY);
+  if (!non_empty_dict(record)) return settled(Value::object(), blocked(NO_RECORD_TITLE, NO_RECORD_BODY));
+  const Value& snapshot = dict_ref(record, "snapshot");
+  const Value* stored_id = find(snapshot, "policy_id");
+  const std::string policy_id =
+      stored_id != nullptr && !stored_id->is_null() ? text_of(*stored_id) : std::string(DEFAULT_POLICY_ID);
+  const Value stored_policies = get_dict(snapshot, "period_policies");
+  const Value policies = non_empty_dict(stored_policies) ? stored_policies : effective_policies(state);
+  const Value month = preview_settlement(state, policies);
+  Value effects = _period_effects(state, policy_id, policies, month);
+  state.erase(PENDING_KEY);
+  const Value& narration = dict_ref(effects, "narration");
+  Value result = Value{{"success", true},
+                       {"title", get_value(narration, "title", "")},
+                       {"body", get_value(narration, "body", "")},
+                       {"emphasis", get_array(narration, "emphasis")},
+                       {"resumed_from_interruption", true}};
+  return settled(std::move(effects), std::move(result));
+}
+
+Value PeriodSettlementSystem::_period_effects(const Value& state, const std::string& policy_id,
+                                              const Value& policies, const Value& month) {
+  const Value& calendar = dict_ref(state, "calendar");
+  const int64_t target_day = TimeProgressionSystem::absolute_day_from_state(state) + PERIOD_DAYS;
+  const std::string turn_unit = get_string(calendar, "turn_unit", "day");
+  int64_t year = 1;
+  int64_t month_index = 1;
+  if (turn_unit == "day") {
+    const Value ym = TimeProgressionSystem::absolute_year_month(target_day);
+    year = get_int(ym, "year", 1);
+    month_index = get_int(ym, "month", 1);
+  } else {
+    year = get_int(calendar, "year", 1);
+    month_index = get_int(calendar, "month", 1) + 1;
+    while (month_index > TimeProgressionSystem::MONTHS_PER_YEAR) {
+      month_index -= TimeProgressionSystem::MONTHS_PER_YEAR;
+      year += 1;
+    }
+  }
+  const int64_t turn_index = turn_unit == "day" ? 1 : get_int(calendar, "turn_index", 1) + 1;
+  const int64_t actual = get_int(month, "actual_silver_delta", 0);
+
+  Value entry = Value::object();
+  entry["year"] = year;
+  entry["month"] = month_index;
+  entry["absolute_day"] = target_day;
+  entry["policy_id"] = policy_id;
+  entry["period_policies"] = policies;
+  entry["policy_summary"] = get_array(month, "policy_summary");
+  entry["title"] = get_string(month, "title");
+  entry["body"] = get_string(month, "body");
+  entry["silver_wen"] = actual;
+  entry["requested_silver_delta"] = get_int(month, "requested_silver_delta", 0);
+  entry["affordable_silver_delta"] = get_int(month, "affordable_silver_delta", 0);
+  entry["actual_silver_delta"] = actual;
+  entry["unpaid_cost"] = get_int(month, "unpaid_cost", 0);
+  entry["staff_unpaid_this_period"] = get_int(month, "staff_unpaid_this_period", 0);
+  entry["staff_departed"] = get_array(month, "staff_departed");
+  entry["grain_gain"] = get_int(month, "grain_gain", 0);
+  entry["soap_gain"] = get_int(month, "soap_gain", 0);
+  entry["venture_gains"] = get_dict(month, "venture_gains");
+
+  Value effects = Value::object();
+  effects["time_change"] = Value{{"mode", "aggregate_period"}, {"days", PERIOD_DAYS}};
+  effects["calendar_change"] =
+      Value{{"era", "manor_monthly"},   {"turn_unit", "day"},          {"year", year},
+            {"month", month_index},     {"day_of_month", 1},           {"turn_index", turn_index},
+            {"monthly_unlocked", true}, {"pending_transition", false}, {"append_history", entry}};
+  effects["period_result"] = entry;
+  effects["narration"] = Value{{"title", get_string(month, "title")},
+                               {"body", get_string(month, "body")},
+                               {"emphasis", get_array(month, "emphasis")}};
+  // Empty domain changes are left out: an applier gets only real work.
+  for (const char* key : {"inventory_change", "currency_change", "chapter1_longform_change",
+                          "resource_change", "trade_change", "roster_change", "farm_change", "manor_change",
+                          "pawn_change", "storage_change", "npc_change", "member_departure"}) {
+    const Value* v = find(month, key);
+    if (v != nullptr && (v->is_object() || v->is_array()) && !v->empty()) effects[key] = *v;
+  }
+  return effects;
+}
+
+// --- Read model and applier -------------------------------------------------------------------
+
+Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
+  const Value policies = effective_policies(state);
+  const Value month = preview_settlement(state, policies);
+  Value forecast = Value::object();
+  forecast["title"] = get_string(month, "title");
+  forecast["body"] = get_string(month, "body");
+  forecast["silver_wen"] = get_int(month, "requested_silver_delta", 0);
+  for (const char* key : {"requested_silver_delta", "affordable_silver_delta", "unpaid_cost",
+                          "actual_silver_delta", "staff_unpaid_this_period"}) {
+    forecast[key] = get_int(month, key, 0);
+  }
+  forecast["staff_departed"] = get_array(month, "staff_departed");
+  forecast["grain_gain"] = get_int(month, "grain_gain", 0);
+  forecast["soap_gain"] = get_int(month, "soap_gain", 0);
+  for (const char* key : {"venture_gains", "inventory_change", "currency_change", "resource_change"}) {
+    forecast[key] = get_dict(month, key);
+  }
+  forecast["member_departure"] = get_array(month, "member_departure");
+  forecast["interruption"] = _active_interruption(state);
+
+  Value overview = Value::object();
+  overview["title"] = OVERVIEW_TITLE;
+  overview["policy_id"] = policy_id_of(state);
+  overview["period_policies"] = policies;
+  overview["policy_summary"] = get_array(month, "policy_summary");
+  overview["forecast"] = std::move(forecast);
+  overview["last_result"] = get_dict(state, "period_result");
+  return overview;
+}
+
+void PeriodSettlementSystem::apply_period_result(Value& state, const Value& change) const {
+  if (!state.is_object()) return;
+  state["period_result"] = change.is_object() ? change : Value::object();
+}
+
+}  // namespace tv

@@ -1,0 +1,295 @@
+// The calendar: policies chosen through the hub, ten-day beats, the council's
+// readiness, the applier's rules and what the overview shows.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "ui/gameplay/calendar/CalendarSystem.h"
+#include "ui/gameplay/calendar/PeriodSettlementSystem.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+
+namespace tv {
+namespace {
+
+Value on_day(int64_t day, bool month_mode = false) {
+  Value state = Value::object();
+  state["calendar_clock"] = Value{{"absolute_day", day}, {"shichen", 0}};
+  state["calendar"] = CalendarSystem().initial_state();
+  state["story_flags"] = Value{{"chapter1_day30_summary_completed", month_mode}};
+  return state;
+}
+
+std::unique_ptr<GameDataCenter> calendar_hub(Value state) {
+  auto period = std::make_unique<PeriodSettlementSystem>();
+  const PeriodSettlementSystem* settlement = period.get();
+  GameModules modules;
+  modules.calendar = std::make_unique<CalendarSystem>(settlement);
+  modules.period = std::move(period);
+  return std::make_unique<GameDataCenter>(std::move(modules), std::move(state));
+}
+
+/// Stands in for the settlement: answers one fixed month preview.
+class FixedPreview : public IPeriodSettlementSystem {
+ public:
+  explicit FixedPreview(Value month) : month(std::move(month)) {}
+  const std::vector<std::string>& handled() const override { return types; }
+  Value preview(const Value&, const Value&) const override { return Value::object(); }
+  Value settle(const Value&, const Value&, Value&) const override { return Value::object(); }
+  Value resume_after_interruption(Value&) const override { return Value::object(); }
+  void apply_period_result(Value&, const Value&) const override {}
+  Value preview_settlement(const Value&, const Value&) const override { return month; }
+  Value month;
+  std::vector<std::string> types;
+};
+
+TEST(CalendarSystemTest, PeriodPoliciesAreStoredAsTheOptionTheyResolveTo) {
+  struct Row {
+    const char* name;
+    const char* category;
+    const char* policy_id;
+    bool success;
+    const char* stored_category;  // where the option lands
+    const char* stored_option;
+    const char* active_policy;
+    const char* emphasis;
+  };
+  const std::vector<Row> rows = {
+      {"an option of its own category", "trade", "stockpile", true, "trade", "stockpile", "trade_focus",
+       "囤货待价"},
+      {"an option of another category", "trade", "grain_focus", false, "", "", "", "月策"},
+      {"no category given", "", "mixed_crops", true, "production", "mixed_crops", "production_focus",
+       "粮肥并行"},
+      {"a legacy alias", "", "trade_focus", true, "trade", "external_trade", "trade_focus", "外市开路"},
+      {"an alias under a stray category", "production", "relief_focus", true, "staff", "settle_people",
+       "relief_focus", "收拢流民"},
+      {"an unknown id", "", "feast", false, "", "", "", "月策"},
+  };
+  for (const Row& row : rows) {
+    auto hub = calendar_hub(on_day(31, true));
+    const Value result = hub->dispatch(Value{
+        {"type", "calendar.set_period_policy"}, {"category", row.category}, {"policy_id", row.policy_id}});
+    EXPECT_EQ(get_bool(result, "success"), row.success) << row.name;
+    EXPECT_EQ(array_ref(result, "emphasis"), Value::array({row.emphasis})) << row.name;
+    const Value& calendar = dict_ref(hub->state(), "calendar");
+    if (!row.success) {
+      EXPECT_EQ(get_string(result, "title"), "月策未明") << row.name;
+      EXPECT_EQ(dict_ref(calendar, "period_policies"), CalendarSystem::DEFAULT_PERIOD_POLICIES()) << row.name;
+      continue;
+    }
+    EXPECT_EQ(get_string(result, "title"), "月策已定") << row.name;
+    Value expected = CalendarSystem::DEFAULT_PERIOD_POLICIES();
+    expected[row.stored_category] = row.stored_option;
+    EXPECT_EQ(dict_ref(calendar, "period_policies"), expected) << row.name;
+    EXPECT_EQ(get_string(calendar, "active_policy"), row.active_policy) << row.name;
+  }
+}
+
+TEST(CalendarSystemTest, AnAliasPolicyActsAsItIsNarrated) {
+  auto hub = calendar_hub(on_day(31, true));
+  const Value result =
+      hub->dispatch(Value{{"type", "calendar.set_period_policy"}, {"policy_id", "trade_focus"}});
+  ASSERT_TRUE(get_bool(result, "success"));
+  const PeriodSettlementSystem period;
+  const Value month = period.preview_settlement(hub->state(), Value::object());
+  bool outward = false;
+  for (const Value& line : array_ref(month, "policy_summary")) outward = outward || line == "商贸：外市开路";
+  EXPECT_TRUE(outward) << month["policy_summary"];
+}
+
+TEST(CalendarSystemTest, TenDayPolicyLastsItsBeatOnlyInMonthMode) {
+  const CalendarSystem calendar;
+  for (const bool month_mode : {true, false}) {
+    auto hub = calendar_hub(on_day(10, month_mode));
+    const Value set = hub->dispatch(
+        Value{{"type", "calendar.set_ten_day_policy"}, {"category", ""}, {"policy_id", "patrol_out"}});
+    ASSERT_TRUE(get_bool(set, "success")) << month_mode;
+    EXPECT_EQ(get_string(set, "title"), "旬策已定");
+    Value state = hub->state();
+    EXPECT_EQ(state["calendar"]["ten_day_category"], "defense");
+    EXPECT_EQ(state["calendar"]["ten_day_index"], 1);
+
+    state["calendar_clock"]["absolute_day"] = 11;
+    const Value day11 = calendar.daily_effects(state, Value::object());
+    const Value& section = dict_ref(day11, "calendar_change");
+    EXPECT_EQ(get_int(section, "ten_day_index"), 2) << month_mode;
+    EXPECT_EQ(get_string(section, "ten_day_policy"), month_mode ? "" : "patrol_out") << month_mode;
+    EXPECT_EQ(get_int(section, "day_of_month"), 11) << month_mode;
+  }
+}
+
+TEST(CalendarSystemTest, TheCouncilOpensOnDayThirtyOnceTheFirstMonthIsSummed) {
+  struct Row {
+    const char* name;
+    int64_t day;
+    bool first_hour;
+    bool day30_flag;
+    Value latest_summary;
+    bool unlocked;
+  };
+  const Value final30 = Value{{"is_final", true}, {"summary_day", 30}};
+  const std::vector<Row> rows = {
+      {"day 29 stays locked", 29, true, true, final30, false},
+      {"day 30 with a final summary", 30, true, false, final30, true},
+      {"day 30 with the summary flag", 30, true, true, Value::object(), true},
+      {"first hour not done", 30, false, true, final30, false},
+      {"summary not final", 31, true, false, Value{{"is_final", false}, {"summary_day", 30}}, false},
+      {"final summary too early", 31, true, false, Value{{"is_final", true}, {"summary_day", 21}}, false},
+  };
+  const CalendarSystem calendar;
+  for (const Row& row : rows) {
+    Value state = on_day(row.day);
+    state["story_flags"] = Value{{"chapter1_first_hour_complete", row.first_hour},
+                                 {"chapter1_day30_summary_completed", row.day30_flag}};
+    state["chapter1_phase"] = Value{{"latest_summary", row.latest_summary}};
+    const Value effects = calendar.daily_effects(state, Value::object());
+    const Value section = has(effects, "calendar_change") ? effects["calendar_change"] : state["calendar"];
+    EXPECT_EQ(get_bool(section, "monthly_unlocked"), row.unlocked) << row.name;
+    EXPECT_EQ(get_bool(section, "pending_transition"), row.unlocked) << row.name;
+    calendar.apply_calendar_change(state, section);
+    const Value view = calendar.build_snapshot(state);
+    const Value& actions = array_ref(view, "actions");
+    ASSERT_EQ(actions.size(), row.unlocked ? 1u : 0u) << row.name;
+    if (row.unlocked) {
+      EXPECT_EQ(actions[0]["id"], "advance_period");
+      EXPECT_EQ(actions[0]["command"], (Value{{"type", "calendar.advance_period"}}));
+    }
+  }
+}
+
+TEST(CalendarSystemTest, AStillDayChangesNothing) {
+  const CalendarSystem calendar;
+  Value state = on_day(5);
+  state["calendar"]["absolute_day"] = 5;
+  state["calendar"]["day_of_month"] = 5;
+  state["calendar"]["turn_index"] = 5;
+  state["calendar"]["ten_day_index"] = 1;
+  EXPECT_TRUE(calendar.daily_effects(state, Value::object()).empty());
+}
+
+TEST(CalendarSystemTest, ApplierKeepsEighteenRecordsAndLeavesTheDayToTheClock) {
+  const CalendarSystem calendar;
+  Value state = on_day(12);
+  for (int i = 1; i <= 19; ++i) {
+    calendar.apply_calendar_change(state, Value{{"append_history", Value{{"absolute_day", i}}}});
+  }
+  const Value& history = array_ref(state["calendar"], "history");
+  ASSERT_EQ(history.size(), 18u);
+  EXPECT_EQ(history[0]["absolute_day"], 19);
+  EXPECT_EQ(history[17]["absolute_day"], 2);
+
+  calendar.sync_clock_mirror(state);
+  calendar.apply_calendar_change(state, Value{{"absolute_day", 99}, {"era", "manor_monthly"}});
+  EXPECT_EQ(state["calendar"]["absolute_day"], 12);
+  EXPECT_EQ(state["calendar"]["era"], "manor_monthly");
+}
+
+TEST(CalendarSystemTest, ResolvingNeedsAStoredInterruption) {
+  auto hub = calendar_hub(on_day(40, true));
+  Value result = hub->dispatch(Value{{"type", "calendar.resolve_interruption"}});
+  EXPECT_FALSE(get_bool(result, "success"));
+  EXPECT_EQ(get_string(result, "title"), "无月中变故");
+  EXPECT_FALSE(get_bool(hub->preview(Value{{"type", "calendar.resolve_interruption"}}), "available"));
+
+  Value state = on_day(40, true);
+  state["calendar"]["interruption"] = Value{{"id", "flood"}, {"title", "河堤决口"}};
+  hub = calendar_hub(state);
+  EXPECT_TRUE(get_bool(hub->preview(Value{{"type", "calendar.resolve_interruption"}}), "available"));
+  result = hub->dispatch(Value{{"type", "calendar.resolve_interruption"}});
+  EXPECT_TRUE(get_bool(result, "success"));
+  EXPECT_EQ(get_string(result, "title"), "变故落定");
+  EXPECT_FALSE(has(result, "period_resumed"));  // nothing was waiting
+  EXPECT_EQ(dict_ref(hub->state()["calendar"], "interruption"), Value::object());
+}
+
+TEST(CalendarSystemTest, RiskLevelsFollowTheThreat) {
+  const CalendarSystem calendar;
+  struct Row {
+    int64_t bandit;
+    const char* level;
+  };
+  for (const Row& row : std::vector<Row>{{35, "中等"}, {69, "中等"}, {70, "偏高"}, {34, "偏低"}}) {
+    Value state = on_day(31);
+    state["threat"] = Value{{"bandit_threat", row.bandit}};
+    const Value view = calendar.build_snapshot(state);
+    const Value& risks = array_ref(view, "risk_forecast");
+    ASSERT_EQ(risks.size(), 3u);
+    EXPECT_EQ(risks[1]["title"], "夜袭影子");
+    EXPECT_EQ(risks[1]["level"], row.level) << row.bandit;
+    EXPECT_EQ(risks[0]["level"], "偏低");  // a missing gauge counts 0
+  }
+}
+
+TEST(CalendarSystemTest, ProjectedChangesReadTheSettlementPreview) {
+  FixedPreview debt(Value{{"actual_silver_delta", -120}, {"unpaid_cost", 40}, {"grain_gain", 3}});
+  const CalendarSystem calendar(&debt);
+  Value changes = calendar.build_snapshot(on_day(31))["projected_changes"];
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_EQ(changes[0]["value"], "+3份");
+  EXPECT_EQ(changes[1]["id"], "actual_silver_delta");
+  EXPECT_EQ(changes[1]["value"], "-120文（欠款40文）");
+  EXPECT_EQ(changes[1]["affordable_silver_delta"], -120);
+  EXPECT_EQ(changes[1]["source"], "PeriodSettlementSystem.preview_settlement");
+  EXPECT_EQ(changes[2]["value"], "未成");
+  EXPECT_EQ(changes[2]["amount"], 0);
+  EXPECT_EQ(changes[3]["value"], "0块");
+
+  FixedPreview gains(Value{{"venture_gains", Value{{"soap_gain", 2}, {"salt_gain", 0}}}, {"soap_gain", 2}});
+  const CalendarSystem with_gains(&gains);
+  changes = with_gains.build_snapshot(on_day(31))["projected_changes"];
+  EXPECT_EQ(changes[2]["value"], "肥皂+2份");
+  EXPECT_EQ(changes[2]["amount"], 2);
+  EXPECT_EQ(changes[3]["value"], "+2块");
+}
+
+TEST(CalendarSystemTest, OverviewCardsAndTexts) {
+  const CalendarSystem calendar;
+  Value state = on_day(45, true);
+  calendar.sync_clock_mirror(state);
+  state["calendar"]["active_policy"] = "relief_focus";
+  const Value view = calendar.build_snapshot(state);
+  EXPECT_EQ(view["date_text"], "1年2月中旬");
+  EXPECT_EQ(view["turn_text"], "月度经营 · 第2旬");
+
+  const Value& legacy = view["policies"];
+  ASSERT_EQ(legacy.size(), 4u);
+  EXPECT_EQ(legacy[3]["id"], "relief_focus");
+  EXPECT_EQ(legacy[3]["title"], "收拢流民");
+  EXPECT_EQ(legacy[3]["cost"], "民望升，耗粮");
+  EXPECT_TRUE(get_bool(legacy[3], "active"));
+  EXPECT_EQ(
+      legacy[3]["command"],
+      (Value{{"type", "calendar.set_period_policy"}, {"category", "staff"}, {"policy_id", "settle_people"}}));
+  EXPECT_EQ(view["active_policy"]["id"], "relief_focus");
+
+  const Value& groups = view["policy_groups"];
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[2]["title"], "人事方针");
+  EXPECT_EQ(groups[2]["active"]["id"], "careful_work");  // the stored staff policy, not the legacy id
+  EXPECT_EQ(view["ten_day_policy_view"], Value::object());
+
+  Value daily = on_day(7);
+  calendar.sync_clock_mirror(daily);
+  const Value daily_view = calendar.build_snapshot(daily);
+  EXPECT_EQ(daily_view["date_text"], "第7日");
+  EXPECT_EQ(daily_view["turn_text"], "逐日求生 · 第7日");
+}
+
+TEST(CalendarSystemTest, DefaultsRepairAMalformedSection) {
+  const CalendarSystem calendar;
+  const Value repaired = calendar.ensure_state_defaults(
+      Value{{"history", "lost"}, {"interruption", 3}, {"period_policies", Value{{"trade", "stockpile"}}}},
+      Value::object());
+  EXPECT_EQ(repaired["history"], Value::array());
+  EXPECT_EQ(repaired["interruption"], Value::object());
+  EXPECT_EQ(repaired["period_policies"]["trade"], "stockpile");
+  EXPECT_EQ(repaired["period_policies"]["defense"], "hold_walls");
+  EXPECT_EQ(repaired["era"], "chapter1_daily");
+  EXPECT_EQ(calendar.ensure_state_defaults(Value::array(), Value::object()), calendar.initial_state());
+}
+
+}  // namespace
+}  // namespace tv
