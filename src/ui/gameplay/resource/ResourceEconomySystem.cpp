@@ -1,0 +1,423 @@
+#include "ui/gameplay/resource/ResourceEconomySystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/core/RollBuffer.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"resource.collect", "resource.prepare_household_compost"};
+
+// --- Player-facing texts -------------------------------------------------------
+constexpr const char* COMPOST_DONE_TITLE = "肥堆已经备好";
+constexpr const char* COMPOST_DONE_BODY = "院角的肥堆已经分层压实，不必重复搭架。";
+constexpr const char* TOO_EARLY_TITLE = "时机未到";
+constexpr const char* COMPOST_TOO_EARLY_BODY = "先把一家人的头一日活路稳住，明日再整理肥堆。";
+constexpr const char* TIRED_TITLE = "体力不足";
+constexpr const char* COMPOST_TIRED_BODY = "连残叶和草灰都翻不动，先缓一口气。";
+constexpr const char* COMPOST_TITLE = "准备家庭肥堆";
+constexpr const char* COMPOST_BODY = "清出院角，把日常残渣分层压实。";
+constexpr const char* COMPOST_NARRATION_TITLE = "家庭肥堆备妥";
+constexpr const char* COMPOST_NARRATION_BODY = "院角清出一块地，残叶、草灰和家中污物终于有处慢慢积肥。";
+constexpr const char* COMPOST_NARRATION_EMPHASIS = "慢慢积肥";
+constexpr const char* COMPOST_RESULT_BODY = "肥堆已经备好，明日起会按庄中人口逐日积肥。";
+
+constexpr const char* NO_ROUTE_TITLE = "没有这条采集路线";
+constexpr const char* NO_ROUTE_BODY = "账页里找不到这处物资来源。";
+constexpr const char* ROUTE_TOO_EARLY_BODY = "这条路线要到第%d日才会开放。";
+constexpr const char* NO_HEAP_TITLE = "肥堆尚未备好";
+constexpr const char* NO_HEAP_BODY = "先在今日劳作账里完成一次家庭堆肥准备。";
+constexpr const char* NO_MANURE_TITLE = "暂无可收粪肥";
+constexpr const char* NO_MANURE_BODY = "家中肥料还在积攒，等下一日再来翻看。";
+constexpr const char* ELSEWHERE_TITLE = "应从对应经营系统取得";
+constexpr const char* ELSEWHERE_BODY = "这项产出必须经过真实农田、工坊、远征或市场结算。";
+constexpr const char* DONE_TODAY_TITLE = "今日已经采过";
+constexpr const char* DONE_TODAY_BODY = "人手和近处物料都要缓一日再来。";
+constexpr const char* USED_UP_TITLE = "今日次数已用完";
+constexpr const char* USED_UP_BODY = "这条活路今日已跑满%d趟，明日再来。";
+constexpr const char* COLLECTED_TITLE = "已经收过";
+constexpr const char* COLLECTED_BODY = "这份保证物资已经记入仓簿。";
+constexpr const char* COLLECT_TIRED_BODY = "眼下没有力气走完这趟。";
+constexpr const char* SHORT_TITLE = "物资不足";
+constexpr const char* SHORT_BODY = "先把%s备齐再开工。";
+constexpr const char* COLLECT_DEFAULT_TITLE = "采集物资";
+constexpr const char* COLLECT_BODY = "按账页安排人手，把这批原料带回庄里。";
+constexpr const char* COLLECT_NARRATION_TITLE = "采集归仓";
+constexpr const char* COLLECT_NARRATION_BODY = "物资已经按数入仓，这条活路今天算是走通了。";
+constexpr const char* COLLECT_NARRATION_EMPHASIS = "按数入仓";
+constexpr const char* COLLECT_RESULT_TITLE = "采集完成";
+constexpr const char* COLLECT_RESULT_BODY = "物资已入仓。";
+
+constexpr const char* NOTICE_TITLE = "发现新来源 · %s";
+constexpr const char* NOTICE_DEFAULT_SOURCE_TITLE = "新物资来源";
+constexpr const char* NOTICE_BODY = "%s已经记进劳作账，打开来源页可查看用途和真实执行条件。";
+constexpr const char* NOTICE_DEFAULT_BODY_TITLE = "这条来源";
+
+// --- Ids -----------------------------------------------------------------------
+constexpr const char* COLLECT = "resource.collect";
+constexpr const char* COMPOST = "resource.prepare_household_compost";
+constexpr const char* CHANNEL_GATHER = "gather";
+constexpr const char* CHANNEL_COMPOST = "household_compost";
+
+struct ProfessionRow {
+  const char* first;   // label when any active member has it
+  const char* second;  // the other profession of the same bonus
+  std::vector<const char*> items;
+};
+const std::vector<ProfessionRow>& profession_rows() {
+  static const std::vector<ProfessionRow> rows = {
+      {"劳工", "工队", {"wood_bundle", "stone_chunk", "clay_lump"}},
+      {"医师", "医者", {"wild_herbs"}},
+      {"农师", nullptr, {"manure"}},
+  };
+  return rows;
+}
+
+const std::vector<const char*>& population_keys() {
+  static const std::vector<const char*> keys = {"family", "refugees",  "workers",
+                                                "guards", "craftsmen", "stewards"};
+  return keys;
+}
+
+// --- Small helpers ---------------------------------------------------------------
+
+std::string text_of(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (is_number(v)) return number_text(v);
+  return "";
+}
+
+bool contains_text(const Value& list, const std::string& text) {
+  if (!list.is_array()) return false;
+  for (const Value& entry : list) {
+    if (entry.is_string() && entry.get<std::string>() == text) return true;
+  }
+  return false;
+}
+
+bool clean_water_knowledge(const Value& state) {
+  return contains_text(array_ref(dict_ref(state, "tech_tree"), "completed_nodes"), "clean_water_knowledge") ||
+         get_bool(dict_ref(state, "unlocks"), "tech_clean_water_knowledge");
+}
+
+Value blocked(const std::string& title, const std::string& body) {
+  Value out = Value::object();
+  out["success"] = false;
+  out["available"] = false;
+  out["blocked"] = true;
+  out["title"] = title;
+  out["body"] = body;
+  out["emphasis"] = Value::array({title});
+  return out;
+}
+
+Value narration(const char* title, const char* body, const char* emphasis) {
+  return Value{{"title", title}, {"body", body}, {"emphasis", Value::array({emphasis})}};
+}
+
+}  // namespace
+
+ResourceEconomySystem::ResourceEconomySystem(const Value& resource_sources, const Value& squad_config)
+    : _resolver(resource_sources.is_object() ? resource_sources : Value::object()) {
+  for (const Value& member : array_ref(squad_config, "members")) {
+    if (!member.is_object()) continue;
+    _professions[text_of(get_value(member, "id"))] = text_of(get_value(member, "profession"));
+  }
+}
+
+const std::vector<std::string>& ResourceEconomySystem::handled() const { return HANDLED; }
+
+// --- Profession bonus and cost ----------------------------------------------------------
+
+Value ResourceEconomySystem::profession_bonus_map(const Value& state) const {
+  std::vector<std::string> active;
+  for (const Value& id : array_ref(dict_ref(state, "squad"), "active_member_ids")) {
+    const auto it = _professions.find(text_of(id));
+    active.push_back(it != _professions.end() ? it->second : "");
+  }
+  auto has_profession = [&active](const char* p) {
+    return p != nullptr && std::find(active.begin(), active.end(), p) != active.end();
+  };
+  Value out = Value::object();
+  for (const ProfessionRow& row : profession_rows()) {
+    const char* label = has_profession(row.first)    ? row.first
+                        : has_profession(row.second) ? row.second
+                                                     : nullptr;
+    if (label == nullptr) continue;
+    for (const char* item : row.items) out[item] = Value{{"bonus", 1}, {"label", label}};
+  }
+  return out;
+}
+
+Value ResourceEconomySystem::effective_cost(const Value& state, const Value& primary) const {
+  Value cost = get_dict(primary, "cost");
+  if (get_string(primary, "id") == WELL_SOURCE && !clean_water_knowledge(state)) {
+    // Without clean-water knowledge the well water has to be boiled.
+    Value& items = ensure_dict(cost, "items");
+    items["fuel"] = get_int(items, "fuel", 0) + 1;
+  }
+  return cost;
+}
+
+// --- Checks shared by preview and settle --------------------------------------------------
+
+ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& state,
+                                                                  const Value& command) const {
+  Check c;
+  auto refuse = [&c](std::string title, std::string body) {
+    c.blocked = true;
+    c.title = std::move(title);
+    c.body = std::move(body);
+    return c;
+  };
+  const std::string source_id = get_string(command, "source_id");
+  if (!source_id.empty()) c.sources = _resolver.sources_for_command(source_id);
+  if (c.sources.empty()) return refuse(NO_ROUTE_TITLE, NO_ROUTE_BODY);
+  c.primary = c.sources[0];
+  const Value& primary = c.primary;
+  if (!_resolver.is_unlocked(state, primary)) {
+    return refuse(TOO_EARLY_TITLE, fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
+  }
+  const Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  if (source_id == MANURE_SOURCE) {
+    if (!get_bool(section, "household_compost_prepared")) return refuse(NO_HEAP_TITLE, NO_HEAP_BODY);
+    if (get_int(section, "pending_household_manure") <= 0) return refuse(NO_MANURE_TITLE, NO_MANURE_BODY);
+  }
+  const std::string repeat = get_string(primary, "repeat", "once");
+  if (repeat != "daily" && repeat != "once") return refuse(ELSEWHERE_TITLE, ELSEWHERE_BODY);
+  if (repeat == "daily") {
+    const int64_t times = ResourceSourceResolver::daily_times(primary);
+    if (get_int(dict_ref(section, "daily_source_usage"), source_id) >= times) {
+      return times == 1 ? refuse(DONE_TODAY_TITLE, DONE_TODAY_BODY)
+                        : refuse(USED_UP_TITLE, fmt(USED_UP_BODY, times));
+    }
+  }
+  if (repeat == "once" && contains_text(array_ref(section, "collected_once"), source_id)) {
+    return refuse(COLLECTED_TITLE, COLLECTED_BODY);
+  }
+  c.cost = effective_cost(state, primary);
+  if (get_int(state, "energy", 0) < get_int(c.cost, "energy", 0))
+    return refuse(TIRED_TITLE, COLLECT_TIRED_BODY);
+  const Value& inventory = dict_ref(state, "inventory");
+  for (const auto& [item, count] : dict_ref(c.cost, "items").items()) {
+    if (get_int(inventory, item) < as_int(count))
+      return refuse(SHORT_TITLE, fmt(SHORT_BODY, PlayerFacingNames::name_of(item)));
+  }
+  c.title = get_string(primary, "title", COLLECT_DEFAULT_TITLE);
+  c.body = COLLECT_BODY;
+  return c;
+}
+
+ResourceEconomySystem::Check ResourceEconomySystem::check_compost(const Value& state) const {
+  Check c;
+  c.blocked = true;
+  const Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  if (get_bool(section, "household_compost_prepared")) {
+    c.title = COMPOST_DONE_TITLE;
+    c.body = COMPOST_DONE_BODY;
+  } else if (TimeProgressionSystem::absolute_day_from_state(state) < COMPOST_DAY) {
+    c.title = TOO_EARLY_TITLE;
+    c.body = COMPOST_TOO_EARLY_BODY;
+  } else if (get_int(state, "energy", 0) < COMPOST_ENERGY) {
+    c.title = TIRED_TITLE;
+    c.body = COMPOST_TIRED_BODY;
+  } else {
+    c.blocked = false;
+    c.title = COMPOST_TITLE;
+    c.body = COMPOST_BODY;
+  }
+  return c;
+}
+
+Value ResourceEconomySystem::answer(const Check& check) {
+  if (check.blocked) return blocked(check.title, check.body);
+  return Value{{"available", true}, {"title", check.title}, {"body", check.body}};
+}
+
+// --- Protocol -----------------------------------------------------------------------------
+
+Value ResourceEconomySystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  if (type == COLLECT) return answer(check_collect(state, command));
+  if (type == COMPOST) return answer(check_compost(state));
+  return blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
+}
+
+Value ResourceEconomySystem::settle(const Value& state, const Value& command, Value& rolls) const {
+  const std::string type = get_string(command, "type");
+  if (type == COLLECT) return settle_collect(state, command, rolls);
+  if (type == COMPOST) return settle_compost(state);
+  return Value{{"effects", Value::object()}, {"result", blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY)}};
+}
+
+Value ResourceEconomySystem::settle_compost(const Value& state) const {
+  const Check check = check_compost(state);
+  if (check.blocked) return Value{{"effects", Value::object()}, {"result", answer(check)}};
+  Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  section["household_compost_prepared"] = true;
+  // The first manure accrues at the next day settlement.
+  section["last_manure_generated_day"] = TimeProgressionSystem::absolute_day_from_state(state);
+  Value effects = Value::object();
+  effects["resource_change"] = Value{{"energy", -COMPOST_ENERGY}};
+  effects["time_change"] = Value{{"shichen", 1}};
+  effects["resource_economy_change"] = std::move(section);
+  effects["daily_action"] = "prepare_household_compost";
+  effects["narration"] =
+      narration(COMPOST_NARRATION_TITLE, COMPOST_NARRATION_BODY, COMPOST_NARRATION_EMPHASIS);
+  Value result = Value{{"success", true}, {"title", COMPOST_NARRATION_TITLE}, {"body", COMPOST_RESULT_BODY}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value ResourceEconomySystem::settle_collect(const Value& state, const Value& command, Value& rolls) const {
+  const Check check = check_collect(state, command);
+  if (check.blocked) return Value{{"effects", Value::object()}, {"result", answer(check)}};
+  const std::string source_id = get_string(command, "source_id");
+  const bool manure = source_id == MANURE_SOURCE;
+  Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  Value change = Value::object();
+  if (manure) {
+    change["manure"] = get_int(section, "pending_household_manure");
+    section["pending_household_manure"] = 0;
+  }
+  for (const auto& [item, count] : dict_ref(check.cost, "items").items()) change[item] = -as_int(count);
+
+  if (!manure) {
+    const Value bonuses = profession_bonus_map(state);
+    for (const Value& source : check.sources) {
+      const Value& yield = dict_ref(source, "yield");
+      const int64_t minimum = get_int(yield, "min", 0);
+      const int64_t maximum = std::max(minimum, get_int(yield, "max", minimum));
+      const double roll = RollBuffer::take(rolls, 0.0);
+      const int64_t span = std::max<int64_t>(1, maximum - minimum + 1);
+      int64_t amount = minimum + static_cast<int64_t>(std::floor(roll * static_cast<double>(span)));
+      amount = std::clamp(amount, minimum, maximum);
+      const std::string item = get_string(source, "item_id");
+      if (item.empty()) continue;
+      amount += get_int(dict_ref(bonuses, item), "bonus", 0);
+      amount += ResourceSourceResolver::item_yield_bonus(state, source);
+      change[item] = get_int(change, item, 0) + amount;
+    }
+  }
+
+  Value& usage = ensure_dict(section, "daily_source_usage");
+  usage[source_id] = get_int(usage, source_id, 0) + 1;
+  if (get_string(check.primary, "repeat", "once") == "once") {
+    Value& once = ensure_array(section, "collected_once");
+    if (!contains_text(once, source_id)) once.push_back(source_id);
+  }
+
+  Value ledger = Value::object();
+  const char* channel = manure ? CHANNEL_COMPOST : CHANNEL_GATHER;
+  for (const auto& [item, amount] : change.items()) {
+    if (as_int(amount) > 0) ledger[item] = Value{{channel, as_int(amount)}};
+  }
+  const int64_t hours = get_int(check.cost, "hours", 0);
+  const std::string title = get_string(check.primary, "title");
+
+  Value effects = Value::object();
+  effects["inventory_change"] = std::move(change);
+  effects["acquisition_ledger_change"] = std::move(ledger);
+  effects["resource_change"] = Value{{"energy", -get_int(check.cost, "energy", 0)}};
+  effects["resource_economy_change"] = std::move(section);
+  effects["daily_action"] = source_id;
+  Value story = narration(COLLECT_NARRATION_TITLE, COLLECT_NARRATION_BODY, COLLECT_NARRATION_EMPHASIS);
+  if (!title.empty()) story["title"] = title;
+  effects["narration"] = std::move(story);
+  if (hours > 0) effects["time_change"] = Value{{"shichen", hours}};
+  Value result = Value{{"success", true},
+                       {"title", title.empty() ? std::string(COLLECT_RESULT_TITLE) : title},
+                       {"body", COLLECT_RESULT_BODY}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+// --- Daily step --------------------------------------------------------------------------------
+
+Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*balance*/) const {
+  Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  if (get_int(section, "last_reset_day", 1) == today) return Value::object();
+  section["daily_source_usage"] = Value::object();
+  section["last_reset_day"] = today;
+
+  Value& known = ensure_array(section, "known_source_ids");
+  Value& notices = ensure_array(section, "new_source_notices");
+  for (const Value& id_value : _resolver.discovered_source_ids(state)) {
+    const std::string id = as_string(id_value);
+    if (id.empty() || contains_text(known, id)) continue;
+    known.push_back(id);
+    const Value source = _resolver.source_by_id(id);
+    Value notice = Value::object();
+    notice["source_id"] = id;
+    notice["title"] = fmt(NOTICE_TITLE, get_string(source, "title", NOTICE_DEFAULT_SOURCE_TITLE));
+    const Value* hint = find(source, "discovery_hint");
+    notice["body"] = hint != nullptr
+                         ? text_of(*hint)
+                         : fmt(NOTICE_BODY, get_string(source, "title", NOTICE_DEFAULT_BODY_TITLE));
+    notice["item_id"] = get_string(source, "item_id");
+    notice["day"] = today;
+    notices.insert(notices.begin(), std::move(notice));
+  }
+  while (static_cast<int64_t>(notices.size()) > MAX_NOTICES) notices.erase(notices.end() - 1);
+
+  if (get_bool(section, "household_compost_prepared") &&
+      get_int(section, "last_manure_generated_day") < today) {
+    const Value& population = dict_ref(state, "population");
+    int64_t people = 0;
+    for (const char* key : population_keys()) people += std::max<int64_t>(0, get_int(population, key));
+    const int64_t bonus = get_int(dict_ref(profession_bonus_map(state), "manure"), "bonus", 0);
+    section["pending_household_manure"] =
+        get_int(section, "pending_household_manure") + std::max<int64_t>(MANURE_MINIMUM, people / 4) + bonus;
+    section["last_manure_generated_day"] = today;
+  }
+  return Value{{"resource_economy_change", std::move(section)}};
+}
+
+// --- Read model and section ---------------------------------------------------------------------
+
+Value ResourceEconomySystem::build_snapshot(const Value& state) const {
+  return _resolver.build_snapshot(state, profession_bonus_map(state));
+}
+
+Value ResourceEconomySystem::initial_state() const {
+  Value day_one = Value::object();
+  day_one["calendar_clock"] = Value{{"absolute_day", 1}, {"shichen", 0}};
+  Value section = Value::object();
+  section["daily_source_usage"] = Value::object();
+  section["collected_once"] = Value::array();
+  section["last_reset_day"] = 1;
+  section["household_compost_prepared"] = false;
+  section["pending_household_manure"] = 0;
+  section["last_manure_generated_day"] = 0;
+  section["acquisition_ledger"] = Value::object();
+  section["known_source_ids"] = _resolver.discovered_source_ids(day_one);
+  section["new_source_notices"] = Value::array();
+  return section;
+}
+
+Value ResourceEconomySystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
+  return ensure_state_defaults(section);
+}
+
+Value ResourceEconomySystem::ensure_state_defaults(const Value& value) const {
+  if (!value.is_object()) return Value::object();
+  Value out = value;
+  for (const char* key : {"daily_source_usage", "acquisition_ledger"}) {
+    if (Value* v = find(out, key); v != nullptr && !v->is_object()) *v = Value::object();
+  }
+  for (const char* key : {"collected_once", "known_source_ids", "new_source_notices"}) {
+    if (Value* v = find(out, key); v != nullptr && !v->is_array()) *v = Value::array();
+  }
+  out["last_reset_day"] = get_int(value, "last_reset_day", 1);
+  out["household_compost_prepared"] = get_bool(value, "household_compost_prepared", false);
+  out["pending_household_manure"] = std::max<int64_t>(0, get_int(value, "pending_household_manure", 0));
+  out["last_manure_generated_day"] = get_int(value, "last_manure_generated_day", 0);
+  return out;
+}
+
+}  // namespace tv

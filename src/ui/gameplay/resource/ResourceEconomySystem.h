@@ -1,0 +1,78 @@
+#pragma once
+// ResourceEconomySystem: the household's gathering module. Settles
+// "resource.collect" (gather from a packaged source) and
+// "resource.prepare_household_compost" (build the compost heap, once per game),
+// owns the section `resource_economy` (use counts, once-only marks, the compost
+// heap, the acquisition ledger, known sources and discovery notices), resets
+// the counts and accrues manure once per day, and offers the raw source read
+// model through its ResourceSourceResolver.
+//
+// Invariants: holds only configuration (the resolver and member professions);
+// never writes the state. `preview` and `settle` share one check per command,
+// so they never disagree on what is allowed. A gathering settle takes exactly
+// one roll per yield source, in data order; the compost commands take none.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/resource/ResourceSourceResolver.h"
+
+namespace tv {
+
+class ResourceEconomySystem : public GameModule {
+ public:
+  static constexpr int64_t MAX_NOTICES = 6;
+  static constexpr int64_t COMPOST_ENERGY = 2;
+  static constexpr int64_t COMPOST_DAY = 2;
+  static constexpr int64_t MANURE_MINIMUM = 3;
+  static constexpr const char* MANURE_SOURCE = "household_manure";
+  static constexpr const char* WELL_SOURCE = "well_water";
+
+  /// `resource_sources` is the whole resource sources file; `squad_config` the
+  /// squad configuration after the character catalogue was merged into it.
+  ResourceEconomySystem(const Value& resource_sources, const Value& squad_config);
+
+  const std::vector<std::string>& handled() const override;
+
+  /// The new-game section; `known_source_ids` holds what day 1 reveals without flags.
+  Value initial_state() const override;
+  /// Normalised copy of a section (a non-dictionary gives {}); `state` is unused.
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  Value ensure_state_defaults(const Value& section) const;
+
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// {} when already reset today, else {resource_economy_change: section}.
+  Value daily_effects(const Value& state, const Value& balance) const override;
+  /// The resolver's raw source view with today's profession bonuses.
+  Value build_snapshot(const Value& state) const override;
+
+  /// item id -> {bonus, label} from the squad's active members.
+  Value profession_bonus_map(const Value& state) const;
+  /// The cost of a gathering with the primary source's rules applied.
+  Value effective_cost(const Value& state, const Value& primary) const;
+  const ResourceSourceResolver& resolver() const { return _resolver; }
+
+ private:
+  struct Check {
+    bool blocked = false;
+    std::string title;
+    std::string body;
+    Value sources = Value::array();
+    Value primary = Value::object();
+    Value cost = Value::object();
+  };
+  Check check_collect(const Value& state, const Value& command) const;
+  Check check_compost(const Value& state) const;
+  static Value answer(const Check& check);
+
+  Value settle_collect(const Value& state, const Value& command, Value& rolls) const;
+  Value settle_compost(const Value& state) const;
+
+  ResourceSourceResolver _resolver;
+  std::unordered_map<std::string, std::string> _professions;
+};
+
+}  // namespace tv

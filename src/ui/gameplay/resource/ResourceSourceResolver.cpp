@@ -1,0 +1,247 @@
+#include "ui/gameplay/resource/ResourceSourceResolver.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+// --- Player-facing texts ---------------------------------------------------------
+constexpr const char* DEFAULT_VIEW_TITLE = "物资来源";
+constexpr const char* TEXT_UNDISCOVERED = "尚未发现";
+constexpr const char* TEXT_UNLOCK_DAY = "第%d日开放";
+constexpr const char* TEXT_YIELD_SINGLE = "%d份";
+constexpr const char* TEXT_YIELD_RANGE = "%d～%d份";
+constexpr const char* TEXT_BONUS_PART = "%s +%d份";
+constexpr const char* BONUS_SEPARATOR = " · ";
+
+constexpr const char* MARKET_BUY_COMMAND = "market.buy_material";
+
+// --- Small helpers ---------------------------------------------------------------
+
+bool flag_set(const Value& state, const std::string& flag) {
+  return get_bool(dict_ref(state, "story_flags"), flag);
+}
+
+int64_t unlock_day(const Value& source) { return get_int(dict_ref(source, "unlock"), "day", 1); }
+
+int64_t yield_min(const Value& source) { return get_int(dict_ref(source, "yield"), "min", 0); }
+
+int64_t yield_max(const Value& source) {
+  return get_int(dict_ref(source, "yield"), "max", yield_min(source));
+}
+
+bool contains_text(const Value& list, const std::string& text) {
+  if (!list.is_array()) return false;
+  for (const Value& entry : list) {
+    if (entry.is_string() && entry.get<std::string>() == text) return true;
+  }
+  return false;
+}
+
+// State precedence of an item in the raw snapshot.
+int state_rank(const std::string& s) {
+  if (s == "available") return 3;
+  if (s == "blocked") return 2;
+  if (s == "exhausted") return 1;
+  return 0;
+}
+
+}  // namespace
+
+ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get_array(file, "sources")) {}
+
+// --- Lookup ------------------------------------------------------------------------
+
+bool ResourceSourceResolver::is_gathering(const Value& source) {
+  return get_string(dict_ref(source, "command"), "type") == COLLECT_COMMAND;
+}
+
+std::string ResourceSourceResolver::execution_source_id(const Value& source) {
+  const std::string own = get_string(source, "id");
+  if (!is_gathering(source)) return own;
+  return get_string(dict_ref(source, "command"), "source_id", own);
+}
+
+Value ResourceSourceResolver::sources_for_command(const std::string& source_id) const {
+  Value out = Value::array();
+  for (const Value& source : _sources) {
+    if (!source.is_object() || !is_gathering(source)) continue;
+    if (execution_source_id(source) == source_id) out.push_back(source);
+  }
+  return out;
+}
+
+Value ResourceSourceResolver::source_by_id(const std::string& source_id) const {
+  for (const Value& source : _sources) {
+    if (source.is_object() && get_string(source, "id") == source_id) return source;
+  }
+  return Value::object();
+}
+
+// --- Discovery and unlocking ----------------------------------------------------------
+
+bool ResourceSourceResolver::is_unlocked(const Value& state, const Value& source) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  if (today < unlock_day(source)) return false;
+  const std::string flag = get_string(dict_ref(source, "unlock"), "story_flag");
+  return flag.empty() || flag_set(state, flag);
+}
+
+bool ResourceSourceResolver::is_discovered(const Value& state, const Value& source) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const Value& discovery = dict_ref(source, "discovery");
+  // A source is announced one day before it opens, never before day 1.
+  const int64_t day = get_int(discovery, "day", std::max<int64_t>(1, unlock_day(source) - 1));
+  if (today < day) return false;
+  const std::string flag = get_string(discovery, "story_flag");
+  return flag.empty() || flag_set(state, flag);
+}
+
+Value ResourceSourceResolver::discovered_source_ids(const Value& state) const {
+  Value out = Value::array();
+  for (const Value& source : _sources) {
+    if (source.is_object() && is_discovered(state, source)) out.push_back(get_string(source, "id"));
+  }
+  return out;
+}
+
+// --- Counts and bonuses -----------------------------------------------------------------
+
+int64_t ResourceSourceResolver::daily_times(const Value& source) {
+  return std::max<int64_t>(1, get_int(source, "daily_times", 1));
+}
+
+int64_t ResourceSourceResolver::item_yield_bonus(const Value& state, const Value& source) {
+  const Value& inventory = dict_ref(state, "inventory");
+  int64_t total = 0;
+  for (const auto& [item, bonus] : dict_ref(source, "item_yield_bonus").items()) {
+    if (get_int(inventory, item) > 0) total += std::max<int64_t>(0, as_int(bonus));
+  }
+  return total;
+}
+
+std::string ResourceSourceResolver::item_yield_bonus_text(const Value& state, const Value& source) {
+  const Value& inventory = dict_ref(state, "inventory");
+  std::vector<std::string> parts;
+  for (const auto& [item, bonus] : dict_ref(source, "item_yield_bonus").items()) {
+    const int64_t b = std::max<int64_t>(0, as_int(bonus));
+    if (b > 0 && get_int(inventory, item) > 0) {
+      parts.push_back(fmt(TEXT_BONUS_PART, PlayerFacingNames::name_of(item), b));
+    }
+  }
+  return join(parts, BONUS_SEPARATOR);
+}
+
+int64_t ResourceSourceResolver::remaining_today(const Value& state, const Value& source) {
+  const Value& section = dict_ref(state, "resource_economy");
+  const std::string repeat = get_string(source, "repeat", "once");
+  if (repeat == "daily") {
+    const int64_t used = get_int(dict_ref(section, "daily_source_usage"), execution_source_id(source));
+    return std::max<int64_t>(0, daily_times(source) - used);
+  }
+  if (repeat == "once") {
+    return contains_text(array_ref(section, "collected_once"), get_string(source, "id")) ? 0 : 1;
+  }
+  if (get_string(dict_ref(source, "command"), "type") == MARKET_BUY_COMMAND) {
+    const Value& stock = dict_ref(dict_ref(state, "market"), "material_stock");
+    return get_int(dict_ref(stock, get_string(source, "item_id")), "quantity", 0);
+  }
+  return -1;
+}
+
+std::string ResourceSourceResolver::yield_text(int64_t minimum, int64_t maximum) {
+  return minimum == maximum ? fmt(TEXT_YIELD_SINGLE, minimum) : fmt(TEXT_YIELD_RANGE, minimum, maximum);
+}
+
+std::string ResourceSourceResolver::runtime_route(const std::string& route) {
+  if (route == "market") return "general_store";
+  if (route == "farm") return "farm_field";
+  if (route == "storage") return "inventory";
+  if (route == "map") return "wasteland_map";
+  return route;
+}
+
+// --- Snapshot ------------------------------------------------------------------------------
+
+Value ResourceSourceResolver::source_view(const Value& state, const Value& source, const Value& bonus) const {
+  const bool gathering = is_gathering(source);
+  const int64_t profession = gathering ? std::max<int64_t>(0, get_int(bonus, "bonus", 0)) : 0;
+  const int64_t item_bonus = gathering ? item_yield_bonus(state, source) : 0;
+  const int64_t base_min = yield_min(source);
+  const int64_t base_max = yield_max(source);
+  const int64_t eff_min = base_min + profession + item_bonus;
+  const int64_t eff_max = base_max + profession + item_bonus;
+  const bool unlocked = is_unlocked(state, source);
+  const bool discovered = is_discovered(state, source);
+  const int64_t remaining = remaining_today(state, source);
+  const std::string own_id = get_string(source, "id");
+  const std::string exec_id = execution_source_id(source);
+  const std::string label = profession > 0 ? get_string(bonus, "label") : "";
+
+  Value view = Value::object();
+  view["source_id"] = own_id;
+  view["item_id"] = get_string(source, "item_id");
+  view["provider"] = get_string(source, "provider", get_string(source, "type", "catalog"));
+  view["provider_ref"] = get_string(source, "provider_ref", exec_id);
+  view["execution_source_id"] = exec_id;
+  view["title"] = get_string(source, "title", DEFAULT_VIEW_TITLE);
+  view["yield_text"] = yield_text(eff_min, eff_max);
+  view["base_yield_text"] = yield_text(base_min, base_max);
+  view["profession_bonus"] = profession;
+  view["profession_bonus_label"] = label;
+  view["profession_bonus_text"] = profession > 0 ? fmt(TEXT_BONUS_PART, label, profession) : "";
+  view["item_bonus"] = item_bonus;
+  view["item_bonus_text"] = item_yield_bonus_text(state, source);
+  view["cost"] = get_dict(source, "cost");
+  view["repeat"] = get_string(source, "repeat", "");
+  view["daily_times"] = daily_times(source);
+  view["unlocked"] = unlocked;
+  view["discovered"] = discovered;
+  view["available"] = discovered && unlocked && remaining != 0;
+  view["discovery_text"] = discovered ? "" : TEXT_UNDISCOVERED;
+  view["unlock_text"] = unlocked ? std::string() : fmt(TEXT_UNLOCK_DAY, unlock_day(source));
+  view["remaining_today"] = remaining;
+  view["target_route"] = runtime_route(get_string(source, "target_route"));
+  view["focus_id"] = get_string(source, "focus_id", own_id);
+  view["command"] = get_dict(source, "command");
+  Value yields = Value::object();
+  yields[get_string(source, "item_id")] = Value{{"min", eff_min}, {"max", eff_max}};
+  view["yield_items"] = std::move(yields);
+  view["guaranteed"] = get_bool(source, "guaranteed", false);
+  return view;
+}
+
+Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& profession_bonus) const {
+  Value items = Value::object();
+  for (const Value& source : _sources) {
+    if (!source.is_object()) continue;
+    const std::string item_id = get_string(source, "item_id");
+    if (item_id.empty()) continue;
+    Value& entry = items[item_id];
+    if (!entry.is_object() || entry.empty()) {
+      entry = Value{{"item_id", item_id}, {"sources", Value::array()}, {"acquisition_state", "locked"}};
+    }
+    Value view = source_view(state, source, dict_ref(profession_bonus, item_id));
+    std::string current = get_string(entry, "acquisition_state", "locked");
+    std::string candidate = "locked";
+    if (get_bool(view, "available")) {
+      candidate = "available";
+    } else if (get_bool(view, "unlocked")) {
+      candidate = get_int(view, "remaining_today") == 0 ? "exhausted" : "blocked";
+    }
+    if (state_rank(candidate) > state_rank(current)) entry["acquisition_state"] = candidate;
+    entry["sources"].push_back(std::move(view));
+  }
+  Value out = Value::object();
+  out["items"] = std::move(items);
+  out["day"] = TimeProgressionSystem::absolute_day_from_state(state);
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,64 @@
+#pragma once
+// ResourceSourceResolver: the rules over the packaged list of resource sources
+// (which item a source yields, through which command and screen, at what cost,
+// how often, and from which day or story flag it is discovered and unlocked).
+//
+// Invariants: holds only a copy of the file's `sources` list, never game state;
+// every answer is computed from the state passed in and nothing is written.
+// Entries that are not dictionaries are skipped by every operation.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class ResourceSourceResolver {
+ public:
+  static constexpr const char* COLLECT_COMMAND = "resource.collect";
+
+  /// `file` is the whole resource sources file; only its `sources` list is kept.
+  explicit ResourceSourceResolver(const Value& file);
+
+  /// Copies of the gathering sources whose execution source id is `source_id`,
+  /// in data order (the first is the primary source); empty when none.
+  Value sources_for_command(const std::string& source_id) const;
+  /// Copy of the first source with this `id`, else {}.
+  Value source_by_id(const std::string& source_id) const;
+
+  bool is_unlocked(const Value& state, const Value& source) const;
+  bool is_discovered(const Value& state, const Value& source) const;
+  /// Ids of every discovered source in data order ("" for a source without one).
+  Value discovered_source_ids(const Value& state) const;
+
+  /// Uses per day, at least 1.
+  static int64_t daily_times(const Value& source);
+  /// The command's `source_id` for a gathering source (default the own `id`),
+  /// else the source's own `id`.
+  static std::string execution_source_id(const Value& source);
+  static bool is_gathering(const Value& source);
+  /// Bonus per gathering from held items, at least 0.
+  static int64_t item_yield_bonus(const Value& state, const Value& source);
+  /// "名称 +N份" parts of the held bonus items joined by " · ".
+  static std::string item_yield_bonus_text(const Value& state, const Value& source);
+  /// Uses left today; -1 when the source is not counted.
+  static int64_t remaining_today(const Value& state, const Value& source);
+  /// "N份" or "N～M份".
+  static std::string yield_text(int64_t minimum, int64_t maximum);
+  /// The screen route a data route name stands for.
+  static std::string runtime_route(const std::string& route);
+
+  /// {items: item id -> {item_id, sources, acquisition_state}, day}.
+  /// `profession_bonus`: item id -> {bonus, label}.
+  Value build_snapshot(const Value& state, const Value& profession_bonus = Value::object()) const;
+
+  const Value& sources() const { return _sources; }
+
+ private:
+  Value source_view(const Value& state, const Value& source, const Value& bonus) const;
+
+  Value _sources;
+};
+
+}  // namespace tv
