@@ -1,0 +1,248 @@
+#include "engine/gfx/App.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Audio.h"
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/gfx/Tween.h"
+
+namespace tv::gfx {
+
+App::App() : tree_(std::make_unique<tv::SceneTree>()) {
+  auto vp = std::make_unique<Viewport>(Vec2{1080, 1920});
+  viewport_ = tree_->root()->add_child(std::move(vp));
+}
+
+App::~App() {
+  if (size_listener_) window_.remove_size_listener(size_listener_);
+  Tween::kill_all();
+  // Controls hold textures; drop the tree while the GL context still exists.
+  tree_.reset();
+  Audio::shared().close();
+  // Members go in reverse order: the renderer frees its GL objects while the
+  // window's context is still current.
+}
+
+bool App::init(const AppConfig& config) {
+  config_ = config;
+  // One touch must never also arrive as a mouse event, nor a click as a touch.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  WindowConfig wc;
+  wc.offscreen = config.offscreen;
+  wc.size = config.window_size;
+  wc.vsync = config.vsync && !config.offscreen;
+  if (!window_.create(wc)) {
+    error_ = "cannot open the window: " + window_.error();
+    return false;
+  }
+  if (!renderer_.init()) {
+    error_ = "cannot start the renderer: " + renderer_.error();
+    return false;
+  }
+  viewport_->set_viewport_size(window_.viewport_size());
+  size_listener_ = window_.add_size_listener([this](Vec2 s) { viewport_->set_viewport_size(s); });
+  if (config.audio) Audio::shared().open();
+  ready_ = true;
+  return true;
+}
+
+int App::finger_index(int64_t id, bool down, bool up) {
+  auto it = std::find(fingers_.begin(), fingers_.end(), id);
+  int index;
+  if (it == fingers_.end()) {
+    // The lowest free slot, so the first finger down is 0.
+    auto free = std::find(fingers_.begin(), fingers_.end(), int64_t(-1));
+    if (free == fingers_.end()) {
+      fingers_.push_back(id);
+      index = int(fingers_.size()) - 1;
+    } else {
+      *free = id;
+      index = int(free - fingers_.begin());
+    }
+  } else {
+    index = int(it - fingers_.begin());
+  }
+  (void)down;
+  if (up) fingers_[index] = -1;
+  return index;
+}
+
+void App::handle_sdl_event(const SDL_Event& e) {
+  InputEvent ev;
+  // Stamped on the app's clock (not SDL's), so gestures can be timed
+  // against everything else the game measures.
+  const uint64_t now = tv::Clock::ticks_msec();
+  auto to_design = [this](float px, float py) { return window_.pixel_to_design({px, py}); };
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const SDL_Keycode k = e.key.keysym.sym;
+      std::string action;
+      if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) action = kActionCancel;
+      if (k == SDLK_RETURN || k == SDLK_KP_ENTER) action = kActionAccept;
+      ev = InputEvent::key_event(int(k), e.type == SDL_KEYDOWN, action, now);
+      ev.echo = e.key.repeat != 0;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID) return;
+      ev = InputEvent::mouse_button(to_design(float(e.button.x), float(e.button.y)),
+                                    e.type == SDL_MOUSEBUTTONDOWN, e.button.button, now);
+      last_mouse_ = ev.position;
+      break;
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      Vec2 p = to_design(float(e.motion.x), float(e.motion.y));
+      unsigned mask = 0;
+      if (e.motion.state & SDL_BUTTON_LMASK) mask |= 1u;
+      if (e.motion.state & SDL_BUTTON_MMASK) mask |= 2u;
+      if (e.motion.state & SDL_BUTTON_RMASK) mask |= 4u;
+      ev = InputEvent::mouse_motion(p, p - last_mouse_, now, mask);
+      last_mouse_ = p;
+      break;
+    }
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+      ev = InputEvent::mouse_wheel(last_mouse_, {float(e.wheel.x), float(e.wheel.y)}, now);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      Size2i px = window_.pixel_size();
+      Vec2 p = to_design(e.tfinger.x * float(px.w), e.tfinger.y * float(px.h));
+      int idx = finger_index(int64_t(e.tfinger.fingerId), e.type == SDL_FINGERDOWN, e.type == SDL_FINGERUP);
+      if (e.type == SDL_FINGERMOTION) {
+        Vec2 d = window_.pixel_to_design({e.tfinger.dx * float(px.w), e.tfinger.dy * float(px.h)}) -
+                 window_.pixel_to_design({0, 0});
+        ev = InputEvent::touch_move(p, d, idx, now);
+      } else {
+        ev = InputEvent::touch(p, e.type == SDL_FINGERDOWN, idx, now);
+      }
+      break;
+    }
+    default:
+      return;
+  }
+  viewport_->push_input(ev);
+}
+
+const DrawList& App::build_draw_list() {
+  list_.clear();
+  Canvas canvas(list_);
+  viewport_->draw_tree(canvas);
+  return list_;
+}
+
+void App::frame(double dt) {
+  // 1 input
+  if (ready_) window_.poll_events([this](const SDL_Event& e) { handle_sdl_event(e); });
+  if (window_.quit_requested()) quit_ = true;
+  // 2 process (worker results first, so their callbacks see this frame)
+  tree_->poll_workers();
+  tree_->process_nodes(dt);
+  // 3 tweens
+  Tween::process_all(dt);
+  // 4 timers
+  tree_->process_timers(dt);
+  Audio::shared().update(dt);
+  TextureCache::shared().poll();
+  // 5 deferred calls and frees
+  tree_->flush_deferred();
+  tree_->flush_frees();
+  // 6 layout
+  viewport_->layout();
+  // 7 draw
+  build_draw_list();
+  if (ready_) {
+    RenderParams p;
+    p.framebuffer = window_.pixel_size();
+    p.view = window_.design_to_pixel();
+    p.clear = Color{0, 0, 0, 1};
+    renderer_.render(list_, p);
+    window_.swap();
+  }
+  ++frames_;
+}
+
+int App::run() {
+  if (!ready_) {
+    tv::log::error("[APP] run() before a successful init()");
+    return 1;
+  }
+  uint64_t last = tv::Clock::ticks_usec();
+  while (!quit_) {
+    double dt;
+    if (config_.offscreen) {
+      dt = 1.0 / 60.0;  // fixed steps: the same frames every run
+    } else {
+      uint64_t now = tv::Clock::ticks_usec();
+      dt = std::clamp((now - last) / 1e6, 0.0, 0.1);
+      last = now;
+    }
+    frame(dt);
+    if (config_.frames > 0 && frames_ >= uint64_t(config_.frames)) break;
+    // Offscreen with no frame budget: keep to about 60 frames a second
+    // instead of spinning a core.
+    if (config_.offscreen && config_.frames <= 0) SDL_Delay(16);
+  }
+  if (!config_.screenshot.empty()) {
+    if (!save_screenshot(config_.screenshot)) {
+      tv::log::error("[APP] cannot write the screenshot " + config_.screenshot);
+      return 1;
+    }
+    tv::log::info("[APP] screenshot written: " + config_.screenshot);
+  }
+  return 0;
+}
+
+bool App::save_screenshot(const std::string& path, Size2i size) {
+  if (!ready_) return false;
+  Vec2 old = viewport_->viewport_size();
+  Vec2 design = old;
+  float scale = 1.f;
+  if (size.w > 0 && size.h > 0) {
+    // Keep the design width; the height follows the picture's aspect.
+    design = {old.x, std::round(old.x * float(size.h) / float(size.w))};
+    scale = float(size.w) / old.x;
+  } else {
+    size = {int(std::lround(old.x)), int(std::lround(old.y))};
+  }
+  if (auto slash = path.find_last_of('/'); slash != std::string::npos && slash > 0)
+    tv::files::make_dirs(path.substr(0, slash));
+  bool relayout = !(design == old);
+  if (relayout) {
+    viewport_->set_viewport_size(design);
+    viewport_->layout();
+  }
+  build_draw_list();
+  RenderTargetRef rt = renderer_.create_render_target(size.w, size.h);
+  bool ok = false;
+  if (rt) {
+    RenderParams p;
+    p.target = rt.get();
+    p.view = Transform2D::scaling({scale, scale});
+    p.clear = Color{0, 0, 0, 1};
+    renderer_.render(list_, p);
+    ok = renderer_.save_png(path, rt.get());
+  }
+  if (relayout) {
+    viewport_->set_viewport_size(old);
+    viewport_->layout();
+  }
+  return ok;
+}
+
+}  // namespace tv::gfx

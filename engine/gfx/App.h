@@ -1,0 +1,100 @@
+#pragma once
+// The frame loop. One frame runs in fixed phases:
+//   1 input     SDL events -> InputEvents -> the viewport (Escape and the
+//               Android back key arrive as the action "ui_cancel")
+//   2 process   nodes' _process (scroll flings, particles, sprites)
+//   3 tweens    Tween::process_all
+//   4 timers    the scene tree's timers
+//   5 deferred  deferred calls, then queued frees
+//   6 layout    one layout pass of the viewport
+//   7 draw      the control tree into a draw list, rendered and presented
+// Offscreen (SDL's offscreen driver) it can run a fixed number of frames with
+// a fixed step and save a PNG of the last one.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneTree.h"
+#include "engine/gfx/DrawList.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/Viewport.h"
+#include "engine/gfx/Window.h"
+
+union SDL_Event;
+
+namespace tv::gfx {
+
+struct AppConfig {
+  bool offscreen = false;
+  /// Window pixel size ({0,0}: fit the display, or the design size offscreen).
+  Size2i window_size{0, 0};
+  /// Frames to run before stopping; <= 0 runs until quit.
+  int frames = 0;
+  /// PNG written after the last frame when set.
+  std::string screenshot;
+  /// Open the audio device (silently skipped when it cannot open).
+  bool audio = true;
+  bool vsync = true;
+};
+
+class App {
+ public:
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// Opens the window, the renderer and the audio. False (see error()) when
+  /// no window or GL context can be made.
+  bool init(const AppConfig& config);
+  const std::string& error() const { return error_; }
+
+  tv::SceneTree& tree() { return *tree_; }
+  /// The UI root (a child of the tree's root), sized to the viewport.
+  Viewport& viewport() { return *viewport_; }
+  Window& window() { return window_; }
+  Renderer& renderer() { return renderer_; }
+
+  /// Runs frames until quit or the configured count; then writes the
+  /// screenshot if asked. Returns the process exit status.
+  int run();
+  /// One frame of `dt` seconds through every phase.
+  void frame(double dt);
+  void request_quit() { quit_ = true; }
+  bool quit_requested() const { return quit_; }
+
+  /// Builds this frame's draw list without rendering (tests).
+  const DrawList& build_draw_list();
+  /// Renders the UI at `size` pixels (design width scaled to it; the viewport
+  /// is laid out for that aspect meanwhile) and writes a PNG. {0,0} = the
+  /// viewport's own size. False when rendering or writing fails.
+  bool save_screenshot(const std::string& path, Size2i size = {0, 0});
+
+  int draw_calls_last_frame() const { return renderer_.draw_calls_last_frame(); }
+  int texture_uploads_last_frame() const { return renderer_.texture_uploads_last_frame(); }
+  uint64_t frames_run() const { return frames_; }
+
+  /// Turns an SDL event into input for the viewport (positions in design
+  /// units); mouse events SDL made from touches are dropped.
+  void handle_sdl_event(const SDL_Event& e);
+
+ private:
+  int finger_index(int64_t finger_id, bool down, bool up);
+
+  AppConfig config_;
+  Window window_;
+  Renderer renderer_;
+  std::unique_ptr<tv::SceneTree> tree_;
+  Viewport* viewport_ = nullptr;
+  DrawList list_;
+  bool quit_ = false;
+  bool ready_ = false;
+  uint64_t frames_ = 0;
+  int size_listener_ = 0;
+  Vec2 last_mouse_{};
+  std::vector<int64_t> fingers_;
+  std::string error_;
+};
+
+}  // namespace tv::gfx

@@ -1,0 +1,108 @@
+#pragma once
+// Sound on SDL2_mixer: named buses, music, ambience, a pool of effect
+// channels and one voice channel.
+//
+// Buses carry a volume in dB (and a mute); a player names its bus, and a bus
+// that does not exist means "Master". The gain of a sound is its own dB, its
+// bus's and Master's together. Fades, cross-fades and "finished" checks run in
+// `update(dt)`, which the frame loop calls once a frame (tests call it with a
+// stepped dt), so they never depend on the audio thread.
+//
+// Every call is safe when the device could not open (tests run with
+// SDL_AUDIODRIVER=dummy; a phone may have no output): players then report
+// nothing playing. A missing or unreadable file logs one warning and plays
+// nothing. Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Signal.h"
+
+namespace tv::gfx {
+
+class Audio {
+ public:
+  static constexpr const char* kMaster = "Master";
+
+  Audio();
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  /// The process-wide instance used by the game.
+  static Audio& shared();
+
+  /// Opens the output device. False when SDL audio or the mixer cannot open;
+  /// the object stays usable (silent).
+  bool open(int frequency = 44100);
+  void close();
+  bool is_open() const;
+
+  // --- buses -----------------------------------------------------------------
+  /// Creates the bus when missing.
+  void set_bus_volume_db(std::string_view bus, float db);
+  void set_bus_mute(std::string_view bus, bool mute);
+  bool has_bus(std::string_view bus) const;
+  /// The bus a player naming `bus` really uses (itself, or Master when missing).
+  std::string resolve_bus(std::string_view bus) const;
+  /// Volume in dB of the resolved bus.
+  float bus_volume_db(std::string_view bus) const;
+  /// Linear gain of a sound on `bus`: resolved bus x Master (0 when muted).
+  float bus_gain(std::string_view bus) const;
+  static float db_to_linear(float db);
+
+  // --- music (cross-fades between two channels) ----------------------------
+  /// Starts `path`; a track already playing fades out over `fade` while the new
+  /// one fades in over the same time. The same track playing is left alone.
+  /// False when the file cannot be played (the old track keeps playing).
+  bool play_music(std::string_view path, float fade = 0.f, bool loop = true, float volume_db = 0.f,
+                  std::string_view bus = "Music");
+  void stop_music(float fade = 0.f);
+  bool music_playing() const;
+  const std::string& current_music() const;
+  /// Runs when a non-looping track ends by itself.
+  tv::Signal<> music_finished;
+
+  // --- ambience -------------------------------------------------------------
+  bool play_ambience(std::string_view path, float fade = 0.f, float volume_db = 0.f,
+                     std::string_view bus = "Ambience");
+  void stop_ambience(float fade = 0.f);
+  bool ambience_playing() const;
+
+  // --- effects --------------------------------------------------------------
+  /// Plays once on a free pool channel (the oldest is cut when all are busy).
+  /// `pitch` resamples (1 = unchanged; clamped 0.25..4). Returns the channel
+  /// or -1.
+  int play_sfx(std::string_view path, float volume_db = 0.f, float pitch = 1.f, std::string_view bus = "SFX");
+  void stop_all_sfx();
+
+  // --- voice ----------------------------------------------------------------
+  bool play_voice(std::string_view path, float volume_db = 0.f, std::string_view bus = "Voice");
+  void stop_voice();
+  void set_voice_paused(bool paused);
+  bool voice_paused() const;
+  /// Jumps to `seconds` (clamped to the length).
+  void seek_voice(double seconds);
+  /// Seconds into the voice line (0 when none).
+  double voice_position() const;
+  /// Length of the voice line in seconds (0 when none).
+  double voice_length() const;
+  bool voice_playing() const;
+  /// Runs when the voice line ends by itself (not on stop).
+  tv::Signal<> voice_finished;
+
+  /// Advances fades and checks for ended sounds.
+  void update(double dt);
+
+  /// Length in seconds of a sound file (0 when it cannot be read).
+  double sound_length(std::string_view path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tv::gfx

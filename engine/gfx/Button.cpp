@@ -1,0 +1,152 @@
+#include "engine/gfx/Button.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::gfx {
+namespace {
+
+StyleBoxFlat default_box(Color fill) {
+  StyleBoxFlat b;
+  b.bg_color = fill;
+  b.set_corner_radius_all(10);
+  b.content_margin = {20, 10, 20, 10};
+  return b;
+}
+
+}  // namespace
+
+Button::Button(std::string text, std::string name) : Control(std::move(name)) {
+  text_params_.text = std::move(text);
+  text_params_.wrap = false;
+  text_params_.font_size = 32;
+  text_params_.role = FontRole::SansBold;
+  text_params_.align = HAlign::Center;
+  styles_[int(ButtonState::Normal)] = default_box(Color::hex(0x3E2A1F));
+  styles_[int(ButtonState::Hover)] = default_box(Color::hex(0x553A28));
+  styles_[int(ButtonState::Pressed)] = default_box(Color::hex(0x2A1C14));
+  styles_[int(ButtonState::Disabled)] = default_box(Color::hex(0x52473A).with_alpha(0.6f));
+  Color light = Color::hex(0xE6C994);
+  font_colors_[0] = font_colors_[1] = font_colors_[2] = light;
+  font_colors_[3] = light.with_alpha(0.5f);
+  set_focus_mode(FocusMode::None);
+}
+
+void Button::set_text(std::string text) {
+  if (text == text_params_.text) return;
+  text_params_.text = std::move(text);
+  layout_.reset();
+  notify_minimum_size_changed();
+}
+
+void Button::set_font(FontRole role, int size) {
+  text_params_.role = role;
+  text_params_.font_size = size;
+  layout_.reset();
+  notify_minimum_size_changed();
+}
+
+void Button::set_icon(TextureRef icon) {
+  icon_ = std::move(icon);
+  notify_minimum_size_changed();
+}
+
+void Button::set_style(ButtonState state, StyleBox box) {
+  styles_[int(state)] = std::move(box);
+  notify_minimum_size_changed();
+}
+
+void Button::set_text_align(HAlign a) {
+  text_params_.align = a;
+  layout_.reset();
+}
+
+void Button::set_disabled(bool d) {
+  disabled_ = d;
+  if (d) pressing_ = false;
+}
+
+ButtonState Button::draw_state() const {
+  if (disabled_) return ButtonState::Disabled;
+  if ((pressing_ && inside_) || (toggle_mode_ && toggled_on_)) return ButtonState::Pressed;
+  if (is_hovered()) return ButtonState::Hover;
+  return ButtonState::Normal;
+}
+
+const TextLayout& Button::layout() const {
+  if (!layout_) {
+    TextParams p = text_params_;
+    p.align = HAlign::Left;  // placed by the button
+    layout_.emplace(p);
+  }
+  return *layout_;
+}
+
+Vec2 Button::get_minimum_size() const {
+  Vec2 text = text_params_.text.empty() ? Vec2{} : layout().size();
+  if (icon_) {
+    text.x += icon_->size().x + (text.x > 0 ? 8.f : 0.f);
+    text.y = std::max(text.y, icon_->size().y);
+  }
+  Vec2 m{};
+  for (const auto& s : styles_) {
+    Vec2 sm = style_minimum_size(s);
+    m = {std::max(m.x, sm.x), std::max(m.y, sm.y)};
+  }
+  return {std::ceil(text.x + m.x), std::ceil(text.y + m.y)};
+}
+
+void Button::draw(Canvas& canvas) {
+  ButtonState st = draw_state();
+  const StyleBox& box = styles_[int(st)];
+  Rect2 r{{}, size()};
+  canvas.draw_style_box(box, r);
+  if (focus_style_ && has_focus()) canvas.draw_style_box(*focus_style_, r);
+  Rect2 content = style_content_rect(box, r);
+  Vec2 ts = text_params_.text.empty() ? Vec2{} : layout().size();
+  float icon_w = icon_ ? icon_->size().x : 0.f;
+  float gap = icon_ && ts.x > 0 ? 8.f : 0.f;
+  float total = icon_w + gap + ts.x;
+  float x = content.pos.x;
+  if (text_params_.align == HAlign::Center) x += std::floor((content.size.x - total) / 2);
+  if (text_params_.align == HAlign::Right) x += content.size.x - total;
+  if (icon_) {
+    Vec2 is = icon_->size();
+    canvas.draw_texture_rect(icon_, {x, content.pos.y + std::floor((content.size.y - is.y) / 2), is.x, is.y});
+  }
+  if (!text_params_.text.empty())
+    canvas.draw_text(layout(), {x + icon_w + gap, content.pos.y + std::floor((content.size.y - ts.y) / 2)},
+                     font_colors_[int(st)]);
+}
+
+void Button::_gui_input(const InputEvent& e) {
+  if (disabled_) return;
+  if (e.is_pointer_press()) {
+    pressing_ = inside_ = true;
+    button_down.emit();
+    accept_event();
+  } else if (e.is_pointer_motion() && pressing_) {
+    inside_ = has_point(e.position);
+  } else if (e.is_pointer_release() && pressing_) {
+    pressing_ = false;
+    bool in = has_point(e.position);
+    accept_event();
+    button_up.emit();
+    if (in) activate();
+  } else if (e.is_action_pressed(kActionAccept) && has_focus()) {
+    accept_event();
+    activate();
+  }
+}
+
+void Button::_pointer_cancelled() { pressing_ = inside_ = false; }
+
+void Button::activate() {
+  if (toggle_mode_) {
+    toggled_on_ = !toggled_on_;
+    toggled.emit(toggled_on_);
+  }
+  pressed.emit();
+}
+
+}  // namespace tv::gfx

@@ -1,0 +1,74 @@
+#pragma once
+// A pressable control with a text (and optional icon) over a style box per
+// state: normal, hover, pressed, disabled (focus drawn on top when focused).
+//
+// `pressed` is emitted on release when the pointer is still inside, once per
+// tap; a press taken over by a scroll drag emits nothing. In toggle mode each
+// activation flips button_pressed() and emits `toggled` first.
+
+#include <optional>
+
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/Control.h"
+#include "engine/gfx/StyleBox.h"
+#include "engine/gfx/TextLayout.h"
+#include "engine/gfx/Texture.h"
+
+namespace tv::gfx {
+
+enum class ButtonState : uint8_t { Normal, Hover, Pressed, Disabled };
+
+class Button : public Control {
+ public:
+  explicit Button(std::string text = {}, std::string name = "Button");
+
+  void set_text(std::string text);
+  const std::string& text() const { return text_params_.text; }
+  void set_font(FontRole role, int size);
+  void set_icon(TextureRef icon);
+  void set_style(ButtonState state, StyleBox box);
+  const StyleBox& style(ButtonState state) const { return styles_[int(state)]; }
+  void set_focus_style(std::optional<StyleBox> box) { focus_style_ = std::move(box); }
+  void set_font_color(ButtonState state, Color c) { font_colors_[int(state)] = c; }
+  void set_text_align(HAlign a);
+
+  void set_disabled(bool d);
+  bool disabled() const { return disabled_; }
+  void set_toggle_mode(bool on) { toggle_mode_ = on; }
+  bool toggle_mode() const { return toggle_mode_; }
+  /// Toggle state (toggle mode only); set_button_pressed emits nothing.
+  void set_button_pressed(bool on) { toggled_on_ = on; }
+  bool button_pressed() const { return toggled_on_; }
+
+  /// The state the button draws now.
+  ButtonState draw_state() const;
+  /// True while a pointer holds the button down.
+  bool is_pressing() const { return pressing_ && inside_; }
+
+  tv::Signal<> pressed;
+  tv::Signal<> button_down;
+  tv::Signal<> button_up;
+  tv::Signal<bool> toggled;
+
+  Vec2 get_minimum_size() const override;
+  void draw(Canvas& canvas) override;
+
+ protected:
+  void _gui_input(const InputEvent& e) override;
+  void _pointer_cancelled() override;
+  /// Called once per activation (release inside, or ui_accept when focused).
+  virtual void activate();
+  const TextLayout& layout() const;
+
+ private:
+  TextParams text_params_;
+  mutable std::optional<TextLayout> layout_;
+  TextureRef icon_;
+  StyleBox styles_[4];
+  std::optional<StyleBox> focus_style_;
+  Color font_colors_[4];
+  bool disabled_ = false, toggle_mode_ = false, toggled_on_ = false;
+  bool pressing_ = false, inside_ = false;
+};
+
+}  // namespace tv::gfx

@@ -1,0 +1,336 @@
+#include "engine/gfx/Control.h"
+
+// Sections: layout · appearance · input and focus · animation hooks.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/Viewport.h"
+
+namespace tv::gfx {
+
+Control::Control(std::string name) : Node(std::move(name)) {}
+
+Control::~Control() { end_lifetime(); }
+
+Control* Control::parent_control() const { return dynamic_cast<Control*>(get_parent()); }
+
+Viewport* Control::viewport() const {
+  for (const Node* n = this; n; n = n->get_parent())
+    if (auto* vp = dynamic_cast<const Viewport*>(n)) return const_cast<Viewport*>(vp);
+  return nullptr;
+}
+
+// --- layout --------------------------------------------------------------------
+
+Vec2 Control::global_position() const {
+  Vec2 p = pos_;
+  for (Control* c = parent_control(); c; c = c->parent_control()) p += c->pos_;
+  return p;
+}
+
+Vec2 Control::parent_size_for_anchors() const {
+  if (Control* p = parent_control()) return p->size_;
+  return {};
+}
+
+void Control::update_offsets_from_rect() {
+  Vec2 ps = parent_size_for_anchors();
+  offsets_[0] = pos_.x - anchors_[0] * ps.x;
+  offsets_[1] = pos_.y - anchors_[1] * ps.y;
+  offsets_[2] = pos_.x + size_.x - anchors_[2] * ps.x;
+  offsets_[3] = pos_.y + size_.y - anchors_[3] * ps.y;
+}
+
+void Control::set_position(Vec2 p) {
+  pos_ = p;
+  update_offsets_from_rect();
+}
+
+void Control::set_size_no_signal(Vec2 s) { size_ = {std::max(0.f, s.x), std::max(0.f, s.y)}; }
+
+void Control::set_size(Vec2 s) {
+  Vec2 old = size_;
+  set_size_no_signal(s);
+  update_offsets_from_rect();
+  if (!(old == size_)) {
+    queue_layout();
+    _resized();
+    resized.emit();
+  }
+}
+
+void Control::set_rect(const Rect2& r) {
+  pos_ = r.pos;
+  set_size(r.size);
+  update_offsets_from_rect();
+}
+
+void Control::set_anchor(Side side, float value) {
+  anchors_[int(side)] = value;
+  queue_layout();
+}
+
+void Control::set_offset(Side side, float value) {
+  offsets_[int(side)] = value;
+  queue_layout();
+}
+
+void Control::set_anchors_preset(LayoutPreset preset, bool keep_offsets) {
+  float l = 0, t = 0, r = 0, b = 0;
+  switch (preset) {
+    case LayoutPreset::TopLeft:
+      break;
+    case LayoutPreset::TopRight:
+      l = r = 1;
+      break;
+    case LayoutPreset::BottomLeft:
+      t = b = 1;
+      break;
+    case LayoutPreset::BottomRight:
+      l = r = t = b = 1;
+      break;
+    case LayoutPreset::CenterLeft:
+      t = b = 0.5f;
+      break;
+    case LayoutPreset::CenterTop:
+      l = r = 0.5f;
+      break;
+    case LayoutPreset::CenterRight:
+      l = r = 1;
+      t = b = 0.5f;
+      break;
+    case LayoutPreset::CenterBottom:
+      l = r = 0.5f;
+      t = b = 1;
+      break;
+    case LayoutPreset::Center:
+      l = r = t = b = 0.5f;
+      break;
+    case LayoutPreset::LeftWide:
+      b = 1;
+      break;
+    case LayoutPreset::TopWide:
+      r = 1;
+      break;
+    case LayoutPreset::RightWide:
+      l = r = 1;
+      b = 1;
+      break;
+    case LayoutPreset::BottomWide:
+      t = b = 1;
+      r = 1;
+      break;
+    case LayoutPreset::VCenterWide:
+      l = r = 0.5f;
+      b = 1;
+      break;
+    case LayoutPreset::HCenterWide:
+      t = b = 0.5f;
+      r = 1;
+      break;
+    case LayoutPreset::FullRect:
+      r = b = 1;
+      break;
+  }
+  anchors_ = {l, t, r, b};
+  if (!keep_offsets) {
+    // Offsets that keep the current size around the anchor point(s).
+    Vec2 s = size_;
+    Vec2 m = get_combined_minimum_size();
+    s = {std::max(s.x, m.x), std::max(s.y, m.y)};
+    auto axis = [](float a0, float a1, float len, float& o0, float& o1) {
+      if (a0 != a1) {
+        o0 = o1 = 0;
+      } else if (a0 == 0) {
+        o0 = 0, o1 = len;
+      } else if (a0 == 1) {
+        o0 = -len, o1 = 0;
+      } else {
+        o0 = -len / 2, o1 = len / 2;
+      }
+    };
+    axis(l, r, s.x, offsets_[0], offsets_[2]);
+    axis(t, b, s.y, offsets_[1], offsets_[3]);
+  } else {
+    update_offsets_from_rect();
+  }
+  queue_layout();
+}
+
+void Control::set_full_rect(float margin) {
+  anchors_ = {0, 0, 1, 1};
+  offsets_ = {margin, margin, -margin, -margin};
+  queue_layout();
+}
+
+void Control::apply_anchors(Vec2 ps) {
+  float l = anchors_[0] * ps.x + offsets_[0];
+  float t = anchors_[1] * ps.y + offsets_[1];
+  float r = anchors_[2] * ps.x + offsets_[2];
+  float b = anchors_[3] * ps.y + offsets_[3];
+  Vec2 m = get_combined_minimum_size();
+  Vec2 s{std::max(r - l, m.x), std::max(b - t, m.y)};
+  pos_ = {l, t};
+  Vec2 old = size_;
+  set_size_no_signal(s);
+  if (!(old == size_)) {
+    _resized();
+    resized.emit();
+  }
+}
+
+void Control::layout_children() {
+  for (Node* n : get_children())
+    if (auto* c = dynamic_cast<Control*>(n)) c->apply_anchors(size_);
+}
+
+void Control::set_custom_minimum_size(Vec2 s) {
+  custom_min_ = s;
+  notify_minimum_size_changed();
+}
+
+Vec2 Control::get_combined_minimum_size() const {
+  Vec2 m = get_minimum_size();
+  return {std::max(m.x, custom_min_.x), std::max(m.y, custom_min_.y)};
+}
+
+void Control::set_h_size_flags(unsigned f) {
+  h_flags_ = f;
+  queue_layout();
+}
+
+void Control::set_v_size_flags(unsigned f) {
+  v_flags_ = f;
+  queue_layout();
+}
+
+void Control::set_stretch_ratio(float r) {
+  stretch_ratio_ = std::max(0.f, r);
+  queue_layout();
+}
+
+void Control::queue_layout() {
+  layout_dirty_ = true;
+  if (Viewport* vp = viewport()) vp->request_layout();
+}
+
+void Control::notify_minimum_size_changed() {
+  queue_layout();
+  minimum_size_changed.emit();
+}
+
+// --- appearance ----------------------------------------------------------------
+
+void Control::set_visible(bool v) {
+  if (visible_ == v) return;
+  visible_ = v;
+  queue_layout();
+  visibility_changed.emit();
+}
+
+bool Control::is_visible_in_tree() const {
+  for (const Control* c = this; c; c = c->parent_control())
+    if (!c->visible_) return false;
+  return true;
+}
+
+// --- input and focus -------------------------------------------------------------
+
+void Control::grab_focus() {
+  if (Viewport* vp = viewport()) vp->set_focus(this);
+}
+
+void Control::release_focus() {
+  if (Viewport* vp = viewport(); vp && vp->focus_owner() == this) vp->set_focus(nullptr);
+}
+
+bool Control::has_focus() const {
+  Viewport* vp = viewport();
+  return vp && vp->focus_owner() == this;
+}
+
+void Control::accept_event() {
+  if (Viewport* vp = viewport()) vp->set_input_as_handled();
+}
+
+Transform2D Control::global_transform() const {
+  Transform2D local = Transform2D::trs(pos_, scale_, rotation_, pivot_);
+  if (Control* p = parent_control()) return p->global_transform() * local;
+  return local;
+}
+
+Vec2 Control::to_local(Vec2 viewport_point) const {
+  return global_transform().inverse().apply(viewport_point);
+}
+
+// --- animation hooks ---------------------------------------------------------------
+
+Tween::Ref Control::create_tween() {
+  auto tw = Tween::create(this);
+  // Waits while the tree is paused and this control is pausable; the owner
+  // check runs first, so `this` is alive whenever the hold check runs.
+  tw->set_hold_check([this] { return is_inside_tree() && !can_process(); });
+  return tw;
+}
+
+std::optional<PropertyValue> Control::get_property(ControlProperty p) const {
+  switch (p) {
+    case ControlProperty::Position:
+      return PropertyValue{pos_};
+    case ControlProperty::Size:
+      return PropertyValue{size_};
+    case ControlProperty::Scale:
+      return PropertyValue{scale_};
+    case ControlProperty::Rotation:
+      return PropertyValue{rotation_};
+    case ControlProperty::Modulate:
+      return PropertyValue{modulate_};
+    case ControlProperty::SelfModulate:
+      return PropertyValue{self_modulate_};
+    case ControlProperty::Alpha:
+      return PropertyValue{modulate_.a};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool Control::set_property(ControlProperty p, const PropertyValue& v) {
+  const float* f = std::get_if<float>(&v);
+  const Vec2* v2 = std::get_if<Vec2>(&v);
+  const Color* c = std::get_if<Color>(&v);
+  switch (p) {
+    case ControlProperty::Position:
+      if (!v2) return false;
+      set_position(*v2);
+      return true;
+    case ControlProperty::Size:
+      if (!v2) return false;
+      set_size(*v2);
+      return true;
+    case ControlProperty::Scale:
+      if (!v2) return false;
+      scale_ = *v2;
+      return true;
+    case ControlProperty::Rotation:
+      if (!f) return false;
+      rotation_ = *f;
+      return true;
+    case ControlProperty::Modulate:
+      if (!c) return false;
+      modulate_ = *c;
+      return true;
+    case ControlProperty::SelfModulate:
+      if (!c) return false;
+      self_modulate_ = *c;
+      return true;
+    case ControlProperty::Alpha:
+      if (!f) return false;
+      modulate_.a = *f;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tv::gfx

@@ -1,0 +1,145 @@
+#include "engine/gfx/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::gfx {
+
+Label::Label(std::string text, std::string name) : Control(std::move(name)) {
+  params_.text = std::move(text);
+  params_.wrap = false;
+  set_mouse_filter(MouseFilter::Ignore);
+}
+
+void Label::changed() {
+  layout_.reset();
+  notify_minimum_size_changed();
+}
+
+void Label::set_text(std::string text) {
+  if (text == params_.text) return;
+  params_.text = std::move(text);
+  changed();
+}
+
+void Label::set_font(FontRole role, int size) {
+  params_.role = role;
+  params_.font_size = size;
+  changed();
+}
+
+void Label::set_font_role(FontRole role) {
+  params_.role = role;
+  changed();
+}
+
+void Label::set_font_size(int size) {
+  params_.font_size = size;
+  changed();
+}
+
+void Label::set_outline(float size, Color color) {
+  deco_.outline_size = size;
+  deco_.outline_color = color;
+}
+
+void Label::set_shadow(Color color, Vec2 offset) {
+  deco_.shadow_color = color;
+  deco_.shadow_offset = offset;
+}
+
+void Label::set_h_align(HAlign a) {
+  params_.align = a;
+  changed();
+}
+
+void Label::set_v_align(VAlign a) { v_align_ = a; }
+
+void Label::set_autowrap(bool on) {
+  params_.wrap = on;
+  changed();
+}
+
+void Label::set_max_lines(int n) {
+  params_.max_lines = std::max(0, n);
+  changed();
+}
+
+void Label::set_ellipsis(bool on) {
+  params_.ellipsis = on;
+  changed();
+}
+
+void Label::set_line_spacing(float px) {
+  params_.line_spacing = px;
+  changed();
+}
+
+void Label::set_clip_text(bool on) {
+  clip_text_ = on;
+  changed();
+}
+
+void Label::set_rich(bool on) {
+  params_.rich = on;
+  changed();
+}
+
+void Label::set_visible_ratio(float ratio) {
+  visible_ratio_ = std::clamp(ratio, 0.f, 1.f);
+  if (layout_) layout_->set_visible_ratio(visible_ratio_);
+}
+
+const TextLayout& Label::text_layout() const {
+  // Wrapped, aligned or cut text depends on the width; plain text does not.
+  bool width_matters = params_.wrap || params_.align != HAlign::Left || params_.ellipsis || clip_text_;
+  float width = width_matters ? size().x : 0.f;
+  if (!layout_ || std::fabs(width - layout_width_) > 0.5f) {
+    TextParams p = params_;
+    p.max_width = width_matters ? std::max(1.f, width) : 0.f;
+    layout_.emplace(p);
+    layout_->set_visible_ratio(visible_ratio_);
+    layout_width_ = width;
+  }
+  return *layout_;
+}
+
+Vec2 Label::get_minimum_size() const {
+  const TextLayout& l = text_layout();
+  Vec2 s = l.size();
+  float line_h = l.font() ? l.font()->line_height() : float(params_.font_size);
+  if (params_.wrap || clip_text_ || params_.ellipsis) s.x = 0;  // any width will do
+  if (clip_text_) s.y = std::min(s.y, line_h);
+  if (params_.text.empty()) s.y = std::max(s.y, line_h);
+  return {std::ceil(s.x), std::ceil(s.y)};
+}
+
+void Label::draw(Canvas& canvas) {
+  const TextLayout& l = text_layout();
+  float h = l.size().y;
+  float y = 0;
+  if (v_align_ == VAlign::Center) y = std::floor((size().y - h) / 2);
+  if (v_align_ == VAlign::Bottom) y = size().y - h;
+  if (clip_text_) canvas.push_clip_rect({{}, size()});
+  TextDrawOptions o = deco_;
+  o.color = color_;
+  canvas.draw_text(l, {0, y}, o);
+  if (clip_text_) canvas.pop_clip_rect();
+}
+
+std::optional<PropertyValue> Label::get_property(ControlProperty p) const {
+  if (p == ControlProperty::VisibleRatio) return PropertyValue{visible_ratio_};
+  return Control::get_property(p);
+}
+
+bool Label::set_property(ControlProperty p, const PropertyValue& v) {
+  if (p == ControlProperty::VisibleRatio) {
+    const float* f = std::get_if<float>(&v);
+    if (!f) return false;
+    set_visible_ratio(*f);
+    return true;
+  }
+  return Control::set_property(p, v);
+}
+
+}  // namespace tv::gfx

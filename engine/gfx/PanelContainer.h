@@ -1,0 +1,24 @@
+#pragma once
+// A style box behind its children, which fit inside the box's content rect.
+
+#include "engine/gfx/Container.h"
+#include "engine/gfx/StyleBox.h"
+
+namespace tv::gfx {
+
+class PanelContainer : public Container {
+ public:
+  explicit PanelContainer(std::string name = "PanelContainer");
+
+  void set_style(StyleBox box);
+  const StyleBox& style() const { return style_; }
+
+  Vec2 get_minimum_size() const override;
+  void sort_children() override;
+  void draw(Canvas& canvas) override;
+
+ private:
+  StyleBox style_;
+};
+
+}  // namespace tv::gfx
