@@ -17,6 +17,10 @@ class IMainlineInterruptionStack {
   virtual Value sync_pending_event(const Value& state) const = 0;
   /// The stack after the event's entries moved to the completed history.
   virtual Value complete_event(const Value& state, const std::string& event_id) const = 0;
+  /// A stored stack of any shape repaired (the snapshot's copy).
+  virtual Value ensure_state_defaults(const Value& raw) const {
+    return raw.is_object() ? raw : initial_state();
+  }
 };
 
 }  // namespace tv

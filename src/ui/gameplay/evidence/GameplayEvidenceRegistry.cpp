@@ -1,0 +1,336 @@
+// Sections: HANDLED and texts; helpers; construction and protocol; the
+// investigation command; observation, matching and entries; section form.
+
+#include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
+
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {GameplayEvidenceRegistry::INVESTIGATE_COMMAND};
+
+// --- Player-facing texts ---------------------------------------------------------
+constexpr const char* NOT_NOW_TITLE = "时机未到";
+constexpr const char* NOT_NOW_BODY = "天象粮价调查只能在当前主线账页上完成，不能提前写好未来证据。";
+constexpr const char* WRONG_ORIGIN_TITLE = "先到行情页调查";
+constexpr const char* WRONG_ORIGIN_BODY = "天象粮价必须在粮市行情契页真实点查，首页不能代你合成证据。";
+constexpr const char* MARKET_CLOSED_TITLE = "粮市未开";
+constexpr const char* MARKET_CLOSED_BODY = "刘家契约还没反制，临安粮市账页暂时打不开。";
+constexpr const char* NO_PRICE_TITLE = "缺少粮价";
+constexpr const char* NO_PRICE_BODY = "米铺挂牌还没有写入市场快照，不能只凭天气猜测。";
+constexpr const char* PREVIEW_TITLE = "联查天象粮价";
+constexpr const char* PREVIEW_BODY = "在行情页把天气快照、米铺挂牌和谣风一起写进账页。";
+constexpr const char* DONE_TITLE = "天象与粮价合到账上";
+constexpr const char* DONE_BODY = "井壁潮痕、风向和米铺挂牌被你并在一张账页里，雨前粮局终于不再只靠猜。";
+
+constexpr const char* GRAIN_MARKET_ORIGIN = "grain_market_page";
+constexpr const char* DEFAULT_WEATHER = "drought_heat";
+constexpr const char* DEFAULT_PANIC = "low";
+
+// --- Helpers ------------------------------------------------------------------------
+
+// The text form used for rule comparisons: strings as they are, numbers without
+// a needless fraction, anything structured as canonical JSON, missing as "".
+std::string text_of(const Value* v) {
+  if (v == nullptr || v->is_null()) return "";
+  if (v->is_string()) return v->get<std::string>();
+  if (v->is_boolean()) return v->get<bool>() ? "true" : "false";
+  if (v->is_number()) return number_text(*v);
+  return canonical_json(*v);
+}
+
+// A flag name or a list of names, as strings (non-strings skipped).
+std::vector<std::string> flag_list(const Value& v) {
+  std::vector<std::string> out;
+  if (v.is_string()) {
+    out.push_back(v.get<std::string>());
+  } else if (v.is_array()) {
+    for (const Value& item : v) {
+      if (item.is_string()) out.push_back(item.get<std::string>());
+    }
+  }
+  return out;
+}
+
+bool flag_true(const Value& state, const std::string& flag) {
+  return get_bool(dict_ref(state, "story_flags"), flag);
+}
+
+Value emphasis(std::initializer_list<const char*> words) {
+  Value out = Value::array();
+  for (const char* w : words) out.push_back(w);
+  return out;
+}
+
+Value refusal(const char* title, const char* body, Value emph) {
+  return Value{{"available", false}, {"success", false}, {"blocked", true},
+               {"title", title},     {"body", body},     {"emphasis", std::move(emph)}};
+}
+
+bool fields_match(const Value& wanted, const Value& actual) {
+  if (!wanted.is_object()) return true;
+  for (const auto& [key, value] : wanted.items()) {
+    if (text_of(find(actual, key)) != text_of(&value)) return false;
+  }
+  return true;
+}
+
+bool state_matches(const Value& conditions, const Value& state) {
+  if (!conditions.is_object()) return true;
+  if (const Value* want = find(conditions, "market_contracts_empty"); want != nullptr && want->is_boolean()) {
+    const Value* contracts = find(dict_ref(state, "market"), "contracts");
+    const bool empty = contracts == nullptr || !contracts->is_array() || contracts->empty();
+    if (empty != want->get<bool>()) return false;
+  }
+  if (const Value* present = find(conditions, "story_flag_present")) {
+    for (const std::string& flag : flag_list(*present)) {
+      if (!flag_true(state, flag)) return false;
+    }
+  }
+  if (const Value* absent = find(conditions, "story_flag_absent")) {
+    for (const std::string& flag : flag_list(*absent)) {
+      if (flag_true(state, flag)) return false;
+    }
+  }
+  return true;
+}
+
+void copy_listed(Value& payload, const Value& keys, const Value& source) {
+  if (!keys.is_array() || !source.is_object()) return;
+  for (const Value& key : keys) {
+    if (!key.is_string()) continue;
+    if (const Value* v = find(source, key.get<std::string>())) payload[key.get<std::string>()] = *v;
+  }
+}
+
+bool id_listed(const Value& ids, const std::string& id) {
+  for (const Value& v : ids) {
+    if (v.is_string() && v.get<std::string>() == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ============================================================================
+// Construction and protocol
+// ============================================================================
+
+GameplayEvidenceRegistry::GameplayEvidenceRegistry(const Value& rules_data) {
+  for (const Value& rule : array_ref(rules_data, "rules")) {
+    if (rule.is_object()) _rules.push_back(deep_copy(rule));
+  }
+}
+
+const std::vector<std::string>& GameplayEvidenceRegistry::handled() const { return HANDLED; }
+
+Value GameplayEvidenceRegistry::initial_state() const {
+  return Value{{"revision", REVISION},
+               {"entries", Value::array()},
+               {"by_beat", Value::object()},
+               {"latest_by_id", Value::object()}};
+}
+
+Value GameplayEvidenceRegistry::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
+  return normalize_section(section);
+}
+
+Value GameplayEvidenceRegistry::build_snapshot(const Value& state) const {
+  return normalize_section(get_value(state, "gameplay_evidence"));
+}
+
+// ============================================================================
+// The investigation command
+// ============================================================================
+
+double GameplayEvidenceRegistry::wheat_price(const Value& state, const Value& command) {
+  if (const Value* snapshot = find(command, "wheat_price_snapshot")) return as_float(*snapshot);
+  const Value& market = dict_ref(state, "market");
+  const Value& history = array_ref(market, "price_history");
+  if (!history.empty() && history.back().is_object()) return get_float(history.back(), "wheat_price");
+  if (const Value* current = find(market, "current_wheat")) return as_float(*current);
+  return get_float(market, "wheat_price");
+}
+
+Value GameplayEvidenceRegistry::check_investigation(const Value& state, const Value& command) const {
+  if (get_string(dict_ref(state, "mainline_flow"), "active_beat_id") != WEATHER_MARKET_BEAT) {
+    return refusal(NOT_NOW_TITLE, NOT_NOW_BODY, emphasis({"当前主线"}));
+  }
+  if (get_string(command, "origin") != GRAIN_MARKET_ORIGIN) {
+    return refusal(WRONG_ORIGIN_TITLE, WRONG_ORIGIN_BODY, emphasis({"粮市行情", "真实调查"}));
+  }
+  if (!get_bool(dict_ref(state, "unlocks"), "market")) {
+    return refusal(MARKET_CLOSED_TITLE, MARKET_CLOSED_BODY, emphasis({"粮市未开"}));
+  }
+  if (!(wheat_price(state, command) > 0.0)) {
+    return refusal(NO_PRICE_TITLE, NO_PRICE_BODY, emphasis({"米铺挂牌"}));
+  }
+  return Value::object();
+}
+
+Value GameplayEvidenceRegistry::preview(const Value& state, const Value& command) const {
+  if (get_string(command, "type") != INVESTIGATE_COMMAND) {
+    return Value{{"available", false}, {"blocked", true}};
+  }
+  Value refused = check_investigation(state, command);
+  if (!refused.empty()) return refused;
+  return Value{{"available", true}, {"title", PREVIEW_TITLE}, {"body", PREVIEW_BODY}};
+}
+
+Value GameplayEvidenceRegistry::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  if (get_string(command, "type") != INVESTIGATE_COMMAND) {
+    return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+  }
+  Value refused = check_investigation(state, command);
+  if (!refused.empty()) return Value{{"effects", Value::object()}, {"result", std::move(refused)}};
+
+  std::string weather = get_string(command, "weather_id");
+  if (weather.empty()) weather = get_string(state, "weather", DEFAULT_WEATHER);
+  if (weather.empty()) weather = DEFAULT_WEATHER;
+  std::string panic = get_string(dict_ref(state, "market"), "panic_level", DEFAULT_PANIC);
+  if (panic.empty()) panic = DEFAULT_PANIC;
+
+  Value result{{"success", true},
+               {"title", DONE_TITLE},
+               {"body", DONE_BODY},
+               {"emphasis", emphasis({"井壁潮痕", "米铺挂牌"})},
+               {"weather_id", weather},
+               {"panic_level", panic},
+               {"wheat_price", number_value(wheat_price(state, command))}};
+  Value effects{{"narration", result}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+// ============================================================================
+// Observation, matching and entries
+// ============================================================================
+
+bool GameplayEvidenceRegistry::rule_matches(const Value& rule, const Value& state, const Value& command,
+                                            const Value& result) {
+  if (get_string(rule, "source_command") != get_string(command, "type")) return false;
+
+  const std::string beat = get_string(rule, "beat_id");
+  if (!beat.empty()) {
+    const bool require_active = get_bool(rule, "require_active_beat", true);
+    const bool allow_future = get_bool(rule, "allow_future_beat_evidence", false);
+    const bool relaxed = !require_active && allow_future;
+    if (!relaxed && get_string(dict_ref(state, "mainline_flow"), "active_beat_id") != beat) return false;
+  }
+  if (!fields_match(dict_ref(rule, "match"), command)) return false;
+  if (!fields_match(dict_ref(rule, "result_match"), result)) return false;
+  return state_matches(dict_ref(rule, "state_match"), state);
+}
+
+Value GameplayEvidenceRegistry::build_entry(const Value& rule, const Value& state, const Value& command,
+                                            const Value& result) {
+  Value payload = get_dict(rule, "payload");
+  copy_listed(payload, get_value(rule, "payload_from_command"), command);
+  copy_listed(payload, get_value(rule, "payload_from_result"), result);
+  copy_listed(payload, get_value(rule, "payload_from_state"), state);
+
+  std::string action = text_of(find(command, "action_id"));
+  if (action.empty()) action = get_string(rule, "action_id");
+  std::string choice;
+  if (const Value* rule_choice = find(rule, "choice_id"); rule_choice != nullptr && !rule_choice->is_null()) {
+    choice = text_of(rule_choice);
+  } else {
+    choice = text_of(find(command, "mainline_choice_id"));
+  }
+  std::string title = get_string(result, "title");
+  if (title.empty()) title = get_string(rule, "title");
+
+  const Value& flow = dict_ref(state, "mainline_flow");
+  return Value{{"id", get_string(rule, "id")},
+               {"beat_id", get_string(rule, "beat_id")},
+               {"source_command", get_string(command, "type")},
+               {"action_id", action},
+               {"choice_id", choice},
+               {"success", true},
+               {"day", TimeProgressionSystem::absolute_day_from_state(state)},
+               {"recorded_during_beat_id", get_string(flow, "active_beat_id")},
+               {"recorded_during_phase", get_string(flow, "phase")},
+               {"mainline_flow_revision", get_int(flow, "revision", 0)},
+               {"payload", std::move(payload)},
+               {"title", title}};
+}
+
+Value GameplayEvidenceRegistry::observe_command(const Value& /*before*/, const Value& state,
+                                                const Value& command, const Value& result) const {
+  if (!get_bool(result, "success")) return Value::object();
+  Value fresh = Value::array();
+  for (const Value& rule : _rules) {
+    if (rule_matches(rule, state, command, result))
+      fresh.push_back(build_entry(rule, state, command, result));
+  }
+  if (fresh.empty()) return Value::object();
+  Value section = normalize_section(get_value(state, "gameplay_evidence"));
+  for (Value& entry : fresh) section["entries"].push_back(std::move(entry));
+  reindex(section);
+  return Value{{"gameplay_evidence", std::move(section)}};
+}
+
+Value GameplayEvidenceRegistry::latest_for_beat(const Value& state, const std::string& beat_id,
+                                                const Value& evidence_ids) const {
+  const Value section = normalize_section(get_value(state, "gameplay_evidence"));
+  const Value& entries = section["entries"];
+  const bool any_id = !evidence_ids.is_array() || evidence_ids.empty();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (!it->is_object() || get_string(*it, "beat_id") != beat_id) continue;
+    if (!any_id && !id_listed(evidence_ids, get_string(*it, "id"))) continue;
+    if (get_bool(*it, "success", true)) return *it;
+  }
+  return Value::object();
+}
+
+bool GameplayEvidenceRegistry::has_evidence(const Value& state, const std::string& beat_id,
+                                            const std::string& evidence_id) const {
+  return !latest_for_beat(state, beat_id, Value::array({evidence_id})).empty();
+}
+
+// ============================================================================
+// Section form
+// ============================================================================
+
+Value GameplayEvidenceRegistry::normalize_section(const Value& raw) {
+  Value section = raw.is_object() ? raw
+                                  : Value{{"revision", REVISION},
+                                          {"entries", Value::array()},
+                                          {"by_beat", Value::object()},
+                                          {"latest_by_id", Value::object()}};
+  if (!section.contains("entries") || !section["entries"].is_array()) section["entries"] = Value::array();
+  if (!section.contains("by_beat") || !section["by_beat"].is_object()) section["by_beat"] = Value::object();
+  if (!section.contains("latest_by_id") || !section["latest_by_id"].is_object()) {
+    section["latest_by_id"] = Value::object();
+  }
+  section["revision"] = REVISION;
+  reindex(section);
+  return section;
+}
+
+void GameplayEvidenceRegistry::reindex(Value& section) {
+  Value kept = Value::array();
+  for (const Value& entry : array_ref(section, "entries")) {
+    if (!entry.is_object() || get_string(entry, "id").empty()) continue;
+    kept.push_back(entry);
+  }
+  while (kept.size() > MAX_ENTRIES) kept.erase(kept.begin());
+
+  Value by_beat = Value::object();
+  Value latest = Value::object();
+  for (const Value& entry : kept) {
+    const std::string id = get_string(entry, "id");
+    latest[id] = entry;
+    const std::string beat = get_string(entry, "beat_id");
+    if (beat.empty()) continue;
+    Value& ids = by_beat[beat];
+    if (!ids.is_array()) ids = Value::array();
+    if (!id_listed(ids, id)) ids.push_back(id);
+  }
+  section["entries"] = std::move(kept);
+  section["by_beat"] = std::move(by_beat);
+  section["latest_by_id"] = std::move(latest);
+}
+
+}  // namespace tv
