@@ -15,6 +15,8 @@
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/InventoryAllocationResolver.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
+#include "ui/gameplay/longform/Chapter1HouseholdEvents.h"
+#include "ui/gameplay/longform/Chapter1PopulationActions.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
@@ -36,9 +38,6 @@ constexpr const char* NO_CHOICE_TITLE = "没有这条处置";
 constexpr const char* NO_CHOICE_BODY = "当前事件没有对应的可执行选择。";
 constexpr const char* MISSED_TITLE = "事已错过";
 constexpr const char* MISSED_BODY = "账页上没有这桩待决之事，不能凭空落笔。";
-constexpr const char* NO_RULE_TITLE = "尚无章法";
-constexpr const char* NO_RULE_BODY = "这桩大事还没有可执行的处置章法。";
-constexpr const char* NO_POPULATION_RULE_BODY = "这项庄务还没有可执行的章法。";
 constexpr const char* EVENT_TITLE_DEFAULT = "待决之事";
 constexpr const char* EVENT_BODY_DEFAULT = "这桩事须由你当场拿定主意。";
 constexpr const char* WATER_ROW_FAMILY = "家人用度";
@@ -129,12 +128,6 @@ int64_t building_level(const Value& state, const std::string& id) {
 bool is_drought(const std::string& weather) {
   return weather.find("drought") != std::string::npos || weather.find("dry") != std::string::npos ||
          weather.find("heat") != std::string::npos;
-}
-
-Value default_route_scores() {
-  Value scores = Value::object();
-  for (const std::string& route : ROUTES) scores[route] = 0;
-  return scores;
 }
 
 int64_t clamp100(int64_t v) { return std::clamp<int64_t>(v, 0, 100); }
@@ -241,6 +234,12 @@ Chapter1LongformSystem::Chapter1LongformSystem(const Value& config, const Value&
     const std::string id = get_string(member, "id");
     if (!id.empty()) _members[id] = member;
   }
+}
+
+Value Chapter1LongformSystem::default_route_scores() {
+  Value scores = Value::object();
+  for (const std::string& route : ROUTES) scores[route] = 0;
+  return scores;
 }
 
 bool Chapter1LongformSystem::enabled() const { return get_bool(_config, "enabled"); }
@@ -388,7 +387,7 @@ void Chapter1LongformSystem::apply_route_rule(Value& phase, const std::string& r
 
 // --- Protocol ------------------------------------------------------------------------------
 
-Value Chapter1LongformSystem::blocked(const std::string& title, const std::string& body) const {
+Value Chapter1LongformSystem::blocked(const std::string& title, const std::string& body) {
   return Value{{"effects", Value::object()},
                {"result", Value{{"success", false},
                                 {"blocked", true},
@@ -398,10 +397,6 @@ Value Chapter1LongformSystem::blocked(const std::string& title, const std::strin
 }
 
 namespace {
-
-bool is_population_command(const std::string& type) {
-  return type == "chapter1.train_craftsman" || type == "chapter1.appoint_steward" || type == "chapter1.recruit_worker";
-}
 
 const Value* pending_option(const Value& event, const std::string& choice_id) {
   for (const Value& option : array_ref(event, "options")) {
@@ -414,10 +409,7 @@ const Value* pending_option(const Value& event, const std::string& choice_id) {
 
 Value Chapter1LongformSystem::preview(const Value& state, const Value& command) const {
   const std::string type = get_string(command, "type");
-  if (is_population_command(type)) {
-    // The population actions are not part of this economy yet.
-    return Value{{"available", false}, {"title", NO_RULE_TITLE}, {"body", NO_POPULATION_RULE_BODY}};
-  }
+  if (Chapter1PopulationActions::handles(type)) return Chapter1PopulationActions::preview(state, type);
   const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
   auto refusal = [](const char* title, const char* body) {
     return Value{{"available", false}, {"blocked", true}, {"title", title}, {"body", body}};
@@ -432,16 +424,15 @@ Value Chapter1LongformSystem::preview(const Value& state, const Value& command) 
                {"body", get_string(*option, "desc", get_string(event, "body", EVENT_BODY_DEFAULT))}};
 }
 
-Value Chapter1LongformSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+Value Chapter1LongformSystem::settle(const Value& state, const Value& command, Value& rolls) const {
   const std::string type = get_string(command, "type");
-  if (is_population_command(type)) return blocked(NO_RULE_TITLE, NO_POPULATION_RULE_BODY);
+  if (Chapter1PopulationActions::handles(type)) return Chapter1PopulationActions::settle(*this, state, type);
   const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
   if (event.empty() || get_string(event, "id") != get_string(command, "event_id")) {
     return blocked(MISSED_TITLE, MISSED_BODY);
   }
-  // The resolutions of the household events are written with the events
-  // themselves; until then every event answers that it has no rule.
-  return blocked(NO_RULE_TITLE, NO_RULE_BODY);
+  return Chapter1HouseholdEvents::resolve(*this, state, get_string(event, "id"), get_string(command, "choice_id"),
+                                          rolls);
 }
 
 // --- Command observer ---------------------------------------------------------------------
@@ -1151,7 +1142,8 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   if (active) {
     phase["phase_id"] = phase_id_for_day(lf_day);
     updated["chapter1_phase"] = phase;
-    // The timed household events join here once they are written; none is raised yet.
+    Chapter1HouseholdEvents::ensure_pending_event(phase, updated);
+    updated["chapter1_phase"] = phase;
     write_phase_summary(updated, phase);
   }
   updated["chapter1_phase"] = phase;
@@ -1250,14 +1242,17 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
     lines.push_back(line + "。");
   }
 
-  // Today's two newest events, as phrases.
+  // Today's two newest events, as phrases (an entry without a phrase still
+  // counts as one of the two).
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   std::vector<std::string> phrases;
   const Value& log_entries = array_ref(state, "event_log");
-  for (auto it = log_entries.rbegin(); it != log_entries.rend() && phrases.size() < 2; ++it) {
+  int taken = 0;
+  for (auto it = log_entries.rbegin(); it != log_entries.rend() && taken < 2; ++it) {
     if (get_int(*it, "day") != today) continue;
     const std::string title = get_string(*it, "title");
     if (title == DAY_CLOSE_TITLE) continue;
+    ++taken;
     const std::string body = get_string(*it, "body");
     std::string phrase;
     if (title.find("红薯") != std::string::npos && contains(title, {"收获", "丰收"})) {
@@ -1375,9 +1370,9 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
   if (get_int(threat, "official_attention") >= 60) secondary.push_back("县衙已记名");
   if (get_int(threat, "bandit_threat") >= 70) secondary.push_back("黑风山将至");
 
-  // Key choices (the household events add theirs once they are written).
-  Value choices = Value::array();
+  // Key choices: the household events first, then the milestone lines.
   const Value& milestones = dict_ref(phase, "milestones");
+  Value choices = Chapter1HouseholdEvents::key_choices(milestones);
   auto choice = [&](const char* id, const char* title, const std::string& picked, const std::string& consequence,
                     const std::string& tone) {
     choices.push_back(

@@ -7,7 +7,9 @@
 // rows. With the configuration's `enabled` false the daily steps, the observer,
 // the water preview and ledger and the spoilage forecast answer nothing. The
 // sections it owns (`economy`, `population`, `threat`, `chapter1_phase`) reach
-// the state only through `chapter1_longform_change`.
+// the state only through `chapter1_longform_change`. The household events and
+// the population actions are decided by Chapter1HouseholdEvents and
+// Chapter1PopulationActions, which this module routes its commands to.
 
 #include <string>
 #include <vector>
@@ -26,6 +28,13 @@ class Chapter1LongformSystem : public IChapter1LongformSystem {
   /// `config` is the balance's `chapter1_longform` section; `item_catalog` the
   /// merged catalog {items: [...]}; `roster_config` the roster data {members: [...]}.
   Chapter1LongformSystem(const Value& config, const Value& item_catalog, const Value& roster_config);
+
+  /// The balance's `chapter1_longform` section as given.
+  const Value& config() const { return _config; }
+  /// All five routes at 0.
+  static Value default_route_scores();
+  /// {effects {}, result {success false, blocked true, title, body, emphasis [title]}}.
+  static Value blocked(const std::string& title, const std::string& body);
 
   // --- Protocol -----------------------------------------------------------------
   const std::vector<std::string>& handled() const override;
@@ -56,6 +65,8 @@ class Chapter1LongformSystem : public IChapter1LongformSystem {
   Value food_consumption(const Value& state, double need) const;
   /// The day's water settlement of the state as it stands (also when disabled).
   Value water_settlement(const Value& state) const;
+  /// (food value held + grain + the economy's remainder) / need, one decimal.
+  double food_days_of(const Value& state, const Value& economy, double need) const;
   Value settle_consumption_before_production(const Value& state) const override;
   Value preview_water_settlement(const Value& state) const override;
   Value water_ledger(const Value& state) const override;
@@ -80,11 +91,9 @@ class Chapter1LongformSystem : public IChapter1LongformSystem {
   const Value& water_config() const;
   const Value& item(const std::string& id) const;
   std::vector<std::string> companions(const Value& state) const;
-  double food_days_of(const Value& state, const Value& economy, double need) const;
   void apply_route_rule(Value& phase, const std::string& rule_id) const;
   Value summary_record(const Value& state, int64_t day, const Value& scores, bool first_hour_final) const;
   void write_phase_summary(const Value& state, Value& phase) const;
-  Value blocked(const std::string& title, const std::string& body) const;
 
   Value _config;
   Value _items;                          // item id -> record

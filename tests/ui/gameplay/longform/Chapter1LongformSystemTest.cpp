@@ -364,5 +364,70 @@ TEST(Chapter1LongformSystemTest, TimelineAndEventRefusals) {
   EXPECT_EQ(sections["chapter1_phase"], Value::object());
 }
 
+TEST(Chapter1LongformSystemTest, DayCloseRaisesOneEventAtATime) {
+  System s;
+  Value state = base_state();
+  state["story_flags"]["chapter1_first_hour_complete"] = true;
+  state["longform_start_day"] = 1;
+  state["inventory"]["animal_bone"] = 1;
+  auto close_day = [&](int64_t day) {
+    state["calendar_clock"]["absolute_day"] = day;
+    const Value change = s.longform.settle_day_after_production(state)["chapter1_longform_change"];
+    for (const auto& [key, value] : change.items()) state[key].update(value);
+    return get_string(dict_ref(state["chapter1_phase"], "pending_event"), "id");
+  };
+  EXPECT_EQ(close_day(7), "");
+  EXPECT_EQ(close_day(8), "refugee_arrival");
+  state["inventory"].erase("animal_bone");
+  EXPECT_EQ(close_day(12), "refugee_arrival") << "the pending event holds; no other is raised";
+
+  Value rolls = Value::array();
+  const Value out = s.longform.settle(
+      state, J(R"({"type": "chapter1.resolve_event", "event_id": "refugee_arrival", "choice_id": "recruit_workers"})"),
+      rolls);
+  ASSERT_TRUE(get_bool(out["result"], "success"));
+  for (const auto& [key, value] : out["effects"]["chapter1_longform_change"].items()) state[key].update(value);
+  EXPECT_EQ(state["chapter1_phase"]["pending_event"], Value::object());
+  EXPECT_EQ(state["population"]["workers"], 2);
+  EXPECT_EQ(close_day(13), "wilderness_hunt");
+}
+
+TEST(Chapter1LongformSystemTest, SummaryListsTheEventChoicesFirst) {
+  System s;
+  Value state = base_state();
+  state["calendar_clock"]["absolute_day"] = 14;
+  state["economy"]["spoilage_total_loss"] = 3;
+  state["chapter1_phase"]["milestones"] = J(R"({"first_sweet_potato_harvest": true, "liu_rent_choice": "pay_rent",
+      "refugee_arrival_choice": "relief", "official_audit_choice": "show_books", "bandit_warning_choice": "fortify"})");
+  s.longform.write_first_hour_final_summary(state);
+  const Value& choices = state["chapter1_phase"]["latest_summary"]["key_choices"];
+  std::vector<std::string> ids;
+  for (const Value& row : choices) ids.push_back(get_string(row, "id"));
+  EXPECT_EQ(ids, (std::vector<std::string>{"refugee_arrival_relief", "bandit_warning_fortify", "liu_rent_pay_rent",
+                                           "official_audit_show_books", "first_sweet_potato_harvest"}));
+  EXPECT_EQ(choices[1], J(R"({"id": "bandit_warning_fortify", "title": "山匪预警", "choice": "连夜加固",
+                              "consequence": "木桩和守夜人先立起来，沈家不再毫无遮拦。", "tone": "defense"})"));
+
+  // With no event chosen the milestone lines and the spoilage cost remain.
+  state["chapter1_phase"]["milestones"] = J(R"({"first_sweet_potato_harvest": true})");
+  s.longform.write_first_hour_final_summary(state);
+  const Value& rest = state["chapter1_phase"]["latest_summary"]["key_choices"];
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[1]["id"], "food_spoilage");
+}
+
+TEST(Chapter1LongformSystemTest, HighlightLineReadsOnlyTheTwoNewestEntries) {
+  System s;
+  Value state = base_state();
+  state["economy"]["food_days"] = 4.0;
+  // Oldest first; the newest has no phrase but still counts as one of the two.
+  state["event_log"] = J(R"([{"day": 5, "title": "红薯丰收", "body": ""}, {"day": 4, "title": "粮市开市"},
+      {"day": 5, "title": "粮市开市", "body": ""}, {"day": 5, "title": "荒年日账", "body": "旧账"},
+      {"day": 5, "title": "歇", "body": "好"}])");
+  const std::string text = s.longform.daily_summary_text(state, 0.0);
+  EXPECT_NE(text.find("今日之事：粮市上有了新动静。"), std::string::npos) << text;
+  EXPECT_EQ(text.find("红薯"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace tv
