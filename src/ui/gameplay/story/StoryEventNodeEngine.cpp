@@ -1,0 +1,1040 @@
+// Sections: HANDLED and texts; small helpers; construction; current node,
+// conditions and successors; the read model; script reading and branch
+// choices; side arcs and scenes; the module protocol.
+#include "ui/gameplay/story/StoryEventNodeEngine.h"
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {
+    "story.mark_script_read",           "story.skip_script",
+    "story.select_branch_choice",       "story.save_cinematic_checkpoint",
+    "story.clear_cinematic_checkpoint", "story.play_side_arc",
+    "story.complete_side_arc",          "story.play_side_scene",
+    "story.mark_side_scene_read",       "story.select_side_choice"};
+
+constexpr const char* MARK_READ = "story.mark_script_read";
+constexpr const char* SKIP = "story.skip_script";
+constexpr const char* BRANCH = "story.select_branch_choice";
+constexpr const char* SAVE_CHECKPOINT = "story.save_cinematic_checkpoint";
+constexpr const char* CLEAR_CHECKPOINT = "story.clear_cinematic_checkpoint";
+constexpr const char* PLAY_ARC = "story.play_side_arc";
+constexpr const char* COMPLETE_ARC = "story.complete_side_arc";
+constexpr const char* PLAY_SCENE = "story.play_side_scene";
+constexpr const char* MARK_SCENE_READ = "story.mark_side_scene_read";
+constexpr const char* SIDE_CHOICE = "story.select_side_choice";
+
+// --- Player-facing texts --------------------------------------------------------
+constexpr const char* BLOCKED_DEFAULT_TITLE = "还缺关键条件";
+constexpr const char* BLOCKED_DEFAULT_BODY = "眼下还不能继续推进这段剧情，先处理今日的生存行动。";
+constexpr const char* BLOCKED_DEFAULT_EMPHASIS = "关键条件";
+
+constexpr const char* SUMMARY_DEFAULT_TITLE = "主线推进";
+constexpr const char* OVERLAY_SKIPPED = "已跳过长卷，回到今日抉择";
+constexpr const char* OVERLAY_READ = "完整剧情已读";
+constexpr const char* NO_SCRIPT_TITLE = "纪事缺页";
+constexpr const char* NO_SCRIPT_BODY = "这段主线还没有绑定完整文案，暂时不能进入故事模式。";
+constexpr const char* NO_SCRIPT_EMPHASIS = "完整文案";
+constexpr const char* SKIPPED_TITLE = "已略过长卷";
+constexpr const char* READ_TITLE = "长卷已读";
+constexpr const char* STATUS_READ = "已读";
+constexpr const char* STATUS_SKIPPED = "已跳过";
+
+constexpr const char* CHOICE_EMPTY_TITLE = "尚未选择";
+constexpr const char* CHOICE_EMPTY_BODY = "先选定一条路，再继续往下走。";
+constexpr const char* CHOICE_EMPTY_EMPHASIS = "先选定";
+constexpr const char* CHOICE_TITLE = "抉择已记下";
+constexpr const char* CHOICE_BODY = "你的选择已经写入这页烬原纪事。";
+constexpr const char* CHOICE_PREVIEW_BODY = "你的选择会写进这页烬原纪事，后续节点由故事引擎继续判断。";
+constexpr const char* CHOICE_EMPHASIS = "抉择";
+
+constexpr const char* ARC_DEFAULT_TITLE = "经营侧线";
+constexpr const char* ARC_DEFAULT_BODY = "这段经营插曲写入沈家纪事。";
+constexpr const char* ARC_DEFAULT_COMPLETE_BODY = "这段经营插曲已经落定。";
+constexpr const char* ARC_DEFAULT_EMPHASIS = "经营";
+constexpr const char* ARC_NARRATION_EMPHASIS = "侧线";
+constexpr const char* ARC_MISSING_TITLE = "侧线缺页";
+constexpr const char* ARC_MISSING_BODY = "这段经营插曲还没有写明编号。";
+constexpr const char* ARC_PLAY_TITLE = "侧线开场";
+constexpr const char* ARC_PLAY_BODY = "这段经营插曲会写入纪事，但不会推进主线游标。";
+constexpr const char* ARC_COMPLETE_TITLE = "侧线落定";
+constexpr const char* ARC_COMPLETE_BODY = "这段经营插曲完成后，会回到当前主线节点。";
+constexpr const char* PROOF_MISSING_TITLE = "缺少证明物";
+constexpr const char* PROOF_MISSING_BODY = "要完成这段产业证明，先得让工坊做出对应样品。";
+constexpr const char* PROOF_MISSING_ITEM = "样品";
+constexpr const char* NARRATOR = "旁白";
+
+constexpr const char* SCENE_DEFAULT_TITLE = "支线纪事";
+constexpr const char* SCENE_DEFAULT_SUMMARY = "这段旁事已经写入纪事。";
+constexpr const char* SCENE_MISSING_TITLE = "旁事缺页";
+constexpr const char* SCENE_MISSING_BODY = "这段支线剧情还没有写入纪事。";
+constexpr const char* SCENE_MISSING_EMPHASIS = "支线剧情";
+constexpr const char* SIDE_VOLUME_TITLE = "烬原旁事";
+
+constexpr const char* SIDE_CHOICE_TITLE = "旁事选择已记下";
+constexpr const char* SIDE_CHOICE_UNKNOWN_TITLE = "这句话没有写进纪事";
+constexpr const char* SIDE_CHOICE_PREVIEW_BODY = "你的态度会留在这段旁事里。";
+constexpr const char* SIDE_CHOICE_BODY = "你的态度会留在后续台词和村里闲话里。";
+constexpr const char* SIDE_CHOICE_MISSING_TITLE = "这句话无从落笔";
+constexpr const char* SIDE_CHOICE_MISSING_BODY = "当前支线场景里没有这项选择。";
+constexpr const char* SIDE_CHOICE_MISSING_EMPHASIS = "支线选择";
+constexpr const char* SIDE_CHOICE_DECIDED_TITLE = "这项态度已经写下";
+constexpr const char* SIDE_CHOICE_DECIDED_BODY = "支线选择不会因重复点击而再次结算。";
+constexpr const char* SIDE_CHOICE_LOG_TITLE = "支线选择";
+constexpr const char* SIDE_CHOICE_LOG_BODY = "这项态度已经写进纪事。";
+constexpr const char* DEFAULT_GOSSIP_SPEAKER = "村民";
+
+constexpr const char* UNKNOWN_TITLE = "暂不能行动";
+constexpr const char* UNKNOWN_BODY = "这个指令还没有接入烬原的数据中心。";
+
+// Monthly story choices: fixed consequences, settled once per row.
+struct MonthlyChoice {
+  const char* choice_id;
+  int64_t silver_wen;  // 0: no money change
+  std::vector<std::pair<const char*, int64_t>> npc;
+  const char* flag;
+};
+
+const std::vector<MonthlyChoice>& monthly_choices() {
+  static const std::vector<MonthlyChoice> table = {
+      {"month2_market_coup", 1500, {{"village_attitude", 30}}, "month2_counter_market"},
+      {"month2_ledger_counter", 0, {{"village_attitude", 20}}, "month2_counter_ledger"},
+      {"month2_endure", -1000, {{"village_attitude", 40}}, "month2_counter_endure"},
+      {"month3_official_road", -800, {}, "month3_road_official"},
+      {"month3_expand_guard", -1500, {{"铁牛", 6}, {"village_attitude", 20}}, "month3_road_guard"},
+      {"month3_false_wall", -400, {{"苏婉", 4}}, "month3_road_trick"},
+      {"month5_prove_all", 0, {{"village_attitude", 60}}, "month5_scout_proven"},
+      {"month5_stabilize_first", -2000, {{"village_attitude", 20}}, "month5_scout_stabilize"},
+      {"month5_endure_loss", -3000, {}, "month5_scout_endure"},
+      {"month6_royal_line", 0, {{"village_attitude", 30}}, "monthly_path_royal"},
+      {"month6_warlord_line", 0, {{"铁牛", 8}, {"village_attitude", 20}}, "monthly_path_warlord"},
+      {"month6_politics_line", 0, {{"village_attitude", 50}}, "monthly_path_politics"},
+  };
+  return table;
+}
+
+// --- Small helpers --------------------------------------------------------------
+
+/// Ids compared as text: strings as they are, numbers in their text form.
+std::string text_of(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (is_number(v)) return number_text(v);
+  return "";
+}
+
+std::string arg(const Value& command, const char* key) { return text_of(get_value(command, key)); }
+
+std::string first_non_empty(std::initializer_list<std::string> texts) {
+  for (const auto& t : texts) {
+    if (!t.empty()) return t;
+  }
+  return "";
+}
+
+/// An id or a list of ids as a list (empty entries dropped).
+std::vector<std::string> id_list(const Value& v) {
+  std::vector<std::string> out;
+  if (v.is_array()) {
+    for (const Value& e : v) {
+      const std::string s = text_of(e);
+      if (!s.empty()) out.push_back(s);
+    }
+  } else {
+    const std::string s = text_of(v);
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+bool list_has(const Value& list, const std::string& s) {
+  if (!list.is_array()) return false;
+  for (const Value& v : list) {
+    if (text_of(v) == s) return true;
+  }
+  return false;
+}
+
+bool flag_set(const Value& state, const std::string& flag) {
+  return as_bool(get_value(dict_ref(state, "story_flags"), flag), false);
+}
+
+Value refusal(const std::string& title, const std::string& body, const std::string& emphasis) {
+  return Value{{"success", false},
+               {"blocked", true},
+               {"title", title},
+               {"body", body},
+               {"emphasis", emphasis.empty() ? Value::array() : Value::array({emphasis})}};
+}
+
+Value answer(Value effects, Value result) {
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value string_array_or(const Value& v, const char* def) {
+  if (v.is_array() && !v.empty()) return v;
+  return def ? Value::array({def}) : Value::array();
+}
+
+Value summary_of(const Value& node, bool skipped) {
+  const Value emphasis = get_value(node, "emphasis");
+  return Value{{"title", first_non_empty({get_string(node, "title"), SUMMARY_DEFAULT_TITLE})},
+               {"body", first_non_empty({get_string(node, "summary_text"), get_string(node, "text"),
+                                         get_string(node, "body")})},
+               {"emphasis", emphasis.is_array() ? emphasis : Value::array()},
+               {"vertical_tag", get_string(node, "vertical_tag")},
+               {"overlay_text", skipped ? OVERLAY_SKIPPED : OVERLAY_READ}};
+}
+
+bool plot_matches(const Value& plot, const Value& spec, bool match_id) {
+  if (!plot.is_object()) return false;
+  if (match_id && get_int(plot, "id", 0) != get_int(spec, "plot_id", 0)) return false;
+  if (!match_id) {
+    const std::string crop = get_string(spec, "crop_id");
+    if (!crop.empty() && get_string(plot, "crop_id") != crop) return false;
+  }
+  if (has(spec, "min_growth_stage") &&
+      get_float(plot, "growth_stage", 0) < get_float(spec, "min_growth_stage"))
+    return false;
+  if (has(spec, "max_growth_delay_days") &&
+      get_float(plot, "growth_delay_days", 0) > get_float(spec, "max_growth_delay_days"))
+    return false;
+  return true;
+}
+
+}  // namespace
+
+struct StoryEventNodeEngine::ScriptCheck {
+  bool node_found = false;
+  bool ok = false;
+  std::string script_id;
+  std::string node_id;
+  Value node = Value::object();
+  Value result = Value::object();
+};
+
+struct StoryEventNodeEngine::SideCheck {
+  bool ok = false;
+  std::string arc_id;
+  Value arc = Value::object();
+  Value scene = Value::object();
+  Value result = Value::object();  // the refusal, or the already-decided answer
+  // Side choice only.
+  Value choice = Value::object();
+  std::string key;
+  bool decided = false;
+};
+
+// --- Construction ---------------------------------------------------------------
+
+StoryEventNodeEngine::StoryEventNodeEngine(const Value& nodes, const Value& scene_assets,
+                                           const Value& scripts)
+    : _assets(std::make_shared<StoryAssetCatalog>(scene_assets)),
+      _scripts(std::make_unique<StoryScriptCatalog>(scripts, _assets)) {
+  _node_list = get_array(nodes, "nodes");
+  for (const Value& node : _node_list) {
+    if (!node.is_object()) continue;
+    const std::string id = get_string(node, "id");
+    if (!id.empty()) _index[id] = node;
+  }
+  _side_arcs = get_dict(nodes, "side_arcs");
+}
+
+const std::vector<std::string>& StoryEventNodeEngine::handled() const { return HANDLED; }
+
+Value StoryEventNodeEngine::script_for_id(const std::string& script_id) const {
+  return _scripts->script_for(script_id);
+}
+
+// --- Current node, conditions, successors ------------------------------------------
+
+const Value* StoryEventNodeEngine::node_by_id(const std::string& id) const {
+  if (id.empty()) return nullptr;
+  return find(_index, id);
+}
+
+int64_t StoryEventNodeEngine::position_of(const std::string& id) const {
+  for (size_t i = 0; i < _node_list.size(); ++i) {
+    if (_node_list[i].is_object() && get_string(_node_list[i], "id") == id) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
+StoryEventNodeEngine::Current StoryEventNodeEngine::resolve_current(const Value& state) const {
+  if (_node_list.empty()) return {Value::object(), 0};
+  const Value& flow = dict_ref(state, "mainline_flow");
+  const std::string phase = get_string(flow, "phase");
+  if (phase == "story_pending" || phase == "choice_active") {
+    const Value& pending = array_ref(flow, "pending_story_ids");
+    if (!pending.empty()) {
+      const std::string id = text_of(pending[0]);
+      if (const Value* node = node_by_id(id)) return {*node, position_of(id)};
+    }
+  }
+  const std::string current_id = get_string(state, "current_node_id");
+  if (const Value* node = node_by_id(current_id)) return {*node, position_of(current_id)};
+  const int64_t last = static_cast<int64_t>(_node_list.size()) - 1;
+  const int64_t cursor = std::clamp<int64_t>(get_int(state, "story_cursor", 0), 0, last);
+  const Value& at = _node_list[static_cast<size_t>(cursor)];
+  return {at.is_object() ? at : Value::object(), cursor};
+}
+
+Value StoryEventNodeEngine::current_node(const Value& state) const { return resolve_current(state).node; }
+int64_t StoryEventNodeEngine::current_cursor(const Value& state) const {
+  return resolve_current(state).cursor;
+}
+
+bool StoryEventNodeEngine::check_conditions(const Value& state, const Value& conditions) const {
+  if (!conditions.is_object() || conditions.empty()) return true;
+  if (const Value* v = find(conditions, "story_flag")) {
+    for (const auto& f : id_list(*v)) {
+      if (!flag_set(state, f)) return false;
+    }
+  }
+  if (const Value* v = find(conditions, "any_story_flag")) {
+    const auto flags = id_list(*v);
+    if (std::none_of(flags.begin(), flags.end(), [&](const std::string& f) { return flag_set(state, f); }))
+      return false;
+  }
+  if (const Value* v = find(conditions, "quest_completed")) {
+    const Value& done = array_ref(dict_ref(state, "quest_state"), "completed_ids");
+    for (const auto& q : id_list(*v)) {
+      if (!list_has(done, q) && !flag_set(state, "quest_completed_" + q)) return false;
+    }
+  }
+  if (const Value* v = find(conditions, "unlock")) {
+    for (const auto& u : id_list(*v)) {
+      if (!as_bool(get_value(dict_ref(state, "unlocks"), u), false)) return false;
+    }
+  }
+  if (const Value* v = find(conditions, "weather")) {
+    const std::string weather = get_string(state, "weather");
+    const auto keys = id_list(*v);
+    if (std::find(keys.begin(), keys.end(), weather) == keys.end()) return false;
+  }
+  if (const Value* v = find(conditions, "weather_tag")) {
+    const Value& tags = array_ref(state, "weather_tags");
+    const std::string tag = get_string(state, "weather_tag");
+    for (const auto& t : id_list(*v)) {
+      if (!list_has(tags, t) && tag != t) return false;
+    }
+  }
+  if (const Value* v = find(conditions, "min_day")) {
+    if (TimeProgressionSystem::absolute_day_from_state(state) < as_int(*v, 0)) return false;
+  }
+  if (const Value* v = find(conditions, "min_resource"); v && v->is_object()) {
+    for (const auto& [name, need] : v->items()) {
+      if (get_float(state, name, 0.0) < as_float(need, 0.0)) return false;
+    }
+  }
+  if (const Value* v = find(conditions, "inventory_has"); v && v->is_object()) {
+    const Value& inventory = dict_ref(state, "inventory");
+    for (const auto& [item, need] : v->items()) {
+      if (get_int(inventory, item, 0) < as_int(need, 0)) return false;
+    }
+  }
+  if (const Value* v = find(conditions, "min_village_attitude")) {
+    if (get_int(state, "village_attitude", 0) < as_int(*v, 0)) return false;
+  }
+  if (const Value* v = find(conditions, "min_prestige")) {
+    if (get_int(state, "prestige", 0) < as_int(*v, 0)) return false;
+  }
+  if (const Value* v = find(conditions, "min_npc_affection"); v && v->is_object()) {
+    const Value& affections = dict_ref(state, "npc_affections");
+    for (const auto& [name, need] : v->items()) {
+      if (get_int(affections, name, 0) < as_int(need, 0)) return false;
+    }
+  }
+  const Value& plots = array_ref(dict_ref(state, "farm"), "plots");
+  if (const Value* v = find(conditions, "farm_plot"); v && v->is_object()) {
+    if (std::none_of(plots.begin(), plots.end(), [&](const Value& p) { return plot_matches(p, *v, true); }))
+      return false;
+  }
+  if (const Value* v = find(conditions, "farm_any_plot"); v && v->is_object()) {
+    if (std::none_of(plots.begin(), plots.end(), [&](const Value& p) { return plot_matches(p, *v, false); }))
+      return false;
+  }
+  return true;
+}
+
+Value StoryEventNodeEngine::successor_of(const Value& state, const Value& node, int64_t cursor) const {
+  if (!node.is_object()) return Value::object();
+  const Value* next = find(node, "next");
+  if (next == nullptr) {
+    const size_t at = static_cast<size_t>(cursor + 1);
+    if (cursor + 1 < 0 || at >= _node_list.size() || !_node_list[at].is_object()) return Value::object();
+    return _node_list[at];
+  }
+  if (next->is_string()) {
+    const Value* target = node_by_id(next->get<std::string>());
+    return target ? *target : Value::object();
+  }
+  Value options;
+  if (next->is_object()) {
+    options = Value::array({*next});
+  } else if (next->is_array()) {
+    options = *next;
+  } else {
+    return Value::object();
+  }
+
+  const std::string ref = get_string(node, "script_ref");
+  const Value& branches = dict_ref(state, "story_branch_choices");
+  const std::string selected = (!ref.empty() && has(branches, ref))
+                                   ? text_of(branches[ref])
+                                   : get_string(state, "selected_story_choice_id");
+  Value fallback = Value::object();
+  for (const Value& option : options) {
+    if (option.is_string()) {
+      const Value* target = node_by_id(option.get<std::string>());
+      if (target && fallback.empty()) fallback = *target;
+      continue;
+    }
+    if (!option.is_object()) continue;
+    const std::string id = first_non_empty({arg(option, "node_id"), arg(option, "id")});
+    const Value* target = node_by_id(id);
+    if (target == nullptr) continue;
+    if (fallback.empty()) fallback = *target;
+    const std::string choice = arg(option, "choice_id");
+    if (!choice.empty()) {
+      if (choice == selected) return *target;
+      continue;
+    }
+    const Value& conditions =
+        has(option, "conditions") ? option["conditions"] : dict_ref(*target, "conditions");
+    if (check_conditions(state, conditions)) return *target;
+  }
+  return fallback;
+}
+
+Value StoryEventNodeEngine::next_story_result(const Value& state) const {
+  if (_node_list.empty()) return Value{{"advanced", false}, {"node", Value::object()}, {"blocked", false}};
+  const Current current = resolve_current(state);
+  const Value successor = successor_of(state, current.node, current.cursor);
+  const std::string current_id = get_string(current.node, "id");
+  if (successor.empty()) {
+    return Value{{"advanced", false},
+                 {"blocked", false},
+                 {"node", _assets->resolve_node(current.node)},
+                 {"cursor", current.cursor},
+                 {"current_node_id", current_id}};
+  }
+  if (!check_conditions(state, get_value(successor, "conditions"))) {
+    Value blocked = get_dict(successor, "blocked");
+    if (blocked.empty()) {
+      blocked = Value{{"title", BLOCKED_DEFAULT_TITLE},
+                      {"body", BLOCKED_DEFAULT_BODY},
+                      {"emphasis", Value::array({BLOCKED_DEFAULT_EMPHASIS})}};
+    }
+    return Value{{"advanced", false},
+                 {"blocked", true},
+                 {"node", _assets->resolve_node(blocked)},
+                 {"cursor", current.cursor},
+                 {"current_node_id", current_id}};
+  }
+  const std::string id = get_string(successor, "id");
+  return Value{{"advanced", true},
+               {"blocked", false},
+               {"node", _assets->resolve_node(successor)},
+               {"cursor", position_of(id)},
+               {"current_node_id", id}};
+}
+
+// --- The read model ------------------------------------------------------------------
+
+const Value& StoryEventNodeEngine::missing_content() const {
+  std::call_once(_missing_once, [this] {
+    _missing = Value{{"missing_scene_asset_ids", _assets->missing_asset_ids_for_nodes(_node_list)},
+                     {"missing_script_scene_asset_ids", _scripts->missing_scene_asset_ids()},
+                     {"missing_scene_paths", _assets->missing_resource_paths()},
+                     {"missing_script_refs", _scripts->missing_script_refs_for_nodes(_node_list)},
+                     {"missing_audio_paths", _scripts->missing_audio_paths()}};
+  });
+  return _missing;
+}
+
+Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
+  const Current current = resolve_current(state);
+  const Value resolved = _assets->resolve_node(current.node);
+  const std::string node_id = get_string(current.node, "id");
+  Value available = Value::array();
+  for (const Value& node : _node_list) {
+    if (!node.is_object()) continue;
+    const std::string id = get_string(node, "id");
+    if (!id.empty() && check_conditions(state, get_value(node, "conditions"))) available.push_back(id);
+  }
+  const Value script = current.node.empty() ? Value::object() : _scripts->script_for_node(current.node);
+  const std::string script_id = get_string(script, "script_id");
+  const Value read_scripts = get_array(state, "read_story_script_ids");
+  const Value read_nodes = get_array(state, "read_story_node_ids");
+
+  Value out = Value::object();
+  out["current_node"] = resolved;
+  out["steps"] = resolved.empty() ? Value::array() : Value::array({resolved});
+  out["available_node_ids"] = std::move(available);
+  out["cursor"] = current.cursor;
+  out["current_node_id"] = node_id;
+  out["chapter_id"] = get_string(current.node, "chapter_id");
+  out["ending_type"] = has(current.node, "ending_type") ? text_of(current.node["ending_type"])
+                                                        : get_string(state, "story_ending_type");
+  out["current_script"] = script;
+  out["read_story_script_ids"] = read_scripts;
+  out["read_story_node_ids"] = read_nodes;
+  out["story_mode_available"] = !script.empty();
+  out["full_script_unread"] = !node_id.empty() && !list_has(read_nodes, node_id);
+  out["full_script_unread_by_script"] = !script_id.empty() && !list_has(read_scripts, script_id);
+  out["summary_after_skip"] = get_dict(state, "pending_story_summary");
+  out["chronicle"] = _scripts->build_chronicle(state, _index);
+  for (const auto& [key, list] : missing_content().items()) out[key] = list;
+  out["side_story"] = side_story_snapshot(state);
+  return out;
+}
+
+// --- Script reading and branch choices ------------------------------------------------
+
+StoryEventNodeEngine::ScriptCheck StoryEventNodeEngine::check_script_state(const Value& state,
+                                                                           const Value& command,
+                                                                           bool skipping) const {
+  ScriptCheck check;
+  const Value current = resolve_current(state).node;
+  const std::string current_id = get_string(current, "id");
+  const std::string current_ref = get_string(current, "script_ref");
+  auto first_node_with_script = [&](const std::string& script_id) -> const Value* {
+    for (const Value& node : _node_list) {
+      if (node.is_object() && get_string(node, "script_ref") == script_id) return &node;
+    }
+    return nullptr;
+  };
+
+  std::string script_id = arg(command, "script_id");
+  if (script_id.empty()) script_id = current_ref;
+  if (script_id.empty() && !current_id.empty()) script_id = "node:" + current_id;
+
+  std::string node_id = first_non_empty(
+      {arg(command, "node_id"), arg(command, "story_node_id"), arg(command, "current_node_id")});
+  if (node_id.empty()) {
+    if (!current_id.empty() && (script_id.empty() || current_ref.empty() || current_ref == script_id ||
+                                script_id == "node:" + current_id)) {
+      node_id = current_id;
+    } else if (!script_id.empty()) {
+      if (const Value* node = first_node_with_script(script_id)) node_id = get_string(*node, "id");
+    }
+    if (node_id.empty()) node_id = current_id;
+  }
+
+  if (const Value* node = node_by_id(node_id)) {
+    check.node = *node;
+  } else if (script_id.empty() || script_id == current_ref) {
+    check.node = current;
+  } else if (const Value* node = first_node_with_script(script_id)) {
+    check.node = *node;
+  } else {
+    check.node = current;
+  }
+  check.node_found = check.node.is_object() && !check.node.empty();
+
+  Value script = check.node_found ? _scripts->script_for_node(check.node) : Value::object();
+  if (script.empty() && !script_id.empty()) script = _scripts->script_for(script_id);
+  if (script.empty()) {
+    check.result = refusal(NO_SCRIPT_TITLE, NO_SCRIPT_BODY, NO_SCRIPT_EMPHASIS);
+    return check;
+  }
+  if (script_id.empty()) script_id = get_string(script, "script_id");
+  check.ok = true;
+  check.script_id = script_id;
+  check.node_id = node_id;
+  const Value summary = summary_of(check.node, skipping);
+  check.result = Value{{"success", true},
+                       {"blocked", false},
+                       {"script_id", script_id},
+                       {"node_id", node_id},
+                       {"title", skipping ? SKIPPED_TITLE : READ_TITLE},
+                       {"body", summary["body"]},
+                       {"emphasis", summary["emphasis"]},
+                       {"summary", summary},
+                       {"script_title", first_non_empty({get_string(script, "section_title"),
+                                                         StoryScriptCatalog::DEFAULT_SECTION_TITLE})}};
+  return check;
+}
+
+Value StoryEventNodeEngine::chronicle_entry(const std::string& script_id, const std::string& node_id,
+                                            bool skipped) const {
+  const Value* node = node_by_id(node_id);
+  const Value script = node ? _scripts->script_for_node(*node) : _scripts->script_for(script_id);
+  return Value{{"script_id", script_id},
+               {"node_id", node_id},
+               {"title", first_non_empty({get_string(script, "section_title"),
+                                          StoryScriptCatalog::DEFAULT_SECTION_TITLE})},
+               {"volume_title", get_string(script, "volume_title")},
+               {"status_text", skipped ? STATUS_SKIPPED : STATUS_READ},
+               {"scene_image", get_string(script, "scene_image")}};
+}
+
+Value StoryEventNodeEngine::settle_script(const Value& state, const Value& command, bool skipping) const {
+  const ScriptCheck check = check_script_state(state, command, skipping);
+  if (!check.ok) return answer(Value::object(), check.result);
+  Value change{{"read_script_id", check.script_id},
+               {"read_node_id", check.node_id},
+               {"skipped", skipping},
+               {"chronicle_entry", chronicle_entry(check.script_id, check.node_id, skipping)}};
+  if (skipping) change["pending_summary"] = check.result["summary"];
+  return answer(Value{{"story_script_change", std::move(change)}}, check.result);
+}
+
+Value StoryEventNodeEngine::settle_branch_choice(const Value& state, const Value& command) const {
+  const std::string choice_id = arg(command, "choice_id");
+  if (choice_id.empty()) {
+    return answer(Value::object(), refusal(CHOICE_EMPTY_TITLE, CHOICE_EMPTY_BODY, CHOICE_EMPTY_EMPHASIS));
+  }
+  // The script id follows the same rule as reading: the command's, else the current node's.
+  const Value current = resolve_current(state).node;
+  std::string script_id = arg(command, "script_id");
+  if (script_id.empty()) script_id = get_string(current, "script_ref");
+  if (script_id.empty() && !get_string(current, "id").empty())
+    script_id = "node:" + get_string(current, "id");
+
+  Value effects{
+      {"story_script_change", Value{{"selected_choice_id", choice_id}, {"selected_script_id", script_id}}}};
+  for (const MonthlyChoice& row : monthly_choices()) {
+    if (choice_id != row.choice_id) continue;
+    if (flag_set(state, row.flag)) break;  // settled once; a repeat only records the choice
+    if (row.silver_wen != 0) effects["currency_change"] = Value{{"silver_wen", row.silver_wen}};
+    if (!row.npc.empty()) {
+      Value npc = Value::object();
+      for (const auto& [name, delta] : row.npc) npc[name] = delta;
+      effects["npc_change"] = std::move(npc);
+    }
+    effects["set_flag"] = Value::array({row.flag});
+    break;
+  }
+  return answer(std::move(effects), Value{{"success", true},
+                                          {"blocked", false},
+                                          {"title", CHOICE_TITLE},
+                                          {"body", CHOICE_BODY},
+                                          {"emphasis", Value::array({CHOICE_EMPHASIS})}});
+}
+
+// --- Side arcs and scenes ---------------------------------------------------------------
+
+Value StoryEventNodeEngine::side_story_initial_state() const {
+  return Value{{"active_arc_id", ""},
+               {"active_scene_id", ""},
+               {"completed_arc_ids", Value::array()},
+               {"read_arc_ids", Value::array()},
+               {"arc_log", Value::array()},
+               {"arc_states", Value::object()}};
+}
+
+Value StoryEventNodeEngine::ensure_side_story_state(const Value& value) const {
+  Value out = value.is_object() ? value : Value::object();
+  const Value initial = side_story_initial_state();
+  for (const auto& [key, def] : initial.items()) {
+    if (!out.contains(key)) out[key] = def;
+  }
+  for (const char* key : {"active_arc_id", "active_scene_id"}) {
+    if (!out[key].is_string()) out[key] = text_of(out[key]);
+  }
+  for (const char* key : {"completed_arc_ids", "read_arc_ids", "arc_log"}) {
+    if (!out[key].is_array()) out[key] = Value::array();
+  }
+  if (!out["arc_states"].is_object()) out["arc_states"] = Value::object();
+  for (auto& [arc_id, arc] : out["arc_states"].items()) {
+    if (!arc.is_object()) arc = Value::object();
+    for (const char* key : {"read_scene_ids", "pending_scene_ids"}) {
+      if (!arc.contains(key) || !arc[key].is_array()) arc[key] = Value::array();
+    }
+    if (!arc.contains("selected_choices") || !arc["selected_choices"].is_object())
+      arc["selected_choices"] = Value::object();
+    if (!arc.contains("last_scene_id") || !arc["last_scene_id"].is_string()) arc["last_scene_id"] = "";
+  }
+  return out;
+}
+
+Value StoryEventNodeEngine::arc_record(const std::string& arc_id) const {
+  const Value* arc = arc_id.empty() ? nullptr : find(_side_arcs, arc_id);
+  if (arc != nullptr && arc->is_object()) {
+    Value out = *arc;
+    if (get_string(out, "id").empty()) out["id"] = arc_id;
+    return out;
+  }
+  return Value{{"id", arc_id},
+               {"title", ARC_DEFAULT_TITLE},
+               {"body", ARC_DEFAULT_BODY},
+               {"complete_body", ARC_DEFAULT_COMPLETE_BODY},
+               {"emphasis", Value::array({ARC_DEFAULT_EMPHASIS})}};
+}
+
+Value StoryEventNodeEngine::side_story_snapshot(const Value& state) const {
+  const Value side = ensure_side_story_state(get_value(state, "side_story_state"));
+  Value out = Value::object();
+  for (const char* key :
+       {"active_arc_id", "active_scene_id", "completed_arc_ids", "read_arc_ids", "arc_log", "arc_states"}) {
+    out[key] = side[key];
+  }
+  out["active_arc"] = arc_record(get_string(side, "active_arc_id"));
+  return out;
+}
+
+Value StoryEventNodeEngine::scene_of_arc(const std::string& arc_id, const std::string& reference,
+                                         const std::string& fallback_key) const {
+  if (arc_id.empty()) return Value::object();
+  const Value arc = arc_record(arc_id);
+  const Value& scenes = dict_ref(arc, "scenes");
+  const std::string arc_title = first_non_empty({get_string(arc, "title"), ARC_DEFAULT_TITLE});
+  Value scene = Value::object();
+  if (!reference.empty()) {
+    if (const Value* s = find(scenes, reference); s && s->is_object()) {
+      scene = *s;
+    } else {
+      for (const auto& [key, s2] : scenes.items()) {
+        if (s2.is_object() && get_string(s2, "scene_id") == reference) {
+          scene = s2;
+          break;
+        }
+      }
+    }
+  }
+  if (scene.empty()) {
+    if (const Value* s = find(scenes, fallback_key); s && s->is_object()) scene = *s;
+  }
+  if (scene.empty()) {
+    const bool proof = fallback_key == "proof";
+    const std::string body = get_string(arc, proof ? "complete_body" : "body");
+    if (body.empty()) return Value::object();
+    scene = Value{
+        {"scene_id", arc_id + (proof ? "_proof" : "_accept")},
+        {"title", arc_title},
+        {"presentation", "popup"},
+        {"beats", Value::array({Value{{"beat_id", "fallback"}, {"speaker", NARRATOR}, {"text", body}}})}};
+  }
+  scene["arc_id"] = arc_id;
+  if (get_string(scene, "scene_id").empty())
+    scene["scene_id"] = arc_id + "_" + (reference.empty() ? "scene" : reference);
+  if (!has(scene, "title")) scene["title"] = get_string(arc, "title");
+  if (!scene["beats"].is_array()) scene["beats"] = Value::array();
+  return scene;
+}
+
+Value StoryEventNodeEngine::decorate_scene(const Value& state, const Value& scene) const {
+  if (scene.empty()) return scene;
+  Value out = scene;
+  const Value& arc_states = dict_ref(dict_ref(state, "side_story_state"), "arc_states");
+  const Value& selected = dict_ref(dict_ref(arc_states, get_string(scene, "arc_id")), "selected_choices");
+  const std::string scene_id = get_string(scene, "scene_id");
+  for (Value& beat : out["beats"]) {
+    if (!beat.is_object()) continue;
+    const std::string key = scene_id + ":" + arg(beat, "beat_id");
+    if (has(selected, key)) beat["selected_choice_id"] = text_of(selected[key]);
+  }
+  return out;
+}
+
+namespace {
+
+std::string scene_summary(const Value& scene) {
+  for (const Value& beat : array_ref(scene, "beats")) {
+    const std::string text = get_string(beat, "text");
+    if (!trim(text).empty()) return text;
+  }
+  return first_non_empty({get_string(scene, "body"), SCENE_DEFAULT_SUMMARY});
+}
+
+}  // namespace
+
+Value StoryEventNodeEngine::scene_script(const Value& scene) const {
+  if (scene.empty()) return Value::object();
+  Value pages = Value::array();
+  for (const Value& beat : array_ref(scene, "beats")) {
+    const std::string text = get_string(beat, "text");
+    if (text.empty()) continue;
+    Value choices = Value::array();
+    for (const Value& c : array_ref(beat, "choices")) {
+      if (c.is_object()) choices.push_back(c);
+    }
+    pages.push_back(Value{
+        {"subtitle_text", text},
+        {"scene_asset_id",
+         first_non_empty({get_string(beat, "scene_asset_id"), get_string(scene, "scene_asset_id")})},
+        {"paragraphs", Value::array({text})},
+        {"voice_lines",
+         Value::array(
+             {Value{{"speaker", first_non_empty({get_string(beat, "speaker"), NARRATOR})},
+                    {"text", text},
+                    {"audio_path", StoryAssetCatalog::safe_packaged_path(get_string(beat, "audio_path"))}}})},
+        {"choices", std::move(choices)},
+        {"side_beat_id", arg(beat, "beat_id")}});
+  }
+  const int64_t count = static_cast<int64_t>(pages.size());
+  return Value{{"script_id", "side_" + get_string(scene, "scene_id")},
+               {"chapter_id", "chapter1"},
+               {"volume_title", SIDE_VOLUME_TITLE},
+               {"section_title", first_non_empty({get_string(scene, "title"), SCENE_DEFAULT_TITLE})},
+               {"presentation_mode", "static_story"},
+               {"duration_seconds", std::max<int64_t>(8 * count, 8)},
+               {"pages", std::move(pages)}};
+}
+
+StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_arc(const Value& state, const Value& command,
+                                                                     bool completing) const {
+  SideCheck check;
+  check.arc_id = arg(command, "arc_id");
+  if (check.arc_id.empty()) {
+    check.result = refusal(ARC_MISSING_TITLE, ARC_MISSING_BODY, ARC_NARRATION_EMPHASIS);
+    return check;
+  }
+  check.arc = arc_record(check.arc_id);
+  const std::string item = get_string(check.arc, "required_item_id");
+  if (completing && !item.empty() && get_int(dict_ref(state, "inventory"), item, 0) <= 0) {
+    check.result =
+        refusal(first_non_empty({get_string(check.arc, "missing_title"), PROOF_MISSING_TITLE}),
+                first_non_empty({get_string(check.arc, "missing_body"), PROOF_MISSING_BODY}),
+                first_non_empty({get_string(check.arc, "required_item_name"), PROOF_MISSING_ITEM}));
+    return check;
+  }
+  check.scene = scene_of_arc(check.arc_id, "", completing ? "proof" : "accept");
+  check.ok = true;
+  return check;
+}
+
+Value StoryEventNodeEngine::settle_side_arc(const Value& state, const Value& command, bool completing) const {
+  const SideCheck check = check_side_arc(state, command, completing);
+  if (!check.ok) return answer(Value::object(), check.result);
+  const Value scene = decorate_scene(state, check.scene);
+  const std::string title =
+      first_non_empty({get_string(scene, "title"), get_string(check.arc, "title"), ARC_DEFAULT_TITLE});
+  const std::string body =
+      scene.empty()
+          ? first_non_empty({get_string(check.arc, completing ? "complete_body" : "body"), ARC_DEFAULT_BODY})
+          : scene_summary(scene);
+  const std::string scene_id = get_string(scene, "scene_id");
+  const Value emphasis = string_array_or(get_value(check.arc, "emphasis"), ARC_NARRATION_EMPHASIS);
+
+  Value effects = Value::object();
+  effects["story_side_change"] = Value{{"arc_id", check.arc_id},
+                                       {"completed", completing},
+                                       {"title", title},
+                                       {"body", body},
+                                       {"scene_id", scene_id},
+                                       {"pending_scene_id", scene_id},
+                                       {"active_scene_id", scene_id}};
+  effects["narration"] = Value{{"title", title}, {"body", body}, {"emphasis", emphasis}};
+  if (completing) {
+    effects["set_flag"] = Value::array({"side_arc_completed_" + check.arc_id});
+    const std::string item = get_string(check.arc, "required_item_id");
+    if (!item.empty()) effects["inventory_change"] = Value{{item, -1}};
+  }
+  return answer(std::move(effects),
+                Value{{"success", true},
+                      {"blocked", false},
+                      {"title", title},
+                      {"body", body},
+                      {"emphasis", emphasis},
+                      {"side_arc_id", check.arc_id},
+                      {"completed", completing},
+                      {"scene", scene},
+                      {"presentation", first_non_empty({get_string(scene, "presentation"), "popup"})},
+                      {"cinematic_script", scene_script(scene)}});
+}
+
+StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_scene(const Value& /*state*/,
+                                                                       const Value& command) const {
+  SideCheck check;
+  check.arc_id = arg(command, "arc_id");
+  const std::string reference = first_non_empty({arg(command, "scene_id"), arg(command, "scene_key")});
+  check.scene = scene_of_arc(check.arc_id, reference, "accept");
+  if (check.scene.empty()) {
+    check.result = refusal(SCENE_MISSING_TITLE, SCENE_MISSING_BODY, SCENE_MISSING_EMPHASIS);
+    return check;
+  }
+  check.ok = true;
+  return check;
+}
+
+namespace {
+
+Value scene_result(const Value& scene, const std::string& arc_id, Value script) {
+  const Value emphasis = get_value(scene, "emphasis");
+  return Value{{"success", true},
+               {"blocked", false},
+               {"title", first_non_empty({get_string(scene, "title"), SCENE_DEFAULT_TITLE})},
+               {"body", scene_summary(scene)},
+               {"emphasis", emphasis.is_array() ? emphasis : Value::array()},
+               {"side_arc_id", arc_id},
+               {"scene_id", get_string(scene, "scene_id")},
+               {"presentation", first_non_empty({get_string(scene, "presentation"), "journal_dialogue"})},
+               {"scene", scene},
+               {"cinematic_script", std::move(script)}};
+}
+
+}  // namespace
+
+Value StoryEventNodeEngine::settle_side_scene(const Value& state, const Value& command,
+                                              bool marking_read) const {
+  const SideCheck check = check_side_scene(state, command);
+  if (!check.ok) return answer(Value::object(), check.result);
+  const Value scene = decorate_scene(state, check.scene);
+  const std::string scene_id = get_string(scene, "scene_id");
+  Value change{{"arc_id", check.arc_id},
+               {"scene_id", scene_id},
+               {"title", first_non_empty({get_string(scene, "title"), SCENE_DEFAULT_TITLE})},
+               {"body", scene_summary(scene)},
+               {"activate_arc", !marking_read},
+               {"read_scene_id", marking_read ? scene_id : ""},
+               {"pending_scene_id", marking_read ? "" : scene_id},
+               {"active_scene_id", marking_read ? "" : scene_id}};
+  return answer(Value{{"story_side_change", std::move(change)}},
+                scene_result(scene, check.arc_id, scene_script(scene)));
+}
+
+StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_choice(const Value& state,
+                                                                        const Value& command) const {
+  SideCheck check;
+  check.arc_id = arg(command, "arc_id");
+  const std::string reference = first_non_empty({arg(command, "scene_id"), arg(command, "scene_key")});
+  check.scene = scene_of_arc(check.arc_id, reference, "accept");
+  const std::string beat_id = arg(command, "beat_id");
+  const std::string choice_id = arg(command, "choice_id");
+  if (!check.scene.empty() && !choice_id.empty()) {
+    for (const Value& beat : array_ref(check.scene, "beats")) {
+      if (!beat.is_object() || (!beat_id.empty() && arg(beat, "beat_id") != beat_id)) continue;
+      for (const Value& c : array_ref(beat, "choices")) {
+        if (c.is_object() && arg(c, "choice_id") == choice_id) {
+          check.choice = c;
+          break;
+        }
+      }
+      if (!check.choice.empty()) break;
+    }
+  }
+  if (check.choice.empty()) {
+    check.result = refusal(SIDE_CHOICE_MISSING_TITLE, SIDE_CHOICE_MISSING_BODY, SIDE_CHOICE_MISSING_EMPHASIS);
+    return check;
+  }
+  check.key = get_string(check.scene, "scene_id") + ":" + beat_id;
+  const Value& selected =
+      dict_ref(dict_ref(dict_ref(dict_ref(state, "side_story_state"), "arc_states"), check.arc_id),
+               "selected_choices");
+  if (has(selected, check.key)) {
+    check.decided = true;
+    const std::string stored = text_of(selected[check.key]);
+    const bool same = stored == choice_id;
+    check.result = Value{{"success", same},
+                         {"blocked", !same},
+                         {"title", SIDE_CHOICE_DECIDED_TITLE},
+                         {"body", SIDE_CHOICE_DECIDED_BODY},
+                         {"choice_id", stored},
+                         {"next_beat_id", arg(check.choice, "next_beat_id")}};
+    check.ok = same;
+    return check;
+  }
+  check.ok = true;
+  return check;
+}
+
+Value StoryEventNodeEngine::settle_side_choice(const Value& state, const Value& command) const {
+  const SideCheck check = check_side_choice(state, command);
+  if (!check.ok || check.decided) return answer(Value::object(), check.result);
+  const Value& choice = check.choice;
+  const Value scene = decorate_scene(state, check.scene);
+  Value effects = Value::object();
+  effects["story_side_change"] =
+      Value{{"arc_id", check.arc_id},
+            {"scene_id", get_string(scene, "scene_id")},
+            {"selected_choice_key", check.key},
+            {"selected_choice_id", arg(choice, "choice_id")},
+            {"title", first_non_empty({get_string(scene, "title"), SIDE_CHOICE_LOG_TITLE})},
+            {"body", first_non_empty({get_string(choice, "description"), get_string(choice, "title"),
+                                      SIDE_CHOICE_LOG_BODY})}};
+  for (const char* key : {"npc_change", "resource_change", "currency_change", "reputation_event"}) {
+    if (const Value* v = find(choice, key); v && v->is_object()) effects[key] = *v;
+  }
+  const std::string gossip = get_string(choice, "gossip_milestone_id");
+  if (!gossip.empty()) {
+    effects["milestone_gossip"] =
+        Value{{"milestone_id", gossip},
+              {"speaker", first_non_empty({get_string(choice, "gossip_speaker"),
+                                           get_string(scene, "source_npc"), DEFAULT_GOSSIP_SPEAKER})}};
+  }
+  return answer(std::move(effects),
+                Value{{"success", true},
+                      {"blocked", false},
+                      {"title", SIDE_CHOICE_TITLE},
+                      {"body", first_non_empty({get_string(choice, "description"), SIDE_CHOICE_BODY})},
+                      {"choice_id", arg(choice, "choice_id")},
+                      {"next_beat_id", arg(choice, "next_beat_id")},
+                      {"scene", scene}});
+}
+
+// --- Module protocol ---------------------------------------------------------------------
+
+Value StoryEventNodeEngine::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  if (type == SAVE_CHECKPOINT || type == CLEAR_CHECKPOINT) {
+    return Value{{"available", true}, {"story", Value{{"success", true}}}};
+  }
+  if (type == MARK_READ || type == SKIP) {
+    const ScriptCheck check = check_script_state(state, command, type == SKIP);
+    return Value{{"available", check.node_found}, {"story", check.result}};
+  }
+  if (type == BRANCH) {
+    const bool available = !arg(command, "choice_id").empty();
+    return Value{
+        {"available", available},
+        {"story", Value{{"success", available}, {"title", CHOICE_TITLE}, {"body", CHOICE_PREVIEW_BODY}}}};
+  }
+  if (type == PLAY_ARC || type == COMPLETE_ARC) {
+    // Shares the settle check, so a proof that lacks its sample previews as refused too.
+    const bool completing = type == COMPLETE_ARC;
+    const SideCheck check = check_side_arc(state, command, completing);
+    if (!check.ok) return Value{{"available", false}, {"story", check.result}};
+    return Value{{"available", true},
+                 {"story", Value{{"success", true},
+                                 {"title", completing ? ARC_COMPLETE_TITLE : ARC_PLAY_TITLE},
+                                 {"body", completing ? ARC_COMPLETE_BODY : ARC_PLAY_BODY}}}};
+  }
+  if (type == PLAY_SCENE || type == MARK_SCENE_READ) {
+    const SideCheck check = check_side_scene(state, command);
+    if (!check.ok) {
+      return Value{{"available", false},
+                   {"story", Value{{"success", false},
+                                   {"blocked", true},
+                                   {"title", SCENE_MISSING_TITLE},
+                                   {"body", SCENE_MISSING_BODY}}}};
+    }
+    return Value{{"available", true},
+                 {"story", scene_result(check.scene, check.arc_id, scene_script(check.scene))}};
+  }
+  if (type == SIDE_CHOICE) {
+    const SideCheck check = check_side_choice(state, command);
+    if (check.decided && !check.ok) return Value{{"available", false}, {"story", check.result}};
+    const bool found = !check.choice.empty();
+    return Value{{"available", found},
+                 {"story", Value{{"success", found},
+                                 {"title", found ? SIDE_CHOICE_TITLE : SIDE_CHOICE_UNKNOWN_TITLE},
+                                 {"body", first_non_empty({get_string(check.choice, "description"),
+                                                           SIDE_CHOICE_PREVIEW_BODY})}}}};
+  }
+  const Value next = next_story_result(state);
+  return Value{{"available", !get_bool(next, "blocked")}, {"story", next}};
+}
+
+Value StoryEventNodeEngine::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  if (type == MARK_READ || type == SKIP) return settle_script(state, command, type == SKIP);
+  if (type == BRANCH) return settle_branch_choice(state, command);
+  if (type == PLAY_ARC || type == COMPLETE_ARC) return settle_side_arc(state, command, type == COMPLETE_ARC);
+  if (type == PLAY_SCENE || type == MARK_SCENE_READ)
+    return settle_side_scene(state, command, type == MARK_SCENE_READ);
+  if (type == SIDE_CHOICE) return settle_side_choice(state, command);
+  // The hub settles the two checkpoint types itself; answer them harmlessly if asked.
+  if (type == SAVE_CHECKPOINT || type == CLEAR_CHECKPOINT)
+    return answer(Value::object(), Value{{"success", true}});
+  return answer(Value::object(), refusal(UNKNOWN_TITLE, UNKNOWN_BODY, UNKNOWN_TITLE));
+}
+
+}  // namespace tv

@@ -1,0 +1,106 @@
+#pragma once
+// StoryEventNodeEngine: the chapter-1 story node graph. Decides which node is
+// current (the mainline's pending story first), tests node conditions, finds
+// a node's successor, builds the `story` read model, and settles the ten
+// `story.*` commands of script reading, branch and monthly choices, the
+// chronicle, side arcs and side scenes.
+//
+// Invariants: built once from the node file, the scene asset file and the
+// script data; holds no game state and never writes the state: it returns
+// effects (`story_script_change`, `story_side_change`, `set_flag`, ...) for
+// the hub. It takes no rolls. The story itself is advanced by the mainline;
+// this engine only computes the next-story result the hub asks for.
+// Preview and settle of each command share one check_ helper.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/story/IStoryEventNodeEngine.h"
+#include "ui/gameplay/story/StoryAssetCatalog.h"
+#include "ui/gameplay/story/StoryScriptCatalog.h"
+
+namespace tv {
+
+class StoryEventNodeEngine : public IStoryEventNodeEngine {
+ public:
+  static constexpr int64_t ARC_LOG_LIMIT = 12;
+
+  /// `nodes`: chapter1_story_nodes.json; `scene_assets`: story_scene_assets.json;
+  /// `scripts`: chapter1_story_script.json with the monthly `scripts` appended.
+  StoryEventNodeEngine(const Value& nodes, const Value& scene_assets, const Value& scripts);
+  StoryEventNodeEngine(const StoryEventNodeEngine&) = delete;
+  StoryEventNodeEngine& operator=(const StoryEventNodeEngine&) = delete;
+
+  // --- Module protocol ------------------------------------------------------------
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override { return side_story_initial_state(); }
+  Value ensure_state_defaults(const Value& section, const Value& /*state*/) const override {
+    return ensure_side_story_state(section);
+  }
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// The `story` read model.
+  Value build_snapshot(const Value& state) const override { return build_story_snapshot(state); }
+
+  // --- Services -------------------------------------------------------------------
+  Value script_for_id(const std::string& script_id) const override;
+  Value side_story_initial_state() const override;
+  Value ensure_side_story_state(const Value& value) const override;
+  Value side_story_snapshot(const Value& state) const override;
+  Value next_story_result(const Value& state) const override;
+
+  Value build_story_snapshot(const Value& state) const;
+  bool check_conditions(const Value& state, const Value& conditions) const;
+  /// The current node (unresolved, {} when there are no nodes) and its cursor.
+  Value current_node(const Value& state) const;
+  int64_t current_cursor(const Value& state) const;
+  /// The successor record of a node ({} for none).
+  Value successor_of(const Value& state, const Value& node, int64_t cursor) const;
+
+  const StoryAssetCatalog& asset_catalog() const { return *_assets; }
+  const StoryScriptCatalog& script_catalog() const { return *_scripts; }
+
+ private:
+  struct Current {
+    Value node;
+    int64_t cursor = 0;
+  };
+  struct ScriptCheck;
+  struct SideCheck;
+
+  Current resolve_current(const Value& state) const;
+  const Value* node_by_id(const std::string& id) const;
+  int64_t position_of(const std::string& id) const;
+  const Value& missing_content() const;
+
+  // Script reading and branch choices.
+  ScriptCheck check_script_state(const Value& state, const Value& command, bool skipping) const;
+  Value chronicle_entry(const std::string& script_id, const std::string& node_id, bool skipped) const;
+  Value settle_script(const Value& state, const Value& command, bool skipping) const;
+  Value settle_branch_choice(const Value& state, const Value& command) const;
+
+  // Side arcs and scenes.
+  Value arc_record(const std::string& arc_id) const;
+  Value scene_of_arc(const std::string& arc_id, const std::string& reference,
+                     const std::string& fallback_key) const;
+  Value decorate_scene(const Value& state, const Value& scene) const;
+  Value scene_script(const Value& scene) const;
+  SideCheck check_side_arc(const Value& state, const Value& command, bool completing) const;
+  SideCheck check_side_scene(const Value& state, const Value& command) const;
+  SideCheck check_side_choice(const Value& state, const Value& command) const;
+  Value settle_side_arc(const Value& state, const Value& command, bool completing) const;
+  Value settle_side_scene(const Value& state, const Value& command, bool marking_read) const;
+  Value settle_side_choice(const Value& state, const Value& command) const;
+
+  Value _node_list = Value::array();
+  Value _index = Value::object();  // id -> node record (a later record wins)
+  Value _side_arcs = Value::object();
+  std::shared_ptr<const StoryAssetCatalog> _assets;
+  std::unique_ptr<StoryScriptCatalog> _scripts;
+  mutable std::once_flag _missing_once;
+  mutable Value _missing = Value::object();
+};
+
+}  // namespace tv
