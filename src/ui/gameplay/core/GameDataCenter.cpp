@@ -14,7 +14,22 @@
 #include "ui/gameplay/core/ResultSchema.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/gameplay/calendar/CalendarSystem.h"
+#include "ui/gameplay/calendar/PeriodSettlementSystem.h"
+#include "ui/gameplay/core/Chapter1ContentLoader.h"
+#include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
+#include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
+#include "ui/gameplay/longform/Chapter1LongformSystem.h"
+#include "ui/gameplay/mainline/Chapter1MainlineFlowSystem.h"
+#include "ui/gameplay/mainline/MainlineInterruptionStack.h"
+#include "ui/gameplay/milestone/MilestoneDetector.h"
+#include "ui/gameplay/reputation/ReputationSystem.h"
+#include "ui/gameplay/resource/ResourceEconomySystem.h"
+#include "ui/gameplay/run/RunLifecycleSystem.h"
+#include "ui/gameplay/story/StoryEventNodeEngine.h"
+#include "ui/gameplay/survival/FamineSurvivalSystem.h"
+#include "ui/gameplay/survival/HouseholdHealthSystem.h"
 
 namespace tv {
 
@@ -105,8 +120,6 @@ const std::vector<std::string>& day_advance_keys() {
   return keys;
 }
 
-// The release features whose progress records every new game carries.
-const std::vector<std::string>& release_feature_ids() { return ReleaseContentPolicy::FEATURE_IDS(); }
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -241,35 +254,7 @@ std::string GameDataCenter::_sanitize_build_profile(const std::string& profile) 
 }
 
 Value GameDataCenter::_normalize_ads_config(const Value& value) {
-  const Value& ads = value.is_object() ? dict_ref(value, "ads") : dict_ref(Value::object(), "ads");
-  struct Placement {
-    const char* enabled_key;
-    const char* placement_key;
-    const char* placement_default;
-  };
-  static const Placement placements[] = {
-      {"suihua_refill_enabled", "suihua_refill_placement_id", "suihua_refill_daily"},
-      {"xinhuo_relief_enabled", "xinhuo_relief_placement_id", "xinhuo_relief_daily"},
-      {"hunting_refresh_enabled", "hunting_refresh_placement_id", "hunting_refresh_daily"},
-      {"roster_refresh_enabled", "roster_refresh_placement_id", "roster_refresh_daily"},
-      {"workshop_queue_slot_enabled", "workshop_queue_slot_placement_id", "workshop_queue_slot"},
-      {"workshop_complete_enabled", "workshop_complete_placement_id", "workshop_complete"},
-      {"farm_labor_enabled", "farm_labor_placement_id", "farm_labor_daily"},
-  };
-  Value out = Value::object();
-  out["enabled"] = get_bool(ads, "enabled", false);
-  out["rewarded_rewind_enabled"] = get_bool(ads, "rewarded_rewind_enabled", false);
-  const Value* max = find(ads, "rewarded_rewind_max_per_run");
-  out["rewarded_rewind_max_per_run"] =
-      std::max<int64_t>(1, max != nullptr && _is_whole_number(*max) ? as_int(*max) : 1);
-  out["rewarded_placement_id"] = get_string(ads, "rewarded_placement_id", "run_rewind_once");
-  for (const auto& p : placements) {
-    out[p.enabled_key] = get_bool(ads, p.enabled_key, false);
-    out[p.placement_key] = get_string(ads, p.placement_key, p.placement_default);
-  }
-  Value wrapped = Value::object();
-  wrapped["ads"] = std::move(out);
-  return wrapped;
+  return Chapter1InitialState::normalize_ads_config(value);
 }
 
 Value GameDataCenter::default_chapter1_options() {
@@ -280,142 +265,102 @@ Value GameDataCenter::default_chapter1_options() {
 
 Value GameDataCenter::chapter1_options_from_save(const Value& save_data) {
   Value options = Value::object();
-  const Value* profile = find(dict_ref(save_data, "state"), "build_profile");
+  const Value& state = dict_ref(save_data, "state");
+  const Value* profile = find(state, "build_profile");
   options["build_profile"] = profile != nullptr ? as_text(*profile) : std::string(DEFAULT_BUILD_PROFILE);
+  // The saved game's seed, so its weather sequence and market seed survive the reload.
+  const Value* seed = find(state, Chapter1InitialState::WEATHER_SEED_KEY);
+  const Value* rolled = find(dict_ref(state, "random_state"), "seed");
+  if ((seed != nullptr && _is_whole_number(*seed)) || (rolled != nullptr && _is_whole_number(*rolled))) {
+    options["weather_seed"] = Chapter1InitialState::weather_seed_of(state);
+  }
   return options;
 }
 
 namespace {
 
-int64_t balance_whole(const Value& table, std::string_view key, int64_t def) {
-  const Value* v = find(table, key);
-  return v != nullptr && is_number(*v) ? as_int(*v) : def;
+int64_t weather_seed_option(const Value& options) {
+  const Value* seed = find(options, "weather_seed");
+  return seed != nullptr && is_number(*seed) ? as_int(*seed) : 0;
 }
 
-// The new-game keys that need no module: household numbers, the clock and its
-// mirrors, story bookkeeping, logs and the records this hub owns. Module
-// sections join here as each module arrives.
-Value minimal_new_game_state(const GameDataCenter& hub) {
-  const Value& balance = hub.balance();
-  const Value& survival = dict_ref(balance, "survival");
-  const Value& initial = dict_ref(balance, "initial_state");
-  Value s = Value::object();
-  s["day"] = 1;
-  s["build_profile"] = hub.build_profile();
-  s["weather_tag"] = "drought_crisis";
-  const Value* grain = find(initial, "grain_sheng");
-  s["grain_sheng"] = grain != nullptr && is_number(*grain) ? as_float(*grain) : 0.5;
-  const int64_t satiety = balance_whole(survival, "satiety_initial", 45);
-  s["satiety"] = satiety;
-  s["household_satiety"] = satiety;
-  s["household_health"] = 50;
-  s["household_starvation_days"] = 0;
-  s["dehydration_days"] = 0;
-  s["gut_risk"] = 0;
-  s["illness_stage"] = 0;
-  s["unsafe_intake_today"] = Value::array();
-  s["last_health_settlement"] = Value::object();
-  s["water"] = 0;
-  const int64_t child = balance_whole(initial, "child_satiety", balance_whole(initial, "child_hunger", 18));
-  s["child_satiety"] = child;
-  s["child_hunger"] = child;
-  s["child_starvation_days"] = 0;
-  const int64_t attitude = balance_whole(initial, "village_attitude", -30);
-  s["village_attitude"] = attitude;
-  s["energy"] = balance_whole(survival, "energy_initial", 34);
-  s["critical_days"] = 0;
-  s["rebirth_count"] = 0;
-  s["rebirth_memories"] = Value::array();
-  s["rebirth_history"] = Value::array();
-  s["calendar_clock"] = hub.time().initial_clock();
-  s["hours_passed"] = 0;
-  s["day_phase"] = "dawn";
-  s["story_cursor"] = 0;
-  s["current_node_id"] = "wake";
-  s["story_chapter_id"] = "chapter1";
-  s["story_ending_type"] = "";
-  for (const char* key : {"read_story_script_ids", "read_story_node_ids", "skipped_story_script_ids",
-                          "skipped_story_node_ids", "story_chronicle_entries"}) {
-    s[key] = Value::array();
-  }
-  s["pending_story_summary"] = Value::object();
-  s["selected_story_choice_id"] = "";
-  s["story_branch_choices"] = Value::object();
-  s["unlocks"] = Value::object();
-  s["action_log"] = Value::array();
-  s["event_log"] = Value::array();
-  s["reputation_events"] = Value::array();
-  const Value* npc = find(initial, "npc_affections");
-  s["npc_affections"] =
-      npc != nullptr && npc->is_object()
-          ? *npc
-          : Value{{"vuz", 5}, {"doz", -10}, {"王老汉", -30}, {"李婶", -20}, {"赵管家", -35}};
-  const Value* inventory = find(initial, "inventory");
-  s["inventory"] = inventory != nullptr && inventory->is_object()
-                       ? *inventory
-                       : Value{{"wood_bundle", 6},  {"scrap_iron", 0},  {"cloth", 2},    {"wild_herbs", 0},
-                               {"fuel", 0},         {"moldy_rope", 1},  {"wood_ash", 1}, {"manure", 0},
-                               {"water_bucket", 1}, {"stone_chunk", 0}, {"charcoal", 0}};
-  s["labor"] = balance_whole(initial, "labor", 65);
-  s["labor_max"] = balance_whole(initial, "labor_max", 100);
-  Value progress = Value::object();
-  const Value& versions = dict_ref(hub.release_config(), "content_version");
-  for (const auto& id : release_feature_ids()) {
-    const Value* v = find(versions, id);
-    progress[id] = Value{{"intro_claimed", false},
-                         {"content_version", std::max<int64_t>(1, v != nullptr ? as_int(*v) : 0)},
-                         {"runtime", Value::object()}};
-  }
-  s["feature_progress"] = std::move(progress);
-  s["rewarded_ad_state"] = Value{{"run_rewind_once_used", false}, {"processed_transactions", Value::array()}};
-  s["guide_state"] = Value{{"guide_id", "chapter1_first_session"},
-                           {"current_step", 0},
-                           {"completed", false},
-                           {"skipped", false},
-                           {"rewatch", false}};
-  s["system_guide_state"] = Value{{"seen", Value::object()}};
-  s["story_flags"] = Value::object();
-  s["cinematic_state"] = Value::object();
-  s["period_result"] = Value::object();
-  s["today_actions"] = Value::array();
-  const Value& reputation = dict_ref(balance, "reputation");
-  const int64_t offset =
-      balance_whole(reputation, "prestige_offset", balance_whole(balance, "prestige_offset", 30));
-  s["prestige"] = std::max<int64_t>(0, attitude + offset);
-  return s;
+// Every module class the game has, constructed in the set-up order with its
+// slice of the content. A slot whose class the game does not have yet stays
+// empty.
+GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather_seed) {
+  (void)weather_seed;  // the weather and market modules take it when they arrive
+  GameModules m;
+  m.survival = std::make_unique<FamineSurvivalSystem>(c.actions, c.balance);
+  m.household_health = std::make_unique<HouseholdHealthSystem>();
+  m.story = std::make_unique<StoryEventNodeEngine>(c.story_nodes, c.scene_assets, c.scripts);
+  m.mainline = std::make_unique<Chapter1MainlineFlowSystem>(c.beats, c.story_nodes, c.quests);
+  m.reputation =
+      std::make_unique<ReputationSystem>(c.gossip_templates, get_dict(c.balance, "reputation"), c.gossip_responses);
+  m.resource_economy = std::make_unique<ResourceEconomySystem>(c.resource_sources, c.squad_config);
+  m.longform = std::make_unique<Chapter1LongformSystem>(get_dict(c.balance, "chapter1_longform"), c.item_catalog,
+                                                        c.roster_config);
+  m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
+  m.run_lifecycle = std::make_unique<RunLifecycleSystem>(c.endings);
+  auto period = std::make_unique<PeriodSettlementSystem>(c.ventures_for_period);
+  m.calendar = std::make_unique<CalendarSystem>(period.get());
+  m.period = std::move(period);
+  m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
+  return m;
 }
 
 }  // namespace
 
+Value GameDataCenter::_initial_chapter1_state() const {
+  Chapter1InitialState::Inputs inputs;
+  inputs.balance = &_config.balance;
+  inputs.release_config = &_config.release_config;
+  inputs.build_profile = _config.build_profile;
+  inputs.initial_clock = _time.initial_clock();
+  inputs.weather_seed = _config.weather_seed;
+  return Chapter1InitialState::build(_m, inputs);
+}
+
 std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& options_in) {
   const Value options = options_in.is_object() ? options_in : Value::object();
-  HubConfig config;
   const Value* profile = find(options, "build_profile");
-  config.build_profile = profile != nullptr && profile->is_string() ? profile->get<std::string>() : "";
-  config.release_config = get_dict(options, "release_config");
-  config.ads_config = get_dict(options, "ads_config");
-  // SEAM (chapter set-up from data): the packaged data files with their
-  // profile overlays, the content packs and the construction of every module
-  // in order come with the set-up issue; until then the hub starts with no
-  // modules and an empty balance.
-  auto hub = std::make_unique<GameDataCenter>(GameModules{}, Value::object(), std::move(config));
+  HubConfig config;
+  config.build_profile = _sanitize_build_profile(profile != nullptr && profile->is_string() ? profile->get<std::string>() : "");
+  config.release_config = ReleaseContentPolicy::normalize_config(get_dict(options, "release_config"));
+  config.ads_config = _normalize_ads_config(get_dict(options, "ads_config"));
+  config.weather_seed = weather_seed_option(options);
+
+  const Chapter1Content content = Chapter1ContentLoader(config.build_profile, config.release_config).load_all();
+  config.balance = content.balance;
+  config.item_catalog = content.item_catalog;
+  config.food_items = content.food_items;
+  config.roster_config = content.roster_config;
+
+  GameModules modules = construct_chapter1_modules(content, config.weather_seed);
+  modules.milestone_detector = std::make_unique<MilestoneDetector>();
+  auto hub = std::make_unique<GameDataCenter>(std::move(modules), Value::object(), std::move(config));
   hub->_invalidate_snapshot_cache();
-  hub->_state = minimal_new_game_state(*hub);
-  if (hub->_m.household_health) hub->_m.household_health->ensure_state_defaults(hub->_state);
+
+  hub->_state = hub->_initial_chapter1_state();
+  Chapter1InitialState::complete_new_game(hub->_state, hub->_m);
+  if (hub->_m.tea) {
+    const Value tea = hub->_m.tea->daily_effects(hub->_state, hub->_config.balance);
+    if (non_empty_dict(tea)) hub->apply_effects(tea);
+  }
   CommonEffectAppliers::sync_legacy_mirrors(*hub->_ctx);
   CommonEffectAppliers::refresh_storage_overload_state(*hub->_ctx);
+  if (!has(hub->_state, "storage_overload")) hub->_state["storage_overload"] = Value::object();  // no storage module
   CommonEffectAppliers::refresh_live_water(*hub->_ctx);
   hub->_sync_clock_mirror();
 
   const Value* sequence = find(options, "roll_sequence");
   hub->_rolls = sequence != nullptr && sequence->is_array() ? *sequence : Value::array();
-  const Value* seed = find(options, "weather_seed");
   Value random_state = Value::object();
-  random_state["seed"] = seed != nullptr && is_number(*seed) ? as_int(*seed) : 0;
+  random_state["seed"] = hub->_config.weather_seed;
   random_state["generated_cursor"] = 0;
   random_state["remaining_rolls"] = hub->_rolls;
   hub->_state["random_state"] = std::move(random_state);
   hub->_ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
+  hub->_invalidate_snapshot_cache();
   return hub;
 }
 
@@ -1454,13 +1399,65 @@ int64_t GameDataCenter::_legacy_material_seed(const Value& state) const {
 // Snapshots
 // ============================================================================
 
+HubSnapshotBuilder GameDataCenter::_snapshot_builder() const {
+  return HubSnapshotBuilder(HubSnapshotBuilder::Sources{
+      _state, _m, _config, &_time, _config.food_items.empty() ? _ctx->items() : _config.food_items,
+      [this](const Value& command) { return preview(command); },
+      _read_services});
+}
+
 std::shared_ptr<const Value> GameDataCenter::snapshot() {
-  // SEAM (read models): module overviews and the hub's own keys join here.
-  if (!_snapshot_cache) _snapshot_cache = std::make_shared<const Value>(_state);
+  if (!_snapshot_cache) _snapshot_cache = std::make_shared<const Value>(_snapshot_builder().full_snapshot());
   return _snapshot_cache;
 }
 
-void GameDataCenter::_invalidate_snapshot_cache() { _snapshot_cache.reset(); }
+std::shared_ptr<const Value> GameDataCenter::snapshot_for_screen(const std::string& screen_name) {
+  if (!HubSnapshotBuilder::is_light_screen(screen_name)) return snapshot();
+  auto& cached = _screen_snapshot_cache[screen_name];
+  if (!cached) cached = std::make_shared<const Value>(_snapshot_builder().screen_snapshot(screen_name));
+  return cached;
+}
+
+std::shared_ptr<const Value> GameDataCenter::snapshot_home() {
+  if (!_home_snapshot_cache) {
+    _home_snapshot_cache = std::make_shared<const Value>(_snapshot_builder().home_snapshot());
+  }
+  return _home_snapshot_cache;
+}
+
+Value GameDataCenter::snapshot_story() const { return _snapshot_builder().story_snapshot(); }
+
+Value GameDataCenter::atmosphere_context() const { return _snapshot_builder().atmosphere_context(); }
+
+void GameDataCenter::_invalidate_snapshot_cache() {
+  _snapshot_cache.reset();
+  _home_snapshot_cache.reset();
+  _screen_snapshot_cache.clear();
+}
+
+void GameDataCenter::set_read_services(HubSnapshotBuilder::Services services) {
+  _read_services = std::move(services);
+  _invalidate_snapshot_cache();
+}
+
+Value GameDataCenter::story_script_for_id(const std::string& script_id) const {
+  return HubSnapshotBuilder::story_script_for_id(_m.story.get(), script_id);
+}
+
+std::string GameDataCenter::run_status() const { return HubSnapshotBuilder::run_status(_state); }
+
+bool GameDataCenter::xinhuo_is_activated() const { return HubSnapshotBuilder::xinhuo_is_activated(_state); }
+
+std::string GameDataCenter::monthly_story_to_play() const {
+  return HubSnapshotBuilder::monthly_story_to_play(_state);
+}
+
+void GameDataCenter::mark_monthly_story_read(const std::string& script_id) {
+  if (!script_id.empty()) {
+    StoryLogAppliers::apply_set_flag(*_ctx, Value(HubSnapshotBuilder::MONTHLY_READ_FLAG_PREFIX + script_id));
+  }
+  _invalidate_snapshot_cache();
+}
 
 void GameDataCenter::replace_state(Value state) {
   _invalidate_snapshot_cache();

@@ -18,6 +18,7 @@
 // the daily settlement; roll buffer; snapshots.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/HubSnapshotBuilder.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
@@ -92,6 +94,8 @@ struct HubConfig {
   Value balance = Value::object();             // balance_chapter1.json
   Value item_catalog = Value::object();        // merged {items, legacy_aliases}
   Value roster_config = Value::object();
+  Value food_items = Value::object();          // item id -> item record of the merged catalog
+  int64_t weather_seed = 0;                    // kept in the state too, so a reload draws the same weather
 };
 
 class GameDataCenter {
@@ -116,10 +120,15 @@ class GameDataCenter {
   GameDataCenter& operator=(const GameDataCenter&) = delete;
 
   // --- Set-up ------------------------------------------------------------------
-  /// A new hub with the set-up that exists so far (see the source's seam).
+  /// A new hub set up from the packaged data: content read through the build
+  /// profile's overlays and the active live-ops packs, every module there is
+  /// constructed, the new-game state built and the roll buffer prepared.
   static std::unique_ptr<GameDataCenter> new_chapter1(const Value& options = Value::object());
   static Value default_chapter1_options();
+  /// {build_profile, weather_seed (when the saved state records one)}.
   static Value chapter1_options_from_save(const Value& save_data);
+  /// The new-game state of this hub's data and modules (new games and rebirths).
+  Value _initial_chapter1_state() const;
   /// The five accepted names pass; anything else becomes "android_demo".
   static std::string _sanitize_build_profile(const std::string& profile);
   /// {"ads": {18 fields}} with their defaults.
@@ -159,16 +168,43 @@ class GameDataCenter {
   /// Swaps in a whole state (a loaded save, a restore); modules, configuration
   /// and the roll array in memory stay. Drops the snapshot caches.
   void replace_state(Value state);
-  /// The full snapshot (for now a deep copy of the state), shared read-only by
-  /// every caller until the next change; a holder keeps its copy after that.
+  // --- Snapshots (read models for screens; see HubSnapshotBuilder) -------------
+  /// The full snapshot, shared read-only by every caller until the next
+  /// change; a holder keeps its record after that.
   std::shared_ptr<const Value> snapshot();
+  /// "farm", "storage", "hunting": that light snapshot, cached per name; any
+  /// other name: `snapshot()`.
+  std::shared_ptr<const Value> snapshot_for_screen(const std::string& screen_name);
+  /// The home hub's snapshot; cached.
+  std::shared_ptr<const Value> snapshot_home();
+  /// Built on every call.
+  Value snapshot_story() const;
+  /// {weather, weather_overview, hours_passed, calendar_overview (the clock overview)}; built on every call.
+  Value atmosphere_context() const;
   bool snapshot_cached() const { return _snapshot_cache != nullptr; }
+  bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
+  /// Drops the full, home and per-screen caches.
   void _invalidate_snapshot_cache();
+  /// Read services of helpers whose interfaces do not offer them yet; drops the caches.
+  void set_read_services(HubSnapshotBuilder::Services services);
+  /// The story script record of that id (its `node_ids` open the story screen); {} without one.
+  Value story_script_for_id(const std::string& script_id) const;
+  /// The run's status, "playing" when none is recorded.
+  std::string run_status() const;
+  bool xinhuo_is_activated() const;
+  /// The monthly story script to show now, or "".
+  std::string monthly_story_to_play() const;
+  /// Sets the story's read flag and drops the caches (no signal, no action record).
+  void mark_monthly_story_read(const std::string& script_id);
 
   const std::string& build_profile() const { return _config.build_profile; }
   const Value& release_config() const { return _config.release_config; }
   const Value& ads_config() const { return _config.ads_config; }
   const Value& balance() const { return _config.balance; }
+  const Value& food_items() const { return _config.food_items; }
+  const Value& roster_config() const { return _config.roster_config; }
+  int64_t weather_seed() const { return _config.weather_seed; }
+  const GameModules& modules() const { return _m; }
   const TimeProgressionSystem& time() const { return _time; }
 
   // --- Notifications -------------------------------------------------------------
@@ -224,7 +260,11 @@ class GameDataCenter {
   Value _rolls = Value::array();
   Value _pending_narrations = Value::array();
   std::unique_ptr<EffectApplyContext> _ctx;
-  std::shared_ptr<const Value> _snapshot_cache;
+  std::shared_ptr<const Value> _snapshot_cache;  // null: dropped
+  std::map<std::string, std::shared_ptr<const Value>> _screen_snapshot_cache;
+  std::shared_ptr<const Value> _home_snapshot_cache;  // null: dropped
+  HubSnapshotBuilder::Services _read_services;
+  HubSnapshotBuilder _snapshot_builder() const;
 };
 
 }  // namespace tv

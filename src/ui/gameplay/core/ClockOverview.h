@@ -1,0 +1,19 @@
+#pragma once
+// ClockOverview: the date and time texts of the screen headers, the
+// `clock_overview` read model. Pure: reads the state's clock and story flags.
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class TimeProgressionSystem;
+
+class ClockOverview {
+ public:
+  /// {current_day, current_shichen, day_phase, day_phase_label, month_mode,
+  ///  day_text, time_text, header_text}. Without a clock (`time` null) the
+  /// day reads 1, shichen 0, phase "morning" with an empty label.
+  static Value build(const Value& state, const TimeProgressionSystem* time);
+};
+
+}  // namespace tv

@@ -1,0 +1,96 @@
+#include "ui/gameplay/core/FoodOverview.h"
+
+#include <algorithm>
+
+#include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* MEAL_UNIT_NAME = "份";
+constexpr const char* WEIGHT_UNIT_NAME = "斤";
+
+// The staples whose per-jin value the storage screen explains, in this order.
+constexpr const char* CONVERSION_ITEM_IDS[] = {"sweet_potato", "millet_grain", "dried_sweet_potato",
+                                               "radish"};
+
+double round_one_decimal(double x) { return round_half_away(x * 10.0) / 10.0; }
+
+// The catalog name, never the id: a missing or id-like name falls back.
+std::string item_name(const std::string& item_id, const Value& item) {
+  return PlayerFacingNames::display_name(item_id, get_string(item, "name"), FoodOverview::DEFAULT_NAME);
+}
+
+}  // namespace
+
+Value FoodOverview::build(const Value& state, const Value& items) {
+  const double grain = std::max(0.0, get_float(state, "grain_sheng", 0.0));
+  const Value& economy = dict_ref(state, "economy");
+  const double economy_need = get_float(economy, "daily_food_need", 0.0);
+  const double daily_need = economy_need > 0.0 ? economy_need : FoodEconomyResolver::household_daily_need();
+  const double remainder = std::max(0.0, get_float(economy, "food_remainder", 0.0));
+  const Value& inventory = dict_ref(state, "inventory");
+
+  int64_t total_jin = 0;
+  int64_t total_meals = 0;
+  std::vector<Value> rows;
+  for (const auto& [item_id, amount_value] : inventory.items()) {
+    const Value& item = FoodEconomyResolver::item_record(items, item_id);
+    if (!FoodEconomyResolver::is_food(item)) continue;
+    const int64_t amount = std::max<int64_t>(0, as_int(amount_value, 0));
+    if (amount <= 0) continue;
+    const std::string unit = get_string(item, "inventory_unit");
+    const bool meal = FoodEconomyResolver::is_meal_food(item);
+    (meal ? total_meals : total_jin) += amount;
+
+    const double value_per_unit =
+        meal ? get_float(item, "food_value_per_meal", 0.0) : FoodEconomyResolver::ration_value_per_jin(item);
+    if (value_per_unit <= 0.0) continue;  // counted in the totals, but no row
+    const bool jin = unit == "jin";
+    Value row = Value::object();
+    row["item_id"] = item_id;
+    row["name"] = item_name(item_id, item);
+    row["amount"] = amount;
+    row["amount_jin"] = jin ? amount : 0;
+    row["unit"] = get_string(item, "stock_unit_name", meal ? MEAL_UNIT_NAME : WEIGHT_UNIT_NAME);
+    row["inventory_unit"] = unit;
+    row["value_per_unit"] = value_per_unit;
+    row["value_per_jin"] = jin ? value_per_unit : 0.0;
+    row["food_value"] = FoodEconomyResolver::food_value(static_cast<double>(amount), item);
+    rows.push_back(std::move(row));
+  }
+  // Equal values keep their inventory order.
+  std::stable_sort(rows.begin(), rows.end(), [](const Value& a, const Value& b) {
+    return get_float(a, "food_value") > get_float(b, "food_value");
+  });
+
+  const double total_value = grain + FoodEconomyResolver::total_food_value(inventory, items) + remainder;
+  Value out = Value::object();
+  out["grain_sheng"] = grain;
+  out["total_food_jin"] = total_jin;
+  out["total_meals"] = total_meals;
+  out["total_food_value"] = total_value;
+  out["daily_need"] = daily_need;
+  out["food_days"] = round_one_decimal(total_value / std::max(0.1, daily_need));
+  Value list = Value::array();
+  for (auto& row : rows) list.push_back(std::move(row));
+  out["items"] = std::move(list);
+  out["conversion_notes"] = conversion_notes(items);
+  return out;
+}
+
+Value FoodOverview::conversion_notes(const Value& items) {
+  Value notes = Value::array();
+  for (const char* item_id : CONVERSION_ITEM_IDS) {
+    const Value& item = FoodEconomyResolver::item_record(items, item_id);
+    const double per_jin = FoodEconomyResolver::ration_value_per_jin(item);
+    if (per_jin <= 0.0) continue;
+    notes.push_back(
+        Value{{"item_id", item_id}, {"name", item_name(item_id, item)}, {"value_per_jin", per_jin}});
+  }
+  return notes;
+}
+
+}  // namespace tv

@@ -1,0 +1,178 @@
+#include "ui/gameplay/core/LocalCollectionOverview.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/core/PlayerFacingNames.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* GROUP_TITLE_DEFAULT = "今日劳作";
+constexpr const char* YIELD_TITLE_DEFAULT = "物资";
+
+constexpr const char* COMPOST_ID = "prepare_household_compost";
+constexpr const char* COMPOST_TITLE = "准备家庭肥堆";
+constexpr const char* COMPOST_COMMAND = "resource.prepare_household_compost";
+constexpr const char* COMPOST_FOCUS = "household_manure";
+constexpr const char* COMPOST_YIELD = "准备后每日积下一份粪肥";
+constexpr const char* COMPOST_UNLOCK = "第2日开放";
+
+constexpr const char* HUNTING_ID = "hunting";
+constexpr const char* HUNTING_TITLE = "外出狩猎";
+constexpr const char* HUNTING_YIELD = "依猎物获得鲜肉、皮毛、骨头或油脂";
+constexpr const char* HUNTING_BLOCKED_TITLE = "今日不能出猎";
+constexpr const char* HUNTING_BONUS = "进入猎场后再选择猎物并完成追捕";
+
+const char* state_by(bool available) {
+  return available ? ResourceSourceOverview::AVAILABLE : ResourceSourceOverview::BLOCKED;
+}
+
+// A source's title as a player reads it: never its id.
+std::string source_title(const Value& source, const char* fallback) {
+  return PlayerFacingNames::display_name(get_string(source, "source_id"), get_string(source, "title"),
+                                         fallback);
+}
+
+Value group_entry(const Value& source) {
+  const Value* cost = find(source, "cost");
+  Value entry = Value::object();
+  entry["id"] = get_string(source, "execution_source_id", get_string(source, "source_id"));
+  entry["title"] = source_title(source, GROUP_TITLE_DEFAULT);
+  entry["command"] = get_dict(source, "command");
+  entry["focus_ids"] = Value::array();
+  entry["yield_lines"] = Value::array();
+  entry["available"] = get_bool(source, "available");
+  entry["acquisition_state"] = get_string(source, "acquisition_state", "locked");
+  entry["blocked_title"] = get_string(source, "blocked_title");
+  entry["blocked_body"] = get_string(source, "blocked_body");
+  entry["remaining_today"] = get_int(source, "remaining_today", -1);
+  entry["cost"] = cost != nullptr && cost->is_object() ? *cost : Value::object();
+  entry["repeat"] = get_string(source, "repeat");
+  entry["daily_times"] = get_int(source, "daily_times", 1);
+  entry["profession_bonus_text"] = get_string(source, "profession_bonus_text");
+  entry["item_bonus_text"] = get_string(source, "item_bonus_text");
+  entry["unlock_text"] = get_string(source, "unlock_text");
+  return entry;
+}
+
+void add_source_to_group(Value& entry, const Value& source) {
+  const std::string focus = get_string(source, "focus_id", get_string(source, "source_id"));
+  Value& focus_ids = entry["focus_ids"];
+  if (!focus.empty() && std::find(focus_ids.begin(), focus_ids.end(), Value(focus)) == focus_ids.end()) {
+    focus_ids.push_back(focus);
+  }
+  entry["yield_lines"].push_back(source_title(source, YIELD_TITLE_DEFAULT) + " " +
+                                 get_string(source, "yield_text"));
+}
+
+}  // namespace
+
+Value LocalCollectionOverview::compost_entry(const PreviewFn& preview) {
+  const Value command = Value{{"type", COMPOST_COMMAND}};
+  const Value gate = preview ? preview(command) : Value::object();
+  const bool available = get_bool(gate, "available");
+  Value entry = Value::object();
+  entry["id"] = COMPOST_ID;
+  entry["title"] = COMPOST_TITLE;
+  entry["command"] = command;
+  entry["focus_ids"] = Value::array({COMPOST_FOCUS});
+  entry["yield_lines"] = Value::array({COMPOST_YIELD});
+  entry["available"] = available;
+  entry["acquisition_state"] = state_by(available);
+  entry["blocked_title"] = get_string(gate, "title");
+  entry["blocked_body"] = get_string(gate, "body");
+  entry["remaining_today"] = 1;
+  entry["cost"] = Value{{"energy", 2}, {"hours", 1}};
+  entry["repeat"] = "once";
+  entry["profession_bonus_text"] = "";
+  entry["unlock_text"] = COMPOST_UNLOCK;
+  return entry;
+}
+
+Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
+  bool available = false;
+  std::string body = HUNTING_BODY_EARLY;
+  for (const Value& animal : array_ref(hunting_overview, "animals")) {
+    if (!animal.is_object()) continue;
+    if (get_bool(animal, "available")) {
+      available = true;
+      body.clear();
+      break;
+    }
+    // The last unlocked animal before the first open one explains the wait.
+    if (get_bool(animal, "unlocked")) body = get_string(animal, "blocked_text", body);
+  }
+  const int64_t attempts = get_int(hunting_overview, "daily_attempts_remaining", 0);
+  if (attempts <= 0) {
+    available = false;
+    body = HUNTING_BODY_SPENT;
+  }
+  Value entry = Value::object();
+  entry["id"] = HUNTING_ID;
+  entry["title"] = HUNTING_TITLE;
+  entry["command"] = Value::object();
+  entry["focus_ids"] = Value::array({HUNTING_ID});
+  entry["yield_lines"] = Value::array({HUNTING_YIELD});
+  entry["available"] = available;
+  entry["acquisition_state"] = state_by(available);
+  entry["blocked_title"] = HUNTING_BLOCKED_TITLE;
+  entry["blocked_body"] = body;
+  entry["remaining_today"] = attempts;
+  entry["cost"] = Value::object();
+  entry["repeat"] = "daily";
+  entry["profession_bonus_text"] = HUNTING_BONUS;
+  entry["unlock_text"] = "";
+  entry["target_route"] = "hunting";
+  entry["params"] = Value::object();
+  return entry;
+}
+
+Value LocalCollectionOverview::build(const Value& source_overview, const Value& clock_overview,
+                                     const Value& hunting_overview, const Value& state,
+                                     const PreviewFn& preview) {
+  // Sources that share one command are one action; groups keep the order of their first source.
+  std::vector<std::string> group_keys;
+  std::vector<Value> groups;
+  for (const auto& [item_id, item] : dict_ref(source_overview, "items").items()) {
+    for (const Value& source : array_ref(item, "sources")) {
+      if (!source.is_object() || !get_bool(source, "discovered")) continue;
+      if (get_string(source, "target_route") != "village_home") continue;
+      const Value& command = dict_ref(source, "command");
+      if (get_string(command, "type") != "resource.collect") continue;
+      const std::string key = canonical_json(command);
+      auto at = std::find(group_keys.begin(), group_keys.end(), key);
+      size_t index = static_cast<size_t>(at - group_keys.begin());
+      if (at == group_keys.end()) {
+        group_keys.push_back(key);
+        groups.push_back(group_entry(source));
+      }
+      add_source_to_group(groups[index], source);
+    }
+  }
+
+  Value actions = Value::array();
+  if (!get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared")) {
+    actions.push_back(compost_entry(preview));
+  }
+  for (auto& group : groups) actions.push_back(std::move(group));
+  actions.push_back(hunting_entry(hunting_overview));
+
+  const int64_t shichen = get_int(clock_overview, "current_shichen", 0);
+  Value out = Value::object();
+  out["title"] = TITLE;
+  out["summary"] = SUMMARY;
+  out["day"] = get_int(clock_overview, "current_day", 1);
+  out["period_name"] = get_string(clock_overview, "time_text");
+  out["energy"] = get_int(state, "energy", 100);
+  out["remaining_hours"] = std::clamp<int64_t>(12 - shichen, 0, 12);
+  out["pending_household_manure"] =
+      get_int(dict_ref(state, "resource_economy"), "pending_household_manure", 0);
+  out["actions"] = std::move(actions);
+  out["new_source_notices"] = get_array(source_overview, "new_source_notices");
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,31 @@
+#pragma once
+// LocalCollectionOverview: the "今日劳作账" panel of the home hub
+// (`local_collection_overview`): the household compost while it is due, one
+// entry per near-home collection command, and hunting, always last.
+//
+// Pure: built from the refined resource-source overview, the clock overview,
+// the hunting overview and the state; the compost gate is the hub's preview.
+
+#include "ui/gameplay/core/ResourceSourceOverview.h"
+
+namespace tv {
+
+class LocalCollectionOverview {
+ public:
+  using PreviewFn = ResourceSourceOverview::PreviewFn;
+
+  static constexpr const char* TITLE = "今日劳作账";
+  static constexpr const char* SUMMARY = "按体力和时辰安排近处采集，所得都走正式仓簿。";
+  static constexpr const char* HUNTING_BODY_EARLY = "第3日后再循着后山兽踪出猎。";
+  static constexpr const char* HUNTING_BODY_SPENT = "今日兽踪已经惊散，可到后山看广告刷新，或明日再来。";
+
+  static Value build(const Value& source_overview, const Value& clock_overview, const Value& hunting_overview,
+                     const Value& state, const PreviewFn& preview);
+
+  /// The compost entry (call only while the compost is not yet prepared).
+  static Value compost_entry(const PreviewFn& preview);
+  /// The hunting entry from the hunting overview's animals and attempts.
+  static Value hunting_entry(const Value& hunting_overview);
+};
+
+}  // namespace tv

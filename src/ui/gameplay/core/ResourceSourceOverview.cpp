@@ -1,0 +1,232 @@
+#include "ui/gameplay/core/ResourceSourceOverview.h"
+
+#include <array>
+#include <utility>
+
+namespace tv {
+
+namespace {
+
+// --- Texts ---------------------------------------------------------------------
+
+constexpr const char* GATE_CLOSED_TITLE = "尚未开放";
+constexpr const char* GATE_CLOSED_BODY = "这条来源尚未开放。";
+constexpr const char* BLOCKED_TITLE_DEFAULT = "当前受阻";
+constexpr const char* BLOCKED_BODY_DEFAULT = "当前条件未齐。";
+constexpr const char* PLOT_FOCUS_PREFIX = "plot_";
+constexpr const char* CROP_RESIDUE = "crop_residue";
+
+struct StateRow {
+  const char* id;
+  const char* text;
+};
+// In rising priority.
+constexpr std::array<StateRow, 5> STATES = {{
+    {ResourceSourceOverview::UNDISCOVERED, "尚未发现"},
+    {ResourceSourceOverview::KNOWN_LOCKED, "已知但系统未解锁"},
+    {ResourceSourceOverview::EXHAUSTED, "今日已耗尽"},
+    {ResourceSourceOverview::BLOCKED, "已解锁但材料或人员不足"},
+    {ResourceSourceOverview::AVAILABLE, "当前可执行"},
+}};
+
+// Crops whose harvest yields an item of another id; every other crop yields itself.
+constexpr std::pair<const char*, const char*> CROP_ITEMS[] = {
+    {"sweet_potato", "sweet_potato"},
+    {"millet", "millet_grain"},
+    {"radish", "radish"},
+    {"potato", "potato"},
+    {"scallion", "scallion"},
+    {"pumpkin", "pumpkin"},
+    {"cabbage", "cabbage"},
+    {"soybean", "soybean"},
+    {"corn", "corn"},
+    {"sorghum", "sorghum"},
+    {"tomato", "tomato"},
+    {"pepper", "pepper"},
+    {"cotton", "cotton_boll"},
+};
+
+// The text at `key` when it is one, else nothing.
+const std::string* text_at(const Value& dict, const char* key) {
+  const Value* v = find(dict, key);
+  return v != nullptr && v->is_string() ? &v->get_ref<const std::string&>() : nullptr;
+}
+
+std::string first_text(const Value& dict, std::initializer_list<const char*> keys, const char* fallback) {
+  for (const char* key : keys) {
+    if (const std::string* t = text_at(dict, key)) return *t;
+  }
+  return fallback;
+}
+
+bool gate_open(const Value& gate) {
+  if (has(gate, "available")) return get_bool(gate, "available");
+  return get_bool(gate, "success");
+}
+
+void refine_source(Value& source, const Value& state, const ResourceSourceOverview::PreviewFn& preview) {
+  ResourceSourceOverview::resolve_runtime_target(source, state);
+  const bool discovered = get_bool(source, "discovered");
+  const bool unlocked = get_bool(source, "unlocked");
+  const int64_t remaining = get_int(source, "remaining_today", -1);
+  const Value& command = dict_ref(source, "command");
+
+  Value gate = Value{
+      {"available", false},
+      {"title", GATE_CLOSED_TITLE},
+      {"body", has(source, "unlock_text") ? get_value(source, "unlock_text") : Value(GATE_CLOSED_BODY)}};
+  if (unlocked && remaining != 0 && !command.empty() && preview) {
+    gate = preview(command);
+    if (!gate.is_object()) gate = Value::object();
+  }
+
+  const bool available = discovered && unlocked && remaining != 0 && gate_open(gate);
+  std::string state_id = ResourceSourceOverview::AVAILABLE;
+  if (!available) {
+    if (!discovered) {
+      state_id = ResourceSourceOverview::UNDISCOVERED;
+    } else if (!unlocked) {
+      state_id = ResourceSourceOverview::KNOWN_LOCKED;
+    } else if (remaining == 0) {
+      state_id = ResourceSourceOverview::EXHAUSTED;
+    } else {
+      state_id = ResourceSourceOverview::BLOCKED;
+    }
+  }
+  source["available"] = available;
+  source["blocked_title"] = available ? std::string() : first_text(gate, {"title"}, BLOCKED_TITLE_DEFAULT);
+  source["blocked_body"] =
+      available ? std::string() : first_text(gate, {"body", "disabled_reason"}, BLOCKED_BODY_DEFAULT);
+  source["acquisition_state"] = state_id;
+  source["acquisition_state_text"] = ResourceSourceOverview::state_text(state_id);
+  source["navigable"] =
+      discovered &&
+      (state_id == ResourceSourceOverview::AVAILABLE || state_id == ResourceSourceOverview::BLOCKED) &&
+      ResourceSourceOverview::has_runtime_navigation(source, gate);
+}
+
+// The item's sources and state as the enrichment attaches them.
+void attach_sources(Value& record, const Value& source_items) {
+  const std::string item_id = get_string(record, "item_id");
+  if (item_id.empty()) return;
+  const Value* item = find(source_items, item_id);
+  if (item == nullptr) return;
+  record["sources"] = get_array(*item, "sources");
+  record["acquisition_state"] = get_string(*item, "acquisition_state", "locked");
+}
+
+}  // namespace
+
+int ResourceSourceOverview::state_priority(const std::string& state) {
+  for (size_t i = 0; i < STATES.size(); ++i) {
+    if (state == STATES[i].id) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+std::string ResourceSourceOverview::state_text(const std::string& state) {
+  for (const auto& row : STATES) {
+    if (state == row.id) return row.text;
+  }
+  return "";
+}
+
+bool ResourceSourceOverview::crop_produces_item(const std::string& crop_id, const std::string& item_id) {
+  for (const auto& [crop, item] : CROP_ITEMS) {
+    if (crop_id == crop) return item_id == item;
+  }
+  return crop_id == item_id;
+}
+
+void ResourceSourceOverview::resolve_runtime_target(Value& source, const Value& state) {
+  const Value& command = dict_ref(source, "command");
+  if (get_string(command, "type") != "farm.harvest_plot" || get_int(command, "plot_id", 0) > 0) return;
+  const std::string item_id = get_string(source, "item_id");
+  for (const Value& plot : array_ref(dict_ref(state, "farm"), "plots")) {
+    if (!plot.is_object() || !get_bool(plot, "harvest_ready")) continue;
+    const int64_t plot_id = get_int(plot, "id", 0);
+    if (plot_id <= 0) continue;
+    if (item_id != CROP_RESIDUE && !crop_produces_item(get_string(plot, "crop_id"), item_id)) continue;
+    Value aimed = command;
+    aimed["plot_id"] = plot_id;
+    source["command"] = std::move(aimed);
+    source["focus_id"] = PLOT_FOCUS_PREFIX + std::to_string(plot_id);
+    return;
+  }
+}
+
+bool ResourceSourceOverview::has_runtime_navigation(const Value& source, const Value& gate) {
+  const Value& command = dict_ref(source, "command");
+  const std::string type = get_string(command, "type");
+  const std::string route = get_string(source, "target_route");
+  const std::string focus = get_string(source, "focus_id");
+  auto routed = [&](const char* want_route, const char* command_key) {
+    return route == want_route && focus == get_string(command, command_key);
+  };
+  if (type == "resource.collect") return routed("village_home", "source_id");
+  if (type == "workshop.craft") return routed("workshop", "recipe_id");
+  if (type == "squad.start_expedition") return routed("squad_formation", "task_id");
+  if (type == "market.buy_material" || type == "market.buy_spot_grain")
+    return routed("general_store", "item_id");
+  if (type == "farm.harvest_plot") {
+    const int64_t plot_id = get_int(command, "plot_id", 0);
+    return route == "farm_field" && plot_id > 0 && focus == PLOT_FOCUS_PREFIX + std::to_string(plot_id);
+  }
+  if (type == "chapter1.resolve_event")
+    return routed("village_home", "event_id") && get_bool(gate, "available");
+  return false;
+}
+
+Value ResourceSourceOverview::build(const Value& raw_overview, const Value& state, const PreviewFn& preview) {
+  Value out = raw_overview.is_object() ? raw_overview : Value::object();
+  Value items = Value::object();
+  for (const auto& [item_key, raw_item] : dict_ref(raw_overview, "items").items()) {
+    if (!raw_item.is_object()) continue;
+    Value item = raw_item;
+    Value sources = Value::array();
+    int best = 0;
+    for (const Value& raw_source : array_ref(raw_item, "sources")) {
+      if (!raw_source.is_object()) continue;
+      Value source = raw_source;
+      refine_source(source, state, preview);
+      const int priority = state_priority(get_string(source, "acquisition_state"));
+      if (priority > best) best = priority;
+      sources.push_back(std::move(source));
+    }
+    item["sources"] = std::move(sources);
+    item["acquisition_state"] = STATES[static_cast<size_t>(best)].id;
+    items[item_key] = std::move(item);
+  }
+  out["items"] = std::move(items);
+  out["new_source_notices"] = get_array(dict_ref(state, "resource_economy"), "new_source_notices");
+  return out;
+}
+
+Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& source_items) {
+  if (value.is_array()) {
+    Value list = Value::array();
+    for (const Value& entry : value) list.push_back(enrich_materials(entry, source_items));
+    return list;
+  }
+  if (!value.is_object()) return value;
+
+  Value out = value;
+  attach_sources(out, source_items);
+  for (const auto& [key, member] : value.items()) {
+    if (key == "sources" || key == "acquisition_state") continue;
+    if (key == "materials" && member.is_array()) {
+      Value materials = Value::array();
+      for (const Value& material : member) {
+        Value copy = material;
+        if (copy.is_object()) attach_sources(copy, source_items);  // not searched deeper
+        materials.push_back(std::move(copy));
+      }
+      out[key] = std::move(materials);
+    } else {
+      out[key] = enrich_materials(member, source_items);
+    }
+  }
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,51 @@
+#pragma once
+// ResourceSourceOverview: for every material, every way to obtain it and
+// whether that way is open right now (`resource_source_overview`), and the
+// material enrichment of the tech and workshop overviews.
+//
+// Pure reads: a source's gate is the hub's own preview of the source's
+// command (global gates, then the module's preview), handed in as `preview`,
+// which never writes. Sources and items that are not records are dropped.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class ResourceSourceOverview {
+ public:
+  using PreviewFn = std::function<Value(const Value& command)>;
+
+  static constexpr const char* UNDISCOVERED = "undiscovered";
+  static constexpr const char* KNOWN_LOCKED = "known_locked";
+  static constexpr const char* EXHAUSTED = "exhausted";
+  static constexpr const char* BLOCKED = "blocked";
+  static constexpr const char* AVAILABLE = "available";
+
+  /// The raw source view of the resource economy refined: every source gains
+  /// available, blocked_title, blocked_body, acquisition_state(_text) and
+  /// navigable; every item the highest state of its sources; the overview the
+  /// state's `new_source_notices`. An empty `preview` keeps every gate closed.
+  static Value build(const Value& raw_overview, const Value& state, const PreviewFn& preview);
+
+  /// Aims a harvest source without a plot at the first ready plot whose crop
+  /// yields the source's item (any crop for "crop_residue"), in place.
+  static void resolve_runtime_target(Value& source, const Value& state);
+  /// True when harvesting `crop_id` yields `item_id`.
+  static bool crop_produces_item(const std::string& crop_id, const std::string& item_id);
+  /// Whether the screens can take the player straight to where the source is worked.
+  static bool has_runtime_navigation(const Value& source, const Value& gate);
+  /// 0 for "undiscovered" (and anything unknown) up to 4 for "available".
+  static int state_priority(const std::string& state);
+  /// The player-facing text of a source state ("" for an unknown one).
+  static std::string state_text(const std::string& state);
+
+  /// A copy of `value` in which every record naming a known `item_id`, and
+  /// every record of a `materials` list, gains `sources` and `acquisition_state`
+  /// from `source_items` (the refined overview's `items`).
+  static Value enrich_materials(const Value& value, const Value& source_items);
+};
+
+}  // namespace tv

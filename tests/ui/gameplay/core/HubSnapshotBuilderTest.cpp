@@ -1,0 +1,766 @@
+// Snapshots through the hub: the caches and exactly when they drop, the keys
+// the hub adds, the light, home, story and atmosphere read models, the monthly
+// stories, and no id in any player-facing text.
+
+#include "ui/gameplay/core/HubSnapshotBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "TestModules.h"
+#include "engine/core/Files.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/resource/ResourceEconomySystem.h"
+
+namespace tv {
+namespace {
+
+using test::CallLog;
+
+// A module double that also answers `build_snapshot` and counts the calls.
+template <class Base>
+class Overviewed : public Base {
+ public:
+  Overviewed(std::string name, CallLog* log, std::vector<std::string> handled = {})
+      : Base(std::move(name), log, std::move(handled)) {}
+  Value build_snapshot(const Value&) const override {
+    ++built;
+    return overview;
+  }
+  Value overview = Value::object();
+  mutable int built = 0;
+};
+
+class FakeSurvival : public test::FakeModuleT<IFamineSurvivalSystem> {
+ public:
+  using FakeModuleT::FakeModuleT;
+  Value preview_action(const Value&, const std::string&) const override { return Value::object(); }
+  Value get_available_actions(const Value&) const override { return Value::array(); }
+};
+
+class ReadingLongform : public test::FakeLongform {
+ public:
+  using FakeLongform::FakeLongform;
+  Value preview_water_settlement(const Value&) const override { return water_preview; }
+  Value water_ledger(const Value&) const override { return Value{{"daily_need", 3}}; }
+  Value spoilage_forecast(const Value&) const override {
+    return Value::array({Value{{"item_id", "radish"}, {"name", "萝卜"}, {"days_left", 2}}});
+  }
+  Value water_preview = Value::object();
+};
+
+using Module = Overviewed<test::FakeModule>;
+
+class FakeStack : public IMainlineInterruptionStack {
+ public:
+  Value initial_state() const override {
+    return Value{{"revision", 2}, {"entries", Value::array()}, {"completed", Value::array()}};
+  }
+  Value sync_pending_event(const Value& state) const override {
+    return get_dict(state, "mainline_interruption_stack");
+  }
+  Value complete_event(const Value& state, const std::string&) const override {
+    return get_dict(state, "mainline_interruption_stack");
+  }
+  Value ensure_state_defaults(const Value& raw) const override {
+    Value out = raw.is_object() ? raw : initial_state();
+    out["repaired"] = true;
+    return out;
+  }
+};
+
+Value base_state() {
+  return Value{{"day", 4},
+               {"calendar_clock", {{"absolute_day", 4}, {"shichen", 6}}},
+               {"energy", 30},
+               {"grain_sheng", 1.5},
+               {"weather", "drought_dry"},
+               {"inventory", {{"clean_water", 6}, {"dirty_water", 4}, {"radish", 4}}},
+               {"economy", {{"daily_water_need", 4}, {"daily_food_need", 2.0}}},
+               {"story_flags", Value::object()},
+               {"action_log", Value::array()},
+               {"village_attitude", -10}};
+}
+
+HubConfig items_config() {
+  HubConfig config;
+  config.item_catalog =
+      Value{{"items", Value::array({
+                          Value{{"id", "radish"},
+                                {"name", "萝卜"},
+                                {"inventory_unit", "jin"},
+                                {"ration_value_per_jin", 0.5},
+                                {"icon", "res://assets/items/radish.png"}},
+                          Value{{"id", "clean_water"}, {"name", "干净井水"}, {"inventory_unit", "unit"}},
+                      })}};
+  return config;
+}
+
+// A hub with a farm module (handles "farm.plant_crop"), the given extras, and counters.
+struct Hub {
+  CallLog log;
+  Module* farm = nullptr;
+  std::unique_ptr<GameDataCenter> hub;
+
+  explicit Hub(Value state = base_state(), std::function<void(GameModules&, CallLog&)> extra = nullptr,
+               HubConfig config = items_config()) {
+    GameModules modules;
+    auto f = std::make_unique<Module>("farm", &log, std::vector<std::string>{"farm.plant_crop", "farm.fail"});
+    f->overview = Value{{"plots", Value::array()}};
+    f->settle_fn = [](const Value&, const Value& command) {
+      const bool ok = get_string(command, "type") == "farm.plant_crop";
+      return Value{{"effects", ok ? Value{{"inventory_change", {{"radish", 1}}}} : Value::object()},
+                   {"result", Value{{"success", ok}, {"title", ok ? "种下了" : "种不下"}}}};
+    };
+    farm = f.get();
+    modules.farm = std::move(f);
+    if (extra) extra(modules, log);
+    hub = std::make_unique<GameDataCenter>(std::move(modules), std::move(state), std::move(config));
+  }
+
+  struct Cached {
+    std::shared_ptr<const Value> full, farm, home;
+  };
+  Cached take() { return {hub->snapshot(), hub->snapshot_for_screen("farm"), hub->snapshot_home()}; }
+};
+
+// --- Caches -------------------------------------------------------------------
+
+TEST(HubSnapshotBuilderTest, CachesHoldUntilTheStateChanges) {
+  Hub h;
+  const auto first = h.take();
+  const auto again = h.take();
+  EXPECT_EQ(first.full, again.full);
+  EXPECT_EQ(first.farm, again.farm);
+  EXPECT_EQ(first.home, again.home);
+  EXPECT_EQ(h.farm->built, 2);  // once for the full snapshot, once for the farm screen
+  EXPECT_EQ(h.hub->snapshot_for_screen("village"), first.full);  // any other name: the full snapshot
+  EXPECT_NE(first.farm, first.full);
+}
+
+TEST(HubSnapshotBuilderTest, RefusalsBeforeTheModuleKeepEveryCache) {
+  struct Row {
+    const char* name;
+    std::function<void(Value&)> setup;
+    Value command;
+    bool with_director;
+  };
+  const std::vector<Row> rows = {
+      {"gate: the run has ended",
+       [](Value& s) {
+         s["run_state"] = Value{{"status", "ending"}};
+       },
+       Value{{"type", "farm.plant_crop"}}, false},
+      {"gate: first water before the first hoe",
+       [](Value& s) {
+         s["story_flags"] = Value{{"first_meal_done", true}};
+       },
+       Value{{"type", "farm.plant_crop"}}, false},
+      {"unknown type", [](Value&) {}, Value{{"type", "nobody.handles_this"}}, false},
+      {"stale action context", [](Value&) {},
+       Value{{"type", "farm.plant_crop"}, {"expected_stage_id", "stage_old"}}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Value state = base_state();
+    r.setup(state);
+    Hub h(state, [&](GameModules& m, CallLog&) {
+      if (r.with_director) m.action_director = std::make_unique<test::FakeDirector>();
+    });
+    const auto before = h.take();
+    const Value result = h.hub->dispatch(r.command);
+    EXPECT_FALSE(get_bool(result, "success"));
+    const auto after = h.take();
+    EXPECT_EQ(after.full, before.full);
+    EXPECT_EQ(after.farm, before.farm);
+    EXPECT_EQ(after.home, before.home);
+    // The refusal is in the live action log, not yet in the cached snapshot.
+    EXPECT_EQ(array_ref(h.hub->state(), "action_log").size(), 1u);
+    EXPECT_TRUE(array_ref(*after.full, "action_log").empty());
+  }
+}
+
+TEST(HubSnapshotBuilderTest, SettledCommandsAndOtherWritesDropEveryCache) {
+  struct Row {
+    const char* name;
+    std::function<void(GameDataCenter&)> act;
+  };
+  const std::vector<Row> rows = {
+      {"a successful command",
+       [](GameDataCenter& hub) {
+         hub.dispatch(Value{{"type", "farm.plant_crop"}});
+       }},
+      {"a refusal by the module itself",
+       [](GameDataCenter& hub) {
+         hub.dispatch(Value{{"type", "farm.fail"}});
+       }},
+      {"an internal metadata command",
+       [](GameDataCenter& hub) {
+         hub.dispatch(Value{{"type", "story.clear_cinematic_checkpoint"}});
+       }},
+      {"effects applied directly",
+       [](GameDataCenter& hub) {
+         hub.apply_effects(Value{{"set_flag", "well_found"}});
+       }},
+      {"a whole new state", [](GameDataCenter& hub) { hub.replace_state(base_state()); }},
+      {"a monthly story read",
+       [](GameDataCenter& hub) { hub.mark_monthly_story_read("ch1_act19_month2_grain"); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Hub h;
+    const auto before = h.take();
+    r.act(*h.hub);
+    EXPECT_FALSE(h.hub->snapshot_cached());
+    EXPECT_FALSE(h.hub->home_snapshot_cached());
+    const auto after = h.take();
+    EXPECT_NE(after.full, before.full);
+    EXPECT_NE(after.farm, before.farm);
+    EXPECT_NE(after.home, before.home);
+  }
+  // Empty effects change nothing and keep the caches.
+  Hub h;
+  const auto before = h.take();
+  h.hub->apply_effects(Value::object());
+  EXPECT_EQ(h.hub->snapshot(), before.full);
+}
+
+TEST(HubSnapshotBuilderTest, CachesAreFilledIndependently) {
+  Hub h;
+  h.hub->snapshot_home();
+  EXPECT_FALSE(h.hub->snapshot_cached());
+  EXPECT_TRUE(h.hub->home_snapshot_cached());
+  const auto held = h.hub->snapshot();
+  h.hub->dispatch(Value{{"type", "farm.plant_crop"}});
+  // A holder keeps its record; the new one shows the change.
+  EXPECT_EQ(get_int(dict_ref(*held, "inventory"), "radish"), 4);
+  EXPECT_EQ(get_int(dict_ref(*h.hub->snapshot(), "inventory"), "radish"), 5);
+}
+
+TEST(HubSnapshotBuilderTest, MonthlyStoryReadShowsInTheNextSnapshot) {
+  Hub h;
+  h.hub->snapshot();
+  h.hub->mark_monthly_story_read("ch1_act19_month2_grain");
+  EXPECT_TRUE(
+      get_bool(dict_ref(*h.hub->snapshot(), "story_flags"), "monthly_story_read_ch1_act19_month2_grain"));
+}
+
+// --- The full snapshot --------------------------------------------------------------
+
+const std::vector<std::string>& added_keys() {
+  static const std::vector<std::string> keys = {"item_icons",
+                                                "economy",
+                                                "water",
+                                                "food_overview",
+                                                "ad_policy_overview",
+                                                "release_overview",
+                                                "survival_overview",
+                                                "household_health_overview",
+                                                "workshop_overview",
+                                                "squad_overview",
+                                                "trade_overview",
+                                                "roster_overview",
+                                                "pawn_overview",
+                                                "run_overview",
+                                                "venture_overview",
+                                                "calendar_overview",
+                                                "period_overview",
+                                                "gameplay_evidence",
+                                                "mainline_interruption_stack",
+                                                "mainline",
+                                                "action_context",
+                                                "active_objective",
+                                                "tracked_side_objective",
+                                                "actions",
+                                                "objective_action_ids",
+                                                "quest_state",
+                                                "active_home_objective",
+                                                "active_village_objective",
+                                                "story",
+                                                "chapter1_replay_summary",
+                                                "reputation",
+                                                "gossip",
+                                                "prestige",
+                                                "farm_overview",
+                                                "weather_overview",
+                                                "market_overview",
+                                                "resource_source_overview",
+                                                "local_collection_overview",
+                                                "manor_overview",
+                                                "tech_overview",
+                                                "explore_overview",
+                                                "storage_overview",
+                                                "cooking_overview",
+                                                "hunting_overview",
+                                                "xinhuo_overview",
+                                                "xinhuo_buffs",
+                                                "clock_overview",
+                                                "character_overview"};
+  return keys;
+}
+
+TEST(HubSnapshotBuilderTest, FullSnapshotAddsItsKeysInOrderWithDefaultsForAbsentModules) {
+  Hub h;
+  const Value& snap = *h.hub->snapshot();
+  ASSERT_EQ(added_keys().size(), 48u);
+  std::vector<std::string> order;
+  for (const auto& [key, value] : snap.items()) {
+    if (std::find(added_keys().begin(), added_keys().end(), key) != added_keys().end()) order.push_back(key);
+  }
+  // "day", "energy", ... come first as the state holds them; "economy" and "water"
+  // keep the state's place, so compare the added keys that the state lacks.
+  std::vector<std::string> expected;
+  for (const auto& key : added_keys()) {
+    if (!has(base_state(), key)) expected.push_back(key);
+  }
+  std::vector<std::string> new_only;
+  for (const auto& key : order) {
+    if (!has(base_state(), key)) new_only.push_back(key);
+  }
+  EXPECT_EQ(new_only, expected);
+  for (const auto& key : added_keys()) EXPECT_TRUE(has(snap, key)) << key;
+
+  EXPECT_EQ(snap["farm_overview"], h.farm->overview);
+  EXPECT_EQ(snap["market_overview"], Value::object());
+  EXPECT_EQ(snap["gossip"], Value({{"title", "村里闲话"}, {"entries", Value::array()}}));
+  EXPECT_EQ(snap["prestige"], 0);
+  EXPECT_EQ(snap["storage_overview"], Value({{"spoilage_forecast", Value::array()}}));
+  EXPECT_EQ(snap["chapter1_replay_summary"], Value({{"available", false}}));
+  EXPECT_EQ(snap["story"]["chapter1_replay_summary"], snap["chapter1_replay_summary"]);
+  EXPECT_EQ(snap["mainline_interruption_stack"], Value::object());
+  EXPECT_EQ(snap["item_icons"], Value({{"radish", "res://assets/items/radish.png"}}));
+  EXPECT_EQ(snap["water"], 10);
+  EXPECT_EQ(snap["release_overview"]["channel"], "tap");
+  EXPECT_EQ(snap["clock_overview"]["header_text"], "第4日 · 午后");
+  // The local-collection panel always ends with hunting.
+  EXPECT_EQ(snap["local_collection_overview"]["actions"].back()["id"], "hunting");
+}
+
+TEST(HubSnapshotBuilderTest, CheckpointStatesAndTheMigrationLogStayOut) {
+  Value state = base_state();
+  state["migration_log"] = Value::array({"old"});
+  state["run_state"] =
+      Value{{"status", "playing"},
+            {"checkpoints", {{"cp_day3", {{"id", "cp_day3"}, {"day", 3}, {"state", base_state()}}}}}};
+  Hub h(state);
+  const Value& snap = *h.hub->snapshot();
+  EXPECT_FALSE(has(snap, "migration_log"));
+  const Value& cp = snap["run_state"]["checkpoints"]["cp_day3"];
+  EXPECT_EQ(cp, Value({{"id", "cp_day3"}, {"day", 3}, {"state", {{"omitted", true}}}}));
+  // The live state is untouched.
+  EXPECT_TRUE(has(h.hub->state(), "migration_log"));
+  EXPECT_TRUE(has(h.hub->state()["run_state"]["checkpoints"]["cp_day3"]["state"], "inventory"));
+
+  Value listed = base_state();
+  listed["run_state"] = Value{{"checkpoints", Value::array({Value{{"id", "a"}, {"state", base_state()}}})}};
+  Hub l(listed);
+  EXPECT_EQ((*l.hub->snapshot())["run_state"]["checkpoints"][0]["state"], Value({{"omitted", true}}));
+}
+
+TEST(HubSnapshotBuilderTest, LiveEconomyWaterAndFood) {
+  struct Row {
+    const char* name;
+    int64_t need;
+    Value preview;
+    double water_days;
+    Value settlement;
+  };
+  const std::vector<Row> rows = {
+      {"no water need", 0, Value::object(), 999.0, Value::object()},
+      {"ten units over a need of four", 4, Value::object(), 2.5, Value::object()},
+      {"the economy's water preview, six fields", 3,
+       Value{{"daily_water_need", 3},
+             {"daily_water_supply", 3.0},
+             {"camp_water", -2},
+             {"supply_source", "well"},
+             {"summary", "井水够用"}},
+       3.3,
+       Value{{"daily_water_need", 3},
+             {"daily_water_supply", 3},
+             {"shortage", 0},
+             {"dirty_water_used", 0},
+             {"camp_water", 0},
+             {"summary", "井水够用"}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Value state = base_state();
+    state["economy"]["daily_water_need"] = r.need;
+    Hub h(state, [&](GameModules& m, CallLog& log) {
+      auto lf = std::make_unique<ReadingLongform>("longform", &log);
+      lf->water_preview = r.preview;
+      m.longform = std::move(lf);
+    });
+    const Value& economy = (*h.hub->snapshot())["economy"];
+    EXPECT_EQ(economy["camp_water"], 10);
+    EXPECT_DOUBLE_EQ(economy["water_days"].get<double>(), r.water_days);
+    EXPECT_EQ(economy["water_settlement_preview"], r.settlement);
+    // 1.5 sheng + 4 jin of radish at 0.5 over a need of 2.0.
+    EXPECT_DOUBLE_EQ(economy["food_days"].get<double>(), 1.8);
+    EXPECT_EQ((*h.hub->snapshot())["storage_overview"]["spoilage_forecast"][0]["item_id"], "radish");
+  }
+}
+
+TEST(HubSnapshotBuilderTest, AdPolicyNeedsTheMasterSwitch) {
+  const Value off = HubSnapshotBuilder::ad_policy_overview(
+      Value{{"ads", {{"enabled", false}, {"farm_labor_enabled", true}, {"rewarded_rewind_max_per_run", 0}}}});
+  for (const auto& [key, value] : off.items()) {
+    if (key.size() > 8 && key.substr(key.size() - 8) == "_enabled") EXPECT_FALSE(value.get<bool>()) << key;
+  }
+  EXPECT_EQ(off["rewarded_rewind_max_per_run"], 1);
+  EXPECT_EQ(off["rewarded_placement_id"], "run_rewind_once");
+  const Value on = HubSnapshotBuilder::ad_policy_overview(
+      Value{{"ads", {{"enabled", true}, {"farm_labor_enabled", true}, {"rewarded_rewind_max_per_run", 3}}}});
+  EXPECT_TRUE(on["farm_labor_enabled"].get<bool>());
+  EXPECT_FALSE(on["hunting_refresh_enabled"].get<bool>());
+  EXPECT_EQ(on["rewarded_rewind_max_per_run"], 3);
+}
+
+TEST(HubSnapshotBuilderTest, ModuleOverviewsFeedTheHubsOwnKeys) {
+  Module* rep = nullptr;
+  Module* manor = nullptr;
+  Module* quest = nullptr;
+  Hub h(base_state(), [&](GameModules& m, CallLog& log) {
+    auto r = std::make_unique<Module>("reputation", &log);
+    r->overview = Value{{"prestige", 12},
+                        {"stage", "落魄人家"},
+                        {"gossip", {{"title", "村里闲话"}, {"entries", Value::array({"李婶说你种红薯"})}}}};
+    rep = r.get();
+    m.reputation = std::move(r);
+    auto mn = std::make_unique<Module>("manor", &log);
+    mn->overview = Value{{"selected_building", {{"id", "well"}, {"current_level", 1}}}};
+    manor = mn.get();
+    m.manor = std::move(mn);
+    auto q = std::make_unique<Module>("quest", &log);
+    q->overview =
+        Value{{"active_main", Value::object()}, {"active_home", {{"id", "q_home"}, {"scope", "home"}}}};
+    quest = q.get();
+    m.quest = std::move(q);
+    auto s = std::make_unique<Overviewed<FakeSurvival>>("survival", &log);
+    s->overview = Value{{"actions", Value::array({Value{{"id", "rest"}}})}};
+    m.survival = std::move(s);
+  });
+  const Value& snap = *h.hub->snapshot();
+  EXPECT_EQ(snap["prestige"], 12);
+  EXPECT_EQ(snap["gossip"]["entries"][0], "李婶说你种红薯");
+  EXPECT_EQ(snap["character_overview"]["player"]["prestige_stage"], "落魄人家");
+  // Without the level-effects service the rows are empty lists.
+  EXPECT_EQ(snap["manor_overview"]["selected_building"]["effect_rows"],
+            Value({{"current", Value::array()}, {"next", Value::array()}}));
+  // Without a director the survival actions are the home actions; without a
+  // resolver the quest's first active objective is the objective.
+  EXPECT_EQ(snap["actions"][0]["id"], "rest");
+  EXPECT_EQ(snap["active_objective"]["id"], "q_home");
+  EXPECT_EQ(snap["active_home_objective"]["id"], "q_home");
+  EXPECT_EQ(snap["active_village_objective"], Value::object());
+  EXPECT_EQ(rep->built, 1);
+  EXPECT_EQ(manor->built, 1);
+  EXPECT_EQ(quest->built, 1);
+}
+
+TEST(HubSnapshotBuilderTest, ReadServicesReplaceTheDefaults) {
+  Value seen_gate;
+  Hub h(base_state(), [](GameModules& m, CallLog& log) {
+    auto main = std::make_unique<Module>("mainline", &log);
+    main->preview_fn = [](const Value&, const Value& c) {
+      return Value{{"available", false}, {"type", get_string(c, "type")}};
+    };
+    main->overview = Value{{"active_beat_id", "beat_1"}};
+    m.mainline = std::move(main);
+    auto mn = std::make_unique<Module>("manor", &log);
+    mn->overview = Value{{"selected_building", {{"id", "well"}, {"current_level", 1}, {"target_level", 2}}}};
+    m.manor = std::move(mn);
+    m.interruption_stack = nullptr;
+  });
+  HubSnapshotBuilder::Services services;
+  services.action_context = [](const Value&) { return Value{{"stage_id", "stage_now"}}; };
+  services.home_actions = [&](const Value&, const Value&, const Value& gate) {
+    seen_gate = gate;
+    return Value::array({Value{{"id", "story_card"}}});
+  };
+  services.active_objective = [](const Value&, const Value&, const Value& context, const Value& mainline,
+                                 const Value&) {
+    return Value{
+        {"id", get_string(mainline, "active_beat_id")}, {"source", "side"}, {"stage", context["stage_id"]}};
+  };
+  services.objective_action_ids = [](const Value&) { return Value::array({"story_card"}); };
+  services.level_effect_comparison = [](const Value&, const Value&, const std::string& id, int64_t from,
+                                        int64_t to) {
+    return Value{{"current", Value::array({id + std::to_string(from)})},
+                 {"next", Value::array({id + std::to_string(to)})}};
+  };
+  const auto before = h.hub->snapshot();
+  h.hub->set_read_services(services);
+  const auto snap = h.hub->snapshot();
+  EXPECT_NE(snap, before);
+  EXPECT_EQ(seen_gate["type"], "mainline.consume_story");
+  EXPECT_EQ((*snap)["actions"][0]["id"], "story_card");
+  EXPECT_EQ((*snap)["action_context"]["stage_id"], "stage_now");
+  EXPECT_EQ((*snap)["active_objective"]["id"], "beat_1");
+  EXPECT_EQ((*snap)["active_village_objective"]["stage"], "stage_now");
+  EXPECT_EQ((*snap)["objective_action_ids"], Value::array({"story_card"}));
+  EXPECT_EQ((*snap)["manor_overview"]["selected_building"]["effect_rows"]["next"][0], "well2");
+  // The home snapshot resolves the same way.
+  EXPECT_EQ((*h.hub->snapshot_home())["actions"][0]["id"], "story_card");
+}
+
+TEST(HubSnapshotBuilderTest, InterruptionStackPassesThroughItsDefaults) {
+  Value state = base_state();
+  state["mainline_interruption_stack"] = Value{{"entries", "junk"}};
+  Hub h(state, [](GameModules& m, CallLog&) { m.interruption_stack = std::make_unique<FakeStack>(); });
+  EXPECT_EQ((*h.hub->snapshot())["mainline_interruption_stack"],
+            Value({{"entries", "junk"}, {"repaired", true}}));
+  EXPECT_FALSE(has(h.hub->state()["mainline_interruption_stack"], "repaired"));  // read only
+}
+
+// The packaged resource sources through the real module: every source gets a
+// state, and the near-home ones reach the home panel.
+TEST(HubSnapshotBuilderTest, PackagedResourceSourcesReachTheHomePanel) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  const auto text = files::read_text("res://ui/gameplay/data/resource_sources_chapter1.json");
+  ASSERT_TRUE(text.has_value());
+  const Value sources = parse_json(*text).value_or(Value::object());
+  Value state = base_state();
+  {
+    ResourceEconomySystem probe(sources, Value::object());
+    state["resource_economy"] = probe.initial_state();
+  }
+  state["resource_economy"]["last_reset_day"] = 4;
+  Hub h(state, [&](GameModules& m, CallLog&) {
+    m.resource_economy = std::make_unique<ResourceEconomySystem>(sources, Value::object());
+  });
+  const Value& snap = *h.hub->snapshot();
+  const Value& items = snap["resource_source_overview"]["items"];
+  ASSERT_FALSE(items.empty());
+  for (const auto& [item_id, item] : items.items()) {
+    for (const Value& source : item["sources"]) {
+      EXPECT_FALSE(get_string(source, "acquisition_state_text").empty()) << item_id;
+      EXPECT_TRUE(source["navigable"].is_boolean());
+    }
+  }
+  const Value& actions = snap["local_collection_overview"]["actions"];
+  EXPECT_GT(actions.size(), 2u);  // compost, at least one gathering, hunting
+  const std::regex id_like("[a-z]+_[a-z0-9_]+");
+  for (const Value& action : actions) {
+    for (const Value& line : action["yield_lines"])
+      EXPECT_FALSE(std::regex_search(line.get<std::string>(), id_like)) << line;
+    EXPECT_TRUE(PlayerFacingNames::contains_chinese(get_string(action, "title"))) << action["id"];
+  }
+  EXPECT_EQ(*h.hub->snapshot_home(), *h.hub->snapshot_home());
+  EXPECT_EQ((*h.hub->snapshot_home())["local_collection_overview"], snap["local_collection_overview"]);
+  PlayerFacingNames::reset_for_testing();
+}
+
+// --- Light, home, story and atmosphere ----------------------------------------------
+
+TEST(HubSnapshotBuilderTest, LightScreensCopyOnlyTheirFields) {
+  Hub h(base_state(), [](GameModules& m, CallLog& log) {
+    m.storage = std::make_unique<Overviewed<test::FakeStorage>>("storage", &log);
+  });
+  const Value& farm = *h.hub->snapshot_for_screen("farm");
+  EXPECT_EQ(farm["prestige"], 20);  // no prestige in the state: -10 + 30
+  EXPECT_EQ(farm["farm_overview"], h.farm->overview);
+  EXPECT_EQ(farm["energy"], 30);
+  EXPECT_FALSE(has(farm, "action_log"));
+  EXPECT_FALSE(has(farm, "storage_overview"));
+  EXPECT_TRUE(has(farm, "ad_policy_overview"));
+
+  const Value& storage = *h.hub->snapshot_for_screen("storage");
+  EXPECT_TRUE(storage["storage_overview"]["spoilage_forecast"].is_array());
+  EXPECT_EQ(storage["market"], Value::object());
+  EXPECT_FALSE(has(storage, "farm_overview"));
+
+  const Value& hunting = *h.hub->snapshot_for_screen("hunting");
+  EXPECT_EQ(hunting["clock_overview"]["current_day"], 4);
+  EXPECT_EQ(hunting["hunting"], Value::object());
+  EXPECT_FALSE(has(hunting, "farm_overview"));
+
+  Value with_prestige = base_state();
+  with_prestige["prestige"] = 7;
+  HubConfig offset = items_config();
+  offset.balance = Value{{"reputation", {{"prestige_offset", 50}}}};
+  Hub p(with_prestige, nullptr, offset);
+  EXPECT_EQ((*p.hub->snapshot_for_screen("farm"))["prestige"], 7);
+  Hub q(base_state(), nullptr, offset);
+  EXPECT_EQ((*q.hub->snapshot_for_screen("farm"))["prestige"], 40);
+}
+
+TEST(HubSnapshotBuilderTest, HomeSnapshotHoldsItsFieldsAndThePanel) {
+  Value state = base_state();
+  state["chapter1_phase"] = Value{{"latest_summary", {{"available", true}, {"summary_day", 4}}}};
+  Hub plain(state);
+  const Value& home = *plain.hub->snapshot_home();
+  EXPECT_EQ(home["day"], 4);
+  EXPECT_FALSE(has(home, "inventory"));     // not one of its fields
+  EXPECT_FALSE(has(home, "satiety"));       // the state holds none
+  EXPECT_FALSE(has(home, "water_ledger"));  // no household economy
+  EXPECT_FALSE(has(home, "resource_source_overview"));
+  EXPECT_EQ(home["water"], 10);
+  EXPECT_EQ(home["story"], home["story_overview"]);
+  EXPECT_EQ(home["story"]["chapter1_replay_summary"]["summary_day"], 4);
+  EXPECT_EQ(home["chapter1_replay_summary"]["summary_day"], 4);
+  EXPECT_EQ(home["local_collection_overview"]["remaining_hours"], 6);
+
+  Hub with_economy(state, [](GameModules& m, CallLog& log) {
+    m.longform = std::make_unique<ReadingLongform>("longform", &log);
+  });
+  const Value& rich = *with_economy.hub->snapshot_home();
+  EXPECT_EQ(rich["water_ledger"], Value({{"daily_need", 3}}));
+  EXPECT_EQ(rich["food_need_breakdown"], Value::object());
+  EXPECT_TRUE(has(rich, "hired_rations"));
+}
+
+TEST(HubSnapshotBuilderTest, StorySnapshotAndAtmosphere) {
+  Value state = base_state();
+  state["chapter1_phase"] = Value{{"latest_summary", {{"available", true}}}};
+  state["cinematic_state"] = Value{{"script_id", "s1"}};
+  state.erase("weather");
+  Hub h(state, [](GameModules& m, CallLog& log) {
+    auto story = std::make_unique<Module>("story", &log);
+    story->overview = Value{{"current_node_id", "wake"}};
+    m.story = std::move(story);
+  });
+  const Value story = h.hub->snapshot_story();
+  EXPECT_EQ(story["story"], Value({{"current_node_id", "wake"}}));  // no replay summary here
+  EXPECT_EQ(story["story_overview"], story["story"]);
+  EXPECT_EQ(story["mainline"], Value::object());
+  EXPECT_EQ(story["cinematic_state"]["script_id"], "s1");
+
+  const Value air = h.hub->atmosphere_context();
+  EXPECT_EQ(air["weather"], "drought_heat");
+  EXPECT_EQ(air["hours_passed"], 6);
+  EXPECT_EQ(air["calendar_overview"]["current_day"], 4);  // the clock overview
+  EXPECT_EQ(air["calendar_overview"]["day_phase"], "afternoon");
+  EXPECT_FALSE(h.hub->snapshot_cached());  // neither is cached nor fills a cache
+}
+
+TEST(HubSnapshotBuilderTest, MonthlyStoryToPlay) {
+  auto at = [](int64_t day, bool summary_done, std::vector<std::string> read = {}) {
+    Value flags =
+        Value{{"chapter1_first_hour_complete", true}, {"chapter1_day30_summary_completed", summary_done}};
+    for (const auto& id : read) flags["monthly_story_read_" + id] = true;
+    return Value{{"calendar_clock", {{"absolute_day", day}, {"shichen", 0}}}, {"story_flags", flags}};
+  };
+  struct Row {
+    const char* name;
+    Value state;
+    const char* script;
+  };
+  const std::vector<Row> rows = {
+      {"month 4 with month 2 unread", at(95, true), "ch1_act19_month2_grain"},
+      {"month 4 with months 2 and 3 read",
+       at(95, true, {"ch1_act19_month2_grain", "ch1_act20_month3_grain_road"}),
+       "ch1_act21_month4_short_linan"},
+      {"everything up to now read", at(40, true, {"ch1_act19_month2_grain"}), ""},
+      {"month 1 of the second year", at(361, true), ""},
+      {"before the day-30 summary", at(95, false), ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(HubSnapshotBuilder::monthly_story_to_play(r.state), r.script);
+  }
+  EXPECT_EQ(HubSnapshotBuilder::run_status(Value::object()), "playing");
+  EXPECT_FALSE(HubSnapshotBuilder::xinhuo_is_activated(Value{{"xinhuo", "junk"}}));
+}
+
+// --- No id reaches a player-facing text ------------------------------------------
+
+void collect_texts(const Value& v, std::vector<std::string>& out) {
+  if (v.is_string()) {
+    out.push_back(v.get<std::string>());
+  } else if (v.is_structured()) {
+    for (const auto& item : v) collect_texts(item, out);
+  }
+}
+
+TEST(HubSnapshotBuilderTest, PlayerFacingTextsNeverHoldAnId) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  Value state = base_state();
+  state["inventory"]["mystery_mash"] = 2;  // a food without a name of its own
+  HubConfig config = items_config();
+  config.item_catalog["items"].push_back(Value{{"id", "mystery_mash"},
+                                               {"name", "mystery_mash"},
+                                               {"inventory_unit", "jin"},
+                                               {"ration_value_per_jin", 1.0}});
+  Hub h(
+      state,
+      [](GameModules& m, CallLog& log) {
+        auto sources = std::make_unique<Module>("resource_economy", &log);
+        auto source = [](const char* id, const char* title) {
+          return Value{{"source_id", id},
+                       {"item_id", "clean_water"},
+                       {"title", title},
+                       {"yield_text", "2份"},
+                       {"discovered", true},
+                       {"unlocked", true},
+                       {"remaining_today", 1},
+                       {"target_route", "village_home"},
+                       {"command", {{"type", "resource.collect"}, {"source_id", id}}}};
+        };
+        // Source titles that are ids themselves must not reach the panel.
+        sources->overview =
+            Value{{"items",
+                   {{"clean_water",
+                     {{"item_id", "clean_water"},
+                      {"sources",
+                       Value::array({source("well_water", "well_water"), source("river_scoop", "")})}}}}}};
+        m.resource_economy = std::move(sources);
+      },
+      config);
+  const std::regex id_like("[a-z]+_[a-z0-9_]+");
+  std::vector<std::string> texts;
+  collect_texts(*h.hub->snapshot(), texts);
+  collect_texts(*h.hub->snapshot_home(), texts);
+  int chinese = 0;
+  for (const auto& text : texts) {
+    if (!PlayerFacingNames::contains_chinese(text)) continue;
+    ++chinese;
+    EXPECT_FALSE(std::regex_search(text, id_like)) << text;
+  }
+  EXPECT_GT(chinese, 20);
+  // A name that is only its id falls back to the food word.
+  for (const Value& row : (*h.hub->snapshot())["food_overview"]["items"]) {
+    if (row["item_id"] == "mystery_mash") EXPECT_EQ(row["name"], "口粮");
+  }
+  const Value& panel = (*h.hub->snapshot())["local_collection_overview"]["actions"];
+  bool saw_well = false;
+  for (const Value& action : panel) saw_well = saw_well || get_string(action, "id") == "well_water";
+  EXPECT_TRUE(saw_well);
+  PlayerFacingNames::reset_for_testing();
+}
+
+// A new game from the packaged data: every read model a screen gets.
+TEST(HubSnapshotBuilderTest, ANewGamesReadModelsNeverShowAnId) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  auto hub = GameDataCenter::new_chapter1();
+  const std::regex id_like("[a-z]+_[a-z0-9_]+");
+  std::vector<std::string> texts;
+  collect_texts(*hub->snapshot(), texts);
+  collect_texts(*hub->snapshot_home(), texts);
+  for (const char* screen : {"farm", "storage", "hunting"})
+    collect_texts(*hub->snapshot_for_screen(screen), texts);
+  size_t chinese = 0;
+  for (const auto& text : texts) {
+    if (!PlayerFacingNames::contains_chinese(text)) continue;
+    ++chinese;
+    EXPECT_FALSE(std::regex_search(text, id_like)) << text;
+  }
+  EXPECT_GT(chinese, 50u);
+  EXPECT_EQ((*hub->snapshot())["clock_overview"]["header_text"], "第1日 · 拂晓");
+  // The monthly scripts the home hub opens are found by id; "" finds nothing.
+  EXPECT_FALSE(array_ref(hub->story_script_for_id("ch1_act19_month2_grain"), "node_ids").empty());
+  EXPECT_EQ(hub->story_script_for_id(""), Value::object());
+  EXPECT_EQ(GameDataCenter().story_script_for_id("ch1_act19_month2_grain"), Value::object());
+  PlayerFacingNames::reset_for_testing();
+}
+
+}  // namespace
+}  // namespace tv

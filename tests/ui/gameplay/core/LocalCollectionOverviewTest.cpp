@@ -1,0 +1,149 @@
+// The "今日劳作账" panel: grouping of near-home sources, the compost entry
+// while it is due, hunting always last, and the clock fields.
+
+#include "ui/gameplay/core/LocalCollectionOverview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+using L = LocalCollectionOverview;
+
+Value refined(const std::string& id, Value command, bool discovered = true,
+              const char* route = "village_home") {
+  return Value{{"source_id", id},
+               {"execution_source_id", get_string(command, "source_id")},
+               {"title", id == "well_a" ? "打井水" : "挑河水"},
+               {"yield_text", "2份"},
+               {"discovered", discovered},
+               {"available", true},
+               {"acquisition_state", "available"},
+               {"blocked_title", ""},
+               {"blocked_body", ""},
+               {"remaining_today", 2},
+               {"cost", {{"energy", 3}}},
+               {"repeat", "daily"},
+               {"daily_times", 2},
+               {"target_route", route},
+               {"focus_id", id},
+               {"command", std::move(command)}};
+}
+
+Value overview_of(Value sources) {
+  return Value{{"items", {{"clean_water", {{"sources", std::move(sources)}}}}},
+               {"new_source_notices", Value::array({"井边有了新路"})}};
+}
+
+Value clock(int64_t day, int64_t shichen) {
+  return Value{{"current_day", day}, {"current_shichen", shichen}, {"time_text", "午后"}};
+}
+
+Value animal(bool unlocked, bool available, const char* blocked = nullptr) {
+  Value a = Value{{"id", "hare"}, {"unlocked", unlocked}, {"available", available}};
+  if (blocked != nullptr) a["blocked_text"] = blocked;
+  return a;
+}
+
+L::PreviewFn compost_gate(bool available) {
+  return [available](const Value& command) {
+    EXPECT_EQ(get_string(command, "type"), "resource.prepare_household_compost");
+    return Value{
+        {"available", available}, {"title", available ? "可以堆肥" : "还不到时候"}, {"body", "第2日再来"}};
+  };
+}
+
+TEST(LocalCollectionOverviewTest, SharedCommandsMakeOneEntryAndHuntingComesLast) {
+  const Value well = Value{{"type", "resource.collect"}, {"source_id", "well"}};
+  const Value sources = Value::array({
+      refined("well_a", well),
+      refined("river", Value{{"type", "resource.collect"}, {"source_id", "river"}}),
+      refined("well_b", well),
+      refined("hidden", Value{{"type", "resource.collect"}, {"source_id", "hidden"}}, false),
+      refined("market", Value{{"type", "market.buy_material"}, {"item_id", "clean_water"}}),
+      refined("far", Value{{"type", "resource.collect"}, {"source_id", "far"}}, true, "wasteland_map"),
+  });
+  const Value state = Value{{"energy", 40}, {"resource_economy", {{"pending_household_manure", 2}}}};
+  const Value o = L::build(overview_of(sources), clock(5, 11), Value::object(), state, compost_gate(true));
+
+  const Value& actions = o["actions"];
+  ASSERT_EQ(actions.size(), 4u);  // compost, well, river, hunting
+  EXPECT_EQ(actions[0]["id"], "prepare_household_compost");
+  EXPECT_TRUE(actions[0]["available"].get<bool>());
+  EXPECT_EQ(actions[0]["acquisition_state"], "available");
+  EXPECT_EQ(actions[0]["blocked_title"], "可以堆肥");
+
+  const Value& group = actions[1];
+  EXPECT_EQ(group["id"], "well");
+  EXPECT_EQ(group["title"], "打井水");  // the first source's
+  EXPECT_EQ(group["focus_ids"], Value::array({"well_a", "well_b"}));
+  EXPECT_EQ(group["yield_lines"], Value::array({"打井水 2份", "挑河水 2份"}));
+  EXPECT_EQ(group["daily_times"], 2);
+  EXPECT_EQ(group["cost"], Value({{"energy", 3}}));
+  EXPECT_EQ(actions[2]["id"], "river");
+  EXPECT_EQ(actions[3]["id"], "hunting");
+
+  EXPECT_EQ(o["title"], "今日劳作账");
+  EXPECT_EQ(o["day"], 5);
+  EXPECT_EQ(o["period_name"], "午后");
+  EXPECT_EQ(o["energy"], 40);
+  EXPECT_EQ(o["remaining_hours"], 1);
+  EXPECT_EQ(o["pending_household_manure"], 2);
+  EXPECT_EQ(o["new_source_notices"], Value::array({"井边有了新路"}));
+}
+
+TEST(LocalCollectionOverviewTest, CompostDisappearsOncePreparedAndDefaultsFillTheRest) {
+  const Value state = Value{{"resource_economy", {{"household_compost_prepared", true}}}};
+  const Value o = L::build(Value::object(), clock(1, 0), Value::object(), state, compost_gate(true));
+  ASSERT_EQ(o["actions"].size(), 1u);
+  EXPECT_EQ(o["actions"][0]["id"], "hunting");
+  EXPECT_EQ(o["energy"], 100);
+  EXPECT_EQ(o["remaining_hours"], 12);
+  EXPECT_EQ(o["pending_household_manure"], 0);
+
+  const Value due =
+      L::build(Value::object(), clock(1, 0), Value::object(), Value::object(), compost_gate(false));
+  EXPECT_FALSE(due["actions"][0]["available"].get<bool>());
+  EXPECT_EQ(due["actions"][0]["acquisition_state"], "blocked");
+  EXPECT_EQ(due["actions"][0]["blocked_body"], "第2日再来");
+}
+
+TEST(LocalCollectionOverviewTest, HuntingEntryFromAnimalsAndAttempts) {
+  struct Row {
+    const char* name;
+    Value animals;
+    int64_t attempts;
+    bool available;
+    const char* body;
+  };
+  const std::vector<Row> rows = {
+      {"no animal open yet", Value::array({animal(false, false, "还早")}), 2, false, L::HUNTING_BODY_EARLY},
+      {"an open animal ends the walk", Value::array({animal(true, false, "野兔惊遁"), animal(true, true)}), 2,
+       true, ""},
+      {"the last unlocked closed animal wins",
+       Value::array(
+           {animal(true, false, "野兔惊遁"), "junk", animal(true, false, "山鸡已猎"), animal(true, false)}),
+       2, false, "山鸡已猎"},
+      {"attempts spent override the animals", Value::array({animal(true, true)}), 0, false,
+       L::HUNTING_BODY_SPENT},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Value entry =
+        L::hunting_entry(Value{{"animals", r.animals}, {"daily_attempts_remaining", r.attempts}});
+    EXPECT_EQ(entry["available"].get<bool>(), r.available);
+    EXPECT_EQ(entry["blocked_body"], r.body);
+    EXPECT_EQ(entry["acquisition_state"], r.available ? "available" : "blocked");
+    EXPECT_EQ(entry["remaining_today"], r.attempts);
+    EXPECT_EQ(entry["blocked_title"], "今日不能出猎");
+    EXPECT_EQ(entry["target_route"], "hunting");
+  }
+  // Without a hunting module there are no attempts.
+  EXPECT_EQ(L::hunting_entry(Value::object())["blocked_body"], L::HUNTING_BODY_SPENT);
+}
+
+}  // namespace
+}  // namespace tv
