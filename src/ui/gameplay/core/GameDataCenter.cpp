@@ -18,6 +18,7 @@
 #include "ui/gameplay/calendar/PeriodSettlementSystem.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 #include "ui/gameplay/core/Chapter1InitialState.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 #include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
 #include "ui/gameplay/longform/Chapter1LongformSystem.h"
@@ -27,6 +28,7 @@
 #include "ui/gameplay/reputation/ReputationSystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
+#include "ui/gameplay/story/IStoryEventNodeEngine.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
 #include "ui/gameplay/survival/HouseholdHealthSystem.h"
@@ -601,7 +603,7 @@ Value GameDataCenter::_checkpoint_state_payload() const {
   payload.erase("_day_start_snapshot");
   payload.erase("_story_preview");
   Value* run = find(payload, "run_state");
-  if (run != nullptr && run->is_object()) (*run)["checkpoints"] = Value::array();
+  if (run != nullptr && run->is_object()) (*run)["checkpoints"] = Value::object();
   return payload;
 }
 
@@ -996,10 +998,35 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
   if (const Value* v = dict("run_change"); v != nullptr && _m.run_lifecycle) {
     _m.run_lifecycle->apply_section_change(_state, *v);
   }
-  // SEAM (checkpoints and rebirth): "checkpoint_save", "checkpoint_restore" and
-  // "rebirth_reset" are not wired yet and pass unapplied. Once wired, a restore
-  // or a rebirth swaps the state, logs its narration and ends the call here
-  // (return ApplyOutcome::StateSwapped).
+  // Checkpoints and rebirth. A restore or a rebirth swaps the whole state,
+  // logs the effect set's narration and ends the call: nothing below applies.
+  if (const Value* v = dict("checkpoint_save"); v != nullptr && _m.run_lifecycle) {
+    _m.run_lifecycle->apply_checkpoint_save(_state, *v);
+  }
+  if (_m.run_lifecycle) {
+    Value swapped = nullptr;
+    if (const Value* v = dict("checkpoint_restore")) {
+      swapped = _m.run_lifecycle->restore_checkpoint_state(_state, *v);
+      if (swapped.is_object()) {
+        GameSaveCodec::ensure_loaded_state_defaults(swapped, *this, &_m, GameSaveCodec::SAVE_VERSION);
+      }
+    }
+    if (const Value* r = dict("rebirth_reset"); r != nullptr && !swapped.is_object()) {
+      RebirthSetup setup;
+      setup.fresh_state = _initial_chapter1_state();
+      if (_m.calendar) setup.calendar_initial = _m.calendar->initial_state();
+      // A reborn run starts as complete as a new game does.
+      setup.finish_new_game_setup = [this](Value& state) { Chapter1InitialState::complete_new_game(state, _m); };
+      swapped = _m.run_lifecycle->rebirth_reset_state(_state, *r, setup);
+    }
+    if (swapped.is_object()) {
+      _state = std::move(swapped);  // same object: the effect context stays bound
+      StoryLogAppliers::refresh_roster_runtime_effects(ctx);
+      CommonEffectAppliers::refresh_storage_overload_state(ctx);
+      if (const Value* n = dict("narration")) StoryLogAppliers::append_event_log(ctx, *n);
+      return ApplyOutcome::StateSwapped;
+    }
+  }
   // 34-47: module sections.
   if (const Value* v = dict("market_change")) CommonEffectAppliers::merge_dict(ctx, "market", *v);
   if (const Value* v = dict("resource_economy_change"); v != nullptr && _m.resource_economy) {
@@ -1103,6 +1130,9 @@ void GameDataCenter::_wire_effect_hooks() {
   }
   if (auto* explore = dynamic_cast<SectionChangeApplier*>(_m.explore.get())) {
     h.explore_apply_change = [explore](Value& s, const Value& c) { explore->apply_section_change(s, c); };
+  }
+  if (auto* story = dynamic_cast<IStoryEventNodeEngine*>(_m.story.get())) {
+    h.ensure_side_story_state = [story](const Value& v) { return story->ensure_side_story_state(v); };
   }
   if (_m.longform) {
     h.longform_reconcile_start = [this](const Value& s) { return _m.longform->reconcile_longform_start(s); };
@@ -1457,6 +1487,18 @@ void GameDataCenter::mark_monthly_story_read(const std::string& script_id) {
     StoryLogAppliers::apply_set_flag(*_ctx, Value(HubSnapshotBuilder::MONTHLY_READ_FLAG_PREFIX + script_id));
   }
   _invalidate_snapshot_cache();
+}
+
+Value GameDataCenter::to_save() const {
+  const Value milestones = _m.milestone_detector ? _m.milestone_detector->get_achieved_ids() : Value::array();
+  return GameSaveCodec::to_save(*this, milestones);
+}
+
+Value GameDataCenter::load_save(const Value& save) {
+  Value milestones = Value::array();
+  Value result = GameSaveCodec::load_save(*this, save, &milestones);
+  if (_m.milestone_detector && !milestones.empty()) _m.milestone_detector->load_achieved(milestones);
+  return result;
 }
 
 void GameDataCenter::replace_state(Value state) {

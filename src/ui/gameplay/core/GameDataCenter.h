@@ -168,6 +168,11 @@ class GameDataCenter {
   /// Swaps in a whole state (a loaded save, a restore); modules, configuration
   /// and the roll array in memory stay. Drops the snapshot caches.
   void replace_state(Value state);
+  /// The save record of this game, with the milestones the detector holds.
+  Value to_save() const;
+  /// Loads a save record into this hub (see GameSaveCodec); the detector takes
+  /// the record's milestones back. Answers the load result.
+  Value load_save(const Value& save);
   // --- Snapshots (read models for screens; see HubSnapshotBuilder) -------------
   /// The full snapshot, shared read-only by every caller until the next
   /// change; a holder keeps its record after that.

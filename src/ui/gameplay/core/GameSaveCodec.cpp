@@ -219,11 +219,9 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   if (achieved_milestones != nullptr && !milestones.empty()) *achieved_milestones = milestones;
   if (outcome == Outcome::Reset) return outcome_result(outcome);
 
-  // SEAM (the hub's modules): the hub's thin `load_save` passes its modules
-  // here and adds the steps only it can take: the action director's story fix,
-  // the milestone check of the loaded state, the xinhuo starter items and the
-  // tea module's day effects.
-  writable_state(hub) = loaded_state(hub, save, nullptr);
+  // Still to join as their modules arrive: the action director's story fix,
+  // the xinhuo starter items and the tea module's day effects.
+  hub.replace_state(loaded_state(hub, save, &hub.modules()));
   hub._restore_roll_state();
   hub.reconcile_state();
   EffectApplyContext ctx(writable_state(hub));

@@ -151,7 +151,7 @@ TEST(GameDataCenterClockTest, OneMidnightSplitsTheStepAroundTheDaySettlement) {
   EXPECT_FALSE(tv::has(s, "_day_start_snapshot"));
   EXPECT_FALSE(tv::has(s, "_story_preview"));
   EXPECT_FALSE(tv::has(game.run->last_payload, "_day_start_snapshot"));
-  EXPECT_EQ(game.run->last_payload["run_state"]["checkpoints"], Value::array());
+  EXPECT_EQ(game.run->last_payload["run_state"]["checkpoints"], Value::object());
   EXPECT_EQ(s["run_state"]["checkpoints"], Value::array({1}));
 }
 

@@ -172,14 +172,14 @@ TEST(RunLifecycleSystemTest, StarvingHouseholdIsWarnedThenEndsThenLocksThenRewin
   EXPECT_EQ(overview["actions"][1]["command"]["type"], "run.restart_with_memory");
   EXPECT_EQ(overview["current_ending"]["vertical_tag"], "断炊");
 
-  // The rewind is settled by the module and its state swap applied as the hub's applier does.
-  const Value rewind = settle(*run, hub->state(), overview["actions"][0]["command"]);
-  ASSERT_TRUE(get_bool(rewind["result"], "success"));
-  EXPECT_EQ(rewind["result"]["body"], "你从第一餐热糊重新睁眼，坏结局仍记在心里。");
-  const Value restored = run->restore_checkpoint_state(hub->state(), rewind["effects"]["checkpoint_restore"]);
-  ASSERT_TRUE(restored.is_object());
+  // The rewind goes through the hub: the checkpoint's state is swapped in and play goes on.
+  const Value rewind = hub->dispatch(overview["actions"][0]["command"]);
+  ASSERT_TRUE(get_bool(rewind, "success")) << rewind.dump();
+  EXPECT_EQ(rewind["body"], "你从第一餐热糊重新睁眼，坏结局仍记在心里。");
+  EXPECT_EQ(hub->state()["day"], 1);
+  EXPECT_EQ(hub->state()["household_health"], 60);
 
-  auto again = household_hub(restored, &run);
+  GameDataCenter* again = hub.get();
   const Value played = again->dispatch(Value{{"type", "test.wait"}});
   ASSERT_TRUE(get_bool(played, "success")) << played.dump();
   rs = again->state()["run_state"];
