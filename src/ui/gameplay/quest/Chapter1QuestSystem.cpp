@@ -1,0 +1,1005 @@
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
+
+// Sections: HANDLED and texts; schema; small helpers (completion, activation,
+// gate reason); building the section and quest entries; protocol (preview,
+// settle, ensure_state_defaults); evidence passes (observe, reconcile); update
+// effects and rewards; queries.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Log.h"
+
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"quest.accept_side", "quest.track_side", "quest.untrack_side",
+                                          "quest.mark_available_seen"};
+
+const std::vector<std::string> ALLOWED_QUEST_FIELDS = {"id",
+                                                       "type",
+                                                       "scope",
+                                                       "infer_from_state",
+                                                       "title",
+                                                       "description",
+                                                       "requires",
+                                                       "objectives",
+                                                       "completion_flags",
+                                                       "unlocks",
+                                                       "npc_change",
+                                                       "resource_change",
+                                                       "currency_change",
+                                                       "inventory_change",
+                                                       "inventory_ensure_min",
+                                                       "farm_change",
+                                                       "storage_change",
+                                                       "manor_change",
+                                                       "chapter1_longform_change",
+                                                       "chapter1_longform_delta",
+                                                       "active_when",
+                                                       "cta",
+                                                       "cta_by_objective",
+                                                       "chain_id",
+                                                       "chain_order",
+                                                       "story_progress_ids",
+                                                       "story_intro_id",
+                                                       "story_complete_id",
+                                                       "source_npc",
+                                                       "source_system",
+                                                       "recommended_day",
+                                                       "expires_day",
+                                                       "rewards_preview",
+                                                       "world_changes",
+                                                       "linked_content"};
+
+const std::vector<std::string> ALLOWED_OBJECTIVE_FIELDS = {"id",
+                                                           "type",
+                                                           "text",
+                                                           "flag",
+                                                           "item_id",
+                                                           "amount",
+                                                           "resource",
+                                                           "plot_id",
+                                                           "match_command_plot",
+                                                           "match",
+                                                           "building_id",
+                                                           "level",
+                                                           "field",
+                                                           "group",
+                                                           "day",
+                                                           "count",
+                                                           "value",
+                                                           "venture_id",
+                                                           "stage",
+                                                           "command_type",
+                                                           "match_any",
+                                                           "after_objective",
+                                                           "state_match",
+                                                           "prepared",
+                                                           "settled",
+                                                           "aftermath_pending",
+                                                           "deployment_ready",
+                                                           "raid_count_at_least",
+                                                           "wave_count_at_least",
+                                                           "player_decision_count_at_least",
+                                                           "node_id",
+                                                           "recipe_id",
+                                                           "crop_id",
+                                                           "member_id",
+                                                           "order_id",
+                                                           "requires_fireseed_calibration",
+                                                           "items"};
+
+const Value& REWARD_RESOURCE_NAMES() {
+  static const Value v = {{"qingyi_relation", "vuz关系"}};
+  return v;
+}
+const Value& REWARD_CURRENCY_NAMES() {
+  static const Value v = {{"silver_wen", "银钱"}};
+  return v;
+}
+const Value& REWARD_INVENTORY_NAMES() {
+  static const Value v = {{"sweet_potato", "红薯"}};
+  return v;
+}
+const Value& REWARD_UNLOCK_NAMES() {
+  static const Value v = {{"accounting_house", "账房"},
+                          {"battle_log", "战报"},
+                          {"black_wind_main_force", "黑风寨主力线索"},
+                          {"captive_labor", "俘虏劳力"},
+                          {"cement_workshop", "水泥工坊"},
+                          {"clinic_soap_bar", "皂坊医用供给"},
+                          {"crop_sweet_potato", "红薯种植"},
+                          {"farm", "农田"},
+                          {"market", "集市"},
+                          {"kitchen_salt_pack", "厨户盐包"},
+                          {"labor_queue", "劳力队列"},
+                          {"main_quest_black_wind", "黑风寨主线"},
+                          {"manor", "庄园营建"},
+                          {"manor_defense", "庄园防御"},
+                          {"manor_stage_two_defense", "庄园二阶防御"},
+                          {"map_wasteland", "后山荒滩"},
+                          {"market_second_round", "粮市第二轮"},
+                          {"processing_queue", "加工队列"},
+                          {"public_support", "村民拥护"},
+                          {"reputation", "村望"},
+                          {"reputation_ladder", "村望阶梯"},
+                          {"role_bai_susu", "白素素"},
+                          {"role_niu_mancang", "牛满仓"},
+                          {"role_shen_ruoyi", "沈如意"},
+                          {"role_suwan", "苏婉"},
+                          {"role_tieniu", "铁牛"},
+                          {"roster_jobs", "村民岗位"},
+                          {"seed_reserve", "种子储备"},
+                          {"soil_amendment", "土壤改良"},
+                          {"storage", "仓库"},
+                          {"storage_preservation", "粮食保鲜"},
+                          {"tea_house", "茶馆"},
+                          {"trade_orders", "商路订单"},
+                          {"warehouse", "大仓"}};
+  return v;
+}
+
+constexpr const char* SCHEMA_PREFIX = "Chapter1 quest schema: ";
+constexpr const char* COMPLETED_FLAG_PREFIX = "quest_completed_";
+
+// Command texts.
+constexpr const char* T_UNTRACK = "暂不追踪";
+constexpr const char* B_UNTRACK = "支线仍会保留在纪事中。";
+constexpr const char* T_SEEN = "纪事已阅";
+constexpr const char* B_SEEN = "新出现的支线已经翻阅。";
+constexpr const char* T_ACCEPT = "接下支线";
+constexpr const char* T_ACCEPT_NO = "暂不能接取";
+constexpr const char* T_TRACK = "追踪支线";
+constexpr const char* T_TRACK_NO = "支线尚未接取";
+constexpr const char* T_UNKNOWN = "支线无从查起";
+constexpr const char* B_UNKNOWN = "这条支线没有写进当前纪事。";
+constexpr const char* T_REFUSED = "暂不能处理";
+constexpr const char* B_REFUSED = "这条纪事眼下还不能处理。";
+constexpr const char* EMPHASIS_SIDE = "支线";
+constexpr const char* T_ACCEPTED = "支线已接下";
+constexpr const char* B_ACCEPTED = "%s已经写进当前纪事，下一步会直指真实经营页面。";
+constexpr const char* D_ACCEPTED = "这桩事";
+constexpr const char* T_TRACKED = "开始追踪";
+constexpr const char* B_TRACKED = "%s会与主线同时显示在首页。";
+constexpr const char* D_TRACKED = "这条支线";
+constexpr const char* T_UNTRACKED = "已取消追踪";
+constexpr const char* B_UNTRACKED = "支线没有消失，仍可随时在纪事里重新追踪。";
+constexpr const char* T_MARKED = "纪事已更新";
+constexpr const char* B_MARKED = "支线状态已经写入纪事。";
+constexpr const char* GATE_COMMAND = "「%s」%s——这一步今日先不算数，任务开启后再做一次才能计入。";
+constexpr const char* GATE_STATE = "「%s」%s——方才这步的成果已记在账上，任务开启后即可交付。";
+constexpr const char* GATE_DAY = "第 %d 日开启";
+constexpr const char* GATE_QUEST = "先完成「%s」";
+constexpr const char* GATE_OTHER = "还未到开启条件";
+
+// Replaces the one "%s" or "%d" of a pattern.
+std::string fill(const std::string& pattern, const std::string& text) {
+  for (const char* token : {"%s", "%d"}) {
+    const size_t at = pattern.find(token);
+    if (at != std::string::npos) return pattern.substr(0, at) + text + pattern.substr(at + 2);
+  }
+  return pattern;
+}
+std::string fill2(const std::string& pattern, const std::string& a, const std::string& b) {
+  const size_t at = pattern.find("%s");
+  if (at == std::string::npos) return pattern;
+  return pattern.substr(0, at) + a + fill(pattern.substr(at + 2), b);
+}
+
+bool holds(const Value& list, const std::string& id) {
+  if (!list.is_array()) return false;
+  return std::any_of(list.begin(), list.end(),
+                     [&id](const Value& v) { return v.is_string() && v.get<std::string>() == id; });
+}
+void add_unique(Value& list, const std::string& id) {
+  if (!id.empty() && !holds(list, id)) list.push_back(id);
+}
+Value id_list(const Value& v) {
+  Value out = Value::array();
+  if (!v.is_array()) return out;
+  for (const Value& e : v) {
+    if (e.is_string()) add_unique(out, e.get<std::string>());
+  }
+  return out;
+}
+
+bool is_side(const Value& q) { return get_string(q, "type", "main") == "side"; }
+
+// "one or every of a list" of ids.
+std::vector<std::string> one_or_list(const Value& v) {
+  std::vector<std::string> out;
+  if (v.is_array()) {
+    for (const Value& e : v) out.push_back(number_text(e));
+  } else if (!v.is_null()) {
+    out.push_back(number_text(v));
+  }
+  return out;
+}
+
+bool truth(const Value& v) {
+  if (v.is_boolean()) return v.get<bool>();
+  if (is_number(v)) return as_float(v) != 0.0;
+  if (v.is_string()) return !v.get_ref<const std::string&>().empty();
+  return !(v.is_null() || ((v.is_array() || v.is_object()) && v.empty()));
+}
+
+void merge_into(Value& into, const Value& from) {
+  for (auto it = from.begin(); it != from.end(); ++it) {
+    if (it.value().is_object() && find(into, it.key()) != nullptr && into[it.key()].is_object()) {
+      merge_into(into[it.key()], it.value());
+    } else {
+      into[it.key()] = it.value();
+    }
+  }
+}
+
+void sum_into(Value& into, const Value& from) {
+  for (auto it = from.begin(); it != from.end(); ++it) {
+    if (!is_number(it.value())) continue;
+    into[it.key()] = number_value(get_float(into, it.key(), 0.0) + as_float(it.value()));
+  }
+}
+
+}  // namespace
+
+struct Chapter1QuestSystem::Lists {
+  Value completed = Value::array();
+  Value objective_states = Value::object();
+  Value accepted = Value::array();
+  Value failed = Value::array();
+  Value seen = Value::array();
+  std::string tracked;
+  Value migration_log = Value::array();
+};
+
+// --- Construction and schema -----------------------------------------------------
+
+Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& tech_tree_data) {
+  for (const auto& message : validate_config(quest_data)) log::error(std::string(SCHEMA_PREFIX) + message);
+  _quests = get_array(quest_data, "quests");
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const std::string id = get_string(_quests[i], "id");
+    if (!id.empty()) _index[id] = i;
+  }
+  const auto collect = [this](const Value& nodes) {
+    for (const Value& n : nodes) {
+      const Value& items = array_ref(n, "fireseed_calibration_items");
+      const std::string id = get_string(n, "id");
+      if (!items.empty() && !id.empty()) _fireseed_ids.push_back(id);
+    }
+  };
+  collect(array_ref(tech_tree_data, "nodes"));  // the hub appends the cooking nodes
+  _evaluator = std::make_unique<QuestObjectiveEvaluator>(_fireseed_ids);
+  _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
+}
+
+std::vector<std::string> Chapter1QuestSystem::validate_config(const Value& quest_data) {
+  std::vector<std::string> out;
+  if (!quest_data.is_object()) return out;
+  for (auto it = quest_data.begin(); it != quest_data.end(); ++it) {
+    if (it.key() != "revision" && it.key() != "quests")
+      out.push_back("unknown root field '" + it.key() + "'");
+  }
+  const Value& quests = array_ref(quest_data, "quests");
+  for (size_t i = 0; i < quests.size(); ++i) {
+    const Value& q = quests[i];
+    if (!q.is_object()) {
+      out.push_back("quests[" + std::to_string(i) + "] must be an object");
+      continue;
+    }
+    std::string name = get_string(q, "id");
+    if (name.empty()) name = "quests[" + std::to_string(i) + "]";
+    for (auto it = q.begin(); it != q.end(); ++it) {
+      if (std::find(ALLOWED_QUEST_FIELDS.begin(), ALLOWED_QUEST_FIELDS.end(), it.key()) ==
+          ALLOWED_QUEST_FIELDS.end())
+        out.push_back("quest '" + name + "' has unknown field '" + it.key() + "'");
+    }
+    const Value& objectives = array_ref(q, "objectives");
+    for (size_t j = 0; j < objectives.size(); ++j) {
+      const Value& o = objectives[j];
+      if (!o.is_object()) {
+        out.push_back("quest '" + name + "' objective[" + std::to_string(j) + "] must be an object");
+        continue;
+      }
+      for (auto it = o.begin(); it != o.end(); ++it) {
+        if (std::find(ALLOWED_OBJECTIVE_FIELDS.begin(), ALLOWED_OBJECTIVE_FIELDS.end(), it.key()) ==
+            ALLOWED_OBJECTIVE_FIELDS.end())
+          out.push_back("quest '" + name + "' objective[" + std::to_string(j) + "] has unknown field '" +
+                        it.key() + "'");
+      }
+    }
+  }
+  return out;
+}
+
+void Chapter1QuestSystem::set_story_node_order(const Value& order) {
+  _story_node_order = order.is_array() ? order : Value::array();
+}
+
+const std::vector<std::string>& Chapter1QuestSystem::handled() const { return HANDLED; }
+
+// --- Small helpers ---------------------------------------------------------------
+
+const Value* Chapter1QuestSystem::quest(const std::string& id) const {
+  const auto it = _index.find(id);
+  return it == _index.end() ? nullptr : &_quests[it->second];
+}
+
+bool Chapter1QuestSystem::completed_in(const Value& state, const Value& completed,
+                                       const std::string& id) const {
+  if (id.empty()) return false;
+  if (holds(completed, id)) return true;
+  for (const auto& src : QuestStateMigration::legacy_sources(id)) {
+    if (holds(completed, src)) return true;
+  }
+  return get_bool(dict_ref(state, "story_flags"), COMPLETED_FLAG_PREFIX + id);
+}
+
+bool Chapter1QuestSystem::active_when_holds(const Value& state, const Value& aw,
+                                            const Value& completed) const {
+  if (!aw.is_object()) return true;
+  const Value& flags = dict_ref(state, "story_flags");
+  if (const Value* v = find(aw, "min_day")) {
+    if (TimeProgressionSystem::absolute_day_from_state(state) < as_int(*v, 0)) return false;
+  }
+  if (const Value* v = find(aw, "xinhuo_activated")) {
+    if (get_bool(dict_ref(state, "xinhuo"), "activated") != truth(*v)) return false;
+  }
+  if (const Value* v = find(aw, "story_flag_present")) {
+    for (const auto& f : one_or_list(*v)) {
+      if (!get_bool(flags, f)) return false;
+    }
+  }
+  if (const Value* v = find(aw, "story_flag_absent")) {
+    for (const auto& f : one_or_list(*v)) {
+      if (get_bool(flags, f)) return false;
+    }
+  }
+  if (const Value* v = find(aw, "quest_completed")) {
+    for (const auto& q : one_or_list(*v)) {
+      if (!completed_in(state, completed, q)) return false;
+    }
+  }
+  if (const Value* v = find(aw, "venture_unlocked")) {
+    const Value& ventures = dict_ref(dict_ref(state, "ventures"), "ventures");
+    if (!get_bool(dict_ref(ventures, number_text(*v)), "unlocked")) return false;
+  }
+  return true;
+}
+
+bool Chapter1QuestSystem::prerequisites_met(const Value& state, const Value& q,
+                                            const Value& completed) const {
+  for (const Value& r : array_ref(q, "requires")) {
+    if (!completed_in(state, completed, as_string(r))) return false;
+  }
+  return active_when_holds(state, get_value(q, "active_when"), completed);
+}
+
+std::string Chapter1QuestSystem::gate_reason(const Value& state, const Value& aw,
+                                             const Value& completed) const {
+  if (const Value* v = find(aw, "min_day")) {
+    if (TimeProgressionSystem::absolute_day_from_state(state) < as_int(*v, 0))
+      return fill(GATE_DAY, std::to_string(as_int(*v, 0)));
+  }
+  if (const Value* v = find(aw, "quest_completed")) {
+    for (const auto& id : one_or_list(*v)) {
+      if (completed_in(state, completed, id)) continue;
+      const Value* q = quest(id);
+      const std::string title = q != nullptr ? get_string(*q, "title", id) : id;
+      return fill(GATE_QUEST, title.empty() ? id : title);
+    }
+  }
+  return GATE_OTHER;
+}
+
+// --- Building the section ----------------------------------------------------------
+
+Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const Value& quest_states) const {
+  const Value progress = _evaluator->progress(state, q, quest_states);
+  std::string current;
+  for (const Value& item : array_ref(progress, "items")) {
+    if (!get_bool(item, "completed")) {
+      current = get_string(item, "id");
+      break;
+    }
+  }
+  Value cta = Value::object();
+  const Value& by_objective = dict_ref(q, "cta_by_objective");
+  if (const Value* c = find(by_objective, current); !current.empty() && c != nullptr && c->is_object()) {
+    cta = *c;
+  } else if (const Value* c = find(q, "cta"); c != nullptr && c->is_object()) {
+    cta = *c;
+  }
+  Value entry = Value::object();
+  entry["id"] = get_string(q, "id");
+  entry["quest_type"] = get_string(q, "type", "main");
+  entry["scope"] = get_string(q, "scope", "home");
+  entry["title"] = get_string(q, "title");
+  entry["description"] = get_string(q, "description");
+  entry["source_npc"] = get_string(q, "source_npc");
+  entry["source_system"] = get_string(q, "source_system");
+  entry["recommended_day"] = get_int(q, "recommended_day", 0);
+  entry["expires_day"] = get_int(q, "expires_day", 0);
+  entry["rewards_preview"] = reward_preview(q);
+  entry["world_changes"] = get_array(q, "world_changes");
+  entry["linked_content"] = get_dict(q, "linked_content");
+  entry["story_intro_id"] = get_string(q, "story_intro_id");
+  entry["story_complete_id"] = get_string(q, "story_complete_id");
+  entry["objective"] = progress;
+  entry["current_objective_id"] = current;
+  entry["cta"] = std::move(cta);
+  entry["progress_text"] =
+      std::to_string(get_int(progress, "done", 0)) + "/" + std::to_string(get_int(progress, "total", 0));
+  return entry;
+}
+
+Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) const {
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const Value& completed = in.completed;
+  Value accepted = in.accepted;
+  Value failed = in.failed;
+  // Expiry: an unfinished side quest past its day fails, accepted or not.
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    const std::string id = get_string(q, "id");
+    if (id.empty() || _index.at(id) != i) continue;
+    const int64_t expires = get_int(q, "expires_day", 0);
+    if (!is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id)) continue;
+    Value kept = Value::array();
+    for (const Value& a : accepted) {
+      if (as_string(a) != id) kept.push_back(a);
+    }
+    accepted = std::move(kept);
+    add_unique(failed, id);
+  }
+  // Objective states of every quest, in file order.
+  const Value normalised = _migration->normalise_objective_states(in.objective_states);
+  Value states = Value::object();
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const std::string id = get_string(_quests[i], "id");
+    if (id.empty() || _index.at(id) != i) continue;
+    states[id] = _evaluator->rebuild_states(state, _quests[i], completed_in(state, completed, id),
+                                            dict_ref(normalised, id));
+  }
+  const auto entry_of = [&](const Value& q) {
+    return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
+  };
+
+  const Value& flow = dict_ref(state, "mainline_flow");
+  Value active_main = Value::object();
+  const std::string main_id = get_string(flow, "active_quest_id");
+  if (const Value* q = quest(main_id);
+      q != nullptr && !completed_in(state, completed, main_id) && prerequisites_met(state, *q, completed)) {
+    active_main = entry_of(*q);
+  }
+  Value active_home = Value::object();
+  Value active_village = Value::object();
+  if (!active_main.empty()) {
+    (get_string(active_main, "scope") == "home" ? active_home : active_village) = active_main;
+  } else if (get_string(flow, "active_beat_id").empty()) {
+    for (const char* scope : {"home", "village"}) {
+      for (size_t i = 0; i < _quests.size(); ++i) {
+        const Value& q = _quests[i];
+        const std::string id = get_string(q, "id");
+        if (id.empty() || is_side(q) || completed_in(state, completed, id)) continue;
+        if (get_string(q, "scope", "home") != scope || !prerequisites_met(state, q, completed)) continue;
+        (std::string(scope) == "home" ? active_home : active_village) = entry_of(q);
+        break;
+      }
+      if (!active_home.empty()) break;
+    }
+  }
+
+  Value active_ids = Value::array(), available_ids = Value::array();
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    const std::string id = get_string(q, "id");
+    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
+    if (completed_in(state, completed, id) || holds(failed, id) || !prerequisites_met(state, q, completed))
+      continue;
+    (holds(accepted, id) ? active_ids : available_ids).push_back(id);
+  }
+  const std::string tracked = holds(active_ids, in.tracked) ? in.tracked : "";
+  Value active_entries = Value::array(), available_entries = Value::array(), tracked_entry = Value::object();
+  for (const Value& id : active_ids) {
+    Value e = entry_of(*quest(id.get<std::string>()));
+    e["status"] = "active";
+    e["tracked"] = id.get<std::string>() == tracked;
+    if (id.get<std::string>() == tracked) tracked_entry = e;
+    active_entries.push_back(std::move(e));
+  }
+  for (const Value& id : available_ids) {
+    Value e = entry_of(*quest(id.get<std::string>()));
+    e["status"] = "available";
+    e["tracked"] = false;
+    available_entries.push_back(std::move(e));
+  }
+  Value new_ids = Value::array();
+  for (const Value& id : available_ids) {
+    if (!holds(in.seen, id.get<std::string>())) new_ids.push_back(id);
+  }
+  Value completed_entries = Value::array();
+  for (const Value& v : completed) {
+    const Value* q = quest(as_string(v));
+    if (q == nullptr) continue;
+    completed_entries.push_back(Value{{"id", get_string(*q, "id")},
+                                      {"quest_type", get_string(*q, "type", "main")},
+                                      {"title", get_string(*q, "title")},
+                                      {"description", get_string(*q, "description")},
+                                      {"source_npc", get_string(*q, "source_npc")},
+                                      {"rewards_preview", reward_preview(*q)},
+                                      {"world_changes", get_array(*q, "world_changes")}});
+  }
+
+  Value s = Value::object();
+  s["revision"] = STATE_REVISION;
+  s["active_main_id"] = get_string(active_main, "id");
+  s["active_side_ids"] = active_ids;
+  s["available_side_ids"] = available_ids;
+  s["accepted_side_ids"] = accepted;
+  s["failed_side_ids"] = failed;
+  s["seen_available_side_ids"] = in.seen;
+  s["new_available_side_ids"] = new_ids;
+  s["tracked_side_id"] = tracked;
+  s["tracked_side"] = tracked_entry;
+  s["active_side_quests"] = active_entries;
+  s["available_side_quests"] = available_entries;
+  s["completed_quests"] = completed_entries;
+  s["active_main"] = active_main;
+  s["active_home"] = active_home;
+  s["active_village"] = active_village;
+  s["completed_ids"] = completed;
+  s["objective_states"] = states;
+  s["migration_log"] = in.migration_log.is_array() ? in.migration_log : Value::array();
+  return s;
+}
+
+// --- Protocol --------------------------------------------------------------------
+
+Value Chapter1QuestSystem::initial_state() const { return initial_state_for(Value::object()); }
+
+Value Chapter1QuestSystem::initial_state_for(const Value& state) const {
+  Lists lists;
+  return build_section(state, lists);
+}
+
+Value Chapter1QuestSystem::ensure_state_defaults(const Value& section, const Value& state) const {
+  Value copy = state.is_object() ? state : Value::object();
+  copy["quest_state"] = section.is_object() ? section : Value::object();
+  return ensure_state_defaults(copy);
+}
+
+Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
+  const Value& section = dict_ref(state, "quest_state");
+  const int64_t revision = get_int(section, "revision", 0);
+  Lists lists;
+  Value repaired = Value::array();
+  lists.completed = _migration->completed_on_load(state, revision, &repaired);
+  lists.accepted = _migration->accepted_on_load(section, revision, lists.completed);
+  for (const Value& v : id_list(get_value(section, "failed_side_ids"))) {
+    const Value* q = quest(v.get<std::string>());
+    if (q != nullptr && is_side(*q) && !completed_in(state, lists.completed, v.get<std::string>()))
+      lists.failed.push_back(v);
+  }
+  for (const Value& v : id_list(get_value(section, "seen_available_side_ids"))) {
+    const Value* q = quest(v.get<std::string>());
+    if (q != nullptr && is_side(*q)) lists.seen.push_back(v);
+  }
+  const std::string tracked = get_string(section, "tracked_side_id");
+  lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
+  lists.objective_states = _migration->normalise_objective_states(get_value(section, "objective_states"));
+  replay_log(state, lists.completed, lists.accepted, lists.objective_states);
+  lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
+  return build_section(state, lists);
+}
+
+Value Chapter1QuestSystem::build_snapshot(const Value& state) const { return ensure_state_defaults(state); }
+
+Value Chapter1QuestSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const auto answer = [](bool available, const std::string& title, const std::string& body) {
+    return Value{{"available", available}, {"blocked", !available}, {"title", title}, {"body", body}};
+  };
+  if (!can_handle(type)) return Value{{"available", false}, {"blocked", true}};
+  const Value section = ensure_state_defaults(state);
+  if (type == "quest.untrack_side")
+    return answer(!get_string(section, "tracked_side_id").empty(), T_UNTRACK, B_UNTRACK);
+  if (type == "quest.mark_available_seen") return answer(true, T_SEEN, B_SEEN);
+  const std::string id = get_string(command, "quest_id");
+  const Value* q = quest(id);
+  if (q == nullptr || !is_side(*q)) return answer(false, T_UNKNOWN, B_UNKNOWN);
+  const std::string body = get_string(*q, "description");
+  if (type == "quest.accept_side") {
+    const bool ok = holds(array_ref(section, "available_side_ids"), id);
+    return answer(ok, ok ? T_ACCEPT : T_ACCEPT_NO, body);
+  }
+  const bool ok = holds(array_ref(section, "active_side_ids"), id);
+  return answer(ok, ok ? T_TRACK : T_TRACK_NO, body);
+}
+
+Value Chapter1QuestSystem::settle(const Value& state, const Value& command, Value& rolls) const {
+  (void)rolls;  // quest commands take no rolls
+  const Value pv = preview(state, command);
+  if (!get_bool(pv, "available")) {
+    const std::string title = get_string(pv, "title");
+    return Value{{"effects", Value::object()},
+                 {"result",
+                  {{"success", false},
+                   {"blocked", true},
+                   {"title", title.empty() ? T_REFUSED : title},
+                   {"body", title.empty() ? B_REFUSED : get_string(pv, "body")},
+                   {"emphasis", Value::array({EMPHASIS_SIDE})}}}};
+  }
+  const Value section = ensure_state_defaults(state);
+  Lists lists;
+  lists.completed = get_array(section, "completed_ids");
+  lists.objective_states = get_dict(section, "objective_states");
+  lists.accepted = get_array(section, "accepted_side_ids");
+  lists.failed = get_array(section, "failed_side_ids");
+  lists.seen = get_array(section, "seen_available_side_ids");
+  lists.tracked = get_string(section, "tracked_side_id");
+  lists.migration_log = get_array(section, "migration_log");
+
+  const std::string type = get_string(command, "type");
+  const std::string id = get_string(command, "quest_id");
+  const Value* q = quest(id);
+  const std::string quest_title = q != nullptr ? get_string(*q, "title") : "";
+  std::string title, body;
+  if (type == "quest.accept_side") {
+    add_unique(lists.accepted, id);
+    add_unique(lists.seen, id);
+    if (lists.tracked.empty()) lists.tracked = id;
+    title = T_ACCEPTED;
+    body = fill(B_ACCEPTED, quest_title.empty() ? D_ACCEPTED : quest_title);
+  } else if (type == "quest.track_side") {
+    lists.tracked = id;
+    title = T_TRACKED;
+    body = fill(B_TRACKED, quest_title.empty() ? D_TRACKED : quest_title);
+  } else if (type == "quest.untrack_side") {
+    lists.tracked.clear();
+    title = T_UNTRACKED;
+    body = B_UNTRACKED;
+  } else {
+    for (const Value& v : array_ref(section, "available_side_ids")) add_unique(lists.seen, as_string(v));
+    title = T_MARKED;
+    body = B_MARKED;
+  }
+  const std::string emphasis = q != nullptr && !quest_title.empty() ? quest_title : EMPHASIS_SIDE;
+  return Value{{"effects", {{"quest_state", build_section(state, lists)}}},
+               {"result",
+                {{"success", true},
+                 {"blocked", false},
+                 {"title", title},
+                 {"body", body},
+                 {"emphasis", Value::array({emphasis})}}}};
+}
+
+// --- Evidence passes ---------------------------------------------------------------
+
+Value Chapter1QuestSystem::target_ids(const Value& state, const Value& section,
+                                      const Value& completed) const {
+  Value out = Value::array();
+  const auto consider = [&](const std::string& id) {
+    if (quest(id) != nullptr && !completed_in(state, completed, id)) add_unique(out, id);
+  };
+  consider(get_string(dict_ref(state, "mainline_flow"), "active_quest_id"));
+  for (const Value& v : array_ref(section, "active_side_ids")) consider(as_string(v));
+  if (out.empty()) consider(get_string(active_objective_for_state(state), "id"));
+  return out;
+}
+
+void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool prerequisites_required,
+                                     const Value& command, const Value& result, int64_t plot,
+                                     const Value& completed, Value& objective_states) const {
+  for (const Value& v : ids) {
+    const std::string id = as_string(v);
+    const Value* q = quest(id);
+    if (q == nullptr || completed_in(state, completed, id)) continue;
+    const bool allowed = prerequisites_required
+                             ? prerequisites_met(state, *q, completed)
+                             : active_when_holds(state, get_value(*q, "active_when"), completed);
+    if (!allowed) continue;
+    Value held = get_dict(objective_states, id);
+    if (_evaluator->record_evidence(state, *q, command, result, plot, held))
+      objective_states[id] = std::move(held);
+  }
+}
+
+void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed, const Value& accepted,
+                                     Value& objective_states) const {
+  const Value& log = array_ref(state, "action_log");
+  if (log.empty()) return;
+  Value targets = Value::array();
+  const std::string main_id = get_string(dict_ref(state, "mainline_flow"), "active_quest_id");
+  if (quest(main_id) != nullptr && !completed_in(state, completed, main_id)) targets.push_back(main_id);
+  for (const Value& v : accepted) {
+    const std::string id = as_string(v);
+    if (quest(id) != nullptr && !completed_in(state, completed, id)) add_unique(targets, id);
+  }
+  if (targets.empty()) return;
+  for (const Value& entry : log) {
+    const Value command = QuestObjectiveEvaluator::command_from_log_entry(state, entry);
+    if (command.is_null()) continue;
+    const Value result = {{"title", get_string(entry, "title")}};
+    const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(state, state, command);
+    record_for(state, targets, false, command, result, plot, completed, objective_states);
+  }
+}
+
+std::string Chapter1QuestSystem::complete_one(const Value& state, const Value& targets, Value& completed,
+                                              const Value& objective_states) const {
+  for (const Value& v : targets) {
+    const std::string id = as_string(v);
+    const Value* q = quest(id);
+    if (q == nullptr || completed_in(state, completed, id) || !prerequisites_met(state, *q, completed))
+      continue;
+    const Value held = _evaluator->rebuild_states(state, *q, false, dict_ref(objective_states, id));
+    if (!_evaluator->objectives_complete(state, *q, held)) continue;
+    completed.push_back(id);
+    return id;
+  }
+  return "";
+}
+
+Value Chapter1QuestSystem::observe_command(const Value& before, const Value& state, const Value& command,
+                                           const Value& result) const {
+  if (!get_bool(result, "success")) return Value::object();
+  const Value* stored = find(state, "quest_state");
+  const Value section =
+      stored != nullptr && stored->is_object() && !stored->empty() ? *stored : ensure_state_defaults(state);
+  Value completed = id_list(get_value(section, "completed_ids"));
+  Value states = get_dict(section, "objective_states");
+  replay_log(state, completed, get_array(section, "accepted_side_ids"), states);
+
+  const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(before, state, command);
+  Value targets = target_ids(state, section, completed);
+  record_for(state, targets, true, command, result, plot, completed, states);
+  // Deferred quests bank matching commands while their activation holds.
+  Value deferred = Value::array();
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    const std::string id = get_string(q, "id");
+    if (id.empty() || _index.at(id) != i || holds(targets, id) || completed_in(state, completed, id))
+      continue;
+    if (is_side(q) && !holds(array_ref(section, "accepted_side_ids"), id)) continue;
+    if (!active_when_holds(state, get_value(q, "active_when"), completed)) continue;
+    bool matches = false;
+    for (const Value& o : array_ref(q, "objectives")) {
+      matches = matches || (get_string(o, "type") == "command_success" &&
+                            QuestObjectiveEvaluator::command_matches(o, command));
+    }
+    if (matches) deferred.push_back(id);
+  }
+  record_for(state, deferred, false, command, result, plot, completed, states);
+
+  Value newly = Value::array();
+  const std::string first = complete_one(state, targets, completed, states);
+  if (!first.empty()) {
+    newly.push_back(first);
+    targets = target_ids(state, section, completed);
+    record_for(state, targets, true, command, result, plot, completed, states);
+    const std::string second = complete_one(state, targets, completed, states);
+    if (!second.empty()) newly.push_back(second);
+  }
+  const std::string notice = gate_notice(state, command, completed);
+  Value effects = update_effects(state, section, completed, states, newly);
+  if (!notice.empty()) effects["quest_gate_notice"] = notice;
+  return effects;
+}
+
+Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
+  const Value* stored = find(state, "quest_state");
+  const Value section =
+      stored != nullptr && stored->is_object() && !stored->empty() ? *stored : ensure_state_defaults(state);
+  Value completed = id_list(get_value(section, "completed_ids"));
+  Value states = get_dict(section, "objective_states");
+  replay_log(state, completed, get_array(section, "accepted_side_ids"), states);
+  const Value targets = target_ids(state, section, completed);
+  const std::string done = complete_one(state, targets, completed, states);
+  if (done.empty()) return Value::object();
+  return update_effects(state, section, completed, states, Value::array({done}));
+}
+
+// --- Update effects and rewards ----------------------------------------------------
+
+Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previous, const Value& completed,
+                                          const Value& objective_states, const Value& newly) const {
+  Lists lists;
+  lists.completed = completed;
+  lists.objective_states = objective_states;
+  lists.accepted = id_list(get_value(previous, "accepted_side_ids"));
+  lists.failed = id_list(get_value(previous, "failed_side_ids"));
+  lists.seen = id_list(get_value(previous, "seen_available_side_ids"));
+  lists.tracked = get_string(previous, "tracked_side_id");
+  lists.migration_log = get_array(previous, "migration_log");
+  // A completed side quest leaves the accepted list.
+  Value accepted = Value::array();
+  for (const Value& v : lists.accepted) {
+    if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
+  }
+  lists.accepted = std::move(accepted);
+  const Value section = build_section(state, lists);
+  Value effects = Value::object();
+  if (newly.empty()) {
+    if (canonical_json(section) != canonical_json(previous)) effects["quest_state"] = section;
+    return effects;
+  }
+  Value flags = Value::array(), unlocks = Value::array(), progress = Value::array();
+  Value npc = Value::object(), resource = Value::object(), currency = Value::object(),
+        inventory = Value::object();
+  Value ensure_min = Value::object(), delta = Value::object();
+  Value merged = {{"farm_change", Value::object()},
+                  {"storage_change", Value::object()},
+                  {"manor_change", Value::object()},
+                  {"chapter1_longform_change", Value::object()}};
+  for (const Value& v : newly) {
+    const Value& q = *quest(as_string(v));
+    const std::string id = get_string(q, "id");
+    add_unique(flags, COMPLETED_FLAG_PREFIX + id);
+    for (const Value& f : array_ref(q, "completion_flags")) add_unique(flags, as_string(f));
+    for (const Value& u : array_ref(q, "unlocks")) add_unique(unlocks, as_string(u));
+    progress.push_back(Value{{"id", id},
+                             {"title", get_string(q, "title")},
+                             {"scope", get_string(q, "scope", "home")},
+                             {"description", get_string(q, "description")}});
+    sum_into(npc, dict_ref(q, "npc_change"));
+    sum_into(resource, dict_ref(q, "resource_change"));
+    sum_into(currency, dict_ref(q, "currency_change"));
+    sum_into(inventory, dict_ref(q, "inventory_change"));
+    const Value& mins = dict_ref(q, "inventory_ensure_min");
+    for (auto it = mins.begin(); it != mins.end(); ++it) {
+      if (!is_whole(it.value())) continue;
+      ensure_min[it.key()] = std::max(get_int(ensure_min, it.key(), as_int(it.value())), as_int(it.value()));
+    }
+    for (auto it = merged.begin(); it != merged.end(); ++it) merge_into(it.value(), dict_ref(q, it.key()));
+    const Value& d = dict_ref(q, "chapter1_longform_delta");
+    for (auto it = d.begin(); it != d.end(); ++it) {
+      if (!it.value().is_object()) continue;
+      Value& into = ensure_dict(delta, it.key());
+      sum_into(into, it.value());
+    }
+  }
+  effects["quest_state"] = section;
+  effects["set_flag"] = flags;
+  effects["unlock"] = unlocks;
+  effects["quest_progress"] = progress;
+  const auto put = [&effects](const char* key, const Value& v) {
+    if (!v.empty()) effects[key] = v;
+  };
+  put("npc_change", npc);
+  put("resource_change", resource);
+  put("currency_change", currency);
+  put("inventory_change", inventory);
+  put("inventory_ensure_min", ensure_min);
+  for (auto it = merged.begin(); it != merged.end(); ++it) put(it.key().c_str(), it.value());
+  put("chapter1_longform_delta", delta);
+  return effects;
+}
+
+std::string Chapter1QuestSystem::gate_notice(const Value& state, const Value& command,
+                                             const Value& completed) const {
+  const std::string id = get_string(dict_ref(state, "mainline_flow"), "active_quest_id");
+  const Value* q = quest(id);
+  if (q == nullptr || completed_in(state, completed, id)) return "";
+  const Value& aw = dict_ref(*q, "active_when");
+  if (aw.empty() || active_when_holds(state, aw, completed)) return "";
+  std::string title = get_string(*q, "title");
+  if (title.empty()) title = id;
+  const std::string reason = gate_reason(state, aw, completed);
+  const Value& objectives = array_ref(*q, "objectives");
+  const Value no_states = Value::object();
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const Value& o = objectives[i];
+    if (!o.is_object() || has(o, "after_objective")) continue;
+    if (get_string(o, "type") == "command_success") {
+      if (QuestObjectiveEvaluator::command_matches(o, command) &&
+          QuestObjectiveEvaluator::state_match_holds(state, get_value(o, "state_match")))
+        return fill2(GATE_COMMAND, title, reason);
+      continue;
+    }
+    Value probe = o;
+    probe["id"] = QuestObjectiveEvaluator::objective_id(o, i);
+    if (_evaluator->is_met(state, *q, probe, &no_states)) return fill2(GATE_STATE, title, reason);
+  }
+  return "";
+}
+
+Value Chapter1QuestSystem::reward_preview(const Value& q) {
+  if (const Value* c = find(q, "rewards_preview"); c != nullptr && c->is_array() && !c->empty()) return *c;
+  Value out = Value::array();
+  const auto add = [&out](const std::string& text) {
+    if (out.size() < 3) out.push_back(text);
+  };
+  const std::pair<const char*, const Value*> tables[] = {{"resource_change", &REWARD_RESOURCE_NAMES()},
+                                                         {"currency_change", &REWARD_CURRENCY_NAMES()},
+                                                         {"inventory_change", &REWARD_INVENTORY_NAMES()}};
+  for (const auto& [key, names] : tables) {
+    const Value& rec = dict_ref(q, key);
+    for (auto it = rec.begin(); it != rec.end(); ++it) {
+      if (!is_whole(it.value()) || as_int(it.value()) <= 0 || !has(*names, it.key())) continue;
+      add(get_string(*names, it.key()) + " +" + std::to_string(as_int(it.value())));
+    }
+  }
+  const Value& npc = dict_ref(q, "npc_change");
+  if (get_float(npc, "village_attitude", 0.0) > 0) add("村望 +" + number_text(npc["village_attitude"]));
+  for (auto it = npc.begin(); it != npc.end(); ++it) {
+    if (it.key() == "village_attitude" || as_float(it.value()) <= 0) continue;
+    add(it.key() + "认可 +" + number_text(it.value()));
+  }
+  for (const Value& u : array_ref(q, "unlocks")) {
+    const std::string id = as_string(u);
+    if (has(REWARD_UNLOCK_NAMES(), id)) add("解锁" + get_string(REWARD_UNLOCK_NAMES(), id));
+  }
+  return out;
+}
+
+// --- Queries ---------------------------------------------------------------------------
+
+bool Chapter1QuestSystem::is_completed(const Value& state, const std::string& quest_id) const {
+  return completed_in(state, array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest_id);
+}
+
+Value Chapter1QuestSystem::quest_activation_gate(const Value& state, const std::string& quest_id) const {
+  const Value* q = quest(quest_id);
+  const Value ok = {{"met", true}, {"reason", ""}};
+  if (q == nullptr) return ok;
+  const Value& aw = dict_ref(*q, "active_when");
+  const Value& completed = array_ref(dict_ref(state, "quest_state"), "completed_ids");
+  if (aw.empty() || active_when_holds(state, aw, completed)) return ok;
+  return Value{{"met", false}, {"reason", gate_reason(state, aw, completed)}};
+}
+
+Value Chapter1QuestSystem::quest_brief_by_id(const Value& state, const std::string& quest_id) const {
+  const Value* q = quest(quest_id);
+  if (q == nullptr) return Value::object();
+  // Stored command evidence still counts; nothing else is passed in.
+  const Value& stored = dict_ref(dict_ref(dict_ref(state, "quest_state"), "objective_states"), quest_id);
+  const Value states = _evaluator->rebuild_states(
+      state, *q, false, _migration->normalise_objective_states(Value{{quest_id, stored}})[quest_id]);
+  return quest_entry(state, *q, states);
+}
+
+Value Chapter1QuestSystem::active_objective_for_state(const Value& state) const {
+  const Value section = ensure_state_defaults(state);
+  for (const char* key : {"active_main", "active_home", "active_village", "tracked_side"}) {
+    const Value& e = dict_ref(section, key);
+    if (!e.empty()) return e;
+  }
+  return Value::object();
+}
+
+Value Chapter1QuestSystem::recommended_action_for_state(const Value& state) const {
+  return get_dict(active_objective_for_state(state), "cta");
+}
+
+Value Chapter1QuestSystem::objective_action_ids_for_state(const Value& state) const {
+  const std::string id = get_string(recommended_action_for_state(state), "action_id");
+  return id.empty() ? Value::array() : Value::array({id});
+}
+
+Value Chapter1QuestSystem::flags_for_completed(const Value& completed_ids) const {
+  Value out = Value::array();
+  for (const Value& q : _quests) {
+    const std::string id = get_string(q, "id");
+    if (id.empty() || !holds(completed_ids, id)) continue;
+    add_unique(out, COMPLETED_FLAG_PREFIX + id);
+    for (const Value& f : array_ref(q, "completion_flags")) add_unique(out, as_string(f));
+  }
+  return out;
+}
+
+Value Chapter1QuestSystem::unlocks_for_completed(const Value& completed_ids) const {
+  Value out = Value::array();
+  for (const Value& q : _quests) {
+    const std::string id = get_string(q, "id");
+    if (id.empty() || !holds(completed_ids, id)) continue;
+    for (const Value& u : array_ref(q, "unlocks")) add_unique(out, as_string(u));
+  }
+  return out;
+}
+
+}  // namespace tv

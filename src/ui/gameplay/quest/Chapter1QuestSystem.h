@@ -1,0 +1,96 @@
+#pragma once
+// The quest module of chapter 1: owns the section `quest_state`, settles the
+// four quest.* commands, watches every other successful command for quest
+// evidence, completes quests and pays their rewards as effects.
+//
+// Invariants: configuration is fixed after construction; every operation is a
+// pure function of its arguments; the section is rebuilt whole each time, so a
+// completed id never leaves `completed_ids` and rewards go out only in the pass
+// that adds the id.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
+#include "ui/gameplay/quest/QuestStateMigration.h"
+
+namespace tv {
+
+class Chapter1QuestSystem : public GameModule, public CommandObserver, public StateReconciler {
+ public:
+  static constexpr int64_t STATE_REVISION = QuestStateMigration::STATE_REVISION;
+
+  /// `quest_data` {revision, quests}; `tech_tree_data` {nodes: [...]} (cooking nodes appended).
+  Chapter1QuestSystem(const Value& quest_data, const Value& tech_tree_data);
+
+  /// Schema messages for the quest table, in order of discovery.
+  static std::vector<std::string> validate_config(const Value& quest_data);
+  /// Keeps the story node order (no quest rule reads it).
+  void set_story_node_order(const Value& order);
+
+  // --- Module protocol ---------------------------------------------------------
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override;
+  /// The section built from `state` with no completed quests and no objective states.
+  Value initial_state_for(const Value& state) const;
+  /// The hub's form: `section` stands in for the state's quest_state.
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  /// The repaired, rebuilt section of the whole state.
+  Value ensure_state_defaults(const Value& state) const;
+  Value build_snapshot(const Value& state) const override;
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  Value observe_command(const Value& before, const Value& state, const Value& command,
+                        const Value& result) const override;
+  Value reconcile_state(const Value& state) const override;
+
+  // --- Queries -----------------------------------------------------------------
+  bool is_completed(const Value& state, const std::string& quest_id) const;
+  /// {met, reason}.
+  Value quest_activation_gate(const Value& state, const std::string& quest_id) const;
+  Value quest_brief_by_id(const Value& state, const std::string& quest_id) const;
+  Value active_objective_for_state(const Value& state) const;
+  Value recommended_action_for_state(const Value& state) const;
+  Value objective_action_ids_for_state(const Value& state) const;
+  Value flags_for_completed(const Value& completed_ids) const;
+  Value unlocks_for_completed(const Value& completed_ids) const;
+  /// The reward preview texts of a quest (at most three unless configured).
+  static Value reward_preview(const Value& quest);
+
+  const std::vector<std::string>& fireseed_calibration_node_ids() const { return _fireseed_ids; }
+
+ private:
+  struct Lists;
+  const Value* quest(const std::string& id) const;
+  bool completed_in(const Value& state, const Value& completed, const std::string& id) const;
+  bool active_when_holds(const Value& state, const Value& active_when, const Value& completed) const;
+  bool prerequisites_met(const Value& state, const Value& q, const Value& completed) const;
+  std::string gate_reason(const Value& state, const Value& active_when, const Value& completed) const;
+
+  Value build_section(const Value& state, const Lists& lists) const;
+  Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
+
+  Value target_ids(const Value& state, const Value& section, const Value& completed) const;
+  void record_for(const Value& state, const Value& ids, bool prerequisites_required, const Value& command,
+                  const Value& result, int64_t plot, const Value& completed, Value& objective_states) const;
+  void replay_log(const Value& state, const Value& completed, const Value& accepted,
+                  Value& objective_states) const;
+  std::string complete_one(const Value& state, const Value& targets, Value& completed,
+                           const Value& objective_states) const;
+  Value update_effects(const Value& state, const Value& previous, const Value& completed,
+                       const Value& objective_states, const Value& newly_completed) const;
+  std::string gate_notice(const Value& state, const Value& command, const Value& completed) const;
+
+  Value _quests = Value::array();
+  std::map<std::string, size_t> _index;
+  std::vector<std::string> _fireseed_ids;
+  Value _story_node_order = Value::array();
+  std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
+  std::unique_ptr<QuestStateMigration> _migration;
+};
+
+}  // namespace tv

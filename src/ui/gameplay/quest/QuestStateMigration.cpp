@@ -1,0 +1,225 @@
+#include "ui/gameplay/quest/QuestStateMigration.h"
+
+#include <algorithm>
+
+#include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
+
+namespace tv {
+
+namespace {
+
+constexpr const char* MIGRATION_REASON = "irreversible_gameplay_evidence_recovery";
+
+bool holds(const Value& list, const std::string& id) {
+  if (!list.is_array()) return false;
+  return std::any_of(list.begin(), list.end(),
+                     [&id](const Value& v) { return v.is_string() && v.get<std::string>() == id; });
+}
+
+bool flag(const Value& state, const std::string& name) {
+  return get_bool(dict_ref(state, "story_flags"), name);
+}
+
+bool is_side(const Value& quest) { return get_string(quest, "type", "main") == "side"; }
+
+}  // namespace
+
+QuestStateMigration::QuestStateMigration(const Value& quests, const QuestObjectiveEvaluator& evaluator)
+    : _quests(quests), _evaluator(evaluator) {}
+
+std::vector<std::string> QuestStateMigration::legacy_targets(const std::string& id) {
+  if (id == "first_public_build") return {id, "build_worker_shed", "build_first_wall"};
+  if (id == "first_sale") return {id, "sell_first_harvest"};
+  if (id == "first_order") return {id, "complete_first_order"};
+  return {id};
+}
+
+std::vector<std::string> QuestStateMigration::legacy_sources(const std::string& id) {
+  if (id == "first_public_build") return {"build_first_wall"};
+  if (id == "sell_first_harvest") return {"first_sale"};
+  if (id == "complete_first_order") return {"first_order"};
+  return {};
+}
+
+void QuestStateMigration::add_unique(Value& list, const std::string& id) {
+  if (!id.empty() && !holds(list, id)) list.push_back(id);
+}
+
+const Value* QuestStateMigration::quest_by_id(const std::string& id) const {
+  const Value* found = nullptr;
+  for (const Value& q : _quests) {
+    if (q.is_object() && !id.empty() && get_string(q, "id") == id) found = &q;  // a later duplicate wins
+  }
+  return found;
+}
+
+Value QuestStateMigration::completed_on_load(const Value& state, int64_t revision, Value* repaired) const {
+  const Value& section = dict_ref(state, "quest_state");
+  Value completed = Value::array();
+  for (const Value& v : array_ref(section, "completed_ids")) {
+    if (!v.is_string()) continue;
+    for (const auto& id : legacy_targets(v.get<std::string>())) add_unique(completed, id);
+  }
+  Value added = Value::array();
+  if (revision < STATE_REVISION) {
+    for (const Value& v : infer_completed(state)) {
+      for (const auto& id : legacy_targets(as_string(v))) {
+        if (!holds(completed, id)) {
+          completed.push_back(id);
+          added.push_back(id);
+        }
+      }
+    }
+  }
+  close_prerequisites(completed);
+  if (repaired != nullptr) *repaired = std::move(added);
+  return completed;
+}
+
+void QuestStateMigration::close_prerequisites(Value& completed) const {
+  bool grew = true;
+  while (grew) {
+    grew = false;
+    const Value snapshot = completed;
+    for (const Value& v : snapshot) {
+      const Value* quest = quest_by_id(as_string(v));
+      if (quest == nullptr || is_side(*quest)) continue;
+      for (const Value& r : array_ref(*quest, "requires")) {
+        const std::string rid = as_string(r);
+        if (quest_by_id(rid) != nullptr && !holds(completed, rid)) {
+          completed.push_back(rid);
+          grew = true;
+        }
+      }
+    }
+  }
+}
+
+Value QuestStateMigration::infer_completed(const Value& state) const {
+  Value out = Value::array();
+  const Value no_states = Value::object();
+  for (const Value& q : _quests) {
+    const std::string id = get_string(q, "id");
+    if (!q.is_object() || id.empty()) continue;
+    bool done = flag(state, "quest_completed_" + id);
+    for (const Value& f : array_ref(q, "completion_flags")) done = done || flag(state, as_string(f));
+    if (!done && get_bool(q, "infer_from_state")) {
+      int checked = 0;
+      bool all = true;
+      const Value& objectives = array_ref(q, "objectives");
+      for (size_t i = 0; i < objectives.size(); ++i) {
+        const Value& o = objectives[i];
+        if (!o.is_object() || get_string(o, "type") == "command_success") continue;
+        ++checked;
+        Value probe = o;
+        probe["id"] = QuestObjectiveEvaluator::objective_id(o, i);
+        all = all && _evaluator.is_met(state, q, probe, &no_states);
+      }
+      done = checked > 0 && all;
+    }
+    if (done) add_unique(out, id);
+  }
+  const Value& inv = dict_ref(state, "inventory");
+  if (flag(state, "quest_completed_first_public_build") || flag(state, "cement_wall_started")) {
+    add_unique(out, "build_worker_shed");
+    add_unique(out, "build_first_wall");
+  }
+  if (flag(state, "first_public_build_completed")) add_unique(out, "build_worker_shed");
+  if (flag(state, "quest_completed_first_sale") || flag(state, "first_trade_sale"))
+    add_unique(out, "sell_first_harvest");
+  if (flag(state, "quest_completed_first_order") || flag(state, "first_order_done"))
+    add_unique(out, "complete_first_order");
+  const bool served = flag(state, "first_meal_served_by_storage");
+  const bool processed = get_float(inv, "processed_wild_roots", 0.0) > 0.0;
+  if (get_float(inv, "wild_roots", 0.0) > 0.0 || processed || served) add_unique(out, "find_roots");
+  if (processed || served) add_unique(out, "process_roots");
+  if (served) add_unique(out, "first_meal");
+  close_prerequisites(out);
+  return out;
+}
+
+Value QuestStateMigration::migrate_entry(const Value& entry) {
+  if (!entry.is_object()) return nullptr;
+  const bool done = has(entry, "completed") ? get_bool(entry, "completed") : get_bool(entry, "met");
+  if (!done) return nullptr;
+  Value out = entry;
+  out["completed"] = true;
+  out["met"] = true;
+  return out;
+}
+
+Value QuestStateMigration::normalise_objective_states(const Value& stored) const {
+  Value out = Value::object();
+  if (!stored.is_object()) return out;
+  for (auto it = stored.begin(); it != stored.end(); ++it) {
+    const std::string& key = it.key();
+    const size_t dot = key.find('.');
+    if (dot != std::string::npos) {
+      if (key.find('.', dot + 1) != std::string::npos) continue;
+      const std::string qid = key.substr(0, dot);
+      const std::string pos_text = key.substr(dot + 1);
+      int64_t pos = 0;
+      if (!pos_text.empty() &&
+          std::all_of(pos_text.begin(), pos_text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        pos = pos_text.size() > 9 ? -1 : std::stoll(pos_text);
+      const Value* quest = quest_by_id(qid);
+      if (quest == nullptr) continue;
+      const Value& objectives = array_ref(*quest, "objectives");
+      if (pos < 0 || pos >= static_cast<int64_t>(objectives.size()) || !objectives[pos].is_object()) continue;
+      Value& rec = ensure_dict(out, qid);
+      const Value migrated = migrate_entry(it.value());
+      if (!migrated.is_null()) rec[QuestObjectiveEvaluator::objective_id(objectives[pos], pos)] = migrated;
+      continue;
+    }
+    if (quest_by_id(key) == nullptr || !it.value().is_object()) continue;
+    Value rec = Value::object();
+    for (auto inner = it.value().begin(); inner != it.value().end(); ++inner) {
+      const Value& e = inner.value();
+      if (!e.is_object() || (!has(e, "completed") && !has(e, "met"))) continue;
+      const Value migrated = migrate_entry(e);
+      if (!migrated.is_null()) rec[inner.key()] = migrated;
+    }
+    if (!rec.empty()) {
+      Value& target = ensure_dict(out, key);
+      for (auto r = rec.begin(); r != rec.end(); ++r) target[r.key()] = r.value();
+    }
+  }
+  return out;
+}
+
+Value QuestStateMigration::accepted_on_load(const Value& section, int64_t revision,
+                                            const Value& completed) const {
+  Value out = Value::array();
+  for (const Value& v : array_ref(section, "accepted_side_ids")) {
+    const std::string id = as_string(v);
+    const Value* q = quest_by_id(id);
+    if (q != nullptr && is_side(*q) && !holds(completed, id)) add_unique(out, id);
+  }
+  if (revision >= STATE_REVISION) return out;
+  const Value& stored = dict_ref(section, "objective_states");
+  for (const Value& q : _quests) {
+    const std::string id = get_string(q, "id");
+    if (!q.is_object() || id.empty() || !is_side(q) || holds(completed, id)) continue;
+    bool progress = false;
+    for (const Value& e : dict_ref(stored, id)) {
+      if (!e.is_object()) continue;
+      const bool c = has(e, "completed") ? get_bool(e, "completed") : get_bool(e, "met");
+      progress = progress || c;
+    }
+    if (progress) add_unique(out, id);
+  }
+  return out;
+}
+
+Value QuestStateMigration::migration_log(const Value& section, int64_t revision, const Value& repaired) {
+  Value log = get_array(section, "migration_log");
+  if (revision > 0 && revision < STATE_REVISION && repaired.is_array() && !repaired.empty()) {
+    log.push_back(Value{{"from_revision", revision},
+                        {"to_revision", STATE_REVISION},
+                        {"repaired_quest_ids", repaired},
+                        {"reason", MIGRATION_REASON}});
+  }
+  return log;
+}
+
+}  // namespace tv

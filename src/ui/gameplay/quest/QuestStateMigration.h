@@ -1,0 +1,53 @@
+#pragma once
+// Reading a quest_state written before revision 4 back: legacy ids, completions
+// inferred from flags and state, prerequisite closure, objective-state
+// migration, recovered accepted side quests and the migration log.
+//
+// Invariants: pure; the legacy mapping, the closure and normalising run on
+// every rebuild, the one-time steps only while the stored revision is below 4.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class QuestObjectiveEvaluator;
+
+class QuestStateMigration {
+ public:
+  static constexpr int64_t STATE_REVISION = 4;
+
+  /// `quests`: the quest list in file order; both must outlive this object.
+  QuestStateMigration(const Value& quests, const QuestObjectiveEvaluator& evaluator);
+
+  /// The ids a stored completed id counts for (itself first, then legacy targets).
+  static std::vector<std::string> legacy_targets(const std::string& id);
+  /// The stored ids that make `id` count as completed besides itself.
+  static std::vector<std::string> legacy_sources(const std::string& id);
+
+  /// The completed list on load; `repaired` receives the ids inference added.
+  Value completed_on_load(const Value& state, int64_t revision, Value* repaired) const;
+  /// Adds `requires` of completed main quests until nothing changes.
+  void close_prerequisites(Value& completed) const;
+  /// Completions inferred from an old state (flags, inventory, state objectives).
+  Value infer_completed(const Value& state) const;
+  /// Stored objective states migrated and normalised (only completed entries kept).
+  Value normalise_objective_states(const Value& stored) const;
+  /// Accepted side quests on load.
+  Value accepted_on_load(const Value& section, int64_t revision, const Value& completed) const;
+  /// The stored log, with a record appended when 0 < revision < 4 and ids were repaired.
+  static Value migration_log(const Value& section, int64_t revision, const Value& repaired);
+
+ private:
+  const Value* quest_by_id(const std::string& id) const;
+  static Value migrate_entry(const Value& entry);
+  static void add_unique(Value& list, const std::string& id);
+
+  const Value& _quests;
+  const QuestObjectiveEvaluator& _evaluator;
+};
+
+}  // namespace tv

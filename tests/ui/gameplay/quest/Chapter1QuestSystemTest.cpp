@@ -1,0 +1,316 @@
+// The quest module through a small hub stand-in: settle/observe/reconcile
+// effects are applied the way the hub applies them (flags, quest_state,
+// rewards), so rewards paid twice or lost show up in the state.
+
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tv {
+namespace {
+
+Value J(const char* text) { return *parse_json(text); }
+
+const char* QUESTS = R"({"revision":4,"quests":[
+  {"id":"plant","title":"种薯","description":"种下第一垄薯。","objectives":[
+     {"id":"till","type":"command_success","command_type":"farm.apply_tool","match":{"tool_id":"till"}},
+     {"id":"sow","type":"command_success","command_type":"farm.plant_crop","after_objective":"till"},
+     {"id":"grown","type":"farm_plot_state","match":{"crop_id":"yam"},"match_command_plot":true,"after_objective":"sow"}],
+   "completion_flags":["field_ready"],"unlocks":["farm"],"resource_change":{"qingyi_relation":2},
+   "cta":{"action_id":"farm_go"},"cta_by_objective":{"sow":{"action_id":"farm_sow"}}},
+  {"id":"wall","title":"垒墙","requires":["plant"],"scope":"village","active_when":{"min_day":3},
+   "objectives":[{"type":"command_success","command_type":"manor.upgrade"}],"resource_change":{"qingyi_relation":3}},
+  {"id":"eggs","type":"side","title":"鸡蛋","description":"攒两枚鸡蛋。",
+   "objectives":[{"type":"inventory_at_least","item_id":"egg","amount":2}],
+   "currency_change":{"silver_wen":100},"inventory_ensure_min":{"salt":2}},
+  {"id":"herbs","type":"side","title":"采药","description":"上山采药。","expires_day":5,
+   "objectives":[{"type":"story_flag","flag":"herbs"}]},
+  {"id":"hidden","type":"side","title":"后话","requires":["wall"],"objectives":[]}
+]})";
+
+// Applies effects the way the hub does for the keys this module sends.
+void apply_effects(Value& state, const Value& effects) {
+  for (const Value& f : array_ref(effects, "set_flag"))
+    ensure_dict(state, "story_flags")[as_string(f)] = true;
+  if (const Value* s = find(effects, "quest_state")) state["quest_state"] = *s;
+  for (const char* key : {"resource_change", "currency_change"}) {
+    const Value& rec = dict_ref(effects, key);
+    for (auto it = rec.begin(); it != rec.end(); ++it)
+      state[it.key()] = add_numbers(get_value(state, it.key(), 0), it.value());
+  }
+  const Value& mins = dict_ref(effects, "inventory_ensure_min");
+  for (auto it = mins.begin(); it != mins.end(); ++it) {
+    Value& inv = ensure_dict(state, "inventory");
+    inv[it.key()] = std::max(get_int(inv, it.key()), as_int(it.value()));
+  }
+  for (const Value& u : array_ref(effects, "unlock")) ensure_array(state, "unlocks").push_back(u);
+}
+
+class QuestFixture : public ::testing::Test {
+ protected:
+  QuestFixture() : quests(J(QUESTS), J(R"({"nodes":[]})")) {
+    state = J(
+        R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"plant","active_beat_id":"b1"},
+                  "farm":{"selected_plot_id":3,"plots":[{"id":3,"crop_id":""}]},"inventory":{}})");
+    state["quest_state"] = quests.ensure_state_defaults(state);
+  }
+  Value dispatch(const Value& command) {
+    Value rolls = Value::array();
+    const Value out = quests.settle(state, command, rolls);
+    apply_effects(state, get_dict(out, "effects"));
+    return get_dict(out, "result");
+  }
+  // A successful command of another module: its state change, then the observers.
+  Value observe(const Value& command, const std::function<void(Value&)>& change = nullptr) {
+    const Value before = state;
+    if (change) change(state);
+    const Value followup =
+        quests.observe_command(before, state, command, J(R"({"success":true,"title":"好"})"));
+    apply_effects(state, followup);
+    return followup;
+  }
+  const Value& qs() { return state["quest_state"]; }
+
+  Chapter1QuestSystem quests;
+  Value state;
+};
+
+TEST_F(QuestFixture, MainQuestCompletesByCommandEvidenceAndPaysOnce) {
+  EXPECT_EQ(get_string(qs(), "active_main_id"), "plant");
+  EXPECT_EQ(get_string(qs()["active_main"], "progress_text"), "0/3");
+  EXPECT_EQ(get_string(qs()["active_main"]["cta"], "action_id"), "farm_go");
+  // Sowing before tilling does not count.
+  observe(J(R"({"type":"farm.plant_crop"})"));
+  EXPECT_FALSE(get_bool(qs()["objective_states"]["plant"]["sow"], "completed"));
+  observe(J(R"({"type":"farm.apply_tool","tool_id":"till"})"));
+  EXPECT_TRUE(get_bool(qs()["objective_states"]["plant"]["till"], "completed"));
+  EXPECT_EQ(get_string(qs()["active_main"]["cta"], "action_id"), "farm_sow");
+  // Planting on the selected plot: evidence, plot objective and completion in one pass.
+  const Value followup = observe(J(R"({"type":"farm.plant_crop","crop_id":"yam"})"),
+                                 [](Value& s) { s["farm"]["plots"][0]["crop_id"] = "yam"; });
+  EXPECT_EQ(get_int(qs()["objective_states"]["plant"]["sow"]["evidence"], "affected_plot_id"), 3);
+  ASSERT_EQ(array_ref(followup, "quest_progress").size(), 1u);
+  EXPECT_EQ(get_string(followup["quest_progress"][0], "title"), "种薯");
+  EXPECT_EQ(followup["set_flag"], J(R"(["quest_completed_plant","field_ready"])"));
+  EXPECT_EQ(followup["unlock"], J(R"(["farm"])"));
+  EXPECT_EQ(get_int(state, "qingyi_relation"), 2);
+  EXPECT_TRUE(quests.is_completed(state, "plant"));
+  // Paid once: reconcile and a further command leave rewards alone.
+  EXPECT_TRUE(quests.reconcile_state(state).empty());
+  observe(J(R"({"type":"farm.apply_tool","tool_id":"till"})"));
+  apply_effects(state, quests.reconcile_state(state));
+  EXPECT_EQ(get_int(state, "qingyi_relation"), 2);
+  // The rebuilt section keeps the quest completed with every objective done.
+  const Value again = quests.ensure_state_defaults(state);
+  EXPECT_EQ(again["completed_ids"], J(R"(["plant"])"));
+  EXPECT_TRUE(get_bool(again["objective_states"]["plant"]["grown"], "completed"));
+}
+
+TEST_F(QuestFixture, GatedQuestBanksNothingBeforeItOpensAndSaysSo) {
+  observe(J(R"({"type":"farm.apply_tool","tool_id":"till"})"));
+  observe(J(R"({"type":"farm.plant_crop"})"), [](Value& s) { s["farm"]["plots"][0]["crop_id"] = "yam"; });
+  ASSERT_TRUE(quests.is_completed(state, "plant"));
+  state["mainline_flow"]["active_quest_id"] = "wall";
+  EXPECT_EQ(quests.quest_activation_gate(state, "wall"), J(R"({"met":false,"reason":"第 3 日开启"})"));
+  const Value early = observe(J(R"({"type":"manor.upgrade"})"));
+  EXPECT_EQ(get_string(early, "quest_gate_notice"),
+            "「垒墙」第 3 日开启——这一步今日先不算数，任务开启后再做一次才能计入。");
+  state["calendar_clock"]["absolute_day"] = 3;
+  EXPECT_TRUE(quests.reconcile_state(state).empty());  // the early command was not banked
+  const Value done = observe(J(R"({"type":"manor.upgrade"})"));
+  EXPECT_EQ(get_int(state, "qingyi_relation"), 5);
+  EXPECT_EQ(get_string(done["quest_progress"][0], "scope"), "village");
+}
+
+TEST_F(QuestFixture, SideQuestAcceptTrackAndCompleteByReconcile) {
+  EXPECT_EQ(qs()["available_side_ids"], J(R"(["eggs","herbs"])"));
+  EXPECT_EQ(qs()["new_available_side_ids"], J(R"(["eggs","herbs"])"));
+  Value r = dispatch(J(R"({"type":"quest.accept_side","quest_id":"eggs"})"));
+  EXPECT_TRUE(get_bool(r, "success"));
+  EXPECT_EQ(get_string(r, "body"), "鸡蛋已经写进当前纪事，下一步会直指真实经营页面。");
+  EXPECT_EQ(r["emphasis"], J(R"(["鸡蛋"])"));
+  EXPECT_EQ(get_string(qs(), "tracked_side_id"), "eggs");
+  dispatch(J(R"({"type":"quest.accept_side","quest_id":"herbs"})"));
+  EXPECT_EQ(get_string(qs(), "tracked_side_id"), "eggs");  // the first stays tracked
+  r = dispatch(J(R"({"type":"quest.track_side","quest_id":"herbs"})"));
+  EXPECT_EQ(get_string(r, "body"), "采药会与主线同时显示在首页。");
+  EXPECT_EQ(get_string(qs()["tracked_side"], "id"), "herbs");
+  r = dispatch(J(R"({"type":"quest.untrack_side"})"));
+  EXPECT_EQ(get_string(r, "title"), "已取消追踪");
+  EXPECT_EQ(get_string(qs(), "tracked_side_id"), "");
+  EXPECT_EQ(qs()["accepted_side_ids"], J(R"(["eggs","herbs"])"));
+
+  state["inventory"]["egg"] = 2;
+  const Value done = quests.reconcile_state(state);
+  apply_effects(state, done);
+  EXPECT_EQ(get_int(state, "silver_wen"), 100);
+  EXPECT_EQ(get_int(state["inventory"], "salt"), 2);
+  EXPECT_EQ(qs()["accepted_side_ids"], J(R"(["herbs"])"));
+  state["inventory"]["egg"] = 0;
+  EXPECT_TRUE(quests.reconcile_state(state).empty());
+  EXPECT_EQ(get_int(state, "silver_wen"), 100);
+}
+
+TEST_F(QuestFixture, RefusedCommands) {
+  struct Row {
+    const char* name;
+    const char* command;
+    const char* title;
+    const char* body;
+  };
+  const Row rows[] = {
+      {"untrack with nothing tracked", R"({"type":"quest.untrack_side"})", "暂不追踪",
+       "支线仍会保留在纪事中。"},
+      {"track before accepting", R"({"type":"quest.track_side","quest_id":"eggs"})", "支线尚未接取",
+       "攒两枚鸡蛋。"},
+      {"accept unknown", R"({"type":"quest.accept_side","quest_id":"nope"})", "支线无从查起",
+       "这条支线没有写进当前纪事。"},
+      {"accept a main quest", R"({"type":"quest.accept_side","quest_id":"plant"})", "支线无从查起",
+       "这条支线没有写进当前纪事。"},
+      {"accept hidden", R"({"type":"quest.accept_side","quest_id":"hidden"})", "暂不能接取", ""},
+      {"other type", R"({"type":"quest.nothing"})", "暂不能处理", "这条纪事眼下还不能处理。"},
+  };
+  for (const auto& row : rows) {
+    const Value before = state;
+    Value rolls = Value::array();
+    const Value out = quests.settle(state, J(row.command), rolls);
+    EXPECT_TRUE(out["effects"].empty()) << row.name;
+    EXPECT_FALSE(get_bool(out["result"], "success")) << row.name;
+    EXPECT_TRUE(get_bool(out["result"], "blocked")) << row.name;
+    EXPECT_EQ(get_string(out["result"], "title"), row.title) << row.name;
+    EXPECT_EQ(get_string(out["result"], "body"), row.body) << row.name;
+    EXPECT_EQ(out["result"]["emphasis"], J(R"(["支线"])")) << row.name;
+  }
+}
+
+TEST_F(QuestFixture, SideQuestExpiresAfterItsDay) {
+  dispatch(J(R"({"type":"quest.accept_side","quest_id":"herbs"})"));
+  dispatch(J(R"({"type":"quest.track_side","quest_id":"herbs"})"));
+  state["calendar_clock"]["absolute_day"] = 5;
+  EXPECT_EQ(quests.ensure_state_defaults(state)["active_side_ids"], J(R"(["herbs"])"));
+  state["calendar_clock"]["absolute_day"] = 6;
+  const Value s = quests.ensure_state_defaults(state);
+  EXPECT_EQ(s["failed_side_ids"], J(R"(["herbs"])"));
+  EXPECT_EQ(s["accepted_side_ids"], J(R"([])"));
+  EXPECT_EQ(s["available_side_ids"], J(R"(["eggs"])"));
+  EXPECT_EQ(get_string(s, "tracked_side_id"), "");
+}
+
+TEST_F(QuestFixture, MarkSeenClearsTheNewBadge) {
+  dispatch(J(R"({"type":"quest.mark_available_seen"})"));
+  EXPECT_EQ(qs()["new_available_side_ids"], J(R"([])"));
+  EXPECT_EQ(qs()["seen_available_side_ids"], J(R"(["eggs","herbs"])"));
+}
+
+TEST_F(QuestFixture, ActionLogReplayCountsSuccessfulUnblockedEntries) {
+  state["action_log"] = J(R"([{"type":"farm.apply_tool","tool_id":"till","success":true,"blocked":true},
+                             {"type":"farm.apply_tool","tool_id":"till","success":false}])");
+  EXPECT_FALSE(
+      get_bool(quests.ensure_state_defaults(state)["objective_states"]["plant"]["till"], "completed"));
+  state["action_log"].push_back(
+      J(R"({"type":"farm.apply_tool","tool_id":"till","success":true,"blocked":false})"));
+  EXPECT_TRUE(
+      get_bool(quests.ensure_state_defaults(state)["objective_states"]["plant"]["till"], "completed"));
+}
+
+TEST_F(QuestFixture, WithoutABeatTheFirstOpenMainQuestIsTheHomeQuest) {
+  state["mainline_flow"] = J(R"({"active_quest_id":"","active_beat_id":"b"})");
+  EXPECT_TRUE(quests.ensure_state_defaults(state)["active_home"].empty());
+  state["mainline_flow"] = Value::object();
+  const Value s = quests.ensure_state_defaults(state);
+  EXPECT_EQ(get_string(s["active_home"], "id"), "plant");
+  EXPECT_EQ(quests.objective_action_ids_for_state(state), J(R"(["farm_go"])"));
+}
+
+// One command completes the mainline's quest and then an accepted side quest;
+// their rewards merge into one set of effects.
+TEST(Chapter1QuestSystemTest, TwoCompletionsInOnePassMergeRewards) {
+  const Chapter1QuestSystem quests(J(R"({"quests":[
+    {"id":"m","title":"主","objectives":[{"type":"command_success","command_type":"x.go"}],
+     "resource_change":{"energy":2},"inventory_ensure_min":{"salt":2},"farm_change":{"a":{"b":1}}},
+    {"id":"s","type":"side","title":"支","objectives":[{"type":"inventory_at_least","item_id":"egg"}],
+     "resource_change":{"energy":3},"inventory_ensure_min":{"salt":5},"farm_change":{"a":{"c":2}}}]})"),
+                                   Value::object());
+  Value state = J(R"({"mainline_flow":{"active_quest_id":"m"},"inventory":{}})");
+  state["quest_state"] = quests.ensure_state_defaults(state);
+  Value rolls = Value::array();
+  state["quest_state"] = quests.settle(state, J(R"({"type":"quest.accept_side","quest_id":"s"})"),
+                                       rolls)["effects"]["quest_state"];
+  state["inventory"]["egg"] = 1;
+  const Value effects =
+      quests.observe_command(state, state, J(R"({"type":"x.go"})"), J(R"({"success":true})"));
+  ASSERT_EQ(array_ref(effects, "quest_progress").size(), 2u);
+  EXPECT_EQ(effects["resource_change"], J(R"({"energy":5})"));
+  EXPECT_EQ(effects["inventory_ensure_min"], J(R"({"salt":5})"));
+  EXPECT_EQ(effects["farm_change"], J(R"({"a":{"b":1,"c":2}})"));
+  EXPECT_EQ(effects["quest_state"]["completed_ids"], J(R"(["m","s"])"));
+  EXPECT_TRUE(effects["quest_state"]["accepted_side_ids"].empty());
+  // A failed command is not observed.
+  EXPECT_TRUE(
+      quests.observe_command(state, state, J(R"({"type":"x.go"})"), J(R"({"success":false})")).empty());
+}
+
+// A chain whose objectives already hold completes one link per reconcile call,
+// each paying its own flag once.
+TEST(Chapter1QuestSystemTest, ReconcileCompletesOneLinkPerCall) {
+  const Chapter1QuestSystem quests(J(R"({"quests":[
+    {"id":"a","objectives":[{"type":"story_flag","flag":"go"}],"completion_flags":["a_done"]},
+    {"id":"b","requires":["a"],"objectives":[{"type":"story_flag","flag":"go"}]}]})"),
+                                   Value::object());
+  Value state = J(R"({"story_flags":{"go":true}})");
+  state["quest_state"] = quests.ensure_state_defaults(state);
+  const Value first = quests.reconcile_state(state);
+  EXPECT_EQ(first["set_flag"], J(R"(["quest_completed_a","a_done"])"));
+  state["quest_state"] = first["quest_state"];
+  const Value second = quests.reconcile_state(state);
+  EXPECT_EQ(second["set_flag"], J(R"(["quest_completed_b"])"));
+  state["quest_state"] = second["quest_state"];
+  EXPECT_TRUE(quests.reconcile_state(state).empty());
+}
+
+TEST(Chapter1QuestSystemTest, SchemaMessages) {
+  const auto messages = Chapter1QuestSystem::validate_config(J(
+      R"({"revision":4,"extra":1,"quests":[3,{"id":"a","bogus":1,"objectives":[2,{"type":"x","weird":0}]},{"nope":1}]})"));
+  const std::vector<std::string> expected = {"unknown root field 'extra'",
+                                             "quests[0] must be an object",
+                                             "quest 'a' has unknown field 'bogus'",
+                                             "quest 'a' objective[0] must be an object",
+                                             "quest 'a' objective[1] has unknown field 'weird'",
+                                             "quest 'quests[2]' has unknown field 'nope'"};
+  EXPECT_EQ(messages, expected);
+}
+
+TEST(Chapter1QuestSystemTest, RewardPreview) {
+  EXPECT_EQ(Chapter1QuestSystem::reward_preview(
+                J(R"({"currency_change":{"silver_wen":5},"npc_change":{"village_attitude":2,"vuz":1},
+            "unlocks":["farm"]})")),
+            J(R"(["银钱 +5","村望 +2","vuz认可 +1"])"));
+  EXPECT_EQ(
+      Chapter1QuestSystem::reward_preview(J(R"({"rewards_preview":["a","b","c","d"],"unlocks":["farm"]})")),
+      J(R"(["a","b","c","d"])"));
+}
+
+TEST(Chapter1QuestSystemTest, PackagedQuestTableIsCleanAndUsesKnownTypes) {
+  std::ifstream in(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/chapter1_quests.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto data = parse_json(text.str());
+  ASSERT_TRUE(data.has_value());
+  EXPECT_TRUE(Chapter1QuestSystem::validate_config(*data).empty());
+  const auto& types = QuestObjectiveEvaluator::objective_types();
+  for (const Value& q : array_ref(*data, "quests")) {
+    for (const Value& o : array_ref(q, "objectives")) {
+      EXPECT_NE(std::find(types.begin(), types.end(), get_string(o, "type")), types.end())
+          << get_string(q, "id");
+    }
+  }
+  const Chapter1QuestSystem quests(*data, Value::object());
+  const Value s = quests.ensure_state_defaults(Value::object());
+  EXPECT_EQ(get_string(s["active_home"], "id"), "find_roots");
+}
+
+}  // namespace
+}  // namespace tv
