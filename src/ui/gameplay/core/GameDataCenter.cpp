@@ -25,6 +25,7 @@
 #include "ui/gameplay/mainline/Chapter1MainlineFlowSystem.h"
 #include "ui/gameplay/mainline/MainlineInterruptionStack.h"
 #include "ui/gameplay/milestone/MilestoneDetector.h"
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/reputation/ReputationSystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
@@ -307,6 +308,7 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
+  m.quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
   return m;
 }
 
