@@ -11,6 +11,19 @@ class IChapter1ActionDirector {
   virtual ~IChapter1ActionDirector() = default;
   /// {"valid": true}, or the stale-context refusal (with "valid" false).
   virtual Value validate_command_context(const Value& state, const Value& command) const = 0;
+
+  // Read models for the snapshots and the load repair; the defaults answer "nothing".
+  /// The action context of the home screen.
+  virtual Value resolve_action_context(const Value& /*state*/) const { return Value::object(); }
+  /// The home bar's cards.
+  virtual Value build_home_actions(const Value& /*state*/, const Value& /*survival_overview*/,
+                                   const Value& /*pending_story_gate*/) const {
+    return Value::array();
+  }
+  /// The actions the current objective points at.
+  virtual Value get_objective_action_ids(const Value& /*state*/) const { return Value::array(); }
+  /// {} or {current_node_id, story_cursor, migration_log} for a loaded save.
+  virtual Value migration_story_fix(const Value& /*state*/) const { return Value::object(); }
 };
 
 }  // namespace tv

@@ -1,0 +1,406 @@
+#include "ui/gameplay/action/Chapter1ActionDirector.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/gameplay/action/HomeActionBar.h"
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+namespace {
+
+// --- Player-facing texts ---------------------------------------------------------
+constexpr const char* OUTDATED_TITLE = "眼下局势已变";
+constexpr const char* OUTDATED_BODY = "这桩事已经翻篇，先查看当前账页上的急事。";
+constexpr const char* OUTDATED_EMPHASIS = "局势已变";
+constexpr const char* DEFAULT_LOCKED_REST_REASON = "这桩事今日必须先处理完。";
+constexpr const char* RAID_LOCKED_REST_REASON = "夜袭账还没落，不能把今日草草翻过去。";
+constexpr const char* REASON_MAINLINE = "第一章主线阶段决定当前行动条";
+constexpr const char* REASON_RAID = "夜袭正在等玩家布阵、下令或落战后账";
+constexpr const char* REASON_EVENT = "主线空档时处理已批准插曲";
+constexpr const char* REASON_FALLBACK = "未命中专属阶段，回到通用每日经营";
+constexpr const char* REASON_STAGE_MAINLINE = "当前第一章主线阶段命中首页行动阶段";
+constexpr const char* REASON_STAGE_STORY_FMT = "当前剧情节点 %s 命中首页行动阶段";
+constexpr const char* REASON_STAGE_LONGFORM_FMT = "第%d日命中 30 日经营阶段";
+constexpr const char* REASON_STAGE_GENERIC = "通用经营阶段";
+constexpr const char* REPAIR_REASON = "不可逆剧情旗标高于存档游标，按最高合法阶段修复";
+
+// Flags a completed quest proves even when the flag itself was lost.
+struct FlagQuest {
+  const char* flag;
+  const char* quest;
+};
+constexpr FlagQuest FLAG_QUESTS[] = {
+    {"roots_processed", "process_roots"},
+    {"first_meal_done", "first_meal"},
+    {"first_water_secured", "get_water"},
+    {"dead_land_found", "find_dead_land"},
+    {"sweet_potato_planted", "plant_sweet_potato"},
+    {"warehouse_ledger_started", "warehouse_ledger"},
+    {"sweet_potato_harvested", "first_harvest"},
+    {"work_relief_started", "recruit_worker"},
+    {"first_public_build_completed", "build_worker_shed"},
+    {"cement_wall_started", "build_first_wall"},
+    {"first_defense_won", "survive_first_raid"},
+};
+
+std::string format_text(const char* fmt, const std::string& s) {
+  std::string out = fmt;
+  const auto at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, s);
+  return out;
+}
+
+std::string format_int(const char* fmt, int64_t n) {
+  std::string out = fmt;
+  const auto at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(n));
+  return out;
+}
+
+bool list_has_text(const Value& list, const std::string& text) {
+  if (!list.is_array()) return false;
+  for (const Value& v : list) {
+    if (v.is_string() && v.get<std::string>() == text) return true;
+  }
+  return false;
+}
+
+// A flag name or a list of names, as a list.
+std::vector<std::string> flag_names(const Value& v) {
+  std::vector<std::string> out;
+  if (v.is_string()) {
+    out.push_back(v.get<std::string>());
+  } else if (v.is_array()) {
+    for (const Value& e : v) {
+      if (e.is_string()) out.push_back(e.get<std::string>());
+    }
+  }
+  return out;
+}
+
+bool raid_needs_player(const Value& state) {
+  const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
+  if (get_bool(raid, "aftermath_pending") || get_bool(raid, "requires_player_action")) return true;
+  const std::string stage = get_string(raid, "stage");
+  return stage == "deployment" || stage == "ready" || stage == "wave_choice";
+}
+
+Value string_list(const Value& v) {
+  Value out = Value::array();
+  if (!v.is_array()) return out;
+  for (const Value& e : v) {
+    if (e.is_string()) out.push_back(e);
+  }
+  return out;
+}
+
+}  // namespace
+
+// --- Construction ------------------------------------------------------------------
+
+Chapter1ActionDirector::Chapter1ActionDirector(const Value& action_data, const Value& stage_data,
+                                               const Value& beat_data) {
+  for (const Value& a : array_ref(action_data, "actions")) {
+    const std::string id = get_string(a, "id");
+    if (a.is_object() && !id.empty()) _actions[id] = a;
+  }
+  for (const Value& b : array_ref(beat_data, "beats")) {
+    const std::string id = get_string(b, "id");
+    if (!b.is_object() || id.empty()) continue;
+    _beats[id] = b;
+    std::string stage = get_string(b, "stage_id");
+    if (stage.empty()) stage = id;
+    _beat_by_stage[stage] = id;
+  }
+  _revision = get_int(stage_data, "revision", 1);
+  _story_node_order = string_list(get_array(stage_data, "story_node_order"));
+  for (const Value& r : array_ref(stage_data, "irreversible_progress")) {
+    if (r.is_object()) _progress_rules.push_back(r);
+  }
+  std::vector<Value> stages;
+  for (const Value& s : array_ref(stage_data, "stages")) {
+    if (s.is_object()) stages.push_back(s);
+  }
+  // Stable, so stages of equal priority keep file order.
+  std::stable_sort(stages.begin(), stages.end(), [](const Value& a, const Value& b) {
+    return get_int(a, "priority", 0) > get_int(b, "priority", 0);
+  });
+  for (Value& s : stages) _stages.push_back(std::move(s));
+}
+
+Value Chapter1ActionDirector::outdated_result() {
+  return Value{{"success", false},
+               {"blocked", true},
+               {"title", OUTDATED_TITLE},
+               {"body", OUTDATED_BODY},
+               {"emphasis", Value::array({OUTDATED_EMPHASIS})},
+               {"valid", false}};
+}
+
+const Value* Chapter1ActionDirector::action_record(const std::string& id) const {
+  const auto it = _actions.find(id);
+  return it == _actions.end() ? nullptr : &it->second;
+}
+
+const Value* Chapter1ActionDirector::beat(const std::string& id) const {
+  const auto it = _beats.find(id);
+  return it == _beats.end() ? nullptr : &it->second;
+}
+
+bool Chapter1ActionDirector::story_flag(const Value& state, const std::string& flag) {
+  return get_bool(dict_ref(state, "story_flags"), flag, false);
+}
+
+bool Chapter1ActionDirector::mainline_active(const Value& state) {
+  const Value& flow = dict_ref(state, "mainline_flow");
+  return !get_string(flow, "active_beat_id").empty() && get_string(flow, "phase") != "complete" &&
+         !story_flag(state, FIRST_HOUR_FLAG);
+}
+
+// --- Stages ------------------------------------------------------------------------
+
+Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
+  auto make = [](const std::string& id, const std::string& source, Value actions) {
+    return Value{{"id", id},
+                 {"source", source},
+                 {"actions", std::move(actions)},
+                 {"lock_rest", false},
+                 {"locked_rest_reason", DEFAULT_LOCKED_REST_REASON},
+                 {"suppress_quest_cta", false}};
+  };
+  if (stage_id == RAID_STAGE_ID) {
+    Value s = make(RAID_STAGE_ID, "raid", Value::array({"handle_active_raid", "rest_conserve"}));
+    s["lock_rest"] = true;
+    s["locked_rest_reason"] = RAID_LOCKED_REST_REASON;
+    return s;
+  }
+  const auto b = _beat_by_stage.find(stage_id);
+  if (b != _beat_by_stage.end()) {
+    return make(stage_id, "mainline", string_list(get_array(_beats.at(b->second), "action_set")));
+  }
+  for (const Value& s : _stages) {
+    if (get_string(s, "id") != stage_id) continue;
+    Value out = make(stage_id, get_string(s, "source", "story"), string_list(get_array(s, "actions")));
+    out["lock_rest"] = get_bool(s, "lock_rest", false);
+    out["locked_rest_reason"] = get_string(s, "locked_rest_reason", DEFAULT_LOCKED_REST_REASON);
+    out["suppress_quest_cta"] = get_bool(s, "suppress_quest_cta", false);
+    return out;
+  }
+  return make(FALLBACK_STAGE_ID, "fallback", Value::array({"daily_water_plan", "daily_food_plan", "rest_conserve"}));
+}
+
+Value Chapter1ActionDirector::action_ids_for_stage(const std::string& stage_id) const {
+  return get_array(stage_for_id(stage_id), "actions");
+}
+
+Value Chapter1ActionDirector::all_stage_ids() const {
+  Value out = Value::array();
+  for (const Value& s : _stages) out.push_back(get_string(s, "id"));
+  return out;
+}
+
+bool Chapter1ActionDirector::stage_matches(const Value& state, const Value& stage) const {
+  const Value& when = dict_ref(stage, "active_when");
+  const bool first_hour = story_flag(state, FIRST_HOUR_FLAG);
+  if (const Value* v = find(when, "first_hour_complete")) {
+    if (as_bool(*v, false) != first_hour) return false;
+  }
+  if (const Value* v = find(when, "story_node_ids")) {
+    if (!list_has_text(*v, get_string(state, "current_node_id"))) return false;
+  }
+  if (const Value* v = find(when, "story_flag_present")) {
+    for (const std::string& f : flag_names(*v)) {
+      if (!story_flag(state, f)) return false;
+    }
+  }
+  if (const Value* v = find(when, "story_flag_absent")) {
+    for (const std::string& f : flag_names(*v)) {
+      if (story_flag(state, f)) return false;
+    }
+  }
+  if (has(when, "day_min") || has(when, "day_max")) {
+    int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+    if (first_hour && has(state, "longform_start_day")) day = day - get_int(state, "longform_start_day", 1) + 1;
+    if (day < get_int(when, "day_min", 1) || day > get_int(when, "day_max", 9999)) return false;
+  }
+  return true;
+}
+
+// --- Action context -----------------------------------------------------------------
+
+Value Chapter1ActionDirector::base_context(const Value& state) const {
+  return Value{{"stage_id", ""},
+               {"stage_source", ""},
+               {"story_node_id", get_string(state, "current_node_id")},
+               {"longform_phase_id", get_string(dict_ref(state, "chapter1_phase"), "phase_id")},
+               {"pending_event_id", ""},
+               {"revision", _revision},
+               {"reason", ""}};
+}
+
+Value Chapter1ActionDirector::mainline_context(const Value& state, const Value& flow) const {
+  const std::string beat_id = get_string(flow, "active_beat_id");
+  std::string stage_id = beat_id;
+  if (const Value* b = beat(beat_id)) {
+    const std::string s = get_string(*b, "stage_id");
+    if (!s.empty()) stage_id = s;
+  }
+  const Value& pending = array_ref(flow, "pending_story_ids");
+  Value ctx = base_context(state);
+  ctx["stage_id"] = stage_id;
+  ctx["stage_source"] = "mainline";
+  ctx["reason"] = REASON_MAINLINE;
+  ctx["active_beat_id"] = beat_id;
+  ctx["mainline_phase"] = get_string(flow, "phase");
+  ctx["active_quest_id"] = get_string(flow, "active_quest_id");
+  ctx["pending_story_id"] = pending.empty() ? std::string() : as_string(pending.front());
+  return ctx;
+}
+
+Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
+  if (mainline_active(state)) return mainline_context(state, dict_ref(state, "mainline_flow"));
+
+  if (raid_needs_player(state)) {
+    Value ctx = base_context(state);
+    ctx["stage_id"] = RAID_STAGE_ID;
+    ctx["stage_source"] = "raid";
+    ctx["reason"] = REASON_RAID;
+    return ctx;
+  }
+
+  const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
+  if (!event.empty()) {
+    const std::string event_id = get_string(event, "id");
+    Value ctx = base_context(state);
+    ctx["stage_id"] = event_id.empty() ? std::string("pending_event") : "pending_" + event_id;
+    ctx["stage_source"] = "pending_event";
+    ctx["reason"] = REASON_EVENT;
+    ctx["pending_event_id"] = event_id;
+    std::string policy = get_string(event, "interrupt_policy");
+    if (policy.empty()) policy = get_string(event, "interruption_policy");
+    ctx["interrupt_policy"] = policy;
+    bool matches = false;
+    if (_quests != nullptr && !event_id.empty()) {
+      const Value objective = _quests->active_objective_for_state(state);
+      if (objective.is_object() && !objective.empty()) {
+        const Value& cmd = dict_ref(dict_ref(objective, "cta"), "command");
+        matches = get_string(cmd, "type") == "chapter1.resolve_event" && get_string(cmd, "event_id") == event_id;
+      }
+    }
+    ctx["matches_active_quest"] = matches;
+    return ctx;
+  }
+
+  for (const Value& stage : _stages) {
+    if (!stage_matches(state, stage)) continue;
+    const std::string source = get_string(stage, "source", "story");
+    Value ctx = base_context(state);
+    ctx["stage_id"] = get_string(stage, "id");
+    ctx["stage_source"] = source;
+    if (source == "mainline") {
+      ctx["reason"] = REASON_STAGE_MAINLINE;
+    } else if (source == "story") {
+      ctx["reason"] = format_text(REASON_STAGE_STORY_FMT, get_string(state, "current_node_id"));
+    } else if (source == "longform") {
+      ctx["reason"] = format_int(REASON_STAGE_LONGFORM_FMT, TimeProgressionSystem::absolute_day_from_state(state));
+    } else {
+      ctx["reason"] = REASON_STAGE_GENERIC;
+    }
+    return ctx;
+  }
+
+  Value ctx = base_context(state);
+  ctx["stage_id"] = FALLBACK_STAGE_ID;
+  ctx["stage_source"] = "fallback";
+  ctx["reason"] = REASON_FALLBACK;
+  return ctx;
+}
+
+// --- Stale-command guard ---------------------------------------------------------------
+
+Value Chapter1ActionDirector::validate_command_context(const Value& state, const Value& command) const {
+  const std::string expected_stage = get_string(command, "expected_stage_id");
+  if (expected_stage.empty()) return Value{{"valid", true}};
+  const int64_t expected_revision = has(command, "action_revision") ? get_int(command, "action_revision", -1)
+                                                                    : _revision;
+  const Value ctx = resolve_action_context(state);
+  if (expected_revision != _revision || expected_stage != get_string(ctx, "stage_id")) return outdated_result();
+  return Value{{"valid", true}};
+}
+
+// --- Story cursor repair -------------------------------------------------------------------
+
+bool Chapter1ActionDirector::in_order(const std::string& node) const { return list_has_text(_story_node_order, node); }
+
+int64_t Chapter1ActionDirector::node_index(const std::string& node) const {
+  for (size_t i = 0; i < _story_node_order.size(); ++i) {
+    if (_story_node_order[i] == node) return static_cast<int64_t>(i);
+  }
+  return 0;
+}
+
+bool Chapter1ActionDirector::rule_applies(const Value& state, const std::string& flag) const {
+  if (story_flag(state, flag)) return true;
+  const Value& completed = array_ref(dict_ref(state, "quest_state"), "completed_ids");
+  for (const FlagQuest& fq : FLAG_QUESTS) {
+    if (flag == fq.flag) return list_has_text(completed, fq.quest);
+  }
+  return false;
+}
+
+Value Chapter1ActionDirector::migration_story_fix(const Value& state) const {
+  // Without an order there is nothing to compare positions against: never move a save.
+  if (_story_node_order.empty()) return Value::object();
+  std::string current = get_string(state, "current_node_id", "wake");
+  if (current.empty()) current = "wake";
+  // A node outside the order (a later chapter, a side scene) has no known position,
+  // so it is never sent back to the opening.
+  if (!in_order(current)) return Value::object();
+  std::string target = current;
+  for (const Value& rule : _progress_rules) {
+    const std::string flag = get_string(rule, "flag");
+    const std::string node = get_string(rule, "min_node_id");
+    if (flag.empty() || node.empty() || !rule_applies(state, flag)) continue;
+    if (node_index(node) > node_index(target)) target = node;
+  }
+  if (node_index(current) >= node_index(target) && current == target) return Value::object();
+  Value moved = state;
+  moved["current_node_id"] = target;
+  const std::string stage = get_string(resolve_action_context(moved), "stage_id");
+  return Value{{"current_node_id", target},
+               {"story_cursor", node_index(target)},
+               {"migration_log",
+                Value{{"repaired_story_node", target}, {"repaired_action_stage", stage}, {"reason", REPAIR_REASON}}}};
+}
+
+// --- Objective actions ------------------------------------------------------------------------
+
+Value Chapter1ActionDirector::get_objective_action_ids(const Value& state) const {
+  const Value ctx = resolve_action_context(state);
+  const std::string source = get_string(ctx, "stage_source");
+  if (source == "pending_event") return Value::array();
+  if (source == "mainline") {
+    if (const Value* b = beat(get_string(ctx, "active_beat_id"))) {
+      Value ids = string_list(get_array(*b, "objective_action_ids"));
+      if (!ids.empty()) return ids;
+    }
+  }
+  if (_quests != nullptr) {
+    const Value ids = _quests->objective_action_ids_for_state(state);
+    if (ids.is_array() && !ids.empty()) return ids;
+  }
+  const Value actions = action_ids_for_stage(get_string(ctx, "stage_id"));
+  if (actions.empty()) return Value::array();
+  return Value::array({actions.front()});
+}
+
+// --- Home bar ------------------------------------------------------------------------------------
+
+Value Chapter1ActionDirector::build_home_actions(const Value& state, const Value& survival_overview,
+                                                 const Value& pending_story_gate) const {
+  return HomeActionBar(*this).build(state, survival_overview, pending_story_gate);
+}
+
+}  // namespace tv

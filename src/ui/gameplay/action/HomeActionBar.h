@@ -1,0 +1,47 @@
+#pragma once
+// The home action bar: at most four action cards for the current action
+// stage, pending event or waiting story, each stamped with the stage id and
+// the action revision so a card pressed after the situation moved on is
+// refused by the director's guard.
+//
+// Invariants: stateless; built from the director's data and the state on
+// every call; writes nothing. A locked or navigating card never carries a
+// command.
+
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class Chapter1ActionDirector;
+
+class HomeActionBar {
+ public:
+  static constexpr size_t MAX_CARDS = 4;
+
+  explicit HomeActionBar(const Chapter1ActionDirector& director) : _director(director) {}
+
+  /// The ordered cards. `survival_overview` {actions}, `pending_story_gate` {available, mainline{body}}.
+  Value build(const Value& state, const Value& survival_overview, const Value& pending_story_gate) const;
+
+  /// "%d时辰", "%d日" or "%d日%d时辰"; "" for 0 or less.
+  static std::string shichen_text(int64_t shichen);
+  /// Line breaks become blanks; longer than `limit` code points keeps limit-1 and "…".
+  static std::string shorten(const std::string& text, size_t limit);
+
+ private:
+  struct Ctx;
+  Value build_card(const Ctx& c, const std::string& id) const;
+  Value quest_card(const Ctx& c) const;
+  Value dynamic_cta(const Ctx& c, const Value& cta, bool& refused) const;
+  Value fallback_quest_card(const Ctx& c, const Value& cta, const Value& objective) const;
+  Value locked_quest_card(const Ctx& c, const Value* base, const Value& objective, const std::string& reason) const;
+  Value pending_event_bar(const Ctx& c) const;
+  Value management_card(const Ctx& c) const;
+  void apply_choice_time_cost(const Ctx& c, Value& card) const;
+
+  const Chapter1ActionDirector& _director;
+};
+
+}  // namespace tv
