@@ -26,6 +26,8 @@
 #include "ui/gameplay/mainline/MainlineInterruptionStack.h"
 #include "ui/gameplay/milestone/MilestoneDetector.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
+#include "ui/gameplay/action/Chapter1ActionDirector.h"
+#include "ui/gameplay/objective/ActiveObjectiveResolver.h"
 #include "ui/gameplay/reputation/ReputationSystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
@@ -308,8 +310,39 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
-  m.quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
+  auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
+  auto director = std::make_unique<Chapter1ActionDirector>(c.actions, c.action_stages, c.beats);
+  director->set_quest_system(quest.get());
+  quest->set_story_node_order(director->story_node_order());
+  m.quest = std::move(quest);
+  m.action_director = std::move(director);
   return m;
+}
+
+// The snapshot's read services: the action director's stage, bar and
+// objective ids, and the objective resolver. The modules outlive the services
+// (both belong to the hub).
+HubSnapshotBuilder::Services chapter1_read_services(const GameModules& m) {
+  HubSnapshotBuilder::Services services;
+  const IChapter1ActionDirector* director = m.action_director.get();
+  if (director != nullptr) {
+    services.action_context = [director](const Value& state) { return director->resolve_action_context(state); };
+    services.home_actions = [director](const Value& state, const Value& survival, const Value& gate) {
+      return director->build_home_actions(state, survival, gate);
+    };
+    services.objective_action_ids = [director](const Value& state) {
+      return director->get_objective_action_ids(state);
+    };
+  }
+  const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(m.quest.get());
+  services.active_objective = [quests](const Value& state, const Value& quest_snapshot, const Value& context,
+                                       const Value& mainline, const Value& actions) {
+    return ActiveObjectiveResolver().resolve(state, quests, quest_snapshot, context, mainline, actions);
+  };
+  services.tracked_side_objective = [](const Value& state, const Value& quest_snapshot) {
+    return ActiveObjectiveResolver().resolve_tracked_side(state, quest_snapshot);
+  };
+  return services;
 }
 
 }  // namespace
@@ -342,6 +375,7 @@ std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& option
   GameModules modules = construct_chapter1_modules(content, config.weather_seed);
   modules.milestone_detector = std::make_unique<MilestoneDetector>();
   auto hub = std::make_unique<GameDataCenter>(std::move(modules), Value::object(), std::move(config));
+  hub->set_read_services(chapter1_read_services(hub->_m));
   hub->_invalidate_snapshot_cache();
 
   hub->_state = hub->_initial_chapter1_state();
@@ -1500,6 +1534,16 @@ Value GameDataCenter::load_save(const Value& save) {
   Value milestones = Value::array();
   Value result = GameSaveCodec::load_save(*this, save, &milestones);
   if (_m.milestone_detector && !milestones.empty()) _m.milestone_detector->load_achieved(milestones);
+  if (get_bool(result, "success") && _m.action_director) {
+    // Older saves may point the story at a node the stage order has moved past.
+    const Value fix = _m.action_director->migration_story_fix(_state);
+    if (fix.is_object() && !fix.empty()) {
+      Value state = _state;
+      GameSaveCodec::apply_action_director_migration(state, fix);
+      replace_state(std::move(state));
+      reconcile_state();
+    }
+  }
   return result;
 }
 
