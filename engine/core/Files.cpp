@@ -325,6 +325,80 @@ bool copy_file(std::string_view from, std::string_view to) {
   return ok;
 }
 
+namespace {
+
+/// Fills `target` in place through `fill`, then fsync. The folder is left to
+/// the caller, who syncs it once (sync_parent_dir) when the names must last.
+bool fill_in_place(std::string_view op, const std::string& target, const std::function<bool(int)>& fill) {
+  if (target.empty()) return false;
+  struct stat before {};
+  const bool existed = ::stat(target.c_str(), &before) == 0;
+  if (existed && !S_ISREG(before.st_mode)) {
+    warn_write_failed(op, target, EISDIR);
+    return false;
+  }
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    warn_write_failed(op, target, errno);
+    return false;
+  }
+  bool ok = fill(fd);
+  int err = ok ? 0 : (errno != 0 ? errno : EIO);
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    warn_write_failed(op, target, err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool write_in_place(std::string_view path, std::string_view data) {
+  return fill_in_place("write_in_place", globalize(path),
+                       [data](int fd) { return write_all(fd, data.data(), data.size()); });
+}
+
+bool copy_in_place(std::string_view from, std::string_view to) {
+  std::string src = globalize(from);
+  if (src.empty()) return false;
+  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  bool ok = fill_in_place("copy_in_place", globalize(to), [in](int out) {
+    char buf[64 * 1024];
+    for (;;) {
+      ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!write_all(out, buf, static_cast<size_t>(n))) return false;
+    }
+  });
+  ::close(in);
+  return ok;
+}
+
+bool sync_parent_dir(std::string_view path) {
+  std::string full = globalize(path);
+  if (full.empty()) return false;
+  fsync_dir(parent_dir(full));
+  return true;
+}
+
 // --- Folder operations -------------------------------------------------------
 
 bool rename_file(std::string_view from, std::string_view to) {

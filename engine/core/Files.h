@@ -40,6 +40,17 @@ bool write_atomic(std::string_view path, std::string_view data);
 /// Byte-for-byte copy, written whole like write_atomic (a cut-short copy never
 /// replaces the old target). False when the source is not a readable file.
 bool copy_file(std::string_view from, std::string_view to);
+/// Writes the file in place (truncate, write, fsync; the folder is not synced:
+/// call sync_parent_dir once the names must last). A crash can leave it cut
+/// short, so only for files whose loss is covered: a temporary file checked
+/// before use, or a backup taken while the original still stands.
+bool write_in_place(std::string_view path, std::string_view data);
+/// Byte-for-byte copy written in place like write_in_place. False when the
+/// source is not a readable file.
+bool copy_in_place(std::string_view from, std::string_view to);
+/// fsync of the folder holding `path`, so a rename into it survives a power
+/// cut. Best effort: true also where the file system refuses folder syncs.
+bool sync_parent_dir(std::string_view path);
 /// rename(2): replaces an existing target file; false across file systems.
 bool rename_file(std::string_view from, std::string_view to);
 /// Removes a file or an empty folder; false when nothing was removed.

@@ -269,8 +269,73 @@ void append_json_real(std::string& out, double d) {
   if (out.find_first_of(".eE", start) == std::string::npos) out += ".0";
 }
 
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF):
+// exactly the texts the JSON library prints without replacing bytes.
+bool is_valid_utf8(const std::string& s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    if (p[i + 1] < lo || p[i + 1] > hi) return false;
+    for (size_t k = 2; k < len; ++k)
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+    i += len;
+  }
+  return true;
+}
+
+// The library's own string printing (ensure_ascii off), written out because
+// building a value and a serializer per string dominated the canonical text.
+// Invalid UTF-8 still goes through the library, which replaces the bad bytes.
 void append_json_string(std::string& out, const std::string& s) {
-  out += Value(s).dump(-1, ' ', false, Value::error_handler_t::replace);
+  if (!is_valid_utf8(s)) {
+    out += Value(s).dump(-1, ' ', false, Value::error_handler_t::replace);
+    return;
+  }
+  static constexpr char HEX[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += HEX[c >> 4];
+          out += HEX[c & 0xF];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
 }
 
 void append_newline(std::string& out, int indent, int depth) {
@@ -375,6 +440,19 @@ std::string number_text(const Value& v) {
     default:
       return canonical_json(v);
   }
+}
+
+bool canonical_json_round_trips(const Value& v) {
+  if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (!is_valid_utf8(it.key()) || !canonical_json_round_trips(it.value())) return false;
+    return true;
+  }
+  if (v.is_array()) {
+    for (const Value& e : v)
+      if (!canonical_json_round_trips(e)) return false;
+  }
+  return true;
 }
 
 std::string canonical_json(const Value& v) {

@@ -96,6 +96,10 @@ std::string number_text(double x);
 /// integers, so 5 and 5.0 give the same text. Used for checksums and state
 /// comparison.
 std::string canonical_json(const Value& v);
+/// True when canonical_json(v), read back and printed again, gives the same
+/// text: reals print in a form that reads back equal, so only object keys of
+/// invalid UTF-8 (which could merge once their bad bytes are replaced) stop it.
+bool canonical_json_round_trips(const Value& v);
 /// Pretty JSON text (indent 2) with the same number rules, for files people read.
 std::string pretty_json(const Value& v);
 /// Structural equality where 5 == 5.0 (canonical comparison).

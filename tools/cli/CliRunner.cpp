@@ -16,6 +16,21 @@ namespace tv::cli {
 struct CliRunner::Game {
   std::unique_ptr<GameDataCenter> hub;
   Value milestones = Value::array();  // reached milestones the save record carries
+
+  // The milestones reached so far: the hub's detector holds them, including
+  // those reached since the last load (the list above alone would lose them and
+  // a reload would fire them, and their rewards, again).
+  Value achieved() const {
+    const auto& detector = hub->modules().milestone_detector;
+    if (!detector) return milestones;
+    Value ids = detector->get_achieved_ids();
+    return ids.empty() ? milestones : ids;
+  }
+  // After a load: the detector takes the save's milestones back.
+  void hand_milestones_to_detector() {
+    const auto& detector = hub->modules().milestone_detector;
+    if (detector && !milestones.empty()) detector->load_achieved(milestones);
+  }
 };
 
 CliRunner::CliRunner(Options options) : options_(std::move(options)) {
@@ -73,8 +88,13 @@ void CliRunner::register_ops() {
     const Value* command = command_of(request);
     return command ? ok(hub.preview(*command)) : fail("request needs a \"command\" object");
   });
-  // Every screen reads the full snapshot until the light screen snapshots exist.
-  ops_["snapshot"] = with_hub([](GameDataCenter& hub, const Value&) { return ok(*hub.snapshot()); });
+  // With "screen": that screen's snapshot ("farm", "storage", "hunting" are light; others get the full one).
+  ops_["snapshot"] = with_hub([](GameDataCenter& hub, const Value& request) {
+    const Value* screen = find(request, "screen");
+    if (screen == nullptr) return ok(*hub.snapshot());
+    if (!screen->is_string()) return fail("\"screen\" must be a text");
+    return ok(*hub.snapshot_for_screen(screen->get<std::string>()));
+  });
   ops_["state"] = with_hub([](GameDataCenter& hub, const Value&) { return ok(hub.state()); });
   // The save record of the running game, and save files through the session:
   // each save/load op uses a session of its own on the requested slot, outside
@@ -88,13 +108,15 @@ void CliRunner::register_ops() {
   };
   ops_["to_save"] = [this](const Value&) {
     if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
-    return ok(GameSaveCodec::to_save(*game_->hub, game_->milestones));
+    return ok(GameSaveCodec::to_save(*game_->hub, game_->achieved()));
   };
   ops_["load_save"] = [this](const Value& request) {
     if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
     const Value* save = find(request, "save");
     if (save == nullptr || !save->is_object()) return fail("request needs a \"save\" object");
-    return ok(GameSaveCodec::load_save(*game_->hub, *save, &game_->milestones));
+    Value loaded = GameSaveCodec::load_save(*game_->hub, *save, &game_->milestones);
+    game_->hand_milestones_to_detector();
+    return ok(std::move(loaded));
   };
   ops_["save"] = [this, slot_of](const Value& request) {
     if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
@@ -102,7 +124,7 @@ void CliRunner::register_ops() {
     if (!slot_of(request, slot)) return fail("\"slot\" must be a string");
     GameSession session;
     session.select_slot(slot);
-    const Value loaded = session.load_saved(GameSaveCodec::to_save(*game_->hub, game_->milestones));
+    const Value loaded = session.load_saved(GameSaveCodec::to_save(*game_->hub, game_->achieved()));
     if (!get_bool(loaded, "success") || !session.last_save_error().empty()) {
       const std::string error = session.last_save_error();
       return fail("save failed: " + (error.empty() ? get_string(loaded, "body") : error));
@@ -128,6 +150,7 @@ void CliRunner::register_ops() {
       game_ = std::make_unique<Game>();
       game_->hub = std::move(hub);
       game_->milestones = std::move(milestones);
+      game_->hand_milestones_to_detector();
       result["day"] = get_value(game_->hub->state(), "day");
     }
     result["slot_id"] = session.active_slot_id();

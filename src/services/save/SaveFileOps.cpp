@@ -23,6 +23,13 @@ SaveFileOps SaveFileOps::defaults() {
   ops.copy_file = [](std::string_view from, std::string_view to) {
     return files::copy_file(files::globalize(from), files::globalize(to));
   };
+  ops.write_scratch = [](std::string_view p, std::string_view data) {
+    return files::write_in_place(files::globalize(p), data);
+  };
+  ops.copy_scratch = [](std::string_view from, std::string_view to) {
+    return files::copy_in_place(files::globalize(from), files::globalize(to));
+  };
+  ops.sync_folder = [](std::string_view p) { return files::sync_parent_dir(files::globalize(p)); };
   ops.rename_file = [](std::string_view from, std::string_view to) {
     return files::rename_file(files::globalize(from), files::globalize(to));
   };
@@ -42,6 +49,9 @@ void SaveFileOps::install(SaveFileOps ops) {
   if (!ops.rename_file) ops.rename_file = base.rename_file;
   if (!ops.remove_file) ops.remove_file = base.remove_file;
   if (!ops.make_dirs) ops.make_dirs = base.make_dirs;
+  ops.write_scratch = ops.write_file;
+  ops.copy_scratch = ops.copy_file;
+  if (!ops.sync_folder) ops.sync_folder = base.sync_folder;
   installed() = std::move(ops);
 }
 

@@ -20,6 +20,13 @@ class SaveFileOps {
   /// Whole-file write that reaches the disk before it answers true.
   std::function<bool(std::string_view, std::string_view)> write_file;
   std::function<bool(std::string_view, std::string_view)> copy_file;
+  /// The save write's own scratch files (the temporary file, checked before it
+  /// is used, and the backup, taken while the main file still stands): written
+  /// in place and fsynced, without a second temporary file and rename.
+  std::function<bool(std::string_view, std::string_view)> write_scratch;
+  std::function<bool(std::string_view, std::string_view)> copy_scratch;
+  /// Makes a rename into the folder of the path durable.
+  std::function<bool(std::string_view)> sync_folder;
   std::function<bool(std::string_view, std::string_view)> rename_file;
   std::function<bool(std::string_view)> remove_file;
   std::function<bool(std::string_view)> make_dirs;
@@ -29,6 +36,8 @@ class SaveFileOps {
   /// The operations in use now.
   static const SaveFileOps& current();
   /// Replaces the operations in use; empty members fall back to the defaults.
+  /// The scratch writes follow the installed write_file and copy_file, so a
+  /// broken write is broken at every step of the routine.
   static void install(SaveFileOps ops);
   static void restore_defaults();
 };

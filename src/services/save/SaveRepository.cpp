@@ -301,12 +301,14 @@ std::string SaveRepository::temp_path_for(const std::string& path) { return path
 // --- Envelope --------------------------------------------------------------------------
 
 std::string SaveRepository::calculate_checksum(const Value& state) {
-  // Printed, read back and printed again, so a state in memory and the same
-  // state read from its file give one text.
+  // A state in memory and the same state read from its file must give one
+  // text: where printing it once might not settle that, it is read back and
+  // printed again.
   std::string text;
   try {
     text = canonical_json(state);
-    if (std::optional<Value> again = parse_json(text)) text = canonical_json(*again);
+    if (!canonical_json_round_trips(state))
+      if (std::optional<Value> again = parse_json(text)) text = canonical_json(*again);
   } catch (...) {
     text = file_text(state);
   }
@@ -443,11 +445,13 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
   }
 
   // 3. Back up the valid main file.
-  if (main_valid && !ops().copy_file(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside);
+  // In place: the main file stands until the rename, so a cut-short backup
+  // loses nothing.
+  if (main_valid && !ops().copy_scratch(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside);
 
-  // 4-5. Write the temporary file.
+  // 4-5. Write the temporary file (in place too: it is read back before use).
   const std::string text = file_text(envelope);
-  if (!ops().write_file(temp_path, text)) {
+  if (!ops().write_scratch(temp_path, text)) {
     ops().remove_file(temp_path);
     restore_main(path, backup_path, main_valid);
     return write_failure(MSG_TEMP_WRITE_FAILED, set_aside);
@@ -483,7 +487,8 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
     }
   }
 
-  // 9. Success.
+  // 9. Success, once the rename (and the names of the scratch files) is on disk.
+  if (placed) ops().sync_folder(path);
   Value r = make_result(true, "");
   r["save"] = std::move(envelope);
   r["set_aside"] = set_aside;

@@ -1,0 +1,472 @@
+// A corpus of damaged files, made from real saves of a played game: every file
+// is either loaded (from the backup where one is good) or refused with the
+// game's own message and kept aside. Never a crash, never a state that grows
+// without bound. The same for broken settings and broken packaged content.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ReliabilityHarness.h"
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Random.h"
+#include "services/save/SaveRepository.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/GameSession.h"
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kSlotPath = "user://saves/unbound/slot_01/chapter1_save.json";
+
+// The messages a read may refuse a file with.
+const std::set<std::string>& read_refusals() {
+  static const std::set<std::string> messages = {
+      "存档为空",     "存档缺少主账页",     "存档缺少校验和",     "存档校验失败",    "主档损坏且无备份",
+      "备份存档为空", "备份存档缺少主账页", "备份存档缺少校验和", "备份存档校验失败"};
+  return messages;
+}
+
+const std::set<std::string>& load_titles() {
+  static const std::set<std::string> titles = {GameSaveCodec::LOADED_TITLE, GameSaveCodec::RESET_TITLE,
+                                               GameSaveCodec::REFUSED_VERSION_TITLE,
+                                               GameSaveCodec::REFUSED_CONTENT_TITLE};
+  return titles;
+}
+
+void write_raw(const std::string& path, const std::string& bytes) {
+  const std::string real = files::globalize(path);
+  fs::create_directories(fs::path(real).parent_path());
+  std::ofstream out(real, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string file_text(const Value& envelope) { return envelope.dump(); }
+
+// Real saves: a new game and the same game after some play, as files.
+struct Corpus {
+  Value early;  // envelope after a few commands
+  Value later;  // envelope after more play
+};
+
+const Corpus& corpus() {
+  static const Corpus c = [] {
+    auto hub = GameDataCenter::new_chapter1();
+    SeededRng rng(11);
+    for (int i = 0; i < 4; ++i) hub->dispatch(reliability::random_valid_command(*hub, rng));
+    Corpus made;
+    made.early = SaveRepository::ensure_save_envelope(GameSaveCodec::to_save(*hub));
+    for (int i = 0; i < 12; ++i) hub->dispatch(reliability::random_valid_command(*hub, rng));
+    made.later = SaveRepository::ensure_save_envelope(GameSaveCodec::to_save(*hub));
+    return made;
+  }();
+  return c;
+}
+
+const std::string& early_text() {
+  static const std::string text = file_text(corpus().early);
+  return text;
+}
+
+const std::string& early_canonical() {
+  static const std::string text = canonical_json(corpus().early);
+  return text;
+}
+
+class DamagedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ = std::make_unique<reliability::ScratchUserDir>(
+        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    project_settings::set_headless(true);
+  }
+  void TearDown() override { scratch_.reset(); }
+
+  fs::path slot_dir() const { return scratch_->path() / "saves/unbound/slot_01"; }
+  void clear_slot() { fs::remove_all(slot_dir()); }
+  size_t kept_aside(const char* tag) const {
+    size_t n = 0;
+    if (!fs::exists(slot_dir())) return 0;
+    for (const auto& entry : fs::directory_iterator(slot_dir())) {
+      if (entry.path().filename().string().find(std::string(".") + tag + "-") != std::string::npos) ++n;
+    }
+    return n;
+  }
+
+  // Reads the damaged main file (with or without a good backup) and judges
+  // it; answers "" when the outcome is one the game allows.
+  std::string judge_main(const std::string& bytes, bool with_backup, GameDataCenter& hub) {
+    clear_slot();
+    if (with_backup) write_raw(SaveRepository::backup_path_for(kSlotPath), early_text());
+    write_raw(kSlotPath, bytes);
+    const Value read = SaveRepository::read_save_file(kSlotPath);
+    if (!get_bool(read, "ok")) {
+      if (with_backup) return "a good backup was not used: " + get_string(read, "message");
+      if (!read_refusals().count(get_string(read, "message"))) return "unknown refusal " + read.dump();
+      if (kept_aside("corrupt") == 0) return "refused file was not kept aside";
+      return "";
+    }
+    if (get_bool(read, "recovered")) {
+      if (canonical_json(read["save"]) != early_canonical()) return "recovered something but the backup";
+      if (kept_aside("corrupt") == 0) return "damaged main file was not kept aside";
+      return "";  // the backup is a save the game wrote itself
+    }
+    // Valid by checksum (a flip outside "state"): the game judges the rest.
+    const Value loaded = GameSaveCodec::load_save(hub, read["save"]);
+    if (!load_titles().count(get_string(loaded, "title"))) return "unknown load outcome " + loaded.dump();
+    return reliability::broken_invariant(hub.state(), 0);
+  }
+
+  std::unique_ptr<reliability::ScratchUserDir> scratch_;
+};
+
+TEST_F(DamagedFilesTest, BitFlipsAndTruncationsLoadFromTheBackupOrAreRefusedAndKept) {
+  auto hub = GameDataCenter::new_chapter1();
+  const std::string good = file_text(corpus().later);
+  const std::string small = early_text();
+  SeededRng rng(424242);
+  int64_t tried = 0;
+
+  const int64_t flips = reliability::env_count("TOLVASH_DAMAGE_FLIPS", 60);
+  for (int64_t i = 0; i < flips; ++i) {
+    std::string bytes = good;
+    const auto at = static_cast<size_t>(rng.randi_range(0, static_cast<int64_t>(bytes.size()) - 1));
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << rng.randi_range(0, 7)));
+    const bool with_backup = (i % 2) == 0;
+    const std::string fault = judge_main(bytes, with_backup, *hub);
+    ASSERT_EQ(fault, "") << "bit flip at byte " << at << (with_backup ? " with backup" : " without backup");
+    ++tried;
+  }
+  // Every tenth byte of the smaller save; half with a good backup beside.
+  for (size_t cut = 0; cut < small.size(); cut += 10) {
+    const bool with_backup = (cut / 10) % 2 == 0;
+    const std::string fault = judge_main(small.substr(0, cut), with_backup, *hub);
+    ASSERT_EQ(fault, "") << "truncated at " << cut << (with_backup ? " with backup" : " without backup");
+    ++tried;
+  }
+  RecordProperty("files_tried", std::to_string(tried));
+}
+
+constexpr int64_t kHuge = 9007199254740992LL;  // 2^53
+
+// Values that break assumptions, each put in place of one state section.
+std::vector<Value> hostile_values() {
+  Value deep = Value::array();
+  for (int i = 0; i < 300; ++i) deep = Value::array({deep});
+  // Huge but short of int64's ends, which overflow module sums today (see the
+  // DISABLED_ case below).
+  return {Value(nullptr),
+          Value(true),
+          Value(-7),
+          Value(kHuge),
+          Value(-kHuge),
+          Value(4.5e15),
+          Value(-0.5),
+          Value("\xe9\x94\x99"),
+          Value::array(),
+          Value::array({1, "x", nullptr}),
+          Value::object(),
+          Value{{"unexpected", Value::array({-1})}},
+          deep};
+}
+
+// Every integer leaf of `v` made huge or negative, by `rng`.
+void poison_numbers(Value& v, SeededRng& rng) {
+  if (v.is_object() || v.is_array()) {
+    for (auto& child : v) poison_numbers(child, rng);
+    return;
+  }
+  if (!v.is_number()) return;
+  switch (rng.randi_range(0, 3)) {
+    case 0:
+      v = kHuge;
+      break;
+    case 1:
+      v = -1000000000000LL;
+      break;
+    case 2:
+      v = 4.5e15;
+      break;
+    default:
+      break;
+  }
+}
+
+// A checksummed save whose state has hostile content loads or is refused with
+// the game's message, and the game goes on from it.
+std::string judge_record(GameDataCenter& hub, const Value& state, size_t input_size) {
+  Value record = corpus().later;
+  record["state"] = state;
+  const Value envelope = SaveRepository::ensure_save_envelope(record);
+  if (!get_bool(SaveRepository::validate_save_envelope(envelope), "ok")) return "envelope did not validate";
+  Value loaded;
+  try {
+    loaded = GameSaveCodec::load_save(hub, envelope);
+  } catch (const std::exception& e) {
+    return std::string("load_save threw: ") + e.what();
+  }
+  if (!load_titles().count(get_string(loaded, "title"))) return "unknown load outcome " + loaded.dump();
+  const size_t size = canonical_json(hub.state()).size();
+  if (size > 4 * input_size + (1 << 20)) return "state grew to " + std::to_string(size) + " bytes";
+  try {
+    SeededRng rng(input_size);
+    hub.dispatch(reliability::random_valid_command(hub, rng));
+    (void)hub.snapshot();
+    (void)GameSaveCodec::to_save(hub);
+  } catch (const std::exception& e) {
+    return std::string("play after loading threw: ") + e.what();
+  }
+  return "";
+}
+
+TEST_F(DamagedFilesTest, WellFormedSavesWithHostileStateSectionsNeverCrashTheLoad) {
+  const Value& base = corpus().later["state"];
+  const size_t input_size = canonical_json(base).size();
+  int64_t tried = 0;
+  std::vector<std::string> faults;
+  auto hub = GameDataCenter::new_chapter1();
+  const std::vector<Value> values = hostile_values();
+  const int64_t per_key = std::min<int64_t>(reliability::env_count("TOLVASH_DAMAGE_VALUES_PER_KEY", 1),
+                                            static_cast<int64_t>(values.size()));
+  SeededRng pick(2718);
+  // CI (one value per key) alternates: every other section goes missing, the
+  // rest take one hostile value; more values per key try both for each.
+  size_t index = 0;
+  for (const auto& [key, original] : base.items()) {
+    (void)original;
+    const bool alternate = per_key == 1;
+    if (!alternate || index % 2 == 0) {
+      Value state = base;
+      state.erase(key);
+      const std::string fault = judge_record(*hub, state, input_size);
+      if (!fault.empty()) faults.push_back("without \"" + key + "\": " + fault);
+      ++tried;
+    }
+    const int64_t values_here = alternate ? (index % 2 == 1 ? 1 : 0) : per_key;
+    ++index;
+    for (int64_t n = 0; n < values_here; ++n) {
+      const Value& hostile =
+          per_key == static_cast<int64_t>(values.size())
+              ? values[static_cast<size_t>(n)]
+              : values[static_cast<size_t>(pick.randi_range(0, static_cast<int64_t>(values.size()) - 1))];
+      Value state = base;
+      state[key] = hostile;
+      const std::string fault = judge_record(*hub, state, input_size);
+      if (!fault.empty())
+        faults.push_back("\"" + key + "\" = " + hostile.dump().substr(0, 40) + ": " + fault);
+      ++tried;
+    }
+  }
+  // Huge and negative numbers everywhere.
+  SeededRng rng(99);
+  for (int round = 0; round < 5; ++round) {
+    Value state = base;
+    poison_numbers(state, rng);
+    const std::string fault = judge_record(*hub, state, input_size);
+    if (!fault.empty()) faults.push_back("poisoned numbers round " + std::to_string(round) + ": " + fault);
+    ++tried;
+  }
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+  RecordProperty("states_tried", std::to_string(tried));
+}
+
+// Fails under UBSan today: a checksummed save whose numbers hold int64's ends
+// (or a real like 1e300, which get_int reads as int64's end) loads, and the
+// next command overflows: ResultChanges::numeric_delta ("0 - -9223372036854775808
+// cannot be represented") and Chapter1LongformSystem::settle_day_after_production
+// ("2 + 9223372036854775807", threat.public_unrest). The defaults pass should
+// clamp loaded counts, or the sums be taken in a wider type.
+TEST_F(DamagedFilesTest, DISABLED_Int64EndsInAResourceNeverOverflow) {
+  auto hub = GameDataCenter::new_chapter1();
+  for (const char* key : {"energy", "satiety", "water", "labor", "household_health", "village_attitude"}) {
+    for (const Value& end : {Value(std::numeric_limits<int64_t>::min()),
+                             Value(std::numeric_limits<int64_t>::max()), Value(1e300)}) {
+      Value state = corpus().later["state"];
+      state[key] = end;
+      EXPECT_EQ(judge_record(*hub, state, canonical_json(state).size()), "") << key << " = " << end;
+    }
+  }
+}
+
+TEST_F(DamagedFilesTest, WholeFileOddities) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* read_message;  // "" when the read succeeds
+    const char* load_title;    // for a read that succeeds
+    const char* kept_tag;      // what the session keeps aside, or nullptr
+  };
+  Value future = corpus().later;
+  future["version"] = 13;
+  Value state_list = corpus().later;
+  state_list["state"] = Value::array({1, 2});  // written raw: the envelope would make it {}
+  std::string nested(100000, '[');
+  const std::string good = file_text(corpus().later);
+  std::string bad_utf8 = good;
+  const size_t quote = bad_utf8.find("\"day\"");
+  bad_utf8.replace(quote + 1, 3, "\xff\xfe\xfd");
+  const std::vector<Case> cases = {
+      {"empty file", "", "存档为空", "", "corrupt"},
+      {"blanks", "   \n\t ", "存档为空", "", "corrupt"},
+      {"not an object", "[1,2,3]", "存档为空", "", "corrupt"},
+      {"binary garbage", std::string("\x00\x01\xff\xfe garbage", 13), "存档为空", "", "corrupt"},
+      {"deep nesting", nested, "存档为空", "", "corrupt"},
+      {"invalid UTF-8", bad_utf8, "存档为空", "", "corrupt"},
+      {"future version", file_text(SaveRepository::ensure_save_envelope(future)), "",
+       GameSaveCodec::REFUSED_VERSION_TITLE, "refused"},
+      {"state is a list", file_text(state_list), "存档缺少主账页", "", "corrupt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_slot();
+    write_raw(kSlotPath, c.bytes);
+    const Value read = SaveRepository::read_save_file(kSlotPath);
+    EXPECT_EQ(get_bool(read, "ok"), std::string(c.read_message).empty()) << read;
+    if (!get_bool(read, "ok")) {
+      EXPECT_EQ(get_string(read, "message"), c.read_message);
+    }
+
+    // The session starts a playable game either way and keeps the file.
+    GameSession session;
+    GameDataCenter* hub = session.ensure_started();
+    ASSERT_NE(hub, nullptr);
+    EXPECT_EQ(get_int(hub->state(), "day"), 1);
+    if (c.load_title[0] != '\0') {
+      EXPECT_EQ(get_string(session.last_load_result(), "title"), c.load_title);
+    }
+    EXPECT_FALSE(session.load_notice().empty());
+    ASSERT_TRUE(session.persist_current());
+    EXPECT_GE(kept_aside(c.kept_tag), 1u) << "the unreadable file must be kept before the new save";
+    const Value reread = SaveRepository::read_save_file(kSlotPath);
+    EXPECT_TRUE(get_bool(reread, "ok")) << reread;
+  }
+}
+
+// A copy of the packaged root with one file replaced.
+class ResCopy {
+ public:
+  explicit ResCopy(const fs::path& where) : dir_(where / "res") {
+    fs::create_directories(where);
+    fs::copy(TOLVASH_TEST_RES_DIR, dir_, fs::copy_options::recursive);
+    files::set_res_root(dir_.string());
+  }
+  ~ResCopy() {
+    files::set_res_root("");
+    project_settings::reset();
+  }
+  void replace(const std::string& rel, const std::string& bytes) {
+    std::ofstream out(dir_ / rel, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  void restore(const std::string& rel) {
+    fs::copy_file(fs::path(TOLVASH_TEST_RES_DIR) / rel, dir_ / rel, fs::copy_options::overwrite_existing);
+  }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+struct ErrorLines {
+  std::vector<std::string> lines;
+  log::Sink old;
+  ErrorLines() {
+    old = log::set_sink([this](log::Level level, const std::string& text) {
+      if (level == log::Level::Error) lines.push_back(text);
+    });
+  }
+  ~ErrorLines() { log::set_sink(old); }
+};
+
+TEST_F(DamagedFilesTest, GarbageSettingsFileStillStartsTheGame) {
+  ResCopy res(scratch_->path());
+  for (const std::string& garbage : {std::string("{not json"), std::string("[1,2]"), std::string("\xff\xfe"),
+                                     std::string(""), std::string(5000, '{')}) {
+    res.replace("project_settings.json", garbage);
+    ErrorLines errors;
+    project_settings::reset();
+    EXPECT_FALSE(project_settings::has("quorvel/save/async_enabled"));
+    EXPECT_TRUE(project_settings::get_bool("quorvel/save/async_enabled", true));
+    EXPECT_EQ(errors.lines.size(), 1u) << "one error line for the broken settings file";
+    auto hub = GameDataCenter::new_chapter1();
+    EXPECT_EQ(get_int(hub->state(), "day"), 1);
+  }
+}
+
+// Files whose damage is not reported as one error line yet (see the DISABLED_
+// case below): the loader reads the first two twice, the milestone detector
+// drops a malformed definitions file without a word.
+const std::set<std::string>& known_error_line_faults() {
+  static const std::set<std::string> names = {"cooking_recipes_chapter1.json", "ventures_chapter1.json",
+                                              "milestone_definitions.json"};
+  return names;
+}
+
+// How many error lines name `name` when that packaged data file is garbage.
+size_t error_lines_for_garbage(const fs::path& where, const std::string& name) {
+  ResCopy res(where);
+  res.replace("ui/gameplay/data/" + name, "{\"garbage\": [1, 2,,, \xff");
+  ErrorLines errors;
+  auto hub = GameDataCenter::new_chapter1();
+  size_t naming = 0;
+  for (const std::string& line : errors.lines) naming += line.find(name) != std::string::npos ? 1 : 0;
+  return naming;
+}
+
+// Fails today: cooking_recipes_chapter1.json and ventures_chapter1.json give
+// two error lines (read twice by Chapter1ContentLoader::load_all), and a
+// malformed milestone_definitions.json gives none (MilestoneDetector's
+// constructor ignores a parse failure).
+TEST_F(DamagedFilesTest, DISABLED_EveryBrokenDataFileGivesExactlyOneErrorLine) {
+  for (const std::string& name : known_error_line_faults()) {
+    EXPECT_EQ(error_lines_for_garbage(scratch_->path() / name, name), 1u) << name;
+  }
+}
+
+TEST_F(DamagedFilesTest, AGarbagePackagedDataFileStillStartsTheGameWithOneErrorLine) {
+  ResCopy res(scratch_->path());
+  const fs::path data = res.dir() / "ui/gameplay/data";
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json")
+      names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_GT(names.size(), 10u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string rel = "ui/gameplay/data/" + name;
+    res.replace(rel, "{\"garbage\": [1, 2,,, \xff");
+    {
+      ErrorLines errors;
+      std::unique_ptr<GameDataCenter> hub;
+      ASSERT_NO_THROW(hub = GameDataCenter::new_chapter1());
+      ASSERT_NE(hub, nullptr);
+      EXPECT_FALSE(hub->state().empty());
+      size_t naming = 0;
+      for (const std::string& line : errors.lines) naming += line.find(name) != std::string::npos ? 1 : 0;
+      if (!known_error_line_faults().count(name)) {
+        EXPECT_EQ(naming, 1u) << "exactly one error line names the broken file";
+        EXPECT_EQ(errors.lines.size(), naming) << "no other errors";
+      }
+      SeededRng rng(5);
+      for (int i = 0; i < 3; ++i)
+        ASSERT_NO_THROW(hub->dispatch(reliability::random_valid_command(*hub, rng)));
+      ASSERT_NO_THROW((void)GameSaveCodec::to_save(*hub));
+    }
+    res.restore(rel);
+  }
+}
+
+}  // namespace
+}  // namespace tv

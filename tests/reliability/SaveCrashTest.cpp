@@ -1,0 +1,218 @@
+// A child process saves in a loop while the parent kills it with SIGKILL at
+// random moments (fixed seed). After every kill the slot must still load a
+// valid game: the last save the child reported done, or the one it was in the
+// middle of, never a cut-short file and never an older one.
+//
+// TOLVASH_CRASH_KILLS sets the number of kills (default 100; scripts/stress.sh
+// runs 1000).
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "ReliabilityHarness.h"
+#include "engine/core/Files.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/Random.h"
+#include "services/save/SaveRepository.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/GameSession.h"
+
+namespace tv {
+namespace {
+
+constexpr const char* kSlotPath = "user://saves/unbound/slot_01/chapter1_save.json";
+
+// The child reports progress as fixed-size little records on a pipe.
+struct Report {
+  int64_t kind;   // 0 started, 1 a write finished ok, 2 a write failed
+  int64_t value;  // the counter (or clock ticks) of that write
+};
+
+void send(int fd, Report report) {
+  ssize_t ignored = ::write(fd, &report, sizeof report);
+  (void)ignored;
+}
+
+// Drains what the child managed to say before it died.
+std::vector<Report> drain(int fd) {
+  std::vector<Report> reports;
+  Report report{};
+  while (::read(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report)) reports.push_back(report);
+  return reports;
+}
+
+// Waits for the child's "started" record (blocking read), so kills land in
+// the write loop rather than in start-up.
+bool wait_started(int fd) {
+  Report report{};
+  return ::read(fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report) && report.kind == 0;
+}
+
+// State n: a real new game with a counter and padding that grows and shrinks,
+// so files of different sizes replace each other.
+Value state_for(const Value& base, int64_t n) {
+  Value state = base;
+  state["reliability_counter"] = n;
+  Value padding = Value::array();
+  const int64_t rows = (n * 37) % 150;
+  for (int64_t i = 0; i < rows; ++i)
+    padding.push_back("账本第" + std::to_string(n) + "页第" + std::to_string(i) + "行");
+  state["reliability_padding"] = std::move(padding);
+  return state;
+}
+
+Value record_for(const Value& base, int64_t n) {
+  return Value{{"version", GameSaveCodec::SAVE_VERSION},
+               {"state", state_for(base, n)},
+               {"achieved_milestones", Value::array()},
+               {"run_checkpoints", Value::object()}};
+}
+
+struct Child {
+  pid_t pid = -1;
+  int fd = -1;
+};
+
+template <typename Body>
+Child spawn(Body body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    body(fds[1]);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  return {pid, fds[0]};
+}
+
+void kill_after(const Child& child, int64_t delay_us) {
+  std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
+  ::kill(child.pid, SIGKILL);
+  int status = 0;
+  ::waitpid(child.pid, &status, 0);
+}
+
+// Microseconds one write of a mid-sized state takes here.
+int64_t measure_write_us(const Value& base) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 1; i <= 5; ++i) SaveRepository::write_save_file(kSlotPath, record_for(base, 200 + i));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::max<int64_t>(100, std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 5);
+}
+
+TEST(SaveCrashTest, KilledWritesNeverLoseTheLastSaveNorLoadAPartialFile) {
+  reliability::ScratchUserDir scratch("crash_repo");
+  const Value base = GameDataCenter::new_chapter1()->state();
+  const int64_t kills = reliability::env_count("TOLVASH_CRASH_KILLS", 100);
+  const int64_t write_us = measure_write_us(base);
+
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(kSlotPath, record_for(base, 0)), "ok"));
+  int64_t on_disk = 0;  // the counter the slot holds, verified after each kill
+  auto judge_hub = GameDataCenter::new_chapter1();
+  SeededRng rng(20261231);
+  int64_t advanced = 0, recovered = 0;
+
+  for (int64_t round = 0; round < kills; ++round) {
+    const int64_t from = on_disk;
+    Child child = spawn([&](int fd) {
+      send(fd, {0, from});
+      for (int64_t n = from + 1; n < from + 100000; ++n) {
+        const Value written = SaveRepository::write_save_file(kSlotPath, record_for(base, n));
+        send(fd, {get_bool(written, "ok") ? 1 : 2, n});
+      }
+    });
+    ASSERT_GT(child.pid, 0) << "fork failed";
+    ASSERT_TRUE(wait_started(child.fd));
+    kill_after(child, rng.randi_range(0, 3 * write_us));
+    int64_t done = from;
+    for (const Report& r : drain(child.fd)) {
+      ASSERT_NE(r.kind, 2) << "round " << round << ": write " << r.value << " failed without a crash";
+      if (r.kind == 1) done = r.value;
+    }
+    ::close(child.fd);
+
+    const Value read = SaveRepository::read_save_file(kSlotPath);
+    ASSERT_TRUE(get_bool(read, "ok")) << "round " << round << ": " << get_string(read, "message");
+    const int64_t counter = get_int(dict_ref(read["save"], "state"), "reliability_counter", -1);
+    ASSERT_TRUE(counter == done || counter == done + 1)
+        << "round " << round << ": slot holds " << counter << ", the child had finished " << done;
+    ASSERT_EQ(canonical_json(read["save"]["state"]), canonical_json(state_for(base, counter)))
+        << "round " << round << ": the slot holds a state that was never written whole";
+    if (get_bool(read, "recovered")) ++recovered;
+    if (counter > from) ++advanced;
+    on_disk = counter;
+
+    if (round % 10 == 0) {
+      const Value loaded = GameSaveCodec::load_save(*judge_hub, read["save"]);
+      ASSERT_TRUE(get_bool(loaded, "success")) << loaded;
+    }
+  }
+  // The kills must really have cut writes in flight, not only idle children.
+  EXPECT_GT(advanced, 0);
+  // No file was ever judged damaged: nothing had to be set aside.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+  }
+  RecordProperty("kills", std::to_string(kills));
+  RecordProperty("recovered_from_backup", std::to_string(recovered));
+}
+
+// The same through the game session: a child plays and saves synchronously
+// after every command; the slot always reopens as a game, never older than the
+// last save the child finished.
+TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
+  reliability::ScratchUserDir scratch("crash_session");
+  project_settings::set_headless(true);
+  const int64_t kills = std::max<int64_t>(10, reliability::env_count("TOLVASH_CRASH_KILLS", 100) / 10);
+  SeededRng rng(7031);
+  int64_t last_ticks = -1;
+  int64_t longest_us = 20000;
+
+  for (int64_t round = 0; round < kills; ++round) {
+    const uint64_t seed = rng.next_u32();
+    Child child = spawn([&](int fd) {
+      GameSession session;
+      GameDataCenter* hub = session.ensure_started();
+      SeededRng play(seed);
+      send(fd, {0, 0});
+      for (int i = 0; i < 100000; ++i) {
+        hub->dispatch(reliability::random_valid_command(*hub, play));
+        const bool ok = session.persist_current();
+        send(fd, {ok ? 1 : 2, reliability::clock_ticks(hub->state())});
+      }
+    });
+    ASSERT_GT(child.pid, 0) << "fork failed";
+    ASSERT_TRUE(wait_started(child.fd));
+    kill_after(child, rng.randi_range(0, longest_us));
+    for (const Report& r : drain(child.fd)) {
+      ASSERT_NE(r.kind, 2) << "round " << round << ": a save failed without a crash";
+      if (r.kind == 1) last_ticks = std::max(last_ticks, r.value);
+    }
+    ::close(child.fd);
+
+    GameSession reopened;
+    GameDataCenter* hub = reopened.ensure_started();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_EQ(reopened.last_save_error(), "") << "round " << round;
+    if (last_ticks >= 0) {
+      ASSERT_TRUE(get_bool(reopened.last_load_result(), "success")) << reopened.last_load_result();
+      ASSERT_GE(reliability::clock_ticks(hub->state()), last_ticks) << "round " << round << ": progress lost";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tv
