@@ -407,8 +407,7 @@ TEST_F(DamagedFilesTest, GarbageSettingsFileStillStartsTheGame) {
 // case below): the loader reads the first two twice, the milestone detector
 // drops a malformed definitions file without a word.
 const std::set<std::string>& known_error_line_faults() {
-  static const std::set<std::string> names = {"cooking_recipes_chapter1.json", "ventures_chapter1.json",
-                                              "milestone_definitions.json"};
+  static const std::set<std::string> names = {};
   return names;
 }
 
@@ -423,12 +422,11 @@ size_t error_lines_for_garbage(const fs::path& where, const std::string& name) {
   return naming;
 }
 
-// Fails today: cooking_recipes_chapter1.json and ventures_chapter1.json give
-// two error lines (read twice by Chapter1ContentLoader::load_all), and a
-// malformed milestone_definitions.json gives none (MilestoneDetector's
-// constructor ignores a parse failure).
-TEST_F(DamagedFilesTest, DISABLED_EveryBrokenDataFileGivesExactlyOneErrorLine) {
-  for (const std::string& name : known_error_line_faults()) {
+// Two files feed two modules each and the milestones are read by their
+// detector: a broken one still gives exactly one error line.
+TEST_F(DamagedFilesTest, FilesReadTwiceOrByTheDetectorGiveExactlyOneErrorLine) {
+  for (const std::string& name :
+       {"cooking_recipes_chapter1.json", "ventures_chapter1.json", "milestone_definitions.json"}) {
     EXPECT_EQ(error_lines_for_garbage(scratch_->path() / name, name), 1u) << name;
   }
 }

@@ -187,7 +187,7 @@ TEST(SoakTest, DISABLED_AYearOfPlayWithReloadsStaysIdenticalToAnUnbrokenGame) { 
 // calls the detector. So after a reload every milestone reached so far fires
 // again on the next command and its "on_reach" effects (village_attitude +2 on
 // day 7, +3 on day 30) are applied a second time.
-TEST(SoakTest, DISABLED_ReachedMilestonesSurviveASessionSaveAndReload) {
+TEST(SoakTest, ReachedMilestonesSurviveASessionSaveAndReload) {
   reliability::ScratchUserDir scratch("soak_milestones");
   project_settings::set_headless(true);
   int64_t attitude_before = 0;

@@ -369,14 +369,14 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.tech_tree["prestige_offset"] = c.prestige_offset;
   c.drying_recipes = load_profile_json("drying_recipes_chapter1.json");
   c.cooking_recipes_for_storage = load_profile_json("cooking_recipes_chapter1.json");
-  c.cooking_recipes_for_cooking = load_profile_json("cooking_recipes_chapter1.json");
+  c.cooking_recipes_for_cooking = c.cooking_recipes_for_storage;  // one read, one copy each (one error line)
   c.buyable_item_ids = buyable_item_ids(c.resource_sources);
   c.hunting = load_profile_json("hunting_chapter1.json");
   c.xinhuo_library = load_profile_json("xinhuo_library_chapter1.json");
   c.pawn = load_profile_json("pawn_chapter1.json");
   c.endings = load_profile_json("endings_chapter1.json");
   c.ventures_for_venture = load_profile_json("ventures_chapter1.json");
-  c.ventures_for_period = load_profile_json("ventures_chapter1.json");
+  c.ventures_for_period = c.ventures_for_venture;
   c.action_stages = load_profile_json("chapter1_action_stages.json");
 
   c.paused_recipe_prefixes = ReleaseContentPolicy::paused_recipe_prefixes(_release_config);

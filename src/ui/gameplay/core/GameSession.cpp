@@ -145,6 +145,7 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
 
   if (have_save) {
     last_load_result_ = GameSaveCodec::load_save(*center_, save, &achieved_milestones_);
+    hand_milestones_to_detector();
     if (!get_bool(last_load_result_, "success")) {
       const std::string body = get_string(last_load_result_, "body");
       last_save_error_ = body.empty() ? LOAD_FAILED_FALLBACK : body;
@@ -168,7 +169,23 @@ GameDataCenter* GameSession::reset_chapter1(const Value& options) {
 
 Value GameSession::save_current() {
   ensure_started();
-  return GameSaveCodec::to_save(*center_, achieved_milestones_);
+  return GameSaveCodec::to_save(*center_, current_milestones());
+}
+
+// The hub's detector holds the milestones reached since the last load; the
+// session's list alone would lose them and a reload would pay them again.
+Value GameSession::current_milestones() const {
+  if (center_ && center_->modules().milestone_detector) {
+    Value ids = center_->modules().milestone_detector->get_achieved_ids();
+    if (!ids.empty()) return ids;
+  }
+  return achieved_milestones_;
+}
+
+void GameSession::hand_milestones_to_detector() {
+  if (center_ && center_->modules().milestone_detector && !achieved_milestones_.empty()) {
+    center_->modules().milestone_detector->load_achieved(achieved_milestones_);
+  }
 }
 
 bool GameSession::persist_current() {
@@ -181,6 +198,7 @@ Value GameSession::load_saved(const Value& record) {
   persist_current();
   GameDataCenter* hub = ensure_started();
   Value result = GameSaveCodec::load_save(*hub, record, &achieved_milestones_);
+  hand_milestones_to_detector();
   last_load_result_ = result;
   if (get_bool(result, "success")) persist_current();
   return result;
@@ -315,7 +333,7 @@ WorkerPool* GameSession::worker_pool() const {
 }
 
 Value GameSession::prepare_payload() {
-  Value payload = GameSaveCodec::to_save(*center_, achieved_milestones_);
+  Value payload = GameSaveCodec::to_save(*center_, current_milestones());
   Value& state = payload["state"];
   const auto whole_seconds = static_cast<int64_t>(std::floor(playtime_accumulator_));
   state["playtime_seconds"] = get_int(state, "playtime_seconds", 0) + whole_seconds;

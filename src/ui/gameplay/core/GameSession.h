@@ -158,6 +158,8 @@ class GameSession : public Node {
   Value last_load_result_ = Value::object();
   std::string load_notice_;
   Value achieved_milestones_ = Value::array();
+  Value current_milestones() const;
+  void hand_milestones_to_detector();
 
   bool migrated_ = false;
   double playtime_accumulator_ = 0.0;

@@ -123,9 +123,11 @@ Value ResultChanges::numeric_delta(const Value* before, const Value* after, bool
   const Value b = is_number(before_value) ? before_value : Value(0);
   const Value a = is_number(after_value) ? after_value : Value(0);
   Value delta;
-  if (b.is_number_integer() && a.is_number_integer()) {
-    delta = as_int(a) - as_int(b);
-  } else {
+  int64_t whole_delta = 0;
+  if (b.is_number_integer() && a.is_number_integer() &&
+      !__builtin_sub_overflow(as_int(a), as_int(b), &whole_delta)) {
+    delta = whole_delta;
+  } else {  // reals, or integers too far apart for a whole difference (a damaged save)
     delta = as_float(a) - as_float(b);
   }
   return Value{{"before", before_value}, {"after", after_value}, {"delta", delta}};

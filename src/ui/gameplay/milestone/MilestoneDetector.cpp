@@ -54,9 +54,17 @@ MilestoneDetector::MilestoneDetector() {
     return;
   }
   const auto text = files::read_text(DEFINITIONS_FILE);
-  if (!text) return;
+  if (!text) {
+    log::error(std::string("MilestoneDetector: cannot read ") + DEFINITIONS_FILE);
+    return;
+  }
   const auto parsed = parse_json(*text);
-  if (parsed && parsed->is_object()) _read(*parsed);
+  if (!parsed || !parsed->is_object()) {
+    // The game plays on without milestones, but a broken file must not pass silently.
+    log::error(std::string("MilestoneDetector: invalid JSON ") + DEFINITIONS_FILE);
+    return;
+  }
+  _read(*parsed);
 }
 
 MilestoneDetector::MilestoneDetector(const Value& definitions) { _read(definitions); }

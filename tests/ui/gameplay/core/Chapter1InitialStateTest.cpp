@@ -72,15 +72,15 @@ TEST_F(EmptyData, ANewGameHasTheDocumentedDefaults) {
               (Value{{"intro_claimed", false}, {"content_version", 1}, {"runtime", Value::object()}}))
         << id;
   }
-  // Every data file is named once in the log as missing ("missing" per read;
-  // the two files read twice are named twice); the game started all the same.
+  // Every data file is named exactly once in the log as missing (the two files
+  // that feed two modules are read once); the game started all the same.
   size_t crop = 0;
   for (const auto& line : errors_) {
     EXPECT_EQ(line.rfind("GameDataCenter: missing res://ui/gameplay/data/", 0), 0u) << line;
     crop += line == "GameDataCenter: missing res://ui/gameplay/data/crop_chapter1.json" ? 1 : 0;
   }
   EXPECT_EQ(crop, 1u);
-  EXPECT_EQ(errors_.size(), 33u);
+  EXPECT_EQ(errors_.size(), 31u);
 }
 
 TEST(Chapter1InitialStateTest, ANewGameHoldsEveryTopLevelKey) {
