@@ -9,6 +9,8 @@
 
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
@@ -462,6 +464,14 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   module_section(state, "mainline_flow", mods.mainline.get());
   module_section(state, "gameplay_evidence", mods.evidence.get());
   module_section(state, "quest_state", mods.quest.get());
+  // Completed quests' flags and unlocks hold even when an older save lacks them.
+  if (const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(mods.quest.get())) {
+    const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
+    const Value flags = quests->flags_for_completed(completed);
+    if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);
+    const Value unlocks = quests->unlocks_for_completed(completed);
+    if (!unlocks.empty()) StoryLogAppliers::apply_unlock(ctx, unlocks);
+  }
 
   // 50: derived values.
   CommonEffectAppliers::refresh_storage_overload_state(ctx);

@@ -185,3 +185,20 @@ TEST(GameSaveCodecTest, ActionDirectorFixIsApplied) {
 
 }  // namespace
 }  // namespace tv
+
+// An older save that records a completed quest but lacks what completing it set
+// gets the quest's flags back on load.
+TEST(GameSaveCodecQuestTest, LoadingRestoresTheFlagsOfCompletedQuests) {
+  auto first = tv::GameDataCenter::new_chapter1();
+  tv::Value save = first->to_save();
+  save["state"]["quest_state"]["completed_ids"] = tv::Value::array({"find_roots"});
+  save["state"]["story_flags"].erase("first_roots_found");
+  save["state"]["story_flags"].erase("quest_completed_find_roots");
+
+  auto second = tv::GameDataCenter::new_chapter1();
+  const tv::Value result = second->load_save(save);
+  ASSERT_TRUE(tv::get_bool(result, "success")) << result.dump();
+  const tv::Value& flags = second->state()["story_flags"];
+  EXPECT_TRUE(tv::get_bool(flags, "first_roots_found"));
+  EXPECT_TRUE(tv::get_bool(flags, "quest_completed_find_roots"));
+}
