@@ -447,6 +447,37 @@ Value Chapter1MainlineFlowSystem::activate_beat(Value flow, const std::string& b
   return flow;
 }
 
+Value Chapter1MainlineFlowSystem::finish_active_beat(Value flow, const Value* beat) const {
+  flow["active_quest_id"] = "";
+  const std::vector<std::string> stories =
+      beat != nullptr ? id_list(get_array(*beat, "completion_story_ids")) : std::vector<std::string>{};
+  if (stories.empty()) return complete_and_advance(std::move(flow));
+  flow["phase"] = PHASE_STORY;
+  flow["pending_story_ids"] = to_array(stories);
+  return flow;
+}
+
+Value Chapter1MainlineFlowSystem::settle_beat_completion(Value flow, const Value& beat, const std::string& branch,
+                                                         const Value& narration, const Value& extra) const {
+  ensure_dict(flow, "selected_branches")[get_string(beat, "id")] = branch;
+  flow = finish_active_beat(std::move(flow), &beat);
+  Value effects = pass_through(get_value(beat, "completion_effects"));
+  take_activation_block(flow, effects);
+  effects["mainline_flow"] = flow;
+  effects["narration"] = narration;
+  Value result{{"success", true},
+               {"blocked", false},
+               {"advanced", false},
+               {"title", narration["title"]},
+               {"body", narration["body"]},
+               {"emphasis", narration["emphasis"]},
+               {"active_beat_id", get_string(flow, "active_beat_id")},
+               {"phase", get_string(flow, "phase")}};
+  for (const auto& [key, value] : extra.items()) result[key] = value;
+  result["pending_story_id"] = front_pending(flow);
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
 Value Chapter1MainlineFlowSystem::complete_and_advance(Value flow) const {
   const std::string id = get_string(flow, "active_beat_id");
   if (!id.empty() && !contains(array_ref(flow, "completed_beat_ids"), id)) {
@@ -819,35 +850,10 @@ Value Chapter1MainlineFlowSystem::settle_complete_beat(const Value& state, const
   Value check = validate_action(flow, command, false);
   if (!get_bool(check, "success")) return Value{{"effects", Value::object()}, {"result", std::move(check)}};
 
-  const std::string beat_id = get_string(flow, "active_beat_id");
-  const Value beat = *beat_ptr(beat_id);
+  const Value beat = *beat_ptr(get_string(flow, "active_beat_id"));
   std::string action = text_of(get_value(command, "action_id"));
   if (!has(command, "action_id")) action = "mainline_complete";
-  ensure_dict(flow, "selected_branches")[beat_id] = action;
-  flow["active_quest_id"] = "";
-  const std::vector<std::string> stories = id_list(get_array(beat, "completion_story_ids"));
-  if (!stories.empty()) {
-    flow["phase"] = PHASE_STORY;
-    flow["pending_story_ids"] = to_array(stories);
-  } else {
-    flow = complete_and_advance(std::move(flow));
-  }
-
-  Value effects = pass_through(get_value(beat, "completion_effects"));
-  take_activation_block(flow, effects);
-  effects["mainline_flow"] = flow;
-  const Value narration = action_narration(command, beat, false);
-  effects["narration"] = narration;
-  Value result{{"success", true},
-               {"blocked", false},
-               {"advanced", false},
-               {"title", narration["title"]},
-               {"body", narration["body"]},
-               {"emphasis", narration["emphasis"]},
-               {"active_beat_id", get_string(flow, "active_beat_id")},
-               {"phase", get_string(flow, "phase")},
-               {"pending_story_id", front_pending(flow)}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return settle_beat_completion(std::move(flow), beat, action, action_narration(command, beat, false));
 }
 
 Value Chapter1MainlineFlowSystem::preview(const Value& state, const Value& command) const {
@@ -879,16 +885,8 @@ Value Chapter1MainlineFlowSystem::settle(const Value& state, const Value& comman
 // ============================================================================
 
 Value Chapter1MainlineFlowSystem::quest_transition(Value flow, const std::string& quest_id) const {
-  flow["active_quest_id"] = "";
   const Value* beat = beat_ptr(get_string(flow, "active_beat_id"));
-  const std::vector<std::string> stories =
-      beat != nullptr ? id_list(get_array(*beat, "completion_story_ids")) : std::vector<std::string>{};
-  if (!stories.empty()) {
-    flow["phase"] = PHASE_STORY;
-    flow["pending_story_ids"] = to_array(stories);
-  } else {
-    flow = complete_and_advance(std::move(flow));
-  }
+  flow = finish_active_beat(std::move(flow), beat);
   Value result{{"success", true},
                {"mainline_quest_completed", quest_id},
                {"active_beat_id", get_string(flow, "active_beat_id")},
@@ -1092,7 +1090,6 @@ Value Chapter1MainlineFlowSystem::complete_choice_from_entry(const Value& beat, 
 
 Value Chapter1MainlineFlowSystem::complete_command_from_entry(const Value& beat, Value flow,
                                                               const Value& entry) const {
-  const std::string beat_id = get_string(beat, "id");
   std::string branch;
   if (has(entry, "action_id")) {
     branch = text_of(get_value(entry, "action_id"));
@@ -1100,32 +1097,9 @@ Value Chapter1MainlineFlowSystem::complete_command_from_entry(const Value& beat,
     branch = get_string(entry, "id");
     if (branch.empty()) branch = "evidence_complete";
   }
-  ensure_dict(flow, "selected_branches")[beat_id] = branch;
-  flow["active_quest_id"] = "";
-  const std::vector<std::string> stories = id_list(get_array(beat, "completion_story_ids"));
-  if (!stories.empty()) {
-    flow["phase"] = PHASE_STORY;
-    flow["pending_story_ids"] = to_array(stories);
-  } else {
-    flow = complete_and_advance(std::move(flow));
-  }
-  Value effects = pass_through(get_value(beat, "completion_effects"));
-  take_activation_block(flow, effects);
-  effects["mainline_flow"] = flow;
-  const Value narration = evidence_narration(entry, beat, false);
-  effects["narration"] = narration;
-  Value result{{"success", true},
-               {"blocked", false},
-               {"advanced", false},
-               {"title", narration["title"]},
-               {"body", narration["body"]},
-               {"emphasis", narration["emphasis"]},
-               {"active_beat_id", get_string(flow, "active_beat_id")},
-               {"phase", get_string(flow, "phase")},
-               {"mainline_evidence_id", get_string(entry, "id")},
-               {"evidence_payload", get_dict(entry, "payload")},
-               {"pending_story_id", front_pending(flow)}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return settle_beat_completion(std::move(flow), beat, branch, evidence_narration(entry, beat, false),
+                                Value{{"mainline_evidence_id", get_string(entry, "id")},
+                                      {"evidence_payload", get_dict(entry, "payload")}});
 }
 
 Value Chapter1MainlineFlowSystem::observe_evidence_completion(const Value& before, const Value& state) const {

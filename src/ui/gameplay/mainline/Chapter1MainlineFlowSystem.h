@@ -57,6 +57,12 @@ class Chapter1MainlineFlowSystem : public GameModule, public CommandObserver, pu
   Value migrate_flow(const Value& state) const;
   Value activate_beat(Value flow, const std::string& beat_id) const;
   Value complete_and_advance(Value flow) const;
+  /// After the active beat is done: its result stories to read first, else the next beat.
+  Value finish_active_beat(Value flow, const Value* beat) const;
+  /// The settle of a beat completed by `branch`: the branch recorded, the beat
+  /// finished, its completion effects and the narration; `extra` joins the result.
+  Value settle_beat_completion(Value flow, const Value& beat, const std::string& branch, const Value& narration,
+                               const Value& extra = Value::object()) const;
   Value advance_after_story(Value flow, const Value& state) const;
   /// The 28 recognised keys of an effect block, deep-copied.
   static Value pass_through(const Value& block);
