@@ -297,7 +297,12 @@ bool write_atomic(std::string_view path, std::string_view data) {
                        [data](int fd) { return write_all(fd, data.data(), data.size()); });
 }
 
-bool copy_file(std::string_view from, std::string_view to) {
+namespace {
+
+/// Opens `from` (a regular file) and hands `write_to` a filler that streams it
+/// into an open descriptor; false when the source cannot be read.
+template <typename WriteTo>
+bool stream_regular_file(std::string_view from, WriteTo&& write_to) {
   std::string src = globalize(from);
   if (src.empty()) return false;
   int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
@@ -307,9 +312,7 @@ bool copy_file(std::string_view from, std::string_view to) {
     ::close(in);
     return false;
   }
-  // Through a temp file as well: a backup copy cut short must not replace a
-  // good older backup.
-  bool ok = replace_whole("copy_file", globalize(to), [in](int out) {
+  bool ok = write_to([in](int out) {
     char buf[64 * 1024];
     for (;;) {
       ssize_t n = ::read(in, buf, sizeof buf);
@@ -323,6 +326,14 @@ bool copy_file(std::string_view from, std::string_view to) {
   });
   ::close(in);
   return ok;
+}
+
+}  // namespace
+
+bool copy_file(std::string_view from, std::string_view to) {
+  // Through a temp file as well: a backup copy cut short must not replace a
+  // good older backup.
+  return stream_regular_file(from, [&](auto fill) { return replace_whole("copy_file", globalize(to), fill); });
 }
 
 namespace {
@@ -367,29 +378,7 @@ bool write_in_place(std::string_view path, std::string_view data) {
 }
 
 bool copy_in_place(std::string_view from, std::string_view to) {
-  std::string src = globalize(from);
-  if (src.empty()) return false;
-  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(in);
-    return false;
-  }
-  bool ok = fill_in_place("copy_in_place", globalize(to), [in](int out) {
-    char buf[64 * 1024];
-    for (;;) {
-      ssize_t n = ::read(in, buf, sizeof buf);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (n == 0) return true;
-      if (!write_all(out, buf, static_cast<size_t>(n))) return false;
-    }
-  });
-  ::close(in);
-  return ok;
+  return stream_regular_file(from, [&](auto fill) { return fill_in_place("copy_in_place", globalize(to), fill); });
 }
 
 bool sync_parent_dir(std::string_view path) {
