@@ -163,8 +163,7 @@ constexpr int64_t kHuge = 9007199254740992LL;  // 2^53
 std::vector<Value> hostile_values() {
   Value deep = Value::array();
   for (int i = 0; i < 300; ++i) deep = Value::array({deep});
-  // Huge but short of int64's ends, which overflow module sums today (see the
-  // DISABLED_ case below).
+  // Huge but short of int64's ends (those are clamped at load: see below).
   return {Value(nullptr),
           Value(true),
           Value(-7),
@@ -280,22 +279,51 @@ TEST_F(DamagedFilesTest, WellFormedSavesWithHostileStateSectionsNeverCrashTheLoa
   RecordProperty("states_tried", std::to_string(tried));
 }
 
-// Fails under UBSan today: a checksummed save whose numbers hold int64's ends
-// (or a real like 1e300, which get_int reads as int64's end) loads, and the
-// next command overflows: ResultChanges::numeric_delta ("0 - -9223372036854775808
-// cannot be represented") and Chapter1LongformSystem::settle_day_after_production
-// ("2 + 9223372036854775807", threat.public_unrest). The defaults pass should
-// clamp loaded counts, or the sums be taken in a wider type.
-TEST_F(DamagedFilesTest, DISABLED_Int64EndsInAResourceNeverOverflow) {
+// A checksummed save whose numbers hold int64's ends (or a real like 1e300,
+// which get_int reads as int64's end) used to load, and the next command
+// overflowed in module sums (public unrest, survival costs). Loading pulls
+// every number back to 2^53; seeds stay as written.
+TEST_F(DamagedFilesTest, Int64EndsInALoadedSaveNeverOverflow) {
   auto hub = GameDataCenter::new_chapter1();
-  for (const char* key : {"energy", "satiety", "water", "labor", "household_health", "village_attitude"}) {
-    for (const Value& end : {Value(std::numeric_limits<int64_t>::min()),
-                             Value(std::numeric_limits<int64_t>::max()), Value(1e300)}) {
+  const std::vector<Value> ends = {Value(std::numeric_limits<int64_t>::min()),
+                                   Value(std::numeric_limits<int64_t>::max()),
+                                   Value(std::numeric_limits<uint64_t>::max()), Value(1e300), Value(-1e300)};
+  struct Place {
+    const char* section;  // nullptr: a top-level key
+    const char* key;
+  };
+  const std::vector<Place> places = {{nullptr, "energy"},   {nullptr, "satiety"},        {nullptr, "water"},
+                                     {nullptr, "labor"},    {nullptr, "household_health"}, {nullptr, "village_attitude"},
+                                     {"threat", "public_unrest"}, {"economy", "food_days"}, {"population", "total"}};
+  for (const Place& place : places) {
+    for (const Value& end : ends) {
       Value state = corpus().later["state"];
-      state[key] = end;
-      EXPECT_EQ(judge_record(*hub, state, canonical_json(state).size()), "") << key << " = " << end;
+      if (place.section == nullptr) {
+        state[place.key] = end;
+      } else {
+        ensure_dict(state, place.section)[place.key] = end;
+      }
+      EXPECT_EQ(judge_record(*hub, state, canonical_json(state).size()), "")
+          << (place.section ? place.section : "") << "." << place.key << " = " << end;
     }
   }
+}
+
+TEST(LoadedNumbersTest, ClampsCountsAndKeepsSeeds) {
+  Value state = Value{{"silver_wen", std::numeric_limits<int64_t>::max()},
+                      {"weather_seed", std::numeric_limits<uint64_t>::max()},
+                      {"market", Value{{"material_seed", std::numeric_limits<int64_t>::min()}, {"panic", -1e300}}},
+                      {"random_state", Value{{"rng_state", std::numeric_limits<int64_t>::min()}}},
+                      {"log", Value::array({Value{{"delta", 1e300}}, 7, 2.5})}};
+  GameSaveCodec::clamp_loaded_numbers(state);
+  const int64_t limit = GameSaveCodec::LOADED_NUMBER_LIMIT;
+  EXPECT_EQ(state["silver_wen"].get<int64_t>(), limit);
+  EXPECT_EQ(state["weather_seed"].get<uint64_t>(), std::numeric_limits<uint64_t>::max());
+  EXPECT_EQ(state["market"]["material_seed"].get<int64_t>(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(state["random_state"]["rng_state"].get<int64_t>(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(as_int(state["market"]["panic"]), -limit);
+  EXPECT_EQ(as_int(state["log"][0]["delta"]), limit);
+  EXPECT_EQ(canonical_json(state["log"]), "[{\"delta\":9007199254740992},7,2.5]");
 }
 
 TEST_F(DamagedFilesTest, WholeFileOddities) {

@@ -2,7 +2,7 @@
 // to disk and reloaded every 10 days. The invariants hold after every command,
 // and the reloaded game goes on exactly like a twin that never reloaded.
 //
-// TOLVASH_SOAK_DAYS sets the days (default 60; scripts/stress.sh runs 365).
+// TOLVASH_SOAK_DAYS sets the days (default 365).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "services/save/SaveRepository.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/GameSession.h"
@@ -80,21 +81,33 @@ bool same_roll_sequence(const Value& a, const Value& b) {
   return true;
 }
 
-std::string first_difference(const Value& a_in, const Value& b_in) {
-  const Value a = without_empty_stock(a_in);
-  const Value b = without_empty_stock(b_in);
-  for (const auto& [key, value] : a.items()) {
-    if (!b.contains(key)) return key + " missing after reload";
-    if (key == "random_state" && same_roll_sequence(value, b[key])) continue;
-    if (canonical_json(value) != canonical_json(b[key])) {
-      return key + ": " + canonical_json(value).substr(0, 300) + " vs " +
-             canonical_json(b[key]).substr(0, 300);
+// The path of the first value that differs, with both sides.
+std::string first_value_difference(const Value& a, const Value& b, const std::string& path) {
+  if (a.is_object() && b.is_object()) {
+    for (const auto& [key, value] : a.items()) {
+      if (!b.contains(key)) return path + key + " missing after reload";
+      if (key == "random_state" && same_roll_sequence(value, b[key])) continue;
+      const std::string d = first_value_difference(value, b[key], path + key + ".");
+      if (!d.empty()) return d;
     }
+    for (const auto& [key, value] : b.items()) {
+      if (!a.contains(key)) return path + key + " only after reload";
+    }
+    return "";
   }
-  for (const auto& [key, value] : b.items()) {
-    if (!a.contains(key)) return key + " only after reload";
+  if (canonical_json(a) == canonical_json(b)) return "";
+  if (a.is_array() && b.is_array()) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && canonical_json(a[i]) == canonical_json(b[i])) ++i;
+    return path + " from [" + std::to_string(i) + "] of " + std::to_string(a.size()) + " vs " +
+           std::to_string(b.size()) + ": " + (i < a.size() ? canonical_json(a[i]).substr(0, 300) : "-") + " vs " +
+           (i < b.size() ? canonical_json(b[i]).substr(0, 300) : "-");
   }
-  return "";
+  return path + ": " + canonical_json(a).substr(0, 300) + " vs " + canonical_json(b).substr(0, 300);
+}
+
+std::string first_difference(const Value& a_in, const Value& b_in) {
+  return first_value_difference(without_empty_stock(a_in), without_empty_stock(b_in), "");
 }
 
 void soak(int64_t days) {
@@ -170,15 +183,30 @@ void soak(int64_t days) {
   ::testing::Test::RecordProperty("new_runs", std::to_string(new_runs));
 }
 
-TEST(SoakTest, DaysOfPlayWithReloadsEveryTenDaysStayIdenticalToAnUnbrokenGame) {
-  soak(reliability::env_count("TOLVASH_SOAK_DAYS", 60));
+TEST(SoakTest, AYearOfPlayWithReloadsEveryTenDaysStaysIdenticalToAnUnbrokenGame) {
+  soak(reliability::env_count("TOLVASH_SOAK_DAYS", 365));
 }
 
-// Fails today, on the reload of day 39 of this seed: the loaded state's
-// economy.food_days is 0 where the game that never reloaded shows 0.3 (the
-// defaults pass recomputes food_days from the inventory differently from the
-// day settlement). scripts/stress.sh runs the soak for 365 days and meets it.
-TEST(SoakTest, DISABLED_AYearOfPlayWithReloadsStaysIdenticalToAnUnbrokenGame) { soak(365); }
+// The soak's day-39 case: loading recomputed food_days without the item
+// catalog, so food in store counted for nothing (0 against 0.3 unbroken).
+TEST(SoakTest, LoadingCountsTheFoodInStoreLikePlayDoes) {
+  reliability::ScratchUserDir scratch("soak_food_days");
+  auto hub = GameDataCenter::new_chapter1();
+  Value save = GameSaveCodec::to_save(*hub);
+  Value& state = save["state"];
+  state["inventory"] = Value{{"reed_root", 3}};
+  state["grain_sheng"] = 0;
+  ensure_dict(state, "economy")["food_remainder"] = 0;
+  ensure_dict(state, "economy")["food_days"] = 0;
+  auto fresh = GameDataCenter::new_chapter1();
+  ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*fresh, save), "success"));
+  const Value& economy = dict_ref(fresh->state(), "economy");
+  const double need = get_float(economy, "daily_food_need");
+  ASSERT_GT(need, 0.0);
+  const double expected = FoodEconomyResolver::total_food_value(Value{{"reed_root", 3}}, fresh->food_items()) / need;
+  ASSERT_GT(expected, 0.0) << "reed root is food";
+  EXPECT_NEAR(get_float(economy, "food_days"), expected, 0.05);
+}
 
 // Fails today. The save record's "achieved_milestones" must be the hub's
 // milestone detector's set, and loading must hand it back to the detector:

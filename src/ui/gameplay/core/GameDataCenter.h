@@ -207,6 +207,7 @@ class GameDataCenter {
   const Value& ads_config() const { return _config.ads_config; }
   const Value& balance() const { return _config.balance; }
   const Value& food_items() const { return _config.food_items; }
+  const Value& item_catalog() const { return _config.item_catalog; }
   const Value& roster_config() const { return _config.roster_config; }
   int64_t weather_seed() const { return _config.weather_seed; }
   const GameModules& modules() const { return _m; }

@@ -198,6 +198,33 @@ void GameSaveCodec::apply_action_director_migration(Value& state, const Value& f
   }
 }
 
+void GameSaveCodec::clamp_loaded_numbers(Value& value) {
+  if (value.is_object()) {
+    for (auto& [key, child] : value.items()) {
+      // Seeds and generator states are bit patterns, not counts.
+      const auto ends_with = [&key = key](std::string_view tail) {
+        return key.size() >= tail.size() && key.compare(key.size() - tail.size(), tail.size(), tail) == 0;
+      };
+      if (child.is_number() && (ends_with("seed") || ends_with("rng_state"))) continue;
+      clamp_loaded_numbers(child);
+    }
+  } else if (value.is_array()) {
+    for (Value& child : value) clamp_loaded_numbers(child);
+  } else if (value.is_number_unsigned()) {
+    if (value.get<uint64_t>() > static_cast<uint64_t>(LOADED_NUMBER_LIMIT)) value = LOADED_NUMBER_LIMIT;
+  } else if (value.is_number_integer()) {
+    value = std::clamp(value.get<int64_t>(), -LOADED_NUMBER_LIMIT, LOADED_NUMBER_LIMIT);
+  } else if (value.is_number_float()) {
+    const double x = value.get<double>();
+    const double limit = static_cast<double>(LOADED_NUMBER_LIMIT);
+    if (std::isnan(x)) {
+      value = 0;
+    } else if (x > limit || x < -limit) {
+      value = x > 0 ? LOADED_NUMBER_LIMIT : -LOADED_NUMBER_LIMIT;
+    }
+  }
+}
+
 Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules) {
   Value state = deep_copy(dict_ref(save, "state"));
   const Value* checkpoints = find(save, "run_checkpoints");
@@ -205,6 +232,7 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
     if (!is_dict(state, "run_state")) state["run_state"] = Value::object();
     state["run_state"]["checkpoints"] = deep_copy(*checkpoints);
   }
+  clamp_loaded_numbers(state);
   const int64_t version = save_version_of(save);
   upgrade_state(state, version, modules);
   ensure_loaded_state_defaults(state, hub, modules, version);
@@ -228,6 +256,8 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   hub.reconcile_state();
   EffectApplyContext ctx(writable_state(hub));
   ctx.balance = &hub.balance();
+  ctx.item_catalog = &hub.item_catalog();
+  ctx.roster_config = &hub.roster_config();
   CommonEffectAppliers::refresh_storage_overload_state(ctx);
   hub._invalidate_snapshot_cache();
   return outcome_result(outcome);
@@ -316,6 +346,10 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   const GameModules& mods = m != nullptr ? *m : empty_modules_guard;
   EffectApplyContext ctx(state);
   ctx.balance = &hub.balance();
+  // The same catalog play uses: without it the food value of every item reads
+  // 0 and legacy item aliases are not resolved.
+  ctx.item_catalog = &hub.item_catalog();
+  ctx.roster_config = &hub.roster_config();
   if (mods.storage) {
     const IStorageSystem* storage = mods.storage.get();
     ctx.hooks.storage_overload_snapshot = [storage](const Value& s) { return storage->storage_overload_snapshot(s); };

@@ -92,6 +92,14 @@ class GameSaveCodec {
 
   /// The milestone list of a record: its texts, in order (empty when absent).
   static Value milestones_of(const Value& save);
+
+  /// Loaded numbers beyond this are pulled back to it: no count of the game
+  /// comes near, and sums on int64's ends would overflow.
+  static constexpr int64_t LOADED_NUMBER_LIMIT = 9007199254740992LL;  // 2^53
+  /// Clamps every number of `value` (recursively) to +-LOADED_NUMBER_LIMIT,
+  /// except numbers under keys ending in "seed" or "rng_state" (bit patterns,
+  /// kept as written).
+  static void clamp_loaded_numbers(Value& value);
 };
 
 }  // namespace tv
