@@ -32,6 +32,7 @@
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
+#include "ui/gameplay/storage/StorageSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
 #include "ui/gameplay/survival/HouseholdHealthSystem.h"
@@ -310,6 +311,8 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
+  m.storage = std::make_unique<StorageSystem>(c.item_catalog, get_dict(c.balance, "storage"), c.drying_recipes,
+                                              c.cooking_recipes_for_storage);
   auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
   auto director = std::make_unique<Chapter1ActionDirector>(c.actions, c.action_stages, c.beats);
   director->set_quest_system(quest.get());

@@ -1,0 +1,1195 @@
+// StorageSystem. Sections: HANDLED and texts; constants and small helpers;
+// construction and catalog; protocol (can_handle, preview, settle, daily);
+// rations and meals; organising and supplies; drying rack and queue; load and
+// capacity; the section applier and its defaults pass.
+
+#include "ui/gameplay/storage/StorageSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/CombustibleResourceResolver.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/InventoryAllocationResolver.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/storage/StorageReadModel.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"storage.distribute_ration", "storage.organize", "storage.use_supply",
+                                          "storage.start_processing", "storage.build_drying_rack"};
+
+// --- Player-facing texts: rations -------------------------------------------------------
+constexpr const char* RATION_EMPTY_TITLE = "锅里还空";
+constexpr const char* RATION_EMPTY_BODY = "仓里没有能立刻入口的吃水，先去荒野或田里寻一口活路。";
+constexpr const char* RATION_EMPTY_EMPHASIS = "仓里没有";
+constexpr const char* RATION_PREVIEW_DRINK_TITLE = "分一碗饮水";
+constexpr const char* RATION_PREVIEW_DRINK_BODY = "先让家人喝下一碗，再谈明日。";
+constexpr const char* RATION_PREVIEW_FOOD_TITLE = "分一口救命粮";
+constexpr const char* RATION_PREVIEW_FOOD_BODY = "先让家人咽下一口热糊，再谈明日。";
+constexpr const char* MEAL_FULL_TITLE = "这一顿先省下";
+constexpr const char* MEAL_FULL_BODY = "一家人都已吃稳，再添粮只会白白糟践。";
+constexpr const char* MEAL_FULL_EMPHASIS = "都已吃稳";
+constexpr const char* MEAL_WAIT_TITLE = "还没到下一顿";
+constexpr const char* MEAL_WAIT_BODY = "这一时段已经开过灶；推进时辰到下一顿后，才能再做一餐。";
+constexpr const char* MEAL_WAIT_EMPHASIS = "下一顿";
+constexpr const char* FOOD_LOG = "%d%s%s端上桌，屋里终于少了一点慌。";
+constexpr const char* FOOD_TITLE = "分一口救命粮";
+constexpr const char* FOOD_BODY = "%d%s%s端上桌，沈家人的饱腹终于稳了一截。";
+constexpr const char* FOOD_NAME = "口粮";
+constexpr const char* FOOD_EMPHASIS = "今晚";
+constexpr const char* DRINK_LOG = "%d%s%s分给家人，家人饮水终于稳了一截。";
+constexpr const char* DRINK_TITLE = "分一口救命水";
+constexpr const char* DRINK_BODY = "%d%s%s分给家人，仓里见水、喉咙里的火先压了下去。";
+constexpr const char* DRINK_NAME = "饮水";
+constexpr const char* DRINK_EMPHASIS = "仓里见水";
+constexpr const char* RISK_BODY = " 这能救急，但肠胃风险 +%d。";
+constexpr const char* RISK_EMPHASIS = "风险 +%d";
+constexpr const char* DEFAULT_STOCK_UNIT = "斤";
+constexpr const char* FIRST_MEAL_FLAG = "first_meal_served_by_storage";
+
+// --- Player-facing texts: organising -------------------------------------------------------
+constexpr const char* ORGANIZE_TIRED_TITLE = "撑不住整理";
+constexpr const char* ORGANIZE_TIRED_BODY = "你眼前发虚，仓角再乱也得先留一口气。";
+constexpr const char* ORGANIZE_TIRED_EMPHASIS = "留一口气";
+constexpr const char* ORGANIZE_PREVIEW_TITLE = "整一遍仓角";
+constexpr const char* ORGANIZE_PREVIEW_BODY = "把粮袋、水囊和柴草分开，夜里伸手不会摸错。";
+constexpr const char* ORGANIZE_LOG = "粮袋、水囊和柴草分开放好，夜里伸手不会摸错。";
+constexpr const char* ORGANIZE_TITLE = "仓角理顺";
+constexpr const char* ORGANIZE_BODY = "你把粮袋垫高，水囊靠阴处，柴草挪到门边。仓里还是穷，却不再乱。";
+constexpr const char* ORGANIZE_EMPHASIS = "不再乱";
+
+// --- Player-facing texts: supplies -----------------------------------------------------------
+constexpr const char* TABLET = "water_purification_tablet";
+constexpr const char* CARTRIDGE = "filter_cartridge";
+constexpr const char* GLASS_PANE = "glass_pane";
+constexpr const char* BANDAGE = "clean_bandage";
+constexpr const char* COTTON_PACKET = "drought_cotton_seed";
+constexpr const char* PERMANENT_PREVIEW_TITLE = "永久火种已生效";
+constexpr const char* PERMANENT_SETTLE_TITLE = "永久火种不可消耗";
+constexpr const char* PERMANENT_BODY = "关键工具入仓即持续生效，不需要启用，也不会被消耗。";
+constexpr const char* MEDICINE_NONE_TITLE = "药包未备";
+constexpr const char* MEDICINE_NONE_BODY = "仓里没有能立刻照看家人的药包，先去工坊或荒野补上。";
+constexpr const char* MEDICINE_TITLE = "煎药照看";
+constexpr const char* MEDICINE_PREVIEW_BODY = "先把药汤煎开，让屋里的人稳住这一晚。";
+constexpr const char* MEDICINE_LOG = "%s煎开后，屋里人的气息稳了一些。";
+constexpr const char* MEDICINE_BODY =
+    "%s压进陶碗，苦味漫开后，丫丫的抖劲慢慢松下来。荒年里这不是富余，是把人往回拉的一只手。";
+constexpr const char* MEDICINE_NAME = "药包";
+constexpr const char* MEDICINE_EMPHASIS = "往回拉";
+
+// --- Player-facing texts: drying ---------------------------------------------------------------
+constexpr const char* RECIPE_MISSING_TITLE = "晒架未备";
+constexpr const char* RECIPE_MISSING_BODY = "这道仓储加工还没有写进账本，先别乱动粮袋。";
+constexpr const char* RECIPE_MISSING_EMPHASIS = "没有写进账本";
+constexpr const char* RACK_MISSING_TITLE = "晒棚未起";
+constexpr const char* RACK_MISSING_BODY = "鲜薯不能直接堆在仓角，先把晒棚搭起来再切片上架。";
+constexpr const char* RACK_MISSING_EMPHASIS = "晒棚";
+constexpr const char* RACK_FULL_TITLE = "晒棚已经满了";
+constexpr const char* RACK_FULL_PREVIEW_BODY = "当前晒棚只能同时处理%d个批次，等一批完成再上架。";
+constexpr const char* RACK_FULL_SETTLE_BODY = "当前晒棚只能同时处理%d个批次。";
+constexpr const char* INPUT_MISSING_TITLE = "材料不够";
+constexpr const char* INPUT_MISSING_BODY = "还缺%s，备齐后才能上架。";
+constexpr const char* FUEL_NAME = "柴火";
+constexpr const char* MATERIAL_FALLBACK = "材料";
+constexpr const char* DEFAULT_RECIPE_TITLE = "开始加工";
+constexpr const char* DEFAULT_RECIPE_NAME = "仓储加工";
+constexpr const char* DEFAULT_PREVIEW_TEXT = "把鲜食送上晒架，折损一部分水气，换一批更耐放的干粮。";
+constexpr const char* DEFAULT_START_TEXT = "红薯切片铺上晒架，水气会折掉一截，换来的却是能多放几日的干粮。";
+constexpr const char* DEFAULT_INPUT_NAME = "鲜食";
+constexpr const char* DEFAULT_OUTPUT_NAME = "干粮";
+constexpr const char* DEFAULT_QUEUE_TEXT = "仓储加工正在晾晒。";
+constexpr const char* DEFAULT_LOG_TEXT = "鲜食上架翻晒，仓角少了一分腐坏风险。";
+constexpr const char* DEFAULT_COMPLETE_TEXT = "%s加工完毕，仓簿添了一笔耐放粮。";
+constexpr const char* DEFAULT_ENTRY_NAME = "仓储物资";
+constexpr const char* STORM_TEXT = "暴雨将至，晒物已经收拢遮盖，进度暂时停住。";
+constexpr const char* DONE_TITLE = "仓储加工落成";
+constexpr const char* DONE_BODY_TAIL = "晒透入仓，鲜食折成耐放干粮，腐坏风险终于往下压了一截。";
+constexpr const char* RACK_PREVIEW_TITLE = "搭起晒棚";
+constexpr const char* RACK_PREVIEW_BODY = "木架离地，鲜薯才不会闷在仓角里返潮。";
+constexpr const char* RACK_LEVEL_TITLE_FIRST = "晒棚迎风立起";
+constexpr const char* RACK_LEVEL_TITLE = "晒棚加固到%d级";
+constexpr const char* RACK_MAXED_TITLE = "晒棚已经稳固";
+constexpr const char* RACK_MAXED_BODY = "三层晒棚已经够用，先把鲜薯切片上架。";
+constexpr const char* RACK_MAXED_EMPHASIS = "已经稳固";
+constexpr const char* RACK_SHORT_TITLE = "木布人手不足";
+constexpr const char* RACK_SHORT_BODY = "%s还缺木料、粗布、绳索或人手。";
+constexpr const char* RACK_LOG = "%d级晒棚落成，鲜薯翻晒又快一截。";
+constexpr const char* RACK_BODY = "木架垫高，粗布遮住夜露。晒棚升到%d级，鲜薯切片后少闷一层潮气，翻晒也更快。";
+
+// --- Constants and small helpers -----------------------------------------------------------------
+
+constexpr const char* DRYING_RACK_ICON = StorageReadModel::ICON_DRYING_RACK;
+constexpr const char* STORM_WEATHER = "storm_coming";
+
+const Value& empty_record() {
+  static const Value empty = Value::object();
+  return empty;
+}
+
+Value words(std::initializer_list<std::string> list) {
+  Value out = Value::array();
+  for (const std::string& w : list) out.push_back(w);
+  return out;
+}
+
+Value refusal_result(const std::string& title, const std::string& body, const Value& emphasis) {
+  Value result = Value{{"success", false}, {"blocked", true}, {"title", title}, {"body", body}};
+  if (!emphasis.is_null()) result["emphasis"] = emphasis;
+  return result;
+}
+
+Value refused(const std::string& title, const std::string& body, const Value& emphasis = nullptr) {
+  return Value{{"effects", Value::object()}, {"result", refusal_result(title, body, emphasis)}};
+}
+
+Value blocked_preview(const std::string& title, const std::string& body) {
+  return Value{{"available", false}, {"blocked", true}, {"title", title}, {"body", body}};
+}
+
+Value narration_of(const std::string& title, const std::string& body, const Value& emphasis) {
+  return Value{{"title", title}, {"body", body}, {"emphasis", emphasis}};
+}
+
+Value success_result(const Value& narration) {
+  return Value{{"success", true},
+               {"blocked", false},
+               {"title", get_value(narration, "title", "")},
+               {"body", get_value(narration, "body", "")},
+               {"emphasis", get_value(narration, "emphasis", Value::array())}};
+}
+
+bool flag_set(const Value& state, const char* flag) { return get_bool(dict_ref(state, "story_flags"), flag); }
+
+bool has_tag(const Value& record, const std::string& tag) {
+  for (const Value& t : array_ref(record, "tags")) {
+    if (t.is_string() && t.get<std::string>() == tag) return true;
+  }
+  return false;
+}
+
+int64_t satiety_of(const Value& state) {
+  if (const Value* v = find(state, "satiety"); v != nullptr && is_number(*v)) return as_int(*v);
+  if (const Value* v = find(state, "household_satiety"); v != nullptr && is_number(*v)) return as_int(*v);
+  return 0;
+}
+
+int64_t household_satiety_of(const Value& state) {
+  if (const Value* v = find(state, "household_satiety"); v != nullptr && is_number(*v)) return as_int(*v);
+  if (const Value* v = find(state, "satiety"); v != nullptr && is_number(*v)) return as_int(*v);
+  return 0;
+}
+
+int64_t child_satiety_of(const Value& state, int64_t def) {
+  if (const Value* v = find(state, "child_satiety"); v != nullptr && is_number(*v)) return as_int(*v);
+  if (const Value* v = find(state, "child_hunger"); v != nullptr && is_number(*v)) return as_int(*v);
+  return def;
+}
+
+// A whole map value merged into a change map (sums per key, keeps first place).
+void add_delta(Value& change, const std::string& id, int64_t delta) {
+  if (delta == 0 && has(change, id)) return;
+  change[id] = get_int(change, id) + delta;
+}
+
+double rack_time_multiplier(int64_t level) {
+  switch (std::clamp<int64_t>(level, 1, 3)) {
+    case 2:
+      return 0.85;
+    case 3:
+      return 0.7;
+    default:
+      return 1.0;
+  }
+}
+
+double weather_time_multiplier(const std::string& weather, const std::string& kind) {
+  if (kind == "smoked_meat") return 1.0;
+  if (weather == "clear_after_rain") return 0.85;
+  if (weather == "relief_rain") return 1.5;
+  return 1.0;
+}
+
+std::string recipe_text(const Value& recipe, const char* key, const char* def) {
+  const std::string text = get_string(recipe, key);
+  return text.empty() ? std::string(def) : text;
+}
+
+Value default_rack_cost() { return Value{{"wood_bundle", 5}, {"cloth", 1}, {"labor", 6}}; }
+
+}  // namespace
+
+const std::vector<std::string>& StorageSystem::PERMANENT_FIRESEED_ITEM_IDS() {
+  static const std::vector<std::string> ids = {
+      "steel_suture_needle", "magnifying_glass", "small_balance",    "glass_thermometer",
+      "refractory_crucible", "high_carbon_file", "drill_bit_set",    "bearing_set",
+      "spring_steel_strip",  "sealing_ring",     "culture_dish",     "seed_jar"};
+  return ids;
+}
+
+const std::vector<std::string>& StorageSystem::RATION_FALLBACK_ORDER() {
+  static const std::vector<std::string> ids = {"processed_wild_roots", "dried_sweet_potato", "sweet_potato",
+                                               "millet_grain",         "radish",             "wild_roots",
+                                               "reed_root",            "clean_water",        "dirty_water"};
+  return ids;
+}
+
+// --- Construction and catalog ---------------------------------------------------------------
+
+StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, const Value& drying_data,
+                             const Value& cooking_data) {
+  _balance = balance.is_object() ? balance : Value::object();
+  for (const Value& record : array_ref(item_catalog, "items")) {
+    if (!record.is_object()) continue;
+    const std::string id = get_string(record, "id");
+    if (id.empty()) continue;
+    _items[id] = record;  // a later record replaces the earlier one in its place
+  }
+  _aliases = get_dict(item_catalog, "legacy_aliases");
+  for (const Value& recipe : array_ref(cooking_data, "recipes")) {
+    if (!recipe.is_object()) continue;
+    for (const auto& [output_id, amount] : dict_ref(recipe, "output").items()) {
+      (void)amount;
+      if (Value* record = find(_items, output_id)) (*record)["meal_effect"] = get_dict(recipe, "effect");
+    }
+  }
+  _recipes = get_dict(_balance, "processing_recipes");
+  for (const Value& recipe : array_ref(drying_data, "recipes")) {
+    if (!recipe.is_object()) continue;
+    const std::string id = get_string(recipe, "id");
+    if (!id.empty()) _recipes[id] = recipe;
+  }
+}
+
+Value StorageSystem::normalize_inventory(const Value& inventory) const {
+  Value out = Value::object();
+  if (!inventory.is_object()) return out;
+  for (const auto& [key, amount] : inventory.items()) {
+    const int64_t count = as_int(amount);
+    if (count <= 0) continue;
+    const std::string id = item_id_for_key(key);
+    out[id] = get_int(out, id) + count;
+  }
+  return out;
+}
+
+std::string StorageSystem::item_id_for_key(const std::string& key) const {
+  const Value* alias = find(_aliases, key);
+  if (alias != nullptr && alias->is_string() && !alias->get<std::string>().empty()) return alias->get<std::string>();
+  return key;
+}
+
+bool StorageSystem::can_handle_item(const std::string& item_id) const { return has(_items, item_id); }
+
+const Value& StorageSystem::item_record(const std::string& item_id) const {
+  const Value* record = find(_items, item_id);
+  return record != nullptr && record->is_object() ? *record : empty_record();
+}
+
+// --- Protocol ------------------------------------------------------------------------------------
+
+const std::vector<std::string>& StorageSystem::handled() const { return HANDLED; }
+
+Value StorageSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  if (type == "storage.distribute_ration") return _preview_ration(state, command);
+  if (type == "storage.organize") return _preview_organize(state);
+  if (type == "storage.use_supply") return _preview_supply(state, command);
+  if (type == "storage.start_processing") return _preview_processing(state, command);
+  if (type == "storage.build_drying_rack") return _preview_drying_rack(state);
+  return Value{{"available", false}, {"blocked", true}};
+}
+
+Value StorageSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  if (type == "storage.distribute_ration") return _settle_ration(state, command);
+  if (type == "storage.organize") return _settle_organize(state);
+  if (type == "storage.use_supply") return _settle_supply(state, command);
+  if (type == "storage.start_processing") return _settle_processing(state, command);
+  if (type == "storage.build_drying_rack") return _settle_drying_rack(state);
+  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+}
+
+Value StorageSystem::daily_effects(const Value& /*state*/, const Value& /*balance*/) const { return Value::object(); }
+
+Value StorageSystem::build_snapshot(const Value& state) const { return StorageReadModel(*this).build(state); }
+
+// --- Rations and meals -----------------------------------------------------------------------------
+
+bool StorageSystem::is_ration_item(const Value& state, const std::string& item_id) const {
+  if (item_id == "wild_roots" && !flag_set(state, "roots_processed")) return false;
+  const Value& record = item_record(item_id);
+  return has(record, "ration") || FoodEconomyResolver::is_meal_food(record);
+}
+
+bool StorageSystem::is_drink(const std::string& item_id) const { return has_tag(item_record(item_id), "drink"); }
+
+bool StorageSystem::is_use_item(const std::string& item_id) const {
+  const Value& record = item_record(item_id);
+  return has(record, "use_effect") || has(record, "health_treatment");
+}
+
+namespace {
+
+int64_t serving_amount(const Value& record) {
+  if (FoodEconomyResolver::is_meal_food(record)) return 1;
+  return FoodEconomyResolver::ration_cost_jin(record);
+}
+
+}  // namespace
+
+std::string StorageSystem::choose_ration_item(const Value& state, const std::string& requested) const {
+  const Value stock = normalize_inventory(get_value(state, "inventory"));
+  auto servable = [&](const std::string& id) {
+    return get_int(stock, id) >= serving_amount(item_record(id)) && is_ration_item(state, id);
+  };
+  const std::string mapped = item_id_for_key(requested);
+  if (!mapped.empty() && servable(mapped)) return mapped;
+  for (const auto& [id, amount] : stock.items()) {
+    if (as_int(amount) > 0 && FoodEconomyResolver::is_meal_food(item_record(id))) return id;
+  }
+  for (const std::string& id : RATION_FALLBACK_ORDER()) {
+    if (servable(id)) return id;
+  }
+  return "";
+}
+
+StorageSystem::MealCheck StorageSystem::meal_check(const Value& state) const {
+  MealCheck check;
+  const int64_t satiety = satiety_of(state);
+  const int64_t child = child_satiety_of(state, 0);
+  if (satiety >= 95 && child >= 95) {
+    check.title = MEAL_FULL_TITLE;
+    check.body = MEAL_FULL_BODY;
+    check.emphasis = MEAL_FULL_EMPHASIS;
+    return check;
+  }
+  const Value section = _section_of(state);
+  const Value& slots = dict_ref(section, "meal_slots");
+  check.slot = FoodEconomyResolver::meal_slot(TimeProgressionSystem::shichen_from_state(state));
+  if (!get_bool(slots, check.slot)) {
+    check.allowed = true;
+    return check;
+  }
+  const bool all_served = get_bool(slots, "morning") && get_bool(slots, "noon") && get_bool(slots, "evening");
+  if (all_served && (satiety < 80 || child < 80) && !get_bool(section, "extra_meal_used")) {
+    check.allowed = true;
+    check.extra_meal = true;
+    return check;
+  }
+  check.title = MEAL_WAIT_TITLE;
+  check.body = MEAL_WAIT_BODY;
+  check.emphasis = MEAL_WAIT_EMPHASIS;
+  return check;
+}
+
+Value StorageSystem::_preview_ration(const Value& state, const Value& command) const {
+  const std::string chosen = choose_ration_item(state, get_string(command, "item_id"));
+  if (chosen.empty()) return blocked_preview(RATION_EMPTY_TITLE, RATION_EMPTY_BODY);
+  const bool drink = is_drink(chosen);
+  return Value{{"available", true},
+               {"item_id", chosen},
+               {"title", drink ? RATION_PREVIEW_DRINK_TITLE : RATION_PREVIEW_FOOD_TITLE},
+               {"body", drink ? RATION_PREVIEW_DRINK_BODY : RATION_PREVIEW_FOOD_BODY}};
+}
+
+Value StorageSystem::_settle_ration(const Value& state, const Value& command) const {
+  const std::string chosen = choose_ration_item(state, get_string(command, "item_id"));
+  if (chosen.empty()) return refused(RATION_EMPTY_TITLE, RATION_EMPTY_BODY, words({RATION_EMPTY_EMPHASIS}));
+  const Value& record = item_record(chosen);
+  const bool drink = is_drink(chosen);
+  MealCheck meal;
+  if (!drink) {
+    meal = meal_check(state);
+    if (!meal.allowed) return refused(meal.title, meal.body, words({meal.emphasis}));
+  }
+  const int64_t amount = serving_amount(record);
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const Value section = _section_of(state);
+  const Value& ration = dict_ref(record, "ration");
+
+  // Satiety (food only), capped at what the household can still take.
+  int64_t satiety_gain = 0;
+  if (!drink) {
+    if (const Value* v = find(record, "satiety_per_ration"); v != nullptr && is_number(*v)) {
+      satiety_gain = as_int(*v);
+    } else if (const Value* s = find(ration, "satiety"); s != nullptr && is_number(*s)) {
+      satiety_gain = as_int(*s);
+    } else {
+      const double per_meal = get_float(record, "food_value_per_meal", 0.8);
+      satiety_gain = std::clamp<int64_t>(round_to_int(per_meal * 30.0), 18, 36);
+    }
+    satiety_gain = std::max<int64_t>(0, std::min(satiety_gain, 100 - household_satiety_of(state)));
+  }
+
+  // Relation from the ration record, once between two day-end resets.
+  bool awarded = get_bool(section, "ration_relation_awarded");
+  int64_t relation_gain = 0;
+  if (!awarded && get_int(ration, "qingyi_relation") > 0) relation_gain = get_int(ration, "qingyi_relation");
+
+  Value slots = get_dict(section, "meal_slots");
+  bool extra_used = get_bool(section, "extra_meal_used");
+  Value ration_day = get_value(section, "ration_day", 1);
+  double served_value = get_float(section, "household_food_served_value", 0.0);
+  if (!drink) {
+    if (meal.extra_meal) {
+      extra_used = true;
+    } else {
+      slots[meal.slot] = true;
+    }
+    ration_day = today;
+    served_value += FoodEconomyResolver::food_value(static_cast<double>(amount), record);
+  }
+  awarded = awarded || relation_gain > 0;
+
+  // Quality of a cooked meal: the oldest entry of its queue.
+  const Value& cooking = dict_ref(state, "cooking");
+  double m = 1.0;
+  Value cooking_change = Value::object();
+  if (FoodEconomyResolver::is_meal_food(record)) {
+    Value queues = get_dict(cooking, "meal_quality_queues");
+    const Value* queue = find(queues, chosen);
+    if (queue != nullptr && queue->is_array() && !queue->empty()) {
+      m = std::clamp(as_float((*queue)[0], 1.0), 0.75, 1.25);
+      Value rest = *queue;
+      rest.erase(rest.begin());
+      queues[chosen] = std::move(rest);
+      cooking_change["meal_quality_queues"] = std::move(queues);
+    }
+  }
+
+  // The meal effect, scaled by the quality.
+  Value resource_change = Value::object();
+  if (!drink) resource_change["household_satiety"] = satiety_gain;
+  Value hunting_change = Value::object();
+  const Value& effect = dict_ref(record, "meal_effect");
+  auto scaled = [&](const Value& v) { return round_to_int(as_float(v) * m); };
+  if (const Value* v = find(effect, "energy"); v != nullptr && is_number(*v)) resource_change["energy"] = scaled(*v);
+  if (const Value* v = find(effect, "qingyi_relation"); v != nullptr && is_number(*v)) {
+    const int64_t q = as_int(*v);
+    if (q > 0 && !awarded) {
+      relation_gain = std::min<int64_t>(3, round_to_int(static_cast<double>(q) * m));
+      awarded = true;
+    }
+  }
+  if (const Value* v = find(effect, "injury_recovery"); v != nullptr && is_number(*v)) {
+    const int64_t level = get_int(dict_ref(state, "hunting"), "injury_level");
+    hunting_change["injury_level"] = std::max<int64_t>(0, level - scaled(*v));
+  }
+  if (const Value* v = find(effect, "next_day_energy"); v != nullptr && is_number(*v)) {
+    cooking_change["pending_next_day_energy"] =
+        std::min<int64_t>(4, get_int(cooking, "pending_next_day_energy") + scaled(*v));
+  }
+  if (const Value* v = find(effect, "next_day_energy_cap"); v != nullptr && is_number(*v)) {
+    cooking_change["pending_next_day_energy_cap"] =
+        std::min<int64_t>(3, get_int(cooking, "pending_next_day_energy_cap") + scaled(*v));
+  }
+  if (const Value* v = find(effect, "expedition_energy"); v != nullptr && is_number(*v)) {
+    cooking_change["next_expedition_energy_bonus"] =
+        std::min<int64_t>(4, get_int(cooking, "next_expedition_energy_bonus") + scaled(*v));
+  }
+
+  // Texts.
+  const std::string unit = get_string(record, "stock_unit_name", DEFAULT_STOCK_UNIT);
+  const std::string name = get_string(record, "name", drink ? DRINK_NAME : FOOD_NAME);
+  const std::string log = fmt(drink ? DRINK_LOG : FOOD_LOG, amount, unit, name);
+  std::string body = fmt(drink ? DRINK_BODY : FOOD_BODY, amount, unit, name);
+  Value emphasis = words({name, drink ? DRINK_EMPHASIS : FOOD_EMPHASIS});
+  Value effects = Value::object();
+  effects["inventory_change"] = Value{{chosen, -amount}};
+  effects["resource_change"] = std::move(resource_change);
+  effects["npc_change"] = relation_gain > 0 ? Value{{"vuz", relation_gain}} : Value::object();
+  effects["storage_change"] = Value{{"last_ration_day", today},
+                                    {"ration_day", ration_day},
+                                    {"meal_slots", slots},
+                                    {"extra_meal_used", extra_used},
+                                    {"household_food_served_value", served_value},
+                                    {"ration_relation_awarded", awarded},
+                                    {"append_storage_log", log}};
+  const int64_t risk = std::max<int64_t>(0, get_int(record, "health_risk"));
+  if (risk > 0) {
+    effects["household_health_change"] = Value{{"gut_risk", risk}, {"unsafe_item", get_string(record, "name", chosen)}};
+    body += fmt(RISK_BODY, risk);
+    emphasis.push_back(fmt(RISK_EMPHASIS, risk));
+  }
+  if (!hunting_change.empty()) effects["hunting_change"] = std::move(hunting_change);
+  if (!cooking_change.empty()) effects["cooking_change"] = std::move(cooking_change);
+  if (!drink) effects["set_flag"] = FIRST_MEAL_FLAG;
+  const Value narration = narration_of(drink ? DRINK_TITLE : FOOD_TITLE, body, emphasis);
+  effects["narration"] = narration;
+  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+}
+
+// --- Organising --------------------------------------------------------------------------------------
+
+Value StorageSystem::_preview_organize(const Value& state) const {
+  const int64_t cost = get_int(_balance, "organize_energy_cost", DEFAULT_ORGANIZE_ENERGY_COST);
+  if (get_int(state, "energy", DEFAULT_ENERGY) < cost) return blocked_preview(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY);
+  return Value{{"available", true}, {"title", ORGANIZE_PREVIEW_TITLE}, {"body", ORGANIZE_PREVIEW_BODY}};
+}
+
+Value StorageSystem::_settle_organize(const Value& state) const {
+  const int64_t cost = get_int(_balance, "organize_energy_cost", DEFAULT_ORGANIZE_ENERGY_COST);
+  if (get_int(state, "energy", DEFAULT_ENERGY) < cost) {
+    return refused(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY, words({ORGANIZE_TIRED_EMPHASIS}));
+  }
+  const int64_t level = get_int(dict_ref(state, "storage"), "organized_level");
+  const Value narration = narration_of(ORGANIZE_TITLE, ORGANIZE_BODY, words({ORGANIZE_EMPHASIS}));
+  Value effects = Value{{"resource_change", Value{{"energy", -cost}}},
+                        {"storage_change", Value{{"organized_level", std::min(ORGANIZED_LEVEL_MAX, level + 1)},
+                                                 {"append_storage_log", ORGANIZE_LOG}}},
+                        {"narration", narration}};
+  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+}
+
+// --- Supplies --------------------------------------------------------------------------------------------
+
+namespace {
+
+struct InjuredMember {
+  std::string id;
+  int64_t health = 100;
+};
+
+InjuredMember most_injured_member(const Value& state) {
+  Value candidates = get_array(dict_ref(state, "roster"), "owned_member_ids");
+  if (candidates.empty()) candidates = get_array(dict_ref(state, "squad"), "active_member_ids");
+  const Value& health = dict_ref(dict_ref(state, "squad"), "member_health");
+  InjuredMember best;
+  for (const Value& candidate : candidates) {
+    if (!candidate.is_string()) continue;
+    const std::string id = candidate.get<std::string>();
+    const Value* h = find(health, id);
+    if (h == nullptr || !is_number(*h)) continue;
+    const int64_t value = as_int(*h);
+    if (value < 100 && (best.id.empty() || value < best.health)) best = {id, value};
+  }
+  return best;
+}
+
+bool glass_craft_known(const Value& state) {
+  for (const Value& node : array_ref(dict_ref(state, "tech_tree"), "completed_nodes")) {
+    if (node.is_string() && node.get<std::string>() == "glass_making") return true;
+  }
+  return get_bool(dict_ref(state, "unlocks"), "tech_glass_making");
+}
+
+int64_t warehouse_level(const Value& state) {
+  return get_int(dict_ref(dict_ref(state, "manor"), "building_levels"), "warehouse");
+}
+
+bool is_permanent_tool(const std::string& id) {
+  const auto& ids = StorageSystem::PERMANENT_FIRESEED_ITEM_IDS();
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool has_own_rule(const std::string& id) {
+  return id == TABLET || id == CARTRIDGE || id == GLASS_PANE || id == BANDAGE;
+}
+
+}  // namespace
+
+StorageSystem::SupplyCheck StorageSystem::_check_supply_rule(const Value& state, const std::string& id) const {
+  const Value stock = normalize_inventory(get_value(state, "inventory"));
+  auto fail = [](const char* title, const char* body) { return SupplyCheck{false, title, body}; };
+  if (id == TABLET) {
+    if (get_int(stock, TABLET) <= 0) return fail("净水片不足", "仓里没有净水片，不能靠系统样品处理浑水。");
+    if (get_int(stock, "dirty_water") < 3) return fail("浑水不足三份", "一片净水片化开三份浑水，仓里没备够三份污水。");
+  } else if (id == CARTRIDGE) {
+    if (get_int(stock, CARTRIDGE) <= 0) return fail("滤芯未入仓", "火种库里没有可启封的中空滤芯。");
+    if (get_int(stock, "dirty_water") < 3) return fail("浑水不足三份", "至少备下三份污水，滤芯才值得启封。");
+  } else if (id == GLASS_PANE) {
+    if (get_int(stock, GLASS_PANE) <= 0) return fail("玻璃片未入仓", "先烧出玻璃片，防潮窗才有实物可装。");
+    if (!glass_craft_known(state)) return fail("玻璃工艺未成", "先完成玻璃制造科技，才知道如何把玻璃片装成防潮窗。");
+    if (warehouse_level(state) < 1) return fail("粮仓未成形", "至少要有1级粮仓，才能给仓壁开防潮窗。");
+    if (get_bool(dict_ref(state, "storage"), "glass_window_installed")) {
+      return fail("防潮窗已装", "这扇窗已经把仓角闷气放掉了。");
+    }
+  } else if (id == BANDAGE) {
+    if (get_int(stock, BANDAGE) <= 0) return fail("洁净绷带未入仓", "先用棉线、净水和燃料做出洁净绷带。");
+    if (most_injured_member(state).id.empty()) return fail("暂无伤员", "队员当前没有低于满血的伤势，绷带先留在仓里。");
+  } else if (id == COTTON_PACKET) {
+    if (get_int(stock, COTTON_PACKET) <= 0) return fail("仓里没有", "这件火种物品还未兑换入仓，无法启用。");
+  }
+  return SupplyCheck{true, "", ""};
+}
+
+std::string StorageSystem::_medicine_choice(const Value& state, const std::string& requested) const {
+  const Value stock = normalize_inventory(get_value(state, "inventory"));
+  if (!requested.empty() && get_int(stock, requested) > 0 && is_use_item(requested)) return requested;
+  for (const auto& [id, amount] : stock.items()) {
+    if (as_int(amount) > 0 && is_use_item(id)) return id;
+  }
+  return "";
+}
+
+Value StorageSystem::_preview_supply(const Value& state, const Value& command) const {
+  const std::string id = item_id_for_key(get_string(command, "item_id"));
+  if (has_own_rule(id) || id == COTTON_PACKET) {
+    const SupplyCheck check = _check_supply_rule(state, id);
+    if (!check.ok) return blocked_preview(check.title, check.body);
+    if (id == TABLET) {
+      return Value{{"available", true},
+                   {"title", "净化浑水"},
+                   {"body", "消耗净水片×1和污水×3，换得可饮用水×3。"},
+                   {"item_id", TABLET}};
+    }
+    if (id == CARTRIDGE) {
+      return Value{{"available", true}, {"title", "启封中空滤芯"}, {"body", "消耗滤芯1枚和污水3份，获得净水3份。"}};
+    }
+    if (id == GLASS_PANE) {
+      return Value{{"available", true},
+                   {"title", "安装防潮窗"},
+                   {"body", "消耗玻璃片1片，在1级粮仓安装防潮窗，鲜粮腐坏率降低5个百分点。"}};
+    }
+    if (id == BANDAGE) {
+      const InjuredMember member = most_injured_member(state);
+      return Value{{"available", true},
+                   {"title", "包扎伤员"},
+                   {"body", fmt("%s生命恢复12点，消耗洁净绷带1份。", PlayerFacingNames::name_of(member.id))},
+                   {"target_member_id", member.id}};
+    }
+    return Value{{"available", true}};  // the cotton packet
+  }
+  if (is_permanent_tool(id)) return blocked_preview(PERMANENT_PREVIEW_TITLE, PERMANENT_BODY);
+  const std::string choice = _medicine_choice(state, id);
+  if (choice.empty()) return blocked_preview(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY);
+  return Value{{"available", true}, {"item_id", choice}, {"title", MEDICINE_TITLE}, {"body", MEDICINE_PREVIEW_BODY}};
+}
+
+Value StorageSystem::_settle_supply(const Value& state, const Value& command) const {
+  const std::string id = item_id_for_key(get_string(command, "item_id"));
+  if (has_own_rule(id) || id == COTTON_PACKET) {
+    const SupplyCheck check = _check_supply_rule(state, id);
+    if (!check.ok) return refused(check.title, check.body, id == TABLET ? words({check.title}) : Value::array());
+    Value inventory = Value::object();
+    Value effects = Value::object();
+    std::string title, body, log;
+    Value emphasis;
+    Value storage_change = Value::object();
+    if (id == TABLET || id == CARTRIDGE) {
+      inventory = Value{{id, -1}, {"dirty_water", -3}, {"clean_water", 3}};
+      if (id == TABLET) {
+        title = "净水片化开";
+        body = "一片净水片化进三碗浑水，杂色沉底，清液泌出，这几碗能放心分给家人。";
+        emphasis = words({"净水片", "放心"});
+        log = "净水片处理三份浑水，仓里添了三份可饮用水。";
+      } else {
+        title = "三份净水入仓";
+        body = "中空滤芯把三碗浑水一并压过细孔，清水连续落进陶罐。滤芯已经耗尽，但结构留在了你的工艺账上。";
+        emphasis = words({"净水 ×3", "滤芯样品"});
+        log = "中空滤芯处理三份浑水，净水三份入仓。";
+      }
+    } else if (id == GLASS_PANE) {
+      inventory = Value{{GLASS_PANE, -1}};
+      storage_change["glass_window_installed"] = true;
+      title = "防潮窗装好";
+      body = "玻璃片嵌进粮仓侧壁，闷气终于有了出口。后续腐坏结算会少损失5个百分点。";
+      emphasis = words({"防潮窗", "腐坏 -5个百分点"});
+      log = "玻璃片已安装为防潮窗，粮仓腐坏率降低5个百分点。";
+    } else if (id == BANDAGE) {
+      const InjuredMember member = most_injured_member(state);
+      const std::string name = PlayerFacingNames::name_of(member.id);
+      inventory = Value{{BANDAGE, -1}};
+      effects["squad_change"] = Value{{"member_health_delta", Value{{member.id, 12}}}};
+      title = "伤口包扎完毕";
+      body = fmt("%s的伤口被压住，生命恢复12点。钢针负责减伤，绷带负责把已经掉下去的血拉回来。", name);
+      emphasis = words({"洁净绷带", "+12生命"});
+      log = fmt("%s使用洁净绷带，恢复12点生命。", name);
+    } else {
+      inventory = Value{{COTTON_PACKET, -1}, {"cotton_seed", 12}};
+      effects["xinhuo_buff"] = Value{{"cotton_unlocked", 1}};
+      title = "破壳入土";
+      body = "十二粒棉种摊在帕子上，干瘪却还活着。荒年穿不起布，但先把土占住，一根茎杆就是一把未来。";
+      emphasis = words({"棉种", "一把未来"});
+      log = "十二粒耐旱棉种已破壳登记，棉花种植路线正式入簿。";
+    }
+    storage_change["append_storage_log"] = log;
+    effects["inventory_change"] = std::move(inventory);
+    effects["storage_change"] = std::move(storage_change);
+    const Value narration = narration_of(title, body, emphasis);
+    effects["narration"] = narration;
+    return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+  }
+  if (is_permanent_tool(id)) return refused(PERMANENT_SETTLE_TITLE, PERMANENT_BODY, words({PERMANENT_SETTLE_TITLE}));
+  const std::string choice = _medicine_choice(state, id);
+  if (choice.empty()) return refused(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY, words({MEDICINE_NONE_TITLE}));
+  const Value& record = item_record(choice);
+  const std::string name = get_string(record, "name", MEDICINE_NAME);
+  Value effects = Value::object();
+  effects["inventory_change"] = Value{{choice, -1}};
+  effects["storage_change"] = Value{{"append_storage_log", fmt(MEDICINE_LOG, name)}};
+  const Value narration = narration_of(MEDICINE_TITLE, fmt(MEDICINE_BODY, name), words({name, MEDICINE_EMPHASIS}));
+  effects["narration"] = narration;
+  Value resource_change = Value::object();
+  Value npc_change = Value::object();
+  bool child_set = false;
+  int64_t child_delta = 0;
+  for (const auto& [word, value] : dict_ref(record, "use_effect").items()) {
+    if (word == "child_hunger_change" || word == "child_satiety_change") {
+      child_set = true;
+      child_delta = as_int(value);
+    } else if (word == "qingyi_relation") {
+      npc_change["vuz"] = as_int(value);
+    } else {
+      resource_change[word] = as_int(value);
+    }
+  }
+  if (child_set) effects["child_satiety_change"] = child_delta;
+  if (!resource_change.empty()) effects["resource_change"] = std::move(resource_change);
+  if (!npc_change.empty()) effects["npc_change"] = std::move(npc_change);
+  const Value treatment = get_dict(record, "health_treatment");
+  if (!treatment.empty()) effects["household_health_change"] = treatment;
+  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+}
+
+// --- Drying rack and queue -----------------------------------------------------------------------------------
+
+std::string StorageSystem::drying_recipe_for_item(const std::string& item_id) const {
+  for (const auto& [id, recipe] : _recipes.items()) {
+    if (recipe.is_object() && has(dict_ref(recipe, "input"), item_id)) return id;
+  }
+  return "";
+}
+
+int64_t StorageSystem::processing_minutes_for(const Value& state, const Value& recipe) const {
+  const int64_t level = get_int(dict_ref(state, "storage"), "drying_rack_level");
+  const double minutes = static_cast<double>(get_int(recipe, "time_minutes", DEFAULT_RECIPE_MINUTES)) *
+                         rack_time_multiplier(level) *
+                         weather_time_multiplier(get_string(state, "weather"), get_string(recipe, "kind", "plant"));
+  return std::max<int64_t>(MIN_PROCESSING_MINUTES, round_to_int(minutes));
+}
+
+double StorageSystem::entry_progress(const Value& entry) const {
+  const Value& recipe = dict_ref(_recipes, get_string(entry, "recipe_id"));
+  int64_t total = get_int(recipe, "time_minutes", DEFAULT_RECIPE_MINUTES);
+  if (const Value* t = find(entry, "total_minutes"); t != nullptr && is_number(*t)) total = as_int(*t);
+  if (total <= 0) return 1.0;
+  int64_t remaining = total;
+  if (const Value* r = find(entry, "remaining_minutes"); r != nullptr && is_number(*r)) remaining = as_int(*r);
+  return std::clamp(1.0 - static_cast<double>(remaining) / static_cast<double>(total), 0.0, 1.0);
+}
+
+StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& state, const Value& command) const {
+  ProcessingCheck check;
+  const std::string recipe_id = get_string(command, "recipe_id");
+  const Value* recipe = find(_recipes, recipe_id);
+  if (recipe == nullptr || !recipe->is_object()) {
+    check.title = RECIPE_MISSING_TITLE;
+    check.preview_body = check.settle_body = RECIPE_MISSING_BODY;
+    check.emphasis = RECIPE_MISSING_EMPHASIS;
+    return check;
+  }
+  check.recipe = recipe;
+  const Value section = _section_of(state);
+  const int64_t level = get_int(section, "drying_rack_level");
+  const int64_t required = get_int(*recipe, "required_drying_rack_level");
+  if (required > 0 && level < required) {
+    check.title = RACK_MISSING_TITLE;
+    check.preview_body = check.settle_body = RACK_MISSING_BODY;
+    check.emphasis = RACK_MISSING_EMPHASIS;
+    return check;
+  }
+  const int64_t batches = std::clamp<int64_t>(level, 0, DRYING_RACK_LEVEL_MAX);
+  if (static_cast<int64_t>(array_ref(section, "processing_queue").size()) >= batches) {
+    check.title = RACK_FULL_TITLE;
+    check.preview_body = fmt(RACK_FULL_PREVIEW_BODY, batches);
+    check.settle_body = fmt(RACK_FULL_SETTLE_BODY, batches);
+    return check;
+  }
+  const Value& input = dict_ref(*recipe, "input");
+  const std::string named = get_string(command, "item_id");
+  if (!named.empty()) {
+    const std::string mapped = item_id_for_key(named);
+    if (!has(input, mapped)) check.missing[mapped] = 1;
+  }
+  if (check.missing.empty()) {
+    const std::string purpose = get_string(command, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE);
+    for (const auto& [id, amount] : input.items()) {
+      int64_t available = 0;
+      if (id == CombustibleResourceResolver::FUEL) {
+        available = CombustibleResourceResolver::available_for_free(state, id, true);
+      } else {
+        const bool free_input = id == "clean_water" || id == "crude_salt";
+        const std::string used = free_input ? InventoryAllocationResolver::PURPOSE_FREE : purpose;
+        available = InventoryAllocationResolver::available_for_purpose(state, id, used);
+        if (used == InventoryAllocationResolver::PURPOSE_FREE) {
+          available = std::min(available, InventoryReservationResolver::available_count(state, id));
+        }
+      }
+      if (available < as_int(amount)) check.missing[id] = as_int(amount) - available;
+    }
+  }
+  if (!check.missing.empty()) {
+    std::vector<std::string> parts;
+    for (const auto& [id, shortfall] : check.missing.items()) {
+      const std::string name = id == CombustibleResourceResolver::FUEL
+                                   ? std::string(FUEL_NAME)
+                                   : PlayerFacingNames::display_name(id, get_string(item_record(id), "name"),
+                                                                     MATERIAL_FALLBACK);
+      parts.push_back(fmt("%s×%d", name, as_int(shortfall)));
+    }
+    check.title = INPUT_MISSING_TITLE;
+    check.preview_body = check.settle_body = fmt(INPUT_MISSING_BODY, join(parts, "、"));
+    check.emphasis = INPUT_MISSING_TITLE;
+    return check;
+  }
+  check.ok = true;
+  return check;
+}
+
+Value StorageSystem::_preview_processing(const Value& state, const Value& command) const {
+  const ProcessingCheck check = _check_processing(state, command);
+  if (!check.ok) {
+    Value preview = blocked_preview(check.title, check.preview_body);
+    if (!check.missing.empty()) preview["missing"] = check.missing;
+    return preview;
+  }
+  const Value& recipe = *check.recipe;
+  std::string recipe_name = get_string(recipe, "title");
+  if (recipe_name.empty()) recipe_name = recipe_text(recipe, "name", DEFAULT_RECIPE_NAME);
+  return Value{{"available", true},
+               {"title", recipe_text(recipe, "title", DEFAULT_RECIPE_TITLE)},
+               {"body", recipe_text(recipe, "preview_text", DEFAULT_PREVIEW_TEXT)},
+               {"recipe_id", recipe_text(recipe, "id", get_string(command, "recipe_id").c_str())},
+               {"recipe_name", recipe_name},
+               {"input", get_dict(recipe, "input")},
+               {"output", get_dict(recipe, "output")},
+               {"processing_minutes", processing_minutes_for(state, recipe)},
+               {"drying_rack_level", get_int(dict_ref(state, "storage"), "drying_rack_level")}};
+}
+
+Value StorageSystem::_settle_processing(const Value& state, const Value& command) const {
+  const ProcessingCheck check = _check_processing(state, command);
+  if (!check.ok) {
+    return refused(check.title, check.settle_body,
+                   check.emphasis.empty() ? Value::array() : words({check.emphasis}));
+  }
+  const Value& recipe = *check.recipe;
+  const std::string recipe_id = get_string(command, "recipe_id");
+  Value inventory = Value::object();
+  for (const auto& [id, amount] : dict_ref(recipe, "input").items()) {
+    if (id == CombustibleResourceResolver::FUEL) {
+      const Value taken = CombustibleResourceResolver::consumption_for_free(state, id, as_int(amount), true);
+      for (const auto& [candidate, units] : taken.items()) add_delta(inventory, candidate, -as_int(units));
+    } else {
+      add_delta(inventory, id, -as_int(amount));
+    }
+  }
+  const Value section = _section_of(state);
+  Value counts = get_dict(section, "processing_started_counts");
+  const int64_t started = get_int(counts, recipe_id) + 1;
+  counts[recipe_id] = started;
+  const int64_t minutes = processing_minutes_for(state, recipe);
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  Value entry = Value{{"id", fmt("%s_%d_%d", recipe_id, today, started)},
+                      {"recipe_id", recipe_id},
+                      {"item_id", get_string(command, "item_id")},
+                      {"name", recipe_text(recipe, "name", DEFAULT_RECIPE_NAME)},
+                      {"description", recipe_text(recipe, "queue_text", DEFAULT_QUEUE_TEXT)},
+                      {"remaining_minutes", minutes},
+                      {"total_minutes", minutes},
+                      {"progress", 0.0},
+                      {"source_purpose", get_string(command, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE)},
+                      {"kind", recipe_text(recipe, "kind", "plant")},
+                      {"icon", recipe_text(recipe, "icon", DRYING_RACK_ICON)}};
+  const Value narration =
+      narration_of(recipe_text(recipe, "title", DEFAULT_RECIPE_TITLE), recipe_text(recipe, "start_text", DEFAULT_START_TEXT),
+                   words({recipe_text(recipe, "input_name", DEFAULT_INPUT_NAME),
+                          recipe_text(recipe, "output_name", DEFAULT_OUTPUT_NAME)}));
+  Value effects = Value{{"inventory_change", std::move(inventory)},
+                        {"storage_change", Value{{"processing_started_counts", std::move(counts)},
+                                                 {"append_processing_queue", std::move(entry)},
+                                                 {"append_storage_log",
+                                                  recipe_text(recipe, "log_text", DEFAULT_LOG_TEXT)}}},
+                        {"narration", narration}};
+  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+}
+
+Value StorageSystem::advance_processing(const Value& state, int64_t minutes) const {
+  const int64_t advance = std::max<int64_t>(0, minutes);
+  const Value section = _section_of(state);
+  const Value& queue = array_ref(section, "processing_queue");
+  if (advance == 0 || queue.empty()) return Value::object();
+  const bool storm = get_string(state, "weather") == STORM_WEATHER;
+  Value next = Value::array();
+  Value outputs = Value::object();
+  Value allocations = get_dict(section, "inventory_allocations");
+  std::vector<std::string> names;
+  std::string first_text;
+  for (const Value& raw : queue) {
+    if (!raw.is_object()) continue;
+    Value entry = raw;
+    const Value* recipe = find(_recipes, get_string(entry, "recipe_id"));
+    const bool recipe_known = recipe != nullptr && recipe->is_object();
+    std::string kind = get_string(entry, "kind");
+    if (kind.empty() && recipe_known) kind = get_string(*recipe, "kind");
+    if (kind.empty()) kind = "plant";
+    if (kind == "plant" && storm) {
+      entry["description"] = STORM_TEXT;
+      next.push_back(std::move(entry));
+      continue;
+    }
+    const int64_t remaining = std::max<int64_t>(0, get_int(entry, "remaining_minutes") - advance);
+    entry["remaining_minutes"] = remaining;
+    if (remaining == 0 && recipe_known) {
+      const std::string purpose = get_string(entry, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE);
+      for (const auto& [id, amount] : dict_ref(*recipe, "output").items()) {
+        add_delta(outputs, id, as_int(amount));
+        allocations = InventoryAllocationResolver::add_to_purpose(state, id, as_int(amount), purpose, allocations);
+      }
+      const std::string name = get_string(entry, "name", DEFAULT_ENTRY_NAME);
+      if (first_text.empty()) first_text = fmt(recipe_text(*recipe, "complete_text", DEFAULT_COMPLETE_TEXT), name);
+      names.push_back(name);
+      continue;
+    }
+    entry["progress"] = entry_progress(entry);
+    next.push_back(std::move(entry));
+  }
+  Value storage_change = Value{{"processing_queue", std::move(next)}, {"inventory_allocations", allocations}};
+  Value effects = Value::object();
+  if (!names.empty()) {
+    effects["inventory_change"] = std::move(outputs);
+    storage_change["append_storage_log"] = first_text;
+    Value emphasis = Value::array();
+    for (const std::string& n : names) emphasis.push_back(n);
+    effects["narration"] = narration_of(DONE_TITLE, join(names, "、") + DONE_BODY_TAIL, emphasis);
+  }
+  effects["storage_change"] = std::move(storage_change);
+  return effects;
+}
+
+Value StorageSystem::drying_rack_cost(int64_t target_level) const {
+  const Value& costs = dict_ref(_balance, "drying_rack_upgrade_costs");
+  const Value* cost = find(costs, std::to_string(target_level));
+  if (cost != nullptr && cost->is_object() && !cost->empty()) return *cost;
+  return default_rack_cost();
+}
+
+bool StorageSystem::can_pay_drying_rack(const Value& state) const {
+  const int64_t target = get_int(dict_ref(state, "storage"), "drying_rack_level") + 1;
+  if (target > DRYING_RACK_LEVEL_MAX) return false;
+  const Value& inventory = dict_ref(state, "inventory");
+  const Value cost = drying_rack_cost(target);  // kept alive for the loop
+  for (const auto& [id, amount] : cost.items()) {
+    if (id == "labor") {
+      if (get_int(state, "labor") < as_int(amount)) return false;
+    } else if (get_int(inventory, id) < as_int(amount)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Value StorageSystem::_preview_drying_rack(const Value& state) const {
+  const int64_t target = get_int(dict_ref(state, "storage"), "drying_rack_level") + 1;
+  return Value{{"available", can_pay_drying_rack(state)},
+               {"title", RACK_PREVIEW_TITLE},
+               {"body", RACK_PREVIEW_BODY},
+               {"target_level", target},
+               {"upgrade_costs", drying_rack_cost(target)},
+               {"time_reduction_percent", round_to_int((1.0 - rack_time_multiplier(target)) * 100.0)},
+               {"spoilage_reduction_percent", std::clamp<int64_t>(target, 0, DRYING_RACK_LEVEL_MAX) * 4}};
+}
+
+Value StorageSystem::_settle_drying_rack(const Value& state) const {
+  const int64_t level = get_int(dict_ref(state, "storage"), "drying_rack_level");
+  if (level >= DRYING_RACK_LEVEL_MAX) return refused(RACK_MAXED_TITLE, RACK_MAXED_BODY, words({RACK_MAXED_EMPHASIS}));
+  const int64_t target = level + 1;
+  const std::string level_title = target <= 1 ? std::string(RACK_LEVEL_TITLE_FIRST) : fmt(RACK_LEVEL_TITLE, target);
+  if (!can_pay_drying_rack(state)) {
+    return refused(RACK_SHORT_TITLE, fmt(RACK_SHORT_BODY, level_title), words({"木料", "人手"}));
+  }
+  Value inventory = Value::object();
+  int64_t labor = 0;
+  const Value cost = drying_rack_cost(target);  // kept alive for the loop
+  for (const auto& [id, amount] : cost.items()) {
+    if (id == "labor") {
+      labor = as_int(amount);
+    } else {
+      add_delta(inventory, id, -as_int(amount));
+    }
+  }
+  const Value narration =
+      narration_of(level_title, fmt(RACK_BODY, target), words({"少闷一层潮气", "翻晒更快"}));
+  Value effects = Value{{"inventory_change", std::move(inventory)},
+                        {"resource_change", Value{{"labor", -labor}}},
+                        {"storage_change", Value{{"drying_rack_level", target},
+                                                 {"append_storage_log", fmt(RACK_LOG, target)}}},
+                        {"narration", narration}};
+  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+}
+
+// --- Load and capacity -------------------------------------------------------------------------------------------
+
+int64_t StorageSystem::calc_storage_load(const Value& inventory, double grain_sheng) const {
+  int64_t load = grain_sheng > 0.0 ? 1 : 0;
+  if (!inventory.is_object()) return load;
+  for (const auto& [id, amount] : inventory.items()) {
+    load += FoodEconomyResolver::storage_load(as_int(amount), item_record(id));
+  }
+  return load;
+}
+
+int64_t StorageSystem::item_slot_weight_for(const std::string& item_id) const {
+  return get_int(item_record(item_id), "slot_weight", 1);
+}
+
+int64_t StorageSystem::storage_max_load(const Value& state) const {
+  const Value section = _section_of(state);
+  const int64_t base = get_int(section, "final_capacity", 1);
+  const int64_t boxes = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "storage_box") *
+                                                 get_int(_balance, "storage_box_capacity_bonus", 0));
+  const int64_t warehouse =
+      warehouse_level(state) * get_int(_balance, "warehouse_load_per_level", DEFAULT_WAREHOUSE_LOAD_PER_LEVEL);
+  int64_t capacity = base + boxes + warehouse;
+  if (TimeProgressionSystem::monthly_active_from_state(state)) capacity *= MONTH_MODE_CAPACITY_FACTOR;
+  return std::max<int64_t>(1, capacity);
+}
+
+Value StorageSystem::storage_overload_snapshot(const Value& state) const {
+  const Value inventory = normalize_inventory(get_value(state, "inventory"));
+  const int64_t used = calc_storage_load(inventory, get_float(state, "grain_sheng", 0.0));
+  const int64_t capacity = storage_max_load(state);
+  const int64_t overflow = std::max<int64_t>(0, used - capacity);
+  return Value{{"used", used},
+               {"capacity", capacity},
+               {"overflow", overflow},
+               {"overloaded", overflow > 0},
+               {"capacity_pct", static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0}};
+}
+
+// --- Section applier and defaults pass -------------------------------------------------------------------------------
+
+Value StorageSystem::initial_state() const {
+  const int64_t base = get_int(_balance, "capacity_slots", DEFAULT_CAPACITY_SLOTS);
+  return Value{{"base_capacity", base},
+               {"upgrade_capacity_bonus", 0},
+               {"asset_capacity_bonus", 0},
+               {"final_capacity", std::max<int64_t>(1, base)},
+               {"capacity_slots", std::max<int64_t>(1, base)},
+               {"organized_level", 0},
+               {"drying_rack_level", 0},
+               {"last_ration_day", 0},
+               {"ration_day", 1},
+               {"meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}}},
+               {"extra_meal_used", false},
+               {"household_food_served_value", 0.0},
+               {"population_food_served_value", 0.0},
+               {"ration_relation_awarded", false},
+               {"harvest_ledger", Value::object()},
+               {"inventory_allocations", Value::object()},
+               {"spoilage_remainders", Value::object()},
+               {"spoilage_first_seen_days", Value::object()},
+               {"processing_queue", Value::array()},
+               {"processing_started_counts", Value::object()},
+               {"storage_log", Value::array()},
+               {"glass_window_installed", false}};
+}
+
+Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value& /*state*/) const {
+  if (!section_in.is_object()) return initial_state();
+  Value s = section_in;
+  if (has(s, "ration_trust_awarded")) {
+    if (!has(s, "ration_relation_awarded")) s["ration_relation_awarded"] = as_bool(s["ration_trust_awarded"]);
+    s.erase("ration_trust_awarded");
+  }
+  if (!has(s, "base_capacity")) {
+    s["base_capacity"] = has(s, "capacity_slots") ? get_int(s, "capacity_slots")
+                                                  : get_int(_balance, "capacity_slots", DEFAULT_CAPACITY_SLOTS);
+  }
+  if (!has(s, "upgrade_capacity_bonus")) s["upgrade_capacity_bonus"] = 0;
+  if (!has(s, "asset_capacity_bonus")) s["asset_capacity_bonus"] = 0;
+  const int64_t final_capacity = std::max<int64_t>(
+      1, get_int(s, "base_capacity") + get_int(s, "upgrade_capacity_bonus") + get_int(s, "asset_capacity_bonus"));
+  s["final_capacity"] = final_capacity;
+  s["capacity_slots"] = final_capacity;
+  for (const char* key : {"processing_queue", "storage_log"}) {
+    if (!s[key].is_array()) s[key] = Value::array();
+  }
+  for (const char* key : {"processing_started_counts", "harvest_ledger", "inventory_allocations", "spoilage_remainders",
+                          "spoilage_first_seen_days"}) {
+    if (!s[key].is_object()) s[key] = Value::object();
+  }
+  if (!has(s, "glass_window_installed")) s["glass_window_installed"] = false;
+  if (!has(s, "ration_day")) s["ration_day"] = 1;
+  if (!s["meal_slots"].is_object()) s["meal_slots"] = Value::object();
+  for (const char* slot : {"morning", "noon", "evening"}) {
+    if (!has(s["meal_slots"], slot)) s["meal_slots"][slot] = false;
+  }
+  if (!has(s, "extra_meal_used")) s["extra_meal_used"] = false;
+  if (!has(s, "ration_relation_awarded")) s["ration_relation_awarded"] = false;
+  if (!has(s, "household_food_served_value")) s["household_food_served_value"] = 0.0;
+  if (!has(s, "population_food_served_value")) s["population_food_served_value"] = 0.0;
+  return s;
+}
+
+Value StorageSystem::_section_of(const Value& state) const {
+  return ensure_state_defaults(get_value(state, "storage"), state);
+}
+
+void StorageSystem::apply_section_change(Value& state, const Value& change_in) const {
+  const Value& change = change_in.is_object() ? change_in : empty_record();
+  Value s = _section_of(state);
+  if (const Value* v = find(change, "capacity_slots"); v != nullptr && is_number(*v)) {
+    s["base_capacity"] = std::max(get_int(s, "base_capacity"), as_int(*v));
+  }
+  if (const Value* v = find(change, "base_capacity"); v != nullptr && is_number(*v)) {
+    s["base_capacity"] = std::max<int64_t>(1, as_int(*v));
+  }
+  for (const char* key : {"upgrade_capacity_bonus", "asset_capacity_bonus"}) {
+    if (const Value* v = find(change, key); v != nullptr && is_number(*v)) s[key] = std::max<int64_t>(0, as_int(*v));
+    if (const Value* v = find(change, std::string(key) + "_delta"); v != nullptr && is_number(*v)) {
+      s[key] = std::max<int64_t>(0, get_int(s, key) + as_int(*v));
+    }
+  }
+  for (const char* key : {"organized_level", "drying_rack_level", "last_ration_day"}) {
+    if (const Value* v = find(change, key); v != nullptr && is_number(*v)) s[key] = as_int(*v);
+  }
+  for (const char* key : {"ration_day", "meal_slots", "extra_meal_used", "household_food_served_value",
+                          "population_food_served_value", "ration_relation_awarded"}) {
+    if (const Value* v = find(change, key)) s[key] = *v;
+  }
+  if (const Value* v = find(change, "glass_window_installed")) {
+    s["glass_window_installed"] = v->is_boolean() ? v->get<bool>() : (is_number(*v) && as_float(*v) != 0.0);
+  }
+  if (const Value* v = find(change, "processing_queue"); v != nullptr && v->is_array()) s["processing_queue"] = *v;
+  if (const Value* v = find(change, "processing_started_counts"); v != nullptr && v->is_object()) {
+    for (const auto& [recipe, count] : v->items()) {
+      s["processing_started_counts"][recipe] = std::max(get_int(s["processing_started_counts"], recipe), as_int(count));
+    }
+  }
+  if (const Value* v = find(change, "storage_log"); v != nullptr && v->is_array()) s["storage_log"] = *v;
+  if (const Value* v = find(change, "harvest_ledger"); v != nullptr && v->is_object()) {
+    for (const auto& [key, record] : v->items()) s["harvest_ledger"][key] = record;
+  }
+  for (const char* key : {"inventory_allocations", "spoilage_remainders", "spoilage_first_seen_days"}) {
+    if (const Value* v = find(change, key); v != nullptr && v->is_object()) s[key] = *v;
+  }
+  if (const Value* v = find(change, "append_processing_queue"); v != nullptr && v->is_object()) {
+    s["processing_queue"].push_back(*v);
+  }
+  if (const Value* v = find(change, "append_storage_log"); v != nullptr && !v->is_null()) {
+    const std::string line = number_text(*v);
+    if (!line.empty()) {
+      Value log = Value::array({line});
+      for (const Value& old : s["storage_log"]) {
+        if (static_cast<int64_t>(log.size()) >= STORAGE_LOG_LIMIT) break;
+        log.push_back(old);
+      }
+      s["storage_log"] = std::move(log);
+    }
+  }
+  s = ensure_state_defaults(s, state);
+  state["storage"] = std::move(s);
+  // Stock is not divided by purpose: the resolver's answers are empty maps.
+  const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
+  state["storage"]["inventory_allocations"] = InventoryAllocationResolver::reconcile_to_inventory(state, migrated);
+}
+
+}  // namespace tv

@@ -1,0 +1,159 @@
+#pragma once
+// StorageSystem: the household store. Owns the store's view of the item catalog
+// (records, one-step legacy aliases, the meal effect a cooked dish carries), the
+// inventory's normal form, the `storage` section, the load and capacity counted
+// in slots, the five "storage." commands (rations and meals, organising,
+// supplies and tools, the drying rack and its queue) and the store's read model
+// `storage_overview`.
+//
+// Invariants:
+//  - Holds no game state after construction; reads the state it is handed and
+//    returns effects. The `storage` section is written only by
+//    `apply_section_change` ("storage_change").
+//  - Preview and settle of every command share one check, so they never
+//    disagree on what is allowed. No storage command moves the clock or takes a
+//    roll.
+//  - Overload is reported, never enforced: nothing here refuses or drops goods
+//    because the store is full.
+//  - The twelve permanent fireseed tools are never consumed.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/storage/IStorageSystem.h"
+
+namespace tv {
+
+class StorageSystem : public IStorageSystem {
+ public:
+  static constexpr int64_t DEFAULT_CAPACITY_SLOTS = 8;
+  static constexpr int64_t DEFAULT_WAREHOUSE_LOAD_PER_LEVEL = 4;
+  static constexpr int64_t DEFAULT_ORGANIZE_ENERGY_COST = 2;
+  static constexpr int64_t ORGANIZED_LEVEL_MAX = 3;
+  static constexpr int64_t DRYING_RACK_LEVEL_MAX = 3;
+  static constexpr int64_t STORAGE_LOG_LIMIT = 8;
+  static constexpr int64_t DEFAULT_RECIPE_MINUTES = 135;
+  static constexpr int64_t MIN_PROCESSING_MINUTES = 30;
+  static constexpr int64_t DEFAULT_ENERGY = 34;
+  static constexpr int64_t MONTH_MODE_CAPACITY_FACTOR = 10;
+
+  /// The twelve tools that work while held and are never used up, in order.
+  static const std::vector<std::string>& PERMANENT_FIRESEED_ITEM_IDS();
+  /// Ration items tried in this order when nothing better is chosen.
+  static const std::vector<std::string>& RATION_FALLBACK_ORDER();
+
+  /// Catalog {items, legacy_aliases}, the balance's `storage` section, the
+  /// drying recipe data and the cooking recipe data; each may be empty.
+  StorageSystem(const Value& item_catalog = Value::object(), const Value& balance = Value::object(),
+                const Value& drying_data = Value::object(), const Value& cooking_data = Value::object());
+
+  // --- Module protocol ---------------------------------------------------------
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override;
+  /// The defaults pass (migration, capacities recomputed, missing keys filled).
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// The store has no day step of its own: always {}.
+  Value daily_effects(const Value& state, const Value& balance) const override;
+  /// `storage_overview` (see StorageReadModel).
+  Value build_snapshot(const Value& state) const override;
+  /// One "storage_change" effect, in the fixed key order.
+  void apply_section_change(Value& state, const Value& change) const override;
+
+  // --- Catalog and inventory normal form ----------------------------------------
+  /// Aliases folded (one step), counts cut to whole, 0 or less dropped, same ids
+  /// summed at the first one's place. A new map.
+  Value normalize_inventory(const Value& inventory) const;
+  /// The id an alias names, else the key itself.
+  std::string item_id_for_key(const std::string& key) const;
+  bool can_handle_item(const std::string& item_id) const;
+  /// The catalog record of the id (meal effect attached), or an empty record.
+  const Value& item_record(const std::string& item_id) const;
+  /// id -> record, in catalog order.
+  const Value& items() const { return _items; }
+  const Value& balance() const { return _balance; }
+
+  // --- Load and capacity ----------------------------------------------------------
+  Value storage_overload_snapshot(const Value& state) const override;
+  /// Capacity in load slots, at least 1 (tenfold in month mode).
+  int64_t storage_max_load(const Value& state) const;
+  /// Load of the inventory as passed (not normalised again), plus one slot for
+  /// any loose grain.
+  int64_t calc_storage_load(const Value& inventory, double grain_sheng = 0.0) const;
+  /// The record's `slot_weight` as it is (1 when absent; 0 and below kept).
+  int64_t item_slot_weight_for(const std::string& item_id) const;
+
+  // --- Drying queue -----------------------------------------------------------------
+  Value advance_processing(const Value& state, int64_t minutes) const override;
+  /// recipe id -> recipe, balance recipes first, then the drying file's.
+  const Value& recipes() const { return _recipes; }
+  /// The first recipe whose input lists the item, or "".
+  std::string drying_recipe_for_item(const std::string& item_id) const;
+  /// Minutes a batch of the recipe started now would take.
+  int64_t processing_minutes_for(const Value& state, const Value& recipe) const;
+  /// 1 minus remaining over total of a queue entry, clamped to 0..1.
+  double entry_progress(const Value& entry) const;
+  /// The rack-build cost map of a target level (the default when absent or empty).
+  Value drying_rack_cost(int64_t target_level) const;
+  bool can_pay_drying_rack(const Value& state) const;
+
+  // --- Checks the read model shares with the commands --------------------------------
+  struct MealCheck {
+    bool allowed = false;
+    bool extra_meal = false;
+    std::string slot;
+    std::string title;
+    std::string body;
+    std::string emphasis;
+  };
+  /// The meal-availability rule for the current shichen.
+  MealCheck meal_check(const Value& state) const;
+  /// The ration item chosen for a request ("" for none).
+  std::string choose_ration_item(const Value& state, const std::string& requested) const;
+  /// Has a `ration` block or is a meal (wild roots only after `roots_processed`).
+  bool is_ration_item(const Value& state, const std::string& item_id) const;
+  bool is_drink(const std::string& item_id) const;
+  bool is_use_item(const std::string& item_id) const;
+
+ private:
+  Value _preview_ration(const Value& state, const Value& command) const;
+  Value _settle_ration(const Value& state, const Value& command) const;
+  Value _preview_organize(const Value& state) const;
+  Value _settle_organize(const Value& state) const;
+  Value _preview_supply(const Value& state, const Value& command) const;
+  Value _settle_supply(const Value& state, const Value& command) const;
+  Value _preview_processing(const Value& state, const Value& command) const;
+  Value _settle_processing(const Value& state, const Value& command) const;
+  Value _preview_drying_rack(const Value& state) const;
+  Value _settle_drying_rack(const Value& state) const;
+
+  struct SupplyCheck {
+    bool ok = false;
+    std::string title;
+    std::string body;
+  };
+  SupplyCheck _check_supply_rule(const Value& state, const std::string& item_id) const;
+  std::string _medicine_choice(const Value& state, const std::string& requested) const;
+
+  struct ProcessingCheck {
+    bool ok = false;
+    const Value* recipe = nullptr;
+    std::string title;
+    std::string preview_body;
+    std::string settle_body;
+    std::string emphasis;
+    Value missing = Value::object();
+  };
+  ProcessingCheck _check_processing(const Value& state, const Value& command) const;
+
+  Value _section_of(const Value& state) const;
+
+  Value _items = Value::object();
+  Value _aliases = Value::object();
+  Value _balance = Value::object();
+  Value _recipes = Value::object();
+};
+
+}  // namespace tv
