@@ -32,6 +32,8 @@
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
+#include "ui/gameplay/pawn/PawnSystem.h"
+#include "ui/gameplay/trade/TradeSystem.h"
 #include "ui/gameplay/storage/StorageSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
@@ -307,7 +309,15 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
                                                         c.roster_config);
   m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
   m.run_lifecycle = std::make_unique<RunLifecycleSystem>(c.endings);
-  auto period = std::make_unique<PeriodSettlementSystem>(c.ventures_for_period);
+  m.trade = std::make_unique<TradeSystem>(c.trade_config, c.item_catalog, c.paused_release_features,
+                                          c.resource_sources, c.market_balance, get_dict(c.balance, "tech_effects"));
+  auto pawn = std::make_unique<PawnSystem>(c.pawn, c.item_catalog);
+  MonthlyDomainPlans::PawnPlanFn pawn_plan = [p = pawn.get()](const Value& s, int64_t days) {
+    return p->aggregate_period_effects(s, days);
+  };
+  m.pawn = std::move(pawn);
+  auto period = std::make_unique<PeriodSettlementSystem>(c.ventures_for_period, MonthlyDomainPlans::FarmPlanFn{},
+                                                         std::move(pawn_plan));
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);

@@ -10,6 +10,7 @@
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/gameplay/pawn/IPawnSystem.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -417,7 +418,12 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   module_section(state, "squad", mods.squad.get());
   module_section(state, "roster", mods.roster.get());
   module_section(state, "trade", mods.trade.get());
-  module_section(state, "pawn", mods.pawn.get());
+  if (const auto* pawn = dynamic_cast<const IPawnSystem*>(mods.pawn.get())) {
+    // Loading reconciles the legacy initial holdings once.
+    state["pawn"] = is_dict(state, "pawn") ? pawn->ensure_state_defaults(state["pawn"], true) : pawn->initial_state();
+  } else {
+    module_section(state, "pawn", mods.pawn.get());
+  }
 
   // 25-32: guides, inventory, weather, household scalars.
   default_if_missing_dict(state, "guide_state", default_guide_state());

@@ -1,0 +1,564 @@
+// PawnSystem. Sections: the HANDLED table; texts; small helpers; construction
+// and valuation; the protocol (preview, settle); the three commands; holdings'
+// yields and the day step; the monthly aggregate; the read model; applying the
+// section and its defaults.
+
+#include "ui/gameplay/pawn/PawnSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"pawn.pledge", "pawn.redeem", "pawn.inspect_ticket"};
+
+// --- Player-facing texts -------------------------------------------------------
+constexpr const char* PLEDGE_PREVIEW_TITLE = "典当救急";
+constexpr const char* PLEDGE_PREVIEW_BODY = "当铺只救一时急，赎不回就真没了。";
+constexpr const char* REDEEM_PREVIEW_TITLE = "赎回当票";
+constexpr const char* REDEEM_PREVIEW_BODY = "拿银钱把押物赎回。";
+constexpr const char* INSPECT_PREVIEW_TITLE = "查看当票";
+constexpr const char* INSPECT_PREVIEW_BODY = "当票上写着期限、本钱和赎价。";
+
+constexpr const char* PLEDGE_REFUSED_TITLE = "不可典当";
+constexpr const char* PLEDGE_REFUSED_BODY = "当铺不收这件，或仓里已经没有可押的实物。";
+constexpr const char* REDEEM_INVALID_TITLE = "当票无效";
+constexpr const char* REDEEM_INVALID_BODY = "这张当票不在账上，或已经被结清。";
+constexpr const char* TICKET_EMPHASIS = "当票";
+constexpr const char* REDEEM_POOR_TITLE = "银钱不够";
+constexpr const char* REDEEM_POOR_BODY = "赎价比钱袋更沉，今日还赎不回。";
+constexpr const char* REDEEM_POOR_EMPHASIS = "银钱";
+constexpr const char* INSPECT_NONE_TITLE = "没有当票";
+constexpr const char* INSPECT_NONE_BODY = "当铺账页上没有这张票。";
+
+constexpr const char* PLEDGE_TITLE = "当出";
+constexpr const char* PLEDGE_BODY = "%s压进当铺柜后，换回%s救急钱。第%d日前要赎，过期就归了别人。";
+constexpr const char* REDEEM_TITLE = "赎回押物";
+constexpr const char* REDEEM_BODY = "你把%s拍到柜上，%s重新回到沈家仓边。";
+constexpr const char* INSPECT_TITLE = "当票账页";
+constexpr const char* INSPECT_BODY = "%s：借%s，第%d日前%s赎回。";
+constexpr const char* INSPECT_EMPHASIS = "赎回";
+constexpr const char* DEFAULT_PLEDGE_NAME = "押物";
+constexpr const char* DEFAULT_STORY = "押下这件物，先换一口周转钱。";
+
+constexpr const char* FORFEIT_TITLE = "当票过期";
+constexpr const char* FORFEIT_PART = "%s被当铺没收";
+constexpr const char* FORFEIT_TAIL = "。这笔救急钱拖成了真正的代价。";
+constexpr const char* FORFEIT_EMPHASIS = "真正的代价";
+
+constexpr const char* YIELD_TITLE = "家业账簿回流";
+constexpr const char* YIELD_WELL = "水井份额送来几桶净水入仓";
+constexpr const char* YIELD_KILN = "石灰窑契回了一点灰料和散钱";
+constexpr const char* YIELD_GRANARY = "西仓契让仓边多腾出几格";
+constexpr const char* YIELD_TAIL = "。契约不是现钱，却能让沈家每日少一分慌。";
+constexpr const char* YIELD_EMPHASIS_1 = "家业账簿";
+constexpr const char* YIELD_EMPHASIS_2 = "每日";
+constexpr const char* PERIOD_YIELD_LINE = "家业：契产按%d日回流";
+constexpr const char* PERIOD_FORFEIT_LINE = "当铺：%d张当票月内过期";
+
+constexpr const char* TIME_TEXT = "第%d日前赎回";
+constexpr const char* REDEEM_TEXT = "%s赎回";
+constexpr const char* ASSET_FALLBACK_NAME = "未命名典当物";
+constexpr const char* ASSET_DEFAULT_EFFECT = "每日有一笔微薄回流。";
+constexpr const char* ASSET_DEFAULT_ICON = "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
+constexpr const char* SUMMARY_TICKETS_TITLE = "当票压账";
+constexpr const char* SUMMARY_TICKETS_BODY = "救急钱已经拿到，真正的压力在赎回期限上。";
+constexpr const char* SUMMARY_NONE_TITLE = "暂无可当";
+constexpr const char* SUMMARY_NONE_BODY = "当铺不收日常粮草，红薯走现货，器物契券才进当柜。";
+constexpr const char* SUMMARY_OPEN_TITLE = "可典当救急";
+constexpr const char* SUMMARY_OPEN_BODY = "缺钱时可押器物或契券，但别把夜里守门的家伙当光。";
+
+// --- Ids ----------------------------------------------------------------------------
+constexpr const char* WELL_SHARE = "well_share";
+constexpr const char* LIME_KILN = "lime_kiln";
+constexpr const char* GRANARY_CONTRACT = "west_granary_contract";
+constexpr double CEIL_TOLERANCE = 1e-9;
+
+// --- Small helpers ----------------------------------------------------------------
+
+std::string text_id(const Value& record, const char* key) { return number_text(get_value(record, key, "")); }
+
+bool is_open(const Value& ticket) { return get_string(ticket, "status", "open") == "open"; }
+
+int64_t money_of(const Value& state) { return get_int(dict_ref(state, "market"), "silver_wen", 0); }
+
+std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
+
+Value refusal(const std::string& title, const std::string& body, const std::string& emphasis) {
+  return Value{{"effects", Value::object()},
+               {"result", Value{{"success", false},
+                                {"blocked", true},
+                                {"title", title},
+                                {"body", body},
+                                {"emphasis", Value::array({emphasis})}}}};
+}
+
+const Value* ticket_by_id(const Value& section, const std::string& id) {
+  for (const Value& t : array_ref(section, "tickets")) {
+    if (t.is_object() && text_id(t, "id") == id) return &t;
+  }
+  return nullptr;
+}
+
+// Adds `value` scaled by `times` into `target[key]` for every whole entry.
+void add_scaled(Value& target, const Value& source, int64_t times) {
+  if (!source.is_object()) return;
+  for (const auto& [key, value] : source.items()) {
+    if (!is_whole(value)) continue;
+    target[key] = get_int(target, key, 0) + as_int(value) * times;
+  }
+}
+
+}  // namespace
+
+// ============================================================================
+// Construction and valuation
+// ============================================================================
+
+PawnSystem::PawnSystem(const Value& config, const Value& item_catalog)
+    : _config(config.is_object() ? config : Value::object()), _items(Value::object()), _assets(Value::object()) {
+  for (const Value& item : array_ref(item_catalog, "items")) {
+    const std::string id = get_string(item, "id");
+    if (item.is_object() && !id.empty()) _items[id] = item;
+  }
+  const Value* assets = find(_config, "assets");
+  if (assets != nullptr && assets->is_object()) {
+    for (const auto& [id, record] : assets->items()) {
+      if (record.is_object()) _assets[id] = record;
+    }
+  } else if (assets != nullptr && assets->is_array()) {
+    // A list of records with their own ids reads the same.
+    for (const Value& record : *assets) {
+      const std::string id = get_string(record, "id");
+      if (record.is_object() && !id.empty()) _assets[id] = record;
+    }
+  }
+}
+
+const std::vector<std::string>& PawnSystem::handled() const { return HANDLED; }
+
+std::string PawnSystem::item_name(const std::string& item_id) const {
+  return PlayerFacingNames::display_name(item_id, get_string(dict_ref(_items, item_id), "name"),
+                                         PlayerFacingNames::UNKNOWN_ITEM_NAME);
+}
+
+const Value* PawnSystem::pledge_record(const std::string& item_id) const {
+  const Value* record = find(dict_ref(_config, "pledge_items"), item_id);
+  return record != nullptr && record->is_object() && !record->empty() ? record : nullptr;
+}
+
+Value PawnSystem::valuation(const std::string& item_id) const {
+  const Value* record = pledge_record(item_id);
+  if (record == nullptr) return Value::object();
+  const double loan_ratio = get_float(*record, "loan_ratio", get_float(_config, "default_loan_ratio", DEFAULT_LOAN_RATIO));
+  const double redeem_ratio =
+      get_float(*record, "redeem_ratio", get_float(_config, "default_redeem_ratio", DEFAULT_REDEEM_RATIO));
+  const int64_t loan =
+      std::max<int64_t>(1, round_to_int(static_cast<double>(get_int(*record, "value_wen", 0)) * loan_ratio));
+  const int64_t redeem = std::max<int64_t>(
+      1, static_cast<int64_t>(std::ceil(static_cast<double>(loan) * redeem_ratio - CEIL_TOLERANCE)));
+  const int64_t due_days = get_int(*record, "due_days", get_int(_config, "default_due_days", DEFAULT_DUE_DAYS));
+  return Value{{"loan_wen", loan}, {"redeem_wen", redeem}, {"due_days", due_days}};
+}
+
+bool PawnSystem::pledgeable(const Value& state, const std::string& item_id) const {
+  return pledge_record(item_id) != nullptr && InventoryReservationResolver::available_count(state, item_id) > 0;
+}
+
+// ============================================================================
+// Protocol
+// ============================================================================
+
+Value PawnSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  if (type == "pawn.pledge") {
+    return Value{{"available", pledgeable(state, text_id(command, "item_id"))},
+                 {"title", PLEDGE_PREVIEW_TITLE},
+                 {"body", PLEDGE_PREVIEW_BODY}};
+  }
+  if (type == "pawn.redeem") {
+    const Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+    const Value* ticket = ticket_by_id(section, text_id(command, "ticket_id"));
+    const bool ok = ticket != nullptr && money_of(state) >= get_int(*ticket, "redeem_wen", 0);
+    return Value{{"available", ok}, {"title", REDEEM_PREVIEW_TITLE}, {"body", REDEEM_PREVIEW_BODY}};
+  }
+  if (type == "pawn.inspect_ticket") {
+    return Value{{"available", true}, {"title", INSPECT_PREVIEW_TITLE}, {"body", INSPECT_PREVIEW_BODY}};
+  }
+  return Value{{"available", false}, {"blocked", true}};
+}
+
+Value PawnSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  if (type == "pawn.pledge") return settle_pledge(state, command);
+  if (type == "pawn.redeem") return settle_redeem(state, command);
+  if (type == "pawn.inspect_ticket") return settle_inspect(state, command);
+  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+}
+
+// ============================================================================
+// The three commands
+// ============================================================================
+
+Value PawnSystem::settle_pledge(const Value& state, const Value& command) const {
+  const std::string item = text_id(command, "item_id");
+  if (!pledgeable(state, item)) return refusal(PLEDGE_REFUSED_TITLE, PLEDGE_REFUSED_BODY, PLEDGE_REFUSED_TITLE);
+  Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const int64_t seq = get_int(section, "ticket_seq", 0) + 1;
+  section["ticket_seq"] = seq;
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const Value v = valuation(item);
+  const int64_t loan = get_int(v, "loan_wen", 1);
+  const int64_t due_day = today + get_int(v, "due_days", DEFAULT_DUE_DAYS);
+  const std::string name = item_name(item);
+  section["tickets"].push_back(Value{{"id", fmt("pawn_%d_%d", today, seq)},
+                                     {"item_id", item},
+                                     {"item_name", name},
+                                     {"amount", 1},
+                                     {"loan_wen", loan},
+                                     {"redeem_wen", get_int(v, "redeem_wen", 1)},
+                                     {"pledged_day", today},
+                                     {"due_day", due_day},
+                                     {"status", "open"},
+                                     {"attitude_penalty", get_int(*pledge_record(item), "attitude_penalty", 0)}});
+
+  Value result = Value{{"success", true},
+                       {"title", std::string(PLEDGE_TITLE) + name},
+                       {"body", fmt(PLEDGE_BODY, name, money(loan), due_day)},
+                       {"emphasis", Value::array({name, money(loan)})}};
+  Value effects = Value{{"inventory_change", Value{{item, -1}}},
+                        {"currency_change", Value{{"silver_wen", loan}}},
+                        {"pawn_change", std::move(section)},
+                        {"narration", result}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value PawnSystem::settle_redeem(const Value& state, const Value& command) const {
+  const std::string id = text_id(command, "ticket_id");
+  Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const Value* found = ticket_by_id(section, id);
+  if (found == nullptr || !is_open(*found)) {
+    return refusal(REDEEM_INVALID_TITLE, REDEEM_INVALID_BODY, TICKET_EMPHASIS);
+  }
+  const Value ticket = *found;
+  const int64_t price = get_int(ticket, "redeem_wen", 0);
+  if (money_of(state) < price) return refusal(REDEEM_POOR_TITLE, REDEEM_POOR_BODY, REDEEM_POOR_EMPHASIS);
+
+  Value kept = Value::array();
+  for (const Value& t : section["tickets"]) {
+    if (!(t.is_object() && text_id(t, "id") == id)) kept.push_back(t);
+  }
+  section["tickets"] = std::move(kept);
+  const std::string name = get_string(ticket, "item_name", DEFAULT_PLEDGE_NAME);
+  Value result = Value{{"success", true},
+                       {"title", REDEEM_TITLE},
+                       {"body", fmt(REDEEM_BODY, money(price), name)},
+                       {"emphasis", Value::array({name})}};
+  Value effects = Value{{"currency_change", Value{{"silver_wen", -price}}},
+                        {"inventory_change", Value{{text_id(ticket, "item_id"), get_int(ticket, "amount", 1)}}},
+                        {"pawn_change", std::move(section)},
+                        {"narration", result}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value PawnSystem::settle_inspect(const Value& state, const Value& command) const {
+  const Value* ticket = ticket_by_id(dict_ref(state, "pawn"), text_id(command, "ticket_id"));
+  if (ticket == nullptr) return refusal(INSPECT_NONE_TITLE, INSPECT_NONE_BODY, TICKET_EMPHASIS);
+  Value result = Value{{"success", true},
+                       {"title", INSPECT_TITLE},
+                       {"body", fmt(INSPECT_BODY, get_string(*ticket, "item_name", DEFAULT_PLEDGE_NAME),
+                                    money(get_int(*ticket, "loan_wen", 0)), get_int(*ticket, "due_day", 0),
+                                    money(get_int(*ticket, "redeem_wen", 0)))},
+                       {"emphasis", Value::array({INSPECT_EMPHASIS})}};
+  return Value{{"effects", Value::object()}, {"result", std::move(result)}};
+}
+
+// ============================================================================
+// Holdings' yields and the day step
+// ============================================================================
+
+Value PawnSystem::one_day_yields(const Value& assets) const {
+  Value inventory = Value::object();
+  Value currency = Value::object();
+  Value storage = Value::object();
+  std::vector<std::string> lines;
+  if (const int64_t n = get_int(assets, WELL_SHARE, 0); n > 0) {
+    inventory["clean_water"] = WELL_SHARE_DAILY_CLEAN_WATER * n;
+    lines.emplace_back(YIELD_WELL);
+  }
+  if (const int64_t n = get_int(assets, LIME_KILN, 0); n > 0) {
+    inventory["limestone"] = get_int(inventory, "limestone", 0) + LIME_KILN_DAILY_LIMESTONE * n;
+    currency["silver_wen"] = LIME_KILN_DAILY_SILVER_WEN * n;
+    lines.emplace_back(YIELD_KILN);
+  }
+  if (const int64_t n = get_int(assets, GRANARY_CONTRACT, 0); n > 0) {
+    storage["asset_capacity_bonus"] = GRANARY_SLOTS_PER_CONTRACT * n;
+    lines.emplace_back(YIELD_GRANARY);
+  }
+  Value effects = Value::object();
+  if (!inventory.empty()) effects["inventory_change"] = std::move(inventory);
+  if (!currency.empty()) effects["currency_change"] = std::move(currency);
+  if (!storage.empty()) effects["storage_change"] = std::move(storage);
+  if (!lines.empty()) {
+    effects["narration"] = Value{{"title", YIELD_TITLE},
+                                 {"body", join(lines, "；") + YIELD_TAIL},
+                                 {"emphasis", Value::array({YIELD_EMPHASIS_1, YIELD_EMPHASIS_2})}};
+  }
+  return effects;
+}
+
+void PawnSystem::append_forfeitures(Value& section, const Value& forfeited) {
+  Value history = section["forfeiture_history"];
+  for (const Value& t : forfeited) {
+    if (!t.is_object()) continue;
+    const std::string id = text_id(t, "id");
+    bool known = false;
+    for (const Value& e : history) known = known || (e.is_object() && text_id(e, "id") == id);
+    if (known) continue;
+    history.push_back(Value{{"id", id},
+                            {"item_id", text_id(t, "item_id")},
+                            {"item_name", get_string(t, "item_name", DEFAULT_PLEDGE_NAME)},
+                            {"loan_wen", get_int(t, "loan_wen", 0)},
+                            {"redeem_wen", get_int(t, "redeem_wen", 0)},
+                            {"due_day", get_int(t, "due_day", 0)},
+                            {"resolved_day", get_int(t, "resolved_day", 0)}});
+  }
+  while (static_cast<int64_t>(history.size()) > FORFEITURE_HISTORY_LIMIT) history.erase(history.begin());
+  section["forfeiture_history"] = std::move(history);
+}
+
+namespace {
+
+// Splits the open tickets lapsed by `day` (due before it) from the rest;
+// non-dictionary entries are dropped.
+void split_lapsed(const Value& tickets, int64_t day, Value& kept, Value& lapsed) {
+  for (const Value& t : tickets) {
+    if (!t.is_object()) continue;
+    if (is_open(t) && has(t, "due_day") && day > get_int(t, "due_day", day)) {
+      Value gone = t;
+      gone["status"] = "forfeited";
+      gone["resolved_day"] = day;
+      lapsed.push_back(std::move(gone));
+    } else {
+      kept.push_back(t);
+    }
+  }
+}
+
+int64_t penalty_sum(const Value& lapsed) {
+  int64_t sum = 0;
+  for (const Value& t : lapsed) sum += get_int(t, "attitude_penalty", 0);
+  return sum;
+}
+
+}  // namespace
+
+Value PawnSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
+  Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  Value effects = Value::object();
+  if (get_int(section, "last_interest_day", 0) != today) {
+    effects = one_day_yields(section["assets"]);
+    section["last_interest_day"] = today;
+  }
+  Value kept = Value::array();
+  Value lapsed = Value::array();
+  split_lapsed(section["tickets"], today, kept, lapsed);
+  if (lapsed.empty()) {
+    if (effects.empty()) return Value::object();
+    effects["pawn_change"] = std::move(section);
+    return effects;
+  }
+  section["tickets"] = std::move(kept);
+  append_forfeitures(section, lapsed);
+  effects["pawn_change"] = std::move(section);
+  if (const int64_t penalty = penalty_sum(lapsed); penalty != 0) {
+    effects["npc_change"] = Value{{"village_attitude", -penalty}};
+  }
+  std::vector<std::string> parts;
+  for (const Value& t : lapsed) parts.push_back(fmt(FORFEIT_PART, get_string(t, "item_name", DEFAULT_PLEDGE_NAME)));
+  effects["narration"] = Value{{"title", FORFEIT_TITLE},
+                               {"body", join(parts, "、") + FORFEIT_TAIL},
+                               {"emphasis", Value::array({FORFEIT_TITLE, FORFEIT_EMPHASIS})}};
+  return effects;
+}
+
+// ============================================================================
+// The monthly aggregate
+// ============================================================================
+
+Value PawnSystem::aggregate_period_effects(const Value& state, int64_t days) const {
+  const int64_t n = std::max<int64_t>(0, days);
+  if (n == 0) return Value::object();
+  Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const int64_t arrival = TimeProgressionSystem::absolute_day_from_state(state) + n;
+
+  Value effects = Value::object();
+  const Value day = one_day_yields(section["assets"]);
+  const bool yields = !day.empty();
+  for (const char* key : {"resource_change", "inventory_change", "currency_change"}) {
+    Value scaled = Value::object();
+    add_scaled(scaled, dict_ref(day, key), n);
+    if (!scaled.empty()) effects[key] = std::move(scaled);
+  }
+  if (const Value& storage = dict_ref(day, "storage_change"); !storage.empty()) effects["storage_change"] = storage;
+
+  Value kept = Value::array();
+  Value lapsed = Value::array();
+  split_lapsed(section["tickets"], arrival, kept, lapsed);
+  section["tickets"] = std::move(kept);
+  append_forfeitures(section, lapsed);
+  section["last_interest_day"] = arrival;
+  effects["pawn_change"] = std::move(section);
+  // A month's lapses only ever cost attitude; a negative sum is not a gift.
+  if (const int64_t penalty = penalty_sum(lapsed); penalty > 0) {
+    effects["npc_change"] = Value{{"village_attitude", -penalty}};
+  }
+  Value summary = Value::array();
+  if (yields) summary.push_back(fmt(PERIOD_YIELD_LINE, n));
+  if (!lapsed.empty()) summary.push_back(fmt(PERIOD_FORFEIT_LINE, static_cast<int64_t>(lapsed.size())));
+  if (!summary.empty()) effects["period_summary"] = std::move(summary);
+  return effects;
+}
+
+// ============================================================================
+// The read model
+// ============================================================================
+
+Value PawnSystem::build_snapshot(const Value& state) const {
+  const Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const int64_t purse = money_of(state);
+
+  Value pledgeable_rows = Value::array();
+  for (const Value& entry : array_ref(_config, "pledge_order")) {
+    const std::string id = number_text(entry);
+    if (pledge_record(id) == nullptr) continue;
+    const int64_t amount = InventoryReservationResolver::available_count(state, id);
+    if (amount <= 0) continue;
+    const Value v = valuation(id);
+    pledgeable_rows.push_back(Value{{"id", id},
+                                    {"name", item_name(id)},
+                                    {"icon", get_string(dict_ref(_items, id), "icon")},
+                                    {"amount", amount},
+                                    {"loan_wen", v["loan_wen"]},
+                                    {"redeem_wen", v["redeem_wen"]},
+                                    {"due_days", v["due_days"]},
+                                    {"story", get_string(*pledge_record(id), "story", DEFAULT_STORY)},
+                                    {"action", Value{{"type", "pawn.pledge"}, {"item_id", id}}}});
+  }
+
+  Value tickets = Value::array();
+  for (const Value& t : array_ref(section, "tickets")) {
+    if (!t.is_object()) continue;
+    Value row = t;
+    const int64_t redeem = get_int(t, "redeem_wen", 0);
+    row["time_text"] = fmt(TIME_TEXT, get_int(t, "due_day", 0));
+    row["redeem_text"] = fmt(REDEEM_TEXT, money(redeem));
+    row["icon"] = get_string(dict_ref(_items, text_id(t, "item_id")), "icon");
+    row["can_redeem"] = purse >= redeem;
+    row["redeem_action"] = Value{{"type", "pawn.redeem"}, {"ticket_id", text_id(t, "id")}};
+    tickets.push_back(std::move(row));
+  }
+
+  Value assets = Value::array();
+  for (const auto& [id, count] : dict_ref(section, "assets").items()) {
+    if (as_int(count) <= 0) continue;
+    const Value& record = dict_ref(_assets, id);
+    assets.push_back(Value{{"id", id},
+                           {"name", PlayerFacingNames::display_name(id, get_string(record, "name"), ASSET_FALLBACK_NAME)},
+                           {"amount", as_int(count)},
+                           {"effect_text", get_string(record, "effect_text", ASSET_DEFAULT_EFFECT)},
+                           {"icon", get_string(record, "icon", ASSET_DEFAULT_ICON)}});
+  }
+
+  Value summary;
+  if (!tickets.empty()) {
+    summary = Value{{"title", SUMMARY_TICKETS_TITLE}, {"body", SUMMARY_TICKETS_BODY}};
+  } else if (pledgeable_rows.empty()) {
+    summary = Value{{"title", SUMMARY_NONE_TITLE}, {"body", SUMMARY_NONE_BODY}};
+  } else {
+    summary = Value{{"title", SUMMARY_OPEN_TITLE}, {"body", SUMMARY_OPEN_BODY}};
+  }
+  return Value{{"pledgeable_items", std::move(pledgeable_rows)},
+               {"tickets", std::move(tickets)},
+               {"assets", std::move(assets)},
+               {"summary", std::move(summary)}};
+}
+
+// ============================================================================
+// The section
+// ============================================================================
+
+void PawnSystem::apply_section_change(Value& state, const Value& change) const {
+  if (!change.is_object()) return;
+  Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  for (const auto& [key, value] : change.items()) {
+    if (key != "asset_delta") {
+      section[key] = value;
+      continue;
+    }
+    if (!value.is_object()) continue;
+    Value& assets = section["assets"];
+    if (!assets.is_object()) assets = initial_assets();
+    for (const auto& [id, delta] : value.items()) {
+      if (!is_whole(delta)) continue;
+      const int64_t after = get_int(assets, id, 0) + as_int(delta);
+      if (after > 0) {
+        assets[id] = after;
+      } else {
+        assets.erase(id);
+      }
+    }
+  }
+  state["pawn"] = ensure_state_defaults(section, false);
+}
+
+Value PawnSystem::initial_assets() const {
+  Value assets = Value::object();
+  for (const auto& [id, record] : _assets.items()) {
+    const int64_t count = get_int(record, "initial_count", 0);
+    if (count > 0) assets[id] = count;
+  }
+  return assets;
+}
+
+Value PawnSystem::initial_state() const {
+  return Value{{"tickets", Value::array()},
+               {"forfeiture_history", Value::array()},
+               {"assets", initial_assets()},
+               {"asset_provenance_version", ASSET_PROVENANCE_VERSION},
+               {"last_interest_day", 0},
+               {"ticket_seq", 0}};
+}
+
+Value PawnSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
+  return ensure_state_defaults(section, false);
+}
+
+Value PawnSystem::ensure_state_defaults(const Value& section, bool reconcile_legacy_initial_assets) const {
+  if (!section.is_object()) return initial_state();
+  const bool had_version = has(section, "asset_provenance_version");
+  Value out = section;
+  const Value initial = initial_state();
+  for (const auto& [key, value] : initial.items()) {
+    if (!has(out, key)) out[key] = value;
+  }
+  for (const char* key : {"tickets", "forfeiture_history"}) {
+    if (!out[key].is_array()) out[key] = Value::array();
+  }
+  if (!out["assets"].is_object()) out["assets"] = initial_assets();
+  if (reconcile_legacy_initial_assets && !had_version) {
+    out["assets"].erase(WELL_SHARE);
+    out["asset_provenance_version"] = ASSET_PROVENANCE_VERSION;
+  }
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,1115 @@
+// TradeSystem. Sections: the HANDLED table; texts; constants; small helpers;
+// construction; naming; requirements and the order board; spot quotes; the
+// protocol (preview, settle); the four commands; the day step; the read model;
+// applying the section and its defaults.
+
+#include "ui/gameplay/trade/TradeSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+#include "ui/gameplay/trade/TradeInventoryAvailabilityResolver.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {"trade.sell_spot_goods", "trade.accept_order", "trade.fulfill_order",
+                                          "trade.abandon_order"};
+
+// --- Player-facing texts -------------------------------------------------------
+constexpr const char* SALE_PREVIEW_TITLE = "现货出售";
+constexpr const char* SALE_PREVIEW_BODY_NO_QUOTE = "把仓中余货换成周转银钱。";
+constexpr const char* ACCEPT_PREVIEW_TITLE = "接下订单";
+constexpr const char* ACCEPT_PREVIEW_BODY = "接下这一页求购物，限期前要交货。";
+constexpr const char* FULFILL_PREVIEW_TITLE = "履行订单";
+constexpr const char* FULFILL_PREVIEW_BODY = "把货点齐，换回银钱和风评。";
+constexpr const char* ABANDON_PREVIEW_TITLE = "弃单";
+constexpr const char* ABANDON_PREVIEW_BODY = "弃单会坏一点名声，也会让买主记住你。";
+
+constexpr const char* SALE_SHORT_TITLE = "余货不足";
+constexpr const char* SALE_SHORT_BODY = "仓里这件货不够数，不能在粮市凭空开价。";
+constexpr const char* SALE_SHORT_EMPHASIS = "不够数";
+constexpr const char* SALE_NO_BUYER_TITLE = "无人收这货";
+constexpr const char* SALE_NO_BUYER_BODY = "临安粮市今日不收这种物资，先别把营建材料卖空。";
+constexpr const char* SALE_NO_BUYER_EMPHASIS = "不收";
+constexpr const char* SALE_TITLE = "现货卖出";
+constexpr const char* SALE_BODY = "%s%d%s过了秤，扣去缴税后换回%s。%s";
+constexpr const char* SALE_ATTITUDE_BODY = " 村望按%d斤成交量%s回升%d点。";
+constexpr const char* SALE_RELIEF_TEXT = "与救急时机";
+constexpr const char* SALE_HISTORY_TITLE = "现货出售 · ";
+constexpr const char* EXPLICIT_STORY = "买主愿意收这批货。";
+constexpr const char* DERIVED_STORY = "%s是仓中可流通的余货，百货铺按今日行情收购。";
+constexpr const char* REASON_STOCK_SHORT = "仓里数量不足";
+constexpr const char* REASON_ORDER_LOCKED = "已被牙行订单优先锁定";
+constexpr const char* REASON_HELD = "已被订单、队伍或装备实际占用";
+
+constexpr const char* ACCEPT_MISSING_TITLE = "找不到订单";
+constexpr const char* ACCEPT_MISSING_BODY = "市口这页求购物已经撤下，不能再接。";
+constexpr const char* ACCEPT_MISSING_EMPHASIS = "已经撤下";
+constexpr const char* ACCEPT_RESOLVED_TITLE = "订单已结";
+constexpr const char* ACCEPT_RESOLVED_BODY = "这页求购物今日已经结清、作罢或误期，不能再翻出来重复接。";
+constexpr const char* ACCEPT_RESOLVED_EMPHASIS = "已经结清";
+constexpr const char* ACCEPT_TWICE_TITLE = "已经接过";
+constexpr const char* ACCEPT_TWICE_BODY = "这页订单已经压在沈家账上，不能重复接。";
+constexpr const char* ACCEPT_TWICE_EMPHASIS = "重复接";
+constexpr const char* ACCEPT_FULL_TITLE = "账页压满";
+constexpr const char* ACCEPT_FULL_BODY = "眼下只能同时盯住两份求购物，再多就会误期。";
+constexpr const char* ACCEPT_FULL_EMPHASIS = "两份";
+constexpr const char* ACCEPT_TITLE = "接下订单";
+constexpr const char* ACCEPT_BODY = "%s的求购物被你按进账页，限第%d日前交齐。";
+constexpr const char* ACCEPT_EMPHASIS = "交齐";
+
+constexpr const char* FULFILL_NONE_TITLE = "没有这份订单";
+constexpr const char* FULFILL_NONE_BODY = "沈家的账页里没有这份待交求购物。";
+constexpr const char* ABANDON_NONE_BODY = "账页里没有这份可弃的订单。";
+constexpr const char* NONE_EMPHASIS = "没有";
+constexpr const char* FULFILL_LATE_TITLE = "订单误期";
+constexpr const char* FULFILL_LATE_BODY = "这份求购物已经过了期限，再送去也换不回原价。";
+constexpr const char* FULFILL_LATE_EMPHASIS = "误期";
+constexpr const char* FULFILL_SHORT_TITLE = "货还不齐";
+constexpr const char* FULFILL_TITLE = "订单交付";
+constexpr const char* FULFILL_BODY = "%s点过货物，按约付了%s。%s";
+constexpr const char* FULFILL_DEFAULT_RESULT = "这笔钱能继续养人修墙。";
+constexpr const char* ABANDON_TITLE = "订单作罢";
+constexpr const char* ABANDON_BODY = "你把%s这页求购物从账上划去，少赚一笔，也少压一块心石。";
+constexpr const char* ABANDON_EMPHASIS = "作罢";
+constexpr const char* MISSING_PART = "%s缺%d%s";
+constexpr const char* MISSING_LOCKED_PART = "（另有订单优先锁定%d%s）";
+
+constexpr const char* EXPIRY_TITLE = "粮市订单误期";
+constexpr const char* EXPIRY_BODY = "求购物过了期限，买主在市口压低嗓子说沈家不守账。";
+constexpr const char* EXPIRY_EMPHASIS_1 = "过了期限";
+constexpr const char* EXPIRY_EMPHASIS_2 = "不守账";
+
+constexpr const char* DEFAULT_TITLE = "求购物";
+constexpr const char* DEFAULT_BUYER = "买主";
+constexpr const char* DEFAULT_REASON = "急需周转";
+constexpr const char* DEADLINE_TEXT = "限第%d日前";
+constexpr const char* REWARD_TEXT = "%s｜%s";
+constexpr const char* OFFER_CARD_TITLE = "接下订单";
+constexpr const char* OFFER_CARD_DESCRIPTION = "把这页求购物压进沈家账";
+constexpr const char* OFFER_CARD_FULL = "进行中订单已达上限";
+constexpr const char* FULFILL_CARD_TITLE = "交付订单";
+constexpr const char* FULFILL_CARD_DESCRIPTION = "点齐货物换回银钱";
+constexpr const char* ABANDON_CARD_TITLE = "弃单止损";
+constexpr const char* ABANDON_CARD_DESCRIPTION = "坏一点名声，免得继续误事";
+constexpr const char* ABANDON_CARD_COST = "名声受损";
+constexpr const char* SALE_CARD_TITLE = "卖%d%s";
+constexpr const char* SALE_CARD_DESCRIPTION = "扣缴税后换";
+constexpr const char* SALE_CARD_COST = "缴税%s｜跌价%d%%";
+constexpr const char* AMOUNT_TEXT = "%d%s可售";
+constexpr const char* SUMMARY_EMPTY_TITLE = "现货空着";
+constexpr const char* SUMMARY_EMPTY_BODY = "仓里还没有能拿去换钱的余货，先种、先晒、先做。";
+constexpr const char* SUMMARY_ORDERS_TITLE = "订单压账";
+constexpr const char* SUMMARY_ORDERS_BODY = "已接%d份求购物，先看仓里货物能不能赶上期限。";
+constexpr const char* SUMMARY_GOODS_TITLE = "有货可卖";
+constexpr const char* SUMMARY_GOODS_BODY = "仓中余货终于能换成银钱，招人、发薪和修墙都有了来路。";
+
+constexpr const char* UNIT_JIN = "斤";
+constexpr const char* UNIT_DEFAULT = "份";
+
+// --- Ids and defaults -------------------------------------------------------------
+constexpr const char* SWEET_POTATO = "sweet_potato";
+constexpr const char* SIDE_PEPPER_QUEST = "side_pepper_sauce";
+constexpr const char* SIDE_PEPPER_TEMPLATE = "inn_chili_sauce";
+constexpr const char* CHILI_SAUCE = "chili_sauce";
+constexpr int64_t CHILI_SAUCE_DELIVERED = 4;
+constexpr const char* DEFAULT_WEATHER = "drought_heat";
+constexpr int64_t DEFAULT_DURATION_DAYS = 2;
+constexpr int64_t DEFAULT_PENALTY = 2;
+constexpr int64_t ABANDON_PENALTY = 1;
+constexpr int64_t FIRST_SWEET_POTATO_BONUS = 5;
+constexpr int64_t RELIEF_BONUS = 3;
+constexpr int64_t RELIEF_UNREST = 50;
+constexpr int64_t MAX_QUANTITY_GAIN = 10;
+constexpr int64_t MAX_COUNTING_HOUSE = 3;
+constexpr double DEMAND_MIN = 0.45;
+constexpr double DEMAND_MAX = 1.85;
+constexpr double FRICTION_FLOOR = 0.12;
+constexpr double BULK_FLOOR = 0.5;
+constexpr double NET_FACTOR_FLOOR = 0.05;
+constexpr double SELL_RATIO_MIN = 0.65;
+constexpr double SELL_RATIO_MAX = 0.75;
+// Products of decimal rates land a hair above whole numbers (0.22 x 50); a
+// ceiling must not charge a wen for that.
+constexpr double CEIL_TOLERANCE = 1e-9;
+
+const std::vector<std::string>& default_marketable_order() {
+  static const std::vector<std::string> ids = {"sweet_potato", "millet_grain", "radish", "dried_sweet_potato",
+                                               "herbal_pack",  "water_bag",    "simple_spear"};
+  return ids;
+}
+
+// --- Small helpers ----------------------------------------------------------------
+
+int64_t ceil_whole(double x) { return static_cast<int64_t>(std::ceil(x - CEIL_TOLERANCE)); }
+
+std::string id_of(const Value& record) { return number_text(get_value(record, "id", "")); }
+
+std::vector<std::string> id_list(const Value* v) {
+  std::vector<std::string> out;
+  if (v == nullptr) return out;
+  if (v->is_string()) {
+    out.push_back(v->get<std::string>());
+  } else if (v->is_array()) {
+    for (const Value& entry : *v) {
+      if (entry.is_string()) out.push_back(entry.get<std::string>());
+    }
+  }
+  return out;
+}
+
+bool list_holds(const Value& list, const std::string& text) {
+  if (!list.is_array()) return false;
+  for (const Value& v : list) {
+    if (!v.is_null() && number_text(v) == text) return true;
+  }
+  return false;
+}
+
+bool holds_order_id(const Value& orders, const std::string& id) {
+  for (const Value& o : orders) {
+    if (o.is_object() && id_of(o) == id) return true;
+  }
+  return false;
+}
+
+bool holds_template(const Value& orders, const std::string& template_id) {
+  for (const Value& o : orders) {
+    if (o.is_object() && get_string(o, "template_id") == template_id) return true;
+  }
+  return false;
+}
+
+Value without_order(const Value& orders, const std::string& id) {
+  Value out = Value::array();
+  for (const Value& o : orders) {
+    if (o.is_object() && id_of(o) != id) out.push_back(o);
+  }
+  return out;
+}
+
+void add_resolved(Value& section, const std::string& id) {
+  Value& resolved = section["resolved_order_ids"];
+  if (!list_holds(resolved, id)) resolved.push_back(id);
+}
+
+void push_history(Value& section, Value entry) {
+  Value history = Value::array({std::move(entry)});
+  for (const Value& e : section["order_history"]) {
+    if (static_cast<int64_t>(history.size()) >= TradeSystem::HISTORY_LIMIT) break;
+    history.push_back(e);
+  }
+  section["order_history"] = std::move(history);
+}
+
+void cut_history(Value& section) {
+  Value& history = section["order_history"];
+  while (static_cast<int64_t>(history.size()) > TradeSystem::HISTORY_LIMIT) history.erase(history.size() - 1);
+}
+
+Value emphasis_of(std::initializer_list<std::string> words) {
+  Value out = Value::array();
+  for (const auto& w : words) out.push_back(w);
+  return out;
+}
+
+Value refusal(const std::string& title, const std::string& body, Value emphasis) {
+  if (!emphasis.is_array() || emphasis.empty()) emphasis = Value::array({title});
+  return Value{{"effects", Value::object()},
+               {"result", Value{{"success", false},
+                                {"blocked", true},
+                                {"title", title},
+                                {"body", body},
+                                {"emphasis", std::move(emphasis)}}}};
+}
+
+int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
+
+int64_t stage_rank(const std::string& stage) {
+  if (stage == "clue") return 1;
+  if (stage == "research") return 2;
+  if (stage == "prototype") return 3;
+  if (stage == "proof") return 4;
+  if (stage == "scale") return 5;
+  return 0;
+}
+
+std::string venture_stage(const Value& state, const std::string& venture_id) {
+  const Value& venture = dict_ref(dict_ref(dict_ref(state, "ventures"), "ventures"), venture_id);
+  return get_string(venture, "stage", "locked");
+}
+
+bool first_order_quest_done(const Value& state) {
+  const Value& flags = dict_ref(state, "story_flags");
+  for (const char* flag : {"first_order_done", "quest_completed_complete_first_order", "quest_completed_first_order"}) {
+    if (get_bool(flags, flag)) return true;
+  }
+  return list_holds(array_ref(dict_ref(state, "quest_state"), "completed_ids"), "complete_first_order");
+}
+
+std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
+
+Value action_card(const std::string& id, const std::string& title, const std::string& description,
+                  const std::string& cost, bool enabled, const char* enabled_type, const std::string& reason,
+                  Value command) {
+  return Value{{"id", id},
+               {"title", title},
+               {"description", description},
+               {"cost", cost},
+               {"type", enabled ? enabled_type : "disabled"},
+               {"state", enabled ? "available" : "locked"},
+               {"enabled", enabled},
+               {"disabled_reason", enabled ? std::string() : reason},
+               {"command", std::move(command)}};
+}
+
+}  // namespace
+
+// ============================================================================
+// Construction and naming
+// ============================================================================
+
+TradeSystem::TradeSystem(const Value& trade_config, const Value& item_catalog, const Value& paused_release_features,
+                         const Value& resource_sources, const Value& market_balance, const Value& tech_effects)
+    : _config(trade_config.is_object() ? trade_config : Value::object()),
+      _items(Value::object()),
+      _market_balance(market_balance.is_object() ? market_balance : Value::object()),
+      _tech_effects(tech_effects.is_object() ? tech_effects : Value::object()) {
+  for (const Value& item : array_ref(item_catalog, "items")) {
+    const std::string id = get_string(item, "id");
+    if (item.is_object() && !id.empty()) _items[id] = item;
+  }
+  _paused = id_list(&paused_release_features);
+  for (const Value& source : array_ref(resource_sources, "sources")) {
+    if (get_string(source, "type") != "market") continue;
+    const std::string item = get_string(source, "item_id");
+    const Value* price = find(dict_ref(source, "cost"), "silver_wen");
+    if (item.empty() || price == nullptr || !is_whole(*price) || as_int(*price) <= 0) continue;
+    _known_prices[item] = as_int(*price);
+  }
+}
+
+const std::vector<std::string>& TradeSystem::handled() const { return HANDLED; }
+
+std::string TradeSystem::item_name(const std::string& item_id) const {
+  return PlayerFacingNames::display_name(item_id, get_string(dict_ref(_items, item_id), "name"));
+}
+
+std::string TradeSystem::unit_name(const std::string& item_id) const {
+  const Value& record = dict_ref(_items, item_id);
+  if (FoodEconomyResolver::is_weight_food(record)) return UNIT_JIN;
+  const std::string unit = get_string(record, "stock_unit_name");
+  return unit.empty() ? UNIT_DEFAULT : unit;
+}
+
+std::string TradeSystem::item_icon(const std::string& item_id) const {
+  return get_string(dict_ref(_items, item_id), "icon");
+}
+
+namespace {
+
+std::string items_text(const TradeSystem& t, const Value& items) {
+  std::vector<std::string> parts;
+  if (items.is_object()) {
+    for (const auto& [id, count] : items.items()) {
+      parts.push_back(fmt("%s%d%s", t.item_name(id), as_int(count), t.unit_name(id)));
+    }
+  }
+  return join(parts, "、");
+}
+
+std::string first_item_id(const Value& order) {
+  const Value& items = dict_ref(order, "items");
+  return items.empty() ? std::string() : items.begin().key();
+}
+
+}  // namespace
+
+// ============================================================================
+// Requirements and the order board
+// ============================================================================
+
+bool TradeSystem::requirements_met(const Value& state, const Value& requirements) {
+  if (!requirements.is_object()) return true;
+  const Value& unlocks = dict_ref(state, "unlocks");
+  for (const std::string& id : id_list(find(requirements, "unlock"))) {
+    if (!get_bool(unlocks, id)) return false;
+  }
+  const Value& completed = array_ref(dict_ref(state, "tech_tree"), "completed_nodes");
+  for (const std::string& id : id_list(find(requirements, "tech"))) {
+    if (!list_holds(completed, id)) return false;
+  }
+  for (const auto& [venture_id, stage] : dict_ref(requirements, "venture_stage").items()) {
+    if (stage_rank(venture_stage(state, venture_id)) < stage_rank(as_string(stage))) return false;
+  }
+  const Value& inventory = dict_ref(state, "inventory");
+  for (const std::string& id : id_list(find(requirements, "item_visible"))) {
+    if (get_int(inventory, id, 0) <= 0) return false;
+  }
+  return true;
+}
+
+int64_t TradeSystem::order_seed(const Value& state, int64_t day) {
+  return day + get_int(dict_ref(state, "market"), "panic_offset", 0) + get_int(state, "village_attitude", 0);
+}
+
+bool TradeSystem::is_paused_order(const Value& order) const {
+  const std::string feature = get_string(order, "release_feature");
+  if (!feature.empty() && std::find(_paused.begin(), _paused.end(), feature) != _paused.end()) return true;
+  return std::find(_paused.begin(), _paused.end(), INDUSTRY_FEATURE) != _paused.end() &&
+         starts_with(id_of(order), INDUSTRY_PREFIX);
+}
+
+Value TradeSystem::make_order(const Value& tmpl, int64_t day) const {
+  Value order = tmpl;
+  std::string template_id = id_of(tmpl);
+  if (template_id.empty()) template_id = "order";
+  order["id"] = fmt("%s_d%d", template_id, day);
+  order["template_id"] = template_id;
+  order["status"] = "available";
+  order["deadline_day"] = day + get_int(tmpl, "duration_days", DEFAULT_DURATION_DAYS);
+  return order;
+}
+
+const Value* TradeSystem::unscaled_venture_template(const Value& state) const {
+  for (const Value& t : array_ref(_config, "order_templates")) {
+    if (!t.is_object()) continue;
+    for (const auto& [venture_id, stage] : dict_ref(dict_ref(t, "requirements"), "venture_stage").items()) {
+      if (as_string(stage) == "proof" && venture_stage(state, venture_id) == "proof") return &t;
+    }
+  }
+  return nullptr;
+}
+
+const Value* TradeSystem::template_by_id(const std::string& id) const {
+  for (const Value& t : array_ref(_config, "order_templates")) {
+    if (t.is_object() && id_of(t) == id) return &t;
+  }
+  return nullptr;
+}
+
+Value TradeSystem::generate_daily_offers(const Value& state, int64_t day) const {
+  std::vector<const Value*> templates;
+  for (const Value& t : array_ref(_config, "order_templates")) {
+    if (t.is_object()) templates.push_back(&t);
+  }
+  Value offers = Value::array();
+  if (templates.empty()) return offers;
+  const int64_t count = get_int(_config, "daily_order_count", DEFAULT_DAILY_ORDER_COUNT);
+  if (const Value* venture = unscaled_venture_template(state)) offers.push_back(make_order(*venture, day));
+  const int64_t n = static_cast<int64_t>(templates.size());
+  const int64_t start = ((order_seed(state, day) % n) + n) % n;
+  for (int64_t i = 0; i < n; ++i) {
+    if (static_cast<int64_t>(offers.size()) >= count) break;
+    const Value& t = *templates[static_cast<size_t>((start + i) % n)];
+    if (!requirements_met(state, get_value(t, "requirements"))) continue;
+    std::string template_id = id_of(t);
+    if (template_id.empty()) template_id = "order";
+    if (holds_template(offers, template_id)) continue;
+    offers.push_back(make_order(t, day));
+  }
+  return offers;
+}
+
+Value TradeSystem::tutorial_template() const {
+  const Value& inline_template = dict_ref(_config, "tutorial_first_order");
+  if (!inline_template.empty()) return inline_template;
+  const std::string id = get_string(_config, "tutorial_first_order_template_id");
+  if (id.empty()) return Value::object();
+  const Value* t = template_by_id(id);
+  return t != nullptr ? *t : Value::object();
+}
+
+bool TradeSystem::tutorial_completed(const Value& state, const Value& section) const {
+  const std::string tutorial_id = get_string(_config, "tutorial_first_order_id");
+  const std::string template_id = get_string(_config, "tutorial_first_order_template_id");
+  const bool by_template = !template_id.empty() && first_order_quest_done(state);
+  for (const Value& e : array_ref(section, "order_history")) {
+    if (get_string(e, "type") != "order" || get_string(e, "status") != "fulfilled") continue;
+    if (id_of(e) == tutorial_id) return true;
+    if (by_template && get_string(e, "template_id") == template_id) return true;
+  }
+  return false;
+}
+
+bool TradeSystem::recoverable_tutorial(const Value& state, const Value& section, const std::string& id) const {
+  const std::string tutorial_id = get_string(_config, "tutorial_first_order_id");
+  return !tutorial_id.empty() && id == tutorial_id && !tutorial_completed(state, section);
+}
+
+Value TradeSystem::daily_list(const Value& state, Value& section) const {
+  const int64_t today = today_of(state);
+  if (get_int(section, "last_refresh_day", 0) != today) {
+    section["daily_orders"] = generate_daily_offers(state, today);
+    section["resolved_order_ids"] = Value::array();
+    section["last_refresh_day"] = today;
+    section["last_order_seed"] = order_seed(state, today);
+  }
+  const Value& accepted = section["accepted_orders"];
+  const Value& resolved = section["resolved_order_ids"];
+  const int64_t count = get_int(_config, "daily_order_count", DEFAULT_DAILY_ORDER_COUNT);
+
+  Value list = Value::array();
+  for (const Value& o : section["daily_orders"]) {
+    if (o.is_object() && requirements_met(state, get_value(o, "requirements"))) list.push_back(o);
+  }
+  // A venture at its proof stage gets its first order in front.
+  if (const Value* venture = unscaled_venture_template(state)) {
+    const Value order = make_order(*venture, today);
+    const std::string template_id = get_string(order, "template_id");
+    if (!holds_template(list, template_id) && !holds_template(accepted, template_id) &&
+        !list_holds(resolved, id_of(order))) {
+      list.insert(list.begin(), order);
+      while (static_cast<int64_t>(list.size()) > count && !list.empty()) list.erase(list.size() - 1);
+    }
+  }
+  // The inn's chili sauce, while that side quest is open and undelivered.
+  if (list_holds(array_ref(dict_ref(state, "quest_state"), "accepted_side_ids"), SIDE_PEPPER_QUEST)) {
+    bool delivered = false;
+    for (const Value& e : array_ref(section, "order_history")) {
+      if (get_string(e, "type") == "order" && get_string(e, "status") == "fulfilled" &&
+          get_int(dict_ref(e, "items"), CHILI_SAUCE, 0) >= CHILI_SAUCE_DELIVERED) {
+        delivered = true;
+      }
+    }
+    const Value* t = template_by_id(SIDE_PEPPER_TEMPLATE);
+    if (!delivered && t != nullptr && requirements_met(state, get_value(*t, "requirements")) &&
+        !holds_template(list, SIDE_PEPPER_TEMPLATE) && !holds_template(accepted, SIDE_PEPPER_TEMPLATE)) {
+      const Value order = make_order(*t, today);
+      if (!list_holds(resolved, id_of(order))) list.insert(list.begin(), order);
+    }
+  }
+  // The first order of the story stays on the board until it is delivered.
+  const std::string tutorial_id = get_string(_config, "tutorial_first_order_id");
+  if (!tutorial_id.empty() && !tutorial_completed(state, section) && !holds_order_id(accepted, tutorial_id)) {
+    const Value t = tutorial_template();
+    if (!t.empty()) {
+      Value order = t;
+      const std::string template_id = id_of(t);
+      order["id"] = tutorial_id;
+      order["template_id"] = template_id.empty() ? tutorial_id : template_id;
+      order["status"] = "available";
+      order["deadline_day"] =
+          today + std::max(get_int(t, "duration_days", DEFAULT_DURATION_DAYS),
+                           get_int(_config, "tutorial_order_duration_days", DEFAULT_TUTORIAL_DURATION_DAYS));
+      order["mainline_required"] = true;
+      list = without_order(list, tutorial_id);
+      list.insert(list.begin(), std::move(order));
+    }
+  }
+  return list;
+}
+
+std::string TradeSystem::missing_goods_text(const Value& state, const Value& order) const {
+  const std::string order_id = id_of(order);
+  std::vector<std::string> parts;
+  for (const auto& [item, count] : dict_ref(order, "items").items()) {
+    const int64_t need = as_int(count);
+    const Value d = TradeInventoryAvailabilityResolver::describe(state, item, order_id);
+    const int64_t available = get_int(d, "available", 0);
+    if (available >= need) continue;
+    std::string part = fmt(MISSING_PART, item_name(item), need - available, unit_name(item));
+    const int64_t locked = get_int(d, "order_reserved", 0) - get_int(d, "assigned_to_order", 0);
+    if (locked > 0) part += fmt(MISSING_LOCKED_PART, locked, unit_name(item));
+    parts.push_back(std::move(part));
+  }
+  return join(parts, "、");
+}
+
+bool TradeSystem::payable(const Value& state, const Value& order) {
+  const std::string order_id = id_of(order);
+  for (const auto& [item, count] : dict_ref(order, "items").items()) {
+    if (TradeInventoryAvailabilityResolver::available(state, item, order_id) < as_int(count)) return false;
+  }
+  return true;
+}
+
+Value TradeSystem::history_entry(const Value& order, const std::string& status, int64_t day) const {
+  return Value{{"id", id_of(order)},
+               {"type", "order"},
+               {"status", status},
+               {"title", get_string(order, "title", DEFAULT_TITLE)},
+               {"buyer", get_string(order, "buyer", DEFAULT_BUYER)},
+               {"body", get_string(order, "result_text", get_string(order, "reason"))},
+               {"items", get_dict(order, "items")},
+               {"icon", item_icon(first_item_id(order))},
+               {"silver_wen", get_int(order, "reward_silver", 0)},
+               {"day", day}};
+}
+
+// ============================================================================
+// Spot quotes
+// ============================================================================
+
+bool TradeSystem::eligible(const std::string& item_id) const {
+  const Value* record = find(_items, item_id);
+  if (record == nullptr) return has(_known_prices, item_id);
+  const Value& policy = dict_ref(_config, "sell_policy");
+  if (list_holds(array_ref(policy, "excluded_categories"), get_string(*record, "category"))) return false;
+  const Value& excluded_tags = array_ref(policy, "excluded_tags");
+  for (const std::string& tag : id_list(find(*record, "tags"))) {
+    if (list_holds(excluded_tags, tag)) return false;
+  }
+  return !get_bool(*record, "no_sell") && !get_bool(*record, "unique") && !get_bool(*record, "quest_item");
+}
+
+Value TradeSystem::goods_entry(const std::string& item_id) const {
+  if (const Value* explicit_entry = find(dict_ref(_config, "goods"), item_id)) {
+    return explicit_entry->is_object() ? *explicit_entry : Value::object();
+  }
+  const Value& policy = dict_ref(_config, "sell_policy");
+  const Value& record = dict_ref(_items, item_id);
+  const Value& by_category = dict_ref(policy, "category_base_prices");
+  const std::string category = get_string(record, "category");
+  int64_t base = has(by_category, category) ? get_int(by_category, category, 0)
+                                            : get_int(policy, "default_base_price", 12);
+  const Value& by_tag = dict_ref(policy, "tag_base_prices");
+  for (const std::string& tag : id_list(find(record, "tags"))) {
+    if (has(by_tag, tag)) base = std::max(base, get_int(by_tag, tag, 0));
+  }
+  // Never buy back dearer than the market sells it.
+  if (const Value* price = find(_known_prices, item_id); price != nullptr && base > as_int(*price) - 1) {
+    base = as_int(*price) - 1;
+  }
+  return Value{{"base_price", std::max<int64_t>(1, base)},
+               {"demand", get_float(policy, "demand", 0.92)},
+               {"friction", get_float(policy, "friction", 0.34)},
+               {"bulk_step", get_int(policy, "bulk_step", 5)},
+               {"slippage_per_step", get_int(policy, "slippage_per_step", 7)},
+               {"story", fmt(DERIVED_STORY, item_name(item_id))}};
+}
+
+double TradeSystem::demand_factor(const Value& state, const Value& entry) const {
+  double demand = get_float(entry, "demand", 1.0);
+  const std::string weather = get_string(state, "weather", DEFAULT_WEATHER);
+  if (const Value* factor = find(dict_ref(entry, "weather_demand"), weather); factor != nullptr && is_number(*factor)) {
+    demand *= as_float(*factor);
+  }
+  const int64_t hot_mod = get_int(entry, "hot_day_mod", -1);
+  if (today_of(state) % 3 == hot_mod) demand *= get_float(entry, "hot_day_multiplier", 1.0);
+  return std::clamp(demand, DEMAND_MIN, DEMAND_MAX);
+}
+
+int64_t TradeSystem::linked_buy_price(const Value& state, const std::string& item_id, const Value& entry) const {
+  if (get_string(entry, "price_basis") != "spot_market" || !_spot_buy_cost || _market_balance.empty()) return 0;
+  if (!has(dict_ref(dict_ref(_market_balance, "spot_market"), "items"), item_id)) return 0;
+  return _spot_buy_cost(state, item_id, 1);
+}
+
+Value TradeSystem::quote(const Value& state, const std::string& item_id, int64_t amount) const {
+  amount = std::max<int64_t>(1, amount);
+  if (!eligible(item_id)) return Value::object();
+  const Value entry = goods_entry(item_id);
+  if (entry.empty() || !requirements_met(state, get_value(entry, "requirements"))) return Value::object();
+
+  const Value section = ensure_state_defaults(get_value(state, "trade"));
+  const int64_t sold = get_int(dict_ref(section, "sold_today"), item_id, 0);
+  const int64_t step = std::max<int64_t>(1, get_int(entry, "bulk_step", 5));
+  const int64_t slippage = std::max<int64_t>(0, (sold + amount - 1) / step * get_int(entry, "slippage_per_step", 6));
+
+  const int64_t counting_house =
+      std::clamp<int64_t>(get_int(dict_ref(state, "market"), "counting_house_level", 0), 0, MAX_COUNTING_HOUSE);
+  const double roster_reduction =
+      get_float(dict_ref(dict_ref(state, "roster"), "job_effects"), "trade_tax_reduction", 0.0) / 100.0;
+  const double friction =
+      std::max(FRICTION_FLOOR, get_float(entry, "friction", 0.22) - 0.02 * static_cast<double>(counting_house) -
+                                   roster_reduction);
+  const double bulk = std::max(BULK_FLOOR, 1.0 - static_cast<double>(slippage) / 100.0);
+  const double demand = demand_factor(state, entry);
+
+  int64_t gross = 0;
+  const int64_t linked = linked_buy_price(state, item_id, entry);
+  if (linked > 0) {
+    const double ratio = std::clamp(get_float(entry, "spot_sell_ratio", 0.7), SELL_RATIO_MIN, SELL_RATIO_MAX);
+    const int64_t target = std::max<int64_t>(1, round_to_int(static_cast<double>(linked) * ratio));
+    const double net_factor = std::max(NET_FACTOR_FLOOR, (1.0 - friction) * demand * bulk);
+    gross = ceil_whole(static_cast<double>(target * amount) / net_factor);
+  } else {
+    gross = round_to_int(static_cast<double>(get_int(entry, "base_price", 1) * amount) * demand * bulk);
+  }
+  const int64_t tax = ceil_whole(static_cast<double>(gross) * friction);
+  const int64_t net = std::max<int64_t>(1, gross - tax);
+
+  return Value{{"item_id", item_id},
+               {"amount", amount},
+               {"unit_price", std::max<int64_t>(1, round_to_int(static_cast<double>(net) / static_cast<double>(amount)))},
+               {"gross_wen", gross},
+               {"tax_wen", tax},
+               {"net_wen", net},
+               {"slippage_percent", slippage},
+               {"tax_reduction_percent", round_to_int(roster_reduction * 100.0) + 2 * counting_house},
+               {"story", get_string(entry, "story", EXPLICIT_STORY)}};
+}
+
+bool TradeSystem::sale_possible(const Value& state, const std::string& item_id, int64_t amount) const {
+  return eligible(item_id) &&
+         TradeInventoryAvailabilityResolver::available(state, item_id) >= std::max<int64_t>(1, amount);
+}
+
+std::string TradeSystem::sale_refusal_reason(const Value& state, const std::string& item_id, int64_t amount) const {
+  const Value d = TradeInventoryAvailabilityResolver::describe(state, item_id);
+  if (get_int(d, "raw", 0) < amount) return REASON_STOCK_SHORT;
+  if (get_int(d, "order_reserved", 0) > 0) return REASON_ORDER_LOCKED;
+  return REASON_HELD;
+}
+
+TradeSystem::Refusal TradeSystem::check_sale(const Value& state, const std::string& item_id, int64_t amount) const {
+  if (!sale_possible(state, item_id, amount)) {
+    return {true, SALE_SHORT_TITLE, SALE_SHORT_BODY, emphasis_of({SALE_SHORT_EMPHASIS})};
+  }
+  if (quote(state, item_id, amount).empty()) {
+    return {true, SALE_NO_BUYER_TITLE, SALE_NO_BUYER_BODY, emphasis_of({SALE_NO_BUYER_EMPHASIS})};
+  }
+  return {};
+}
+
+TradeSystem::Refusal TradeSystem::check_accept(const Value& state, const Value& section, const Value& list,
+                                               const std::string& id) const {
+  if (!holds_order_id(list, id)) {
+    return {true, ACCEPT_MISSING_TITLE, ACCEPT_MISSING_BODY, emphasis_of({ACCEPT_MISSING_EMPHASIS})};
+  }
+  if (list_holds(array_ref(section, "resolved_order_ids"), id) && !recoverable_tutorial(state, section, id)) {
+    return {true, ACCEPT_RESOLVED_TITLE, ACCEPT_RESOLVED_BODY, emphasis_of({ACCEPT_RESOLVED_EMPHASIS})};
+  }
+  const Value& accepted = array_ref(section, "accepted_orders");
+  if (holds_order_id(accepted, id)) {
+    return {true, ACCEPT_TWICE_TITLE, ACCEPT_TWICE_BODY, emphasis_of({ACCEPT_TWICE_EMPHASIS})};
+  }
+  int64_t taken = 0;
+  for (const Value& o : accepted) taken += o.is_object() ? 1 : 0;
+  if (taken >= get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS)) {
+    return {true, ACCEPT_FULL_TITLE, ACCEPT_FULL_BODY, emphasis_of({ACCEPT_FULL_EMPHASIS})};
+  }
+  return {};
+}
+
+bool TradeSystem::can_accept(const Value& state, const Value& section, const Value& list,
+                             const std::string& id) const {
+  return !id.empty() && !check_accept(state, section, list, id).refused;
+}
+
+// ============================================================================
+// Protocol
+// ============================================================================
+
+Value TradeSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const std::string order_id = number_text(get_value(command, "order_id", ""));
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  if (type == "trade.sell_spot_goods") {
+    std::string item = number_text(get_value(command, "item_id", ""));
+    if (item.empty()) item = SWEET_POTATO;
+    const int64_t amount = std::max<int64_t>(1, get_int(command, "amount", 1));
+    const Value q = quote(state, item, amount);
+    return Value{{"available", sale_possible(state, item, amount) && !q.empty()},
+                 {"title", SALE_PREVIEW_TITLE},
+                 {"body", q.empty() ? std::string(SALE_PREVIEW_BODY_NO_QUOTE) : get_string(q, "story")},
+                 {"quote", q}};
+  }
+  if (type == "trade.accept_order") {
+    const Value list = daily_list(state, section);
+    return Value{{"available", can_accept(state, section, list, order_id)},
+                 {"title", ACCEPT_PREVIEW_TITLE},
+                 {"body", ACCEPT_PREVIEW_BODY}};
+  }
+  if (type == "trade.fulfill_order") {
+    bool ok = false;
+    for (const Value& o : section["accepted_orders"]) {
+      if (o.is_object() && id_of(o) == order_id) ok = payable(state, o);
+    }
+    return Value{{"available", ok}, {"title", FULFILL_PREVIEW_TITLE}, {"body", FULFILL_PREVIEW_BODY}};
+  }
+  if (type == "trade.abandon_order") {
+    return Value{{"available", holds_order_id(section["accepted_orders"], order_id)},
+                 {"title", ABANDON_PREVIEW_TITLE},
+                 {"body", ABANDON_PREVIEW_BODY}};
+  }
+  return Value{{"available", false}, {"blocked", true}};
+}
+
+Value TradeSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  if (type == "trade.sell_spot_goods") return settle_sale(state, command);
+  if (type == "trade.accept_order") return settle_accept(state, command);
+  if (type == "trade.fulfill_order") return settle_fulfill(state, command);
+  if (type == "trade.abandon_order") return settle_abandon(state, command);
+  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+}
+
+// ============================================================================
+// The four commands
+// ============================================================================
+
+Value TradeSystem::settle_sale(const Value& state, const Value& command) const {
+  const std::string item = number_text(get_value(command, "item_id", ""));
+  const int64_t amount = std::max<int64_t>(1, get_int(command, "amount", 1));
+  const Refusal r = check_sale(state, item, amount);
+  if (r.refused) return refusal(r.title, r.body, r.emphasis);
+  const Value q = quote(state, item, amount);
+  const int64_t net = get_int(q, "net_wen", 1);
+  const int64_t today = today_of(state);
+  const std::string name = item_name(item);
+  const std::string unit = unit_name(item);
+
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  section["sold_today"][item] = get_int(section["sold_today"], item, 0) + amount;
+  const int64_t before = static_cast<int64_t>(section["order_history"].size());
+  push_history(section, Value{{"id", fmt("spot_%s_%d_%d", item, today, std::min(before, HISTORY_LIMIT))},
+                              {"type", "spot_sale"},
+                              {"item_id", item},
+                              {"amount", amount},
+                              {"title", std::string(SALE_HISTORY_TITLE) + name},
+                              {"body", get_string(q, "story")},
+                              {"silver_wen", net},
+                              {"day", today}});
+
+  std::string body = fmt(SALE_BODY, name, amount, unit, money(net), get_string(q, "story"));
+  Value effects = Value::object();
+  effects["inventory_change"] = Value{{item, -amount}};
+  effects["currency_change"] = Value{{"silver_wen", net}};
+  if (item == SWEET_POTATO) {
+    int64_t bonus = 0;
+    if (!get_bool(section, "first_sweet_potato_sale_rewarded")) {
+      bonus += FIRST_SWEET_POTATO_BONUS;
+      section["first_sweet_potato_sale_rewarded"] = true;
+    }
+    const bool relief = get_int(dict_ref(state, "threat"), "public_unrest", 0) >= RELIEF_UNREST;
+    if (relief) bonus += RELIEF_BONUS;
+    const int64_t quantity = std::clamp<int64_t>(amount / 5, 0, MAX_QUANTITY_GAIN);
+    const int64_t gain = std::max<int64_t>(1, quantity + bonus);
+    effects["npc_change"] = Value{{"village_attitude", gain},
+                                  {"王老汉", std::max<int64_t>(1, (gain + 1) / 2)},
+                                  {"李婶", std::max<int64_t>(1, gain / 2)}};
+    body += fmt(SALE_ATTITUDE_BODY, amount, relief ? SALE_RELIEF_TEXT : "", gain);
+  }
+  effects["trade_change"] = std::move(section);
+  Value result = Value{{"success", true},
+                       {"title", SALE_TITLE},
+                       {"body", body},
+                       {"emphasis", emphasis_of({name, money(net)})},
+                       {"silver_wen", net}};
+  effects["narration"] = result;
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value TradeSystem::settle_accept(const Value& state, const Value& command) const {
+  const std::string id = number_text(get_value(command, "order_id", ""));
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  const Value list = daily_list(state, section);
+  const Refusal r = check_accept(state, section, list, id);
+  if (r.refused) return refusal(r.title, r.body, r.emphasis);
+
+  const int64_t today = today_of(state);
+  Value order = Value::object();
+  for (const Value& o : list) {
+    if (o.is_object() && id_of(o) == id) order = o;
+  }
+  order["accepted_day"] = today;
+  order["status"] = "accepted";
+  if (recoverable_tutorial(state, section, id)) {
+    Value kept = Value::array();
+    for (const Value& v : section["resolved_order_ids"]) {
+      if (number_text(v) != id) kept.push_back(v);
+    }
+    section["resolved_order_ids"] = std::move(kept);
+  }
+  const std::string buyer = get_string(order, "buyer", DEFAULT_BUYER);
+  const int64_t deadline = get_int(order, "deadline_day", today);
+  section["accepted_orders"].push_back(std::move(order));
+  section["daily_orders"] = without_order(list, id);
+
+  Value result = Value{{"success", true},
+                       {"title", ACCEPT_TITLE},
+                       {"body", fmt(ACCEPT_BODY, buyer, deadline)},
+                       {"emphasis", emphasis_of({buyer, ACCEPT_EMPHASIS})}};
+  Value effects = Value{{"trade_change", std::move(section)}, {"narration", result}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value TradeSystem::settle_fulfill(const Value& state, const Value& command) const {
+  const std::string id = number_text(get_value(command, "order_id", ""));
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  const Value* found = nullptr;
+  for (const Value& o : section["accepted_orders"]) {
+    if (o.is_object() && id_of(o) == id) found = &o;
+  }
+  if (found == nullptr) return refusal(FULFILL_NONE_TITLE, FULFILL_NONE_BODY, emphasis_of({NONE_EMPHASIS}));
+  const Value order = *found;
+  const int64_t today = today_of(state);
+  if (has(order, "deadline_day") && today > get_int(order, "deadline_day", today)) {
+    return refusal(FULFILL_LATE_TITLE, FULFILL_LATE_BODY, emphasis_of({FULFILL_LATE_EMPHASIS}));
+  }
+  if (!payable(state, order)) {
+    return refusal(FULFILL_SHORT_TITLE, missing_goods_text(state, order), emphasis_of({FULFILL_SHORT_TITLE}));
+  }
+
+  section["accepted_orders"] = without_order(section["accepted_orders"], id);
+  push_history(section, history_entry(order, "fulfilled", today));
+  add_resolved(section, id);
+
+  const int64_t reward = get_int(order, "reward_silver", 0);
+  const std::string buyer = get_string(order, "buyer", DEFAULT_BUYER);
+  Value result = Value{{"success", true},
+                       {"title", FULFILL_TITLE},
+                       {"body", fmt(FULFILL_BODY, buyer, money(reward),
+                                    get_string(order, "result_text", FULFILL_DEFAULT_RESULT))},
+                       {"emphasis", emphasis_of({buyer, money(reward)})}};
+  Value goods = Value::object();
+  for (const auto& [item, count] : dict_ref(order, "items").items()) {
+    if (as_int(count) != 0) goods[item] = -as_int(count);
+  }
+  Value effects = Value::object();
+  if (!goods.empty()) effects["inventory_change"] = std::move(goods);
+  effects["currency_change"] = Value{{"silver_wen", reward}};
+  effects["trade_change"] = std::move(section);
+  effects["narration"] = result;
+  if (const int64_t delta = get_int(order, "village_attitude_delta", 0); delta != 0) {
+    effects["npc_change"] = Value{{"village_attitude", delta}};
+  }
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+Value TradeSystem::settle_abandon(const Value& state, const Value& command) const {
+  const std::string id = number_text(get_value(command, "order_id", ""));
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  Value order = Value::object();
+  for (const Value& o : section["accepted_orders"]) {
+    if (o.is_object() && id_of(o) == id) order = o;
+  }
+  if (order.empty()) return refusal(FULFILL_NONE_TITLE, ABANDON_NONE_BODY, emphasis_of({NONE_EMPHASIS}));
+  section["accepted_orders"] = without_order(section["accepted_orders"], id);
+  push_history(section, history_entry(order, "abandoned", today_of(state)));
+  add_resolved(section, id);
+
+  Value result = Value{{"success", true},
+                       {"title", ABANDON_TITLE},
+                       {"body", fmt(ABANDON_BODY, get_string(order, "buyer", DEFAULT_BUYER))},
+                       {"emphasis", emphasis_of({ABANDON_EMPHASIS})}};
+  Value effects = Value{{"trade_change", std::move(section)},
+                        {"npc_change", Value{{"village_attitude", -ABANDON_PENALTY}}},
+                        {"narration", result}};
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+// ============================================================================
+// The day step
+// ============================================================================
+
+Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  const int64_t today = today_of(state);
+  bool refreshed = false;
+  if (get_int(section, "last_refresh_day", 0) != today) {
+    Value offers = generate_daily_offers(state, today);
+    // Frozen offers of a paused feature wait on the board for its return.
+    for (const Value& o : section["daily_orders"]) {
+      if (o.is_object() && is_paused_order(o) && !holds_order_id(offers, id_of(o))) offers.push_back(o);
+    }
+    section["daily_orders"] = std::move(offers);
+    section["sold_today"] = Value::object();
+    section["resolved_order_ids"] = Value::array();
+    section["last_refresh_day"] = today;
+    section["last_order_seed"] = order_seed(state, today);
+    refreshed = true;
+  }
+
+  bool expired = false;
+  int64_t penalty = 0;
+  Value kept = Value::array();
+  const Value accepted = section["accepted_orders"];
+  for (const Value& o : accepted) {
+    if (!o.is_object()) continue;
+    if (is_paused_order(o) || !has(o, "deadline_day") || get_int(o, "deadline_day", today) >= today) {
+      kept.push_back(o);
+      continue;
+    }
+    Value resolved = o;
+    resolved["status"] = "expired";
+    resolved["resolved_day"] = today;
+    section["order_history"].insert(section["order_history"].begin(), history_entry(resolved, "expired", today));
+    add_resolved(section, id_of(o));
+    penalty += get_int(o, "penalty_attitude", DEFAULT_PENALTY);
+    expired = true;
+  }
+  if (!refreshed && !expired) return Value::object();
+
+  cut_history(section);
+  section["accepted_orders"] = std::move(kept);
+  Value effects = Value{{"trade_change", std::move(section)}};
+  if (penalty > 0) {
+    effects["npc_change"] = Value{{"village_attitude", -penalty}};
+    effects["narration"] = Value{{"title", EXPIRY_TITLE},
+                                 {"body", EXPIRY_BODY},
+                                 {"emphasis", emphasis_of({EXPIRY_EMPHASIS_1, EXPIRY_EMPHASIS_2})}};
+  }
+  return effects;
+}
+
+// ============================================================================
+// The read model
+// ============================================================================
+
+Value TradeSystem::order_row(const Value& order, int64_t today) const {
+  Value row = order;
+  row["icon"] = item_icon(first_item_id(order));
+  row["items_text"] = items_text(*this, dict_ref(order, "items"));
+  row["deadline_text"] = fmt(DEADLINE_TEXT, get_int(order, "deadline_day", today));
+  row["reward_text"] =
+      fmt(REWARD_TEXT, money(get_int(order, "reward_silver", 0)), get_string(order, "reason", DEFAULT_REASON));
+  return row;
+}
+
+Value TradeSystem::sale_card(const Value& state, const std::string& item_id, int64_t amount) const {
+  amount = std::max<int64_t>(1, amount);
+  const Value q = quote(state, item_id, amount);
+  const bool possible = sale_possible(state, item_id, amount) && !q.empty();
+  return action_card(fmt("sell_%s_%d", item_id, amount), fmt(SALE_CARD_TITLE, amount, unit_name(item_id)),
+                     std::string(SALE_CARD_DESCRIPTION) + money(get_int(q, "net_wen", 0)),
+                     fmt(SALE_CARD_COST, money(get_int(q, "tax_wen", 0)), get_int(q, "slippage_percent", 0)),
+                     possible, "primary", possible ? std::string() : sale_refusal_reason(state, item_id, amount),
+                     Value{{"type", "trade.sell_spot_goods"}, {"item_id", item_id}, {"amount", amount}});
+}
+
+Value TradeSystem::goods_rows(const Value& state) const {
+  const Value& inventory = dict_ref(state, "inventory");
+  std::vector<std::string> candidates;
+  std::set<std::string> seen;
+  const Value* configured = find(_config, "marketable_order");
+  const std::vector<std::string> lead =
+      configured != nullptr && configured->is_array() ? id_list(configured) : default_marketable_order();
+  for (const std::string& id : lead) {
+    if (get_int(inventory, id, 0) > 0 && seen.insert(id).second) candidates.push_back(id);
+  }
+  std::vector<std::string> rest;
+  for (const auto& [id, count] : inventory.items()) {
+    if (as_int(count) > 0 && !seen.count(id)) rest.push_back(id);
+  }
+  std::sort(rest.begin(), rest.end());
+  for (const std::string& id : rest) {
+    if (seen.insert(id).second) candidates.push_back(id);
+  }
+
+  Value rows = Value::array();
+  for (const std::string& id : candidates) {
+    if (!eligible(id)) continue;
+    const Value d = TradeInventoryAvailabilityResolver::describe(state, id);
+    const int64_t amount = get_int(d, "available", 0);
+    if (amount <= 0) continue;
+    const Value one = quote(state, id, 1);
+    if (one.empty()) continue;
+    const std::string unit = unit_name(id);
+    Value row = Value{{"id", id},
+                      {"name", item_name(id)},
+                      {"icon", item_icon(id)},
+                      {"amount", amount},
+                      {"inventory_total", get_int(d, "raw", 0)},
+                      {"protected_amount", get_int(d, "protected", 0)},
+                      {"order_reserved_amount", get_int(d, "order_reserved", 0)},
+                      {"unit_name", unit},
+                      {"amount_text", fmt(AMOUNT_TEXT, amount, unit)},
+                      {"unit_price", get_int(one, "unit_price", 1)},
+                      {"story", get_string(one, "story")}};
+    row["actions"] = Value::array(
+        {sale_card(state, id, 1), sale_card(state, id, std::min<int64_t>(5, amount)), sale_card(state, id, amount)});
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Value TradeSystem::build_snapshot(const Value& state) const {
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  const int64_t today = today_of(state);
+  const Value list = daily_list(state, section);
+
+  Value offers = Value::array();
+  for (const Value& o : list) {
+    const std::string id = id_of(o);
+    if (list_holds(section["resolved_order_ids"], id) && !recoverable_tutorial(state, section, id)) continue;
+    Value row = order_row(o, today);
+    const bool open = can_accept(state, section, list, id);
+    row["actions"] = Value::array({action_card("accept_" + id, OFFER_CARD_TITLE, OFFER_CARD_DESCRIPTION,
+                                               get_string(row, "deadline_text"), open, "secondary",
+                                               OFFER_CARD_FULL,
+                                               Value{{"type", "trade.accept_order"}, {"order_id", id}})});
+    offers.push_back(std::move(row));
+  }
+
+  Value accepted = Value::array();
+  for (const Value& o : section["accepted_orders"]) {
+    if (!o.is_object()) continue;
+    const std::string id = id_of(o);
+    Value row = order_row(o, today);
+    const bool ready = payable(state, o);
+    row["actions"] = Value::array(
+        {action_card("fulfill_" + id, FULFILL_CARD_TITLE, FULFILL_CARD_DESCRIPTION,
+                     get_string(row, "items_text"), ready, "primary", missing_goods_text(state, o),
+                     Value{{"type", "trade.fulfill_order"}, {"order_id", id}}),
+         action_card("abandon_" + id, ABANDON_CARD_TITLE, ABANDON_CARD_DESCRIPTION, ABANDON_CARD_COST, true,
+                     "secondary", "", Value{{"type", "trade.abandon_order"}, {"order_id", id}})});
+    accepted.push_back(std::move(row));
+  }
+
+  const Value goods = goods_rows(state);
+  Value summary;
+  if (goods.empty()) {
+    summary = Value{{"title", SUMMARY_EMPTY_TITLE}, {"body", SUMMARY_EMPTY_BODY}};
+  } else if (!accepted.empty()) {
+    summary = Value{{"title", SUMMARY_ORDERS_TITLE},
+                    {"body", fmt(SUMMARY_ORDERS_BODY, static_cast<int64_t>(accepted.size()))}};
+  } else {
+    summary = Value{{"title", SUMMARY_GOODS_TITLE}, {"body", SUMMARY_GOODS_BODY}};
+  }
+
+  return Value{{"daily_orders", std::move(offers)},
+               {"accepted_orders", std::move(accepted)},
+               {"max_accepted_orders", get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS)},
+               {"order_history", section["order_history"]},
+               {"sold_today", section["sold_today"]},
+               {"marketable_goods", goods},
+               {"summary", std::move(summary)}};
+}
+
+// ============================================================================
+// The section
+// ============================================================================
+
+void TradeSystem::apply_section_change(Value& state, const Value& change) const {
+  if (!change.is_object()) return;
+  Value section = ensure_state_defaults(get_value(state, "trade"));
+  for (const auto& [key, value] : change.items()) section[key] = value;
+  state["trade"] = ensure_state_defaults(section);
+}
+
+Value TradeSystem::initial_state() const {
+  return Value{{"daily_orders", Value::array()},      {"accepted_orders", Value::array()},
+               {"order_history", Value::array()},     {"resolved_order_ids", Value::array()},
+               {"sold_today", Value::object()},       {"last_refresh_day", 0},
+               {"last_order_seed", 0}};
+}
+
+Value TradeSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
+  return ensure_state_defaults(section);
+}
+
+Value TradeSystem::ensure_state_defaults(const Value& section) const {
+  if (!section.is_object()) return initial_state();
+  Value out = section;
+  const Value initial = initial_state();
+  for (const auto& [key, value] : initial.items()) {
+    if (!has(out, key)) out[key] = value;
+  }
+  for (const char* key : {"daily_orders", "accepted_orders", "order_history", "resolved_order_ids"}) {
+    if (!out[key].is_array()) out[key] = Value::array();
+  }
+  if (!out["sold_today"].is_object()) out["sold_today"] = Value::object();
+  return out;
+}
+
+}  // namespace tv

@@ -1,0 +1,145 @@
+#pragma once
+// TradeSystem: the general store's spot sales of household goods and the
+// broker's board of orders ("牙行订单"). Settles "trade.sell_spot_goods",
+// "trade.accept_order", "trade.fulfill_order" and "trade.abandon_order", owns
+// the section `trade` (today's offers, accepted orders, the shared history of
+// orders and sales, resolved ids, units sold today), refreshes the board and
+// expires overdue orders at midnight, and publishes `trade_overview`.
+//
+// Invariants:
+//  - Holds only configuration; never writes the state. The section changes
+//    through `trade_change`, applied by `apply_section_change`, which replaces
+//    whole top-level keys.
+//  - `preview`, `settle` and the read model share one check per command
+//    (`check_sale`, `check_accept`, `payable`), so a card that is enabled is
+//    a command that succeeds.
+//  - Sales and deliveries count only free stock, split by
+//    TradeInventoryAvailabilityResolver: gear, raid goods, reservations and
+//    earlier-due orders are never sold from under their claim.
+//  - Takes no rolls: offers follow the day's order seed alone.
+//  - The history holds at most HISTORY_LIMIT entries, newest first.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/core/GameModule.h"
+
+namespace tv {
+
+class TradeSystem : public GameModule, public SectionChangeApplier {
+ public:
+  static constexpr int64_t HISTORY_LIMIT = 12;
+  static constexpr int64_t DEFAULT_DAILY_ORDER_COUNT = 3;
+  static constexpr int64_t DEFAULT_MAX_ACCEPTED_ORDERS = 2;
+  static constexpr int64_t DEFAULT_TUTORIAL_DURATION_DAYS = 30;
+  static constexpr const char* INDUSTRY_FEATURE = "week2_industry_orders";
+  static constexpr const char* INDUSTRY_PREFIX = "week2_industry_";
+
+  /// The market's spot buy cost in wen of `amount` units of an item today; 0
+  /// when the market cannot sell it. Linked sale prices follow it.
+  using SpotBuyCostFn = std::function<int64_t(const Value& state, const std::string& item_id, int64_t amount)>;
+
+  /// `trade_config`: trade_chapter1.json (with the live-ops order templates
+  /// appended); `item_catalog`: the merged catalog {items: [...]};
+  /// `paused_release_features`: feature ids whose orders are frozen;
+  /// `resource_sources`: resource_sources_chapter1.json (known purchase
+  /// prices); `market_balance`: the balance's market section (its
+  /// `spot_market.items` names the linked goods); `tech_effects`: the
+  /// balance's tech effects (kept for the market rules behind the spot cost).
+  TradeSystem(const Value& trade_config, const Value& item_catalog,
+              const Value& paused_release_features = Value::array(),
+              const Value& resource_sources = Value::object(), const Value& market_balance = Value::object(),
+              const Value& tech_effects = Value::object());
+
+  /// The market's spot cost for linked sale prices. Without one (or with an
+  /// empty market balance) every good sells from its base price.
+  void set_spot_buy_cost(SpotBuyCostFn fn) { _spot_buy_cost = std::move(fn); }
+
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override;
+  /// A copy with every missing key added and mistyped lists/maps emptied; a
+  /// section that is not a dictionary becomes the initial state.
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  Value ensure_state_defaults(const Value& section) const;
+
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// Refreshes the board for the new day, clears the day's sales and expires
+  /// overdue orders; `balance` is unused.
+  Value daily_effects(const Value& state, const Value& balance) const override;
+  /// `trade_overview`: offers, accepted orders, history, goods rows, summary.
+  Value build_snapshot(const Value& state) const override;
+  /// `trade_change`: each key replaces the section's key of that name.
+  void apply_section_change(Value& state, const Value& change) const override;
+
+  // --- Rules the read models and tests share -------------------------------
+  /// The quote for selling `amount` units now; {} when nobody buys the item.
+  Value quote(const Value& state, const std::string& item_id, int64_t amount) const;
+  /// Eligible and enough free stock for `amount` units.
+  bool sale_possible(const Value& state, const std::string& item_id, int64_t amount) const;
+  /// Catalog, policy and price rules alone (no stock).
+  bool eligible(const std::string& item_id) const;
+  /// Today's offers as the board shows them; a refresh due today is done on
+  /// the given section copy.
+  Value daily_list(const Value& state, Value& section) const;
+  /// The day's freshly generated offers (before the special orders).
+  Value generate_daily_offers(const Value& state, int64_t day) const;
+  /// Absolute day + the market's panic offset + the village attitude.
+  static int64_t order_seed(const Value& state, int64_t day);
+  /// Every test of the requirements map holds (a non-map counts as met).
+  static bool requirements_met(const Value& state, const Value& requirements);
+  /// "%s缺%d%s" parts joined by "、"; empty when the order's goods are there.
+  std::string missing_goods_text(const Value& state, const Value& order) const;
+  /// Every item of the order is covered by its share of the stock.
+  static bool payable(const Value& state, const Value& order);
+  bool is_paused_order(const Value& order) const;
+
+  std::string item_name(const std::string& item_id) const;
+  std::string unit_name(const std::string& item_id) const;
+  std::string item_icon(const std::string& item_id) const;
+
+ private:
+  struct Refusal {
+    bool refused = false;
+    std::string title;
+    std::string body;
+    Value emphasis = Value::array();
+  };
+  Refusal check_sale(const Value& state, const std::string& item_id, int64_t amount) const;
+  Refusal check_accept(const Value& state, const Value& section, const Value& list, const std::string& id) const;
+  bool can_accept(const Value& state, const Value& section, const Value& list, const std::string& id) const;
+
+  Value settle_sale(const Value& state, const Value& command) const;
+  Value settle_accept(const Value& state, const Value& command) const;
+  Value settle_fulfill(const Value& state, const Value& command) const;
+  Value settle_abandon(const Value& state, const Value& command) const;
+
+  Value goods_entry(const std::string& item_id) const;
+  double demand_factor(const Value& state, const Value& entry) const;
+  int64_t linked_buy_price(const Value& state, const std::string& item_id, const Value& entry) const;
+  std::string sale_refusal_reason(const Value& state, const std::string& item_id, int64_t amount) const;
+
+  Value make_order(const Value& tmpl, int64_t day) const;
+  const Value* unscaled_venture_template(const Value& state) const;
+  const Value* template_by_id(const std::string& id) const;
+  Value tutorial_template() const;
+  bool tutorial_completed(const Value& state, const Value& section) const;
+  bool recoverable_tutorial(const Value& state, const Value& section, const std::string& id) const;
+  Value history_entry(const Value& order, const std::string& status, int64_t day) const;
+
+  Value order_row(const Value& order, int64_t today) const;
+  Value sale_card(const Value& state, const std::string& item_id, int64_t amount) const;
+  Value goods_rows(const Value& state) const;
+
+  Value _config;
+  Value _items;  // item id -> catalog record
+  std::vector<std::string> _paused;
+  Value _known_prices = Value::object();  // item id -> market purchase price in wen
+  Value _market_balance;
+  Value _tech_effects;
+  SpotBuyCostFn _spot_buy_cost;
+};
+
+}  // namespace tv
