@@ -32,6 +32,8 @@
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
+#include "ui/gameplay/manor/ManorDefenseSystem.h"
+#include "ui/gameplay/manor/ManorLevelEffects.h"
 #include "ui/gameplay/pawn/PawnSystem.h"
 #include "ui/gameplay/trade/TradeSystem.h"
 #include "ui/gameplay/storage/StorageSystem.h"
@@ -309,6 +311,8 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
                                                         c.roster_config);
   m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
   m.run_lifecycle = std::make_unique<RunLifecycleSystem>(c.endings);
+  m.manor = std::make_unique<ManorDefenseSystem>(get_dict(c.balance, "manor"), get_dict(c.balance, "tech_effects"),
+                                                 get_dict(c.balance, "workshop_output_effects"), c.raid_trials_pack);
   m.trade = std::make_unique<TradeSystem>(c.trade_config, c.item_catalog, c.paused_release_features,
                                           c.resource_sources, c.market_balance, get_dict(c.balance, "tech_effects"));
   auto pawn = std::make_unique<PawnSystem>(c.pawn, c.item_catalog);
@@ -347,6 +351,7 @@ HubSnapshotBuilder::Services chapter1_read_services(const GameModules& m) {
       return director->get_objective_action_ids(state);
     };
   }
+  if (m.manor) services.level_effect_comparison = &ManorLevelEffects::build_comparison;
   const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(m.quest.get());
   services.active_objective = [quests](const Value& state, const Value& quest_snapshot, const Value& context,
                                        const Value& mainline, const Value& actions) {

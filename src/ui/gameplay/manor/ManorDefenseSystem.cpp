@@ -1,0 +1,776 @@
+#include "ui/gameplay/manor/ManorDefenseSystem.h"
+
+// Sections: HANDLED; texts and small helpers; construction and state;
+// preview and settle routing; construction commands; the day step; the
+// section applier; the read model.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+const std::vector<std::string> HANDLED = {
+    "manor.select_building",     "manor.select_category",     "manor.upgrade",
+    "manor.repair",              "manor.complete_upgrade",    "manor.mark_build_guide_seen",
+    "manor.prepare_defense",     "manor.assign_defender",     "manor.remove_defender",
+    "manor.assign_defense_node", "manor.remove_defense_node", "manor.commit_defense_item",
+    "manor.remove_defense_item", "manor.auto_deploy",         "manor.begin_raid",
+    "manor.start_raid_trial",    "manor.resolve_wave",        "manor.resolve_aftermath"};
+
+constexpr const char* RESOURCE_DIR = "assets/images/transparent/32_village_build_v3/resources/";
+constexpr const char* BLUEPRINT_IMAGE = "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
+constexpr const char* LABOR_ICON = "assets/images/transparent/01_defense/042_icon_crowd.png";
+constexpr const char* ENERGY_ICON = "assets/images/transparent/23_assetV2/asset2.0_075.png";
+constexpr const char* LOCKED_SLOT_ICON = "assets/images/transparent/07_workshop/039_queue_slot_locked.png";
+constexpr const char* PATH_CONNECTOR = "assets/images/transparent/04_prestige/029_progress_bar_split.png";
+
+constexpr std::array<const char*, 10> MATERIAL_ORDER = {"wood_bundle", "stone_chunk", "cloth",        "scrap_iron",
+                                                        "moldy_rope",  "wood_ash",    "wall_material", "fired_brick",
+                                                        "quicklime",   "charcoal"};
+constexpr std::array<const char*, 10> PATH_ORDER = {"house", "warehouse", "workshop", "farm",     "well",
+                                                    "forge", "observatory", "watchtower", "barracks", "wall"};
+
+struct Tab {
+  const char* id;
+  const char* label;
+  const char* asset;
+};
+constexpr std::array<Tab, 5> TABS = {{{"house", "民居", "house_complete.png"},
+                                      {"production", "生产", "workshop_complete.png"},
+                                      {"defense", "防御", "watchtower_complete.png"},
+                                      {"livelihood", "民生", "well_complete.png"},
+                                      {"wonder", "奇观", "observatory_complete.png"}}};
+
+Value emphasis_of(std::initializer_list<std::string> words) {
+  Value out = Value::array();
+  for (const auto& w : words) out.push_back(w);
+  return out;
+}
+
+Value refuse(const std::string& title, const std::string& body, const std::vector<std::string>& emphasis) {
+  Value e = Value::array();
+  for (const auto& w : emphasis) e.push_back(w);
+  return Value{{"effects", Value::object()},
+               {"result", Value{{"success", false},
+                                {"blocked", true},
+                                {"available", false},
+                                {"title", title},
+                                {"body", body},
+                                {"emphasis", e}}}};
+}
+
+Value with_narration(Value effects, const Value& result) {
+  effects["narration"] = Value{{"success", get_value(result, "success", true)},
+                               {"title", get_value(result, "title", "")},
+                               {"body", get_value(result, "body", "")},
+                               {"emphasis", get_value(result, "emphasis", Value::array())}};
+  return Value{{"effects", std::move(effects)}, {"result", result}};
+}
+
+int64_t today(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
+
+}  // namespace
+
+// ============================================================================
+// Construction and state
+// ============================================================================
+
+ManorDefenseSystem::ManorDefenseSystem(const Value& balance, const Value& tech_effect_configs,
+                                       const Value& workshop_output_effects, const Value& raid_trial_content)
+    : _catalog(balance, tech_effect_configs, workshop_output_effects),
+      _raid(_catalog, get_array(raid_trial_content, "trial_templates")) {}
+
+void ManorDefenseSystem::set_weather_lookups(ManorNightRaid::WeatherEffectFn manor_effect, WeatherTextFn weather_text) {
+  _raid.set_weather_effect(std::move(manor_effect));
+  _weather_text = std::move(weather_text);
+}
+
+const std::vector<std::string>& ManorDefenseSystem::handled() const { return HANDLED; }
+
+Value ManorDefenseSystem::initial_state() const {
+  Value m = Value::object();
+  m["rank"] = "破屋小院";
+  m["defense_state"] = "篱墙未成";
+  m["farmland_mu"] = 0;
+  m["labor_count"] = 1;
+  m["selected_building_id"] = "house";
+  m["active_category"] = "house";
+  m["build_guide_seen"] = false;
+  m["building_levels"] = _catalog.initial_levels();
+  m["night_raid"] = _raid.initial_raid(m);
+  m["queue"] = Value::array({ManorBuildingCatalog::idle_slot(), ManorBuildingCatalog::idle_slot()});
+  m["defense_log"] = Value::array();
+  return m;
+}
+
+Value ManorDefenseSystem::ensure_state_defaults(const Value& section, const Value& state) const {
+  (void)state;
+  if (!section.is_object() || section.empty()) return initial_state();
+  Value out = section;
+  const Value fresh = initial_state();
+  for (const auto& [key, value] : fresh.items()) {
+    if (!out.contains(key)) out[key] = value;
+  }
+  return out;
+}
+
+Value ManorDefenseSystem::_manor(const Value& state) const {
+  const Value& section = dict_ref(state, "manor");
+  return section.empty() ? initial_state() : section;
+}
+
+// ============================================================================
+// Preview and settle routing
+// ============================================================================
+
+Value ManorDefenseSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const Value manor = _manor(state);
+  if (type == "manor.upgrade" || type == "manor.repair") {
+    const std::string fallback = type == "manor.repair" ? "wall" : "";
+    return Value{{"available", _catalog.contains(get_string(command, "building_id", fallback))},
+                 {"title", "营建推演"},
+                 {"body", "先看粮袋和人手，再决定这处工事能不能动。"}};
+  }
+  if (ManorNightRaid::handles(type)) {
+    Value probe_state = state;
+    probe_state["manor"] = manor;
+    return _raid.preview(probe_state, manor, command);
+  }
+  return Value{{"available", true}};
+}
+
+Value ManorDefenseSystem::settle(const Value& state, const Value& command, Value& rolls) const {
+  (void)rolls;  // raids and building follow from the state alone
+  const std::string type = get_string(command, "type");
+  const Value manor = _manor(state);
+  if (type == "manor.select_building") return _select_building(manor, command);
+  if (type == "manor.select_category") return _select_category(manor, command);
+  if (type == "manor.upgrade") return _upgrade(state, manor, command);
+  if (type == "manor.complete_upgrade") return _complete_upgrade(state, manor, command);
+  if (type == "manor.repair") return _repair(state, manor, command);
+  if (type == "manor.mark_build_guide_seen") {
+    return Value{{"effects", Value{{"manor_change", Value{{"build_guide_seen", true}}}}},
+                 {"result", Value{{"success", true},
+                                  {"feedback_mode", "silent"},
+                                  {"title", "营建门道已记下"},
+                                  {"body", "粮账、人手和开工物资都已写进营建账。"}}}};
+  }
+  if (ManorNightRaid::handles(type)) {
+    Value raid_state = state;
+    raid_state["manor"] = manor;
+    return _raid.settle(raid_state, manor, command);
+  }
+  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+}
+
+// ============================================================================
+// Construction commands
+// ============================================================================
+
+Value ManorDefenseSystem::_select_building(const Value& manor, const Value& command) const {
+  (void)manor;
+  std::string id = get_string(command, "building_id", "house");
+  if (!_catalog.contains(id)) id = "house";
+  const std::string category = get_string(*_catalog.entry(id), "category", "house");
+  const Value result{{"success", true},
+                     {"title", "查看营建"},
+                     {"body", "你摊开村中草图，先看这处屋基。"},
+                     {"emphasis", emphasis_of({"屋基"})}};
+  return with_narration(Value{{"manor_change", Value{{"selected_building_id", id}, {"active_category", category}}}},
+                        result);
+}
+
+Value ManorDefenseSystem::_select_category(const Value& manor, const Value& command) const {
+  (void)manor;
+  const std::string category = get_string(command, "category_id", "house");
+  std::string selected = "house";
+  for (const auto& [id, e] : _catalog.buildings().items()) {
+    if (get_string(e, "category") == category) {
+      selected = id;
+      break;
+    }
+  }
+  const Value result{{"success", true},
+                     {"title", "翻到账页"},
+                     {"body", "你把营建账翻到这一类，心里重新排了轻重。"},
+                     {"emphasis", emphasis_of({"轻重"})}};
+  return with_narration(
+      Value{{"manor_change", Value{{"active_category", category}, {"selected_building_id", selected}}}}, result);
+}
+
+Value ManorDefenseSystem::_upgrade(const Value& state, const Value& manor_in, const Value& command) const {
+  const std::string id = get_string(command, "building_id");
+  const Value* entry = _catalog.entry(id);
+  if (entry == nullptr) return refuse("地基未明", "这处营建还没落在账图上，不能凭空开工。", {"地基未明"});
+  std::string method_id = get_string(command, "method", "normal");
+  if (method_id != "rush") method_id = "normal";
+  Value working = state;
+  working["manor"] = manor_in;
+  if (const auto block = _catalog.upgrade_block(working, manor_in, id, method_id)) {
+    return refuse(block->title, block->body, block->emphasis);
+  }
+  Value manor = manor_in;
+  const int64_t from = _catalog.level(manor, id);
+  const int64_t to = from + 1;
+  const ManorBuildingCatalog::Method m = _catalog.method(working, id, method_id);
+  const Value materials = _catalog.upgrade_materials(id, to);
+  const int64_t silver = _catalog.upgrade_silver(to);
+  const bool ready = m.days_required <= 0;
+  const std::string name = get_string(*entry, "name");
+  Value slot = Value::object();
+  slot["id"] = "upgrade_" + id;
+  slot["name"] = name + "开工";
+  slot["state"] = ready ? "待验收" : "进行中";
+  slot["time"] = ready ? "赶工已毕，等你验收" : "还要等木石沉稳";
+  slot["hint"] = get_string(*entry, "effect");
+  slot["icon"] = ManorBuildingCatalog::image_for(id, "building");
+  slot["image_state"] = "building";
+  slot["uses_state_images"] = ManorBuildingCatalog::uses_state_images(id);
+  slot["progress"] = ready ? 1.0 : 0.0;
+  slot["started_day"] = today(state);
+  slot["days_required"] = m.days_required;
+  slot["ready"] = ready;
+  slot["method"] = m.id;
+  slot["method_label"] = m.label;
+  slot["building_id"] = id;
+  slot["from_level"] = from;
+  slot["to_level"] = to;
+  manor["queue"][static_cast<size_t>(ManorBuildingCatalog::free_slot(manor))] = std::move(slot);
+  manor["selected_building_id"] = id;
+  manor["active_category"] = get_string(*entry, "category", "house");
+  if (id == "wall" || id == "watchtower") manor["defense_state"] = "篱墙拒马正在加固";
+  manor["rank"] = "修缮中的小院";
+
+  Value effects = Value::object();
+  Value resources{{"labor", -m.labor_cost}};
+  if (m.energy_cost > 0) resources["energy"] = -m.energy_cost;
+  effects["resource_change"] = resources;
+  effects["currency_change"] = Value{{"silver_wen", -silver}};
+  Value items = Value::object();
+  for (const auto& [item, count] : materials.items()) {
+    if (as_int(count) > 0) items[item] = -as_int(count);
+  }
+  if (!items.empty()) effects["inventory_change"] = items;
+  effects["manor_change"] = manor;
+  const std::string shown = name.empty() ? "这处屋基" : name;
+  const Value result{{"success", true},
+                     {"title", "营建开工"},
+                     {"body", "你按" + m.label + "把人手和木料排上账页，" + shown + "终于不再只是纸上的念想。"},
+                     {"emphasis", emphasis_of({name.empty() ? "屋基" : name})}};
+  return with_narration(std::move(effects), result);
+}
+
+Value ManorDefenseSystem::_complete_upgrade(const Value& state, const Value& manor_in, const Value& command) const {
+  const std::string id = get_string(command, "building_id");
+  const int64_t index = ManorBuildingCatalog::queue_index(manor_in, id);
+  if (index < 0) return refuse("无工可验", "这处屋基还没排进营建队列，不能凭空说落成。", {"无工可验"});
+  const Value& slot = manor_in["queue"][static_cast<size_t>(index)];
+  if (!ManorBuildingCatalog::slot_ready(slot, today(state))) {
+    return refuse("工期未到", "木石还在吃力，贸然验收只会把新墙压坏。", {"工期未到"});
+  }
+  Value manor = manor_in;
+  const int64_t target = std::min(get_int(slot, "to_level", _catalog.level(manor, id) + 1), _catalog.max_level(id));
+  if (!manor["building_levels"].is_object()) manor["building_levels"] = Value::object();
+  manor["building_levels"][id] = target;
+  manor["queue"][static_cast<size_t>(index)] = ManorBuildingCatalog::idle_slot();
+  const Value* entry = _catalog.entry(id);
+  std::string fallback = entry != nullptr ? get_string(*entry, "name") : "";
+  if (fallback.empty()) fallback = "未命名建筑";
+  const std::string name = PlayerFacingNames::display_name(id, entry != nullptr ? get_string(*entry, "name") : "", fallback);
+  const Value result{{"success", true},
+                     {"title", "营建落成"},
+                     {"body", "【" + name + "】修筑落成！木石稳靠，村庄又固一分。"},
+                     {"emphasis", emphasis_of({name})}};
+  return with_narration(Value{{"manor_change", manor}}, result);
+}
+
+Value ManorDefenseSystem::_repair(const Value& state, const Value& manor, const Value& command) const {
+  (void)manor;
+  const std::string id = get_string(command, "building_id", "wall");
+  if (!_catalog.contains(id)) return refuse("无处可修", "这处建筑还没落成，谈不上修补。", {"无处可修"});
+  const int64_t cost = _catalog.repair_energy();
+  if (get_int(state, "energy", 0) < cost) return refuse("气力不足", "你连木桩都扶不稳，先把这一口气缓过来。", {"气力不足"});
+  const Value result{{"success", true},
+                     {"title", "补牢修隙"},
+                     {"body", "你把松动的木桩重新夯紧，夜里风钻进来的缝少了一些。"},
+                     {"emphasis", emphasis_of({"木桩", "缝"})}};
+  return with_narration(Value{{"resource_change", Value{{"energy", -cost}}},
+                              {"manor_change", Value{{"defense_state", "篱墙缝隙已补"}}}},
+                        result);
+}
+
+// ============================================================================
+// Day step
+// ============================================================================
+
+Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance) const {
+  Value manor = _manor(state);
+  const int64_t day = today(state);
+  bool changed = false;
+  Value queue = get_array(manor, "queue");
+  for (Value& slot : queue) {
+    const std::string id = ManorBuildingCatalog::slot_building(slot);
+    if (id.empty() || !_catalog.contains(id)) continue;
+    const int64_t from = get_int(slot, "from_level", _catalog.level(manor, id));
+    const int64_t to = std::min(get_int(slot, "to_level", from + 1), _catalog.max_level(id));
+    const int64_t days = std::max<int64_t>(0, get_int(slot, "days_required", _catalog.upgrade_days(id, to)));
+    const double old_progress = std::clamp(get_float(slot, "progress", 0.0), 0.0, 1.0);
+    const int64_t started =
+        get_int(slot, "started_day", day - static_cast<int64_t>(std::ceil(old_progress * static_cast<double>(days))));
+    slot["from_level"] = from;
+    slot["to_level"] = to;
+    slot["days_required"] = days;
+    slot["started_day"] = started;
+    slot["id"] = "upgrade_" + id;
+    slot["building_id"] = id;
+    slot["method"] = get_string(slot, "method", "normal");
+    slot["method_label"] = get_string(slot, "method_label", "稳扎稳打");
+    const int64_t elapsed = std::max<int64_t>(0, day - started);
+    const bool ready = elapsed >= days;
+    slot["progress"] =
+        ready ? 1.0 : std::clamp(static_cast<double>(elapsed) / static_cast<double>(std::max<int64_t>(days, 1)), 0.0, 0.95);
+    slot["ready"] = ready;
+    slot["state"] = ready ? "待验收" : "进行中";
+    slot["time"] = ready ? "木石已稳" : "还要等木石沉稳";
+    changed = true;
+  }
+  if (changed) manor["queue"] = std::move(queue);
+
+  Value raid_state = state;
+  raid_state["manor"] = manor;
+  const Value narration = _raid.daily_step(raid_state, manor, day, balance, changed);
+  Value effects = Value::object();
+  if (changed) effects["manor_change"] = manor;
+  if (narration.is_object()) effects["narration"] = narration;
+  return effects;
+}
+
+// ============================================================================
+// Section applier
+// ============================================================================
+
+void ManorDefenseSystem::apply_section_change(Value& state, const Value& change) const {
+  if (!state.is_object() || !change.is_object()) return;
+  // A partial change onto a missing section lands on a fresh record, never on an empty one.
+  Value manor = get_dict(state, "manor");
+  if (manor.empty()) manor = initial_state();
+  for (const auto& [key, value] : change.items()) manor[key] = value;
+  state["manor"] = std::move(manor);
+}
+
+// ============================================================================
+// Read model
+// ============================================================================
+
+Value ManorDefenseSystem::_buildings_with_state(const Value& manor) const {
+  Value out = Value::object();
+  const std::string defense_state = get_string(manor, "defense_state");
+  const bool wall_building = defense_state.find("篱墙") != std::string::npos;
+  for (const auto& [id, raw] : _catalog.buildings().items()) {
+    Value e = raw;
+    const int64_t level = _catalog.level(manor, id);
+    if (level <= 0 && id == "workshop") {
+      e["level"] = "可建造";
+      e["status_icon"] = ManorBuildingCatalog::ICON_START;
+      e["state_text"] = "土灶和木案还没搭起，现代土法暂时无处落地。";
+      e["effect"] = "建成后可劈柴制燃料、烧炭，并制作器具与产业样品。";
+      e["upgrade_title"] = "修筑预览：土法工坊";
+      e["upgrade_effect"] = "燃料加工开启 · 器具与产业试制开启";
+      e["time"] = "工期一日";
+    } else if (level <= 0) {
+      e["level"] = "尚未建成";
+      e["status_icon"] = ManorBuildingCatalog::ICON_START;
+    } else {
+      e["level"] = ManorBuildingCatalog::level_text(level);
+      e["status_icon"] = ManorBuildingCatalog::ICON_COMPLETE;
+      if (id == "wall") e["state_text"] = "篱墙高筑，流寇不易攀折。";
+      if (id == "house" && level == 3) e["state_text"] = "瓦密梁稳，各处不再透风漏雨。";
+      if (id == "well" && level == 2) e["state_text"] = "深井出水清冽，水位不再轻易退下。";
+    }
+    if (id == "wall" && wall_building && !has(dict_ref(manor, "building_levels"), "wall")) {
+      e["level"] = "修筑中";
+      e["status_icon"] = ManorBuildingCatalog::ICON_BUILDING;
+      e["state_text"] = defense_state;
+    }
+    std::string visual = level > 0 ? "complete" : "start";
+    if (ManorBuildingCatalog::queue_index(manor, id) >= 0 || (id == "wall" && wall_building)) visual = "building";
+    e["image_state"] = visual;
+    e["uses_state_images"] = ManorBuildingCatalog::uses_state_images(id);
+    e["image"] = ManorBuildingCatalog::image_for(id, visual);
+    if (visual == "building") e["status_icon"] = ManorBuildingCatalog::ICON_BUILDING;
+    else if (visual == "start") e["status_icon"] = ManorBuildingCatalog::ICON_START;
+    else if (get_string(e, "status_icon").empty()) e["status_icon"] = ManorBuildingCatalog::ICON_COMPLETE;
+    out[id] = std::move(e);
+  }
+  return out;
+}
+
+Value ManorDefenseSystem::_cost_items(const Value& state, const Value& manor, const std::string& id) const {
+  Value items = Value::array();
+  const int64_t target = _catalog.level(manor, id) + 1;
+  const Value materials = _catalog.upgrade_materials(id, target);
+  std::vector<std::string> order;
+  for (const char* m : MATERIAL_ORDER) {
+    if (has(materials, m)) order.emplace_back(m);
+  }
+  for (const auto& [m, v] : materials.items()) {
+    if (std::find(order.begin(), order.end(), m) == order.end()) order.push_back(m);
+  }
+  auto status = [](int64_t need, double stock) {
+    if (need <= 0) return "normal";
+    return stock >= static_cast<double>(need) ? "positive" : "danger";
+  };
+  for (const std::string& m : order) {
+    const int64_t need = get_int(materials, m, 0);
+    if (need <= 0) continue;
+    const int64_t stock = InventoryReservationResolver::available_count(state, m);
+    items.push_back(Value{{"item_id", m},
+                          {"label", PlayerFacingNames::display_name(m, "", "营建材料")},
+                          {"need", std::to_string(need)},
+                          {"stock", ManorBuildingCatalog::compact_count(static_cast<double>(stock))},
+                          {"icon", ManorBuildingCatalog::material_icon(m)},
+                          {"status", status(need, static_cast<double>(stock))},
+                          {"source", ManorBuildingCatalog::material_source(m)}});
+  }
+  Value method_state = state;
+  method_state["manor"] = manor;
+  const ManorBuildingCatalog::Method normal = _catalog.method(method_state, id, "normal");
+  const int64_t labor = get_int(state, "labor", 0);
+  items.push_back(Value{{"item_id", "labor"},
+                        {"label", "劳力"},
+                        {"need", std::to_string(normal.labor_cost)},
+                        {"stock", std::to_string(labor)},
+                        {"icon", LABOR_ICON},
+                        {"status", status(normal.labor_cost, static_cast<double>(labor))},
+                        {"source", "次日按庄户岗位、建筑、病患和动荡重新结算"}});
+  if (normal.energy_cost > 0) {
+    const int64_t energy = get_int(state, "energy", 34);
+    items.push_back(Value{{"item_id", "energy"},
+                          {"label", "体力"},
+                          {"need", std::to_string(normal.energy_cost)},
+                          {"stock", std::to_string(energy)},
+                          {"icon", ENERGY_ICON},
+                          {"status", status(normal.energy_cost, static_cast<double>(energy))},
+                          {"source", "休息、进食与跨日恢复"}});
+  }
+  return items;
+}
+
+Value ManorDefenseSystem::_requirements(const std::string& id) const {
+  auto icon_for = [](const std::string& title, const std::string& name) -> std::string {
+    const std::string dir = ManorBuildingCatalog::CONSTRUCTION_DIR;
+    if (title.find("科技") != std::string::npos) return BLUEPRINT_IMAGE;
+    if (name.find("官署") != std::string::npos || name.find("仓库") != std::string::npos) return dir + "warehouse_complete.png";
+    if (name.find("民居") != std::string::npos) return dir + "house_complete.png";
+    if (name.find("工坊") != std::string::npos) return dir + "workshop_complete.png";
+    if (name.find("农田") != std::string::npos) return dir + "farm_complete.png";
+    if (name.find("铁匠铺") != std::string::npos) return dir + "forge_complete.png";
+    if (name.find("兵营") != std::string::npos) return dir + "barracks_complete.png";
+    if (name.find("观星台") != std::string::npos) return dir + "observatory_complete.png";
+    if (name.find("哨塔") != std::string::npos || name.find("瞭望塔") != std::string::npos) return dir + "watchtower_complete.png";
+    return BLUEPRINT_IMAGE;
+  };
+  Value configured = get_dict(_catalog.balance(), "building_requirements");
+  if (configured.empty()) configured = get_dict(dict_ref(_catalog.balance(), "manor"), "building_requirements");
+  Value rows = Value::array();
+  if (const Value* list = find(configured, id); list != nullptr && list->is_array()) {
+    for (const Value& r : *list) {
+      if (!r.is_object()) continue;
+      Value row = r;
+      row["icon"] = icon_for(get_string(r, "title"), get_string(r, "name"));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  struct Req {
+    const char* building;
+    const char* t1; const char* n1; const char* l1;
+    const char* t2; const char* n2; const char* l2;
+  };
+  static const std::array<Req, 10> FALLBACK = {{
+      {"house", "前置条件", "官署", "等级 1", "前置科技", "营建术", "等级 1"},
+      {"warehouse", "前置条件", "民居", "等级 2", "前置科技", "夯土仓", "等级 1"},
+      {"workshop", "前置条件", "仓库", "等级 1", "前置科技", "木作术", "等级 1"},
+      {"well", "前置条件", "民居", "等级 1", "前置科技", "深井法", "等级 1"},
+      {"watchtower", "前置条件", "工坊", "等级 1", "前置科技", "拒马阵", "等级 1"},
+      {"wall", "前置条件", "工坊", "等级 1", "前置科技", "拒马阵", "等级 1"},
+      {"farm", "前置条件", "工坊", "等级 1", "前置科技", "浅沟垄作", "等级 1"},
+      {"forge", "前置条件", "工坊", "等级 1", "前置材料", "废铁", "三束以上"},
+      {"observatory", "前置条件", "民居", "等级 2", "前置科技", "看云测雨", "等级 1"},
+      {"barracks", "前置条件", "瞭望塔", "等级 1", "前置科技", "轮值守夜", "等级 1"},
+  }};
+  for (const Req& r : FALLBACK) {
+    if (id != r.building) continue;
+    rows.push_back(Value{{"title", r.t1}, {"name", r.n1}, {"level", r.l1}, {"icon", icon_for(r.t1, r.n1)}});
+    const std::string icon2 = id == "forge" ? "assets/images/transparent/07_workshop/010_icon_scrap_iron.png"
+                                            : icon_for(r.t2, r.n2);
+    rows.push_back(Value{{"title", r.t2}, {"name", r.n2}, {"level", r.l2}, {"icon", icon2}});
+  }
+  return rows;
+}
+
+Value ManorDefenseSystem::_selected_card(const Value& state, const Value& manor, const Value& buildings,
+                                         const std::string& id) const {
+  const Value& b = dict_ref(buildings, id);
+  Value card = Value::object();
+  for (const char* key : {"id", "name", "level", "image", "image_state", "uses_state_images", "state_text", "effect",
+                          "upgrade_title", "upgrade_effect", "time", "requirement"}) {
+    card[key] = get_value(b, key, "");
+  }
+  const int64_t current = _catalog.level(manor, id);
+  const int64_t top = _catalog.max_level(id);
+  const bool at_max = current >= top;
+  card["current_level"] = current;
+  card["target_level"] = at_max ? current : current + 1;
+  card["max_level"] = top;
+  card["is_max_level"] = at_max;
+  card["requirements"] = _requirements(id);
+  Value methods = Value::array();
+  if (at_max) {
+    card["upgrade_title"] = "本章已达最高等级";
+    card["upgrade_effect"] = "三级工事已经完整落成，无需继续投入材料。";
+    card["costs"] = Value::array();
+  } else {
+    Value method_state = state;
+    method_state["manor"] = manor;
+    methods.push_back(_catalog.method(method_state, id, "normal").to_value());
+    methods.push_back(_catalog.method(method_state, id, "rush").to_value());
+    card["costs"] = _cost_items(state, manor, id);
+  }
+  card["methods"] = std::move(methods);
+  return card;
+}
+
+Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const Value& card) const {
+  const std::string id = get_string(card, "id");
+  const int64_t prepare = _catalog.prepare_energy();
+  Value out = Value::array();
+  auto card_of = [](const std::string& cid, const std::string& type, const char* icon, const std::string& title,
+                    const std::string& desc, const std::string& cost, const std::string& kind, const char* st,
+                    const std::string& reason, const std::string& building) {
+    Value command{{"type", type}};
+    if (!building.empty()) command["building_id"] = building;
+    return Value{{"id", cid},      {"command", command}, {"icon_text", icon},   {"title", title},
+                 {"description", desc}, {"cost", cost}, {"type", kind},         {"state", st},
+                 {"enabled", kind != "disabled"}, {"disabled_reason", reason}};
+  };
+  const int64_t index = ManorBuildingCatalog::queue_index(manor, id);
+  if (index >= 0) {
+    const Value& slot = manor["queue"][static_cast<size_t>(index)];
+    const bool ready = get_bool(slot, "ready") || get_float(slot, "progress", 0.0) >= 1.0;
+    out.push_back(card_of("complete_" + id, "manor.complete_upgrade", "成", "验收落成",
+                          ready ? "木石已稳，带家人看一眼新工事" : "木石还在吃力，先等一日",
+                          ready ? "进度100%｜可验收" : "进度未满｜等木石", ready ? "build_upgrade" : "disabled",
+                          ready ? "available" : "locked", ready ? "" : "工期未到，不能验收", id));
+    out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "布置拒马", "夜袭前把第一道硬骨头立起来",
+                          "体力" + std::to_string(prepare) + "｜守夜布置", "build_tech", "available", "", ""));
+    return out;
+  }
+  if (get_bool(card, "is_max_level")) {
+    out.push_back(card_of("max_" + id, "manor.upgrade", "成", "已达满级", "本章三级工事已经完整落成", "无需继续投入",
+                          "disabled", "locked",
+                          "这处工事已达到本章最高等级 " + std::to_string(_catalog.max_level(id)) + " 级。", id));
+    return out;
+  }
+  Value method_state = state;
+  method_state["manor"] = manor;
+  const ManorBuildingCatalog::Method normal = _catalog.method(method_state, id, "normal");
+  const std::string cost = normal.energy_cost > 0
+                               ? "体力" + std::to_string(normal.energy_cost) + " · 劳力" +
+                                     std::to_string(normal.labor_cost) + "｜材料见上方账页"
+                               : "劳力" + std::to_string(normal.labor_cost) + "｜材料见上方账页";
+  const auto block = _catalog.upgrade_block(method_state, manor, id, "normal");
+  Value upgrade = card_of("upgrade_" + id, "manor.upgrade", "屋", "升级", get_string(card, "upgrade_effect"), cost,
+                          block ? "disabled" : "build_upgrade", block ? "locked" : "available",
+                          block ? block->body : "", id);
+  upgrade["command"]["method"] = "normal";
+  out.push_back(std::move(upgrade));
+  out.push_back(card_of("repair_" + id, "manor.repair", "工", "修补", "补牢危处，先让家人睡稳",
+                        "体力" + std::to_string(_catalog.repair_energy()), "build_secondary", "available", "", id));
+  out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "防御", "夜袭前把拒马立起来",
+                        "体力" + std::to_string(prepare), "build_tech", "available", "", ""));
+  return out;
+}
+
+Value ManorDefenseSystem::_education(const Value& state, const Value& manor, const Value& card) const {
+  std::string name = get_string(card, "name");
+  if (name.empty()) name = "这处工事";
+  const bool at_max = get_bool(card, "is_max_level");
+  std::vector<std::string> parts;
+  for (const Value& c : array_ref(card, "costs")) {
+    const std::string item = get_string(c, "item_id");
+    if (item == "labor" || item == "energy") continue;
+    parts.push_back(get_string(c, "label") + "×" + get_string(c, "need") + "（现有" + get_string(c, "stock") +
+                    (get_string(c, "status") == "danger" ? "，缺口）" : "）"));
+  }
+  std::string cost;
+  for (const auto& p : parts) cost += (cost.empty() ? "" : "、") + p;
+  if (cost.empty()) cost = "无需材料";
+  const Value& methods = array_ref(card, "methods");
+  auto method_num = [&methods](size_t i, const char* key) {
+    return i < methods.size() ? std::to_string(get_int(methods[i], key, 0)) : std::string("0");
+  };
+  const std::string labor = std::to_string(get_int(state, "labor", 0));
+  const std::string labor_max = std::to_string(get_int(state, "labor_max", 100));
+  std::string step1, step2;
+  if (!at_max) {
+    step1 = "拖动画卷查看村庄全景，轻点黑金建筑热点即可换工地。当前选中" + name + "：" +
+            std::to_string(get_int(card, "current_level", 0)) + "级→" + std::to_string(get_int(card, "target_level", 1)) +
+            "级，" + get_string(card, "upgrade_effect") + "。工台会随所选建筑显示真实等级、升级效果和耗材。";
+    step2 = "红字表示缺口，点击开工可查看实际获取途径。稳扎稳打耗劳力" + method_num(0, "labor_cost") + "、工期" +
+            method_num(0, "days_required") + "日；赶工耗劳力" + method_num(1, "labor_cost") + "、工期" +
+            method_num(1, "days_required") + "日。本次升级需要：" + cost + "；现有劳力" + labor + "/" + labor_max + "。";
+  } else {
+    step1 = "拖动画卷查看村庄全景，轻点黑金建筑热点即可换工地。" + name + "已是本章最高" +
+            std::to_string(get_int(card, "max_level", 3)) + "级工事，无需再投入木石人手。";
+    step2 = "已达满级的工事不会再消耗材料和劳力，换一处未满级的工地即可继续扩建。红字表示缺口，点击开工可查看实际获取途径。现有劳力" +
+            labor + "/" + labor_max + "。";
+  }
+  const std::string step3 =
+      "落槌开工只会扣除本次真实成本并占用施工队列，不会立刻升级。跨日推进到100%后进入待验收；亲自点击“验收落成”，" + name +
+      "的等级、效果和施工队列释放才会正式结算。";
+  return Value{{"title", "营建门道"},
+               {"auto_show", !get_bool(manor, "build_guide_seen")},
+               {"steps", Value::array({Value{{"title", "点选工地"}, {"body", step1}},
+                                       Value{{"title", "备料派工"}, {"body", step2}},
+                                       Value{{"title", "开工验收"}, {"body", step3}}})}};
+}
+
+Value ManorDefenseSystem::_top_status(const Value& state) const {
+  const std::string weather = get_string(state, "weather", "drought_heat");
+  const std::string weather_text =
+      _weather_text ? _weather_text(weather) : PlayerFacingNames::safe_label(weather, "天机未明");
+  const int64_t energy = get_int(state, "energy", 34);
+  const int64_t labor = get_int(state, "labor", energy);
+  const std::string dir = RESOURCE_DIR;
+  auto count_text = [&state](const char* item) {
+    return ManorBuildingCatalog::compact_count(
+        static_cast<double>(InventoryReservationResolver::available_count(state, item)));
+  };
+  Value chips = Value::array(
+      {Value{{"id", "wood"}, {"title", "木材"}, {"value", count_text("wood_bundle")}, {"max", ""},
+             {"icon", dir + "wood_bundle.png"}, {"status", "normal"}},
+       Value{{"id", "stone"}, {"title", "石料"}, {"value", count_text("stone_chunk")}, {"max", ""},
+             {"icon", dir + "stone_chunk.png"}, {"status", "normal"}},
+       Value{{"id", "labor"}, {"title", "劳力"}, {"value", std::to_string(labor)},
+             {"max", std::to_string(get_int(state, "labor_max", 100))}, {"icon", dir + "labor.png"},
+             {"status", labor >= 10 ? "positive" : "warning"}},
+       Value{{"id", "energy"}, {"title", "体力"}, {"value", std::to_string(energy)}, {"max", "100"},
+             {"icon", dir + "energy.png"}, {"status", energy >= 20 ? "positive" : "warning"}}});
+  return Value{{"day_text", "第" + std::to_string(today(state)) + "日"},
+               {"weather_text", weather_text},
+               {"chips", std::move(chips)}};
+}
+
+Value ManorDefenseSystem::_queue_view(const Value& manor, const Value& buildings) const {
+  Value items = Value::array();
+  for (Value slot : array_ref(manor, "queue")) {
+    const std::string id = ManorBuildingCatalog::slot_building(slot);
+    if (!id.empty() && has(buildings, id)) {
+      slot["icon"] = ManorBuildingCatalog::image_for(id, "building");
+      slot["image"] = ManorBuildingCatalog::image_for(id, "building");
+      slot["image_state"] = "building";
+      slot["uses_state_images"] = ManorBuildingCatalog::uses_state_images(id);
+    }
+    items.push_back(std::move(slot));
+  }
+  return Value{{"title", "建设队列 1/2"}, {"items", std::move(items)}};
+}
+
+Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
+  const Value manor = _manor(state_in);
+  Value state = state_in;
+  state["manor"] = manor;
+  const Value buildings = _buildings_with_state(manor);
+
+  // Selection: the screen's own choice when it passes one, else the section's.
+  const Value& ui = dict_ref(state, "manor_ui");
+  std::string selected = get_string(ui, "selected_building_id", get_string(manor, "selected_building_id", "house"));
+  const std::string category = get_string(ui, "active_category", get_string(manor, "active_category", "house"));
+  if (!has(buildings, selected)) selected = "house";
+  if (get_string(dict_ref(buildings, selected), "category") != category) {
+    for (const auto& [id, b] : buildings.items()) {
+      if (get_string(b, "category") == category) {
+        selected = id;
+        break;
+      }
+    }
+  }
+
+  Value out = Value::object();
+  const Value top = _top_status(state);
+  out["top_status"] = top;
+
+  Value nodes = Value::array();
+  for (const auto& [id, b] : buildings.items()) {
+    Value node = Value::object();
+    for (const char* key : {"id", "name", "level", "image", "image_state", "uses_state_images", "status_icon",
+                            "position", "state_text"}) {
+      node[key] = get_value(b, key, "");
+    }
+    nodes.push_back(std::move(node));
+  }
+  nodes.push_back(Value{{"id", "empty_1"}, {"name", "可建造"}, {"level", "待规划"}, {"image", BLUEPRINT_IMAGE},
+                        {"image_state", "start"}, {"uses_state_images", false},
+                        {"status_icon", ManorBuildingCatalog::ICON_START}, {"position", Value{{"x", 610}, {"y", 415}}},
+                        {"state_text", "这块荒地平整后，可修民生建筑。"}});
+  nodes.push_back(Value{{"id", "empty_2"}, {"name", "荒地"}, {"level", "未开"},
+                        {"image", ManorBuildingCatalog::QUEUE_SLOT_IMAGE}, {"image_state", "start"},
+                        {"uses_state_images", false}, {"status_icon", LOCKED_SLOT_ICON},
+                        {"position", Value{{"x", 330}, {"y", 435}}}, {"state_text", "地基还没夯实，暂时不能动工。"}});
+  const Value queue = _queue_view(manor, buildings);
+  out["scene"] = Value{{"title", "村庄营建"},
+                       {"subtitle", "筑屋修垒，百业渐兴"},
+                       {"weather_text", get_value(top, "weather_text", "")},
+                       {"selected_building_id", selected},
+                       {"buildings", std::move(nodes)},
+                       {"queue", get_value(queue, "items", Value::array())},
+                       {"legend", Value::array({Value{{"label", "待开工"}, {"icon", ManorBuildingCatalog::ICON_START}},
+                                                Value{{"label", "建造中"}, {"icon", ManorBuildingCatalog::ICON_BUILDING}},
+                                                Value{{"label", "待修缮"}, {"icon", ManorBuildingCatalog::ICON_ATTENTION}},
+                                                Value{{"label", "已稳固"}, {"icon", ManorBuildingCatalog::ICON_COMPLETE}}})}};
+  Value tabs = Value::array();
+  for (const Tab& t : TABS) {
+    tabs.push_back(Value{{"id", t.id},
+                         {"label", t.label},
+                         {"asset", std::string(ManorBuildingCatalog::CONSTRUCTION_DIR) + t.asset},
+                         {"active", category == t.id}});
+  }
+  out["category_tabs"] = std::move(tabs);
+  const Value card = _selected_card(state, manor, buildings, selected);
+  out["selected_building"] = card;
+  out["queue"] = queue;
+
+  Value path_nodes = Value::array();
+  for (const char* id : PATH_ORDER) {
+    const Value* b = find(buildings, id);
+    if (b == nullptr || get_string(*b, "category") != category) continue;
+    const std::string level = get_string(*b, "level");
+    path_nodes.push_back(Value{{"id", id},
+                               {"name", get_string(*b, "name")},
+                               {"level", level},
+                               {"image", get_string(*b, "image")},
+                               {"state", selected == id                               ? "available"
+                                         : level.find("可建造") == std::string::npos ? "unlocked"
+                                                                                      : "locked"}});
+  }
+  out["tech_path"] = Value{{"title", "营建图谱"}, {"connector", PATH_CONNECTOR}, {"nodes", std::move(path_nodes)}};
+  out["actions"] = _actions(state, manor, card);
+  out["night_raid"] = _raid.overview(state, manor);
+  out["action_costs"] = Value{{"repair_energy", _catalog.repair_energy()}, {"prepare_energy", _catalog.prepare_energy()}};
+  out["trial_templates"] = _raid.trial_views(manor);
+  out["defense_log"] = get_array(manor, "defense_log");
+  out["prosperity_percent"] = _catalog.prosperity_percent(state, manor);
+  out["education"] = _education(state, manor, card);
+  return out;
+}
+
+}  // namespace tv
