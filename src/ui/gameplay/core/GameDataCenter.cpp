@@ -32,6 +32,7 @@
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
+#include "ui/gameplay/cooking/CookingSystem.h"
 #include "ui/gameplay/manor/ManorDefenseSystem.h"
 #include "ui/gameplay/manor/ManorLevelEffects.h"
 #include "ui/gameplay/pawn/PawnSystem.h"
@@ -325,6 +326,7 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
+  m.cooking = std::make_unique<CookingSystem>(c.cooking_recipes_for_cooking, c.item_catalog, c.buyable_item_ids);
   m.storage = std::make_unique<StorageSystem>(c.item_catalog, get_dict(c.balance, "storage"), c.drying_recipes,
                                               c.cooking_recipes_for_storage);
   auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
