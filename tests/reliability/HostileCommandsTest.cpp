@@ -107,12 +107,20 @@ Value hostile_command(const std::string& type, SeededRng& rng) {
 }
 
 // The state without the parts a refusal is meant to touch.
-std::string comparable(const Value& state) {
+std::string comparable(const Value& state, const std::string& type = "") {
   Value copy = state;
   // Refusals are logged, and a module refusal still tops up the roll buffer.
   if (copy.is_object()) {
     copy.erase("action_log");
     copy.erase("random_state");
+    // A month refused by a standing crisis records the crisis on purpose, so
+    // it blocks until resolved and the month can resume from it.
+    if (type == "calendar.advance_period") {
+      copy.erase("pending_period_resume");
+      if (Value* calendar = find(copy, "calendar"); calendar != nullptr && calendar->is_object()) {
+        calendar->erase("interruption");
+      }
+    }
   }
   return canonical_json(copy);
 }
@@ -173,7 +181,8 @@ TEST(HostileCommandsTest, MalformedCommandsForEveryHandledTypeChangeNothingAndBr
         continue;
       }
       ++tried;
-      if (!get_bool(result, "success") && comparable(hub->state()) != comparable(before)) {
+      const std::string type = get_string(command, "type");
+      if (!get_bool(result, "success") && comparable(hub->state(), type) != comparable(before, type)) {
         note("refused " + get_string(command, "type") + " changed the state",
              first_difference(before, hub->state()) + " by " + label);
       }

@@ -33,6 +33,7 @@
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
 #include "ui/gameplay/cooking/CookingSystem.h"
+#include "ui/gameplay/farm/FarmSystem.h"
 #include "ui/gameplay/manor/ManorDefenseSystem.h"
 #include "ui/gameplay/manor/ManorLevelEffects.h"
 #include "ui/gameplay/pawn/PawnSystem.h"
@@ -321,7 +322,14 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
     return p->aggregate_period_effects(s, days);
   };
   m.pawn = std::move(pawn);
-  auto period = std::make_unique<PeriodSettlementSystem>(c.ventures_for_period, MonthlyDomainPlans::FarmPlanFn{},
+  // No ad service yet: the farm's rewarded labour round refuses without one.
+  auto farm = std::make_unique<FarmSystem>(get_dict(c.balance, "tech_effects"), c.crops, c.balance, c.squad_config,
+                                           c.roster_config, c.item_catalog);
+  MonthlyDomainPlans::FarmPlanFn farm_plan = [f = farm.get()](const Value& s, int64_t start, int64_t end) {
+    return f->monthly_plan(s, start, end);
+  };
+  m.farm = std::move(farm);
+  auto period = std::make_unique<PeriodSettlementSystem>(c.ventures_for_period, std::move(farm_plan),
                                                          std::move(pawn_plan));
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
