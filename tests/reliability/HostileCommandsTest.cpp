@@ -181,8 +181,8 @@ TEST(HostileCommandsTest, MalformedCommandsForEveryHandledTypeChangeNothingAndBr
         continue;
       }
       ++tried;
-      const std::string type = get_string(command, "type");
-      if (!get_bool(result, "success") && comparable(hub->state(), type) != comparable(before, type)) {
+      const std::string sent = get_string(command, "type");
+      if (!get_bool(result, "success") && comparable(hub->state(), sent) != comparable(before, sent)) {
         note("refused " + get_string(command, "type") + " changed the state",
              first_difference(before, hub->state()) + " by " + label);
       }

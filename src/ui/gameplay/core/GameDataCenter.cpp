@@ -35,9 +35,11 @@
 #include "ui/gameplay/cooking/CookingSystem.h"
 #include "ui/gameplay/farm/FarmSystem.h"
 #include "ui/gameplay/manor/ManorDefenseSystem.h"
+#include "ui/gameplay/market/MarketSystem.h"
 #include "ui/gameplay/manor/ManorLevelEffects.h"
 #include "ui/gameplay/pawn/PawnSystem.h"
 #include "ui/gameplay/trade/TradeSystem.h"
+#include "ui/gameplay/weather/WeatherSystem.h"
 #include "ui/gameplay/storage/StorageSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
@@ -300,9 +302,13 @@ int64_t weather_seed_option(const Value& options) {
 // slice of the content. A slot whose class the game does not have yet stays
 // empty.
 GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather_seed) {
-  (void)weather_seed;  // the weather and market modules take it when they arrive
   GameModules m;
   m.survival = std::make_unique<FamineSurvivalSystem>(c.actions, c.balance);
+  m.weather = std::make_unique<WeatherSystem>(c.balance, weather_seed);
+  auto market = std::make_unique<MarketSystem>(c.market_balance, get_dict(c.balance, "tech_effects"), c.resource_sources,
+                                               c.squad_config, weather_seed, c.item_catalog);
+  const MarketSystem* market_ptr = market.get();
+  m.market = std::move(market);
   m.household_health = std::make_unique<HouseholdHealthSystem>();
   m.story = std::make_unique<StoryEventNodeEngine>(c.story_nodes, c.scene_assets, c.scripts);
   m.mainline = std::make_unique<Chapter1MainlineFlowSystem>(c.beats, c.story_nodes, c.quests);
@@ -313,10 +319,17 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
                                                         c.roster_config);
   m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
   m.run_lifecycle = std::make_unique<RunLifecycleSystem>(c.endings);
-  m.manor = std::make_unique<ManorDefenseSystem>(get_dict(c.balance, "manor"), get_dict(c.balance, "tech_effects"),
-                                                 get_dict(c.balance, "workshop_output_effects"), c.raid_trials_pack);
-  m.trade = std::make_unique<TradeSystem>(c.trade_config, c.item_catalog, c.paused_release_features,
-                                          c.resource_sources, c.market_balance, get_dict(c.balance, "tech_effects"));
+  auto manor = std::make_unique<ManorDefenseSystem>(get_dict(c.balance, "manor"), get_dict(c.balance, "tech_effects"),
+                                                    get_dict(c.balance, "workshop_output_effects"), c.raid_trials_pack);
+  manor->set_weather_lookups(&WeatherSystem::manor_effect_for_weather, &WeatherSystem::weather_text_for_weather);
+  m.manor = std::move(manor);
+  auto trade = std::make_unique<TradeSystem>(c.trade_config, c.item_catalog, c.paused_release_features,
+                                             c.resource_sources, c.market_balance, get_dict(c.balance, "tech_effects"));
+  // Sale prices follow the market's spot price.
+  trade->set_spot_buy_cost([market_ptr](const Value& s, const std::string& id, int64_t n) {
+    return market_ptr->_spot_grain_cost(s, id, n);
+  });
+  m.trade = std::move(trade);
   auto pawn = std::make_unique<PawnSystem>(c.pawn, c.item_catalog);
   MonthlyDomainPlans::PawnPlanFn pawn_plan = [p = pawn.get()](const Value& s, int64_t days) {
     return p->aggregate_period_effects(s, days);

@@ -1,0 +1,151 @@
+#pragma once
+// MarketSystem: the county grain market and the household's money.
+//
+// Owns the state section `market` (its `silver_wen` is the household's money
+// for every subsystem): the wheat, sweet-potato and military-ration index
+// prices, panic and its daily decay, the scripted grain event chain, long and
+// short grain contracts, rumours, stabilising, the steady-people strategy, the
+// counting house, the daily material stall and spot grain, and the read model
+// `market_overview`.
+//
+// Invariants:
+//  - Never writes the state: every successful command and the daily step return
+//    the complete new section as `market_change`, which the hub merges shallowly
+//    (keys other subsystems keep there, `unpaid_silver` and `tech_effects`,
+//    travel along untouched).
+//  - Nothing is random: prices follow day, weather, panic and the chain; the
+//    stall stock follows the stable string hash of item, day and seed. No rolls.
+//  - `preview` and `settle` share one check per command, so they agree on what
+//    is allowed.
+//  - Held contract ids are unique: a generated or given id that is already held
+//    is replaced by the next free generated one.
+//
+// Sections of the source: HANDLED and texts; balance and section reading;
+// prices and panic; event chain; contracts; rumours, stabilising, strategy and
+// counting house; stall and spot grain; protocol; daily settlement; read model.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/gameplay/core/GameModule.h"
+
+namespace tv {
+
+class MarketSystem : public GameModule {
+ public:
+  static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
+  static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;
+  static constexpr size_t CLOSED_HISTORY_LIMIT = 12;
+  static constexpr size_t MARKET_LOG_LIMIT = 8;
+  static constexpr int64_t MAX_COUNTING_HOUSE_LEVEL = 3;
+  static constexpr const char* MARKET_ART_DIR = "res://assets/images/transparent/05_market/";
+
+  /// A module without configuration (for the contract-commodity helpers).
+  MarketSystem();
+  /// `balance`: the balance's `market` section (with `spot_market`);
+  /// `tech_effect_configs`: the balance's `tech_effects`; `resource_source_config`:
+  /// resource_sources_chapter1.json; `squad_config`: squad data {members};
+  /// `material_seed`: the run's weather seed; `item_catalog`: merged {items}.
+  MarketSystem(const Value& balance, const Value& tech_effect_configs, const Value& resource_source_config,
+               const Value& squad_config, int64_t material_seed, const Value& item_catalog);
+
+  // --- Protocol -----------------------------------------------------------------
+  const std::vector<std::string>& handled() const override;
+  Value initial_state() const override;
+  /// Completes a section for the state's current day; story stall rows are
+  /// added when `state` is not empty.
+  Value ensure_state_defaults(const Value& section, const Value& state) const override;
+  Value ensure_market_defaults(const Value& section, int64_t day, const Value& state) const;
+  Value preview(const Value& state, const Value& command) const override;
+  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// The day's market settlement; `balance` is the whole balance.
+  Value daily_effects(const Value& state, const Value& balance) const override;
+  /// `market_overview`.
+  Value build_snapshot(const Value& state) const override;
+
+  // --- Prices ---------------------------------------------------------------------
+  int64_t current_wheat_price(const Value& state) const;
+  int64_t current_potato_price(const Value& state) const;
+  int64_t current_military_price(const Value& state) const;
+  int64_t base_wheat_price(int64_t day) const;
+  int64_t potato_price_for_day(int64_t day) const;
+  /// The whole-文 cost of `amount` of a spot grain at today's prices.
+  int64_t _spot_grain_cost(const Value& state, const std::string& item_id, int64_t amount) const;
+
+  // --- Contracts ------------------------------------------------------------------
+  static std::string _normalize_contract_commodity(const Value& value);
+  static std::string _contract_commodity_name(const std::string& commodity);
+  /// Opening cost of a contract: the notional, or the short margin rounded up.
+  int64_t ticket_open_cost(const std::string& direction, int64_t price, int64_t amount) const;
+  /// The largest amount up to `limit` (the slider maximum when 0 or less) whose
+  /// opening cost `silver` covers; 0 when not even one.
+  int64_t max_ticket_amount_for_silver(const std::string& direction, int64_t price, int64_t silver,
+                                       int64_t limit = 0) const;
+
+  // --- Stall ---------------------------------------------------------------------
+  /// The stall stock of a day for a seed, without story rows.
+  Value material_stock_for_day(int64_t day, int64_t seed) const;
+  /// 2..5 at or above the high-value threshold, else 5..20.
+  int64_t seller_daily_limit_for_unit_price(int64_t unit_price, int64_t score) const;
+
+  /// The initial chain state of the module's first chain configuration.
+  Value initial_event_chain() const;
+
+ private:
+  // Section reading.
+  Value _market_state(const Value& state) const;
+  Value _balance_value(const std::string& key, const Value& whole_balance) const;
+  Value _chain_configs(const Value& whole_balance) const;
+  Value _market_tech_effects(const Value& state, const Value& market) const;
+  bool _has_risk_reading(const Value& state, const Value& market) const;
+
+  // Prices.
+  int64_t _wheat_price_for(int64_t day, const std::string& weather, const Value& market) const;
+  int64_t _military_price_for(int64_t wheat_price) const;
+  int64_t _contract_price(const Value& state, const Value& market, const std::string& commodity) const;
+  double _short_margin_ratio() const;
+  int64_t _amount_limit() const;
+
+  // Event chain.
+  Value _advance_event_chain(Value& market, int64_t day, const Value& whole_balance) const;
+  static void _record_event_stance(Value& market, const std::string& stance);
+
+  // Command handlers: each answers {effects, result}.
+  Value _open_ticket(const Value& state, const Value& command, bool preview_only) const;
+  Value _close_ticket(const Value& state, const Value& command) const;
+  Value _spread_rumor(const Value& state, bool preview_only) const;
+  Value _stabilize(const Value& state, bool preview_only) const;
+  Value _commit_strategy(const Value& state, const Value& command, bool preview_only) const;
+  Value _build_counting_house(const Value& state, bool preview_only) const;
+  Value _buy_spot_grain(const Value& state, const Value& command, bool preview_only) const;
+  Value _buy_material(const Value& state, const Value& command, bool preview_only) const;
+  Value _steady_people_ration(const Value& state) const;
+  Value _counting_house_costs(int64_t level) const;
+
+  // Stall.
+  Value _stall_row(const Value& source, const std::string& tier, int64_t quantity) const;
+  void _ensure_story_material_stock(Value& market, const Value& state) const;
+  int64_t _material_unit_price(const Value& state, const Value& row) const;
+  int64_t _spot_seller_limit(const Value& state, const std::string& item_id) const;
+  int64_t _spot_remaining(const Value& state, const Value& market, const std::string& item_id) const;
+  int64_t _max_affordable_spot_amount(const Value& state, const Value& market, const std::string& item_id) const;
+
+  // Read model.
+  Value _contracts_with_profit(const Value& state, const Value& market) const;
+  Value _price_points(const Value& state, const Value& market) const;
+  Value _action_cards(const Value& state, const Value& market) const;
+  Value _spot_grain_rows(const Value& state, const Value& market) const;
+  Value _stall_rows(const Value& state, const Value& market) const;
+  Value _market_news(int64_t day, const std::string& weather, bool risk_reading, const Value& chain_view) const;
+
+  Value _balance = Value::object();
+  Value _tech_effect_configs = Value::object();
+  Value _market_policy = Value::object();
+  Value _material_sources = Value::array();
+  Value _squad_professions = Value::object();  // member id -> profession
+  Value _items = Value::object();              // item id -> catalog record
+  int64_t _material_seed = 0;
+};
+
+}  // namespace tv
