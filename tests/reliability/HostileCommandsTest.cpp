@@ -139,6 +139,9 @@ std::string first_difference(const Value& a, const Value& b) {
 
 TEST(HostileCommandsTest, MalformedCommandsForEveryHandledTypeChangeNothingAndBreakNothing) {
   auto hub = GameDataCenter::new_chapter1();
+  // The first settled command reports the milestones a new game already
+  // reaches (its purse), refused or not; have that happen before the checks.
+  hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "read_mainline_story"}});
   std::vector<std::string> types = reliability::handled_types(*hub);
   ASSERT_GT(types.size(), 20u) << "the hub should offer its modules' command types";
   for (const char* odd :

@@ -106,8 +106,29 @@ std::string first_value_difference(const Value& a, const Value& b, const std::st
   return path + ": " + canonical_json(a).substr(0, 300) + " vs " + canonical_json(b).substr(0, 300);
 }
 
-std::string first_difference(const Value& a_in, const Value& b_in) {
-  return first_value_difference(without_empty_stock(a_in), without_empty_stock(b_in), "");
+// The market redraws its stall lazily: a month's jump leaves the stall of the
+// day before it in the state until the next read, and loading redraws at once.
+// Compare the section (also in the stored checkpoints) as every read sees it.
+void market_as_read(const GameModule& market, Value& state) {
+  if (Value* section = find(state, "market"); section != nullptr && section->is_object()) {
+    *section = market.ensure_state_defaults(*section, state);
+  }
+  Value* run = find(state, "run_state");
+  Value* checkpoints = run != nullptr && run->is_object() ? find(*run, "checkpoints") : nullptr;
+  if (checkpoints == nullptr || !checkpoints->is_object()) return;
+  for (auto& [id, checkpoint] : checkpoints->items()) {
+    if (Value* saved = find(checkpoint, "state"); saved != nullptr && saved->is_object()) market_as_read(market, *saved);
+  }
+}
+
+Value as_read(const GameDataCenter& hub) {
+  Value state = without_empty_stock(hub.state());
+  if (const GameModule* market = hub.modules().market.get()) market_as_read(*market, state);
+  return state;
+}
+
+std::string first_difference(const GameDataCenter& a, const GameDataCenter& b) {
+  return first_value_difference(as_read(a), as_read(b), "");
 }
 
 void soak(int64_t days) {
@@ -123,7 +144,7 @@ void soak(int64_t days) {
   ASSERT_NE(unbroken, nullptr);
   std::unique_ptr<GameDataCenter> reloaded = reload_from_disk(*unbroken);
   ASSERT_NE(reloaded, nullptr);
-  ASSERT_EQ(first_difference(unbroken->state(), reloaded->state()), "") << "right after the first reload";
+  ASSERT_EQ(first_difference(*unbroken, *reloaded), "") << "right after the first reload";
 
   SeededRng rng(365);
   int64_t run_start = absolute_day(*unbroken);
@@ -162,7 +183,7 @@ void soak(int64_t days) {
     ASSERT_EQ(broken, "") << "after " << command;
     if (reliability::clock_ticks(unbroken->state()) != ticks) idle = 0;
     ticks = reliability::clock_ticks(unbroken->state());
-    const std::string parted = first_difference(unbroken->state(), reloaded->state());
+    const std::string parted = first_difference(*unbroken, *reloaded);
     ASSERT_EQ(parted, "") << "after " << command << " on day " << absolute_day(*unbroken) << ", " << reloads
                           << " reloads";
 
@@ -171,7 +192,7 @@ void soak(int64_t days) {
       ASSERT_NE(reloaded, nullptr) << "reload on day " << absolute_day(*unbroken);
       ++reloads;
       next_reload = absolute_day(*reloaded) + 10;
-      ASSERT_EQ(first_difference(unbroken->state(), reloaded->state()), "")
+      ASSERT_EQ(first_difference(*unbroken, *reloaded), "")
           << "right after the reload on day " << absolute_day(*unbroken);
     }
   }

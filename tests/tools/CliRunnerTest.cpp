@@ -106,12 +106,12 @@ TEST(CliRunnerTest, GameOpsDriveOneHub) {
   ASSERT_EQ(made["ok"], true);
   EXPECT_EQ(made["result"], (Value{{"day", 1}, {"build_profile", "android_demo"}}));
 
-  // No module handles anything yet: a command is refused as unknown, and logged.
-  const Value refused = ask(R"({"op":"dispatch","command":{"type":"farm.plant_crop"}})");
+  // A type no module handles is refused as unknown, and logged.
+  const Value refused = ask(R"({"op":"dispatch","command":{"type":"alchemy.brew"}})");
   ASSERT_EQ(refused["ok"], true);
   EXPECT_EQ(tv::get_string(refused["result"], "title"), "暂不能行动");
   EXPECT_EQ(ask(R"({"op":"dispatch","command":5})")["ok"], false);
-  const Value previewed = ask(R"({"op":"preview","command":{"type":"farm.plant_crop"}})");
+  const Value previewed = ask(R"({"op":"preview","command":{"type":"alchemy.brew"}})");
   EXPECT_EQ(tv::get_string(previewed["result"], "title"), "暂不能行动");
 
   const Value state = ask(R"({"op":"state"})");

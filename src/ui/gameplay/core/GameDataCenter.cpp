@@ -40,6 +40,7 @@
 #include "ui/gameplay/pawn/PawnSystem.h"
 #include "ui/gameplay/trade/TradeSystem.h"
 #include "ui/gameplay/weather/WeatherSystem.h"
+#include "ui/gameplay/roster/RosterSystem.h"
 #include "ui/gameplay/storage/StorageSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
@@ -347,6 +348,8 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
+  // No ad service yet: the rewarded guest-book refresh refuses without one.
+  m.roster = std::make_unique<RosterSystem>(c.roster_config);
   m.cooking = std::make_unique<CookingSystem>(c.cooking_recipes_for_cooking, c.item_catalog, c.buyable_item_ids);
   m.storage = std::make_unique<StorageSystem>(c.item_catalog, get_dict(c.balance, "storage"), c.drying_recipes,
                                               c.cooking_recipes_for_storage);

@@ -1330,16 +1330,18 @@ Value MarketSystem::_price_points(const Value& state, const Value& market) const
   const std::string weather = weather_of(state);
   const int64_t current = _wheat_price_for(day, weather, market);
   const int64_t first_day = std::clamp<int64_t>(day - 4, 1, 999);
+  // Five points at most: a save with an absurd day must not draw millions.
+  const int64_t last_day = std::min(day, first_day + 4);
   Value wheat = Value::array();
   const Value& history = array_ref(market, "price_history");
   if (!history.empty()) {
     for (const Value& entry : history) wheat.push_back(get_int(entry, "wheat_price", 35));
   } else {
-    for (int64_t d = first_day; d <= day; ++d) wheat.push_back(std::clamp<int64_t>(base_wheat_price(d), 10, 500));
+    for (int64_t d = first_day; d <= last_day; ++d) wheat.push_back(std::clamp<int64_t>(base_wheat_price(d), 10, 500));
   }
   if (!wheat.empty()) wheat.back() = current;
   Value potato = Value::array();
-  for (int64_t d = first_day; d <= day; ++d) potato.push_back(potato_price_for_day(d));
+  for (int64_t d = first_day; d <= last_day; ++d) potato.push_back(potato_price_for_day(d));
   auto pad = [](Value& points) {
     const Value first = points.empty() ? Value(35) : points.front();
     while (points.size() < 5) points.insert(points.begin(), first);

@@ -894,3 +894,22 @@ TEST_F(MarketHubTest, StallPurchaseReachesTheStore) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// A save with an absurd day used to draw a chart point for every day since 999.
+TEST_F(MarketSystemTest, AnAbsurdDayStillDrawsFiveChartPoints) {
+  const MarketSystem m = make();
+  Value state = state_on(m, 1);
+  const int64_t far = int64_t{1} << 53;
+  state["calendar_clock"]["absolute_day"] = far;
+  state["day"] = far;
+  state["market"]["price_history"] = Value::array();
+  const Value view = m.build_snapshot(state);
+  EXPECT_EQ(view["chart"]["wheat_points"].size(), 5u);
+  EXPECT_EQ(view["chart"]["potato_points"].size(), 5u);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,1043 @@
+// RosterSystem. Sections:
+//   1. HANDLED, jobs and texts
+//   2. Small helpers
+//   3. Construction, configuration lookups and the section's normal form
+//   4. The guest book: pages, beds and checks
+//   5. Jobs: ratios, effects and texts
+//   6. Protocol: preview and settle
+//   7. The day settlement
+//   8. Change applier, story joining and the read model
+
+#include "ui/gameplay/roster/RosterSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+// ============================================================================
+// 1. HANDLED, jobs and texts
+// ============================================================================
+
+const std::vector<std::string> HANDLED = {"roster.view_guest_book",     "roster.refresh_candidates",
+                                          "roster.rewarded_refresh_candidates", "roster.hire_candidate",
+                                          "roster.assign_job",          "roster.release_member"};
+
+const std::vector<std::string> MEMBER_STATES = {"unknown", "known", "recruitable", "hired", "active"};
+
+struct JobDef {
+  const char* id;
+  const char* name;
+  const char* description;
+};
+const std::vector<JobDef> JOBS = {{"farm", "农田", "看水肥和轮作"},
+                                  {"workshop", "工坊", "照看炉火工单"},
+                                  {"counting_house", "账房", "核价、少缴税"},
+                                  {"patrol", "巡防", "守夜、看脚印"},
+                                  {"reserve", "待命", "先歇在庄里"}};
+
+// The labelled effect keys; every key but the grain is always present in the sum.
+const std::vector<std::pair<std::string, std::string>> EFFECT_LABELS = {
+    {"daily_grain_output", "添粮%d"},           {"farm_yield_bonus", "增产+%d%%"},
+    {"farm_fertility_save", "护肥%d"},          {"workshop_minutes_bonus", "工时+%d分"},
+    {"trade_tax_reduction", "税磨-%d%%"},       {"patrol_guard_bonus", "守备+%d"},
+    {"medical_recovery_bonus", "疗伤+%d"}};
+
+const std::vector<std::string> RATION_ITEMS = {"millet_grain", "sweet_potato", "dried_sweet_potato", "radish"};
+
+constexpr const char* DEFAULT_MEMBER_NAME = "未命名庄民";
+constexpr const char* DEFAULT_JOIN_TEXT = "若条件合适，便可请他入庄。";
+constexpr const char* DEFAULT_BLOCKED_TEXT = "还缺一份口粮或器物。";
+constexpr const char* DEFAULT_STATION_NAME = "荒野驻点";
+constexpr int64_t DEFAULT_LOYALTY = 55;
+constexpr int64_t DEFAULT_HEALTH = 70;
+constexpr int64_t DEFAULT_CONTRACT_DAYS = 5;
+
+// Previews.
+constexpr const char* VIEW_TITLE = "打开来客簿";
+constexpr const char* VIEW_PREVIEW_BODY = "翻开茶馆掌柜递来的名册，先看今日投帖的人。";
+constexpr const char* REFRESH_PREVIEW_TITLE = "翻看来客簿";
+constexpr const char* REFRESH_PREVIEW_BODY = "三日一换，今日来客能先看条件。";
+constexpr const char* REWARDED_PREVIEW_TITLE = "广告翻新来客簿";
+constexpr const char* REWARDED_PREVIEW_BODY = "看一段广告，茶馆掌柜立刻再摊一页新来客。";
+constexpr const char* HIRE_PREVIEW_TITLE = "招入人手";
+constexpr const char* ASSIGN_PREVIEW_TITLE = "安排岗位";
+constexpr const char* ASSIGN_PREVIEW_BODY = "一人一岗，先让本事落到生产与巡防上。";
+constexpr const char* RELEASE_TITLE = "结清离庄";
+constexpr const char* RELEASE_PREVIEW_BODY = "驻守中的队友需先从行图召回；空闲后才能结清雇约。";
+constexpr const char* UNKNOWN_TITLE = "暂不能行动";
+constexpr const char* UNKNOWN_BODY = "这项名册安排还没有写进庄中规矩。";
+
+// Guest book.
+constexpr const char* VIEW_RESULT_TITLE = "来客簿打开";
+constexpr const char* VIEW_EMPTY_BODY = "茶馆来客簿翻到最后也没新帖，今日先稳住庄中薪粮。";
+constexpr const char* VIEW_REFRESHED_BODY = "茶馆掌柜把来投的人名摆到案上。今日有%d人可议，招下的人要吃饭、拿薪、占铺。";
+constexpr const char* VIEW_SAME_BODY = "你重新翻开三日内这页来客簿，今日仍是这几位投帖人。";
+constexpr const char* REFRESH_RESULT_TITLE = "来客簿翻新";
+constexpr const char* REFRESH_RESULT_BODY = "茶馆掌柜把今日来投的人名摆到案上，有人求饭，有人求个能活的去处。";
+constexpr const char* REFRESH_NOT_DUE_TITLE = "今日已翻";
+constexpr const char* REFRESH_NOT_DUE_BODY = "茶馆掌柜今日已经摊过来客簿，三日未到不会凭空又添新人。";
+constexpr const char* REWARDED_RESULT_BODY = "掌柜把新一页来客摆到案上：三位新面孔，有人求饭，有人求个能活的去处。";
+constexpr const char* REWARD_EMPHASIS = "广告奖励";
+constexpr const char* NO_RECEIPT_TITLE = "奖励凭据缺失";
+constexpr const char* NO_RECEIPT_BODY = "只有广告完成回调才能提前翻新来客簿。";
+constexpr const char* HONOURED_TITLE = "奖励已经到账";
+constexpr const char* HONOURED_BODY = "同一笔广告交易不能重复翻新。";
+constexpr const char* AD_USED_TITLE = "今日已翻新";
+constexpr const char* AD_USED_BODY = "今天已经用广告提前翻过一页，明日再来。";
+constexpr const char* FREE_DUE_TITLE = "今日本可免费换新";
+constexpr const char* FREE_DUE_BODY = "三日之期已到，直接换一批即可，不必看广告。";
+// Our own refusal: the ad service has no completed, unconsumed record of the id.
+constexpr const char* UNCONFIRMED_TITLE = "广告凭据无效";
+constexpr const char* UNCONFIRMED_BODY = "广告服务没有这次观看完成且未领取的记录，不能提前翻新来客簿。";
+
+constexpr const char* SUMMARY_EMPTY_TITLE = "今日无人投帖";
+constexpr const char* SUMMARY_EMPTY_BODY = "茶馆来客簿暂空，先稳住庄中薪粮。";
+constexpr const char* SUMMARY_TITLE = "茶馆来客";
+constexpr const char* SUMMARY_BODY = "今日有%d名来客可议，招下的人要吃饭、拿薪、占铺。";
+
+// Hiring.
+constexpr const char* HIRE_RESULT_TITLE = "茶馆招贤";
+constexpr const char* HIRE_RESULT_BODY = "%s接过沈家的安身钱，先在庄里住下。每日薪饷%d文、口粮%d份、水%d份，都要从账上过。";
+
+// Release.
+constexpr const char* RELEASE_RESULT_BODY = "%s收拾行囊离开，沈家少了一份薪饷，也少了一份本事。";
+
+// Jobs.
+constexpr const char* ASSIGN_RESULT_TITLE = "岗位落定";
+constexpr const char* ASSIGN_RESULT_BODY = "%s被安排到%s%s，往后每日都会把本事落在庄里的账页上。";
+constexpr const char* EFFECT_IDLE = "暂歇";
+constexpr const char* EFFECT_HELPING = "帮衬照看";
+constexpr const char* EFFECT_NONE = "眼下使不上力";
+constexpr const char* JOB_CARD_COST = "一人一岗";
+
+// The day settlement.
+constexpr const char* WAGES_TITLE = "庄中薪饷落账";
+constexpr const char* WAGES_PAID_BODY = "今日薪饷%d文、口粮%d份、水%d份写入账页。银粮足，人心才肯留在庄里。";
+constexpr const char* WAGES_UNPAID_BODY = "今日银粮没能按时发齐，欠薪的人先退到待命，拖久了就会离庄。";
+constexpr const char* EXPIRY_WARNING = "%s的短工合约只剩一日。";
+constexpr const char* DEPARTURE_LINE = "%s已结清或忍不下欠账，离开了庄中名册。";
+
+// ============================================================================
+// 2. Small helpers
+// ============================================================================
+
+std::string text_of(const Value& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (is_number(v)) return number_text(v);
+  return "";
+}
+
+std::string field(const Value& record, const char* key) { return text_of(get_value(record, key)); }
+
+bool list_has(const Value& list, const std::string& id) {
+  if (!list.is_array()) return false;
+  for (const Value& v : list) {
+    if (text_of(v) == id) return true;
+  }
+  return false;
+}
+
+void remove_id(Value& list, const std::string& id) {
+  Value out = Value::array();
+  for (const Value& v : list) {
+    if (text_of(v) != id) out.push_back(v);
+  }
+  list = std::move(out);
+}
+
+Value words(std::initializer_list<std::string> list) {
+  Value out = Value::array();
+  for (const auto& w : list) out.push_back(w);
+  return out;
+}
+
+Value reason(const std::string& title, const std::string& body, Value emphasis) {
+  return Value{{"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
+}
+
+Value blocked_result(const std::string& title, const std::string& body, Value emphasis) {
+  return Value{{"success", false}, {"blocked", true}, {"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
+}
+
+Value refused(const Value& r) {
+  return Value{{"effects", Value::object()},
+               {"result", blocked_result(get_string(r, "title"), get_string(r, "body"), get_array(r, "emphasis"))}};
+}
+
+Value preview_blocked(const Value& r) {
+  return Value{{"available", false},
+               {"blocked", true},
+               {"title", get_string(r, "title")},
+               {"body", get_string(r, "body")},
+               {"emphasis", get_array(r, "emphasis")}};
+}
+
+Value preview_open(const std::string& title, const std::string& body) {
+  return Value{{"available", true}, {"blocked", false}, {"title", title}, {"body", body}};
+}
+
+/// A success whose result is also its narration, so the hub logs it.
+Value succeeded(Value effects, const std::string& title, const std::string& body, Value emphasis) {
+  Value result = Value{{"success", true}, {"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
+  effects["narration"] = result;
+  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+}
+
+/// value × ratio to the nearest whole number, halves away from zero; a value
+/// whose whole part is above 0 brings at least 1 while the ratio is above 0.
+int64_t scaled(double value, double ratio) {
+  int64_t v = round_to_int(value * ratio);
+  if (ratio > 0.0 && std::trunc(value) > 0.0 && v < 1) v = 1;
+  return v;
+}
+
+const JobDef* job_def(const std::string& id) {
+  for (const JobDef& j : JOBS) {
+    if (id == j.id) return &j;
+  }
+  return nullptr;
+}
+
+std::string job_name(const std::string& id) {
+  const JobDef* j = job_def(id);
+  return j != nullptr ? j->name : "待命";
+}
+
+std::string joined(const std::vector<std::string>& names) { return join(names, "、"); }
+
+int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
+
+bool holds_station(const Value& state, const std::string& id) {
+  const Value& station = dict_ref(dict_ref(state, "explore"), "station");
+  return get_bool(station, "active") && field(station, "member_id") == id;
+}
+
+bool squad_out_with(const Value& state, const std::string& id) {
+  const Value& squad = dict_ref(state, "squad");
+  return get_string(squad, "expedition_status") == "out" && list_has(get_value(squad, "active_member_ids"), id);
+}
+
+bool on_expedition(const Value& state, const std::string& id) {
+  const Value& squad = dict_ref(state, "squad");
+  const Value pending = get_value(squad, "pending_expedition");
+  const bool pending_set = !(pending.is_null() || (pending.is_object() && pending.empty()) ||
+                             (pending.is_array() && pending.empty()) || (pending.is_string() && pending.get<std::string>().empty()));
+  return squad_out_with(state, id) && pending_set;
+}
+
+// A raid that holds its defenders names the member in a slot.
+bool raid_defender(const Value& state, const std::string& id) {
+  const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
+  if (!InventoryReservationResolver::night_raid_active(raid)) return false;
+  const Value& slots = dict_ref(raid, "defender_slots");
+  for (const auto& [slot, holder] : slots.items()) {
+    if (text_of(holder) == id) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ============================================================================
+// 3. Construction, configuration lookups and the section's normal form
+// ============================================================================
+
+RosterSystem::RosterSystem(const Value& config) : _config(config.is_object() ? config : Value::object()) {
+  for (const Value& member : array_ref(_config, "members")) {
+    if (!member.is_object()) continue;
+    const std::string id = field(member, "id");
+    if (id.empty()) continue;
+    _members[id] = member;
+    _order.push_back(id);
+  }
+}
+
+const std::vector<std::string>& RosterSystem::handled() const { return HANDLED; }
+
+const Value& RosterSystem::_member(const std::string& id) const {
+  static const Value EMPTY = Value::object();
+  auto it = _members.find(id);
+  return it != _members.end() ? it->second : EMPTY;
+}
+
+bool RosterSystem::_configured(const std::string& id) const { return _members.count(id) > 0; }
+
+std::string RosterSystem::_name(const std::string& id) const {
+  return PlayerFacingNames::display_name(id, get_string(_member(id), "name"), DEFAULT_MEMBER_NAME);
+}
+
+namespace {
+
+std::string role_type(const Value& m) { return get_string(m, "role_type", "hireable"); }
+
+bool candidate_enabled(const Value& m) {
+  if (has(m, "candidate_enabled")) return get_bool(m, "candidate_enabled");
+  return role_type(m) == "hireable";
+}
+
+bool releasable(const Value& m) {
+  if (has(m, "releasable")) return get_bool(m, "releasable");
+  return role_type(m) == "hireable";
+}
+
+int64_t daily_water_of(const Value& m) {
+  if (has(m, "daily_water")) return get_int(m, "daily_water");
+  return get_int(m, "daily_wage") > 0 || get_int(m, "daily_ration") > 0 ? 1 : 0;
+}
+
+// Money at hiring; a catalog may write it as {silver_wen: n}.
+int64_t hire_cost_of(const Value& m) {
+  const Value& cost = value_ref(m, "hire_cost");
+  if (cost.is_object()) return std::max<int64_t>(0, get_int(cost, "silver_wen"));
+  return std::max<int64_t>(0, as_int(cost));
+}
+
+Value hire_items_of(const Value& m) {
+  Value out = Value::object();
+  for (const auto& [item, count] : dict_ref(m, "hire_items").items()) {
+    if (!item.empty() && is_number(count) && as_int(count) > 0) out[item] = as_int(count);
+  }
+  return out;
+}
+
+bool has_contract(const Value& roster, const std::string& id) {
+  const Value& c = dict_ref(dict_ref(roster, "contracts"), id);
+  return c.is_object() && !c.empty();
+}
+
+/// The contract's value, else the member's configured one.
+int64_t contract_or_member(const Value& contract, const char* key, int64_t member_value) {
+  return has(contract, key) ? get_int(contract, key) : member_value;
+}
+
+}  // namespace
+
+Value RosterSystem::initial_state() const { return initial_state_with_squad(Value::object(), true); }
+
+Value RosterSystem::initial_state_with_squad(const Value& squad_section, bool include_squad_members) const {
+  Value owned = Value::array();
+  if (include_squad_members) {
+    for (const Value& v : array_ref(squad_section, "active_member_ids")) owned.push_back(v);
+  }
+  for (const Value& v : array_ref(_config, "initial_owned_member_ids")) owned.push_back(v);
+  // Clean: text ids, no empties, no repeats.
+  Value clean = Value::array();
+  for (const Value& v : owned) {
+    const std::string id = text_of(v);
+    if (!id.empty() && !list_has(clean, id)) clean.push_back(id);
+  }
+  Value states = Value::object();
+  for (const std::string& id : _order) states[id] = list_has(clean, id) ? "active" : "unknown";
+  Value s = Value{{"owned_member_ids", clean},
+                  {"member_states", std::move(states)},
+                  {"candidate_ids", Value::array()},
+                  {"contracts", Value::object()},
+                  {"assignments", Value::object()},
+                  {"unpaid_days", Value::object()},
+                  {"guest_book_seen", false},
+                  {"last_refresh_day", 0},
+                  {"ad_refresh_day", 0},
+                  {"processed_reward_transactions", Value::array()},
+                  {"beds_used", 0}};
+  s["beds_used"] = _beds_used(s);
+  return s;
+}
+
+Value RosterSystem::ensure_state_defaults(const Value& section, const Value& state) const {
+  return ensure_roster_defaults(section, dict_ref(state, "squad"), true);
+}
+
+Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& squad_section,
+                                           bool include_squad_members) const {
+  const Value initial = initial_state_with_squad(squad_section, include_squad_members);
+  Value s = section.is_object() ? section : Value::object();
+  for (const auto& [key, value] : initial.items()) {
+    if (!has(s, key)) s[key] = value;
+  }
+  if (!s["owned_member_ids"].is_array()) s["owned_member_ids"] = initial["owned_member_ids"];
+  if (!s["member_states"].is_object()) s["member_states"] = initial["member_states"];
+  for (const char* key : {"candidate_ids", "processed_reward_transactions"}) {
+    if (!s[key].is_array()) s[key] = Value::array();
+  }
+  for (const char* key : {"contracts", "assignments", "unpaid_days"}) {
+    if (!s[key].is_object()) s[key] = Value::object();
+  }
+
+  // 1. The owned list: text ids, no empties, no repeats; then the squad's.
+  Value owned = Value::array();
+  for (const Value& v : s["owned_member_ids"]) {
+    const std::string id = text_of(v);
+    if (!id.empty() && !list_has(owned, id)) owned.push_back(id);
+  }
+  if (include_squad_members) {
+    for (const Value& v : array_ref(squad_section, "active_member_ids")) {
+      const std::string id = text_of(v);
+      if (!id.empty() && !list_has(owned, id)) owned.push_back(id);
+    }
+  }
+  s["owned_member_ids"] = owned;
+
+  // 2. Member states, one per configured member, in configuration order.
+  const Value& stored = s["member_states"];
+  Value states = Value::object();
+  for (const std::string& id : _order) {
+    std::string st = get_string(stored, id, "unknown");
+    if (std::find(MEMBER_STATES.begin(), MEMBER_STATES.end(), st) == MEMBER_STATES.end()) st = "unknown";
+    if (list_has(owned, id)) {
+      const std::string job = get_string(s["assignments"], id, "reserve");
+      st = (st == "active" || job != "reserve") ? "active" : "hired";
+    } else if (list_has(s["candidate_ids"], id)) {
+      st = "recruitable";
+    }
+    states[id] = st;
+  }
+  s["member_states"] = std::move(states);
+  s["beds_used"] = _beds_used(s);
+  return s;
+}
+
+Value RosterSystem::_normalized(const Value& state) const {
+  return ensure_roster_defaults(dict_ref(state, "roster"), dict_ref(state, "squad"), false);
+}
+
+// ============================================================================
+// 4. The guest book: pages, beds and checks
+// ============================================================================
+
+Value RosterSystem::candidate_ids_for_day(int64_t day, const Value& owned_member_ids) const {
+  Value out = Value::array();
+  const int64_t n = static_cast<int64_t>(_order.size());
+  if (n == 0) return out;
+  const int64_t interval = std::max<int64_t>(1, get_int(_config, "refresh_interval_days", 3));
+  const int64_t count = get_int(_config, "daily_candidate_count", 3);
+  const int64_t offset = day - 1;
+  const int64_t window = offset >= 0 ? offset / interval : -((-offset + interval - 1) / interval);
+  const int64_t start = (((window * count) % n) + n) % n;
+  for (int64_t k = 0; k < n && static_cast<int64_t>(out.size()) < count; ++k) {
+    const std::string& id = _order[static_cast<size_t>((start + k) % n)];
+    if (!candidate_enabled(_member(id)) || list_has(owned_member_ids, id) || list_has(out, id)) continue;
+    out.push_back(id);
+  }
+  return out;
+}
+
+bool RosterSystem::_refresh_due(const Value& roster, int64_t today) const {
+  const int64_t last = get_int(roster, "last_refresh_day");
+  return last <= 0 || today - last >= get_int(_config, "refresh_interval_days", 3);
+}
+
+void RosterSystem::_refresh_page(Value& roster, int64_t today) const {
+  roster["candidate_ids"] = candidate_ids_for_day(today, roster["owned_member_ids"]);
+  for (const Value& v : roster["candidate_ids"]) roster["member_states"][text_of(v)] = "recruitable";
+  roster["last_refresh_day"] = today;
+}
+
+int64_t RosterSystem::bed_capacity(const Value& state) const {
+  const Value& levels = dict_ref(dict_ref(state, "manor"), "building_levels");
+  return get_int(_config, "base_beds", 5) +
+         std::max<int64_t>(0, get_int(levels, "house") - 1) * get_int(_config, "beds_per_house_level", 2) +
+         get_int(levels, "worker_shed") * get_int(_config, "beds_per_shed_level", 3);
+}
+
+int64_t RosterSystem::_beds_used(const Value& roster) const {
+  int64_t used = 0;
+  const Value& contracts = dict_ref(roster, "contracts");
+  for (const Value& v : array_ref(roster, "owned_member_ids")) {
+    const std::string id = text_of(v);
+    const Value& c = dict_ref(contracts, id);
+    used += has(c, "bed_need") ? get_int(c, "bed_need") : get_int(_member(id), "bed_need", 1);
+  }
+  return used;
+}
+
+Value RosterSystem::_hire_block(const Value& state, const Value& roster, const std::string& id) const {
+  if (!_configured(id)) return reason("没有此人", "来客簿上没有这位。", words({"来客簿"}));
+  const Value& m = _member(id);
+  const std::string name = _name(id);
+  if (!candidate_enabled(m)) return reason("不可招募", fmt("%s不是茶馆投帖的雇佣角色。", name), words({"来客簿"}));
+  if (list_has(array_ref(roster, "owned_member_ids"), id))
+    return reason("已在庄中", fmt("%s已经是沈家人手，不必再招。", name), words({name}));
+  const int64_t today = today_of(state);
+  const bool on_page = list_has(array_ref(roster, "candidate_ids"), id) ||
+                       (_refresh_due(roster, today) &&
+                        list_has(candidate_ids_for_day(today, array_ref(roster, "owned_member_ids")), id));
+  if (!on_page) return reason("今日不在茶馆", "这位今日没有到茶馆投帖。", words({"今日"}));
+  if (get_int(dict_ref(state, "market"), "silver_wen") < hire_cost_of(m))
+    return reason("安身钱不足", fmt("钱袋里凑不出%s的安身钱。", name), words({"安身钱"}));
+  if (get_int(roster, "beds_used") + get_int(m, "bed_need", 1) > bed_capacity(state))
+    return reason("床位不够", "庄里铺位压满，再招人会让人睡在灶边。", words({"床位"}));
+  if (!InventoryReservationResolver::can_pay(state, hire_items_of(m)))
+    return reason("投奔条件未齐", get_string(m, "blocked_text", DEFAULT_BLOCKED_TEXT), words({"条件"}));
+  if (get_int(state, "prestige") < get_int(m, "prestige_required"))
+    return reason("名望未到", "你的名声还压不住这位的顾虑。", words({"名望"}));
+  return Value::object();
+}
+
+Value RosterSystem::_release_block(const Value& state, const Value& roster, const std::string& id) const {
+  if (id.empty() || !list_has(array_ref(roster, "owned_member_ids"), id))
+    return reason("并非庄中人", "这人不在沈家名册上，谈不上结清离庄。", words({"名册"}));
+  const std::string name = _name(id);
+  if (!releasable(_member(id)))
+    return reason("不能遣散", fmt("%s是第一章核心同伴，不能按雇工合约结清离庄。", name), words({"核心同伴"}));
+  if (holds_station(state, id))
+    return reason("正在驻守", fmt("%s仍在荒野驻点，必须先从行图召回。", name), words({"先召回"}));
+  return Value::object();
+}
+
+Value RosterSystem::_rewarded_block(const Value& state, const Value& roster, const std::string& transaction) const {
+  const Value emphasis = words({REWARD_EMPHASIS});
+  if (transaction.empty()) return reason(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, emphasis);
+  if (list_has(array_ref(roster, "processed_reward_transactions"), transaction))
+    return reason(HONOURED_TITLE, HONOURED_BODY, emphasis);
+  const int64_t today = today_of(state);
+  if (get_int(roster, "ad_refresh_day") == today) return reason(AD_USED_TITLE, AD_USED_BODY, emphasis);
+  if (_refresh_due(roster, today)) return reason(FREE_DUE_TITLE, FREE_DUE_BODY, emphasis);
+  if (!_reward_check || !_reward_check(transaction)) return reason(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
+  return Value::object();
+}
+
+// ============================================================================
+// 5. Jobs: ratios, effects and texts
+// ============================================================================
+
+double RosterSystem::work_ratio(const Value& state, const Value& roster, const std::string& id,
+                                bool ignore_assignment) const {
+  if (!list_has(get_value(roster, "owned_member_ids"), id)) return 0.0;
+  const std::string job = get_string(dict_ref(roster, "assignments"), id, "reserve");
+  if (job == "reserve" && !ignore_assignment) return 0.0;
+  if (get_int(dict_ref(roster, "unpaid_days"), id) > 0) return 0.0;
+  if (on_expedition(state, id) || raid_defender(state, id) || holds_station(state, id)) return 0.0;
+  const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
+  if (list_has(get_value(raid, "injured_member_ids"), id)) return 0.5;
+  const double base = static_cast<double>(std::max<int64_t>(1, get_int(_member(id), "health", DEFAULT_HEALTH)));
+  const double health = std::clamp(get_float(dict_ref(dict_ref(state, "squad"), "member_health"), id, base), 1.0, 100.0);
+  if (health / base < 0.4) return 0.5;
+  return 1.0;
+}
+
+Value RosterSystem::job_effects_of(const Value& state, const Value& roster) const {
+  Value sum = Value::object();
+  for (const auto& [key, label] : EFFECT_LABELS) {
+    if (key != "daily_grain_output") sum[key] = 0;
+  }
+  for (const auto& [id, job] : dict_ref(roster, "assignments").items()) {
+    const double ratio = work_ratio(state, roster, id);
+    if (ratio <= 0.0) continue;
+    const Value& effects = dict_ref(dict_ref(_member(id), "job_effects"), text_of(job));
+    for (const auto& [key, value] : effects.items()) {
+      if (!is_number(value)) continue;
+      sum[key] = get_int(sum, key) + scaled(as_float(value), ratio);
+    }
+  }
+  return sum;
+}
+
+std::string RosterSystem::_effect_text(const std::string& id, const std::string& job, double ratio) const {
+  if (job == "reserve") return EFFECT_IDLE;
+  const Value& effects = dict_ref(dict_ref(_member(id), "job_effects"), job);
+  if (!effects.is_object() || effects.empty()) return EFFECT_HELPING;
+  std::vector<std::string> parts;
+  for (const auto& [key, value] : effects.items()) {
+    if (!is_number(value) || as_float(value) <= 0.0 || ratio <= 0.0) continue;
+    for (const auto& [label_key, label] : EFFECT_LABELS) {
+      if (label_key == key) parts.push_back(fmt(label, std::max<int64_t>(1, scaled(as_float(value), ratio))));
+    }
+  }
+  return parts.empty() ? EFFECT_NONE : join(parts, "·");
+}
+
+Value RosterSystem::_assign_block(const Value& state, const Value& roster, const std::string& id,
+                                  const std::string& job) const {
+  if (id.empty() || !list_has(array_ref(roster, "owned_member_ids"), id))
+    return reason("并非庄中人", "先招入名册，才能安排岗位。", words({"名册"}));
+  if (job_def(job) == nullptr) return reason("没有此岗", "这份差事还没写进庄中规矩。", words({"差事"}));
+  const std::string name = _name(id);
+  if (holds_station(state, id)) return reason("正在驻守", fmt("%s人在荒野驻点，先召回才能换岗。", name), words({"驻守"}));
+  if (squad_out_with(state, id)) return reason("人在远路", fmt("%s正在外头，不能同时在庄里当差。", name), words({"远路"}));
+  if (raid_defender(state, id)) return reason("正在守夜", fmt("%s已压在防线名册上，不能换岗。", name), words({"守夜"}));
+  if (get_int(dict_ref(roster, "unpaid_days"), id) >= 2)
+    return reason("欠薪压心", fmt("%s已欠薪两日，眼下不会接新差事。", name), words({"欠薪两日"}));
+  return Value::object();
+}
+
+// Grain the listed assignments bring, with ratios taken from `ratio_roster`.
+int64_t RosterSystem::_grain_output(const Value& state, const Value& ratio_roster, const Value& assignments) const {
+  int64_t total = 0;
+  for (const auto& [id, job] : assignments.items()) {
+    const Value& effects = dict_ref(dict_ref(_member(id), "job_effects"), text_of(job));
+    const Value* grain = find(effects, "daily_grain_output");
+    if (grain == nullptr || !is_number(*grain)) continue;
+    const double ratio = work_ratio(state, ratio_roster, id);
+    if (ratio > 0.0) total += scaled(as_float(*grain), ratio);
+  }
+  return total;
+}
+
+Value RosterSystem::_duty(const Value& state, const Value& roster) const {
+  int64_t on_duty = 0;
+  for (const auto& [id, job] : dict_ref(roster, "assignments").items()) {
+    if (text_of(job) != "reserve" && work_ratio(state, roster, id) > 0.0) ++on_duty;
+  }
+  const int64_t grain = _grain_output(state, roster, dict_ref(roster, "assignments"));
+  std::string text = on_duty > 0 ? fmt("在岗%d人", on_duty) : std::string("尚无人接岗");
+  if (grain > 0) text += fmt("·今日添粮%d份", grain);
+  return Value{{"on_duty", on_duty}, {"daily_grain_output", grain}, {"text", text}};
+}
+
+std::string RosterSystem::chinese_number(int64_t n) {
+  static const char* const DIGITS[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  if (n >= 0 && n <= 10) return DIGITS[n];
+  return std::to_string(n);
+}
+
+std::string RosterSystem::_contract_text(const std::string& id, const Value& contract) const {
+  const Value& m = _member(id);
+  const int64_t days = get_int(m, "contract_days", DEFAULT_CONTRACT_DAYS);
+  if (contract.is_object() && !contract.empty()) {
+    if (get_string(contract, "type", "short") == "short")
+      return fmt("短工%s日", chinese_number(get_int(contract, "remaining_days", days)));
+    return "长期家臣";
+  }
+  if (has(m, "contract_text")) return get_string(m, "contract_text");
+  const std::string type = get_string(m, "contract_type", "short");
+  if (type == "short") return fmt("短工%s日", chinese_number(days));
+  if (type == "long") return "长期家臣";
+  return "待议约";
+}
+
+std::string RosterSystem::_hire_items_text(const std::string& id) const {
+  static const Value NAMES = Value{{"dried_sweet_potato", "耐放干粮"}, {"millet_grain", "陈粟"},
+                                   {"herbal_pack", "草药包"},           {"water_bag", "水囊"},
+                                   {"sweet_potato", "红薯"}};
+  std::vector<std::string> parts;
+  const Value items = hire_items_of(_member(id));
+  for (const auto& [item, count] : items.items()) {
+    const std::string name = has(NAMES, item) ? get_string(NAMES, item) : PlayerFacingNames::name_of(item);
+    parts.push_back(fmt("%s%d份", name, count));
+  }
+  return parts.empty() ? std::string("无随身物资") : join(parts, "、");
+}
+
+// ============================================================================
+// 6. Protocol: preview and settle
+// ============================================================================
+
+Value RosterSystem::preview(const Value& state, const Value& command) const {
+  const std::string type = get_string(command, "type");
+  const Value roster = _normalized(state);
+  const int64_t today = today_of(state);
+  if (type == "roster.view_guest_book") return preview_open(VIEW_TITLE, VIEW_PREVIEW_BODY);
+  if (type == "roster.refresh_candidates") {
+    if (!_refresh_due(roster, today))
+      return preview_blocked(reason(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"})));
+    return preview_open(REFRESH_PREVIEW_TITLE, REFRESH_PREVIEW_BODY);
+  }
+  if (type == "roster.rewarded_refresh_candidates") {
+    const Value block = _rewarded_block(state, roster, trim(field(command, "transaction_id")));
+    return block.empty() ? preview_open(REWARDED_PREVIEW_TITLE, REWARDED_PREVIEW_BODY) : preview_blocked(block);
+  }
+  if (type == "roster.hire_candidate") {
+    const std::string id = field(command, "candidate_id");
+    const Value block = _hire_block(state, roster, id);
+    return block.empty() ? preview_open(HIRE_PREVIEW_TITLE, get_string(_member(id), "join_text", DEFAULT_JOIN_TEXT))
+                         : preview_blocked(block);
+  }
+  if (type == "roster.assign_job") {
+    std::string job = field(command, "job_id");
+    if (job.empty()) job = "reserve";
+    const Value block = _assign_block(state, roster, field(command, "member_id"), job);
+    return block.empty() ? preview_open(ASSIGN_PREVIEW_TITLE, ASSIGN_PREVIEW_BODY) : preview_blocked(block);
+  }
+  if (type == "roster.release_member") {
+    const Value block = _release_block(state, roster, field(command, "member_id"));
+    return block.empty() ? preview_open(RELEASE_TITLE, RELEASE_PREVIEW_BODY) : preview_blocked(block);
+  }
+  return preview_blocked(reason(UNKNOWN_TITLE, UNKNOWN_BODY, words({UNKNOWN_TITLE})));
+}
+
+Value RosterSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string type = get_string(command, "type");
+  if (type == "roster.view_guest_book") return _settle_view(state);
+  if (type == "roster.refresh_candidates") return _settle_refresh(state);
+  if (type == "roster.rewarded_refresh_candidates") return _settle_rewarded(state, command);
+  if (type == "roster.hire_candidate") return _settle_hire(state, command);
+  if (type == "roster.assign_job") return _settle_assign(state, command);
+  if (type == "roster.release_member") return _settle_release(state, command);
+  return refused(reason(UNKNOWN_TITLE, UNKNOWN_BODY, words({UNKNOWN_TITLE})));
+}
+
+Value RosterSystem::_settle_view(const Value& state) const {
+  Value roster = _normalized(state);
+  const int64_t today = today_of(state);
+  const bool refreshed = _refresh_due(roster, today);
+  if (refreshed) _refresh_page(roster, today);
+  roster["guest_book_seen"] = true;
+  const int64_t count = static_cast<int64_t>(roster["candidate_ids"].size());
+  const std::string body = count == 0 ? std::string(VIEW_EMPTY_BODY)
+                           : refreshed ? fmt(VIEW_REFRESHED_BODY, count)
+                                       : std::string(VIEW_SAME_BODY);
+  return succeeded(Value{{"roster_change", std::move(roster)}}, VIEW_RESULT_TITLE, body, words({"来客簿", "投帖人"}));
+}
+
+Value RosterSystem::_settle_refresh(const Value& state) const {
+  Value roster = _normalized(state);
+  const int64_t today = today_of(state);
+  if (!_refresh_due(roster, today)) return refused(reason(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"})));
+  _refresh_page(roster, today);
+  roster["guest_book_seen"] = true;
+  return succeeded(Value{{"roster_change", std::move(roster)}}, REFRESH_RESULT_TITLE, REFRESH_RESULT_BODY,
+                   words({"来投的人名"}));
+}
+
+Value RosterSystem::_settle_rewarded(const Value& state, const Value& command) const {
+  Value roster = _normalized(state);
+  // Trimmed once: the same id is checked and stored.
+  const std::string transaction = trim(field(command, "transaction_id"));
+  const Value block = _rewarded_block(state, roster, transaction);
+  if (!block.empty()) return refused(reason(get_string(block, "title"), get_string(block, "body"), words({REWARD_EMPHASIS})));
+  const int64_t today = today_of(state);
+  Value& processed = roster["processed_reward_transactions"];
+  if (!list_has(processed, transaction)) processed.push_back(transaction);
+  while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS) processed.erase(processed.begin());
+  roster["ad_refresh_day"] = today;
+  _refresh_page(roster, today);
+  roster["guest_book_seen"] = true;
+  return succeeded(Value{{"roster_change", std::move(roster)}}, REFRESH_RESULT_TITLE, REWARDED_RESULT_BODY,
+                   words({"新面孔", "广告翻新"}));
+}
+
+Value RosterSystem::_settle_hire(const Value& state, const Value& command) const {
+  Value roster = _normalized(state);
+  const std::string id = field(command, "candidate_id");
+  const Value block = _hire_block(state, roster, id);
+  if (!block.empty()) return refused(block);
+  const Value& m = _member(id);
+  const int64_t today = today_of(state);
+  if (!list_has(array_ref(roster, "candidate_ids"), id) && _refresh_due(roster, today)) {
+    roster["candidate_ids"] = candidate_ids_for_day(today, roster["owned_member_ids"]);
+    roster["last_refresh_day"] = today;
+  }
+  roster["owned_member_ids"].push_back(id);
+  roster["member_states"][id] = "hired";
+  remove_id(roster["candidate_ids"], id);
+
+  std::string type = trim(field(command, "contract_type"));
+  if (type.empty()) type = get_string(m, "contract_type", "short");
+  if (type.empty()) type = "short";
+  const int64_t wage = get_int(m, "daily_wage");
+  const int64_t ration = get_int(m, "daily_ration");
+  const int64_t water = daily_water_of(m);
+  roster["contracts"][id] = Value{{"type", type},
+                                  {"start_day", today},
+                                  {"remaining_days", type == "short" ? get_int(m, "contract_days", DEFAULT_CONTRACT_DAYS) : -1},
+                                  {"daily_wage", wage},
+                                  {"daily_ration", ration},
+                                  {"daily_water", water},
+                                  {"bed_need", get_int(m, "bed_need", 1)},
+                                  {"loyalty", get_int(m, "loyalty", DEFAULT_LOYALTY)}};
+  roster["assignments"][id] = "reserve";
+  roster["beds_used"] = _beds_used(roster);
+
+  Value effects = Value::object();
+  effects["currency_change"] = Value{{"silver_wen", -hire_cost_of(m)}};
+  const Value items = hire_items_of(m);
+  if (!items.empty()) {
+    Value change = Value::object();
+    for (const auto& [item, count] : items.items()) change[item] = -as_int(count);
+    effects["inventory_change"] = std::move(change);
+  }
+  effects["roster_change"] = std::move(roster);
+  const std::string name = _name(id);
+  return succeeded(std::move(effects), HIRE_RESULT_TITLE, fmt(HIRE_RESULT_BODY, name, wage, ration, water),
+                   words({name, "薪饷"}));
+}
+
+Value RosterSystem::_settle_assign(const Value& state, const Value& command) const {
+  Value roster = _normalized(state);
+  const std::string id = field(command, "member_id");
+  std::string job = field(command, "job_id");
+  if (job.empty()) job = "reserve";
+  const Value block = _assign_block(state, roster, id, job);
+  if (!block.empty()) return refused(block);
+  roster["assignments"][id] = job;
+  roster["member_states"][id] = job == "reserve" ? "hired" : "active";
+  const std::string text = _effect_text(id, job, work_ratio(state, roster, id));
+  const std::string suffix = (job == "reserve" || text == EFFECT_NONE) ? std::string() : fmt("（%s）", text);
+  const std::string name = _name(id);
+  return succeeded(Value{{"roster_change", std::move(roster)}}, ASSIGN_RESULT_TITLE,
+                   fmt(ASSIGN_RESULT_BODY, name, job_name(job), suffix), words({name, job_name(job)}));
+}
+
+Value RosterSystem::_settle_release(const Value& state, const Value& command) const {
+  const Value roster = _normalized(state);
+  const std::string id = field(command, "member_id");
+  const Value block = _release_block(state, roster, id);
+  if (!block.empty()) return refused(block);
+  const std::string name = _name(id);
+  Value effects = Value{{"member_departure", Value::array({Value{{"member_id", id}, {"reason", "release"}}})}};
+  return succeeded(std::move(effects), RELEASE_TITLE, fmt(RELEASE_RESULT_BODY, name), words({name}));
+}
+
+// ============================================================================
+// 7. The day settlement
+// ============================================================================
+
+namespace {
+
+int64_t tolerance_of(const Value& member, const Value& contract) {
+  if (has(member, "unpaid_tolerance_days")) return std::max<int64_t>(1, get_int(member, "unpaid_tolerance_days"));
+  int64_t t = get_string(contract, "type", "short") == "short" ? 3 : 4;
+  const int64_t loyalty = has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(member, "loyalty", DEFAULT_LOYALTY);
+  if (loyalty < DEFAULT_LOYALTY) t = 2;
+  return std::max<int64_t>(2, t);
+}
+
+}  // namespace
+
+Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
+  const Value before = _normalized(state);
+  Value roster = before;
+  const int64_t today = today_of(state);
+  const bool refreshed = get_int(roster, "last_refresh_day") > 0 && _refresh_due(roster, today);
+  if (refreshed) _refresh_page(roster, today);
+
+  std::vector<std::string> contracted;
+  for (const Value& v : roster["owned_member_ids"]) {
+    const std::string id = text_of(v);
+    if (has_contract(roster, id)) contracted.push_back(id);
+  }
+
+  Value effects = Value::object();
+  Value inventory = Value::object();
+  std::vector<std::string> unpaid_leavers, expired_leavers, warned;
+  int64_t wage_total = 0, ration_total = 0, water_total = 0;
+  bool paid = false;
+  if (!contracted.empty()) {
+    for (const std::string& id : contracted) {
+      const Value& c = roster["contracts"][id];
+      const Value& m = _member(id);
+      wage_total += contract_or_member(c, "daily_wage", get_int(m, "daily_wage"));
+      ration_total += contract_or_member(c, "daily_ration", get_int(m, "daily_ration"));
+      water_total += contract_or_member(c, "daily_water", daily_water_of(m));
+    }
+    int64_t stock = 0;
+    for (const std::string& item : RATION_ITEMS) stock += InventoryReservationResolver::available_count(state, item);
+    paid = get_int(dict_ref(state, "market"), "silver_wen") >= wage_total && stock >= ration_total;
+    if (paid) {
+      effects["currency_change"] = Value{{"silver_wen", -wage_total}};
+      int64_t left = std::max<int64_t>(0, ration_total);
+      for (const std::string& item : RATION_ITEMS) {
+        if (left <= 0) break;
+        const int64_t take = std::min(left, InventoryReservationResolver::available_count(state, item));
+        if (take > 0) inventory[item] = -take;
+        left -= take;
+      }
+      for (const std::string& id : contracted) roster["unpaid_days"][id] = 0;
+    } else {
+      for (const std::string& id : contracted) {
+        const int64_t days = get_int(dict_ref(roster, "unpaid_days"), id) + 1;
+        roster["unpaid_days"][id] = days;
+        roster["assignments"][id] = "reserve";
+        if (days >= tolerance_of(_member(id), roster["contracts"][id])) unpaid_leavers.push_back(id);
+      }
+      effects["npc_change"] = Value{{"village_attitude", -1}};
+    }
+    for (const std::string& id : contracted) {
+      if (std::find(unpaid_leavers.begin(), unpaid_leavers.end(), id) != unpaid_leavers.end()) continue;
+      Value& c = roster["contracts"][id];
+      if (get_string(c, "type", "short") != "short") continue;
+      const int64_t remaining =
+          get_int(c, "remaining_days", get_int(_member(id), "contract_days", DEFAULT_CONTRACT_DAYS)) - 1;
+      if (remaining <= 0) {
+        expired_leavers.push_back(id);
+      } else {
+        c["remaining_days"] = remaining;
+        if (remaining == 1) warned.push_back(_name(id));
+      }
+    }
+  }
+
+  Value departures = Value::array();
+  std::vector<std::string> leaving_names;
+  for (const auto* list : {&unpaid_leavers, &expired_leavers}) {
+    for (const std::string& id : *list) {
+      remove_id(roster["owned_member_ids"], id);
+      for (const char* key : {"assignments", "contracts", "unpaid_days"}) roster[key].erase(id);
+      roster["member_states"][id] = "known";
+      departures.push_back(Value{{"member_id", id}, {"reason", list == &unpaid_leavers ? "unpaid" : "contract_expired"}});
+      leaving_names.push_back(_name(id));
+    }
+  }
+
+  // Grain of the day just ended: yesterday's assignments and arrears, today's owned list.
+  Value ratio_roster = before;
+  ratio_roster["owned_member_ids"] = roster["owned_member_ids"];
+  const int64_t grain = _grain_output(state, ratio_roster, before["assignments"]);
+  if (grain > 0) inventory["sweet_potato"] = get_int(inventory, "sweet_potato") + grain;
+  if (!inventory.empty()) effects["inventory_change"] = std::move(inventory);
+
+  if (!refreshed && contracted.empty()) return effects;  // only grain, or nothing
+  roster["beds_used"] = _beds_used(roster);
+  effects["roster_change"] = std::move(roster);
+  if (!departures.empty()) effects["member_departure"] = std::move(departures);
+  if (!contracted.empty()) {
+    std::string body = paid ? fmt(WAGES_PAID_BODY, wage_total, ration_total, water_total) : std::string(WAGES_UNPAID_BODY);
+    if (!warned.empty()) body += fmt(EXPIRY_WARNING, joined(warned));
+    if (!leaving_names.empty()) body += fmt(DEPARTURE_LINE, joined(leaving_names));
+    effects["narration"] = Value{{"title", WAGES_TITLE}, {"body", body}, {"emphasis", words({"薪饷", "口粮"})}};
+  }
+  return effects;
+}
+
+// ============================================================================
+// 8. Change applier, story joining and the read model
+// ============================================================================
+
+void RosterSystem::apply_section_change(Value& state, const Value& change) const {
+  Value roster = _normalized(state);
+  if (change.is_object()) {
+    for (const auto& [key, value] : change.items()) roster[key] = value;
+  }
+  roster = ensure_roster_defaults(roster, dict_ref(state, "squad"), true);
+  roster["job_effects"] = job_effects_of(state, roster);
+  state["roster"] = std::move(roster);
+}
+
+void RosterSystem::refresh_runtime_effects(Value& state) const {
+  Value roster = _normalized(state);
+  roster["job_effects"] = job_effects_of(state, roster);
+  state["roster"] = std::move(roster);
+}
+
+Value RosterSystem::reconcile_story_unlocks(Value& state) const {
+  Value roster = _normalized(state);
+  const Value& unlocks = dict_ref(state, "unlocks");
+  Value joined_ids = Value::array();
+  for (const std::string& id : _order) {
+    const Value& m = _member(id);
+    const std::string key = get_string(m, "story_unlock_key");
+    if (key.empty() || !get_bool(unlocks, key)) continue;
+    const std::string role = role_type(m);
+    if (role == "core" || role == "starter") {
+      if (!list_has(array_ref(roster, "owned_member_ids"), id)) {
+        roster["owned_member_ids"].push_back(id);
+        if (!list_has(joined_ids, id)) joined_ids.push_back(id);
+      }
+      roster["member_states"][id] = "active";
+    } else if (!list_has(array_ref(roster, "owned_member_ids"), id) && !list_has(array_ref(roster, "candidate_ids"), id)) {
+      roster["member_states"][id] = "known";
+    }
+  }
+  roster["beds_used"] = _beds_used(roster);
+  state["roster"] = std::move(roster);
+  return joined_ids;
+}
+
+Value RosterSystem::_member_view(const Value& state, const Value& roster, const std::string& id, bool owned) const {
+  const Value& m = _member(id);
+  const Value& contract = dict_ref(dict_ref(roster, "contracts"), id);
+  const int64_t today = today_of(state);
+  Value v = Value::object();
+  v["id"] = id;
+  v["name"] = _name(id);
+  for (const char* key : {"origin", "profession", "portrait", "trait", "flaw", "requirement_text"})
+    v[key] = get_string(m, key);
+  v["hire_cost"] = hire_cost_of(m);
+  v["daily_wage"] = get_int(m, "daily_wage");
+  v["daily_ration"] = get_int(m, "daily_ration");
+  v["bed_need"] = get_int(m, "bed_need", 1);
+  v["daily_water"] = daily_water_of(m);
+  v["loyalty"] = has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(m, "loyalty", DEFAULT_LOYALTY);
+  v["hire_items_text"] = _hire_items_text(id);
+  v["daily_cost_text"] = fmt("%d文 / %d份口粮 / %d份水 / %d铺", v["daily_wage"], v["daily_ration"], v["daily_water"],
+                             v["bed_need"]);
+  v["contract_text"] = _contract_text(id, contract);
+  const bool stationed = holds_station(state, id);
+  const Value& station = dict_ref(dict_ref(state, "explore"), "station");
+  const std::string job = get_string(dict_ref(roster, "assignments"), id, "reserve");
+  v["assignment"] = stationed ? std::string("station") : job;
+  v["assignment_text"] = stationed ? fmt("驻守·%s", get_string(station, "node_name", DEFAULT_STATION_NAME).empty()
+                                                       ? std::string(DEFAULT_STATION_NAME)
+                                                       : get_string(station, "node_name", DEFAULT_STATION_NAME))
+                                   : job_name(job);
+  v["assignment_effect_text"] =
+      (stationed || job == "reserve") ? std::string() : _effect_text(id, job, work_ratio(state, roster, id));
+  v["stationed"] = stationed;
+  v["station_remaining_days"] = stationed ? std::max<int64_t>(0, get_int(station, "end_day") - today) : 0;
+  v["member_state"] = get_string(dict_ref(roster, "member_states"), id, owned ? "hired" : "recruitable");
+  v["owned"] = owned;
+  const Value hire_block = _hire_block(state, roster, id);
+  v["can_hire"] = hire_block.empty();
+  v["disabled_reason"] = get_string(hire_block, "body");
+  v["hire_action"] = Value{{"type", "roster.hire_candidate"}, {"candidate_id", id}};
+  Value cards = Value::array();
+  const double free_ratio = work_ratio(state, roster, id, true);
+  for (const JobDef& j : JOBS) {
+    const Value block = _assign_block(state, roster, id, j.id);
+    const bool ok = block.empty();
+    cards.push_back(Value{{"id", fmt("assign_%s_%s", id, j.id)},
+                          {"title", j.name},
+                          {"description", j.description},
+                          {"effect_text", _effect_text(id, j.id, free_ratio)},
+                          {"block_tag", get_string(block, "title")},
+                          {"cost", JOB_CARD_COST},
+                          {"type", ok ? "secondary" : "disabled"},
+                          {"state", ok ? "available" : "locked"},
+                          {"disabled_reason", get_string(block, "body")},
+                          {"command", Value{{"type", "roster.assign_job"}, {"member_id", id}, {"job_id", j.id}}}});
+  }
+  v["job_actions"] = std::move(cards);
+  return v;
+}
+
+Value RosterSystem::build_snapshot(const Value& state) const {
+  const Value roster = _normalized(state);
+  const int64_t today = today_of(state);
+  const Value& owned = array_ref(roster, "owned_member_ids");
+  const Value page = _refresh_due(roster, today) ? candidate_ids_for_day(today, owned) : get_array(roster, "candidate_ids");
+
+  Value owned_views = Value::array();
+  for (const Value& v : owned) owned_views.push_back(_member_view(state, roster, text_of(v), true));
+  Value discoverable = Value::array();
+  for (const std::string& id : _order) {
+    if (get_string(_member(id), "story_unlock_key").empty() || list_has(owned, id) ||
+        list_has(array_ref(roster, "candidate_ids"), id))
+      continue;
+    Value view = _member_view(state, roster, id, false);
+    view["member_state"] = get_string(dict_ref(roster, "member_states"), id, "unknown");
+    discoverable.push_back(std::move(view));
+  }
+  Value candidates = Value::array();
+  for (const Value& v : page) {
+    const std::string id = text_of(v);
+    if (!list_has(owned, id)) candidates.push_back(_member_view(state, roster, id, false));
+  }
+  const int64_t used = get_int(roster, "beds_used");
+  const int64_t capacity = bed_capacity(state);
+  const int64_t count = static_cast<int64_t>(candidates.size());
+
+  Value out = Value::object();
+  out["owned_members"] = std::move(owned_views);
+  out["discoverable_members"] = std::move(discoverable);
+  out["candidates"] = std::move(candidates);
+  out["assignments"] = get_dict(roster, "assignments");
+  out["contracts"] = get_dict(roster, "contracts");
+  out["unpaid_days"] = get_dict(roster, "unpaid_days");
+  out["member_states"] = get_dict(roster, "member_states");
+  out["beds"] = Value{{"used", used}, {"capacity", capacity}, {"text", fmt("%d/%d铺", used, capacity)}};
+  out["job_effects"] = job_effects_of(state, roster);
+  out["duty"] = _duty(state, roster);
+  out["summary"] = count == 0 ? Value{{"title", SUMMARY_EMPTY_TITLE}, {"body", SUMMARY_EMPTY_BODY}}
+                              : Value{{"title", SUMMARY_TITLE}, {"body", fmt(SUMMARY_BODY, count)}};
+  return out;
+}
+
+}  // namespace tv
