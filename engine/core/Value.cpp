@@ -179,6 +179,23 @@ const Value& array_ref(const Value& dict, std::string_view key) {
   return p && p->is_array() ? *p : empty;
 }
 
+void reserve_members(Value& dict, size_t count) {
+  if (!dict.is_object()) return;
+  auto& members = dict.get_ref<Value::object_t&>();
+  if (members.capacity() >= count) return;
+  Value::object_t grown;
+  grown.reserve(count);
+  // The keys are copied (they are const), the values moved: no deep copy.
+  for (auto& member : members) grown.emplace_back(member.first, std::move(member.second));
+  members.swap(grown);
+}
+
+const Value& value_ref(const Value& dict, std::string_view key) {
+  static const Value none;
+  const Value* p = find(dict, key);
+  return p ? *p : none;
+}
+
 namespace {
 
 // The member slot of `dict`, or a scratch value when `dict` is neither an

@@ -9,6 +9,7 @@
 // Sections: typedefs; whole-number and rounding rules; typed getters; text
 // forms (number text, canonical JSON); parse helpers.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -70,6 +71,14 @@ Value get_value(const Value& dict, std::string_view key, const Value& def = null
 /// Reference to the member when it is an object/array, else a shared empty one.
 const Value& dict_ref(const Value& dict, std::string_view key);
 const Value& array_ref(const Value& dict, std::string_view key);
+/// Reference to the member of any type, else a shared null (get_value without the copy).
+const Value& value_ref(const Value& dict, std::string_view key);
+
+/// Makes room in an object for `count` members without copying any member.
+/// An object's members live in one vector whose growth copies every member
+/// deeply (its keys are const, so they cannot move): reserve before adding
+/// many keys to a large record. Anything but an object is left as it is.
+void reserve_members(Value& dict, size_t count);
 
 /// Makes `dict[key]` an object (replacing a value of another type) and returns it.
 Value& ensure_dict(Value& dict, std::string_view key);

@@ -238,6 +238,45 @@ TEST(ValueGetters, WrongTypesGiveDefaults) {
   }
 }
 
+// value_ref reads what get_value copies, in place: a reference to the member
+// itself, or a shared null for a missing key or a container of another type.
+TEST(ValueGetters, ValueRefIsTheMemberWithoutACopy) {
+  const Value dict = parse_ok(R"({"i":7,"f":2.5,"s":"七","n":null,"a":[1,{"k":2}],"o":{"k":{"d":1}}})");
+  for (const char* key : {"i", "f", "s", "n", "a", "o"}) {
+    SCOPED_TRACE(key);
+    const Value& ref = value_ref(dict, key);
+    EXPECT_EQ(&ref, find(dict, key));
+    EXPECT_EQ(canonical_json(ref), canonical_json(get_value(dict, key)));
+  }
+  for (const Value& container : {dict, Value(), Value(3), Value("o"), parse_ok(R"(["o"])")}) {
+    EXPECT_NO_THROW(EXPECT_TRUE(value_ref(container, "missing").is_null()));
+  }
+  EXPECT_TRUE(value_ref(parse_ok(R"(["o"])"), "o").is_null());
+}
+
+// After reserve_members the record reads the same and the reserved keys go in
+// without moving the members already there (a growth would copy them all).
+TEST(ValueGetters, ReserveMembersKeepsRecordAndRoom) {
+  Value dict = parse_ok(R"({"b":[1,2,{"x":"七"}],"a":{"k":1.5},"n":null})");
+  const std::string before = canonical_json(dict);
+  reserve_members(dict, 10);
+  EXPECT_EQ(canonical_json(dict), before);
+  const Value* b = find(dict, "b");
+  for (int i = 0; i < 7; ++i) dict["k" + std::to_string(i)] = i;
+  EXPECT_EQ(find(dict, "b"), b);
+  EXPECT_EQ(canonical_json(*b), R"([1,2,{"x":"七"}])");
+  EXPECT_EQ(dict.begin().key(), "b");
+  EXPECT_EQ(dict.size(), 10u);
+
+  reserve_members(dict, 2);  // already roomier: nothing changes
+  EXPECT_EQ(find(dict, "b"), b);
+  for (const Value& other : {Value(), Value(3), Value("s"), parse_ok("[1,{}]")}) {
+    Value copy = other;
+    EXPECT_NO_THROW(reserve_members(copy, 8));
+    EXPECT_EQ(canonical_json(copy), canonical_json(other));
+  }
+}
+
 TEST(ValueGetters, EnsureAndFindPath) {
   Value root = parse_ok(R"({"a":{"b":{"c":5}},"x":3})");
   ASSERT_NE(find_path(root, "a/b/c"), nullptr);
