@@ -41,6 +41,7 @@
 #include "ui/gameplay/trade/TradeSystem.h"
 #include "ui/gameplay/weather/WeatherSystem.h"
 #include "ui/gameplay/roster/RosterSystem.h"
+#include "ui/gameplay/squad/SquadSystem.h"
 #include "ui/gameplay/storage/StorageSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
@@ -350,6 +351,7 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
   // No ad service yet: the rewarded guest-book refresh refuses without one.
   m.roster = std::make_unique<RosterSystem>(c.roster_config);
+  m.squad = std::make_unique<SquadSystem>(c.squad_config, c.item_catalog, get_dict(c.balance, "workshop_output_effects"));
   m.cooking = std::make_unique<CookingSystem>(c.cooking_recipes_for_cooking, c.item_catalog, c.buyable_item_ids);
   m.storage = std::make_unique<StorageSystem>(c.item_catalog, get_dict(c.balance, "storage"), c.drying_recipes,
                                               c.cooking_recipes_for_storage);
