@@ -159,17 +159,43 @@ Value GameSaveCodec::milestones_of(const Value& save) {
 // to_save
 // ============================================================================
 
+namespace {
+
+constexpr const char* RELEASE_KEYS[] = {"release_config", "release_overview"};
+
+bool is_release_key(const std::string& key) {
+  return std::any_of(std::begin(RELEASE_KEYS), std::end(RELEASE_KEYS),
+                     [&key](const char* k) { return key == k; });
+}
+
+// The run record with its checkpoints left empty (they travel beside the state).
+Value run_without_checkpoints(const Value& run) {
+  Value out = Value::object();
+  reserve_members(out, run.size());
+  for (const auto& [key, value] : run.items()) out[key] = key == "checkpoints" ? Value::object() : value;
+  return out;
+}
+
+}  // namespace
+
 Value GameSaveCodec::to_save(const GameDataCenter& hub, const Value& achieved_milestones) {
-  Value state = deep_copy(hub.state());
-  state.erase("release_config");
-  state.erase("release_overview");
+  // One copy of the live state, key by key: the release keys and the stored
+  // checkpoints (a whole game each) are never copied only to be dropped.
+  const Value& live = hub.state();
+  Value state = Value::object();
   Value checkpoints = Value::object();
-  Value* run = find(state, "run_state");
-  if (run != nullptr && run->is_object() && !run->empty()) {
-    Value* saved = find(*run, "checkpoints");
-    if (saved != nullptr && saved->is_object() && !saved->empty()) {
-      checkpoints = deep_copy(*saved);
-      (*run)["checkpoints"] = Value::object();
+  if (live.is_object()) {
+    reserve_members(state, live.size());
+    for (const auto& [key, value] : live.items()) {
+      if (is_release_key(key)) continue;
+      const Value* saved =
+          key == "run_state" && value.is_object() && !value.empty() ? find(value, "checkpoints") : nullptr;
+      if (saved != nullptr && saved->is_object() && !saved->empty()) {
+        state[key] = run_without_checkpoints(value);
+        checkpoints = *saved;
+      } else {
+        state[key] = value;
+      }
     }
   }
   Value record = Value::object();

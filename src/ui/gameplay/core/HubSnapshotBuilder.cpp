@@ -59,7 +59,8 @@ constexpr const char* HOME_FIELDS[] = {"day",
 Value overview_of(const GameModule* module, const Value& state) {
   if (module == nullptr) return Value::object();
   Value overview = module->build_snapshot(state);
-  return overview.is_object() ? overview : Value::object();
+  if (!overview.is_object()) return Value::object();
+  return overview;  // moved, not copied
 }
 
 void copy_present(Value& out, const Value& state, const char* key) {
@@ -96,24 +97,57 @@ bool HubSnapshotBuilder::is_light_screen(const std::string& screen_name) {
 // Shared records
 // ============================================================================
 
-Value HubSnapshotBuilder::strip_ui_snapshot_overhead(const Value& state) {
-  Value copy = state.is_object() ? state : Value::object();
-  Value* run = find(copy, "run_state");
-  if (run != nullptr && run->is_object() && !run->empty()) {
-    Value* checkpoints = find(*run, "checkpoints");
-    // Each stored state is a whole game; screens only need the checkpoint's own fields.
-    auto omit = [](Value& checkpoint) {
-      if (checkpoint.is_object() && has(checkpoint, "state")) checkpoint["state"] = Value{{"omitted", true}};
-    };
-    if (checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty()) {
-      for (auto& [id, checkpoint] : checkpoints->items()) omit(checkpoint);
-    } else if (checkpoints != nullptr && checkpoints->is_array()) {
-      for (Value& checkpoint : *checkpoints) omit(checkpoint);
+namespace {
+
+// The keys full_snapshot adds to the stripped state (room made up front: a
+// growing record copies every member it already holds).
+constexpr size_t SNAPSHOT_KEYS = 64;
+
+// A checkpoint as screens see it: its own fields, the stored game left out.
+Value checkpoint_without_state(const Value& checkpoint) {
+  if (!checkpoint.is_object() || !has(checkpoint, "state")) return checkpoint;
+  Value out = Value::object();
+  reserve_members(out, checkpoint.size());
+  for (const auto& [key, value] : checkpoint.items())
+    out[key] = key == "state" ? Value{{"omitted", true}} : value;
+  return out;
+}
+
+Value run_without_checkpoint_states(const Value& run) {
+  Value out = Value::object();
+  reserve_members(out, run.size());
+  for (const auto& [key, value] : run.items()) {
+    if (key != "checkpoints" || !(value.is_object() || value.is_array())) {
+      out[key] = value;
+    } else if (value.is_object()) {
+      Value& checkpoints = out[key] = Value::object();
+      reserve_members(checkpoints, value.size());
+      for (const auto& [id, checkpoint] : value.items())
+        checkpoints[id] = checkpoint_without_state(checkpoint);
+    } else {
+      Value& checkpoints = out[key] = Value::array();
+      for (const Value& checkpoint : value) checkpoints.push_back(checkpoint_without_state(checkpoint));
     }
   }
-  copy.erase("migration_log");
+  return out;
+}
+
+// Copied key by key: each stored checkpoint state is a whole game, so it is
+// left out instead of copied and then dropped. `room`: keys the caller adds.
+Value stripped_state(const Value& state, size_t room) {
+  Value copy = Value::object();
+  if (!state.is_object()) return copy;
+  reserve_members(copy, state.size() + room);
+  for (const auto& [key, value] : state.items()) {
+    if (key == "migration_log") continue;
+    copy[key] = key == "run_state" && value.is_object() ? run_without_checkpoint_states(value) : value;
+  }
   return copy;
 }
+
+}  // namespace
+
+Value HubSnapshotBuilder::strip_ui_snapshot_overhead(const Value& state) { return stripped_state(state, 0); }
 
 Value HubSnapshotBuilder::water_settlement_preview() const {
   if (_s.modules.longform == nullptr) return Value::object();
@@ -260,7 +294,7 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
 Value HubSnapshotBuilder::full_snapshot() const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  Value snap = strip_ui_snapshot_overhead(state);
+  Value snap = stripped_state(state, SNAPSHOT_KEYS);
 
   // Step 3: the hub's own records.
   snap["item_icons"] = item_icons(_s.items);
@@ -279,7 +313,7 @@ Value HubSnapshotBuilder::full_snapshot() const {
   Value farm = overview_of(m.farm.get(), state);
   Value weather = overview_of(m.weather.get(), state);
   Value market = overview_of(m.market.get(), state);
-  const Value sources =
+  Value sources =
       ResourceSourceOverview::build(overview_of(m.resource_economy.get(), state), state, _s.preview);
   Value manor = overview_of(m.manor.get(), state);
   attach_level_effect_rows(manor);
@@ -307,7 +341,7 @@ Value HubSnapshotBuilder::full_snapshot() const {
   Value quest = overview_of(m.quest.get(), state);
 
   // Step 5: the replay summary inside the story overview; home actions and objectives.
-  const Value replay = ChapterReplaySummary::build(state);
+  Value replay = ChapterReplaySummary::build(state);
   story["chapter1_replay_summary"] = replay;
   HomeReads home = resolve_home_reads(survival, mainline, quest);
 
@@ -336,7 +370,7 @@ Value HubSnapshotBuilder::full_snapshot() const {
   snap["active_home_objective"] = std::move(home.active_home_objective);
   snap["active_village_objective"] = std::move(home.active_village_objective);
   snap["story"] = std::move(story);
-  snap["chapter1_replay_summary"] = replay;
+  snap["chapter1_replay_summary"] = std::move(replay);
   snap["reputation"] = reputation;
   snap["gossip"] = std::move(gossip);
   snap["prestige"] = std::move(prestige);
@@ -344,9 +378,9 @@ Value HubSnapshotBuilder::full_snapshot() const {
   snap["weather_overview"] = std::move(weather);
   snap["market_overview"] = std::move(market);
   const Value clock = ClockOverview::build(state, _s.time);
-  snap["resource_source_overview"] = sources;
-  snap["local_collection_overview"] =
-      LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
+  Value collection = LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
+  snap["resource_source_overview"] = std::move(sources);
+  snap["local_collection_overview"] = std::move(collection);
   snap["manor_overview"] = std::move(manor);
   snap["tech_overview"] = std::move(tech);
   snap["explore_overview"] = std::move(explore);
@@ -416,6 +450,7 @@ Value HubSnapshotBuilder::home_snapshot() const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
   Value snap = Value::object();
+  reserve_members(snap, SNAPSHOT_KEYS);
   for (const char* key : HOME_FIELDS) copy_present(snap, state, key);
 
   const Value food = FoodOverview::build(state, _s.items);

@@ -26,6 +26,10 @@ constexpr const char* HUNTING_YIELD = "依猎物获得鲜肉、皮毛、骨头�
 constexpr const char* HUNTING_BLOCKED_TITLE = "今日不能出猎";
 constexpr const char* HUNTING_BONUS = "进入猎场后再选择猎物并完成追捕";
 
+// Room for every key of an action entry, made up front: a growing record
+// copies every member it already holds.
+constexpr size_t ENTRY_KEYS = 20;
+
 const char* state_by(bool available) {
   return available ? ResourceSourceOverview::AVAILABLE : ResourceSourceOverview::BLOCKED;
 }
@@ -39,6 +43,7 @@ std::string source_title(const Value& source, const char* fallback) {
 Value group_entry(const Value& source) {
   const Value* cost = find(source, "cost");
   Value entry = Value::object();
+  reserve_members(entry, ENTRY_KEYS);
   entry["id"] = get_string(source, "execution_source_id", get_string(source, "source_id"));
   entry["title"] = source_title(source, GROUP_TITLE_DEFAULT);
   entry["command"] = get_dict(source, "command");
@@ -75,6 +80,7 @@ Value LocalCollectionOverview::compost_entry(const PreviewFn& preview) {
   const Value gate = preview ? preview(command) : Value::object();
   const bool available = get_bool(gate, "available");
   Value entry = Value::object();
+  reserve_members(entry, ENTRY_KEYS);
   entry["id"] = COMPOST_ID;
   entry["title"] = COMPOST_TITLE;
   entry["command"] = command;
@@ -111,6 +117,7 @@ Value LocalCollectionOverview::hunting_entry(const Value& hunting_overview) {
     body = HUNTING_BODY_SPENT;
   }
   Value entry = Value::object();
+  reserve_members(entry, ENTRY_KEYS);
   entry["id"] = HUNTING_ID;
   entry["title"] = HUNTING_TITLE;
   entry["command"] = Value::object();

@@ -64,7 +64,11 @@ bool gate_open(const Value& gate) {
   return get_bool(gate, "success");
 }
 
+// The keys refine_source may add to a source (two by resolve_runtime_target).
+constexpr size_t REFINED_KEYS = 8;
+
 void refine_source(Value& source, const Value& state, const ResourceSourceOverview::PreviewFn& preview) {
+  reserve_members(source, source.size() + REFINED_KEYS);
   ResourceSourceOverview::resolve_runtime_target(source, state);
   const bool discovered = get_bool(source, "discovered");
   const bool unlocked = get_bool(source, "unlocked");
@@ -74,7 +78,7 @@ void refine_source(Value& source, const Value& state, const ResourceSourceOvervi
   Value gate = Value{
       {"available", false},
       {"title", GATE_CLOSED_TITLE},
-      {"body", has(source, "unlock_text") ? get_value(source, "unlock_text") : Value(GATE_CLOSED_BODY)}};
+      {"body", has(source, "unlock_text") ? value_ref(source, "unlock_text") : Value(GATE_CLOSED_BODY)}};
   if (unlocked && remaining != 0 && !command.empty() && preview) {
     gate = preview(command);
     if (!gate.is_object()) gate = Value::object();
@@ -177,25 +181,33 @@ bool ResourceSourceOverview::has_runtime_navigation(const Value& source, const V
   return false;
 }
 
-Value ResourceSourceOverview::build(const Value& raw_overview, const Value& state, const PreviewFn& preview) {
-  Value out = raw_overview.is_object() ? raw_overview : Value::object();
+Value ResourceSourceOverview::build(Value raw_overview, const Value& state, const PreviewFn& preview) {
+  // Refined in place: the raw view is ours (moved in by the callers), so no
+  // item or source is copied on the way.
+  Value out = raw_overview.is_object() ? std::move(raw_overview) : Value::object();
+  reserve_members(out, out.size() + 2);
+  Value* raw_items = find(out, "items");
   Value items = Value::object();
-  for (const auto& [item_key, raw_item] : dict_ref(raw_overview, "items").items()) {
-    if (!raw_item.is_object()) continue;
-    Value item = raw_item;
-    Value sources = Value::array();
-    int best = 0;
-    for (const Value& raw_source : array_ref(raw_item, "sources")) {
-      if (!raw_source.is_object()) continue;
-      Value source = raw_source;
-      refine_source(source, state, preview);
-      const int priority = state_priority(get_string(source, "acquisition_state"));
-      if (priority > best) best = priority;
-      sources.push_back(std::move(source));
+  if (raw_items != nullptr && raw_items->is_object()) {
+    reserve_members(items, raw_items->size());
+    for (auto& [item_key, item] : raw_items->items()) {
+      if (!item.is_object()) continue;
+      reserve_members(item, item.size() + 2);
+      Value sources = Value::array();
+      int best = 0;
+      if (Value* raw_sources = find(item, "sources"); raw_sources != nullptr && raw_sources->is_array()) {
+        for (Value& source : *raw_sources) {
+          if (!source.is_object()) continue;
+          refine_source(source, state, preview);
+          const int priority = state_priority(get_string(source, "acquisition_state"));
+          if (priority > best) best = priority;
+          sources.push_back(std::move(source));
+        }
+      }
+      item["sources"] = std::move(sources);
+      item["acquisition_state"] = STATES[static_cast<size_t>(best)].id;
+      items[item_key] = std::move(item);
     }
-    item["sources"] = std::move(sources);
-    item["acquisition_state"] = STATES[static_cast<size_t>(best)].id;
-    items[item_key] = std::move(item);
   }
   out["items"] = std::move(items);
   out["new_source_notices"] = get_array(dict_ref(state, "resource_economy"), "new_source_notices");

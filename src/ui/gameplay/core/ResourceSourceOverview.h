@@ -28,7 +28,8 @@ class ResourceSourceOverview {
   /// available, blocked_title, blocked_body, acquisition_state(_text) and
   /// navigable; every item the highest state of its sources; the overview the
   /// state's `new_source_notices`. An empty `preview` keeps every gate closed.
-  static Value build(const Value& raw_overview, const Value& state, const PreviewFn& preview);
+  /// Takes the raw view by value: hand it over with std::move to spare a copy.
+  static Value build(Value raw_overview, const Value& state, const PreviewFn& preview);
 
   /// Aims a harvest source without a plot at the first ready plot whose crop
   /// yields the source's item (any crop for "crop_residue"), in place.

@@ -61,8 +61,7 @@ Value RunCheckpoints::recap_checkpoint(const Value& state,
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   if (std::find(std::begin(RECAP_DAYS), std::end(RECAP_DAYS), day) == std::end(RECAP_DAYS)) return nullptr;
   const std::string id = fmt(RECAP_ID, day);
-  const Value run = RunLifecycleSystem::ensure_run_state(get_value(state, "run_state"));
-  if (has(run["checkpoints"], id)) return nullptr;
+  if (has(RunLifecycleSystem::run_field(state, "checkpoints"), id)) return nullptr;
   return checkpoint_effect(id, fmt(RECAP_LABEL, day), RECAP_REASON, day, payload);
 }
 
@@ -99,8 +98,10 @@ bool RunCheckpoints::apply_checkpoint_save(Value& state, const Value& effect) {
   const Value* saved = find(effect, "state");
   if (id.empty() || saved == nullptr || !saved->is_object() || saved->empty()) return false;
 
-  Value run = RunLifecycleSystem::ensure_run_state(get_value(state, "run_state"));
-  Value checkpoints = run["checkpoints"];
+  // Edited in place: the record holds every checkpoint, too much to copy.
+  Value& run = state["run_state"];
+  RunLifecycleSystem::ensure_run_state_in_place(run);
+  Value& checkpoints = run["checkpoints"];
   Value record = Value::object();
   record["id"] = id;
   record["label"] = PlayerFacingNames::display_name(id, get_string(effect, "label"), UNNAMED_CHECKPOINT);
@@ -115,9 +116,10 @@ bool RunCheckpoints::apply_checkpoint_save(Value& state, const Value& effect) {
     (*inner)["checkpoints"] = Value::object();
   }
   checkpoints[id] = std::move(record);  // an existing id keeps its place
-  run["checkpoints"] = prune_checkpoints(checkpoints, id);
+  if (static_cast<int64_t>(checkpoints.size()) > MAX_CHECKPOINTS)
+    checkpoints = prune_checkpoints(checkpoints, id);
   run["last_checkpoint_id"] = id;
-  state["run_state"] = RunLifecycleSystem::ensure_run_state(run);
+  RunLifecycleSystem::ensure_run_state_in_place(run);
   return true;
 }
 
@@ -167,13 +169,15 @@ Value RunCheckpoints::restore_state(const Value& state, const Value& effect) {
   const Value* saved = find(effect, "state");
   if (saved == nullptr || !saved->is_object() || saved->empty()) return nullptr;
 
-  const Value current = RunLifecycleSystem::ensure_run_state(get_value(state, "run_state"));
+  auto current = [&state](std::string_view key) -> const Value& {
+    return RunLifecycleSystem::run_field(state, key);
+  };
   Value restored = *saved;
   Value run = RunLifecycleSystem::ensure_run_state(get_value(restored, "run_state"));
 
   std::string target = get_string(effect, "checkpoint_id");
-  if (target.empty()) target = get_string(current, "last_checkpoint_id");
-  const Value& current_checkpoints = current["checkpoints"];
+  if (target.empty()) target = as_string(current("last_checkpoint_id"));
+  const Value& current_checkpoints = current("checkpoints");
   const Value* target_record = find(current_checkpoints, target);
   const int64_t target_day = target_record != nullptr ? get_int(*target_record, "day", NO_DAY) : 0;
 
@@ -195,10 +199,10 @@ Value RunCheckpoints::restore_state(const Value& state, const Value& effect) {
   run["pending_crisis_id"] = "";
   run["pending_crisis_day"] = 0;
   run["current_ending_id"] = "";
-  run["run_id"] = get_int(current, "run_id", 1) + 1;
-  run["ending_history"] = current["ending_history"];
-  run["ending_collection"] = current["ending_collection"];
-  Value memories = current["memory_fragments"];
+  run["run_id"] = as_int(current("run_id"), 1) + 1;
+  run["ending_history"] = current("ending_history");
+  run["ending_collection"] = current("ending_collection");
+  Value memories = current("memory_fragments");
   append_unique(memories, as_string(get_value(effect, "memory")));
   run["memory_fragments"] = std::move(memories);
   run["checkpoints"] = std::move(kept);
@@ -217,12 +221,11 @@ Value RunCheckpoints::restore_state(const Value& state, const Value& effect) {
 
 Value RunCheckpoints::preserved_unlocks(const Value& state, const Value& effect) {
   const Value& unlocks = dict_ref(state, "unlocks");
-  const Value run = RunLifecycleSystem::ensure_run_state(get_value(state, "run_state"));
-  const Value* enabled = find(run, "enabled");
-  if (enabled == nullptr || !enabled->is_boolean() || !enabled->get<bool>()) return unlocks;
+  const Value& enabled = RunLifecycleSystem::run_field(state, "enabled");
+  if (!enabled.is_boolean() || !enabled.get<bool>()) return unlocks;
 
   Value kept = Value::object();
-  const std::string ending = get_string(run, "current_ending_id");
+  const std::string ending = as_string(RunLifecycleSystem::run_field(state, "current_ending_id"));
   if (!ending.empty()) {
     kept["memory_warning_" + ending] = true;
     kept["memory_discount_" + ending] = true;

@@ -103,7 +103,7 @@ std::string text_of(const Value& v) {
   return canonical_json(v);
 }
 
-std::string field_text(const Value& record, const char* key) { return text_of(get_value(record, key)); }
+std::string field_text(const Value& record, const char* key) { return text_of(value_ref(record, key)); }
 
 /// The record's text, else `fallback` when missing or empty.
 std::string text_or(const Value& record, const char* key, const std::string& fallback) {
@@ -174,6 +174,29 @@ std::string pending_event_id(const Value& state) {
 
 bool is_navigate(const Value& choice) { return field_text(choice, "mode") == "navigate"; }
 
+/// The member, or a shared null when missing (no copy).
+const Value& member(const Value& record, const char* key) { return value_ref(record, key); }
+
+const Value& fresh_run() {
+  static const Value fresh = RunLifecycleSystem::initial_run_state();
+  return fresh;
+}
+
+// The run record of a state, read field by field with the defaults of
+// ensure_run_state and never copied whole (it holds every checkpoint).
+class RunView {
+ public:
+  explicit RunView(const Value& state) : _state(state) {}
+  const Value& operator[](std::string_view key) const { return RunLifecycleSystem::run_field(_state, key); }
+  std::string text(std::string_view key) const { return text_of((*this)[key]); }
+  std::string str(std::string_view key) const { return as_string((*this)[key]); }
+  bool flag(std::string_view key, bool def) const { return as_bool((*this)[key], def); }
+  int64_t num(std::string_view key, int64_t def) const { return as_int((*this)[key], def); }
+
+ private:
+  const Value& _state;
+};
+
 }  // namespace
 
 // ============================================================================
@@ -223,8 +246,13 @@ Value RunLifecycleSystem::initial_state() const { return initial_run_state(); }
 
 Value RunLifecycleSystem::ensure_run_state(const Value& value) {
   Value run = value.is_object() ? value : Value::object();
-  const Value fresh = initial_run_state();
-  for (const auto& [key, def] : fresh.items()) {
+  ensure_run_state_in_place(run);
+  return run;
+}
+
+void RunLifecycleSystem::ensure_run_state_in_place(Value& run) {
+  if (!run.is_object()) run = Value::object();
+  for (const auto& [key, def] : fresh_run().items()) {
     if (!run.contains(key)) run[key] = def;
   }
   for (const char* key :
@@ -235,7 +263,17 @@ Value RunLifecycleSystem::ensure_run_state(const Value& value) {
        {"ending_collection", "checkpoints", "pending_crisis_evidence", "current_ending_evidence"}) {
     if (!run[key].is_object()) run[key] = Value::object();
   }
-  return run;
+}
+
+const Value& RunLifecycleSystem::run_field(const Value& state, std::string_view key) {
+  static const Value none;
+  const Value* def = find(fresh_run(), key);
+  const Value* run = find(state, "run_state");
+  const Value* v = run != nullptr ? find(*run, key) : nullptr;
+  if (v == nullptr) return def != nullptr ? *def : none;
+  // A mistyped list or map reads as the empty one, as ensure_run_state makes it.
+  if (def != nullptr && (def->is_array() || def->is_object()) && v->type() != def->type()) return *def;
+  return *v;
 }
 
 Value RunLifecycleSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
@@ -261,7 +299,9 @@ void RunLifecycleSystem::merge_effects(Value& target, const Value& source) {
 }
 
 void RunLifecycleSystem::apply_run_change(Value& state, const Value& change) const {
-  Value run = ensure_run_state(get_value(state, "run_state"));
+  // Edited in place: a copy of the record would copy every checkpoint.
+  Value& run = state["run_state"];
+  ensure_run_state_in_place(run);
   if (change.is_object()) {
     for (const auto& [key, value] : change.items()) {
       if (key == "append_history") {
@@ -293,7 +333,7 @@ void RunLifecycleSystem::apply_run_change(Value& state, const Value& change) con
       }
     }
   }
-  state["run_state"] = ensure_run_state(run);
+  ensure_run_state_in_place(run);
 }
 
 void RunLifecycleSystem::apply_section_change(Value& state, const Value& change) const {
@@ -301,9 +341,9 @@ void RunLifecycleSystem::apply_section_change(Value& state, const Value& change)
 }
 
 Value RunLifecycleSystem::state_after_restart(const Value& previous_state, const Value& reset_data) {
-  const Value previous = ensure_run_state(get_value(previous_state, "run_state"));
+  const RunView previous(previous_state);
   Value run = initial_run_state();
-  run["run_id"] = get_int(previous, "run_id", 1) + 1;
+  run["run_id"] = previous.num("run_id", 1) + 1;
   run["ending_history"] = previous["ending_history"];
   run["ending_collection"] = previous["ending_collection"];
   Value memories = previous["memory_fragments"];
@@ -404,8 +444,9 @@ bool RunLifecycleSystem::costs_met(const Value& state, const Value& costs) {
 }
 
 Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::string& choice_id) const {
-  const Value ending = ending_for(crisis_id);
-  for (const Value& choice : array_ref(ending, "resolve_choices")) {
+  const Value* ending = find(_index, crisis_id);
+  if (ending == nullptr) return Value::object();
+  for (const Value& choice : array_ref(*ending, "resolve_choices")) {
     if (choice.is_object() && field_text(choice, "id") == choice_id) return choice;
   }
   return Value::object();
@@ -416,9 +457,9 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
 // ============================================================================
 
 Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
-  if (!get_bool(run, "enabled", true) || get_string(run, "status") == "ending") return Value::object();
-  const std::string pending = field_text(run, "pending_crisis_id");
+  const RunView run(state);
+  if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
+  const std::string pending = run.text("pending_crisis_id");
   Value warned = run["warned_endings"];
   Value resolved = run["resolved_crises"];
   bool changed = false;
@@ -427,8 +468,8 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = field_text(ending, "id");
     if (id.empty()) continue;
-    const bool unsafe = conditions_met(state, get_value(ending, "warning_conditions")) ||
-                        conditions_met(state, get_value(ending, "ending_conditions"));
+    const bool unsafe = conditions_met(state, member(ending, "warning_conditions")) ||
+                        conditions_met(state, member(ending, "ending_conditions"));
     if (unsafe) {
       still_stands = still_stands || id == pending;
       continue;
@@ -454,10 +495,10 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
 }
 
 Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
-  if (!get_bool(run, "enabled", true) || get_string(run, "status") == "ending") return Value::object();
-  const std::string pending = field_text(run, "pending_crisis_id");
-  const int64_t pending_day = get_int(run, "pending_crisis_day", 0);
+  const RunView run(state);
+  if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
+  const std::string pending = run.text("pending_crisis_id");
+  const int64_t pending_day = run.num("pending_crisis_day", 0);
   const int64_t now = today(state);
   const Value* ending_pick = nullptr;
   const Value* warning_pick = nullptr;
@@ -465,7 +506,7 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = field_text(ending, "id");
     if (id.empty()) continue;
-    if (conditions_met(state, get_value(ending, "ending_conditions"))) {
+    if (conditions_met(state, member(ending, "ending_conditions"))) {
       const bool warned = pending == id || list_has(run["warned_endings"], id);
       const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
       if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing)) {
@@ -477,7 +518,7 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
       }
     }
     if (pending.empty() && !list_has(run["resolved_crises"], id) &&
-        conditions_met(state, get_value(ending, "warning_conditions"))) {
+        conditions_met(state, member(ending, "warning_conditions"))) {
       if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
     }
   }
@@ -489,8 +530,8 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
 bool RunLifecycleSystem::_has_bad_ending_pressure(const Value& state) const {
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
-    if (conditions_met(state, get_value(ending, "warning_conditions")) ||
-        conditions_met(state, get_value(ending, "ending_conditions"))) {
+    if (conditions_met(state, member(ending, "warning_conditions")) ||
+        conditions_met(state, member(ending, "ending_conditions"))) {
       return true;
     }
   }
@@ -498,15 +539,15 @@ bool RunLifecycleSystem::_has_bad_ending_pressure(const Value& state) const {
 }
 
 Value RunLifecycleSystem::_success_effect(const Value& state) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
-  const std::string status = get_string(run, "status");
-  if (!get_bool(run, "enabled", true) || status == "ending" || status == "completed") return Value::object();
+  const RunView run(state);
+  const std::string status = run.str("status");
+  if (!run.flag("enabled", true) || status == "ending" || status == "completed") return Value::object();
   if (_has_bad_ending_pressure(state)) return Value::object();
   for (const Value& ending : _endings) {
     if (!ending.is_object() || field_text(ending, "kind") != "success") continue;
     const std::string id = field_text(ending, "id");
     if (id.empty() || has(run["ending_collection"], id)) continue;
-    if (conditions_met(state, get_value(ending, "ending_conditions")))
+    if (conditions_met(state, member(ending, "ending_conditions")))
       return _success_ending_effect(state, ending);
   }
   return Value::object();
@@ -522,7 +563,7 @@ Value RunLifecycleSystem::_warning_evidence(const Value& state, const Value& end
                             {"title", text_or(choice, "title", CHOICE_TITLE)},
                             {"body", field_text(choice, "body")},
                             {"cost", field_text(choice, "cost_text")},
-                            {"available", navigate || costs_met(state, get_value(choice, "costs"))},
+                            {"available", navigate || costs_met(state, member(choice, "costs"))},
                             {"mode", navigate ? "navigate" : "resolve"},
                             {"target_route", field_text(choice, "target_route")}});
   }
@@ -556,7 +597,7 @@ Value RunLifecycleSystem::_ending_effect(const Value& state, const Value& ending
     emphasis = words({cause, STARVED_HEALTH});
   }
   const std::string title = text_or(ending, "title", ENDING_TITLE);
-  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const RunView run(state);
   const Value& warning_evidence = run["pending_crisis_evidence"];
   const bool own_warning = field_text(warning_evidence, "ending_id") == id;
   Value evidence = Value{
@@ -642,16 +683,16 @@ Value RunLifecycleSystem::daily_effects_with_checkpoints(const Value& state,
 
 Value RunLifecycleSystem::preview(const Value& state, const Value& command) const {
   const std::string type = get_string(command, "type");
-  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const RunView run(state);
   auto checkpoint_id = [&] {
     const std::string id = field_text(command, "checkpoint_id");
-    return id.empty() ? field_text(run, "last_checkpoint_id") : id;
+    return id.empty() ? run.text("last_checkpoint_id") : id;
   };
   if (type == "run.resolve_crisis") {
     std::string crisis = field_text(command, "crisis_id");
-    if (crisis.empty()) crisis = field_text(run, "pending_crisis_id");
+    if (crisis.empty()) crisis = run.text("pending_crisis_id");
     const Value choice = _choice_for(crisis, field_text(command, "choice_id"));
-    const bool available = !crisis.empty() && !choice.empty() && costs_met(state, get_value(choice, "costs"));
+    const bool available = !crisis.empty() && !choice.empty() && costs_met(state, member(choice, "costs"));
     return Value{{"available", available},
                  {"title", text_or(choice, "title", RESOLVE_PREVIEW_TITLE)},
                  {"body", text_or(choice, "body", RESOLVE_PREVIEW_BODY)}};
@@ -665,9 +706,9 @@ Value RunLifecycleSystem::preview(const Value& state, const Value& command) cons
   if (type == "run.rewarded_rewind_checkpoint") {
     const std::string id = checkpoint_id();
     const Value ad = get_dict(state, "rewarded_ad_state");
-    const bool available =
-        get_string(run, "status") == "ending" && !id.empty() && has(run["checkpoints"], id) &&
-        !trim(field_text(command, "transaction_id")).empty() && !get_bool(ad, "run_rewind_once_used");
+    const bool available = run.str("status") == "ending" && !id.empty() && has(run["checkpoints"], id) &&
+                           !trim(field_text(command, "transaction_id")).empty() &&
+                           !get_bool(ad, "run_rewind_once_used");
     return Value{
         {"available", available}, {"title", PREVIEW_REWARDED_TITLE}, {"body", PREVIEW_REWARDED_BODY}};
   }
@@ -687,14 +728,14 @@ Value RunLifecycleSystem::settle(const Value& state, const Value& command, Value
 }
 
 Value RunLifecycleSystem::_settle_resolve(const Value& state, const Value& command) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
-  const std::string pending = field_text(run, "pending_crisis_id");
+  const RunView run(state);
+  const std::string pending = run.text("pending_crisis_id");
   std::string crisis = field_text(command, "crisis_id");
   if (crisis.empty()) crisis = pending;
   if (crisis.empty() || crisis != pending) return refusal(NO_CRISIS_TITLE, NO_CRISIS_BODY, words({"没有"}));
   const Value choice = _choice_for(crisis, field_text(command, "choice_id"));
   if (choice.empty()) return refusal(NO_CHOICE_TITLE, NO_CHOICE_BODY, words({"补救"}));
-  if (!costs_met(state, get_value(choice, "costs"))) {
+  if (!costs_met(state, member(choice, "costs"))) {
     return refusal(COST_TITLE, text_or(choice, "missing_text", COST_BODY), words({"代价不够"}));
   }
   Value result = Value{{"success", true},
@@ -711,9 +752,9 @@ Value RunLifecycleSystem::_settle_resolve(const Value& state, const Value& comma
 }
 
 Value RunLifecycleSystem::_settle_rewind(const Value& state, const Value& command) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const RunView run(state);
   std::string id = field_text(command, "checkpoint_id");
-  if (id.empty()) id = field_text(run, "last_checkpoint_id");
+  if (id.empty()) id = run.text("last_checkpoint_id");
   const Value* checkpoint = id.empty() ? nullptr : find(run["checkpoints"], id);
   if (checkpoint == nullptr) return refusal(NO_CHECKPOINT_TITLE, NO_CHECKPOINT_BODY, words({"缺页"}));
   const Value* saved = find(*checkpoint, "state");
@@ -731,9 +772,8 @@ Value RunLifecycleSystem::_settle_rewind(const Value& state, const Value& comman
 }
 
 Value RunLifecycleSystem::_settle_rewarded_rewind(const Value& state, const Value& command) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
-  if (get_string(run, "status") != "ending")
-    return refusal(NOT_ENDING_TITLE, NOT_ENDING_BODY, words({"坏结局"}));
+  const RunView run(state);
+  if (run.str("status") != "ending") return refusal(NOT_ENDING_TITLE, NOT_ENDING_BODY, words({"坏结局"}));
   // Trimmed once: the same id is checked and stored.
   const std::string transaction = trim(field_text(command, "transaction_id"));
   if (transaction.empty()) return refusal(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, words({"完成凭据"}));
@@ -756,8 +796,8 @@ Value RunLifecycleSystem::_settle_rewarded_rewind(const Value& state, const Valu
 }
 
 Value RunLifecycleSystem::_settle_restart(const Value& state) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
-  const Value ending = ending_for(field_text(run, "current_ending_id"));
+  const RunView run(state);
+  const Value ending = ending_for(run.text("current_ending_id"));
   const std::string memory = text_or(ending, "memory", RESTART_MEMORY);
   Value result = Value{
       {"success", true}, {"title", RESTART_TITLE}, {"body", memory}, {"emphasis", words({"梦醒", "记住"})}};
@@ -785,8 +825,9 @@ void RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_be
 // The run overview
 // ============================================================================
 
-Value RunLifecycleSystem::_crisis_view(const Value& state, const Value& run) const {
-  const std::string id = field_text(run, "pending_crisis_id");
+Value RunLifecycleSystem::_crisis_view(const Value& state) const {
+  const RunView run(state);
+  const std::string id = run.text("pending_crisis_id");
   if (id.empty()) return Value::object();
   const Value ending = ending_for(id);
   const Value& warning = dict_ref(ending, "warning");
@@ -800,7 +841,7 @@ Value RunLifecycleSystem::_crisis_view(const Value& state, const Value& run) con
   for (const Value& choice : array_ref(ending, "resolve_choices")) {
     if (!choice.is_object()) continue;
     const bool navigate = is_navigate(choice);
-    const bool open = navigate || costs_met(state, get_value(choice, "costs"));
+    const bool open = navigate || costs_met(state, member(choice, "costs"));
     const std::string choice_id = field_text(choice, "id");
     choices.push_back(Value{
         {"id", choice_id},
@@ -824,8 +865,9 @@ Value RunLifecycleSystem::_crisis_view(const Value& state, const Value& run) con
                {"trigger", has_trigger ? *trigger : Value::object()}};
 }
 
-Value RunLifecycleSystem::_ending_view(const Value& run) const {
-  const std::string id = field_text(run, "current_ending_id");
+Value RunLifecycleSystem::_ending_view(const Value& state) const {
+  const RunView run(state);
+  const std::string id = run.text("current_ending_id");
   if (id.empty()) return Value::object();
   const Value ending = ending_for(id);
   return Value{{"id", id},
@@ -841,7 +883,7 @@ Value RunLifecycleSystem::_ending_view(const Value& run) const {
 }
 
 Value RunLifecycleSystem::build_snapshot(const Value& state) const {
-  const Value run = ensure_run_state(get_value(state, "run_state"));
+  const RunView run(state);
   Value checkpoints = Value::array();
   for (const auto& [id, record] : run["checkpoints"].items()) {
     checkpoints.push_back(
@@ -854,8 +896,8 @@ Value RunLifecycleSystem::build_snapshot(const Value& state) const {
                    [](const Value& a, const Value& b) { return get_int(a, "day") < get_int(b, "day"); });
 
   Value actions = Value::array();
-  if (get_string(run, "status") == "ending") {
-    const std::string last = field_text(run, "last_checkpoint_id");
+  if (run.str("status") == "ending") {
+    const std::string last = run.text("last_checkpoint_id");
     if (!last.empty()) {
       actions.push_back(Value{{"id", "rewind_checkpoint"},
                               {"title", "回到命运节点"},
@@ -877,17 +919,17 @@ Value RunLifecycleSystem::build_snapshot(const Value& state) const {
   }
 
   Value overview = Value::object();
-  overview["enabled"] = get_value(run, "enabled", true);
-  overview["status"] = get_value(run, "status", "playing");
-  overview["run_id"] = get_value(run, "run_id", 1);
-  overview["pending_crisis"] = _crisis_view(state, run);
-  overview["current_ending"] = _ending_view(run);
+  overview["enabled"] = run["enabled"];
+  overview["status"] = run["status"];
+  overview["run_id"] = run["run_id"];
+  overview["pending_crisis"] = _crisis_view(state);
+  overview["current_ending"] = _ending_view(state);
   overview["ending_history"] = run["ending_history"];
   overview["ending_collection"] = run["ending_collection"];
   overview["memory_fragments"] = run["memory_fragments"];
   overview["fate_ledger"] = run["fate_ledger"];
   overview["checkpoints"] = std::move(checkpoints);
-  overview["last_checkpoint_id"] = get_value(run, "last_checkpoint_id", "");
+  overview["last_checkpoint_id"] = run["last_checkpoint_id"];
   overview["actions"] = std::move(actions);
   return overview;
 }

@@ -9,8 +9,9 @@
 // Invariants:
 //  - Keeps no game state: only the parsed endings data, sorted by priority
 //    (highest first) once at construction. Every operation reads `run_state`
-//    through `ensure_run_state`; only `apply_run_change` (and the checkpoint
-//    appliers in RunCheckpoints) write it.
+//    with the defaults of `ensure_run_state` (through `run_field`, without a
+//    copy); only `apply_run_change` (and the checkpoint appliers in
+//    RunCheckpoints) write it.
 //  - The entry points for the hub compute every part from the same input
 //    state and change nothing; the hub applies what they return.
 //  - A rewarded rewind is granted only for a transaction id that the reward
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
@@ -71,7 +73,13 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   static Value initial_run_state();
   /// A shallow copy with every missing field defaulted and mistyped containers emptied.
   static Value ensure_run_state(const Value& value);
-  /// Writes the change's keys, in order, into `state.run_state`.
+  /// The same defaults applied in place (a non-object becomes the fresh record).
+  static void ensure_run_state_in_place(Value& run);
+  /// One field of `state.run_state` as ensure_run_state would give it, read in
+  /// place: the record holds every checkpoint, far too much to copy per read.
+  static const Value& run_field(const Value& state, std::string_view key);
+  /// Writes the change's keys, in order, into `state.run_state` (edited in
+  /// place: `change` must not live inside `state.run_state`).
   void apply_run_change(Value& state, const Value& change) const;
   /// The run state a restart begins with (history, collection and memories carried).
   static Value state_after_restart(const Value& previous_state, const Value& reset_data);
@@ -99,8 +107,8 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   Value _lifecycle_effects(const Value& state, const Value& checkpoint) const;
   Value _command_checkpoint(const Value& before, const Value& state, const Value& command,
                             const CheckpointPayloadFn& payload) const;
-  Value _crisis_view(const Value& state, const Value& run) const;
-  Value _ending_view(const Value& run) const;
+  Value _crisis_view(const Value& state) const;
+  Value _ending_view(const Value& state) const;
 
   Value _settle_resolve(const Value& state, const Value& command) const;
   Value _settle_rewind(const Value& state, const Value& command) const;
