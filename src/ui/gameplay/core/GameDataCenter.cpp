@@ -681,11 +681,22 @@ void GameDataCenter::_check_milestones(Value& result) {
 }
 
 Value GameDataCenter::_checkpoint_state_payload() const {
-  Value payload = _state;
-  payload.erase("_day_start_snapshot");
-  payload.erase("_story_preview");
-  Value* run = find(payload, "run_state");
-  if (run != nullptr && run->is_object()) (*run)["checkpoints"] = Value::object();
+  // Key by key, so the stored checkpoints (a whole game each) are never
+  // copied only to be cleared.
+  Value payload = Value::object();
+  reserve_members(payload, _state.size());
+  for (const auto& [key, value] : _state.items()) {
+    if (key == "_day_start_snapshot" || key == "_story_preview") continue;
+    if (key != "run_state" || !value.is_object()) {
+      payload[key] = value;
+      continue;
+    }
+    Value run = Value::object();
+    reserve_members(run, value.size() + 1);
+    for (const auto& [k, v] : value.items()) run[k] = k == "checkpoints" ? Value::object() : v;
+    if (!run.contains("checkpoints")) run["checkpoints"] = Value::object();
+    payload[key] = std::move(run);
+  }
   return payload;
 }
 

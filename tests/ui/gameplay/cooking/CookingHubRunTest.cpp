@@ -43,7 +43,7 @@ struct Kitchen {
                                                    content.buyable_item_ids);
     state["cooking"] = cooking->initial_state();
     state["inventory"]["tomato"] = 1;
-    state["inventory"]["clean_water"] = 2;
+    state["inventory"]["dirty_water"] = 2;
     state["inventory"]["wood_bundle"] = 1;
     if (prepare) prepare(state);
     GameModules modules;
