@@ -431,9 +431,8 @@ TEST_F(DamagedFilesTest, GarbageSettingsFileStillStartsTheGame) {
   }
 }
 
-// Files whose damage is not reported as one error line yet (see the DISABLED_
-// case below): the loader reads the first two twice, the milestone detector
-// drops a malformed definitions file without a word.
+// Files whose damage would be reported other than as one error line; none
+// today, kept so a new exception has to be named here.
 const std::set<std::string>& known_error_line_faults() {
   static const std::set<std::string> names = {};
   return names;

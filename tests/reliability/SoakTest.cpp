@@ -33,10 +33,10 @@ Value detector_ids(const GameDataCenter& hub) {
   return detector ? detector->get_achieved_ids() : Value::array();
 }
 
-// Through the disk: write, read back, a new hub for the save, load. The save
-// codec does not carry the milestone detector's set yet (see the DISABLED_
-// case below), so this does it by hand: the record takes the detector's ids
-// and the new hub's detector gets them back.
+// Through the disk: write, read back, a new hub for the save, load. The codec
+// works on the state alone, so this carries the milestone detector's set the
+// way the hub's own to_save and load_save do: the record takes the detector's
+// ids and the new hub's detector gets them back.
 std::unique_ptr<GameDataCenter> reload_from_disk(const GameDataCenter& hub) {
   const Value written =
       SaveRepository::write_save_file(kSlotPath, GameSaveCodec::to_save(hub, detector_ids(hub)));
