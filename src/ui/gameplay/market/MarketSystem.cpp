@@ -414,7 +414,8 @@ int64_t MarketSystem::potato_price_for_day(int64_t day) const {
   const int64_t base = get_int(potato, "base", get_int(_balance, "base_potato_price", 7));
   int64_t wave = get_int(potato, "wave_mod", 5);
   if (wave <= 0) wave = 5;
-  return base + posmod(day * day, wave);
+  const int64_t m = posmod(day, wave);  // same wave, no overflow on a huge day
+  return base + posmod(m * m, wave);
 }
 
 int64_t MarketSystem::_wheat_price_for(int64_t day, const std::string& weather, const Value& market) const {
