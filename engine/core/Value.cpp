@@ -5,9 +5,12 @@
 
 #include "engine/core/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace tv {
 
@@ -516,16 +519,125 @@ bool nesting_within(std::string_view text, int max_depth) {
   return true;
 }
 
+// Builds the value from the parser's events. Each record's members are
+// collected with movable keys and moved into an object reserved to its final
+// size: appending to the object itself would copy every member deeply at each
+// growth of its vector (its keys are const). Same results as the library's own
+// builder, including a repeated key: the later value replaces the earlier one
+// in the earlier one's place.
+class ValueBuilder {
+ public:
+  using string_t = Value::string_t;
+
+  bool null() { return emit(Value(nullptr)); }
+  bool boolean(bool b) { return emit(Value(b)); }
+  bool number_integer(Value::number_integer_t i) { return emit(Value(i)); }
+  bool number_unsigned(Value::number_unsigned_t u) { return emit(Value(u)); }
+  bool number_float(Value::number_float_t d, const string_t&) { return emit(Value(d)); }
+  bool string(string_t& s) { return emit(Value(std::move(s))); }
+  bool binary(Value::binary_t&) { return false; }  // never produced from JSON text
+
+  bool start_object(std::size_t) {
+    _frames.emplace_back();
+    _frames.back().is_object = true;
+    return true;
+  }
+  bool key(string_t& k) {
+    _frames.back().key = std::move(k);
+    return true;
+  }
+  bool end_object() {
+    Frame frame = std::move(_frames.back());
+    _frames.pop_back();
+    return emit(build_object(frame.members));
+  }
+  bool start_array(std::size_t) {
+    _frames.emplace_back();
+    return true;
+  }
+  bool end_array() {
+    Frame frame = std::move(_frames.back());
+    _frames.pop_back();
+    Value arr(Value::value_t::array);
+    arr.get_ref<Value::array_t&>() = std::move(frame.elements);
+    return emit(std::move(arr));
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  Value& root() { return _root; }
+
+ private:
+  using Members = std::vector<std::pair<std::string, Value>>;
+  struct Frame {
+    bool is_object = false;
+    Members members;
+    std::vector<Value> elements;
+    std::string key;
+  };
+
+  bool emit(Value&& v) {
+    if (_frames.empty()) {
+      _root = std::move(v);
+      return true;
+    }
+    Frame& top = _frames.back();
+    if (top.is_object) {
+      top.members.emplace_back(std::move(top.key), std::move(v));
+    } else {
+      top.elements.push_back(std::move(v));
+    }
+    return true;
+  }
+
+  static bool has_repeated_key(const Members& members) {
+    const size_t n = members.size();
+    if (n < 2) return false;
+    if (n <= 12) {
+      for (size_t i = 1; i < n; ++i)
+        for (size_t j = 0; j < i; ++j)
+          if (members[i].first == members[j].first) return true;
+      return false;
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(n);
+    for (const auto& m : members) keys.emplace_back(m.first);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+  }
+
+  static Value build_object(Members& members) {
+    Value obj(Value::value_t::object);
+    auto& out = obj.get_ref<Value::object_t&>();
+    out.reserve(members.size());
+    if (!has_repeated_key(members)) {
+      for (auto& m : members) out.emplace_back(std::move(m.first), std::move(m.second));
+      return obj;
+    }
+    for (auto& m : members) {
+      auto it = std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.first == m.first; });
+      if (it != out.end()) {
+        it->second = std::move(m.second);
+      } else {
+        out.emplace_back(std::move(m.first), std::move(m.second));
+      }
+    }
+    return obj;
+  }
+
+  std::vector<Frame> _frames;
+  Value _root;
+};
+
 }  // namespace
 
 std::optional<Value> parse_json(std::string_view text, int max_depth) {
   if (!nesting_within(text, max_depth)) return std::nullopt;
   try {
-    Value v = Value::parse(text.begin(), text.end(), nullptr, false);
-    if (v.is_discarded()) return std::nullopt;
-    return v;
+    ValueBuilder builder;
+    if (!Value::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+    return std::move(builder.root());
   } catch (...) {
-    // Only allocation failure can reach here; bad input is already a discarded value.
+    // Only allocation failure can reach here; bad input is a refused parse.
     return std::nullopt;
   }
 }

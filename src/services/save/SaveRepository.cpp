@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -124,6 +126,15 @@ std::string file_text(const Value& v) {
   }
 }
 
+/// The file text of a save record; nullopt when it cannot be printed.
+std::optional<std::string> save_file_text(const Value& v) {
+  try {
+    return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 /// The file's JSON as a dictionary; empty when missing, unreadable, blank,
 /// malformed or not a dictionary.
 Value parse_dict(const std::optional<std::string>& text) {
@@ -187,6 +198,52 @@ LoadedFile load_file(const std::string& path) {
   f.exists = ops().exists(path);
   if (!f.exists) return f;
   f.text = ops().read_text(path);
+  f.envelope = parse_dict(f.text);
+  f.validation = SaveRepository::validate_save_envelope(f.envelope);
+  return f;
+}
+
+// The bytes of the last file each write placed, with its version. Whether a
+// file is valid depends on its bytes alone, so a main file whose bytes are the
+// ones remembered is judged without parsing it again; any other bytes are read
+// in full. Shared by the worker threads, hence the lock.
+struct WrittenFile {
+  std::string text;
+  Value version;
+};
+
+std::mutex& written_lock() {
+  static std::mutex m;
+  return m;
+}
+
+std::map<std::string, WrittenFile>& written_files() {
+  static std::map<std::string, WrittenFile> files;
+  return files;
+}
+
+void remember_written(const std::string& path, const std::string& text, const Value& version) {
+  std::lock_guard<std::mutex> lock(written_lock());
+  written_files()[path] = WrittenFile{text, version};
+}
+
+/// The main file before a write: a file this process wrote last, byte for byte,
+/// is valid with its remembered version; anything else is parsed and checked.
+LoadedFile load_main_file(const std::string& path) {
+  LoadedFile f;
+  f.exists = ops().exists(path);
+  if (!f.exists) return f;
+  f.text = ops().read_text(path);
+  if (f.text) {
+    std::lock_guard<std::mutex> lock(written_lock());
+    auto it = written_files().find(path);
+    if (it != written_files().end() && it->second.text == *f.text) {
+      f.envelope = object();
+      f.envelope["version"] = it->second.version;
+      f.validation = make_result(true, MSG_VALID);
+      return f;
+    }
+  }
   f.envelope = parse_dict(f.text);
   f.validation = SaveRepository::validate_save_envelope(f.envelope);
   return f;
@@ -431,7 +488,7 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
 
   // 2. The main file as it is now. A damaged one, or one a newer game wrote, is
   // kept aside before this write replaces it.
-  LoadedFile main = load_file(path);
+  LoadedFile main = load_main_file(path);
   const bool main_valid = main.exists && main.valid();
   const char* keep_tag = nullptr;
   if (main.exists && !main_valid)
@@ -450,16 +507,20 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
   if (main_valid && !ops().copy_scratch(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside);
 
   // 4-5. Write the temporary file (in place too: it is read back before use).
-  const std::string text = file_text(envelope);
+  // A record that cannot be printed leaves an empty file, refused below.
+  const std::optional<std::string> printed = save_file_text(envelope);
+  const std::string text = printed ? *printed : std::string("{}");
   if (!ops().write_scratch(temp_path, text)) {
     ops().remove_file(temp_path);
     restore_main(path, backup_path, main_valid);
     return write_failure(MSG_TEMP_WRITE_FAILED, set_aside);
   }
 
-  // 6. Read it back and verify it.
+  // 6. Read it back and verify it: the bytes on disk must be the text of the
+  // envelope, and the envelope must pass its own check. The text reads back as
+  // the envelope (the same checksum), so it is not parsed again.
   std::optional<std::string> back = ops().read_text(temp_path);
-  if (!back || *back != text || !get_bool(validate_save_envelope(parse_dict(back)), "ok")) {
+  if (!printed || !back || *back != text || !get_bool(validate_save_envelope(envelope), "ok")) {
     ops().remove_file(temp_path);
     restore_main(path, backup_path, main_valid);
     return write_failure(MSG_TEMP_INVALID, set_aside);
@@ -489,6 +550,7 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
 
   // 9. Success, once the rename (and the names of the scratch files) is on disk.
   if (placed) ops().sync_folder(path);
+  remember_written(path, text, envelope["version"]);
   Value r = make_result(true, "");
   r["save"] = std::move(envelope);
   r["set_aside"] = set_aside;

@@ -5,8 +5,11 @@
 // moves of files from older layouts, slot summaries and the cloud bundle.
 //
 // Invariants:
-// - Stateless: every operation touches only its arguments and the files, so the
-//   write may run on a worker thread.
+// - Every operation touches only its arguments and the files, so the write may
+//   run on a worker thread. The one thing kept between calls is, per path, the
+//   bytes of the last file a write placed (under a lock): a main file with
+//   exactly those bytes is known valid without parsing it again; any other
+//   bytes are judged in full.
 // - Paths are "user://..." texts (or absolute paths under the user data folder);
 //   any other path is refused, and an account hash in a path must be 32
 //   lower-case hex digits.

@@ -311,6 +311,37 @@ TEST(ValueParse, BadTextGivesNullopt) {
   EXPECT_EQ(canonical_json(parse_ok(" [1, 2.5, \"三\"] ")), "[1,2.5,\"三\"]");
 }
 
+// The parser builds objects itself (moving members into a reserved record);
+// it must give exactly what the library's own builder gives.
+TEST(ValueParse, BuildsWhatTheLibraryBuilds) {
+  std::string wide = "{";
+  for (int i = 0; i < 300; ++i) wide += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":[" + std::to_string(i) + ",{\"x\":\"v\"}]";
+  wide += "}";
+  std::string wide_repeat = wide.substr(0, wide.size() - 1) + ",\"k7\":\"late\",\"k0\":null}";
+  const std::vector<std::string> texts = {
+      R"({"b":1,"a":2,"c":{"z":[],"y":{}}})",               // insertion order kept
+      R"({"a":1,"b":2,"a":3})",                               // repeated key: later value, earlier place
+      R"({"k":{"x":1},"j":0,"k":{"y":[1,2]},"k":"s"})",     // repeated key holding records
+      R"([1,-2,3.5,-0.0,1e2,18446744073709551615,-9223372036854775808,true,false,null])",
+      R"("\u4e09\n\"")", "7", "null", R"([[],[{}],[[1]]])", R"({"":{"":""}})",
+      wide, wide_repeat,
+  };
+  for (const auto& text : texts) {
+    const Value expected = Value::parse(text);
+    const std::optional<Value> got = parse_json(text);
+    ASSERT_TRUE(got.has_value()) << text.substr(0, 80);
+    EXPECT_EQ(got->dump(), expected.dump()) << text.substr(0, 80);
+    EXPECT_EQ(got->type(), expected.type());
+  }
+  // Number kinds are the library's: unsigned, integer and real stay apart.
+  const std::string kinds = "[5,-5,5.0,18446744073709551615,-0]";
+  const Value nums = parse_ok(kinds), lib = Value::parse(kinds);
+  for (size_t i = 0; i < lib.size(); ++i) EXPECT_EQ(nums[i].type(), lib[i].type()) << i;
+  EXPECT_TRUE(nums[2].is_number_float());
+  EXPECT_EQ(get_string(parse_ok(wide_repeat), "k7"), "late");
+  EXPECT_EQ(parse_ok(wide_repeat).begin().key(), "k0");
+}
+
 TEST(ValueParse, NestingLimit) {
   auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_TRUE(parse_json(nested(512)).has_value());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -308,6 +310,101 @@ TEST_F(SaveRepositoryTest, WritingOverAnInvalidMainFileLeavesTheBackupUntouched)
   EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 5);
   ASSERT_EQ(written["set_aside"].size(), 1u);
   EXPECT_EQ(raw(written["set_aside"][0].get<std::string>()), "garbage");
+}
+
+// The write judges the main file it replaces by its bytes: a file changed
+// behind its back after its own last write is judged anew, never trusted.
+TEST_F(SaveRepositoryTest, MainFileChangedAfterTheLastWriteIsJudgedAgain) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& written)> replace;
+    const char* kept_tag;  // "" when nothing is kept aside
+    bool backed_up;        // the replaced main file becomes the backup
+  } cases[] = {
+      {"garbage", [](const std::string&) { return std::string("garbage"); }, "corrupt", false},
+      {"state edited, checksum stale",
+       [](const std::string& w) {
+         std::string t = w;
+         t.replace(t.find("\"day\":1"), 7, "\"day\":9");
+         return t;
+       },
+       "corrupt", false},
+      {"valid file of a newer game", [](const std::string&) { return envelope_text(make_record(30, 13)); }, "refused",
+       true},
+      {"valid file of this game", [](const std::string&) { return envelope_text(make_record(7)); }, "", true},
+      {"the same bytes written again", [](const std::string& w) { return w; }, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_ + "/saves");
+    Value first = Repo::write_save_file(kSlot1, make_record(1));
+    ASSERT_TRUE(get_bool(first, "ok"));
+    const std::string replaced = c.replace(raw(kSlot1));
+    put(kSlot1, replaced);
+    Value second = Repo::write_save_file(kSlot1, make_record(2));
+    ASSERT_TRUE(get_bool(second, "ok")) << get_string(second, "message");
+    if (std::string(c.kept_tag).empty()) {
+      EXPECT_TRUE(second["set_aside"].empty());
+    } else {
+      ASSERT_EQ(second["set_aside"].size(), 1u);
+      const std::string kept = second["set_aside"][0].get<std::string>();
+      EXPECT_NE(kept.find(std::string(".") + c.kept_tag + "-"), std::string::npos) << kept;
+      EXPECT_EQ(raw(kept), replaced);
+    }
+    if (c.backed_up) {
+      EXPECT_EQ(raw(Repo::backup_path_for(kSlot1)), replaced);
+    } else {
+      EXPECT_FALSE(files::exists(Repo::backup_path_for(kSlot1))) << "a damaged file is never the backup";
+    }
+    EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 2);
+  }
+}
+
+// The written file is checked by its bytes and the envelope's own checksum, not
+// parsed again: whatever the state holds, the file must read back valid.
+TEST_F(SaveRepositoryTest, AwkwardStatesWriteAndReadBackValid) {
+  std::string deep = "1";
+  for (int i = 0; i < 200; ++i) deep = "[" + deep + "]";
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> add;
+  } cases[] = {
+      {"keys of broken text that merge once repaired",
+       [](Value& s) {
+         s[std::string("k\xff")] = 1;
+         s[std::string("k\xfe")] = Value::parse(R"({"x":[1,2]})");
+       }},
+      {"not a number and infinity", [](Value& s) { s["nan"] = std::nan(""); s["inf"] = HUGE_VAL; }},
+      {"whole and huge reals", [](Value& s) { s["w"] = 5.0; s["big"] = 1e20; s["tiny"] = 1e-300; }},
+      {"largest unsigned and smallest integer",
+       [](Value& s) {
+         s["u"] = std::numeric_limits<uint64_t>::max();
+         s["i"] = std::numeric_limits<int64_t>::min();
+       }},
+      {"empty key, control characters, deep nesting",
+       [deep](Value& s) {
+         s[""] = std::string("\x01\t\"\\");
+         s["deep"] = Value::parse(deep);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_ + "/saves");
+    Value record = make_record(4);
+    c.add(record["state"]);
+    for (int round = 0; round < 2; ++round) {  // the second write judges the first one's file
+      Value written = Repo::write_save_file(kSlot1, record);
+      ASSERT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+      EXPECT_TRUE(written["set_aside"].empty());
+      Value read = Repo::read_save_file(kSlot1);
+      ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
+      EXPECT_EQ(get_string(read["save"], "checksum"), get_string(written["save"], "checksum"));
+      // A fresh judge of the same bytes agrees.
+      std::optional<Value> parsed = parse_json(raw(kSlot1));
+      ASSERT_TRUE(parsed.has_value());
+      EXPECT_TRUE(get_bool(Repo::validate_save_envelope(*parsed), "ok"));
+    }
+  }
 }
 
 bool is_temp(std::string_view p) { return ends_with(p, ".tmp"); }

@@ -142,17 +142,41 @@ Value Chapter1ContentLoader::release_content(const std::string& feature_id) cons
   return get_dict(answer, "content");
 }
 
-Value Chapter1ContentLoader::append_content_entries(const Value& base, const Value& content, const std::string& key) {
-  Value result = base.is_object() ? base : Value::object();
+namespace {
+
+// Appends the dictionary entries of `content[key]` to `target[key]` in place, so
+// a file just read is joined without another copy of itself. `target` that is
+// not a dictionary becomes an empty one.
+void append_entries_into(Value& target, const Value& content, const std::string& key) {
+  if (!target.is_object()) target = Value::object();
   const Value* entries = find(content, key);
-  if (content.empty() || entries == nullptr || !entries->is_array()) return result;
-  const Value* current = find(result, key);
-  Value list = current != nullptr && current->is_array() ? *current : Value::array();
+  if (content.empty() || entries == nullptr || !entries->is_array()) return;
+  Value& list = target[key];
+  if (!list.is_array()) list = Value::array();
   for (const auto& entry : *entries) {
     if (entry.is_object()) list.push_back(entry);
   }
-  result[key] = std::move(list);
-  return result;
+}
+
+Value appended(Value base, const Value& content, const std::string& key) {
+  append_entries_into(base, content, key);
+  return base;
+}
+
+Value merged_item_catalog(Value catalog, const Value& food_chain) {
+  Value aliases = Value::object();
+  for (const Value* source : {&dict_ref(catalog, "legacy_aliases"), &dict_ref(food_chain, "legacy_aliases")}) {
+    for (const auto& [alias, target] : source->items()) aliases[alias] = target;
+  }
+  append_entries_into(catalog, food_chain, "items");
+  catalog["legacy_aliases"] = std::move(aliases);
+  return catalog;
+}
+
+}  // namespace
+
+Value Chapter1ContentLoader::append_content_entries(const Value& base, const Value& content, const std::string& key) {
+  return appended(base.is_object() ? base : Value::object(), content, key);
 }
 
 // ============================================================================
@@ -160,13 +184,7 @@ Value Chapter1ContentLoader::append_content_entries(const Value& base, const Val
 // ============================================================================
 
 Value Chapter1ContentLoader::merge_item_catalog(const Value& catalog, const Value& food_chain) {
-  Value merged = append_content_entries(catalog, food_chain, "items");
-  Value aliases = Value::object();
-  for (const Value* source : {&dict_ref(catalog, "legacy_aliases"), &dict_ref(food_chain, "legacy_aliases")}) {
-    for (const auto& [alias, target] : source->items()) aliases[alias] = target;
-  }
-  merged["legacy_aliases"] = std::move(aliases);
-  return merged;
+  return merged_item_catalog(catalog.is_object() ? catalog : Value::object(), food_chain);
 }
 
 Value Chapter1ContentLoader::food_item_table(const Value& catalog) {
@@ -332,15 +350,14 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.quests = load_profile_json("chapter1_quests.json");
   c.evidence_rules = load_profile_json("chapter1_evidence_rules.json");
 
-  const Value script = load_profile_json("chapter1_story_script.json");
-  const Value monthly = load_profile_json("chapter1_monthly_story_script.json");
-  c.scripts = append_content_entries(script, monthly, "scripts");
+  c.scripts = appended(load_profile_json("chapter1_story_script.json"),
+                       load_profile_json("chapter1_monthly_story_script.json"), "scripts");
   c.scene_assets = load_profile_json("story_scene_assets.json");
   c.gossip_templates = load_profile_json("chapter1_gossip_templates.json");
   c.gossip_responses = load_profile_json("gossip_event_responses.json");
 
   c.item_catalog =
-      merge_item_catalog(load_profile_json("item_catalog_chapter1.json"), load_profile_json("food_chain_items_chapter1.json"));
+      merged_item_catalog(load_profile_json("item_catalog_chapter1.json"), load_profile_json("food_chain_items_chapter1.json"));
   c.resource_sources = load_profile_json("resource_sources_chapter1.json");
   c.food_items = food_item_table(c.item_catalog);
   c.crops = load_profile_json("crop_chapter1.json");
@@ -351,21 +368,18 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.squad_config["balance"] = std::move(squad_balance);
   c.roster_config = load_profile_json("roster_chapter1.json");
 
-  c.trade_config = append_content_entries(load_profile_json("trade_chapter1.json"), c.industry_pack, "order_templates");
-  c.workshop_config =
-      append_content_entries(load_profile_json("workshop_recipes_chapter1.json"), c.industry_pack, "recipes");
+  c.trade_config = appended(load_profile_json("trade_chapter1.json"), c.industry_pack, "order_templates");
+  c.workshop_config = appended(load_profile_json("workshop_recipes_chapter1.json"), c.industry_pack, "recipes");
   c.explore_config = load_profile_json("chapter1_explore_map.json");
-  for (const char* key : {"nodes", "routes", "event_chains"}) {
-    c.explore_config = append_content_entries(c.explore_config, c.wasteland_pack, key);
-  }
+  for (const char* key : {"nodes", "routes", "event_chains"}) append_entries_into(c.explore_config, c.wasteland_pack, key);
 
   if (!c.character_catalog.empty()) {
     c.squad_config = apply_character_catalog_to_squad(c.squad_config, c.character_catalog);
     c.roster_config = apply_character_catalog_to_roster(c.roster_config, c.character_catalog);
   }
 
-  c.tech_tree = append_content_entries(load_profile_json("tech_tree_chapter1.json"),
-                                       load_profile_json("cooking_tech_chapter1.json"), "nodes");
+  c.tech_tree =
+      appended(load_profile_json("tech_tree_chapter1.json"), load_profile_json("cooking_tech_chapter1.json"), "nodes");
   c.tech_tree["prestige_offset"] = c.prestige_offset;
   c.drying_recipes = load_profile_json("drying_recipes_chapter1.json");
   c.cooking_recipes_for_storage = load_profile_json("cooking_recipes_chapter1.json");

@@ -211,6 +211,30 @@ TEST(Chapter1ContentLoaderTest, OnlyFeaturesThatAreOnJoinTheirPacks) {
   EXPECT_EQ(on.paused_release_features, Value::array());
 }
 
+TEST(Chapter1ContentLoaderTest, AppendedEntriesKeepTheBaseOrder) {
+  const Value pack = Value{{"nodes", Value::array({Value{{"id", "n2"}}, 3, Value{{"id", "n3"}}})}};
+  struct Case {
+    const char* name;
+    Value base;
+    Value content;
+    Value expected;
+  };
+  const std::vector<Case> cases = {
+      {"entries after the base's own", Value{{"nodes", Value::array({Value{{"id", "n1"}}})}, {"k", 1}}, pack,
+       Value{{"nodes", Value::array({Value{{"id", "n1"}}, Value{{"id", "n2"}}, Value{{"id", "n3"}}})}, {"k", 1}}},
+      {"a key that is not a list is replaced where it stands", Value{{"nodes", "x"}, {"k", 1}}, pack,
+       Value{{"nodes", Value::array({Value{{"id", "n2"}}, Value{{"id", "n3"}}})}, {"k", 1}}},
+      {"a missing key comes last", Value{{"k", 1}}, pack,
+       Value{{"k", 1}, {"nodes", Value::array({Value{{"id", "n2"}}, Value{{"id", "n3"}}})}}},
+      {"empty content leaves the base", Value{{"nodes", "x"}}, Value::object(), Value{{"nodes", "x"}}},
+      {"content without a list leaves the base", Value{{"k", 1}}, Value{{"nodes", 5}}, Value{{"k", 1}}},
+      {"a base that is not a dictionary", Value::array({1}), Value::object(), Value::object()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Chapter1ContentLoader::append_content_entries(c.base, c.content, "nodes"), c.expected) << c.name;
+  }
+}
+
 TEST(Chapter1ContentLoaderTest, CharacterCatalogRebuildsSquadAndRoster) {
   const Value catalog = Value{
       {"characters",
