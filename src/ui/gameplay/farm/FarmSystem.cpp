@@ -25,6 +25,28 @@ namespace tv {
 
 namespace {
 
+// Equal in value and in kind: an integer and a real of the same amount differ here,
+// where the library's == calls them equal.
+bool same_value(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    auto ib = b.begin();
+    for (auto ia = a.begin(); ia != a.end(); ++ia, ++ib) {
+      if (ia.key() != ib.key() || !same_value(ia.value(), ib.value())) return false;
+    }
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k) {
+      if (!same_value(a[k], b[k])) return false;
+    }
+    return true;
+  }
+  return a == b;
+}
+
 // ============================================================================
 // 1. HANDLED, texts and art
 // ============================================================================
@@ -411,6 +433,7 @@ FarmSystem::FarmSystem(const Value& tech_effect_configs, const Value& crop_data,
   _items = FoodEconomyResolver::build_item_table(item_catalog.is_object() ? item_catalog : Value::object());
   if (!_items.is_object()) _items = Value::object();
   _weather_effects = get_dict(dict_ref(_balance, "weather"), "effects");
+  _plot_defaults = _initial_plots();
 }
 
 const std::vector<std::string>& FarmSystem::handled() const { return HANDLED; }
@@ -583,22 +606,23 @@ Value FarmSystem::ensure_state_defaults(const Value& section, const Value& /*sta
 Value FarmSystem::normalize_farm(const Value& in) const {
   Value farm = in.is_object() ? in : Value::object();
   if (!has(farm, "selected_plot_id")) farm["selected_plot_id"] = 1;
-  if (!get_value(farm, "growth_records").is_array()) farm["growth_records"] = default_growth_records();
-  if (!get_value(farm, "tasks").is_array()) farm["tasks"] = default_tasks();
-  const Value defaults = _initial_plots();
-  if (!get_value(farm, "plots").is_array()) farm["plots"] = defaults;
+  if (!value_ref(farm, "growth_records").is_array()) farm["growth_records"] = default_growth_records();
+  if (!value_ref(farm, "tasks").is_array()) farm["tasks"] = default_tasks();
+  const Value& defaults = _plot_defaults;
+  if (!value_ref(farm, "plots").is_array()) farm["plots"] = defaults;
   for (const char* key : {"planted_crop_counts", "harvested_crop_counts"}) {
-    if (!get_value(farm, key).is_object()) farm[key] = Value::object();
+    if (!value_ref(farm, key).is_object()) farm[key] = Value::object();
   }
-  if (!get_value(farm, "processed_reward_transactions").is_array())
+  if (!value_ref(farm, "processed_reward_transactions").is_array())
     farm["processed_reward_transactions"] = Value::array();
   if (!has(farm, "ad_labor_day")) farm["ad_labor_day"] = 0;
 
   // Plots: completed from the default plot of the same id, then the soil rules.
+  // `farm` is this call's own copy, so its plots are moved out, not copied.
   Value plots = Value::array();
-  for (const Value& entry : farm["plots"]) {
+  for (Value& entry : farm["plots"]) {
     if (!entry.is_object()) continue;
-    Value plot = entry;
+    Value plot = std::move(entry);
     const int64_t id = plot_id_of(plot);
     for (const Value& def : defaults) {
       if (plot_id_of(def) != id) continue;
@@ -614,10 +638,12 @@ Value FarmSystem::normalize_farm(const Value& in) const {
 
   // Holdings.
   Value holdings = Value::array();
-  for (const Value& entry : array_ref(farm, "holdings")) {
+  Value no_holdings = Value::array();
+  Value* stored_holdings = find(farm, "holdings");
+  for (Value& entry : stored_holdings != nullptr && stored_holdings->is_array() ? *stored_holdings : no_holdings) {
     if (!entry.is_object() || field(entry, "id").empty()) continue;
-    Value holding = entry;
-    holding["plot_ids"] = normalized_plot_ids(get_value(entry, "plot_ids"));
+    Value holding = std::move(entry);
+    holding["plot_ids"] = normalized_plot_ids(value_ref(holding, "plot_ids"));
     if (!has(holding, "area_mu")) holding["area_mu"] = 1.0;
     if (!has(holding, "unlocked")) holding["unlocked"] = true;
     if (!has(holding, "manager_id")) holding["manager_id"] = "";
@@ -903,7 +929,7 @@ Value FarmSystem::farm_tech_effects(const Value& state, const Value& farm) const
 
 int64_t FarmSystem::effective_growth_days(const Value& c, const Value& state) const {
   int64_t days = std::max<int64_t>(1, get_int(c, "growth_days", 60));
-  const Value tech = farm_tech_effects(state, normalize_farm(get_dict(state, "farm")));
+  const Value tech = farm_tech_effects(state, normalize_farm(dict_ref(state, "farm")));
   if (const Value* speedup = find(tech, "crop_growth_speedup")) {
     days = std::max<int64_t>(1, round_to_int(static_cast<double>(days) * (1.0 - effect_value(*speedup))));
   }
@@ -1042,10 +1068,18 @@ Value FarmSystem::_tool_definition(const std::string& tool_id) const {
   return row == nullptr ? Value::object() : tool_entry(*row);
 }
 
+int64_t FarmSystem::water_tool_cost_in(const Value& state, const Value& farm) const {
+  // A plot without a crop costs the default, as an empty crop record does.
+  static const Value NO_CROP = Value::object();
+  const Value* plot = _plot(farm, get_int(farm, "selected_plot_id", 1));
+  const Value* the_crop = plot != nullptr && has_crop(*plot) ? crop(field(*plot, "crop_id")) : nullptr;
+  return water_tool_cost(state, the_crop != nullptr ? the_crop : &NO_CROP);
+}
+
 int64_t FarmSystem::water_tool_cost(const Value& state, const Value* c) const {
   const Value* the_crop = c;
   if (the_crop == nullptr) {
-    const Value farm = normalize_farm(get_dict(state, "farm"));
+    const Value farm = normalize_farm(dict_ref(state, "farm"));
     const Value* plot = _plot(farm, get_int(farm, "selected_plot_id", 1));
     if (plot != nullptr && has_crop(*plot)) the_crop = crop(field(*plot, "crop_id"));
   }
@@ -1215,7 +1249,7 @@ Value FarmSystem::_preview_tool(const Value& state, const Value& command) const 
   const ToolRow* row = tool_row(tool);
   if (row == nullptr)
     return preview_blocked(TOOL_UNKNOWN_TITLE, TOOL_UNKNOWN_BODY, words({TOOL_UNKNOWN_TITLE}));
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const Value block =
       _tool_block_reason(state, farm, _plot(farm, get_int(farm, "selected_plot_id", 1)), tool);
   if (!block.empty()) return preview_from_reason(block);
@@ -1230,7 +1264,7 @@ Value FarmSystem::_settle_tool(const Value& state, const Value& command) const {
   const std::string tool = str_arg(command, "tool_id", "");
   const ToolRow* row = tool_row(tool);
   if (row == nullptr) return refused(TOOL_UNKNOWN_TITLE, TOOL_UNKNOWN_BODY, words({TOOL_UNKNOWN_TITLE}));
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const int64_t plot_id = get_int(farm, "selected_plot_id", 1);
   const Value* plot = _plot(farm, plot_id);
   const Value block = _tool_block_reason(state, farm, plot, tool);
@@ -1347,7 +1381,7 @@ Value FarmSystem::_farm_tools(const Value& state, const Value& farm) const {
 // ============================================================================
 
 Value FarmSystem::_preview_select_plot(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const int64_t id = int_arg(command, "plot_id", 0);
   const Value* plot = _plot(farm, id);
   const Value* holding = plot != nullptr ? _holding_for_plot(farm, id) : nullptr;
@@ -1364,7 +1398,7 @@ Value FarmSystem::_preview_select_plot(const Value& state, const Value& command)
 }
 
 Value FarmSystem::_settle_select_plot(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const int64_t id = int_arg(command, "plot_id", 0);
   const Value* plot = _plot(farm, id);
   const Value* holding = plot != nullptr ? _holding_for_plot(farm, id) : nullptr;
@@ -1434,7 +1468,7 @@ Value FarmSystem::_plant_plot_update(const Value& c, int64_t day, const Value& s
 }
 
 Value FarmSystem::_preview_plant(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const Value* c = crop(str_arg(command, "crop_id", "sweet_potato"));
   const Value* plot = _plot(farm, get_int(farm, "selected_plot_id", 1));
   const std::string name = c != nullptr ? field_or(*c, "name", "种子") : "种子";
@@ -1449,7 +1483,7 @@ Value FarmSystem::_preview_plant(const Value& state, const Value& command) const
 }
 
 Value FarmSystem::_settle_plant(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const std::string crop_id = str_arg(command, "crop_id", "sweet_potato");
   const Value* c = crop(crop_id);
   const int64_t plot_id = get_int(farm, "selected_plot_id", 1);
@@ -1493,7 +1527,7 @@ int64_t FarmSystem::harvest_yield(const Value& state, const Value& plot, const V
     const Value kit = get_dict(dict_ref(_balance, "workshop_output_effects"), "field_kit");
     amount += static_cast<double>(get_int(kit, "harvest_bonus_yield", 1));
   }
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const Value weather = weather_farm_effect(state, farm_tech_effects(state, farm));
   double multiplier =
       1.0 + get_float(weather, "yield_modifier", 0.0) + get_float(weather, "yield_bonus", 0.0);
@@ -1532,7 +1566,7 @@ bool FarmSystem::_active_profession(const Value& state, const std::string& profe
 }
 
 Value FarmSystem::_preview_harvest(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   int64_t id = int_arg(command, "plot_id", 0);
   if (id <= 0) id = get_int(farm, "selected_plot_id", 1);
   const Value* plot = _plot(farm, id);
@@ -1546,7 +1580,7 @@ Value FarmSystem::_preview_harvest(const Value& state, const Value& command) con
 }
 
 Value FarmSystem::_settle_harvest(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   int64_t plot_id = int_arg(command, "plot_id", 0);
   if (plot_id <= 0) plot_id = get_int(farm, "selected_plot_id", 1);
   const Value* plot = _plot(farm, plot_id);
@@ -1733,7 +1767,7 @@ Value FarmSystem::_farm_actions_for_selected(const Value& state, const Value& fa
 // ============================================================================
 
 Value FarmSystem::_preview_select_holding(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const bool exists = _holding(farm, str_arg(command, "holding_id", "")) != nullptr;
   return Value{{"available", exists},
                {"blocked", !exists},
@@ -1742,7 +1776,7 @@ Value FarmSystem::_preview_select_holding(const Value& state, const Value& comma
 }
 
 Value FarmSystem::_settle_select_holding(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const std::string id = str_arg(command, "holding_id", "");
   const Value* holding = _holding(farm, id);
   if (holding == nullptr) return refused(NO_HOLDING_TITLE, NO_HOLDING_BODY, words({NO_HOLDING_TITLE}));
@@ -1759,7 +1793,7 @@ Value FarmSystem::_settle_select_holding(const Value& state, const Value& comman
 
 // The purchase preview: blocked with texts, or available with its cost.
 Value FarmSystem::_check_purchase(const Value& state) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const int64_t owned = static_cast<int64_t>(array_ref(farm, "holdings").size());
   const int64_t max_holdings =
       get_int(dict_ref(_balance, "farm_holdings"), "max_holdings", DEFAULT_MAX_HOLDINGS);
@@ -1785,7 +1819,7 @@ Value FarmSystem::_settle_purchase(const Value& state) const {
     return refused(field_or(check, "title", "不能开垦"), field_or(check, "body", "钱粮不足。"),
                    get_value(check, "emphasis", words({"不能开垦"})));
   }
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const int64_t n = static_cast<int64_t>(array_ref(farm, "holdings").size()) + 1;
   const std::string id = "holding_" + std::to_string(n);
   int64_t highest = 0;
@@ -1827,7 +1861,7 @@ Value FarmSystem::_settle_purchase(const Value& state) const {
 }
 
 Value FarmSystem::_check_manager(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   if (_holding(farm, str_arg(command, "holding_id", "")) == nullptr)
     return preview_blocked(NO_HOLDING_TITLE, NO_HOLDING_BODY, words({NO_HOLDING_TITLE}));
   const std::string member = trim(str_arg(command, "member_id", ""));
@@ -1854,7 +1888,7 @@ Value FarmSystem::_settle_manager(const Value& state, const Value& command) cons
                    field_or(check, "body", "这位角色眼下不能照看田产。"),
                    get_value(check, "emphasis", words({"暂不能部署"})));
   }
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const std::string holding_id = str_arg(command, "holding_id", "");
   const std::string member = trim(str_arg(command, "member_id", ""));
   const std::string previous = field(*_holding(farm, holding_id), "manager_id");
@@ -1903,7 +1937,7 @@ Value FarmSystem::_check_dew(const Value& state, const Value& command) const {
     return preview_blocked(DEW_EMPTY_TITLE, monthly ? DEW_EMPTY_MONTH_BODY : DEW_EMPTY_DAY_BODY,
                            words({"0/3 滴", monthly ? "每旬盈瓶" : "每日凝聚"}));
   }
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   int64_t id = int_arg(command, "plot_id", 0);
   if (id <= 0) id = get_int(farm, "selected_plot_id", 0);
   const Value* plot = _plot(farm, id);
@@ -1978,7 +2012,7 @@ bool FarmSystem::_labor_worked_today(const Value& state) const {
 }
 
 Value FarmSystem::labor_round_plan(const Value& state) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   Value plan = Value{{"water_plot_ids", Value::array()},
                      {"water_item_id", WaterEconomyResolver::DIRTY_WATER},
                      {"water_cost_each", 0},
@@ -2026,7 +2060,7 @@ Value FarmSystem::labor_round_plan(const Value& state) const {
 
 Value FarmSystem::labor_round_effects(const Value& state) const {
   const Value plan = labor_round_plan(state);
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   Value updates = Value::object();
   int64_t watered = 0, manured = 0;
   for (const Value& id : array_ref(plan, "water_plot_ids")) {
@@ -2062,7 +2096,7 @@ Value FarmSystem::_check_labor(const Value& state, const Value& command) const {
     return preview_blocked(LABOR_NO_RECEIPT_TITLE, LABOR_NO_RECEIPT_BODY, words({"帮工"}));
   if (!month_mode(state))
     return preview_blocked(LABOR_NOT_MONTH_TITLE, LABOR_NOT_MONTH_BODY, words({"帮工"}));
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   if (list_has(get_value(farm, "processed_reward_transactions"), transaction))
     return preview_blocked(LABOR_HONOURED_TITLE, LABOR_HONOURED_BODY, words({"帮工"}));
   if (_labor_stay_active(state)) {
@@ -2087,7 +2121,7 @@ Value FarmSystem::_settle_labor(const Value& state, const Value& command) const 
     return refused(field_or(check, "title", "暂不能请帮工"), get_string(check, "body"), words({"帮工"}));
   }
   const std::string transaction = trim(str_arg(command, "transaction_id", ""));
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   Value processed = get_array(farm, "processed_reward_transactions");
   if (!list_has(processed, transaction)) processed.push_back(transaction);
   while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)
@@ -2170,7 +2204,7 @@ Value FarmSystem::settle(const Value& state, const Value& command, Value& /*roll
 }
 
 Value FarmSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   const int64_t today = today_of(state);
   Value labor = Value::object();
   const bool labor_ran = _labor_stay_active(state) && !_labor_worked_today(state);
@@ -2273,7 +2307,7 @@ Value FarmSystem::daily_effects(const Value& state, const Value& /*balance*/) co
 }
 
 Value FarmSystem::monthly_plan(const Value& state, int64_t /*start_day*/, int64_t end_day) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   Value inventory = Value::object();
   Value updates = Value::object();
   int64_t gain = 0, harvested = 0, growing = 0;
@@ -2359,7 +2393,7 @@ Value FarmSystem::monthly_plan(const Value& state, int64_t /*start_day*/, int64_
 
 void FarmSystem::apply_section_change(Value& state, const Value& change) const {
   if (!state.is_object()) return;
-  Value farm = normalize_farm(get_dict(state, "farm"));
+  Value farm = normalize_farm(dict_ref(state, "farm"));
   if (!change.is_object()) {
     state["farm"] = std::move(farm);
     return;
@@ -2479,7 +2513,7 @@ Value gossip_rows(const char* doubt, const char* support) {
 }  // namespace
 
 Value FarmSystem::build_snapshot(const Value& state) const {
-  const Value farm = normalize_farm(get_dict(state, "farm"));
+  const Value farm = normalize_farm(dict_ref(state, "farm"));
   Value records = get_array(farm, "growth_records");
   const std::string active_id = field_or(farm, "active_holding_id", "holding_1");
   const Value plots = _plots_for_holding(state, farm, active_id);
@@ -2587,20 +2621,27 @@ Value FarmSystem::build_snapshot(const Value& state) const {
   }
 
   // Irrigation water.
-  const Value supply = water_tool_supply(state);
+  const int64_t water_cost = water_tool_cost_in(state, farm);
+  const Value supply = WaterEconomyResolver::irrigation_supply(state, water_cost);
   const Value irrigation = Value{{"source", field_or(supply, "source", "inventory")},
                                  {"item_id", field_or(supply, "item_id", WaterEconomyResolver::DIRTY_WATER)},
                                  {"name", field_or(supply, "name", WaterEconomyResolver::DIRTY_WATER_NAME)},
                                  {"amount", get_int(supply, "amount")},
                                  {"dirty_water_amount", held(state, WaterEconomyResolver::DIRTY_WATER)},
                                  {"clean_water_amount", held(state, WaterEconomyResolver::CLEAN_WATER)},
-                                 {"cost_per_plot", water_tool_cost(state)}};
+                                 {"cost_per_plot", water_cost}};
   const int64_t owned = static_cast<int64_t>(array_ref(farm, "holdings").size());
   const int64_t max_holdings =
       get_int(dict_ref(_balance, "farm_holdings"), "max_holdings", DEFAULT_MAX_HOLDINGS);
   const int64_t selected = get_int(farm, "selected_plot_id", 1);
-  Value scoped = state;
-  scoped["farm"] = farm;
+  // The readers below take the state with the normalised section; when normalising
+  // changed nothing the state itself is that state, and the copy is skipped.
+  Value patched;
+  if (!same_value(farm, value_ref(state, "farm"))) {
+    patched = state;
+    patched["farm"] = farm;
+  }
+  const Value& scoped = patched.is_null() ? state : patched;
   return Value{
       {"selected_plot_id", selected},
       {"irrigation_water", irrigation},

@@ -78,6 +78,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
   Value weather_farm_effect(const Value& state, const Value& tech_effects) const;
   /// Units of water one watering takes (the selected plot's crop when `crop` is null).
   int64_t water_tool_cost(const Value& state, const Value* crop = nullptr) const;
+  /// The same for the selected plot of `farm`, a section already normalised.
+  int64_t water_tool_cost_in(const Value& state, const Value& farm) const;
   /// {available, source, item_id, name, amount} for the current water cost.
   Value water_tool_supply(const Value& state) const;
   int64_t harvest_yield(const Value& state, const Value& plot, const Value& crop,
@@ -108,6 +110,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
 
   // Defaults.
   Value _initial_plots() const;
+  // The default plots, built once from the tables above: normalising reads them on every call.
+  Value _plot_defaults = Value::array();
   Value _default_holdings(const Value& plots) const;
   void _ensure_plot_soil_defaults(Value& plot) const;
   Value _new_holding_plot(int64_t id) const;

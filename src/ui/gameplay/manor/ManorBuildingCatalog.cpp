@@ -274,7 +274,12 @@ int64_t ManorBuildingCatalog::prepare_energy() const { return get_int(_balance, 
 
 ManorBuildingCatalog::Method ManorBuildingCatalog::method(const Value& state, const std::string& building_id,
                                                           const std::string& method_id) const {
-  const Value& manor = dict_ref(state, "manor");
+  return method(state, dict_ref(state, "manor"), building_id, method_id);
+}
+
+ManorBuildingCatalog::Method ManorBuildingCatalog::method(const Value& state, const Value& manor,
+                                                          const std::string& building_id,
+                                                          const std::string& method_id) const {
   const int64_t target = level(manor, building_id) + 1;
   int64_t base_days = upgrade_days(building_id, target);
   if (get_int(dict_ref(state, "population"), "workers", 0) >= 2) base_days -= 1;
@@ -311,9 +316,7 @@ std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block
     return Refusal{"本章已达满级", "这处工事已达到本章最高等级 " + std::to_string(top) + " 级，不会再吞掉木石和人手。",
                    {"最高等级"}};
   }
-  Value method_state = state;
-  method_state["manor"] = manor;
-  const Method m = method(method_state, building_id, method_id);
+  const Method m = method(state, manor, building_id, method_id);
   if (m.energy_cost > 0 && get_int(state, "energy", 0) < m.energy_cost) {
     return Refusal{"气力不足", "你脚下发软，今天再硬排营建，只会误了家里的命。", {"气力不足"}};
   }

@@ -80,6 +80,9 @@ class ManorBuildingCatalog {
   int64_t prepare_energy() const;
   /// "normal" or "rush" for the building's next level.
   Method method(const Value& state, const std::string& building_id, const std::string& method_id) const;
+  /// The same with `manor` standing for the state's section (no patched copy of the state).
+  Method method(const Value& state, const Value& manor, const std::string& building_id,
+                const std::string& method_id) const;
   /// The first failing test of an upgrade, or none.
   std::optional<Refusal> upgrade_block(const Value& state, const Value& manor, const std::string& building_id,
                                        const std::string& method_id = "normal") const;

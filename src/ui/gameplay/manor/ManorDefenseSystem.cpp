@@ -440,9 +440,7 @@ Value ManorDefenseSystem::_cost_items(const Value& state, const Value& manor, co
                           {"status", status(need, static_cast<double>(stock))},
                           {"source", ManorBuildingCatalog::material_source(m)}});
   }
-  Value method_state = state;
-  method_state["manor"] = manor;
-  const ManorBuildingCatalog::Method normal = _catalog.method(method_state, id, "normal");
+  const ManorBuildingCatalog::Method normal = _catalog.method(state, manor, id, "normal");
   const int64_t labor = get_int(state, "labor", 0);
   items.push_back(Value{{"item_id", "labor"},
                         {"label", "劳力"},
@@ -539,10 +537,8 @@ Value ManorDefenseSystem::_selected_card(const Value& state, const Value& manor,
     card["upgrade_effect"] = "三级工事已经完整落成，无需继续投入材料。";
     card["costs"] = Value::array();
   } else {
-    Value method_state = state;
-    method_state["manor"] = manor;
-    methods.push_back(_catalog.method(method_state, id, "normal").to_value());
-    methods.push_back(_catalog.method(method_state, id, "rush").to_value());
+    methods.push_back(_catalog.method(state, manor, id, "normal").to_value());
+    methods.push_back(_catalog.method(state, manor, id, "rush").to_value());
     card["costs"] = _cost_items(state, manor, id);
   }
   card["methods"] = std::move(methods);
@@ -580,14 +576,12 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
                           "这处工事已达到本章最高等级 " + std::to_string(_catalog.max_level(id)) + " 级。", id));
     return out;
   }
-  Value method_state = state;
-  method_state["manor"] = manor;
-  const ManorBuildingCatalog::Method normal = _catalog.method(method_state, id, "normal");
+  const ManorBuildingCatalog::Method normal = _catalog.method(state, manor, id, "normal");
   const std::string cost = normal.energy_cost > 0
                                ? "体力" + std::to_string(normal.energy_cost) + " · 劳力" +
                                      std::to_string(normal.labor_cost) + "｜材料见上方账页"
                                : "劳力" + std::to_string(normal.labor_cost) + "｜材料见上方账页";
-  const auto block = _catalog.upgrade_block(method_state, manor, id, "normal");
+  const auto block = _catalog.upgrade_block(state, manor, id, "normal");
   Value upgrade = card_of("upgrade_" + id, "manor.upgrade", "屋", "升级", get_string(card, "upgrade_effect"), cost,
                           block ? "disabled" : "build_upgrade", block ? "locked" : "available",
                           block ? block->body : "", id);
@@ -686,9 +680,15 @@ Value ManorDefenseSystem::_queue_view(const Value& manor, const Value& buildings
 }
 
 Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
-  const Value manor = _manor(state_in);
-  Value state = state_in;
-  state["manor"] = manor;
+  // A filled section is read in place; only an empty one needs a patched copy of the state.
+  const Value& section = dict_ref(state_in, "manor");
+  Value patched;
+  if (section.empty()) {
+    patched = state_in;
+    patched["manor"] = initial_state();
+  }
+  const Value& state = section.empty() ? patched : state_in;
+  const Value& manor = section.empty() ? dict_ref(patched, "manor") : section;
   const Value buildings = _buildings_with_state(manor);
 
   // Selection: the screen's own choice when it passes one, else the section's.
@@ -706,6 +706,7 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
   }
 
   Value out = Value::object();
+  reserve_members(out, 13);  // the record's keys below: no growth copies of its large members
   const Value top = _top_status(state);
   out["top_status"] = top;
 

@@ -249,7 +249,7 @@ std::string art(const char* file) { return std::string(MarketSystem::MARKET_ART_
 // Construction and section reading
 // ============================================================================
 
-MarketSystem::MarketSystem() = default;
+MarketSystem::MarketSystem() { _initial = _build_initial_state(); }
 
 MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_configs,
                            const Value& resource_source_config, const Value& squad_config, int64_t material_seed,
@@ -269,6 +269,7 @@ MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_config
   }
   _items = FoodEconomyResolver::build_item_table(item_catalog.is_object() ? item_catalog : Value::object());
   if (!_items.is_object()) _items = Value::object();
+  _initial = _build_initial_state();
 }
 
 const std::vector<std::string>& MarketSystem::handled() const { return HANDLED; }
@@ -296,7 +297,9 @@ Value MarketSystem::initial_event_chain() const {
                {"panic_offset", 0}};
 }
 
-Value MarketSystem::initial_state() const {
+Value MarketSystem::initial_state() const { return _initial; }
+
+Value MarketSystem::_build_initial_state() const {
   Value s = Value::object();
   s["grain_price_mood"] = INITIAL_MOOD;
   s["panic"] = INITIAL_PANIC;
@@ -324,10 +327,9 @@ Value MarketSystem::ensure_state_defaults(const Value& section, const Value& sta
   return ensure_market_defaults(section, TimeProgressionSystem::absolute_day_from_state(state), state);
 }
 
-Value MarketSystem::ensure_market_defaults(const Value& section, int64_t day, const Value& state) const {
-  Value m = section.is_object() ? section : Value::object();
-  const Value initial = initial_state();
-  for (const auto& [key, value] : initial.items()) {
+Value MarketSystem::ensure_market_defaults(Value section, int64_t day, const Value& state) const {
+  Value m = section.is_object() ? std::move(section) : Value::object();
+  for (const auto& [key, value] : _initial.items()) {
     if (!has(m, key)) m[key] = value;
   }
   const Value* seed = find(m, "material_seed");
@@ -1006,6 +1008,10 @@ int64_t MarketSystem::_material_unit_price(const Value& state, const Value& row)
 }
 
 int64_t MarketSystem::_spot_grain_cost(const Value& state, const std::string& item_id, int64_t amount) const {
+  return _spot_cost_at(_spot_price(state, item_id), amount);
+}
+
+MarketSystem::SpotPrice MarketSystem::_spot_price(const Value& state, const std::string& item_id) const {
   const Value market = _market_state(state);
   const Value& spot = dict_ref(_balance, "spot_market");
   const Value& cfg = dict_ref(dict_ref(spot, "items"), item_id);
@@ -1014,32 +1020,49 @@ int64_t MarketSystem::_spot_grain_cost(const Value& state, const std::string& it
   const double units_per_lot = std::max(0.01, get_float(cfg, "units_per_lot", 2.0));
   const double multiplier =
       get_float(dict_ref(spot, "panic_multipliers"), get_string(market, "panic_level", "low"), 1.0);
-  const double unit = static_cast<double>(index) * get_float(cfg, "base_index_factor", 1.0) / units_per_lot * multiplier;
+  SpotPrice price;
+  price.unit = static_cast<double>(index) * get_float(cfg, "base_index_factor", 1.0) / units_per_lot * multiplier;
   double friction = 1.0;
   if (_has_risk_reading(state, market)) friction -= get_float(spot, "friction_reduction_double_entry", 0.05);
   if (get_int(market, "counting_house_level", 0) > 0) {
     friction -= get_float(spot, "friction_reduction_counting_house", 0.05);
   }
-  friction = std::max(0.8, friction);
-  return std::max<int64_t>(1, round_to_int(unit * static_cast<double>(amount) * friction));
+  price.friction = std::max(0.8, friction);
+  return price;
+}
+
+int64_t MarketSystem::_spot_cost_at(const SpotPrice& price, int64_t amount) {
+  return std::max<int64_t>(1, round_to_int(price.unit * static_cast<double>(amount) * price.friction));
 }
 
 int64_t MarketSystem::_spot_seller_limit(const Value& state, const std::string& item_id) const {
-  return seller_daily_limit_for_unit_price(_spot_grain_cost(state, item_id, 1), abs_hash(item_id));
+  return _spot_seller_limit_at(_spot_price(state, item_id), item_id);
+}
+
+int64_t MarketSystem::_spot_seller_limit_at(const SpotPrice& price, const std::string& item_id) const {
+  return seller_daily_limit_for_unit_price(_spot_cost_at(price, 1), abs_hash(item_id));
 }
 
 int64_t MarketSystem::_spot_remaining(const Value& state, const Value& market, const std::string& item_id) const {
+  return _spot_remaining_at(_spot_price(state, item_id), market, item_id);
+}
+
+int64_t MarketSystem::_spot_remaining_at(const SpotPrice& price, const Value& market, const std::string& item_id) const {
   const int64_t bought = get_int(dict_ref(market, "spot_grain_purchases"), item_id, 0);
-  return std::max<int64_t>(0, _spot_seller_limit(state, item_id) - bought);
+  return std::max<int64_t>(0, _spot_seller_limit_at(price, item_id) - bought);
 }
 
 int64_t MarketSystem::_max_affordable_spot_amount(const Value& state, const Value& market,
                                                   const std::string& item_id) const {
-  const int64_t remaining = _spot_remaining(state, market, item_id);
+  return _max_affordable_at(_spot_price(state, item_id), market, item_id);
+}
+
+int64_t MarketSystem::_max_affordable_at(const SpotPrice& price, const Value& market, const std::string& item_id) const {
+  const int64_t remaining = _spot_remaining_at(price, market, item_id);
   const int64_t silver = get_int(market, "silver_wen", 0);
   int64_t best = 0;
   for (int64_t amount = 1; amount <= remaining; ++amount) {
-    if (_spot_grain_cost(state, item_id, amount) > silver) break;
+    if (_spot_cost_at(price, amount) > silver) break;
     best = amount;
   }
   return best;
@@ -1376,9 +1399,10 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
       {"millet_grain", "粟米"}, {"military_ration", "军粮"}, {"sweet_potato", "红薯"}};
   for (const auto& [id, name] : grains) {
     if (!has(listed, id)) continue;
-    const int64_t limit = _spot_seller_limit(state, id);
-    const int64_t remaining = _spot_remaining(state, market, id);
-    const int64_t purchase_max = _max_affordable_spot_amount(state, market, id);
+    const SpotPrice price = _spot_price(state, id);
+    const int64_t limit = _spot_seller_limit_at(price, id);
+    const int64_t remaining = _spot_remaining_at(price, market, id);
+    const int64_t purchase_max = _max_affordable_at(price, market, id);
     auto command = [&id = id, purchase_max](int64_t amount) {
       return Value{{"type", "market.buy_spot_grain"},
                    {"item_id", id},
@@ -1392,7 +1416,7 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
       const int64_t amount = std::max<int64_t>(1, a);
       if (std::find(amounts.begin(), amounts.end(), amount) != amounts.end()) continue;
       amounts.push_back(amount);
-      const int64_t cost = _spot_grain_cost(state, id, amount);
+      const int64_t cost = _spot_cost_at(price, amount);
       const bool enough_left = remaining >= amount;
       const bool enough_silver = silver >= cost;
       options.push_back(Value{{"amount", amount},
@@ -1406,7 +1430,7 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
     rows.push_back(Value{{"id", id},
                          {"name", name},
                          {"icon", get_string(FoodEconomyResolver::item_record(_items, id), "icon")},
-                         {"unit_price", _spot_grain_cost(state, id, 1)},
+                         {"unit_price", _spot_cost_at(price, 1)},
                          {"stock", std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), id, 0))},
                          {"seller_limit", limit},
                          {"seller_remaining", remaining},

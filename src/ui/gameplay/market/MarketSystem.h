@@ -56,7 +56,8 @@ class MarketSystem : public GameModule {
   /// Completes a section for the state's current day; story stall rows are
   /// added when `state` is not empty.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value ensure_market_defaults(const Value& section, int64_t day, const Value& state) const;
+  // By value: a temporary section (the usual case) is completed in place, not copied.
+  Value ensure_market_defaults(Value section, int64_t day, const Value& state) const;
   Value preview(const Value& state, const Value& command) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The day's market settlement; `balance` is the whole balance.
@@ -130,6 +131,17 @@ class MarketSystem : public GameModule {
   int64_t _spot_seller_limit(const Value& state, const std::string& item_id) const;
   int64_t _spot_remaining(const Value& state, const Value& market, const std::string& item_id) const;
   int64_t _max_affordable_spot_amount(const Value& state, const Value& market, const std::string& item_id) const;
+  // Today's price of one spot grain, read once: the cost of any amount follows from it
+  // without reading the state again (the row view prices every amount up to the limit).
+  struct SpotPrice {
+    double unit = 0.0;
+    double friction = 1.0;
+  };
+  SpotPrice _spot_price(const Value& state, const std::string& item_id) const;
+  static int64_t _spot_cost_at(const SpotPrice& price, int64_t amount);
+  int64_t _spot_seller_limit_at(const SpotPrice& price, const std::string& item_id) const;
+  int64_t _spot_remaining_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;
+  int64_t _max_affordable_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;
 
   // Read model.
   Value _contracts_with_profit(const Value& state, const Value& market) const;
@@ -146,6 +158,10 @@ class MarketSystem : public GameModule {
   Value _squad_professions = Value::object();  // member id -> profession
   Value _items = Value::object();              // item id -> catalog record
   int64_t _material_seed = 0;
+  // The fresh section, built once: it depends only on the tables above, and the
+  // defaults pass reads it on every preview and snapshot.
+  Value _build_initial_state() const;
+  Value _initial = Value::object();
 };
 
 }  // namespace tv

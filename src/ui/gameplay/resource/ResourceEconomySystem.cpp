@@ -184,7 +184,8 @@ ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& s
   if (!_resolver.is_unlocked(state, primary)) {
     return refuse(TOO_EARLY_TITLE, fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
   }
-  const Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  // Read in place: every read below falls back to the same value the defaults pass would store.
+  const Value& section = dict_ref(state, "resource_economy");
   if (source_id == MANURE_SOURCE) {
     if (!get_bool(section, "household_compost_prepared")) return refuse(NO_HEAP_TITLE, NO_HEAP_BODY);
     if (get_int(section, "pending_household_manure") <= 0) return refuse(NO_MANURE_TITLE, NO_MANURE_BODY);

@@ -185,6 +185,7 @@ Value ResourceSourceResolver::source_view(const Value& state, const Value& sourc
   const std::string label = profession > 0 ? get_string(bonus, "label") : "";
 
   Value view = Value::object();
+  reserve_members(view, 27);
   view["source_id"] = own_id;
   view["item_id"] = get_string(source, "item_id");
   view["provider"] = get_string(source, "provider", get_string(source, "type", "catalog"));
@@ -219,6 +220,8 @@ Value ResourceSourceResolver::source_view(const Value& state, const Value& sourc
 
 Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& profession_bonus) const {
   Value items = Value::object();
+  // Room for every item up front: a growing record would copy the source lists it holds.
+  reserve_members(items, _sources.size());
   for (const Value& source : _sources) {
     if (!source.is_object()) continue;
     const std::string item_id = get_string(source, "item_id");

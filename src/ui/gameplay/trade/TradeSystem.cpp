@@ -607,10 +607,10 @@ Value TradeSystem::quote(const Value& state, const std::string& item_id, int64_t
   amount = std::max<int64_t>(1, amount);
   if (!eligible(item_id)) return Value::object();
   const Value entry = goods_entry(item_id);
-  if (entry.empty() || !requirements_met(state, get_value(entry, "requirements"))) return Value::object();
+  if (entry.empty() || !requirements_met(state, value_ref(entry, "requirements"))) return Value::object();
 
-  const Value section = ensure_state_defaults(get_value(state, "trade"));
-  const int64_t sold = get_int(dict_ref(section, "sold_today"), item_id, 0);
+  // Read in place: a missing or malformed section reads as nothing sold, as its defaults would.
+  const int64_t sold = get_int(dict_ref(dict_ref(state, "trade"), "sold_today"), item_id, 0);
   const int64_t step = std::max<int64_t>(1, get_int(entry, "bulk_step", 5));
   const int64_t slippage = std::max<int64_t>(0, (sold + amount - 1) / step * get_int(entry, "slippage_per_step", 6));
 
