@@ -100,28 +100,35 @@ Value string_list(const Value& v) {
 
 // --- Construction ------------------------------------------------------------------
 
-Chapter1ActionDirector::Chapter1ActionDirector(const Value& action_data, const Value& stage_data,
-                                               const Value& beat_data) {
-  for (const Value& a : array_ref(action_data, "actions")) {
-    const std::string id = get_string(a, "id");
-    if (a.is_object() && !id.empty()) _actions[id] = a;
+Chapter1ActionDirector::Chapter1ActionDirector(Value action_data, Value stage_data, Value beat_data) {
+  if (Value* actions = find(action_data, "actions"); actions != nullptr && actions->is_array()) {
+    for (Value& a : *actions) {
+      const std::string id = get_string(a, "id");
+      if (a.is_object() && !id.empty()) _actions[id] = std::move(a);
+    }
   }
-  for (const Value& b : array_ref(beat_data, "beats")) {
-    const std::string id = get_string(b, "id");
-    if (!b.is_object() || id.empty()) continue;
-    _beats[id] = b;
-    std::string stage = get_string(b, "stage_id");
-    if (stage.empty()) stage = id;
-    _beat_by_stage[stage] = id;
+  if (Value* beats = find(beat_data, "beats"); beats != nullptr && beats->is_array()) {
+    for (Value& b : *beats) {
+      const std::string id = get_string(b, "id");
+      if (!b.is_object() || id.empty()) continue;
+      std::string stage = get_string(b, "stage_id");
+      if (stage.empty()) stage = id;
+      _beats[id] = std::move(b);
+      _beat_by_stage[stage] = id;
+    }
   }
   _revision = get_int(stage_data, "revision", 1);
   _story_node_order = string_list(get_array(stage_data, "story_node_order"));
-  for (const Value& r : array_ref(stage_data, "irreversible_progress")) {
-    if (r.is_object()) _progress_rules.push_back(r);
+  if (Value* rules = find(stage_data, "irreversible_progress"); rules != nullptr && rules->is_array()) {
+    for (Value& r : *rules) {
+      if (r.is_object()) _progress_rules.push_back(std::move(r));
+    }
   }
   std::vector<Value> stages;
-  for (const Value& s : array_ref(stage_data, "stages")) {
-    if (s.is_object()) stages.push_back(s);
+  if (Value* list = find(stage_data, "stages"); list != nullptr && list->is_array()) {
+    for (Value& s : *list) {
+      if (s.is_object()) stages.push_back(std::move(s));
+    }
   }
   // Stable, so stages of equal priority keep file order.
   std::stable_sort(stages.begin(), stages.end(), [](const Value& a, const Value& b) {

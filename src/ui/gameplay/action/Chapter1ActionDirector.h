@@ -24,7 +24,8 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
   static constexpr const char* FIRST_HOUR_FLAG = "chapter1_first_hour_complete";
 
   /// `action_data` {actions}, `stage_data` the stage file, `beat_data` {beats}.
-  Chapter1ActionDirector(const Value& action_data, const Value& stage_data, const Value& beat_data);
+  /// The data is taken by value: a caller done with it moves it in.
+  Chapter1ActionDirector(Value action_data, Value stage_data, Value beat_data);
 
   /// Without a quest system every quest-dependent step gives its empty answer.
   void set_quest_system(const Chapter1QuestSystem* quest_system) { _quests = quest_system; }

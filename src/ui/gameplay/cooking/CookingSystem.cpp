@@ -243,14 +243,18 @@ const std::vector<std::string>& CookingSystem::STEP_ORDER() {
   return order;
 }
 
-CookingSystem::CookingSystem(const Value& recipe_data, const Value& item_catalog,
+CookingSystem::CookingSystem(Value recipe_data, const Value& item_catalog,
                              const Value& buyable_item_ids) {
-  for (const Value& entry : array_ref(recipe_data, "recipes")) {
-    if (!entry.is_object()) continue;
-    const std::string id = get_string(entry, "id");
-    if (id.empty()) continue;
-    if (!has(_recipes, id)) _recipe_order.push_back(id);
-    _recipes[id] = entry;
+  // Room up front in each table: a growing record copies the records already in it.
+  if (Value* recipes = find(recipe_data, "recipes"); recipes != nullptr && recipes->is_array()) {
+    reserve_members(_recipes, recipes->size());
+    for (Value& entry : *recipes) {
+      if (!entry.is_object()) continue;
+      const std::string id = get_string(entry, "id");
+      if (id.empty()) continue;
+      if (!has(_recipes, id)) _recipe_order.push_back(id);
+      _recipes[id] = std::move(entry);
+    }
   }
   for (const auto& [id, recipe] : _recipes.items()) {
     for (const auto& [item_id, amount] : dict_ref(recipe, "ingredients").items()) {
@@ -258,6 +262,7 @@ CookingSystem::CookingSystem(const Value& recipe_data, const Value& item_catalog
       _ingredient_ids.insert(item_id);
     }
   }
+  reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& entry : array_ref(item_catalog, "items")) {
     if (!entry.is_object()) continue;
     const std::string id = get_string(entry, "id");

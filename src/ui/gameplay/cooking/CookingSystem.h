@@ -50,7 +50,8 @@ class CookingSystem : public GameModule, public SectionChangeApplier {
 
   /// `recipe_data` {recipes: [...]}, the merged item catalog {items: [...]} and
   /// the ids the market can sell (an array; only the purchase hint reads it).
-  CookingSystem(const Value& recipe_data = Value::object(), const Value& item_catalog = Value::object(),
+  /// The data is taken by value: a caller done with it moves it in.
+  CookingSystem(Value recipe_data = Value::object(), const Value& item_catalog = Value::object(),
                 const Value& buyable_item_ids = Value::array());
 
   // --- Module protocol ---------------------------------------------------------

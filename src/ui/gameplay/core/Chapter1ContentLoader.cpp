@@ -189,7 +189,9 @@ Value Chapter1ContentLoader::merge_item_catalog(const Value& catalog, const Valu
 
 Value Chapter1ContentLoader::food_item_table(const Value& catalog) {
   Value table = Value::object();
-  for (const auto& entry : array_ref(catalog, "items")) {
+  const Value& items = array_ref(catalog, "items");
+  reserve_members(table, items.size());
+  for (const auto& entry : items) {
     if (!entry.is_object()) continue;
     table[get_string(entry, "id")] = entry;
   }
@@ -248,6 +250,7 @@ Value Chapter1ContentLoader::catalog_characters(const Value& catalog) {
 Value Chapter1ContentLoader::array_entries_by_id(const Value& entries) {
   Value by_id = Value::object();
   if (!entries.is_array()) return by_id;
+  reserve_members(by_id, entries.size());
   for (const auto& entry : entries) {
     if (!entry.is_object()) continue;
     const std::string id = get_string(entry, "id");

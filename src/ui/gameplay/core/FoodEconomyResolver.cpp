@@ -36,6 +36,8 @@ Value FoodEconomyResolver::build_item_table(const Value& catalog) {
     return catalog.is_object() ? catalog : Value::object();
   }
   Value table = Value::object();
+  // Room up front: a growing table would copy every record already in it.
+  reserve_members(table, list->size());
   for (const Value& entry : *list) {
     if (!entry.is_object()) continue;
     table[get_string(entry, "id")] = entry;

@@ -302,44 +302,46 @@ int64_t weather_seed_option(const Value& options) {
 
 // Every module class the game has, constructed in the set-up order with its
 // slice of the content. A slot whose class the game does not have yet stays
-// empty.
-GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather_seed) {
+// empty. A slice no later module reads is moved into its module, not copied.
+GameModules construct_chapter1_modules(Chapter1Content& c, int64_t weather_seed) {
   GameModules m;
   m.survival = std::make_unique<FamineSurvivalSystem>(c.actions, c.balance);
   m.weather = std::make_unique<WeatherSystem>(c.balance, weather_seed);
-  auto market = std::make_unique<MarketSystem>(c.market_balance, get_dict(c.balance, "tech_effects"), c.resource_sources,
+  auto market = std::make_unique<MarketSystem>(c.market_balance, dict_ref(c.balance, "tech_effects"), c.resource_sources,
                                                c.squad_config, weather_seed, c.item_catalog);
   const MarketSystem* market_ptr = market.get();
   m.market = std::move(market);
   m.household_health = std::make_unique<HouseholdHealthSystem>();
-  m.story = std::make_unique<StoryEventNodeEngine>(c.story_nodes, c.scene_assets, c.scripts);
+  // The flow reads the story nodes first, so the story engine can take them over.
   m.mainline = std::make_unique<Chapter1MainlineFlowSystem>(c.beats, c.story_nodes, c.quests);
+  m.story = std::make_unique<StoryEventNodeEngine>(std::move(c.story_nodes), c.scene_assets, std::move(c.scripts));
   m.reputation =
-      std::make_unique<ReputationSystem>(c.gossip_templates, get_dict(c.balance, "reputation"), c.gossip_responses);
+      std::make_unique<ReputationSystem>(std::move(c.gossip_templates), dict_ref(c.balance, "reputation"),
+                                         std::move(c.gossip_responses));
   m.resource_economy = std::make_unique<ResourceEconomySystem>(c.resource_sources, c.squad_config);
-  m.longform = std::make_unique<Chapter1LongformSystem>(get_dict(c.balance, "chapter1_longform"), c.item_catalog,
+  m.longform = std::make_unique<Chapter1LongformSystem>(dict_ref(c.balance, "chapter1_longform"), c.item_catalog,
                                                         c.roster_config);
   m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
-  m.run_lifecycle = std::make_unique<RunLifecycleSystem>(c.endings);
-  auto manor = std::make_unique<ManorDefenseSystem>(get_dict(c.balance, "manor"), get_dict(c.balance, "tech_effects"),
-                                                    get_dict(c.balance, "workshop_output_effects"), c.raid_trials_pack);
+  m.run_lifecycle = std::make_unique<RunLifecycleSystem>(std::move(c.endings));
+  auto manor = std::make_unique<ManorDefenseSystem>(dict_ref(c.balance, "manor"), dict_ref(c.balance, "tech_effects"),
+                                                    dict_ref(c.balance, "workshop_output_effects"), c.raid_trials_pack);
   manor->set_weather_lookups(&WeatherSystem::manor_effect_for_weather, &WeatherSystem::weather_text_for_weather);
   m.manor = std::move(manor);
-  auto trade = std::make_unique<TradeSystem>(c.trade_config, c.item_catalog, c.paused_release_features,
-                                             c.resource_sources, c.market_balance, get_dict(c.balance, "tech_effects"));
+  auto trade = std::make_unique<TradeSystem>(std::move(c.trade_config), c.item_catalog, c.paused_release_features,
+                                             c.resource_sources, c.market_balance, dict_ref(c.balance, "tech_effects"));
   // Sale prices follow the market's spot price.
   trade->set_spot_buy_cost([market_ptr](const Value& s, const std::string& id, int64_t n) {
     return market_ptr->_spot_grain_cost(s, id, n);
   });
   m.trade = std::move(trade);
-  auto pawn = std::make_unique<PawnSystem>(c.pawn, c.item_catalog);
+  auto pawn = std::make_unique<PawnSystem>(std::move(c.pawn), c.item_catalog);
   MonthlyDomainPlans::PawnPlanFn pawn_plan = [p = pawn.get()](const Value& s, int64_t days) {
     return p->aggregate_period_effects(s, days);
   };
   m.pawn = std::move(pawn);
   // No ad service yet: the farm's rewarded labour round refuses without one.
-  auto farm = std::make_unique<FarmSystem>(get_dict(c.balance, "tech_effects"), c.crops, c.balance, c.squad_config,
-                                           c.roster_config, c.item_catalog);
+  auto farm = std::make_unique<FarmSystem>(dict_ref(c.balance, "tech_effects"), std::move(c.crops), c.balance,
+                                           c.squad_config, c.roster_config, c.item_catalog);
   MonthlyDomainPlans::FarmPlanFn farm_plan = [f = farm.get()](const Value& s, int64_t start, int64_t end) {
     return f->monthly_plan(s, start, end);
   };
@@ -348,15 +350,18 @@ GameModules construct_chapter1_modules(const Chapter1Content& c, int64_t weather
                                                          std::move(pawn_plan));
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
-  m.evidence = std::make_unique<GameplayEvidenceRegistry>(c.evidence_rules);
+  m.evidence = std::make_unique<GameplayEvidenceRegistry>(std::move(c.evidence_rules));
   // No ad service yet: the rewarded guest-book refresh refuses without one.
   m.roster = std::make_unique<RosterSystem>(c.roster_config);
-  m.squad = std::make_unique<SquadSystem>(c.squad_config, c.item_catalog, get_dict(c.balance, "workshop_output_effects"));
-  m.cooking = std::make_unique<CookingSystem>(c.cooking_recipes_for_cooking, c.item_catalog, c.buyable_item_ids);
-  m.storage = std::make_unique<StorageSystem>(c.item_catalog, get_dict(c.balance, "storage"), c.drying_recipes,
+  m.squad = std::make_unique<SquadSystem>(std::move(c.squad_config), c.item_catalog,
+                                          dict_ref(c.balance, "workshop_output_effects"));
+  m.cooking =
+      std::make_unique<CookingSystem>(std::move(c.cooking_recipes_for_cooking), c.item_catalog, c.buyable_item_ids);
+  m.storage = std::make_unique<StorageSystem>(c.item_catalog, dict_ref(c.balance, "storage"), std::move(c.drying_recipes),
                                               c.cooking_recipes_for_storage);
   auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
-  auto director = std::make_unique<Chapter1ActionDirector>(c.actions, c.action_stages, c.beats);
+  auto director =
+      std::make_unique<Chapter1ActionDirector>(std::move(c.actions), std::move(c.action_stages), std::move(c.beats));
   director->set_quest_system(quest.get());
   quest->set_story_node_order(director->story_node_order());
   m.quest = std::move(quest);
@@ -412,13 +417,14 @@ std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& option
   config.ads_config = _normalize_ads_config(get_dict(options, "ads_config"));
   config.weather_seed = weather_seed_option(options);
 
-  const Chapter1Content content = Chapter1ContentLoader(config.build_profile, config.release_config).load_all();
-  config.balance = content.balance;
-  config.item_catalog = content.item_catalog;
-  config.food_items = content.food_items;
-  config.roster_config = content.roster_config;
-
+  Chapter1Content content = Chapter1ContentLoader(config.build_profile, config.release_config).load_all();
   GameModules modules = construct_chapter1_modules(content, config.weather_seed);
+  // The modules hold their own copies; what the hub keeps is moved out of the
+  // content rather than copied.
+  config.balance = std::move(content.balance);
+  config.item_catalog = std::move(content.item_catalog);
+  config.food_items = std::move(content.food_items);
+  config.roster_config = std::move(content.roster_config);
   modules.milestone_detector = std::make_unique<MilestoneDetector>();
   auto hub = std::make_unique<GameDataCenter>(std::move(modules), Value::object(), std::move(config));
   hub->set_read_services(chapter1_read_services(hub->_m));

@@ -118,9 +118,11 @@ bool id_listed(const Value& ids, const std::string& id) {
 // Construction and protocol
 // ============================================================================
 
-GameplayEvidenceRegistry::GameplayEvidenceRegistry(const Value& rules_data) {
-  for (const Value& rule : array_ref(rules_data, "rules")) {
-    if (rule.is_object()) _rules.push_back(deep_copy(rule));
+GameplayEvidenceRegistry::GameplayEvidenceRegistry(Value rules_data) {
+  Value* rules = find(rules_data, "rules");
+  if (rules == nullptr || !rules->is_array()) return;
+  for (Value& rule : *rules) {
+    if (rule.is_object()) _rules.push_back(std::move(rule));
   }
 }
 

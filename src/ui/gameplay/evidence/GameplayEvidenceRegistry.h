@@ -25,7 +25,8 @@ class GameplayEvidenceRegistry : public GameModule, public CommandObserver {
 
   /// `rules_data` is `chapter1_evidence_rules.json` ({rules: [...]}); non-record
   /// rules are skipped, a missing list gives no rules.
-  explicit GameplayEvidenceRegistry(const Value& rules_data);
+  /// The data is taken by value: a caller done with it moves it in.
+  explicit GameplayEvidenceRegistry(Value rules_data);
 
   // --- Protocol ---------------------------------------------------------------
   const std::vector<std::string>& handled() const override;

@@ -412,15 +412,17 @@ const Value EMPTY_OBJECT = Value::object();
 // 3. Construction and the farm section
 // ============================================================================
 
-FarmSystem::FarmSystem(const Value& tech_effect_configs, const Value& crop_data, const Value& balance_data,
+FarmSystem::FarmSystem(const Value& tech_effect_configs, Value crop_data, const Value& balance_data,
                        const Value& squad_config, const Value& roster_config, const Value& item_catalog)
     : _tech_effect_configs(tech_effect_configs.is_object() ? tech_effect_configs : Value::object()),
       _balance(balance_data.is_object() ? balance_data : Value::object()) {
-  for (const Value& entry : array_ref(crop_data, "crops")) {
-    const std::string id = entry.is_object() ? field(entry, "id") : "";
-    if (id.empty()) continue;
-    if (_crops.find(id) == _crops.end()) _crop_order.push_back(id);
-    _crops[id] = entry;
+  if (Value* crops = find(crop_data, "crops"); crops != nullptr && crops->is_array()) {
+    for (Value& entry : *crops) {
+      const std::string id = entry.is_object() ? field(entry, "id") : "";
+      if (id.empty()) continue;
+      if (_crops.find(id) == _crops.end()) _crop_order.push_back(id);
+      _crops[id] = std::move(entry);
+    }
   }
   for (const Value& member : array_ref(squad_config, "members")) {
     const std::string id = member.is_object() ? field(member, "id") : "";

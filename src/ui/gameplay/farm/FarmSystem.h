@@ -41,7 +41,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
   /// `crop_data` crop_chapter1.json, `balance_data` the whole balance,
   /// `squad_config` and `roster_config` the merged people configs,
   /// `item_catalog` the merged catalog {items: [...]}.
-  FarmSystem(const Value& tech_effect_configs = Value::object(), const Value& crop_data = Value::object(),
+  /// The data is taken by value: a caller done with it moves it in.
+  FarmSystem(const Value& tech_effect_configs = Value::object(), Value crop_data = Value::object(),
              const Value& balance_data = Value::object(), const Value& squad_config = Value::object(),
              const Value& roster_config = Value::object(), const Value& item_catalog = Value::object());
 

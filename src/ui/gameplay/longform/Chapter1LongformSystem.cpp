@@ -230,6 +230,7 @@ Chapter1LongformSystem::Chapter1LongformSystem(const Value& config, const Value&
       _item_order.push_back(id);
     }
   }
+  reserve_members(_members, array_ref(roster_config, "members").size());
   for (const Value& member : array_ref(roster_config, "members")) {
     const std::string id = get_string(member, "id");
     if (!id.empty()) _members[id] = member;

@@ -222,6 +222,9 @@ Value add_delta_maps(const Value& base, const Value& followup, int depth) {
 Chapter1MainlineFlowSystem::Chapter1MainlineFlowSystem(const Value& beat_data, const Value& story_node_data,
                                                        const Value& quest_data) {
   _beats = get_array(beat_data, "beats");
+  // Room up front in each table: a growing record copies the records already in it.
+  reserve_members(_beat_index, _beats.size());
+  reserve_members(_nodes, array_ref(story_node_data, "nodes").size());
   for (const Value& beat : _beats) {
     if (!beat.is_object()) continue;
     const std::string id = get_string(beat, "id");

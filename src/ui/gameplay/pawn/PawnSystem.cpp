@@ -122,13 +122,16 @@ void add_scaled(Value& target, const Value& source, int64_t times) {
 // Construction and valuation
 // ============================================================================
 
-PawnSystem::PawnSystem(const Value& config, const Value& item_catalog)
-    : _config(config.is_object() ? config : Value::object()), _items(Value::object()), _assets(Value::object()) {
+PawnSystem::PawnSystem(Value config, const Value& item_catalog)
+    : _config(config.is_object() ? std::move(config) : Value::object()), _items(Value::object()), _assets(Value::object()) {
+  // Room up front: a growing table copies the records already in it.
+  reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& item : array_ref(item_catalog, "items")) {
     const std::string id = get_string(item, "id");
     if (item.is_object() && !id.empty()) _items[id] = item;
   }
   const Value* assets = find(_config, "assets");
+  if (assets != nullptr && (assets->is_object() || assets->is_array())) reserve_members(_assets, assets->size());
   if (assets != nullptr && assets->is_object()) {
     for (const auto& [id, record] : assets->items()) {
       if (record.is_object()) _assets[id] = record;

@@ -37,7 +37,8 @@ class PawnSystem : public IPawnSystem {
   static constexpr double DEFAULT_REDEEM_RATIO = 1.2;
 
   /// `config`: pawn_chapter1.json; `item_catalog`: the merged catalog {items: [...]}.
-  PawnSystem(const Value& config, const Value& item_catalog);
+  /// The data is taken by value: a caller done with it moves it in.
+  PawnSystem(Value config, const Value& item_catalog);
 
   const std::vector<std::string>& handled() const override;
   /// The new-game section with the configured initial holdings.

@@ -155,11 +155,11 @@ Value refused_result(const std::string& title, const std::string& body, const ch
 
 }  // namespace
 
-ReputationSystem::ReputationSystem(const Value& templates, const Value& balance,
-                                   const Value& milestone_gossip)
-    : _npcs(get_dict(templates, "npcs")),
-      _milestones(milestone_gossip.is_object() ? milestone_gossip : Value::object()),
+ReputationSystem::ReputationSystem(Value templates, const Value& balance, Value milestone_gossip)
+    : _npcs(Value::object()),
+      _milestones(milestone_gossip.is_object() ? std::move(milestone_gossip) : Value::object()),
       _action_specs(get_dict(balance, "action_specs")) {
+  if (Value* npcs = find(templates, "npcs"); npcs != nullptr && npcs->is_object()) _npcs = std::move(*npcs);
   const Value thresholds = get_array(balance, "stage_thresholds");
   if (thresholds.size() >= 4 &&
       std::all_of(thresholds.begin(), thresholds.begin() + 4, [](const Value& v) { return is_number(v); })) {

@@ -27,7 +27,8 @@ class ReputationSystem : public IReputationSystem {
   /// `templates`: chapter1_gossip_templates.json; `balance`: the balance's
   /// `reputation` section (with `prestige_offset` written in by the hub);
   /// `milestone_gossip`: gossip_event_responses.json.
-  ReputationSystem(const Value& templates, const Value& balance, const Value& milestone_gossip);
+  /// The data is taken by value: a caller done with it moves it in.
+  ReputationSystem(Value templates, const Value& balance, Value milestone_gossip);
 
   const std::vector<std::string>& handled() const override;
   Value preview(const Value& state, const Value& command) const override;

@@ -203,15 +203,17 @@ class RunView {
 // Construction and the run state
 // ============================================================================
 
-RunLifecycleSystem::RunLifecycleSystem(const Value& endings_data) {
-  const Value* list = find(endings_data, "endings");
-  if (list != nullptr && list->is_array()) _endings = *list;
+RunLifecycleSystem::RunLifecycleSystem(Value endings_data) {
+  Value* list = find(endings_data, "endings");
+  if (list != nullptr && list->is_array()) _endings = std::move(*list);
   // Non-records rank below every record, so they never move ahead of one.
   auto rank = [](const Value& e) {
     return e.is_object() ? priority_of(e) : std::numeric_limits<int64_t>::min();
   };
   std::stable_sort(_endings.begin(), _endings.end(),
                    [&rank](const Value& a, const Value& b) { return rank(a) > rank(b); });
+  // Room up front: a growing index copies the endings already in it.
+  reserve_members(_index, _endings.size());
   for (const Value& ending : _endings) {
     if (!ending.is_object()) continue;
     const std::string id = field_text(ending, "id");

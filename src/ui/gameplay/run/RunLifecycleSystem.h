@@ -40,7 +40,8 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   using RewardCheckFn = std::function<bool(const std::string& transaction_id)>;
 
   /// `endings_data` is the parsed endings file ({"endings": [...]}).
-  explicit RunLifecycleSystem(const Value& endings_data = Value::object());
+  /// The data is taken by value: a caller done with it moves it in.
+  explicit RunLifecycleSystem(Value endings_data = Value::object());
 
   /// The rewarded rewind's transaction check (empty: every rewarded rewind is refused).
   void set_reward_check(RewardCheckFn check) { _reward_check = std::move(check); }

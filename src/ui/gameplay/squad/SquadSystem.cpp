@@ -268,8 +268,8 @@ const std::vector<int64_t>& SquadSystem::PRESTIGE_SLOT_UNLOCK_THRESHOLDS() {
 
 // --- Construction -------------------------------------------------------------------
 
-SquadSystem::SquadSystem(const Value& squad_config, const Value& item_catalog, const Value& workshop_output_effects)
-    : _config(squad_config.is_object() ? squad_config : Value::object()) {
+SquadSystem::SquadSystem(Value squad_config, const Value& item_catalog, const Value& workshop_output_effects)
+    : _config(squad_config.is_object() ? std::move(squad_config) : Value::object()) {
   for (const Value& entry : array_ref(_config, "members")) {
     if (!entry.is_object()) continue;
     const std::string id = text_of(get_value(entry, "id"));
@@ -287,6 +287,8 @@ SquadSystem::SquadSystem(const Value& squad_config, const Value& item_catalog, c
   _bonds = get_array(_config, "bonds");
   _initial = get_dict(_config, "initial");
   _balance = get_dict(_config, "balance");
+  // Room up front: a growing table copies the records already in it.
+  reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& entry : array_ref(item_catalog, "items")) {
     if (!entry.is_object()) continue;
     const std::string id = text_of(get_value(entry, "id"));

@@ -45,7 +45,8 @@ class SquadSystem : public ISquadSystem {
   /// The squad configuration (squad_chapter1.json with the catalog merged and
   /// `balance.prestige_offset` set), the merged item catalog and the balance's
   /// `workshop_output_effects`; each may be empty.
-  explicit SquadSystem(const Value& squad_config = Value::object(), const Value& item_catalog = Value::object(),
+  /// The data is taken by value: a caller done with it moves it in.
+  explicit SquadSystem(Value squad_config = Value::object(), const Value& item_catalog = Value::object(),
                        const Value& workshop_output_effects = Value::object());
 
   // --- Module protocol ---------------------------------------------------------

@@ -241,9 +241,11 @@ const std::vector<std::string>& StorageSystem::RATION_FALLBACK_ORDER() {
 
 // --- Construction and catalog ---------------------------------------------------------------
 
-StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, const Value& drying_data,
+StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, Value drying_data,
                              const Value& cooking_data) {
   _balance = balance.is_object() ? balance : Value::object();
+  // Room up front in each table: a growing record copies the records already in it.
+  reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& record : array_ref(item_catalog, "items")) {
     if (!record.is_object()) continue;
     const std::string id = get_string(record, "id");
@@ -259,10 +261,13 @@ StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, co
     }
   }
   _recipes = get_dict(_balance, "processing_recipes");
-  for (const Value& recipe : array_ref(drying_data, "recipes")) {
-    if (!recipe.is_object()) continue;
-    const std::string id = get_string(recipe, "id");
-    if (!id.empty()) _recipes[id] = recipe;
+  if (Value* drying = find(drying_data, "recipes"); drying != nullptr && drying->is_array()) {
+    reserve_members(_recipes, _recipes.size() + drying->size());
+    for (Value& recipe : *drying) {
+      if (!recipe.is_object()) continue;
+      const std::string id = get_string(recipe, "id");
+      if (!id.empty()) _recipes[id] = std::move(recipe);
+    }
   }
 }
 

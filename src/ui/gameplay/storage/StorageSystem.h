@@ -46,7 +46,7 @@ class StorageSystem : public IStorageSystem {
   /// Catalog {items, legacy_aliases}, the balance's `storage` section, the
   /// drying recipe data and the cooking recipe data; each may be empty.
   StorageSystem(const Value& item_catalog = Value::object(), const Value& balance = Value::object(),
-                const Value& drying_data = Value::object(), const Value& cooking_data = Value::object());
+                Value drying_data = Value::object(), const Value& cooking_data = Value::object());
 
   // --- Module protocol ---------------------------------------------------------
   const std::vector<std::string>& handled() const override;

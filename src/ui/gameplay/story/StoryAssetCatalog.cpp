@@ -20,6 +20,8 @@ bool contains_text(const Value& list, const std::string& s) {
 }  // namespace
 
 StoryAssetCatalog::StoryAssetCatalog(const Value& data) {
+  // Room up front: a growing table copies the records already in it.
+  reserve_members(_assets, array_ref(data, "assets").size());
   for (const Value& record : array_ref(data, "assets")) {
     if (!record.is_object()) continue;
     const std::string id = get_string(record, "id");

@@ -232,17 +232,18 @@ struct StoryEventNodeEngine::SideCheck {
 
 // --- Construction ---------------------------------------------------------------
 
-StoryEventNodeEngine::StoryEventNodeEngine(const Value& nodes, const Value& scene_assets,
-                                           const Value& scripts)
+StoryEventNodeEngine::StoryEventNodeEngine(Value nodes, const Value& scene_assets, Value scripts)
     : _assets(std::make_shared<StoryAssetCatalog>(scene_assets)),
-      _scripts(std::make_unique<StoryScriptCatalog>(scripts, _assets)) {
-  _node_list = get_array(nodes, "nodes");
+      _scripts(std::make_unique<StoryScriptCatalog>(std::move(scripts), _assets)) {
+  if (Value* list = find(nodes, "nodes"); list != nullptr && list->is_array()) _node_list = std::move(*list);
+  // Room up front: a growing index copies the nodes already in it.
+  reserve_members(_index, _node_list.size());
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
     const std::string id = get_string(node, "id");
     if (!id.empty()) _index[id] = node;
   }
-  _side_arcs = get_dict(nodes, "side_arcs");
+  if (Value* arcs = find(nodes, "side_arcs"); arcs != nullptr && arcs->is_object()) _side_arcs = std::move(*arcs);
 }
 
 const std::vector<std::string>& StoryEventNodeEngine::handled() const { return HANDLED; }

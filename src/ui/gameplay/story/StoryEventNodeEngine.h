@@ -29,7 +29,8 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
 
   /// `nodes`: chapter1_story_nodes.json; `scene_assets`: story_scene_assets.json;
   /// `scripts`: chapter1_story_script.json with the monthly `scripts` appended.
-  StoryEventNodeEngine(const Value& nodes, const Value& scene_assets, const Value& scripts);
+  /// Taken by value: a caller done with the data moves it in.
+  StoryEventNodeEngine(Value nodes, const Value& scene_assets, Value scripts);
   StoryEventNodeEngine(const StoryEventNodeEngine&) = delete;
   StoryEventNodeEngine& operator=(const StoryEventNodeEngine&) = delete;
 

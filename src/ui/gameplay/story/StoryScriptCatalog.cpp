@@ -47,25 +47,37 @@ std::string safe_media_path(const std::string& path) {
 
 }  // namespace
 
-StoryScriptCatalog::StoryScriptCatalog(const Value& script_data,
-                                       std::shared_ptr<const StoryAssetCatalog> assets)
+StoryScriptCatalog::StoryScriptCatalog(Value script_data, std::shared_ptr<const StoryAssetCatalog> assets)
     : _assets(assets ? std::move(assets) : std::make_shared<StoryAssetCatalog>(Value::object())) {
-  for (const Value& record : array_ref(script_data, "scripts")) {
-    if (!record.is_object()) continue;
-    std::string id = get_string(record, "script_id");
-    if (id.empty()) id = get_string(record, "id");
-    if (id.empty()) continue;
-    Value copy = record;
-    copy["script_id"] = id;
-    _raw[id] = copy;
+  Value* scripts = find(script_data, "scripts");
+  if (scripts != nullptr && scripts->is_array()) {
+    // Room up front: a growing table copies the scripts already in it.
+    reserve_members(_raw, scripts->size());
+    for (Value& record : *scripts) {
+      if (!record.is_object()) continue;
+      std::string id = get_string(record, "script_id");
+      if (id.empty()) id = get_string(record, "id");
+      if (id.empty()) continue;
+      record["script_id"] = id;
+      _raw[id] = std::move(record);
+    }
   }
+  reserve_members(_resolved, _raw.size());
   for (const auto& [id, record] : _raw.items()) _resolved[id] = resolve(record);
 }
 
 // --- Resolving ------------------------------------------------------------------
 
 Value StoryScriptCatalog::resolve(const Value& record) const {
-  Value script = record;
+  // The record's members in their order, but not its pages: they are rebuilt
+  // below into the same place, so copying them first would be wasted.
+  Value script = Value::object();
+  if (record.is_object()) {
+    reserve_members(script, record.size() + 4);
+    for (const auto& [key, value] : record.items()) script[key] = key == "pages" ? Value() : value;
+  } else {
+    script = record;
+  }
   const std::string scene_image = _assets->path_for(get_string(record, "scene_asset_id"));
   script["scene_image"] = scene_image;
   if (has(script, "video_path")) script["video_path"] = safe_media_path(get_string(record, "video_path"));

@@ -25,7 +25,8 @@ class StoryScriptCatalog {
   static constexpr const char* DEFAULT_NODE_TITLE = "未命名剧情";
 
   /// `script_data`: {"scripts": [...]} (main scripts with the monthly ones appended).
-  StoryScriptCatalog(const Value& script_data, std::shared_ptr<const StoryAssetCatalog> assets);
+  /// Taken by value: a caller done with the data moves it in.
+  StoryScriptCatalog(Value script_data, std::shared_ptr<const StoryAssetCatalog> assets);
 
   /// The resolved script, or {} for an unknown id.
   Value script_for(const std::string& script_id) const;

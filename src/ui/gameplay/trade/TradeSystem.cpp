@@ -276,12 +276,14 @@ Value action_card(const std::string& id, const std::string& title, const std::st
 // Construction and naming
 // ============================================================================
 
-TradeSystem::TradeSystem(const Value& trade_config, const Value& item_catalog, const Value& paused_release_features,
+TradeSystem::TradeSystem(Value trade_config, const Value& item_catalog, const Value& paused_release_features,
                          const Value& resource_sources, const Value& market_balance, const Value& tech_effects)
-    : _config(trade_config.is_object() ? trade_config : Value::object()),
+    : _config(trade_config.is_object() ? std::move(trade_config) : Value::object()),
       _items(Value::object()),
       _market_balance(market_balance.is_object() ? market_balance : Value::object()),
       _tech_effects(tech_effects.is_object() ? tech_effects : Value::object()) {
+  // Room up front: a growing table copies the records already in it.
+  reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& item : array_ref(item_catalog, "items")) {
     const std::string id = get_string(item, "id");
     if (item.is_object() && !id.empty()) _items[id] = item;

@@ -48,7 +48,8 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   /// prices); `market_balance`: the balance's market section (its
   /// `spot_market.items` names the linked goods); `tech_effects`: the
   /// balance's tech effects (kept for the market rules behind the spot cost).
-  TradeSystem(const Value& trade_config, const Value& item_catalog,
+  /// The data is taken by value: a caller done with it moves it in.
+  TradeSystem(Value trade_config, const Value& item_catalog,
               const Value& paused_release_features = Value::array(),
               const Value& resource_sources = Value::object(), const Value& market_balance = Value::object(),
               const Value& tech_effects = Value::object());

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "TestModules.h"
+#include "ui/gameplay/core/Chapter1ContentLoader.h"
+#include "ui/gameplay/run/RunLifecycleSystem.h"
+#include "ui/gameplay/squad/SquadSystem.h"
+#include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -734,6 +738,35 @@ TEST(GameDataCenterTest, NewChapterStartsAtDayOneWithSanitisedProfile) {
   EXPECT_EQ(ads["ads"].size(), 18u);
   EXPECT_EQ(tv::get_int(ads["ads"], "rewarded_rewind_max_per_run"), 1);
   EXPECT_EQ(tv::get_string(ads["ads"], "rewarded_placement_id"), "run_rewind_once");
+}
+
+// The set-up moves every slice no later reader needs into its module: what the
+// hub and its modules read afterwards must still be whole, equal to a fresh load.
+TEST(GameDataCenterTest, NewChapterKeepsEverySliceItReadsLater) {
+  for (const std::string profile : {"android_demo", "standard"}) {
+    SCOPED_TRACE(profile);
+    const tv::Chapter1Content c = tv::Chapter1ContentLoader(profile, Value::object()).load_all();
+    ASSERT_FALSE(tv::array_ref(c.item_catalog, "items").empty());
+    auto hub = tv::GameDataCenter::new_chapter1(Value{{"build_profile", profile}});
+    EXPECT_EQ(hub->balance(), c.balance);
+    EXPECT_EQ(hub->item_catalog(), c.item_catalog);
+    EXPECT_EQ(hub->food_items(), c.food_items);
+    EXPECT_EQ(hub->roster_config(), c.roster_config);
+
+    const tv::GameModules& m = hub->modules();
+    const auto* run = dynamic_cast<const tv::RunLifecycleSystem*>(m.run_lifecycle.get());
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->endings().size(), tv::array_ref(c.endings, "endings").size());
+    const auto* story = dynamic_cast<const tv::StoryEventNodeEngine*>(m.story.get());
+    ASSERT_NE(story, nullptr);
+    const Value& first_script = tv::array_ref(c.scripts, "scripts").at(0);
+    EXPECT_FALSE(story->script_for_id(tv::get_string(first_script, "script_id")).empty());
+    ASSERT_FALSE(tv::array_ref(c.story_nodes, "nodes").empty());
+    EXPECT_FALSE(story->current_node(hub->state()).empty());
+    const auto* squad = dynamic_cast<const tv::SquadSystem*>(m.squad.get());
+    ASSERT_NE(squad, nullptr);
+    EXPECT_EQ(squad->members().size(), tv::array_ref(c.squad_config, "members").size());
+  }
 }
 
 }  // namespace

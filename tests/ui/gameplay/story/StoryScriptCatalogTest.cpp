@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +146,31 @@ TEST(StoryScriptCatalog, ResolvedScriptsFillImagesAndRefuseUnsafeMedia) {
       catalog.missing_script_refs_for_nodes(Value::array(
           {Value{{"script_ref", "whole"}}, Value{{"script_ref", "lost"}}, Value{{"script_ref", "lost"}}})),
       Value::array({"lost"}));
+}
+
+// A resolved script keeps the record's members in their written order, its
+// rebuilt pages in their own place; a later record with the same id wins, and
+// the caller's data is left as it was.
+TEST(StoryScriptCatalog, ResolvedScriptKeepsTheRecordsOrder) {
+  Value data{{"scripts", Value::array({Value{{"id", "k"}, {"title", "旧"}},
+                                       Value{{"id", "k"},
+                                             {"title", "新"},
+                                             {"pages", Value::array({page("")})},
+                                             {"video_path", "../x.ogv"},
+                                             {"tail", 1}}})}};
+  const Value before = data;
+  const StoryScriptCatalog catalog(data, assets());
+  EXPECT_EQ(data, before);
+  const Value script = catalog.script_for("k");
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : script.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "pages", "video_path", "tail", "script_id", "scene_image",
+                                            "audio_available", "presentation_mode"}));
+  EXPECT_EQ(script["title"], "新");
+  EXPECT_EQ(script["video_path"], "");
+  ASSERT_EQ(script["pages"].size(), 1u);
+  EXPECT_EQ(script["pages"][0]["subtitle_text"], "页");
+  EXPECT_EQ(script["pages"][0]["scene_image"], FALLBACK);
 }
 
 TEST(StoryScriptCatalog, ChronicleListsEachScriptOnce) {
