@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -426,6 +427,244 @@ void write_json(std::string& out, const Value& v, int indent, int depth) {
   }
 }
 
+// --- The library's compact text ------------------------------------------------
+//
+// Byte for byte what `dump(-1, ' ', false, error_handler_t::replace)` gives:
+// strings as append_json_string prints them, reals through the library's own
+// routine (5.0 stays 5.0), so old and new files are the same bytes. It writes
+// into a buffer it sizes itself: the save file's text was dominated by the
+// checks of one std::string append per byte or piece.
+
+class TextOut {
+ public:
+  explicit TextOut(std::string& s) : s_(s), n_(s.size()) {}
+  ~TextOut() { s_.resize(n_); }
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+
+  void put(char c) {
+    room(1);
+    s_[n_++] = c;
+  }
+  void put(const char* p, size_t k) {
+    room(k);
+    std::memcpy(&s_[n_], p, k);
+    n_ += k;
+  }
+  void put(std::string_view t) { put(t.data(), t.size()); }
+  /// `"` + the bytes + `"`, for a text that needs no escape.
+  void put_quoted(const char* p, size_t k) {
+    room(k + 2);
+    s_[n_++] = '"';
+    std::memcpy(&s_[n_], p, k);
+    n_ += k;
+    s_[n_++] = '"';
+  }
+  size_t size() const { return n_; }
+  std::string_view since(size_t at) const { return std::string_view(s_.data() + at, n_ - at); }
+  void truncate(size_t n) { n_ = n; }
+
+ private:
+  void room(size_t k) {
+    if (n_ + k > s_.size()) grow(k);
+  }
+  [[gnu::noinline]] void grow(size_t k) { s_.resize(std::max(s_.size() * 2, n_ + k + 4096)); }
+  std::string& s_;
+  size_t n_;
+};
+
+// Filled while printing: where the canonical text differs (the reals, and
+// binary values, which it prints as null) and whether every key is valid
+// UTF-8 (canonical_json_round_trips).
+struct CanonicalTwin {
+  struct Span {
+    size_t at;
+    size_t length;
+    std::string canonical;
+  };
+  std::vector<Span> spans;
+  bool keys_valid = true;
+};
+
+// True when none of the 8 bytes needs a look of its own: no control byte,
+// quote or backslash, and no byte above 0x7F unless the text is known valid.
+// Each test is exact (a byte-wise "any byte equal / below"), so a plain word
+// is never taken for one that needs escaping.
+bool plain_word(uint64_t x, bool high_ok) {
+  constexpr uint64_t ONES = 0x0101010101010101ULL;
+  constexpr uint64_t HIGHS = 0x8080808080808080ULL;
+  auto has_zero = [](uint64_t v) { return (v - ONES) & ~v & HIGHS; };
+  uint64_t flagged = has_zero(x ^ (ONES * '"')) | has_zero(x ^ (ONES * '\\')) | ((x - ONES * 0x20) & ~x & HIGHS);
+  if (!high_ok) flagged |= x & HIGHS;
+  return flagged == 0;
+}
+
+// False (and the library's replaced text) for invalid UTF-8. The text is only
+// validated once a byte above 0x7F turns up; plain runs go in whole.
+bool put_json_string(TextOut& out, const std::string& s) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  const size_t start = out.size();
+  const char* p = s.data();
+  const size_t n = s.size();
+  // Most texts need no escape: find the first byte that does, noting bytes
+  // above 0x7F on the way; a text without one goes in whole.
+  {
+    size_t i = 0;
+    bool high = false;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if (!plain_word(word, true)) break;
+      high |= (word & 0x8080808080808080ULL) != 0;
+    }
+    for (; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(p[i]);
+      if (c < 0x20 || c == '"' || c == '\\') break;
+      high |= c >= 0x80;
+    }
+    if (i == n) {
+      if (high && !is_valid_utf8(s)) {
+        out.put(Value(s).dump(-1, ' ', false, Value::error_handler_t::replace));
+        return false;
+      }
+      out.put_quoted(p, n);
+      return true;
+    }
+  }
+  bool checked = false;
+  out.put('"');
+  size_t run = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      if (plain_word(word, checked)) {
+        i += 7;
+        continue;
+      }
+    }
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      if (c >= 0x80 && !checked) {
+        if (!is_valid_utf8(s)) {
+          out.truncate(start);
+          out.put(Value(s).dump(-1, ' ', false, Value::error_handler_t::replace));
+          return false;
+        }
+        checked = true;
+      }
+      continue;
+    }
+    out.put(p + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out.put("\\\"", 2); break;
+      case '\\': out.put("\\\\", 2); break;
+      case '\b': out.put("\\b", 2); break;
+      case '\f': out.put("\\f", 2); break;
+      case '\n': out.put("\\n", 2); break;
+      case '\r': out.put("\\r", 2); break;
+      case '\t': out.put("\\t", 2); break;
+      default: {
+        const char esc[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xF]};
+        out.put(esc, sizeof esc);
+      }
+    }
+  }
+  out.put(p + run, n - run);
+  out.put('"');
+  return true;
+}
+
+void put_library_real(TextOut& out, double d, CanonicalTwin* twin) {
+  const size_t at = out.size();
+  if (!std::isfinite(d)) {
+    out.put("null", 4);  // the same in both texts
+    return;
+  }
+  char buf[64];  // the size of the library's own number buffer
+  char* end = ::nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+  out.put(buf, static_cast<size_t>(end - buf));
+  if (!twin) return;
+  std::string canonical;
+  append_json_real(canonical, d);
+  if (out.since(at) != canonical) twin->spans.push_back({at, out.size() - at, std::move(canonical)});
+}
+
+void write_library_json(TextOut& out, const Value& v, CanonicalTwin* twin) {
+  char buf[24];
+  switch (v.type()) {
+    case Value::value_t::object: {
+      if (v.empty()) {
+        out.put("{}", 2);
+        return;
+      }
+      // The member vector itself: the library's iterators cost more than the printing.
+      out.put('{');
+      bool first = true;
+      for (const auto& [key, member] : v.get_ref<const Value::object_t&>()) {
+        if (!first) out.put(',');
+        first = false;
+        if (!put_json_string(out, key) && twin) twin->keys_valid = false;
+        out.put(':');
+        write_library_json(out, member, twin);
+      }
+      out.put('}');
+      return;
+    }
+    case Value::value_t::array: {
+      if (v.empty()) {
+        out.put("[]", 2);
+        return;
+      }
+      out.put('[');
+      bool first = true;
+      for (const Value& e : v.get_ref<const Value::array_t&>()) {
+        if (!first) out.put(',');
+        first = false;
+        write_library_json(out, e, twin);
+      }
+      out.put(']');
+      return;
+    }
+    case Value::value_t::string:
+      put_json_string(out, v.get_ref<const std::string&>());
+      return;
+    case Value::value_t::boolean:
+      if (v.get<bool>()) {
+        out.put("true", 4);
+      } else {
+        out.put("false", 5);
+      }
+      return;
+    case Value::value_t::number_integer: {
+      auto res = std::to_chars(buf, buf + sizeof buf, v.get<int64_t>());
+      out.put(buf, static_cast<size_t>(res.ptr - buf));
+      return;
+    }
+    case Value::value_t::number_unsigned: {
+      auto res = std::to_chars(buf, buf + sizeof buf, v.get<uint64_t>());
+      out.put(buf, static_cast<size_t>(res.ptr - buf));
+      return;
+    }
+    case Value::value_t::number_float:
+      put_library_real(out, v.get<double>(), twin);
+      return;
+    case Value::value_t::binary:
+    case Value::value_t::discarded: {
+      // Never in game data: the library's own text, null in the canonical one.
+      const size_t at = out.size();
+      out.put(v.dump(-1, ' ', false, Value::error_handler_t::replace));
+      if (twin) twin->spans.push_back({at, out.size() - at, "null"});
+      return;
+    }
+    case Value::value_t::null:
+    default:
+      out.put("null", 4);
+      return;
+  }
+}
+
 }  // namespace
 
 std::string number_text(double x) {
@@ -478,6 +717,58 @@ bool canonical_json_round_trips(const Value& v) {
 std::string canonical_json(const Value& v) {
   std::string out;
   write_json(out, v, -1, 0);
+  return out;
+}
+
+std::string compact_json(const Value& v) {
+  std::string out;
+  {
+    TextOut o(out);
+    write_library_json(o, v, nullptr);
+  }
+  return out;
+}
+
+void compact_and_canonical_json(const Value& v, std::string& compact, std::string& canonical,
+                                bool& round_trips) {
+  CanonicalTwin twin;
+  compact.clear();
+  {
+    TextOut o(compact);
+    write_library_json(o, v, &twin);
+  }
+  canonical.clear();
+  canonical.reserve(compact.size());
+  size_t from = 0;
+  for (const CanonicalTwin::Span& span : twin.spans) {
+    canonical.append(compact, from, span.at - from);
+    canonical += span.canonical;
+    from = span.at + span.length;
+  }
+  canonical.append(compact, from, std::string::npos);
+  round_trips = twin.keys_valid;
+}
+
+std::string compact_json_with_member(const Value& object, std::string_view key, std::string_view member_text) {
+  if (find(object, key) == nullptr) return compact_json(object);
+  std::string out;
+  {
+    TextOut o(out);
+    o.put('{');
+    bool first = true;
+    for (const auto& [name, member] : object.get_ref<const Value::object_t&>()) {
+      if (!first) o.put(',');
+      first = false;
+      put_json_string(o, name);
+      o.put(':');
+      if (name == key) {
+        o.put(member_text);
+      } else {
+        write_library_json(o, member, nullptr);
+      }
+    }
+    o.put('}');
+  }
   return out;
 }
 

@@ -109,6 +109,18 @@ std::string canonical_json(const Value& v);
 /// text: reals print in a form that reads back equal, so only object keys of
 /// invalid UTF-8 (which could merge once their bad bytes are replaced) stop it.
 bool canonical_json_round_trips(const Value& v);
+/// The JSON library's compact text with bad UTF-8 bytes replaced
+/// (`dump(-1, ' ', false, error_handler_t::replace)`), byte for byte, printed
+/// without the library's per-value overhead: reals keep the library's form
+/// (5.0 stays 5.0, 1e+300). The text of save files.
+std::string compact_json(const Value& v);
+/// compact_json(v) and canonical_json(v) from one walk (the two differ only in
+/// their reals), with canonical_json_round_trips(v) in `round_trips`.
+void compact_and_canonical_json(const Value& v, std::string& compact, std::string& canonical,
+                                bool& round_trips);
+/// compact_json(object) with the value of member `key` taken as already
+/// printed: `member_text` must be compact_json of that value.
+std::string compact_json_with_member(const Value& object, std::string_view key, std::string_view member_text);
 /// Pretty JSON text (indent 2) with the same number rules, for files people read.
 std::string pretty_json(const Value& v);
 /// Structural equality where 5 == 5.0 (canonical comparison).

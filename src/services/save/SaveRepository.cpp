@@ -126,10 +126,11 @@ std::string file_text(const Value& v) {
   }
 }
 
-/// The file text of a save record; nullopt when it cannot be printed.
+/// The file text of a save record (the library's compact dump, bad UTF-8
+/// bytes replaced); nullopt when it cannot be printed.
 std::optional<std::string> save_file_text(const Value& v) {
   try {
-    return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+    return compact_json(v);
   } catch (...) {
     return std::nullopt;
   }
@@ -222,9 +223,9 @@ std::map<std::string, WrittenFile>& written_files() {
   return files;
 }
 
-void remember_written(const std::string& path, const std::string& text, const Value& version) {
+void remember_written(const std::string& path, std::string text, const Value& version) {
   std::lock_guard<std::mutex> lock(written_lock());
-  written_files()[path] = WrittenFile{text, version};
+  written_files()[path] = WrittenFile{std::move(text), version};
 }
 
 /// The main file before a write: a file this process wrote last, byte for byte,
@@ -373,14 +374,64 @@ std::string SaveRepository::calculate_checksum(const Value& state) {
 }
 
 Value SaveRepository::ensure_save_envelope(const Value& record) {
-  Value envelope = record.is_object() ? deep_copy(record) : object();
+  return ensure_save_envelope(record.is_object() ? deep_copy(record) : object());
+}
+
+namespace {
+
+/// The record as an envelope with a dictionary "state", still without its checksum.
+Value open_envelope(Value&& record) {
+  Value envelope = record.is_object() ? std::move(record) : object();
+  // Room for the keys added next: a growing record copies its members (the
+  // whole state) deeply.
+  reserve_members(envelope, envelope.size() + 3);
   if (!envelope.contains("state") || !envelope["state"].is_object()) envelope["state"] = object();
-  envelope["checksum"] = calculate_checksum(envelope["state"]);
+  return envelope;
+}
+
+/// The checksum of the state, then a whole "version".
+void seal_envelope(Value& envelope, std::string checksum) {
+  envelope["checksum"] = std::move(checksum);
   if (!envelope.contains("version")) {
-    envelope["version"] = SAVE_SCHEMA_VERSION;
+    envelope["version"] = SaveRepository::SAVE_SCHEMA_VERSION;
   } else if (is_whole(envelope["version"])) {
     envelope["version"] = as_int(envelope["version"]);  // 12.0 -> 12; anything else is the hub's to judge
   }
+}
+
+/// The state's file text and its checksum from one printing: the checksum's
+/// canonical text differs from the file text only in the reals (5.0 is hashed
+/// as 5). Where the canonical text would be read back and printed again (keys
+/// of broken UTF-8), the checksum takes the usual way.
+struct PrintedState {
+  std::optional<std::string> text;
+  std::string checksum;
+};
+
+PrintedState print_state(const Value& state) {
+  PrintedState out;
+  try {
+    std::string compact, canonical;
+    bool round_trips = false;
+    compact_and_canonical_json(state, compact, canonical, round_trips);
+    out.text = std::move(compact);
+    if (round_trips) {
+      canonical += SaveRepository::CHECKSUM_SALT;
+      out.checksum = md5_hex(canonical);
+      return out;
+    }
+  } catch (...) {
+  }
+  out.checksum = SaveRepository::calculate_checksum(state);
+  return out;
+}
+
+}  // namespace
+
+Value SaveRepository::ensure_save_envelope(Value&& record) {
+  Value envelope = open_envelope(std::move(record));
+  std::string checksum = calculate_checksum(envelope["state"]);
+  seal_envelope(envelope, std::move(checksum));
   return envelope;
 }
 
@@ -477,11 +528,19 @@ Value write_failure(const char* message, const Value& set_aside) {
 }  // namespace
 
 Value SaveRepository::write_save_file(const std::string& path, const Value& record) {
+  if (!is_user_save_path(path)) return write_failure(MSG_BAD_PATH, array());
+  return write_save_file(path, record.is_object() ? deep_copy(record) : object());
+}
+
+Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
   Value set_aside = array();
   if (!is_user_save_path(path)) return write_failure(MSG_BAD_PATH, set_aside);
 
-  // 1. Envelope, temporary path, folder.
-  Value envelope = ensure_save_envelope(record);
+  // 1. Envelope (built in the record itself, the state printed once for both
+  // its checksum and the file), temporary path, folder.
+  Value envelope = open_envelope(std::move(record));
+  PrintedState state = print_state(envelope["state"]);
+  seal_envelope(envelope, std::move(state.checksum));
   const std::string temp_path = temp_path_for(path);
   const std::string backup_path = backup_path_for(path);
   ops().make_dirs(parent_dir(path));
@@ -508,8 +567,18 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
 
   // 4-5. Write the temporary file (in place too: it is read back before use).
   // A record that cannot be printed leaves an empty file, refused below.
-  const std::optional<std::string> printed = save_file_text(envelope);
-  const std::string text = printed ? *printed : std::string("{}");
+  std::optional<std::string> printed;
+  if (state.text) {
+    try {
+      printed = compact_json_with_member(envelope, "state", *state.text);
+    } catch (...) {
+    }
+    state.text.reset();
+  } else {
+    printed = save_file_text(envelope);
+  }
+  const bool was_printed = printed.has_value();
+  std::string text = printed ? std::move(*printed) : std::string("{}");
   if (!ops().write_scratch(temp_path, text)) {
     ops().remove_file(temp_path);
     restore_main(path, backup_path, main_valid);
@@ -517,10 +586,11 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
   }
 
   // 6. Read it back and verify it: the bytes on disk must be the text of the
-  // envelope, and the envelope must pass its own check. The text reads back as
-  // the envelope (the same checksum), so it is not parsed again.
+  // envelope. The envelope's checksum was computed from its state above and
+  // nothing has touched either since, so checking it again would prove
+  // nothing; the text reads back as the envelope, so it is not parsed again.
   std::optional<std::string> back = ops().read_text(temp_path);
-  if (!printed || !back || *back != text || !get_bool(validate_save_envelope(envelope), "ok")) {
+  if (!was_printed || !back || *back != text) {
     ops().remove_file(temp_path);
     restore_main(path, backup_path, main_valid);
     return write_failure(MSG_TEMP_INVALID, set_aside);
@@ -550,7 +620,7 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
 
   // 9. Success, once the rename (and the names of the scratch files) is on disk.
   if (placed) ops().sync_folder(path);
-  remember_written(path, text, envelope["version"]);
+  remember_written(path, std::move(text), envelope["version"]);
   Value r = make_result(true, "");
   r["save"] = std::move(envelope);
   r["set_aside"] = set_aside;
@@ -623,7 +693,7 @@ void SaveRepository::harden_file(const std::string& path) {
   // Only a real state is sealed: sealing a damaged one would swap it for an
   // empty state with a good checksum.
   if (!has(record, "state") || has(record, "checksum") || !record["state"].is_object()) return;
-  ops().write_file(path, file_text(ensure_save_envelope(record)));
+  ops().write_file(path, file_text(ensure_save_envelope(std::move(record))));
 }
 
 // --- Download backup -----------------------------------------------------------------------

@@ -76,6 +76,8 @@ class SaveRepository {
   static std::string calculate_checksum(const Value& state);
   /// Deep copy with a dictionary "state", its "checksum" and a whole "version" (2 when absent).
   static Value ensure_save_envelope(const Value& record);
+  /// The same, built in the record itself (no copy of the state).
+  static Value ensure_save_envelope(Value&& record);
   /// {"ok", "message"}.
   static Value validate_save_envelope(const Value& envelope);
 
@@ -88,6 +90,9 @@ class SaveRepository {
   static Value read_save_file(const std::string& path);
   /// {"ok", "save", "message", "set_aside"}: the one write routine.
   static Value write_save_file(const std::string& path, const Value& record);
+  /// The same, with the envelope built in the record handed over (the
+  /// auto-save's own copy): no copy of the state.
+  static Value write_save_file(const std::string& path, Value&& record);
   /// Moves the oldest layout's top-level file to `default_path`.
   static void migrate_legacy_save(const std::string& default_path = DEFAULT_SAVE_PATH);
   /// Moves an owner's file of the layout before slots into its slot 1.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,133 @@ TEST(ValueText, WholeRealsPrintLikeIntegers) {
   Value back = parse_ok(canonical_json(big));
   EXPECT_TRUE(back.is_number_float());
   EXPECT_EQ(canonical_json(back), canonical_json(big));
+}
+
+std::string library_compact(const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); }
+
+// A random value built from the pieces that print differently between
+// printers: reals of every scale and form, 64-bit integers, control
+// characters, multi-byte and broken UTF-8, in keys as well as strings.
+class RandomValue {
+ public:
+  explicit RandomValue(uint32_t seed) : rng_(seed) {}
+
+  Value make(int depth) {
+    switch (pick(depth > 0 ? 9 : 7)) {
+      case 0: return nullptr;
+      case 1: return pick(2) == 0;
+      case 2: return static_cast<int64_t>(rng_());
+      case 3: return static_cast<uint64_t>(rng_()) | (uint64_t{1} << 63);
+      case 4: return real();
+      case 5:
+      case 6: return text();
+      case 7: {
+        Value arr = Value::array();
+        for (int i = pick(5); i > 0; --i) arr.push_back(make(depth - 1));
+        return arr;
+      }
+      default: {
+        Value obj = Value::object();
+        for (int i = pick(5); i > 0; --i) obj[text()] = make(depth - 1);
+        return obj;
+      }
+    }
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+
+  double real() {
+    static const double fixed[] = {0.0, -0.0, 5.0, 0.1, 1e300, -1e-300, 1e15, 1e16, 1e-4, 1e-5, 123456789012345680.0,
+                                   std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+                                   std::numeric_limits<double>::max(), std::nan(""),
+                                   std::numeric_limits<double>::infinity()};
+    switch (pick(4)) {
+      case 0: return fixed[pick(static_cast<int>(std::size(fixed)))];
+      case 1: return static_cast<double>(static_cast<int64_t>(rng_() % 2000000) - 1000000) / 8.0;
+      case 2: return std::ldexp(static_cast<double>(rng_() % 1000000), pick(200) - 100);
+      default: {
+        uint64_t bits = rng_();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+      }
+    }
+  }
+
+  std::string text() {
+    static const char* pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\n", "\t", "\b", "\f", "\r", "\x01", "\x1f",
+                                   "\x7f", "托尔瓦什", "é", "😀", "\xff", "\xc3", "\xe2\x82", "\xed\xa0\x80",
+                                   "\xf4\x90\x80\x80", "\xc0\xaf"};
+    std::string out;
+    for (int i = pick(6); i > 0; --i) out += pieces[pick(static_cast<int>(std::size(pieces)))];
+    return out;
+  }
+
+  std::mt19937_64 rng_;
+};
+
+TEST(ValueText, CompactJsonIsTheLibraryText) {
+  struct Row {
+    const char* name;
+    Value value;
+  };
+  Value binary = Value::binary({1, 2, 3});
+  const std::vector<Row> rows = {
+      {"whole real keeps its fraction", Value(5.0)},
+      {"negative zero", Value(-0.0)},
+      {"huge real", Value(1e300)},
+      {"real past the fixed range", Value(1e16)},
+      {"small real", Value(1e-5)},
+      {"not a number", Value(std::nan(""))},
+      {"largest unsigned", Value(std::numeric_limits<uint64_t>::max())},
+      {"broken text in a key", Value{{std::string("k\xff"), std::string("v\xfe")}}},
+      {"binary", Value{{"b", binary}}},
+      {"empty containers", parse_ok(R"({"a":{},"b":[],"":[{}]})")},
+  };
+  for (const Row& row : rows) EXPECT_EQ(compact_json(row.value), library_compact(row.value)) << row.name;
+  EXPECT_EQ(compact_json(parse_ok(R"({"n":5.0,"m":[0.1,2]})")), R"({"n":5.0,"m":[0.1,2]})");
+
+  RandomValue random(20261231);
+  for (int i = 0; i < 20000; ++i) {
+    Value v = random.make(4);
+    ASSERT_EQ(compact_json(v), library_compact(v)) << "case " << i;
+  }
+}
+
+// One walk gives both texts; the canonical one must be the canonical printer's
+// own, and the spliced record the library's text of the whole record.
+TEST(ValueText, CompactAndCanonicalFromOneWalk) {
+  struct Row {
+    const char* name;
+    Value value;
+  };
+  const std::vector<Row> rows = {
+      {"reals in both forms", parse_ok(R"({"a":5.0,"b":[0.1,-0.0,1e300,1e16,2],"c":"5.0"})")},
+      {"broken key", Value{{std::string("k\xff"), 1.0}}},
+      {"binary", Value{{"b", Value::binary({7})}}},
+      {"no reals", parse_ok(R"({"a":[1,"x",null,true]})")},
+  };
+  auto check = [](const Value& v) {
+    std::string compact = "left over", canonical = "left over";
+    bool round_trips = !canonical_json_round_trips(v);
+    compact_and_canonical_json(v, compact, canonical, round_trips);
+    EXPECT_EQ(compact, library_compact(v));
+    EXPECT_EQ(canonical, canonical_json(v));
+    EXPECT_EQ(round_trips, canonical_json_round_trips(v));
+    Value record{{"version", 2}, {"state", v}, {"tail", Value::array({1.5, 5.0})}};
+    EXPECT_EQ(compact_json_with_member(record, "state", compact), library_compact(record));
+    return !::testing::Test::HasFailure();
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    check(row.value);
+  }
+  RandomValue random(7);
+  for (int i = 0; i < 5000; ++i) {
+    SCOPED_TRACE(i);
+    if (!check(random.make(4))) break;
+  }
 }
 
 TEST(ValueText, InvalidUtf8InStringsPrintsWithoutThrowing) {

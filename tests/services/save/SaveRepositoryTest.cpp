@@ -116,6 +116,63 @@ TEST_F(SaveRepositoryTest, StateWithBrokenTextStillSavesAndReadsBack) {
   EXPECT_TRUE(get_bool(Repo::read_save_file(kSlot1), "ok"));
 }
 
+// The file format is fixed for good: old saves must load and a file written
+// today must match one written by earlier builds byte for byte, whether the
+// record is lent or handed over.
+TEST_F(SaveRepositoryTest, FileBytesAndChecksumAreFixed) {
+  const std::string bad_key = std::string("k\xfe");
+  auto make = [&] {
+    Value state = object();
+    state["day"] = 3;
+    state["whole"] = 5.0;
+    state["tenth"] = 0.1;
+    state["huge"] = 1e300;
+    state["neg_zero"] = -0.0;
+    state["big_whole"] = 1e20;
+    state["small"] = 1e-7;
+    state["id"] = int64_t{9007199254740993};
+    state["u"] = std::numeric_limits<uint64_t>::max();
+    state["名字"] = "托尔瓦什";
+    state["bad"] = std::string("a\xff" "b");
+    state["ctl"] = std::string("\x01\t");
+    state[bad_key] = Value::array({1.5, true, nullptr});
+    Value record = object();
+    record["version"] = 12;
+    record["state"] = std::move(state);
+    return record;
+  };
+  const std::string replaced = "\xef\xbf\xbd";
+  const std::string expected =
+      R"({"version":12,"state":{"day":3,"whole":5.0,"tenth":0.1,"huge":1e+300,"neg_zero":-0.0,)"
+      R"("big_whole":1e+20,"small":1e-07,"id":9007199254740993,"u":18446744073709551615,)"
+      R"("名字":"托尔瓦什","bad":"a)" + replaced + R"(b","ctl":"\u0001\t","k)" + replaced +
+      R"(":[1.5,true,null]},"checksum":"caf3c337b18ee7e7700a123c1d13c545"})";
+  const Value lent = make();
+  const std::string library_text =
+      Repo::ensure_save_envelope(lent).dump(-1, ' ', false, Value::error_handler_t::replace);
+  EXPECT_EQ(library_text, expected);
+
+  struct Case {
+    const char* name;
+    std::function<Value()> write;
+  } cases[] = {
+      {"record lent", [&] { return Repo::write_save_file(kSlot1, lent); }},
+      {"record handed over", [&] { return Repo::write_save_file(kSlot1, make()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(root_ + "/saves");
+    Value written = c.write();
+    ASSERT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+    EXPECT_EQ(raw(kSlot1), expected);
+    EXPECT_EQ(written["save"].dump(-1, ' ', false, Value::error_handler_t::replace), expected);
+    Value read = Repo::read_save_file(kSlot1);
+    ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
+    EXPECT_EQ(get_string(read["save"], "checksum"), "caf3c337b18ee7e7700a123c1d13c545");
+  }
+  EXPECT_EQ(lent, make()) << "a lent record is not changed";
+}
+
 TEST_F(SaveRepositoryTest, EnsureEnvelopeFillsStateChecksumAndVersion) {
   Value bare = Value::parse(R"({"state": [1, 2]})");
   Value env = Repo::ensure_save_envelope(bare);

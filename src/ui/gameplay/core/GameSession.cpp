@@ -360,7 +360,11 @@ bool GameSession::flush_debounced_save() {
   const std::string path = save_path_;
   std::weak_ptr<void> alive = lifetime();
   task_id_ = pool->add_task(
-      [path, payload = std::move(payload)]() { return SaveRepository::write_save_file(path, payload); },
+      // The work runs once: the record is handed over, so the write builds its
+      // envelope in it instead of copying the state.
+      [path, payload = std::move(payload)]() mutable {
+        return SaveRepository::write_save_file(path, std::move(payload));
+      },
       [this, alive, generation](Value result) {
         if (alive.expired()) return;
         on_async_complete(generation, result);
@@ -408,8 +412,7 @@ bool GameSession::flush_save_sync() {
 
   const uint64_t start = Clock::ticks_usec();
   dirty_ = false;
-  const Value payload = prepare_payload();
-  const Value result = SaveRepository::write_save_file(save_path_, payload);
+  const Value result = SaveRepository::write_save_file(save_path_, prepare_payload());
   const bool ok = get_bool(result, "ok");
   last_save_error_ = ok ? "" : get_string(result, "message");
   if (!ok) report_save_failure(last_save_error_);
