@@ -933,4 +933,57 @@ std::optional<Value> parse_json(std::string_view text, int max_depth) {
   }
 }
 
+// --- Identity ------------------------------------------------------------------
+
+bool identical_values(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  switch (a.type()) {
+    case Value::value_t::null:
+      return true;
+    case Value::value_t::boolean:
+      return a.get<bool>() == b.get<bool>();
+    case Value::value_t::number_integer:
+      return a.get<int64_t>() == b.get<int64_t>();
+    case Value::value_t::number_unsigned:
+      return a.get<uint64_t>() == b.get<uint64_t>();
+    case Value::value_t::number_float: {
+      const double x = a.get<double>(), y = b.get<double>();
+      return x == y && std::signbit(x) == std::signbit(y);  // NaN is left to the printed comparison
+    }
+    case Value::value_t::string:
+      return a.get_ref<const std::string&>() == b.get_ref<const std::string&>();
+    case Value::value_t::array: {
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i) {
+        if (!identical_values(a[i], b[i])) return false;
+      }
+      return true;
+    }
+    case Value::value_t::object: {
+      if (a.size() != b.size()) return false;
+      for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia.key() != ib.key() || !identical_values(ia.value(), ib.value())) return false;
+      }
+      return true;
+    }
+    default:  // binary, discarded: left to the printed comparison
+      return false;
+  }
+}
+
+bool canonical_equal(const Value& a, const Value& b) {
+  return identical_values(a, b) || canonical_json(a) == canonical_json(b);
+}
+
+Value copy_without(const Value& dict, std::initializer_list<std::string_view> skipped) {
+  if (!dict.is_object()) return dict;
+  Value out = Value::object();
+  reserve_members(out, dict.size());
+  for (auto it = dict.begin(); it != dict.end(); ++it) {
+    if (std::find(skipped.begin(), skipped.end(), std::string_view(it.key())) != skipped.end()) continue;
+    out[it.key()] = it.value();
+  }
+  return out;
+}
+
 }  // namespace tv

@@ -133,4 +133,15 @@ std::optional<Value> parse_json(std::string_view text, int max_depth = 512);
 /// A deep copy (ordered_json copies are deep; spelled out where it matters).
 inline Value deep_copy(const Value& v) { return v; }
 
+/// True when `a` and `b` are the same tree: the same kinds (an integer and a
+/// real never match), members in the same order, reals with the same bits.
+/// Such values print the same canonical text; the reverse need not hold.
+bool identical_values(const Value& a, const Value& b);
+/// The answer of values_equal, without printing when the two are identical.
+bool canonical_equal(const Value& a, const Value& b);
+
+/// A copy of `dict` without the members named in `skipped` (the rest in order,
+/// room made up front). Anything but an object is copied whole.
+Value copy_without(const Value& dict, std::initializer_list<std::string_view> skipped);
+
 }  // namespace tv

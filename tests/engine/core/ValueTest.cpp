@@ -484,5 +484,49 @@ TEST(ValueParse, NestingLimit) {
   EXPECT_TRUE(parse_json(R"({"a":"[[[[{{{{\"[[[["})", 1).has_value());
 }
 
+// --- Identity ------------------------------------------------------------------
+
+// identical_values is a shortcut for the printed comparison: it may say "no" where
+// the texts agree (5 and 5.0), never "yes" where they differ.
+TEST(ValueIdentity, IdenticalOnlyForTheSameTree) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool identical;
+  };
+  const Case cases[] = {
+      {R"({"a":1,"b":[1,2,{"c":"x"}]})", R"({"a":1,"b":[1,2,{"c":"x"}]})", true},
+      {R"({"a":1,"b":2})", R"({"b":2,"a":1})", false},  // member order prints differently
+      {R"([1,2])", R"([1,2,3])", false},
+      {R"({"a":5})", R"({"a":5.0})", false},  // same text, different kinds
+      {R"({"a":0.1})", R"({"a":0.1})", true},
+      {R"({"a":0.1})", R"({"a":0.2})", false},
+      {R"({"a":"x"})", R"({"a":"y"})", false},
+      {R"({"a":"x"})", R"({"b":"x"})", false},
+      {R"({"a":null,"b":true})", R"({"a":null,"b":true})", true},
+      {R"({"a":true})", R"({"a":false})", false},
+      {R"([])", R"({})", false},
+      {R"(9007199254740993)", R"(9007199254740992.0)", false},  // the library's == says equal
+  };
+  for (const Case& c : cases) {
+    const Value a = parse_ok(c.a), b = parse_ok(c.b);
+    EXPECT_EQ(identical_values(a, b), c.identical) << c.a << " vs " << c.b;
+    EXPECT_EQ(canonical_equal(a, b), canonical_json(a) == canonical_json(b)) << c.a << " vs " << c.b;
+    if (c.identical) EXPECT_EQ(canonical_json(a), canonical_json(b)) << c.a;
+  }
+  EXPECT_FALSE(identical_values(Value(0.0), Value(-0.0)));
+  EXPECT_EQ(canonical_equal(Value(0.0), Value(-0.0)),
+            canonical_json(Value(0.0)) == canonical_json(Value(-0.0)));
+  const Value nan = std::nan("");
+  EXPECT_TRUE(canonical_equal(nan, nan));  // not identical, but the texts agree
+}
+
+TEST(ValueIdentity, CopyWithoutLeavesOutOnlyTheNamedMembers) {
+  const Value v = parse_ok(R"({"a":1,"run":{"big":[1,2]},"b":[true],"log":[],"c":"x"})");
+  EXPECT_EQ(canonical_json(copy_without(v, {"run", "log"})), R"({"a":1,"b":[true],"c":"x"})");
+  EXPECT_EQ(canonical_json(copy_without(v, {"missing"})), canonical_json(v));
+  EXPECT_EQ(copy_without(Value::array({1, 2}), {"a"}), Value::array({1, 2}));  // not an object: whole
+}
+
 }  // namespace
 }  // namespace tv

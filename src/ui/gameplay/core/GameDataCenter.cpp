@@ -488,6 +488,8 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   }
 
   _invalidate_snapshot_cache();
+  // Room for the keys a command may add: the state growing would copy every section.
+  reserve_members(_state, _state.size() + 8);
   const Value before = ResultChanges::build_before_state_subset(_state);
   _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
 
@@ -978,11 +980,18 @@ bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_conte
 
   const bool trace = non_empty_dict(fate_context) && _m.run_lifecycle != nullptr;
   const Value metrics_before = trace ? _m.run_lifecycle->fate_metrics_snapshot(_state) : Value::object();
-  const bool moves_time = has(effects, "time_change") || has(effects, "day_advance");
   // Kept so that a clock that refuses after the keys went in cannot leave a
-  // half-applied state behind: the refusal stays whole.
-  Value rollback = moves_time ? _state : Value();
-  Value pending_before = moves_time ? _pending_narrations : Value();
+  // half-applied state behind: the refusal stays whole. The copy is the whole
+  // state, so it is taken only when the clock can refuse: most changes are
+  // judged the same from any clock, and those are judged here before the rows.
+  bool may_refuse = false;
+  if (const Value* tc = find(effects, "time_change"); tc != nullptr) {
+    may_refuse = _clock_refusal_reads_clock(*tc) || !_clock_refusal(*tc, _clock()).empty();
+  } else if (const Value* da = find(effects, "day_advance"); da != nullptr) {
+    may_refuse = (da->is_object() ? get_int(*da, "days", 1) : as_int(*da, 1)) <= 0;
+  }
+  Value rollback = may_refuse ? _state : Value();
+  Value pending_before = may_refuse ? _pending_narrations : Value();
 
   if (_apply_effect_rows(effects) == ApplyOutcome::StateSwapped) return true;  // a swap ends the call
 
@@ -1304,48 +1313,63 @@ std::vector<int64_t> GameDataCenter::_allocate_processing_minutes(int64_t total,
   return out;
 }
 
-bool GameDataCenter::_advance_clock(const Value& change) {
-  auto refuse = [](const std::string& text) {
-    log::warning(text);
-    return false;
-  };
+std::string GameDataCenter::_clock_refusal(const Value& change, const Value& clock) {
   const Value* mode_v = find(change, "mode");
   const std::string mode = mode_v == nullptr ? MODE_ELAPSED : as_text(*mode_v);
+  if (mode == MODE_AGGREGATE || mode == MODE_DAILY) {
+    const Value* days = find(change, "days");
+    if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0)
+      return mode == MODE_AGGREGATE ? A_AGGREGATE_DAYS : A_DAILY_DAYS;
+    return "";
+  }
+  if (mode != MODE_ELAPSED) return fmt(A_UNKNOWN_MODE, mode);
+
+  if (has(change, "hours") || has(change, "minutes")) return A_HOURS;
+  const Value* shichen_v = find(change, "shichen");
+  if (shichen_v != nullptr && (!_is_whole_number(*shichen_v) || as_int(*shichen_v) < 0)) return A_SHICHEN;
+  const Value* force_v = find(change, "force_next_day");
+  if (force_v != nullptr && !force_v->is_boolean()) return A_FORCE;
+  const Value* minutes_v = find(change, "processing_minutes");
+  if (minutes_v != nullptr && (!_is_whole_number(*minutes_v) || as_int(*minutes_v) < 0)) return A_MINUTES;
+  const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
+  const bool force = force_v != nullptr && force_v->get<bool>();
+  if (delta <= 0 && !force) return A_ZERO;
+  const int64_t limit = _processing_minutes_for_elapsed(clock, delta, force);
+  if (minutes_v != nullptr && as_int(*minutes_v) > limit) return fmt(A_MINUTES_OVER, limit);
+  return "";
+}
+
+bool GameDataCenter::_clock_refusal_reads_clock(const Value& change) {
+  // Only the elapsed mode's minute cap depends on where the day stands.
+  const Value* mode_v = find(change, "mode");
+  return (mode_v == nullptr || as_text(*mode_v) == MODE_ELAPSED) && has(change, "processing_minutes");
+}
+
+bool GameDataCenter::_advance_clock(const Value& change) {
   const Value clock = _clock();
+  if (const std::string refusal = _clock_refusal(change, clock); !refusal.empty()) {
+    log::warning(refusal);
+    return false;
+  }
+  const Value* mode_v = find(change, "mode");
+  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : as_text(*mode_v);
   const int64_t day = get_int(clock, "absolute_day", 1);
   const int64_t start = get_int(clock, "shichen", 0);
   const int64_t daily_minutes = _daily_processing_minutes();
 
   if (mode == MODE_AGGREGATE) {
-    const Value* days = find(change, "days");
-    if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0) return refuse(A_AGGREGATE_DAYS);
-    const int64_t n = as_int(*days);
+    const int64_t n = as_int(*find(change, "days"));
     _set_clock(day + n, start);
     _advance_continuous_systems(n * TimeProgressionSystem::SHICHEN_PER_DAY, n * daily_minutes);
     return true;
   }
-  if (mode == MODE_DAILY) {
-    const Value* days = find(change, "days");
-    if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0) return refuse(A_DAILY_DAYS);
-    return _advance_daily_days(as_int(*days));
-  }
-  if (mode != MODE_ELAPSED) return refuse(fmt(A_UNKNOWN_MODE, mode));
+  if (mode == MODE_DAILY) return _advance_daily_days(as_int(*find(change, "days")));
 
-  if (has(change, "hours") || has(change, "minutes")) return refuse(A_HOURS);
   const Value* shichen_v = find(change, "shichen");
-  if (shichen_v != nullptr && (!_is_whole_number(*shichen_v) || as_int(*shichen_v) < 0))
-    return refuse(A_SHICHEN);
   const Value* force_v = find(change, "force_next_day");
-  if (force_v != nullptr && !force_v->is_boolean()) return refuse(A_FORCE);
   const Value* minutes_v = find(change, "processing_minutes");
-  if (minutes_v != nullptr && (!_is_whole_number(*minutes_v) || as_int(*minutes_v) < 0))
-    return refuse(A_MINUTES);
   const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
   const bool force = force_v != nullptr && force_v->get<bool>();
-  if (delta <= 0 && !force) return refuse(A_ZERO);
-  const int64_t limit = _processing_minutes_for_elapsed(clock, delta, force);
-  if (minutes_v != nullptr && as_int(*minutes_v) > limit) return refuse(fmt(A_MINUTES_OVER, limit));
-
   const int64_t elapsed = force ? TimeProgressionSystem::SHICHEN_PER_DAY - start : delta;
   const int64_t minutes = std::max<int64_t>(0, minutes_v != nullptr ? as_int(*minutes_v) : elapsed * 60);
   const Value target = _time.compute_advance(clock, delta, force);
@@ -1418,6 +1442,7 @@ void GameDataCenter::_apply_day_step(const Value& effects, const char* source_id
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   const Value& balance = _config.balance;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
+  reserve_members(_state, _state.size() + 4);  // the day's transients go in without copying the state
   // 1-3: the day's lists.
   _state["today_actions"] = Value::array();
   if (Value* explore = find(_state, "explore"); explore != nullptr && explore->is_object()) {

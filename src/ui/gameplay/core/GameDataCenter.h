@@ -244,6 +244,10 @@ class GameDataCenter {
   void _set_clock(int64_t absolute_day, int64_t shichen);
   void _sync_clock_mirror();
   bool _advance_clock(const Value& time_change);
+  /// Why the clock would refuse `time_change` from `clock` ("" when it accepts).
+  static std::string _clock_refusal(const Value& time_change, const Value& clock);
+  /// True when that answer depends on the clock, not on the change alone.
+  static bool _clock_refusal_reads_clock(const Value& time_change);
   bool _advance_daily_days(int64_t days);
   static int64_t _processing_minutes_for_elapsed(const Value& clock, int64_t shichen_delta,
                                                  bool force_next_day);

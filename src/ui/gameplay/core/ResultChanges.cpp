@@ -4,6 +4,7 @@
 // interruption stack.
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 
@@ -29,6 +30,19 @@ const Value& section_of(const Value& state, const char* key) { return dict_ref(s
 
 bool delta_changed(const Value& record) { return as_float(get_value(record, "delta"), 0.0) != 0.0; }
 
+// True when numeric_delta of the two is certain to carry a zero delta, so the
+// record need not be built: both missing, or the same integer, or the same
+// finite real (an infinity less itself is not zero).
+bool surely_unchanged(const Value* before, const Value* after) {
+  if (before == nullptr || after == nullptr) return before == after;
+  if (before->is_number_integer() && after->is_number_integer()) return as_int(*before) == as_int(*after);
+  if (before->is_number_float() && after->is_number_float()) {
+    const double b = before->get<double>();
+    return std::isfinite(b) && identical_values(*before, *after);
+  }
+  return false;
+}
+
 Value pair_record(const Value* before, const Value* after) {
   return Value{{"before", before != nullptr ? *before : Value()},
                {"after", after != nullptr ? *after : Value()}};
@@ -37,6 +51,24 @@ Value pair_record(const Value* before, const Value* after) {
 Value normalized_clock(const Value& clock) {
   return Value{{"absolute_day", std::max<int64_t>(1, get_int(clock, "absolute_day", 1))},
                {"shichen", std::clamp<int64_t>(get_int(clock, "shichen", 0), 0, 11)}};
+}
+
+// plots_by_id without copying the plots: each id's text with its last plot, in
+// the order the ids first appear.
+std::vector<std::pair<std::string, const Value*>> plot_index(const Value& plots) {
+  std::vector<std::pair<std::string, const Value*>> out;
+  if (!plots.is_array()) return out;
+  for (const Value& plot : plots) {
+    if (!plot.is_object()) continue;
+    std::string id = std::to_string(get_int(plot, "id"));
+    const auto it = std::find_if(out.begin(), out.end(), [&id](const auto& e) { return e.first == id; });
+    if (it != out.end()) {
+      it->second = &plot;
+    } else {
+      out.emplace_back(std::move(id), &plot);
+    }
+  }
+  return out;
 }
 
 int64_t array_size(const Value& section, const char* key) {
@@ -69,6 +101,8 @@ const std::vector<std::string>& ResultChanges::before_state_scalar_keys() {
 
 Value ResultChanges::build_before_state_subset(const Value& state) {
   Value subset = Value::object();
+  // Room first: a growing record would copy the sections already in it.
+  reserve_members(subset, before_state_module_keys().size() + before_state_scalar_keys().size());
   for (const std::string& key : before_state_module_keys()) subset[key] = get_dict(state, key);
   for (const std::string& key : before_state_scalar_keys()) {
     const Value* value = find(state, key);
@@ -136,7 +170,10 @@ Value ResultChanges::numeric_delta(const Value* before, const Value* after, bool
 Value ResultChanges::resource_deltas(const Value& before, const Value& after) {
   Value resources = Value::object();
   for (const std::string& key : before_state_scalar_keys()) {
-    Value record = numeric_delta(find(before, key), find(after, key), true);
+    const Value* was = find(before, key);
+    const Value* now = find(after, key);
+    if (surely_unchanged(was, now)) continue;
+    Value record = numeric_delta(was, now, true);
     if (delta_changed(record)) resources[key] = std::move(record);
   }
   return resources;
@@ -153,7 +190,10 @@ Value ResultChanges::inventory_deltas(const Value& before_map, const Value& afte
   }
   Value deltas = Value::object();
   for (const std::string& key : keys) {
-    Value record = numeric_delta(find(earlier, key), find(later, key));
+    const Value* was = find(earlier, key);
+    const Value* now = find(later, key);
+    if (surely_unchanged(was, now)) continue;
+    Value record = numeric_delta(was, now);
     if (delta_changed(record)) deltas[key] = std::move(record);
   }
   return deltas;
@@ -177,18 +217,20 @@ Value ResultChanges::farm_deltas(const Value& before_farm, const Value& after_fa
   const int64_t after_id = after_selected != nullptr ? as_int(*after_selected) : 0;
   if (before_id != after_id) farm["selected_plot_id"] = pair_record(before_selected, after_selected);
 
-  const Value earlier = plots_by_id(get_value(before_farm, "plots"));
-  const Value later = plots_by_id(get_value(after_farm, "plots"));
+  static const Value none;
+  const auto earlier = plot_index(value_ref(before_farm, "plots"));
+  const auto later = plot_index(value_ref(after_farm, "plots"));
   Value plots = Value::object();
-  for (const auto& [id, plot] : later.items()) {
-    const Value& old_plot = dict_ref(earlier, id);
+  for (const auto& [id, plot] : later) {
+    const auto old =
+        std::find_if(earlier.begin(), earlier.end(), [&](const auto& e) { return e.first == id; });
+    const Value& old_plot = old != earlier.end() ? *old->second : none;
     Value diff = Value::object();
     for (const char* key : PLOT_KEYS) {
       const Value* was = find(old_plot, key);
-      const Value* now = find(plot, key);
-      const Value was_value = was != nullptr ? *was : Value();
-      const Value now_value = now != nullptr ? *now : Value();
-      if (!values_equal(was_value, now_value)) diff[key] = pair_record(was, now);
+      const Value* now = find(*plot, key);
+      if (!canonical_equal(was != nullptr ? *was : none, now != nullptr ? *now : none))
+        diff[key] = pair_record(was, now);
     }
     if (!diff.empty()) plots[id] = std::move(diff);
   }
@@ -201,7 +243,8 @@ Value ResultChanges::storage_deltas(const Value& before_storage, const Value& af
   for (const char* key : STORAGE_KEYS) {
     const Value* was = find(before_storage, key);
     const Value* now = find(after_storage, key);
-    if (!values_equal(was != nullptr ? *was : Value(), now != nullptr ? *now : Value())) {
+    static const Value none;
+    if (!canonical_equal(was != nullptr ? *was : none, now != nullptr ? *now : none)) {
       storage[key] = pair_record(was, now);
     }
   }

@@ -1135,8 +1135,9 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   if (get_int(dict_ref(state, "npc_affections"), "vuz") < 0) mark("qingyi_relation_broken", "qingyi_relation_broken");
   phase["milestones"] = std::move(milestones);
 
-  // 7-8. Phase, then the household event and the phase summary on the updated copy.
-  Value updated = state;
+  // 7-8. Phase, then the household event and the phase summary on the updated copy
+  // (without the run record and its stored games: nothing here reads them).
+  Value updated = copy_without(state, {"run_state"});
   updated["population"] = population;
   updated["economy"] = economy;
   updated["threat"] = threat;

@@ -344,9 +344,17 @@ Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance
   }
   if (changed) manor["queue"] = std::move(queue);
 
-  Value raid_state = state;
-  raid_state["manor"] = manor;
-  const Value narration = _raid.daily_step(raid_state, manor, day, balance, changed);
+  // The raid reads the state with this manor in it; an untouched stored section
+  // is that state already, so the whole-state copy is taken only for a new one.
+  Value narration;
+  const Value& stored = dict_ref(state, "manor");
+  if (!changed && !stored.empty()) {
+    narration = _raid.daily_step(state, manor, day, balance, changed);
+  } else {
+    Value raid_state = state;
+    raid_state["manor"] = manor;
+    narration = _raid.daily_step(raid_state, manor, day, balance, changed);
+  }
   Value effects = Value::object();
   if (changed) effects["manor_change"] = manor;
   if (narration.is_object()) effects["narration"] = narration;

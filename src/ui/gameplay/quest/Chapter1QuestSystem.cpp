@@ -246,6 +246,17 @@ void sum_into(Value& into, const Value& from) {
 
 }  // namespace
 
+struct Chapter1QuestSystem::Selection {
+  Value accepted = Value::array();
+  Value failed = Value::array();
+  const Value* main = nullptr;        // the mainline's active quest, open and unlocked
+  const Value* first_open = nullptr;  // else the first open main quest (home, then village)
+  bool first_open_home = true;
+  Value active_ids = Value::array();
+  Value available_ids = Value::array();
+  std::string tracked;
+};
+
 struct Chapter1QuestSystem::Lists {
   Value completed = Value::array();
   Value objective_states = Value::object();
@@ -399,7 +410,7 @@ std::string Chapter1QuestSystem::gate_reason(const Value& state, const Value& aw
 // --- Building the section ----------------------------------------------------------
 
 Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const Value& quest_states) const {
-  const Value progress = _evaluator->progress(state, q, quest_states);
+  Value progress = _evaluator->progress(state, q, quest_states);
   std::string current;
   for (const Value& item : array_ref(progress, "items")) {
     if (!get_bool(item, "completed")) {
@@ -415,6 +426,7 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
     cta = *c;
   }
   Value entry = Value::object();
+  reserve_members(entry, 19);  // a growing record would copy the members already in
   entry["id"] = get_string(q, "id");
   entry["quest_type"] = get_string(q, "type", "main");
   entry["scope"] = get_string(q, "scope", "home");
@@ -429,19 +441,21 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   entry["linked_content"] = get_dict(q, "linked_content");
   entry["story_intro_id"] = get_string(q, "story_intro_id");
   entry["story_complete_id"] = get_string(q, "story_complete_id");
-  entry["objective"] = progress;
+  std::string progress_text =
+      std::to_string(get_int(progress, "done", 0)) + "/" + std::to_string(get_int(progress, "total", 0));
+  entry["objective"] = std::move(progress);
   entry["current_objective_id"] = current;
   entry["cta"] = std::move(cta);
-  entry["progress_text"] =
-      std::to_string(get_int(progress, "done", 0)) + "/" + std::to_string(get_int(progress, "total", 0));
+  entry["progress_text"] = std::move(progress_text);
   return entry;
 }
 
-Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) const {
+Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, const Lists& in) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& completed = in.completed;
-  Value accepted = in.accepted;
-  Value failed = in.failed;
+  Selection sel;
+  sel.accepted = in.accepted;
+  sel.failed = in.failed;
   // Expiry: an unfinished side quest past its day fails, accepted or not.
   for (size_t i = 0; i < _quests.size(); ++i) {
     const Value& q = _quests[i];
@@ -450,12 +464,59 @@ Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) co
     const int64_t expires = get_int(q, "expires_day", 0);
     if (!is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id)) continue;
     Value kept = Value::array();
-    for (const Value& a : accepted) {
+    for (const Value& a : sel.accepted) {
       if (as_string(a) != id) kept.push_back(a);
     }
-    accepted = std::move(kept);
-    add_unique(failed, id);
+    sel.accepted = std::move(kept);
+    add_unique(sel.failed, id);
   }
+
+  const Value& flow = dict_ref(state, "mainline_flow");
+  const std::string main_id = get_string(flow, "active_quest_id");
+  if (const Value* q = quest(main_id);
+      q != nullptr && !completed_in(state, completed, main_id) && prerequisites_met(state, *q, completed)) {
+    sel.main = q;
+  } else if (get_string(flow, "active_beat_id").empty()) {
+    for (const char* scope : {"home", "village"}) {
+      for (size_t i = 0; i < _quests.size(); ++i) {
+        const Value& q = _quests[i];
+        const std::string id = get_string(q, "id");
+        if (id.empty() || is_side(q) || completed_in(state, completed, id)) continue;
+        if (get_string(q, "scope", "home") != scope || !prerequisites_met(state, q, completed)) continue;
+        sel.first_open = &q;
+        sel.first_open_home = std::string(scope) == "home";
+        break;
+      }
+      if (sel.first_open != nullptr) break;
+    }
+  }
+
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    const std::string id = get_string(q, "id");
+    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
+    if (completed_in(state, completed, id) || holds(sel.failed, id) ||
+        !prerequisites_met(state, q, completed))
+      continue;
+    (holds(sel.accepted, id) ? sel.active_ids : sel.available_ids).push_back(id);
+  }
+  sel.tracked = holds(sel.active_ids, in.tracked) ? in.tracked : "";
+  return sel;
+}
+
+std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
+  // The same order as active_objective_for_state: main, home, village, tracked side.
+  const Selection sel = select(state, load_lists(state, false));
+  if (sel.main != nullptr) return get_string(*sel.main, "id");
+  if (sel.first_open != nullptr) return get_string(*sel.first_open, "id");
+  return sel.tracked.empty() ? "" : get_string(*quest(sel.tracked), "id");
+}
+
+Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) const {
+  const Value& completed = in.completed;
+  Selection sel = select(state, in);
+  Value& accepted = sel.accepted;
+  Value& failed = sel.failed;
   // Objective states of every quest, in file order.
   const Value normalised = _migration->normalise_objective_states(in.objective_states);
   Value states = Value::object();
@@ -469,41 +530,19 @@ Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) co
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
   };
 
-  const Value& flow = dict_ref(state, "mainline_flow");
   Value active_main = Value::object();
-  const std::string main_id = get_string(flow, "active_quest_id");
-  if (const Value* q = quest(main_id);
-      q != nullptr && !completed_in(state, completed, main_id) && prerequisites_met(state, *q, completed)) {
-    active_main = entry_of(*q);
-  }
+  if (sel.main != nullptr) active_main = entry_of(*sel.main);
   Value active_home = Value::object();
   Value active_village = Value::object();
   if (!active_main.empty()) {
     (get_string(active_main, "scope") == "home" ? active_home : active_village) = active_main;
-  } else if (get_string(flow, "active_beat_id").empty()) {
-    for (const char* scope : {"home", "village"}) {
-      for (size_t i = 0; i < _quests.size(); ++i) {
-        const Value& q = _quests[i];
-        const std::string id = get_string(q, "id");
-        if (id.empty() || is_side(q) || completed_in(state, completed, id)) continue;
-        if (get_string(q, "scope", "home") != scope || !prerequisites_met(state, q, completed)) continue;
-        (std::string(scope) == "home" ? active_home : active_village) = entry_of(q);
-        break;
-      }
-      if (!active_home.empty()) break;
-    }
+  } else if (sel.first_open != nullptr) {
+    (sel.first_open_home ? active_home : active_village) = entry_of(*sel.first_open);
   }
 
-  Value active_ids = Value::array(), available_ids = Value::array();
-  for (size_t i = 0; i < _quests.size(); ++i) {
-    const Value& q = _quests[i];
-    const std::string id = get_string(q, "id");
-    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
-    if (completed_in(state, completed, id) || holds(failed, id) || !prerequisites_met(state, q, completed))
-      continue;
-    (holds(accepted, id) ? active_ids : available_ids).push_back(id);
-  }
-  const std::string tracked = holds(active_ids, in.tracked) ? in.tracked : "";
+  const Value& active_ids = sel.active_ids;
+  const Value& available_ids = sel.available_ids;
+  const std::string& tracked = sel.tracked;
   Value active_entries = Value::array(), available_entries = Value::array(), tracked_entry = Value::object();
   for (const Value& id : active_ids) {
     Value e = entry_of(*quest(id.get<std::string>()));
@@ -536,24 +575,25 @@ Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) co
   }
 
   Value s = Value::object();
+  reserve_members(s, 19);  // a growing record would copy the members already in
   s["revision"] = STATE_REVISION;
   s["active_main_id"] = get_string(active_main, "id");
-  s["active_side_ids"] = active_ids;
-  s["available_side_ids"] = available_ids;
-  s["accepted_side_ids"] = accepted;
-  s["failed_side_ids"] = failed;
+  s["active_side_ids"] = std::move(sel.active_ids);
+  s["available_side_ids"] = std::move(sel.available_ids);
+  s["accepted_side_ids"] = std::move(accepted);
+  s["failed_side_ids"] = std::move(failed);
   s["seen_available_side_ids"] = in.seen;
-  s["new_available_side_ids"] = new_ids;
+  s["new_available_side_ids"] = std::move(new_ids);
   s["tracked_side_id"] = tracked;
-  s["tracked_side"] = tracked_entry;
-  s["active_side_quests"] = active_entries;
-  s["available_side_quests"] = available_entries;
-  s["completed_quests"] = completed_entries;
-  s["active_main"] = active_main;
-  s["active_home"] = active_home;
-  s["active_village"] = active_village;
+  s["tracked_side"] = std::move(tracked_entry);
+  s["active_side_quests"] = std::move(active_entries);
+  s["available_side_quests"] = std::move(available_entries);
+  s["completed_quests"] = std::move(completed_entries);
+  s["active_main"] = std::move(active_main);
+  s["active_home"] = std::move(active_home);
+  s["active_village"] = std::move(active_village);
   s["completed_ids"] = completed;
-  s["objective_states"] = states;
+  s["objective_states"] = std::move(states);
   s["migration_log"] = in.migration_log.is_array() ? in.migration_log : Value::array();
   return s;
 }
@@ -573,28 +613,33 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& section, const Val
   return ensure_state_defaults(copy);
 }
 
-Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
+Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, bool with_states) const {
   const Value& section = dict_ref(state, "quest_state");
   const int64_t revision = get_int(section, "revision", 0);
   Lists lists;
   Value repaired = Value::array();
   lists.completed = _migration->completed_on_load(state, revision, &repaired);
   lists.accepted = _migration->accepted_on_load(section, revision, lists.completed);
-  for (const Value& v : id_list(get_value(section, "failed_side_ids"))) {
+  for (const Value& v : id_list(value_ref(section, "failed_side_ids"))) {
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q) && !completed_in(state, lists.completed, v.get<std::string>()))
       lists.failed.push_back(v);
   }
-  for (const Value& v : id_list(get_value(section, "seen_available_side_ids"))) {
+  for (const Value& v : id_list(value_ref(section, "seen_available_side_ids"))) {
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q)) lists.seen.push_back(v);
   }
   const std::string tracked = get_string(section, "tracked_side_id");
   lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
-  lists.objective_states = _migration->normalise_objective_states(get_value(section, "objective_states"));
+  if (!with_states) return lists;
+  lists.objective_states = _migration->normalise_objective_states(value_ref(section, "objective_states"));
   replay_log(state, lists.completed, lists.accepted, lists.objective_states);
   lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
-  return build_section(state, lists);
+  return lists;
+}
+
+Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
+  return build_section(state, load_lists(state, true));
 }
 
 Value Chapter1QuestSystem::build_snapshot(const Value& state) const { return ensure_state_defaults(state); }
@@ -688,7 +733,7 @@ Value Chapter1QuestSystem::target_ids(const Value& state, const Value& section,
   };
   consider(get_string(dict_ref(state, "mainline_flow"), "active_quest_id"));
   for (const Value& v : array_ref(section, "active_side_ids")) consider(as_string(v));
-  if (out.empty()) consider(get_string(active_objective_for_state(state), "id"));
+  if (out.empty()) consider(active_objective_id(state));
   return out;
 }
 
@@ -749,11 +794,13 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
                                            const Value& result) const {
   if (!get_bool(result, "success")) return Value::object();
   const Value* stored = find(state, "quest_state");
-  const Value section =
-      stored != nullptr && stored->is_object() && !stored->empty() ? *stored : ensure_state_defaults(state);
-  Value completed = id_list(get_value(section, "completed_ids"));
+  Value fresh;  // only when nothing is stored yet
+  const Value& section = stored != nullptr && stored->is_object() && !stored->empty()
+                             ? *stored
+                             : (fresh = ensure_state_defaults(state));
+  Value completed = id_list(value_ref(section, "completed_ids"));
   Value states = get_dict(section, "objective_states");
-  replay_log(state, completed, get_array(section, "accepted_side_ids"), states);
+  replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
 
   const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(before, state, command);
   Value targets = target_ids(state, section, completed);
@@ -793,11 +840,13 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
 
 Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
   const Value* stored = find(state, "quest_state");
-  const Value section =
-      stored != nullptr && stored->is_object() && !stored->empty() ? *stored : ensure_state_defaults(state);
-  Value completed = id_list(get_value(section, "completed_ids"));
+  Value fresh;  // only when nothing is stored yet
+  const Value& section = stored != nullptr && stored->is_object() && !stored->empty()
+                             ? *stored
+                             : (fresh = ensure_state_defaults(state));
+  Value completed = id_list(value_ref(section, "completed_ids"));
   Value states = get_dict(section, "objective_states");
-  replay_log(state, completed, get_array(section, "accepted_side_ids"), states);
+  replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
   const Value targets = target_ids(state, section, completed);
   const std::string done = complete_one(state, targets, completed, states);
   if (done.empty()) return Value::object();
@@ -825,7 +874,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   const Value section = build_section(state, lists);
   Value effects = Value::object();
   if (newly.empty()) {
-    if (canonical_json(section) != canonical_json(previous)) effects["quest_state"] = section;
+    if (!canonical_equal(section, previous)) effects["quest_state"] = section;
     return effects;
   }
   Value flags = Value::array(), unlocks = Value::array(), progress = Value::array();
@@ -964,12 +1013,25 @@ Value Chapter1QuestSystem::quest_brief_by_id(const Value& state, const std::stri
 }
 
 Value Chapter1QuestSystem::active_objective_for_state(const Value& state) const {
-  const Value section = ensure_state_defaults(state);
-  for (const char* key : {"active_main", "active_home", "active_village", "tracked_side"}) {
-    const Value& e = dict_ref(section, key);
-    if (!e.empty()) return e;
-  }
-  return Value::object();
+  // The first of the section's active main, home, village and tracked-side
+  // entries, built alone instead of rebuilding every quest of the section.
+  const Lists lists = load_lists(state, true);
+  const Selection sel = select(state, lists);
+  const Value* shown = sel.main != nullptr ? sel.main : sel.first_open;
+  if (shown == nullptr && sel.tracked.empty()) return Value::object();
+  const Value normalised = _migration->normalise_objective_states(lists.objective_states);
+  const auto entry_of = [&](const Value& q) {
+    // The section keys objective states by id, built from the quest that id indexes.
+    const std::string id = get_string(q, "id");
+    const Value states = _evaluator->rebuild_states(
+        state, _quests[_index.at(id)], completed_in(state, lists.completed, id), dict_ref(normalised, id));
+    return quest_entry(state, q, states);
+  };
+  if (shown != nullptr) return entry_of(*shown);
+  Value e = entry_of(*quest(sel.tracked));
+  e["status"] = "active";
+  e["tracked"] = true;
+  return e;
 }
 
 Value Chapter1QuestSystem::recommended_action_for_state(const Value& state) const {

@@ -65,12 +65,20 @@ class Chapter1QuestSystem : public GameModule, public CommandObserver, public St
 
  private:
   struct Lists;
+  struct Selection;
   const Value* quest(const std::string& id) const;
   bool completed_in(const Value& state, const Value& completed, const std::string& id) const;
   bool active_when_holds(const Value& state, const Value& active_when, const Value& completed) const;
   bool prerequisites_met(const Value& state, const Value& q, const Value& completed) const;
   std::string gate_reason(const Value& state, const Value& active_when, const Value& completed) const;
 
+  /// The lists the defaults pass rebuilds from the stored section; the objective
+  /// states and migration log only when `with_states`.
+  Lists load_lists(const Value& state, bool with_states) const;
+  /// Which quests the section shows (expiry applied); needs no objective states.
+  Selection select(const Value& state, const Lists& lists) const;
+  /// The id of active_objective_for_state, without building the section.
+  std::string active_objective_id(const Value& state) const;
   Value build_section(const Value& state, const Lists& lists) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
 

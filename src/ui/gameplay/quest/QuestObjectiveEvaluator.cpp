@@ -491,6 +491,8 @@ int64_t QuestObjectiveEvaluator::matched_plot_id(const Value& state, const Value
 Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& quest, bool quest_completed,
                                               const Value& stored) const {
   Value out = Value::object();
+  // What "command_success" reads: the stored states with this pass's laid over them.
+  Value view = stored.is_object() ? stored : Value::object();
   const Value& objectives = array_ref(quest, "objectives");
   for (size_t i = 0; i < objectives.size(); ++i) {
     const Value& o = objectives[i];
@@ -504,9 +506,6 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
       if (pred == nullptr) pred = state_of(stored, after);
       pred_done = counts_done(pred);
     }
-    // The objective's own id-keyed state is what "command_success" reads.
-    Value view = stored.is_object() ? stored : Value::object();
-    for (auto it = out.begin(); it != out.end(); ++it) view[it.key()] = it.value();
     Value probe = o;
     probe["id"] = id;
     const bool done = quest_completed || counts_done(held) || (pred_done && met_by_type(state, probe, view));
@@ -514,6 +513,7 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
     s["type"] = get_string(o, "type");
     s["completed"] = done;
     if (done) s["met"] = true;
+    view[id] = s;
     out[id] = std::move(s);
   }
   return out;
@@ -578,7 +578,7 @@ bool QuestObjectiveEvaluator::record_evidence(const Value& state, const Value& q
                                               Value& quest_states) const {
   bool changed = false;
   const Value rebuilt = rebuild_states(state, quest, false, quest_states);
-  if (canonical_json(rebuilt) != canonical_json(quest_states)) {
+  if (!canonical_equal(rebuilt, quest_states)) {
     quest_states = rebuilt;
     changed = true;
   }

@@ -25,7 +25,13 @@ bool is_side(const Value& quest) { return get_string(quest, "type", "main") == "
 }  // namespace
 
 QuestStateMigration::QuestStateMigration(const Value& quests, const QuestObjectiveEvaluator& evaluator)
-    : _quests(quests), _evaluator(evaluator) {}
+    : _quests(quests), _evaluator(evaluator) {
+  for (const Value& q : _quests) {
+    if (!q.is_object()) continue;
+    const std::string id = get_string(q, "id");
+    if (!id.empty()) _by_id[id] = &q;
+  }
+}
 
 std::vector<std::string> QuestStateMigration::legacy_targets(const std::string& id) {
   if (id == "first_public_build") return {id, "build_worker_shed", "build_first_wall"};
@@ -46,11 +52,8 @@ void QuestStateMigration::add_unique(Value& list, const std::string& id) {
 }
 
 const Value* QuestStateMigration::quest_by_id(const std::string& id) const {
-  const Value* found = nullptr;
-  for (const Value& q : _quests) {
-    if (q.is_object() && !id.empty() && get_string(q, "id") == id) found = &q;  // a later duplicate wins
-  }
-  return found;
+  const auto it = _by_id.find(id);
+  return it == _by_id.end() ? nullptr : it->second;
 }
 
 Value QuestStateMigration::completed_on_load(const Value& state, int64_t revision, Value* repaired) const {

@@ -7,6 +7,7 @@
 // every rebuild, the one-time steps only while the stored revision is below 4.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ class QuestStateMigration {
  public:
   static constexpr int64_t STATE_REVISION = 4;
 
-  /// `quests`: the quest list in file order; both must outlive this object.
+  /// `quests`: the quest list in file order, fixed from here on; both must outlive this object.
   QuestStateMigration(const Value& quests, const QuestObjectiveEvaluator& evaluator);
 
   /// The ids a stored completed id counts for (itself first, then legacy targets).
@@ -48,6 +49,7 @@ class QuestStateMigration {
 
   const Value& _quests;
   const QuestObjectiveEvaluator& _evaluator;
+  std::map<std::string, const Value*> _by_id;  // a later duplicate wins
 };
 
 }  // namespace tv

@@ -972,6 +972,16 @@ void SquadSystem::refresh_slots_by_prestige(Value& state) const {
     if (p < t) break;
     ++open;
   }
+  // Most commands open no slot: a stored list (which the rebuilt section keeps as
+  // it is) that still locks only closed slots needs no rebuild.
+  if (const Value* stored = find(dict_ref(state, "squad"), "locked_slots");
+      stored != nullptr && stored->is_array()) {
+    const bool opens = std::any_of(stored->begin(), stored->end(), [open](const Value& v) {
+      const int64_t n = slot_number(v);
+      return !(n > open && n <= SLOT_COUNT);
+    });
+    if (!opens) return;
+  }
   Value squad = squad_state(state);
   Value kept = Value::array();
   int64_t removed = 0;

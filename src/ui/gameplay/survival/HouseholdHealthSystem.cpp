@@ -153,7 +153,9 @@ void HouseholdHealthSystem::apply_change(Value& state, const Value& change) cons
 // --- Daily settlement -------------------------------------------------------------
 
 Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
-  Value state = live_state;
+  // A working copy for the defaults pass; the day reads household numbers, the
+  // inventory and the economy, never the run record or the logs.
+  Value state = copy_without(live_state, {"run_state", "event_log", "action_log", "narration_log"});
   ensure_state_defaults(state);
   const int64_t before = get_int(state, "household_health");
   const int64_t satiety = get_int(state, "household_satiety");

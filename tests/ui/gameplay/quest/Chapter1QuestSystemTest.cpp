@@ -225,6 +225,81 @@ TEST_F(QuestFixture, WithoutABeatTheFirstOpenMainQuestIsTheHomeQuest) {
   EXPECT_EQ(quests.objective_action_ids_for_state(state), J(R"(["farm_go"])"));
 }
 
+// Without a mainline quest the active objective (home before village, none while a
+// beat plays) is the quest a command completes at once; others only bank evidence.
+TEST(Chapter1QuestSystemTest, CommandCompletesTheActiveObjectiveWhenTheMainlineNamesNone) {
+  const Chapter1QuestSystem quests(J(R"({"revision":4,"quests":[
+    {"id":"v","title":"村事","scope":"village","objectives":[{"id":"o","type":"command_success","command_type":"v.do"}]},
+    {"id":"h","title":"家事","scope":"home","objectives":[{"id":"o","type":"command_success","command_type":"h.do"}]}
+  ]})"),
+                                   J(R"({"nodes":[]})"));
+  struct Case {
+    const char* name;
+    const char* flow;
+    const char* command;
+    const char* completed;  // "" when the pass completes nothing
+  };
+  const Case cases[] = {
+      {"home quest first", R"({})", R"({"type":"h.do"})", "h"},
+      {"village quest is not active while home is open", R"({})", R"({"type":"v.do"})", ""},
+      {"a beat leaves no active objective", R"({"active_beat_id":"b"})", R"({"type":"h.do"})", ""},
+      {"the mainline's own quest", R"({"active_quest_id":"v"})", R"({"type":"v.do"})", "v"},
+  };
+  for (const Case& c : cases) {
+    Value state = J(R"({"calendar_clock":{"absolute_day":1}})");
+    state["mainline_flow"] = J(c.flow);
+    state["quest_state"] = quests.ensure_state_defaults(state);
+    const Value command = J(c.command);
+    const Value followup = quests.observe_command(state, state, command, J(R"({"success":true})"));
+    const Value& progress = array_ref(followup, "quest_progress");
+    if (std::string(c.completed).empty()) {
+      EXPECT_TRUE(progress.empty()) << c.name;
+      // The evidence is banked all the same.
+      const std::string id = get_string(command, "type").substr(0, 1);
+      EXPECT_TRUE(get_bool(followup["quest_state"]["objective_states"][id]["o"], "completed")) << c.name;
+    } else {
+      ASSERT_EQ(progress.size(), 1u) << c.name;
+      EXPECT_EQ(get_string(progress[0], "id"), c.completed) << c.name;
+    }
+  }
+}
+
+// The active objective is the first entry the rebuilt section shows: the main
+// quest, else the home or village one, else the tracked side quest.
+TEST_F(QuestFixture, ActiveObjectiveIsTheSectionsFirstShownEntry) {
+  dispatch(J(R"({"type":"quest.accept_side","quest_id":"eggs"})"));
+  observe(J(R"({"type":"farm.apply_tool","tool_id":"till"})"));
+  struct Case {
+    const char* name;
+    const char* flow;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"main quest with progress", R"({"active_quest_id":"plant","active_beat_id":"b1"})", "plant"},
+      {"first open main quest", R"({})", "plant"},
+      {"beat playing: the tracked side quest", R"({"active_beat_id":"b1"})", "eggs"},
+      {"unknown main quest during a beat", R"({"active_quest_id":"nope","active_beat_id":"b1"})", "eggs"},
+  };
+  for (const Case& c : cases) {
+    state["mainline_flow"] = J(c.flow);
+    const Value section = quests.ensure_state_defaults(state);
+    Value shown = Value::object();
+    for (const char* key : {"active_main", "active_home", "active_village", "tracked_side"}) {
+      if (!section[key].empty()) {
+        shown = section[key];
+        break;
+      }
+    }
+    const Value objective = quests.active_objective_for_state(state);
+    EXPECT_EQ(get_string(objective, "id"), c.id) << c.name;
+    EXPECT_EQ(canonical_json(objective), canonical_json(shown)) << c.name;
+  }
+  // Nothing shown: no beat-free main quest open and nothing tracked.
+  dispatch(J(R"({"type":"quest.untrack_side"})"));
+  state["mainline_flow"] = J(R"({"active_beat_id":"b1"})");
+  EXPECT_TRUE(quests.active_objective_for_state(state).empty());
+}
+
 // One command completes the mainline's quest and then an accepted side quest;
 // their rewards merge into one set of effects.
 TEST(Chapter1QuestSystemTest, TwoCompletionsInOnePassMergeRewards) {
