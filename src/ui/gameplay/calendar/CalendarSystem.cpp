@@ -446,7 +446,9 @@ Value CalendarSystem::build_snapshot(const Value& state) const {
   const Value section = _section(state);
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
+  // Room for every key up front: a growing record copies the members it holds.
   Value view = Value::object();
+  reserve_members(view, 24);
   for (const char* key :
        {"era", "year", "month", "day_of_month", "turn_unit", "turn_index", "monthly_unlocked",
         "pending_transition", "ten_day_policy", "ten_day_index", "history"}) {

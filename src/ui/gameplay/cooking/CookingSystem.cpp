@@ -961,7 +961,11 @@ Value CookingSystem::build_snapshot(const Value& state) const {
 
   std::string selected = get_string(cooking, "selected_recipe_id");
   if (recipe(selected) == nullptr && !_recipe_order.empty()) selected = _recipe_order.front();
-  const Value selected_card = recipe_card(state, cooking, seen, selected);
+  // The selected recipe's card is already in the list: copied, not built again.
+  const auto listed_at = std::find(_recipe_order.begin(), _recipe_order.end(), selected);
+  const Value selected_card = listed_at != _recipe_order.end()
+                                  ? recipes[static_cast<size_t>(listed_at - _recipe_order.begin())]
+                                  : recipe_card(state, cooking, seen, selected);
 
   std::vector<std::string> listed;
   std::vector<std::string> required;
@@ -1009,15 +1013,20 @@ Value CookingSystem::build_snapshot(const Value& state) const {
       {"fuel", CombustibleResourceResolver::available_for_free(state, CombustibleResourceResolver::FUEL)},
       {"salt", std::max<int64_t>(0, get_int(inventory, "crude_salt", 0))}};
 
-  return Value{{"selected_recipe_id", selected},
-               {"selected_recipe", selected_card},
-               {"recipes", std::move(recipes)},
-               {"ingredient_slots", slots},
-               {"ingredients", std::move(ingredient_rows)},
-               {"active_session", session},
-               {"steps", std::move(steps)},
-               {"resources", std::move(resources)},
-               {"packaging_unlocked", tech_completed(state, PACK_TECH)}};
+  // Key by key into a record with room for all: a braced list grows as it is
+  // built, and every growth copies the recipe list already in it.
+  Value out = Value::object();
+  reserve_members(out, 9);
+  out["selected_recipe_id"] = selected;
+  out["selected_recipe"] = selected_card;
+  out["recipes"] = std::move(recipes);
+  out["ingredient_slots"] = slots;
+  out["ingredients"] = std::move(ingredient_rows);
+  out["active_session"] = session;
+  out["steps"] = std::move(steps);
+  out["resources"] = std::move(resources);
+  out["packaging_unlocked"] = tech_completed(state, PACK_TECH);
+  return out;
 }
 
 // ============================================================================

@@ -717,6 +717,39 @@ Value GameDataCenter::preview(const Value& command_in) const {
   return module->preview(_state, command);
 }
 
+std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>& commands) const {
+  static const Value no_command = Value::object();
+  std::vector<Value> out(commands.size());
+  // Past the gates, each module's commands in their order: a module may normalise its section once for all.
+  std::vector<std::pair<GameModule*, std::vector<size_t>>> groups;
+  std::vector<const Value*> normalised(commands.size(), &no_command);
+  for (size_t i = 0; i < commands.size(); ++i) {
+    if (commands[i] != nullptr && commands[i]->is_object()) normalised[i] = commands[i];
+    const Value& command = *normalised[i];
+    Value gate = _global_command_gate(command);
+    if (!gate.empty()) {
+      out[i] = std::move(gate);
+      continue;
+    }
+    GameModule* module = _module_for_command(get_string(command, "type"));
+    if (module == nullptr) {
+      out[i] = refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false);
+      continue;
+    }
+    auto group = std::find_if(groups.begin(), groups.end(), [module](const auto& g) { return g.first == module; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {module, {}});
+    group->second.push_back(i);
+  }
+  for (const auto& [module, indices] : groups) {
+    std::vector<const Value*> share;
+    share.reserve(indices.size());
+    for (size_t i : indices) share.push_back(normalised[i]);
+    std::vector<Value> answers = module->preview_each(_state, share);
+    for (size_t k = 0; k < indices.size() && k < answers.size(); ++k) out[indices[k]] = std::move(answers[k]);
+  }
+  return out;
+}
+
 Value GameDataCenter::preview_action(const std::string& action_id) const {
   if (_m.survival) return _m.survival->preview_action(_state, action_id);
   return Value{{"available", false}, {"success_rate", 0.0}};
@@ -1557,7 +1590,8 @@ HubSnapshotBuilder GameDataCenter::_snapshot_builder() const {
   return HubSnapshotBuilder(HubSnapshotBuilder::Sources{
       _state, _m, _config, &_time, _config.food_items.empty() ? _ctx->items() : _config.food_items,
       [this](const Value& command) { return preview(command); },
-      _read_services});
+      _read_services,
+      [this](const std::vector<const Value*>& commands) { return preview_each(commands); }});
 }
 
 std::shared_ptr<const Value> GameDataCenter::snapshot() {

@@ -139,6 +139,9 @@ class GameDataCenter {
   Value dispatch(const Value& command);
   /// What the command would do now; writes and emits nothing.
   Value preview(const Value& command) const;
+  /// The previews of several commands, in order: the same answers as `preview`
+  /// one by one, each module answering its share at once.
+  std::vector<Value> preview_each(const std::vector<const Value*>& commands) const;
   Value preview_action(const std::string& action_id) const;
   Value get_available_actions() const;
   Value execute_action(const std::string& action_id, const Value& source_command = Value::object());

@@ -53,6 +53,15 @@ class GameModule {
 
   /// What the command would do now: {"available", "title", "body", ...}. Never writes.
   virtual Value preview(const Value& state, const Value& command) const = 0;
+  /// The previews of several of this module's commands against one state, in
+  /// order: the same answers as `preview` one by one. A module whose preview
+  /// normalises its section each time overrides this to do it once for all.
+  virtual std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+    std::vector<Value> out;
+    out.reserve(commands.size());
+    for (const Value* command : commands) out.push_back(preview(state, *command));
+    return out;
+  }
   /// Decides the command: {"effects", "result"}. Writes nothing; may take rolls
   /// from the front of `rolls`.
   virtual Value settle(const Value& state, const Value& command, Value& rolls) const = 0;

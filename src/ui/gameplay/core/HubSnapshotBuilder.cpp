@@ -215,6 +215,8 @@ void HubSnapshotBuilder::attach_level_effect_rows(Value& manor_overview) const {
                                                get_int(*building, "current_level", 0),
                                                get_int(*building, "target_level", 1));
   }
+  // Room for the new key first: the building's members are moved, not copied.
+  reserve_members(*building, building->size() + 1);
   (*building)["effect_rows"] = std::move(rows);
 }
 
@@ -231,9 +233,16 @@ int64_t HubSnapshotBuilder::farm_prestige() const {
   return std::max<int64_t>(0, get_int(_s.state, "village_attitude", 0) + offset);
 }
 
+Value HubSnapshotBuilder::source_overview() const {
+  Value raw = overview_of(_s.modules.resource_economy.get(), _s.state);
+  if (_s.preview_each) return ResourceSourceOverview::build_each(std::move(raw), _s.state, _s.preview_each);
+  return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
+}
+
 Value HubSnapshotBuilder::storage_overview() const {
   Value overview = overview_of(_s.modules.storage.get(), _s.state);
   Value forecast = _s.modules.longform ? _s.modules.longform->spoilage_forecast(_s.state) : Value::array();
+  reserve_members(overview, overview.size() + 1);  // a growth would copy the whole overview
   overview["spoilage_forecast"] = forecast.is_array() ? std::move(forecast) : Value::array();
   return overview;
 }
@@ -313,8 +322,7 @@ Value HubSnapshotBuilder::full_snapshot() const {
   Value farm = overview_of(m.farm.get(), state);
   Value weather = overview_of(m.weather.get(), state);
   Value market = overview_of(m.market.get(), state);
-  Value sources =
-      ResourceSourceOverview::build(overview_of(m.resource_economy.get(), state), state, _s.preview);
+  Value sources = source_overview();
   Value manor = overview_of(m.manor.get(), state);
   attach_level_effect_rows(manor);
   Value tech = overview_of(m.tech.get(), state);
@@ -497,8 +505,7 @@ Value HubSnapshotBuilder::home_snapshot() const {
   snap["active_village_objective"] = std::move(home.active_village_objective);
 
   // The source overview feeds the panel only; the home hub does not show it.
-  const Value sources =
-      ResourceSourceOverview::build(overview_of(m.resource_economy.get(), state), state, _s.preview);
+  const Value sources = source_overview();
   snap["local_collection_overview"] =
       LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state, _s.preview);
   return snap;

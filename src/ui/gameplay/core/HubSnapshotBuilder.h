@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -62,6 +63,9 @@ class HubSnapshotBuilder {
     const Value& items;                 // the hub's item table: id -> record
     PreviewFn preview;                  // the hub's preview (gates, then the module); never writes
     const Services& services;
+    /// The hub's previews of several commands at once (the same answers as `preview`);
+    /// empty: the rows are asked one by one through `preview`.
+    std::function<std::vector<Value>(const std::vector<const Value*>& commands)> preview_each = {};
   };
 
   static constexpr const char* DEFAULT_WEATHER = "drought_heat";
@@ -115,6 +119,8 @@ class HubSnapshotBuilder {
                                const Value& quest_snapshot) const;
   Value screen_base() const;
   Value storage_overview() const;
+  /// The resource economy's source view with every row's gate, asked in one batch.
+  Value source_overview() const;
   Value interruption_stack() const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
 

@@ -169,6 +169,7 @@ Value LocalCollectionOverview::build(const Value& source_overview, const Value& 
 
   const int64_t shichen = get_int(clock_overview, "current_shichen", 0);
   Value out = Value::object();
+  reserve_members(out, 9);
   out["title"] = TITLE;
   out["summary"] = SUMMARY;
   out["day"] = get_int(clock_overview, "current_day", 1);

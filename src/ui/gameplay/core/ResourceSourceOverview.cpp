@@ -67,21 +67,33 @@ bool gate_open(const Value& gate) {
 // The keys refine_source may add to a source (two by resolve_runtime_target).
 constexpr size_t REFINED_KEYS = 8;
 
-void refine_source(Value& source, const Value& state, const ResourceSourceOverview::PreviewFn& preview) {
+// Aims the source and gives the command its gate is asked of, or null when the
+// gate stays closed without asking.
+const Value* prepare_source(Value& source, const Value& state, bool can_preview) {
   reserve_members(source, source.size() + REFINED_KEYS);
   ResourceSourceOverview::resolve_runtime_target(source, state);
+  const Value& command = dict_ref(source, "command");
+  if (!can_preview || !get_bool(source, "unlocked") || get_int(source, "remaining_today", -1) == 0 ||
+      command.empty()) {
+    return nullptr;
+  }
+  return &command;
+}
+
+// `asked`: the preview of the source's command, or null when none was asked.
+void finish_source(Value& source, Value* asked) {
   const bool discovered = get_bool(source, "discovered");
   const bool unlocked = get_bool(source, "unlocked");
   const int64_t remaining = get_int(source, "remaining_today", -1);
-  const Value& command = dict_ref(source, "command");
 
-  Value gate = Value{
-      {"available", false},
-      {"title", GATE_CLOSED_TITLE},
-      {"body", has(source, "unlock_text") ? value_ref(source, "unlock_text") : Value(GATE_CLOSED_BODY)}};
-  if (unlocked && remaining != 0 && !command.empty() && preview) {
-    gate = preview(command);
-    if (!gate.is_object()) gate = Value::object();
+  Value gate;
+  if (asked != nullptr) {
+    gate = asked->is_object() ? std::move(*asked) : Value::object();
+  } else {
+    gate = Value{
+        {"available", false},
+        {"title", GATE_CLOSED_TITLE},
+        {"body", has(source, "unlock_text") ? value_ref(source, "unlock_text") : Value(GATE_CLOSED_BODY)}};
   }
 
   const bool available = discovered && unlocked && remaining != 0 && gate_open(gate);
@@ -182,14 +194,53 @@ bool ResourceSourceOverview::has_runtime_navigation(const Value& source, const V
 }
 
 Value ResourceSourceOverview::build(Value raw_overview, const Value& state, const PreviewFn& preview) {
+  PreviewEachFn each;
+  if (preview) {
+    each = [&preview](const std::vector<const Value*>& commands) {
+      std::vector<Value> out;
+      out.reserve(commands.size());
+      for (const Value* command : commands) out.push_back(preview(*command));
+      return out;
+    };
+  }
+  return build_each(std::move(raw_overview), state, each);
+}
+
+Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state, const PreviewEachFn& preview_each) {
   // Refined in place: the raw view is ours (moved in by the callers), so no
   // item or source is copied on the way.
   Value out = raw_overview.is_object() ? std::move(raw_overview) : Value::object();
   reserve_members(out, out.size() + 2);
   Value* raw_items = find(out, "items");
+  const bool has_items = raw_items != nullptr && raw_items->is_object();
+
+  // First every source is aimed and its command collected, then all gates are
+  // asked at once (a module normalises its section once for all its rows).
+  // Nothing is added to an item or a source list until the answers are in, so
+  // the collected commands stay where they are.
+  std::vector<const Value*> commands;
+  std::vector<Value*> asking;
+  if (has_items) {
+    for (auto& [item_key, item] : raw_items->items()) {
+      if (!item.is_object()) continue;
+      Value* raw_sources = find(item, "sources");
+      if (raw_sources == nullptr || !raw_sources->is_array()) continue;
+      for (Value& source : *raw_sources) {
+        if (!source.is_object()) continue;
+        if (const Value* command = prepare_source(source, state, static_cast<bool>(preview_each))) {
+          commands.push_back(command);
+          asking.push_back(&source);
+        }
+      }
+    }
+  }
+  std::vector<Value> answers = commands.empty() ? std::vector<Value>() : preview_each(commands);
+  answers.resize(commands.size());
+
   Value items = Value::object();
-  if (raw_items != nullptr && raw_items->is_object()) {
+  if (has_items) {
     reserve_members(items, raw_items->size());
+    size_t next = 0;
     for (auto& [item_key, item] : raw_items->items()) {
       if (!item.is_object()) continue;
       reserve_members(item, item.size() + 2);
@@ -198,7 +249,8 @@ Value ResourceSourceOverview::build(Value raw_overview, const Value& state, cons
       if (Value* raw_sources = find(item, "sources"); raw_sources != nullptr && raw_sources->is_array()) {
         for (Value& source : *raw_sources) {
           if (!source.is_object()) continue;
-          refine_source(source, state, preview);
+          Value* asked = next < asking.size() && asking[next] == &source ? &answers[next++] : nullptr;
+          finish_source(source, asked);
           const int priority = state_priority(get_string(source, "acquisition_state"));
           if (priority > best) best = priority;
           sources.push_back(std::move(source));

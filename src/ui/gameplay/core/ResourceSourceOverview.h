@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -17,6 +18,8 @@ namespace tv {
 class ResourceSourceOverview {
  public:
   using PreviewFn = std::function<Value(const Value& command)>;
+  /// The previews of several commands at once, in order (the same answers as PreviewFn one by one).
+  using PreviewEachFn = std::function<std::vector<Value>(const std::vector<const Value*>& commands)>;
 
   static constexpr const char* UNDISCOVERED = "undiscovered";
   static constexpr const char* KNOWN_LOCKED = "known_locked";
@@ -30,6 +33,8 @@ class ResourceSourceOverview {
   /// state's `new_source_notices`. An empty `preview` keeps every gate closed.
   /// Takes the raw view by value: hand it over with std::move to spare a copy.
   static Value build(Value raw_overview, const Value& state, const PreviewFn& preview);
+  /// The same, every source's gate asked in one batch.
+  static Value build_each(Value raw_overview, const Value& state, const PreviewEachFn& preview_each);
 
   /// Aims a harvest source without a plot at the first ready plot whose crop
   /// yields the source's item (any crop for "crop_residue"), in place.

@@ -1331,7 +1331,9 @@ Value FarmSystem::_farm_tools(const Value& state, const Value& farm) const {
     rows.push_back(std::move(look));
     return rows;
   }
-  const Value supply = water_tool_supply(state);
+  // The water cost normalises the farm: worked out once for the supply and the row.
+  const int64_t water_cost = water_tool_cost(state);
+  const Value supply = WaterEconomyResolver::irrigation_supply(state, water_cost);
   for (int i = 0; i < BASE_TOOL_COUNT; ++i) {
     Value row = tool_entry(TOOL_ROWS[i]);
     std::string id = TOOL_ROWS[i].id;
@@ -1340,7 +1342,7 @@ Value FarmSystem::_farm_tools(const Value& state, const Value& farm) const {
       id = "compound_fertilizer";
     } else if (id == "water") {
       row["cost"] = fmt("%s ×%d · 体力 3", get_string(supply, "name", WaterEconomyResolver::DIRTY_WATER_NAME),
-                        water_tool_cost(state));
+                        water_cost);
       if (held(state, "hand_pump") > 0) {
         row["title"] = "手摇泵灌溉";
         row["description"] = "连续提水，一垄只耗1份";
@@ -1568,7 +1570,10 @@ bool FarmSystem::_active_profession(const Value& state, const std::string& profe
 }
 
 Value FarmSystem::_preview_harvest(const Value& state, const Value& command) const {
-  const Value farm = normalize_farm(dict_ref(state, "farm"));
+  return _preview_harvest_in(normalize_farm(dict_ref(state, "farm")), command);
+}
+
+Value FarmSystem::_preview_harvest_in(const Value& farm, const Value& command) const {
   int64_t id = int_arg(command, "plot_id", 0);
   if (id <= 0) id = get_int(farm, "selected_plot_id", 1);
   const Value* plot = _plot(farm, id);
@@ -2191,6 +2196,21 @@ Value FarmSystem::preview(const Value& state, const Value& command) const {
   return preview_blocked(UNKNOWN_TYPE_TITLE, UNKNOWN_TYPE_BODY, words({UNKNOWN_TYPE_TITLE}));
 }
 
+std::vector<Value> FarmSystem::preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+  std::vector<Value> out;
+  out.reserve(commands.size());
+  Value farm;  // normalised on the first harvest
+  for (const Value* command : commands) {
+    if (get_string(*command, "type") != "farm.harvest_plot") {
+      out.push_back(preview(state, *command));
+      continue;
+    }
+    if (farm.is_null()) farm = normalize_farm(dict_ref(state, "farm"));
+    out.push_back(_preview_harvest_in(farm, *command));
+  }
+  return out;
+}
+
 Value FarmSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
   const std::string type = get_string(command, "type");
   if (type == "farm.apply_tool") return _settle_tool(state, command);
@@ -2644,25 +2664,29 @@ Value FarmSystem::build_snapshot(const Value& state) const {
     patched["farm"] = farm;
   }
   const Value& scoped = patched.is_null() ? state : patched;
-  return Value{
-      {"selected_plot_id", selected},
-      {"irrigation_water", irrigation},
-      {"active_holding_id", active_id},
-      {"holdings", _holding_snapshots(state, farm)},
-      {"max_holdings", max_holdings},
-      {"next_holding_cost", owned < max_holdings ? _holding_purchase_cost(owned) : Value::object()},
-      {"plots", plots},
-      {"tasks", _tasks_with_weather_effect(get_array(farm, "tasks"), weather)},
-      {"tools", _farm_tools(scoped, farm)},
-      {"actions", _farm_actions_for_selected(scoped, farm, selected)},
-      {"harvest_actions", _harvest_actions(plots)},
-      {"crop_growth_summary", summary},
-      {"weather_effect", weather},
-      {"tech_effects", tech},
-      {"growth_log",
-       Value{{"records", records}, {"crop_name", crop_name}, {"crop_icon", log_icon}, {"crop_stats", stats}}},
-      {"gossip", gossip},
-      {"labor_ad", _labor_ad_view(scoped, farm)}};
+  // Key by key into a record with room for all: a braced list grows as it is
+  // built, and every growth copies the large members already in it.
+  Value out = Value::object();
+  reserve_members(out, 17);
+  out["selected_plot_id"] = selected;
+  out["irrigation_water"] = irrigation;
+  out["active_holding_id"] = active_id;
+  out["holdings"] = _holding_snapshots(state, farm);
+  out["max_holdings"] = max_holdings;
+  out["next_holding_cost"] = owned < max_holdings ? _holding_purchase_cost(owned) : Value::object();
+  out["plots"] = plots;
+  out["tasks"] = _tasks_with_weather_effect(get_array(farm, "tasks"), weather);
+  out["tools"] = _farm_tools(scoped, farm);
+  out["actions"] = _farm_actions_for_selected(scoped, farm, selected);
+  out["harvest_actions"] = _harvest_actions(plots);
+  out["crop_growth_summary"] = std::move(summary);
+  out["weather_effect"] = weather;
+  out["tech_effects"] = tech;
+  out["growth_log"] = Value{
+      {"records", std::move(records)}, {"crop_name", crop_name}, {"crop_icon", log_icon}, {"crop_stats", std::move(stats)}};
+  out["gossip"] = std::move(gossip);
+  out["labor_ad"] = _labor_ad_view(scoped, farm);
+  return out;
 }
 
 }  // namespace tv

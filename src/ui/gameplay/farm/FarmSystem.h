@@ -54,6 +54,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
   Value initial_state() const override;
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value preview(const Value& state, const Value& command) const override;
+  /// The harvest previews normalise the farm once for all of them.
+  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The daily farm tick, run with the new day and its weather already set.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -164,6 +166,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
                                   const Value& crop) const;
   bool _active_profession(const Value& state, const std::string& profession) const;
   Value _preview_harvest(const Value& state, const Value& command) const;
+  /// `farm`: the normalised farm section.
+  Value _preview_harvest_in(const Value& farm, const Value& command) const;
   Value _settle_harvest(const Value& state, const Value& command) const;
   Value _plant_action_for_crop(const Value& crop) const;
   Value _harvest_action(const Value& plot, const std::string& id) const;

@@ -378,12 +378,18 @@ void ManorDefenseSystem::apply_section_change(Value& state, const Value& change)
 // Read model
 // ============================================================================
 
+// The keys _buildings_with_state may add to a building's record.
+constexpr size_t BUILDING_STATE_KEYS = 10;
+
 Value ManorDefenseSystem::_buildings_with_state(const Value& manor) const {
+  // Room up front: a growing record copies every member it holds.
   Value out = Value::object();
+  reserve_members(out, _catalog.buildings().size());
   const std::string defense_state = get_string(manor, "defense_state");
   const bool wall_building = defense_state.find("篱墙") != std::string::npos;
   for (const auto& [id, raw] : _catalog.buildings().items()) {
     Value e = raw;
+    reserve_members(e, e.size() + BUILDING_STATE_KEYS);
     const int64_t level = _catalog.level(manor, id);
     if (level <= 0 && id == "workshop") {
       e["level"] = "可建造";
@@ -721,6 +727,7 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
   Value nodes = Value::array();
   for (const auto& [id, b] : buildings.items()) {
     Value node = Value::object();
+    reserve_members(node, 9);
     for (const char* key : {"id", "name", "level", "image", "image_state", "uses_state_images", "status_icon",
                             "position", "state_text"}) {
       node[key] = get_value(b, key, "");

@@ -1012,11 +1012,19 @@ int64_t MarketSystem::_spot_grain_cost(const Value& state, const std::string& it
 }
 
 MarketSystem::SpotPrice MarketSystem::_spot_price(const Value& state, const std::string& item_id) const {
-  const Value market = _market_state(state);
+  return _spot_price_in(state, _market_state(state), item_id, std::nullopt);
+}
+
+MarketSystem::SpotPrice MarketSystem::_spot_price_in(const Value& state, const Value& market,
+                                                     const std::string& item_id,
+                                                     std::optional<int64_t> wheat) const {
   const Value& spot = dict_ref(_balance, "spot_market");
   const Value& cfg = dict_ref(dict_ref(spot, "items"), item_id);
   const int64_t index =
-      get_string(cfg, "base_index", "wheat") == "potato" ? current_potato_price(state) : current_wheat_price(state);
+      get_string(cfg, "base_index", "wheat") == "potato"
+          ? current_potato_price(state)
+          : (wheat ? *wheat
+                   : _wheat_price_for(TimeProgressionSystem::absolute_day_from_state(state), weather_of(state), market));
   const double units_per_lot = std::max(0.01, get_float(cfg, "units_per_lot", 2.0));
   const double multiplier =
       get_float(dict_ref(spot, "panic_multipliers"), get_string(market, "panic_level", "low"), 1.0);
@@ -1132,7 +1140,11 @@ Value MarketSystem::_buy_spot_grain(const Value& state, const Value& command, bo
 
 Value MarketSystem::_buy_material(const Value& state, const Value& command, bool preview_only) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  const Value market_in = ensure_market_defaults(_market_state(state), day, state);
+  return _buy_material_in(state, ensure_market_defaults(_market_state(state), day, state), command, preview_only);
+}
+
+Value MarketSystem::_buy_material_in(const Value& state, const Value& market_in, const Value& command,
+                                     bool preview_only) const {
   const std::string item = get_string(command, "item_id");
   const int64_t amount = get_int(command, "amount", 1);
   auto refuse = [&](const char* title, const char* body, const char* word) {
@@ -1195,6 +1207,23 @@ Value MarketSystem::preview(const Value& state, const Value& command) const {
   if (type == "market.buy_spot_grain") return _buy_spot_grain(state, command, true);
   if (type == "market.buy_material") return _buy_material(state, command, true);
   return Value{{"available", false}, {"blocked", true}};
+}
+
+std::vector<Value> MarketSystem::preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+  std::vector<Value> out;
+  out.reserve(commands.size());
+  Value market_in;  // made on the first material purchase
+  for (const Value* command : commands) {
+    if (get_string(*command, "type") != "market.buy_material") {
+      out.push_back(preview(state, *command));
+      continue;
+    }
+    if (market_in.is_null()) {
+      market_in = ensure_market_defaults(_market_state(state), TimeProgressionSystem::absolute_day_from_state(state), state);
+    }
+    out.push_back(_buy_material_in(state, market_in, *command, true));
+  }
+  return out;
 }
 
 Value MarketSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
@@ -1397,9 +1426,13 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
   const int64_t silver = get_int(market, "silver_wen", 0);
   const std::vector<std::pair<std::string, std::string>> grains = {
       {"millet_grain", "粟米"}, {"military_ration", "军粮"}, {"sweet_potato", "红薯"}};
+  // The stored section and the day's wheat price are the same for every row: read once.
+  const Value stored = _market_state(state);
+  std::optional<int64_t> wheat;
   for (const auto& [id, name] : grains) {
     if (!has(listed, id)) continue;
-    const SpotPrice price = _spot_price(state, id);
+    if (!wheat) wheat = _wheat_price_for(TimeProgressionSystem::absolute_day_from_state(state), weather_of(state), stored);
+    const SpotPrice price = _spot_price_in(state, stored, id, wheat);
     const int64_t limit = _spot_seller_limit_at(price, id);
     const int64_t remaining = _spot_remaining_at(price, market, id);
     const int64_t purchase_max = _max_affordable_at(price, market, id);
@@ -1574,7 +1607,7 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   const Value market = ensure_market_defaults(_market_state(state), day, state);
   const bool reading = _has_risk_reading(state, market);
   const int64_t silver = get_int(market, "silver_wen", 0);
-  const Value points = _price_points(state, market);
+  Value points = _price_points(state, market);  // its point lists are moved into the chart
   const int64_t wheat = get_int(points, "current_wheat");
 
   // The chain view, with defaults only where the stored chain lacks a key.
@@ -1622,16 +1655,18 @@ Value MarketSystem::build_snapshot(const Value& state) const {
                         {"status", wheat >= 80 ? "warning" : "normal"},
                         {"bg_texture", ""}});
 
+  // Room for every key up front: a growing record copies the members it holds.
   Value chart = Value::object();
+  reserve_members(chart, 10);
   chart["title"] = "临安官渡粮市实盘行情";
   chart["forecast_text"] = "天象推演：" + WeatherSystem::weather_text_for_weather(weather) + " · " +
                            get_string(chain_view, "hint");
   chart["summary"] = "【市场评叙】" + trend_text(get_float(points, "change_percent")) + " · " +
                      get_string(chain_view, "stage_text");
-  chart["wheat_points"] = points["wheat_points"];
-  chart["potato_points"] = points["potato_points"];
-  chart["wheat_forecast"] = points["wheat_forecast"];
-  chart["potato_forecast"] = points["potato_forecast"];
+  chart["wheat_points"] = std::move(points["wheat_points"]);
+  chart["potato_points"] = std::move(points["potato_points"]);
+  chart["wheat_forecast"] = std::move(points["wheat_forecast"]);
+  chart["potato_forecast"] = std::move(points["potato_forecast"]);
   chart["current_wheat"] = wheat;
   chart["current_potato"] = potato_price_for_day(day);
   chart["current_military"] = _military_price_for(wheat);
@@ -1660,6 +1695,7 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   }
 
   Value out = Value::object();
+  reserve_members(out, 12);
   out["top_status"] = Value{{"chips", std::move(chips)}};
   out["chart"] = std::move(chart);
   out["panic_badge"] = std::move(badge);

@@ -25,6 +25,7 @@
 // counting house; stall and spot grain; protocol; daily settlement; read model.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class MarketSystem : public GameModule {
   // By value: a temporary section (the usual case) is completed in place, not copied.
   Value ensure_market_defaults(Value section, int64_t day, const Value& state) const;
   Value preview(const Value& state, const Value& command) const override;
+  /// The material purchases' defaults pass is done once for all of them.
+  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The day's market settlement; `balance` is the whole balance.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -121,6 +124,8 @@ class MarketSystem : public GameModule {
   Value _build_counting_house(const Value& state, bool preview_only) const;
   Value _buy_spot_grain(const Value& state, const Value& command, bool preview_only) const;
   Value _buy_material(const Value& state, const Value& command, bool preview_only) const;
+  /// `market_in`: the market section with its defaults for today.
+  Value _buy_material_in(const Value& state, const Value& market_in, const Value& command, bool preview_only) const;
   Value _steady_people_ration(const Value& state) const;
   Value _counting_house_costs(int64_t level) const;
 
@@ -138,6 +143,9 @@ class MarketSystem : public GameModule {
     double friction = 1.0;
   };
   SpotPrice _spot_price(const Value& state, const std::string& item_id) const;
+  /// `stored`: `_market_state(state)`; `wheat`: the current wheat price from it, when already known.
+  SpotPrice _spot_price_in(const Value& state, const Value& stored, const std::string& item_id,
+                           std::optional<int64_t> wheat) const;
   static int64_t _spot_cost_at(const SpotPrice& price, int64_t amount);
   int64_t _spot_seller_limit_at(const SpotPrice& price, const std::string& item_id) const;
   int64_t _spot_remaining_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;

@@ -169,6 +169,13 @@ Value ResourceEconomySystem::effective_cost(const Value& state, const Value& pri
 
 ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& state,
                                                                   const Value& command) const {
+  const std::string source_id = get_string(command, "source_id");
+  return check_collect_with(state, command,
+                            source_id.empty() ? Value::array() : _resolver.sources_for_command(source_id));
+}
+
+ResourceEconomySystem::Check ResourceEconomySystem::check_collect_with(const Value& state, const Value& command,
+                                                                       Value sources) const {
   Check c;
   auto refuse = [&c](std::string title, std::string body) {
     c.blocked = true;
@@ -177,7 +184,7 @@ ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& s
     return c;
   };
   const std::string source_id = get_string(command, "source_id");
-  if (!source_id.empty()) c.sources = _resolver.sources_for_command(source_id);
+  c.sources = std::move(sources);
   if (c.sources.empty()) return refuse(NO_ROUTE_TITLE, NO_ROUTE_BODY);
   c.primary = c.sources[0];
   const Value& primary = c.primary;
@@ -248,6 +255,28 @@ Value ResourceEconomySystem::preview(const Value& state, const Value& command) c
   if (type == COLLECT) return answer(check_collect(state, command));
   if (type == COMPOST) return answer(check_compost(state));
   return blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
+}
+
+std::vector<Value> ResourceEconomySystem::preview_each(const Value& state,
+                                                       const std::vector<const Value*>& commands) const {
+  std::vector<Value> out;
+  out.reserve(commands.size());
+  std::unordered_map<std::string, Value> by_command;
+  bool indexed = false;
+  for (const Value* command : commands) {
+    if (get_string(*command, "type") != COLLECT) {
+      out.push_back(preview(state, *command));
+      continue;
+    }
+    if (!indexed) {
+      by_command = _resolver.sources_by_command();
+      indexed = true;
+    }
+    const std::string source_id = get_string(*command, "source_id");
+    const auto it = source_id.empty() ? by_command.end() : by_command.find(source_id);
+    out.push_back(answer(check_collect_with(state, *command, it != by_command.end() ? it->second : Value::array())));
+  }
+  return out;
 }
 
 Value ResourceEconomySystem::settle(const Value& state, const Value& command, Value& rolls) const {

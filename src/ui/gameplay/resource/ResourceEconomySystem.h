@@ -43,6 +43,8 @@ class ResourceEconomySystem : public GameModule {
   Value ensure_state_defaults(const Value& section) const;
 
   Value preview(const Value& state, const Value& command) const override;
+  /// The gathering previews look their sources up in one index built for all of them.
+  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// {} when already reset today, else {resource_economy_change: section}.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -65,6 +67,8 @@ class ResourceEconomySystem : public GameModule {
     Value cost = Value::object();
   };
   Check check_collect(const Value& state, const Value& command) const;
+  /// `sources`: the resolver's sources for the command's source id.
+  Check check_collect_with(const Value& state, const Value& command, Value sources) const;
   Check check_compost(const Value& state) const;
   static Value answer(const Check& check);
 

@@ -77,6 +77,17 @@ Value ResourceSourceResolver::sources_for_command(const std::string& source_id) 
   return out;
 }
 
+std::unordered_map<std::string, Value> ResourceSourceResolver::sources_by_command() const {
+  std::unordered_map<std::string, Value> out;
+  for (const Value& source : _sources) {
+    if (!source.is_object() || !is_gathering(source)) continue;
+    Value& list = out[execution_source_id(source)];
+    if (!list.is_array()) list = Value::array();
+    list.push_back(source);
+  }
+  return out;
+}
+
 Value ResourceSourceResolver::source_by_id(const std::string& source_id) const {
   for (const Value& source : _sources) {
     if (source.is_object() && get_string(source, "id") == source_id) return source;
@@ -87,14 +98,20 @@ Value ResourceSourceResolver::source_by_id(const std::string& source_id) const {
 // --- Discovery and unlocking ----------------------------------------------------------
 
 bool ResourceSourceResolver::is_unlocked(const Value& state, const Value& source) const {
-  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  return is_unlocked_on(state, source, TimeProgressionSystem::absolute_day_from_state(state));
+}
+
+bool ResourceSourceResolver::is_unlocked_on(const Value& state, const Value& source, int64_t today) const {
   if (today < unlock_day(source)) return false;
   const std::string flag = get_string(dict_ref(source, "unlock"), "story_flag");
   return flag.empty() || flag_set(state, flag);
 }
 
 bool ResourceSourceResolver::is_discovered(const Value& state, const Value& source) const {
-  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  return is_discovered_on(state, source, TimeProgressionSystem::absolute_day_from_state(state));
+}
+
+bool ResourceSourceResolver::is_discovered_on(const Value& state, const Value& source, int64_t today) const {
   const Value& discovery = dict_ref(source, "discovery");
   // A source is announced one day before it opens, never before day 1.
   const int64_t day = get_int(discovery, "day", std::max<int64_t>(1, unlock_day(source) - 1));
@@ -169,7 +186,8 @@ std::string ResourceSourceResolver::runtime_route(const std::string& route) {
 
 // --- Snapshot ------------------------------------------------------------------------------
 
-Value ResourceSourceResolver::source_view(const Value& state, const Value& source, const Value& bonus) const {
+Value ResourceSourceResolver::source_view(const Value& state, const Value& source, const Value& bonus,
+                                          int64_t today) const {
   const bool gathering = is_gathering(source);
   const int64_t profession = gathering ? std::max<int64_t>(0, get_int(bonus, "bonus", 0)) : 0;
   const int64_t item_bonus = gathering ? item_yield_bonus(state, source) : 0;
@@ -177,15 +195,16 @@ Value ResourceSourceResolver::source_view(const Value& state, const Value& sourc
   const int64_t base_max = yield_max(source);
   const int64_t eff_min = base_min + profession + item_bonus;
   const int64_t eff_max = base_max + profession + item_bonus;
-  const bool unlocked = is_unlocked(state, source);
-  const bool discovered = is_discovered(state, source);
+  const bool unlocked = is_unlocked_on(state, source, today);
+  const bool discovered = is_discovered_on(state, source, today);
   const int64_t remaining = remaining_today(state, source);
   const std::string own_id = get_string(source, "id");
   const std::string exec_id = execution_source_id(source);
   const std::string label = profession > 0 ? get_string(bonus, "label") : "";
 
+  // Its 27 keys, and room for the 8 the hub's source overview adds to each view.
   Value view = Value::object();
-  reserve_members(view, 27);
+  reserve_members(view, 35);
   view["source_id"] = own_id;
   view["item_id"] = get_string(source, "item_id");
   view["provider"] = get_string(source, "provider", get_string(source, "type", "catalog"));
@@ -219,6 +238,7 @@ Value ResourceSourceResolver::source_view(const Value& state, const Value& sourc
 }
 
 Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& profession_bonus) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   Value items = Value::object();
   // Room for every item up front: a growing record would copy the source lists it holds.
   reserve_members(items, _sources.size());
@@ -230,7 +250,7 @@ Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& pr
     if (!entry.is_object() || entry.empty()) {
       entry = Value{{"item_id", item_id}, {"sources", Value::array()}, {"acquisition_state", "locked"}};
     }
-    Value view = source_view(state, source, dict_ref(profession_bonus, item_id));
+    Value view = source_view(state, source, dict_ref(profession_bonus, item_id), today);
     std::string current = get_string(entry, "acquisition_state", "locked");
     std::string candidate = "locked";
     if (get_bool(view, "available")) {
@@ -241,9 +261,11 @@ Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& pr
     if (state_rank(candidate) > state_rank(current)) entry["acquisition_state"] = candidate;
     entry["sources"].push_back(std::move(view));
   }
+  // Room for both keys first: adding "day" to a full record would copy every item.
   Value out = Value::object();
+  reserve_members(out, 2);
   out["items"] = std::move(items);
-  out["day"] = TimeProgressionSystem::absolute_day_from_state(state);
+  out["day"] = today;
   return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Value.h"
 
@@ -24,6 +25,8 @@ class ResourceSourceResolver {
   /// Copies of the gathering sources whose execution source id is `source_id`,
   /// in data order (the first is the primary source); empty when none.
   Value sources_for_command(const std::string& source_id) const;
+  /// sources_for_command of every execution source id at once: id -> its list.
+  std::unordered_map<std::string, Value> sources_by_command() const;
   /// Copy of the first source with this `id`, else {}.
   Value source_by_id(const std::string& source_id) const;
 
@@ -56,7 +59,10 @@ class ResourceSourceResolver {
   const Value& sources() const { return _sources; }
 
  private:
-  Value source_view(const Value& state, const Value& source, const Value& bonus) const;
+  /// `today`: the state's absolute day, read once per overview.
+  Value source_view(const Value& state, const Value& source, const Value& bonus, int64_t today) const;
+  bool is_unlocked_on(const Value& state, const Value& source, int64_t today) const;
+  bool is_discovered_on(const Value& state, const Value& source, int64_t today) const;
 
   Value _sources;
 };

@@ -945,7 +945,9 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   const Value& m = _member(id);
   const Value& contract = dict_ref(dict_ref(roster, "contracts"), id);
   const int64_t today = today_of(state);
+  // Room for every key up front: a growing record copies the members it holds.
   Value v = Value::object();
+  reserve_members(v, 32);
   v["id"] = id;
   v["name"] = _name(id);
   for (const char* key : {"origin", "profession", "portrait", "trait", "flaw", "requirement_text"})
@@ -1025,6 +1027,7 @@ Value RosterSystem::build_snapshot(const Value& state) const {
   const int64_t count = static_cast<int64_t>(candidates.size());
 
   Value out = Value::object();
+  reserve_members(out, 12);
   out["owned_members"] = std::move(owned_views);
   out["discoverable_members"] = std::move(discoverable);
   out["candidates"] = std::move(candidates);

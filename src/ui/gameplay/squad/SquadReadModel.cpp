@@ -95,7 +95,23 @@ Value ids_of(const std::vector<std::string>& ids) {
 
 // --- Task view ------------------------------------------------------------------------
 
-Value reward_entries(const SquadSystem& sys, const Value& task) {
+// Every item of the table with its player-facing name, in table order: named
+// once per overview instead of once per reward of every task.
+struct NamedItem {
+  std::string name;
+  const Value* record;
+};
+
+std::vector<NamedItem> named_items(const SquadSystem& sys) {
+  std::vector<NamedItem> out;
+  out.reserve(sys.item_table().size());
+  for (const auto& [id, item] : sys.item_table().items()) {
+    out.push_back({PlayerFacingNames::display_name(id, get_string(item, "name")), &item});
+  }
+  return out;
+}
+
+Value reward_entries(const SquadSystem& sys, const Value& task, const std::vector<NamedItem>& named) {
   Value out = Value::array();
   const Value& items = dict_ref(task, "reward_items");
   for (const Value& raw : array_ref(task, "rewards")) {
@@ -121,9 +137,9 @@ Value reward_entries(const SquadSystem& sys, const Value& task) {
       entry["count"] = count;
     }
     std::string icon;
-    for (const auto& [id, item] : sys.item_table().items()) {
-      if (contains_either(sys.item_name(id), name)) {
-        icon = get_string(item, "icon");
+    for (const NamedItem& item : named) {
+      if (contains_either(item.name, name)) {
+        icon = get_string(*item.record, "icon");
         break;
       }
     }
@@ -153,11 +169,18 @@ std::string supply_text(const SquadSystem& sys, const Value& state, const Value&
   return "补给 " + list + "｜别空手上路";
 }
 
-Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, const Value* task) {
+// Room made up front for the keys of a task view (with "selected") and of the
+// overview: a growing record copies every member it already holds.
+constexpr size_t TASK_VIEW_KEYS = 28;
+constexpr size_t OVERVIEW_KEYS = 48;
+
+Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, const Value* task,
+                const std::vector<NamedItem>& named) {
   static const Value empty_task = Value::object();
   const Value& t = task != nullptr ? *task : empty_task;
   const int64_t now = TimeProgressionSystem::absolute_shichen_from_state(state);
   Value v = Value::object();
+  reserve_members(v, TASK_VIEW_KEYS);
   v["id"] = text_of(get_value(t, "id"));
   std::string destination = get_string(t, "destination", "远路");
   v["destination"] = destination.empty() ? "远路" : destination;
@@ -176,7 +199,7 @@ Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, 
   v["unlock_day"] = get_int(t, "unlock_day", 1);
   const std::string expected = SquadExpeditions::time_text(now + get_int(t, "duration_hours", 6));
   v["expected_return_text"] = expected;
-  v["rewards"] = reward_entries(sys, t);
+  v["rewards"] = reward_entries(sys, t, named);
   v["supply_text"] = supply_text(sys, state, squad, t);
   v["scout_rare_chance_percent"] =
       SquadExpeditions::profession_active(sys, squad, "斥候") ? SquadExpeditions::SCOUT_RARE_CHANCE_PERCENT : 0;
@@ -288,6 +311,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   const int64_t count = static_cast<int64_t>(active.size());
 
   Value out = Value::object();
+  reserve_members(out, OVERVIEW_KEYS);
   out["day_text"] = "第" + std::to_string(TimeProgressionSystem::absolute_day_from_state(state)) + "日 · 平陂营地";
   out["weather_text"] = weather;
 
@@ -360,13 +384,17 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   const std::string selected = get_string(squad, "selected_task_id");
   const Value* current = sys.task(selected);
   if (current == nullptr && !sys.tasks().empty()) current = &sys.tasks()[0];
-  out["task"] = task_view(sys, state, squad, current);
+  // The current task's view is the one in the list, taken before it is marked.
+  const std::vector<NamedItem> named = named_items(sys);
+  Value task;
   Value tasks = Value::array();
   for (const Value& t : sys.tasks()) {
-    Value view = task_view(sys, state, squad, &t);
+    Value view = task_view(sys, state, squad, &t, named);
+    if (&t == current) task = view;
     view["selected"] = text_of(get_value(t, "id")) == selected;
     tasks.push_back(std::move(view));
   }
+  out["task"] = current != nullptr && !task.is_null() ? std::move(task) : task_view(sys, state, squad, current, named);
   out["tasks"] = std::move(tasks);
   Value bonds = Value::array();
   for (const Value& bond : sys.bonds()) {

@@ -215,7 +215,7 @@ std::string StorageReadModel::grain_amount_text(const Value& state, const Value&
 // --- The overview ----------------------------------------------------------------------------------
 
 Value StorageReadModel::build(const Value& state) const {
-  const Value stock = _storage.normalize_inventory(get_value(state, "inventory"));
+  const Value stock = _storage.normalize_inventory(value_ref(state, "inventory"));
   const double grain = get_float(state, "grain_sheng", DEFAULT_GRAIN);
   const Value overload = _storage.storage_overload_snapshot(state);
   const int64_t used = get_int(overload, "used", 0);
@@ -227,7 +227,7 @@ Value StorageReadModel::build(const Value& state) const {
   const int64_t water = WaterEconomyResolver::total_water(state);
   const Risk risk = risk_of(days, water, overload);
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  const Value section = _storage.ensure_state_defaults(get_value(state, "storage"), state);
+  const Value section = _storage.ensure_state_defaults(value_ref(state, "storage"), state);
   const int64_t silver = get_int(dict_ref(state, "market"), "silver_wen");
 
   const std::string capacity_value = capacity_text(used, capacity);
@@ -296,16 +296,21 @@ Value StorageReadModel::build(const Value& state) const {
                         {"harvest_ledger", ledger},
                         {"illustration", ILLUSTRATION}};
 
-  return Value{{"top", std::move(top)},
-               {"summary", std::move(summary)},
-               {"categories", categories(state)},
-               {"processing_queue", _queue_cards(state)},
-               {"risk_banner", risk.banner},
-               {"bottom_actions", _bottom_actions(state, stock)},
-               {"inventory", stock},
-               {"capacity_pct", pct},
-               {"storage_overload", overload},
-               {"harvest_ledger", ledger}};
+  // Key by key into a record with room for all: a list built in place would
+  // grow, and every growth copies the large members already in it.
+  Value out = Value::object();
+  reserve_members(out, 10);
+  out["top"] = std::move(top);
+  out["summary"] = std::move(summary);
+  out["categories"] = categories(state);
+  out["processing_queue"] = _queue_cards(state);
+  out["risk_banner"] = risk.banner;
+  out["bottom_actions"] = _bottom_actions(state, stock);
+  out["inventory"] = stock;
+  out["capacity_pct"] = pct;
+  out["storage_overload"] = overload;
+  out["harvest_ledger"] = ledger;
+  return out;
 }
 
 // --- Queue cards -------------------------------------------------------------------------------------
@@ -616,7 +621,7 @@ Value StorageReadModel::_grain_card(const Value& state, const Value& stock) cons
 }
 
 Value StorageReadModel::categories(const Value& state) const {
-  const Value stock = _storage.normalize_inventory(get_value(state, "inventory"));
+  const Value stock = _storage.normalize_inventory(value_ref(state, "inventory"));
   auto placeholder = [](const std::string& category) {
     const char* icon = category == "药草" ? ICON_HERB : (category == "火种" ? ICON_XINHUO_LIBRARY : ICON_WAREHOUSE);
     return Value{{"name", category},
@@ -627,7 +632,20 @@ Value StorageReadModel::categories(const Value& state) const {
                  {"icon", icon},
                  {"buttons", Value::array()}};
   };
+  // Room for every list up front (a growing record copies the lists it holds);
+  // each item's list and the meal rule are worked out once, not once per list.
   Value out = Value::object();
+  reserve_members(out, CATEGORY_ORDER.size());
+  struct Stocked {
+    const std::string* id;
+    std::string list;
+  };
+  std::vector<Stocked> stocked;
+  for (const auto& [id, record] : _storage.items().items()) {
+    if (get_int(stock, id) <= 0) continue;
+    stocked.push_back({&id, storage_category_of(get_string(record, "category"))});
+  }
+  const StorageSystem::MealCheck meal = _storage.meal_check(state);
   for (const std::string& list : CATEGORY_ORDER) {
     if (list == "契约") {
       out[list] = _contract_cards(state);
@@ -637,12 +655,10 @@ Value StorageReadModel::categories(const Value& state) const {
       out[list] = _fireseed_list(state, stock);
       continue;
     }
-    const StorageSystem::MealCheck meal = _storage.meal_check(state);
     Value cards = Value::array();
     if (list == "粮食") cards.push_back(_grain_card(state, stock));
-    for (const auto& [id, record] : _storage.items().items()) {
-      if (storage_category_of(get_string(record, "category")) != list || get_int(stock, id) <= 0) continue;
-      cards.push_back(_item_card(state, stock, list, id, meal.allowed, meal.body));
+    for (const Stocked& item : stocked) {
+      if (item.list == list) cards.push_back(_item_card(state, stock, list, *item.id, meal.allowed, meal.body));
     }
     if (list == "军备") {
       std::string defense = get_string(dict_ref(state, "manor"), "defense_state");

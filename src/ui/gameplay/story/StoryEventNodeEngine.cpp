@@ -461,7 +461,7 @@ const Value& StoryEventNodeEngine::missing_content() const {
 
 Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
   const Current current = resolve_current(state);
-  const Value resolved = _assets->resolve_node(current.node);
+  Value resolved = _assets->resolve_node(current.node);
   const std::string node_id = get_string(current.node, "id");
   Value available = Value::array();
   for (const Value& node : _node_list) {
@@ -469,24 +469,28 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
     const std::string id = get_string(node, "id");
     if (!id.empty() && check_conditions(state, get_value(node, "conditions"))) available.push_back(id);
   }
-  const Value script = current.node.empty() ? Value::object() : _scripts->script_for_node(current.node);
+  Value script = current.node.empty() ? Value::object() : _scripts->script_for_node(current.node);
   const std::string script_id = get_string(script, "script_id");
-  const Value read_scripts = get_array(state, "read_story_script_ids");
-  const Value read_nodes = get_array(state, "read_story_node_ids");
+  const Value& read_scripts = array_ref(state, "read_story_script_ids");
+  const Value& read_nodes = array_ref(state, "read_story_node_ids");
+  const bool has_script = !script.empty();
 
+  // Room for every key up front: a growing record copies the members it holds.
   Value out = Value::object();
-  out["current_node"] = resolved;
-  out["steps"] = resolved.empty() ? Value::array() : Value::array({resolved});
+  reserve_members(out, 18 + missing_content().size());
+  Value steps = resolved.empty() ? Value::array() : Value::array({resolved});
+  out["current_node"] = std::move(resolved);
+  out["steps"] = std::move(steps);
   out["available_node_ids"] = std::move(available);
   out["cursor"] = current.cursor;
   out["current_node_id"] = node_id;
   out["chapter_id"] = get_string(current.node, "chapter_id");
   out["ending_type"] = has(current.node, "ending_type") ? text_of(current.node["ending_type"])
                                                         : get_string(state, "story_ending_type");
-  out["current_script"] = script;
+  out["current_script"] = std::move(script);
   out["read_story_script_ids"] = read_scripts;
   out["read_story_node_ids"] = read_nodes;
-  out["story_mode_available"] = !script.empty();
+  out["story_mode_available"] = has_script;
   out["full_script_unread"] = !node_id.empty() && !list_has(read_nodes, node_id);
   out["full_script_unread_by_script"] = !script_id.empty() && !list_has(read_scripts, script_id);
   out["summary_after_skip"] = get_dict(state, "pending_story_summary");

@@ -606,48 +606,65 @@ int64_t TradeSystem::linked_buy_price(const Value& state, const std::string& ite
 }
 
 Value TradeSystem::quote(const Value& state, const std::string& item_id, int64_t amount) const {
-  amount = std::max<int64_t>(1, amount);
-  if (!eligible(item_id)) return Value::object();
+  const SalePrice price = sale_price(state, item_id);
+  return price.buyable ? quote_at(price, std::max<int64_t>(1, amount)) : Value::object();
+}
+
+TradeSystem::SalePrice TradeSystem::sale_price(const Value& state, const std::string& item_id) const {
+  SalePrice p;
+  if (!eligible(item_id)) return p;
   const Value entry = goods_entry(item_id);
-  if (entry.empty() || !requirements_met(state, value_ref(entry, "requirements"))) return Value::object();
+  if (entry.empty() || !requirements_met(state, value_ref(entry, "requirements"))) return p;
+  p.buyable = true;
+  p.item_id = item_id;
 
   // Read in place: a missing or malformed section reads as nothing sold, as its defaults would.
-  const int64_t sold = get_int(dict_ref(dict_ref(state, "trade"), "sold_today"), item_id, 0);
-  const int64_t step = std::max<int64_t>(1, get_int(entry, "bulk_step", 5));
-  const int64_t slippage = std::max<int64_t>(0, (sold + amount - 1) / step * get_int(entry, "slippage_per_step", 6));
+  p.sold = get_int(dict_ref(dict_ref(state, "trade"), "sold_today"), item_id, 0);
+  p.step = std::max<int64_t>(1, get_int(entry, "bulk_step", 5));
+  p.slippage_per_step = get_int(entry, "slippage_per_step", 6);
 
-  const int64_t counting_house =
+  p.counting_house =
       std::clamp<int64_t>(get_int(dict_ref(state, "market"), "counting_house_level", 0), 0, MAX_COUNTING_HOUSE);
-  const double roster_reduction =
+  p.roster_reduction =
       get_float(dict_ref(dict_ref(state, "roster"), "job_effects"), "trade_tax_reduction", 0.0) / 100.0;
-  const double friction =
-      std::max(FRICTION_FLOOR, get_float(entry, "friction", 0.22) - 0.02 * static_cast<double>(counting_house) -
-                                   roster_reduction);
+  p.friction =
+      std::max(FRICTION_FLOOR, get_float(entry, "friction", 0.22) - 0.02 * static_cast<double>(p.counting_house) -
+                                   p.roster_reduction);
+  p.demand = demand_factor(state, entry);
+  p.linked = linked_buy_price(state, item_id, entry);
+  if (p.linked > 0) {
+    p.sell_ratio = std::clamp(get_float(entry, "spot_sell_ratio", 0.7), SELL_RATIO_MIN, SELL_RATIO_MAX);
+  } else {
+    p.base_price = get_int(entry, "base_price", 1);
+  }
+  p.story = get_string(entry, "story", EXPLICIT_STORY);
+  return p;
+}
+
+Value TradeSystem::quote_at(const SalePrice& p, int64_t amount) {
+  const int64_t slippage = std::max<int64_t>(0, (p.sold + amount - 1) / p.step * p.slippage_per_step);
   const double bulk = std::max(BULK_FLOOR, 1.0 - static_cast<double>(slippage) / 100.0);
-  const double demand = demand_factor(state, entry);
 
   int64_t gross = 0;
-  const int64_t linked = linked_buy_price(state, item_id, entry);
-  if (linked > 0) {
-    const double ratio = std::clamp(get_float(entry, "spot_sell_ratio", 0.7), SELL_RATIO_MIN, SELL_RATIO_MAX);
-    const int64_t target = std::max<int64_t>(1, round_to_int(static_cast<double>(linked) * ratio));
-    const double net_factor = std::max(NET_FACTOR_FLOOR, (1.0 - friction) * demand * bulk);
+  if (p.linked > 0) {
+    const int64_t target = std::max<int64_t>(1, round_to_int(static_cast<double>(p.linked) * p.sell_ratio));
+    const double net_factor = std::max(NET_FACTOR_FLOOR, (1.0 - p.friction) * p.demand * bulk);
     gross = ceil_whole(static_cast<double>(target * amount) / net_factor);
   } else {
-    gross = round_to_int(static_cast<double>(get_int(entry, "base_price", 1) * amount) * demand * bulk);
+    gross = round_to_int(static_cast<double>(p.base_price * amount) * p.demand * bulk);
   }
-  const int64_t tax = ceil_whole(static_cast<double>(gross) * friction);
+  const int64_t tax = ceil_whole(static_cast<double>(gross) * p.friction);
   const int64_t net = std::max<int64_t>(1, gross - tax);
 
-  return Value{{"item_id", item_id},
+  return Value{{"item_id", p.item_id},
                {"amount", amount},
                {"unit_price", std::max<int64_t>(1, round_to_int(static_cast<double>(net) / static_cast<double>(amount)))},
                {"gross_wen", gross},
                {"tax_wen", tax},
                {"net_wen", net},
                {"slippage_percent", slippage},
-               {"tax_reduction_percent", round_to_int(roster_reduction * 100.0) + 2 * counting_house},
-               {"story", get_string(entry, "story", EXPLICIT_STORY)}};
+               {"tax_reduction_percent", round_to_int(p.roster_reduction * 100.0) + 2 * p.counting_house},
+               {"story", p.story}};
 }
 
 bool TradeSystem::sale_possible(const Value& state, const std::string& item_id, int64_t amount) const {
@@ -968,10 +985,11 @@ Value TradeSystem::order_row(const Value& order, int64_t today) const {
   return row;
 }
 
-Value TradeSystem::sale_card(const Value& state, const std::string& item_id, int64_t amount) const {
+Value TradeSystem::sale_card(const Value& state, const SalePrice& price, int64_t amount) const {
+  const std::string& item_id = price.item_id;
   amount = std::max<int64_t>(1, amount);
-  const Value q = quote(state, item_id, amount);
-  const bool possible = sale_possible(state, item_id, amount) && !q.empty();
+  const Value q = quote_at(price, amount);
+  const bool possible = sale_possible(state, item_id, amount);
   return action_card(fmt("sell_%s_%d", item_id, amount), fmt(SALE_CARD_TITLE, amount, unit_name(item_id)),
                      std::string(SALE_CARD_DESCRIPTION) + money(get_int(q, "net_wen", 0)),
                      fmt(SALE_CARD_COST, money(get_int(q, "tax_wen", 0)), get_int(q, "slippage_percent", 0)),
@@ -1004,8 +1022,9 @@ Value TradeSystem::goods_rows(const Value& state) const {
     const Value d = TradeInventoryAvailabilityResolver::describe(state, id);
     const int64_t amount = get_int(d, "available", 0);
     if (amount <= 0) continue;
-    const Value one = quote(state, id, 1);
-    if (one.empty()) continue;
+    const SalePrice price = sale_price(state, id);
+    if (!price.buyable) continue;
+    const Value one = quote_at(price, 1);
     const std::string unit = unit_name(id);
     Value row = Value{{"id", id},
                       {"name", item_name(id)},
@@ -1019,7 +1038,8 @@ Value TradeSystem::goods_rows(const Value& state) const {
                       {"unit_price", get_int(one, "unit_price", 1)},
                       {"story", get_string(one, "story")}};
     row["actions"] = Value::array(
-        {sale_card(state, id, 1), sale_card(state, id, std::min<int64_t>(5, amount)), sale_card(state, id, amount)});
+        {sale_card(state, price, 1), sale_card(state, price, std::min<int64_t>(5, amount)),
+         sale_card(state, price, amount)});
     rows.push_back(std::move(row));
   }
   return rows;
@@ -1058,7 +1078,7 @@ Value TradeSystem::build_snapshot(const Value& state) const {
     accepted.push_back(std::move(row));
   }
 
-  const Value goods = goods_rows(state);
+  Value goods = goods_rows(state);
   Value summary;
   if (goods.empty()) {
     summary = Value{{"title", SUMMARY_EMPTY_TITLE}, {"body", SUMMARY_EMPTY_BODY}};
@@ -1069,13 +1089,18 @@ Value TradeSystem::build_snapshot(const Value& state) const {
     summary = Value{{"title", SUMMARY_GOODS_TITLE}, {"body", SUMMARY_GOODS_BODY}};
   }
 
-  return Value{{"daily_orders", std::move(offers)},
-               {"accepted_orders", std::move(accepted)},
-               {"max_accepted_orders", get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS)},
-               {"order_history", section["order_history"]},
-               {"sold_today", section["sold_today"]},
-               {"marketable_goods", goods},
-               {"summary", std::move(summary)}};
+  // Key by key into a record with room for all: a braced list grows as it is
+  // built, and every growth copies the order lists already in it.
+  Value out = Value::object();
+  reserve_members(out, 7);
+  out["daily_orders"] = std::move(offers);
+  out["accepted_orders"] = std::move(accepted);
+  out["max_accepted_orders"] = get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS);
+  out["order_history"] = section["order_history"];
+  out["sold_today"] = section["sold_today"];
+  out["marketable_goods"] = std::move(goods);
+  out["summary"] = std::move(summary);
+  return out;
 }
 
 // ============================================================================

@@ -117,6 +117,26 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   Value settle_fulfill(const Value& state, const Value& command) const;
   Value settle_abandon(const Value& state, const Value& command) const;
 
+  // What a sale's quote reads besides the amount: priced once per item, then
+  // quoted for each amount by the same arithmetic.
+  struct SalePrice {
+    bool buyable = false;  // false: nobody buys the item (the quote is {})
+    std::string item_id;
+    int64_t sold = 0;
+    int64_t step = 1;
+    int64_t slippage_per_step = 0;
+    int64_t counting_house = 0;
+    double roster_reduction = 0.0;
+    double friction = 0.0;
+    double demand = 1.0;
+    int64_t linked = 0;
+    double sell_ratio = 0.0;
+    int64_t base_price = 1;
+    std::string story;
+  };
+  SalePrice sale_price(const Value& state, const std::string& item_id) const;
+  static Value quote_at(const SalePrice& price, int64_t amount);
+
   Value goods_entry(const std::string& item_id) const;
   double demand_factor(const Value& state, const Value& entry) const;
   int64_t linked_buy_price(const Value& state, const std::string& item_id, const Value& entry) const;
@@ -131,7 +151,7 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   Value history_entry(const Value& order, const std::string& status, int64_t day) const;
 
   Value order_row(const Value& order, int64_t today) const;
-  Value sale_card(const Value& state, const std::string& item_id, int64_t amount) const;
+  Value sale_card(const Value& state, const SalePrice& price, int64_t amount) const;
   Value goods_rows(const Value& state) const;
 
   Value _config;

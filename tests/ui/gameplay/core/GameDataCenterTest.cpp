@@ -769,4 +769,73 @@ TEST(GameDataCenterTest, NewChapterKeepsEverySliceItReadsLater) {
   }
 }
 
+// The snapshot asks every source row's gate in one batch; each answer must be
+// the one the hub's own preview gives for that command, gates included.
+TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
+  auto hub = tv::GameDataCenter::new_chapter1();
+  const Value start = hub->state();
+
+  // Every source row's command, then the edges the modules answer by themselves.
+  std::vector<Value> commands;
+  const Value snap = *hub->snapshot();
+  for (const auto& [item_id, item] : tv::dict_ref(tv::dict_ref(snap, "resource_source_overview"), "items").items()) {
+    for (const Value& source : tv::array_ref(item, "sources")) commands.push_back(tv::get_value(source, "command"));
+  }
+  ASSERT_GE(commands.size(), 20u);
+  for (const Value& extra : std::vector<Value>{
+           Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 0}},
+           Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 99999}},
+           Value{{"type", "market.buy_material"}, {"item_id", "no_such_item"}},
+           Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", 2}},
+           Value{{"type", "farm.harvest_plot"}, {"plot_id", 1}},
+           Value{{"type", "farm.harvest_plot"}, {"plot_id", 99}},
+           Value{{"type", "farm.harvest_plot"}},
+           Value{{"type", "farm.select_plot"}, {"plot_id", 2}},
+           Value{{"type", "resource.collect"}, {"source_id", "no_such_source"}},
+           Value{{"type", "resource.collect"}},
+           Value{{"type", "resource.prepare_household_compost"}},
+           Value{{"type", "nobody.handles_this"}},
+           Value(7),
+       }) {
+    commands.push_back(extra);
+  }
+
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"new game", [](Value&) {}},
+      {"no silver", [](Value& s) { s["market"]["silver_wen"] = 0; }},
+      {"later day, sources used",
+       [](Value& s) {
+         s["calendar_clock"] = Value{{"absolute_day", 9}, {"shichen", 3}};
+         s["resource_economy"]["collected_once"] = Value::array({"wild_roots"});
+       }},
+      {"ripe plots, farm gated",
+       [](Value& s) {
+         for (Value& plot : s["farm"]["plots"]) plot["harvest_ready"] = true;
+         s["story_flags"]["first_meal_done"] = true;
+         s["story_flags"]["first_water_secured"] = false;
+         s["story_flags"]["dead_land_found"] = false;
+       }},
+      {"empty farm section", [](Value& s) { s["farm"] = Value::object(); }},
+      {"run ended", [](Value& s) { s["run_state"]["status"] = "ending"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = start;
+    c.change(state);
+    hub->replace_state(state);
+    std::vector<const Value*> asked;
+    for (const Value& command : commands) asked.push_back(&command);
+    const std::vector<Value> answers = hub->preview_each(asked);
+    ASSERT_EQ(answers.size(), commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+      EXPECT_EQ(answers[i], hub->preview(commands[i])) << commands[i].dump();
+    }
+  }
+  EXPECT_TRUE(hub->preview_each({}).empty());
+}
+
 }  // namespace

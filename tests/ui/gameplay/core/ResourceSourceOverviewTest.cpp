@@ -277,5 +277,50 @@ TEST(ResourceSourceOverviewTest, MaterialEnrichmentReachesRecordsAndMaterialList
   EXPECT_FALSE(has(overview["selected_recipe"], "sources"));  // the input is not touched
 }
 
+// The batched form asks all gates at once, only for the rows the one-by-one
+// form would ask, and refines every row exactly as that form does.
+TEST(ResourceSourceOverviewTest, BatchedGatesGiveTheSameOverviewAskedOnce) {
+  Value second = source("t", true, true, 2, collect("t"));
+  second["item_id"] = "fuel";
+  const Value raw = Value{
+      {"items",
+       {{"wood_bundle",
+         {{"item_id", "wood_bundle"},
+          {"sources", Value::array({source("s", true, true, -1, collect("s")), source("u", true, false, -1, collect("u")),
+                                    source("v", true, true, 0, collect("v")), Value("not a source"),
+                                    source("w", false, true, 1, collect("w"))})}}},
+        {"fuel", {{"item_id", "fuel"}, {"sources", Value::array({second})}}},
+        {"junk", 5}}},
+      {"day", 3}};
+  Gates gates;
+  gates.by_source["s"] = Value{{"available", false}, {"title", "柴刀太钝"}, {"body", "先磨一磨刀。"}};
+  gates.by_source["t"] = Value("not a gate");
+
+  int batches = 0;
+  std::vector<std::string> asked;
+  const R::PreviewFn one = gates.fn();
+  const R::PreviewEachFn each = [&](const std::vector<const Value*>& commands) {
+    ++batches;
+    std::vector<Value> out;
+    for (const Value* c : commands) {
+      asked.push_back(get_string(*c, "source_id"));
+      out.push_back(one(*c));
+    }
+    return out;
+  };
+  const Value batched = R::build_each(raw, Value::object(), each);
+  const int asked_in_batch = gates.asked;
+  EXPECT_EQ(batches, 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"s", "w", "t"}));  // locked and used-up rows are not asked
+
+  const Value one_by_one = R::build(raw, Value::object(), gates.fn());
+  EXPECT_EQ(gates.asked - asked_in_batch, asked_in_batch);
+  EXPECT_EQ(batched, one_by_one);
+  EXPECT_EQ(batched["items"]["fuel"]["sources"][0]["blocked_title"], "当前受阻");  // a non-record gate reads as {}
+
+  // Without a batch every gate stays closed, as with an empty preview.
+  EXPECT_EQ(R::build_each(raw, Value::object(), R::PreviewEachFn()), R::build(raw, Value::object(), nullptr));
+}
+
 }  // namespace
 }  // namespace tv
