@@ -62,6 +62,11 @@ int64_t clock_ticks(const Value& state) {
   return get_int(clock, "absolute_day", 1) * 12 + get_int(clock, "shichen", 0);
 }
 
+int64_t play_progress(const Value& state) {
+  constexpr int64_t TICKS_PER_RUN = 1'000'000'000;  // far beyond any run's clock
+  return get_int(dict_ref(state, "run_state"), "run_id", 1) * TICKS_PER_RUN + clock_ticks(state);
+}
+
 namespace {
 
 bool whole_non_negative(const Value& v) {

@@ -41,6 +41,10 @@ std::vector<std::string> handled_types(const GameDataCenter& hub);
 /// The clock as one count of shichen (absolute day * 12 + shichen).
 int64_t clock_ticks(const Value& state);
 
+/// How far a game has come, across restarts: the run number, then the clock.
+/// A restart sets the clock back to the first morning but raises the run.
+int64_t play_progress(const Value& state);
+
 /// True for a successful rewind to a checkpoint or restart with memory: the
 /// only commands that may set the clock back.
 bool travels_back_in_time(const Value& command, const Value& result);

@@ -172,13 +172,14 @@ TEST(SaveCrashTest, KilledWritesNeverLoseTheLastSaveNorLoadAPartialFile) {
 
 // The same through the game session: a child plays and saves synchronously
 // after every command; the slot always reopens as a game, never older than the
-// last save the child finished.
+// last save the child finished. A run that ends restarts on its first morning,
+// so "older" counts the run first, then the clock.
 TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
   reliability::ScratchUserDir scratch("crash_session");
   project_settings::set_headless(true);
   const int64_t kills = std::max<int64_t>(10, reliability::env_count("TOLVASH_CRASH_KILLS", 100) / 10);
   SeededRng rng(7031);
-  int64_t last_ticks = -1;
+  int64_t last_progress = -1;
   int64_t longest_us = 20000;
 
   for (int64_t round = 0; round < kills; ++round) {
@@ -191,7 +192,7 @@ TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
       for (int i = 0; i < 100000; ++i) {
         hub->dispatch(reliability::random_valid_command(*hub, play));
         const bool ok = session.persist_current();
-        send(fd, {ok ? 1 : 2, reliability::clock_ticks(hub->state())});
+        send(fd, {ok ? 1 : 2, reliability::play_progress(hub->state())});
       }
     });
     ASSERT_GT(child.pid, 0) << "fork failed";
@@ -199,7 +200,7 @@ TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
     kill_after(child, rng.randi_range(0, longest_us));
     for (const Report& r : drain(child.fd)) {
       ASSERT_NE(r.kind, 2) << "round " << round << ": a save failed without a crash";
-      if (r.kind == 1) last_ticks = std::max(last_ticks, r.value);
+      if (r.kind == 1) last_progress = std::max(last_progress, r.value);
     }
     ::close(child.fd);
 
@@ -207,9 +208,9 @@ TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
     GameDataCenter* hub = reopened.ensure_started();
     ASSERT_NE(hub, nullptr);
     ASSERT_EQ(reopened.last_save_error(), "") << "round " << round;
-    if (last_ticks >= 0) {
+    if (last_progress >= 0) {
       ASSERT_TRUE(get_bool(reopened.last_load_result(), "success")) << reopened.last_load_result();
-      ASSERT_GE(reliability::clock_ticks(hub->state()), last_ticks) << "round " << round << ": progress lost";
+      ASSERT_GE(reliability::play_progress(hub->state()), last_progress) << "round " << round << ": progress lost";
     }
   }
 }
