@@ -122,16 +122,17 @@ std::string as_string(const Value& v, const std::string& def) {
   return v.is_string() ? v.get_ref<const std::string&>() : def;
 }
 
+// The members sit in one vector in insertion order, so a lookup is a scan
+// either way; comparing in place spares building a key string per lookup.
 const Value* find(const Value& dict, std::string_view key) {
   if (!dict.is_object()) return nullptr;
-  auto it = dict.find(std::string(key));
-  return it == dict.end() ? nullptr : &*it;
+  for (const auto& member : dict.get_ref<const Value::object_t&>())
+    if (member.first == key) return &member.second;
+  return nullptr;
 }
 
 Value* find(Value& dict, std::string_view key) {
-  if (!dict.is_object()) return nullptr;
-  auto it = dict.find(std::string(key));
-  return it == dict.end() ? nullptr : &*it;
+  return const_cast<Value*>(find(static_cast<const Value&>(dict), key));
 }
 
 bool has(const Value& dict, std::string_view key) { return find(dict, key) != nullptr; }
