@@ -261,6 +261,7 @@ CookingSystem::CookingSystem(Value recipe_data, const Value& item_catalog,
       (void)amount;
       _ingredient_ids.insert(item_id);
     }
+    if (recipe.is_object()) _effect_texts.emplace(id, effect_text(recipe));
   }
   reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& entry : array_ref(item_catalog, "items")) {
@@ -461,6 +462,41 @@ CookingSystem::StockPlan CookingSystem::plan_stock(const Value& state, const Val
     if (remaining > 0) short_by(id, remaining);
   }
   return plan;
+}
+
+// The same walk as plan_stock for one batch, on a small running copy of the
+// counts it touches: the overview asks it of every open recipe.
+bool CookingSystem::stock_covers(const Value& state, const Value& recipe) const {
+  const Value& inventory = dict_ref(state, "inventory");
+  std::vector<std::pair<std::string, int64_t>> left;
+  auto left_of = [&](const std::string& id) -> int64_t& {
+    for (auto& [key, count] : left) {
+      if (key == id) return count;
+    }
+    left.emplace_back(id, std::max<int64_t>(0, get_int(inventory, id, 0)));
+    return left.back().second;
+  };
+  for (const auto& [id, amount] : dict_ref(recipe, "ingredients").items()) {
+    const int64_t need = whole_amount(amount);
+    if (need <= 0) continue;
+    int64_t& have = left_of(id);
+    if (have < need) return false;
+    have -= need;
+  }
+  for (const auto& [id, amount] : dict_ref(recipe, "supplies").items()) {
+    const int64_t need = whole_amount(amount);
+    if (need <= 0) continue;
+    int64_t remaining = need;
+    for (const Value& candidate : CombustibleResourceResolver::candidates_for(id)) {
+      int64_t& have = left_of(candidate.get<std::string>());
+      const int64_t got = std::min(remaining, have);
+      if (got <= 0) continue;
+      have -= got;
+      remaining -= got;
+    }
+    if (remaining > 0) return false;
+  }
+  return true;
 }
 
 std::string CookingSystem::purchase_hint(const Value& state, const std::string& item_id) const {
@@ -912,11 +948,14 @@ Value CookingSystem::recipe_card(const Value& state, const Value& cooking,
   const bool hidden = status == "unknown";
   const Value& inventory = dict_ref(state, "inventory");
   auto cost_row = [&](const std::string& id, const Value& amount, int64_t have) {
-    return Value{{"item_id", id},
-                 {"name", item_name(id)},
-                 {"need", whole_amount(amount)},
-                 {"have", have},
-                 {"icon", item_icon(id)}};
+    Value row = Value::object();
+    reserve_members(row, 5);
+    row["item_id"] = id;
+    row["name"] = item_name(id);
+    row["need"] = whole_amount(amount);
+    row["have"] = have;
+    row["icon"] = item_icon(id);
+    return row;
   };
   Value ingredients = Value::array();
   Value supplies = Value::array();
@@ -929,26 +968,39 @@ Value CookingSystem::recipe_card(const Value& state, const Value& cooking,
     }
   }
   const int64_t mastery = get_int(dict_ref(cooking, "recipe_mastery"), recipe_id, 0);
-  const Value info = get_mastery_info(mastery);
-  const bool can_begin =
-      (status == "unlocked" || status == "mastered") && plan_stock(state, *r, 1).missing.empty();
+  // get_mastery_info's row, read without its record (the last row starts at 0).
+  const int64_t count = std::clamp<int64_t>(mastery, 0, MASTERY_MAX);
+  const MasteryRow* tier = &MASTERY_TIERS[std::size(MASTERY_TIERS) - 1];
+  for (const MasteryRow& row : MASTERY_TIERS) {
+    if (count >= row.from) {
+      tier = &row;
+      break;
+    }
+  }
+  const bool can_begin = (status == "unlocked" || status == "mastered") && stock_covers(state, *r);
   const Value& output = dict_ref(*r, "output");
   std::string icon;
   if (!hidden && !output.empty()) icon = item_icon(output.begin().key());
-  return Value{{"id", recipe_id},
-               {"name", hidden ? std::string(UNKNOWN_DISH) : dish_name(*r)},
-               {"status", status},
-               {"ingredients", std::move(ingredients)},
-               {"supplies", std::move(supplies)},
-               {"mastery", mastery},
-               {"mastery_label", get_value(info, "label", "")},
-               {"mastery_tier", get_value(info, "tier", 1)},
-               {"can_quick_cook", get_value(info, "can_quick_cook", false)},
-               {"can_begin", can_begin},
-               {"output", output},
-               {"effect_text", effect_text(*r)},
-               {"tech_id", get_string(*r, "tech")},
-               {"icon", icon}};
+  // Key by key into a record with room for all: a braced list grows as it is
+  // built, and every growth copies the cost lists already in it.
+  Value card = Value::object();
+  reserve_members(card, 14);
+  card["id"] = recipe_id;
+  card["name"] = hidden ? std::string(UNKNOWN_DISH) : dish_name(*r);
+  card["status"] = status;
+  card["ingredients"] = std::move(ingredients);
+  card["supplies"] = std::move(supplies);
+  card["mastery"] = mastery;
+  card["mastery_label"] = tier->label;
+  card["mastery_tier"] = tier->tier;
+  card["can_quick_cook"] = tier->can_quick_cook;
+  card["can_begin"] = can_begin;
+  card["output"] = output;
+  const auto effect = _effect_texts.find(recipe_id);
+  card["effect_text"] = effect != _effect_texts.end() ? effect->second : effect_text(*r);
+  card["tech_id"] = get_string(*r, "tech");
+  card["icon"] = std::move(icon);
+  return card;
 }
 
 Value CookingSystem::build_snapshot(const Value& state) const {
@@ -963,7 +1015,7 @@ Value CookingSystem::build_snapshot(const Value& state) const {
   if (recipe(selected) == nullptr && !_recipe_order.empty()) selected = _recipe_order.front();
   // The selected recipe's card is already in the list: copied, not built again.
   const auto listed_at = std::find(_recipe_order.begin(), _recipe_order.end(), selected);
-  const Value selected_card = listed_at != _recipe_order.end()
+  Value selected_card = listed_at != _recipe_order.end()
                                   ? recipes[static_cast<size_t>(listed_at - _recipe_order.begin())]
                                   : recipe_card(state, cooking, seen, selected);
 
@@ -979,12 +1031,14 @@ Value CookingSystem::build_snapshot(const Value& state) const {
   for (const std::string& id : seen) push_unique(listed, id);
   Value ingredient_rows = Value::array();
   for (const std::string& id : listed) {
-    ingredient_rows.push_back(
-        Value{{"item_id", id},
-              {"name", item_name(id)},
-              {"amount", std::max<int64_t>(0, get_int(inventory, id, 0))},
-              {"icon", item_icon(id)},
-              {"required", std::find(required.begin(), required.end(), id) != required.end()}});
+    Value row = Value::object();
+    reserve_members(row, 5);
+    row["item_id"] = id;
+    row["name"] = item_name(id);
+    row["amount"] = std::max<int64_t>(0, get_int(inventory, id, 0));
+    row["icon"] = item_icon(id);
+    row["required"] = std::find(required.begin(), required.end(), id) != required.end();
+    ingredient_rows.push_back(std::move(row));
   }
 
   int64_t slots = BASE_INGREDIENT_SLOTS;
@@ -1018,7 +1072,7 @@ Value CookingSystem::build_snapshot(const Value& state) const {
   Value out = Value::object();
   reserve_members(out, 9);
   out["selected_recipe_id"] = selected;
-  out["selected_recipe"] = selected_card;
+  out["selected_recipe"] = std::move(selected_card);
   out["recipes"] = std::move(recipes);
   out["ingredient_slots"] = slots;
   out["ingredients"] = std::move(ingredient_rows);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -118,6 +119,8 @@ class CookingSystem : public GameModule, public SectionChangeApplier {
   Value settle_pack(const Value& cooking, const Value& command) const;
 
   StockPlan plan_stock(const Value& state, const Value& recipe, int64_t batch) const;
+  /// plan_stock(state, recipe, 1).missing.empty(), without building the plan.
+  bool stock_covers(const Value& state, const Value& recipe) const;
   std::string missing_text(const Value& state, const Value& missing) const;
   std::string purchase_hint(const Value& state, const std::string& item_id) const;
   std::vector<std::string> seen_set(const Value& state, const Value& cooking) const;
@@ -132,6 +135,7 @@ class CookingSystem : public GameModule, public SectionChangeApplier {
 
   Value _recipes = Value::object();  // id -> record, file order
   std::vector<std::string> _recipe_order;
+  std::unordered_map<std::string, std::string> _effect_texts;  // recipe id -> effect_text, fixed with the recipes
   Value _items = Value::object();  // id -> catalog record
   Value _item_table = Value::object();
   std::unordered_set<std::string> _ingredient_ids;

@@ -436,7 +436,7 @@ Value PawnSystem::aggregate_period_effects(const Value& state, int64_t days) con
 // ============================================================================
 
 Value PawnSystem::build_snapshot(const Value& state) const {
-  const Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const Value section = ensure_state_defaults(value_ref(state, "pawn"), false);
   const int64_t purse = money_of(state);
 
   Value pledgeable_rows = Value::array();
@@ -445,22 +445,31 @@ Value PawnSystem::build_snapshot(const Value& state) const {
     if (pledge_record(id) == nullptr) continue;
     const int64_t amount = InventoryReservationResolver::available_count(state, id);
     if (amount <= 0) continue;
-    const Value v = valuation(id);
-    pledgeable_rows.push_back(Value{{"id", id},
-                                    {"name", item_name(id)},
-                                    {"icon", get_string(dict_ref(_items, id), "icon")},
-                                    {"amount", amount},
-                                    {"loan_wen", v["loan_wen"]},
-                                    {"redeem_wen", v["redeem_wen"]},
-                                    {"due_days", v["due_days"]},
-                                    {"story", get_string(*pledge_record(id), "story", DEFAULT_STORY)},
-                                    {"action", Value{{"type", "pawn.pledge"}, {"item_id", id}}}});
+    Value v = valuation(id);
+    Value row = Value::object();
+    reserve_members(row, 9);
+    row["id"] = id;
+    row["name"] = item_name(id);
+    row["icon"] = get_string(dict_ref(_items, id), "icon");
+    row["amount"] = amount;
+    row["loan_wen"] = std::move(v["loan_wen"]);
+    row["redeem_wen"] = std::move(v["redeem_wen"]);
+    row["due_days"] = std::move(v["due_days"]);
+    row["story"] = get_string(*pledge_record(id), "story", DEFAULT_STORY);
+    Value action = Value::object();
+    reserve_members(action, 2);
+    action["type"] = "pawn.pledge";
+    action["item_id"] = id;
+    row["action"] = std::move(action);
+    pledgeable_rows.push_back(std::move(row));
   }
 
   Value tickets = Value::array();
   for (const Value& t : array_ref(section, "tickets")) {
     if (!t.is_object()) continue;
     Value row = t;
+    // Room for the five keys added here: growth would copy the ticket's members.
+    reserve_members(row, row.size() + 5);
     const int64_t redeem = get_int(t, "redeem_wen", 0);
     row["time_text"] = fmt(TIME_TEXT, get_int(t, "due_day", 0));
     row["redeem_text"] = fmt(REDEEM_TEXT, money(redeem));
@@ -489,10 +498,13 @@ Value PawnSystem::build_snapshot(const Value& state) const {
   } else {
     summary = Value{{"title", SUMMARY_OPEN_TITLE}, {"body", SUMMARY_OPEN_BODY}};
   }
-  return Value{{"pledgeable_items", std::move(pledgeable_rows)},
-               {"tickets", std::move(tickets)},
-               {"assets", std::move(assets)},
-               {"summary", std::move(summary)}};
+  Value out = Value::object();
+  reserve_members(out, 4);
+  out["pledgeable_items"] = std::move(pledgeable_rows);
+  out["tickets"] = std::move(tickets);
+  out["assets"] = std::move(assets);
+  out["summary"] = std::move(summary);
+  return out;
 }
 
 // ============================================================================

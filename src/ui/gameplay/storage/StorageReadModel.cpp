@@ -70,12 +70,75 @@ void set_availability(Value& card, bool available, const char* available_type) {
 
 Value button(const std::string& id, const std::string& title, bool available, const std::string& reason,
              Value command) {
-  return Value{{"id", id},
-               {"title", title},
-               {"type", available ? "primary" : "secondary"},
-               {"state", available ? "available" : "locked"},
-               {"disabled_reason", reason},
-               {"command", std::move(command)}};
+  Value out = Value::object();
+  reserve_members(out, 6);
+  out["id"] = id;
+  out["title"] = title;
+  out["type"] = available ? "primary" : "secondary";
+  out["state"] = available ? "available" : "locked";
+  out["disabled_reason"] = reason;
+  out["command"] = std::move(command);
+  return out;
+}
+
+// A list card key by key into a record sized for it (a braced list grows as
+// it is built); `id` is null for the cards that carry none.
+Value list_card(const std::string* id, std::string name, std::string amount_text, std::string support_text,
+                std::string status_text, std::string status, std::string icon, Value buttons) {
+  Value card = Value::object();
+  reserve_members(card, 8);
+  if (id != nullptr) card["id"] = *id;
+  card["name"] = std::move(name);
+  card["amount_text"] = std::move(amount_text);
+  card["support_text"] = std::move(support_text);
+  card["status_text"] = std::move(status_text);
+  card["status"] = std::move(status);
+  card["icon"] = std::move(icon);
+  card["buttons"] = std::move(buttons);
+  return card;
+}
+
+// The members every bottom action card starts with, in a record with room for
+// its command or route and the two availability keys added after.
+Value action_record(std::string id, std::string title, std::string description, std::string cost,
+                    std::string icon, std::string disabled_reason) {
+  Value card = Value::object();
+  reserve_members(card, 10);
+  card["id"] = std::move(id);
+  card["title"] = std::move(title);
+  card["description"] = std::move(description);
+  card["cost"] = std::move(cost);
+  card["icon"] = std::move(icon);
+  card["disabled_reason"] = std::move(disabled_reason);
+  return card;
+}
+
+// A header chip, with room for the icon path the first one adds.
+Value chip(const char* icon_text, const char* title, std::string value, std::string sub, std::string status) {
+  Value out = Value::object();
+  reserve_members(out, 6);
+  out["icon_text"] = icon_text;
+  out["title"] = title;
+  out["value"] = std::move(value);
+  out["sub"] = std::move(sub);
+  out["status"] = std::move(status);
+  return out;
+}
+
+// {"type": type} alone.
+Value type_command(const char* type) {
+  Value command = Value::object();
+  command["type"] = type;
+  return command;
+}
+
+// {"type": type, key: id}, sized up front.
+Value command_of(const char* type, const char* key, const std::string& id) {
+  Value command = Value::object();
+  reserve_members(command, 2);
+  command["type"] = type;
+  command[key] = id;
+  return command;
 }
 
 std::string ration_title(const std::string& id) {
@@ -215,9 +278,9 @@ std::string StorageReadModel::grain_amount_text(const Value& state, const Value&
 // --- The overview ----------------------------------------------------------------------------------
 
 Value StorageReadModel::build(const Value& state) const {
-  const Value stock = _storage.normalize_inventory(value_ref(state, "inventory"));
+  Value stock = _storage.normalize_inventory(value_ref(state, "inventory"));
   const double grain = get_float(state, "grain_sheng", DEFAULT_GRAIN);
-  const Value overload = _storage.storage_overload_snapshot(state);
+  Value overload = _storage.storage_overload_snapshot(state);
   const int64_t used = get_int(overload, "used", 0);
   const int64_t capacity = get_int(overload, "capacity", 1);
   const int64_t overflow = get_int(overload, "overflow");
@@ -240,29 +303,22 @@ Value StorageReadModel::build(const Value& state) const {
   const std::string grain_text = grain_amount_text(state, stock);
 
   Value chips = Value::array();
-  chips.push_back(Value{{"icon_text", "银"},
-                        {"title", "手头现钱"},
-                        {"value", money_text(silver)},
-                        {"sub", "够不够开仓，还得看粮市脸色"},
-                        {"status", silver >= 2000 ? "positive" : "warning"},
-                        {"icon_path", PlayerFacingNames::currency_icon_for_wen(silver)}});
-  chips.push_back(Value{{"icon_text", "仓"},
-                        {"title", "仓中余粮"},
-                        {"value", capacity_value},
-                        {"sub", capacity_sub},
-                        {"status", overloaded ? "danger" : (pct > 80.0 ? "warning" : "normal")}});
-  chips.push_back(Value{{"icon_text", "粮"},
-                        {"title", "口粮能撑"},
-                        {"value", food_days_text(days)},
-                        {"sub", grain_text},
-                        {"status", days <= 0 ? "danger" : (days <= 2 ? "warning" : "positive")}});
-  chips.push_back(Value{
-      {"icon_text", "险"}, {"title", "仓储风险"}, {"value", risk.title}, {"sub", risk.sub}, {"status", risk.status}});
+  Value money_chip = chip("银", "手头现钱", money_text(silver), "够不够开仓，还得看粮市脸色",
+                          silver >= 2000 ? "positive" : "warning");
+  money_chip["icon_path"] = PlayerFacingNames::currency_icon_for_wen(silver);
+  chips.push_back(std::move(money_chip));
+  chips.push_back(chip("仓", "仓中余粮", capacity_value, capacity_sub,
+                       overloaded ? "danger" : (pct > 80.0 ? "warning" : "normal")));
+  chips.push_back(chip("粮", "口粮能撑", food_days_text(days), grain_text,
+                       days <= 0 ? "danger" : (days <= 2 ? "warning" : "positive")));
+  chips.push_back(chip("险", "仓储风险", risk.title, risk.sub, risk.status));
   const std::string weather = get_string(state, "weather", "drought_heat");
-  Value top = Value{{"show_header", true},
-                    {"day_text", DAY_TEXT},
-                    {"weather_text", fmt("第%d日 · %s", day, weather_text(weather))},
-                    {"chips", std::move(chips)}};
+  Value top = Value::object();
+  reserve_members(top, 4);
+  top["show_header"] = true;
+  top["day_text"] = DAY_TEXT;
+  top["weather_text"] = fmt("第%d日 · %s", day, weather_text(weather));
+  top["chips"] = std::move(chips);
 
   const int64_t child = has(state, "child_satiety")   ? get_int(state, "child_satiety", DEFAULT_CHILD)
                         : has(state, "child_hunger") ? get_int(state, "child_hunger", DEFAULT_CHILD)
@@ -280,21 +336,23 @@ Value StorageReadModel::build(const Value& state) const {
   }
   if (main_grain.empty()) main_grain = fmt(grain <= 0.5 ? "%.1f升｜麦麸糊" : "%.1f升｜杂粮糊", grain);
 
-  const Value ledger = get_dict(section, "harvest_ledger");
-  Value summary = Value{{"capacity_value", capacity_value},
-                        {"capacity_pct", pct},
-                        {"today_consumption", consumption},
-                        {"main_grain", main_grain},
-                        {"storage_status", risk.title},
-                        {"storage_status_type", risk.status},
-                        {"effective_capacity_slots", capacity},
-                        {"load_used", used},
-                        {"overflow_slots", overflow},
-                        {"storage_overload", overload},
-                        {"organized_level", get_int(dict_ref(state, "storage"), "organized_level")},
-                        {"organized_level_max", StorageSystem::ORGANIZED_LEVEL_MAX},
-                        {"harvest_ledger", ledger},
-                        {"illustration", ILLUSTRATION}};
+  Value ledger = get_dict(section, "harvest_ledger");
+  Value summary = Value::object();
+  reserve_members(summary, 14);
+  summary["capacity_value"] = capacity_value;
+  summary["capacity_pct"] = pct;
+  summary["today_consumption"] = consumption;
+  summary["main_grain"] = main_grain;
+  summary["storage_status"] = risk.title;
+  summary["storage_status_type"] = risk.status;
+  summary["effective_capacity_slots"] = capacity;
+  summary["load_used"] = used;
+  summary["overflow_slots"] = overflow;
+  summary["storage_overload"] = overload;
+  summary["organized_level"] = get_int(dict_ref(state, "storage"), "organized_level");
+  summary["organized_level_max"] = StorageSystem::ORGANIZED_LEVEL_MAX;
+  summary["harvest_ledger"] = ledger;
+  summary["illustration"] = ILLUSTRATION;
 
   // Key by key into a record with room for all: a list built in place would
   // grow, and every growth copies the large members already in it.
@@ -302,15 +360,25 @@ Value StorageReadModel::build(const Value& state) const {
   reserve_members(out, 10);
   out["top"] = std::move(top);
   out["summary"] = std::move(summary);
-  out["categories"] = categories(state);
+  const Meal meal = _meal(state);
+  out["categories"] = _categories(state, stock, meal);
   out["processing_queue"] = _queue_cards(state);
   out["risk_banner"] = risk.banner;
-  out["bottom_actions"] = _bottom_actions(state, stock);
-  out["inventory"] = stock;
+  out["bottom_actions"] = _bottom_actions(state, stock, meal);
+  out["inventory"] = std::move(stock);
   out["capacity_pct"] = pct;
-  out["storage_overload"] = overload;
-  out["harvest_ledger"] = ledger;
+  out["storage_overload"] = std::move(overload);
+  out["harvest_ledger"] = std::move(ledger);
   return out;
+}
+
+StorageReadModel::Meal StorageReadModel::_meal(const Value& state) const {
+  StorageSystem::MealCheck check = _storage.meal_check(state);
+  Meal meal;
+  meal.allowed = check.allowed;
+  meal.body = std::move(check.body);
+  meal.ration_item = _storage.choose_ration_item(state, "");
+  return meal;
 }
 
 // --- Queue cards -------------------------------------------------------------------------------------
@@ -339,7 +407,7 @@ Value StorageReadModel::_queue_cards(const Value& state) const {
 
 // --- Bottom actions ------------------------------------------------------------------------------------
 
-Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock) const {
+Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock, const Meal& meal) const {
   const Value& balance = _storage.balance();
   const Value& raw_inventory = dict_ref(state, "inventory");
   Value actions = Value::array();
@@ -362,13 +430,9 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock) 
       payable = payable && get_int(raw_inventory, id) >= as_int(amount);
     }
     const std::string cost = join(parts, " · ");
-    Value card = Value{{"id", "storage_build_counting_house"},
-                       {"title", "腾屋立账房"},
-                       {"description", "把粮契、出入和风险分格记清"},
-                       {"cost", cost},
-                       {"icon", ICON_WAREHOUSE},
-                       {"disabled_reason", payable ? std::string() : fmt("立账房需要%s，当前不足。", cost)},
-                       {"command", Value{{"type", "market.build_counting_house"}}}};
+    Value card = action_record("storage_build_counting_house", "腾屋立账房", "把粮契、出入和风险分格记清", cost,
+                               ICON_WAREHOUSE, payable ? std::string() : fmt("立账房需要%s，当前不足。", cost));
+    card["command"] = type_command("market.build_counting_house");
     set_availability(card, payable, "primary");
     actions.push_back(std::move(card));
   } else if (get_bool(balance, "longform_facilities_enabled") && rack_next <= StorageSystem::DRYING_RACK_LEVEL_MAX) {
@@ -381,44 +445,35 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock) 
     }
     const std::string cost = join(parts, " · ");
     const bool payable = _storage.can_pay_drying_rack(state);
-    Value card = Value{{"id", "storage_build_drying_rack"},
-                       {"title", rack_next == 1 ? "搭起晒棚" : "加固晒棚"},
-                       {"description", "垫高鲜薯，避开仓角潮气"},
-                       {"cost", cost},
-                       {"icon", ICON_DRYING_RACK},
-                       {"disabled_reason", fmt("搭晒棚需要%s，当前不足。", cost)},
-                       {"command", Value{{"type", "storage.build_drying_rack"}}}};
+    Value card = action_record("storage_build_drying_rack", rack_next == 1 ? "搭起晒棚" : "加固晒棚",
+                               "垫高鲜薯，避开仓角潮气", cost, ICON_DRYING_RACK,
+                               fmt("搭晒棚需要%s，当前不足。", cost));
+    card["command"] = type_command("storage.build_drying_rack");
     set_availability(card, payable, "primary");
     actions.push_back(std::move(card));
   } else {
     const int64_t cost = get_int(balance, "organize_energy_cost", StorageSystem::DEFAULT_ORGANIZE_ENERGY_COST);
     const bool available = get_int(state, "energy", StorageSystem::DEFAULT_ENERGY) >= cost;
-    Value card = Value{{"id", "storage_organize"},
-                       {"title", "整理仓库"},
-                       {"description", "粮袋水囊分开放好"},
-                       {"cost", fmt(available ? "体力%d｜整理仓角" : "体力%d｜先留喘息", cost)},
-                       {"icon", ICON_WAREHOUSE},
-                       {"disabled_reason", "你眼前发虚，仓角再乱也得先留一口气。"},
-                       {"command", Value{{"type", "storage.organize"}}}};
+    Value card = action_record("storage_organize", "整理仓库", "粮袋水囊分开放好",
+                               fmt(available ? "体力%d｜整理仓角" : "体力%d｜先留喘息", cost), ICON_WAREHOUSE,
+                               "你眼前发虚，仓角再乱也得先留一口气。");
+    card["command"] = type_command("storage.organize");
     set_availability(card, available, "secondary");
     actions.push_back(std::move(card));
   }
 
   {
-    const std::string item = _storage.choose_ration_item(state, "");
-    const StorageSystem::MealCheck meal = _storage.meal_check(state);
+    const std::string& item = meal.ration_item;
     const bool can_serve = !item.empty() && meal.allowed;
     std::string reason = NO_FOOD_WATER;
     if (!item.empty() && !meal.body.empty()) reason = meal.body;
-    Value card = Value{
-        {"id", "storage_ration"},
-        {"title", can_serve ? "分配口粮" : (item.empty() ? "暂无口粮" : "等待下一顿")},
-        {"description", can_serve ? "先让灶台有一口热气" : "本时段已经开过灶"},
-        {"cost", can_serve ? fmt("%d斤｜家庭一顿", FoodEconomyResolver::ration_cost_jin(_storage.item_record(item)))
-                           : std::string(item.empty() ? "缺入口吃水" : "等待下一顿")},
-        {"icon", ICON_RICE_BOWL},
-        {"disabled_reason", reason},
-        {"command", Value{{"type", "storage.distribute_ration"}, {"item_id", item}}}};
+    Value card = action_record(
+        "storage_ration", can_serve ? "分配口粮" : (item.empty() ? "暂无口粮" : "等待下一顿"),
+        can_serve ? "先让灶台有一口热气" : "本时段已经开过灶",
+        can_serve ? fmt("%d斤｜家庭一顿", FoodEconomyResolver::ration_cost_jin(_storage.item_record(item)))
+                  : std::string(item.empty() ? "缺入口吃水" : "等待下一顿"),
+        ICON_RICE_BOWL, reason);
+    card["command"] = command_of("storage.distribute_ration", "item_id", item);
     set_availability(card, can_serve, "primary");
     actions.push_back(std::move(card));
   }
@@ -430,13 +485,9 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock) 
     const bool available = get_bool(preview, "available");
     std::string reason = get_string(preview, "body");
     if (reason.empty()) reason = DRYING_REASON_FALLBACK;
-    Value card = Value{{"id", "storage_process"},
-                       {"title", "晾晒食材"},
-                       {"description", "鲜薯晒成耐放干粮"},
-                       {"cost", available ? "15斤鲜薯｜出5斤薯干" : "暂不可晾晒"},
-                       {"icon", ICON_DRYING_RACK},
-                       {"disabled_reason", reason},
-                       {"command", command}};
+    Value card = action_record("storage_process", "晾晒食材", "鲜薯晒成耐放干粮",
+                               available ? "15斤鲜薯｜出5斤薯干" : "暂不可晾晒", ICON_DRYING_RACK, reason);
+    card["command"] = command;
     set_availability(card, available, "primary");
     actions.push_back(std::move(card));
   }
@@ -449,14 +500,14 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock) 
         break;
       }
     }
-    Value card = Value{{"id", "storage_market"},
-                       {"title", "前往集市"},
-                       {"description", "到集市选择卖货铺面"},
-                       {"cost", item.empty() ? "0袋｜没有余粮" : "1袋｜先看行情"},
-                       {"icon", ICON_CART},
-                       {"disabled_reason", "没有余粮可前往集市。"},
-                       {"route", "market"},
-                       {"params", Value{{"source_screen", "storage"}, {"storage_item_id", item}}}};
+    Value card = action_record("storage_market", "前往集市", "到集市选择卖货铺面",
+                               item.empty() ? "0袋｜没有余粮" : "1袋｜先看行情", ICON_CART, "没有余粮可前往集市。");
+    card["route"] = "market";
+    Value params = Value::object();
+    reserve_members(params, 2);
+    params["source_screen"] = "storage";
+    params["storage_item_id"] = item;
+    card["params"] = std::move(params);
     set_availability(card, !item.empty(), "danger");
     actions.push_back(std::move(card));
   }
@@ -485,12 +536,15 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
     const int64_t index = std::clamp<int64_t>(n, 0, static_cast<int64_t>(texts->size()) - 1);
     label = as_string((*texts)[static_cast<size_t>(index)], label);
   }
+  // The card texts are joined by hand: one card per stocked item, and the
+  // format parser costs more than the texts.
+  const std::string count = std::to_string(n);
   std::string amount_text;
   if (FoodEconomyResolver::is_weight_food(record)) {
     const int64_t per_basket = std::max<int64_t>(1, get_int(record, "storage_jin_per_slot", 50));
-    amount_text = fmt("%d斤｜约%d筐｜%s", n, (n + per_basket - 1) / per_basket, label);
+    amount_text = count + "斤｜约" + std::to_string((n + per_basket - 1) / per_basket) + "筐｜" + label;
   } else {
-    amount_text = fmt("%d份｜%s", n, label);
+    amount_text = count + "份｜" + label;
   }
   auto support = [&](const char* def) {
     const std::string text = get_string(record, "support_text");
@@ -498,14 +552,14 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
   };
   std::string support_text;
   if (has_tag(record, "xinhuo") || has_tag(record, "fireseed")) {
-    support_text = fmt("%d件火种｜%s", n, support("不可出售、不可典当、不可拆解。"));
+    support_text = count + "件火种｜" + support("不可出售、不可典当、不可拆解。");
   } else if (has_tag(record, "edible") || has_tag(record, "grain")) {
     const int64_t days = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(static_cast<double>(n) / 2.7 - 1e-9)));
-    support_text = fmt("可支撑全庄 %d日｜%s", days, support("能入口的救命粮"));
+    support_text = "可支撑全庄 " + std::to_string(days) + "日｜" + support("能入口的救命粮");
   } else if (has_tag(record, "drink")) {
-    support_text = fmt("可供饮水 %d次｜%s", n, support("能入口的水"));
+    support_text = "可供饮水 " + count + "次｜" + support("能入口的水");
   } else {
-    support_text = fmt("%d件可用｜%s", n, support("先记入仓簿，等需要时再取。"));
+    support_text = count + "件可用｜" + support("先记入仓簿，等需要时再取。");
   }
   std::string status_text = "状态: 可用";
   std::string status = "normal";
@@ -520,7 +574,7 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
   if (icon.empty()) icon = ICON_WAREHOUSE;
 
   Value buttons = Value::array();
-  const Value use_command = Value{{"type", "storage.use_supply"}, {"item_id", id}};
+  const Value use_command = command_of("storage.use_supply", "item_id", id);
   if (fireseed_list) {
     struct Action {
       const char* item;
@@ -557,7 +611,7 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
       const bool now = _storage.is_drink(id) || meal_allowed;
       buttons.push_back(button("ration_" + id, now ? ration_title(id) : "下一顿再做", now,
                                meal_body.empty() ? std::string(NEXT_MEAL_FALLBACK) : meal_body,
-                               Value{{"type", "storage.distribute_ration"}, {"item_id", id}}));
+                               command_of("storage.distribute_ration", "item_id", id)));
     }
     const std::string recipe = _storage.drying_recipe_for_item(id);
     if (!recipe.empty()) {
@@ -583,17 +637,12 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
                               {"params", Value{{"source_screen", "storage"}, {"storage_item_id", id}}}});
     }
   }
-  return Value{{"id", id},
-               {"name", PlayerFacingNames::display_name(id, get_string(record, "name"))},
-               {"amount_text", amount_text},
-               {"support_text", support_text},
-               {"status_text", status_text},
-               {"status", status},
-               {"icon", icon},
-               {"buttons", std::move(buttons)}};
+  return list_card(&id, PlayerFacingNames::display_name(id, get_string(record, "name")), std::move(amount_text),
+                   std::move(support_text), std::move(status_text), std::move(status), std::move(icon),
+                   std::move(buttons));
 }
 
-Value StorageReadModel::_grain_card(const Value& state, const Value& stock) const {
+Value StorageReadModel::_grain_card(const Value& state, const Value& stock, const Meal& meal) const {
   const double grain = get_float(state, "grain_sheng", DEFAULT_GRAIN);
   bool edible_or_drink = false;
   for (const auto& [id, amount] : stock.items()) {
@@ -601,36 +650,30 @@ Value StorageReadModel::_grain_card(const Value& state, const Value& stock) cons
     if (as_int(amount) > 0 && (has_tag(record, "edible") || has_tag(record, "drink"))) edible_or_drink = true;
   }
   const bool critical = grain <= 0.5 && !edible_or_drink;
-  const std::string item = _storage.choose_ration_item(state, "");
-  const StorageSystem::MealCheck meal = _storage.meal_check(state);
+  const std::string& item = meal.ration_item;
   const bool can_serve = !item.empty() && meal.allowed;
   std::string reason = NO_FOOD_WATER;
   if (!item.empty() && !meal.body.empty()) reason = meal.body;
   const std::string title = can_serve ? ration_title(item) : (item.empty() ? "暂无口粮" : "下一顿再开灶");
   Value buttons = Value::array();
   buttons.push_back(button("ration_grain_sheng", title, can_serve, reason,
-                           Value{{"type", "storage.distribute_ration"}, {"item_id", item}}));
-  return Value{{"id", "grain_sheng"},
-               {"name", "家中口粮"},
-               {"amount_text", grain_amount_text(state, stock)},
-               {"support_text", critical ? "撑不过今晚" : "先让灶台别断火"},
-               {"status_text", critical ? "状态: 危急" : "状态: 勉强"},
-               {"status", critical ? "danger" : "warning"},
-               {"icon", ICON_GRAIN_BOWL},
-               {"buttons", std::move(buttons)}};
+                           command_of("storage.distribute_ration", "item_id", item)));
+  const std::string card_id = "grain_sheng";
+  return list_card(&card_id, "家中口粮", grain_amount_text(state, stock), critical ? "撑不过今晚" : "先让灶台别断火",
+                   critical ? "状态: 危急" : "状态: 勉强", critical ? "danger" : "warning", ICON_GRAIN_BOWL,
+                   std::move(buttons));
 }
 
 Value StorageReadModel::categories(const Value& state) const {
   const Value stock = _storage.normalize_inventory(value_ref(state, "inventory"));
+  return _categories(state, stock, _meal(state));
+}
+
+Value StorageReadModel::_categories(const Value& state, const Value& stock, const Meal& meal) const {
   auto placeholder = [](const std::string& category) {
     const char* icon = category == "药草" ? ICON_HERB : (category == "火种" ? ICON_XINHUO_LIBRARY : ICON_WAREHOUSE);
-    return Value{{"name", category},
-                 {"amount_text", "还没入仓"},
-                 {"support_text", "眼下先顾吃水，余物等探索后再记账。"},
-                 {"status_text", "状态: 待补"},
-                 {"status", "warning"},
-                 {"icon", icon},
-                 {"buttons", Value::array()}};
+    return list_card(nullptr, category, "还没入仓", "眼下先顾吃水，余物等探索后再记账。", "状态: 待补", "warning",
+                     icon, Value::array());
   };
   // Room for every list up front (a growing record copies the lists it holds);
   // each item's list and the meal rule are worked out once, not once per list.
@@ -645,7 +688,6 @@ Value StorageReadModel::categories(const Value& state) const {
     if (get_int(stock, id) <= 0) continue;
     stocked.push_back({&id, storage_category_of(get_string(record, "category"))});
   }
-  const StorageSystem::MealCheck meal = _storage.meal_check(state);
   for (const std::string& list : CATEGORY_ORDER) {
     if (list == "契约") {
       out[list] = _contract_cards(state);
@@ -656,20 +698,15 @@ Value StorageReadModel::categories(const Value& state) const {
       continue;
     }
     Value cards = Value::array();
-    if (list == "粮食") cards.push_back(_grain_card(state, stock));
+    if (list == "粮食") cards.push_back(_grain_card(state, stock, meal));
     for (const Stocked& item : stocked) {
       if (item.list == list) cards.push_back(_item_card(state, stock, list, *item.id, meal.allowed, meal.body));
     }
     if (list == "军备") {
       std::string defense = get_string(dict_ref(state, "manor"), "defense_state");
       if (defense.empty()) defense = "篱墙未成";
-      cards.push_back(Value{{"name", "院门防线"},
-                            {"amount_text", defense},
-                            {"support_text", "流寇夜里若来，先看这道门能撑多久"},
-                            {"status_text", "状态: 待布防"},
-                            {"status", "danger"},
-                            {"icon", ICON_CALTROP},
-                            {"buttons", Value::array()}});
+      cards.push_back(list_card(nullptr, "院门防线", defense, "流寇夜里若来，先看这道门能撑多久", "状态: 待布防",
+                                "danger", ICON_CALTROP, Value::array()));
     } else if (cards.empty()) {
       cards.push_back(placeholder(list));
     }
@@ -688,32 +725,24 @@ Value StorageReadModel::_fireseed_list(const Value& state, const Value& stock) c
   library_buttons.push_back(button("open_xinhuo_library", "查看火种库", activated,
                                    "第一锅草根糊成功后，薪火系统才会激活。",
                                    Value{{"type", "ui.open_xinhuo_library"}}));
-  cards.push_back(Value{{"id", "xinhuo_library_entry"},
-                        {"name", "火种库"},
-                        {"amount_text", fmt("当前薪火：%d", get_int(xinhuo, "points"))},
-                        {"support_text", "永久关键件只兑一次｜本章不设总次数"},
-                        {"status_text", activated ? "状态: 已激活" : "状态: 未激活"},
-                        {"status", activated ? "positive" : "warning"},
-                        {"icon", ICON_XINHUO_LIBRARY},
-                        {"buttons", std::move(library_buttons)}});
+  const std::string library_id = "xinhuo_library_entry";
+  cards.push_back(list_card(&library_id, "火种库", fmt("当前薪火：%d", get_int(xinhuo, "points")),
+                            "永久关键件只兑一次｜本章不设总次数", activated ? "状态: 已激活" : "状态: 未激活",
+                            activated ? "positive" : "warning", ICON_XINHUO_LIBRARY, std::move(library_buttons)));
   const Value& claimed_ids = array_ref(xinhuo, "free_claimed_item_ids");
   for (const FreeSource& source : FREE_SOURCES) {
     const bool claimed = contains_id(claimed_ids, source.id);
     const bool claimable = activated && get_int(xinhuo, "unlocked_batch") >= 1 && !claimed;
     Value buttons = Value::array();
-    Value b = button(std::string("claim_") + source.id, claimed ? "已领取" : "领取种源", claimable,
+    const std::string source_id = source.id;
+    Value b = button("claim_" + source_id, claimed ? "已领取" : "领取种源", claimable,
                      claimed ? "基础种源每种只可免费领取一次。" : "薪火系统激活后才能领取基础种源。",
-                     Value{{"type", "xinhuo.claim_free_source"}, {"source_id", source.id}});
+                     command_of("xinhuo.claim_free_source", "source_id", source_id));
     buttons.push_back(std::move(b));
-    cards.push_back(
-        Value{{"id", source.id},
-              {"name", source.name},
-              {"amount_text", "免费领取一次"},
-              {"support_text", source.effect},
-              {"status_text", std::string("状态: ") + (claimed ? "已领取" : (claimable ? "可领取" : "剧情未解锁"))},
-              {"status", claimed ? "positive" : (claimable ? "normal" : "warning")},
-              {"icon", source.icon},
-              {"buttons", std::move(buttons)}});
+    cards.push_back(list_card(&source_id, source.name, "免费领取一次", source.effect,
+                              std::string("状态: ") + (claimed ? "已领取" : (claimable ? "可领取" : "剧情未解锁")),
+                              claimed ? "positive" : (claimable ? "normal" : "warning"), source.icon,
+                              std::move(buttons)));
   }
   for (const auto& [id, record] : _storage.items().items()) {
     if (get_string(record, "category") != "火种" || get_int(stock, id) <= 0) continue;

@@ -55,12 +55,21 @@ class StorageReadModel {
   std::string grain_amount_text(const Value& state, const Value& stock) const;
 
  private:
+  // What several cards of one overview read: the meal rule and the ration a
+  // meal would serve now, worked out once per build.
+  struct Meal {
+    bool allowed = false;
+    std::string body;
+    std::string ration_item;
+  };
+  Meal _meal(const Value& state) const;
+  Value _categories(const Value& state, const Value& stock, const Meal& meal) const;
   Value _item_card(const Value& state, const Value& stock, const std::string& list, const std::string& id,
                    bool meal_allowed, const std::string& meal_body) const;
-  Value _grain_card(const Value& state, const Value& stock) const;
+  Value _grain_card(const Value& state, const Value& stock, const Meal& meal) const;
   Value _fireseed_list(const Value& state, const Value& stock) const;
   Value _contract_cards(const Value& state) const;
-  Value _bottom_actions(const Value& state, const Value& stock) const;
+  Value _bottom_actions(const Value& state, const Value& stock, const Meal& meal) const;
   Value _queue_cards(const Value& state) const;
 
   const StorageSystem& _storage;

@@ -90,8 +90,9 @@ constexpr const char* EXPIRY_EMPHASIS_2 = "不守账";
 constexpr const char* DEFAULT_TITLE = "求购物";
 constexpr const char* DEFAULT_BUYER = "买主";
 constexpr const char* DEFAULT_REASON = "急需周转";
-constexpr const char* DEADLINE_TEXT = "限第%d日前";
-constexpr const char* REWARD_TEXT = "%s｜%s";
+constexpr const char* DEADLINE_TEXT_PREFIX = "限第";
+constexpr const char* DEADLINE_TEXT_SUFFIX = "日前";
+constexpr const char* REWARD_TEXT_JOIN = "｜";
 constexpr const char* OFFER_CARD_TITLE = "接下订单";
 constexpr const char* OFFER_CARD_DESCRIPTION = "把这页求购物压进沈家账";
 constexpr const char* OFFER_CARD_FULL = "进行中订单已达上限";
@@ -100,10 +101,11 @@ constexpr const char* FULFILL_CARD_DESCRIPTION = "点齐货物换回银钱";
 constexpr const char* ABANDON_CARD_TITLE = "弃单止损";
 constexpr const char* ABANDON_CARD_DESCRIPTION = "坏一点名声，免得继续误事";
 constexpr const char* ABANDON_CARD_COST = "名声受损";
-constexpr const char* SALE_CARD_TITLE = "卖%d%s";
+constexpr const char* SALE_CARD_TITLE_PREFIX = "卖";
 constexpr const char* SALE_CARD_DESCRIPTION = "扣缴税后换";
-constexpr const char* SALE_CARD_COST = "缴税%s｜跌价%d%%";
-constexpr const char* AMOUNT_TEXT = "%d%s可售";
+constexpr const char* SALE_CARD_COST_PREFIX = "缴税";
+constexpr const char* SALE_CARD_COST_MIDDLE = "｜跌价";
+constexpr const char* AMOUNT_TEXT_SUFFIX = "可售";  // after the amount and its unit
 constexpr const char* SUMMARY_EMPTY_TITLE = "现货空着";
 constexpr const char* SUMMARY_EMPTY_BODY = "仓里还没有能拿去换钱的余货，先种、先晒、先做。";
 constexpr const char* SUMMARY_ORDERS_TITLE = "订单压账";
@@ -259,15 +261,27 @@ std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen)
 Value action_card(const std::string& id, const std::string& title, const std::string& description,
                   const std::string& cost, bool enabled, const char* enabled_type, const std::string& reason,
                   Value command) {
-  return Value{{"id", id},
-               {"title", title},
-               {"description", description},
-               {"cost", cost},
-               {"type", enabled ? enabled_type : "disabled"},
-               {"state", enabled ? "available" : "locked"},
-               {"enabled", enabled},
-               {"disabled_reason", enabled ? std::string() : reason},
-               {"command", std::move(command)}};
+  Value card = Value::object();
+  reserve_members(card, 9);
+  card["id"] = id;
+  card["title"] = title;
+  card["description"] = description;
+  card["cost"] = cost;
+  card["type"] = enabled ? enabled_type : "disabled";
+  card["state"] = enabled ? "available" : "locked";
+  card["enabled"] = enabled;
+  card["disabled_reason"] = enabled ? std::string() : reason;
+  card["command"] = std::move(command);
+  return card;
+}
+
+// A command record of a type and one id field, sized up front.
+Value command_of(const char* type, const char* key, const std::string& id) {
+  Value command = Value::object();
+  reserve_members(command, 2);
+  command["type"] = type;
+  command[key] = id;
+  return command;
 }
 
 }  // namespace
@@ -580,12 +594,15 @@ Value TradeSystem::goods_entry(const std::string& item_id) const {
   if (const Value* price = find(_known_prices, item_id); price != nullptr && base > as_int(*price) - 1) {
     base = as_int(*price) - 1;
   }
-  return Value{{"base_price", std::max<int64_t>(1, base)},
-               {"demand", get_float(policy, "demand", 0.92)},
-               {"friction", get_float(policy, "friction", 0.34)},
-               {"bulk_step", get_int(policy, "bulk_step", 5)},
-               {"slippage_per_step", get_int(policy, "slippage_per_step", 7)},
-               {"story", fmt(DERIVED_STORY, item_name(item_id))}};
+  Value entry = Value::object();
+  reserve_members(entry, 6);
+  entry["base_price"] = std::max<int64_t>(1, base);
+  entry["demand"] = get_float(policy, "demand", 0.92);
+  entry["friction"] = get_float(policy, "friction", 0.34);
+  entry["bulk_step"] = get_int(policy, "bulk_step", 5);
+  entry["slippage_per_step"] = get_int(policy, "slippage_per_step", 7);
+  entry["story"] = fmt(DERIVED_STORY, item_name(item_id));
+  return entry;
 }
 
 double TradeSystem::demand_factor(const Value& state, const Value& entry) const {
@@ -641,7 +658,7 @@ TradeSystem::SalePrice TradeSystem::sale_price(const Value& state, const std::st
   return p;
 }
 
-Value TradeSystem::quote_at(const SalePrice& p, int64_t amount) {
+TradeSystem::SaleQuote TradeSystem::sale_quote(const SalePrice& p, int64_t amount) {
   const int64_t slippage = std::max<int64_t>(0, (p.sold + amount - 1) / p.step * p.slippage_per_step);
   const double bulk = std::max(BULK_FLOOR, 1.0 - static_cast<double>(slippage) / 100.0);
 
@@ -656,15 +673,30 @@ Value TradeSystem::quote_at(const SalePrice& p, int64_t amount) {
   const int64_t tax = ceil_whole(static_cast<double>(gross) * p.friction);
   const int64_t net = std::max<int64_t>(1, gross - tax);
 
-  return Value{{"item_id", p.item_id},
-               {"amount", amount},
-               {"unit_price", std::max<int64_t>(1, round_to_int(static_cast<double>(net) / static_cast<double>(amount)))},
-               {"gross_wen", gross},
-               {"tax_wen", tax},
-               {"net_wen", net},
-               {"slippage_percent", slippage},
-               {"tax_reduction_percent", round_to_int(p.roster_reduction * 100.0) + 2 * p.counting_house},
-               {"story", p.story}};
+  SaleQuote q;
+  q.amount = amount;
+  q.unit_price = std::max<int64_t>(1, round_to_int(static_cast<double>(net) / static_cast<double>(amount)));
+  q.gross = gross;
+  q.tax = tax;
+  q.net = net;
+  q.slippage = slippage;
+  return q;
+}
+
+Value TradeSystem::quote_at(const SalePrice& p, int64_t amount) {
+  const SaleQuote q = sale_quote(p, amount);
+  Value out = Value::object();
+  reserve_members(out, 9);
+  out["item_id"] = p.item_id;
+  out["amount"] = q.amount;
+  out["unit_price"] = q.unit_price;
+  out["gross_wen"] = q.gross;
+  out["tax_wen"] = q.tax;
+  out["net_wen"] = q.net;
+  out["slippage_percent"] = q.slippage;
+  out["tax_reduction_percent"] = round_to_int(p.roster_reduction * 100.0) + 2 * p.counting_house;
+  out["story"] = p.story;
+  return out;
 }
 
 bool TradeSystem::sale_possible(const Value& state, const std::string& item_id, int64_t amount) const {
@@ -977,24 +1009,35 @@ Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) c
 
 Value TradeSystem::order_row(const Value& order, int64_t today) const {
   Value row = order;
+  // Room for the four texts here and the caller's actions: growth would copy the order's members.
+  reserve_members(row, row.size() + 5);
   row["icon"] = item_icon(first_item_id(order));
   row["items_text"] = items_text(*this, dict_ref(order, "items"));
-  row["deadline_text"] = fmt(DEADLINE_TEXT, get_int(order, "deadline_day", today));
-  row["reward_text"] =
-      fmt(REWARD_TEXT, money(get_int(order, "reward_silver", 0)), get_string(order, "reason", DEFAULT_REASON));
+  // Joined by hand, as the sale cards are ("限第%d日前", "%s｜%s").
+  row["deadline_text"] =
+      DEADLINE_TEXT_PREFIX + std::to_string(get_int(order, "deadline_day", today)) + DEADLINE_TEXT_SUFFIX;
+  row["reward_text"] = money(get_int(order, "reward_silver", 0)) + REWARD_TEXT_JOIN +
+                       get_string(order, "reason", DEFAULT_REASON);
   return row;
 }
 
-Value TradeSystem::sale_card(const Value& state, const SalePrice& price, int64_t amount) const {
+Value TradeSystem::sale_card(const SalePrice& price, int64_t amount, bool possible, const Value& state) const {
   const std::string& item_id = price.item_id;
   amount = std::max<int64_t>(1, amount);
-  const Value q = quote_at(price, amount);
-  const bool possible = sale_possible(state, item_id, amount);
-  return action_card(fmt("sell_%s_%d", item_id, amount), fmt(SALE_CARD_TITLE, amount, unit_name(item_id)),
-                     std::string(SALE_CARD_DESCRIPTION) + money(get_int(q, "net_wen", 0)),
-                     fmt(SALE_CARD_COST, money(get_int(q, "tax_wen", 0)), get_int(q, "slippage_percent", 0)),
+  const SaleQuote q = sale_quote(price, amount);
+  Value command = Value::object();
+  reserve_members(command, 3);
+  command["type"] = "trade.sell_spot_goods";
+  command["item_id"] = item_id;
+  command["amount"] = amount;
+  // Joined by hand: nine cards per overview, and the format parser costs more
+  // than the texts ("sell_%s_%d", "卖%d%s", "缴税%s｜跌价%d%%").
+  const std::string count = std::to_string(amount);
+  return action_card("sell_" + item_id + "_" + count, SALE_CARD_TITLE_PREFIX + count + unit_name(item_id),
+                     std::string(SALE_CARD_DESCRIPTION) + money(q.net),
+                     SALE_CARD_COST_PREFIX + money(q.tax) + SALE_CARD_COST_MIDDLE + std::to_string(q.slippage) + "%",
                      possible, "primary", possible ? std::string() : sale_refusal_reason(state, item_id, amount),
-                     Value{{"type", "trade.sell_spot_goods"}, {"item_id", item_id}, {"amount", amount}});
+                     std::move(command));
 }
 
 Value TradeSystem::goods_rows(const Value& state) const {
@@ -1024,29 +1067,35 @@ Value TradeSystem::goods_rows(const Value& state) const {
     if (amount <= 0) continue;
     const SalePrice price = sale_price(state, id);
     if (!price.buyable) continue;
-    const Value one = quote_at(price, 1);
     const std::string unit = unit_name(id);
-    Value row = Value{{"id", id},
-                      {"name", item_name(id)},
-                      {"icon", item_icon(id)},
-                      {"amount", amount},
-                      {"inventory_total", get_int(d, "raw", 0)},
-                      {"protected_amount", get_int(d, "protected", 0)},
-                      {"order_reserved_amount", get_int(d, "order_reserved", 0)},
-                      {"unit_name", unit},
-                      {"amount_text", fmt(AMOUNT_TEXT, amount, unit)},
-                      {"unit_price", get_int(one, "unit_price", 1)},
-                      {"story", get_string(one, "story")}};
-    row["actions"] = Value::array(
-        {sale_card(state, price, 1), sale_card(state, price, std::min<int64_t>(5, amount)),
-         sale_card(state, price, amount)});
+    Value row = Value::object();
+    reserve_members(row, 12);
+    row["id"] = id;
+    row["name"] = item_name(id);
+    row["icon"] = item_icon(id);
+    row["amount"] = amount;
+    row["inventory_total"] = get_int(d, "raw", 0);
+    row["protected_amount"] = get_int(d, "protected", 0);
+    row["order_reserved_amount"] = get_int(d, "order_reserved", 0);
+    row["unit_name"] = unit;
+    row["amount_text"] = std::to_string(amount) + unit + AMOUNT_TEXT_SUFFIX;
+    row["unit_price"] = sale_quote(price, 1).unit_price;
+    row["story"] = price.story;
+    // Every card sells at most the free amount just worked out (the item is
+    // eligible), so each is a sale that succeeds: no second stock count.
+    Value actions = Value::array();
+    actions.get_ref<Value::array_t&>().reserve(3);
+    actions.push_back(sale_card(price, 1, true, state));
+    actions.push_back(sale_card(price, std::min<int64_t>(5, amount), true, state));
+    actions.push_back(sale_card(price, amount, true, state));
+    row["actions"] = std::move(actions);
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
 Value TradeSystem::build_snapshot(const Value& state) const {
-  Value section = ensure_state_defaults(get_value(state, "trade"));
+  Value section = ensure_state_defaults(value_ref(state, "trade"));
   const int64_t today = today_of(state);
   const Value list = daily_list(state, section);
 
@@ -1059,7 +1108,7 @@ Value TradeSystem::build_snapshot(const Value& state) const {
     row["actions"] = Value::array({action_card("accept_" + id, OFFER_CARD_TITLE, OFFER_CARD_DESCRIPTION,
                                                get_string(row, "deadline_text"), open, "secondary",
                                                OFFER_CARD_FULL,
-                                               Value{{"type", "trade.accept_order"}, {"order_id", id}})});
+                                               command_of("trade.accept_order", "order_id", id))});
     offers.push_back(std::move(row));
   }
 
@@ -1072,9 +1121,9 @@ Value TradeSystem::build_snapshot(const Value& state) const {
     row["actions"] = Value::array(
         {action_card("fulfill_" + id, FULFILL_CARD_TITLE, FULFILL_CARD_DESCRIPTION,
                      get_string(row, "items_text"), ready, "primary", missing_goods_text(state, o),
-                     Value{{"type", "trade.fulfill_order"}, {"order_id", id}}),
+                     command_of("trade.fulfill_order", "order_id", id)),
          action_card("abandon_" + id, ABANDON_CARD_TITLE, ABANDON_CARD_DESCRIPTION, ABANDON_CARD_COST, true,
-                     "secondary", "", Value{{"type", "trade.abandon_order"}, {"order_id", id}})});
+                     "secondary", "", command_of("trade.abandon_order", "order_id", id))});
     accepted.push_back(std::move(row));
   }
 
@@ -1096,8 +1145,8 @@ Value TradeSystem::build_snapshot(const Value& state) const {
   out["daily_orders"] = std::move(offers);
   out["accepted_orders"] = std::move(accepted);
   out["max_accepted_orders"] = get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS);
-  out["order_history"] = section["order_history"];
-  out["sold_today"] = section["sold_today"];
+  out["order_history"] = std::move(section["order_history"]);
+  out["sold_today"] = std::move(section["sold_today"]);
   out["marketable_goods"] = std::move(goods);
   out["summary"] = std::move(summary);
   return out;

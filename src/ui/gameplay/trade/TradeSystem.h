@@ -135,6 +135,17 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
     std::string story;
   };
   SalePrice sale_price(const Value& state, const std::string& item_id) const;
+  // One amount's figures: the quote record without the record, for the cards
+  // that read three of its numbers.
+  struct SaleQuote {
+    int64_t amount = 1;
+    int64_t unit_price = 1;
+    int64_t gross = 0;
+    int64_t tax = 0;
+    int64_t net = 1;
+    int64_t slippage = 0;
+  };
+  static SaleQuote sale_quote(const SalePrice& price, int64_t amount);
   static Value quote_at(const SalePrice& price, int64_t amount);
 
   Value goods_entry(const std::string& item_id) const;
@@ -151,7 +162,8 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   Value history_entry(const Value& order, const std::string& status, int64_t day) const;
 
   Value order_row(const Value& order, int64_t today) const;
-  Value sale_card(const Value& state, const SalePrice& price, int64_t amount) const;
+  /// `possible`: the sale check for this amount, already known to the caller.
+  Value sale_card(const SalePrice& price, int64_t amount, bool possible, const Value& state) const;
   Value goods_rows(const Value& state) const;
 
   Value _config;

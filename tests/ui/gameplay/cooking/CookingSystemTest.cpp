@@ -773,6 +773,40 @@ TEST(CookingSystemTest, OverviewListsThePinnedIngredientsThenTheOthersSeen) {
   EXPECT_FALSE(get_bool(rows[3], "required"));
 }
 
+// The card opens exactly when one batch can begin: firewood asked for as an
+// ingredient and as fuel is counted against one stock, fuel before firewood.
+TEST(CookingSystemTest, CanBeginAgreesWithBeginForEachStock) {
+  Value recipes{{"recipes", Value::array({Value{{"id", "smoked"},
+                                                {"name", "烟熏"},
+                                                {"ingredients", Value{{"wood_bundle", 2}}},
+                                                {"supplies", Value{{"fuel", 2}}},
+                                                {"output", Value{{"smoked", 1}}}}})}};
+  const CookingSystem module(recipes, fixture_catalog(), Value::array());
+  struct Row {
+    const char* name;
+    Value inventory;
+    bool can_begin;
+  };
+  const std::vector<Row> rows = {
+      {"firewood for both", Value{{"wood_bundle", 4}}, true},
+      {"one firewood short of both", Value{{"wood_bundle", 3}}, false},
+      {"fuel first, then firewood", Value{{"wood_bundle", 3}, {"fuel", 1}}, true},
+      {"fuel alone covers the fire", Value{{"wood_bundle", 2}, {"fuel", 2}}, true},
+      {"the ingredient takes the firewood first", Value{{"wood_bundle", 2}, {"fuel", 1}}, false},
+      {"an ingredient short", Value{{"wood_bundle", 1}, {"fuel", 9}}, false},
+  };
+  for (const Row& row : rows) {
+    Value state = base_state();
+    state["inventory"] = row.inventory;
+    const Value card = module.build_snapshot(state)["recipes"][0];
+    EXPECT_EQ(card["status"], "unlocked") << row.name;
+    EXPECT_EQ(get_bool(card, "can_begin"), row.can_begin) << row.name;
+    EXPECT_EQ(get_bool(module.preview(state, Value{{"type", "cooking.begin"}, {"recipe_id", "smoked"}}), "available"),
+              row.can_begin)
+        << row.name;
+  }
+}
+
 TEST(CookingSystemTest, CanBeginIgnoresTheStoveAndTheFeastWait) {
   const CookingSystem module = fixture_module();
   Value state = base_state(16);

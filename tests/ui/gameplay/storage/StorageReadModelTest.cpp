@@ -178,5 +178,45 @@ TEST(StorageReadModelTest, RationCardWaitsForTheNextMealEvenForADrink) {
   EXPECT_EQ(drying["disabled_reason"], "鲜薯不能直接堆在仓角，先把晒棚搭起来再切片上架。");
 }
 
+// The page works out the meal rule and the ration once; the grain card, the
+// ration bottom card and the food cards must still say what the rule says,
+// and the category lists alone must read the same as on the page.
+TEST(StorageReadModelTest, EveryCardFollowsTheOneMealRule) {
+  const StorageSystem store = fixture_store();
+  struct Row {
+    const char* name;
+    Value inventory;
+    Value meal_slots;
+    int64_t satiety;
+    bool can_serve;
+  };
+  const std::vector<Row> rows = {
+      {"the slot is open", Value{{"sweet_potato", 7}}, Value::object(), 50, true},
+      {"the slot is served", Value{{"sweet_potato", 7}}, Value{{"noon", true}}, 50, false},
+      {"all three served, hungry: one extra meal",
+       Value{{"sweet_potato", 7}}, Value{{"morning", true}, {"noon", true}, {"evening", true}}, 40, true},
+      {"nothing to serve", Value{{"spear", 1}}, Value::object(), 50, false},
+  };
+  for (const Row& row : rows) {
+    const Value state = {{"inventory", row.inventory},
+                         {"satiety", row.satiety},
+                         {"child_satiety", row.satiety},
+                         {"calendar_clock", {{"absolute_day", 2}, {"shichen", 5}}},
+                         {"storage", {{"meal_slots", row.meal_slots}}}};
+    const Value view = store.build_snapshot(state);
+    EXPECT_EQ(view["categories"], StorageReadModel(store).categories(state)) << row.name;
+    const Value& grain_button = view["categories"]["粮食"][0]["buttons"][0];
+    const Value& ration_card = view["bottom_actions"][1];
+    const char* expected = row.can_serve ? "available" : "locked";
+    EXPECT_EQ(grain_button["state"], expected) << row.name;
+    EXPECT_EQ(ration_card["state"], expected) << row.name;
+    EXPECT_EQ(ration_card["command"]["item_id"], store.choose_ration_item(state, "")) << row.name;
+    for (const Value& card : view["categories"]["粮食"]) {
+      if (card["id"] != "sweet_potato") continue;
+      EXPECT_EQ(card["buttons"][0]["state"], expected) << row.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tv

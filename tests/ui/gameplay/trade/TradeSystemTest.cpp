@@ -546,6 +546,41 @@ TEST_F(TradeSystemTest, GoodsRowsShowOnlyWhatMaySell) {
   EXPECT_EQ(sys.build_snapshot(state_on(3, Value{{"cloth", 2}}))["summary"]["title"], "有货可卖");
 }
 
+// Each sale card shows the quote of its own amount and is a sale that succeeds:
+// after units sold today (slippage), for a linked spot price and with part of
+// the stock promised to an order.
+TEST_F(TradeSystemTest, EverySaleCardShowsItsQuoteAndSellsWhenRun) {
+  Value s = state_on(3, Value{{"cloth", 9}, {"sweet_potato", 12}, {"millet_grain", 7}});
+  s["trade"] = Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"sweet_potato", 4}}}}})},
+                     {"sold_today", Value{{"cloth", 4}, {"millet_grain", 9}}},
+                     {"last_refresh_day", 3}};
+  s["test_spot"] = Value{{"cost", 31}};
+  const Value rows = sys.build_snapshot(s)["marketable_goods"];
+  ASSERT_EQ(rows.size(), 3u) << rows;
+  for (const Value& row : rows) {
+    const std::string id = get_string(row, "id");
+    EXPECT_EQ(row["unit_price"], sys.quote(s, id, 1)["unit_price"]) << id;
+    EXPECT_EQ(row["story"], sys.quote(s, id, 1)["story"]) << id;
+    for (const Value& card : row["actions"]) {
+      const int64_t amount = get_int(card["command"], "amount");
+      const Value q = sys.quote(s, id, amount);
+      EXPECT_EQ(card["description"],
+                "扣缴税后换" + PlayerFacingNames::format_money_wen(get_int(q, "net_wen")))
+          << id << " x" << amount;
+      EXPECT_EQ(card["cost"], "缴税" + PlayerFacingNames::format_money_wen(get_int(q, "tax_wen")) + "｜跌价" +
+                                  std::to_string(get_int(q, "slippage_percent")) + "%")
+          << id << " x" << amount;
+      EXPECT_TRUE(get_bool(card, "enabled")) << card;
+      EXPECT_EQ(card["disabled_reason"], "") << card;
+      const Value sold = settle(s, card["command"]);
+      EXPECT_TRUE(get_bool(sold["result"], "success")) << id << " x" << amount << sold;
+      EXPECT_EQ(get_int(sold["effects"]["currency_change"], "silver_wen"), get_int(q, "net_wen")) << id;
+    }
+  }
+  EXPECT_EQ(rows[0]["id"], "sweet_potato");
+  EXPECT_EQ(rows[0]["actions"][2]["command"]["amount"], 8);  // four of twelve promised
+}
+
 TEST_F(TradeSystemTest, ATradeChangeReplacesWholeKeysAndRepairsTheRest) {
   Value s = state_on(1);
   s["trade"] = Value{{"order_history", Value::array({Value{{"id", "old"}}})},
