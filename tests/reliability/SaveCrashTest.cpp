@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -123,6 +124,10 @@ TEST(SaveCrashTest, KilledWritesNeverLoseTheLastSaveNorLoadAPartialFile) {
   auto judge_hub = GameDataCenter::new_chapter1();
   SeededRng rng(20261231);
   int64_t advanced = 0, recovered = 0;
+  // Kills land within about three writes; on a loaded machine a write takes
+  // longer than measured, so a round that cut no write at all widens the next.
+  const int64_t base_window_us = 3 * write_us;
+  int64_t window_us = base_window_us;
 
   for (int64_t round = 0; round < kills; ++round) {
     const int64_t from = on_disk;
@@ -135,7 +140,7 @@ TEST(SaveCrashTest, KilledWritesNeverLoseTheLastSaveNorLoadAPartialFile) {
     });
     ASSERT_GT(child.pid, 0) << "fork failed";
     ASSERT_TRUE(wait_started(child.fd));
-    kill_after(child, rng.randi_range(0, 3 * write_us));
+    kill_after(child, rng.randi_range(0, window_us));
     int64_t done = from;
     for (const Report& r : drain(child.fd)) {
       ASSERT_NE(r.kind, 2) << "round " << round << ": write " << r.value << " failed without a crash";
@@ -152,6 +157,7 @@ TEST(SaveCrashTest, KilledWritesNeverLoseTheLastSaveNorLoadAPartialFile) {
         << "round " << round << ": the slot holds a state that was never written whole";
     if (get_bool(read, "recovered")) ++recovered;
     if (counter > from) ++advanced;
+    window_us = counter > from ? base_window_us : std::min(window_us * 3 / 2 + 1, 50 * base_window_us);
     on_disk = counter;
 
     if (round % 10 == 0) {
