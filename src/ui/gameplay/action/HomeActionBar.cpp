@@ -130,7 +130,7 @@ struct HomeActionBar::Ctx {
   Value context;
   Value stage;
   bool monthly = false;
-  Value survival = Value::array();
+  const Value& survival;  // the survival overview's actions, read in place
 
   void stamp(Value& card) const {
     card["expected_stage_id"] = get_string(context, "stage_id");
@@ -492,7 +492,7 @@ Value HomeActionBar::management_card(const Ctx& c) const {
 
 Value HomeActionBar::build(const Value& state, const Value& survival_overview, const Value& pending_story_gate) const {
   Ctx c{state, _director.resolve_action_context(state), Value::object(),
-        TimeProgressionSystem::monthly_active_from_state(state), get_array(survival_overview, "actions")};
+        TimeProgressionSystem::monthly_active_from_state(state), array_ref(survival_overview, "actions")};
   if (get_string(c.context, "stage_source") == "pending_event") return pending_event_bar(c);
   c.stage = _director.stage_for_id(get_string(c.context, "stage_id"));
 

@@ -85,11 +85,14 @@ std::string CharacterOverview::food_security_text(double grain_sheng, int64_t ch
 Value CharacterOverview::relationships(const Value& affections, int64_t child_hunger) {
   Value list = Value::array();
   for (const Relation& r : RELATIONS) {
-    Value entry = Value{{"name", r.name},
-                        {"relation", r.relation},
-                        {"affection", affection(affections, r.name, r.affection_default)},
-                        {"avatar", res_path(r.avatar)},
-                        {"desc", r.desc}};
+    // Key by key with room for all: a braced list grows as it is built.
+    Value entry = Value::object();
+    reserve_members(entry, 6);
+    entry["name"] = r.name;
+    entry["relation"] = r.relation;
+    entry["affection"] = affection(affections, r.name, r.affection_default);
+    entry["avatar"] = res_path(r.avatar);
+    entry["desc"] = r.desc;
     if (std::string(r.name) == CHILD) entry["hunger"] = child_hunger;
     list.push_back(std::move(entry));
   }
@@ -101,6 +104,7 @@ Value CharacterOverview::build(const Value& snapshot, const Value& reputation_ov
   const int64_t hunger = get_int(snapshot, "child_hunger", 0);
 
   Value player = Value::object();
+  reserve_members(player, 8);
   player["id"] = PLAYER_ID;
   player["name"] = PLAYER_NAME;
   player["identity_title"] = PLAYER_TITLE;
@@ -127,15 +131,19 @@ Value CharacterOverview::build(const Value& snapshot, const Value& reputation_ov
 
   Value actions = Value::array();
   for (const Shortcut& s : SHORTCUTS) {
-    actions.push_back(Value{{"id", s.id},
-                            {"title", s.title},
-                            {"desc", s.desc},
-                            {"icon_text", s.icon_text},
-                            {"target_route", s.target_route},
-                            {"asset_path", res_path(s.asset)}});
+    Value action = Value::object();
+    reserve_members(action, 6);
+    action["id"] = s.id;
+    action["title"] = s.title;
+    action["desc"] = s.desc;
+    action["icon_text"] = s.icon_text;
+    action["target_route"] = s.target_route;
+    action["asset_path"] = res_path(s.asset);
+    actions.push_back(std::move(action));
   }
 
   Value out = Value::object();
+  reserve_members(out, 5);
   out["player"] = std::move(player);
   out["household"] = std::move(household);
   out["manor"] = std::move(manor);

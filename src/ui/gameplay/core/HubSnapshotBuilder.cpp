@@ -1,6 +1,8 @@
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "ui/gameplay/core/ChapterReplaySummary.h"
@@ -132,15 +134,57 @@ Value run_without_checkpoint_states(const Value& run) {
   return out;
 }
 
+// The keys full_snapshot sets over the stripped state. A stored section under
+// one of them keeps its place in the record but is not copied: it would be
+// dropped again when the snapshot's own record is put there.
+const std::unordered_set<std::string_view>& snapshot_owned_keys() {
+  static const std::unordered_set<std::string_view> keys = {
+      "item_icons",         "economy",
+      "water",              "food_overview",
+      "ad_policy_overview", "release_overview",
+      "survival_overview",  "household_health_overview",
+      "workshop_overview",  "squad_overview",
+      "trade_overview",     "roster_overview",
+      "pawn_overview",      "run_overview",
+      "venture_overview",   "calendar_overview",
+      "period_overview",    "gameplay_evidence",
+      "mainline_interruption_stack", "mainline",
+      "action_context",     "active_objective",
+      "tracked_side_objective", "actions",
+      "objective_action_ids", "quest_state",
+      "active_home_objective", "active_village_objective",
+      "story",              "chapter1_replay_summary",
+      "reputation",         "gossip",
+      "prestige",           "farm_overview",
+      "weather_overview",   "market_overview",
+      "resource_source_overview", "local_collection_overview",
+      "manor_overview",     "tech_overview",
+      "explore_overview",   "storage_overview",
+      "cooking_overview",   "hunting_overview",
+      "xinhuo_overview",    "xinhuo_buffs",
+      "clock_overview",     "character_overview"};
+  return keys;
+}
+
 // Copied key by key: each stored checkpoint state is a whole game, so it is
 // left out instead of copied and then dropped. `room`: keys the caller adds.
-Value stripped_state(const Value& state, size_t room) {
+// `placeholders`: keys the caller sets itself; they keep their place as null.
+Value stripped_state(const Value& state, size_t room,
+                     const std::unordered_set<std::string_view>* placeholders = nullptr) {
   Value copy = Value::object();
   if (!state.is_object()) return copy;
   reserve_members(copy, state.size() + room);
+  // The state's keys are unique: appended in order without a lookup per key.
+  auto& members = copy.get_ref<Value::object_t&>();
   for (const auto& [key, value] : state.items()) {
     if (key == "migration_log") continue;
-    copy[key] = key == "run_state" && value.is_object() ? run_without_checkpoint_states(value) : value;
+    if (placeholders != nullptr && placeholders->count(key) > 0) {
+      members.emplace_back(key, Value());
+    } else if (key == "run_state" && value.is_object()) {
+      members.emplace_back(key, run_without_checkpoint_states(value));
+    } else {
+      members.emplace_back(key, value);
+    }
   }
   return copy;
 }
@@ -303,14 +347,15 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
 Value HubSnapshotBuilder::full_snapshot() const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  Value snap = stripped_state(state, SNAPSHOT_KEYS);
+  // The keys set below keep their place in the copy but are not copied.
+  Value snap = stripped_state(state, SNAPSHOT_KEYS, &snapshot_owned_keys());
 
   // Step 3: the hub's own records.
   snap["item_icons"] = item_icons(_s.items);
-  const Value food = FoodOverview::build(state, _s.items);
-  snap["economy"] = live_economy(dict_ref(snap, "economy"), food);
+  Value food = FoodOverview::build(state, _s.items);
+  snap["economy"] = live_economy(dict_ref(state, "economy"), food);
   snap["water"] = WaterEconomyResolver::total_water(state);
-  snap["food_overview"] = food;
+  snap["food_overview"] = std::move(food);
   snap["ad_policy_overview"] = ad_policy_overview(_s.config.ads_config);
   snap["release_overview"] = release_overview(_s.config.release_config);
 
@@ -379,13 +424,13 @@ Value HubSnapshotBuilder::full_snapshot() const {
   snap["active_village_objective"] = std::move(home.active_village_objective);
   snap["story"] = std::move(story);
   snap["chapter1_replay_summary"] = std::move(replay);
-  snap["reputation"] = reputation;
+  snap["reputation"] = std::move(reputation);
   snap["gossip"] = std::move(gossip);
   snap["prestige"] = std::move(prestige);
   snap["farm_overview"] = std::move(farm);
   snap["weather_overview"] = std::move(weather);
   snap["market_overview"] = std::move(market);
-  const Value clock = ClockOverview::build(state, _s.time);
+  Value clock = ClockOverview::build(state, _s.time);
   Value collection = LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
   snap["resource_source_overview"] = std::move(sources);
   snap["local_collection_overview"] = std::move(collection);
@@ -397,8 +442,9 @@ Value HubSnapshotBuilder::full_snapshot() const {
   snap["hunting_overview"] = std::move(hunting);
   snap["xinhuo_overview"] = std::move(xinhuo);
   snap["xinhuo_buffs"] = get_dict(state, "xinhuo_buffs");
-  snap["clock_overview"] = clock;
-  snap["character_overview"] = CharacterOverview::build(snap, reputation);
+  snap["clock_overview"] = std::move(clock);
+  // The reputation overview was moved into the record: read from there.
+  snap["character_overview"] = CharacterOverview::build(snap, dict_ref(snap, "reputation"));
   return snap;
 }
 

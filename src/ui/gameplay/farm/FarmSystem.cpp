@@ -789,6 +789,7 @@ Value FarmSystem::_plots_for_holding(const Value& state, const Value& farm,
     const Value* plot = _plot(farm, as_int(id));
     if (plot == nullptr) continue;
     Value row = *plot;
+    reserve_members(row, row.size() + 8);  // the growth would copy the plot's members
     row["holding_id"] = holding_id;
     row["holding_name"] = field_or(*holding, "name", DEFAULT_HOLDING_NAME);
     row["holding_slot"] = slot;
@@ -832,37 +833,42 @@ Value FarmSystem::_holding_snapshots(const Value& state, const Value& farm) cons
       auto it = _roster_members.find(manager_id);
       if (it != _roster_members.end()) avatar = get_string(it->second, "portrait");
     }
-    const Value first_ids = get_value(holding, "plot_ids");
+    const Value& first_ids = array_ref(holding, "plot_ids");
     Value bonus = Value::object();
-    if (first_ids.is_array() && !first_ids.empty())
-      bonus = _manager_effects_for_plot(state, farm, as_int(first_ids[0]));
+    if (!first_ids.empty()) bonus = _manager_effects_for_plot(state, farm, as_int(first_ids[0]));
     const std::string holding_id = field(holding, "id");
-    rows.push_back(Value{
-        {"holding_id", holding_id},
-        {"name", field_or(holding, "name", "后山田产")},
-        {"location_text", "位置：" + field_or(holding, "location", "后山")},
-        {"size_text", "面积：" + mu_text(get_float(holding, "area_mu", 1.0)) + "亩"},
-        {"crop_text", crop_text},
-        {"status_text", status},
-        {"icon", ICON_FARM_PLOT},
-        {"locked", false},
-        {"target_route", "farm_field"},
-        {"route_params", Value{{"holding_id", holding_id}}},
-        {"plot_ids", first_ids.is_array() ? first_ids : Value::array()},
-        {"manager_id", active ? manager_id : ""},
-        {"manager_name", active ? get_string(manager, "name") : ""},
-        {"manager_avatar", avatar},
-        {"manager_available", !active},
-        {"manager_bonus_text", get_string(manager, "bonus_text")},
-        {"manager_bonus", bonus},
-        {"manager_inactive_reason", get_string(manager, "reason")},
-        {"stored_manager_name", get_bool(manager, "assigned") && !active ? get_string(manager, "name") : ""},
-        {"has_crop", any_crop},
-        {"has_tilled", tilled},
-        {"has_watered", watered},
-        {"has_fertile", fertile},
-        {"has_harvest", harvest},
-        {"unlocked", get_value(holding, "unlocked", true) != Value(false)}});
+    // Key by key into a record with room for all: a braced list grows as it is
+    // built, copying the members already in it at every growth.
+    Value route = Value::object();
+    route["holding_id"] = holding_id;
+    Value row = Value::object();
+    reserve_members(row, 25);
+    row["holding_id"] = holding_id;
+    row["name"] = field_or(holding, "name", "后山田产");
+    row["location_text"] = "位置：" + field_or(holding, "location", "后山");
+    row["size_text"] = "面积：" + mu_text(get_float(holding, "area_mu", 1.0)) + "亩";
+    row["crop_text"] = crop_text;
+    row["status_text"] = status;
+    row["icon"] = ICON_FARM_PLOT;
+    row["locked"] = false;
+    row["target_route"] = "farm_field";
+    row["route_params"] = std::move(route);
+    row["plot_ids"] = first_ids;
+    row["manager_id"] = active ? manager_id : "";
+    row["manager_name"] = active ? get_string(manager, "name") : "";
+    row["manager_avatar"] = avatar;
+    row["manager_available"] = !active;
+    row["manager_bonus_text"] = get_string(manager, "bonus_text");
+    row["manager_bonus"] = std::move(bonus);
+    row["manager_inactive_reason"] = get_string(manager, "reason");
+    row["stored_manager_name"] = get_bool(manager, "assigned") && !active ? get_string(manager, "name") : "";
+    row["has_crop"] = any_crop;
+    row["has_tilled"] = tilled;
+    row["has_watered"] = watered;
+    row["has_fertile"] = fertile;
+    row["has_harvest"] = harvest;
+    row["unlocked"] = get_value(holding, "unlocked", true) != Value(false);
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -986,7 +992,9 @@ Value FarmSystem::_tasks_with_weather_effect(const Value& tasks, const Value& we
   const std::string recommended = get_string(weather, "recommended_tool");
   const std::string hint = get_string(weather, "hint");
   const int64_t pressure = get_int(weather, "water_pressure");
-  for (const Value& entry : tasks.is_array() ? tasks : Value::array()) {
+  static const Value no_tasks = Value::array();
+  // Both arms are references: a temporary arm would copy the whole list.
+  for (const Value& entry : tasks.is_array() ? tasks : no_tasks) {
     Value task = entry;
     if (!task.is_object()) {
       out.push_back(task);
@@ -1047,8 +1055,15 @@ const ToolRow* tool_row(const std::string& id) {
 }
 
 Value tool_entry(const ToolRow& r) {
-  return Value{
-      {"id", r.id}, {"title", r.title}, {"description", r.description}, {"icon", *r.icon}, {"cost", r.cost}};
+  // Room for the state and the reason the rows add: a growth copies the members.
+  Value e = Value::object();
+  reserve_members(e, 7);
+  e["id"] = r.id;
+  e["title"] = r.title;
+  e["description"] = r.description;
+  e["icon"] = *r.icon;
+  e["cost"] = r.cost;
+  return e;
 }
 
 const char* energy_body(const std::string& tool) {
@@ -1100,7 +1115,7 @@ Value FarmSystem::water_tool_supply(const Value& state) const {
 }
 
 Value FarmSystem::_tool_block_reason(const Value& state, const Value& farm, const Value* plot,
-                                     const std::string& tool) const {
+                                     const std::string& tool, const Value* water_supply) const {
   if (plot == nullptr)
     return reason("先选地垄", "眼前还没落定是哪块地，先点一块能下手的地垄。", words({"先选地垄"}));
   if (field(*plot, "state") == "locked") {
@@ -1119,7 +1134,8 @@ Value FarmSystem::_tool_block_reason(const Value& state, const Value& farm, cons
     return reason("农家肥不足", "肥堆还没攒够两份粪肥，眼下不能下到根边。", words({"粪肥不足"}));
   if (tool == "compound_fertilizer" && held(state, "compound_fertilizer") < 1)
     return reason("复合肥不足", "工坊还没有配出可下地的土法复合肥。", words({"土法复合肥"}));
-  if (tool == "water" && !get_bool(water_tool_supply(state), "available"))
+  if (tool == "water" &&
+      !get_bool(water_supply != nullptr ? *water_supply : water_tool_supply(state), "available"))
     return reason("水源不足", "仓里黄土浑水和家用水都不足，先去今日劳作完成河床取水。",
                   words({"黄土浑水", "河床取水"}));
   if (tool == "ash" && held(state, "wood_ash") < 2)
@@ -1313,12 +1329,21 @@ Value FarmSystem::_settle_tool(const Value& state, const Value& command) const {
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
 
-Value FarmSystem::_farm_tools(const Value& state, const Value& farm) const {
+Value FarmSystem::_farm_tools(const Value& state, const Value& farm, int64_t water_cost,
+                              const Value& supply) const {
   Value rows = Value::array();
   const int64_t selected = get_int(farm, "selected_plot_id", 1);
   const Value* plot = _plot(farm, selected);
   const Value inspect = tool_entry(*tool_row("inspect"));
-  if (!_plantable_crops(state, plot).empty()) {
+  // Whether any crop can go in, without copying the crops that can.
+  bool plantable = false;
+  for (const auto& id : _crop_order) {
+    if (_can_plant(state, plot, crop(id))) {
+      plantable = true;
+      break;
+    }
+  }
+  if (plantable) {
     rows.push_back(Value{{"id", "sow"},
                          {"title", "下种"},
                          {"description", "选一种种子下进新垄"},
@@ -1331,9 +1356,6 @@ Value FarmSystem::_farm_tools(const Value& state, const Value& farm) const {
     rows.push_back(std::move(look));
     return rows;
   }
-  // The water cost normalises the farm: worked out once for the supply and the row.
-  const int64_t water_cost = water_tool_cost(state);
-  const Value supply = WaterEconomyResolver::irrigation_supply(state, water_cost);
   for (int i = 0; i < BASE_TOOL_COUNT; ++i) {
     Value row = tool_entry(TOOL_ROWS[i]);
     std::string id = TOOL_ROWS[i].id;
@@ -1354,7 +1376,7 @@ Value FarmSystem::_farm_tools(const Value& state, const Value& farm) const {
       row["title"] = "套具开垦";
       row["description"] = "撬开硬土，给新苗留好根路";
     }
-    const Value block = _tool_block_reason(state, farm, plot, id);
+    const Value block = _tool_block_reason(state, farm, plot, id, &supply);
     row["state"] = block.empty() ? "available" : "locked";
     if (!block.empty()) row["disabled_reason"] = field_or(block, "body", TOOL_LOCKED_DEFAULT);
     rows.push_back(std::move(row));
@@ -2519,17 +2541,24 @@ void add_unless_present(Value& list, const std::string& line, bool front = false
   }
 }
 
+Value gossip_row(const char* avatar, const char* speaker, const char* content, const char* time,
+                 const char* sentiment) {
+  Value row = Value::object();
+  reserve_members(row, 5);
+  row["avatar_text"] = avatar;
+  row["speaker"] = speaker;
+  row["content"] = content;
+  row["time"] = time;
+  row["sentiment"] = sentiment;
+  return row;
+}
+
+// Built in place: a list from braces copies every record it is given.
 Value gossip_rows(const char* doubt, const char* support) {
-  return Value::array({Value{{"avatar_text", "王"},
-                             {"speaker", "王老汉"},
-                             {"content", doubt},
-                             {"time", "1时前"},
-                             {"sentiment", "doubt"}},
-                       Value{{"avatar_text", "李"},
-                             {"speaker", "李婶"},
-                             {"content", support},
-                             {"time", "2时前"},
-                             {"sentiment", "support"}}});
+  Value rows = Value::array();
+  rows.push_back(gossip_row("王", "王老汉", doubt, "1时前", "doubt"));
+  rows.push_back(gossip_row("李", "李婶", support, "2时前", "support"));
+  return rows;
 }
 
 }  // namespace
@@ -2538,7 +2567,7 @@ Value FarmSystem::build_snapshot(const Value& state) const {
   const Value farm = normalize_farm(dict_ref(state, "farm"));
   Value records = get_array(farm, "growth_records");
   const std::string active_id = field_or(farm, "active_holding_id", "holding_1");
-  const Value plots = _plots_for_holding(state, farm, active_id);
+  Value plots = _plots_for_holding(state, farm, active_id);
 
   // Crop stats.
   Value stats = Value::array();
@@ -2549,8 +2578,8 @@ Value FarmSystem::build_snapshot(const Value& state) const {
     if (stats.size() < 3) stats.push_back(field_or(c, "strategy_tag", "农事") + "：" + text);
   }
   if (stats.empty()) stats = Value::array({"荒滩待苗", "先保水，再谈收成"});
-  const Value tech = farm_tech_effects(state, farm);
-  const Value weather = weather_farm_effect(state, tech);
+  Value tech = farm_tech_effects(state, farm);
+  Value weather = weather_farm_effect(state, tech);
   add_unless_present(records, get_string(weather, "record"), true);
   add_unless_present(stats, get_string(weather, "yield_text"));
   if (has(tech, "farm_yield_bonus")) {
@@ -2645,7 +2674,7 @@ Value FarmSystem::build_snapshot(const Value& state) const {
   // Irrigation water.
   const int64_t water_cost = water_tool_cost_in(state, farm);
   const Value supply = WaterEconomyResolver::irrigation_supply(state, water_cost);
-  const Value irrigation = Value{{"source", field_or(supply, "source", "inventory")},
+  Value irrigation = Value{{"source", field_or(supply, "source", "inventory")},
                                  {"item_id", field_or(supply, "item_id", WaterEconomyResolver::DIRTY_WATER)},
                                  {"name", field_or(supply, "name", WaterEconomyResolver::DIRTY_WATER_NAME)},
                                  {"amount", get_int(supply, "amount")},
@@ -2669,19 +2698,21 @@ Value FarmSystem::build_snapshot(const Value& state) const {
   Value out = Value::object();
   reserve_members(out, 17);
   out["selected_plot_id"] = selected;
-  out["irrigation_water"] = irrigation;
+  out["irrigation_water"] = std::move(irrigation);
   out["active_holding_id"] = active_id;
   out["holdings"] = _holding_snapshots(state, farm);
   out["max_holdings"] = max_holdings;
   out["next_holding_cost"] = owned < max_holdings ? _holding_purchase_cost(owned) : Value::object();
-  out["plots"] = plots;
-  out["tasks"] = _tasks_with_weather_effect(get_array(farm, "tasks"), weather);
-  out["tools"] = _farm_tools(scoped, farm);
+  // The harvest rows read the plots before they are moved into the record.
+  Value harvest_actions = _harvest_actions(plots);
+  out["plots"] = std::move(plots);
+  out["tasks"] = _tasks_with_weather_effect(array_ref(farm, "tasks"), weather);
+  out["tools"] = _farm_tools(scoped, farm, water_cost, supply);
   out["actions"] = _farm_actions_for_selected(scoped, farm, selected);
-  out["harvest_actions"] = _harvest_actions(plots);
+  out["harvest_actions"] = std::move(harvest_actions);
   out["crop_growth_summary"] = std::move(summary);
-  out["weather_effect"] = weather;
-  out["tech_effects"] = tech;
+  out["weather_effect"] = std::move(weather);
+  out["tech_effects"] = std::move(tech);
   out["growth_log"] = Value{
       {"records", std::move(records)}, {"crop_name", crop_name}, {"crop_icon", log_icon}, {"crop_stats", std::move(stats)}};
   out["gossip"] = std::move(gossip);

@@ -146,13 +146,15 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
 
   // Tools.
   Value _tool_definition(const std::string& tool_id) const;
+  // `water_supply`: the irrigation supply when the caller has it already.
   Value _tool_block_reason(const Value& state, const Value& farm, const Value* plot,
-                           const std::string& tool_id) const;
+                           const std::string& tool_id, const Value* water_supply = nullptr) const;
   Value _tool_narration(const Value& state, const std::string& tool_id) const;
   Value _tool_plot_update(const Value& state, const Value& plot, const std::string& tool_id) const;
   Value _preview_tool(const Value& state, const Value& command) const;
   Value _settle_tool(const Value& state, const Value& command) const;
-  Value _farm_tools(const Value& state, const Value& farm) const;
+  // `water_cost` and `water_supply`: the overview's, worked out once from `farm`.
+  Value _farm_tools(const Value& state, const Value& farm, int64_t water_cost, const Value& water_supply) const;
 
   // Plots, planting and harvest.
   Value _preview_select_plot(const Value& state, const Value& command) const;

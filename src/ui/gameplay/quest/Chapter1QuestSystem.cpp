@@ -520,6 +520,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) co
   // Objective states of every quest, in file order.
   const Value normalised = _migration->normalise_objective_states(in.objective_states);
   Value states = Value::object();
+  reserve_members(states, _quests.size());  // a growing table copies the states already in it
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string id = get_string(_quests[i], "id");
     if (id.empty() || _index.at(id) != i) continue;

@@ -494,6 +494,9 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
   // What "command_success" reads: the stored states with this pass's laid over them.
   Value view = stored.is_object() ? stored : Value::object();
   const Value& objectives = array_ref(quest, "objectives");
+  // Room up front: a growing record copies the states already in it.
+  reserve_members(out, objectives.size());
+  reserve_members(view, view.size() + objectives.size());
   for (size_t i = 0; i < objectives.size(); ++i) {
     const Value& o = objectives[i];
     if (!o.is_object()) continue;
@@ -506,9 +509,19 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
       if (pred == nullptr) pred = state_of(stored, after);
       pred_done = counts_done(pred);
     }
-    Value probe = o;
-    probe["id"] = id;
-    const bool done = quest_completed || counts_done(held) || (pred_done && met_by_type(state, probe, view));
+    bool done = quest_completed || counts_done(held);
+    if (!done && pred_done) {
+      // The objective is read under its resolved id; it is copied only when its
+      // own "id" is not already that id.
+      const Value* own_id = find(o, "id");
+      if (own_id != nullptr && own_id->is_string() && own_id->get_ref<const std::string&>() == id) {
+        done = met_by_type(state, o, view);
+      } else {
+        Value probe = o;
+        probe["id"] = id;
+        done = met_by_type(state, probe, view);
+      }
+    }
     Value s = held != nullptr ? *held : Value::object();
     s["type"] = get_string(o, "type");
     s["completed"] = done;

@@ -982,19 +982,31 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   v["hire_action"] = Value{{"type", "roster.hire_candidate"}, {"candidate_id", id}};
   Value cards = Value::array();
   const double free_ratio = work_ratio(state, roster, id, true);
+  // Every listed job exists, so what blocks a job here is the member's, the
+  // same for each card: asked once.
+  const Value block = _assign_block(state, roster, id, JOBS.front().id);
+  const bool ok = block.empty();
   for (const JobDef& j : JOBS) {
-    const Value block = _assign_block(state, roster, id, j.id);
-    const bool ok = block.empty();
-    cards.push_back(Value{{"id", fmt("assign_%s_%s", id, j.id)},
-                          {"title", j.name},
-                          {"description", j.description},
-                          {"effect_text", _effect_text(id, j.id, free_ratio)},
-                          {"block_tag", get_string(block, "title")},
-                          {"cost", JOB_CARD_COST},
-                          {"type", ok ? "secondary" : "disabled"},
-                          {"state", ok ? "available" : "locked"},
-                          {"disabled_reason", get_string(block, "body")},
-                          {"command", Value{{"type", "roster.assign_job"}, {"member_id", id}, {"job_id", j.id}}}});
+    // Key by key into records with room for all: a braced list grows as it is
+    // built, copying the members already in it at every growth.
+    Value command = Value::object();
+    reserve_members(command, 3);
+    command["type"] = "roster.assign_job";
+    command["member_id"] = id;
+    command["job_id"] = j.id;
+    Value card = Value::object();
+    reserve_members(card, 10);
+    card["id"] = "assign_" + id + "_" + j.id;
+    card["title"] = j.name;
+    card["description"] = j.description;
+    card["effect_text"] = _effect_text(id, j.id, free_ratio);
+    card["block_tag"] = get_string(block, "title");
+    card["cost"] = JOB_CARD_COST;
+    card["type"] = ok ? "secondary" : "disabled";
+    card["state"] = ok ? "available" : "locked";
+    card["disabled_reason"] = get_string(block, "body");
+    card["command"] = std::move(command);
+    cards.push_back(std::move(card));
   }
   v["job_actions"] = std::move(cards);
   return v;

@@ -287,6 +287,12 @@ Value RunLifecycleSystem::ending_for(const std::string& id) const {
   return e != nullptr ? *e : Value::object();
 }
 
+const Value& RunLifecycleSystem::_ending_ref(const std::string& id) const {
+  static const Value none = Value::object();
+  const Value* e = find(_index, id);
+  return e != nullptr ? *e : none;
+}
+
 void RunLifecycleSystem::merge_effects(Value& target, const Value& source) {
   if (!source.is_object()) return;
   if (!target.is_object()) target = Value::object();
@@ -831,7 +837,7 @@ Value RunLifecycleSystem::_crisis_view(const Value& state) const {
   const RunView run(state);
   const std::string id = run.text("pending_crisis_id");
   if (id.empty()) return Value::object();
-  const Value ending = ending_for(id);
+  const Value& ending = _ending_ref(id);
   const Value& warning = dict_ref(ending, "warning");
   const Value& evidence = run["pending_crisis_evidence"];
   const Value* trigger = field_text(evidence, "ending_id") == id ? find(evidence, "trigger") : nullptr;
@@ -845,33 +851,39 @@ Value RunLifecycleSystem::_crisis_view(const Value& state) const {
     const bool navigate = is_navigate(choice);
     const bool open = navigate || costs_met(state, member(choice, "costs"));
     const std::string choice_id = field_text(choice, "id");
-    choices.push_back(Value{
-        {"id", choice_id},
-        {"title", text_or(choice, "title", CHOICE_TITLE)},
-        {"description", field_text(choice, "body")},
-        {"cost", field_text(choice, "cost_text")},
-        {"type", open ? "primary" : "disabled"},
-        {"state", open ? "available" : "locked"},
-        {"execute_mode", navigate ? "navigate" : "direct"},
-        {"target_route", field_text(choice, "target_route")},
-        {"focus_id", field_text(choice, "focus_id")},
-        {"command",
-         navigate ? Value::object()
-                  : Value{{"type", "run.resolve_crisis"}, {"crisis_id", id}, {"choice_id", choice_id}}}});
+    // Key by key with room for all: a braced list grows as it is built,
+    // copying the members already in it at every growth.
+    Value c = Value::object();
+    reserve_members(c, 10);
+    c["id"] = choice_id;
+    c["title"] = text_or(choice, "title", CHOICE_TITLE);
+    c["description"] = field_text(choice, "body");
+    c["cost"] = field_text(choice, "cost_text");
+    c["type"] = open ? "primary" : "disabled";
+    c["state"] = open ? "available" : "locked";
+    c["execute_mode"] = navigate ? "navigate" : "direct";
+    c["target_route"] = field_text(choice, "target_route");
+    c["focus_id"] = field_text(choice, "focus_id");
+    c["command"] = navigate ? Value::object()
+                            : Value{{"type", "run.resolve_crisis"}, {"crisis_id", id}, {"choice_id", choice_id}};
+    choices.push_back(std::move(c));
   }
-  return Value{{"id", id},
-               {"title", text_or(warning, "title", text_or(ending, "title", WARNING_TITLE))},
-               {"body", body},
-               {"emphasis", list_or(warning, "emphasis", Value::array())},
-               {"choices", std::move(choices)},
-               {"trigger", has_trigger ? *trigger : Value::object()}};
+  Value view = Value::object();
+  reserve_members(view, 6);
+  view["id"] = id;
+  view["title"] = text_or(warning, "title", text_or(ending, "title", WARNING_TITLE));
+  view["body"] = body;
+  view["emphasis"] = list_or(warning, "emphasis", Value::array());
+  view["choices"] = std::move(choices);
+  view["trigger"] = has_trigger ? *trigger : Value::object();
+  return view;
 }
 
 Value RunLifecycleSystem::_ending_view(const Value& state) const {
   const RunView run(state);
   const std::string id = run.text("current_ending_id");
   if (id.empty()) return Value::object();
-  const Value ending = ending_for(id);
+  const Value& ending = _ending_ref(id);
   return Value{{"id", id},
                {"kind", text_or(ending, "kind", "bad")},
                {"title", text_or(ending, "title", ENDING_TITLE)},
@@ -921,6 +933,7 @@ Value RunLifecycleSystem::build_snapshot(const Value& state) const {
   }
 
   Value overview = Value::object();
+  reserve_members(overview, 12);  // a growing record copies the members it holds
   overview["enabled"] = run["enabled"];
   overview["status"] = run["status"];
   overview["run_id"] = run["run_id"];

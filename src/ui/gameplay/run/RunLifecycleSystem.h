@@ -96,6 +96,8 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   Value ending_for(const std::string& id) const;
 
  private:
+  // The ending record with this id, read in place ({} when none).
+  const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;
   Value _crisis_reset_effect(const Value& state) const;
   Value _crisis_effect(const Value& state) const;

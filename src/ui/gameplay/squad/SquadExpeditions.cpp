@@ -321,7 +321,8 @@ double SquadExpeditions::success_score(const SquadSystem& sys, const Value& squa
   score += power * get_float(*formation, "power_bonus", 0.0) * 0.45 +
            morale * get_float(*formation, "morale_bonus", 0.0) * 0.2;
   auto listed = [](const Value& list, const std::string& tag) {
-    for (const Value& v : list.is_array() ? list : Value::array()) {
+    if (!list.is_array()) return false;  // a temporary arm would copy the list
+    for (const Value& v : list) {
       if (text_of(v) == tag) return true;
     }
     return false;

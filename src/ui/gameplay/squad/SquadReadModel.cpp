@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
@@ -174,11 +175,11 @@ std::string supply_text(const SquadSystem& sys, const Value& state, const Value&
 constexpr size_t TASK_VIEW_KEYS = 28;
 constexpr size_t OVERVIEW_KEYS = 48;
 
+// `now`: the state's absolute shichen, read once per overview.
 Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, const Value* task,
-                const std::vector<NamedItem>& named) {
+                const std::vector<NamedItem>& named, int64_t now) {
   static const Value empty_task = Value::object();
   const Value& t = task != nullptr ? *task : empty_task;
-  const int64_t now = TimeProgressionSystem::absolute_shichen_from_state(state);
   Value v = Value::object();
   reserve_members(v, TASK_VIEW_KEYS);
   v["id"] = text_of(get_value(t, "id"));
@@ -360,9 +361,11 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   out["active_member_names"] = names_of(sys, active);
   out["eligible_member_names"] = names_of(sys, eligible);
   out["locked_member_names"] = names_of(sys, locked);
+  // A member in several places (the party list, a position) is viewed once per overview.
+  std::map<std::string, Value> viewed;
   Value members = Value::array();
   for (const auto& id : active) {
-    if (sys.is_configured(id)) members.push_back(member_view(sys, squad, id));
+    if (sys.is_configured(id)) members.push_back(viewed.emplace(id, member_view(sys, squad, id)).first->second);
   }
   out["squad_members"] = std::move(members);
   Value eligible_views = Value::array();
@@ -371,10 +374,19 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
 
   auto slot_view = [&](const std::string& slot) {
     const std::string id = text_of(get_value(dict_ref(squad, "positions"), slot));
-    return Value{{"index", std::stoll(slot)},
-                 {"member", id.empty() ? Value() : member_view(sys, squad, id)},
-                 {"locked", SquadSystem::slot_locked(squad, slot)},
-                 {"locked_text", slot + "号位待庄园扩建"}};
+    Value v = Value::object();
+    reserve_members(v, 4);
+    v["index"] = std::stoll(slot);
+    if (id.empty()) {
+      v["member"] = Value();
+    } else {
+      auto it = viewed.find(id);
+      if (it == viewed.end()) it = viewed.emplace(id, member_view(sys, squad, id)).first;
+      v["member"] = it->second;
+    }
+    v["locked"] = SquadSystem::slot_locked(squad, slot);
+    v["locked_text"] = slot + "号位待庄园扩建";
+    return v;
   };
   Value front = Value::array(), back = Value::array();
   for (const auto& slot : SquadSystem::FRONT_SLOTS()) front.push_back(slot_view(slot));
@@ -386,15 +398,17 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   if (current == nullptr && !sys.tasks().empty()) current = &sys.tasks()[0];
   // The current task's view is the one in the list, taken before it is marked.
   const std::vector<NamedItem> named = named_items(sys);
+  const int64_t now = TimeProgressionSystem::absolute_shichen_from_state(state);
   Value task;
   Value tasks = Value::array();
   for (const Value& t : sys.tasks()) {
-    Value view = task_view(sys, state, squad, &t, named);
+    Value view = task_view(sys, state, squad, &t, named, now);
     if (&t == current) task = view;
     view["selected"] = text_of(get_value(t, "id")) == selected;
     tasks.push_back(std::move(view));
   }
-  out["task"] = current != nullptr && !task.is_null() ? std::move(task) : task_view(sys, state, squad, current, named);
+  out["task"] =
+      current != nullptr && !task.is_null() ? std::move(task) : task_view(sys, state, squad, current, named, now);
   out["tasks"] = std::move(tasks);
   Value bonds = Value::array();
   for (const Value& bond : sys.bonds()) {
@@ -420,7 +434,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
                                  {"loyalty_hint", loyalty_text(party_loyalty)},
                                  {"weather", weather}};
   out["morale"] = morale;
-  const Value logs = get_array(squad, "logs");
+  const Value& logs = array_ref(squad, "logs");
   out["logs"] = logs;
   const std::string latest = logs.empty() ? "" : text_of(logs[0]);
   out["latest_log"] = latest;

@@ -295,6 +295,7 @@ SquadSystem::SquadSystem(Value squad_config, const Value& item_catalog, const Va
     if (!id.empty()) _items[id] = entry;
   }
   if (workshop_output_effects.is_object()) _workshop_effects = workshop_output_effects;
+  _fresh = _fresh_fields();
 }
 
 const std::vector<std::string>& SquadSystem::handled() const { return HANDLED; }
@@ -551,11 +552,11 @@ Value SquadSystem::_fresh_fields() const {
   return s;
 }
 
-Value SquadSystem::initial_state() const { return _fresh_fields(); }
+Value SquadSystem::initial_state() const { return _fresh; }
 
 void SquadSystem::_fill_missing(Value& squad, bool repair_types) const {
   if (!squad.is_object()) squad = Value::object();
-  const Value fresh = _fresh_fields();
+  const Value& fresh = _fresh;
   for (const auto& [key, value] : fresh.items()) {
     Value* stored = find(squad, key);
     if (stored == nullptr || (repair_types && !same_kind(*stored, value))) squad[key] = value;
@@ -589,7 +590,7 @@ Value SquadSystem::squad_state(const Value& state) const {
 Value SquadSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
   Value squad = section.is_object() ? section : Value::object();
   _fill_missing(squad, false);
-  const Value fresh = _fresh_fields();
+  const Value& fresh = _fresh;
   for (const char* key :
        {"member_health", "member_experience", "member_proficiency", "member_carry_bonus", "member_injuries"}) {
     Value table = squad[key].is_object() ? squad[key] : Value::object();

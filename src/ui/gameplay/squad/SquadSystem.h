@@ -138,6 +138,8 @@ class SquadSystem : public ISquadSystem {
   Value _balance = Value::object();
   Value _items = Value::object();
   Value _workshop_effects = Value::object();
+  // The fresh section, built once from the config: every normalised read fills from it.
+  Value _fresh = Value::object();
 };
 
 }  // namespace tv

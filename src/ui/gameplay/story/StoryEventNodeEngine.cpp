@@ -425,7 +425,7 @@ Value StoryEventNodeEngine::next_story_result(const Value& state) const {
                  {"cursor", current.cursor},
                  {"current_node_id", current_id}};
   }
-  if (!check_conditions(state, get_value(successor, "conditions"))) {
+  if (!check_conditions(state, value_ref(successor, "conditions"))) {
     Value blocked = get_dict(successor, "blocked");
     if (blocked.empty()) {
       blocked = Value{{"title", BLOCKED_DEFAULT_TITLE},
@@ -467,7 +467,7 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
     const std::string id = get_string(node, "id");
-    if (!id.empty() && check_conditions(state, get_value(node, "conditions"))) available.push_back(id);
+    if (!id.empty() && check_conditions(state, value_ref(node, "conditions"))) available.push_back(id);
   }
   Value script = current.node.empty() ? Value::object() : _scripts->script_for_node(current.node);
   const std::string script_id = get_string(script, "script_id");
@@ -675,13 +675,16 @@ Value StoryEventNodeEngine::arc_record(const std::string& arc_id) const {
 }
 
 Value StoryEventNodeEngine::side_story_snapshot(const Value& state) const {
-  const Value side = ensure_side_story_state(get_value(state, "side_story_state"));
+  // The defaulted section is this call's own: its lists are moved, not copied.
+  Value side = ensure_side_story_state(value_ref(state, "side_story_state"));
+  Value active_arc = arc_record(get_string(side, "active_arc_id"));
   Value out = Value::object();
+  reserve_members(out, 7);
   for (const char* key :
        {"active_arc_id", "active_scene_id", "completed_arc_ids", "read_arc_ids", "arc_log", "arc_states"}) {
-    out[key] = side[key];
+    out[key] = std::move(side[key]);  // every key is there after the defaults
   }
-  out["active_arc"] = arc_record(get_string(side, "active_arc_id"));
+  out["active_arc"] = std::move(active_arc);
   return out;
 }
 

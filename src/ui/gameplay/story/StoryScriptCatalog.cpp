@@ -194,7 +194,11 @@ Value StoryScriptCatalog::script_for_node(const Value& node) const {
     if (page.is_object() && page_tagged_for(page, node_id)) tagged.push_back(page);
   }
   if (!tagged.empty()) {
-    Value narrowed = script;
+    // The script without its pages (they are replaced below): copying them
+    // whole only to drop them costs more than the rest of the record.
+    Value narrowed = Value::object();
+    reserve_members(narrowed, script.size() + 4);
+    for (const auto& [key, value] : script.items()) narrowed[key] = key == "pages" ? Value() : value;
     narrowed["node_id"] = node_id;
     narrowed["section_title"] =
         first_non_empty({get_string(node, "title"), get_string(script, "section_title")});

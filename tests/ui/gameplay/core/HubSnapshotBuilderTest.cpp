@@ -362,6 +362,41 @@ TEST(HubSnapshotBuilderTest, CheckpointStatesAndTheMigrationLogStayOut) {
   EXPECT_EQ((*l.hub->snapshot())["run_state"]["checkpoints"][0]["state"], Value({{"omitted", true}}));
 }
 
+// Sections stored under keys the hub sets (an old save, a stray write) keep their
+// place in the record, but what is there is the hub's own record.
+TEST(HubSnapshotBuilderTest, StoredSectionsUnderTheHubsKeysGiveWayInPlace) {
+  Value state = Value::object();
+  state["farm_overview"] = Value{{"stale", true}};
+  state["day"] = 4;
+  state["story"] = Value{{"stale", true}, {"chapter1_replay_summary", "old"}};
+  state["inventory"] = Value{{"radish", 4}};
+  state["xinhuo_buffs"] = "not a table";
+  state["economy"] = Value{{"daily_water_need", 4}};
+  state["character_overview"] = Value{{"stale", true}};
+  state["village_attitude"] = -10;
+  Hub h(state);
+  const Value& snap = *h.hub->snapshot();
+  std::vector<std::string> first;
+  for (const auto& [key, value] : snap.items()) {
+    if (first.size() == state.size()) break;
+    first.push_back(key);
+  }
+  const std::vector<std::string> stored = {"farm_overview", "day",       "story",          "inventory",
+                                           "xinhuo_buffs",  "economy",   "character_overview", "village_attitude"};
+  EXPECT_EQ(first, stored);
+  EXPECT_EQ(snap["farm_overview"], h.farm->overview);
+  EXPECT_FALSE(has(snap["story"], "stale"));
+  EXPECT_EQ(snap["story"]["chapter1_replay_summary"], snap["chapter1_replay_summary"]);
+  EXPECT_EQ(snap["xinhuo_buffs"], Value::object());
+  EXPECT_FALSE(has(snap["character_overview"], "stale"));
+  EXPECT_TRUE(has(snap["character_overview"], "player"));
+  // The live economy is built from the stored section.
+  EXPECT_EQ(snap["economy"]["daily_water_need"], 4);
+  EXPECT_EQ(snap["economy"]["camp_water"], 0);
+  // The live state keeps what it holds.
+  EXPECT_EQ(h.hub->state()["story"]["stale"], true);
+}
+
 TEST(HubSnapshotBuilderTest, LiveEconomyWaterAndFood) {
   struct Row {
     const char* name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -189,6 +190,38 @@ TEST(QuestObjectiveEvaluatorTest, ChainedObjectiveWaitsForItsPredecessor) {
   // Stock eaten later: the objective stays completed.
   const Value rebuilt = eval.rebuild_states(poor, quest, false, states);
   EXPECT_TRUE(get_bool(rebuilt["a"], "completed"));
+}
+
+// The rebuilt states sit under each objective's resolved id, whether the
+// objective names itself or takes its id from its type and place.
+TEST(QuestObjectiveEvaluatorTest, RebuiltStatesFollowTheResolvedId) {
+  struct Row {
+    const char* name;
+    const char* objective;
+    const char* id;
+    int64_t eggs;
+    bool completed;
+  };
+  const std::vector<Row> rows = {
+      {"own id, met", R"({"id":"eggs","type":"inventory_at_least","item_id":"egg","amount":2})", "eggs", 2, true},
+      {"own id, short", R"({"id":"eggs","type":"inventory_at_least","item_id":"egg","amount":2})", "eggs", 1, false},
+      {"no id, met", R"({"type":"inventory_at_least","item_id":"egg","amount":2})", "inventory_at_least_0", 2, true},
+      {"empty id, short", R"({"id":"","type":"inventory_at_least","item_id":"egg","amount":2})",
+       "inventory_at_least_0", 1, false},
+  };
+  const QuestObjectiveEvaluator eval;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Value quest = J(R"({"id":"q"})");
+    quest["objectives"] = Value::array({J(r.objective)});
+    Value state = Value::object();
+    state["inventory"] = Value{{"egg", r.eggs}};
+    const Value rebuilt = eval.rebuild_states(state, quest, false, Value::object());
+    ASSERT_EQ(rebuilt.size(), 1u);
+    ASSERT_TRUE(has(rebuilt, r.id));
+    EXPECT_EQ(get_bool(rebuilt[r.id], "completed"), r.completed);
+    EXPECT_EQ(get_string(rebuilt[r.id], "type"), "inventory_at_least");
+  }
 }
 
 TEST(QuestObjectiveEvaluatorTest, LogEntriesRebuildCommands) {
