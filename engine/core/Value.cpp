@@ -6,6 +6,7 @@
 #include "engine/core/Value.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -985,6 +986,17 @@ Value copy_without(const Value& dict, std::initializer_list<std::string_view> sk
     out[it.key()] = it.value();
   }
   return out;
+}
+
+std::string_view text_ref(const Value& dict, std::string_view key, std::string_view def) {
+  const Value* p = find(dict, key);
+  return p != nullptr && p->is_string() ? std::string_view(p->get_ref<const std::string&>()) : def;
+}
+
+void add_member(Value& dict, std::string_view key, Value value) {
+  if (!dict.is_object()) dict = Value::object();
+  assert(find(dict, key) == nullptr && "add_member: the key is already there");  // a second one would shadow it
+  dict.get_ref<Value::object_t&>().emplace_back(std::string(key), std::move(value));
 }
 
 }  // namespace tv

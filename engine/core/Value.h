@@ -144,4 +144,13 @@ bool canonical_equal(const Value& a, const Value& b);
 /// room made up front). Anything but an object is copied whole.
 Value copy_without(const Value& dict, std::initializer_list<std::string_view> skipped);
 
+/// get_string without the copy, for call sites that only read or compare: the
+/// string at `key` in place, else `def`. Valid while `dict` (or `def`) lives.
+std::string_view text_ref(const Value& dict, std::string_view key, std::string_view def = {});
+
+/// Appends `key` to a record without looking for it first (`operator[]` scans
+/// every member): only for a key the record does not hold yet, e.g. a record
+/// built key by key. Anything but an object becomes an empty object first.
+void add_member(Value& dict, std::string_view key, Value value);
+
 }  // namespace tv

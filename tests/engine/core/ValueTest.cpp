@@ -528,5 +528,43 @@ TEST(ValueIdentity, CopyWithoutLeavesOutOnlyTheNamedMembers) {
   EXPECT_EQ(copy_without(Value::array({1, 2}), {"a"}), Value::array({1, 2}));  // not an object: whole
 }
 
+TEST(ValueReads, TextRefReadsLikeGetStringWithoutACopy) {
+  const Value v = parse_ok(R"({"s":"abc","n":5,"e":"","o":{"s":"x"},"a":["s"]})");
+  struct Case {
+    const Value* dict;
+    const char* key;
+    const char* def;
+  };
+  const Value list = Value::array({"s"});
+  const Case cases[] = {
+      {&v, "s", "d"}, {&v, "n", "d"}, {&v, "e", "d"}, {&v, "o", "d"},
+      {&v, "missing", "d"}, {&v, "missing", ""}, {&list, "s", "d"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_ref(*c.dict, c.key, c.def), get_string(*c.dict, c.key, c.def)) << c.key;
+  }
+  // In place: the view points into the record, not at a copy.
+  EXPECT_EQ(text_ref(v, "s").data(), v["s"].get_ref<const std::string&>().data());
+  EXPECT_TRUE(text_ref(v, "missing").empty());
+}
+
+TEST(ValueReads, AddMemberAppendsInOrderLikeIndexing) {
+  Value added = Value::object();
+  reserve_members(added, 2);
+  Value indexed = Value::object();
+  const std::pair<const char*, Value> members[] = {
+      {"b", 1}, {"a", "x"}, {"list", Value::array({1, 2})}, {"r", 2.5}, {"o", Value::object()}};
+  for (const auto& [key, value] : members) {
+    add_member(added, key, value);
+    indexed[key] = value;
+  }
+  EXPECT_EQ(canonical_json(added), canonical_json(indexed));
+  EXPECT_TRUE(identical_values(added, indexed));
+  EXPECT_EQ(get_string(added, "a"), "x");  // found by the usual reads
+  Value not_a_record = Value::array({1});
+  add_member(not_a_record, "k", true);
+  EXPECT_EQ(canonical_json(not_a_record), R"({"k":true})");
+}
+
 }  // namespace
 }  // namespace tv

@@ -44,22 +44,23 @@ Value group_entry(const Value& source) {
   const Value* cost = find(source, "cost");
   Value entry = Value::object();
   reserve_members(entry, ENTRY_KEYS);
-  entry["id"] = get_string(source, "execution_source_id", get_string(source, "source_id"));
-  entry["title"] = source_title(source, GROUP_TITLE_DEFAULT);
-  entry["command"] = get_dict(source, "command");
-  entry["focus_ids"] = Value::array();
-  entry["yield_lines"] = Value::array();
-  entry["available"] = get_bool(source, "available");
-  entry["acquisition_state"] = get_string(source, "acquisition_state", "locked");
-  entry["blocked_title"] = get_string(source, "blocked_title");
-  entry["blocked_body"] = get_string(source, "blocked_body");
-  entry["remaining_today"] = get_int(source, "remaining_today", -1);
-  entry["cost"] = cost != nullptr && cost->is_object() ? *cost : Value::object();
-  entry["repeat"] = get_string(source, "repeat");
-  entry["daily_times"] = get_int(source, "daily_times", 1);
-  entry["profession_bonus_text"] = get_string(source, "profession_bonus_text");
-  entry["item_bonus_text"] = get_string(source, "item_bonus_text");
-  entry["unlock_text"] = get_string(source, "unlock_text");
+  // A fresh record of distinct keys: appended without a search each.
+  add_member(entry, "id", get_string(source, "execution_source_id", get_string(source, "source_id")));
+  add_member(entry, "title", source_title(source, GROUP_TITLE_DEFAULT));
+  add_member(entry, "command", get_dict(source, "command"));
+  add_member(entry, "focus_ids", Value::array());
+  add_member(entry, "yield_lines", Value::array());
+  add_member(entry, "available", get_bool(source, "available"));
+  add_member(entry, "acquisition_state", get_string(source, "acquisition_state", "locked"));
+  add_member(entry, "blocked_title", get_string(source, "blocked_title"));
+  add_member(entry, "blocked_body", get_string(source, "blocked_body"));
+  add_member(entry, "remaining_today", get_int(source, "remaining_today", -1));
+  add_member(entry, "cost", cost != nullptr && cost->is_object() ? *cost : Value::object());
+  add_member(entry, "repeat", get_string(source, "repeat"));
+  add_member(entry, "daily_times", get_int(source, "daily_times", 1));
+  add_member(entry, "profession_bonus_text", get_string(source, "profession_bonus_text"));
+  add_member(entry, "item_bonus_text", get_string(source, "item_bonus_text"));
+  add_member(entry, "unlock_text", get_string(source, "unlock_text"));
   return entry;
 }
 
@@ -146,9 +147,9 @@ Value LocalCollectionOverview::build(const Value& source_overview, const Value& 
   for (const auto& [item_id, item] : dict_ref(source_overview, "items").items()) {
     for (const Value& source : array_ref(item, "sources")) {
       if (!source.is_object() || !get_bool(source, "discovered")) continue;
-      if (get_string(source, "target_route") != "village_home") continue;
+      if (text_ref(source, "target_route") != "village_home") continue;
       const Value& command = dict_ref(source, "command");
-      if (get_string(command, "type") != "resource.collect") continue;
+      if (text_ref(command, "type") != "resource.collect") continue;
       const std::string key = canonical_json(command);
       auto at = std::find(group_keys.begin(), group_keys.end(), key);
       size_t index = static_cast<size_t>(at - group_keys.begin());

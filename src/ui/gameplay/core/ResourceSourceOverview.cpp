@@ -81,7 +81,8 @@ const Value* prepare_source(Value& source, const Value& state, bool can_preview)
 }
 
 // `asked`: the preview of the source's command, or null when none was asked.
-void finish_source(Value& source, Value* asked) {
+// Gives the priority of the state it settles on.
+int finish_source(Value& source, Value* asked) {
   const bool discovered = get_bool(source, "discovered");
   const bool unlocked = get_bool(source, "unlocked");
   const int64_t remaining = get_int(source, "remaining_today", -1);
@@ -97,28 +98,28 @@ void finish_source(Value& source, Value* asked) {
   }
 
   const bool available = discovered && unlocked && remaining != 0 && gate_open(gate);
-  std::string state_id = ResourceSourceOverview::AVAILABLE;
+  // Index into STATES (rising priority).
+  size_t state = 4;  // available
   if (!available) {
     if (!discovered) {
-      state_id = ResourceSourceOverview::UNDISCOVERED;
+      state = 0;
     } else if (!unlocked) {
-      state_id = ResourceSourceOverview::KNOWN_LOCKED;
+      state = 1;
     } else if (remaining == 0) {
-      state_id = ResourceSourceOverview::EXHAUSTED;
+      state = 2;
     } else {
-      state_id = ResourceSourceOverview::BLOCKED;
+      state = 3;
     }
   }
   source["available"] = available;
   source["blocked_title"] = available ? std::string() : first_text(gate, {"title"}, BLOCKED_TITLE_DEFAULT);
   source["blocked_body"] =
       available ? std::string() : first_text(gate, {"body", "disabled_reason"}, BLOCKED_BODY_DEFAULT);
-  source["acquisition_state"] = state_id;
-  source["acquisition_state_text"] = ResourceSourceOverview::state_text(state_id);
+  source["acquisition_state"] = STATES[state].id;
+  source["acquisition_state_text"] = STATES[state].text;
   source["navigable"] =
-      discovered &&
-      (state_id == ResourceSourceOverview::AVAILABLE || state_id == ResourceSourceOverview::BLOCKED) &&
-      ResourceSourceOverview::has_runtime_navigation(source, gate);
+      discovered && state >= 3 && ResourceSourceOverview::has_runtime_navigation(source, gate);
+  return static_cast<int>(state);
 }
 
 // The item's sources and state as the enrichment attaches them.
@@ -156,7 +157,7 @@ bool ResourceSourceOverview::crop_produces_item(const std::string& crop_id, cons
 
 void ResourceSourceOverview::resolve_runtime_target(Value& source, const Value& state) {
   const Value& command = dict_ref(source, "command");
-  if (get_string(command, "type") != "farm.harvest_plot" || get_int(command, "plot_id", 0) > 0) return;
+  if (text_ref(command, "type") != "farm.harvest_plot" || get_int(command, "plot_id", 0) > 0) return;
   const std::string item_id = get_string(source, "item_id");
   for (const Value& plot : array_ref(dict_ref(state, "farm"), "plots")) {
     if (!plot.is_object() || !get_bool(plot, "harvest_ready")) continue;
@@ -173,11 +174,11 @@ void ResourceSourceOverview::resolve_runtime_target(Value& source, const Value& 
 
 bool ResourceSourceOverview::has_runtime_navigation(const Value& source, const Value& gate) {
   const Value& command = dict_ref(source, "command");
-  const std::string type = get_string(command, "type");
-  const std::string route = get_string(source, "target_route");
-  const std::string focus = get_string(source, "focus_id");
+  const std::string_view type = text_ref(command, "type");
+  const std::string_view route = text_ref(source, "target_route");
+  const std::string_view focus = text_ref(source, "focus_id");
   auto routed = [&](const char* want_route, const char* command_key) {
-    return route == want_route && focus == get_string(command, command_key);
+    return route == want_route && focus == text_ref(command, command_key);
   };
   if (type == "resource.collect") return routed("village_home", "source_id");
   if (type == "workshop.craft") return routed("workshop", "recipe_id");
@@ -250,8 +251,7 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
         for (Value& source : *raw_sources) {
           if (!source.is_object()) continue;
           Value* asked = next < asking.size() && asking[next] == &source ? &answers[next++] : nullptr;
-          finish_source(source, asked);
-          const int priority = state_priority(get_string(source, "acquisition_state"));
+          const int priority = finish_source(source, asked);
           if (priority > best) best = priority;
           sources.push_back(std::move(source));
         }
@@ -274,11 +274,15 @@ Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& 
   }
   if (!value.is_object()) return value;
 
-  Value out = value;
-  attach_sources(out, source_items);
+  // Built member by member in the record's order (a copy refined afterwards
+  // would copy every member twice); the attached keys replace theirs in place
+  // or follow at the end, as on a copy.
+  Value out = Value::object();
+  reserve_members(out, value.size() + 2);
   for (const auto& [key, member] : value.items()) {
-    if (key == "sources" || key == "acquisition_state") continue;
-    if (key == "materials" && member.is_array()) {
+    if (key == "sources" || key == "acquisition_state") {
+      out[key] = member;
+    } else if (key == "materials" && member.is_array()) {
       Value materials = Value::array();
       for (const Value& material : member) {
         Value copy = material;
@@ -290,6 +294,7 @@ Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& 
       out[key] = enrich_materials(member, source_items);
     }
   }
+  attach_sources(out, source_items);
   return out;
 }
 

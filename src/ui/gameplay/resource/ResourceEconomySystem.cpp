@@ -107,13 +107,17 @@ bool clean_water_knowledge(const Value& state) {
 }
 
 Value blocked(const std::string& title, const std::string& body) {
+  // A fresh record of six distinct keys: room first, each appended without a search.
   Value out = Value::object();
-  out["success"] = false;
-  out["available"] = false;
-  out["blocked"] = true;
-  out["title"] = title;
-  out["body"] = body;
-  out["emphasis"] = Value::array({title});
+  reserve_members(out, 6);
+  add_member(out, "success", false);
+  add_member(out, "available", false);
+  add_member(out, "blocked", true);
+  add_member(out, "title", title);
+  add_member(out, "body", body);
+  Value emphasis = Value::array();
+  emphasis.push_back(title);
+  add_member(out, "emphasis", std::move(emphasis));
   return out;
 }
 
@@ -177,17 +181,26 @@ ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& s
 ResourceEconomySystem::Check ResourceEconomySystem::check_collect_with(const Value& state, const Value& command,
                                                                        Value sources) const {
   Check c;
+  c.sources = std::move(sources);
+  if (c.sources.empty()) {
+    c.blocked = true;
+    c.title = NO_ROUTE_TITLE;
+    c.body = NO_ROUTE_BODY;
+    return c;
+  }
+  c.primary = c.sources[0];
+  check_primary(state, command, c.primary, c);
+  return c;
+}
+
+void ResourceEconomySystem::check_primary(const Value& state, const Value& command, const Value& primary,
+                                          Check& c) const {
   auto refuse = [&c](std::string title, std::string body) {
     c.blocked = true;
     c.title = std::move(title);
     c.body = std::move(body);
-    return c;
   };
   const std::string source_id = get_string(command, "source_id");
-  c.sources = std::move(sources);
-  if (c.sources.empty()) return refuse(NO_ROUTE_TITLE, NO_ROUTE_BODY);
-  c.primary = c.sources[0];
-  const Value& primary = c.primary;
   if (!_resolver.is_unlocked(state, primary)) {
     return refuse(TOO_EARLY_TITLE, fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
   }
@@ -219,14 +232,13 @@ ResourceEconomySystem::Check ResourceEconomySystem::check_collect_with(const Val
   }
   c.title = get_string(primary, "title", COLLECT_DEFAULT_TITLE);
   c.body = COLLECT_BODY;
-  return c;
 }
 
 ResourceEconomySystem::Check ResourceEconomySystem::check_compost(const Value& state) const {
   Check c;
   c.blocked = true;
-  const Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
-  if (get_bool(section, "household_compost_prepared")) {
+  // Read in place: the defaults pass stores this same reading (false when missing).
+  if (get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared", false)) {
     c.title = COMPOST_DONE_TITLE;
     c.body = COMPOST_DONE_BODY;
   } else if (TimeProgressionSystem::absolute_day_from_state(state) < COMPOST_DAY) {
@@ -245,7 +257,12 @@ ResourceEconomySystem::Check ResourceEconomySystem::check_compost(const Value& s
 
 Value ResourceEconomySystem::answer(const Check& check) {
   if (check.blocked) return blocked(check.title, check.body);
-  return Value{{"available", true}, {"title", check.title}, {"body", check.body}};
+  Value out = Value::object();
+  reserve_members(out, 3);
+  add_member(out, "available", true);
+  add_member(out, "title", check.title);
+  add_member(out, "body", check.body);
+  return out;
 }
 
 // --- Protocol -----------------------------------------------------------------------------
@@ -261,20 +278,32 @@ std::vector<Value> ResourceEconomySystem::preview_each(const Value& state,
                                                        const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
-  std::unordered_map<std::string, Value> by_command;
+  // A gate reads only the primary (first) source of its command: indexed in place, nothing copied.
+  std::unordered_map<std::string, const Value*> primary_of;
   bool indexed = false;
   for (const Value* command : commands) {
-    if (get_string(*command, "type") != COLLECT) {
+    if (text_ref(*command, "type") != COLLECT) {
       out.push_back(preview(state, *command));
       continue;
     }
     if (!indexed) {
-      by_command = _resolver.sources_by_command();
+      for (const Value& source : _resolver.sources()) {
+        if (!source.is_object() || !ResourceSourceResolver::is_gathering(source)) continue;
+        primary_of.emplace(ResourceSourceResolver::execution_source_id(source), &source);
+      }
       indexed = true;
     }
     const std::string source_id = get_string(*command, "source_id");
-    const auto it = source_id.empty() ? by_command.end() : by_command.find(source_id);
-    out.push_back(answer(check_collect_with(state, *command, it != by_command.end() ? it->second : Value::array())));
+    const auto it = source_id.empty() ? primary_of.end() : primary_of.find(source_id);
+    Check check;
+    if (it == primary_of.end()) {
+      check.blocked = true;
+      check.title = NO_ROUTE_TITLE;
+      check.body = NO_ROUTE_BODY;
+    } else {
+      check_primary(state, *command, *it->second, check);
+    }
+    out.push_back(answer(check));
   }
   return out;
 }

@@ -69,6 +69,9 @@ class ResourceEconomySystem : public GameModule {
   Check check_collect(const Value& state, const Value& command) const;
   /// `sources`: the resolver's sources for the command's source id.
   Check check_collect_with(const Value& state, const Value& command, Value sources) const;
+  /// The checks past the route lookup, on the command's primary source; fills all but
+  /// `sources` and `primary`.
+  void check_primary(const Value& state, const Value& command, const Value& primary, Check& c) const;
   Check check_compost(const Value& state) const;
   static Value answer(const Check& check);
 

@@ -24,8 +24,32 @@ constexpr const char* MARKET_BUY_COMMAND = "market.buy_material";
 
 // --- Small helpers ---------------------------------------------------------------
 
-bool flag_set(const Value& state, const std::string& flag) {
+bool flag_set(const Value& state, std::string_view flag) {
   return get_bool(dict_ref(state, "story_flags"), flag);
+}
+
+// The state's sections the source views read, looked up once per overview.
+struct StateReads {
+  int64_t today;
+  const Value& flags;
+  const Value& inventory;
+  const Value& economy;
+  const Value& market_stock;
+};
+
+bool unlocked_by(const StateReads& reads, const Value& source) {
+  const Value& unlock = dict_ref(source, "unlock");
+  if (reads.today < get_int(unlock, "day", 1)) return false;
+  const std::string_view flag = text_ref(unlock, "story_flag");
+  return flag.empty() || get_bool(reads.flags, flag);
+}
+
+bool discovered_by(const StateReads& reads, const Value& source) {
+  const Value& discovery = dict_ref(source, "discovery");
+  const int64_t day = get_int(discovery, "day", std::max<int64_t>(1, get_int(dict_ref(source, "unlock"), "day", 1) - 1));
+  if (reads.today < day) return false;
+  const std::string_view flag = text_ref(discovery, "story_flag");
+  return flag.empty() || get_bool(reads.flags, flag);
 }
 
 int64_t unlock_day(const Value& source) { return get_int(dict_ref(source, "unlock"), "day", 1); }
@@ -36,20 +60,113 @@ int64_t yield_max(const Value& source) {
   return get_int(dict_ref(source, "yield"), "max", yield_min(source));
 }
 
-bool contains_text(const Value& list, const std::string& text) {
+bool contains_text(const Value& list, std::string_view text) {
   if (!list.is_array()) return false;
   for (const Value& entry : list) {
-    if (entry.is_string() && entry.get<std::string>() == text) return true;
+    if (entry.is_string() && entry.get_ref<const std::string&>() == text) return true;
   }
   return false;
 }
 
+int64_t item_bonus_in(const Value& inventory, const Value& source) {
+  int64_t total = 0;
+  for (const auto& [item, bonus] : dict_ref(source, "item_yield_bonus").items()) {
+    if (get_int(inventory, item) > 0) total += std::max<int64_t>(0, as_int(bonus));
+  }
+  return total;
+}
+
+std::string item_bonus_text_in(const Value& inventory, const Value& source) {
+  const Value& bonuses = dict_ref(source, "item_yield_bonus");
+  if (bonuses.empty()) return std::string();
+  std::vector<std::string> parts;
+  for (const auto& [item, bonus] : bonuses.items()) {
+    const int64_t b = std::max<int64_t>(0, as_int(bonus));
+    if (b > 0 && get_int(inventory, item) > 0) {
+      parts.push_back(fmt(TEXT_BONUS_PART, PlayerFacingNames::name_of(item), b));
+    }
+  }
+  return join(parts, BONUS_SEPARATOR);
+}
+
+int64_t remaining_in(const Value& section, const Value& market_stock, const Value& source) {
+  const std::string_view repeat = text_ref(source, "repeat", "once");
+  if (repeat == "daily") {
+    const int64_t used =
+        get_int(dict_ref(section, "daily_source_usage"), ResourceSourceResolver::execution_source_id(source));
+    return std::max<int64_t>(0, ResourceSourceResolver::daily_times(source) - used);
+  }
+  if (repeat == "once") {
+    return contains_text(array_ref(section, "collected_once"), text_ref(source, "id")) ? 0 : 1;
+  }
+  if (text_ref(dict_ref(source, "command"), "type") == MARKET_BUY_COMMAND) {
+    return get_int(dict_ref(market_stock, text_ref(source, "item_id")), "quantity", 0);
+  }
+  return -1;
+}
+
 // State precedence of an item in the raw snapshot.
-int state_rank(const std::string& s) {
+int state_rank(std::string_view s) {
   if (s == "available") return 3;
   if (s == "blocked") return 2;
   if (s == "exhausted") return 1;
   return 0;
+}
+
+// One source as the overview shows it.
+Value source_view(const StateReads& reads, const Value& source, const Value& bonus) {
+  const bool gathering = ResourceSourceResolver::is_gathering(source);
+  const int64_t profession = gathering ? std::max<int64_t>(0, get_int(bonus, "bonus", 0)) : 0;
+  const int64_t item_bonus = gathering ? item_bonus_in(reads.inventory, source) : 0;
+  const int64_t base_min = yield_min(source);
+  const int64_t base_max = yield_max(source);
+  const int64_t eff_min = base_min + profession + item_bonus;
+  const int64_t eff_max = base_max + profession + item_bonus;
+  const bool unlocked = unlocked_by(reads, source);
+  const bool discovered = discovered_by(reads, source);
+  const int64_t remaining = remaining_in(reads.economy, reads.market_stock, source);
+  const std::string_view own_id = text_ref(source, "id");
+  std::string exec_id = ResourceSourceResolver::execution_source_id(source);
+  const std::string label = profession > 0 ? get_string(bonus, "label") : "";
+  const std::string_view item_id = text_ref(source, "item_id");
+
+  // Its 27 keys, and room for the 8 the hub's source overview adds to each view.
+  Value view = Value::object();
+  reserve_members(view, 35);
+  add_member(view, "source_id", own_id);
+  add_member(view, "item_id", item_id);
+  add_member(view, "provider", text_ref(source, "provider", text_ref(source, "type", "catalog")));
+  add_member(view, "provider_ref", text_ref(source, "provider_ref", exec_id));
+  add_member(view, "execution_source_id", std::move(exec_id));
+  add_member(view, "title", text_ref(source, "title", DEFAULT_VIEW_TITLE));
+  add_member(view, "yield_text", ResourceSourceResolver::yield_text(eff_min, eff_max));
+  add_member(view, "base_yield_text", ResourceSourceResolver::yield_text(base_min, base_max));
+  add_member(view, "profession_bonus", profession);
+  add_member(view, "profession_bonus_label", label);
+  add_member(view, "profession_bonus_text", profession > 0 ? fmt(TEXT_BONUS_PART, label, profession) : "");
+  add_member(view, "item_bonus", item_bonus);
+  add_member(view, "item_bonus_text", item_bonus_text_in(reads.inventory, source));
+  add_member(view, "cost", get_dict(source, "cost"));
+  add_member(view, "repeat", text_ref(source, "repeat", ""));
+  add_member(view, "daily_times", ResourceSourceResolver::daily_times(source));
+  add_member(view, "unlocked", unlocked);
+  add_member(view, "discovered", discovered);
+  add_member(view, "available", discovered && unlocked && remaining != 0);
+  add_member(view, "discovery_text", discovered ? "" : TEXT_UNDISCOVERED);
+  add_member(view, "unlock_text", unlocked ? std::string() : fmt(TEXT_UNLOCK_DAY, unlock_day(source)));
+  add_member(view, "remaining_today", remaining);
+  add_member(view, "target_route", ResourceSourceResolver::runtime_route(get_string(source, "target_route")));
+  add_member(view, "focus_id", text_ref(source, "focus_id", own_id));
+  add_member(view, "command", get_dict(source, "command"));
+  Value yields = Value::object();
+  Value range = Value::object();
+  reserve_members(range, 2);
+  add_member(range, "min", eff_min);
+  add_member(range, "max", eff_max);
+  add_member(yields, item_id, std::move(range));
+  add_member(view, "yield_items", std::move(yields));
+  add_member(view, "guaranteed", get_bool(source, "guaranteed", false));
+  return view;
 }
 
 }  // namespace
@@ -59,13 +176,13 @@ ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get
 // --- Lookup ------------------------------------------------------------------------
 
 bool ResourceSourceResolver::is_gathering(const Value& source) {
-  return get_string(dict_ref(source, "command"), "type") == COLLECT_COMMAND;
+  return text_ref(dict_ref(source, "command"), "type") == COLLECT_COMMAND;
 }
 
 std::string ResourceSourceResolver::execution_source_id(const Value& source) {
-  const std::string own = get_string(source, "id");
-  if (!is_gathering(source)) return own;
-  return get_string(dict_ref(source, "command"), "source_id", own);
+  const std::string_view own = text_ref(source, "id");
+  if (!is_gathering(source)) return std::string(own);
+  return std::string(text_ref(dict_ref(source, "command"), "source_id", own));
 }
 
 Value ResourceSourceResolver::sources_for_command(const std::string& source_id) const {
@@ -135,41 +252,16 @@ int64_t ResourceSourceResolver::daily_times(const Value& source) {
 }
 
 int64_t ResourceSourceResolver::item_yield_bonus(const Value& state, const Value& source) {
-  const Value& inventory = dict_ref(state, "inventory");
-  int64_t total = 0;
-  for (const auto& [item, bonus] : dict_ref(source, "item_yield_bonus").items()) {
-    if (get_int(inventory, item) > 0) total += std::max<int64_t>(0, as_int(bonus));
-  }
-  return total;
+  return item_bonus_in(dict_ref(state, "inventory"), source);
 }
 
 std::string ResourceSourceResolver::item_yield_bonus_text(const Value& state, const Value& source) {
-  const Value& inventory = dict_ref(state, "inventory");
-  std::vector<std::string> parts;
-  for (const auto& [item, bonus] : dict_ref(source, "item_yield_bonus").items()) {
-    const int64_t b = std::max<int64_t>(0, as_int(bonus));
-    if (b > 0 && get_int(inventory, item) > 0) {
-      parts.push_back(fmt(TEXT_BONUS_PART, PlayerFacingNames::name_of(item), b));
-    }
-  }
-  return join(parts, BONUS_SEPARATOR);
+  return item_bonus_text_in(dict_ref(state, "inventory"), source);
 }
 
 int64_t ResourceSourceResolver::remaining_today(const Value& state, const Value& source) {
-  const Value& section = dict_ref(state, "resource_economy");
-  const std::string repeat = get_string(source, "repeat", "once");
-  if (repeat == "daily") {
-    const int64_t used = get_int(dict_ref(section, "daily_source_usage"), execution_source_id(source));
-    return std::max<int64_t>(0, daily_times(source) - used);
-  }
-  if (repeat == "once") {
-    return contains_text(array_ref(section, "collected_once"), get_string(source, "id")) ? 0 : 1;
-  }
-  if (get_string(dict_ref(source, "command"), "type") == MARKET_BUY_COMMAND) {
-    const Value& stock = dict_ref(dict_ref(state, "market"), "material_stock");
-    return get_int(dict_ref(stock, get_string(source, "item_id")), "quantity", 0);
-  }
-  return -1;
+  return remaining_in(dict_ref(state, "resource_economy"), dict_ref(dict_ref(state, "market"), "material_stock"),
+                      source);
 }
 
 std::string ResourceSourceResolver::yield_text(int64_t minimum, int64_t maximum) {
@@ -186,79 +278,35 @@ std::string ResourceSourceResolver::runtime_route(const std::string& route) {
 
 // --- Snapshot ------------------------------------------------------------------------------
 
-Value ResourceSourceResolver::source_view(const Value& state, const Value& source, const Value& bonus,
-                                          int64_t today) const {
-  const bool gathering = is_gathering(source);
-  const int64_t profession = gathering ? std::max<int64_t>(0, get_int(bonus, "bonus", 0)) : 0;
-  const int64_t item_bonus = gathering ? item_yield_bonus(state, source) : 0;
-  const int64_t base_min = yield_min(source);
-  const int64_t base_max = yield_max(source);
-  const int64_t eff_min = base_min + profession + item_bonus;
-  const int64_t eff_max = base_max + profession + item_bonus;
-  const bool unlocked = is_unlocked_on(state, source, today);
-  const bool discovered = is_discovered_on(state, source, today);
-  const int64_t remaining = remaining_today(state, source);
-  const std::string own_id = get_string(source, "id");
-  const std::string exec_id = execution_source_id(source);
-  const std::string label = profession > 0 ? get_string(bonus, "label") : "";
-
-  // Its 27 keys, and room for the 8 the hub's source overview adds to each view.
-  Value view = Value::object();
-  reserve_members(view, 35);
-  view["source_id"] = own_id;
-  view["item_id"] = get_string(source, "item_id");
-  view["provider"] = get_string(source, "provider", get_string(source, "type", "catalog"));
-  view["provider_ref"] = get_string(source, "provider_ref", exec_id);
-  view["execution_source_id"] = exec_id;
-  view["title"] = get_string(source, "title", DEFAULT_VIEW_TITLE);
-  view["yield_text"] = yield_text(eff_min, eff_max);
-  view["base_yield_text"] = yield_text(base_min, base_max);
-  view["profession_bonus"] = profession;
-  view["profession_bonus_label"] = label;
-  view["profession_bonus_text"] = profession > 0 ? fmt(TEXT_BONUS_PART, label, profession) : "";
-  view["item_bonus"] = item_bonus;
-  view["item_bonus_text"] = item_yield_bonus_text(state, source);
-  view["cost"] = get_dict(source, "cost");
-  view["repeat"] = get_string(source, "repeat", "");
-  view["daily_times"] = daily_times(source);
-  view["unlocked"] = unlocked;
-  view["discovered"] = discovered;
-  view["available"] = discovered && unlocked && remaining != 0;
-  view["discovery_text"] = discovered ? "" : TEXT_UNDISCOVERED;
-  view["unlock_text"] = unlocked ? std::string() : fmt(TEXT_UNLOCK_DAY, unlock_day(source));
-  view["remaining_today"] = remaining;
-  view["target_route"] = runtime_route(get_string(source, "target_route"));
-  view["focus_id"] = get_string(source, "focus_id", own_id);
-  view["command"] = get_dict(source, "command");
-  Value yields = Value::object();
-  yields[get_string(source, "item_id")] = Value{{"min", eff_min}, {"max", eff_max}};
-  view["yield_items"] = std::move(yields);
-  view["guaranteed"] = get_bool(source, "guaranteed", false);
-  return view;
-}
-
 Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& profession_bonus) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
+                         dict_ref(state, "resource_economy"), dict_ref(dict_ref(state, "market"), "material_stock")};
   Value items = Value::object();
   // Room for every item up front: a growing record would copy the source lists it holds.
   reserve_members(items, _sources.size());
   for (const Value& source : _sources) {
     if (!source.is_object()) continue;
-    const std::string item_id = get_string(source, "item_id");
+    const std::string_view item_id = text_ref(source, "item_id");
     if (item_id.empty()) continue;
-    Value& entry = items[item_id];
+    Value& entry = items[std::string(item_id)];
     if (!entry.is_object() || entry.empty()) {
-      entry = Value{{"item_id", item_id}, {"sources", Value::array()}, {"acquisition_state", "locked"}};
+      entry = Value::object();
+      // Its three keys: the hub's source overview only replaces them.
+      reserve_members(entry, 3);
+      entry["item_id"] = item_id;
+      entry["sources"] = Value::array();
+      entry["acquisition_state"] = "locked";
     }
-    Value view = source_view(state, source, dict_ref(profession_bonus, item_id), today);
-    std::string current = get_string(entry, "acquisition_state", "locked");
-    std::string candidate = "locked";
+    Value view = source_view(reads, source, dict_ref(profession_bonus, item_id));
+    Value& current = entry["acquisition_state"];
+    const char* candidate = "locked";
     if (get_bool(view, "available")) {
       candidate = "available";
     } else if (get_bool(view, "unlocked")) {
       candidate = get_int(view, "remaining_today") == 0 ? "exhausted" : "blocked";
     }
-    if (state_rank(candidate) > state_rank(current)) entry["acquisition_state"] = candidate;
+    if (state_rank(candidate) > state_rank(current.is_string() ? std::string_view(current.get_ref<const std::string&>()) : "locked")) current = candidate;
     entry["sources"].push_back(std::move(view));
   }
   // Room for both keys first: adding "day" to a full record would copy every item.

@@ -59,8 +59,6 @@ class ResourceSourceResolver {
   const Value& sources() const { return _sources; }
 
  private:
-  /// `today`: the state's absolute day, read once per overview.
-  Value source_view(const Value& state, const Value& source, const Value& bonus, int64_t today) const;
   bool is_unlocked_on(const Value& state, const Value& source, int64_t today) const;
   bool is_discovered_on(const Value& state, const Value& source, int64_t today) const;
 

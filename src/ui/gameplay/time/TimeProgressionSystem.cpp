@@ -32,32 +32,39 @@ int64_t whole_or(const Value& dict, std::string_view key, int64_t def) {
   return as_int(*v, def);
 }
 
+// The clock's fields as normalize_clock gives them, read in place (anything but
+// an object reads as an empty clock: find answers nothing for it).
+int64_t clock_day(const Value& clock) { return std::max<int64_t>(1, whole_or(clock, "absolute_day", 1)); }
+
+int64_t clock_shichen(const Value& clock) {
+  return std::clamp<int64_t>(whole_or(clock, "shichen", 0), 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1);
+}
+
+const Value& state_clock(const Value& state) {
+  static const Value none;
+  const Value* clock = find(state, "calendar_clock");
+  return clock != nullptr ? *clock : none;
+}
+
 }  // namespace
 
 Value TimeProgressionSystem::normalize_clock(const Value& value) {
   Value clock = Value::object();
-  const Value src = value.is_object() ? value : Value::object();
-  clock["absolute_day"] = std::max<int64_t>(1, whole_or(src, "absolute_day", 1));
-  clock["shichen"] = std::clamp<int64_t>(whole_or(src, "shichen", 0), 0, SHICHEN_PER_DAY - 1);
+  reserve_members(clock, 2);
+  clock["absolute_day"] = clock_day(value);
+  clock["shichen"] = clock_shichen(value);
   return clock;
 }
 
-Value TimeProgressionSystem::clock_from_state(const Value& state) {
-  const Value* clock = find(state, "calendar_clock");
-  return normalize_clock(clock != nullptr ? *clock : Value());
-}
+Value TimeProgressionSystem::clock_from_state(const Value& state) { return normalize_clock(state_clock(state)); }
 
-int64_t TimeProgressionSystem::absolute_day_from_state(const Value& state) {
-  return get_int(clock_from_state(state), "absolute_day", 1);
-}
+int64_t TimeProgressionSystem::absolute_day_from_state(const Value& state) { return clock_day(state_clock(state)); }
 
-int64_t TimeProgressionSystem::shichen_from_state(const Value& state) {
-  return get_int(clock_from_state(state), "shichen", 0);
-}
+int64_t TimeProgressionSystem::shichen_from_state(const Value& state) { return clock_shichen(state_clock(state)); }
 
 int64_t TimeProgressionSystem::absolute_shichen_from_state(const Value& state) {
-  const Value clock = clock_from_state(state);
-  return (get_int(clock, "absolute_day", 1) - 1) * SHICHEN_PER_DAY + get_int(clock, "shichen", 0);
+  const Value& clock = state_clock(state);
+  return (clock_day(clock) - 1) * SHICHEN_PER_DAY + clock_shichen(clock);
 }
 
 Value TimeProgressionSystem::absolute_year_month(int64_t absolute_day) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Value.h"
@@ -198,6 +199,34 @@ TEST_F(ResourceEconomySystemTest, RefusalsAgreeBetweenPreviewAndSettle) {
   }
   // Discovery is not a gate: an unlocked, undiscovered route can still be gathered.
   EXPECT_TRUE(get_bool(sys.preview(state_on_day(1), collect("single")), "available"));
+}
+
+TEST_F(ResourceEconomySystemTest, BatchedPreviewsMatchOneByOne) {
+  // "ash" gathers through "brush": the batch must judge it by brush's rules (two trips a day).
+  const Value commands[] = {collect("brush"), collect("ash"),     collect("single"), collect("late"),
+                            collect("nowhere"), collect(""),      collect("rope"),   collect("seedbed"),
+                            collect("farm_like"), collect("household_manure"),
+                            Value{{"type", "resource.prepare_household_compost"}}, Value{{"type", "resource.other"}}};
+  std::vector<const Value*> batch;
+  for (const Value& command : commands) batch.push_back(&command);
+  const Value sections[] = {
+      Value::object(),
+      Value{{"daily_source_usage", Value{{"brush", 2}, {"single", 1}}}, {"collected_once", Value::array({"rope"})}},
+      Value{{"daily_source_usage", Value{{"brush", 1}}}, {"household_compost_prepared", true},
+            {"pending_household_manure", 2}},
+  };
+  for (int64_t day : {1, 3, 6}) {
+    for (const Value& section : sections) {
+      Value state = state_on_day(day);
+      state["resource_economy"] = section;
+      const std::vector<Value> answers = sys.preview_each(state, batch);
+      ASSERT_EQ(answers.size(), batch.size());
+      for (size_t i = 0; i < batch.size(); ++i) {
+        EXPECT_TRUE(identical_values(answers[i], sys.preview(state, *batch[i])))
+            << "day " << day << ", " << canonical_json(section) << ", " << canonical_json(*batch[i]);
+      }
+    }
+  }
 }
 
 TEST_F(ResourceEconomySystemTest, OnceSourceIsMarkedAndManureIsTakenWhole) {

@@ -9,6 +9,9 @@ namespace {
 
 using tv::TimeProgressionSystem;
 using tv::Value;
+using tv::canonical_json;
+using tv::get_int;
+using tv::identical_values;
 
 TEST(TimeProgressionSystemTest, NormalizeClockTable) {
   struct Case {
@@ -29,6 +32,27 @@ TEST(TimeProgressionSystemTest, NormalizeClockTable) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(TimeProgressionSystem::normalize_clock(c.in), c.out);
   }
+}
+
+TEST(TimeProgressionSystemTest, StateReadsAgreeWithTheNormalisedClock) {
+  const Value clocks[] = {
+      Value{{"absolute_day", 0}, {"shichen", 15}}, Value{{"shichen", -3}}, Value("day 3"),
+      Value{{"absolute_day", 4.0}, {"shichen", 2.0}}, Value{{"absolute_day", 7}, {"shichen", 11}},
+      Value{{"absolute_day", "9"}, {"shichen", true}}, Value::array({1, 2}), Value::object(),
+  };
+  for (const Value& clock : clocks) {
+    SCOPED_TRACE(canonical_json(clock));
+    const Value state = Value{{"energy", 5}, {"calendar_clock", clock}};
+    const Value normal = TimeProgressionSystem::normalize_clock(clock);
+    EXPECT_TRUE(identical_values(TimeProgressionSystem::clock_from_state(state), normal));
+    EXPECT_EQ(TimeProgressionSystem::absolute_day_from_state(state), get_int(normal, "absolute_day"));
+    EXPECT_EQ(TimeProgressionSystem::shichen_from_state(state), get_int(normal, "shichen"));
+    EXPECT_EQ(TimeProgressionSystem::absolute_shichen_from_state(state),
+              (get_int(normal, "absolute_day") - 1) * 12 + get_int(normal, "shichen"));
+  }
+  // No clock at all reads as day 1, shichen 0.
+  EXPECT_EQ(TimeProgressionSystem::absolute_day_from_state(Value::object()), 1);
+  EXPECT_EQ(TimeProgressionSystem::absolute_shichen_from_state(Value{{"energy", 5}}), 0);
 }
 
 TEST(TimeProgressionSystemTest, CalendarAndPhaseHelpersTable) {
