@@ -1,6 +1,8 @@
 #include "ui/gameplay/calendar/CalendarSystem.h"
 
+#include <iterator>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -239,7 +241,11 @@ Value CalendarSystem::initial_state() const {
 }
 
 Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value& /*state*/) const {
-  Value section = section_in.is_object() ? section_in : Value::object();
+  return _defaulted(section_in.is_object() ? section_in : Value::object());
+}
+
+Value CalendarSystem::_defaulted(Value section_in) const {
+  Value section = section_in.is_object() ? std::move(section_in) : Value::object();
   const Value initial = initial_state();
   for (const auto& [key, value] : initial.items()) {
     if (!has(section, key)) section[key] = value;
@@ -255,7 +261,7 @@ Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value
 }
 
 Value CalendarSystem::_section(const Value& state) const {
-  return ensure_state_defaults(get_value(state, "calendar"), state);
+  return _defaulted(get_value(state, "calendar"));  // one copy, defaulted in place
 }
 
 // ============================================================================
@@ -427,7 +433,7 @@ Value option_card(const Group& g, const Option& o, bool active) {
 }
 
 // The card of a legacy alias (or of an option id stored in its place); {} when it names no policy.
-Value legacy_card(const std::string& id, const std::string& active_policy) {
+Value build_legacy_card(const std::string& id, const std::string& active_policy) {
   const Value found = CalendarSystem::lookup_policy("", id);
   if (found.empty()) return Value::object();
   return Value{{"id", id},
@@ -440,10 +446,45 @@ Value legacy_card(const std::string& id, const std::string& active_policy) {
                                  {"policy_id", get_string(found, "id")}}}};
 }
 
+// The cards follow from the fixed tables alone: built once, each read copies
+// one and sets whether it is the active one.
+struct CardTables {
+  std::vector<std::vector<Value>> options;  // per group, per option; inactive
+  std::vector<std::pair<std::string, Value>> legacy;  // every id that names a policy; inactive
+};
+
+const CardTables& card_tables() {
+  static const CardTables tables = [] {
+    CardTables t;
+    for (const Group& g : GROUPS) {
+      std::vector<Value> cards;
+      for (const Option& o : g.options) {
+        cards.push_back(option_card(g, o, false));
+        t.legacy.emplace_back(o.id, build_legacy_card(o.id, ""));
+      }
+      t.options.push_back(std::move(cards));
+    }
+    for (const Alias& a : ALIASES) t.legacy.emplace_back(a.id, build_legacy_card(a.id, ""));
+    return t;
+  }();
+  return tables;
+}
+
+Value legacy_card(const std::string& id, const std::string& active_policy) {
+  for (const auto& [known, card] : card_tables().legacy) {
+    if (known != id) continue;
+    Value out = card;
+    out["active"] = id == active_policy;
+    return out;
+  }
+  // Only the tables' ids name a policy; anything else gives no card.
+  return build_legacy_card(id, active_policy);
+}
+
 }  // namespace
 
 Value CalendarSystem::build_snapshot(const Value& state) const {
-  const Value section = _section(state);
+  Value section = _section(state);
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
   // Room for every key up front: a growing record copies the members it holds.
@@ -451,9 +492,12 @@ Value CalendarSystem::build_snapshot(const Value& state) const {
   reserve_members(view, 24);
   for (const char* key :
        {"era", "year", "month", "day_of_month", "turn_unit", "turn_index", "monthly_unlocked",
-        "pending_transition", "ten_day_policy", "ten_day_index", "history"}) {
+        "pending_transition", "ten_day_policy", "ten_day_index"}) {
     view[key] = get_value(section, key);
   }
+  // The section is this call's own copy and nothing below reads its history: moved.
+  Value* history = find(section, "history");
+  view["history"] = history != nullptr ? std::move(*history) : Value();
   view["absolute_day"] = today;
 
   const std::string active_policy = get_string(section, "active_policy");
@@ -462,22 +506,31 @@ Value CalendarSystem::build_snapshot(const Value& state) const {
   view["period_policies"] = stored;
 
   Value groups = Value::array();
-  for (const Group& g : GROUPS) {
+  const CardTables& tables = card_tables();
+  for (size_t gi = 0; gi < std::size(GROUPS); ++gi) {
+    const Group& g = GROUPS[gi];
     const std::string chosen =
         get_string(stored, g.category, get_string(DEFAULT_PERIOD_POLICIES(), g.category));
     Value options = Value::array();
     Value active = Value::object();
-    for (const Option& o : g.options) {
-      Value card = option_card(g, o, chosen == o.id);
-      if (chosen == o.id) active = card;
+    for (size_t oi = 0; oi < std::size(g.options); ++oi) {
+      const Option& o = g.options[oi];
+      Value card = tables.options[gi][oi];
+      if (chosen == o.id) {
+        card["active"] = true;
+        active = card;
+      }
       options.push_back(std::move(card));
     }
-    groups.push_back(Value{{"category", g.category},
-                           {"title", g.title},
-                           {"icon", g.icon},
-                           {"card_texture", g.texture},
-                           {"active", std::move(active)},
-                           {"options", std::move(options)}});
+    Value group = Value::object();
+    reserve_members(group, 6);  // a braced list grows member by member, copying the cards
+    group["category"] = g.category;
+    group["title"] = g.title;
+    group["icon"] = g.icon;
+    group["card_texture"] = g.texture;
+    group["active"] = std::move(active);
+    group["options"] = std::move(options);
+    groups.push_back(std::move(group));
   }
   view["policy_groups"] = std::move(groups);
 
@@ -540,7 +593,7 @@ Value CalendarSystem::_projected_changes(const Value& state, const Value& sectio
   for (const auto& [category, option] : DEFAULT_PERIOD_POLICIES().items()) {
     policies[category] = get_value(stored, category, option);
   }
-  const Value preview = _period != nullptr ? _period->preview_settlement(state, policies) : Value::object();
+  const Value preview = _period != nullptr ? _period->forecast_settlement(state, policies) : Value::object();
 
   const int64_t silver_wen = number_or(preview, "silver_wen", 0);
   const int64_t actual =
@@ -548,7 +601,7 @@ Value CalendarSystem::_projected_changes(const Value& state, const Value& sectio
   const int64_t unpaid = number_or(preview, "unpaid_cost", 0);
   const int64_t grain = number_or(preview, "grain_gain", 0);
   const int64_t soap = number_or(preview, "soap_gain", 0);
-  const Value gains = get_dict(preview, "venture_gains");
+  const Value& gains = dict_ref(preview, "venture_gains");
 
   std::vector<std::string> parts;
   int64_t gain_total = 0;
@@ -560,9 +613,18 @@ Value CalendarSystem::_projected_changes(const Value& state, const Value& sectio
   std::string silver_text = signed_amount(actual, "文");
   if (unpaid > 0) silver_text += fmt(UNPAID_SUFFIX, unpaid);
 
+  // Room for the keys each item gains below: a growing record copies its members.
   auto item = [](const char* id, const char* label, const char* icon, std::string value, int64_t amount) {
-    return Value{{"id", id},         {"label", label},           {"icon", icon}, {"value", std::move(value)},
-                 {"amount", amount}, {"source", PREVIEW_SOURCE}, {"field", id}};
+    Value v = Value::object();
+    reserve_members(v, 12);
+    v["id"] = id;
+    v["label"] = label;
+    v["icon"] = icon;
+    v["value"] = std::move(value);
+    v["amount"] = amount;
+    v["source"] = PREVIEW_SOURCE;
+    v["field"] = id;
+    return v;
   };
   Value out = Value::array();
   Value grain_item = item("grain_gain", "粮食", ICON_GRAIN, signed_amount(grain, "份"), grain);

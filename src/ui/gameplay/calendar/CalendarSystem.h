@@ -55,6 +55,8 @@ class CalendarSystem : public ICalendarSystem {
 
  private:
   Value _section(const Value& state) const;
+  /// ensure_state_defaults on a section this call owns (no further copy).
+  Value _defaulted(Value section) const;
   Value _projected_changes(const Value& state, const Value& section) const;
 
   const IPeriodSettlementSystem* _period;

@@ -19,6 +19,12 @@ class IPeriodSettlementSystem : public GameModule {
   virtual Value preview_settlement(const Value& /*state*/, const Value& /*policies*/) const {
     return Value::object();
   }
+  /// preview_settlement for a read model: every figure, line and the
+  /// inventory, currency and resource changes are the same; the domain
+  /// changes (roster, manor, trade) may be left {}.
+  virtual Value forecast_settlement(const Value& state, const Value& policies) const {
+    return preview_settlement(state, policies);
+  }
 };
 
 }  // namespace tv

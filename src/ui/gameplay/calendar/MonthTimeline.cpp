@@ -48,17 +48,22 @@ void push_unique_text(Value& list, const std::string& id) {
 
 // --- Timeline ----------------------------------------------------------------------------
 
-Value MonthTimeline::_month_timeline(const Value& state) {
+Value MonthTimeline::_month_timeline(const Value& state) { return _month_timeline(state, true); }
+
+Value MonthTimeline::_month_timeline(const Value& state, bool with_changes) {
   const int64_t start = TimeProgressionSystem::absolute_day_from_state(state);
   const int64_t end = start + PERIOD_DAYS;
   Value summary = Value::array();
   Value departures = Value::array();
-  Value roster_change = _monthly_roster_contract_change(state, summary, departures);
-  Value manor_change = _monthly_manor_change(state, start, end, summary);
+  // One list of records serves the roster change and the timeline (both read the same contracts).
+  Value records = _monthly_contract_records(state);
+  Value roster_change = _roster_change_from(state, records, summary, departures, with_changes);
+  Value manor_change = _manor_change(state, start, end, summary, with_changes);
   Value timeline = Value::object();
+  reserve_members(timeline, 7);
   timeline["start_day"] = start;
   timeline["end_day"] = end;
-  timeline["contract_records"] = _monthly_contract_records(state);
+  timeline["contract_records"] = std::move(records);
   timeline["member_departure"] = std::move(departures);
   timeline["roster_change"] = std::move(roster_change);
   timeline["manor_change"] = std::move(manor_change);
@@ -93,8 +98,13 @@ Value MonthTimeline::_monthly_contract_records(const Value& state) {
 }
 
 Value MonthTimeline::_monthly_roster_contract_change(const Value& state, Value& summary, Value& departures) {
-  const Value records = _monthly_contract_records(state);
-  Value contracts = get_dict(dict_ref(state, "roster"), "contracts");
+  return _roster_change_from(state, _monthly_contract_records(state), summary, departures, true);
+}
+
+Value MonthTimeline::_roster_change_from(const Value& state, const Value& records, Value& summary,
+                                         Value& departures, bool with_change) {
+  Value contracts;
+  if (with_change) contracts = get_dict(dict_ref(state, "roster"), "contracts");
   bool shortened = false;
   for (const Value& record : records) {
     const std::string member_id = get_string(record, "member_id");
@@ -106,7 +116,7 @@ Value MonthTimeline::_monthly_roster_contract_change(const Value& state, Value& 
       continue;
     }
     const int64_t left = get_int(record, "remaining_days", -1);
-    if (left > PERIOD_DAYS) {
+    if (left > PERIOD_DAYS && with_change) {
       contracts[member_id]["remaining_days"] = left - PERIOD_DAYS;
       shortened = true;
     }
@@ -122,7 +132,25 @@ Value MonthTimeline::_monthly_roster_contract_change(const Value& state, Value& 
 
 Value MonthTimeline::_monthly_manor_change(const Value& state, int64_t start_day, int64_t end_day,
                                            Value& summary) {
+  return _manor_change(state, start_day, end_day, summary, true);
+}
+
+Value MonthTimeline::_manor_change(const Value& state, int64_t start_day, int64_t end_day, Value& summary,
+                                   bool with_change) {
   const Value& manor = dict_ref(state, "manor");
+  if (!with_change) {
+    // Only the lines: an upgrade done by the end day is named, nothing is copied.
+    for (const Value& item : array_ref(manor, "queue")) {
+      if (!item.is_object() || !starts_with(get_string(item, "id"), "upgrade_")) continue;
+      const int64_t started = get_int(item, "started_day", start_day);
+      const int64_t required = std::max<int64_t>(1, get_int(item, "days_required", 1));
+      if (started + required <= end_day) {
+        summary.push_back(fmt(LINE_BUILD_DONE, PlayerFacingNames::safe_label(
+                                                   text_of(value_ref(item, "building_id")), DEFAULT_BUILDING)));
+      }
+    }
+    return Value::object();
+  }
   Value queue = get_array(manor, "queue");
   if (queue.empty()) return Value::object();
   bool touched = false;
@@ -156,13 +184,19 @@ Value MonthTimeline::_monthly_manor_change(const Value& state, int64_t start_day
 
 // --- Orders falling due ---------------------------------------------------------------------------
 
-Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t /*start_day*/, int64_t end_day,
+Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t start_day, int64_t end_day,
                                                   const Value& inventory_change) {
+  return _monthly_order_expiry_change(state, start_day, end_day, inventory_change, true);
+}
+
+Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t /*start_day*/, int64_t end_day,
+                                                  const Value& inventory_change, bool with_trade_change) {
   const Value& trade = dict_ref(state, "trade");
   const Value& inventory = dict_ref(state, "inventory");
+  const bool lists = with_trade_change;
   Value kept = Value::array();
-  Value history = get_array(trade, "order_history");
-  Value resolved_ids = get_array(trade, "resolved_order_ids");
+  Value history = lists ? get_array(trade, "order_history") : Value::array();
+  Value resolved_ids = lists ? get_array(trade, "resolved_order_ids") : Value::array();
   Value deliveries = Value::object();
   int64_t silver = 0;
   int64_t penalty = 0;
@@ -177,7 +211,7 @@ Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t /*
   for (const Value& order : array_ref(trade, "accepted_orders")) {
     const Value* deadline = order.is_object() ? find(order, "deadline_day") : nullptr;
     if (deadline == nullptr || !is_number(*deadline) || as_int(*deadline) > end_day) {
-      kept.push_back(order);
+      if (lists) kept.push_back(order);
       continue;
     }
     const Value& items = dict_ref(order, "items");
@@ -200,21 +234,24 @@ Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t /*
       penalty += get_int(order, "penalty_attitude", DEFAULT_ORDER_PENALTY);
       ++missed;
     }
-    history.insert(history.begin(), _monthly_order_history_entry(resolved, get_string(resolved, "status")));
-    if (!id.empty()) push_unique_text(resolved_ids, id);
+    if (lists) {
+      history.insert(history.begin(), _monthly_order_history_entry(resolved, get_string(resolved, "status")));
+      if (!id.empty()) push_unique_text(resolved_ids, id);
+    }
   }
   if (delivered == 0 && missed == 0) return Value::object();
-  while (static_cast<int64_t>(history.size()) > ORDER_HISTORY_LIMIT) history.erase(history.end() - 1);
-
-  Value trade_change = get_dict(state, "trade");
-  trade_change["accepted_orders"] = std::move(kept);
-  trade_change["order_history"] = std::move(history);
-  trade_change["resolved_order_ids"] = std::move(resolved_ids);
   Value summary = Value::array();
   if (delivered > 0) summary.push_back(fmt(LINE_ORDERS_DELIVERED, delivered));
   if (missed > 0) summary.push_back(fmt(LINE_ORDERS_MISSED, missed));
   Value out = Value::object();
-  out["trade_change"] = std::move(trade_change);
+  if (lists) {
+    while (static_cast<int64_t>(history.size()) > ORDER_HISTORY_LIMIT) history.erase(history.end() - 1);
+    Value trade_change = get_dict(state, "trade");
+    trade_change["accepted_orders"] = std::move(kept);
+    trade_change["order_history"] = std::move(history);
+    trade_change["resolved_order_ids"] = std::move(resolved_ids);
+    out["trade_change"] = std::move(trade_change);
+  }
   out["inventory_change"] = std::move(deliveries);
   out["silver_wen"] = silver;
   out["attitude_penalty"] = penalty;

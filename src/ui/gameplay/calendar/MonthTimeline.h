@@ -24,6 +24,10 @@ class MonthTimeline {
   /// {start_day, end_day, contract_records, member_departure, roster_change,
   /// manor_change, summary}; contract lines come before build lines.
   static Value _month_timeline(const Value& state);
+  /// The same; without `with_changes` the roster and manor changes stay {}
+  /// (no section is copied), everything else is as above. For forecasts that
+  /// show the month's figures and lines only.
+  static Value _month_timeline(const Value& state, bool with_changes);
   /// One record per roster contract that is a dictionary, in stored order.
   static Value _monthly_contract_records(const Value& state);
   /// {} or the whole roster with shortened contracts; appends lines and departures.
@@ -34,8 +38,18 @@ class MonthTimeline {
   /// for the accepted orders due by the end day, against the month's change so far.
   static Value _monthly_order_expiry_change(const Value& state, int64_t start_day, int64_t end_day,
                                             const Value& inventory_change);
+  /// The same; without `with_trade_change` the result has no trade_change
+  /// (the order lists are not copied).
+  static Value _monthly_order_expiry_change(const Value& state, int64_t start_day, int64_t end_day,
+                                            const Value& inventory_change, bool with_trade_change);
   /// The order-history entry of a resolved order ("fulfilled" or "expired").
   static Value _monthly_order_history_entry(const Value& order, const std::string& status);
+
+ private:
+  static Value _roster_change_from(const Value& state, const Value& records, Value& summary, Value& departures,
+                                   bool with_change);
+  static Value _manor_change(const Value& state, int64_t start_day, int64_t end_day, Value& summary,
+                             bool with_change);
 };
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,18 @@ void shift_threat(Value& threat, const std::string& key, int64_t delta) {
 int64_t take_off(int64_t figure, int64_t n) { return std::max<int64_t>(0, figure - std::min(n, figure)); }
 
 int64_t nearest(double x) { return round_to_int(x); }
+
+/// get_dict, moving the member out instead of copying it.
+Value take_dict(Value& dict, std::string_view key) {
+  Value* v = find(dict, key);
+  return v != nullptr && v->is_object() ? std::move(*v) : Value::object();
+}
+
+/// get_array, moving the member out instead of copying it.
+Value take_array(Value& dict, std::string_view key) {
+  Value* v = find(dict, key);
+  return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
+}
 
 Value empty_farm_plan() {
   return Value{{"grain_gain", 0},
@@ -351,19 +364,25 @@ int64_t MonthlyDomainPlans::_consume_food_into_change(const Value& state, Value&
 // The month computation
 // ============================================================================
 
-Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value& policies_in) const {
-  const Value policies = policies_in.is_object() ? policies_in : Value::object();
+Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value& policies) const {
+  return _settle_policy_bundle(state, policies, true);
+}
+
+Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value& policies_in,
+                                                bool domain_changes) const {
+  const Value no_policies = Value::object();
+  const Value& policies = policies_in.is_object() ? policies_in : no_policies;
   std::vector<std::string> lines;
 
   // 1-2. Timeline and job contributions.
-  const Value timeline = MonthTimeline::_month_timeline(state);
+  Value timeline = MonthTimeline::_month_timeline(state, domain_changes);
   const int64_t start_day = get_int(timeline, "start_day");
   const int64_t end_day = get_int(timeline, "end_day");
   const Value& records = array_ref(timeline, "contract_records");
   const Value jobs = _monthly_job_contribution(state, records);
 
   // 3. Farm plan and the running figures.
-  const Value farm = _farm_monthly_plan(state);
+  Value farm = _farm_monthly_plan(state);
   const int64_t farm_base = get_int(farm, "grain_gain", 0);
   const int64_t planted = _planted_plot_count(state);
   int64_t grain = farm_base;
@@ -384,7 +403,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
     _merge_numeric_change(resources, dict_ref(pawn, "resource_change"));
     pawn_silver = get_int(dict_ref(pawn, "currency_change"), "silver_wen", 0);
     policy_silver += pawn_silver;
-    append_lines(lines, get_value(pawn, "period_summary"));
+    append_lines(lines, value_ref(pawn, "period_summary"));
   }
 
   // 5. The four policies.
@@ -447,7 +466,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   batches += get_int(jobs, "workshop_batches");
   policy_silver += get_int(jobs, "trade_silver");
   shift_threat(threat, "bandit_threat", -get_int(jobs, "patrol_reduction"));
-  append_lines(lines, get_value(jobs, "summary"));
+  append_lines(lines, value_ref(jobs, "summary"));
 
   // 7. The harvest enters as the crops' own items; every other grain change as sweet potatoes.
   _merge_inventory_change(change, dict_ref(farm, "inventory_change"));
@@ -467,9 +486,9 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   }
 
   // 9. Orders falling due.
-  const Value orders = MonthTimeline::_monthly_order_expiry_change(state, start_day, end_day, change);
+  Value orders = MonthTimeline::_monthly_order_expiry_change(state, start_day, end_day, change, domain_changes);
   _merge_inventory_change(change, dict_ref(orders, "inventory_change"));
-  append_lines(lines, get_value(orders, "summary"));
+  append_lines(lines, value_ref(orders, "summary"));
   if (const int64_t penalty = get_int(orders, "attitude_penalty", 0); penalty > 0) {
     shift_threat(threat, "public_unrest", penalty);
   }
@@ -478,7 +497,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   const Value sales = _trade_monthly_plan(state, policies, change);
   _merge_inventory_change(change, dict_ref(sales, "inventory_change"));
   const int64_t trade_silver = get_int(orders, "silver_wen", 0) + get_int(sales, "silver_wen", 0);
-  append_lines(lines, get_value(sales, "summary"));
+  append_lines(lines, value_ref(sales, "summary"));
 
   // 11-12. Wages and rations of the hired members.
   const int64_t wage_cost = _monthly_staff_cost_from_records(records);
@@ -504,7 +523,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   const int64_t unpaid = wages_short + ARREARS_PER_MISSING_RATION * missing_rations;
 
   // 15. Departures of expiring short contracts.
-  Value departures = get_array(timeline, "member_departure");
+  Value departures = take_array(timeline, "member_departure");
   Value staff_departed = Value::array();
   for (const Value& d : departures) {
     if (get_string(d, "reason") != "contract_expired") continue;
@@ -575,10 +594,11 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   }
 
   // 20-22. Domain changes and the farm's and the timeline's lines.
-  append_lines(lines, get_value(farm, "summary"));
-  append_lines(lines, get_value(timeline, "summary"));
+  append_lines(lines, value_ref(farm, "summary"));
+  append_lines(lines, value_ref(timeline, "summary"));
 
   Value result = Value::object();
+  reserve_members(result, 27);  // room for every key: no growth copies of the changes
   result["title"] = RESULT_TITLE;
   result["body"] = fmt(RESULT_BODY, join(lines, "、"));
   result["emphasis"] = strings({EMPHASIS_POLICIES, EMPHASIS_AGGREGATE});
@@ -597,13 +617,14 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   result["inventory_change"] = std::move(change);
   result["currency_change"] = std::move(currency);
   result["resource_change"] = std::move(resources);
-  result["farm_change"] = get_dict(farm, "farm_change");
-  result["trade_change"] = get_dict(orders, "trade_change");
-  result["roster_change"] = get_dict(timeline, "roster_change");
-  result["manor_change"] = get_dict(timeline, "manor_change");
-  result["pawn_change"] = get_dict(pawn, "pawn_change");
-  result["storage_change"] = get_dict(pawn, "storage_change");
-  result["npc_change"] = get_dict(pawn, "npc_change");
+  // The plans are read to the end: their changes are moved into the result.
+  result["farm_change"] = take_dict(farm, "farm_change");
+  result["trade_change"] = take_dict(orders, "trade_change");
+  result["roster_change"] = take_dict(timeline, "roster_change");
+  result["manor_change"] = take_dict(timeline, "manor_change");
+  result["pawn_change"] = take_dict(pawn, "pawn_change");
+  result["storage_change"] = take_dict(pawn, "storage_change");
+  result["npc_change"] = take_dict(pawn, "npc_change");
   result["chapter1_longform_change"] = Value{{"threat", std::move(threat)}};
   result["policy_summary"] = strings(lines);
   return result;

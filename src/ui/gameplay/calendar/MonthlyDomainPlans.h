@@ -43,6 +43,10 @@ class MonthlyDomainPlans {
   // --- The month ---------------------------------------------------------------
   /// The month result for these policies {production, trade, staff, defense}.
   Value _settle_policy_bundle(const Value& state, const Value& policies) const;
+  /// The same month; without `domain_changes` its roster_change, manor_change
+  /// and trade_change are {} (no section is copied for them). Every figure,
+  /// line and the inventory, currency and resource changes are the same.
+  Value _settle_policy_bundle(const Value& state, const Value& policies, bool domain_changes) const;
 
   // --- Domain plans ------------------------------------------------------------
   /// The farm module's plan from today to today + 30, or an empty plan.

@@ -162,8 +162,13 @@ Value PeriodSettlementSystem::settle(const Value& state, const Value& command, V
 }
 
 Value PeriodSettlementSystem::preview_settlement(const Value& state, const Value& policies) const {
-  const Value used = non_empty_dict(policies) ? policies : effective_policies(state);
-  return _plans._settle_policy_bundle(state, used);
+  if (non_empty_dict(policies)) return _plans._settle_policy_bundle(state, policies);
+  return _plans._settle_policy_bundle(state, effective_policies(state));
+}
+
+Value PeriodSettlementSystem::forecast_settlement(const Value& state, const Value& policies) const {
+  if (non_empty_dict(policies)) return _plans._settle_policy_bundle(state, policies, false);
+  return _plans._settle_policy_bundle(state, effective_policies(state), false);
 }
 
 Value PeriodSettlementSystem::resume_after_interruption(Value& state) const {
@@ -260,9 +265,19 @@ Value PeriodSettlementSystem::_period_effects(const Value& state, const std::str
 // --- Read model and applier -------------------------------------------------------------------
 
 Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
-  const Value policies = effective_policies(state);
-  const Value month = preview_settlement(state, policies);
+  Value policies = effective_policies(state);
+  // Read once, to the end: its lists and changes are moved into the forecast.
+  Value month = forecast_settlement(state, policies);
+  auto take_dict = [&month](const char* key) {
+    Value* v = find(month, key);
+    return v != nullptr && v->is_object() ? std::move(*v) : Value::object();
+  };
+  auto take_array = [&month](const char* key) {
+    Value* v = find(month, key);
+    return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
+  };
   Value forecast = Value::object();
+  reserve_members(forecast, 18);
   forecast["title"] = get_string(month, "title");
   forecast["body"] = get_string(month, "body");
   forecast["silver_wen"] = get_int(month, "requested_silver_delta", 0);
@@ -270,20 +285,21 @@ Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
                           "actual_silver_delta", "staff_unpaid_this_period"}) {
     forecast[key] = get_int(month, key, 0);
   }
-  forecast["staff_departed"] = get_array(month, "staff_departed");
+  forecast["staff_departed"] = take_array("staff_departed");
   forecast["grain_gain"] = get_int(month, "grain_gain", 0);
   forecast["soap_gain"] = get_int(month, "soap_gain", 0);
   for (const char* key : {"venture_gains", "inventory_change", "currency_change", "resource_change"}) {
-    forecast[key] = get_dict(month, key);
+    forecast[key] = take_dict(key);
   }
-  forecast["member_departure"] = get_array(month, "member_departure");
+  forecast["member_departure"] = take_array("member_departure");
   forecast["interruption"] = _active_interruption(state);
 
   Value overview = Value::object();
+  reserve_members(overview, 6);
   overview["title"] = OVERVIEW_TITLE;
   overview["policy_id"] = policy_id_of(state);
-  overview["period_policies"] = policies;
-  overview["policy_summary"] = get_array(month, "policy_summary");
+  overview["period_policies"] = std::move(policies);
+  overview["policy_summary"] = take_array("policy_summary");
   overview["forecast"] = std::move(forecast);
   overview["last_result"] = get_dict(state, "period_result");
   return overview;

@@ -39,6 +39,7 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
   Value build_snapshot(const Value& state) const override;
 
   Value preview_settlement(const Value& state, const Value& policies) const override;
+  Value forecast_settlement(const Value& state, const Value& policies) const override;
   Value resume_after_interruption(Value& state) const override;
   void apply_period_result(Value& state, const Value& change) const override;
 

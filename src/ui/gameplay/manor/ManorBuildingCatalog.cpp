@@ -130,12 +130,16 @@ int64_t level_key_max(const Value& table, const std::string& building_id) {
 // ============================================================================
 
 Value ManorBuildingCatalog::Method::to_value() const {
-  return Value{{"id", id},
-               {"label", label},
-               {"description", description},
-               {"labor_cost", labor_cost},
-               {"energy_cost", energy_cost},
-               {"days_required", days_required}};
+  // Room for its keys: a braced list grows member by member, copying them.
+  Value v = Value::object();
+  reserve_members(v, 6);
+  v["id"] = id;
+  v["label"] = label;
+  v["description"] = description;
+  v["labor_cost"] = labor_cost;
+  v["energy_cost"] = energy_cost;
+  v["days_required"] = days_required;
+  return v;
 }
 
 ManorBuildingCatalog::ManorBuildingCatalog(const Value& balance, const Value& tech_effect_configs,

@@ -16,6 +16,17 @@ namespace tv {
 
 namespace {
 
+// A record with room for its keys. A braced list grows member by member, and
+// every growth copies the members it already holds.
+struct Rec {
+  Value v = Value::object();
+  explicit Rec(size_t keys) { reserve_members(v, keys); }
+  Rec& operator()(const char* key, Value value) {
+    v[key] = std::move(value);
+    return *this;
+  }
+};
+
 const std::vector<std::string> HANDLED = {
     "manor.select_building",     "manor.select_category",     "manor.upgrade",
     "manor.repair",              "manor.complete_upgrade",    "manor.mark_build_guide_seen",
@@ -388,8 +399,15 @@ Value ManorDefenseSystem::_buildings_with_state(const Value& manor) const {
   const std::string defense_state = get_string(manor, "defense_state");
   const bool wall_building = defense_state.find("篱墙") != std::string::npos;
   for (const auto& [id, raw] : _catalog.buildings().items()) {
-    Value e = raw;
-    reserve_members(e, e.size() + BUILDING_STATE_KEYS);
+    // The copy is built with room for the state keys: one pass, no regrowth.
+    Value e = Value::object();
+    if (raw.is_object()) {
+      auto& members = e.get_ref<Value::object_t&>();
+      members.reserve(raw.size() + BUILDING_STATE_KEYS);
+      for (const auto& member : raw.get_ref<const Value::object_t&>()) members.emplace_back(member.first, member.second);
+    } else {
+      e = raw;
+    }
     const int64_t level = _catalog.level(manor, id);
     if (level <= 0 && id == "workshop") {
       e["level"] = "可建造";
@@ -446,23 +464,21 @@ Value ManorDefenseSystem::_cost_items(const Value& state, const Value& manor, co
     const int64_t need = get_int(materials, m, 0);
     if (need <= 0) continue;
     const int64_t stock = InventoryReservationResolver::available_count(state, m);
-    items.push_back(Value{{"item_id", m},
-                          {"label", PlayerFacingNames::display_name(m, "", "营建材料")},
-                          {"need", std::to_string(need)},
-                          {"stock", ManorBuildingCatalog::compact_count(static_cast<double>(stock))},
-                          {"icon", ManorBuildingCatalog::material_icon(m)},
-                          {"status", status(need, static_cast<double>(stock))},
-                          {"source", ManorBuildingCatalog::material_source(m)}});
+    items.push_back(Rec(7)("item_id", m)("label", PlayerFacingNames::display_name(m, "", "营建材料"))(
+                        "need", std::to_string(need))(
+                        "stock", ManorBuildingCatalog::compact_count(static_cast<double>(stock)))(
+                        "icon", ManorBuildingCatalog::material_icon(m))(
+                        "status", status(need, static_cast<double>(stock)))(
+                        "source", ManorBuildingCatalog::material_source(m))
+                        .v);
   }
   const ManorBuildingCatalog::Method normal = _catalog.method(state, manor, id, "normal");
   const int64_t labor = get_int(state, "labor", 0);
-  items.push_back(Value{{"item_id", "labor"},
-                        {"label", "劳力"},
-                        {"need", std::to_string(normal.labor_cost)},
-                        {"stock", std::to_string(labor)},
-                        {"icon", LABOR_ICON},
-                        {"status", status(normal.labor_cost, static_cast<double>(labor))},
-                        {"source", "次日按庄户岗位、建筑、病患和动荡重新结算"}});
+  items.push_back(Rec(7)("item_id", "labor")("label", "劳力")("need", std::to_string(normal.labor_cost))(
+                      "stock", std::to_string(labor))("icon", LABOR_ICON)(
+                      "status", status(normal.labor_cost, static_cast<double>(labor)))(
+                      "source", "次日按庄户岗位、建筑、病患和动荡重新结算")
+                      .v);
   if (normal.energy_cost > 0) {
     const int64_t energy = get_int(state, "energy", 34);
     items.push_back(Value{{"item_id", "energy"},
@@ -490,10 +506,11 @@ Value ManorDefenseSystem::_requirements(const std::string& id) const {
     if (name.find("哨塔") != std::string::npos || name.find("瞭望塔") != std::string::npos) return dir + "watchtower_complete.png";
     return BLUEPRINT_IMAGE;
   };
-  Value configured = get_dict(_catalog.balance(), "building_requirements");
-  if (configured.empty()) configured = get_dict(dict_ref(_catalog.balance(), "manor"), "building_requirements");
+  // Read in place: the whole requirements table is not copied for one building.
+  const Value* configured = &dict_ref(_catalog.balance(), "building_requirements");
+  if (configured->empty()) configured = &dict_ref(dict_ref(_catalog.balance(), "manor"), "building_requirements");
   Value rows = Value::array();
-  if (const Value* list = find(configured, id); list != nullptr && list->is_array()) {
+  if (const Value* list = find(*configured, id); list != nullptr && list->is_array()) {
     for (const Value& r : *list) {
       if (!r.is_object()) continue;
       Value row = r;
@@ -566,11 +583,13 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
   auto card_of = [](const std::string& cid, const std::string& type, const char* icon, const std::string& title,
                     const std::string& desc, const std::string& cost, const std::string& kind, const char* st,
                     const std::string& reason, const std::string& building) {
-    Value command{{"type", type}};
-    if (!building.empty()) command["building_id"] = building;
-    return Value{{"id", cid},      {"command", command}, {"icon_text", icon},   {"title", title},
-                 {"description", desc}, {"cost", cost}, {"type", kind},         {"state", st},
-                 {"enabled", kind != "disabled"}, {"disabled_reason", reason}};
+    Rec command(3);
+    command("type", type);
+    if (!building.empty()) command("building_id", building);
+    return Rec(10)("id", cid)("command", std::move(command.v))("icon_text", icon)("title", title)(
+               "description", desc)("cost", cost)("type", kind)("state", st)("enabled", kind != "disabled")(
+               "disabled_reason", reason)
+        .v;
   };
   const int64_t index = ManorBuildingCatalog::queue_index(manor, id);
   if (index >= 0) {
@@ -663,19 +682,23 @@ Value ManorDefenseSystem::_top_status(const Value& state) const {
     return ManorBuildingCatalog::compact_count(
         static_cast<double>(InventoryReservationResolver::available_count(state, item)));
   };
-  Value chips = Value::array(
-      {Value{{"id", "wood"}, {"title", "木材"}, {"value", count_text("wood_bundle")}, {"max", ""},
-             {"icon", dir + "wood_bundle.png"}, {"status", "normal"}},
-       Value{{"id", "stone"}, {"title", "石料"}, {"value", count_text("stone_chunk")}, {"max", ""},
-             {"icon", dir + "stone_chunk.png"}, {"status", "normal"}},
-       Value{{"id", "labor"}, {"title", "劳力"}, {"value", std::to_string(labor)},
-             {"max", std::to_string(get_int(state, "labor_max", 100))}, {"icon", dir + "labor.png"},
-             {"status", labor >= 10 ? "positive" : "warning"}},
-       Value{{"id", "energy"}, {"title", "体力"}, {"value", std::to_string(energy)}, {"max", "100"},
-             {"icon", dir + "energy.png"}, {"status", energy >= 20 ? "positive" : "warning"}}});
-  return Value{{"day_text", "第" + std::to_string(today(state)) + "日"},
-               {"weather_text", weather_text},
-               {"chips", std::move(chips)}};
+  Value chips = Value::array();
+  chips.push_back(Rec(6)("id", "wood")("title", "木材")("value", count_text("wood_bundle"))("max", "")(
+                      "icon", dir + "wood_bundle.png")("status", "normal")
+                      .v);
+  chips.push_back(Rec(6)("id", "stone")("title", "石料")("value", count_text("stone_chunk"))("max", "")(
+                      "icon", dir + "stone_chunk.png")("status", "normal")
+                      .v);
+  chips.push_back(Rec(6)("id", "labor")("title", "劳力")("value", std::to_string(labor))(
+                      "max", std::to_string(get_int(state, "labor_max", 100)))("icon", dir + "labor.png")(
+                      "status", labor >= 10 ? "positive" : "warning")
+                      .v);
+  chips.push_back(Rec(6)("id", "energy")("title", "体力")("value", std::to_string(energy))("max", "100")(
+                      "icon", dir + "energy.png")("status", energy >= 20 ? "positive" : "warning")
+                      .v);
+  return Rec(3)("day_text", "第" + std::to_string(today(state)) + "日")("weather_text", weather_text)(
+             "chips", std::move(chips))
+      .v;
 }
 
 Value ManorDefenseSystem::_queue_view(const Value& manor, const Value& buildings) const {
@@ -721,8 +744,9 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
 
   Value out = Value::object();
   reserve_members(out, 13);  // the record's keys below: no growth copies of its large members
-  const Value top = _top_status(state);
-  out["top_status"] = top;
+  Value top = _top_status(state);
+  const Value weather_text = get_value(top, "weather_text", "");
+  out["top_status"] = std::move(top);
 
   Value nodes = Value::array();
   for (const auto& [id, b] : buildings.items()) {
@@ -742,10 +766,10 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
                         {"image", ManorBuildingCatalog::QUEUE_SLOT_IMAGE}, {"image_state", "start"},
                         {"uses_state_images", false}, {"status_icon", LOCKED_SLOT_ICON},
                         {"position", Value{{"x", 330}, {"y", 435}}}, {"state_text", "地基还没夯实，暂时不能动工。"}});
-  const Value queue = _queue_view(manor, buildings);
+  Value queue = _queue_view(manor, buildings);
   out["scene"] = Value{{"title", "村庄营建"},
                        {"subtitle", "筑屋修垒，百业渐兴"},
-                       {"weather_text", get_value(top, "weather_text", "")},
+                       {"weather_text", weather_text},
                        {"selected_building_id", selected},
                        {"buildings", std::move(nodes)},
                        {"queue", get_value(queue, "items", Value::array())},
@@ -761,9 +785,9 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
                          {"active", category == t.id}});
   }
   out["category_tabs"] = std::move(tabs);
-  const Value card = _selected_card(state, manor, buildings, selected);
-  out["selected_building"] = card;
-  out["queue"] = queue;
+  Value card = _selected_card(state, manor, buildings, selected);
+  out["selected_building"] = Value();  // its place; the card itself is moved in once read below
+  out["queue"] = std::move(queue);
 
   Value path_nodes = Value::array();
   for (const char* id : PATH_ORDER) {
@@ -786,6 +810,7 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
   out["defense_log"] = get_array(manor, "defense_log");
   out["prosperity_percent"] = _catalog.prosperity_percent(state, manor);
   out["education"] = _education(state, manor, card);
+  out["selected_building"] = std::move(card);
   return out;
 }
 

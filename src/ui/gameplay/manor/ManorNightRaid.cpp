@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -15,6 +16,17 @@
 namespace tv {
 
 namespace {
+
+// A record with room for its keys. A braced list grows member by member, and
+// every growth copies the members it already holds.
+struct Rec {
+  Value v = Value::object();
+  explicit Rec(size_t keys) { reserve_members(v, keys); }
+  Rec& operator()(const char* key, Value value) {
+    v[key] = std::move(value);
+    return *this;
+  }
+};
 
 // ============================================================================
 // Fixed tables
@@ -335,17 +347,37 @@ Value ManorNightRaid::_variants() const {
 }
 
 Value ManorNightRaid::_variant_for(const Value& raid) const {
-  const Value variants = _variants();
+  Value scratch;
+  return _variant_ref(raid, scratch);
+}
+
+// The configured variants are read in place; only the built-in one is built, into `scratch`.
+const Value& ManorNightRaid::_variant_ref(const Value& raid, Value& scratch) const {
+  const Value& configured = array_ref(_catalog.balance(), "raid_variants");
+  const Value* first = nullptr;
+  for (const Value& v : configured) {
+    if (v.is_object()) {
+      first = &v;
+      break;
+    }
+  }
   const std::string id = get_string(raid, "variant_id");
   if (!id.empty()) {
-    for (const Value& v : variants) {
-      if (get_string(v, "id") == id) return v;
+    if (first != nullptr) {
+      for (const Value& v : configured) {
+        if (v.is_object() && get_string(v, "id") == id) return v;
+      }
+    } else {
+      scratch = _variants()[0];
+      if (get_string(scratch, "id") == id) return scratch;
     }
     for (const Value& t : _trials) {
       if (get_string(t, "id") == id) return t;
     }
   }
-  return variants[0];
+  if (first != nullptr) return *first;
+  if (scratch.is_null()) scratch = _variants()[0];
+  return scratch;
 }
 
 Value ManorNightRaid::_weather(const Value& state) const {
@@ -404,32 +436,35 @@ int64_t ManorNightRaid::_initial_wall(const Value& manor) const {
   return clamp_int(hp, 35, 100);
 }
 
-Value ManorNightRaid::with_defaults(const Value& state, const Value& manor, const Value& raid_in) const {
-  Value raid = raid_in.is_object() ? raid_in : Value::object();
+Value ManorNightRaid::with_defaults(const Value& state, const Value& manor, Value raid_in) const {
+  Value raid = raid_in.is_object() ? std::move(raid_in) : Value::object();
   const std::string stage = get_string(raid, "stage");
-  const Value variant = _variant_for(raid);
+  Value variant_scratch;
+  const Value& variant = _variant_ref(raid, variant_scratch);
   auto number_or = [&raid](const char* key, int64_t def) {
-    if (!is_number(get_value(raid, key))) raid[key] = def;
+    if (!is_number(value_ref(raid, key))) raid[key] = def;
   };
   auto dict_with = [&raid](const char* key, std::initializer_list<const char*> keys) {
-    if (!get_value(raid, key).is_object()) raid[key] = Value::object();
+    if (!value_ref(raid, key).is_object()) raid[key] = Value::object();
+    Value& dict = raid[key];
     for (const char* k : keys) {
-      if (!raid[key].contains(k) || !raid[key][k].is_string()) raid[key][k] = "";
+      const Value* v = find(dict, k);
+      if (v == nullptr || !v->is_string()) dict[k] = "";
     }
   };
   number_or("wave_index", 0);
-  if (!get_value(raid, "wave_history").is_array()) raid["wave_history"] = Value::array();
+  if (!value_ref(raid, "wave_history").is_array()) raid["wave_history"] = Value::array();
   dict_with("defender_slots", {"gate", "tower", "reserve"});
   dict_with("defense_nodes", {"node_1", "node_2"});
-  if (!get_value(raid, "committed_items").is_object()) raid["committed_items"] = Value::object();
+  if (!value_ref(raid, "committed_items").is_object()) raid["committed_items"] = Value::object();
   number_or("wall_hp", _initial_wall(manor));
   const int64_t morale = get_int(dict_ref(state, "squad"), "morale", 62) +
                          get_int(dict_ref(dict_ref(state, "roster"), "job_effects"), "patrol_guard_bonus", 0);
   number_or("guard_morale", clamp_int(morale, 35, 100));
   number_or("enemy_morale", 100);
-  if (!get_value(raid, "injured_member_ids").is_array()) raid["injured_member_ids"] = Value::array();
-  if (!get_value(raid, "injury_damage_by_member").is_object()) raid["injury_damage_by_member"] = Value::object();
-  if (!get_value(raid, "consumable_uses_remaining").is_object()) {
+  if (!value_ref(raid, "injured_member_ids").is_array()) raid["injured_member_ids"] = Value::array();
+  if (!value_ref(raid, "injury_damage_by_member").is_object()) raid["injury_damage_by_member"] = Value::object();
+  if (!value_ref(raid, "consumable_uses_remaining").is_object()) {
     Value uses = Value::object();
     if (stage == "wave_choice") {
       for (const auto& [id, count] : raid["committed_items"].items()) {
@@ -440,13 +475,13 @@ Value ManorNightRaid::with_defaults(const Value& state, const Value& manor, cons
     raid["consumable_uses_remaining"] = std::move(uses);
   }
   number_or("player_decision_count", 0);
-  if (!get_value(raid, "requires_player_action").is_boolean()) {
+  if (!value_ref(raid, "requires_player_action").is_boolean()) {
     raid["requires_player_action"] = in(stage, {"deployment", "ready", "wave_choice"});
   }
   number_or("waves", get_int(variant, "waves", 2));
   number_or("enemy_count", get_int(variant, "enemy_count", 18));
-  if (!get_value(raid, "direction").is_string()) raid["direction"] = get_string(variant, "direction", DEFAULT_DIRECTION);
-  if (!get_value(raid, "wave_actions").is_array() || stage == "wave_choice") {
+  if (!value_ref(raid, "direction").is_string()) raid["direction"] = get_string(variant, "direction", DEFAULT_DIRECTION);
+  if (!value_ref(raid, "wave_actions").is_array() || stage == "wave_choice") {
     raid["wave_actions"] = _wave_actions(state, raid);
   }
   return raid;
@@ -490,7 +525,7 @@ std::vector<ManorNightRaid::Node> ManorNightRaid::_offered_nodes(const Value& st
   std::vector<Node> out;
   const bool wall = _catalog.level(manor, "wall") > 0 || contains_text(get_string(manor, "defense_state"), "篱墙");
   const bool tower = _catalog.level(manor, "watchtower") > 0;
-  const bool powder = contains_text(canonical_json(get_array(dict_ref(state, "tech_tree"), "completed_nodes")),
+  const bool powder = contains_text(canonical_json(array_ref(dict_ref(state, "tech_tree"), "completed_nodes")),
                                     "\"black_powder\"") ||
                       get_bool(dict_ref(state, "unlocks"), "tech_black_powder");
   for (const NodeDef& n : NODES) {
@@ -539,11 +574,15 @@ int64_t ManorNightRaid::defense_score(const Value& state, const Value& manor, co
     if (!id.empty()) score += _defender_power(state, id) + fit_bonus(slot, id);
   }
   std::vector<std::string> seen;
+  // The offered nodes are the same for every slot: worked out once, when a slot holds one.
+  std::optional<std::vector<Node>> offered;
   for (const auto& [slot, node] : dict_ref(raid, "defense_nodes").items()) {
     const std::string id = as_string(node);
     if (id.empty() || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
     seen.push_back(id);
-    if (_node_offered(state, manor, id, false)) {
+    if (!offered) offered = _offered_nodes(state, manor);
+    const bool listed = std::any_of(offered->begin(), offered->end(), [&id](const Node& n) { return n.id == id; });
+    if (listed) {
       if (const NodeDef* n = node_def(id)) score += n->bonus;
     }
   }
@@ -559,7 +598,8 @@ int64_t ManorNightRaid::defense_score(const Value& state, const Value& manor, co
 }
 
 int64_t ManorNightRaid::enemy_pressure(const Value& raid, int64_t enemy_morale) const {
-  const Value variant = _variant_for(raid);
+  Value scratch;
+  const Value& variant = _variant_ref(raid, scratch);
   const int64_t enemies = get_int(raid, "enemy_count", get_int(variant, "enemy_count", 18));
   const int64_t waves = std::max<int64_t>(1, get_int(raid, "waves", get_int(variant, "waves", 2)));
   const int64_t per_wave = (enemies + waves - 1) / waves;
@@ -610,9 +650,11 @@ Value ManorNightRaid::_wave_actions(const Value& state, const Value& raid) const
   for (size_t i = 0; i < TACTICS.size(); ++i) {
     if (first ? i >= 4 : i < 4) continue;
     const TacticDef& t = TACTICS[i];
-    Value a{{"id", t.id},          {"icon_text", t.icon}, {"title", t.title},       {"description", t.description},
-            {"cost", t.cost},      {"type", t.type},      {"wall_delta", t.wall},   {"guard_delta", t.guard},
-            {"enemy_delta", t.enemy}, {"score_bonus", t.score}};
+    // Room for every key below: a braced list grows member by member, copying them.
+    Value a = Rec(21)("id", t.id)("icon_text", t.icon)("title", t.title)("description", t.description)(
+                  "cost", t.cost)("type", t.type)("wall_delta", t.wall)("guard_delta", t.guard)(
+                  "enemy_delta", t.enemy)("score_bonus", t.score)
+                  .v;
     if (t.required_node != nullptr) a["required_node"] = t.required_node;
     if (t.node_or_role != nullptr) a["required_node_or_role"] = t.node_or_role;
     if (t.injury_risk) a["injury_risk"] = 1;
@@ -1459,14 +1501,16 @@ Value ManorNightRaid::trial_views(const Value& manor) const {
 }
 
 Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
-  const Value raid = with_defaults(state, manor, get_dict(manor, "night_raid"));
-  const Value variant = _variant_for(raid);
+  Value raid = with_defaults(state, manor, get_dict(manor, "night_raid"));
+  Value variant_scratch;
+  const Value& variant = _variant_ref(raid, variant_scratch);
   const Value weather = _weather(state);
   const Value tech = ManorBuildingCatalog::manor_tech_effects(state, manor);
   const int64_t tech_cut = ManorBuildingCatalog::tech_reduction(tech);
   const int64_t item_bonus = _catalog.defense_item_bonus(state);
   const bool settled = get_bool(raid, "settled");
   Value out = Value::object();
+  reserve_members(out, 48);  // room for every key below: no growth copies of the lists
   out["stage"] = get_string(raid, "stage", "warning");
   out["title"] = get_string(raid, "title", "夜袭预警");
   for (const char* key : {"prepared", "settled", "aftermath_pending", "requires_player_action"}) {
@@ -1482,8 +1526,9 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     out[key] = get_int(raid, key, 0);
   }
   out["wave_number"] = get_int(raid, "wave_index", 0) + 1;
-  out["wave_history"] = get_array(raid, "wave_history");
-  out["injured_member_ids"] = get_array(raid, "injured_member_ids");
+  // Both are arrays once defaulted, and nothing below reads them: moved, not copied.
+  out["wave_history"] = std::move(raid["wave_history"]);
+  out["injured_member_ids"] = std::move(raid["injured_member_ids"]);
 
   if (settled) {
     out["risk"] = get_string(raid, "risk");
@@ -1527,14 +1572,12 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
   for (const SlotDef& s : SLOTS) {
     const std::string member = get_string(dict_ref(raid, "defender_slots"), s.id);
     const bool filled = !member.empty();
-    slots.push_back(Value{{"id", s.id},
-                          {"name", s.name},
-                          {"member_id", member},
-                          {"member_name", filled ? defender_name(member) : std::string("未安排")},
-                          {"filled", filled},
-                          {"power", filled ? _defender_power(state, member) : 0},
-                          {"fit_bonus", filled ? fit_bonus(s.id, member) : 0},
-                          {"fit_text", filled ? fit_text(s.id, member) : std::string("点击点将")}});
+    slots.push_back(Rec(8)("id", s.id)("name", s.name)("member_id", member)(
+                        "member_name", filled ? defender_name(member) : std::string("未安排"))("filled", filled)(
+                        "power", filled ? _defender_power(state, member) : 0)(
+                        "fit_bonus", filled ? fit_bonus(s.id, member) : 0)(
+                        "fit_text", filled ? fit_text(s.id, member) : std::string("点击点将"))
+                        .v);
   }
   out["defender_slots"] = std::move(slots);
   Value nodes = Value::array();
@@ -1542,12 +1585,10 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     const std::string node = get_string(dict_ref(raid, "defense_nodes"), s);
     const bool filled = !node.empty();
     const NodeDef* d = node_def(node);
-    nodes.push_back(Value{{"id", s},
-                          {"name", node_slot_name(s)},
-                          {"node_id", node},
-                          {"node_name", filled ? node_label(node) : std::string("未布置")},
-                          {"filled", filled},
-                          {"bonus", filled && d != nullptr ? d->bonus : 0}});
+    nodes.push_back(Rec(6)("id", s)("name", node_slot_name(s))("node_id", node)(
+                        "node_name", filled ? node_label(node) : std::string("未布置"))("filled", filled)(
+                        "bonus", filled && d != nullptr ? d->bonus : 0)
+                        .v);
   }
   out["defense_nodes"] = std::move(nodes);
   Value committed = Value::array();
@@ -1568,14 +1609,13 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     bool deployed = false;
     for (const auto& [k, v] : dict_ref(raid, "defender_slots").items()) deployed = deployed || as_string(v) == id;
     Value fits = Value::object();
-    for (const SlotDef& s : SLOTS) fits[s.id] = Value{{"bonus", fit_bonus(s.id, id)}, {"text", fit_text(s.id, id)}};
+    reserve_members(fits, SLOTS.size());
+    for (const SlotDef& s : SLOTS) fits[s.id] = Rec(2)("bonus", fit_bonus(s.id, id))("text", fit_text(s.id, id)).v;
     const int64_t power = _defender_power(state, id);
-    defenders.push_back(Value{{"id", id},
-                              {"name", defender_name(id)},
-                              {"power", power},
-                              {"power_text", "守备 " + std::to_string(power)},
-                              {"deployed", deployed},
-                              {"slot_fits", std::move(fits)}});
+    defenders.push_back(Rec(6)("id", id)("name", defender_name(id))("power", power)(
+                            "power_text", "守备 " + std::to_string(power))("deployed", deployed)(
+                            "slot_fits", std::move(fits))
+                            .v);
   }
   out["available_defenders"] = std::move(defenders);
   Value offered = Value::array();
@@ -1588,19 +1628,18 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     const int64_t stock = InventoryReservationResolver::raw_count(state, d.id);
     if (stock <= 0) continue;
     const int64_t done = get_int(dict_ref(raid, "committed_items"), d.id, 0);
-    items.push_back(Value{{"id", d.id},
-                          {"name", item_name(d.id)},
-                          {"stock", stock},
-                          {"committed", done},
-                          {"available", additional_commit(state, raid, d.id)},
-                          {"bonus", d.bonus},
-                          {"text", item_name(d.id) + " " + std::to_string(done) + "/" + std::to_string(stock) +
-                                       "｜守备 +" + std::to_string(d.bonus)}});
+    items.push_back(Rec(7)("id", d.id)("name", item_name(d.id))("stock", stock)("committed", done)(
+                        "available", additional_commit(state, raid, d.id))("bonus", d.bonus)(
+                        "text", item_name(d.id) + " " + std::to_string(done) + "/" + std::to_string(stock) +
+                                    "｜守备 +" + std::to_string(d.bonus))
+                        .v);
   }
   out["available_items"] = std::move(items);
   Value actions = Value::array();
-  for (Value a : array_ref(raid, "wave_actions")) {
-    if (!a.is_object()) continue;
+  // The defaulted actions are the raid's own copy: each is moved out and finished in place.
+  for (Value& listed : raid["wave_actions"]) {
+    if (!listed.is_object()) continue;
+    Value a = std::move(listed);
     const std::string block = _tactic_block(raid, a);
     a["command"] = Value{{"type", "manor.resolve_wave"}, {"tactic_id", get_string(a, "id")}};
     a["enabled"] = block.empty();

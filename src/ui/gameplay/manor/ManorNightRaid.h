@@ -37,7 +37,7 @@ class ManorNightRaid {
   /// A warning for `day` from `variant`, keeping the previous record's raid count.
   Value make_warning(const Value& manor, const Value& previous, const Value& variant, int64_t day) const;
   /// `raid` with the missing defaults completed (wall, morale, slots, wave actions ...).
-  Value with_defaults(const Value& state, const Value& manor, const Value& raid) const;
+  Value with_defaults(const Value& state, const Value& manor, Value raid) const;
   int64_t night_raid_day(const Value& whole_balance = Value::object()) const;
 
   // --- Commands (manor.* of the raid) ----------------------------------------------
@@ -77,6 +77,8 @@ class ManorNightRaid {
 
   Value _variants() const;
   Value _variant_for(const Value& raid) const;
+  /// The raid's variant read in place; the built-in one is built into `scratch`.
+  const Value& _variant_ref(const Value& raid, Value& scratch) const;
   Value _weather(const Value& state) const;
   int64_t _initial_wall(const Value& manor) const;
   std::vector<Node> _offered_nodes(const Value& state, const Value& manor) const;

@@ -350,6 +350,20 @@ Value MarketSystem::ensure_market_defaults(Value section, int64_t day, const Val
   return m;
 }
 
+const Value& MarketSystem::_market_state_ref(const Value& state, Value& scratch) const {
+  const Value* stored = find(state, "market");
+  if (stored == nullptr || !stored->is_object() || stored->empty()) {
+    scratch = initial_state();
+    return scratch;
+  }
+  if (const Value* chain = find(*stored, "event_chain");
+      chain == nullptr || !chain->is_object() || !has(*stored, "counting_house_level")) {
+    scratch = _market_state(state);
+    return scratch;
+  }
+  return *stored;
+}
+
 Value MarketSystem::_market_state(const Value& state) const {
   const Value* stored = find(state, "market");
   if (stored == nullptr || !stored->is_object() || stored->empty()) return initial_state();
@@ -397,7 +411,10 @@ Value MarketSystem::_market_tech_effects(const Value& state, const Value& market
 }
 
 bool MarketSystem::_has_risk_reading(const Value& state, const Value& market) const {
-  return has(_market_tech_effects(state, market), "contract_risk_reading");
+  // _market_tech_effects holds the key when either source does: asked in place, nothing copied.
+  if (has(dict_ref(market, "tech_effects"), "contract_risk_reading")) return true;
+  const Value* entry = find(dict_ref(dict_ref(state, "tech_tree"), "effects"), "contract_risk_reading");
+  return entry != nullptr && entry->is_object() && get_string(*entry, "module") == "market";
 }
 
 // ============================================================================
@@ -1426,8 +1443,9 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
   const int64_t silver = get_int(market, "silver_wen", 0);
   const std::vector<std::pair<std::string, std::string>> grains = {
       {"millet_grain", "粟米"}, {"military_ration", "军粮"}, {"sweet_potato", "红薯"}};
-  // The stored section and the day's wheat price are the same for every row: read once.
-  const Value stored = _market_state(state);
+  // The stored section and the day's wheat price are the same for every row: read once, in place.
+  Value stored_scratch;
+  const Value& stored = _market_state_ref(state, stored_scratch);
   std::optional<int64_t> wheat;
   for (const auto& [id, name] : grains) {
     if (!has(listed, id)) continue;
@@ -1437,11 +1455,14 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
     const int64_t remaining = _spot_remaining_at(price, market, id);
     const int64_t purchase_max = _max_affordable_at(price, market, id);
     auto command = [&id = id, purchase_max](int64_t amount) {
-      return Value{{"type", "market.buy_spot_grain"},
-                   {"item_id", id},
-                   {"amount", amount},
-                   {"max_amount", purchase_max},
-                   {"unit_name", "斤"}};
+      Value c = Value::object();
+      reserve_members(c, 5);
+      c["type"] = "market.buy_spot_grain";
+      c["item_id"] = id;
+      c["amount"] = amount;
+      c["max_amount"] = purchase_max;
+      c["unit_name"] = "斤";
+      return c;
     };
     Value options = Value::array();
     std::vector<int64_t> amounts;
@@ -1452,86 +1473,109 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
       const int64_t cost = _spot_cost_at(price, amount);
       const bool enough_left = remaining >= amount;
       const bool enough_silver = silver >= cost;
-      options.push_back(Value{{"amount", amount},
-                              {"cost", cost},
-                              {"available", enough_left && enough_silver},
-                              {"disabled_reason", !enough_left     ? "今日余粮不足"
-                                                  : !enough_silver ? "银钱不足"
-                                                                   : ""},
-                              {"command", command(amount)}});
+      Value option = Value::object();
+      reserve_members(option, 5);
+      option["amount"] = amount;
+      option["cost"] = cost;
+      option["available"] = enough_left && enough_silver;
+      option["disabled_reason"] = !enough_left ? "今日余粮不足" : !enough_silver ? "银钱不足" : "";
+      option["command"] = command(amount);
+      options.push_back(std::move(option));
     }
-    rows.push_back(Value{{"id", id},
-                         {"name", name},
-                         {"icon", get_string(FoodEconomyResolver::item_record(_items, id), "icon")},
-                         {"unit_price", _spot_cost_at(price, 1)},
-                         {"stock", std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), id, 0))},
-                         {"seller_limit", limit},
-                         {"seller_remaining", remaining},
-                         {"purchase_max", purchase_max},
-                         {"available", purchase_max > 0},
-                         {"command", command(1)},
-                         {"purchase_options", std::move(options)}});
+    Value row = Value::object();
+    reserve_members(row, 11);
+    row["id"] = id;
+    row["name"] = name;
+    row["icon"] = get_string(FoodEconomyResolver::item_record(_items, id), "icon");
+    row["unit_price"] = _spot_cost_at(price, 1);
+    row["stock"] = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), id, 0));
+    row["seller_limit"] = limit;
+    row["seller_remaining"] = remaining;
+    row["purchase_max"] = purchase_max;
+    row["available"] = purchase_max > 0;
+    row["command"] = command(1);
+    row["purchase_options"] = std::move(options);
+    rows.push_back(std::move(row));
   }
   return rows;
 }
 
 Value MarketSystem::_stall_rows(const Value& state, const Value& market) const {
   const int64_t silver = get_int(market, "silver_wen", 0);
-  std::vector<std::string> ids;
-  for (const auto& [id, row] : dict_ref(market, "material_stock").items()) {
-    if (row.is_object()) ids.push_back(id);
+  const Value& stock = dict_ref(market, "material_stock");
+  std::vector<std::pair<std::string, const Value*>> listed;
+  for (const auto& [id, row] : stock.items()) {
+    if (row.is_object()) listed.emplace_back(id, &row);
   }
-  std::sort(ids.begin(), ids.end());
+  std::sort(listed.begin(), listed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Whether a peddler walks with the squad is the same for every row: asked once.
+  bool peddler = false;
+  for (const Value& id : array_ref(dict_ref(state, "squad"), "active_member_ids")) {
+    if (id.is_string() && get_string(_squad_professions, id.get<std::string>()) == PEDDLER) {
+      peddler = true;
+      break;
+    }
+  }
   Value rows = Value::array();
-  for (const std::string& id : ids) {
-    const Value& row = market["material_stock"][id];
+  for (const auto& [id, row_ptr] : listed) {
+    const Value& row = *row_ptr;
     const int64_t quantity = get_int(row, "quantity", 0);
-    const int64_t unit_price = std::max<int64_t>(1, _material_unit_price(state, row));
+    const int64_t price = get_int(row, "unit_price", 1);
+    const int64_t unit_price = std::max<int64_t>(1, peddler ? std::max<int64_t>(1, (price * 9 + 9) / 10) : price);
     const int64_t purchase_max = std::max<int64_t>(0, std::min(quantity, silver / unit_price));
     const bool sold_out = quantity <= 0;
     const std::string unit = get_string(row, "unit_name", "份");
-    rows.push_back(Value{
-        {"item_id", id},
-        {"name", PlayerFacingNames::display_name(id, get_string(row, "name"))},
-        {"icon", get_string(row, "icon")},
-        {"quantity", quantity},
-        {"unit_name", unit},
-        {"unit_price", unit_price},
-        {"seller_limit", quantity},
-        {"purchase_max", purchase_max},
-        {"category", get_string(row, "category", "material")},
-        {"market_tier", get_string(row, "market_tier", "basic")},
-        {"available", purchase_max > 0},
-        {"sold_out", sold_out},
-        {"disabled_reason", purchase_max > 0 ? "" : sold_out ? "今日余货不足" : "银钱不足"},
-        {"command", Value{{"type", "market.buy_material"},
-                          {"item_id", id},
-                          {"amount", std::min(get_int(row, "purchase_amount", 1), std::max<int64_t>(1, purchase_max))},
-                          {"max_amount", purchase_max},
-                          {"unit_name", unit}}}});
+    Value command = Value::object();
+    reserve_members(command, 5);
+    command["type"] = "market.buy_material";
+    command["item_id"] = id;
+    command["amount"] = std::min(get_int(row, "purchase_amount", 1), std::max<int64_t>(1, purchase_max));
+    command["max_amount"] = purchase_max;
+    command["unit_name"] = unit;
+    Value r = Value::object();
+    reserve_members(r, 14);
+    r["item_id"] = id;
+    r["name"] = PlayerFacingNames::display_name(id, get_string(row, "name"));
+    r["icon"] = get_string(row, "icon");
+    r["quantity"] = quantity;
+    r["unit_name"] = unit;
+    r["unit_price"] = unit_price;
+    r["seller_limit"] = quantity;
+    r["purchase_max"] = purchase_max;
+    r["category"] = get_string(row, "category", "material");
+    r["market_tier"] = get_string(row, "market_tier", "basic");
+    r["available"] = purchase_max > 0;
+    r["sold_out"] = sold_out;
+    r["disabled_reason"] = purchase_max > 0 ? "" : sold_out ? "今日余货不足" : "银钱不足";
+    r["command"] = std::move(command);
+    rows.push_back(std::move(r));
   }
   return rows;
 }
 
-Value MarketSystem::_action_cards(const Value& state, const Value& market) const {
+Value MarketSystem::_action_cards(const Value& state, const Value& market, int64_t wheat) const {
   const int64_t silver = get_int(market, "silver_wen", 0);
   const int64_t default_amount = get_int(_balance, "default_ticket_amount", 10);
   const int64_t ratio_percent = round_to_int(_short_margin_ratio() * 100.0);
   Value cards = Value::array();
-  auto card = [](const std::string& id, Value command, const std::string& title, const std::string& description,
-                 const std::string& cost, const char* icon_text, const char* art_file, bool enabled,
-                 const std::string& reason) {
-    return Value{{"id", id},
-                 {"command", std::move(command)},
-                 {"icon_text", icon_text},
-                 {"title", title},
-                 {"description", description},
-                 {"cost", cost},
-                 {"type", "secondary"},
-                 {"state", enabled ? "available" : "locked"},
-                 {"enabled", enabled},
-                 {"disabled_reason", reason},
-                 {"bg_texture", art(art_file)}};
+  // Records with room for their keys (a braced list grows member by member).
+  auto card = [](const char* id, Value command, std::string title, std::string description, std::string cost,
+                 const char* icon_text, const char* art_file, bool enabled, std::string reason) {
+    Value c = Value::object();
+    reserve_members(c, 11);
+    c["id"] = id;
+    c["command"] = std::move(command);
+    c["icon_text"] = icon_text;
+    c["title"] = std::move(title);
+    c["description"] = std::move(description);
+    c["cost"] = std::move(cost);
+    c["type"] = "secondary";
+    c["state"] = enabled ? "available" : "locked";
+    c["enabled"] = enabled;
+    c["disabled_reason"] = std::move(reason);
+    c["bg_texture"] = art(art_file);
+    return c;
   };
   struct Ticket {
     const char* id;
@@ -1543,18 +1587,27 @@ Value MarketSystem::_action_cards(const Value& state, const Value& market) const
                             {"trade_buy_sweet_potato", "buy", "sweet_potato"},
                             {"trade_short", "short", "millet"},
                             {"trade_short_sweet_potato", "short", "sweet_potato"}};
+  // The day, the weather and so the index prices are the same for every ticket: read once.
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const int64_t potato = potato_price_for_day(day);
+  const int64_t military = _military_price_for(wheat);
+  const int64_t amount_limit = _amount_limit();
   for (const Ticket& t : tickets) {
     const std::string direction = t.direction;
     const bool is_short = direction == "short";
     const std::string name = _contract_commodity_name(t.commodity);
-    const int64_t price = _contract_price(state, market, t.commodity);
+    // As _contract_price: potatoes by the day, military rations from the wheat price.
+    const std::string_view commodity = t.commodity;
+    const int64_t price = commodity == "sweet_potato" ? potato : commodity == "military_ration" ? military : wheat;
     const int64_t one = ticket_open_cost(direction, price, 1);
-    const int64_t n = max_ticket_amount_for_silver(direction, price, silver, _amount_limit());
-    Value command = Value{{"type", "market.open_ticket"},
-                          {"direction", direction},
-                          {"commodity", t.commodity},
-                          {"amount", std::clamp<int64_t>(default_amount, 1, std::max<int64_t>(1, n))},
-                          {"max_amount", n}};
+    const int64_t n = max_ticket_amount_for_silver(direction, price, silver, amount_limit);
+    Value command = Value::object();
+    reserve_members(command, 5);
+    command["type"] = "market.open_ticket";
+    command["direction"] = direction;
+    command["commodity"] = t.commodity;
+    command["amount"] = std::clamp<int64_t>(default_amount, 1, std::max<int64_t>(1, n));
+    command["max_amount"] = n;
     cards.push_back(card(t.id, std::move(command), fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, name),
                          fmt("%s指数价%s，滑条调整契额", name, is_short ? "跌则赚、涨则亏" : "涨则赚、跌则亏"),
                          is_short ? fmt("保证金%d%%｜最高%d石", ratio_percent, n) : fmt("起%s/石｜最高%d石", money(one), n),
@@ -1604,7 +1657,7 @@ Value MarketSystem::_market_news(int64_t day, const std::string& weather, bool r
 Value MarketSystem::build_snapshot(const Value& state) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const std::string weather = weather_of(state);
-  const Value market = ensure_market_defaults(_market_state(state), day, state);
+  Value market = ensure_market_defaults(_market_state(state), day, state);
   const bool reading = _has_risk_reading(state, market);
   const int64_t silver = get_int(market, "silver_wen", 0);
   Value points = _price_points(state, market);  // its point lists are moved into the chart
@@ -1614,18 +1667,21 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   const Value& chain = dict_ref(market, "event_chain");
   const std::string stance = get_string(chain, "stance", "uncommitted");
   const int64_t chain_index = get_int(chain, "chain_index", 0);
-  const Value chain_view = Value{{"id", get_string(chain, "id", DEFAULT_CHAIN_ID)},
-                                 {"title", get_string(chain, "title", DEFAULT_CHAIN_TITLE)},
-                                 {"chain_index", chain_index},
-                                 {"next_chain_index", get_int(chain, "next_chain_index", chain_index)},
-                                 {"stage_key", get_string(chain, "stage_key", "dormant")},
-                                 {"stage_text", get_string(chain, "stage_text", DORMANT_TEXT)},
-                                 {"hint", get_string(chain, "hint", VIEW_DORMANT_HINT)},
-                                 {"stance", stance},
-                                 {"stance_text", get_string(chain, "stance_text", stance_text(stance))},
-                                 {"outcome_text", get_string(chain, "outcome_text")},
-                                 {"resolved", get_bool(chain, "resolved")},
-                                 {"next_start_day", get_int(chain, "next_start_day", 3)}};
+  // Room for its keys up front (a braced list grows member by member, copying them).
+  Value chain_view = Value::object();
+  reserve_members(chain_view, 12);
+  chain_view["id"] = get_string(chain, "id", DEFAULT_CHAIN_ID);
+  chain_view["title"] = get_string(chain, "title", DEFAULT_CHAIN_TITLE);
+  chain_view["chain_index"] = chain_index;
+  chain_view["next_chain_index"] = get_int(chain, "next_chain_index", chain_index);
+  chain_view["stage_key"] = get_string(chain, "stage_key", "dormant");
+  chain_view["stage_text"] = get_string(chain, "stage_text", DORMANT_TEXT);
+  chain_view["hint"] = get_string(chain, "hint", VIEW_DORMANT_HINT);
+  chain_view["stance"] = stance;
+  chain_view["stance_text"] = get_string(chain, "stance_text", stance_text(stance));
+  chain_view["outcome_text"] = get_string(chain, "outcome_text");
+  chain_view["resolved"] = get_bool(chain, "resolved");
+  chain_view["next_start_day"] = get_int(chain, "next_start_day", 3);
 
   // Chips.
   const int64_t initial_silver = get_int(_balance, "initial_silver_wen", DEFAULT_INITIAL_SILVER_WEN);
@@ -1699,15 +1755,18 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   out["top_status"] = Value{{"chips", std::move(chips)}};
   out["chart"] = std::move(chart);
   out["panic_badge"] = std::move(badge);
-  out["event_chain"] = chain_view;
+  out["event_chain"] = Value();  // its place; the view is moved in once the news has read it
   out["contracts"] = _contracts_with_profit(state, market);
-  out["closed_ticket_history"] = get_array(market, "closed_ticket_history");
+  // This call's own defaulted copy, and no row below reads the closed history: moved.
+  Value* closed = find(market, "closed_ticket_history");
+  out["closed_ticket_history"] = closed != nullptr && closed->is_array() ? std::move(*closed) : Value::array();
   out["closed_ticket_total"] = get_int(market, "closed_ticket_total", 0);
   out["history_seen_total"] = get_int(market, "history_seen_total", 0);
   out["spot_grains"] = _spot_grain_rows(state, market);
   out["material_stock"] = _stall_rows(state, market);
-  out["actions"] = _action_cards(state, market);
+  out["actions"] = _action_cards(state, market, wheat);  // the chart's price: same day, weather and section
   out["news"] = _market_news(day, weather, reading, chain_view);
+  out["event_chain"] = std::move(chain_view);
   return out;
 }
 

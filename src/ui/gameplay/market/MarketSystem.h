@@ -99,6 +99,9 @@ class MarketSystem : public GameModule {
  private:
   // Section reading.
   Value _market_state(const Value& state) const;
+  /// _market_state read in place: the stored section when it needs no patch,
+  /// else the patched copy built into `scratch`.
+  const Value& _market_state_ref(const Value& state, Value& scratch) const;
   Value _balance_value(const std::string& key, const Value& whole_balance) const;
   Value _chain_configs(const Value& whole_balance) const;
   Value _market_tech_effects(const Value& state, const Value& market) const;
@@ -154,7 +157,8 @@ class MarketSystem : public GameModule {
   // Read model.
   Value _contracts_with_profit(const Value& state, const Value& market) const;
   Value _price_points(const Value& state, const Value& market) const;
-  Value _action_cards(const Value& state, const Value& market) const;
+  /// `wheat`: today's wheat price from `market`, already known to the caller.
+  Value _action_cards(const Value& state, const Value& market, int64_t wheat) const;
   Value _spot_grain_rows(const Value& state, const Value& market) const;
   Value _stall_rows(const Value& state, const Value& market) const;
   Value _market_news(int64_t day, const std::string& weather, bool risk_reading, const Value& chain_view) const;

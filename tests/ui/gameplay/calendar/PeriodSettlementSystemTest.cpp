@@ -249,5 +249,49 @@ TEST(PeriodSettlementSystemTest, PackagedVenturesScaleIntoTheMonth) {
   EXPECT_EQ(get_int(dict_ref(month, "inventory_change"), "soap_bar"), 1);
 }
 
+// The read models ask for the lean forecast: every figure, line and change
+// they show must be the settlement's own; only the domain changes they never
+// show (roster, manor, trade) are left out.
+TEST(PeriodSettlementSystemTest, TheForecastIsTheSettlementWithoutItsDomainChanges) {
+  Value state = estate(31, 0);
+  state["roster"] = Value{
+      {"contracts", Value{{"leaving", Value{{"type", "short"}, {"remaining_days", 12}, {"name", "石头"}}},
+                          {"staying", Value{{"type", "short"}, {"remaining_days", 45}, {"daily_wage", 3}, {"name", "阿牛"}}}}},
+      {"assignments", Value::object()}};
+  state["manor"] = Value{
+      {"queue", Value::array({Value{{"id", "upgrade_wall"}, {"building_id", "wall"}, {"started_day", 31},
+                                    {"days_required", 2}},
+                              Value{{"id", "upgrade_well"}, {"building_id", "well"}, {"started_day", 31},
+                                    {"days_required", 90}}})}};
+  state["trade"] = Value{
+      {"accepted_orders",
+       Value::array({Value{{"id", "o1"}, {"items", Value{{"sweet_potato", 5}}}, {"deadline_day", 40},
+                           {"reward_silver", 80}},
+                     Value{{"id", "o2"}, {"items", Value{{"sweet_potato", 99}}}, {"deadline_day", 50}},
+                     Value{{"id", "o3"}, {"items", Value{{"sweet_potato", 1}}}, {"deadline_day", 90}}})},
+      {"order_history", Value::array()},
+      {"resolved_order_ids", Value::array()}};
+  const PeriodSettlementSystem period(load("ventures_chapter1.json"));
+  for (const Value& policies :
+       {Value::object(), Value{{"production", "mixed_crops"}, {"trade", "external_trade"}, {"staff", "hire_workers"},
+                               {"defense", "patrol_out"}}}) {
+    const Value full = period.preview_settlement(state, policies);
+    const Value lean = period.forecast_settlement(state, policies);
+    // The fixture reaches all three: a contract shortened, an upgrade done, orders due.
+    for (const char* key : {"roster_change", "manor_change", "trade_change"}) {
+      EXPECT_FALSE(dict_ref(full, key).empty()) << key;
+      EXPECT_EQ(get_value(lean, key), Value::object()) << key;
+    }
+    Value expected = full;
+    for (const char* key : {"roster_change", "manor_change", "trade_change"}) expected[key] = Value::object();
+    EXPECT_EQ(lean, expected) << canonical_json(policies);
+    // The lines name the departure, the finished build and both orders.
+    const std::string body = get_string(lean, "body");
+    for (const char* line : {"石头短工约满离庄", "围墙月内完工", "1份订单月内交付", "1份订单月内误期"}) {
+      EXPECT_NE(body.find(line), std::string::npos) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tv
