@@ -723,10 +723,11 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
   // Past the gates, each module's commands in their order: a module may normalise its section once for all.
   std::vector<std::pair<GameModule*, std::vector<size_t>>> groups;
   std::vector<const Value*> normalised(commands.size(), &no_command);
+  const GateReads reads = _gate_reads();
   for (size_t i = 0; i < commands.size(); ++i) {
     if (commands[i] != nullptr && commands[i]->is_object()) normalised[i] = commands[i];
     const Value& command = *normalised[i];
-    Value gate = _global_command_gate(command);
+    Value gate = _global_command_gate(command, reads);
     if (!gate.empty()) {
       out[i] = std::move(gate);
       continue;
@@ -786,26 +787,34 @@ void GameDataCenter::reconcile_state() {
 // ============================================================================
 
 Value GameDataCenter::_global_command_gate(const Value& command) const {
-  const std::string type = get_string(command, "type");
+  return _global_command_gate(command, _gate_reads());
+}
+
+GameDataCenter::GateReads GameDataCenter::_gate_reads() const {
+  GateReads reads;
   const Value& ads = dict_ref(_config.ads_config, "ads");
-  if (type == "run.rewind_checkpoint" && get_bool(ads, "enabled") &&
-      get_bool(ads, "rewarded_rewind_enabled")) {
+  reads.rewind_ad = get_bool(ads, "enabled") && get_bool(ads, "rewarded_rewind_enabled");
+  const Value& flags = dict_ref(_state, "story_flags");
+  reads.first_water_closed = get_bool(flags, "first_meal_done") && !get_bool(flags, "first_water_secured") &&
+                             !get_bool(flags, "dead_land_found");
+  reads.run_ended = text_ref(dict_ref(_state, "run_state"), "status", "playing") == "ending";
+  return reads;
+}
+
+Value GameDataCenter::_global_command_gate(const Value& command, const GateReads& reads) const {
+  const std::string_view type = text_ref(command, "type");
+  if (type == "run.rewind_checkpoint" && reads.rewind_ad) {
     return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, emphasis({REWIND_AD_EMPHASIS}), true);
   }
   const std::string feature = _release_feature_for_command(command);
   if (!feature.empty() && _feature_state(feature) != "on") {
     return refusal(FEATURE_CLOSED_TITLE, FEATURE_CLOSED_BODY, emphasis({FEATURE_CLOSED_EMPHASIS}), true);
   }
-  if (type == "farm.select_plot" || type == "farm.apply_tool" || type == "farm.plant_crop" ||
-      type == "farm.harvest_plot") {
-    const Value& flags = dict_ref(_state, "story_flags");
-    if (get_bool(flags, "first_meal_done") && !get_bool(flags, "first_water_secured") &&
-        !get_bool(flags, "dead_land_found")) {
-      return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, emphasis({"救命水", "第一锄"}), true);
-    }
+  if (reads.first_water_closed && (type == "farm.select_plot" || type == "farm.apply_tool" ||
+                                   type == "farm.plant_crop" || type == "farm.harvest_plot")) {
+    return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, emphasis({"救命水", "第一锄"}), true);
   }
-  if (get_string(dict_ref(_state, "run_state"), "status", "playing") == "ending" &&
-      type != "run.rewind_checkpoint" && type != "run.rewarded_rewind_checkpoint" &&
+  if (reads.run_ended && type != "run.rewind_checkpoint" && type != "run.rewarded_rewind_checkpoint" &&
       type != "run.restart_with_memory") {
     return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, emphasis({"坏结局", "回梦"}), true);
   }
@@ -816,7 +825,7 @@ std::string GameDataCenter::_release_feature_for_command(const Value& command) c
   static const std::string industry_prefix = "week2_industry_";
   static const std::string industry = "week2_industry_orders";
   static const std::string wasteland = "week3_wasteland_story";
-  const std::string type = get_string(command, "type");
+  const std::string_view type = text_ref(command, "type");
   if (type == "tea.accept_request" || type == "tea.resolve_request_choice" ||
       type == "tea.complete_request") {
     return "week4_tea_requests";

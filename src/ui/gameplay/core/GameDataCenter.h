@@ -225,6 +225,14 @@ class GameDataCenter {
   // Dispatch.
   GameModule* _module_for_command(const std::string& type) const;
   Value _global_command_gate(const Value& command) const;
+  // What the global gates read from the settings and the state: once per batch of previews.
+  struct GateReads {
+    bool rewind_ad = false;           // a rewind goes through the rewarded ad
+    bool first_water_closed = false;  // the fields wait for the first water
+    bool run_ended = false;
+  };
+  GateReads _gate_reads() const;
+  Value _global_command_gate(const Value& command, const GateReads& reads) const;
   std::string _release_feature_for_command(const Value& command) const;
   std::string _feature_state(const std::string& feature_id) const;
   Value _finish_refusal(const Value& command, Value refusal);

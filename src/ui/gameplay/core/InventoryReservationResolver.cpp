@@ -22,9 +22,23 @@ int64_t InventoryReservationResolver::raw_count(const Value& state, const std::s
 bool InventoryReservationResolver::night_raid_active(const Value& night_raid) {
   if (!night_raid.is_object() || night_raid.empty()) return false;
   if (get_bool(night_raid, "settled")) return false;
-  const std::string stage = get_string(night_raid, "stage");
+  const std::string_view stage = text_ref(night_raid, "stage");
   return std::find(RAID_HOLDING_STAGES.begin(), RAID_HOLDING_STAGES.end(), stage) !=
          RAID_HOLDING_STAGES.end();
+}
+
+namespace {
+
+// number_text(v) == text, without building the text when `v` is already one.
+bool reads_as(const Value& v, const std::string& text) {
+  return v.is_string() ? v.get_ref<const std::string&>() == text : number_text(v) == text;
+}
+
+}  // namespace
+
+const Value& InventoryReservationResolver::no_options() {
+  static const Value none = Value::object();
+  return none;
 }
 
 int64_t InventoryReservationResolver::reserved_count(const Value& state, const std::string& item_id,
@@ -32,10 +46,13 @@ int64_t InventoryReservationResolver::reserved_count(const Value& state, const s
   int64_t total = 0;
   if (!get_bool(options, "ignore_squad_equipment")) {
     const Value& equipment = dict_ref(dict_ref(state, "squad"), "equipment");
-    for (const auto& [member, slots] : equipment.items()) {
-      if (!slots.is_object()) continue;
-      for (const auto& [slot, worn] : slots.items()) {
-        if (!worn.is_null() && number_text(worn) == item_id) ++total;
+    if (equipment.is_object()) {
+      for (const auto& member : equipment.get_ref<const Value::object_t&>()) {
+        const Value& slots = member.second;
+        if (!slots.is_object()) continue;
+        for (const auto& slot : slots.get_ref<const Value::object_t&>()) {
+          if (!slot.second.is_null() && reads_as(slot.second, item_id)) ++total;
+        }
       }
     }
   }
@@ -46,11 +63,15 @@ int64_t InventoryReservationResolver::reserved_count(const Value& state, const s
     }
   }
   if (!get_bool(options, "ignore_trade_orders")) {
-    const std::string skipped_order = get_string(options, "ignore_trade_order_id");
+    const std::string_view skipped_order = text_ref(options, "ignore_trade_order_id");
+    static const Value no_id;
     for (const Value& order : array_ref(dict_ref(state, "trade"), "accepted_orders")) {
       if (!order.is_object()) continue;
-      if (!skipped_order.empty() && number_text(get_value(order, "id")) == skipped_order) continue;
-      if (get_string(order, "status", "accepted") != "accepted") continue;
+      if (!skipped_order.empty()) {
+        const Value* id = find(order, "id");
+        if (number_text(id != nullptr ? *id : no_id) == skipped_order) continue;
+      }
+      if (text_ref(order, "status", "accepted") != "accepted") continue;
       total += get_int(dict_ref(order, "items"), item_id);
     }
   }
@@ -62,7 +83,7 @@ int64_t InventoryReservationResolver::reserved_count(const Value& state, const s
 
 int64_t InventoryReservationResolver::available_count(const Value& state, const std::string& item_id,
                                                       const Value& options) {
-  if (!get_string(options, "harvest_purpose").empty()) {
+  if (!text_ref(options, "harvest_purpose").empty()) {
     return FoodEconomyResolver::available_weight(state, item_id);
   }
   return std::max<int64_t>(0, raw_count(state, item_id) - reserved_count(state, item_id, options));

@@ -21,13 +21,15 @@ class InventoryReservationResolver {
   static int64_t raw_count(const Value& state, const std::string& item_id);
   /// Sum of the four reservation sources the options do not exclude, at least 0.
   static int64_t reserved_count(const Value& state, const std::string& item_id,
-                                const Value& options = Value::object());
+                                const Value& options = no_options());
   /// Count minus reserved, at least 0 (the plain count for a harvest purpose).
   static int64_t available_count(const Value& state, const std::string& item_id,
-                                 const Value& options = Value::object());
-  static bool can_pay(const Value& state, const Value& cost, const Value& options = Value::object());
+                                 const Value& options = no_options());
+  static bool can_pay(const Value& state, const Value& cost, const Value& options = no_options());
   /// Item id -> shortfall for each cost entry the available count cannot cover.
-  static Value missing_items(const Value& state, const Value& cost, const Value& options = Value::object());
+  static Value missing_items(const Value& state, const Value& cost, const Value& options = no_options());
+  /// The empty options, made once (a default `Value::object()` is built per call).
+  static const Value& no_options();
   /// True while a night raid holds its committed items.
   static bool night_raid_active(const Value& night_raid);
 };

@@ -152,8 +152,20 @@ Value words(std::initializer_list<std::string> list) {
   return out;
 }
 
+// Built key by key with room made first: a braced list grows as it is built.
+Value refusal_record(const std::string& title, const std::string& body, const Value& emphasis, size_t extra) {
+  Value r = Value::object();
+  reserve_members(r, 5 + extra);
+  add_member(r, "success", false);
+  add_member(r, "blocked", true);
+  add_member(r, "title", title);
+  add_member(r, "body", body);
+  add_member(r, "emphasis", emphasis);
+  return r;
+}
+
 Value refusal_result(const std::string& title, const std::string& body, const Value& emphasis) {
-  return Value{{"success", false}, {"blocked", true}, {"title", title}, {"body", body}, {"emphasis", emphasis}};
+  return refusal_record(title, body, emphasis, 0);
 }
 
 Value refused(const std::string& title, const std::string& body, const Value& emphasis) {
@@ -162,8 +174,8 @@ Value refused(const std::string& title, const std::string& body, const Value& em
 
 // A refusal as a preview: the same words, `available` false.
 Value refused_preview(const std::string& title, const std::string& body, const Value& emphasis) {
-  Value p = refusal_result(title, body, emphasis);
-  p["available"] = false;
+  Value p = refusal_record(title, body, emphasis, 1);
+  add_member(p, "available", false);
   return p;
 }
 
@@ -1015,13 +1027,19 @@ void MarketSystem::_ensure_story_material_stock(Value& market, const Value& stat
 }
 
 int64_t MarketSystem::_material_unit_price(const Value& state, const Value& row) const {
-  const int64_t price = get_int(row, "unit_price", 1);
+  return _material_price_for(row, _peddler_in_squad(state));
+}
+
+bool MarketSystem::_peddler_in_squad(const Value& state) const {
   for (const Value& id : array_ref(dict_ref(state, "squad"), "active_member_ids")) {
-    if (id.is_string() && get_string(_squad_professions, id.get<std::string>()) == PEDDLER) {
-      return std::max<int64_t>(1, (price * 9 + 9) / 10);
-    }
+    if (id.is_string() && text_ref(_squad_professions, id.get_ref<const std::string&>()) == PEDDLER) return true;
   }
-  return price;
+  return false;
+}
+
+int64_t MarketSystem::_material_price_for(const Value& row, bool peddler) {
+  const int64_t price = get_int(row, "unit_price", 1);
+  return peddler ? std::max<int64_t>(1, (price * 9 + 9) / 10) : price;
 }
 
 int64_t MarketSystem::_spot_grain_cost(const Value& state, const std::string& item_id, int64_t amount) const {
@@ -1162,6 +1180,11 @@ Value MarketSystem::_buy_material(const Value& state, const Value& command, bool
 
 Value MarketSystem::_buy_material_in(const Value& state, const Value& market_in, const Value& command,
                                      bool preview_only) const {
+  return _buy_material_at(market_in, command, preview_only, _peddler_in_squad(state));
+}
+
+Value MarketSystem::_buy_material_at(const Value& market_in, const Value& command, bool preview_only,
+                                     bool peddler) const {
   const std::string item = get_string(command, "item_id");
   const int64_t amount = get_int(command, "amount", 1);
   auto refuse = [&](const char* title, const char* body, const char* word) {
@@ -1175,18 +1198,21 @@ Value MarketSystem::_buy_material_in(const Value& state, const Value& market_in,
     return refuse(MATERIAL_SOLD_OUT_TITLE, MATERIAL_SOLD_OUT_BODY, "售罄");
   }
   const int64_t silver = get_int(market_in, "silver_wen", 0);
-  const int64_t unit_price = _material_unit_price(state, *row);
+  const int64_t unit_price = _material_price_for(*row, peddler);
   // The quantity check above keeps the amount small, so this cannot overflow.
   const int64_t cost = unit_price * amount;
   if (silver < cost) return refuse(NO_SILVER_TITLE, MATERIAL_NO_SILVER_BODY, NO_SILVER_TITLE);
   const std::string unit = get_string(*row, "unit_name", "份");
   const std::string name = get_string(*row, "name");
   if (preview_only) {
-    return Value{{"success", true},
-                 {"available", true},
-                 {"title", MATERIAL_PREVIEW_TITLE},
-                 {"body", fmt(MATERIAL_PREVIEW_BODY, money(cost), amount, unit, name)},
-                 {"cost", cost}};
+    Value p = Value::object();
+    reserve_members(p, 5);
+    add_member(p, "success", true);
+    add_member(p, "available", true);
+    add_member(p, "title", MATERIAL_PREVIEW_TITLE);
+    add_member(p, "body", fmt(MATERIAL_PREVIEW_BODY, money(cost), amount, unit, name));
+    add_member(p, "cost", cost);
+    return p;
   }
   Value market = market_in;
   market["material_stock"][item]["quantity"] = get_int(*row, "quantity", 0) - amount;
@@ -1230,15 +1256,17 @@ std::vector<Value> MarketSystem::preview_each(const Value& state, const std::vec
   std::vector<Value> out;
   out.reserve(commands.size());
   Value market_in;  // made on the first material purchase
+  bool peddler = false;
   for (const Value* command : commands) {
-    if (get_string(*command, "type") != "market.buy_material") {
+    if (text_ref(*command, "type") != "market.buy_material") {
       out.push_back(preview(state, *command));
       continue;
     }
     if (market_in.is_null()) {
       market_in = ensure_market_defaults(_market_state(state), TimeProgressionSystem::absolute_day_from_state(state), state);
+      peddler = _peddler_in_squad(state);
     }
-    out.push_back(_buy_material_in(state, market_in, *command, true));
+    out.push_back(_buy_material_at(market_in, *command, true, peddler));
   }
   return out;
 }

@@ -129,6 +129,8 @@ class MarketSystem : public GameModule {
   Value _buy_material(const Value& state, const Value& command, bool preview_only) const;
   /// `market_in`: the market section with its defaults for today.
   Value _buy_material_in(const Value& state, const Value& market_in, const Value& command, bool preview_only) const;
+  /// The same with the peddler's discount already known (`peddler`: one walks with the squad).
+  Value _buy_material_at(const Value& market_in, const Value& command, bool preview_only, bool peddler) const;
   Value _steady_people_ration(const Value& state) const;
   Value _counting_house_costs(int64_t level) const;
 
@@ -136,6 +138,8 @@ class MarketSystem : public GameModule {
   Value _stall_row(const Value& source, const std::string& tier, int64_t quantity) const;
   void _ensure_story_material_stock(Value& market, const Value& state) const;
   int64_t _material_unit_price(const Value& state, const Value& row) const;
+  bool _peddler_in_squad(const Value& state) const;
+  static int64_t _material_price_for(const Value& row, bool peddler);
   int64_t _spot_seller_limit(const Value& state, const std::string& item_id) const;
   int64_t _spot_remaining(const Value& state, const Value& market, const std::string& item_id) const;
   int64_t _max_affordable_spot_amount(const Value& state, const Value& market, const std::string& item_id) const;

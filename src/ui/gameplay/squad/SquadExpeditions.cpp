@@ -434,7 +434,10 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
 // --- Selecting a task ------------------------------------------------------------------------------
 
 Value SquadExpeditions::preview_select(const SquadSystem& sys, const Value& state, const Value& command) {
-  const Value squad = sys.squad_state(state);
+  return preview_select_in(sys, sys.squad_state(state), command);
+}
+
+Value SquadExpeditions::preview_select_in(const SquadSystem& sys, const Value& squad, const Value& command) {
   const Value* task = sys.task(text_of(get_value(command, "task_id")));
   if (task == nullptr) return preview_of(false, SELECT_MISSING_TITLE, SELECT_MISSING_BODY);
   if (!dict_ref(squad, "pending_expedition").empty()) return preview_of(false, SELECT_OUT_TITLE, SELECT_OUT_BODY);
@@ -508,7 +511,11 @@ Value supply_cost_effects(const SquadSystem& sys, const Value& state, const Valu
 }  // namespace
 
 Value SquadExpeditions::preview_start(const SquadSystem& sys, const Value& state, const Value& command) {
-  const Value squad = sys.squad_state(state);
+  return preview_start_in(sys, state, sys.squad_state(state), command);
+}
+
+Value SquadExpeditions::preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
+                                         const Value& command) {
   const Value reason = block_reason(sys, state, squad, departure_task(sys, squad, command));
   if (!reason.empty()) return preview_of(false, get_string(reason, "title"), get_string(reason, "body"));
   return preview_of(true, START_OK_TITLE, START_OK_BODY);

@@ -52,6 +52,9 @@ class SquadExpeditions {
   static Value preview_select(const SquadSystem& sys, const Value& state, const Value& command);
   static Value settle_select(const SquadSystem& sys, const Value& state, const Value& command);
   static Value preview_start(const SquadSystem& sys, const Value& state, const Value& command);
+  /// `squad`: the section as `SquadSystem::squad_state` gives it.
+  static Value preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad, const Value& command);
+  static Value preview_select_in(const SquadSystem& sys, const Value& squad, const Value& command);
   static Value settle_start(const SquadSystem& sys, const Value& state, const Value& command);
   static Value preview_resolve(const SquadSystem& sys, const Value& state, const Value& command);
   static Value settle_resolve(const SquadSystem& sys, const Value& state, const Value& command, Value& rolls);

@@ -616,6 +616,24 @@ Value SquadSystem::preview(const Value& state, const Value& command) const {
   return Value{{"available", false}, {"blocked", true}, {"title", UNHANDLED_TITLE}, {"body", UNHANDLED_BODY}};
 }
 
+std::vector<Value> SquadSystem::preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+  std::vector<Value> out;
+  out.reserve(commands.size());
+  Value squad;  // made on the first selection or departure
+  for (const Value* command : commands) {
+    const std::string_view type = text_ref(*command, "type");
+    const bool start = type == "squad.start_expedition";
+    if (!start && type != "squad.select_task") {
+      out.push_back(preview(state, *command));
+      continue;
+    }
+    if (squad.is_null()) squad = squad_state(state);
+    out.push_back(start ? SquadExpeditions::preview_start_in(*this, state, squad, *command)
+                        : SquadExpeditions::preview_select_in(*this, squad, *command));
+  }
+  return out;
+}
+
 Value SquadSystem::settle(const Value& state, const Value& command, Value& rolls) const {
   const std::string type = get_string(command, "type");
   if (type == "squad.select_task") return SquadExpeditions::settle_select(*this, state, command);

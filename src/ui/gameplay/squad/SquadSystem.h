@@ -55,6 +55,8 @@ class SquadSystem : public ISquadSystem {
   /// Load normalisation: missing fields, per-member entries, int slot locks.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value preview(const Value& state, const Value& command) const override;
+  /// Normalises the section once for every selection and departure among `commands`.
+  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// Daily recovery of hurt members; `balance` is not read.
   Value daily_effects(const Value& state, const Value& balance) const override;

@@ -794,6 +794,11 @@ TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
            Value{{"type", "resource.collect"}, {"source_id", "no_such_source"}},
            Value{{"type", "resource.collect"}},
            Value{{"type", "resource.prepare_household_compost"}},
+           Value{{"type", "squad.start_expedition"}, {"task_id", "riverbed_water"}},
+           Value{{"type", "squad.start_expedition"}},
+           Value{{"type", "squad.select_task"}, {"task_id", "riverbed_water"}},
+           Value{{"type", "squad.select_task"}, {"task_id", "no_such_task"}},
+           Value{{"type", "squad.resolve_expedition"}},
            Value{{"type", "nobody.handles_this"}},
            Value(7),
        }) {
@@ -821,6 +826,8 @@ TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
        }},
       {"empty farm section", [](Value& s) { s["farm"] = Value::object(); }},
       {"run ended", [](Value& s) { s["run_state"]["status"] = "ending"; }},
+      {"squad out", [](Value& s) { s["squad"]["pending_expedition"] = Value{{"task_id", "riverbed_water"}}; }},
+      {"no squad section", [](Value& s) { s.erase("squad"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

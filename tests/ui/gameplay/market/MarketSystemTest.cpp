@@ -581,6 +581,19 @@ TEST_F(MarketSystemTest, BuyingMaterialFromTheStall) {
   // A pedlar in the squad takes a tenth off, rounded up: 15 -> 14.
   state["squad"] = Value{{"active_member_ids", list({"farmer", "pedlar"})}};
   EXPECT_EQ(m.preview(state, Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}})["cost"], 14);
+  // Batched, the discount and the refusals read the same as one by one.
+  const std::vector<Value> batch = {
+      Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}},
+      Value{{"type", "market.mark_history_seen"}},
+      Value{{"type", "market.buy_material"}, {"item_id", "cloth"}, {"amount", 1}},
+      Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 0}},
+  };
+  std::vector<const Value*> asked;
+  for (const Value& command : batch) asked.push_back(&command);
+  const std::vector<Value> answers = m.preview_each(state, asked);
+  ASSERT_EQ(answers.size(), batch.size());
+  for (size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(answers[i], m.preview(state, batch[i])) << batch[i].dump();
+  EXPECT_EQ(answers[0]["cost"], 14);
 
   struct Row {
     const char* name;
