@@ -385,7 +385,10 @@ Value Chapter1ActionDirector::migration_story_fix(const Value& state) const {
 // --- Objective actions ------------------------------------------------------------------------
 
 Value Chapter1ActionDirector::get_objective_action_ids(const Value& state) const {
-  const Value ctx = resolve_action_context(state);
+  return objective_action_ids_in_context(state, resolve_action_context(state));
+}
+
+Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state, const Value& ctx) const {
   const std::string source = get_string(ctx, "stage_source");
   if (source == "pending_event") return Value::array();
   if (source == "mainline") {
@@ -408,6 +411,14 @@ Value Chapter1ActionDirector::get_objective_action_ids(const Value& state) const
 Value Chapter1ActionDirector::build_home_actions(const Value& state, const Value& survival_overview,
                                                  const Value& pending_story_gate) const {
   return HomeActionBar(*this).build(state, survival_overview, pending_story_gate);
+}
+
+Value Chapter1ActionDirector::build_home_actions_in_context(const Value& state, const Value& action_context,
+                                                            const Value* objective_action_ids,
+                                                            const Value& survival_overview,
+                                                            const Value& pending_story_gate) const {
+  return HomeActionBar(*this).build(state, action_context, objective_action_ids, survival_overview,
+                                    pending_story_gate);
 }
 
 }  // namespace tv

@@ -42,6 +42,13 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
   /// The home bar: at most four stamped cards (see HomeActionBar).
   Value build_home_actions(const Value& state, const Value& survival_overview = Value::object(),
                            const Value& pending_story_gate = Value::object()) const override;
+  /// `action_context` must be resolve_action_context(state).
+  Value objective_action_ids_in_context(const Value& state, const Value& action_context) const override;
+  /// `action_context` must be resolve_action_context(state); `objective_action_ids`, when given,
+  /// objective_action_ids_in_context of the same state.
+  Value build_home_actions_in_context(const Value& state, const Value& action_context,
+                                      const Value* objective_action_ids, const Value& survival_overview,
+                                      const Value& pending_story_gate) const override;
 
   /// A copy of the actions of the stage found by id (built-ins and fallback included).
   Value action_ids_for_stage(const std::string& stage_id) const;

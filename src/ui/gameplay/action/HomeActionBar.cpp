@@ -127,7 +127,7 @@ std::string option_icon(const std::string& event, const std::string& option) {
 
 struct HomeActionBar::Ctx {
   const Value& state;
-  Value context;
+  const Value& context;  // the director's action context, read in place
   Value stage;
   bool monthly = false;
   const Value& survival;  // the survival overview's actions, read in place
@@ -491,8 +491,13 @@ Value HomeActionBar::management_card(const Ctx& c) const {
 // --- The bar ------------------------------------------------------------------------------
 
 Value HomeActionBar::build(const Value& state, const Value& survival_overview, const Value& pending_story_gate) const {
-  Ctx c{state, _director.resolve_action_context(state), Value::object(),
-        TimeProgressionSystem::monthly_active_from_state(state), array_ref(survival_overview, "actions")};
+  return build(state, _director.resolve_action_context(state), nullptr, survival_overview, pending_story_gate);
+}
+
+Value HomeActionBar::build(const Value& state, const Value& action_context, const Value* objective_action_ids,
+                           const Value& survival_overview, const Value& pending_story_gate) const {
+  Ctx c{state, action_context, Value::object(), TimeProgressionSystem::monthly_active_from_state(state),
+        array_ref(survival_overview, "actions")};
   if (get_string(c.context, "stage_source") == "pending_event") return pending_event_bar(c);
   c.stage = _director.stage_for_id(get_string(c.context, "stage_id"));
 
@@ -564,7 +569,9 @@ Value HomeActionBar::build(const Value& state, const Value& survival_overview, c
     for (const Value& u : urgent) push(u);
   }
   push(quest_card(c));
-  const Value objective_ids = _director.get_objective_action_ids(state);
+  Value own_objective_ids;
+  if (objective_action_ids == nullptr) own_objective_ids = _director.objective_action_ids_in_context(state, c.context);
+  const Value& objective_ids = objective_action_ids != nullptr ? *objective_action_ids : own_objective_ids;
   const std::string active_quest = get_string(c.context, "active_quest_id");
   const Chapter1QuestSystem* quests = _director.quest_system();
   for (const Value& action : array_ref(c.stage, "actions")) {

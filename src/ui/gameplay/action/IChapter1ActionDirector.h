@@ -22,6 +22,19 @@ class IChapter1ActionDirector {
   }
   /// The actions the current objective points at.
   virtual Value get_objective_action_ids(const Value& /*state*/) const { return Value::array(); }
+  /// The same two reads for a snapshot that already holds `action_context`
+  /// (resolve_action_context of this very state) and, for the bar, the
+  /// objective's action ids (null: the bar works them out). The answers are
+  /// those of the plain reads; the context is just not worked out again.
+  virtual Value objective_action_ids_in_context(const Value& state, const Value& /*action_context*/) const {
+    return get_objective_action_ids(state);
+  }
+  virtual Value build_home_actions_in_context(const Value& state, const Value& /*action_context*/,
+                                              const Value* /*objective_action_ids*/,
+                                              const Value& survival_overview,
+                                              const Value& pending_story_gate) const {
+    return build_home_actions(state, survival_overview, pending_story_gate);
+  }
   /// {} or {current_node_id, story_cursor, migration_log} for a loaded save.
   virtual Value migration_story_fix(const Value& /*state*/) const { return Value::object(); }
 };

@@ -483,7 +483,14 @@ Value legacy_card(const std::string& id, const std::string& active_policy) {
 
 }  // namespace
 
-Value CalendarSystem::build_snapshot(const Value& state) const {
+Value CalendarSystem::build_snapshot(const Value& state) const { return _build(state, nullptr); }
+
+Value CalendarSystem::build_snapshot_with(const Value& state,
+                                          const IPeriodSettlementSystem::MonthForecast& forecast) const {
+  return _build(state, &forecast);
+}
+
+Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast) const {
   Value section = _section(state);
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
@@ -564,7 +571,7 @@ Value CalendarSystem::build_snapshot(const Value& state) const {
         Value{{"title", r.title}, {"body", r.body}, {"level", level_of(get_int(threat, r.field, 0))}});
   }
   view["risk_forecast"] = std::move(risks);
-  view["projected_changes"] = _projected_changes(state, section);
+  view["projected_changes"] = _projected_changes(state, section, forecast);
 
   const int64_t stored_day = get_int(section, "absolute_day", 1);
   view["date_text"] =
@@ -587,13 +594,20 @@ Value CalendarSystem::build_snapshot(const Value& state) const {
   return view;
 }
 
-Value CalendarSystem::_projected_changes(const Value& state, const Value& section) const {
+Value CalendarSystem::_projected_changes(const Value& state, const Value& section,
+                                         const IPeriodSettlementSystem::MonthForecast* forecast) const {
   Value policies = Value::object();
   const Value& stored = dict_ref(section, "period_policies");
   for (const auto& [category, option] : DEFAULT_PERIOD_POLICIES().items()) {
     policies[category] = get_value(stored, category, option);
   }
-  const Value preview = _period != nullptr ? _period->forecast_settlement(state, policies) : Value::object();
+  // The snapshot's forecast is read in place when our own period module
+  // worked it out for exactly these policies (same keys, order and values).
+  const bool shared = forecast != nullptr && _period != nullptr && forecast->source == _period &&
+                      forecast->policies == policies;
+  Value own = Value::object();
+  if (!shared && _period != nullptr) own = _period->forecast_settlement(state, policies);
+  const Value& preview = shared ? forecast->month : own;
 
   const int64_t silver_wen = number_or(preview, "silver_wen", 0);
   const int64_t actual =

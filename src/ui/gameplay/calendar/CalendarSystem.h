@@ -49,6 +49,8 @@ class CalendarSystem : public ICalendarSystem {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `calendar_overview`.
   Value build_snapshot(const Value& state) const override;
+  Value build_snapshot_with(const Value& state,
+                            const IPeriodSettlementSystem::MonthForecast& forecast) const override;
 
   void sync_clock_mirror(Value& state) const override;
   void apply_calendar_change(Value& state, const Value& change) const override;
@@ -57,7 +59,9 @@ class CalendarSystem : public ICalendarSystem {
   Value _section(const Value& state) const;
   /// ensure_state_defaults on a section this call owns (no further copy).
   Value _defaulted(Value section) const;
-  Value _projected_changes(const Value& state, const Value& section) const;
+  Value _projected_changes(const Value& state, const Value& section,
+                           const IPeriodSettlementSystem::MonthForecast* forecast) const;
+  Value _build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast) const;
 
   const IPeriodSettlementSystem* _period;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The calendar's services the hub calls (see ui/gameplay/core/GameModule.h).
 
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
@@ -11,6 +12,13 @@ class ICalendarSystem : public GameModule {
   virtual void apply_calendar_change(Value& state, const Value& change) const = 0;
   /// Refreshes the calendar's date mirror after a clock write.
   virtual void sync_clock_mirror(Value& state) const = 0;
+  /// build_snapshot, its projection read from `forecast` (the period
+  /// module's month forecast for this same state) when that was worked out
+  /// by the calendar's own period module for the policies it projects.
+  virtual Value build_snapshot_with(const Value& state,
+                                    const IPeriodSettlementSystem::MonthForecast& /*forecast*/) const {
+    return build_snapshot(state);
+  }
 };
 
 }  // namespace tv

@@ -25,6 +25,22 @@ class IPeriodSettlementSystem : public GameModule {
   virtual Value forecast_settlement(const Value& state, const Value& policies) const {
     return preview_settlement(state, policies);
   }
+
+  /// The month forecast the overview shows, worked out once for a snapshot
+  /// that also hands it to the calendar: `month` is forecast_settlement for
+  /// `policies`, worked out by `source` for one state.
+  struct MonthForecast {
+    const IPeriodSettlementSystem* source = nullptr;  // null: nothing worked out
+    Value policies = Value::object();
+    Value month = Value::object();
+  };
+  /// The forecast build_snapshot would work out for `state`; by default none.
+  virtual MonthForecast month_forecast(const Value& /*state*/) const { return {}; }
+  /// build_snapshot of `state` from month_forecast of the same state (moved
+  /// from); by default the plain build.
+  virtual Value build_snapshot_from(const Value& state, MonthForecast /*forecast*/) const {
+    return build_snapshot(state);
+  }
 };
 
 }  // namespace tv

@@ -264,10 +264,24 @@ Value PeriodSettlementSystem::_period_effects(const Value& state, const std::str
 
 // --- Read model and applier -------------------------------------------------------------------
 
+IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast(const Value& state) const {
+  MonthForecast f;
+  f.source = this;
+  f.policies = effective_policies(state);
+  f.month = forecast_settlement(state, f.policies);
+  return f;
+}
+
 Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
-  Value policies = effective_policies(state);
+  return build_snapshot_from(state, month_forecast(state));
+}
+
+Value PeriodSettlementSystem::build_snapshot_from(const Value& state, MonthForecast f) const {
+  // Another module's forecast is not ours to show.
+  if (f.source != this) f = month_forecast(state);
+  Value& policies = f.policies;
   // Read once, to the end: its lists and changes are moved into the forecast.
-  Value month = forecast_settlement(state, policies);
+  Value& month = f.month;
   auto take_dict = [&month](const char* key) {
     Value* v = find(month, key);
     return v != nullptr && v->is_object() ? std::move(*v) : Value::object();

@@ -37,6 +37,9 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
   /// written into it.
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   Value build_snapshot(const Value& state) const override;
+  /// The effective policies and their forecast.
+  MonthForecast month_forecast(const Value& state) const override;
+  Value build_snapshot_from(const Value& state, MonthForecast forecast) const override;
 
   Value preview_settlement(const Value& state, const Value& policies) const override;
   Value forecast_settlement(const Value& state, const Value& policies) const override;

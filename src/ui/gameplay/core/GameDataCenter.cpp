@@ -383,6 +383,13 @@ HubSnapshotBuilder::Services chapter1_read_services(const GameModules& m) {
     services.objective_action_ids = [director](const Value& state) {
       return director->get_objective_action_ids(state);
     };
+    services.home_actions_in_context = [director](const Value& state, const Value& context, const Value* ids,
+                                                  const Value& survival, const Value& gate) {
+      return director->build_home_actions_in_context(state, context, ids, survival, gate);
+    };
+    services.objective_action_ids_in_context = [director](const Value& state, const Value& context) {
+      return director->objective_action_ids_in_context(state, context);
+    };
   }
   if (m.manor) services.level_effect_comparison = &ManorLevelEffects::build_comparison;
   const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(m.quest.get());

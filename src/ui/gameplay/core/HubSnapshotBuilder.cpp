@@ -307,6 +307,17 @@ Value HubSnapshotBuilder::reputation_reads(Value& gossip, Value& prestige) const
   return reputation;
 }
 
+void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
+  const Value& state = _s.state;
+  const GameModules& m = _s.modules;
+  IPeriodSettlementSystem::MonthForecast forecast;
+  if (m.period) forecast = m.period->month_forecast(state);
+  calendar = m.calendar ? m.calendar->build_snapshot_with(state, forecast) : Value::object();
+  if (!calendar.is_object()) calendar = Value::object();
+  period = m.period ? m.period->build_snapshot_from(state, std::move(forecast)) : Value::object();
+  if (!period.is_object()) period = Value::object();
+}
+
 // ============================================================================
 // Home actions and objectives
 // ============================================================================
@@ -317,11 +328,27 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
   const Services& sv = _s.services;
   HomeReads r;
   if (sv.action_context) r.action_context = sv.action_context(_s.state);
+  // The context is worked out once above; the reads that would work it out
+  // again are handed it instead.
+  const bool in_context = static_cast<bool>(sv.action_context);
+  const Value* objective_ids = nullptr;
+  if (in_context && sv.objective_action_ids_in_context) {
+    r.objective_action_ids = sv.objective_action_ids_in_context(_s.state, r.action_context);
+    objective_ids = &r.objective_action_ids;
+  } else if (sv.objective_action_ids) {
+    r.objective_action_ids = sv.objective_action_ids(_s.state);
+    objective_ids = &r.objective_action_ids;
+  }
   const Value story_gate =
       _s.modules.mainline ? _s.modules.mainline->preview(_s.state, Value{{"type", "mainline.consume_story"}})
                           : Value::object();
-  r.actions = sv.home_actions ? sv.home_actions(_s.state, survival_overview, story_gate)
-                              : get_array(survival_overview, "actions");
+  if (in_context && sv.home_actions_in_context) {
+    r.actions = sv.home_actions_in_context(_s.state, r.action_context, objective_ids,
+                                           survival_overview, story_gate);
+  } else {
+    r.actions = sv.home_actions ? sv.home_actions(_s.state, survival_overview, story_gate)
+                                : get_array(survival_overview, "actions");
+  }
   if (sv.active_objective) {
     r.active_objective =
         sv.active_objective(_s.state, quest_snapshot, r.action_context, mainline_overview, r.actions);
@@ -331,7 +358,6 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
   }
   if (sv.tracked_side_objective)
     r.tracked_side_objective = sv.tracked_side_objective(_s.state, quest_snapshot);
-  if (sv.objective_action_ids) r.objective_action_ids = sv.objective_action_ids(_s.state);
 
   const std::string scope = get_string(r.active_objective, "scope");
   const std::string source = get_string(r.active_objective, "source");
@@ -386,8 +412,9 @@ Value HubSnapshotBuilder::full_snapshot() const {
   Value pawn = overview_of(m.pawn.get(), state);
   Value run = overview_of(m.run_lifecycle.get(), state);
   Value venture = overview_of(m.venture.get(), state);
-  Value calendar = overview_of(m.calendar.get(), state);
-  Value period = overview_of(m.period.get(), state);
+  // The month forecast is worked out once and shown by both the calendar and the period overview.
+  Value calendar, period;
+  month_overviews(calendar, period);
   Value mainline = overview_of(m.mainline.get(), state);
   Value evidence = overview_of(m.evidence.get(), state);
   Value stack = interruption_stack();

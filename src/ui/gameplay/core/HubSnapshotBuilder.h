@@ -44,6 +44,14 @@ class HubSnapshotBuilder {
     std::function<Value(const Value& state, const Value& survival_overview, const Value& story_gate)>
         home_actions;
     std::function<Value(const Value& state)> objective_action_ids;
+    /// The two reads above for a build that already holds `action_context`
+    /// of the same state (and, for the bar, the objective's action ids; null:
+    /// worked out by the bar). Used in their place when set together with
+    /// `action_context`.
+    std::function<Value(const Value& state, const Value& action_context, const Value* objective_action_ids,
+                        const Value& survival_overview, const Value& story_gate)>
+        home_actions_in_context;
+    std::function<Value(const Value& state, const Value& action_context)> objective_action_ids_in_context;
     std::function<Value(const Value& state, const Value& quest_snapshot, const Value& action_context,
                         const Value& mainline_overview, const Value& home_actions)>
         active_objective;
@@ -117,6 +125,8 @@ class HubSnapshotBuilder {
   struct HomeReads;
   HomeReads resolve_home_reads(const Value& survival_overview, const Value& mainline_overview,
                                const Value& quest_snapshot) const;
+  /// The calendar and period overviews, the month forecast worked out once for both.
+  void month_overviews(Value& calendar, Value& period) const;
   Value screen_base() const;
   Value storage_overview() const;
   /// The resource economy's source view with every row's gate, asked in one batch.

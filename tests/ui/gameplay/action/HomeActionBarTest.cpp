@@ -246,6 +246,46 @@ TEST_F(HomeActionBarTest, ChoiceTimeCostRestAndRaid) {
   EXPECT_FALSE(has(raid[1], "command"));
 }
 
+// A snapshot hands the bar the context and objective ids it already worked
+// out: the cards are the plain bar's, and the context handed in is the one read.
+TEST_F(HomeActionBarTest, BarFromAWorkedOutContextMatchesThePlainBar) {
+  const Value gate_closed = J(R"({"available":false,"mainline":{"body":"先歇一歇"}})");
+  struct Case {
+    const char* name;
+    Value state;
+    Value survival;
+    Value gate;
+  };
+  const Case cases[] = {
+      {"stage", calm(R"({"current_node_id":"abc"})"), Value::object(), Value::object()},
+      {"urgent", calm(R"({"current_node_id":"urg","critical_days":1,"economy":{"food_days":0.5}})"), URGENT_OFFER,
+       Value::object()},
+      {"pending event", calm(R"({"chapter1_phase":{"pending_event":{"id":"refugee_arrival","options":[{"id":"relief"}]}}})"),
+       Value::object(), Value::object()},
+      {"story waiting behind a closed gate",
+       calm(R"({"mainline_flow":{"active_beat_id":"beat_story","phase":"story_pending","pending_story_ids":["s1"]}})"),
+       URGENT_OFFER, gate_closed},
+      {"beat scope", calm(R"({"mainline_flow":{"active_beat_id":"beat_scope","phase":"task_active"}})"),
+       Value::object(), Value::object()},
+  };
+  for (const Case& c : cases) {
+    const Value plain = bar(c.state, c.survival, c.gate);
+    const Value context = director.resolve_action_context(c.state);
+    const Value objective_ids = director.objective_action_ids_in_context(c.state, context);
+    EXPECT_EQ(objective_ids, director.get_objective_action_ids(c.state)) << c.name;
+    EXPECT_EQ(director.build_home_actions_in_context(c.state, context, &objective_ids, c.survival, c.gate), plain)
+        << c.name;
+    EXPECT_EQ(director.build_home_actions_in_context(c.state, context, nullptr, c.survival, c.gate), plain)
+        << c.name;
+  }
+  // The context handed in is used as given, not worked out again.
+  const Value state = calm(R"({"current_node_id":"abc"})");
+  Value other = director.resolve_action_context(calm(R"({"current_node_id":"three"})"));
+  const Value cards = director.build_home_actions_in_context(state, other, nullptr, Value::object(), Value::object());
+  EXPECT_EQ(ids(cards), (Ids{"A", "B", "C"}));
+  EXPECT_EQ(get_string(cards[0], "expected_stage_id"), "three");
+}
+
 TEST(HomeActionBarTextTest, ShichenTextAndShorten) {
   const std::pair<int64_t, const char*> times[] = {{0, ""}, {-2, ""}, {3, "3时辰"}, {12, "1日"}, {14, "1日2时辰"}, {36, "3日"}};
   for (const auto& [n, text] : times) EXPECT_EQ(HomeActionBar::shichen_text(n), text) << n;

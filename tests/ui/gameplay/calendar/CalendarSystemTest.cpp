@@ -245,6 +245,56 @@ TEST(CalendarSystemTest, ProjectedChangesReadTheSettlementPreview) {
   EXPECT_EQ(changes[3]["value"], "+2块");
 }
 
+// A snapshot works the month forecast out once: the calendar reads it only
+// when its own period module made it for the policies it projects.
+TEST(CalendarSystemTest, ProjectionReadsASharedForecastOnlyWhenItFits) {
+  FixedPreview own(Value{{"grain_gain", 3}});
+  FixedPreview stranger(Value{{"grain_gain", 5}});
+  const CalendarSystem calendar(&own);
+  const Value state = on_day(31);
+  const Value plain = calendar.build_snapshot(state);
+  Value policies = Value::object();
+  for (const auto& [category, option] : CalendarSystem::DEFAULT_PERIOD_POLICIES().items()) policies[category] = option;
+  const Value shared_month{{"grain_gain", 9}};
+  struct Case {
+    const char* name;
+    IPeriodSettlementSystem::MonthForecast forecast;
+    const char* grain;
+  };
+  const Case cases[] = {
+      {"own module, same policies", {&own, policies, shared_month}, "+9份"},
+      {"another module", {&stranger, policies, shared_month}, "+3份"},
+      {"other policies", {&own, Value{{"production", "other"}}, shared_month}, "+3份"},
+      {"nothing worked out", {}, "+3份"},
+  };
+  for (const Case& c : cases) {
+    const Value view = calendar.build_snapshot_with(state, c.forecast);
+    EXPECT_EQ(view["projected_changes"][0]["value"], c.grain) << c.name;
+    Value rest = view;
+    rest.erase("projected_changes");
+    Value plain_rest = plain;
+    plain_rest.erase("projected_changes");
+    EXPECT_EQ(rest, plain_rest) << c.name;
+  }
+}
+
+// The period overview from a forecast worked out beforehand is the plain one;
+// another module's forecast is not shown.
+TEST(CalendarSystemTest, PeriodOverviewFromItsOwnForecastIsThePlainOne) {
+  const PeriodSettlementSystem period;
+  const PeriodSettlementSystem other;
+  Value state = on_day(31, true);
+  state["calendar"]["period_policies"] = Value{{"trade", "external_trade"}};
+  const Value plain = period.build_snapshot(state);
+  EXPECT_EQ(period.build_snapshot_from(state, period.month_forecast(state)), plain);
+  IPeriodSettlementSystem::MonthForecast foreign = other.month_forecast(state);
+  foreign.month["title"] = "别处的账";
+  EXPECT_EQ(period.build_snapshot_from(state, foreign), plain);
+  // The calendar shows the same projection from the shared forecast.
+  const CalendarSystem calendar(&period);
+  EXPECT_EQ(calendar.build_snapshot_with(state, period.month_forecast(state)), calendar.build_snapshot(state));
+}
+
 TEST(CalendarSystemTest, OverviewCardsAndTexts) {
   const CalendarSystem calendar;
   Value state = on_day(45, true);

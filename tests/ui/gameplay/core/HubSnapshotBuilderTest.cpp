@@ -544,6 +544,31 @@ TEST(HubSnapshotBuilderTest, ReadServicesReplaceTheDefaults) {
   EXPECT_EQ((*h.hub->snapshot_home())["actions"][0]["id"], "story_card");
 }
 
+// The action context is worked out once per build and handed to the bar and
+// the objective's ids; the bar also gets those ids.
+TEST(HubSnapshotBuilderTest, ContextReadsAreHandedTheWorkedOutContext) {
+  Hub h(base_state(), [](GameModules&, CallLog&) {});
+  HubSnapshotBuilder::Services services;
+  int contexts = 0;
+  services.action_context = [&contexts](const Value&) {
+    ++contexts;
+    return Value{{"stage_id", "stage_now"}};
+  };
+  services.objective_action_ids_in_context = [](const Value&, const Value& context) {
+    return Value::array({get_string(context, "stage_id") + "_goal"});
+  };
+  services.home_actions_in_context = [](const Value&, const Value& context, const Value* ids, const Value&,
+                                        const Value&) {
+    return Value::array({Value{{"id", get_string(context, "stage_id")}, {"ids", ids != nullptr ? *ids : Value()}}});
+  };
+  h.hub->set_read_services(services);
+  const auto snap = h.hub->snapshot();
+  EXPECT_EQ(contexts, 1);
+  EXPECT_EQ((*snap)["objective_action_ids"], Value::array({"stage_now_goal"}));
+  EXPECT_EQ((*snap)["actions"][0]["id"], "stage_now");
+  EXPECT_EQ((*snap)["actions"][0]["ids"], Value::array({"stage_now_goal"}));
+}
+
 TEST(HubSnapshotBuilderTest, InterruptionStackPassesThroughItsDefaults) {
   Value state = base_state();
   state["mainline_interruption_stack"] = Value{{"entries", "junk"}};
