@@ -422,53 +422,16 @@ std::string CookingSystem::recipe_status(const Value& state, const std::string& 
   return status_of(state, cooking, seen_set(state, cooking), recipe_id);
 }
 
+namespace {
+
 // What one session of `batch` batches takes, worked against one running copy
 // of the stock, so an item named twice (an ingredient that is also a supply,
-// or firewood asked for as itself and as fuel) is never counted twice.
-CookingSystem::StockPlan CookingSystem::plan_stock(const Value& state, const Value& recipe,
-                                                   int64_t batch) const {
-  StockPlan plan;
+// or firewood asked for as itself and as fuel) is never counted twice. Every
+// amount taken goes to `take(id, n)`, every shortfall to `short_by(id, n)`.
+template <typename Take, typename Short>
+void walk_stock(const Value& state, const Value& recipe, int64_t batch, Take take, Short short_by) {
   const Value& inventory = dict_ref(state, "inventory");
-  Value left = Value::object();
-  auto left_of = [&](const std::string& id) -> int64_t {
-    if (!has(left, id)) left[id] = std::max<int64_t>(0, get_int(inventory, id, 0));
-    return get_int(left, id);
-  };
-  auto take = [&](const std::string& id, int64_t amount) {
-    left[id] = left_of(id) - amount;
-    plan.reserved[id] = get_int(plan.reserved, id) + amount;
-  };
-  auto short_by = [&](const std::string& id, int64_t amount) {
-    plan.missing[id] = get_int(plan.missing, id) + amount;
-  };
-  for (const auto& [id, amount] : dict_ref(recipe, "ingredients").items()) {
-    const int64_t need = whole_amount(amount) * batch;
-    if (need <= 0) continue;
-    const int64_t have = left_of(id);
-    if (have < need) short_by(id, need - have);
-    if (have > 0) take(id, std::min(have, need));
-  }
-  for (const auto& [id, amount] : dict_ref(recipe, "supplies").items()) {
-    const int64_t need = whole_amount(amount) * batch;
-    if (need <= 0) continue;
-    int64_t remaining = need;
-    for (const Value& candidate : CombustibleResourceResolver::candidates_for(id)) {
-      const std::string cid = candidate.get<std::string>();
-      const int64_t got = std::min(remaining, left_of(cid));
-      if (got <= 0) continue;
-      take(cid, got);
-      remaining -= got;
-    }
-    if (remaining > 0) short_by(id, remaining);
-  }
-  return plan;
-}
-
-// The same walk as plan_stock for one batch, on a small running copy of the
-// counts it touches: the overview asks it of every open recipe.
-bool CookingSystem::stock_covers(const Value& state, const Value& recipe) const {
-  const Value& inventory = dict_ref(state, "inventory");
-  std::vector<std::pair<std::string, int64_t>> left;
+  std::vector<std::pair<std::string, int64_t>> left;  // only the few items the recipe names
   auto left_of = [&](const std::string& id) -> int64_t& {
     for (auto& [key, count] : left) {
       if (key == id) return count;
@@ -477,26 +440,52 @@ bool CookingSystem::stock_covers(const Value& state, const Value& recipe) const 
     return left.back().second;
   };
   for (const auto& [id, amount] : dict_ref(recipe, "ingredients").items()) {
-    const int64_t need = whole_amount(amount);
+    const int64_t need = whole_amount(amount) * batch;
     if (need <= 0) continue;
     int64_t& have = left_of(id);
-    if (have < need) return false;
-    have -= need;
+    if (have < need) short_by(id, need - have);
+    if (have > 0) {
+      const int64_t got = std::min(have, need);
+      have -= got;
+      take(id, got);
+    }
   }
   for (const auto& [id, amount] : dict_ref(recipe, "supplies").items()) {
-    const int64_t need = whole_amount(amount);
+    const int64_t need = whole_amount(amount) * batch;
     if (need <= 0) continue;
     int64_t remaining = need;
     for (const Value& candidate : CombustibleResourceResolver::candidates_for(id)) {
-      int64_t& have = left_of(candidate.get<std::string>());
+      const std::string cid = candidate.get<std::string>();
+      int64_t& have = left_of(cid);
       const int64_t got = std::min(remaining, have);
       if (got <= 0) continue;
       have -= got;
+      take(cid, got);
       remaining -= got;
     }
-    if (remaining > 0) return false;
+    if (remaining > 0) short_by(id, remaining);
   }
-  return true;
+}
+
+}  // namespace
+
+CookingSystem::StockPlan CookingSystem::plan_stock(const Value& state, const Value& recipe,
+                                                   int64_t batch) const {
+  StockPlan plan;
+  walk_stock(
+      state, recipe, batch,
+      [&](const std::string& id, int64_t n) { plan.reserved[id] = get_int(plan.reserved, id) + n; },
+      [&](const std::string& id, int64_t n) { plan.missing[id] = get_int(plan.missing, id) + n; });
+  return plan;
+}
+
+// One batch, without building the plan's records: the overview asks it of
+// every open recipe.
+bool CookingSystem::stock_covers(const Value& state, const Value& recipe) const {
+  bool covered = true;
+  walk_stock(
+      state, recipe, 1, [](const std::string&, int64_t) {}, [&](const std::string&, int64_t) { covered = false; });
+  return covered;
 }
 
 std::string CookingSystem::purchase_hint(const Value& state, const std::string& item_id) const {
