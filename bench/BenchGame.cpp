@@ -15,13 +15,15 @@ void init_roots() {
 
 namespace {
 
-Value survival(const char* action_id) { return Value{{"type", "survival.execute_action"}, {"action_id", action_id}}; }
+Value survival(const char* action_id) {
+  return Value{{"type", "survival.execute_action"}, {"action_id", action_id}};
+}
 Value collect(const char* source_id) { return Value{{"type", "resource.collect"}, {"source_id", source_id}}; }
 
 }  // namespace
 
 std::vector<Value> day_commands() {
-  return {collect("dry_brush_wood"),       survival("daily_water_plan"), collect("well_water"),
+  return {collect("dry_brush_wood"),        survival("daily_water_plan"),  collect("well_water"),
           survival("identify_wild_greens"), collect("muddy_hollow_water"), Value{{"type", "story.advance"}},
           survival("daily_food_plan"),      survival("rest_conserve")};
 }

@@ -145,7 +145,8 @@ std::vector<std::string> setup_files() {
   const std::string data = files::globalize("res://ui/gameplay/data");
   for (const std::string& name : files::list_dir(data))
     if (name.size() > 5 && name.ends_with(".json")) out.push_back(files::join_path(data, name));
-  const std::string overlay = files::join_path(data, std::string("profiles/") + GameDataCenter::DEFAULT_BUILD_PROFILE);
+  const std::string overlay =
+      files::join_path(data, std::string("profiles/") + GameDataCenter::DEFAULT_BUILD_PROFILE);
   for (const std::string& name : files::list_dir(overlay))
     if (name.ends_with(".json")) out.push_back(files::join_path(overlay, name));
   return out;

@@ -21,7 +21,8 @@ int main() {
   };
   ask(tv::Value{{"op", "new_game"}});
   for (int day = 0; day < 10; ++day)
-    for (const tv::Value& command : tv::bench::day_commands()) ask(tv::Value{{"op", "dispatch"}, {"command", command}});
+    for (const tv::Value& command : tv::bench::day_commands())
+      ask(tv::Value{{"op", "dispatch"}, {"command", command}});
   ask(tv::Value{{"op", "snapshot"}});
   ask(tv::Value{{"op", "to_save"}});
 

@@ -11,6 +11,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_s
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=$(nproc 2>/dev/null || echo 4)
 
+"$root/scripts/check-format.sh"
+
 "$root/scripts/build.sh" asan
 (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
 

@@ -333,7 +333,8 @@ bool stream_regular_file(std::string_view from, WriteTo&& write_to) {
 bool copy_file(std::string_view from, std::string_view to) {
   // Through a temp file as well: a backup copy cut short must not replace a
   // good older backup.
-  return stream_regular_file(from, [&](auto fill) { return replace_whole("copy_file", globalize(to), fill); });
+  return stream_regular_file(from,
+                             [&](auto fill) { return replace_whole("copy_file", globalize(to), fill); });
 }
 
 namespace {
@@ -378,7 +379,8 @@ bool write_in_place(std::string_view path, std::string_view data) {
 }
 
 bool copy_in_place(std::string_view from, std::string_view to) {
-  return stream_regular_file(from, [&](auto fill) { return fill_in_place("copy_in_place", globalize(to), fill); });
+  return stream_regular_file(from,
+                             [&](auto fill) { return fill_in_place("copy_in_place", globalize(to), fill); });
 }
 
 bool sync_parent_dir(std::string_view path) {

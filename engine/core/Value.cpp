@@ -341,13 +341,27 @@ void append_json_string(std::string& out, const std::string& s) {
   for (const char ch : s) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -496,7 +510,8 @@ bool plain_word(uint64_t x, bool high_ok) {
   constexpr uint64_t ONES = 0x0101010101010101ULL;
   constexpr uint64_t HIGHS = 0x8080808080808080ULL;
   auto has_zero = [](uint64_t v) { return (v - ONES) & ~v & HIGHS; };
-  uint64_t flagged = has_zero(x ^ (ONES * '"')) | has_zero(x ^ (ONES * '\\')) | ((x - ONES * 0x20) & ~x & HIGHS);
+  uint64_t flagged =
+      has_zero(x ^ (ONES * '"')) | has_zero(x ^ (ONES * '\\')) | ((x - ONES * 0x20) & ~x & HIGHS);
   if (!high_ok) flagged |= x & HIGHS;
   return flagged == 0;
 }
@@ -560,13 +575,27 @@ bool put_json_string(TextOut& out, const std::string& s) {
     out.put(p + run, i - run);
     run = i + 1;
     switch (c) {
-      case '"': out.put("\\\"", 2); break;
-      case '\\': out.put("\\\\", 2); break;
-      case '\b': out.put("\\b", 2); break;
-      case '\f': out.put("\\f", 2); break;
-      case '\n': out.put("\\n", 2); break;
-      case '\r': out.put("\\r", 2); break;
-      case '\t': out.put("\\t", 2); break;
+      case '"':
+        out.put("\\\"", 2);
+        break;
+      case '\\':
+        out.put("\\\\", 2);
+        break;
+      case '\b':
+        out.put("\\b", 2);
+        break;
+      case '\f':
+        out.put("\\f", 2);
+        break;
+      case '\n':
+        out.put("\\n", 2);
+        break;
+      case '\r':
+        out.put("\\r", 2);
+        break;
+      case '\t':
+        out.put("\\t", 2);
+        break;
       default: {
         const char esc[] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xF]};
         out.put(esc, sizeof esc);
@@ -751,7 +780,8 @@ void compact_and_canonical_json(const Value& v, std::string& compact, std::strin
   round_trips = twin.keys_valid;
 }
 
-std::string compact_json_with_member(const Value& object, std::string_view key, std::string_view member_text) {
+std::string compact_json_with_member(const Value& object, std::string_view key,
+                                     std::string_view member_text) {
   if (find(object, key) == nullptr) return compact_json(object);
   std::string out;
   {
@@ -995,7 +1025,8 @@ std::string_view text_ref(const Value& dict, std::string_view key, std::string_v
 
 void add_member(Value& dict, std::string_view key, Value value) {
   if (!dict.is_object()) dict = Value::object();
-  assert(find(dict, key) == nullptr && "add_member: the key is already there");  // a second one would shadow it
+  assert(find(dict, key) == nullptr &&
+         "add_member: the key is already there");  // a second one would shadow it
   dict.get_ref<Value::object_t&>().emplace_back(std::string(key), std::move(value));
 }
 

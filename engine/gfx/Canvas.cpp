@@ -18,7 +18,7 @@ float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - 
 
 bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   float d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
 
@@ -158,7 +158,8 @@ void Canvas::box_quad(const Rect2& outer, const Rect2& box, const float radius[4
     v.color = fill;
     v.kind = float(VertexKind::Box);
     // uv spans the box 0..1 so that effects see the box like a picture.
-    v.uv = {box.size.x > 0 ? (c.x - box.pos.x) / box.size.x : 0.f, box.size.y > 0 ? (c.y - box.pos.y) / box.size.y : 0.f};
+    v.uv = {box.size.x > 0 ? (c.x - box.pos.x) / box.size.x : 0.f,
+            box.size.y > 0 ? (c.y - box.pos.y) / box.size.y : 0.f};
     v.local = c - centre;
     v.half = half;
     for (int i = 0; i < 4; ++i) {
@@ -242,7 +243,8 @@ void Canvas::draw_style_box(const StyleBoxTexture& sb, const Rect2& rect_in) {
 
 // --- textures ---------------------------------------------------------------------
 
-void Canvas::draw_texture_rect(const TextureRef& tex, const Rect2& rect, const Rect2& src_in, Color mod, bool tile) {
+void Canvas::draw_texture_rect(const TextureRef& tex, const Rect2& rect, const Rect2& src_in, Color mod,
+                               bool tile) {
   if (!tex || rect.empty() || tex->width() <= 0 || tex->height() <= 0) return;
   Rect2 src = src_in.empty() ? Rect2{0, 0, float(tex->width()), float(tex->height())} : src_in;
   Vec2 ts = tex->size();
@@ -281,11 +283,13 @@ void Canvas::draw_nine_patch(const TextureRef& tex, const Rect2& rect, const Rec
   float dl = l, dr = r, dt = t, db = b;
   if (dl + dr > rect.size.x && dl + dr > 0) {
     float k = rect.size.x / (dl + dr);
-    dl *= k; dr *= k;
+    dl *= k;
+    dr *= k;
   }
   if (dt + db > rect.size.y && dt + db > 0) {
     float k = rect.size.y / (dt + db);
-    dt *= k; db *= k;
+    dt *= k;
+    db *= k;
   }
   float sx[4] = {src.pos.x, src.pos.x + l, src.end().x - r, src.end().x};
   float sy[4] = {src.pos.y, src.pos.y + t, src.end().y - b, src.end().y};
@@ -425,8 +429,8 @@ void Canvas::draw_polygon(std::span<const Vec2> points, std::span<const Color> c
   cmd.index_count += uint32_t(tri.size());
 }
 
-void Canvas::draw_triangles(std::span<const Vec2> points, std::span<const Color> colors, const TextureRef& tex,
-                            std::span<const Vec2> uvs) {
+void Canvas::draw_triangles(std::span<const Vec2> points, std::span<const Color> colors,
+                            const TextureRef& tex, std::span<const Vec2> uvs) {
   size_t n = points.size() / 3 * 3;
   if (n == 0 || colors.empty() || clipped_out()) return;
   DrawCommand& cmd = command_for(tex);
@@ -515,7 +519,8 @@ void Canvas::draw_text(const TextLayout& layout, Vec2 pos, const TextDrawOptions
     Color oc = premod(opts.outline_color, m);
     oc.a *= opts.color.a;
     for (const auto& g : glyphs)
-      if (shown(g) && g.font) glyph_quad(raster_font(g.font)->glyph(g.cp, opts.outline_size * rs), pos + g.pen, oc);
+      if (shown(g) && g.font)
+        glyph_quad(raster_font(g.font)->glyph(g.cp, opts.outline_size * rs), pos + g.pen, oc);
   }
   for (const auto& g : glyphs)
     if (shown(g) && g.font) glyph_quad(raster_font(g.font)->glyph(g.cp), pos + g.pen, fill_color(g));

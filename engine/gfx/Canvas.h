@@ -22,9 +22,9 @@ namespace tv::gfx {
 /// How draw_text decorates glyphs.
 struct TextDrawOptions {
   Color color{1, 1, 1, 1};
-  float outline_size = 0;            ///< pixels; 0 = none
+  float outline_size = 0;  ///< pixels; 0 = none
   Color outline_color{0, 0, 0, 1};
-  Color shadow_color{0, 0, 0, 0};    ///< alpha 0 = no shadow
+  Color shadow_color{0, 0, 0, 0};  ///< alpha 0 = no shadow
   Vec2 shadow_offset{2, 2};
 };
 
@@ -98,19 +98,18 @@ class Canvas {
   /// A segment of `width`; anti-aliased edges fade over about one pixel.
   void draw_line(Vec2 a, Vec2 b, Color color, float width = 1.f, bool antialiased = true);
   /// Dashes of `dash` length with gaps of the same length (or `gap` if > 0).
-  void draw_dashed_line(Vec2 a, Vec2 b, Color color, float width = 1.f, float dash = 8.f,
-                        float gap = 0.f);
+  void draw_dashed_line(Vec2 a, Vec2 b, Color color, float width = 1.f, float dash = 8.f, float gap = 0.f);
   /// Connected segments (closed when `closed`).
-  void draw_polyline(std::span<const Vec2> points, Color color, float width = 1.f,
-                     bool antialiased = true, bool closed = false);
+  void draw_polyline(std::span<const Vec2> points, Color color, float width = 1.f, bool antialiased = true,
+                     bool closed = false);
   /// A filled disc (anti-aliased edge).
   void draw_circle(Vec2 center, float radius, Color color);
   /// An arc stroke from `start` to `end` radians (clockwise on screen, 0 = +x).
-  void draw_arc(Vec2 center, float radius, float start, float end, Color color,
-                float width = 1.f, bool antialiased = true);
+  void draw_arc(Vec2 center, float radius, float start, float end, Color color, float width = 1.f,
+                bool antialiased = true);
   /// A filled ring between two radii, optionally only a sector of it.
-  void draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color,
-                 float start = 0.f, float end = 6.28318531f);
+  void draw_ring(Vec2 center, float inner_radius, float outer_radius, Color color, float start = 0.f,
+                 float end = 6.28318531f);
   /// A filled simple polygon (convex or concave, no holes); `colors` is one
   /// colour for all or one per point.
   void draw_polygon(std::span<const Vec2> points, std::span<const Color> colors);
@@ -134,10 +133,9 @@ class Canvas {
   DrawCommand& command_for(const TextureRef& tex, const TextureRef& atlas = nullptr);
   uint32_t push_vertex(const Vertex& v);
   void quad(const Vec2 p[4], const Vec2 uv[4], Color c, VertexKind kind, const TextureRef& tex);
-  void box_quad(const Rect2& outer, const Rect2& box, const float radius[4],
-                const float border[4], Color fill, Color border_color, float feather);
-  void stroke_polyline(std::span<const Vec2> pts, Color color, float width, bool aa,
-                       bool closed);
+  void box_quad(const Rect2& outer, const Rect2& box, const float radius[4], const float border[4],
+                Color fill, Color border_color, float feather);
+  void stroke_polyline(std::span<const Vec2> pts, Color color, float width, bool aa, bool closed);
 
   DrawList& list_;
   std::vector<Transform2D> transforms_;

@@ -32,27 +32,27 @@ enum class BlendMode : uint8_t {
 enum class VertexKind : uint8_t { Color = 0, Alpha = 1, Box = 2, Solid = 3, Ring = 4 };
 
 struct Vertex {
-  Vec2 pos;            ///< design coordinates (already transformed)
-  Vec2 uv;             ///< texture coordinates 0..1
-  Color color;         ///< fill colour, modulate applied (may exceed 1)
-  float kind = 0;      ///< VertexKind as float
-  Vec2 local;          ///< box: position relative to the box centre, unscaled
-  Vec2 half;           ///< box: half size
+  Vec2 pos;                        ///< design coordinates (already transformed)
+  Vec2 uv;                         ///< texture coordinates 0..1
+  Color color;                     ///< fill colour, modulate applied (may exceed 1)
+  float kind = 0;                  ///< VertexKind as float
+  Vec2 local;                      ///< box: position relative to the box centre, unscaled
+  Vec2 half;                       ///< box: half size
   float radius[4] = {0, 0, 0, 0};  ///< box: corner radii (Corner order)
   float border[4] = {0, 0, 0, 0};  ///< box: border widths (Side order)
-  Color border_color;  ///< box: border colour (modulated)
+  Color border_color;              ///< box: border colour (modulated)
   /// box/ring: edge softness in local units (shadow blur); 0 = one pixel of
   /// anti-aliasing; negative = hard edge.
   float feather = 0;
 };
 
 struct DrawCommand {
-  TextureRef texture;       ///< nullptr: no texture read (colour, boxes)
-  TextureRef atlas;         ///< glyph page for kind-1 vertices (nullptr: none)
+  TextureRef texture;  ///< nullptr: no texture read (colour, boxes)
+  TextureRef atlas;    ///< glyph page for kind-1 vertices (nullptr: none)
   BlendMode blend = BlendMode::Alpha;
-  MaterialRef material;     ///< nullptr: no effect
+  MaterialRef material;  ///< nullptr: no effect
   bool clip_enabled = false;
-  Rect2 clip{};             ///< design coordinates
+  Rect2 clip{};  ///< design coordinates
   int layer = 0;
   int z = 0;
   uint32_t first_index = 0;

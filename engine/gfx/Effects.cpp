@@ -23,7 +23,10 @@ EffectParamInfo p4(const char* name, float r, float g, float b, float a) {
   EffectParamInfo p;
   p.name = name;
   p.components = 4;
-  p.defaults[0] = r; p.defaults[1] = g; p.defaults[2] = b; p.defaults[3] = a;
+  p.defaults[0] = r;
+  p.defaults[1] = g;
+  p.defaults[2] = b;
+  p.defaults[3] = a;
   return p;
 }
 

@@ -23,7 +23,7 @@ namespace tv::gfx {
 
 struct EffectParamInfo {
   std::string name;
-  int components = 1;   ///< 1, 2 or 4
+  int components = 1;  ///< 1, 2 or 4
   float defaults[4] = {0, 0, 0, 0};
 };
 

@@ -179,8 +179,8 @@ const Glyph& Font::glyph(char32_t cp, float outline) {
         if (outline_px > 0 && ft_glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
           FT_Stroker stroker = nullptr;
           if (FT_Stroker_New(static_cast<FT_Library>(lib_.ft_library()), &stroker) == 0) {
-            FT_Stroker_Set(stroker, FT_Fixed(outline_px * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
-                           0);
+            FT_Stroker_Set(stroker, FT_Fixed(outline_px * 64), FT_STROKER_LINECAP_ROUND,
+                           FT_STROKER_LINEJOIN_ROUND, 0);
             FT_Glyph_StrokeBorder(&ft_glyph, stroker, 0, 1);
             FT_Stroker_Done(stroker);
           }

@@ -24,9 +24,9 @@ enum class FontRole : uint8_t { SansRegular, SansBold, SerifRegular, SerifBold, 
 /// bitmap's top-left corner.
 struct Glyph {
   TextureRef page;
-  Rect2 src{};       ///< pixels in `page`
-  Vec2 offset{};     ///< bitmap top-left relative to the pen on the baseline
-  float advance = 0; ///< horizontal pen advance
+  Rect2 src{};        ///< pixels in `page`
+  Vec2 offset{};      ///< bitmap top-left relative to the pen on the baseline
+  float advance = 0;  ///< horizontal pen advance
 };
 
 class FontLibrary;

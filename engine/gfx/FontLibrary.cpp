@@ -124,8 +124,10 @@ struct FontLibrary::Impl {
     roles[int(FontRole::Brush)] = pick(kai, false);
     if (wqy) fallbacks.push_back(*wqy);
     if (any) fallbacks.push_back(*any);
-    if (auto dj = fam("DejaVu Sans", "Book")) fallbacks.push_back(*dj);
-    else if (auto dj2 = fam("DejaVu Sans", nullptr)) fallbacks.push_back(*dj2);
+    if (auto dj = fam("DejaVu Sans", "Book"))
+      fallbacks.push_back(*dj);
+    else if (auto dj2 = fam("DejaVu Sans", nullptr))
+      fallbacks.push_back(*dj2);
     for (const auto& f : fallbacks) fallback_paths.push_back(f.path);
   }
 

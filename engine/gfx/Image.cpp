@@ -38,7 +38,9 @@ std::optional<std::string> resolve_asset_path(std::string_view path) {
 }
 
 Image::Image(int w, int h, PixelFormat format)
-    : w_(std::max(0, w)), h_(std::max(0, h)), format_(format),
+    : w_(std::max(0, w)),
+      h_(std::max(0, h)),
+      format_(format),
       data_(size_t(w_) * h_ * (format == PixelFormat::RGBA8 ? 4 : 1), 0) {}
 
 std::optional<Image> Image::load(std::string_view path) {
@@ -62,7 +64,8 @@ bool Image::save_png(std::string_view path) const {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x) rgba.set_pixel(x, y, pixel(x, y));
   }
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surf =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w_, h_, 32, w_ * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!surf) return false;
   std::string full = files::globalize(path);
   bool ok = IMG_SavePNG(surf, full.c_str()) == 0;
@@ -87,7 +90,10 @@ void Image::set_pixel(int x, int y, Pixel p) {
     return;
   }
   uint8_t* d = &data_[(size_t(y) * w_ + x) * 4];
-  d[0] = p.r; d[1] = p.g; d[2] = p.b; d[3] = p.a;
+  d[0] = p.r;
+  d[1] = p.g;
+  d[2] = p.b;
+  d[3] = p.a;
 }
 
 void Image::fill(Pixel p) {

@@ -20,7 +20,10 @@ void Material::set_param(std::string_view name, Vec2 value) {
 void Material::set_param(std::string_view name, Color value) {
   ShaderParam p;
   p.components = 4;
-  p.v[0] = value.r; p.v[1] = value.g; p.v[2] = value.b; p.v[3] = value.a;
+  p.v[0] = value.r;
+  p.v[1] = value.g;
+  p.v[2] = value.b;
+  p.v[3] = value.a;
   params_.insert_or_assign(std::string(name), p);
 }
 
@@ -50,8 +53,6 @@ TextureRef Material::get_texture(std::string_view name) const {
   return it == textures_.end() ? nullptr : it->second;
 }
 
-bool Material::has_param(std::string_view name) const {
-  return params_.count(name) || textures_.count(name);
-}
+bool Material::has_param(std::string_view name) const { return params_.count(name) || textures_.count(name); }
 
 }  // namespace tv::gfx

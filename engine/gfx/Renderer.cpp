@@ -222,9 +222,12 @@ struct Renderer::Impl {
       auto it = mat->params().find(p.name);
       if (it != mat->params().end())
         for (int i = 0; i < 4; ++i) v[i] = it->second.v[i];
-      if (p.components == 1) glUniform1f(loc, v[0]);
-      else if (p.components == 2) glUniform2f(loc, v[0], v[1]);
-      else glUniform4f(loc, v[0], v[1], v[2], v[3]);
+      if (p.components == 1)
+        glUniform1f(loc, v[0]);
+      else if (p.components == 2)
+        glUniform2f(loc, v[0], v[1]);
+      else
+        glUniform4f(loc, v[0], v[1], v[2], v[3]);
     }
     for (const auto& t : fx->textures) {
       TextureRef tex = mat->get_texture(t);
@@ -277,7 +280,8 @@ struct Renderer::Impl {
     } else {
       glBindTexture(GL_TEXTURE_2D, tex->gl_name());
     }
-    if (tex->gl_params_applied_linear != tex->filter_linear() || tex->gl_params_applied_repeat != tex->repeat()) {
+    if (tex->gl_params_applied_linear != tex->filter_linear() ||
+        tex->gl_params_applied_repeat != tex->repeat()) {
       GLint filt = tex->filter_linear() ? GL_LINEAR : GL_NEAREST;
       GLint wrap = tex->repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filt);
@@ -412,7 +416,8 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
       }
     }
     if (!merged)
-      batches.push_back({c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, c.index_count});
+      batches.push_back(
+          {c.texture, c.atlas, c.blend, c.material, c.clip_enabled, c.clip, first, c.index_count});
   }
   if (batches.empty()) return;
 
@@ -473,8 +478,10 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex->gl_name());
     glUniform1i(sh->uniform("u_tex_premul"), tex->premultiplied() ? 1 : 0);
-    if (b.blend == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
-    else glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (b.blend == BlendMode::Additive)
+      glBlendFunc(GL_ONE, GL_ONE);
+    else
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (b.clip_enabled) {
       float x0 = v.a * b.clip.pos.x + v.tx, x1 = v.a * b.clip.end().x + v.tx;
       float y0 = v.d * b.clip.pos.y + v.ty, y1 = v.d * b.clip.end().y + v.ty;

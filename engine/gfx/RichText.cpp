@@ -35,11 +35,16 @@ Tag read_tag(std::u32string_view body) {
     tag.closing = true;
     t = t.substr(1);
   }
-  if (t == "center") tag.kind = TagKind::Center;
-  else if (t == "right") tag.kind = TagKind::Right;
-  else if (t == "b") tag.kind = TagKind::Bold;
-  else if (t == "em") tag.kind = TagKind::Emphasis;
-  else if (tag.closing && t == "color") tag.kind = TagKind::Color;
+  if (t == "center")
+    tag.kind = TagKind::Center;
+  else if (t == "right")
+    tag.kind = TagKind::Right;
+  else if (t == "b")
+    tag.kind = TagKind::Bold;
+  else if (t == "em")
+    tag.kind = TagKind::Emphasis;
+  else if (tag.closing && t == "color")
+    tag.kind = TagKind::Color;
   else if (!tag.closing && t.rfind("color=", 0) == 0) {
     if (auto c = parse_hex_color(t.substr(6))) {
       tag.kind = TagKind::Color;
@@ -84,12 +89,23 @@ std::vector<RichSpan> parse_rich_text(std::string_view utf8) {
             flush();
             Style st = stack.back();
             switch (tag.kind) {
-              case TagKind::Center: st.align = HAlign::Center; break;
-              case TagKind::Right: st.align = HAlign::Right; break;
-              case TagKind::Color: st.color = tag.color; break;
-              case TagKind::Bold: st.bold = true; break;
-              case TagKind::Emphasis: st.emphasis = true; break;
-              case TagKind::None: break;
+              case TagKind::Center:
+                st.align = HAlign::Center;
+                break;
+              case TagKind::Right:
+                st.align = HAlign::Right;
+                break;
+              case TagKind::Color:
+                st.color = tag.color;
+                break;
+              case TagKind::Bold:
+                st.bold = true;
+                break;
+              case TagKind::Emphasis:
+                st.emphasis = true;
+                break;
+              case TagKind::None:
+                break;
             }
             stack.push_back(st);
             open.push_back(tag.kind);

@@ -45,9 +45,12 @@ bool break_between(char32_t a, char32_t b) {
 
 FontRole bold_of(FontRole r) {
   switch (r) {
-    case FontRole::SansRegular: return FontRole::SansBold;
-    case FontRole::SerifRegular: return FontRole::SerifBold;
-    default: return r;
+    case FontRole::SansRegular:
+      return FontRole::SansBold;
+    case FontRole::SerifRegular:
+      return FontRole::SerifBold;
+    default:
+      return r;
   }
 }
 
@@ -80,7 +83,8 @@ void TextLayout::build() {
                  std::optional<HAlign> align) {
     for (char32_t c : text) {
       if (c == U'\r') continue;
-      Ch ch{c, f, color.has_value() || em, color.value_or(p.emphasis_color), em, align, c == U'\n' ? -1 : index, 0};
+      Ch ch{c,  f,     color.has_value() || em, color.value_or(p.emphasis_color),
+            em, align, c == U'\n' ? -1 : index, 0};
       if (em && !color) ch.color = p.emphasis_color;
       ch.advance = c == U'\n' ? 0 : f->advance(c);
       if (c != U'\n') ++index;
@@ -189,7 +193,8 @@ void TextLayout::build() {
     }
     if (ellipsis_on[li]) {
       Font* ef = lines[li].end > lines[li].begin ? chars[lines[li].end - 1].font : base.get();
-      PlacedGlyph g{ef, kEllipsis, {x, line.baseline}, ef->advance(kEllipsis), last_index + 1, false, {}, false};
+      PlacedGlyph g{ef, kEllipsis, {x, line.baseline}, ef->advance(kEllipsis), last_index + 1, false,
+                    {}, false};
       if (lines[li].end > lines[li].begin) {
         const Ch& prev = chars[lines[li].end - 1];
         g.has_color = prev.has_color;
@@ -212,7 +217,8 @@ void TextLayout::build() {
     const Ch* first = lines[li].begin < lines[li].end ? &chars[lines[li].begin] : nullptr;
     HAlign a = first && first->align ? *first->align : p.align;
     if (a != HAlign::Left) any_aligned = true;
-    float room = (p.max_width > 0 ? std::max(p.max_width, content_width_) : content_width_) - lines_[li].width;
+    float room =
+        (p.max_width > 0 ? std::max(p.max_width, content_width_) : content_width_) - lines_[li].width;
     float dx = a == HAlign::Center ? std::floor(room * 0.5f) : a == HAlign::Right ? room : 0.f;
     lines_[li].x = dx;
     for (int gi = lines_[li].glyph_begin; gi < lines_[li].glyph_end; ++gi) glyphs_[size_t(gi)].pen.x += dx;

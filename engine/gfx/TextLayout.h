@@ -46,12 +46,12 @@ struct TextParams {
 };
 
 struct PlacedGlyph {
-  Font* font = nullptr;   ///< font that shapes it (bold for [b])
+  Font* font = nullptr;  ///< font that shapes it (bold for [b])
   char32_t cp = 0;
-  Vec2 pen{};             ///< pen position on the baseline, block coordinates
+  Vec2 pen{};  ///< pen position on the baseline, block coordinates
   float advance = 0;
-  int char_index = 0;     ///< index among the text's visible characters
-  bool has_color = false; ///< true: `color` replaces the draw colour (alpha multiplied)
+  int char_index = 0;      ///< index among the text's visible characters
+  bool has_color = false;  ///< true: `color` replaces the draw colour (alpha multiplied)
   Color color{};
   bool emphasis = false;
 };

@@ -56,11 +56,16 @@ void Texture::mark_dirty(int x, int y, int w, int h) {
   if (x1 <= x0 || y1 <= y0) return;
   if (!dirty_) {
     dirty_ = true;
-    dx0_ = x0; dy0_ = y0; dx1_ = x1; dy1_ = y1;
+    dx0_ = x0;
+    dy0_ = y0;
+    dx1_ = x1;
+    dy1_ = y1;
     return;
   }
-  dx0_ = std::min(dx0_, x0); dy0_ = std::min(dy0_, y0);
-  dx1_ = std::max(dx1_, x1); dy1_ = std::max(dy1_, y1);
+  dx0_ = std::min(dx0_, x0);
+  dy0_ = std::min(dy0_, y0);
+  dx1_ = std::max(dx1_, x1);
+  dy1_ = std::max(dy1_, y1);
 }
 
 std::optional<Rect2> Texture::dirty_region() const {

@@ -18,8 +18,16 @@ struct Vec2 {
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator*(Vec2 o) const { return {x * o.x, y * o.y}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+  Vec2& operator+=(Vec2 o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(Vec2 o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const Vec2&) const = default;
   float length() const { return std::sqrt(x * x + y * y); }
 };
@@ -51,7 +59,8 @@ struct Color {
   /// 0xRRGGBB or 0xRRGGBBAA (when `with_alpha`).
   static constexpr Color hex(uint32_t v, bool with_alpha = false) {
     if (with_alpha)
-      return {((v >> 24) & 255) / 255.f, ((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f};
+      return {((v >> 24) & 255) / 255.f, ((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f,
+              (v & 255) / 255.f};
     return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, 1.f};
   }
   constexpr Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
@@ -90,8 +99,8 @@ struct Transform2D {
     return translation(pos + pivot) * rotation(radians) * scaling(scale) * translation(Vec2{} - pivot);
   }
   constexpr Transform2D operator*(const Transform2D& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   /// Applies only the linear part (directions, sizes).
@@ -111,8 +120,10 @@ struct Transform2D {
     Vec2 p[4] = {apply(r.pos), apply({r.end().x, r.pos.y}), apply(r.end()), apply({r.pos.x, r.end().y})};
     float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
     for (auto& q : p) {
-      x0 = std::min(x0, q.x); y0 = std::min(y0, q.y);
-      x1 = std::max(x1, q.x); y1 = std::max(y1, q.y);
+      x0 = std::min(x0, q.x);
+      y0 = std::min(y0, q.y);
+      x1 = std::max(x1, q.x);
+      y1 = std::max(y1, q.y);
     }
     return {x0, y0, x1 - x0, y1 - y0};
   }

@@ -42,10 +42,10 @@ struct VideoPlayer::Impl {
   int stream = -1;
   double time_base = 0;
   double duration = 0;
-  double position = 0;       // playback clock
-  double frame_time = -1;    // pts of the frame in the texture
-  bool eof = false;          // demuxer and decoder drained
-  bool pending = false;      // `frame` holds a decoded frame not shown yet
+  double position = 0;     // playback clock
+  double frame_time = -1;  // pts of the frame in the texture
+  bool eof = false;        // demuxer and decoder drained
+  bool pending = false;    // `frame` holds a decoded frame not shown yet
   bool playing = false, paused = false, looping = false, finished = false;
   double speed = 1;
   std::string error;
@@ -193,13 +193,16 @@ bool VideoPlayer::open(std::string_view path) {
   if (m.stream < 0 || !dec) return fail("no video stream");
   AVStream* st = m.fmt->streams[m.stream];
   m.codec = avcodec_alloc_context3(dec);
-  if (!m.codec || avcodec_parameters_to_context(m.codec, st->codecpar) < 0 || avcodec_open2(m.codec, dec, nullptr) < 0)
+  if (!m.codec || avcodec_parameters_to_context(m.codec, st->codecpar) < 0 ||
+      avcodec_open2(m.codec, dec, nullptr) < 0)
     return fail("codec not opened");
   m.frame = av_frame_alloc();
   m.packet = av_packet_alloc();
   m.time_base = av_q2d(st->time_base);
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) m.duration = st->duration * m.time_base;
-  else if (m.fmt->duration > 0) m.duration = double(m.fmt->duration) / AV_TIME_BASE;
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+    m.duration = st->duration * m.time_base;
+  else if (m.fmt->duration > 0)
+    m.duration = double(m.fmt->duration) / AV_TIME_BASE;
   m.size = {m.codec->width, m.codec->height};
   if (m.size.w <= 0 || m.size.h <= 0 || m.size.w > 8192 || m.size.h > 8192) return fail("bad frame size");
   if (!m.decode_next()) return fail("no frame decoded");

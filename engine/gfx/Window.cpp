@@ -65,10 +65,12 @@ bool Window::create(const WindowConfig& config) {
     }
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  else if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                              flags);
+  if (config.offscreen)
+    flags |= SDL_WINDOW_HIDDEN;
+  else if (config.resizable)
+    flags |= SDL_WINDOW_RESIZABLE;
+  m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                              size.h, flags);
   if (!m.window) {
     m.error = std::string("window not created: ") + SDL_GetError();
     destroy();

@@ -292,9 +292,10 @@ TEST_F(DamagedFilesTest, Int64EndsInALoadedSaveNeverOverflow) {
     const char* section;  // nullptr: a top-level key
     const char* key;
   };
-  const std::vector<Place> places = {{nullptr, "energy"},   {nullptr, "satiety"},        {nullptr, "water"},
-                                     {nullptr, "labor"},    {nullptr, "household_health"}, {nullptr, "village_attitude"},
-                                     {"threat", "public_unrest"}, {"economy", "food_days"}, {"population", "total"}};
+  const std::vector<Place> places = {
+      {nullptr, "energy"},         {nullptr, "satiety"},          {nullptr, "water"},
+      {nullptr, "labor"},          {nullptr, "household_health"}, {nullptr, "village_attitude"},
+      {"threat", "public_unrest"}, {"economy", "food_days"},      {"population", "total"}};
   for (const Place& place : places) {
     for (const Value& end : ends) {
       Value state = corpus().later["state"];
@@ -310,11 +311,12 @@ TEST_F(DamagedFilesTest, Int64EndsInALoadedSaveNeverOverflow) {
 }
 
 TEST(LoadedNumbersTest, ClampsCountsAndKeepsSeeds) {
-  Value state = Value{{"silver_wen", std::numeric_limits<int64_t>::max()},
-                      {"weather_seed", std::numeric_limits<uint64_t>::max()},
-                      {"market", Value{{"material_seed", std::numeric_limits<int64_t>::min()}, {"panic", -1e300}}},
-                      {"random_state", Value{{"rng_state", std::numeric_limits<int64_t>::min()}}},
-                      {"log", Value::array({Value{{"delta", 1e300}}, 7, 2.5})}};
+  Value state =
+      Value{{"silver_wen", std::numeric_limits<int64_t>::max()},
+            {"weather_seed", std::numeric_limits<uint64_t>::max()},
+            {"market", Value{{"material_seed", std::numeric_limits<int64_t>::min()}, {"panic", -1e300}}},
+            {"random_state", Value{{"rng_state", std::numeric_limits<int64_t>::min()}}},
+            {"log", Value::array({Value{{"delta", 1e300}}, 7, 2.5})}};
   GameSaveCodec::clamp_loaded_numbers(state);
   const int64_t limit = GameSaveCodec::LOADED_NUMBER_LIMIT;
   EXPECT_EQ(state["silver_wen"].get<int64_t>(), limit);

@@ -216,7 +216,8 @@ TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
     ASSERT_EQ(reopened.last_save_error(), "") << "round " << round;
     if (last_progress >= 0) {
       ASSERT_TRUE(get_bool(reopened.last_load_result(), "success")) << reopened.last_load_result();
-      ASSERT_GE(reliability::play_progress(hub->state()), last_progress) << "round " << round << ": progress lost";
+      ASSERT_GE(reliability::play_progress(hub->state()), last_progress)
+          << "round " << round << ": progress lost";
     }
   }
 }

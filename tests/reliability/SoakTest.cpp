@@ -100,8 +100,8 @@ std::string first_value_difference(const Value& a, const Value& b, const std::st
     size_t i = 0;
     while (i < a.size() && i < b.size() && canonical_json(a[i]) == canonical_json(b[i])) ++i;
     return path + " from [" + std::to_string(i) + "] of " + std::to_string(a.size()) + " vs " +
-           std::to_string(b.size()) + ": " + (i < a.size() ? canonical_json(a[i]).substr(0, 300) : "-") + " vs " +
-           (i < b.size() ? canonical_json(b[i]).substr(0, 300) : "-");
+           std::to_string(b.size()) + ": " + (i < a.size() ? canonical_json(a[i]).substr(0, 300) : "-") +
+           " vs " + (i < b.size() ? canonical_json(b[i]).substr(0, 300) : "-");
   }
   return path + ": " + canonical_json(a).substr(0, 300) + " vs " + canonical_json(b).substr(0, 300);
 }
@@ -117,7 +117,8 @@ void market_as_read(const GameModule& market, Value& state) {
   Value* checkpoints = run != nullptr && run->is_object() ? find(*run, "checkpoints") : nullptr;
   if (checkpoints == nullptr || !checkpoints->is_object()) return;
   for (auto& [id, checkpoint] : checkpoints->items()) {
-    if (Value* saved = find(checkpoint, "state"); saved != nullptr && saved->is_object()) market_as_read(market, *saved);
+    if (Value* saved = find(checkpoint, "state"); saved != nullptr && saved->is_object())
+      market_as_read(market, *saved);
   }
 }
 
@@ -224,7 +225,8 @@ TEST(SoakTest, LoadingCountsTheFoodInStoreLikePlayDoes) {
   const Value& economy = dict_ref(fresh->state(), "economy");
   const double need = get_float(economy, "daily_food_need");
   ASSERT_GT(need, 0.0);
-  const double expected = FoodEconomyResolver::total_food_value(Value{{"reed_root", 3}}, fresh->food_items()) / need;
+  const double expected =
+      FoodEconomyResolver::total_food_value(Value{{"reed_root", 3}}, fresh->food_items()) / need;
   ASSERT_GT(expected, 0.0) << "reed root is food";
   EXPECT_NEAR(get_float(economy, "food_days"), expected, 0.05);
 }

@@ -32,10 +32,14 @@ class Walk {
     const auto parsed = parse_json(runner.handle_line(request.dump()));
     return parsed.has_value() ? *parsed : Value::object();
   }
-  Value run(const Value& command) { return get_value(ask(Value{{"op", "dispatch"}, {"command", command}}), "result"); }
+  Value run(const Value& command) {
+    return get_value(ask(Value{{"op", "dispatch"}, {"command", command}}), "result");
+  }
   bool ok(const Value& command) { return get_bool(run(command), "success"); }
   void rest() { run(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}); }
-  bool act(const char* action_id) { return ok(Value{{"type", "survival.execute_action"}, {"action_id", action_id}}); }
+  bool act(const char* action_id) {
+    return ok(Value{{"type", "survival.execute_action"}, {"action_id", action_id}});
+  }
 
   Value state() { return get_value(ask(Value{{"op", "state"}}), "result"); }
 
@@ -56,7 +60,8 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
     for (const Value& plot : array_ref(dict_ref(s, "farm"), "plots")) {
       if (!get_string(plot, "crop_id").empty() || get_bool(plot, "harvest_ready")) continue;
       w.run(Value{{"type", "farm.select_plot"}, {"plot_id", get_value(plot, "id")}});
-      if (get_string(plot, "state") == "locked_tillable" && !w.ok(Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}}))
+      if (get_string(plot, "state") == "locked_tillable" &&
+          !w.ok(Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}}))
         return false;
       return w.ok(Value{{"type", "farm.plant_crop"}, {"crop_id", crop}});
     }
@@ -65,7 +70,8 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
   // Harvest what is ripe, else water a growing plot while water is plentiful.
   auto tend = [&w, &inv](const Value& s) {
     for (const Value& plot : array_ref(dict_ref(s, "farm"), "plots")) {
-      if (get_bool(plot, "harvest_ready")) return w.ok(Value{{"type", "farm.harvest_plot"}, {"plot_id", get_value(plot, "id")}});
+      if (get_bool(plot, "harvest_ready"))
+        return w.ok(Value{{"type", "farm.harvest_plot"}, {"plot_id", get_value(plot, "id")}});
     }
     if (inv(s, "dirty_water") < 8) return false;
     for (const Value& plot : array_ref(dict_ref(s, "farm"), "plots")) {
@@ -86,12 +92,14 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
     if (get_int(dict_ref(dict_ref(s, "manor"), "building_levels"), id) >= 1) return false;
     if (building.count(id)) return w.ok(Value{{"type", "manor.complete_upgrade"}, {"building_id", id}});
     static const std::map<std::string, std::vector<Value>> sources = {
-        {"wood_bundle", {Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 1}},
-                         Value{{"type", "resource.collect"}, {"source_id", "dry_brush_wood"}}}},
+        {"wood_bundle",
+         {Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 1}},
+          Value{{"type", "resource.collect"}, {"source_id", "dry_brush_wood"}}}},
         {"moldy_rope", {Value{{"type", "resource.collect"}, {"source_id", "attic_rope"}}}},
         {"stone_chunk", {Value{{"type", "resource.collect"}, {"source_id", "rubble_slope_stone"}}}},
-        {"clay_lump", {Value{{"type", "market.buy_material"}, {"item_id", "clay_lump"}, {"amount", 1}},
-                       Value{{"type", "resource.collect"}, {"source_id", "creek_clay"}}}}};
+        {"clay_lump",
+         {Value{{"type", "market.buy_material"}, {"item_id", "clay_lump"}, {"amount", 1}},
+          Value{{"type", "resource.collect"}, {"source_id", "creek_clay"}}}}};
     for (const auto& [item, need] : materials.items()) {
       if (inv(s, item.c_str()) >= as_int(need)) continue;
       for (const Value& command : sources.at(item)) {
@@ -119,8 +127,13 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
                            {"wheat_price_snapshot", 35}});
        }},
       {"beat_market_strategy_choice",
-       [&](const Value&) { return w.ok(Value{{"type", "market.commit_strategy"}, {"choice_id", "steady_people"}}); }},
-      {"beat_rain_market_collapse", [&](const Value&) { return w.ok(Value{{"type", "market.stabilize"}}); }},
+       [&](const Value&) {
+         return w.ok(Value{{"type", "market.commit_strategy"}, {"choice_id", "steady_people"}});
+       }},
+      {"beat_rain_market_collapse",
+       [&](const Value&) {
+         return w.ok(Value{{"type", "market.stabilize"}});
+       }},
       {"beat_first_harvest", [&](const Value& s) { return tend(s); }},
       {"beat_tomato_table",
        [&](const Value& s) {
@@ -130,13 +143,19 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
              return w.ok(Value{{"type", "market.buy_material"}, {"item_id", "tomato_seed"}, {"amount", 1}});
            return plant(s, "tomato");
          }
-         if (inv(s, "fuel") < 1) w.run(Value{{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 1}});
-         const Value begun = w.run(Value{{"type", "cooking.begin"}, {"recipe_id", "tomato_stew"}, {"batch", 1},
+         if (inv(s, "fuel") < 1)
+           w.run(Value{{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 1}});
+         const Value begun = w.run(Value{{"type", "cooking.begin"},
+                                         {"recipe_id", "tomato_stew"},
+                                         {"batch", 1},
                                          {"source_purpose", "free"}});
          if (!get_bool(begun, "success")) return false;
          const Value session = get_value(begun, "session_id");
          for (const char* step : {"prep", "heat"}) {
-           w.run(Value{{"type", "cooking.advance_step"}, {"session_id", session}, {"step", step}, {"performance", 0.75}});
+           w.run(Value{{"type", "cooking.advance_step"},
+                       {"session_id", session},
+                       {"step", step},
+                       {"performance", 0.75}});
          }
          return w.ok(Value{{"type", "cooking.complete"}, {"session_id", session}});
        }},
@@ -148,13 +167,16 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
        [&](const Value& s) {
          const Value& trade = dict_ref(s, "trade");
          for (const Value& order : array_ref(trade, "accepted_orders")) {
-           if (w.ok(Value{{"type", "trade.fulfill_order"}, {"order_id", get_value(order, "id")}})) return true;
+           if (w.ok(Value{{"type", "trade.fulfill_order"}, {"order_id", get_value(order, "id")}}))
+             return true;
          }
          if (!array_ref(trade, "accepted_orders").empty()) return false;
          for (const Value& order : array_ref(trade, "daily_orders")) {
            bool fits = true;
-           for (const auto& [item, need] : dict_ref(order, "items").items()) fits = fits && inv(s, item.c_str()) >= as_int(need);
-           if (fits && w.ok(Value{{"type", "trade.accept_order"}, {"order_id", get_value(order, "id")}})) return true;
+           for (const auto& [item, need] : dict_ref(order, "items").items())
+             fits = fits && inv(s, item.c_str()) >= as_int(need);
+           if (fits && w.ok(Value{{"type", "trade.accept_order"}, {"order_id", get_value(order, "id")}}))
+             return true;
          }
          return false;
        }},
@@ -164,11 +186,14 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
          return build(s, "worker_shed", Value{{"wood_bundle", 5}, {"moldy_rope", 1}});
        }},
       {"beat_first_wall",
-       [&](const Value& s) { return build(s, "earth_wall", Value{{"stone_chunk", 4}, {"clay_lump", 4}}); }},
+       [&](const Value& s) {
+         return build(s, "earth_wall", Value{{"stone_chunk", 4}, {"clay_lump", 4}});
+       }},
   };
 
   const Value beats = [] {
-    const auto text = files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/chapter1_mainline_beats.json");
+    const auto text = files::read_text(std::string(TOLVASH_TEST_RES_DIR) +
+                                       "/ui/gameplay/data/chapter1_mainline_beats.json");
     return parse_json(text.value_or("{}")).value_or(Value::object());
   }();
   const std::string goal = "beat_prepare_first_defense";
@@ -227,7 +252,8 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
     bool chose = false;
     for (const Value& b : array_ref(beats, "beats")) {
       if (get_string(b, "id") != beat || dict_ref(b, "choice_story_ids").empty()) continue;
-      chose = w.ok(Value{{"type", "mainline.resolve_choice"}, {"choice_id", b["choice_story_ids"].items().begin().key()}});
+      chose = w.ok(Value{{"type", "mainline.resolve_choice"},
+                         {"choice_id", b["choice_story_ids"].items().begin().key()}});
     }
     ASSERT_TRUE(chose) << "no way on from " << beat << " (" << phase << ")";
   }
@@ -240,12 +266,13 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
     const std::string id = get_string(b, "id");
     if (id == goal) break;
     bool done = false;
-    for (const Value& c : array_ref(dict_ref(s, "mainline_flow"), "completed_beat_ids")) done = done || c == id;
+    for (const Value& c : array_ref(dict_ref(s, "mainline_flow"), "completed_beat_ids"))
+      done = done || c == id;
     EXPECT_TRUE(done) << id;
   }
   const Value& completed = array_ref(dict_ref(s, "quest_state"), "completed_ids");
-  for (const char* quest : {"tomato_on_table", "sell_first_harvest", "complete_first_order", "build_worker_shed",
-                            "build_first_wall"}) {
+  for (const char* quest : {"tomato_on_table", "sell_first_harvest", "complete_first_order",
+                            "build_worker_shed", "build_first_wall"}) {
     bool done = false;
     for (const Value& c : completed) done = done || c == quest;
     EXPECT_TRUE(done) << quest;

@@ -139,7 +139,8 @@ void CliRunner::register_ops() {
     Value result = session.last_load_result();
     if (result.empty()) {
       const std::string error = session.last_save_error();
-      return fail(error.empty() ? "no save in " + session.active_slot_id() + " yet" : "load failed: " + error);
+      return fail(error.empty() ? "no save in " + session.active_slot_id() + " yet"
+                                : "load failed: " + error);
     }
     if (get_bool(result, "success")) {
       // The runner plays the loaded game from here on.

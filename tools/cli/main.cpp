@@ -8,10 +8,11 @@
 namespace {
 
 void print_help() {
-  std::cout << "Usage: tolvash-cli [--user-data DIR] [--res DIR]\n"
-               "Reads one JSON request per line on standard input and prints one JSON answer per line.\n"
-               "Requests: {\"op\":\"ping\"}, new_game, dispatch, preview, snapshot, state, to_save, load_save,\n"
-               "save, load. Logs go to standard error.\n";
+  std::cout
+      << "Usage: tolvash-cli [--user-data DIR] [--res DIR]\n"
+         "Reads one JSON request per line on standard input and prints one JSON answer per line.\n"
+         "Requests: {\"op\":\"ping\"}, new_game, dispatch, preview, snapshot, state, to_save, load_save,\n"
+         "save, load. Logs go to standard error.\n";
 }
 
 }  // namespace

@@ -563,7 +563,8 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
   // 3. Back up the valid main file.
   // In place: the main file stands until the rename, so a cut-short backup
   // loses nothing.
-  if (main_valid && !ops().copy_scratch(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside);
+  if (main_valid && !ops().copy_scratch(path, backup_path))
+    return write_failure(MSG_BACKUP_FAILED, set_aside);
 
   // 4-5. Write the temporary file (in place too: it is read back before use).
   // A record that cannot be printed leaves an empty file, refused below.

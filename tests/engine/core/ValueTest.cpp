@@ -77,7 +77,9 @@ TEST(ValueText, WholeRealsPrintLikeIntegers) {
   EXPECT_EQ(canonical_json(back), canonical_json(big));
 }
 
-std::string library_compact(const Value& v) { return v.dump(-1, ' ', false, Value::error_handler_t::replace); }
+std::string library_compact(const Value& v) {
+  return v.dump(-1, ' ', false, Value::error_handler_t::replace);
+}
 
 // A random value built from the pieces that print differently between
 // printers: reals of every scale and form, 64-bit integers, control
@@ -88,13 +90,19 @@ class RandomValue {
 
   Value make(int depth) {
     switch (pick(depth > 0 ? 9 : 7)) {
-      case 0: return nullptr;
-      case 1: return pick(2) == 0;
-      case 2: return static_cast<int64_t>(rng_());
-      case 3: return static_cast<uint64_t>(rng_()) | (uint64_t{1} << 63);
-      case 4: return real();
+      case 0:
+        return nullptr;
+      case 1:
+        return pick(2) == 0;
+      case 2:
+        return static_cast<int64_t>(rng_());
+      case 3:
+        return static_cast<uint64_t>(rng_()) | (uint64_t{1} << 63);
+      case 4:
+        return real();
       case 5:
-      case 6: return text();
+      case 6:
+        return text();
       case 7: {
         Value arr = Value::array();
         for (int i = pick(5); i > 0; --i) arr.push_back(make(depth - 1));
@@ -112,14 +120,29 @@ class RandomValue {
   int pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
 
   double real() {
-    static const double fixed[] = {0.0, -0.0, 5.0, 0.1, 1e300, -1e-300, 1e15, 1e16, 1e-4, 1e-5, 123456789012345680.0,
-                                   std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
-                                   std::numeric_limits<double>::max(), std::nan(""),
+    static const double fixed[] = {0.0,
+                                   -0.0,
+                                   5.0,
+                                   0.1,
+                                   1e300,
+                                   -1e-300,
+                                   1e15,
+                                   1e16,
+                                   1e-4,
+                                   1e-5,
+                                   123456789012345680.0,
+                                   std::numeric_limits<double>::min(),
+                                   std::numeric_limits<double>::denorm_min(),
+                                   std::numeric_limits<double>::max(),
+                                   std::nan(""),
                                    std::numeric_limits<double>::infinity()};
     switch (pick(4)) {
-      case 0: return fixed[pick(static_cast<int>(std::size(fixed)))];
-      case 1: return static_cast<double>(static_cast<int64_t>(rng_() % 2000000) - 1000000) / 8.0;
-      case 2: return std::ldexp(static_cast<double>(rng_() % 1000000), pick(200) - 100);
+      case 0:
+        return fixed[pick(static_cast<int>(std::size(fixed)))];
+      case 1:
+        return static_cast<double>(static_cast<int64_t>(rng_() % 2000000) - 1000000) / 8.0;
+      case 2:
+        return std::ldexp(static_cast<double>(rng_() % 1000000), pick(200) - 100);
       default: {
         uint64_t bits = rng_();
         double d;
@@ -130,9 +153,29 @@ class RandomValue {
   }
 
   std::string text() {
-    static const char* pieces[] = {"a", "Z", " ", "\"", "\\", "/", "\n", "\t", "\b", "\f", "\r", "\x01", "\x1f",
-                                   "\x7f", "托尔瓦什", "é", "😀", "\xff", "\xc3", "\xe2\x82", "\xed\xa0\x80",
-                                   "\xf4\x90\x80\x80", "\xc0\xaf"};
+    static const char* pieces[] = {"a",
+                                   "Z",
+                                   " ",
+                                   "\"",
+                                   "\\",
+                                   "/",
+                                   "\n",
+                                   "\t",
+                                   "\b",
+                                   "\f",
+                                   "\r",
+                                   "\x01",
+                                   "\x1f",
+                                   "\x7f",
+                                   "托尔瓦什",
+                                   "é",
+                                   "😀",
+                                   "\xff",
+                                   "\xc3",
+                                   "\xe2\x82",
+                                   "\xed\xa0\x80",
+                                   "\xf4\x90\x80\x80",
+                                   "\xc0\xaf"};
     std::string out;
     for (int i = pick(6); i > 0; --i) out += pieces[pick(static_cast<int>(std::size(pieces)))];
     return out;
@@ -444,16 +487,23 @@ TEST(ValueParse, BadTextGivesNullopt) {
 // it must give exactly what the library's own builder gives.
 TEST(ValueParse, BuildsWhatTheLibraryBuilds) {
   std::string wide = "{";
-  for (int i = 0; i < 300; ++i) wide += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":[" + std::to_string(i) + ",{\"x\":\"v\"}]";
+  for (int i = 0; i < 300; ++i)
+    wide += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":[" + std::to_string(i) +
+            ",{\"x\":\"v\"}]";
   wide += "}";
   std::string wide_repeat = wide.substr(0, wide.size() - 1) + ",\"k7\":\"late\",\"k0\":null}";
   const std::vector<std::string> texts = {
-      R"({"b":1,"a":2,"c":{"z":[],"y":{}}})",               // insertion order kept
-      R"({"a":1,"b":2,"a":3})",                               // repeated key: later value, earlier place
-      R"({"k":{"x":1},"j":0,"k":{"y":[1,2]},"k":"s"})",     // repeated key holding records
+      R"({"b":1,"a":2,"c":{"z":[],"y":{}}})",            // insertion order kept
+      R"({"a":1,"b":2,"a":3})",                          // repeated key: later value, earlier place
+      R"({"k":{"x":1},"j":0,"k":{"y":[1,2]},"k":"s"})",  // repeated key holding records
       R"([1,-2,3.5,-0.0,1e2,18446744073709551615,-9223372036854775808,true,false,null])",
-      R"("\u4e09\n\"")", "7", "null", R"([[],[{}],[[1]]])", R"({"":{"":""}})",
-      wide, wide_repeat,
+      R"("\u4e09\n\"")",
+      "7",
+      "null",
+      R"([[],[{}],[[1]]])",
+      R"({"":{"":""}})",
+      wide,
+      wide_repeat,
   };
   for (const auto& text : texts) {
     const Value expected = Value::parse(text);
@@ -537,7 +587,7 @@ TEST(ValueReads, TextRefReadsLikeGetStringWithoutACopy) {
   };
   const Value list = Value::array({"s"});
   const Case cases[] = {
-      {&v, "s", "d"}, {&v, "n", "d"}, {&v, "e", "d"}, {&v, "o", "d"},
+      {&v, "s", "d"},       {&v, "n", "d"},      {&v, "e", "d"},    {&v, "o", "d"},
       {&v, "missing", "d"}, {&v, "missing", ""}, {&list, "s", "d"},
   };
   for (const Case& c : cases) {

@@ -72,9 +72,9 @@ class GfxEnv {
 inline GfxEnv& gfx_env() { return GfxEnv::get(); }
 
 /// Skips the current test (with the reason) when no GL context can be made.
-#define TV_REQUIRE_GL()                                                        \
-  do {                                                                         \
-    if (!::tv::gfx::test::gfx_env().ok())                                      \
+#define TV_REQUIRE_GL()                                                                \
+  do {                                                                                 \
+    if (!::tv::gfx::test::gfx_env().ok())                                              \
       GTEST_SKIP() << "no offscreen GL context: " << ::tv::gfx::test::gfx_env().why(); \
   } while (0)
 
@@ -108,8 +108,10 @@ inline Rect2 ink_bounds(const Image& img, Color background, int tol = 24) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (!color_near(img.pixel(x, y), background, tol)) {
-        x0 = std::min(x0, x); y0 = std::min(y0, y);
-        x1 = std::max(x1, x); y1 = std::max(y1, y);
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
       }
   if (x1 < 0) return {};
   return {float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};

@@ -94,13 +94,14 @@ TEST(RendererTest, ClipRectIsRespectedUnderTransform) {
   canvas.pop_transform();
   canvas.draw_rect({150, 150, 10, 10}, kRed);  // after the pop: unclipped
   Image img = gfx_env().render(list, {200, 200});
-  expect_pixels(img, {
-                         {"inside clip", 30, 30, kGreen},
-                         {"left of clip", 5, 30, kBlack},
-                         {"right of clip", 62, 30, kBlack},
-                         {"below clip", 30, 52, kBlack},
-                         {"drawn after pop", 155, 155, kRed},
-                     },
+  expect_pixels(img,
+                {
+                    {"inside clip", 30, 30, kGreen},
+                    {"left of clip", 5, 30, kBlack},
+                    {"right of clip", 62, 30, kBlack},
+                    {"below clip", 30, 52, kBlack},
+                    {"drawn after pop", 155, 155, kRed},
+                },
                 0);
   EXPECT_EQ(test::ink_bounds(img, kBlack), Rect2(10, 10, 150, 150));
 }
@@ -166,12 +167,13 @@ TEST(RendererTest, AdditiveBlendAndZIndexOrder) {
   canvas.set_canvas_layer(-1);
   canvas.draw_rect({0, 0, 80, 20}, {1, 1, 1, 1});  // lower layer: under everything
   Image img = gfx_env().render(list, {80, 20});
-  expect_pixels(img, {
-                         {"red + green added", 10, 10, {1, 1, 0, 1}},
-                         {"red alone", 30, 10, kRed},
-                         {"z 5 over z 0", 50, 10, kBlue},
-                         {"z 0 part", 70, 10, kGreen},
-                     },
+  expect_pixels(img,
+                {
+                    {"red + green added", 10, 10, {1, 1, 0, 1}},
+                    {"red alone", 30, 10, kRed},
+                    {"z 5 over z 0", 50, 10, kBlue},
+                    {"z 0 part", 70, 10, kGreen},
+                },
                 2);
 }
 
@@ -239,13 +241,13 @@ TEST(RendererTest, EveryEffectBuildsAndChangesTheDrawing) {
     Color expected_centre;
   };
   const Case cases[] = {
-      {"dissolve", "progress", 1.f, kBlack},       // fully dissolved
-      {"dissolve", "progress", 0.f, kRed},         // untouched
-      {"reveal_mask", "progress", 0.f, kBlack},    // hidden
-      {"reveal_mask", "progress", 1.f, kRed},      // revealed
+      {"dissolve", "progress", 1.f, kBlack},     // fully dissolved
+      {"dissolve", "progress", 0.f, kRed},       // untouched
+      {"reveal_mask", "progress", 0.f, kBlack},  // hidden
+      {"reveal_mask", "progress", 1.f, kRed},    // revealed
       {"ink_transition", "progress", 1.f, {0.09f, 0.08f, 0.07f, 1}},
       {"luma_to_alpha", "strength", 1.f, {0.299f, 0, 0, 1}},
-      {"no_such_effect", "progress", 1.f, kRed},   // unknown: plain drawing
+      {"no_such_effect", "progress", 1.f, kRed},  // unknown: plain drawing
   };
   for (const auto& c : cases) {
     DrawList list;
@@ -285,7 +287,8 @@ TEST(RendererTest, ScreenCaptureWritesPngOfRequestedSize) {
 }
 
 TEST(RendererTest, PackagedPathsCannotLeaveTheirRoot) {
-  for (const char* bad : {"res://../secret.png", "res://a/../../b.png", "res:///etc/x.png", "user://..", "res://"})
+  for (const char* bad :
+       {"res://../secret.png", "res://a/../../b.png", "res:///etc/x.png", "user://..", "res://"})
     EXPECT_FALSE(resolve_asset_path(bad).has_value()) << bad;
   EXPECT_TRUE(resolve_asset_path("res://ui/a.png").has_value());
   TextureCache cache;
@@ -304,7 +307,8 @@ TEST(RendererTest, LoadsJpegAsRgba) {
   auto back = Image::load(path);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->size(), (Size2i{16, 8}));
-  EXPECT_TRUE(color_near(back->pixel(8, 4), {200 / 255.f, 40 / 255.f, 40 / 255.f, 1}, 12)) << describe(back->pixel(8, 4));
+  EXPECT_TRUE(color_near(back->pixel(8, 4), {200 / 255.f, 40 / 255.f, 40 / 255.f, 1}, 12))
+      << describe(back->pixel(8, 4));
   std::remove(path.c_str());
 }
 

@@ -29,8 +29,7 @@ TEST(StyleBoxTest, ContentMarginsDefaultToBorderOrTextureMargin) {
       {"texture: own content margins", tex, {120, 116, 100 - 36, 100 - 32}},
       {"empty", empty, {101, 102, 96, 94}},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(style_content_rect(c.box, {100, 100, 100, 100}), c.content) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(style_content_rect(c.box, {100, 100, 100, 100}), c.content) << c.name;
   EXPECT_EQ(style_minimum_size(StyleBox{tex}), Vec2(36, 32));
   // A rect smaller than the margins leaves an empty content rect, not a negative one.
   EXPECT_EQ(style_content_rect(StyleBox{tex}, {0, 0, 10, 10}).size, Vec2(0, 0));

@@ -78,7 +78,10 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndAtLatinSpaces) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"ten characters, four per line", "一二三四五六七八九十", cjk * 4 + 1, {"一二三四", "五六七八", "九十"}},
+      {"ten characters, four per line",
+       "一二三四五六七八九十",
+       cjk * 4 + 1,
+       {"一二三四", "五六七八", "九十"}},
       {"closing punctuation stays on its line", "一二三，四五", cjk * 3 + 1, {"一二", "三，四", "五"}},
       {"newline always breaks", "一二\n三", 0, {"一二", "三"}},
       {"latin breaks at spaces", "back to tolvash", f->measure("back to").x + 1, {"back to ", "tolvash"}},
@@ -88,7 +91,8 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndAtLatinSpaces) {
     p.max_width = c.width;
     TextLayout t(p);
     ASSERT_EQ(t.line_count(), int(c.lines.size())) << c.name;
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(line_text(t, int(i)), c.lines[i]) << c.name << " line " << i;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(line_text(t, int(i)), c.lines[i]) << c.name << " line " << i;
     if (c.width > 0) EXPECT_LE(t.content_width(), c.width) << c.name;
   }
 }
@@ -294,7 +298,8 @@ TEST_F(TextTest, TextPicturesAndBoxesShareOneBatchAndRedrawUploadsNothing) {
   gfx_env().render(list, {400, 240}, kBg);
   gfx_env().render(list, {400, 240}, kBg);
   std::printf("[gfx] card list frame: %d draw call(s), %d texture upload(s)\n",
-              gfx_env().renderer().draw_calls_last_frame(), gfx_env().renderer().texture_uploads_last_frame());
+              gfx_env().renderer().draw_calls_last_frame(),
+              gfx_env().renderer().texture_uploads_last_frame());
   EXPECT_EQ(gfx_env().renderer().texture_uploads_last_frame(), 0);
   EXPECT_EQ(gfx_env().renderer().draw_calls_last_frame(), 1);
 }

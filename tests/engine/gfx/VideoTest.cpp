@@ -36,14 +36,15 @@ bool write_clip(const std::string& path, int w = 64, int h = 48) {
   if (out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   bool ok = avcodec_open2(c, enc, nullptr) == 0 && avcodec_parameters_from_context(st->codecpar, c) >= 0;
   st->time_base = c->time_base;
-  ok = ok && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+  ok = ok && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 &&
+       avformat_write_header(out, nullptr) >= 0;
   AVFrame* f = av_frame_alloc();
   f->format = c->pix_fmt;
   f->width = w;
   f->height = h;
   av_frame_get_buffer(f, 0);
-  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+  SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                   nullptr, nullptr);
   std::vector<uint8_t> rgba(size_t(w) * h * 4);
   AVPacket* pkt = av_packet_alloc();
   auto drain = [&] {

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,7 +133,9 @@ TEST_F(SaveRepositoryTest, FileBytesAndChecksumAreFixed) {
     state["id"] = int64_t{9007199254740993};
     state["u"] = std::numeric_limits<uint64_t>::max();
     state["名字"] = "托尔瓦什";
-    state["bad"] = std::string("a\xff" "b");
+    state["bad"] = std::string(
+        "a\xff"
+        "b");
     state["ctl"] = std::string("\x01\t");
     state[bad_key] = Value::array({1.5, true, nullptr});
     Value record = object();
@@ -145,7 +147,8 @@ TEST_F(SaveRepositoryTest, FileBytesAndChecksumAreFixed) {
   const std::string expected =
       R"({"version":12,"state":{"day":3,"whole":5.0,"tenth":0.1,"huge":1e+300,"neg_zero":-0.0,)"
       R"("big_whole":1e+20,"small":1e-07,"id":9007199254740993,"u":18446744073709551615,)"
-      R"("名字":"托尔瓦什","bad":"a)" + replaced + R"(b","ctl":"\u0001\t","k)" + replaced +
+      R"("名字":"托尔瓦什","bad":"a)" +
+      replaced + R"(b","ctl":"\u0001\t","k)" + replaced +
       R"(":[1.5,true,null]},"checksum":"caf3c337b18ee7e7700a123c1d13c545"})";
   const Value lent = make();
   const std::string library_text =
@@ -386,8 +389,8 @@ TEST_F(SaveRepositoryTest, MainFileChangedAfterTheLastWriteIsJudgedAgain) {
          return t;
        },
        "corrupt", false},
-      {"valid file of a newer game", [](const std::string&) { return envelope_text(make_record(30, 13)); }, "refused",
-       true},
+      {"valid file of a newer game", [](const std::string&) { return envelope_text(make_record(30, 13)); },
+       "refused", true},
       {"valid file of this game", [](const std::string&) { return envelope_text(make_record(7)); }, "", true},
       {"the same bytes written again", [](const std::string& w) { return w; }, "", true},
   };
@@ -431,8 +434,17 @@ TEST_F(SaveRepositoryTest, AwkwardStatesWriteAndReadBackValid) {
          s[std::string("k\xff")] = 1;
          s[std::string("k\xfe")] = Value::parse(R"({"x":[1,2]})");
        }},
-      {"not a number and infinity", [](Value& s) { s["nan"] = std::nan(""); s["inf"] = HUGE_VAL; }},
-      {"whole and huge reals", [](Value& s) { s["w"] = 5.0; s["big"] = 1e20; s["tiny"] = 1e-300; }},
+      {"not a number and infinity",
+       [](Value& s) {
+         s["nan"] = std::nan("");
+         s["inf"] = HUGE_VAL;
+       }},
+      {"whole and huge reals",
+       [](Value& s) {
+         s["w"] = 5.0;
+         s["big"] = 1e20;
+         s["tiny"] = 1e-300;
+       }},
       {"largest unsigned and smallest integer",
        [](Value& s) {
          s["u"] = std::numeric_limits<uint64_t>::max();

@@ -195,7 +195,8 @@ Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
     out["suppress_quest_cta"] = get_bool(s, "suppress_quest_cta", false);
     return out;
   }
-  return make(FALLBACK_STAGE_ID, "fallback", Value::array({"daily_water_plan", "daily_food_plan", "rest_conserve"}));
+  return make(FALLBACK_STAGE_ID, "fallback",
+              Value::array({"daily_water_plan", "daily_food_plan", "rest_conserve"}));
 }
 
 Value Chapter1ActionDirector::action_ids_for_stage(const std::string& stage_id) const {
@@ -229,7 +230,8 @@ bool Chapter1ActionDirector::stage_matches(const Value& state, const Value& stag
   }
   if (has(when, "day_min") || has(when, "day_max")) {
     int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-    if (first_hour && has(state, "longform_start_day")) day = day - get_int(state, "longform_start_day", 1) + 1;
+    if (first_hour && has(state, "longform_start_day"))
+      day = day - get_int(state, "longform_start_day", 1) + 1;
     if (day < get_int(when, "day_min", 1) || day > get_int(when, "day_max", 9999)) return false;
   }
   return true;
@@ -293,7 +295,8 @@ Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
       const Value objective = _quests->active_objective_for_state(state);
       if (objective.is_object() && !objective.empty()) {
         const Value& cmd = dict_ref(dict_ref(objective, "cta"), "command");
-        matches = get_string(cmd, "type") == "chapter1.resolve_event" && get_string(cmd, "event_id") == event_id;
+        matches =
+            get_string(cmd, "type") == "chapter1.resolve_event" && get_string(cmd, "event_id") == event_id;
       }
     }
     ctx["matches_active_quest"] = matches;
@@ -311,7 +314,8 @@ Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
     } else if (source == "story") {
       ctx["reason"] = format_text(REASON_STAGE_STORY_FMT, get_string(state, "current_node_id"));
     } else if (source == "longform") {
-      ctx["reason"] = format_int(REASON_STAGE_LONGFORM_FMT, TimeProgressionSystem::absolute_day_from_state(state));
+      ctx["reason"] =
+          format_int(REASON_STAGE_LONGFORM_FMT, TimeProgressionSystem::absolute_day_from_state(state));
     } else {
       ctx["reason"] = REASON_STAGE_GENERIC;
     }
@@ -330,16 +334,19 @@ Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
 Value Chapter1ActionDirector::validate_command_context(const Value& state, const Value& command) const {
   const std::string expected_stage = get_string(command, "expected_stage_id");
   if (expected_stage.empty()) return Value{{"valid", true}};
-  const int64_t expected_revision = has(command, "action_revision") ? get_int(command, "action_revision", -1)
-                                                                    : _revision;
+  const int64_t expected_revision =
+      has(command, "action_revision") ? get_int(command, "action_revision", -1) : _revision;
   const Value ctx = resolve_action_context(state);
-  if (expected_revision != _revision || expected_stage != get_string(ctx, "stage_id")) return outdated_result();
+  if (expected_revision != _revision || expected_stage != get_string(ctx, "stage_id"))
+    return outdated_result();
   return Value{{"valid", true}};
 }
 
 // --- Story cursor repair -------------------------------------------------------------------
 
-bool Chapter1ActionDirector::in_order(const std::string& node) const { return list_has_text(_story_node_order, node); }
+bool Chapter1ActionDirector::in_order(const std::string& node) const {
+  return list_has_text(_story_node_order, node);
+}
 
 int64_t Chapter1ActionDirector::node_index(const std::string& node) const {
   for (size_t i = 0; i < _story_node_order.size(); ++i) {
@@ -376,10 +383,11 @@ Value Chapter1ActionDirector::migration_story_fix(const Value& state) const {
   Value moved = state;
   moved["current_node_id"] = target;
   const std::string stage = get_string(resolve_action_context(moved), "stage_id");
-  return Value{{"current_node_id", target},
-               {"story_cursor", node_index(target)},
-               {"migration_log",
-                Value{{"repaired_story_node", target}, {"repaired_action_stage", stage}, {"reason", REPAIR_REASON}}}};
+  return Value{
+      {"current_node_id", target},
+      {"story_cursor", node_index(target)},
+      {"migration_log",
+       Value{{"repaired_story_node", target}, {"repaired_action_stage", stage}, {"reason", REPAIR_REASON}}}};
 }
 
 // --- Objective actions ------------------------------------------------------------------------

@@ -59,10 +59,12 @@ struct Pressure {
   const char* route;
   const char* icon;
 };
-constexpr Pressure P_FOOD{"management_food", "粮袋撑不过明晚", "先开仓分一口粮，或去荒野寻粮。", "inventory", "粮"};
-constexpr Pressure P_FOOD_WARN{"management_food_warn", "仓中口粮只够一两日", "照看农田或开仓，别等断炊再找粮。",
-                               "farm_field", "田"};
-constexpr Pressure P_WATER{"management_water", "庄上水缸快要见底", "先分水浇关键垄，或去荒野取水。", "inventory", "水"};
+constexpr Pressure P_FOOD{"management_food", "粮袋撑不过明晚", "先开仓分一口粮，或去荒野寻粮。", "inventory",
+                          "粮"};
+constexpr Pressure P_FOOD_WARN{"management_food_warn", "仓中口粮只够一两日",
+                               "照看农田或开仓，别等断炊再找粮。", "farm_field", "田"};
+constexpr Pressure P_WATER{"management_water", "庄上水缸快要见底", "先分水浇关键垄，或去荒野取水。",
+                           "inventory", "水"};
 struct ThreatPressure {
   const char* key;
   Pressure p;
@@ -74,7 +76,8 @@ constexpr ThreatPressure THREAT_PRESSURES[] = {
     {"official_attention", {"management_official", "县里账房听见沈家", "先把账页理清楚。", "market", "县"}},
     {"public_unrest", {"management_unrest", "村口怨气压到院门", "先稳工队人心再做活。", "tea_house", "怨"}},
 };
-constexpr Pressure P_GATHER{"management_gather", "木料燃料都偏紧", "去荒野砍几捆柴，回来还能烧炭。", "wasteland_map", "材"};
+constexpr Pressure P_GATHER{"management_gather", "木料燃料都偏紧", "去荒野砍几捆柴，回来还能烧炭。",
+                            "wasteland_map", "材"};
 constexpr int64_t THREAT_PRESSURE_AT = 65;
 // The bar's own urgency line, apart from the survival module's deadlock threshold.
 constexpr int64_t URGENT_SUPPLY_AT = 8;
@@ -290,7 +293,8 @@ Value HomeActionBar::dynamic_cta(const Ctx& c, const Value& cta, bool& refused) 
       if (record != nullptr && c.beat_scope_open(*record)) {
         chosen = as_string(cand);
         const Value* entry = c.survival_entry(chosen);
-        lock_reason = entry != nullptr ? get_string(*entry, "disabled_reason", MATERIAL_SHORT) : MATERIAL_SHORT;
+        lock_reason =
+            entry != nullptr ? get_string(*entry, "disabled_reason", MATERIAL_SHORT) : MATERIAL_SHORT;
         if (lock_reason.empty()) lock_reason = MATERIAL_SHORT;
         break;
       }
@@ -323,7 +327,8 @@ Value HomeActionBar::dynamic_cta(const Ctx& c, const Value& cta, bool& refused) 
 }
 
 Value HomeActionBar::fallback_quest_card(const Ctx& c, const Value& cta, const Value& objective) const {
-  auto first = [](std::initializer_list<std::pair<const Value*, const char*>> options, const std::string& def) {
+  auto first = [](std::initializer_list<std::pair<const Value*, const char*>> options,
+                  const std::string& def) {
     for (const auto& [dict, key] : options) {
       if (has(*dict, key)) return get_string(*dict, key);
     }
@@ -333,20 +338,21 @@ Value HomeActionBar::fallback_quest_card(const Ctx& c, const Value& cta, const V
   std::string mode = get_string(cta, "execute_mode");
   if (mode.empty()) mode = route.empty() ? "direct" : "navigate";
   const bool available = mode == "navigate" && !route.empty();
-  Value card{{"id", get_string(cta, "action_id")},
-             {"icon_text", first({{&cta, "icon_text"}}, "事")},
-             {"title", first({{&cta, "title"}, {&objective, "title"}}, "处理当前急事")},
-             {"description", first({{&cta, "description"}, {&objective, "description"}}, "按当前任务继续往下做。")},
-             {"cost", first({{&cta, "cost"}, {&objective, "progress_text"}}, "")},
-             {"cost_text", first({{&cta, "cost_text"}, {&cta, "cost"}, {&objective, "progress_text"}}, "")},
-             {"type", first({{&cta, "type"}}, "primary")},
-             {"state", available ? "available" : "locked"},
-             {"enabled", available},
-             {"disabled_reason", available ? "" : FALLBACK_QUEST_LOCKED},
-             {"execute_mode", mode},
-             {"target_route", route},
-             {"focus_id", get_string(cta, "focus_id")},
-             {"params", get_dict(cta, "params")}};
+  Value card{
+      {"id", get_string(cta, "action_id")},
+      {"icon_text", first({{&cta, "icon_text"}}, "事")},
+      {"title", first({{&cta, "title"}, {&objective, "title"}}, "处理当前急事")},
+      {"description", first({{&cta, "description"}, {&objective, "description"}}, "按当前任务继续往下做。")},
+      {"cost", first({{&cta, "cost"}, {&objective, "progress_text"}}, "")},
+      {"cost_text", first({{&cta, "cost_text"}, {&cta, "cost"}, {&objective, "progress_text"}}, "")},
+      {"type", first({{&cta, "type"}}, "primary")},
+      {"state", available ? "available" : "locked"},
+      {"enabled", available},
+      {"disabled_reason", available ? "" : FALLBACK_QUEST_LOCKED},
+      {"execute_mode", mode},
+      {"target_route", route},
+      {"focus_id", get_string(cta, "focus_id")},
+      {"params", get_dict(cta, "params")}};
   c.stamp(card);
   return card;
 }
@@ -368,7 +374,8 @@ Value HomeActionBar::quest_card(const Ctx& c) const {
   const Chapter1QuestSystem* quests = _director.quest_system();
   if (quests == nullptr) return nullptr;
   if (Chapter1ActionDirector::story_flag(c.state, Chapter1ActionDirector::FIRST_HOUR_FLAG)) return nullptr;
-  if (get_string(c.context, "stage_source") == "mainline" && get_string(c.context, "mainline_phase") != "task_active") {
+  if (get_string(c.context, "stage_source") == "mainline" &&
+      get_string(c.context, "mainline_phase") != "task_active") {
     return nullptr;
   }
   if (get_bool(c.stage, "suppress_quest_cta") || get_bool(c.stage, "lock_rest")) return nullptr;
@@ -376,7 +383,8 @@ Value HomeActionBar::quest_card(const Ctx& c) const {
   if (!objective.is_object() || objective.empty()) return nullptr;
 
   const Value gate = quests->quest_activation_gate(c.state, get_string(objective, "id"));
-  if (!get_bool(gate, "met", true)) return locked_quest_card(c, nullptr, objective, get_string(gate, "reason"));
+  if (!get_bool(gate, "met", true))
+    return locked_quest_card(c, nullptr, objective, get_string(gate, "reason"));
 
   bool refused = false;
   const Value cta = dynamic_cta(c, get_dict(objective, "cta"), refused);
@@ -386,8 +394,8 @@ Value HomeActionBar::quest_card(const Ctx& c) const {
 
   Value card = build_card(c, action_id);
   if (card.is_null()) card = fallback_quest_card(c, cta, objective);
-  for (const char* key : {"title", "description", "icon_text", "type", "state", "disabled_reason", "cost", "cost_text",
-                          "target_route", "focus_id", "params"}) {
+  for (const char* key : {"title", "description", "icon_text", "type", "state", "disabled_reason", "cost",
+                          "cost_text", "target_route", "focus_id", "params"}) {
     if (const Value* v = find(cta, key)) card[key] = *v;
   }
   const bool cta_locked = get_string(cta, "state") == "locked" || get_string(cta, "type") == "disabled";
@@ -478,20 +486,24 @@ Value HomeActionBar::management_card(const Ctx& c) const {
       }
     }
     const Value& inventory = dict_ref(c.state, "inventory");
-    if (p == nullptr && get_int(inventory, "wood_bundle", 0) < 4 && get_int(inventory, "fuel", 0) < 2) p = &P_GATHER;
+    if (p == nullptr && get_int(inventory, "wood_bundle", 0) < 4 && get_int(inventory, "fuel", 0) < 2)
+      p = &P_GATHER;
   }
   if (p == nullptr) return nullptr;
-  Value card{{"id", p->id},       {"icon_text", p->icon},     {"title", p->title}, {"description", p->description},
-             {"cost", "经营"},     {"cost_text", "经营"},       {"type", "danger"},  {"state", "available"},
-             {"enabled", true},   {"disabled_reason", ""},    {"target_route", p->route}};
+  Value card{
+      {"id", p->id},     {"icon_text", p->icon},  {"title", p->title},       {"description", p->description},
+      {"cost", "经营"},  {"cost_text", "经营"},   {"type", "danger"},        {"state", "available"},
+      {"enabled", true}, {"disabled_reason", ""}, {"target_route", p->route}};
   c.stamp(card);
   return card;
 }
 
 // --- The bar ------------------------------------------------------------------------------
 
-Value HomeActionBar::build(const Value& state, const Value& survival_overview, const Value& pending_story_gate) const {
-  return build(state, _director.resolve_action_context(state), nullptr, survival_overview, pending_story_gate);
+Value HomeActionBar::build(const Value& state, const Value& survival_overview,
+                           const Value& pending_story_gate) const {
+  return build(state, _director.resolve_action_context(state), nullptr, survival_overview,
+               pending_story_gate);
 }
 
 Value HomeActionBar::build(const Value& state, const Value& action_context, const Value* objective_action_ids,
@@ -542,7 +554,8 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
                              (phase == "story_pending" || phase == "choice_active");
   if (story_waiting) {
     Value story = build_card(c, STORY_ID);
-    const bool gate_closed = has(pending_story_gate, "available") && !get_bool(pending_story_gate, "available", true);
+    const bool gate_closed =
+        has(pending_story_gate, "available") && !get_bool(pending_story_gate, "available", true);
     if (gate_closed) {
       if (!story.is_null()) {
         lock_card(story, get_string(dict_ref(pending_story_gate, "mainline"), "body", STORY_GATE_DEFAULT));
@@ -570,7 +583,8 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   }
   push(quest_card(c));
   Value own_objective_ids;
-  if (objective_action_ids == nullptr) own_objective_ids = _director.objective_action_ids_in_context(state, c.context);
+  if (objective_action_ids == nullptr)
+    own_objective_ids = _director.objective_action_ids_in_context(state, c.context);
   const Value& objective_ids = objective_action_ids != nullptr ? *objective_action_ids : own_objective_ids;
   const std::string active_quest = get_string(c.context, "active_quest_id");
   const Chapter1QuestSystem* quests = _director.quest_system();
@@ -584,7 +598,8 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
       const Value brief = quests->quest_brief_by_id(state, active_quest);
       if (brief.is_object() && !brief.empty()) {
         const Value gate = quests->quest_activation_gate(state, active_quest);
-        if (!get_bool(gate, "met", true)) card = locked_quest_card(c, &card, brief, get_string(gate, "reason"));
+        if (!get_bool(gate, "met", true))
+          card = locked_quest_card(c, &card, brief, get_string(gate, "reason"));
       }
     }
     push(std::move(card));

@@ -40,7 +40,8 @@ class HomeActionBar {
   Value quest_card(const Ctx& c) const;
   Value dynamic_cta(const Ctx& c, const Value& cta, bool& refused) const;
   Value fallback_quest_card(const Ctx& c, const Value& cta, const Value& objective) const;
-  Value locked_quest_card(const Ctx& c, const Value* base, const Value& objective, const std::string& reason) const;
+  Value locked_quest_card(const Ctx& c, const Value* base, const Value& objective,
+                          const std::string& reason) const;
   Value pending_event_bar(const Ctx& c) const;
   Value management_card(const Ctx& c) const;
   void apply_choice_time_cost(const Ctx& c, Value& card) const;

@@ -449,7 +449,7 @@ Value build_legacy_card(const std::string& id, const std::string& active_policy)
 // The cards follow from the fixed tables alone: built once, each read copies
 // one and sets whether it is the active one.
 struct CardTables {
-  std::vector<std::vector<Value>> options;  // per group, per option; inactive
+  std::vector<std::vector<Value>> options;            // per group, per option; inactive
   std::vector<std::pair<std::string, Value>> legacy;  // every id that names a policy; inactive
 };
 
@@ -490,16 +490,16 @@ Value CalendarSystem::build_snapshot_with(const Value& state,
   return _build(state, &forecast);
 }
 
-Value CalendarSystem::_build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast) const {
+Value CalendarSystem::_build(const Value& state,
+                             const IPeriodSettlementSystem::MonthForecast* forecast) const {
   Value section = _section(state);
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const bool month_mode = TimeProgressionSystem::monthly_active_from_state(state);
   // Room for every key up front: a growing record copies the members it holds.
   Value view = Value::object();
   reserve_members(view, 24);
-  for (const char* key :
-       {"era", "year", "month", "day_of_month", "turn_unit", "turn_index", "monthly_unlocked",
-        "pending_transition", "ten_day_policy", "ten_day_index"}) {
+  for (const char* key : {"era", "year", "month", "day_of_month", "turn_unit", "turn_index",
+                          "monthly_unlocked", "pending_transition", "ten_day_policy", "ten_day_index"}) {
     view[key] = get_value(section, key);
   }
   // The section is this call's own copy and nothing below reads its history: moved.

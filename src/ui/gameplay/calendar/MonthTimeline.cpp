@@ -145,8 +145,9 @@ Value MonthTimeline::_manor_change(const Value& state, int64_t start_day, int64_
       const int64_t started = get_int(item, "started_day", start_day);
       const int64_t required = std::max<int64_t>(1, get_int(item, "days_required", 1));
       if (started + required <= end_day) {
-        summary.push_back(fmt(LINE_BUILD_DONE, PlayerFacingNames::safe_label(
-                                                   text_of(value_ref(item, "building_id")), DEFAULT_BUILDING)));
+        summary.push_back(
+            fmt(LINE_BUILD_DONE,
+                PlayerFacingNames::safe_label(text_of(value_ref(item, "building_id")), DEFAULT_BUILDING)));
       }
     }
     return Value::object();

@@ -46,8 +46,8 @@ class MonthTimeline {
   static Value _monthly_order_history_entry(const Value& order, const std::string& status);
 
  private:
-  static Value _roster_change_from(const Value& state, const Value& records, Value& summary, Value& departures,
-                                   bool with_change);
+  static Value _roster_change_from(const Value& state, const Value& records, Value& summary,
+                                   Value& departures, bool with_change);
   static Value _manor_change(const Value& state, int64_t start_day, int64_t end_day, Value& summary,
                              bool with_change);
 };

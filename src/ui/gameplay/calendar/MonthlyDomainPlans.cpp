@@ -486,7 +486,8 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   }
 
   // 9. Orders falling due.
-  Value orders = MonthTimeline::_monthly_order_expiry_change(state, start_day, end_day, change, domain_changes);
+  Value orders =
+      MonthTimeline::_monthly_order_expiry_change(state, start_day, end_day, change, domain_changes);
   _merge_inventory_change(change, dict_ref(orders, "inventory_change"));
   append_lines(lines, value_ref(orders, "summary"));
   if (const int64_t penalty = get_int(orders, "attitude_penalty", 0); penalty > 0) {

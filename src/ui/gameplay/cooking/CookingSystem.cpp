@@ -243,8 +243,7 @@ const std::vector<std::string>& CookingSystem::STEP_ORDER() {
   return order;
 }
 
-CookingSystem::CookingSystem(Value recipe_data, const Value& item_catalog,
-                             const Value& buyable_item_ids) {
+CookingSystem::CookingSystem(Value recipe_data, const Value& item_catalog, const Value& buyable_item_ids) {
   // Room up front in each table: a growing record copies the records already in it.
   if (Value* recipes = find(recipe_data, "recipes"); recipes != nullptr && recipes->is_array()) {
     reserve_members(_recipes, recipes->size());
@@ -484,7 +483,8 @@ CookingSystem::StockPlan CookingSystem::plan_stock(const Value& state, const Val
 bool CookingSystem::stock_covers(const Value& state, const Value& recipe) const {
   bool covered = true;
   walk_stock(
-      state, recipe, 1, [](const std::string&, int64_t) {}, [&](const std::string&, int64_t) { covered = false; });
+      state, recipe, 1, [](const std::string&, int64_t) {},
+      [&](const std::string&, int64_t) { covered = false; });
   return covered;
 }
 
@@ -1005,8 +1005,8 @@ Value CookingSystem::build_snapshot(const Value& state) const {
   // The selected recipe's card is already in the list: copied, not built again.
   const auto listed_at = std::find(_recipe_order.begin(), _recipe_order.end(), selected);
   Value selected_card = listed_at != _recipe_order.end()
-                                  ? recipes[static_cast<size_t>(listed_at - _recipe_order.begin())]
-                                  : recipe_card(state, cooking, seen, selected);
+                            ? recipes[static_cast<size_t>(listed_at - _recipe_order.begin())]
+                            : recipe_card(state, cooking, seen, selected);
 
   std::vector<std::string> listed;
   std::vector<std::string> required;

@@ -135,7 +135,8 @@ class CookingSystem : public GameModule, public SectionChangeApplier {
 
   Value _recipes = Value::object();  // id -> record, file order
   std::vector<std::string> _recipe_order;
-  std::unordered_map<std::string, std::string> _effect_texts;  // recipe id -> effect_text, fixed with the recipes
+  std::unordered_map<std::string, std::string>
+      _effect_texts;               // recipe id -> effect_text, fixed with the recipes
   Value _items = Value::object();  // id -> catalog record
   Value _item_table = Value::object();
   std::unordered_set<std::string> _ingredient_ids;

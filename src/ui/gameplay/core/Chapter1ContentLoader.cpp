@@ -23,13 +23,29 @@ constexpr const char* DIRECTIVE_REPLACE = "replace";
 constexpr const char* DIRECTIVE_MERGE = "merge";
 constexpr const char* DIRECTIVE_APPEND = "append";
 
-const char* const SQUAD_COPIED_KEYS[] = {"name", "profession", "portrait", "health",
-                                         "power", "loyalty", "carry", "trait"};
-const char* const ROSTER_COPIED_KEYS[] = {
-    "name",          "origin",       "profession",    "portrait",         "trait",        "flaw",
-    "loyalty",       "daily_wage",   "daily_ration",  "daily_water",      "bed_need",     "contract_type",
-    "contract_days", "contract_text", "hire_cost",    "hire_items",       "requirement_text",
-    "blocked_text",  "join_text",    "job_effects",   "story_unlock_key"};
+const char* const SQUAD_COPIED_KEYS[] = {"name",  "profession", "portrait", "health",
+                                         "power", "loyalty",    "carry",    "trait"};
+const char* const ROSTER_COPIED_KEYS[] = {"name",
+                                          "origin",
+                                          "profession",
+                                          "portrait",
+                                          "trait",
+                                          "flaw",
+                                          "loyalty",
+                                          "daily_wage",
+                                          "daily_ration",
+                                          "daily_water",
+                                          "bed_need",
+                                          "contract_type",
+                                          "contract_days",
+                                          "contract_text",
+                                          "hire_cost",
+                                          "hire_items",
+                                          "requirement_text",
+                                          "blocked_text",
+                                          "join_text",
+                                          "job_effects",
+                                          "story_unlock_key"};
 
 bool is_directive(const std::string& key) {
   return key == DIRECTIVE_REPLACE || key == DIRECTIVE_MERGE || key == DIRECTIVE_APPEND;
@@ -87,7 +103,8 @@ Value string_list(const Value& value) {
 }  // namespace
 
 Chapter1ContentLoader::Chapter1ContentLoader(std::string build_profile, const Value& release_config)
-    : _profile(std::move(build_profile)), _release_config(ReleaseContentPolicy::normalize_config(release_config)) {}
+    : _profile(std::move(build_profile)),
+      _release_config(ReleaseContentPolicy::normalize_config(release_config)) {}
 
 // ============================================================================
 // Reading one file
@@ -115,7 +132,8 @@ Value Chapter1ContentLoader::load_json(const std::string& path) { return _read(p
 
 Value Chapter1ContentLoader::load_json_if_exists(const std::string& path) { return _read(path, true); }
 
-std::string Chapter1ContentLoader::profile_path(const std::string& base_name, const std::string& profile) const {
+std::string Chapter1ContentLoader::profile_path(const std::string& base_name,
+                                                const std::string& profile) const {
   return std::string(PROFILES_DIR) + (profile.empty() ? _profile : profile) + "/" + base_name;
 }
 
@@ -136,8 +154,8 @@ Value Chapter1ContentLoader::merge_profile_data(const Value& base, const Value& 
 // ============================================================================
 
 Value Chapter1ContentLoader::release_content(const std::string& feature_id) const {
-  const Value answer =
-      ReleaseContentPolicy::load_pack(_release_config, feature_id, ReleaseContentPolicy::pack_path(feature_id));
+  const Value answer = ReleaseContentPolicy::load_pack(_release_config, feature_id,
+                                                       ReleaseContentPolicy::pack_path(feature_id));
   if (!get_bool(answer, "active")) return Value::object();
   return get_dict(answer, "content");
 }
@@ -165,7 +183,8 @@ Value appended(Value base, const Value& content, const std::string& key) {
 
 Value merged_item_catalog(Value catalog, const Value& food_chain) {
   Value aliases = Value::object();
-  for (const Value* source : {&dict_ref(catalog, "legacy_aliases"), &dict_ref(food_chain, "legacy_aliases")}) {
+  for (const Value* source :
+       {&dict_ref(catalog, "legacy_aliases"), &dict_ref(food_chain, "legacy_aliases")}) {
     for (const auto& [alias, target] : source->items()) aliases[alias] = target;
   }
   append_entries_into(catalog, food_chain, "items");
@@ -175,7 +194,8 @@ Value merged_item_catalog(Value catalog, const Value& food_chain) {
 
 }  // namespace
 
-Value Chapter1ContentLoader::append_content_entries(const Value& base, const Value& content, const std::string& key) {
+Value Chapter1ContentLoader::append_content_entries(const Value& base, const Value& content,
+                                                    const std::string& key) {
   return appended(base.is_object() ? base : Value::object(), content, key);
 }
 
@@ -210,7 +230,8 @@ int64_t Chapter1ContentLoader::prestige_offset(const Value& balance) {
 Value Chapter1ContentLoader::market_balance_config(const Value& balance) {
   Value market = get_dict(balance, "market");
   const Value& longform = dict_ref(balance, "chapter1_longform");
-  if (!has(market, "spot_market") && has(longform, "spot_market")) market["spot_market"] = longform["spot_market"];
+  if (!has(market, "spot_market") && has(longform, "spot_market"))
+    market["spot_market"] = longform["spot_market"];
   return market;
 }
 
@@ -323,7 +344,8 @@ Value Chapter1ContentLoader::apply_character_catalog_to_roster(const Value& conf
     members.push_back(std::move(entry));
   }
   result["members"] = std::move(members);
-  if (const Value* owned = find(catalog, "initial_owned_member_ids")) result["initial_owned_member_ids"] = *owned;
+  if (const Value* owned = find(catalog, "initial_owned_member_ids"))
+    result["initial_owned_member_ids"] = *owned;
   return result;
 }
 
@@ -359,8 +381,8 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.gossip_templates = load_profile_json("chapter1_gossip_templates.json");
   c.gossip_responses = load_profile_json("gossip_event_responses.json");
 
-  c.item_catalog =
-      merged_item_catalog(load_profile_json("item_catalog_chapter1.json"), load_profile_json("food_chain_items_chapter1.json"));
+  c.item_catalog = merged_item_catalog(load_profile_json("item_catalog_chapter1.json"),
+                                       load_profile_json("food_chain_items_chapter1.json"));
   c.resource_sources = load_profile_json("resource_sources_chapter1.json");
   c.food_items = food_item_table(c.item_catalog);
   c.crops = load_profile_json("crop_chapter1.json");
@@ -372,17 +394,19 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.roster_config = load_profile_json("roster_chapter1.json");
 
   c.trade_config = appended(load_profile_json("trade_chapter1.json"), c.industry_pack, "order_templates");
-  c.workshop_config = appended(load_profile_json("workshop_recipes_chapter1.json"), c.industry_pack, "recipes");
+  c.workshop_config =
+      appended(load_profile_json("workshop_recipes_chapter1.json"), c.industry_pack, "recipes");
   c.explore_config = load_profile_json("chapter1_explore_map.json");
-  for (const char* key : {"nodes", "routes", "event_chains"}) append_entries_into(c.explore_config, c.wasteland_pack, key);
+  for (const char* key : {"nodes", "routes", "event_chains"})
+    append_entries_into(c.explore_config, c.wasteland_pack, key);
 
   if (!c.character_catalog.empty()) {
     c.squad_config = apply_character_catalog_to_squad(c.squad_config, c.character_catalog);
     c.roster_config = apply_character_catalog_to_roster(c.roster_config, c.character_catalog);
   }
 
-  c.tech_tree =
-      appended(load_profile_json("tech_tree_chapter1.json"), load_profile_json("cooking_tech_chapter1.json"), "nodes");
+  c.tech_tree = appended(load_profile_json("tech_tree_chapter1.json"),
+                         load_profile_json("cooking_tech_chapter1.json"), "nodes");
   c.tech_tree["prestige_offset"] = c.prestige_offset;
   c.drying_recipes = load_profile_json("drying_recipes_chapter1.json");
   c.cooking_recipes_for_storage = load_profile_json("cooking_recipes_chapter1.json");

@@ -44,9 +44,9 @@ struct Chapter1Content {
   Value resource_sources = Value::object();
   Value crops = Value::object();
   Value character_catalog = Value::object();
-  Value squad_config = Value::object();   // catalog merged, balance offset set
-  Value roster_config = Value::object();  // catalog merged
-  Value trade_config = Value::object();   // industry order templates appended
+  Value squad_config = Value::object();     // catalog merged, balance offset set
+  Value roster_config = Value::object();    // catalog merged
+  Value trade_config = Value::object();     // industry order templates appended
   Value workshop_config = Value::object();  // industry recipes appended
   Value explore_config = Value::object();   // wasteland nodes, routes, chains appended
   Value tech_tree = Value::object();        // cooking nodes appended, offset set

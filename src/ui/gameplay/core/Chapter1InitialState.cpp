@@ -32,12 +32,18 @@ Value default_inventory() {
 }
 
 Value side_story_default() {
-  return Value{{"active_arc_id", ""},      {"active_scene_id", ""}, {"completed_arc_ids", Value::array()},
-               {"read_arc_ids", Value::array()}, {"arc_log", Value::array()}, {"arc_states", Value::object()}};
+  return Value{{"active_arc_id", ""},
+               {"active_scene_id", ""},
+               {"completed_arc_ids", Value::array()},
+               {"read_arc_ids", Value::array()},
+               {"arc_log", Value::array()},
+               {"arc_states", Value::object()}};
 }
 
 Value evidence_default() {
-  return Value{{"revision", 2}, {"entries", Value::array()}, {"by_beat", Value::object()},
+  return Value{{"revision", 2},
+               {"entries", Value::array()},
+               {"by_beat", Value::object()},
                {"latest_by_id", Value::object()}};
 }
 
@@ -46,7 +52,9 @@ Value interruption_stack_default() {
 }
 
 /// A module's fresh section, or an empty dictionary while the module is absent.
-Value section_of(const GameModule* module) { return module != nullptr ? module->initial_state() : Value::object(); }
+Value section_of(const GameModule* module) {
+  return module != nullptr ? module->initial_state() : Value::object();
+}
 
 }  // namespace
 
@@ -55,34 +63,87 @@ Value section_of(const GameModule* module) { return module != nullptr ? module->
 // ============================================================================
 
 const std::vector<std::string>& Chapter1InitialState::top_level_keys() {
-  static const std::vector<std::string> keys = {
-      "day",                     "build_profile",          "weather",
-      "weather_forecast",        "weather_tags",           "weather_tag",
-      "grain_sheng",             "satiety",                "household_satiety",
-      "household_health",        "household_starvation_days", "dehydration_days",
-      "gut_risk",                "illness_stage",          "unsafe_intake_today",
-      "last_health_settlement",  "water",                  "child_satiety",
-      "child_hunger",            "child_starvation_days",  "village_attitude",
-      "energy",                  "critical_days",          "rebirth_count",
-      "rebirth_memories",        "rebirth_history",        "calendar_clock",
-      "hours_passed",            "day_phase",              "story_cursor",
-      "current_node_id",         "story_chapter_id",       "story_ending_type",
-      "read_story_script_ids",   "read_story_node_ids",    "skipped_story_script_ids",
-      "skipped_story_node_ids",  "story_chronicle_entries", "pending_story_summary",
-      "selected_story_choice_id", "story_branch_choices",  "unlocks",
-      "action_log",              "event_log",              "reputation_events",
-      "npc_affections",          "inventory",              "labor",
-      "labor_max",               "storage",                "cooking",
-      "hunting",                 "xinhuo",                 "explore",
-      "workshop",                "squad",                  "roster",
-      "trade",                   "pawn",                   "manor",
-      "market",                  "resource_economy",       "tech_tree",
-      "farm",                    "feature_progress",       "rewarded_ad_state",
-      "guide_state",             "system_guide_state",     "story_flags",
-      "gameplay_evidence",       "mainline_flow",          "quest_state",
-      "side_story_state",        "cinematic_state",        "run_state",
-      "ventures",                "calendar",               "period_result",
-      "today_actions",           "prestige",               WEATHER_SEED_KEY};
+  static const std::vector<std::string> keys = {"day",
+                                                "build_profile",
+                                                "weather",
+                                                "weather_forecast",
+                                                "weather_tags",
+                                                "weather_tag",
+                                                "grain_sheng",
+                                                "satiety",
+                                                "household_satiety",
+                                                "household_health",
+                                                "household_starvation_days",
+                                                "dehydration_days",
+                                                "gut_risk",
+                                                "illness_stage",
+                                                "unsafe_intake_today",
+                                                "last_health_settlement",
+                                                "water",
+                                                "child_satiety",
+                                                "child_hunger",
+                                                "child_starvation_days",
+                                                "village_attitude",
+                                                "energy",
+                                                "critical_days",
+                                                "rebirth_count",
+                                                "rebirth_memories",
+                                                "rebirth_history",
+                                                "calendar_clock",
+                                                "hours_passed",
+                                                "day_phase",
+                                                "story_cursor",
+                                                "current_node_id",
+                                                "story_chapter_id",
+                                                "story_ending_type",
+                                                "read_story_script_ids",
+                                                "read_story_node_ids",
+                                                "skipped_story_script_ids",
+                                                "skipped_story_node_ids",
+                                                "story_chronicle_entries",
+                                                "pending_story_summary",
+                                                "selected_story_choice_id",
+                                                "story_branch_choices",
+                                                "unlocks",
+                                                "action_log",
+                                                "event_log",
+                                                "reputation_events",
+                                                "npc_affections",
+                                                "inventory",
+                                                "labor",
+                                                "labor_max",
+                                                "storage",
+                                                "cooking",
+                                                "hunting",
+                                                "xinhuo",
+                                                "explore",
+                                                "workshop",
+                                                "squad",
+                                                "roster",
+                                                "trade",
+                                                "pawn",
+                                                "manor",
+                                                "market",
+                                                "resource_economy",
+                                                "tech_tree",
+                                                "farm",
+                                                "feature_progress",
+                                                "rewarded_ad_state",
+                                                "guide_state",
+                                                "system_guide_state",
+                                                "story_flags",
+                                                "gameplay_evidence",
+                                                "mainline_flow",
+                                                "quest_state",
+                                                "side_story_state",
+                                                "cinematic_state",
+                                                "run_state",
+                                                "ventures",
+                                                "calendar",
+                                                "period_result",
+                                                "today_actions",
+                                                "prestige",
+                                                WEATHER_SEED_KEY};
   return keys;
 }
 
@@ -208,9 +269,11 @@ void Chapter1InitialState::complete_new_game(Value& state, const GameModules& m)
     const Value sections = m.longform->initial_sections(state);
     for (const auto& [key, section] : sections.items()) state[key] = section;
   }
-  if (m.mainline) state["mainline_flow"] = m.mainline->ensure_state_defaults(get_dict(state, "mainline_flow"), state);
+  if (m.mainline)
+    state["mainline_flow"] = m.mainline->ensure_state_defaults(get_dict(state, "mainline_flow"), state);
   if (m.evidence) {
-    state["gameplay_evidence"] = m.evidence->ensure_state_defaults(get_dict(state, "gameplay_evidence"), state);
+    state["gameplay_evidence"] =
+        m.evidence->ensure_state_defaults(get_dict(state, "gameplay_evidence"), state);
   }
   if (m.quest) state["quest_state"] = m.quest->ensure_state_defaults(get_dict(state, "quest_state"), state);
   state["mainline_interruption_stack"] =
@@ -224,9 +287,10 @@ void Chapter1InitialState::complete_new_game(Value& state, const GameModules& m)
 Value Chapter1InitialState::default_feature_progress(const Value& release_config) {
   Value progress = Value::object();
   for (const auto& id : ReleaseContentPolicy::FEATURE_IDS()) {
-    progress[id] = Value{{"intro_claimed", false},
-                         {"content_version", std::max<int64_t>(1, ReleaseContentPolicy::content_version(release_config, id))},
-                         {"runtime", Value::object()}};
+    progress[id] = Value{
+        {"intro_claimed", false},
+        {"content_version", std::max<int64_t>(1, ReleaseContentPolicy::content_version(release_config, id))},
+        {"runtime", Value::object()}};
   }
   return progress;
 }
@@ -274,7 +338,8 @@ Value Chapter1InitialState::normalize_ads_config(const Value& value) {
 int64_t Chapter1InitialState::weather_seed_of(const Value& state) {
   int64_t seed = 0;
   if (ReleaseContentPolicy::whole_number(get_value(state, WEATHER_SEED_KEY), seed)) return seed;
-  if (ReleaseContentPolicy::whole_number(get_value(dict_ref(state, "random_state"), "seed"), seed)) return seed;
+  if (ReleaseContentPolicy::whole_number(get_value(dict_ref(state, "random_state"), "seed"), seed))
+    return seed;
   return 0;
 }
 

@@ -9,43 +9,43 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/action/Chapter1ActionDirector.h"
+#include "ui/gameplay/calendar/CalendarSystem.h"
+#include "ui/gameplay/calendar/PeriodSettlementSystem.h"
+#include "ui/gameplay/cooking/CookingSystem.h"
+#include "ui/gameplay/core/Chapter1ContentLoader.h"
+#include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/ResultChanges.h"
 #include "ui/gameplay/core/ResultSchema.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
-#include "ui/gameplay/calendar/CalendarSystem.h"
-#include "ui/gameplay/calendar/PeriodSettlementSystem.h"
-#include "ui/gameplay/core/Chapter1ContentLoader.h"
-#include "ui/gameplay/core/Chapter1InitialState.h"
-#include "ui/gameplay/core/GameSaveCodec.h"
-#include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 #include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
+#include "ui/gameplay/farm/FarmSystem.h"
+#include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 #include "ui/gameplay/longform/Chapter1LongformSystem.h"
 #include "ui/gameplay/mainline/Chapter1MainlineFlowSystem.h"
 #include "ui/gameplay/mainline/MainlineInterruptionStack.h"
+#include "ui/gameplay/manor/ManorDefenseSystem.h"
+#include "ui/gameplay/manor/ManorLevelEffects.h"
+#include "ui/gameplay/market/MarketSystem.h"
 #include "ui/gameplay/milestone/MilestoneDetector.h"
-#include "ui/gameplay/quest/Chapter1QuestSystem.h"
-#include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/objective/ActiveObjectiveResolver.h"
+#include "ui/gameplay/pawn/PawnSystem.h"
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/reputation/ReputationSystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
-#include "ui/gameplay/run/RunLifecycleSystem.h"
-#include "ui/gameplay/story/IStoryEventNodeEngine.h"
-#include "ui/gameplay/cooking/CookingSystem.h"
-#include "ui/gameplay/farm/FarmSystem.h"
-#include "ui/gameplay/manor/ManorDefenseSystem.h"
-#include "ui/gameplay/market/MarketSystem.h"
-#include "ui/gameplay/manor/ManorLevelEffects.h"
-#include "ui/gameplay/pawn/PawnSystem.h"
-#include "ui/gameplay/trade/TradeSystem.h"
-#include "ui/gameplay/weather/WeatherSystem.h"
 #include "ui/gameplay/roster/RosterSystem.h"
+#include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/squad/SquadSystem.h"
 #include "ui/gameplay/storage/StorageSystem.h"
+#include "ui/gameplay/story/IStoryEventNodeEngine.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
 #include "ui/gameplay/survival/HouseholdHealthSystem.h"
+#include "ui/gameplay/trade/TradeSystem.h"
+#include "ui/gameplay/weather/WeatherSystem.h"
 
 namespace tv {
 
@@ -135,7 +135,6 @@ const std::vector<std::string>& day_advance_keys() {
   static const std::vector<std::string> keys = {"days", "reason"};
   return keys;
 }
-
 
 bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
@@ -307,28 +306,32 @@ GameModules construct_chapter1_modules(Chapter1Content& c, int64_t weather_seed)
   GameModules m;
   m.survival = std::make_unique<FamineSurvivalSystem>(c.actions, c.balance);
   m.weather = std::make_unique<WeatherSystem>(c.balance, weather_seed);
-  auto market = std::make_unique<MarketSystem>(c.market_balance, dict_ref(c.balance, "tech_effects"), c.resource_sources,
-                                               c.squad_config, weather_seed, c.item_catalog);
+  auto market =
+      std::make_unique<MarketSystem>(c.market_balance, dict_ref(c.balance, "tech_effects"),
+                                     c.resource_sources, c.squad_config, weather_seed, c.item_catalog);
   const MarketSystem* market_ptr = market.get();
   m.market = std::move(market);
   m.household_health = std::make_unique<HouseholdHealthSystem>();
   // The flow reads the story nodes first, so the story engine can take them over.
   m.mainline = std::make_unique<Chapter1MainlineFlowSystem>(c.beats, c.story_nodes, c.quests);
-  m.story = std::make_unique<StoryEventNodeEngine>(std::move(c.story_nodes), c.scene_assets, std::move(c.scripts));
-  m.reputation =
-      std::make_unique<ReputationSystem>(std::move(c.gossip_templates), dict_ref(c.balance, "reputation"),
-                                         std::move(c.gossip_responses));
+  m.story =
+      std::make_unique<StoryEventNodeEngine>(std::move(c.story_nodes), c.scene_assets, std::move(c.scripts));
+  m.reputation = std::make_unique<ReputationSystem>(
+      std::move(c.gossip_templates), dict_ref(c.balance, "reputation"), std::move(c.gossip_responses));
   m.resource_economy = std::make_unique<ResourceEconomySystem>(c.resource_sources, c.squad_config);
-  m.longform = std::make_unique<Chapter1LongformSystem>(dict_ref(c.balance, "chapter1_longform"), c.item_catalog,
-                                                        c.roster_config);
+  m.longform = std::make_unique<Chapter1LongformSystem>(dict_ref(c.balance, "chapter1_longform"),
+                                                        c.item_catalog, c.roster_config);
   m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
   m.run_lifecycle = std::make_unique<RunLifecycleSystem>(std::move(c.endings));
-  auto manor = std::make_unique<ManorDefenseSystem>(dict_ref(c.balance, "manor"), dict_ref(c.balance, "tech_effects"),
-                                                    dict_ref(c.balance, "workshop_output_effects"), c.raid_trials_pack);
-  manor->set_weather_lookups(&WeatherSystem::manor_effect_for_weather, &WeatherSystem::weather_text_for_weather);
+  auto manor = std::make_unique<ManorDefenseSystem>(
+      dict_ref(c.balance, "manor"), dict_ref(c.balance, "tech_effects"),
+      dict_ref(c.balance, "workshop_output_effects"), c.raid_trials_pack);
+  manor->set_weather_lookups(&WeatherSystem::manor_effect_for_weather,
+                             &WeatherSystem::weather_text_for_weather);
   m.manor = std::move(manor);
-  auto trade = std::make_unique<TradeSystem>(std::move(c.trade_config), c.item_catalog, c.paused_release_features,
-                                             c.resource_sources, c.market_balance, dict_ref(c.balance, "tech_effects"));
+  auto trade = std::make_unique<TradeSystem>(std::move(c.trade_config), c.item_catalog,
+                                             c.paused_release_features, c.resource_sources, c.market_balance,
+                                             dict_ref(c.balance, "tech_effects"));
   // Sale prices follow the market's spot price.
   trade->set_spot_buy_cost([market_ptr](const Value& s, const std::string& id, int64_t n) {
     return market_ptr->_spot_grain_cost(s, id, n);
@@ -355,13 +358,13 @@ GameModules construct_chapter1_modules(Chapter1Content& c, int64_t weather_seed)
   m.roster = std::make_unique<RosterSystem>(c.roster_config);
   m.squad = std::make_unique<SquadSystem>(std::move(c.squad_config), c.item_catalog,
                                           dict_ref(c.balance, "workshop_output_effects"));
-  m.cooking =
-      std::make_unique<CookingSystem>(std::move(c.cooking_recipes_for_cooking), c.item_catalog, c.buyable_item_ids);
-  m.storage = std::make_unique<StorageSystem>(c.item_catalog, dict_ref(c.balance, "storage"), std::move(c.drying_recipes),
-                                              c.cooking_recipes_for_storage);
+  m.cooking = std::make_unique<CookingSystem>(std::move(c.cooking_recipes_for_cooking), c.item_catalog,
+                                              c.buyable_item_ids);
+  m.storage = std::make_unique<StorageSystem>(c.item_catalog, dict_ref(c.balance, "storage"),
+                                              std::move(c.drying_recipes), c.cooking_recipes_for_storage);
   auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
-  auto director =
-      std::make_unique<Chapter1ActionDirector>(std::move(c.actions), std::move(c.action_stages), std::move(c.beats));
+  auto director = std::make_unique<Chapter1ActionDirector>(std::move(c.actions), std::move(c.action_stages),
+                                                           std::move(c.beats));
   director->set_quest_system(quest.get());
   quest->set_story_node_order(director->story_node_order());
   m.quest = std::move(quest);
@@ -376,7 +379,9 @@ HubSnapshotBuilder::Services chapter1_read_services(const GameModules& m) {
   HubSnapshotBuilder::Services services;
   const IChapter1ActionDirector* director = m.action_director.get();
   if (director != nullptr) {
-    services.action_context = [director](const Value& state) { return director->resolve_action_context(state); };
+    services.action_context = [director](const Value& state) {
+      return director->resolve_action_context(state);
+    };
     services.home_actions = [director](const Value& state, const Value& survival, const Value& gate) {
       return director->build_home_actions(state, survival, gate);
     };
@@ -419,7 +424,8 @@ std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& option
   const Value options = options_in.is_object() ? options_in : Value::object();
   const Value* profile = find(options, "build_profile");
   HubConfig config;
-  config.build_profile = _sanitize_build_profile(profile != nullptr && profile->is_string() ? profile->get<std::string>() : "");
+  config.build_profile =
+      _sanitize_build_profile(profile != nullptr && profile->is_string() ? profile->get<std::string>() : "");
   config.release_config = ReleaseContentPolicy::normalize_config(get_dict(options, "release_config"));
   config.ads_config = _normalize_ads_config(get_dict(options, "ads_config"));
   config.weather_seed = weather_seed_option(options);
@@ -445,7 +451,8 @@ std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& option
   }
   CommonEffectAppliers::sync_legacy_mirrors(*hub->_ctx);
   CommonEffectAppliers::refresh_storage_overload_state(*hub->_ctx);
-  if (!has(hub->_state, "storage_overload")) hub->_state["storage_overload"] = Value::object();  // no storage module
+  if (!has(hub->_state, "storage_overload"))
+    hub->_state["storage_overload"] = Value::object();  // no storage module
   CommonEffectAppliers::refresh_live_water(*hub->_ctx);
   hub->_sync_clock_mirror();
 
@@ -744,7 +751,8 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
       out[i] = refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false);
       continue;
     }
-    auto group = std::find_if(groups.begin(), groups.end(), [module](const auto& g) { return g.first == module; });
+    auto group =
+        std::find_if(groups.begin(), groups.end(), [module](const auto& g) { return g.first == module; });
     if (group == groups.end()) group = groups.insert(groups.end(), {module, {}});
     group->second.push_back(i);
   }
@@ -1173,7 +1181,9 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
       setup.fresh_state = _initial_chapter1_state();
       if (_m.calendar) setup.calendar_initial = _m.calendar->initial_state();
       // A reborn run starts as complete as a new game does.
-      setup.finish_new_game_setup = [this](Value& state) { Chapter1InitialState::complete_new_game(state, _m); };
+      setup.finish_new_game_setup = [this](Value& state) {
+        Chapter1InitialState::complete_new_game(state, _m);
+      };
       swapped = _m.run_lifecycle->rebirth_reset_state(_state, *r, setup);
     }
     if (swapped.is_object()) {
@@ -1605,8 +1615,7 @@ int64_t GameDataCenter::_legacy_material_seed(const Value& state) const {
 HubSnapshotBuilder GameDataCenter::_snapshot_builder() const {
   return HubSnapshotBuilder(HubSnapshotBuilder::Sources{
       _state, _m, _config, &_time, _config.food_items.empty() ? _ctx->items() : _config.food_items,
-      [this](const Value& command) { return preview(command); },
-      _read_services,
+      [this](const Value& command) { return preview(command); }, _read_services,
       [this](const std::vector<const Value*>& commands) { return preview_each(commands); }});
 }
 
@@ -1687,7 +1696,8 @@ Value GameDataCenter::load_save(const Value& save) {
 
 void GameDataCenter::replace_state(Value state) {
   _invalidate_snapshot_cache();
-  _state = state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
+  _state =
+      state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
 }
 
 }  // namespace tv

@@ -94,8 +94,8 @@ struct HubConfig {
   Value balance = Value::object();             // balance_chapter1.json
   Value item_catalog = Value::object();        // merged {items, legacy_aliases}
   Value roster_config = Value::object();
-  Value food_items = Value::object();          // item id -> item record of the merged catalog
-  int64_t weather_seed = 0;                    // kept in the state too, so a reload draws the same weather
+  Value food_items = Value::object();  // item id -> item record of the merged catalog
+  int64_t weather_seed = 0;            // kept in the state too, so a reload draws the same weather
 };
 
 class GameDataCenter {

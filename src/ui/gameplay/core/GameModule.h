@@ -56,7 +56,8 @@ class GameModule {
   /// The previews of several of this module's commands against one state, in
   /// order: the same answers as `preview` one by one. A module whose preview
   /// normalises its section each time overrides this to do it once for all.
-  virtual std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+  virtual std::vector<Value> preview_each(const Value& state,
+                                          const std::vector<const Value*>& commands) const {
     std::vector<Value> out;
     out.reserve(commands.size());
     for (const Value* command : commands) out.push_back(preview(state, *command));

@@ -272,7 +272,8 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   const Value& save = save_in.is_object() ? save_in : no_record;
   const Outcome outcome = judge(save);
   const Value milestones = milestones_of(save);
-  if (outcome == Outcome::RefusedVersion || outcome == Outcome::RefusedContent) return outcome_result(outcome);
+  if (outcome == Outcome::RefusedVersion || outcome == Outcome::RefusedContent)
+    return outcome_result(outcome);
   if (achieved_milestones != nullptr && !milestones.empty()) *achieved_milestones = milestones;
   if (outcome == Outcome::Reset) return outcome_result(outcome);
 
@@ -340,7 +341,8 @@ void sync_clock_mirrors(Value& state, const GameDataCenter& hub) {
 }
 
 void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
-  Value progress = is_dict(state, "feature_progress") ? deep_copy(state["feature_progress"]) : Value::object();
+  Value progress =
+      is_dict(state, "feature_progress") ? deep_copy(state["feature_progress"]) : Value::object();
   for (const auto& id : legacy_release_feature_ids()) progress.erase(id);
   const Value& versions = dict_ref(hub.release_config(), "content_version");
   for (const auto& id : release_feature_ids()) {
@@ -352,7 +354,8 @@ void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
     progress[id] = std::move(record);
   }
   state["feature_progress"] = std::move(progress);
-  if (Value* manor = find(state, "manor"); manor != nullptr && manor->is_object()) manor->erase("challenge_raid");
+  if (Value* manor = find(state, "manor"); manor != nullptr && manor->is_object())
+    manor->erase("challenge_raid");
 }
 
 Value default_guide_state() {
@@ -365,8 +368,8 @@ Value default_guide_state() {
 
 }  // namespace
 
-void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub, const GameModules* m,
-                                                 int64_t loading_version) {
+void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
+                                                 const GameModules* m, int64_t loading_version) {
   (void)loading_version;  // read by the roster's upgrade (upgrade_state), not by the rows below
   if (!state.is_object()) state = Value::object();
   const GameModules empty_modules_guard{};
@@ -379,7 +382,9 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   ctx.roster_config = &hub.roster_config();
   if (mods.storage) {
     const IStorageSystem* storage = mods.storage.get();
-    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) { return storage->storage_overload_snapshot(s); };
+    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) {
+      return storage->storage_overload_snapshot(s);
+    };
   }
 
   // 1-4: keys of older shapes.
@@ -389,20 +394,24 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     state.erase("family_trust");
     if (!affections.empty()) state["npc_affections"] = std::move(affections);
   }
-  if (Value* threat = find(state, "threat"); threat != nullptr && threat->is_object()) threat->erase("family_strain");
+  if (Value* threat = find(state, "threat"); threat != nullptr && threat->is_object())
+    threat->erase("family_strain");
   ensure_feature_progress(state, hub);
   if (Value* ads = find(state, "rewarded_ad_state"); ads != nullptr && ads->is_object()) {
     const Value used = get_value(*ads, "run_rewind_once_used", false);
-    (*ads)["run_rewind_once_used"] = used.is_boolean() ? used.get<bool>() : (is_number(used) && as_float(used) != 0.0);
+    (*ads)["run_rewind_once_used"] =
+        used.is_boolean() ? used.get<bool>() : (is_number(used) && as_float(used) != 0.0);
     if (!is_list(*ads, "processed_transactions")) (*ads)["processed_transactions"] = Value::array();
   } else {
-    state["rewarded_ad_state"] = Value{{"run_rewind_once_used", false}, {"processed_transactions", Value::array()}};
+    state["rewarded_ad_state"] =
+        Value{{"run_rewind_once_used", false}, {"processed_transactions", Value::array()}};
   }
 
   // 5-8: profile, labour cap, clock, rolls.
   default_if_absent(state, "build_profile", hub.build_profile());
   const int64_t balance_labor_max = get_int(dict_ref(hub.balance(), "initial_state"), "labor_max", 0);
-  if (balance_labor_max > 0 && has(state, "labor_max") && get_int(state, "labor_max", 0) < balance_labor_max) {
+  if (balance_labor_max > 0 && has(state, "labor_max") &&
+      get_int(state, "labor_max", 0) < balance_labor_max) {
     state["labor_max"] = balance_labor_max;
   }
   sync_clock_mirrors(state, hub);
@@ -416,7 +425,8 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   // 9-24: module sections.
   if (mods.market) {
     if (is_dict(state, "market")) {
-      if (!has(state["market"], "material_seed")) state["market"]["material_seed"] = hub._legacy_material_seed(state);
+      if (!has(state["market"], "material_seed"))
+        state["market"]["material_seed"] = hub._legacy_material_seed(state);
       state["market"] = mods.market->ensure_state_defaults(state["market"], state);
     } else {
       state["market"] = mods.market->initial_state();
@@ -446,7 +456,8 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   module_section(state, "trade", mods.trade.get());
   if (const auto* pawn = dynamic_cast<const IPawnSystem*>(mods.pawn.get())) {
     // Loading reconciles the legacy initial holdings once.
-    state["pawn"] = is_dict(state, "pawn") ? pawn->ensure_state_defaults(state["pawn"], true) : pawn->initial_state();
+    state["pawn"] =
+        is_dict(state, "pawn") ? pawn->ensure_state_defaults(state["pawn"], true) : pawn->initial_state();
   } else {
     module_section(state, "pawn", mods.pawn.get());
   }
@@ -514,9 +525,11 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     if (start_absent) state["longform_start_day"] = day;
     if (mods.longform) {
       if (start_absent) state["chapter1_phase"] = mods.longform->reconcile_longform_start(state);
-      const bool month_mode = get_bool(dict_ref(state, "story_flags"), TimeProgressionSystem::MONTH_MODE_FLAG);
+      const bool month_mode =
+          get_bool(dict_ref(state, "story_flags"), TimeProgressionSystem::MONTH_MODE_FLAG);
       const Value* summary = find(dict_ref(state, "chapter1_phase"), "latest_summary");
-      const bool summary_empty = summary == nullptr || summary->is_null() || (summary->is_object() && summary->empty()) ||
+      const bool summary_empty = summary == nullptr || summary->is_null() ||
+                                 (summary->is_object() && summary->empty()) ||
                                  (summary->is_string() && summary->get<std::string>().empty());
       if (!month_mode || summary_empty) {
         mods.longform->write_first_hour_final_summary(state);

@@ -30,10 +30,10 @@ struct GameModules;
 
 /// Every save version the game has written, oldest first, with why it changed.
 enum class SaveVersion : int64_t {
-  FirstLedger = 1,        // the first chapter-1 saves: grain kept as dated batches
-  LastBatchLedger = 10,   // versions 2..10 reshaped the batch ledger; all restart the chapter
-  SingleGrainLedger = 11, // grain became one sheng count; squad members listed only by the squad
-  RosterHoldsSquad = 12,  // the roster lists the squad's members itself
+  FirstLedger = 1,         // the first chapter-1 saves: grain kept as dated batches
+  LastBatchLedger = 10,    // versions 2..10 reshaped the batch ledger; all restart the chapter
+  SingleGrainLedger = 11,  // grain became one sheng count; squad members listed only by the squad
+  RosterHoldsSquad = 12,   // the roster lists the squad's members itself
 };
 
 class GameSaveCodec {
@@ -77,11 +77,12 @@ class GameSaveCodec {
   /// The state a loadable record resumes with, after the defaults pass (pure:
   /// the hub is only read). `modules` may be null (the hub's modules are not
   /// reachable from outside it); module rows whose module is absent are skipped.
-  static Value loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules = nullptr);
+  static Value loaded_state(const GameDataCenter& hub, const Value& save,
+                            const GameModules* modules = nullptr);
 
   /// The defaults pass over a state written by version 11 or 12.
-  static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub, const GameModules* modules,
-                                           int64_t loading_version);
+  static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
+                                           const GameModules* modules, int64_t loading_version);
 
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
   /// one place that knows what each version changed).

@@ -37,15 +37,14 @@ bool command_forces_save(const std::string& type) {
 }
 
 Value closed_ads_config() {
-  return Value{{"ads",
-                Value{{"enabled", false},
-                      {"rewarded_rewind_enabled", false},
-                      {"rewarded_rewind_max_per_run", 1},
-                      {"rewarded_placement_id", "run_rewind_once"},
-                      {"suihua_refill_enabled", false},
-                      {"suihua_refill_placement_id", "suihua_refill_daily"},
-                      {"xinhuo_relief_enabled", false},
-                      {"xinhuo_relief_placement_id", "xinhuo_relief_daily"}}}};
+  return Value{{"ads", Value{{"enabled", false},
+                             {"rewarded_rewind_enabled", false},
+                             {"rewarded_rewind_max_per_run", 1},
+                             {"rewarded_placement_id", "run_rewind_once"},
+                             {"suihua_refill_enabled", false},
+                             {"suihua_refill_placement_id", "suihua_refill_daily"},
+                             {"xinhuo_relief_enabled", false},
+                             {"xinhuo_relief_placement_id", "xinhuo_relief_daily"}}}};
 }
 
 std::string parent_folder(const std::string& path) {
@@ -55,7 +54,8 @@ std::string parent_folder(const std::string& path) {
 
 std::string perf_line(const char* reason, const char* ok, double elapsed_ms) {
   char buffer[160];
-  std::snprintf(buffer, sizeof buffer, "[PERF][SAVE] reason=%s ok=%s elapsed_ms=%.2f", reason, ok, elapsed_ms);
+  std::snprintf(buffer, sizeof buffer, "[PERF][SAVE] reason=%s ok=%s elapsed_ms=%.2f", reason, ok,
+                elapsed_ms);
   return buffer;
 }
 
@@ -98,8 +98,8 @@ void GameSession::set_platform(ISessionPlatform* platform) {
   platform_ = platform;
   account_connection_ = 0;
   if (platform_ != nullptr) {
-    account_connection_ =
-        platform_->account_changed.connect(this, [this](const Value& account) { handle_account_changed(account); });
+    account_connection_ = platform_->account_changed.connect(
+        this, [this](const Value& account) { handle_account_changed(account); });
   }
 }
 
@@ -129,7 +129,8 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
     if (get_bool(read, "recovered")) {
       load_notice_ = NOTICE_RECOVERED;
       // The slot id, never a path: paths hold the account hash and the device's folders.
-      if (platform_ != nullptr) platform_->track_event(RECOVERED_EVENT, Value{{"slot_id", get_string(read, "slot_id")}});
+      if (platform_ != nullptr)
+        platform_->track_event(RECOVERED_EVENT, Value{{"slot_id", get_string(read, "slot_id")}});
     }
   } else if (get_bool(read, "missing")) {
     last_save_error_.clear();  // no save yet is not damage
@@ -267,7 +268,8 @@ Value GameSession::merged_default_options(const Value& options) const {
   if (!has(merged, "build_profile")) {
     // The platform configuration names the profile a release build plays.
     const std::string configured = platform_ != nullptr ? trim(platform_->gameplay_build_profile()) : "";
-    merged["build_profile"] = configured.empty() ? std::string(GameDataCenter::DEFAULT_BUILD_PROFILE) : configured;
+    merged["build_profile"] =
+        configured.empty() ? std::string(GameDataCenter::DEFAULT_BUILD_PROFILE) : configured;
   }
   return merged;
 }
@@ -505,12 +507,14 @@ Value GameSession::slot_summaries() {
     const Value read = SaveRepository::read_save_file(save_path_);
     const bool exists = get_bool(read, "ok");
     Value rows = Value::array();
-    rows.push_back(Value{{"slot_id", DEFAULT_SLOT_ID},
-                         {"path", save_path_},
-                         {"exists", exists},
-                         {"summary", exists ? SaveRepository::summary_from_save(get_dict(read, "save")) : Value::object()}});
+    rows.push_back(Value{
+        {"slot_id", DEFAULT_SLOT_ID},
+        {"path", save_path_},
+        {"exists", exists},
+        {"summary", exists ? SaveRepository::summary_from_save(get_dict(read, "save")) : Value::object()}});
     for (const char* other : {"slot_02", "slot_03"}) {
-      rows.push_back(Value{{"slot_id", other}, {"path", ""}, {"exists", false}, {"summary", Value::object()}});
+      rows.push_back(
+          Value{{"slot_id", other}, {"path", ""}, {"exists", false}, {"summary", Value::object()}});
     }
     return rows;
   }
@@ -524,7 +528,8 @@ bool GameSession::should_bind_on_login(const std::string& account_hash) const {
   if (!files::exists(guest)) return false;
   const std::string target = SaveRepository::slot_save_path_for_account_hash(account_hash, DEFAULT_SLOT_ID);
   // Only a real account can take a guest game (a blank or malformed hash is no owner).
-  if (!SaveRepository::is_valid_account_hash(account_hash) || target.empty() || files::exists(target)) return false;
+  if (!SaveRepository::is_valid_account_hash(account_hash) || target.empty() || files::exists(target))
+    return false;
   const std::optional<std::string> text = files::read_text(guest);
   if (!text) return false;
   const std::optional<Value> parsed = parse_json(*text);
@@ -542,9 +547,10 @@ Value GameSession::bind_unbound_to_account(const std::string& account_hash) {
     const std::string message = get_string(read, "message");
     return refuse(message.empty() ? "游客账本无法读取" : message);
   }
-  const std::string target = SaveRepository::is_valid_account_hash(account_hash)
-                                 ? SaveRepository::slot_save_path_for_account_hash(account_hash, DEFAULT_SLOT_ID)
-                                 : std::string();
+  const std::string target =
+      SaveRepository::is_valid_account_hash(account_hash)
+          ? SaveRepository::slot_save_path_for_account_hash(account_hash, DEFAULT_SLOT_ID)
+          : std::string();
   if (target.empty() || !files::make_dirs(parent_folder(target))) return refuse("无法创建账号账本目录");
   if (!files::copy_file(guest, target)) return refuse("游客账本复制失败");
   const std::string guest_backup = SaveRepository::backup_path_for(guest);

@@ -138,31 +138,54 @@ Value run_without_checkpoint_states(const Value& run) {
 // one of them keeps its place in the record but is not copied: it would be
 // dropped again when the snapshot's own record is put there.
 const std::unordered_set<std::string_view>& snapshot_owned_keys() {
-  static const std::unordered_set<std::string_view> keys = {
-      "item_icons",         "economy",
-      "water",              "food_overview",
-      "ad_policy_overview", "release_overview",
-      "survival_overview",  "household_health_overview",
-      "workshop_overview",  "squad_overview",
-      "trade_overview",     "roster_overview",
-      "pawn_overview",      "run_overview",
-      "venture_overview",   "calendar_overview",
-      "period_overview",    "gameplay_evidence",
-      "mainline_interruption_stack", "mainline",
-      "action_context",     "active_objective",
-      "tracked_side_objective", "actions",
-      "objective_action_ids", "quest_state",
-      "active_home_objective", "active_village_objective",
-      "story",              "chapter1_replay_summary",
-      "reputation",         "gossip",
-      "prestige",           "farm_overview",
-      "weather_overview",   "market_overview",
-      "resource_source_overview", "local_collection_overview",
-      "manor_overview",     "tech_overview",
-      "explore_overview",   "storage_overview",
-      "cooking_overview",   "hunting_overview",
-      "xinhuo_overview",    "xinhuo_buffs",
-      "clock_overview",     "character_overview"};
+  static const std::unordered_set<std::string_view> keys = {"item_icons",
+                                                            "economy",
+                                                            "water",
+                                                            "food_overview",
+                                                            "ad_policy_overview",
+                                                            "release_overview",
+                                                            "survival_overview",
+                                                            "household_health_overview",
+                                                            "workshop_overview",
+                                                            "squad_overview",
+                                                            "trade_overview",
+                                                            "roster_overview",
+                                                            "pawn_overview",
+                                                            "run_overview",
+                                                            "venture_overview",
+                                                            "calendar_overview",
+                                                            "period_overview",
+                                                            "gameplay_evidence",
+                                                            "mainline_interruption_stack",
+                                                            "mainline",
+                                                            "action_context",
+                                                            "active_objective",
+                                                            "tracked_side_objective",
+                                                            "actions",
+                                                            "objective_action_ids",
+                                                            "quest_state",
+                                                            "active_home_objective",
+                                                            "active_village_objective",
+                                                            "story",
+                                                            "chapter1_replay_summary",
+                                                            "reputation",
+                                                            "gossip",
+                                                            "prestige",
+                                                            "farm_overview",
+                                                            "weather_overview",
+                                                            "market_overview",
+                                                            "resource_source_overview",
+                                                            "local_collection_overview",
+                                                            "manor_overview",
+                                                            "tech_overview",
+                                                            "explore_overview",
+                                                            "storage_overview",
+                                                            "cooking_overview",
+                                                            "hunting_overview",
+                                                            "xinhuo_overview",
+                                                            "xinhuo_buffs",
+                                                            "clock_overview",
+                                                            "character_overview"};
   return keys;
 }
 
@@ -343,8 +366,8 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
       _s.modules.mainline ? _s.modules.mainline->preview(_s.state, Value{{"type", "mainline.consume_story"}})
                           : Value::object();
   if (in_context && sv.home_actions_in_context) {
-    r.actions = sv.home_actions_in_context(_s.state, r.action_context, objective_ids,
-                                           survival_overview, story_gate);
+    r.actions =
+        sv.home_actions_in_context(_s.state, r.action_context, objective_ids, survival_overview, story_gate);
   } else {
     r.actions = sv.home_actions ? sv.home_actions(_s.state, survival_overview, story_gate)
                                 : get_array(survival_overview, "actions");

@@ -207,7 +207,8 @@ Value ResourceSourceOverview::build(Value raw_overview, const Value& state, cons
   return build_each(std::move(raw_overview), state, each);
 }
 
-Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state, const PreviewEachFn& preview_each) {
+Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
+                                         const PreviewEachFn& preview_each) {
   // Refined in place: the raw view is ours (moved in by the callers), so no
   // item or source is copied on the way.
   Value out = raw_overview.is_object() ? std::move(raw_overview) : Value::object();

@@ -642,7 +642,8 @@ Value FarmSystem::normalize_farm(const Value& in) const {
   Value holdings = Value::array();
   Value no_holdings = Value::array();
   Value* stored_holdings = find(farm, "holdings");
-  for (Value& entry : stored_holdings != nullptr && stored_holdings->is_array() ? *stored_holdings : no_holdings) {
+  for (Value& entry :
+       stored_holdings != nullptr && stored_holdings->is_array() ? *stored_holdings : no_holdings) {
     if (!entry.is_object() || field(entry, "id").empty()) continue;
     Value holding = std::move(entry);
     holding["plot_ids"] = normalized_plot_ids(value_ref(holding, "plot_ids"));
@@ -2218,7 +2219,8 @@ Value FarmSystem::preview(const Value& state, const Value& command) const {
   return preview_blocked(UNKNOWN_TYPE_TITLE, UNKNOWN_TYPE_BODY, words({UNKNOWN_TYPE_TITLE}));
 }
 
-std::vector<Value> FarmSystem::preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+std::vector<Value> FarmSystem::preview_each(const Value& state,
+                                            const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
   Value farm;  // normalised on the first harvest
@@ -2675,12 +2677,12 @@ Value FarmSystem::build_snapshot(const Value& state) const {
   const int64_t water_cost = water_tool_cost_in(state, farm);
   const Value supply = WaterEconomyResolver::irrigation_supply(state, water_cost);
   Value irrigation = Value{{"source", field_or(supply, "source", "inventory")},
-                                 {"item_id", field_or(supply, "item_id", WaterEconomyResolver::DIRTY_WATER)},
-                                 {"name", field_or(supply, "name", WaterEconomyResolver::DIRTY_WATER_NAME)},
-                                 {"amount", get_int(supply, "amount")},
-                                 {"dirty_water_amount", held(state, WaterEconomyResolver::DIRTY_WATER)},
-                                 {"clean_water_amount", held(state, WaterEconomyResolver::CLEAN_WATER)},
-                                 {"cost_per_plot", water_cost}};
+                           {"item_id", field_or(supply, "item_id", WaterEconomyResolver::DIRTY_WATER)},
+                           {"name", field_or(supply, "name", WaterEconomyResolver::DIRTY_WATER_NAME)},
+                           {"amount", get_int(supply, "amount")},
+                           {"dirty_water_amount", held(state, WaterEconomyResolver::DIRTY_WATER)},
+                           {"clean_water_amount", held(state, WaterEconomyResolver::CLEAN_WATER)},
+                           {"cost_per_plot", water_cost}};
   const int64_t owned = static_cast<int64_t>(array_ref(farm, "holdings").size());
   const int64_t max_holdings =
       get_int(dict_ref(_balance, "farm_holdings"), "max_holdings", DEFAULT_MAX_HOLDINGS);
@@ -2713,8 +2715,10 @@ Value FarmSystem::build_snapshot(const Value& state) const {
   out["crop_growth_summary"] = std::move(summary);
   out["weather_effect"] = std::move(weather);
   out["tech_effects"] = std::move(tech);
-  out["growth_log"] = Value{
-      {"records", std::move(records)}, {"crop_name", crop_name}, {"crop_icon", log_icon}, {"crop_stats", std::move(stats)}};
+  out["growth_log"] = Value{{"records", std::move(records)},
+                            {"crop_name", crop_name},
+                            {"crop_icon", log_icon},
+                            {"crop_stats", std::move(stats)}};
   out["gossip"] = std::move(gossip);
   out["labor_ad"] = _labor_ad_view(scoped, farm);
   return out;

@@ -55,7 +55,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value preview(const Value& state, const Value& command) const override;
   /// The harvest previews normalise the farm once for all of them.
-  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
+  std::vector<Value> preview_each(const Value& state,
+                                  const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The daily farm tick, run with the new day and its weather already set.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -154,7 +155,8 @@ class FarmSystem : public GameModule, public SectionChangeApplier {
   Value _preview_tool(const Value& state, const Value& command) const;
   Value _settle_tool(const Value& state, const Value& command) const;
   // `water_cost` and `water_supply`: the overview's, worked out once from `farm`.
-  Value _farm_tools(const Value& state, const Value& farm, int64_t water_cost, const Value& water_supply) const;
+  Value _farm_tools(const Value& state, const Value& farm, int64_t water_cost,
+                    const Value& water_supply) const;
 
   // Plots, planting and harvest.
   Value _preview_select_plot(const Value& state, const Value& command) const;

@@ -25,11 +25,12 @@ namespace {
 
 const std::vector<std::string> HANDLED = {"chapter1.resolve_event", "chapter1.train_craftsman",
                                           "chapter1.appoint_steward", "chapter1.recruit_worker"};
-const std::vector<std::string> ROUTES = {"food_guardian", "market_operator", "defense_builder", "people_leader",
-                                         "hard_survivor"};
-const std::vector<std::string> RATED_TAGS = {"fresh_meat", "fresh_leaf",       "fresh_root", "fresh_gourd",
+const std::vector<std::string> ROUTES = {"food_guardian", "market_operator", "defense_builder",
+                                         "people_leader", "hard_survivor"};
+const std::vector<std::string> RATED_TAGS = {"fresh_meat",  "fresh_leaf",       "fresh_root", "fresh_gourd",
                                              "cooked_food", "cooked_preserved", "dry_staple"};
-const std::vector<std::string> POPULATION_KEYS = {"family", "refugees", "workers", "guards", "craftsmen", "stewards"};
+const std::vector<std::string> POPULATION_KEYS = {"family", "refugees",  "workers",
+                                                  "guards", "craftsmen", "stewards"};
 
 // --- Player-facing texts ---------------------------------------------------------
 constexpr const char* NOT_PENDING_TITLE = "事未到眼前";
@@ -46,7 +47,8 @@ constexpr const char* WATER_ROW_DROUGHT = "大旱加耗";
 constexpr const char* WATER_ROW_WELL = "水井减免";
 constexpr const char* SOURCE_WELL = "自家井口";
 constexpr const char* SOURCE_VILLAGE = "村口挑水";
-constexpr const char* WATER_SHORT = "%s入库%d升，全家吃用%d升，水缸见底，今日少了%d升用水，病弱和怨气都要找上门。";
+constexpr const char* WATER_SHORT =
+    "%s入库%d升，全家吃用%d升，水缸见底，今日少了%d升用水，病弱和怨气都要找上门。";
 constexpr const char* WATER_DIRTY = "%s入库%d升，清水不够，家人掺着%d升黄土浑水解渴，肠胃风险往上顶。";
 constexpr const char* WATER_SURPLUS = "%s入库%d升，全家吃用%d升，水缸攒下%d升。";
 constexpr const char* WATER_EVEN = "%s入库%d升，全家吃用%d升，水缸刚好接上。";
@@ -85,7 +87,8 @@ std::string fill(const std::string& pattern, std::initializer_list<std::string> 
   for (size_t i = 0; i < pattern.size(); ++i) {
     if (pattern[i] == '%' && next != parts.end()) {
       size_t end = i + 1;
-      while (end < pattern.size() && (pattern[end] == '.' || std::isdigit(static_cast<unsigned char>(pattern[end])))) {
+      while (end < pattern.size() &&
+             (pattern[end] == '.' || std::isdigit(static_cast<unsigned char>(pattern[end])))) {
         ++end;
       }
       if (end < pattern.size() && (pattern[end] == 'd' || pattern[end] == 's' || pattern[end] == 'f')) {
@@ -105,7 +108,9 @@ int64_t whole(const Value& dict, const char* key, int64_t def = 0) {
   return v->is_number_float() ? round_to_int(v->get<double>()) : as_int(*v, def);
 }
 
-int64_t floored(const Value& dict, const char* key, int64_t def) { return std::max<int64_t>(0, whole(dict, key, def)); }
+int64_t floored(const Value& dict, const char* key, int64_t def) {
+  return std::max<int64_t>(0, whole(dict, key, def));
+}
 
 int64_t population_total(const Value& population) {
   int64_t total = 0;
@@ -146,7 +151,8 @@ bool contains(const std::string& text, std::initializer_list<const char*> words)
 }
 
 // Pressure ladder shared by the threat texts: <25, 25..49, 50..74, >=75.
-const char* ladder(int64_t value, const char* calm, const char* warning, const char* crisis, const char* outbreak) {
+const char* ladder(int64_t value, const char* calm, const char* warning, const char* crisis,
+                   const char* outbreak) {
   if (value >= 75) return outbreak;
   if (value >= 50) return crisis;
   if (value >= 25) return warning;
@@ -182,11 +188,14 @@ std::string attitude_text(int64_t attitude) {
 }
 
 std::string pressure_text(const std::string& meter, int64_t v) {
-  if (meter == "famine_pressure") return ladder(v, "灶边尚能压住", "粮袋风声已经不稳", "断炊阴影逼到锅边", "饥荒已经压在屋檐上");
+  if (meter == "famine_pressure")
+    return ladder(v, "灶边尚能压住", "粮袋风声已经不稳", "断炊阴影逼到锅边", "饥荒已经压在屋檐上");
   if (meter == "liu_pressure") {
-    return ladder(v, "刘家暂且没有逼近", "刘家的人开始盯着荒滩", "刘家旧契已经压到门前", "刘家把沈家记成眼中硬钉");
+    return ladder(v, "刘家暂且没有逼近", "刘家的人开始盯着荒滩", "刘家旧契已经压到门前",
+                  "刘家把沈家记成眼中硬钉");
   }
-  if (meter == "bandit_threat") return ladder(v, "山路暂时安静", "山路脚印渐密", "山匪风声逼近院门", "黑风山已经听见沈家的名");
+  if (meter == "bandit_threat")
+    return ladder(v, "山路暂时安静", "山路脚印渐密", "山匪风声逼近院门", "黑风山已经听见沈家的名");
   if (meter == "official_attention") {
     return ladder(v, "县里尚未记名", "县里账房听见了沈家", "县衙查账人已经起身", "县衙名册翻到了沈家");
   }
@@ -262,7 +271,8 @@ int64_t Chapter1LongformSystem::longform_day(const Value& state) {
 }
 
 bool Chapter1LongformSystem::longform_active(const Value& state) {
-  return get_bool(dict_ref(state, "story_flags"), "chapter1_first_hour_complete") && has(state, "longform_start_day");
+  return get_bool(dict_ref(state, "story_flags"), "chapter1_first_hour_complete") &&
+         has(state, "longform_start_day");
 }
 
 std::string Chapter1LongformSystem::phase_id_for_day(int64_t day) const {
@@ -280,7 +290,8 @@ std::string Chapter1LongformSystem::phase_id_for_day(int64_t day) const {
         if (is_number(end)) pairs.emplace_back(as_int(end), phase);
       }
     }
-    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [end, phase] : pairs) {
       if (day <= end) return phase;
     }
@@ -298,7 +309,8 @@ Value Chapter1LongformSystem::initial_sections(const Value& state) const {
   const double need = daily_food_need(state);
   const int64_t water_need = daily_water_need(state);
   const int64_t base_water = get_int(_config, "base_daily_water_need", 3);
-  const int64_t camp_water = std::max<int64_t>(0, get_int(water_config(), "initial_camp_water", base_water * 4));
+  const int64_t camp_water =
+      std::max<int64_t>(0, get_int(water_config(), "initial_camp_water", base_water * 4));
   Value economy = Value::object();
   economy["daily_food_need"] = need;
   economy["food_remainder"] = 0.0;
@@ -359,8 +371,9 @@ Value Chapter1LongformSystem::reconcile_longform_start(const Value& state) const
   }
   if (stale > 0) {
     Value scores = has(phase, "route_scores") && phase["route_scores"].is_object() ? phase["route_scores"]
-                                                                                  : default_route_scores();
-    for (const auto& [route, delta] : dict_ref(dict_ref(_config, "route_score_rules"), "low_food_phase").items()) {
+                                                                                   : default_route_scores();
+    for (const auto& [route, delta] :
+         dict_ref(dict_ref(_config, "route_score_rules"), "low_food_phase").items()) {
       scores[route] = get_int(scores, route) - as_int(delta) * stale;
     }
     phase["route_scores"] = std::move(scores);
@@ -432,8 +445,8 @@ Value Chapter1LongformSystem::settle(const Value& state, const Value& command, V
   if (event.empty() || get_string(event, "id") != get_string(command, "event_id")) {
     return blocked(MISSED_TITLE, MISSED_BODY);
   }
-  return Chapter1HouseholdEvents::resolve(*this, state, get_string(event, "id"), get_string(command, "choice_id"),
-                                          rolls);
+  return Chapter1HouseholdEvents::resolve(*this, state, get_string(event, "id"),
+                                          get_string(command, "choice_id"), rolls);
 }
 
 // --- Command observer ---------------------------------------------------------------------
@@ -444,7 +457,8 @@ Value Chapter1LongformSystem::observe_command(const Value& before, const Value& 
   const std::string type = get_string(command, "type");
   Value phase = get_dict(state, "chapter1_phase");
   Value milestones = get_dict(phase, "milestones");
-  if (!has(phase, "route_scores") || !phase["route_scores"].is_object()) phase["route_scores"] = default_route_scores();
+  if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
+    phase["route_scores"] = default_route_scores();
   Value threat = get_dict(state, "threat");
   bool changed = false;
   int64_t attitude_delta = 0;
@@ -519,14 +533,16 @@ std::vector<std::string> Chapter1LongformSystem::companions(const Value& state) 
   for (const Value& id : array_ref(roster, "owned_member_ids")) {
     if (!id.is_string()) continue;
     const std::string member = id.get<std::string>();
-    if (!has(contracts, member) && std::find(out.begin(), out.end(), member) == out.end()) out.push_back(member);
+    if (!has(contracts, member) && std::find(out.begin(), out.end(), member) == out.end())
+      out.push_back(member);
   }
   return out;
 }
 
 double Chapter1LongformSystem::daily_food_need(const Value& state) const {
   double companion_need = 0.0;
-  for (const std::string& id : companions(state)) companion_need += get_int(dict_ref(_members, id), "daily_ration");
+  for (const std::string& id : companions(state))
+    companion_need += get_int(dict_ref(_members, id), "daily_ration");
   return round1(household_food_need() + round1(companion_need));
 }
 
@@ -563,13 +579,16 @@ Value Chapter1LongformSystem::water_need_breakdown(const Value& state) const {
     if (seen.insert(id).second) names.push_back(name_of(id));
   }
   for (const std::string& id : companions(state)) {
-    if (get_int(dict_ref(_members, id), "daily_water") > 0 && seen.insert(id).second) names.push_back(name_of(id));
+    if (get_int(dict_ref(_members, id), "daily_water") > 0 && seen.insert(id).second)
+      names.push_back(name_of(id));
   }
   std::sort(names.begin(), names.end());
   const int64_t per_member = floored(water, "roster_need", 1);
   for (const std::string& name : names) row(WATER_ROW_MEMBER + name, per_member);
-  if (is_drought(get_string(state, "weather", "drought_heat"))) row(WATER_ROW_DROUGHT, floored(water, "drought_extra_need", 0));
-  const int64_t reduction = building_level(state, "well") * get_int(water, "well_need_reduction_per_level", 0);
+  if (is_drought(get_string(state, "weather", "drought_heat")))
+    row(WATER_ROW_DROUGHT, floored(water, "drought_extra_need", 0));
+  const int64_t reduction =
+      building_level(state, "well") * get_int(water, "well_need_reduction_per_level", 0);
   if (reduction > 0) row(WATER_ROW_WELL, -reduction);
   return Value{{"total", std::max<int64_t>(1, sum)}, {"items", std::move(items)}};
 }
@@ -607,7 +626,8 @@ Value Chapter1LongformSystem::water_settlement(const Value& state) const {
   const int64_t dirty_used = std::min(dirty, rest);
   const int64_t shortage = std::max<int64_t>(0, rest - dirty_used);
   Value change = Value::object();
-  if (clean_after_supply - clean_used - clean != 0) change["clean_water"] = clean_after_supply - clean_used - clean;
+  if (clean_after_supply - clean_used - clean != 0)
+    change["clean_water"] = clean_after_supply - clean_used - clean;
   if (dirty_used > 0) change["dirty_water"] = -dirty_used;
   std::string summary;
   const std::string s = std::to_string(supply);
@@ -716,7 +736,8 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   economy["camp_water"] = water["camp_water"];
   economy["last_water_shortage"] = water["shortage"];
   economy["last_water_summary"] = water["summary"];
-  economy["water_days"] = round1(as_float(water["camp_water"]) / std::max<int64_t>(1, as_int(water["daily_water_need"])));
+  economy["water_days"] =
+      round1(as_float(water["camp_water"]) / std::max<int64_t>(1, as_int(water["daily_water_need"])));
   economy["food_remainder"] = eaten["food_remainder"];
   economy["pending_food_shortage"] = shortage;
 
@@ -733,13 +754,14 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   Value effects = Value::object();
   effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
   effects["inventory_set"] = std::move(inventory);
-  effects["storage_change"] = Value{{"ration_day", TimeProgressionSystem::absolute_day_from_state(state)},
-                                    {"meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}}},
-                                    {"extra_meal_used", false},
-                                    {"household_food_served_value", 0.0},
-                                    {"population_food_served_value", 0.0},
-                                    {"ration_relation_awarded", false},
-                                    {"append_storage_log", STORAGE_LOG_LINE}};
+  effects["storage_change"] =
+      Value{{"ration_day", TimeProgressionSystem::absolute_day_from_state(state)},
+            {"meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}}},
+            {"extra_meal_used", false},
+            {"household_food_served_value", 0.0},
+            {"population_food_served_value", 0.0},
+            {"ration_relation_awarded", false},
+            {"append_storage_log", STORAGE_LOG_LINE}};
   effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
 
   if (gap > 0.0) {
@@ -995,7 +1017,8 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
                                     {"spoilage_remainders", remainders},
                                     {"spoilage_first_seen_days", first_seen}};
   effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
-  effects["narration"] = Value{{"title", SPOIL_TITLE}, {"body", story}, {"emphasis", Value::array({"返潮", "粮仓"})}};
+  effects["narration"] =
+      Value{{"title", SPOIL_TITLE}, {"body", story}, {"emphasis", Value::array({"返潮", "粮仓"})}};
   if (trimmed) effects["cooking_change"] = Value{{"meal_quality_queues", std::move(queues)}};
   return effects;
 }
@@ -1020,8 +1043,9 @@ Value Chapter1LongformSystem::spoilage_forecast(const Value& state) const {
                          {"elapsed", elapsed},
                          {"days_left", elapsed < grace ? grace - elapsed : -1}});
   }
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Value& a, const Value& b) { return get_int(a, "days_left") < get_int(b, "days_left"); });
+  std::stable_sort(list.begin(), list.end(), [](const Value& a, const Value& b) {
+    return get_int(a, "days_left") < get_int(b, "days_left");
+  });
   for (Value& row : list) rows.push_back(std::move(row));
   return rows;
 }
@@ -1054,25 +1078,29 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
 
   // 2. Labour.
   const int64_t unrest_now = get_int(threat, "public_unrest", 10);
-  const int64_t unrest_penalty =
-      unrest_now >= 80 ? 8 : unrest_now >= 60 ? 5 : unrest_now >= 40 ? 3 : unrest_now >= 20 ? 1 : 0;
+  const int64_t unrest_penalty = unrest_now >= 80   ? 8
+                                 : unrest_now >= 60 ? 5
+                                 : unrest_now >= 40 ? 3
+                                 : unrest_now >= 20 ? 1
+                                                    : 0;
   int64_t building_bonus = 0;
   for (const auto& [id, effect] : buildings.items()) {
-    building_bonus += std::max<int64_t>(0, building_level(state, id)) * get_int(effect, "labor_income_bonus_per_level");
+    building_bonus +=
+        std::max<int64_t>(0, building_level(state, id)) * get_int(effect, "labor_income_bonus_per_level");
   }
   const int64_t labour =
       std::max<int64_t>(0, 6 + 4 * get_int(population, "workers") + 2 * get_int(population, "craftsmen") +
-                               2 * get_int(population, "stewards") + building_bonus - 2 * get_int(population, "sick") -
-                               unrest_penalty);
+                               2 * get_int(population, "stewards") + building_bonus -
+                               2 * get_int(population, "sick") - unrest_penalty);
   economy["daily_labor_income"] = labour;
 
   // 3-4. Food days and fresh-food risk.
   const double food_days = food_days_of(state, economy, need);
   economy["food_days"] = food_days;
-  const int64_t fresh = get_int(inventory, "sweet_potato") + get_int(inventory, "radish") +
-                        get_int(inventory, "wild_greens");
-  economy["fresh_food_risk"] =
-      std::max<int64_t>(0, std::min<int64_t>(100, 8 * fresh) - 4 * get_int(dict_ref(state, "storage"), "drying_rack_level"));
+  const int64_t fresh =
+      get_int(inventory, "sweet_potato") + get_int(inventory, "radish") + get_int(inventory, "wild_greens");
+  economy["fresh_food_risk"] = std::max<int64_t>(
+      0, std::min<int64_t>(100, 8 * fresh) - 4 * get_int(dict_ref(state, "storage"), "drying_rack_level"));
 
   // 5. Threats.
   int64_t famine = food_days < 1.0 ? 8 : food_days >= 3.0 ? -3 : 1;
@@ -1106,7 +1134,8 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   }
   const int64_t counting_house = get_int(dict_ref(state, "market"), "counting_house_level");
   if (counting_house > 0) {
-    threat["official_attention"] = std::max<int64_t>(0, get_int(threat, "official_attention") - counting_house);
+    threat["official_attention"] =
+        std::max<int64_t>(0, get_int(threat, "official_attention") - counting_house);
   }
   const int64_t bandits =
       -watchtower * get_int(dict_ref(buildings, "watchtower"), "bandit_threat_reduction_per_level", 0) -
@@ -1119,7 +1148,8 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
 
   // 6. Milestones.
   Value milestones = get_dict(phase, "milestones");
-  if (!has(phase, "route_scores") || !phase["route_scores"].is_object()) phase["route_scores"] = default_route_scores();
+  if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
+    phase["route_scores"] = default_route_scores();
   auto mark = [&](const std::string& key, const char* rule) {
     if (get_bool(milestones, key)) return;
     milestones[key] = true;
@@ -1128,11 +1158,13 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   const bool active = longform_active(state);
   const int64_t lf_day = longform_day(state);
   if (food_days >= 5.0) mark("five_food_days_secured", "five_food_days_secured");
-  if (get_int(inventory, "dried_sweet_potato") > 0) mark("first_dried_sweet_potato_stored", "first_dried_sweet_potato_stored");
+  if (get_int(inventory, "dried_sweet_potato") > 0)
+    mark("first_dried_sweet_potato_stored", "first_dried_sweet_potato_stored");
   if (active && (lf_day == 7 || lf_day == 14 || lf_day == 21 || lf_day == 30) && food_days < 1.0) {
     mark("low_food_phase_" + std::to_string(lf_day), "low_food_phase");
   }
-  if (get_int(dict_ref(state, "npc_affections"), "vuz") < 0) mark("qingyi_relation_broken", "qingyi_relation_broken");
+  if (get_int(dict_ref(state, "npc_affections"), "vuz") < 0)
+    mark("qingyi_relation_broken", "qingyi_relation_broken");
   phase["milestones"] = std::move(milestones);
 
   // 7-8. Phase, then the household event and the phase summary on the updated copy
@@ -1179,7 +1211,8 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
                                               {"population", std::move(population)},
                                               {"threat", std::move(threat)},
                                               {"chapter1_phase", std::move(phase)}};
-  effects["narration"] = Value{{"title", DAY_CLOSE_TITLE}, {"body", summary}, {"emphasis", std::move(emphasis)}};
+  effects["narration"] =
+      Value{{"title", DAY_CLOSE_TITLE}, {"body", summary}, {"emphasis", std::move(emphasis)}};
   if (food_days >= 5.0 && attitude < 45) {
     effects["npc_change"] = Value{{"village_attitude", std::min<int64_t>(3, 45 - attitude)}};
   }
@@ -1220,7 +1253,8 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
   }
   const double days_delta = food_days - start_of("food_days", food_days);
   if (std::abs(days_delta) >= 0.5) {
-    items.push_back(fill(days_delta > 0 ? "存粮多撑%.1f日" : "存粮少了%.1f日", {one_decimal(std::abs(days_delta))}));
+    items.push_back(
+        fill(days_delta > 0 ? "存粮多撑%.1f日" : "存粮少了%.1f日", {one_decimal(std::abs(days_delta))}));
   }
   const double silver = static_cast<double>(get_int(dict_ref(state, "market"), "silver_wen"));
   const double silver_delta = silver - start_of("silver_wen", silver);
@@ -1230,7 +1264,8 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
   const double people = static_cast<double>(population_total(population));
   const double people_start = start_of("population_total", people);
   if (people != people_start && people_start > 0) {
-    items.push_back(fill(people > people_start ? "添了%d口人" : "少了%d口人", {whole_text(std::abs(people - people_start))}));
+    items.push_back(fill(people > people_start ? "添了%d口人" : "少了%d口人",
+                         {whole_text(std::abs(people - people_start))}));
   }
   const double prestige = static_cast<double>(get_int(state, "prestige"));
   const double prestige_delta = prestige - start_of("prestige", prestige);
@@ -1301,7 +1336,8 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
     if (sick > 0) line += "，其中病弱" + std::to_string(sick) + "人";
     lines.push_back(line + "。" + tail);
   } else if (sick > 0) {
-    lines.push_back(fill("沈家%d口人中病弱%d人，明日仍要先顾吃水与锅灶。", {std::to_string(total), std::to_string(sick)}));
+    lines.push_back(fill("沈家%d口人中病弱%d人，明日仍要先顾吃水与锅灶。",
+                         {std::to_string(total), std::to_string(sick)}));
   }
 
   const Value& preview = dict_ref(state, "_story_preview");
@@ -1375,24 +1411,27 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
   // Key choices: the household events first, then the milestone lines.
   const Value& milestones = dict_ref(phase, "milestones");
   Value choices = Chapter1HouseholdEvents::key_choices(milestones);
-  auto choice = [&](const char* id, const char* title, const std::string& picked, const std::string& consequence,
-                    const std::string& tone) {
-    choices.push_back(
-        Value{{"id", id}, {"title", title}, {"choice", picked}, {"consequence", consequence}, {"tone", tone}});
+  auto choice = [&](const char* id, const char* title, const std::string& picked,
+                    const std::string& consequence, const std::string& tone) {
+    choices.push_back(Value{
+        {"id", id}, {"title", title}, {"choice", picked}, {"consequence", consequence}, {"tone", tone}});
   };
   if (get_bool(milestones, "first_sweet_potato_harvest")) {
-    choice("first_sweet_potato_harvest", "农田路线", "收下第一垄红薯", "荒滩第一回把能救命的粮吐回沈家仓边。", "guardian");
-  }
-  if (get_bool(milestones, "first_dried_sweet_potato_stored")) {
-    choice("first_dried_sweet_potato_stored", "仓储路线", "先晒成耐储干粮", "鲜薯没有全堆在仓角，后半月的断炊风险被压低。",
+    choice("first_sweet_potato_harvest", "农田路线", "收下第一垄红薯", "荒滩第一回把能救命的粮吐回沈家仓边。",
            "guardian");
   }
-  if (get_bool(milestones, "first_profitable_short")) {
-    choice("first_profitable_short", "粮市路线", "盈利平掉第一张空契", "你把雨声和谣风写成铜钱，钱袋沉了，代价也跟着进门。",
-           "market");
+  if (get_bool(milestones, "first_dried_sweet_potato_stored")) {
+    choice("first_dried_sweet_potato_stored", "仓储路线", "先晒成耐储干粮",
+           "鲜薯没有全堆在仓角，后半月的断炊风险被压低。", "guardian");
   }
-  if (get_bool(milestones, "first_wall_completed") || get_int(dict_ref(state, "manor"), "defense_score") >= 20) {
-    choice("first_wall_completed", "防御路线", "先把院墙立起来", "木石和人手压进院门，黑风山来时沈家不再赤手。", "defense");
+  if (get_bool(milestones, "first_profitable_short")) {
+    choice("first_profitable_short", "粮市路线", "盈利平掉第一张空契",
+           "你把雨声和谣风写成铜钱，钱袋沉了，代价也跟着进门。", "market");
+  }
+  if (get_bool(milestones, "first_wall_completed") ||
+      get_int(dict_ref(state, "manor"), "defense_score") >= 20) {
+    choice("first_wall_completed", "防御路线", "先把院墙立起来",
+           "木石和人手压进院门，黑风山来时沈家不再赤手。", "defense");
   }
   const int64_t spoiled = get_int(economy, "spoilage_total_loss");
   if (spoiled > 0) {
@@ -1425,7 +1464,8 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
   record["route_id"] = route;
   record["ending_type"] = route;
   record["title"] =
-      (day == 30 && !first_hour_final ? std::string("第三十日 · ") : "第" + std::to_string(day) + "日 · ") + main_title;
+      (day == 30 && !first_hour_final ? std::string("第三十日 · ") : "第" + std::to_string(day) + "日 · ") +
+      main_title;
   record["main_title"] = main_title;
   record["body"] = body;
   record["gains"] = Value::array({food_text, population_text(population),
@@ -1454,8 +1494,9 @@ void Chapter1LongformSystem::write_phase_summary(const Value& state, Value& phas
       return;
     }
   }
-  const Value scores = has(phase, "route_scores") && phase["route_scores"].is_object() ? phase["route_scores"]
-                                                                                      : default_route_scores();
+  const Value scores = has(phase, "route_scores") && phase["route_scores"].is_object()
+                           ? phase["route_scores"]
+                           : default_route_scores();
   Value scratch = state;
   scratch["chapter1_phase"] = phase;
   Value record = summary_record(scratch, day, scores, false);

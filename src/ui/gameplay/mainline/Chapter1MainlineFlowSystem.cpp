@@ -460,8 +460,9 @@ Value Chapter1MainlineFlowSystem::finish_active_beat(Value flow, const Value* be
   return flow;
 }
 
-Value Chapter1MainlineFlowSystem::settle_beat_completion(Value flow, const Value& beat, const std::string& branch,
-                                                         const Value& narration, const Value& extra) const {
+Value Chapter1MainlineFlowSystem::settle_beat_completion(Value flow, const Value& beat,
+                                                         const std::string& branch, const Value& narration,
+                                                         const Value& extra) const {
   ensure_dict(flow, "selected_branches")[get_string(beat, "id")] = branch;
   flow = finish_active_beat(std::move(flow), &beat);
   Value effects = pass_through(get_value(beat, "completion_effects"));

@@ -61,8 +61,8 @@ class Chapter1MainlineFlowSystem : public GameModule, public CommandObserver, pu
   Value finish_active_beat(Value flow, const Value* beat) const;
   /// The settle of a beat completed by `branch`: the branch recorded, the beat
   /// finished, its completion effects and the narration; `extra` joins the result.
-  Value settle_beat_completion(Value flow, const Value& beat, const std::string& branch, const Value& narration,
-                               const Value& extra = Value::object()) const;
+  Value settle_beat_completion(Value flow, const Value& beat, const std::string& branch,
+                               const Value& narration, const Value& extra = Value::object()) const;
   Value advance_after_story(Value flow, const Value& state) const;
   /// The 28 recognised keys of an effect block, deep-copied.
   static Value pass_through(const Value& block);

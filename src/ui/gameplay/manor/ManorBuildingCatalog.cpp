@@ -31,9 +31,9 @@ struct FallbackBuilding {
 };
 
 constexpr std::array<FallbackBuilding, 10> FALLBACK_BUILDINGS = {{
-    {"house", "民居", "house", "等级 2", "complete", "complete", 450, 250, "primary", "屋梁还漏风，但已能安置一家人。",
-     "人口上限添一户，夜里不再四面透风。", "升级预览：添一户", "人口上限添一户 · 亲眷安定", "约半个时辰",
-     "需先稳住粮仓，不可让家人饿着开工。"},
+    {"house", "民居", "house", "等级 2", "complete", "complete", 450, 250, "primary",
+     "屋梁还漏风，但已能安置一家人。", "人口上限添一户，夜里不再四面透风。", "升级预览：添一户",
+     "人口上限添一户 · 亲眷安定", "约半个时辰", "需先稳住粮仓，不可让家人饿着开工。"},
     {"warehouse", "仓库", "production", "等级 1", "complete", "complete", 585, 170, "primary",
      "新仓还在夯土，麦麸不能再散放屋角。", "余粮不易返潮，红薯收获后有处可藏。", "升级预览：防潮仓",
      "粮食损耗减少 · 可囤荒年底粮", "余一炷香", "需木材、石料和一名可用劳力。"},
@@ -47,8 +47,8 @@ constexpr std::array<FallbackBuilding, 10> FALLBACK_BUILDINGS = {{
      "望台只立起半截，夜里仍看不清山道。", "提前发现流寇，给拒马和家人转移争取时间。", "升级预览：高哨",
      "预警更早 · 夜袭惊慌下降", "约半个时辰", "需工坊备好绳索和木料。"},
     {"farm", "农田", "production", "可建造", "start", "start", 330, 380, "secondary",
-     "院外荒地还未翻开，粮根暂时扎不下去。", "扩出稳定田垄，让红薯苗和粟种有长线落脚处。", "修筑预览：稳产田垄",
-     "农事余地扩大 · 荒年有新粮路", "约一时辰", "需先有工坊修好犁锄。"},
+     "院外荒地还未翻开，粮根暂时扎不下去。", "扩出稳定田垄，让红薯苗和粟种有长线落脚处。",
+     "修筑预览：稳产田垄", "农事余地扩大 · 荒年有新粮路", "约一时辰", "需先有工坊修好犁锄。"},
     {"forge", "铁匠铺", "production", "可建造", "start", "start", 705, 130, "secondary",
      "炉坑还没立烟，破铁只能堆在角落。", "能修铁器与防具，工坊产物不再全靠木作。", "修筑预览：土炉打铁",
      "铁器维护开启 · 防务器械更稳", "约一时辰", "需工坊等级 1，并备足废铁。"},
@@ -59,12 +59,13 @@ constexpr std::array<FallbackBuilding, 10> FALLBACK_BUILDINGS = {{
      "护院还没成队，夜里只能各守各门。", "训练守夜人，庄园防务从临时应付变成轮值守备。", "修筑预览：护院营房",
      "守夜组织成形 · 防御行动更有底气", "约一时辰", "需哨塔或篱墙先立住。"},
     {"wall", "篱墙", "defense", "可建造", "start", "start", 780, 390, "danger",
-     "院外还空着，夜里一阵脚步声就能惊醒全家。", "挡住第一波流寇，给庄园防御争取布置时间。", "修筑预览：外防线",
-     "家眷安全感提升 · 流寇迫近速度下降", "约一时辰", "需先备足木材。"},
+     "院外还空着，夜里一阵脚步声就能惊醒全家。", "挡住第一波流寇，给庄园防御争取布置时间。",
+     "修筑预览：外防线", "家眷安全感提升 · 流寇迫近速度下降", "约一时辰", "需先备足木材。"},
 }};
 
 constexpr std::array<const char*, 10> STATE_IMAGE_BUILDINGS = {
-    "house", "workshop", "barracks", "forge", "observatory", "watchtower", "farm", "warehouse", "wall", "well"};
+    "house",      "workshop", "barracks",  "forge", "observatory",
+    "watchtower", "farm",     "warehouse", "wall",  "well"};
 
 const char* status_icon_path(const std::string& kind) {
   if (kind == "complete") return ManorBuildingCatalog::ICON_COMPLETE;
@@ -218,7 +219,8 @@ int64_t ManorBuildingCatalog::max_level(const std::string& building_id) const {
   const Value* e = entry(building_id);
   if (e != nullptr && get_int(*e, "max_level", 0) > 0) return get_int(*e, "max_level", 0);
   int64_t best = 0;
-  for (const char* key : {"upgrade_materials_by_level", "upgrade_labor_costs_by_level", "upgrade_days_by_level"}) {
+  for (const char* key :
+       {"upgrade_materials_by_level", "upgrade_labor_costs_by_level", "upgrade_days_by_level"}) {
     best = std::max(best, level_key_max(dict_ref(_balance, key), building_id));
   }
   return best > 0 ? best : 3;
@@ -268,13 +270,15 @@ int64_t ManorBuildingCatalog::upgrade_labor(const std::string& building_id, int6
 }
 
 int64_t ManorBuildingCatalog::upgrade_silver(int64_t target_level) const {
-  return std::max<int64_t>(0, get_int(dict_ref(_balance, "upgrade_silver_costs_by_level"),
-                                      std::to_string(target_level), 0));
+  return std::max<int64_t>(
+      0, get_int(dict_ref(_balance, "upgrade_silver_costs_by_level"), std::to_string(target_level), 0));
 }
 
 int64_t ManorBuildingCatalog::upgrade_energy() const { return get_int(_balance, "upgrade_energy_cost", 0); }
 int64_t ManorBuildingCatalog::repair_energy() const { return get_int(_balance, "repair_energy_cost", 4); }
-int64_t ManorBuildingCatalog::prepare_energy() const { return get_int(_balance, "prepare_defense_energy_cost", 8); }
+int64_t ManorBuildingCatalog::prepare_energy() const {
+  return get_int(_balance, "prepare_defense_energy_cost", 8);
+}
 
 ManorBuildingCatalog::Method ManorBuildingCatalog::method(const Value& state, const std::string& building_id,
                                                           const std::string& method_id) const {
@@ -307,17 +311,17 @@ ManorBuildingCatalog::Method ManorBuildingCatalog::method(const Value& state, co
   return m;
 }
 
-std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block(const Value& state,
-                                                                                 const Value& manor,
-                                                                                 const std::string& building_id,
-                                                                                 const std::string& method_id) const {
+std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block(
+    const Value& state, const Value& manor, const std::string& building_id,
+    const std::string& method_id) const {
   if (queue_index(manor, building_id) >= 0) {
     return Refusal{"工事已排上", "这处营建已经有人手在收尾，先去验看落成。", {"已排上"}};
   }
   const int64_t current = level(manor, building_id);
   const int64_t top = max_level(building_id);
   if (current >= top) {
-    return Refusal{"本章已达满级", "这处工事已达到本章最高等级 " + std::to_string(top) + " 级，不会再吞掉木石和人手。",
+    return Refusal{"本章已达满级",
+                   "这处工事已达到本章最高等级 " + std::to_string(top) + " 级，不会再吞掉木石和人手。",
                    {"最高等级"}};
   }
   const Method m = method(state, manor, building_id, method_id);
@@ -333,8 +337,9 @@ std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block
     if (have >= need) continue;
     short_of_materials = true;
     if (!shortage.empty()) shortage += "；";
-    shortage += PlayerFacingNames::display_name(item) + "需" + std::to_string(need) + "、现有" + std::to_string(have) +
-                "、还差" + std::to_string(need - have) + "（" + material_source(item) + "）";
+    shortage += PlayerFacingNames::display_name(item) + "需" + std::to_string(need) + "、现有" +
+                std::to_string(have) + "、还差" + std::to_string(need - have) + "（" + material_source(item) +
+                "）";
   }
   if (short_of_materials) {
     if (shortage.empty()) shortage = "营建物资尚未齐备";
@@ -343,8 +348,9 @@ std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block
   const int64_t labor = get_int(state, "labor", 0);
   if (labor < m.labor_cost) {
     return Refusal{"人手未齐",
-                   "开工需" + std::to_string(m.labor_cost) + "点劳力，当前只有" + std::to_string(labor) + "点，还差" +
-                       std::to_string(m.labor_cost - labor) + "点。劳力会在次日按庄户、岗位和建筑加成重新结算。",
+                   "开工需" + std::to_string(m.labor_cost) + "点劳力，当前只有" + std::to_string(labor) +
+                       "点，还差" + std::to_string(m.labor_cost - labor) +
+                       "点。劳力会在次日按庄户、岗位和建筑加成重新结算。",
                    {"人手未齐"}};
   }
   const int64_t silver_cost = upgrade_silver(current + 1);
@@ -425,7 +431,8 @@ bool ManorBuildingCatalog::uses_state_images(const std::string& building_id) {
 
 std::string ManorBuildingCatalog::image_for(const std::string& building_id, const std::string& visual_state) {
   if (!uses_state_images(building_id)) return QUEUE_SLOT_IMAGE;
-  const std::string state = (visual_state == "start" || visual_state == "building") ? visual_state : "complete";
+  const std::string state =
+      (visual_state == "start" || visual_state == "building") ? visual_state : "complete";
   return std::string(CONSTRUCTION_DIR) + building_id + "_" + state + ".png";
 }
 
@@ -436,7 +443,8 @@ std::string ManorBuildingCatalog::material_source(const std::string& item_id) {
   if (item_id == "scrap_iron") return "废墟搜寻、粮市或订单";
   if (item_id == "moldy_rope") return "芦苇加工或粮市材料摊";
   if (item_id == "wood_ash") return "烧火与工坊生产";
-  if (item_id == "wall_material" || item_id == "fired_brick" || item_id == "quicklime") return "工坊加工或粮市材料摊";
+  if (item_id == "wall_material" || item_id == "fired_brick" || item_id == "quicklime")
+    return "工坊加工或粮市材料摊";
   if (item_id == "charcoal") return "工坊烧炭";
   return "仓库来源说明";
 }
@@ -461,7 +469,8 @@ int64_t ManorBuildingCatalog::building_risk_reduction(const Value& manor) const 
   return total;
 }
 
-ManorBuildingCatalog::Absorption ManorBuildingCatalog::absorption(const Value& manor, int64_t defense_item_bonus) const {
+ManorBuildingCatalog::Absorption ManorBuildingCatalog::absorption(const Value& manor,
+                                                                  int64_t defense_item_bonus) const {
   Absorption a;
   a.resource = std::max<int64_t>(0, defense_item_bonus);
   for (const auto& [id, effect] : dict_ref(_balance, "building_effects").items()) {
@@ -516,12 +525,14 @@ std::string ManorBuildingCatalog::tech_state_text(const Value& tech_effects) con
   return "";
 }
 
-std::string ManorBuildingCatalog::tech_raid_result_text(const Value& tech_effects, const std::string& fallback) const {
+std::string ManorBuildingCatalog::tech_raid_result_text(const Value& tech_effects,
+                                                        const std::string& fallback) const {
   if (has(tech_effects, "powder_trap")) return "土法火药埋在院门侧，流寇听见第一声闷雷就乱了阵脚。";
   if (has(tech_effects, "bastion_defense")) return "棱堡角度卡住山道，来人不管从哪边贴近都会被侧面盯住。";
   if (has(tech_effects, "wall_foundation")) return "石灰墙基咬住地面，第一波撞门声没能撼动院墙。";
   if (has(tech_effects, "first_raid_resistance")) {
-    return get_string(first_raid_resistance_config(), "raid_result", "拒马阵列卡住院门，第一波脚步明显慢了下来。");
+    return get_string(first_raid_resistance_config(), "raid_result",
+                      "拒马阵列卡住院门，第一波脚步明显慢了下来。");
   }
   return fallback;
 }
@@ -538,7 +549,8 @@ int64_t ManorBuildingCatalog::defense_item_bonus(const Value& state) const {
 std::string ManorBuildingCatalog::defense_item_text(const Value& state) const {
   std::string out;
   const std::array<std::pair<const char*, const char*>, 2> gear = {
-      {{"simple_spear", "长矛分给守夜人，院门外多了硬家伙。"}, {"wooden_shield", "木盾能挡住石块棍棒，屋里少受一截惊吓。"}}};
+      {{"simple_spear", "长矛分给守夜人，院门外多了硬家伙。"},
+       {"wooden_shield", "木盾能挡住石块棍棒，屋里少受一截惊吓。"}}};
   for (const auto& [id, fallback] : gear) {
     if (InventoryReservationResolver::available_count(state, id) <= 0) continue;
     if (!out.empty()) out += " ";

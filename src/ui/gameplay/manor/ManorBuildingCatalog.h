@@ -22,11 +22,16 @@ namespace tv {
 class ManorBuildingCatalog {
  public:
   static constexpr const char* CONSTRUCTION_DIR = "assets/images/transparent/09_construction/";
-  static constexpr const char* ICON_START = "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
-  static constexpr const char* ICON_BUILDING = "assets/images/transparent/09_construction/019_building_part_scaffolding.png";
-  static constexpr const char* ICON_ATTENTION = "assets/images/transparent/09_construction/013_building_part_toolbox.png";
-  static constexpr const char* ICON_COMPLETE = "assets/images/transparent/09_construction/017_building_part_granary.png";
-  static constexpr const char* QUEUE_SLOT_IMAGE = "assets/images/transparent/09_construction/020_building_queue_slot.png";
+  static constexpr const char* ICON_START =
+      "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
+  static constexpr const char* ICON_BUILDING =
+      "assets/images/transparent/09_construction/019_building_part_scaffolding.png";
+  static constexpr const char* ICON_ATTENTION =
+      "assets/images/transparent/09_construction/013_building_part_toolbox.png";
+  static constexpr const char* ICON_COMPLETE =
+      "assets/images/transparent/09_construction/017_building_part_granary.png";
+  static constexpr const char* QUEUE_SLOT_IMAGE =
+      "assets/images/transparent/09_construction/020_building_queue_slot.png";
 
   /// A refusal: title, body, emphasis words.
   struct Refusal {
@@ -48,7 +53,8 @@ class ManorBuildingCatalog {
 
   /// `balance` is the manor section; the two others the balance's
   /// `tech_effects` and `workshop_output_effects`.
-  ManorBuildingCatalog(const Value& balance, const Value& tech_effect_configs, const Value& workshop_output_effects);
+  ManorBuildingCatalog(const Value& balance, const Value& tech_effect_configs,
+                       const Value& workshop_output_effects);
 
   const Value& balance() const { return _balance; }
   /// Building id -> completed entry, in catalogue order.

@@ -27,25 +27,37 @@ struct Rec {
   }
 };
 
-const std::vector<std::string> HANDLED = {
-    "manor.select_building",     "manor.select_category",     "manor.upgrade",
-    "manor.repair",              "manor.complete_upgrade",    "manor.mark_build_guide_seen",
-    "manor.prepare_defense",     "manor.assign_defender",     "manor.remove_defender",
-    "manor.assign_defense_node", "manor.remove_defense_node", "manor.commit_defense_item",
-    "manor.remove_defense_item", "manor.auto_deploy",         "manor.begin_raid",
-    "manor.start_raid_trial",    "manor.resolve_wave",        "manor.resolve_aftermath"};
+const std::vector<std::string> HANDLED = {"manor.select_building",
+                                          "manor.select_category",
+                                          "manor.upgrade",
+                                          "manor.repair",
+                                          "manor.complete_upgrade",
+                                          "manor.mark_build_guide_seen",
+                                          "manor.prepare_defense",
+                                          "manor.assign_defender",
+                                          "manor.remove_defender",
+                                          "manor.assign_defense_node",
+                                          "manor.remove_defense_node",
+                                          "manor.commit_defense_item",
+                                          "manor.remove_defense_item",
+                                          "manor.auto_deploy",
+                                          "manor.begin_raid",
+                                          "manor.start_raid_trial",
+                                          "manor.resolve_wave",
+                                          "manor.resolve_aftermath"};
 
 constexpr const char* RESOURCE_DIR = "assets/images/transparent/32_village_build_v3/resources/";
-constexpr const char* BLUEPRINT_IMAGE = "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
+constexpr const char* BLUEPRINT_IMAGE =
+    "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
 constexpr const char* LABOR_ICON = "assets/images/transparent/01_defense/042_icon_crowd.png";
 constexpr const char* ENERGY_ICON = "assets/images/transparent/23_assetV2/asset2.0_075.png";
 constexpr const char* LOCKED_SLOT_ICON = "assets/images/transparent/07_workshop/039_queue_slot_locked.png";
 constexpr const char* PATH_CONNECTOR = "assets/images/transparent/04_prestige/029_progress_bar_split.png";
 
-constexpr std::array<const char*, 10> MATERIAL_ORDER = {"wood_bundle", "stone_chunk", "cloth",        "scrap_iron",
-                                                        "moldy_rope",  "wood_ash",    "wall_material", "fired_brick",
-                                                        "quicklime",   "charcoal"};
-constexpr std::array<const char*, 10> PATH_ORDER = {"house", "warehouse", "workshop", "farm",     "well",
+constexpr std::array<const char*, 10> MATERIAL_ORDER = {
+    "wood_bundle", "stone_chunk",   "cloth",       "scrap_iron", "moldy_rope",
+    "wood_ash",    "wall_material", "fired_brick", "quicklime",  "charcoal"};
+constexpr std::array<const char*, 10> PATH_ORDER = {"house", "warehouse",   "workshop",   "farm",     "well",
                                                     "forge", "observatory", "watchtower", "barracks", "wall"};
 
 struct Tab {
@@ -98,7 +110,8 @@ ManorDefenseSystem::ManorDefenseSystem(const Value& balance, const Value& tech_e
     : _catalog(balance, tech_effect_configs, workshop_output_effects),
       _raid(_catalog, get_array(raid_trial_content, "trial_templates")) {}
 
-void ManorDefenseSystem::set_weather_lookups(ManorNightRaid::WeatherEffectFn manor_effect, WeatherTextFn weather_text) {
+void ManorDefenseSystem::set_weather_lookups(ManorNightRaid::WeatherEffectFn manor_effect,
+                                             WeatherTextFn weather_text) {
   _raid.set_weather_effect(std::move(manor_effect));
   _weather_text = std::move(weather_text);
 }
@@ -195,8 +208,8 @@ Value ManorDefenseSystem::_select_building(const Value& manor, const Value& comm
                      {"title", "查看营建"},
                      {"body", "你摊开村中草图，先看这处屋基。"},
                      {"emphasis", emphasis_of({"屋基"})}};
-  return with_narration(Value{{"manor_change", Value{{"selected_building_id", id}, {"active_category", category}}}},
-                        result);
+  return with_narration(
+      Value{{"manor_change", Value{{"selected_building_id", id}, {"active_category", category}}}}, result);
 }
 
 Value ManorDefenseSystem::_select_category(const Value& manor, const Value& command) const {
@@ -214,7 +227,8 @@ Value ManorDefenseSystem::_select_category(const Value& manor, const Value& comm
                      {"body", "你把营建账翻到这一类，心里重新排了轻重。"},
                      {"emphasis", emphasis_of({"轻重"})}};
   return with_narration(
-      Value{{"manor_change", Value{{"active_category", category}, {"selected_building_id", selected}}}}, result);
+      Value{{"manor_change", Value{{"active_category", category}, {"selected_building_id", selected}}}},
+      result);
 }
 
 Value ManorDefenseSystem::_upgrade(const Value& state, const Value& manor_in, const Value& command) const {
@@ -272,14 +286,16 @@ Value ManorDefenseSystem::_upgrade(const Value& state, const Value& manor_in, co
   if (!items.empty()) effects["inventory_change"] = items;
   effects["manor_change"] = manor;
   const std::string shown = name.empty() ? "这处屋基" : name;
-  const Value result{{"success", true},
-                     {"title", "营建开工"},
-                     {"body", "你按" + m.label + "把人手和木料排上账页，" + shown + "终于不再只是纸上的念想。"},
-                     {"emphasis", emphasis_of({name.empty() ? "屋基" : name})}};
+  const Value result{
+      {"success", true},
+      {"title", "营建开工"},
+      {"body", "你按" + m.label + "把人手和木料排上账页，" + shown + "终于不再只是纸上的念想。"},
+      {"emphasis", emphasis_of({name.empty() ? "屋基" : name})}};
   return with_narration(std::move(effects), result);
 }
 
-Value ManorDefenseSystem::_complete_upgrade(const Value& state, const Value& manor_in, const Value& command) const {
+Value ManorDefenseSystem::_complete_upgrade(const Value& state, const Value& manor_in,
+                                            const Value& command) const {
   const std::string id = get_string(command, "building_id");
   const int64_t index = ManorBuildingCatalog::queue_index(manor_in, id);
   if (index < 0) return refuse("无工可验", "这处屋基还没排进营建队列，不能凭空说落成。", {"无工可验"});
@@ -288,14 +304,16 @@ Value ManorDefenseSystem::_complete_upgrade(const Value& state, const Value& man
     return refuse("工期未到", "木石还在吃力，贸然验收只会把新墙压坏。", {"工期未到"});
   }
   Value manor = manor_in;
-  const int64_t target = std::min(get_int(slot, "to_level", _catalog.level(manor, id) + 1), _catalog.max_level(id));
+  const int64_t target =
+      std::min(get_int(slot, "to_level", _catalog.level(manor, id) + 1), _catalog.max_level(id));
   if (!manor["building_levels"].is_object()) manor["building_levels"] = Value::object();
   manor["building_levels"][id] = target;
   manor["queue"][static_cast<size_t>(index)] = ManorBuildingCatalog::idle_slot();
   const Value* entry = _catalog.entry(id);
   std::string fallback = entry != nullptr ? get_string(*entry, "name") : "";
   if (fallback.empty()) fallback = "未命名建筑";
-  const std::string name = PlayerFacingNames::display_name(id, entry != nullptr ? get_string(*entry, "name") : "", fallback);
+  const std::string name =
+      PlayerFacingNames::display_name(id, entry != nullptr ? get_string(*entry, "name") : "", fallback);
   const Value result{{"success", true},
                      {"title", "营建落成"},
                      {"body", "【" + name + "】修筑落成！木石稳靠，村庄又固一分。"},
@@ -308,7 +326,8 @@ Value ManorDefenseSystem::_repair(const Value& state, const Value& manor, const 
   const std::string id = get_string(command, "building_id", "wall");
   if (!_catalog.contains(id)) return refuse("无处可修", "这处建筑还没落成，谈不上修补。", {"无处可修"});
   const int64_t cost = _catalog.repair_energy();
-  if (get_int(state, "energy", 0) < cost) return refuse("气力不足", "你连木桩都扶不稳，先把这一口气缓过来。", {"气力不足"});
+  if (get_int(state, "energy", 0) < cost)
+    return refuse("气力不足", "你连木桩都扶不稳，先把这一口气缓过来。", {"气力不足"});
   const Value result{{"success", true},
                      {"title", "补牢修隙"},
                      {"body", "你把松动的木桩重新夯紧，夜里风钻进来的缝少了一些。"},
@@ -334,8 +353,8 @@ Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance
     const int64_t to = std::min(get_int(slot, "to_level", from + 1), _catalog.max_level(id));
     const int64_t days = std::max<int64_t>(0, get_int(slot, "days_required", _catalog.upgrade_days(id, to)));
     const double old_progress = std::clamp(get_float(slot, "progress", 0.0), 0.0, 1.0);
-    const int64_t started =
-        get_int(slot, "started_day", day - static_cast<int64_t>(std::ceil(old_progress * static_cast<double>(days))));
+    const int64_t started = get_int(
+        slot, "started_day", day - static_cast<int64_t>(std::ceil(old_progress * static_cast<double>(days))));
     slot["from_level"] = from;
     slot["to_level"] = to;
     slot["days_required"] = days;
@@ -347,7 +366,9 @@ Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance
     const int64_t elapsed = std::max<int64_t>(0, day - started);
     const bool ready = elapsed >= days;
     slot["progress"] =
-        ready ? 1.0 : std::clamp(static_cast<double>(elapsed) / static_cast<double>(std::max<int64_t>(days, 1)), 0.0, 0.95);
+        ready ? 1.0
+              : std::clamp(static_cast<double>(elapsed) / static_cast<double>(std::max<int64_t>(days, 1)),
+                           0.0, 0.95);
     slot["ready"] = ready;
     slot["state"] = ready ? "待验收" : "进行中";
     slot["time"] = ready ? "木石已稳" : "还要等木石沉稳";
@@ -404,7 +425,8 @@ Value ManorDefenseSystem::_buildings_with_state(const Value& manor) const {
     if (raw.is_object()) {
       auto& members = e.get_ref<Value::object_t&>();
       members.reserve(raw.size() + BUILDING_STATE_KEYS);
-      for (const auto& member : raw.get_ref<const Value::object_t&>()) members.emplace_back(member.first, member.second);
+      for (const auto& member : raw.get_ref<const Value::object_t&>())
+        members.emplace_back(member.first, member.second);
     } else {
       e = raw;
     }
@@ -433,13 +455,17 @@ Value ManorDefenseSystem::_buildings_with_state(const Value& manor) const {
       e["state_text"] = defense_state;
     }
     std::string visual = level > 0 ? "complete" : "start";
-    if (ManorBuildingCatalog::queue_index(manor, id) >= 0 || (id == "wall" && wall_building)) visual = "building";
+    if (ManorBuildingCatalog::queue_index(manor, id) >= 0 || (id == "wall" && wall_building))
+      visual = "building";
     e["image_state"] = visual;
     e["uses_state_images"] = ManorBuildingCatalog::uses_state_images(id);
     e["image"] = ManorBuildingCatalog::image_for(id, visual);
-    if (visual == "building") e["status_icon"] = ManorBuildingCatalog::ICON_BUILDING;
-    else if (visual == "start") e["status_icon"] = ManorBuildingCatalog::ICON_START;
-    else if (get_string(e, "status_icon").empty()) e["status_icon"] = ManorBuildingCatalog::ICON_COMPLETE;
+    if (visual == "building")
+      e["status_icon"] = ManorBuildingCatalog::ICON_BUILDING;
+    else if (visual == "start")
+      e["status_icon"] = ManorBuildingCatalog::ICON_START;
+    else if (get_string(e, "status_icon").empty())
+      e["status_icon"] = ManorBuildingCatalog::ICON_COMPLETE;
     out[id] = std::move(e);
   }
   return out;
@@ -496,19 +522,22 @@ Value ManorDefenseSystem::_requirements(const std::string& id) const {
   auto icon_for = [](const std::string& title, const std::string& name) -> std::string {
     const std::string dir = ManorBuildingCatalog::CONSTRUCTION_DIR;
     if (title.find("科技") != std::string::npos) return BLUEPRINT_IMAGE;
-    if (name.find("官署") != std::string::npos || name.find("仓库") != std::string::npos) return dir + "warehouse_complete.png";
+    if (name.find("官署") != std::string::npos || name.find("仓库") != std::string::npos)
+      return dir + "warehouse_complete.png";
     if (name.find("民居") != std::string::npos) return dir + "house_complete.png";
     if (name.find("工坊") != std::string::npos) return dir + "workshop_complete.png";
     if (name.find("农田") != std::string::npos) return dir + "farm_complete.png";
     if (name.find("铁匠铺") != std::string::npos) return dir + "forge_complete.png";
     if (name.find("兵营") != std::string::npos) return dir + "barracks_complete.png";
     if (name.find("观星台") != std::string::npos) return dir + "observatory_complete.png";
-    if (name.find("哨塔") != std::string::npos || name.find("瞭望塔") != std::string::npos) return dir + "watchtower_complete.png";
+    if (name.find("哨塔") != std::string::npos || name.find("瞭望塔") != std::string::npos)
+      return dir + "watchtower_complete.png";
     return BLUEPRINT_IMAGE;
   };
   // Read in place: the whole requirements table is not copied for one building.
   const Value* configured = &dict_ref(_catalog.balance(), "building_requirements");
-  if (configured->empty()) configured = &dict_ref(dict_ref(_catalog.balance(), "manor"), "building_requirements");
+  if (configured->empty())
+    configured = &dict_ref(dict_ref(_catalog.balance(), "manor"), "building_requirements");
   Value rows = Value::array();
   if (const Value* list = find(*configured, id); list != nullptr && list->is_array()) {
     for (const Value& r : *list) {
@@ -521,8 +550,12 @@ Value ManorDefenseSystem::_requirements(const std::string& id) const {
   }
   struct Req {
     const char* building;
-    const char* t1; const char* n1; const char* l1;
-    const char* t2; const char* n2; const char* l2;
+    const char* t1;
+    const char* n1;
+    const char* l1;
+    const char* t2;
+    const char* n2;
+    const char* l2;
   };
   static const std::array<Req, 10> FALLBACK = {{
       {"house", "前置条件", "官署", "等级 1", "前置科技", "营建术", "等级 1"},
@@ -550,8 +583,8 @@ Value ManorDefenseSystem::_selected_card(const Value& state, const Value& manor,
                                          const std::string& id) const {
   const Value& b = dict_ref(buildings, id);
   Value card = Value::object();
-  for (const char* key : {"id", "name", "level", "image", "image_state", "uses_state_images", "state_text", "effect",
-                          "upgrade_title", "upgrade_effect", "time", "requirement"}) {
+  for (const char* key : {"id", "name", "level", "image", "image_state", "uses_state_images", "state_text",
+                          "effect", "upgrade_title", "upgrade_effect", "time", "requirement"}) {
     card[key] = get_value(b, key, "");
   }
   const int64_t current = _catalog.level(manor, id);
@@ -580,9 +613,10 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
   const std::string id = get_string(card, "id");
   const int64_t prepare = _catalog.prepare_energy();
   Value out = Value::array();
-  auto card_of = [](const std::string& cid, const std::string& type, const char* icon, const std::string& title,
-                    const std::string& desc, const std::string& cost, const std::string& kind, const char* st,
-                    const std::string& reason, const std::string& building) {
+  auto card_of = [](const std::string& cid, const std::string& type, const char* icon,
+                    const std::string& title, const std::string& desc, const std::string& cost,
+                    const std::string& kind, const char* st, const std::string& reason,
+                    const std::string& building) {
     Rec command(3);
     command("type", type);
     if (!building.empty()) command("building_id", building);
@@ -597,16 +631,19 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
     const bool ready = get_bool(slot, "ready") || get_float(slot, "progress", 0.0) >= 1.0;
     out.push_back(card_of("complete_" + id, "manor.complete_upgrade", "成", "验收落成",
                           ready ? "木石已稳，带家人看一眼新工事" : "木石还在吃力，先等一日",
-                          ready ? "进度100%｜可验收" : "进度未满｜等木石", ready ? "build_upgrade" : "disabled",
-                          ready ? "available" : "locked", ready ? "" : "工期未到，不能验收", id));
-    out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "布置拒马", "夜袭前把第一道硬骨头立起来",
-                          "体力" + std::to_string(prepare) + "｜守夜布置", "build_tech", "available", "", ""));
+                          ready ? "进度100%｜可验收" : "进度未满｜等木石",
+                          ready ? "build_upgrade" : "disabled", ready ? "available" : "locked",
+                          ready ? "" : "工期未到，不能验收", id));
+    out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "布置拒马",
+                          "夜袭前把第一道硬骨头立起来", "体力" + std::to_string(prepare) + "｜守夜布置",
+                          "build_tech", "available", "", ""));
     return out;
   }
   if (get_bool(card, "is_max_level")) {
-    out.push_back(card_of("max_" + id, "manor.upgrade", "成", "已达满级", "本章三级工事已经完整落成", "无需继续投入",
-                          "disabled", "locked",
-                          "这处工事已达到本章最高等级 " + std::to_string(_catalog.max_level(id)) + " 级。", id));
+    out.push_back(card_of("max_" + id, "manor.upgrade", "成", "已达满级", "本章三级工事已经完整落成",
+                          "无需继续投入", "disabled", "locked",
+                          "这处工事已达到本章最高等级 " + std::to_string(_catalog.max_level(id)) + " 级。",
+                          id));
     return out;
   }
   const ManorBuildingCatalog::Method normal = _catalog.method(state, manor, id, "normal");
@@ -615,13 +652,14 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
                                      std::to_string(normal.labor_cost) + "｜材料见上方账页"
                                : "劳力" + std::to_string(normal.labor_cost) + "｜材料见上方账页";
   const auto block = _catalog.upgrade_block(state, manor, id, "normal");
-  Value upgrade = card_of("upgrade_" + id, "manor.upgrade", "屋", "升级", get_string(card, "upgrade_effect"), cost,
-                          block ? "disabled" : "build_upgrade", block ? "locked" : "available",
+  Value upgrade = card_of("upgrade_" + id, "manor.upgrade", "屋", "升级", get_string(card, "upgrade_effect"),
+                          cost, block ? "disabled" : "build_upgrade", block ? "locked" : "available",
                           block ? block->body : "", id);
   upgrade["command"]["method"] = "normal";
   out.push_back(std::move(upgrade));
   out.push_back(card_of("repair_" + id, "manor.repair", "工", "修补", "补牢危处，先让家人睡稳",
-                        "体力" + std::to_string(_catalog.repair_energy()), "build_secondary", "available", "", id));
+                        "体力" + std::to_string(_catalog.repair_energy()), "build_secondary", "available", "",
+                        id));
   out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "防御", "夜袭前把拒马立起来",
                         "体力" + std::to_string(prepare), "build_tech", "available", "", ""));
   return out;
@@ -650,20 +688,25 @@ Value ManorDefenseSystem::_education(const Value& state, const Value& manor, con
   std::string step1, step2;
   if (!at_max) {
     step1 = "拖动画卷查看村庄全景，轻点黑金建筑热点即可换工地。当前选中" + name + "：" +
-            std::to_string(get_int(card, "current_level", 0)) + "级→" + std::to_string(get_int(card, "target_level", 1)) +
-            "级，" + get_string(card, "upgrade_effect") + "。工台会随所选建筑显示真实等级、升级效果和耗材。";
-    step2 = "红字表示缺口，点击开工可查看实际获取途径。稳扎稳打耗劳力" + method_num(0, "labor_cost") + "、工期" +
-            method_num(0, "days_required") + "日；赶工耗劳力" + method_num(1, "labor_cost") + "、工期" +
-            method_num(1, "days_required") + "日。本次升级需要：" + cost + "；现有劳力" + labor + "/" + labor_max + "。";
+            std::to_string(get_int(card, "current_level", 0)) + "级→" +
+            std::to_string(get_int(card, "target_level", 1)) + "级，" + get_string(card, "upgrade_effect") +
+            "。工台会随所选建筑显示真实等级、升级效果和耗材。";
+    step2 = "红字表示缺口，点击开工可查看实际获取途径。稳扎稳打耗劳力" + method_num(0, "labor_cost") +
+            "、工期" + method_num(0, "days_required") + "日；赶工耗劳力" + method_num(1, "labor_cost") +
+            "、工期" + method_num(1, "days_required") + "日。本次升级需要：" + cost + "；现有劳力" + labor +
+            "/" + labor_max + "。";
   } else {
     step1 = "拖动画卷查看村庄全景，轻点黑金建筑热点即可换工地。" + name + "已是本章最高" +
             std::to_string(get_int(card, "max_level", 3)) + "级工事，无需再投入木石人手。";
-    step2 = "已达满级的工事不会再消耗材料和劳力，换一处未满级的工地即可继续扩建。红字表示缺口，点击开工可查看实际获取途径。现有劳力" +
-            labor + "/" + labor_max + "。";
+    step2 =
+        "已达满级的工事不会再消耗材料和劳力，换一处未满级的工地即可继续扩建。红字表示缺口，点击开工可查看实际"
+        "获取途径。现有劳力" +
+        labor + "/" + labor_max + "。";
   }
   const std::string step3 =
-      "落槌开工只会扣除本次真实成本并占用施工队列，不会立刻升级。跨日推进到100%后进入待验收；亲自点击“验收落成”，" + name +
-      "的等级、效果和施工队列释放才会正式结算。";
+      "落槌开工只会扣除本次真实成本并占用施工队列，不会立刻升级。跨日推进到100%"
+      "后进入待验收；亲自点击“验收落成”，" +
+      name + "的等级、效果和施工队列释放才会正式结算。";
   return Value{{"title", "营建门道"},
                {"auto_show", !get_bool(manor, "build_guide_seen")},
                {"steps", Value::array({Value{{"title", "点选工地"}, {"body", step1}},
@@ -730,8 +773,10 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
 
   // Selection: the screen's own choice when it passes one, else the section's.
   const Value& ui = dict_ref(state, "manor_ui");
-  std::string selected = get_string(ui, "selected_building_id", get_string(manor, "selected_building_id", "house"));
-  const std::string category = get_string(ui, "active_category", get_string(manor, "active_category", "house"));
+  std::string selected =
+      get_string(ui, "selected_building_id", get_string(manor, "selected_building_id", "house"));
+  const std::string category =
+      get_string(ui, "active_category", get_string(manor, "active_category", "house"));
   if (!has(buildings, selected)) selected = "house";
   if (get_string(dict_ref(buildings, selected), "category") != category) {
     for (const auto& [id, b] : buildings.items()) {
@@ -758,25 +803,36 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
     }
     nodes.push_back(std::move(node));
   }
-  nodes.push_back(Value{{"id", "empty_1"}, {"name", "可建造"}, {"level", "待规划"}, {"image", BLUEPRINT_IMAGE},
-                        {"image_state", "start"}, {"uses_state_images", false},
-                        {"status_icon", ManorBuildingCatalog::ICON_START}, {"position", Value{{"x", 610}, {"y", 415}}},
+  nodes.push_back(Value{{"id", "empty_1"},
+                        {"name", "可建造"},
+                        {"level", "待规划"},
+                        {"image", BLUEPRINT_IMAGE},
+                        {"image_state", "start"},
+                        {"uses_state_images", false},
+                        {"status_icon", ManorBuildingCatalog::ICON_START},
+                        {"position", Value{{"x", 610}, {"y", 415}}},
                         {"state_text", "这块荒地平整后，可修民生建筑。"}});
-  nodes.push_back(Value{{"id", "empty_2"}, {"name", "荒地"}, {"level", "未开"},
-                        {"image", ManorBuildingCatalog::QUEUE_SLOT_IMAGE}, {"image_state", "start"},
-                        {"uses_state_images", false}, {"status_icon", LOCKED_SLOT_ICON},
-                        {"position", Value{{"x", 330}, {"y", 435}}}, {"state_text", "地基还没夯实，暂时不能动工。"}});
+  nodes.push_back(Value{{"id", "empty_2"},
+                        {"name", "荒地"},
+                        {"level", "未开"},
+                        {"image", ManorBuildingCatalog::QUEUE_SLOT_IMAGE},
+                        {"image_state", "start"},
+                        {"uses_state_images", false},
+                        {"status_icon", LOCKED_SLOT_ICON},
+                        {"position", Value{{"x", 330}, {"y", 435}}},
+                        {"state_text", "地基还没夯实，暂时不能动工。"}});
   Value queue = _queue_view(manor, buildings);
-  out["scene"] = Value{{"title", "村庄营建"},
-                       {"subtitle", "筑屋修垒，百业渐兴"},
-                       {"weather_text", weather_text},
-                       {"selected_building_id", selected},
-                       {"buildings", std::move(nodes)},
-                       {"queue", get_value(queue, "items", Value::array())},
-                       {"legend", Value::array({Value{{"label", "待开工"}, {"icon", ManorBuildingCatalog::ICON_START}},
-                                                Value{{"label", "建造中"}, {"icon", ManorBuildingCatalog::ICON_BUILDING}},
-                                                Value{{"label", "待修缮"}, {"icon", ManorBuildingCatalog::ICON_ATTENTION}},
-                                                Value{{"label", "已稳固"}, {"icon", ManorBuildingCatalog::ICON_COMPLETE}}})}};
+  out["scene"] = Value{
+      {"title", "村庄营建"},
+      {"subtitle", "筑屋修垒，百业渐兴"},
+      {"weather_text", weather_text},
+      {"selected_building_id", selected},
+      {"buildings", std::move(nodes)},
+      {"queue", get_value(queue, "items", Value::array())},
+      {"legend", Value::array({Value{{"label", "待开工"}, {"icon", ManorBuildingCatalog::ICON_START}},
+                               Value{{"label", "建造中"}, {"icon", ManorBuildingCatalog::ICON_BUILDING}},
+                               Value{{"label", "待修缮"}, {"icon", ManorBuildingCatalog::ICON_ATTENTION}},
+                               Value{{"label", "已稳固"}, {"icon", ManorBuildingCatalog::ICON_COMPLETE}}})}};
   Value tabs = Value::array();
   for (const Tab& t : TABS) {
     tabs.push_back(Value{{"id", t.id},
@@ -798,14 +854,16 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
                                {"name", get_string(*b, "name")},
                                {"level", level},
                                {"image", get_string(*b, "image")},
-                               {"state", selected == id                               ? "available"
+                               {"state", selected == id                              ? "available"
                                          : level.find("可建造") == std::string::npos ? "unlocked"
-                                                                                      : "locked"}});
+                                                                                     : "locked"}});
   }
-  out["tech_path"] = Value{{"title", "营建图谱"}, {"connector", PATH_CONNECTOR}, {"nodes", std::move(path_nodes)}};
+  out["tech_path"] =
+      Value{{"title", "营建图谱"}, {"connector", PATH_CONNECTOR}, {"nodes", std::move(path_nodes)}};
   out["actions"] = _actions(state, manor, card);
   out["night_raid"] = _raid.overview(state, manor);
-  out["action_costs"] = Value{{"repair_energy", _catalog.repair_energy()}, {"prepare_energy", _catalog.prepare_energy()}};
+  out["action_costs"] =
+      Value{{"repair_energy", _catalog.repair_energy()}, {"prepare_energy", _catalog.prepare_energy()}};
   out["trial_templates"] = _raid.trial_views(manor);
   out["defense_log"] = get_array(manor, "defense_log");
   out["prosperity_percent"] = _catalog.prosperity_percent(state, manor);

@@ -27,7 +27,8 @@ class ManorDefenseSystem : public GameModule, public SectionChangeApplier {
   /// `balance` is the balance's "manor" section; the others are the balance's
   /// "tech_effects" and "workshop_output_effects" and the "month1_raid_trials"
   /// content pack ({} when the feature is off). All optional.
-  explicit ManorDefenseSystem(const Value& balance = Value::object(), const Value& tech_effect_configs = Value::object(),
+  explicit ManorDefenseSystem(const Value& balance = Value::object(),
+                              const Value& tech_effect_configs = Value::object(),
                               const Value& workshop_output_effects = Value::object(),
                               const Value& raid_trial_content = Value::object());
   // The raid rules hold a reference to the catalogue: never copied.
@@ -56,7 +57,8 @@ class ManorDefenseSystem : public GameModule, public SectionChangeApplier {
  private:
   Value _manor(const Value& state) const;
   Value _buildings_with_state(const Value& manor) const;
-  Value _selected_card(const Value& state, const Value& manor, const Value& buildings, const std::string& id) const;
+  Value _selected_card(const Value& state, const Value& manor, const Value& buildings,
+                       const std::string& id) const;
   Value _cost_items(const Value& state, const Value& manor, const std::string& id) const;
   Value _requirements(const std::string& id) const;
   Value _actions(const Value& state, const Value& manor, const Value& card) const;

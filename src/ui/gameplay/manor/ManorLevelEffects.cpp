@@ -16,7 +16,10 @@ Value row(const char* label, int64_t value, const std::string& text, const char*
 
 Value unlock_row(const char* label, int64_t level) {
   const bool open = level > 0;
-  return Value{{"label", label}, {"value", open ? 1 : 0}, {"value_text", open ? "已开启" : "未开启"}, {"unlock", true}};
+  return Value{{"label", label},
+               {"value", open ? 1 : 0},
+               {"value_text", open ? "已开启" : "未开启"},
+               {"unlock", true}};
 }
 
 std::string fmt(const char* pattern, int64_t v) {
@@ -30,7 +33,8 @@ const Value& daily(const Value& balance, const char* id) {
   return dict_ref(dict_ref(dict_ref(balance, "chapter1_longform"), "building_daily_effects"), id);
 }
 
-std::string delta_text(const Value& current, const Value& target, int64_t current_level, int64_t target_level) {
+std::string delta_text(const Value& current, const Value& target, int64_t current_level,
+                       int64_t target_level) {
   if (target_level <= current_level) return "";
   if (get_bool(target, "unlock")) return "";
   const Value a = get_value(current, "value");
@@ -43,7 +47,8 @@ std::string delta_text(const Value& current, const Value& target, int64_t curren
 
 }  // namespace
 
-Value ManorLevelEffects::level_rows(const Value& balance, const Value& roster, const std::string& id, int64_t L) {
+Value ManorLevelEffects::level_rows(const Value& balance, const Value& roster, const std::string& id,
+                                    int64_t L) {
   Value rows = Value::array();
   if (id == "well") {
     const Value& water = dict_ref(dict_ref(balance, "chapter1_longform"), "water");
@@ -52,8 +57,8 @@ Value ManorLevelEffects::level_rows(const Value& balance, const Value& roster, c
     const int64_t cut = L * get_int(water, "well_need_reduction_per_level", 1);
     rows.push_back(row("需水减免", cut, fmt("%d份", cut), "份"));
   } else if (id == "house") {
-    const int64_t beds =
-        get_int(roster, "base_beds", 5) + std::max<int64_t>(0, L - 1) * get_int(roster, "beds_per_house_level", 2);
+    const int64_t beds = get_int(roster, "base_beds", 5) +
+                         std::max<int64_t>(0, L - 1) * get_int(roster, "beds_per_house_level", 2);
     rows.push_back(row("容纳床位", beds, fmt("%d张", beds), "张"));
   } else if (id == "worker_shed") {
     const int64_t beds = L * get_int(roster, "beds_per_shed_level", 3);
@@ -97,7 +102,8 @@ Value ManorLevelEffects::build_comparison(const Value& balance, const Value& ros
   for (size_t i = 0; i < now.size(); ++i) {
     const Value& a = now[i];
     const Value& b = i < later.size() ? later[i] : a;
-    current.push_back(Value{{"label", get_string(a, "label")}, {"value_text", get_string(a, "value_text")}, {"delta_text", ""}});
+    current.push_back(Value{
+        {"label", get_string(a, "label")}, {"value_text", get_string(a, "value_text")}, {"delta_text", ""}});
     next.push_back(Value{{"label", get_string(b, "label")},
                          {"value_text", get_string(b, "value_text")},
                          {"delta_text", delta_text(a, b, current_level, target_level)}});

@@ -20,8 +20,8 @@ class ManorLevelEffects {
  public:
   /// {"current": rows, "next": rows}; each row exactly {label, value_text, delta_text}.
   /// `balance` is the whole balance data, `roster_config` the roster data.
-  static Value build_comparison(const Value& balance, const Value& roster_config, const std::string& building_id,
-                                int64_t current_level, int64_t target_level);
+  static Value build_comparison(const Value& balance, const Value& roster_config,
+                                const std::string& building_id, int64_t current_level, int64_t target_level);
   /// The level rows of one building at one level (with `value`, `delta_unit`, `unlock`).
   static Value level_rows(const Value& balance, const Value& roster_config, const std::string& building_id,
                           int64_t level);

@@ -51,9 +51,18 @@ struct DefenderDef {
   int64_t power;
 };
 constexpr std::array<DefenderDef, 13> DEFENDERS = {{
-    {"tie_niu", "铁牛", 18}, {"lei_heng", "石坚", 15}, {"bai_susu", "白素素", 10}, {"niu_mancang", "牛满仓", 14},
-    {"shen_ruoyi", "沈如意", 9}, {"qiao_muyan", "乔木烟", 14}, {"luo_qingshuang", "罗青霜", 18}, {"han_qiu", "韩秋", 8},
-    {"wen_shiyu", "温时雨", 10}, {"sun_duoliang", "孙多粮", 8}, {"meng_shan", "孟山", 15}, {"tian_yunniang", "田芸娘", 8},
+    {"tie_niu", "铁牛", 18},
+    {"lei_heng", "石坚", 15},
+    {"bai_susu", "白素素", 10},
+    {"niu_mancang", "牛满仓", 14},
+    {"shen_ruoyi", "沈如意", 9},
+    {"qiao_muyan", "乔木烟", 14},
+    {"luo_qingshuang", "罗青霜", 18},
+    {"han_qiu", "韩秋", 8},
+    {"wen_shiyu", "温时雨", 10},
+    {"sun_duoliang", "孙多粮", 8},
+    {"meng_shan", "孟山", 15},
+    {"tian_yunniang", "田芸娘", 8},
     {"zheng_hu", "郑虎", 17},
 }};
 constexpr std::array<const char*, 3> SCOUTS = {"lei_heng", "meng_shan", "luo_qingshuang"};
@@ -95,30 +104,30 @@ struct TacticDef {
   const char* cost;
   const char* type;
   int64_t wall, guard, enemy, score;
-  const char* required_node;     // nullptr: none
-  const char* node_or_role;      // nullptr: none
+  const char* required_node;  // nullptr: none
+  const char* node_or_role;   // nullptr: none
   bool injury_risk;
   bool protect_inventory;
-  const char* required_item;     // nullptr: none
+  const char* required_item;  // nullptr: none
   bool protect_family;
 };
 constexpr std::array<TacticDef, 8> TACTICS = {{
-    {"hold_wall", "守", "固守墙头", "稳住墙线，少伤人但墙吃力", "墙耐久换士气", "primary", -6, 8, -10, 8, nullptr, nullptr,
-     false, false, nullptr, false},
-    {"lure_caltrop", "拒", "诱敌撞拒马", "把第一波引到拒马前，敌胆降得更快", "需拒马节点", "secondary", -4, 5, -18, 12,
-     "caltrop", nullptr, false, false, nullptr, false},
-    {"tower_suppress", "箭", "哨塔压制", "从高处先压乱来路", "需哨塔或斥候", "secondary", -3, 4, -15, 11, nullptr,
-     "watchtower", false, false, nullptr, false},
-    {"counter_push", "冲", "开门短击", "冒险反冲，成则敌胆大落", "伤员风险", "danger", 2, -5, -22, 9, nullptr, nullptr, true,
-     false, nullptr, false},
-    {"rescue_fire", "救", "优先救火", "保住屋内和伤员，士气更稳", "可耗草药包", "primary", -5, 10, -8, 7, nullptr, nullptr,
-     false, false, nullptr, false},
-    {"move_granary", "仓", "转移粮仓", "先护粮袋，减少战后货损", "需粮仓节点更稳", "secondary", -8, 3, -9, 8, nullptr,
-     nullptr, false, true, nullptr, false},
-    {"powder_deterrence", "雷", "火药震慑", "以粗制黑火药和陷坑压碎第二波胆气", "消耗粗制黑火药1", "danger", 4, 7, -30, 18,
-     nullptr, nullptr, false, false, "rough_black_powder", false},
-    {"fall_back_family", "护", "放弃外墙保家眷", "墙线吃亏，但家人少受惊吓", "墙耐久下降", "secondary", -16, 6, -12, 6,
-     nullptr, nullptr, false, false, nullptr, true},
+    {"hold_wall", "守", "固守墙头", "稳住墙线，少伤人但墙吃力", "墙耐久换士气", "primary", -6, 8, -10, 8,
+     nullptr, nullptr, false, false, nullptr, false},
+    {"lure_caltrop", "拒", "诱敌撞拒马", "把第一波引到拒马前，敌胆降得更快", "需拒马节点", "secondary", -4, 5,
+     -18, 12, "caltrop", nullptr, false, false, nullptr, false},
+    {"tower_suppress", "箭", "哨塔压制", "从高处先压乱来路", "需哨塔或斥候", "secondary", -3, 4, -15, 11,
+     nullptr, "watchtower", false, false, nullptr, false},
+    {"counter_push", "冲", "开门短击", "冒险反冲，成则敌胆大落", "伤员风险", "danger", 2, -5, -22, 9, nullptr,
+     nullptr, true, false, nullptr, false},
+    {"rescue_fire", "救", "优先救火", "保住屋内和伤员，士气更稳", "可耗草药包", "primary", -5, 10, -8, 7,
+     nullptr, nullptr, false, false, nullptr, false},
+    {"move_granary", "仓", "转移粮仓", "先护粮袋，减少战后货损", "需粮仓节点更稳", "secondary", -8, 3, -9, 8,
+     nullptr, nullptr, false, true, nullptr, false},
+    {"powder_deterrence", "雷", "火药震慑", "以粗制黑火药和陷坑压碎第二波胆气", "消耗粗制黑火药1", "danger",
+     4, 7, -30, 18, nullptr, nullptr, false, false, "rough_black_powder", false},
+    {"fall_back_family", "护", "放弃外墙保家眷", "墙线吃亏，但家人少受惊吓", "墙耐久下降", "secondary", -16,
+     6, -12, 6, nullptr, nullptr, false, false, nullptr, true},
 }};
 
 constexpr const char* DEFAULT_VARIANT_TITLE = "流寇探路";
@@ -183,7 +192,7 @@ Value emphasis_of(const std::vector<std::string>& words) {
 
 Value refuse(const std::string& title, const std::string& body, const std::vector<std::string>& emphasis) {
   Value result{{"success", false}, {"blocked", true}, {"available", false},
-               {"title", title},   {"body", body},   {"emphasis", emphasis_of(emphasis)}};
+               {"title", title},   {"body", body},    {"emphasis", emphasis_of(emphasis)}};
   return Value{{"effects", Value::object()}, {"result", std::move(result)}};
 }
 
@@ -258,7 +267,8 @@ bool value_not_empty(const Value& v) {
 }
 
 bool buff_active(const Value& state, const std::string& id) {
-  return InventoryReservationResolver::raw_count(state, id) > 0 || get_float(dict_ref(state, "xinhuo_buffs"), id) > 0.0;
+  return InventoryReservationResolver::raw_count(state, id) > 0 ||
+         get_float(dict_ref(state, "xinhuo_buffs"), id) > 0.0;
 }
 
 int64_t weather_delta(const std::string& key) {
@@ -271,17 +281,21 @@ int64_t weather_delta(const std::string& key) {
 std::string weather_key(const Value& state) { return get_string(state, "weather", "drought_heat"); }
 
 bool accepts_deployment(const Value& raid) {
-  return !get_bool(raid, "settled") && in(get_string(raid, "stage"), {"warning", "prepared", "deployment", "ready"});
+  return !get_bool(raid, "settled") &&
+         in(get_string(raid, "stage"), {"warning", "prepared", "deployment", "ready"});
 }
 
 bool deployment_ready(const Value& raid) {
   bool defender = false, node = false;
-  for (const auto& [k, v] : dict_ref(raid, "defender_slots").items()) defender = defender || !as_string(v).empty();
+  for (const auto& [k, v] : dict_ref(raid, "defender_slots").items())
+    defender = defender || !as_string(v).empty();
   for (const auto& [k, v] : dict_ref(raid, "defense_nodes").items()) node = node || !as_string(v).empty();
   return defender && node;
 }
 
-void set_stage_after_deployment(Value& raid) { raid["stage"] = deployment_ready(raid) ? "ready" : "deployment"; }
+void set_stage_after_deployment(Value& raid) {
+  raid["stage"] = deployment_ready(raid) ? "ready" : "deployment";
+}
 
 int64_t clamp_int(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, hi); }
 
@@ -321,8 +335,8 @@ ManorNightRaid::ManorNightRaid(const ManorBuildingCatalog& catalog, const Value&
 bool ManorNightRaid::handles(const std::string& type) {
   return in(type, {"manor.prepare_defense", "manor.assign_defender", "manor.remove_defender",
                    "manor.assign_defense_node", "manor.remove_defense_node", "manor.commit_defense_item",
-                   "manor.remove_defense_item", "manor.auto_deploy", "manor.begin_raid", "manor.start_raid_trial",
-                   "manor.resolve_wave", "manor.resolve_aftermath"});
+                   "manor.remove_defense_item", "manor.auto_deploy", "manor.begin_raid",
+                   "manor.start_raid_trial", "manor.resolve_wave", "manor.resolve_aftermath"});
 }
 
 Value ManorNightRaid::_variants() const {
@@ -388,7 +402,8 @@ Value ManorNightRaid::_weather(const Value& state) const {
 int64_t ManorNightRaid::night_raid_day(const Value& whole_balance) const {
   const Value& b = _catalog.balance();
   if (const Value* v = find(b, "night_raid_day"); v != nullptr && is_number(*v)) return as_int(*v);
-  if (const Value* v = find(dict_ref(whole_balance, "manor"), "night_raid_day"); v != nullptr && is_number(*v)) {
+  if (const Value* v = find(dict_ref(whole_balance, "manor"), "night_raid_day");
+      v != nullptr && is_number(*v)) {
     return as_int(*v);
   }
   return 3;
@@ -431,7 +446,8 @@ Value ManorNightRaid::initial_raid(const Value& manor) const {
 
 int64_t ManorNightRaid::_initial_wall(const Value& manor) const {
   const Value& rates = dict_ref(dict_ref(_catalog.balance(), "level_effect_rates"), "wall");
-  int64_t hp = get_int(rates, "hp_base", 58) + _catalog.level(manor, "wall") * get_int(rates, "hp_per_level", 18);
+  int64_t hp =
+      get_int(rates, "hp_base", 58) + _catalog.level(manor, "wall") * get_int(rates, "hp_per_level", 18);
   if (contains_text(get_string(manor, "defense_state"), "缝隙已补")) hp += 8;
   return clamp_int(hp, 35, 100);
 }
@@ -463,7 +479,8 @@ Value ManorNightRaid::with_defaults(const Value& state, const Value& manor, Valu
   number_or("guard_morale", clamp_int(morale, 35, 100));
   number_or("enemy_morale", 100);
   if (!value_ref(raid, "injured_member_ids").is_array()) raid["injured_member_ids"] = Value::array();
-  if (!value_ref(raid, "injury_damage_by_member").is_object()) raid["injury_damage_by_member"] = Value::object();
+  if (!value_ref(raid, "injury_damage_by_member").is_object())
+    raid["injury_damage_by_member"] = Value::object();
   if (!value_ref(raid, "consumable_uses_remaining").is_object()) {
     Value uses = Value::object();
     if (stage == "wave_choice") {
@@ -480,7 +497,8 @@ Value ManorNightRaid::with_defaults(const Value& state, const Value& manor, Valu
   }
   number_or("waves", get_int(variant, "waves", 2));
   number_or("enemy_count", get_int(variant, "enemy_count", 18));
-  if (!value_ref(raid, "direction").is_string()) raid["direction"] = get_string(variant, "direction", DEFAULT_DIRECTION);
+  if (!value_ref(raid, "direction").is_string())
+    raid["direction"] = get_string(variant, "direction", DEFAULT_DIRECTION);
   if (!value_ref(raid, "wave_actions").is_array() || stage == "wave_choice") {
     raid["wave_actions"] = _wave_actions(state, raid);
   }
@@ -495,7 +513,8 @@ std::vector<std::string> ManorNightRaid::available_defenders(const Value& state)
   const Value& squad = dict_ref(state, "squad");
   const Value& roster = dict_ref(state, "roster");
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
-  const bool out = get_string(squad, "expedition_status") == "out" && value_not_empty(get_value(squad, "pending_expedition"));
+  const bool out = get_string(squad, "expedition_status") == "out" &&
+                   value_not_empty(get_value(squad, "pending_expedition"));
   std::vector<std::string> active;
   for (const Value& id : array_ref(squad, "active_member_ids")) {
     if (id.is_string()) active.push_back(id.get<std::string>());
@@ -521,13 +540,16 @@ std::vector<std::string> ManorNightRaid::available_defenders(const Value& state)
   return list;
 }
 
-std::vector<ManorNightRaid::Node> ManorNightRaid::_offered_nodes(const Value& state, const Value& manor) const {
+std::vector<ManorNightRaid::Node> ManorNightRaid::_offered_nodes(const Value& state,
+                                                                 const Value& manor) const {
   std::vector<Node> out;
-  const bool wall = _catalog.level(manor, "wall") > 0 || contains_text(get_string(manor, "defense_state"), "篱墙");
+  const bool wall =
+      _catalog.level(manor, "wall") > 0 || contains_text(get_string(manor, "defense_state"), "篱墙");
   const bool tower = _catalog.level(manor, "watchtower") > 0;
-  const bool powder = contains_text(canonical_json(array_ref(dict_ref(state, "tech_tree"), "completed_nodes")),
-                                    "\"black_powder\"") ||
-                      get_bool(dict_ref(state, "unlocks"), "tech_black_powder");
+  const bool powder =
+      contains_text(canonical_json(array_ref(dict_ref(state, "tech_tree"), "completed_nodes")),
+                    "\"black_powder\"") ||
+      get_bool(dict_ref(state, "unlocks"), "tech_black_powder");
   for (const NodeDef& n : NODES) {
     const std::string id = n.id;
     bool offered = true;
@@ -554,15 +576,21 @@ bool ManorNightRaid::_node_offered(const Value& state, const Value& manor, const
 int64_t ManorNightRaid::_defender_power(const Value& state, const std::string& member_id) const {
   const DefenderDef* d = defender_def(member_id);
   const double base = d != nullptr ? static_cast<double>(d->power) : 10.0;
-  const double health = std::clamp(get_float(dict_ref(dict_ref(state, "squad"), "member_health"), member_id, 70.0), 1.0, 100.0);
+  const double health =
+      std::clamp(get_float(dict_ref(dict_ref(state, "squad"), "member_health"), member_id, 70.0), 1.0, 100.0);
   int64_t power = round_to_int(base * (0.65 + health / 200.0));
-  for (const auto& [slot, item] : dict_ref(dict_ref(dict_ref(state, "squad"), "equipment"), member_id).items()) {
+  for (const auto& [slot, item] :
+       dict_ref(dict_ref(dict_ref(state, "squad"), "equipment"), member_id).items()) {
     (void)slot;
     const std::string id = as_string(item);
-    if (id == "simple_spear") power += 5;
-    else if (id == "wooden_shield") power += 3;
-    else if (id == "simple_bow") power += 4;
-    else if (id == "herbal_pack") power += 2;
+    if (id == "simple_spear")
+      power += 5;
+    else if (id == "wooden_shield")
+      power += 3;
+    else if (id == "simple_bow")
+      power += 4;
+    else if (id == "herbal_pack")
+      power += 2;
   }
   return power;
 }
@@ -581,7 +609,8 @@ int64_t ManorNightRaid::defense_score(const Value& state, const Value& manor, co
     if (id.empty() || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
     seen.push_back(id);
     if (!offered) offered = _offered_nodes(state, manor);
-    const bool listed = std::any_of(offered->begin(), offered->end(), [&id](const Node& n) { return n.id == id; });
+    const bool listed =
+        std::any_of(offered->begin(), offered->end(), [&id](const Node& n) { return n.id == id; });
     if (listed) {
       if (const NodeDef* n = node_def(id)) score += n->bonus;
     }
@@ -608,7 +637,8 @@ int64_t ManorNightRaid::enemy_pressure(const Value& raid, int64_t enemy_morale) 
   return std::max<int64_t>(8, pressure);
 }
 
-int64_t ManorNightRaid::additional_commit(const Value& state, const Value& raid, const std::string& item_id) const {
+int64_t ManorNightRaid::additional_commit(const Value& state, const Value& raid,
+                                          const std::string& item_id) const {
   const int64_t raw = InventoryReservationResolver::raw_count(state, item_id);
   const int64_t reserved =
       InventoryReservationResolver::reserved_count(state, item_id, Value{{"ignore_raid_committed", true}});
@@ -629,7 +659,8 @@ std::string ManorNightRaid::_tactic_block(const Value& raid, const Value& tactic
   const std::string node_or_role = get_string(tactic, "required_node_or_role");
   if (!node_or_role.empty() && !node_placed(node_or_role)) {
     bool scout = false;
-    for (const auto& [k, v] : dict_ref(raid, "defender_slots").items()) scout = scout || is_scout(as_string(v));
+    for (const auto& [k, v] : dict_ref(raid, "defender_slots").items())
+      scout = scout || is_scout(as_string(v));
     if (!scout) return "需哨塔或斥候压住来路";
   }
   const std::string need_item = get_string(tactic, "required_item");
@@ -687,12 +718,13 @@ std::string ManorNightRaid::_deployment_summary(const Value& state, const Value&
   }
   for (const auto& [id, count] : dict_ref(raid, "committed_items").items()) {
     const ItemDef* d = item_def(id);
-    if (as_int(count) > 0) items.push_back(item_name(id) + " +" + std::to_string(d != nullptr ? d->bonus : 0));
+    if (as_int(count) > 0)
+      items.push_back(item_name(id) + " +" + std::to_string(d != nullptr ? d->bonus : 0));
   }
   if (buff_active(state, "spring_steel_strip")) items.push_back("弹簧钢片常驻 +6");
   const std::string p = join(people, "、"), n = join(nodes, "、"), i = join(items, "、");
-  return "人手" + (p.empty() ? std::string("未定") : p) + "；工事" + (n.empty() ? std::string("未定") : n) + "；物资" +
-         (i.empty() ? std::string("暂不消耗") : i);
+  return "人手" + (p.empty() ? std::string("未定") : p) + "；工事" + (n.empty() ? std::string("未定") : n) +
+         "；物资" + (i.empty() ? std::string("暂不消耗") : i);
 }
 
 Value ManorNightRaid::_choice(const std::string& choice_id) const {
@@ -768,7 +800,8 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
     if (slot_def(slot) != nullptr) {
       removes = !get_string(dict_ref(raid, "defender_slots"), slot).empty();
     } else if (!member.empty()) {
-      for (const auto& [k, v] : dict_ref(raid, "defender_slots").items()) removes = removes || as_string(v) == member;
+      for (const auto& [k, v] : dict_ref(raid, "defender_slots").items())
+        removes = removes || as_string(v) == member;
     }
     if (!removes) return no("未在防线", "这位人手没有压在守夜名册上。", {"守夜名册"});
     return {};
@@ -776,7 +809,8 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
   if (type == "manor.assign_defense_node") {
     if (!open) return no("战线已动", "第一波已经撞上来，工事不能再重新挪位。", {"战线"});
     const std::string node = get_string(command, "node_id");
-    if (!_node_offered(state, manor, node, true)) return no("工事未备", "这处工事还没备好，不能写进今夜防线。", {"工事"});
+    if (!_node_offered(state, manor, node, true))
+      return no("工事未备", "这处工事还没备好，不能写进今夜防线。", {"工事"});
     const std::string slot = command_slot(command);
     if (slot.empty()) {
       bool free = false;
@@ -796,7 +830,8 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
     if (slot == "node_1" || slot == "node_2") {
       removes = !get_string(dict_ref(raid, "defense_nodes"), slot).empty();
     } else if (!node.empty()) {
-      for (const auto& [k, v] : dict_ref(raid, "defense_nodes").items()) removes = removes || as_string(v) == node;
+      for (const auto& [k, v] : dict_ref(raid, "defense_nodes").items())
+        removes = removes || as_string(v) == node;
     }
     if (!removes) return no("工事未落位", "这处工事没有写在今夜军令簿上。", {"军令簿"});
     return {};
@@ -823,11 +858,12 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
   }
   if (type == "manor.begin_raid") {
     if (settled) return no("夜袭已过", "这场夜袭已经落定，只剩战后账可处置。", {"夜袭已过"});
-    if (!get_bool(command, "_skip_day_check") &&
-        TimeProgressionSystem::absolute_day_from_state(state) < get_int(raid, "next_raid_day", night_raid_day())) {
+    if (!get_bool(command, "_skip_day_check") && TimeProgressionSystem::absolute_day_from_state(state) <
+                                                     get_int(raid, "next_raid_day", night_raid_day())) {
       return no("夜色未至", "火把还没压到院外，守夜阵可以先排，第一波不能提前开打。", {"夜色未至"});
     }
-    if (stage != "deployment" && stage != "ready") return no("时机未到", "外头脚步还没压上来，先等夜色逼近。", {"时机"});
+    if (stage != "deployment" && stage != "ready")
+      return no("时机未到", "外头脚步还没压上来，先等夜色逼近。", {"时机"});
     if (!deployment_ready(raid)) {
       return no("布阵未定", "至少要点一名守夜人、一处防御节点，才能让第一波撞上来。", {"守夜人", "防御节点"});
     }
@@ -849,14 +885,16 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
       return no("波次已乱", "战报波次对不上，不能重复落账。", {"波次"});
     }
     for (const Value& h : array_ref(raid, "wave_history")) {
-      if (get_int(h, "wave_index", -1) == index) return no("此波已结", "这一波已经写入战报，不能重复结算。", {"战报"});
+      if (get_int(h, "wave_index", -1) == index)
+        return no("此波已结", "这一波已经写入战报，不能重复结算。", {"战报"});
     }
     const std::string tactic_id = get_string(command, "tactic_id");
     const Value* tactic = nullptr;
     for (const Value& a : array_ref(raid, "wave_actions")) {
       if (get_string(a, "id") == tactic_id) tactic = &a;
     }
-    if (tactic == nullptr || tactic_id.empty()) return no("无此战术", "这条临场命令不在今夜可选战术里。", {"战术"});
+    if (tactic == nullptr || tactic_id.empty())
+      return no("无此战术", "这条临场命令不在今夜可选战术里。", {"战术"});
     const std::string block = _tactic_block(raid, *tactic);
     if (!block.empty()) return no("条件未齐", block, {"条件"});
     return {};
@@ -866,10 +904,12 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
       return no("战后未定", "院门外还没落定，不能凭空处置战后账。", {"战后未定"});
     }
     const std::string id = get_string(command, "choice_id");
-    if (!_choice_allowed(raid, id)) return no("无此抉择", "这条战后账没有写进庄园规矩，不能乱落笔。", {"无此抉择"});
+    if (!_choice_allowed(raid, id))
+      return no("无此抉择", "这条战后账没有写进庄园规矩，不能乱落笔。", {"无此抉择"});
     const Value choice = _choice(id);
     if (!_choice_payable(state, choice)) {
-      return no("余粮不足", get_string(choice, "blocked_text", "粮袋和气力撑不起这条战后处置。"), {"余粮不足"});
+      return no("余粮不足", get_string(choice, "blocked_text", "粮袋和气力撑不起这条战后处置。"),
+                {"余粮不足"});
     }
     return {};
   }
@@ -968,7 +1008,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     manor["defense_state"] = tech_text.empty() ? "拒马已布，夜里能挡第一波" : tech_text;
     push_log(manor, line);
     return finish(Value{{"resource_change", Value{{"energy", -_catalog.prepare_energy()}}}}, "拒马落位",
-                  "你把拒马拖到院门外，木刺斜斜压住山道。今夜还没过去，守夜名册也该开始点人。", {"木刺", "硬骨头"});
+                  "你把拒马拖到院门外，木刺斜斜压住山道。今夜还没过去，守夜名册也该开始点人。",
+                  {"木刺", "硬骨头"});
   }
   if (type == "manor.assign_defender") {
     const std::string member = get_string(command, "member_id");
@@ -1017,8 +1058,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     nodes[slot] = node;
     set_stage_after_deployment(raid);
     const std::string name = node_label(node);
-    return finish(Value::object(), "工事落位", name + "压到" + node_slot_name(slot) + "，来人要先撞上这一道硬处。",
-                  {name});
+    return finish(Value::object(), "工事落位",
+                  name + "压到" + node_slot_name(slot) + "，来人要先撞上这一道硬处。", {name});
   }
   if (type == "manor.remove_defense_node") {
     const std::string slot = command_slot(command);
@@ -1054,8 +1095,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     }
     set_stage_after_deployment(raid);
     const std::string name = item_name(item, "守夜物资");
-    return finish(Value::object(), "物资归仓", name + "×" + std::to_string(taken) + "从防线边收回，仓账已经恢复。",
-                  {name});
+    return finish(Value::object(), "物资归仓",
+                  name + "×" + std::to_string(taken) + "从防线边收回，仓账已经恢复。", {name});
   }
   if (type == "manor.auto_deploy") {
     Value& slots = raid["defender_slots"];
@@ -1078,7 +1119,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
       std::vector<std::string> distinct;
       for (const auto& [k, v] : nodes.items()) {
         const std::string id = as_string(v);
-        if (!id.empty() && std::find(distinct.begin(), distinct.end(), id) == distinct.end()) distinct.push_back(id);
+        if (!id.empty() && std::find(distinct.begin(), distinct.end(), id) == distinct.end())
+          distinct.push_back(id);
       }
       return distinct.size();
     };
@@ -1100,7 +1142,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
       for (const auto& [id, c] : committed.items()) k += as_int(c) > 0 ? 1 : 0;
       return k;
     };
-    for (const char* id : {"simple_spear", "wooden_shield", "herbal_pack", "rough_black_powder", "charcoal"}) {
+    for (const char* id :
+         {"simple_spear", "wooden_shield", "herbal_pack", "rough_black_powder", "charcoal"}) {
       if (kinds() >= 2) break;
       if (get_int(committed, id, 0) > 0) continue;
       const int64_t free = additional_commit(state, raid, id);
@@ -1111,8 +1154,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     raid["requires_player_action"] = true;
     set_stage_after_deployment(raid);
     manor["defense_state"] = "守夜名册、工事和消耗物已按当前条件排好";
-    return finish(Value::object(), "一键布阵", "你按现有人手和工事排好守夜账：" + _deployment_summary(state, raid) + "。",
-                  {"守夜账"});
+    return finish(Value::object(), "一键布阵",
+                  "你按现有人手和工事排好守夜账：" + _deployment_summary(state, raid) + "。", {"守夜账"});
   }
   if (type == "manor.begin_raid") {
     raid["stage"] = "wave_choice";
@@ -1191,7 +1234,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
         int64_t dmg = 14;
         if (margin < -15 || risky) dmg += 6;
         dmg -= std::min<int64_t>(
-            8, std::max<int64_t>(0, get_int(dict_ref(dict_ref(state, "roster"), "job_effects"), "medical_recovery_bonus", 0)));
+            8, std::max<int64_t>(0, get_int(dict_ref(dict_ref(state, "roster"), "job_effects"),
+                                            "medical_recovery_bonus", 0)));
         Value& uses = raid["consumable_uses_remaining"];
         if (get_int(uses, "herbal_pack", 0) > 0) {
           uses["herbal_pack"] = get_int(uses, "herbal_pack", 0) - 1;
@@ -1215,11 +1259,16 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
       if (left > 0) uses[item] = std::max<int64_t>(0, left + as_int(cost));
     }
     std::string wave_text;
-    if (wall <= 0) wave_text = "外墙被撞开，守夜人只能往内院退。";
-    else if (margin >= 12) wave_text = "敌人阵脚乱了，守军心里有了底。";
-    else if (margin >= 0) wave_text = "这一波被压住，但墙根已经吃力。";
-    else if (guard < 30) wave_text = "守夜人气息发抖，下一波再来会很危险。";
-    else wave_text = "敌势比预想更硬，墙和人都被磨掉一截。";
+    if (wall <= 0)
+      wave_text = "外墙被撞开，守夜人只能往内院退。";
+    else if (margin >= 12)
+      wave_text = "敌人阵脚乱了，守军心里有了底。";
+    else if (margin >= 0)
+      wave_text = "这一波被压住，但墙根已经吃力。";
+    else if (guard < 30)
+      wave_text = "守夜人气息发抖，下一波再来会很危险。";
+    else
+      wave_text = "敌势比预想更硬，墙和人都被磨掉一截。";
     const std::string number = std::to_string(index + 1);
     const std::string title = def != nullptr ? def->title : get_string(tactic, "title");
     push_log(manor, "第" + number + "波：" + title + "。墙势" + std::to_string(wall) + "/100，士气" +
@@ -1243,7 +1292,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
       raid["wave_actions"] = _wave_actions(state, raid);
       raid["body"] = "上一波退开不远，下一波又在聚拢。墙、士气和敌胆都还没有落定。";
       manor["defense_state"] = "第" + std::to_string(index + 2) + "波将至，等待下一道命令";
-      return finish(Value::object(), "第" + number + "波战报", title + "后，" + wave_text, {"第" + number + "波", title});
+      return finish(Value::object(), "第" + number + "波战报", title + "后，" + wave_text,
+                    {"第" + number + "波", title});
     }
     return _settle_raid(state, manor, raid, today);
   }
@@ -1270,11 +1320,15 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     if (!log.empty()) push_log(manor, log);
     Value extra = Value::object();
     Value resources = Value::object();
-    for (const auto& [k, v] : dict_ref(choice, "resource_cost").items()) resources[k] = add_numbers(get_value(resources, k, 0), -as_float(v));
-    for (const auto& [k, v] : dict_ref(choice, "resource_change").items()) resources[k] = add_numbers(get_value(resources, k, 0), v);
+    for (const auto& [k, v] : dict_ref(choice, "resource_cost").items())
+      resources[k] = add_numbers(get_value(resources, k, 0), -as_float(v));
+    for (const auto& [k, v] : dict_ref(choice, "resource_change").items())
+      resources[k] = add_numbers(get_value(resources, k, 0), v);
     Value items = Value::object();
-    for (const auto& [k, v] : dict_ref(choice, "inventory_cost").items()) items[k] = get_int(items, k, 0) - as_int(v);
-    for (const auto& [k, v] : dict_ref(choice, "inventory_change").items()) items[k] = get_int(items, k, 0) + as_int(v);
+    for (const auto& [k, v] : dict_ref(choice, "inventory_cost").items())
+      items[k] = get_int(items, k, 0) - as_int(v);
+    for (const auto& [k, v] : dict_ref(choice, "inventory_change").items())
+      items[k] = get_int(items, k, 0) + as_int(v);
     if (!resources.empty()) extra["resource_change"] = resources;
     if (!items.empty()) extra["inventory_change"] = items;
     for (const char* key : {"npc_change", "market_change", "reputation_event"}) {
@@ -1284,7 +1338,8 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     for (const Value& e : array_ref(choice, "emphasis")) emphasis.push_back(as_string(e));
     if (emphasis.empty()) emphasis = {"战后", "庄园"};
     return finish(std::move(extra), get_string(choice, "title", "战后抉择"),
-                  get_string(choice, "result_text", "你把这场夜袭后的账落下，庄园走向也跟着偏了一分。"), emphasis);
+                  get_string(choice, "result_text", "你把这场夜袭后的账落下，庄园走向也跟着偏了一分。"),
+                  emphasis);
   }
   return refuse("暂不能行动", "这条夜防命令没有写进庄园规矩。", {"夜防"});
 }
@@ -1310,7 +1365,8 @@ Value ManorNightRaid::_settle_raid(const Value& state, Value& manor, Value& raid
   } else if (wall >= 65 && guard >= 65 && enemy <= 45) {
     outcome = "clean_win";
     label = "稳";
-    text = get_string(variant, "prepared_result", "拒马挡住第一波脚步，院门稳稳守住了。") + " 守夜人连压数波，敌胆先散。";
+    text = get_string(variant, "prepared_result", "拒马挡住第一波脚步，院门稳稳守住了。") +
+           " 守夜人连压数波，敌胆先散。";
     defense_state = "防线稳住，战后还能从容落账";
   } else if (wall >= 35 && guard >= 35) {
     outcome = "costly_win";
@@ -1328,7 +1384,7 @@ Value ManorNightRaid::_settle_raid(const Value& state, Value& manor, Value& raid
 
   // Losses, scaled by the outcome, then absorbed by gear and buildings.
   const Value loss = get_value(variant, "loss").is_object() ? get_dict(variant, "loss")
-                                                           : get_dict(_catalog.balance(), "unprepared_loss");
+                                                            : get_dict(_catalog.balance(), "unprepared_loss");
   const double res_ratio = std::max(0.0, ratio - (get_bool(raid, "family_protected") ? 0.25 : 0.0));
   const double inv_ratio = std::max(0.0, ratio - (get_bool(raid, "inventory_protected") ? 0.35 : 0.0));
   Value resource_change = Value::object();
@@ -1425,7 +1481,8 @@ Value ManorNightRaid::_settle_raid(const Value& state, Value& manor, Value& raid
   manor["defense_state"] = defense_state;
   push_log(manor, text);
   manor["night_raid"] = raid;
-  return accept(manor, std::move(effects), outcome == "breach" ? "夜袭险破" : "夜袭守住", text, {"夜袭", "战后账"});
+  return accept(manor, std::move(effects), outcome == "breach" ? "夜袭险破" : "夜袭守住", text,
+                {"夜袭", "战后账"});
 }
 
 // ============================================================================
@@ -1455,8 +1512,10 @@ Value ManorNightRaid::daily_step(const Value& state, Value& manor, int64_t today
                                  get_int(dict_ref(whole_balance, "manor"), "night_raid_warning_days", 1));
   warning_days = std::max<int64_t>(1, warning_days);
   bool due = today >= due_day && today - warning_day >= warning_days;
-  if (get_bool(raid, "prepared")) due = today >= due_day && today > get_int(raid, "prepared_day", warning_day);
-  if (!due || in(get_string(raid, "stage"), {"deployment", "ready", "wave_choice", "aftermath"})) return Value();
+  if (get_bool(raid, "prepared"))
+    due = today >= due_day && today > get_int(raid, "prepared_day", warning_day);
+  if (!due || in(get_string(raid, "stage"), {"deployment", "ready", "wave_choice", "aftermath"}))
+    return Value();
   raid = with_defaults(state, manor, raid);
   set_stage_after_deployment(raid);
   raid["requires_player_action"] = true;
@@ -1467,8 +1526,8 @@ Value ManorNightRaid::daily_step(const Value& state, Value& manor, int64_t today
   push_log(manor, DUE_LOG);
   changed = true;
   return Value{{"title", "夜袭逼近"},
-               {"body", "山道上火把已经压近。" + get_string(raid, "variant_title", DEFAULT_VARIANT_TITLE) + "约" +
-                            std::to_string(get_int(raid, "enemy_count", 18)) + "人、" +
+               {"body", "山道上火把已经压近。" + get_string(raid, "variant_title", DEFAULT_VARIANT_TITLE) +
+                            "约" + std::to_string(get_int(raid, "enemy_count", 18)) + "人、" +
                             std::to_string(get_int(raid, "waves", 2)) + "波，从" +
                             get_string(raid, "direction", DEFAULT_DIRECTION) + "逼来。"},
                {"emphasis", Value::array({"守夜人", "第一波"})}};
@@ -1521,8 +1580,8 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
                           "aftermath_result_text", "outcome", "variant_id", "variant_title", "direction"}) {
     out[key] = get_string(raid, key);
   }
-  for (const char* key : {"enemy_count", "waves", "wave_index", "player_decision_count", "wall_hp", "guard_morale",
-                          "enemy_morale"}) {
+  for (const char* key : {"enemy_count", "waves", "wave_index", "player_decision_count", "wall_hp",
+                          "guard_morale", "enemy_morale"}) {
     out[key] = get_int(raid, key, 0);
   }
   out["wave_number"] = get_int(raid, "wave_index", 0) + 1;
@@ -1533,16 +1592,18 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
   if (settled) {
     out["risk"] = get_string(raid, "risk");
   } else {
-    const int64_t risk = clamp_int(get_int(variant, "risk", 2) + get_int(weather, "raid_risk_delta", 0) - tech_cut -
-                                       item_bonus - _catalog.building_risk_reduction(manor),
+    const int64_t risk = clamp_int(get_int(variant, "risk", 2) + get_int(weather, "raid_risk_delta", 0) -
+                                       tech_cut - item_bonus - _catalog.building_risk_reduction(manor),
                                    0, 4);
     out["risk"] = ManorBuildingCatalog::risk_text(risk);
   }
   std::string body = get_string(raid, "body", "西山脚印乱，夜里可能有流寇摸到院外。");
   if (!settled) {
     const std::string wb = get_string(weather, "body");
-    if (body.empty()) body = wb;
-    else if (!wb.empty() && !contains_text(body, wb)) body += " " + wb;
+    if (body.empty())
+      body = wb;
+    else if (!wb.empty() && !contains_text(body, wb))
+      body += " " + wb;
     if (tech_cut > 0) body += " 现代工事已经入账，院门外多了几分底气。";
     const std::string scout = _catalog.watchtower_scout_text(manor);
     if (!scout.empty() && !contains_text(body, scout)) body += " " + scout;
@@ -1557,13 +1618,25 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
   out["enemy_pressure"] = pressure;
   out["defense_margin"] = margin;
   if (margin >= 25) {
-    out["outlook"] = Value{{"id", "secure"}, {"label", "稳守"}, {"tone", "positive"}, {"body", "防线明显占优，可以把临场命令留给突发处。"}};
+    out["outlook"] = Value{{"id", "secure"},
+                           {"label", "稳守"},
+                           {"tone", "positive"},
+                           {"body", "防线明显占优，可以把临场命令留给突发处。"}};
   } else if (margin >= 8) {
-    out["outlook"] = Value{{"id", "advantage"}, {"label", "占优"}, {"tone", "positive"}, {"body", "布阵压过敌势，仍要留意下一波变化。"}};
+    out["outlook"] = Value{{"id", "advantage"},
+                           {"label", "占优"},
+                           {"tone", "positive"},
+                           {"body", "布阵压过敌势，仍要留意下一波变化。"}};
   } else if (margin >= -7) {
-    out["outlook"] = Value{{"id", "even"}, {"label", "相持"}, {"tone", "warning"}, {"body", "双方接近，一道临场命令就会改变结果。"}};
+    out["outlook"] = Value{{"id", "even"},
+                           {"label", "相持"},
+                           {"tone", "warning"},
+                           {"body", "双方接近，一道临场命令就会改变结果。"}};
   } else {
-    out["outlook"] = Value{{"id", "strained"}, {"label", "吃紧"}, {"tone", "danger"}, {"body", "敌势压过当前布阵，最好再换人、加工事或备物资。"}};
+    out["outlook"] = Value{{"id", "strained"},
+                           {"label", "吃紧"},
+                           {"tone", "danger"},
+                           {"body", "敌势压过当前布阵，最好再换人、加工事或备物资。"}};
   }
   out["deployment_ready"] = deployment_ready(raid);
   out["deployment_summary"] = _deployment_summary(state, raid);
@@ -1573,8 +1646,8 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     const std::string member = get_string(dict_ref(raid, "defender_slots"), s.id);
     const bool filled = !member.empty();
     slots.push_back(Rec(8)("id", s.id)("name", s.name)("member_id", member)(
-                        "member_name", filled ? defender_name(member) : std::string("未安排"))("filled", filled)(
-                        "power", filled ? _defender_power(state, member) : 0)(
+                        "member_name", filled ? defender_name(member) : std::string("未安排"))(
+                        "filled", filled)("power", filled ? _defender_power(state, member) : 0)(
                         "fit_bonus", filled ? fit_bonus(s.id, member) : 0)(
                         "fit_text", filled ? fit_text(s.id, member) : std::string("点击点将"))
                         .v);
@@ -1596,26 +1669,28 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     if (as_int(count) <= 0) continue;
     const ItemDef* d = item_def(id);
     const int64_t bonus = d != nullptr ? d->bonus : 0;
-    committed.push_back(Value{{"id", id},
-                              {"name", item_name(id)},
-                              {"count", as_int(count)},
-                              {"bonus", bonus},
-                              {"text", item_name(id) + " x" + std::to_string(as_int(count)) + "｜守备 +" +
-                                           std::to_string(bonus)}});
+    committed.push_back(Value{
+        {"id", id},
+        {"name", item_name(id)},
+        {"count", as_int(count)},
+        {"bonus", bonus},
+        {"text", item_name(id) + " x" + std::to_string(as_int(count)) + "｜守备 +" + std::to_string(bonus)}});
   }
   out["committed_items"] = std::move(committed);
   Value defenders = Value::array();
   for (const std::string& id : available_defenders(state)) {
     bool deployed = false;
-    for (const auto& [k, v] : dict_ref(raid, "defender_slots").items()) deployed = deployed || as_string(v) == id;
+    for (const auto& [k, v] : dict_ref(raid, "defender_slots").items())
+      deployed = deployed || as_string(v) == id;
     Value fits = Value::object();
     reserve_members(fits, SLOTS.size());
-    for (const SlotDef& s : SLOTS) fits[s.id] = Rec(2)("bonus", fit_bonus(s.id, id))("text", fit_text(s.id, id)).v;
+    for (const SlotDef& s : SLOTS)
+      fits[s.id] = Rec(2)("bonus", fit_bonus(s.id, id))("text", fit_text(s.id, id)).v;
     const int64_t power = _defender_power(state, id);
-    defenders.push_back(Rec(6)("id", id)("name", defender_name(id))("power", power)(
-                            "power_text", "守备 " + std::to_string(power))("deployed", deployed)(
-                            "slot_fits", std::move(fits))
-                            .v);
+    defenders.push_back(
+        Rec(6)("id", id)("name", defender_name(id))("power", power)(
+            "power_text", "守备 " + std::to_string(power))("deployed", deployed)("slot_fits", std::move(fits))
+            .v);
   }
   out["available_defenders"] = std::move(defenders);
   Value offered = Value::array();
@@ -1657,17 +1732,18 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
       const std::string id = get_string(c, "id");
       if (!c.is_object() || !_choice_allowed(raid, id)) continue;
       const bool payable = _choice_payable(state, c);
-      choices.push_back(Value{{"id", id},
-                              {"command", Value{{"type", "manor.resolve_aftermath"}, {"choice_id", id}}},
-                              {"icon_text", get_string(c, "icon_text", "账")},
-                              {"title", get_string(c, "title", "战后处置")},
-                              {"description", get_string(c, "description")},
-                              {"cost", get_string(c, "cost_text", "落下战后账")},
-                              {"type", payable ? get_string(c, "type", "secondary") : std::string("disabled")},
-                              {"state", payable ? get_string(c, "state", "available") : std::string("locked")},
-                              {"enabled", payable},
-                              {"disabled_reason",
-                               payable ? std::string() : get_string(c, "blocked_text", "资源不足，暂不能这样处置")}});
+      choices.push_back(
+          Value{{"id", id},
+                {"command", Value{{"type", "manor.resolve_aftermath"}, {"choice_id", id}}},
+                {"icon_text", get_string(c, "icon_text", "账")},
+                {"title", get_string(c, "title", "战后处置")},
+                {"description", get_string(c, "description")},
+                {"cost", get_string(c, "cost_text", "落下战后账")},
+                {"type", payable ? get_string(c, "type", "secondary") : std::string("disabled")},
+                {"state", payable ? get_string(c, "state", "available") : std::string("locked")},
+                {"enabled", payable},
+                {"disabled_reason",
+                 payable ? std::string() : get_string(c, "blocked_text", "资源不足，暂不能这样处置")}});
     }
   }
   out["aftermath_choices"] = std::move(choices);

@@ -50,7 +50,8 @@ class ManorNightRaid {
   /// Steps 2-5 of the manor day step on `manor` (edited in place). Returns the
   /// narration when the raid falls due, else null; `changed` tells whether
   /// the section changed.
-  Value daily_step(const Value& state, Value& manor, int64_t today, const Value& whole_balance, bool& changed) const;
+  Value daily_step(const Value& state, Value& manor, int64_t today, const Value& whole_balance,
+                   bool& changed) const;
 
   // --- Read model ----------------------------------------------------------------
   Value overview(const Value& state, const Value& manor) const;
@@ -82,7 +83,8 @@ class ManorNightRaid {
   Value _weather(const Value& state) const;
   int64_t _initial_wall(const Value& manor) const;
   std::vector<Node> _offered_nodes(const Value& state, const Value& manor) const;
-  bool _node_offered(const Value& state, const Value& manor, const std::string& node_id, bool need_placeable) const;
+  bool _node_offered(const Value& state, const Value& manor, const std::string& node_id,
+                     bool need_placeable) const;
   int64_t _defender_power(const Value& state, const std::string& member_id) const;
   Value _wave_actions(const Value& state, const Value& raid) const;
   std::string _tactic_block(const Value& raid, const Value& tactic) const;

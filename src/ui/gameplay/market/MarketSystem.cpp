@@ -16,9 +16,9 @@ namespace tv {
 namespace {
 
 const std::vector<std::string> HANDLED = {
-    "market.open_ticket",  "market.close_ticket",          "market.spread_rumor",
-    "market.commit_strategy", "market.stabilize",          "market.build_counting_house",
-    "market.buy_spot_grain", "market.buy_material",        "market.mark_history_seen",
+    "market.open_ticket",     "market.close_ticket", "market.spread_rumor",
+    "market.commit_strategy", "market.stabilize",    "market.build_counting_house",
+    "market.buy_spot_grain",  "market.buy_material", "market.mark_history_seen",
 };
 
 // --- Player-facing texts: section and chain -------------------------------------
@@ -101,7 +101,8 @@ constexpr const char* HOUSE_MAX_TITLE = "账房已经成规矩";
 constexpr const char* HOUSE_MAX_BODY = "契匣、账格和工票都分得清楚，眼下不必再扩账房。";
 constexpr const char* HOUSE_SHORT_TITLE = "账房还立不起";
 constexpr const char* HOUSE_SHORT_BODY = "%s还缺木料、粗布、石料或人手。";
-constexpr const char* HOUSE_DONE_BODY = "木案、账格和契匣各归一处。账房升到%d级，粮价翻脸和县里问账前，账页会先露出一道皱。";
+constexpr const char* HOUSE_DONE_BODY =
+    "木案、账格和契匣各归一处。账房升到%d级，粮价翻脸和县里问账前，账页会先露出一道皱。";
 constexpr const char* HOUSE_LEVEL1_TITLE = "算盘声落进沈家";
 constexpr const char* HOUSE_LEVEL_TITLE = "账房扩到%d级";
 
@@ -206,7 +207,8 @@ std::string stall_name(const std::string& title) {
   if (first == std::string::npos) return title;
   const size_t start = first + dot.size();
   const size_t next = title.find(dot, start);
-  const std::string part = trim(title.substr(start, next == std::string::npos ? std::string::npos : next - start));
+  const std::string part =
+      trim(title.substr(start, next == std::string::npos ? std::string::npos : next - start));
   return part.empty() ? title : part;
 }
 
@@ -264,8 +266,8 @@ std::string art(const char* file) { return std::string(MarketSystem::MARKET_ART_
 MarketSystem::MarketSystem() { _initial = _build_initial_state(); }
 
 MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_configs,
-                           const Value& resource_source_config, const Value& squad_config, int64_t material_seed,
-                           const Value& item_catalog)
+                           const Value& resource_source_config, const Value& squad_config,
+                           int64_t material_seed, const Value& item_catalog)
     : _material_seed(material_seed) {
   if (balance.is_object()) _balance = balance;
   if (tech_effect_configs.is_object()) _tech_effect_configs = tech_effect_configs;
@@ -457,8 +459,9 @@ int64_t MarketSystem::_wheat_price_for(int64_t day, const std::string& weather, 
 }
 
 int64_t MarketSystem::_military_price_for(int64_t wheat_price) const {
-  const double factor = get_float(dict_ref(dict_ref(dict_ref(_balance, "spot_market"), "items"), "military_ration"),
-                                  "base_index_factor", 2.0);
+  const double factor =
+      get_float(dict_ref(dict_ref(dict_ref(_balance, "spot_market"), "items"), "military_ration"),
+                "base_index_factor", 2.0);
   return std::clamp<int64_t>(round_to_int(static_cast<double>(wheat_price) * factor), 10, 1000);
 }
 
@@ -475,7 +478,8 @@ int64_t MarketSystem::current_military_price(const Value& state) const {
   return _military_price_for(current_wheat_price(state));
 }
 
-int64_t MarketSystem::_contract_price(const Value& state, const Value& market, const std::string& commodity) const {
+int64_t MarketSystem::_contract_price(const Value& state, const Value& market,
+                                      const std::string& commodity) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   if (commodity == "sweet_potato") return potato_price_for_day(day);
   const int64_t wheat = _wheat_price_for(day, weather_of(state), market);
@@ -552,7 +556,8 @@ Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value
     const int64_t silver_delta = get_int(chosen, "silver_delta", 0);
     const int64_t panic_delta = get_int(chosen, "panic_offset_delta", 0);
     const int64_t attitude_delta = get_int(chosen, "village_attitude_delta", 0);
-    if (silver_delta != 0) market["silver_wen"] = std::max<int64_t>(0, get_int(market, "silver_wen") + silver_delta);
+    if (silver_delta != 0)
+      market["silver_wen"] = std::max<int64_t>(0, get_int(market, "silver_wen") + silver_delta);
     if (panic_delta != 0) market["panic_offset"] = get_int(market, "panic_offset") + panic_delta;
     const std::string title = get_string(chain, "title", "粮市");
     Value log = Value::array({fmt(CHAIN_LOG_FORMAT, title, text)});
@@ -566,9 +571,8 @@ Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value
     chain["next_start_day"] = day + get_int(config, "repeat_gap_days", 3);
     chain["next_chain_index"] = posmod(index + 1, count);
     chain["cycle"] = get_int(chain, "cycle", 1) + 1;
-    out["narration"] = Value{{"title", fmt(CHAIN_RESOLVED_TITLE, title)},
-                             {"body", text},
-                             {"emphasis", words({"粮市", "账页"})}};
+    out["narration"] = Value{
+        {"title", fmt(CHAIN_RESOLVED_TITLE, title)}, {"body", text}, {"emphasis", words({"粮市", "账页"})}};
     if (attitude_delta != 0) out["npc_change"] = Value{{"village_attitude", attitude_delta}};
   }
   market["event_chain"] = std::move(chain);
@@ -609,8 +613,8 @@ int64_t MarketSystem::ticket_open_cost(const std::string& direction, int64_t pri
   return notional;
 }
 
-int64_t MarketSystem::max_ticket_amount_for_silver(const std::string& direction, int64_t price, int64_t silver,
-                                                   int64_t limit) const {
+int64_t MarketSystem::max_ticket_amount_for_silver(const std::string& direction, int64_t price,
+                                                   int64_t silver, int64_t limit) const {
   const int64_t top = limit <= 0 ? _amount_limit() : limit;
   int64_t best = 0;
   for (int64_t amount = 1; amount <= top; ++amount) {
@@ -639,8 +643,8 @@ bool holds_ticket(const Value& contracts, const std::string& id) {
 
 Value MarketSystem::_open_ticket(const Value& state, const Value& command, bool preview_only) const {
   const Value market_in = _market_state(state);
-  const int64_t amount = std::clamp<int64_t>(get_int(command, "amount", get_int(_balance, "default_ticket_amount", 10)),
-                                             1, _amount_limit());
+  const int64_t amount = std::clamp<int64_t>(
+      get_int(command, "amount", get_int(_balance, "default_ticket_amount", 10)), 1, _amount_limit());
   const std::string direction = get_string(command, "direction") == "short" ? "short" : "buy";
   const std::string commodity = _normalize_contract_commodity(get_value(command, "commodity", "millet"));
   const std::string name = _contract_commodity_name(commodity);
@@ -692,7 +696,8 @@ Value MarketSystem::_open_ticket(const Value& state, const Value& command, bool 
                              {"ticket_id", id},
                              {"collateral_wen", cost},
                              {"notional_wen", price * amount}};
-  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}}, {"result", result}};
+  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
+               {"result", result}};
 }
 
 Value MarketSystem::_close_ticket(const Value& state, const Value& command) const {
@@ -703,8 +708,9 @@ Value MarketSystem::_close_ticket(const Value& state, const Value& command) cons
   int64_t found = -1;
   for (size_t i = 0; i < contracts.size(); ++i) {
     const Value& c = contracts[i];
-    const bool hit = !ticket_id.empty() ? get_string(c, "id") == ticket_id
-                                        : !commodity_text.empty() && get_string(c, "commodity") == commodity_text;
+    const bool hit = !ticket_id.empty()
+                         ? get_string(c, "id") == ticket_id
+                         : !commodity_text.empty() && get_string(c, "commodity") == commodity_text;
     if (hit) {
       found = static_cast<int64_t>(i);
       break;
@@ -736,9 +742,10 @@ Value MarketSystem::_close_ticket(const Value& state, const Value& command) cons
   } else {
     const int64_t entry = get_int(contract, "entry_price", price);
     const int64_t amount = get_int(contract, "amount", 10);
-    principal = direction == "short" ? std::max<int64_t>(1, ceil_whole(static_cast<double>(entry * amount) *
-                                                                         _short_margin_ratio()))
-                                     : entry * amount;
+    principal =
+        direction == "short"
+            ? std::max<int64_t>(1, ceil_whole(static_cast<double>(entry * amount) * _short_margin_ratio()))
+            : entry * amount;
   }
   Value market = market_in;
   const int64_t payout = principal + profit;
@@ -770,7 +777,8 @@ Value MarketSystem::_close_ticket(const Value& state, const Value& command) cons
                              {"direction", direction},
                              {"profit", profit},
                              {"collateral_wen", principal}};
-  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}}, {"result", result}};
+  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
+               {"result", result}};
 }
 
 // ============================================================================
@@ -783,7 +791,8 @@ Value MarketSystem::_spread_rumor(const Value& state, bool preview_only) const {
   if (preview_only) {
     return Value{{"available", energy >= cost}, {"title", RUMOR_TITLE}, {"body", RUMOR_PREVIEW_BODY}};
   }
-  if (energy < cost) return refused(RUMOR_NO_ENERGY_TITLE, RUMOR_NO_ENERGY_BODY, words({RUMOR_NO_ENERGY_TITLE}));
+  if (energy < cost)
+    return refused(RUMOR_NO_ENERGY_TITLE, RUMOR_NO_ENERGY_BODY, words({RUMOR_NO_ENERGY_TITLE}));
   Value market = _market_state(state);
   market["panic_offset"] = get_int(market, "panic_offset") + get_int(_balance, "rumor_price_offset", 45);
   market["panic_level"] = "high";
@@ -818,7 +827,8 @@ Value MarketSystem::_stabilize(const Value& state, bool preview_only) const {
                              {"title", STABILIZE_DONE_TITLE},
                              {"body", STABILIZE_DONE_BODY},
                              {"emphasis", words({"平准粮", "喊价声"})}};
-  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}}, {"result", result}};
+  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
+               {"result", result}};
 }
 
 // {text, effects} of the one-unit ration, or {} when nothing can be given.
@@ -832,7 +842,8 @@ Value MarketSystem::_steady_people_ration(const Value& state) const {
   std::string first_item;
   for (const char* id : {"millet_grain", "sweet_potato", "dried_sweet_potato", "radish", "wild_roots"}) {
     if (need <= 0.001) break;
-    const double value = FoodEconomyResolver::ration_value_per_jin(FoodEconomyResolver::item_record(_items, id));
+    const double value =
+        FoodEconomyResolver::ration_value_per_jin(FoodEconomyResolver::item_record(_items, id));
     const int64_t held = get_int(inventory, id, 0);
     if (value <= 0.0 || held <= 0) continue;
     const int64_t take = std::min<int64_t>(held, ceil_whole(need / value));
@@ -868,7 +879,8 @@ Value MarketSystem::_commit_strategy(const Value& state, const Value& command, b
   if (get_string(command, "choice_id") != STEADY_PEOPLE) {
     return refused(STRATEGY_UNKNOWN_TITLE, STRATEGY_UNKNOWN_BODY, words({"稳民承诺"}));
   }
-  if (ration.empty()) return refused(STRATEGY_NO_RATION_TITLE, STRATEGY_NO_RATION_BODY, words({STRATEGY_NO_RATION_TITLE}));
+  if (ration.empty())
+    return refused(STRATEGY_NO_RATION_TITLE, STRATEGY_NO_RATION_BODY, words({STRATEGY_NO_RATION_TITLE}));
   Value market = _market_state(state);
   _record_event_stance(market, STEADY_PEOPLE);
   const Value result = Value{{"success", true},
@@ -912,7 +924,8 @@ Value MarketSystem::_build_counting_house(const Value& state, bool preview_only)
       inventory_change[item] = -need;
     }
   }
-  if (preview_only) return Value{{"available", ok}, {"blocked", !ok}, {"title", HOUSE_TITLE}, {"body", HOUSE_PREVIEW_BODY}};
+  if (preview_only)
+    return Value{{"available", ok}, {"blocked", !ok}, {"title", HOUSE_TITLE}, {"body", HOUSE_PREVIEW_BODY}};
   if (!ok) return refused(HOUSE_SHORT_TITLE, fmt(HOUSE_SHORT_BODY, level_title), words({"木料", "人手"}));
   market["counting_house_level"] = next;
   const Value result = Value{{"success", true},
@@ -941,16 +954,17 @@ Value MarketSystem::_stall_row(const Value& source, const std::string& tier, int
   const std::string item = get_string(source, "item_id");
   const Value& record = FoodEconomyResolver::item_record(_items, item);
   const std::string catalog_icon = get_string(record, "icon");
-  Value row = Value{{"item_id", item},
-                    {"name", stall_name(get_string(source, "title", UNNAMED_MATERIAL))},
-                    {"icon", catalog_icon.empty() ? get_string(source, "icon") : catalog_icon},
-                    {"quantity", quantity},
-                    {"unit_price", get_int(dict_ref(source, "cost"), "silver_wen", 1)},
-                    {"unit_name", get_string(source, "unit_name", "份")},
-                    {"source_id", get_string(source, "id")},
-                    {"purchase_amount", std::max<int64_t>(1, get_int(dict_ref(source, "command"), "amount", 1))},
-                    {"category", get_string(dict_ref(_market_policy, "store_categories"), item, "material")},
-                    {"market_tier", tier}};
+  Value row =
+      Value{{"item_id", item},
+            {"name", stall_name(get_string(source, "title", UNNAMED_MATERIAL))},
+            {"icon", catalog_icon.empty() ? get_string(source, "icon") : catalog_icon},
+            {"quantity", quantity},
+            {"unit_price", get_int(dict_ref(source, "cost"), "silver_wen", 1)},
+            {"unit_name", get_string(source, "unit_name", "份")},
+            {"source_id", get_string(source, "id")},
+            {"purchase_amount", std::max<int64_t>(1, get_int(dict_ref(source, "command"), "amount", 1))},
+            {"category", get_string(dict_ref(_market_policy, "store_categories"), item, "material")},
+            {"market_tier", tier}};
   if (tier == "story") row["story_slot"] = true;
   return row;
 }
@@ -1008,7 +1022,8 @@ void MarketSystem::_ensure_story_material_stock(Value& market, const Value& stat
                       contains_text(accepted, "side_tomato_table_legacy");
   if (tomato) {
     wanted.push_back("tomato");
-    if (get_int(dict_ref(dict_ref(state, "farm"), "harvested_crop_counts"), "tomato", 0) > 0) wanted.push_back("egg");
+    if (get_int(dict_ref(dict_ref(state, "farm"), "harvested_crop_counts"), "tomato", 0) > 0)
+      wanted.push_back("egg");
   }
   if (contains_text(accepted, "side_pepper_sauce")) wanted.push_back("pepper");
   Value& stock = ensure_dict(market, "material_stock");
@@ -1032,7 +1047,8 @@ int64_t MarketSystem::_material_unit_price(const Value& state, const Value& row)
 
 bool MarketSystem::_peddler_in_squad(const Value& state) const {
   for (const Value& id : array_ref(dict_ref(state, "squad"), "active_member_ids")) {
-    if (id.is_string() && text_ref(_squad_professions, id.get_ref<const std::string&>()) == PEDDLER) return true;
+    if (id.is_string() && text_ref(_squad_professions, id.get_ref<const std::string&>()) == PEDDLER)
+      return true;
   }
   return false;
 }
@@ -1055,16 +1071,17 @@ MarketSystem::SpotPrice MarketSystem::_spot_price_in(const Value& state, const V
                                                      std::optional<int64_t> wheat) const {
   const Value& spot = dict_ref(_balance, "spot_market");
   const Value& cfg = dict_ref(dict_ref(spot, "items"), item_id);
-  const int64_t index =
-      get_string(cfg, "base_index", "wheat") == "potato"
-          ? current_potato_price(state)
-          : (wheat ? *wheat
-                   : _wheat_price_for(TimeProgressionSystem::absolute_day_from_state(state), weather_of(state), market));
+  const int64_t index = get_string(cfg, "base_index", "wheat") == "potato"
+                            ? current_potato_price(state)
+                            : (wheat ? *wheat
+                                     : _wheat_price_for(TimeProgressionSystem::absolute_day_from_state(state),
+                                                        weather_of(state), market));
   const double units_per_lot = std::max(0.01, get_float(cfg, "units_per_lot", 2.0));
   const double multiplier =
       get_float(dict_ref(spot, "panic_multipliers"), get_string(market, "panic_level", "low"), 1.0);
   SpotPrice price;
-  price.unit = static_cast<double>(index) * get_float(cfg, "base_index_factor", 1.0) / units_per_lot * multiplier;
+  price.unit =
+      static_cast<double>(index) * get_float(cfg, "base_index_factor", 1.0) / units_per_lot * multiplier;
   double friction = 1.0;
   if (_has_risk_reading(state, market)) friction -= get_float(spot, "friction_reduction_double_entry", 0.05);
   if (get_int(market, "counting_house_level", 0) > 0) {
@@ -1086,11 +1103,13 @@ int64_t MarketSystem::_spot_seller_limit_at(const SpotPrice& price, const std::s
   return seller_daily_limit_for_unit_price(_spot_cost_at(price, 1), abs_hash(item_id));
 }
 
-int64_t MarketSystem::_spot_remaining(const Value& state, const Value& market, const std::string& item_id) const {
+int64_t MarketSystem::_spot_remaining(const Value& state, const Value& market,
+                                      const std::string& item_id) const {
   return _spot_remaining_at(_spot_price(state, item_id), market, item_id);
 }
 
-int64_t MarketSystem::_spot_remaining_at(const SpotPrice& price, const Value& market, const std::string& item_id) const {
+int64_t MarketSystem::_spot_remaining_at(const SpotPrice& price, const Value& market,
+                                         const std::string& item_id) const {
   const int64_t bought = get_int(dict_ref(market, "spot_grain_purchases"), item_id, 0);
   return std::max<int64_t>(0, _spot_seller_limit_at(price, item_id) - bought);
 }
@@ -1100,7 +1119,8 @@ int64_t MarketSystem::_max_affordable_spot_amount(const Value& state, const Valu
   return _max_affordable_at(_spot_price(state, item_id), market, item_id);
 }
 
-int64_t MarketSystem::_max_affordable_at(const SpotPrice& price, const Value& market, const std::string& item_id) const {
+int64_t MarketSystem::_max_affordable_at(const SpotPrice& price, const Value& market,
+                                         const std::string& item_id) const {
   const int64_t remaining = _spot_remaining_at(price, market, item_id);
   const int64_t silver = get_int(market, "silver_wen", 0);
   int64_t best = 0;
@@ -1118,12 +1138,9 @@ Value MarketSystem::_buy_spot_grain(const Value& state, const Value& command, bo
   const int64_t amount = std::max<int64_t>(1, get_int(command, "amount", 1));
   const int64_t remaining = _spot_remaining(state, market_in, item);
   if (amount > remaining) {
-    Value short_of = Value{{"available", false},
-                           {"blocked", true},
-                           {"title", SPOT_SHORT_TITLE},
-                           {"body", fmt(SPOT_SHORT_BODY, remaining)},
-                           {"amount", amount},
-                           {"max_amount", remaining}};
+    Value short_of = Value{{"available", false},        {"blocked", true},
+                           {"title", SPOT_SHORT_TITLE}, {"body", fmt(SPOT_SHORT_BODY, remaining)},
+                           {"amount", amount},          {"max_amount", remaining}};
     if (preview_only) return short_of;
     short_of["success"] = false;
     short_of["emphasis"] = words({SPOT_SHORT_TITLE});
@@ -1158,7 +1175,8 @@ Value MarketSystem::_buy_spot_grain(const Value& state, const Value& command, bo
   effects["inventory_change"] = Value{{item, amount}};
   const Value& spot = dict_ref(_balance, "spot_market");
   if (amount >= get_int(spot, "large_purchase_amount", 15)) {
-    int64_t threat = ceil_whole(static_cast<double>(amount) * get_float(spot, "threat_increase_per_unit", 0.2));
+    int64_t threat =
+        ceil_whole(static_cast<double>(amount) * get_float(spot, "threat_increase_per_unit", 0.2));
     if (_has_risk_reading(state, market_in)) threat -= get_int(spot, "threat_reduction_bookkeeping", 2);
     if (threat > 0) {
       const Value& current = dict_ref(state, "threat");
@@ -1175,7 +1193,8 @@ Value MarketSystem::_buy_spot_grain(const Value& state, const Value& command, bo
 
 Value MarketSystem::_buy_material(const Value& state, const Value& command, bool preview_only) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  return _buy_material_in(state, ensure_market_defaults(_market_state(state), day, state), command, preview_only);
+  return _buy_material_in(state, ensure_market_defaults(_market_state(state), day, state), command,
+                          preview_only);
 }
 
 Value MarketSystem::_buy_material_in(const Value& state, const Value& market_in, const Value& command,
@@ -1238,7 +1257,8 @@ Value MarketSystem::preview(const Value& state, const Value& command) const {
   if (type == "market.open_ticket") return _open_ticket(state, command, true);
   if (type == "market.close_ticket") {
     const std::string id = text_of(get_value(command, "ticket_id", ""));
-    return Value{{"available", !id.empty() && holds_ticket(array_ref(_market_state(state), "contracts"), id)}};
+    return Value{
+        {"available", !id.empty() && holds_ticket(array_ref(_market_state(state), "contracts"), id)}};
   }
   if (type == "market.mark_history_seen") {
     return Value{{"available", true}, {"title", HISTORY_TITLE}, {"body", HISTORY_PREVIEW_BODY}};
@@ -1252,7 +1272,8 @@ Value MarketSystem::preview(const Value& state, const Value& command) const {
   return Value{{"available", false}, {"blocked", true}};
 }
 
-std::vector<Value> MarketSystem::preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+std::vector<Value> MarketSystem::preview_each(const Value& state,
+                                              const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
   Value market_in;  // made on the first material purchase
@@ -1263,7 +1284,8 @@ std::vector<Value> MarketSystem::preview_each(const Value& state, const std::vec
       continue;
     }
     if (market_in.is_null()) {
-      market_in = ensure_market_defaults(_market_state(state), TimeProgressionSystem::absolute_day_from_state(state), state);
+      market_in = ensure_market_defaults(_market_state(state),
+                                         TimeProgressionSystem::absolute_day_from_state(state), state);
       peddler = _peddler_in_squad(state);
     }
     out.push_back(_buy_material_at(market_in, *command, true, peddler));
@@ -1278,9 +1300,12 @@ Value MarketSystem::settle(const Value& state, const Value& command, Value& /*ro
   if (type == "market.mark_history_seen") {
     Value market = _market_state(state);
     market["history_seen_total"] = get_int(market, "closed_ticket_total", 0);
-    const Value result = Value{
-        {"success", true}, {"title", HISTORY_TITLE}, {"body", HISTORY_BODY}, {"emphasis", words({HISTORY_TITLE})}};
-    return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}}, {"result", result}};
+    const Value result = Value{{"success", true},
+                               {"title", HISTORY_TITLE},
+                               {"body", HISTORY_BODY},
+                               {"emphasis", words({HISTORY_TITLE})}};
+    return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
+                 {"result", result}};
   }
   if (type == "market.spread_rumor") return _spread_rumor(state, false);
   if (type == "market.commit_strategy") return _commit_strategy(state, command, false);
@@ -1319,7 +1344,8 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   const int64_t decay = std::max<int64_t>(0, as_int(_balance_value("daily_panic_decay", balance), 12));
   int64_t offset = get_int(market, "panic_offset", 0);
   offset = offset > 0 ? std::max<int64_t>(0, offset - decay) : std::min<int64_t>(0, offset + decay);
-  offset += WeatherSystem::panic_delta_for_weather(weather) * as_int(_balance_value("panic_weather_scale", balance), 14);
+  offset += WeatherSystem::panic_delta_for_weather(weather) *
+            as_int(_balance_value("panic_weather_scale", balance), 14);
   market["panic_offset"] = offset;
   const int64_t effective = offset + get_int(dict_ref(market, "event_chain"), "panic_offset", 0);
   const int64_t high = get_int(_balance, "rumor_price_offset", 45);
@@ -1343,14 +1369,15 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
     if (!contract.is_object()) continue;
     const int64_t held = get_int(contract, "days_held", 0) + step;
     contract["days_held"] = held;
-    const int64_t price =
-        _contract_price(state, stored, _normalize_contract_commodity(get_value(contract, "commodity", "millet")));
+    const int64_t price = _contract_price(
+        state, stored, _normalize_contract_commodity(get_value(contract, "commodity", "millet")));
     const int64_t swing = std::llabs(price - get_int(contract, "entry_price", price));
     const int64_t loss = std::max<int64_t>(0, -contract_profit(contract, price));
     int64_t threshold = call_loss;
     if (get_string(contract, "type") != "buy" && has(contract, "collateral_wen")) {
       const int64_t principal = get_int(contract, "collateral_wen", 0);
-      threshold = std::min(threshold, std::max<int64_t>(1, ceil_whole(static_cast<double>(principal) * warning_ratio)));
+      threshold = std::min(threshold,
+                           std::max<int64_t>(1, ceil_whole(static_cast<double>(principal) * warning_ratio)));
     }
     if (loss >= threshold || held >= 3 || swing >= 60) {
       contract["risk_state"] = "danger";
@@ -1415,7 +1442,8 @@ Value MarketSystem::_contracts_with_profit(const Value& state, const Value& mark
           has(record, "collateral_wen")
               ? get_int(record, "collateral_wen", 0)
               : std::max<int64_t>(1, ceil_whole(static_cast<double>(entry * amount) * _short_margin_ratio()));
-      row["desc_text"] = fmt("契额：借%d石%s | 保证金%d%%约%s", amount, name, round_to_int(ratio * 100.0), money(principal));
+      row["desc_text"] =
+          fmt("契额：借%d石%s | 保证金%d%%约%s", amount, name, round_to_int(ratio * 100.0), money(principal));
     }
     row["profit_text"] = profit >= 0 ? "账面添了救命钱" : "账面像被刀割了一道";
     rows.push_back(std::move(row));
@@ -1435,7 +1463,8 @@ Value MarketSystem::_price_points(const Value& state, const Value& market) const
   if (!history.empty()) {
     for (const Value& entry : history) wheat.push_back(get_int(entry, "wheat_price", 35));
   } else {
-    for (int64_t d = first_day; d <= last_day; ++d) wheat.push_back(std::clamp<int64_t>(base_wheat_price(d), 10, 500));
+    for (int64_t d = first_day; d <= last_day; ++d)
+      wheat.push_back(std::clamp<int64_t>(base_wheat_price(d), 10, 500));
   }
   if (!wheat.empty()) wheat.back() = current;
   Value potato = Value::array();
@@ -1448,7 +1477,8 @@ Value MarketSystem::_price_points(const Value& state, const Value& market) const
   pad(potato);
 
   const int64_t modifier = WeatherSystem::price_modifier_for_weather(weather);
-  const int64_t offsets = get_int(market, "panic_offset", 0) + get_int(dict_ref(market, "event_chain"), "price_offset", 0);
+  const int64_t offsets =
+      get_int(market, "panic_offset", 0) + get_int(dict_ref(market, "event_chain"), "price_offset", 0);
   Value wheat_forecast = Value::array();
   Value potato_forecast = Value::array();
   for (int64_t i = 1; i <= 3; ++i) {
@@ -1456,7 +1486,8 @@ Value MarketSystem::_price_points(const Value& state, const Value& market) const
     potato_forecast.push_back(potato_price_for_day(day + i));
   }
   const int64_t prev = base_wheat_price(std::max<int64_t>(1, day - 1)) + modifier;
-  const double change = prev > 0 ? static_cast<double>(current - prev) / static_cast<double>(prev) * 100.0 : 0.0;
+  const double change =
+      prev > 0 ? static_cast<double>(current - prev) / static_cast<double>(prev) * 100.0 : 0.0;
   return Value{{"wheat_points", std::move(wheat)},
                {"potato_points", std::move(potato)},
                {"wheat_forecast", std::move(wheat_forecast)},
@@ -1477,7 +1508,9 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
   std::optional<int64_t> wheat;
   for (const auto& [id, name] : grains) {
     if (!has(listed, id)) continue;
-    if (!wheat) wheat = _wheat_price_for(TimeProgressionSystem::absolute_day_from_state(state), weather_of(state), stored);
+    if (!wheat)
+      wheat =
+          _wheat_price_for(TimeProgressionSystem::absolute_day_from_state(state), weather_of(state), stored);
     const SpotPrice price = _spot_price_in(state, stored, id, wheat);
     const int64_t limit = _spot_seller_limit_at(price, id);
     const int64_t remaining = _spot_remaining_at(price, market, id);
@@ -1535,8 +1568,7 @@ Value MarketSystem::_stall_rows(const Value& state, const Value& market) const {
   for (const auto& [id, row] : stock.items()) {
     if (row.is_object()) listed.emplace_back(id, &row);
   }
-  std::sort(listed.begin(), listed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   // Whether a peddler walks with the squad is the same for every row: asked once.
   bool peddler = false;
   for (const Value& id : array_ref(dict_ref(state, "squad"), "active_member_ids")) {
@@ -1550,7 +1582,8 @@ Value MarketSystem::_stall_rows(const Value& state, const Value& market) const {
     const Value& row = *row_ptr;
     const int64_t quantity = get_int(row, "quantity", 0);
     const int64_t price = get_int(row, "unit_price", 1);
-    const int64_t unit_price = std::max<int64_t>(1, peddler ? std::max<int64_t>(1, (price * 9 + 9) / 10) : price);
+    const int64_t unit_price =
+        std::max<int64_t>(1, peddler ? std::max<int64_t>(1, (price * 9 + 9) / 10) : price);
     const int64_t purchase_max = std::max<int64_t>(0, std::min(quantity, silver / unit_price));
     const bool sold_out = quantity <= 0;
     const std::string unit = get_string(row, "unit_name", "份");
@@ -1626,7 +1659,9 @@ Value MarketSystem::_action_cards(const Value& state, const Value& market, int64
     const std::string name = _contract_commodity_name(t.commodity);
     // As _contract_price: potatoes by the day, military rations from the wheat price.
     const std::string_view commodity = t.commodity;
-    const int64_t price = commodity == "sweet_potato" ? potato : commodity == "military_ration" ? military : wheat;
+    const int64_t price = commodity == "sweet_potato"      ? potato
+                          : commodity == "military_ration" ? military
+                                                           : wheat;
     const int64_t one = ticket_open_cost(direction, price, 1);
     const int64_t n = max_ticket_amount_for_silver(direction, price, silver, amount_limit);
     Value command = Value::object();
@@ -1636,21 +1671,22 @@ Value MarketSystem::_action_cards(const Value& state, const Value& market, int64
     command["commodity"] = t.commodity;
     command["amount"] = std::clamp<int64_t>(default_amount, 1, std::max<int64_t>(1, n));
     command["max_amount"] = n;
-    cards.push_back(card(t.id, std::move(command), fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, name),
-                         fmt("%s指数价%s，滑条调整契额", name, is_short ? "跌则赚、涨则亏" : "涨则赚、跌则亏"),
-                         is_short ? fmt("保证金%d%%｜最高%d石", ratio_percent, n) : fmt("起%s/石｜最高%d石", money(one), n),
-                         "言", is_short ? "014_action_short.png" : "013_action_buy.png", n > 0,
-                         silver_gap_text(silver, one)));
+    cards.push_back(card(
+        t.id, std::move(command), fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, name),
+        fmt("%s指数价%s，滑条调整契额", name, is_short ? "跌则赚、涨则亏" : "涨则赚、跌则亏"),
+        is_short ? fmt("保证金%d%%｜最高%d石", ratio_percent, n) : fmt("起%s/石｜最高%d石", money(one), n),
+        "言", is_short ? "014_action_short.png" : "013_action_buy.png", n > 0, silver_gap_text(silver, one)));
   }
   const int64_t rumor_cost = get_int(_balance, "rumor_energy_cost", 12);
   const int64_t energy = get_int(state, "energy", DEFAULT_ENERGY);
-  cards.push_back(card("trade_rumor", Value{{"type", "market.spread_rumor"}}, "市井谣传多方", "散布风暴灾讯 溢变粮价",
-                       fmt("体力%d｜跑遍米铺", rumor_cost), "情", "015_action_rumor.png", energy >= rumor_cost,
-                       energy_gap_text(energy, rumor_cost)));
+  cards.push_back(card("trade_rumor", Value{{"type", "market.spread_rumor"}}, "市井谣传多方",
+                       "散布风暴灾讯 溢变粮价", fmt("体力%d｜跑遍米铺", rumor_cost), "情",
+                       "015_action_rumor.png", energy >= rumor_cost, energy_gap_text(energy, rumor_cost)));
   const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
-  cards.push_back(card("trade_stabilize", Value{{"type", "market.stabilize"}}, "平准契开平市", "解散情绪 迫价格归原",
-                       fmt("%s｜打点官仓", money(stabilize_cost)), "屋", "016_action_stabilize.png",
-                       silver >= stabilize_cost, silver_gap_text(silver, stabilize_cost)));
+  cards.push_back(card("trade_stabilize", Value{{"type", "market.stabilize"}}, "平准契开平市",
+                       "解散情绪 迫价格归原", fmt("%s｜打点官仓", money(stabilize_cost)), "屋",
+                       "016_action_stabilize.png", silver >= stabilize_cost,
+                       silver_gap_text(silver, stabilize_cost)));
   return cards;
 }
 
@@ -1728,7 +1764,9 @@ Value MarketSystem::build_snapshot(const Value& state) const {
                         {"bg_texture", ""}});
   chips.push_back(Value{{"icon_text", "仓"},
                         {"title", "契卷契值"},
-                        {"value", held == 0 ? "暂无契卷" : held == 1 ? "一张底单未平" : "几张底单压案"},
+                        {"value", held == 0   ? "暂无契卷"
+                                  : held == 1 ? "一张底单未平"
+                                              : "几张底单压案"},
                         {"sub", "底单仍压在案上"},
                         {"status", "normal"},
                         {"bg_texture", ""}});
@@ -1787,7 +1825,8 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   out["contracts"] = _contracts_with_profit(state, market);
   // This call's own defaulted copy, and no row below reads the closed history: moved.
   Value* closed = find(market, "closed_ticket_history");
-  out["closed_ticket_history"] = closed != nullptr && closed->is_array() ? std::move(*closed) : Value::array();
+  out["closed_ticket_history"] =
+      closed != nullptr && closed->is_array() ? std::move(*closed) : Value::array();
   out["closed_ticket_total"] = get_int(market, "closed_ticket_total", 0);
   out["history_seen_total"] = get_int(market, "history_seen_total", 0);
   out["spot_grains"] = _spot_grain_rows(state, market);

@@ -61,7 +61,8 @@ class MarketSystem : public GameModule {
   Value ensure_market_defaults(Value section, int64_t day, const Value& state) const;
   Value preview(const Value& state, const Value& command) const override;
   /// The material purchases' defaults pass is done once for all of them.
-  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
+  std::vector<Value> preview_each(const Value& state,
+                                  const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The day's market settlement; `balance` is the whole balance.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -128,7 +129,8 @@ class MarketSystem : public GameModule {
   Value _buy_spot_grain(const Value& state, const Value& command, bool preview_only) const;
   Value _buy_material(const Value& state, const Value& command, bool preview_only) const;
   /// `market_in`: the market section with its defaults for today.
-  Value _buy_material_in(const Value& state, const Value& market_in, const Value& command, bool preview_only) const;
+  Value _buy_material_in(const Value& state, const Value& market_in, const Value& command,
+                         bool preview_only) const;
   /// The same with the peddler's discount already known (`peddler`: one walks with the squad).
   Value _buy_material_at(const Value& market_in, const Value& command, bool preview_only, bool peddler) const;
   Value _steady_people_ration(const Value& state) const;
@@ -142,7 +144,8 @@ class MarketSystem : public GameModule {
   static int64_t _material_price_for(const Value& row, bool peddler);
   int64_t _spot_seller_limit(const Value& state, const std::string& item_id) const;
   int64_t _spot_remaining(const Value& state, const Value& market, const std::string& item_id) const;
-  int64_t _max_affordable_spot_amount(const Value& state, const Value& market, const std::string& item_id) const;
+  int64_t _max_affordable_spot_amount(const Value& state, const Value& market,
+                                      const std::string& item_id) const;
   // Today's price of one spot grain, read once: the cost of any amount follows from it
   // without reading the state again (the row view prices every amount up to the limit).
   struct SpotPrice {
@@ -165,7 +168,8 @@ class MarketSystem : public GameModule {
   Value _action_cards(const Value& state, const Value& market, int64_t wheat) const;
   Value _spot_grain_rows(const Value& state, const Value& market) const;
   Value _stall_rows(const Value& state, const Value& market) const;
-  Value _market_news(int64_t day, const std::string& weather, bool risk_reading, const Value& chain_view) const;
+  Value _market_news(int64_t day, const std::string& weather, bool risk_reading,
+                     const Value& chain_view) const;
 
   Value _balance = Value::object();
   Value _tech_effect_configs = Value::object();

@@ -26,12 +26,12 @@ struct RouteText {
   const char* text;
 };
 constexpr RouteText ROUTE_TEXTS[] = {
-    {"farm_field", "前往后山"},     {"inventory", "前往仓库"},      {"village_home", "回家处理"},
-    {"defense_event", "前往防务"},  {"tea_house", "前往茶馆"},      {"role_book", "查看人物"},
-    {"workshop", "前往工坊"},       {"tech_tree", "前往技艺"},      {"quest_journal", "查看纪事"},
-    {"market", "前往集市"},         {"grain_market", "前往粮市"},   {"general_store", "前往百货铺"},
-    {"trade_orders", "前往牙行"},   {"pawn_shop", "前往当铺"},      {"village_build", "前往营建"},
-    {"wasteland_map", "前往行图"},  {"squad_formation", "前往编队"},
+    {"farm_field", "前往后山"},    {"inventory", "前往仓库"},       {"village_home", "回家处理"},
+    {"defense_event", "前往防务"}, {"tea_house", "前往茶馆"},       {"role_book", "查看人物"},
+    {"workshop", "前往工坊"},      {"tech_tree", "前往技艺"},       {"quest_journal", "查看纪事"},
+    {"market", "前往集市"},        {"grain_market", "前往粮市"},    {"general_store", "前往百货铺"},
+    {"trade_orders", "前往牙行"},  {"pawn_shop", "前往当铺"},       {"village_build", "前往营建"},
+    {"wasteland_map", "前往行图"}, {"squad_formation", "前往编队"},
 };
 
 std::string quest_kind(const Value& quest) {
@@ -104,8 +104,8 @@ Value resolve_against_bar(const Value& cta, const Value& mainline, const Value& 
   if (card == nullptr) return cta;
   Value out = cta;
   out["action_id"] = get_string(*card, "id");
-  for (const char* key : {"title", "description", "execute_mode", "target_route", "focus_id", "params", "state",
-                          "disabled_reason", "available", "recommended", "cost", "icon_text"}) {
+  for (const char* key : {"title", "description", "execute_mode", "target_route", "focus_id", "params",
+                          "state", "disabled_reason", "available", "recommended", "cost", "icon_text"}) {
     if (const Value* v = find(*card, key)) out[key] = *v;
   }
   const bool locked = get_string(*card, "state") == "locked" || get_string(*card, "type") == "disabled";
@@ -134,15 +134,15 @@ Value quest_default_call(const Value& objective, const std::string& call_text) {
 Value mainline_default_call(const Value& mainline, bool choice_form) {
   const std::string beat_id = get_string(mainline, "active_beat_id");
   if (choice_form) {
-    return Value{{"title", CHOICE_TITLE},
-                 {"description", CHOICE_DESC},
-                 {"target_route", "story_cinematic"},
-                 {"action_id", "read_mainline_choice"},
-                 {"focus_id", ""},
-                 {"params",
-                  Value{{"mainline_choice", true},
-                        {"beat_id", beat_id},
-                        {"script_id", get_string(dict_ref(mainline, "current_beat"), "choice_script_id")}}}};
+    return Value{
+        {"title", CHOICE_TITLE},
+        {"description", CHOICE_DESC},
+        {"target_route", "story_cinematic"},
+        {"action_id", "read_mainline_choice"},
+        {"focus_id", ""},
+        {"params", Value{{"mainline_choice", true},
+                         {"beat_id", beat_id},
+                         {"script_id", get_string(dict_ref(mainline, "current_beat"), "choice_script_id")}}}};
   }
   const Value& ids = array_ref(mainline, "objective_action_ids");
   const std::string action = ids.empty() ? std::string() : as_string(ids.front());
@@ -176,7 +176,8 @@ Value quest_payload(const Value& objective, const Value& ctx, const Value& mainl
   Value cta = get_dict(objective, "cta");
   if (cta.empty()) cta = quest_default_call(objective, call_text);
   if (bar_resolution) cta = resolve_against_bar(cta, mainline, bar);
-  if (get_string(cta, "title").empty()) cta["title"] = ActiveObjectiveResolver::route_text(get_string(cta, "target_route"), call_text);
+  if (get_string(cta, "title").empty())
+    cta["title"] = ActiveObjectiveResolver::route_text(get_string(cta, "target_route"), call_text);
 
   const Value progress = get_dict(objective, "objective");
   std::string blocked = get_string(ctx, "reason");
@@ -218,7 +219,8 @@ Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainli
   }
   cta = resolve_against_bar(cta, mainline, bar);
   if (get_string(cta, "title").empty()) {
-    cta["title"] = ActiveObjectiveResolver::route_text(get_string(cta, "target_route"), MAINLINE_FALLBACK_CTA);
+    cta["title"] =
+        ActiveObjectiveResolver::route_text(get_string(cta, "target_route"), MAINLINE_FALLBACK_CTA);
   }
   const Value none = Value::object();
   const Value& q = quest != nullptr ? *quest : none;
@@ -227,21 +229,23 @@ Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainli
   if (title.empty()) title = MAINLINE_TITLE_FALLBACK;
   const std::string reason = get_string(ctx, "reason");
   const bool blocked = !reason.empty() && !get_string(ctx, "pending_event_id").empty();
-  Value p{{"source", "mainline"},
-          {"source_label", "主线"},
-          {"quest_id", has(mainline, "active_quest_id") ? get_string(mainline, "active_quest_id") : get_string(q, "id")},
-          {"quest_type", "main"},
-          {"scope", quest != nullptr ? get_string(q, "scope", "home") : std::string("home")},
-          {"title", title},
-          {"description", quest != nullptr ? get_string(q, "description") : std::string(MAINLINE_DESC_FALLBACK)},
-          {"objective", progress},
-          {"checklist", ActiveObjectiveResolver::checklist(progress)},
-          {"progress_text", get_string(q, "progress_text")},
-          {"cta", cta},
-          {"type_label", MAINLINE_TITLE_FALLBACK},
-          {"blocked_reason", reason},
-          {"status", blocked ? "blocked" : "available"},
-          {"current_objective_id", get_string(q, "current_objective_id")}};
+  Value p{
+      {"source", "mainline"},
+      {"source_label", "主线"},
+      {"quest_id",
+       has(mainline, "active_quest_id") ? get_string(mainline, "active_quest_id") : get_string(q, "id")},
+      {"quest_type", "main"},
+      {"scope", quest != nullptr ? get_string(q, "scope", "home") : std::string("home")},
+      {"title", title},
+      {"description", quest != nullptr ? get_string(q, "description") : std::string(MAINLINE_DESC_FALLBACK)},
+      {"objective", progress},
+      {"checklist", ActiveObjectiveResolver::checklist(progress)},
+      {"progress_text", get_string(q, "progress_text")},
+      {"cta", cta},
+      {"type_label", MAINLINE_TITLE_FALLBACK},
+      {"blocked_reason", reason},
+      {"status", blocked ? "blocked" : "available"},
+      {"current_objective_id", get_string(q, "current_objective_id")}};
   add_shared(p, cta, mainline, ctx);
   return p;
 }
@@ -250,8 +254,11 @@ Value event_payload(const Value& state, const Value& ctx, const Value& mainline)
   const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
   if (event.empty()) return Value::object();
   const std::string event_id = get_string(event, "id");
-  const Value cta{{"title", EVENT_CTA}, {"target_route", "village_home"}, {"action_id", ""},
-                  {"focus_id", ""},     {"params", Value::object()}};
+  const Value cta{{"title", EVENT_CTA},
+                  {"target_route", "village_home"},
+                  {"action_id", ""},
+                  {"focus_id", ""},
+                  {"params", Value::object()}};
   Value p{{"source", "interruption"},
           {"source_label", "插曲"},
           {"quest_id", event_id},
@@ -325,19 +332,20 @@ Value ActiveObjectiveResolver::checklist(const Value& objective) {
       return def;
     };
     const int64_t target = has(item, "target") ? get_int(item, "target", 1) : 1;
-    rows.push_back(Value{{"id", text_of("id", "name", "")},
-                         {"name", text_of("name", "text", CHECK_DEFAULT)},
-                         {"text", text_of("text", "name", CHECK_DEFAULT)},
-                         {"current", has(item, "current") ? get_value(item, "current") : Value(completed ? 1 : 0)},
-                         {"target", target < 1 ? 1 : target},
-                         {"completed", completed}});
+    rows.push_back(
+        Value{{"id", text_of("id", "name", "")},
+              {"name", text_of("name", "text", CHECK_DEFAULT)},
+              {"text", text_of("text", "name", CHECK_DEFAULT)},
+              {"current", has(item, "current") ? get_value(item, "current") : Value(completed ? 1 : 0)},
+              {"target", target < 1 ? 1 : target},
+              {"completed", completed}});
   }
   return rows;
 }
 
 Value ActiveObjectiveResolver::resolve(const Value& state, const Chapter1QuestSystem* quest_system,
-                                       const Value& quest_state, const Value& action_context, const Value& mainline,
-                                       const Value& resolved_actions) const {
+                                       const Value& quest_state, const Value& action_context,
+                                       const Value& mainline, const Value& resolved_actions) const {
   Value quest;
   if (quest_system != nullptr) {
     Value o = quest_system->active_objective_for_state(state);

@@ -21,7 +21,8 @@ class ActiveObjectiveResolver {
   /// `mainline` the mainline read model, `resolved_actions` the home bar's cards.
   Value resolve(const Value& state, const Chapter1QuestSystem* quest_system = nullptr,
                 const Value& quest_state = Value::object(), const Value& action_context = Value::object(),
-                const Value& mainline = Value::object(), const Value& resolved_actions = Value::array()) const;
+                const Value& mainline = Value::object(),
+                const Value& resolved_actions = Value::array()) const;
   /// The tracked side quest's payload, or {}.
   Value resolve_tracked_side(const Value& state, const Value& quest_state = Value::object()) const;
 

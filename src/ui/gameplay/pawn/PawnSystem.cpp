@@ -67,7 +67,8 @@ constexpr const char* TIME_TEXT = "第%d日前赎回";
 constexpr const char* REDEEM_TEXT = "%s赎回";
 constexpr const char* ASSET_FALLBACK_NAME = "未命名典当物";
 constexpr const char* ASSET_DEFAULT_EFFECT = "每日有一笔微薄回流。";
-constexpr const char* ASSET_DEFAULT_ICON = "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
+constexpr const char* ASSET_DEFAULT_ICON =
+    "assets/images/transparent/09_construction/012_building_part_blueprint_scroll.png";
 constexpr const char* SUMMARY_TICKETS_TITLE = "当票压账";
 constexpr const char* SUMMARY_TICKETS_BODY = "救急钱已经拿到，真正的压力在赎回期限上。";
 constexpr const char* SUMMARY_NONE_TITLE = "暂无可当";
@@ -123,7 +124,9 @@ void add_scaled(Value& target, const Value& source, int64_t times) {
 // ============================================================================
 
 PawnSystem::PawnSystem(Value config, const Value& item_catalog)
-    : _config(config.is_object() ? std::move(config) : Value::object()), _items(Value::object()), _assets(Value::object()) {
+    : _config(config.is_object() ? std::move(config) : Value::object()),
+      _items(Value::object()),
+      _assets(Value::object()) {
   // Room up front: a growing table copies the records already in it.
   reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& item : array_ref(item_catalog, "items")) {
@@ -131,7 +134,8 @@ PawnSystem::PawnSystem(Value config, const Value& item_catalog)
     if (item.is_object() && !id.empty()) _items[id] = item;
   }
   const Value* assets = find(_config, "assets");
-  if (assets != nullptr && (assets->is_object() || assets->is_array())) reserve_members(_assets, assets->size());
+  if (assets != nullptr && (assets->is_object() || assets->is_array()))
+    reserve_members(_assets, assets->size());
   if (assets != nullptr && assets->is_object()) {
     for (const auto& [id, record] : assets->items()) {
       if (record.is_object()) _assets[id] = record;
@@ -160,19 +164,22 @@ const Value* PawnSystem::pledge_record(const std::string& item_id) const {
 Value PawnSystem::valuation(const std::string& item_id) const {
   const Value* record = pledge_record(item_id);
   if (record == nullptr) return Value::object();
-  const double loan_ratio = get_float(*record, "loan_ratio", get_float(_config, "default_loan_ratio", DEFAULT_LOAN_RATIO));
+  const double loan_ratio =
+      get_float(*record, "loan_ratio", get_float(_config, "default_loan_ratio", DEFAULT_LOAN_RATIO));
   const double redeem_ratio =
       get_float(*record, "redeem_ratio", get_float(_config, "default_redeem_ratio", DEFAULT_REDEEM_RATIO));
   const int64_t loan =
       std::max<int64_t>(1, round_to_int(static_cast<double>(get_int(*record, "value_wen", 0)) * loan_ratio));
   const int64_t redeem = std::max<int64_t>(
       1, static_cast<int64_t>(std::ceil(static_cast<double>(loan) * redeem_ratio - CEIL_TOLERANCE)));
-  const int64_t due_days = get_int(*record, "due_days", get_int(_config, "default_due_days", DEFAULT_DUE_DAYS));
+  const int64_t due_days =
+      get_int(*record, "due_days", get_int(_config, "default_due_days", DEFAULT_DUE_DAYS));
   return Value{{"loan_wen", loan}, {"redeem_wen", redeem}, {"due_days", due_days}};
 }
 
 bool PawnSystem::pledgeable(const Value& state, const std::string& item_id) const {
-  return pledge_record(item_id) != nullptr && InventoryReservationResolver::available_count(state, item_id) > 0;
+  return pledge_record(item_id) != nullptr &&
+         InventoryReservationResolver::available_count(state, item_id) > 0;
 }
 
 // ============================================================================
@@ -212,7 +219,8 @@ Value PawnSystem::settle(const Value& state, const Value& command, Value& /*roll
 
 Value PawnSystem::settle_pledge(const Value& state, const Value& command) const {
   const std::string item = text_id(command, "item_id");
-  if (!pledgeable(state, item)) return refusal(PLEDGE_REFUSED_TITLE, PLEDGE_REFUSED_BODY, PLEDGE_REFUSED_TITLE);
+  if (!pledgeable(state, item))
+    return refusal(PLEDGE_REFUSED_TITLE, PLEDGE_REFUSED_BODY, PLEDGE_REFUSED_TITLE);
   Value section = ensure_state_defaults(get_value(state, "pawn"), false);
   const int64_t seq = get_int(section, "ticket_seq", 0) + 1;
   section["ticket_seq"] = seq;
@@ -221,16 +229,17 @@ Value PawnSystem::settle_pledge(const Value& state, const Value& command) const 
   const int64_t loan = get_int(v, "loan_wen", 1);
   const int64_t due_day = today + get_int(v, "due_days", DEFAULT_DUE_DAYS);
   const std::string name = item_name(item);
-  section["tickets"].push_back(Value{{"id", fmt("pawn_%d_%d", today, seq)},
-                                     {"item_id", item},
-                                     {"item_name", name},
-                                     {"amount", 1},
-                                     {"loan_wen", loan},
-                                     {"redeem_wen", get_int(v, "redeem_wen", 1)},
-                                     {"pledged_day", today},
-                                     {"due_day", due_day},
-                                     {"status", "open"},
-                                     {"attitude_penalty", get_int(*pledge_record(item), "attitude_penalty", 0)}});
+  section["tickets"].push_back(
+      Value{{"id", fmt("pawn_%d_%d", today, seq)},
+            {"item_id", item},
+            {"item_name", name},
+            {"amount", 1},
+            {"loan_wen", loan},
+            {"redeem_wen", get_int(v, "redeem_wen", 1)},
+            {"pledged_day", today},
+            {"due_day", due_day},
+            {"status", "open"},
+            {"attitude_penalty", get_int(*pledge_record(item), "attitude_penalty", 0)}});
 
   Value result = Value{{"success", true},
                        {"title", std::string(PLEDGE_TITLE) + name},
@@ -264,10 +273,11 @@ Value PawnSystem::settle_redeem(const Value& state, const Value& command) const 
                        {"title", REDEEM_TITLE},
                        {"body", fmt(REDEEM_BODY, money(price), name)},
                        {"emphasis", Value::array({name})}};
-  Value effects = Value{{"currency_change", Value{{"silver_wen", -price}}},
-                        {"inventory_change", Value{{text_id(ticket, "item_id"), get_int(ticket, "amount", 1)}}},
-                        {"pawn_change", std::move(section)},
-                        {"narration", result}};
+  Value effects =
+      Value{{"currency_change", Value{{"silver_wen", -price}}},
+            {"inventory_change", Value{{text_id(ticket, "item_id"), get_int(ticket, "amount", 1)}}},
+            {"pawn_change", std::move(section)},
+            {"narration", result}};
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
 
@@ -386,7 +396,8 @@ Value PawnSystem::daily_effects(const Value& state, const Value& /*balance*/) co
     effects["npc_change"] = Value{{"village_attitude", -penalty}};
   }
   std::vector<std::string> parts;
-  for (const Value& t : lapsed) parts.push_back(fmt(FORFEIT_PART, get_string(t, "item_name", DEFAULT_PLEDGE_NAME)));
+  for (const Value& t : lapsed)
+    parts.push_back(fmt(FORFEIT_PART, get_string(t, "item_name", DEFAULT_PLEDGE_NAME)));
   effects["narration"] = Value{{"title", FORFEIT_TITLE},
                                {"body", join(parts, "、") + FORFEIT_TAIL},
                                {"emphasis", Value::array({FORFEIT_TITLE, FORFEIT_EMPHASIS})}};
@@ -411,7 +422,8 @@ Value PawnSystem::aggregate_period_effects(const Value& state, int64_t days) con
     add_scaled(scaled, dict_ref(day, key), n);
     if (!scaled.empty()) effects[key] = std::move(scaled);
   }
-  if (const Value& storage = dict_ref(day, "storage_change"); !storage.empty()) effects["storage_change"] = storage;
+  if (const Value& storage = dict_ref(day, "storage_change"); !storage.empty())
+    effects["storage_change"] = storage;
 
   Value kept = Value::array();
   Value lapsed = Value::array();
@@ -483,11 +495,12 @@ Value PawnSystem::build_snapshot(const Value& state) const {
   for (const auto& [id, count] : dict_ref(section, "assets").items()) {
     if (as_int(count) <= 0) continue;
     const Value& record = dict_ref(_assets, id);
-    assets.push_back(Value{{"id", id},
-                           {"name", PlayerFacingNames::display_name(id, get_string(record, "name"), ASSET_FALLBACK_NAME)},
-                           {"amount", as_int(count)},
-                           {"effect_text", get_string(record, "effect_text", ASSET_DEFAULT_EFFECT)},
-                           {"icon", get_string(record, "icon", ASSET_DEFAULT_ICON)}});
+    assets.push_back(
+        Value{{"id", id},
+              {"name", PlayerFacingNames::display_name(id, get_string(record, "name"), ASSET_FALLBACK_NAME)},
+              {"amount", as_int(count)},
+              {"effect_text", get_string(record, "effect_text", ASSET_DEFAULT_EFFECT)},
+              {"icon", get_string(record, "icon", ASSET_DEFAULT_ICON)}});
   }
 
   Value summary;
@@ -545,12 +558,9 @@ Value PawnSystem::initial_assets() const {
 }
 
 Value PawnSystem::initial_state() const {
-  return Value{{"tickets", Value::array()},
-               {"forfeiture_history", Value::array()},
-               {"assets", initial_assets()},
-               {"asset_provenance_version", ASSET_PROVENANCE_VERSION},
-               {"last_interest_day", 0},
-               {"ticket_seq", 0}};
+  return Value{{"tickets", Value::array()},  {"forfeiture_history", Value::array()},
+               {"assets", initial_assets()}, {"asset_provenance_version", ASSET_PROVENANCE_VERSION},
+               {"last_interest_day", 0},     {"ticket_seq", 0}};
 }
 
 Value PawnSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {

@@ -178,7 +178,8 @@ ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& s
                             source_id.empty() ? Value::array() : _resolver.sources_for_command(source_id));
 }
 
-ResourceEconomySystem::Check ResourceEconomySystem::check_collect_with(const Value& state, const Value& command,
+ResourceEconomySystem::Check ResourceEconomySystem::check_collect_with(const Value& state,
+                                                                       const Value& command,
                                                                        Value sources) const {
   Check c;
   c.sources = std::move(sources);

@@ -44,7 +44,8 @@ class ResourceEconomySystem : public GameModule {
 
   Value preview(const Value& state, const Value& command) const override;
   /// The gathering previews look their sources up in one index built for all of them.
-  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
+  std::vector<Value> preview_each(const Value& state,
+                                  const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// {} when already reset today, else {resource_economy_change: section}.
   Value daily_effects(const Value& state, const Value& balance) const override;

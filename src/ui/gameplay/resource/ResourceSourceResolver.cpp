@@ -46,7 +46,8 @@ bool unlocked_by(const StateReads& reads, const Value& source) {
 
 bool discovered_by(const StateReads& reads, const Value& source) {
   const Value& discovery = dict_ref(source, "discovery");
-  const int64_t day = get_int(discovery, "day", std::max<int64_t>(1, get_int(dict_ref(source, "unlock"), "day", 1) - 1));
+  const int64_t day =
+      get_int(discovery, "day", std::max<int64_t>(1, get_int(dict_ref(source, "unlock"), "day", 1) - 1));
   if (reads.today < day) return false;
   const std::string_view flag = text_ref(discovery, "story_flag");
   return flag.empty() || get_bool(reads.flags, flag);
@@ -260,8 +261,8 @@ std::string ResourceSourceResolver::item_yield_bonus_text(const Value& state, co
 }
 
 int64_t ResourceSourceResolver::remaining_today(const Value& state, const Value& source) {
-  return remaining_in(dict_ref(state, "resource_economy"), dict_ref(dict_ref(state, "market"), "material_stock"),
-                      source);
+  return remaining_in(dict_ref(state, "resource_economy"),
+                      dict_ref(dict_ref(state, "market"), "material_stock"), source);
 }
 
 std::string ResourceSourceResolver::yield_text(int64_t minimum, int64_t maximum) {
@@ -281,7 +282,8 @@ std::string ResourceSourceResolver::runtime_route(const std::string& route) {
 Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& profession_bonus) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
-                         dict_ref(state, "resource_economy"), dict_ref(dict_ref(state, "market"), "material_stock")};
+                         dict_ref(state, "resource_economy"),
+                         dict_ref(dict_ref(state, "market"), "material_stock")};
   Value items = Value::object();
   // Room for every item up front: a growing record would copy the source lists it holds.
   reserve_members(items, _sources.size());
@@ -306,7 +308,9 @@ Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& pr
     } else if (get_bool(view, "unlocked")) {
       candidate = get_int(view, "remaining_today") == 0 ? "exhausted" : "blocked";
     }
-    if (state_rank(candidate) > state_rank(current.is_string() ? std::string_view(current.get_ref<const std::string&>()) : "locked")) current = candidate;
+    if (state_rank(candidate) >
+        state_rank(current.is_string() ? std::string_view(current.get_ref<const std::string&>()) : "locked"))
+      current = candidate;
     entry["sources"].push_back(std::move(view));
   }
   // Room for both keys first: adding "day" to a full record would copy every item.

@@ -26,9 +26,9 @@ namespace {
 // 1. HANDLED, jobs and texts
 // ============================================================================
 
-const std::vector<std::string> HANDLED = {"roster.view_guest_book",     "roster.refresh_candidates",
-                                          "roster.rewarded_refresh_candidates", "roster.hire_candidate",
-                                          "roster.assign_job",          "roster.release_member"};
+const std::vector<std::string> HANDLED = {
+    "roster.view_guest_book", "roster.refresh_candidates", "roster.rewarded_refresh_candidates",
+    "roster.hire_candidate",  "roster.assign_job",         "roster.release_member"};
 
 const std::vector<std::string> MEMBER_STATES = {"unknown", "known", "recruitable", "hired", "active"};
 
@@ -45,12 +45,13 @@ const std::vector<JobDef> JOBS = {{"farm", "农田", "看水肥和轮作"},
 
 // The labelled effect keys; every key but the grain is always present in the sum.
 const std::vector<std::pair<std::string, std::string>> EFFECT_LABELS = {
-    {"daily_grain_output", "添粮%d"},           {"farm_yield_bonus", "增产+%d%%"},
-    {"farm_fertility_save", "护肥%d"},          {"workshop_minutes_bonus", "工时+%d分"},
-    {"trade_tax_reduction", "税磨-%d%%"},       {"patrol_guard_bonus", "守备+%d"},
+    {"daily_grain_output", "添粮%d"},     {"farm_yield_bonus", "增产+%d%%"},
+    {"farm_fertility_save", "护肥%d"},    {"workshop_minutes_bonus", "工时+%d分"},
+    {"trade_tax_reduction", "税磨-%d%%"}, {"patrol_guard_bonus", "守备+%d"},
     {"medical_recovery_bonus", "疗伤+%d"}};
 
-const std::vector<std::string> RATION_ITEMS = {"millet_grain", "sweet_potato", "dried_sweet_potato", "radish"};
+const std::vector<std::string> RATION_ITEMS = {"millet_grain", "sweet_potato", "dried_sweet_potato",
+                                               "radish"};
 
 constexpr const char* DEFAULT_MEMBER_NAME = "未命名庄民";
 constexpr const char* DEFAULT_JOIN_TEXT = "若条件合适，便可请他入庄。";
@@ -78,13 +79,16 @@ constexpr const char* UNKNOWN_BODY = "这项名册安排还没有写进庄中规
 // Guest book.
 constexpr const char* VIEW_RESULT_TITLE = "来客簿打开";
 constexpr const char* VIEW_EMPTY_BODY = "茶馆来客簿翻到最后也没新帖，今日先稳住庄中薪粮。";
-constexpr const char* VIEW_REFRESHED_BODY = "茶馆掌柜把来投的人名摆到案上。今日有%d人可议，招下的人要吃饭、拿薪、占铺。";
+constexpr const char* VIEW_REFRESHED_BODY =
+    "茶馆掌柜把来投的人名摆到案上。今日有%d人可议，招下的人要吃饭、拿薪、占铺。";
 constexpr const char* VIEW_SAME_BODY = "你重新翻开三日内这页来客簿，今日仍是这几位投帖人。";
 constexpr const char* REFRESH_RESULT_TITLE = "来客簿翻新";
-constexpr const char* REFRESH_RESULT_BODY = "茶馆掌柜把今日来投的人名摆到案上，有人求饭，有人求个能活的去处。";
+constexpr const char* REFRESH_RESULT_BODY =
+    "茶馆掌柜把今日来投的人名摆到案上，有人求饭，有人求个能活的去处。";
 constexpr const char* REFRESH_NOT_DUE_TITLE = "今日已翻";
 constexpr const char* REFRESH_NOT_DUE_BODY = "茶馆掌柜今日已经摊过来客簿，三日未到不会凭空又添新人。";
-constexpr const char* REWARDED_RESULT_BODY = "掌柜把新一页来客摆到案上：三位新面孔，有人求饭，有人求个能活的去处。";
+constexpr const char* REWARDED_RESULT_BODY =
+    "掌柜把新一页来客摆到案上：三位新面孔，有人求饭，有人求个能活的去处。";
 constexpr const char* REWARD_EMPHASIS = "广告奖励";
 constexpr const char* NO_RECEIPT_TITLE = "奖励凭据缺失";
 constexpr const char* NO_RECEIPT_BODY = "只有广告完成回调才能提前翻新来客簿。";
@@ -105,7 +109,8 @@ constexpr const char* SUMMARY_BODY = "今日有%d名来客可议，招下的人�
 
 // Hiring.
 constexpr const char* HIRE_RESULT_TITLE = "茶馆招贤";
-constexpr const char* HIRE_RESULT_BODY = "%s接过沈家的安身钱，先在庄里住下。每日薪饷%d文、口粮%d份、水%d份，都要从账上过。";
+constexpr const char* HIRE_RESULT_BODY =
+    "%s接过沈家的安身钱，先在庄里住下。每日薪饷%d文、口粮%d份、水%d份，都要从账上过。";
 
 // Release.
 constexpr const char* RELEASE_RESULT_BODY = "%s收拾行囊离开，沈家少了一份薪饷，也少了一份本事。";
@@ -164,12 +169,17 @@ Value reason(const std::string& title, const std::string& body, Value emphasis) 
 }
 
 Value blocked_result(const std::string& title, const std::string& body, Value emphasis) {
-  return Value{{"success", false}, {"blocked", true}, {"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
+  return Value{{"success", false},
+               {"blocked", true},
+               {"title", title},
+               {"body", body},
+               {"emphasis", std::move(emphasis)}};
 }
 
 Value refused(const Value& r) {
-  return Value{{"effects", Value::object()},
-               {"result", blocked_result(get_string(r, "title"), get_string(r, "body"), get_array(r, "emphasis"))}};
+  return Value{
+      {"effects", Value::object()},
+      {"result", blocked_result(get_string(r, "title"), get_string(r, "body"), get_array(r, "emphasis"))}};
 }
 
 Value preview_blocked(const Value& r) {
@@ -186,7 +196,8 @@ Value preview_open(const std::string& title, const std::string& body) {
 
 /// A success whose result is also its narration, so the hub logs it.
 Value succeeded(Value effects, const std::string& title, const std::string& body, Value emphasis) {
-  Value result = Value{{"success", true}, {"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
+  Value result =
+      Value{{"success", true}, {"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
   effects["narration"] = result;
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
@@ -222,14 +233,16 @@ bool holds_station(const Value& state, const std::string& id) {
 
 bool squad_out_with(const Value& state, const std::string& id) {
   const Value& squad = dict_ref(state, "squad");
-  return get_string(squad, "expedition_status") == "out" && list_has(get_value(squad, "active_member_ids"), id);
+  return get_string(squad, "expedition_status") == "out" &&
+         list_has(get_value(squad, "active_member_ids"), id);
 }
 
 bool on_expedition(const Value& state, const std::string& id) {
   const Value& squad = dict_ref(state, "squad");
   const Value pending = get_value(squad, "pending_expedition");
   const bool pending_set = !(pending.is_null() || (pending.is_object() && pending.empty()) ||
-                             (pending.is_array() && pending.empty()) || (pending.is_string() && pending.get<std::string>().empty()));
+                             (pending.is_array() && pending.empty()) ||
+                             (pending.is_string() && pending.get<std::string>().empty()));
   return squad_out_with(state, id) && pending_set;
 }
 
@@ -462,7 +475,8 @@ Value RosterSystem::_hire_block(const Value& state, const Value& roster, const s
   if (!_configured(id)) return reason("没有此人", "来客簿上没有这位。", words({"来客簿"}));
   const Value& m = _member(id);
   const std::string name = _name(id);
-  if (!candidate_enabled(m)) return reason("不可招募", fmt("%s不是茶馆投帖的雇佣角色。", name), words({"来客簿"}));
+  if (!candidate_enabled(m))
+    return reason("不可招募", fmt("%s不是茶馆投帖的雇佣角色。", name), words({"来客簿"}));
   if (list_has(array_ref(roster, "owned_member_ids"), id))
     return reason("已在庄中", fmt("%s已经是沈家人手，不必再招。", name), words({name}));
   const int64_t today = today_of(state);
@@ -492,7 +506,8 @@ Value RosterSystem::_release_block(const Value& state, const Value& roster, cons
   return Value::object();
 }
 
-Value RosterSystem::_rewarded_block(const Value& state, const Value& roster, const std::string& transaction) const {
+Value RosterSystem::_rewarded_block(const Value& state, const Value& roster,
+                                    const std::string& transaction) const {
   const Value emphasis = words({REWARD_EMPHASIS});
   if (transaction.empty()) return reason(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, emphasis);
   if (list_has(array_ref(roster, "processed_reward_transactions"), transaction))
@@ -500,7 +515,8 @@ Value RosterSystem::_rewarded_block(const Value& state, const Value& roster, con
   const int64_t today = today_of(state);
   if (get_int(roster, "ad_refresh_day") == today) return reason(AD_USED_TITLE, AD_USED_BODY, emphasis);
   if (_refresh_due(roster, today)) return reason(FREE_DUE_TITLE, FREE_DUE_BODY, emphasis);
-  if (!_reward_check || !_reward_check(transaction)) return reason(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
+  if (!_reward_check || !_reward_check(transaction))
+    return reason(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
   return Value::object();
 }
 
@@ -517,8 +533,10 @@ double RosterSystem::work_ratio(const Value& state, const Value& roster, const s
   if (on_expedition(state, id) || raid_defender(state, id) || holds_station(state, id)) return 0.0;
   const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
   if (list_has(get_value(raid, "injured_member_ids"), id)) return 0.5;
-  const double base = static_cast<double>(std::max<int64_t>(1, get_int(_member(id), "health", DEFAULT_HEALTH)));
-  const double health = std::clamp(get_float(dict_ref(dict_ref(state, "squad"), "member_health"), id, base), 1.0, 100.0);
+  const double base =
+      static_cast<double>(std::max<int64_t>(1, get_int(_member(id), "health", DEFAULT_HEALTH)));
+  const double health =
+      std::clamp(get_float(dict_ref(dict_ref(state, "squad"), "member_health"), id, base), 1.0, 100.0);
   if (health / base < 0.4) return 0.5;
   return 1.0;
 }
@@ -560,16 +578,20 @@ Value RosterSystem::_assign_block(const Value& state, const Value& roster, const
     return reason("并非庄中人", "先招入名册，才能安排岗位。", words({"名册"}));
   if (job_def(job) == nullptr) return reason("没有此岗", "这份差事还没写进庄中规矩。", words({"差事"}));
   const std::string name = _name(id);
-  if (holds_station(state, id)) return reason("正在驻守", fmt("%s人在荒野驻点，先召回才能换岗。", name), words({"驻守"}));
-  if (squad_out_with(state, id)) return reason("人在远路", fmt("%s正在外头，不能同时在庄里当差。", name), words({"远路"}));
-  if (raid_defender(state, id)) return reason("正在守夜", fmt("%s已压在防线名册上，不能换岗。", name), words({"守夜"}));
+  if (holds_station(state, id))
+    return reason("正在驻守", fmt("%s人在荒野驻点，先召回才能换岗。", name), words({"驻守"}));
+  if (squad_out_with(state, id))
+    return reason("人在远路", fmt("%s正在外头，不能同时在庄里当差。", name), words({"远路"}));
+  if (raid_defender(state, id))
+    return reason("正在守夜", fmt("%s已压在防线名册上，不能换岗。", name), words({"守夜"}));
   if (get_int(dict_ref(roster, "unpaid_days"), id) >= 2)
     return reason("欠薪压心", fmt("%s已欠薪两日，眼下不会接新差事。", name), words({"欠薪两日"}));
   return Value::object();
 }
 
 // Grain the listed assignments bring, with ratios taken from `ratio_roster`.
-int64_t RosterSystem::_grain_output(const Value& state, const Value& ratio_roster, const Value& assignments) const {
+int64_t RosterSystem::_grain_output(const Value& state, const Value& ratio_roster,
+                                    const Value& assignments) const {
   int64_t total = 0;
   for (const auto& [id, job] : assignments.items()) {
     const Value& effects = dict_ref(dict_ref(_member(id), "job_effects"), text_of(job));
@@ -614,8 +636,10 @@ std::string RosterSystem::_contract_text(const std::string& id, const Value& con
 }
 
 std::string RosterSystem::_hire_items_text(const std::string& id) const {
-  static const Value NAMES = Value{{"dried_sweet_potato", "耐放干粮"}, {"millet_grain", "陈粟"},
-                                   {"herbal_pack", "草药包"},           {"water_bag", "水囊"},
+  static const Value NAMES = Value{{"dried_sweet_potato", "耐放干粮"},
+                                   {"millet_grain", "陈粟"},
+                                   {"herbal_pack", "草药包"},
+                                   {"water_bag", "水囊"},
                                    {"sweet_potato", "红薯"}};
   std::vector<std::string> parts;
   const Value items = hire_items_of(_member(id));
@@ -642,13 +666,15 @@ Value RosterSystem::preview(const Value& state, const Value& command) const {
   }
   if (type == "roster.rewarded_refresh_candidates") {
     const Value block = _rewarded_block(state, roster, trim(field(command, "transaction_id")));
-    return block.empty() ? preview_open(REWARDED_PREVIEW_TITLE, REWARDED_PREVIEW_BODY) : preview_blocked(block);
+    return block.empty() ? preview_open(REWARDED_PREVIEW_TITLE, REWARDED_PREVIEW_BODY)
+                         : preview_blocked(block);
   }
   if (type == "roster.hire_candidate") {
     const std::string id = field(command, "candidate_id");
     const Value block = _hire_block(state, roster, id);
-    return block.empty() ? preview_open(HIRE_PREVIEW_TITLE, get_string(_member(id), "join_text", DEFAULT_JOIN_TEXT))
-                         : preview_blocked(block);
+    return block.empty()
+               ? preview_open(HIRE_PREVIEW_TITLE, get_string(_member(id), "join_text", DEFAULT_JOIN_TEXT))
+               : preview_blocked(block);
   }
   if (type == "roster.assign_job") {
     std::string job = field(command, "job_id");
@@ -681,16 +707,18 @@ Value RosterSystem::_settle_view(const Value& state) const {
   if (refreshed) _refresh_page(roster, today);
   roster["guest_book_seen"] = true;
   const int64_t count = static_cast<int64_t>(roster["candidate_ids"].size());
-  const std::string body = count == 0 ? std::string(VIEW_EMPTY_BODY)
+  const std::string body = count == 0  ? std::string(VIEW_EMPTY_BODY)
                            : refreshed ? fmt(VIEW_REFRESHED_BODY, count)
                                        : std::string(VIEW_SAME_BODY);
-  return succeeded(Value{{"roster_change", std::move(roster)}}, VIEW_RESULT_TITLE, body, words({"来客簿", "投帖人"}));
+  return succeeded(Value{{"roster_change", std::move(roster)}}, VIEW_RESULT_TITLE, body,
+                   words({"来客簿", "投帖人"}));
 }
 
 Value RosterSystem::_settle_refresh(const Value& state) const {
   Value roster = _normalized(state);
   const int64_t today = today_of(state);
-  if (!_refresh_due(roster, today)) return refused(reason(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"})));
+  if (!_refresh_due(roster, today))
+    return refused(reason(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"})));
   _refresh_page(roster, today);
   roster["guest_book_seen"] = true;
   return succeeded(Value{{"roster_change", std::move(roster)}}, REFRESH_RESULT_TITLE, REFRESH_RESULT_BODY,
@@ -702,11 +730,13 @@ Value RosterSystem::_settle_rewarded(const Value& state, const Value& command) c
   // Trimmed once: the same id is checked and stored.
   const std::string transaction = trim(field(command, "transaction_id"));
   const Value block = _rewarded_block(state, roster, transaction);
-  if (!block.empty()) return refused(reason(get_string(block, "title"), get_string(block, "body"), words({REWARD_EMPHASIS})));
+  if (!block.empty())
+    return refused(reason(get_string(block, "title"), get_string(block, "body"), words({REWARD_EMPHASIS})));
   const int64_t today = today_of(state);
   Value& processed = roster["processed_reward_transactions"];
   if (!list_has(processed, transaction)) processed.push_back(transaction);
-  while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS) processed.erase(processed.begin());
+  while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)
+    processed.erase(processed.begin());
   roster["ad_refresh_day"] = today;
   _refresh_page(roster, today);
   roster["guest_book_seen"] = true;
@@ -735,14 +765,15 @@ Value RosterSystem::_settle_hire(const Value& state, const Value& command) const
   const int64_t wage = get_int(m, "daily_wage");
   const int64_t ration = get_int(m, "daily_ration");
   const int64_t water = daily_water_of(m);
-  roster["contracts"][id] = Value{{"type", type},
-                                  {"start_day", today},
-                                  {"remaining_days", type == "short" ? get_int(m, "contract_days", DEFAULT_CONTRACT_DAYS) : -1},
-                                  {"daily_wage", wage},
-                                  {"daily_ration", ration},
-                                  {"daily_water", water},
-                                  {"bed_need", get_int(m, "bed_need", 1)},
-                                  {"loyalty", get_int(m, "loyalty", DEFAULT_LOYALTY)}};
+  roster["contracts"][id] =
+      Value{{"type", type},
+            {"start_day", today},
+            {"remaining_days", type == "short" ? get_int(m, "contract_days", DEFAULT_CONTRACT_DAYS) : -1},
+            {"daily_wage", wage},
+            {"daily_ration", ration},
+            {"daily_water", water},
+            {"bed_need", get_int(m, "bed_need", 1)},
+            {"loyalty", get_int(m, "loyalty", DEFAULT_LOYALTY)}};
   roster["assignments"][id] = "reserve";
   roster["beds_used"] = _beds_used(roster);
 
@@ -782,7 +813,8 @@ Value RosterSystem::_settle_release(const Value& state, const Value& command) co
   const Value block = _release_block(state, roster, id);
   if (!block.empty()) return refused(block);
   const std::string name = _name(id);
-  Value effects = Value{{"member_departure", Value::array({Value{{"member_id", id}, {"reason", "release"}}})}};
+  Value effects =
+      Value{{"member_departure", Value::array({Value{{"member_id", id}, {"reason", "release"}}})}};
   return succeeded(std::move(effects), RELEASE_TITLE, fmt(RELEASE_RESULT_BODY, name), words({name}));
 }
 
@@ -793,9 +825,11 @@ Value RosterSystem::_settle_release(const Value& state, const Value& command) co
 namespace {
 
 int64_t tolerance_of(const Value& member, const Value& contract) {
-  if (has(member, "unpaid_tolerance_days")) return std::max<int64_t>(1, get_int(member, "unpaid_tolerance_days"));
+  if (has(member, "unpaid_tolerance_days"))
+    return std::max<int64_t>(1, get_int(member, "unpaid_tolerance_days"));
   int64_t t = get_string(contract, "type", "short") == "short" ? 3 : 4;
-  const int64_t loyalty = has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(member, "loyalty", DEFAULT_LOYALTY);
+  const int64_t loyalty =
+      has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(member, "loyalty", DEFAULT_LOYALTY);
   if (loyalty < DEFAULT_LOYALTY) t = 2;
   return std::max<int64_t>(2, t);
 }
@@ -829,7 +863,8 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
       water_total += contract_or_member(c, "daily_water", daily_water_of(m));
     }
     int64_t stock = 0;
-    for (const std::string& item : RATION_ITEMS) stock += InventoryReservationResolver::available_count(state, item);
+    for (const std::string& item : RATION_ITEMS)
+      stock += InventoryReservationResolver::available_count(state, item);
     paid = get_int(dict_ref(state, "market"), "silver_wen") >= wage_total && stock >= ration_total;
     if (paid) {
       effects["currency_change"] = Value{{"silver_wen", -wage_total}};
@@ -872,7 +907,8 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
       remove_id(roster["owned_member_ids"], id);
       for (const char* key : {"assignments", "contracts", "unpaid_days"}) roster[key].erase(id);
       roster["member_states"][id] = "known";
-      departures.push_back(Value{{"member_id", id}, {"reason", list == &unpaid_leavers ? "unpaid" : "contract_expired"}});
+      departures.push_back(
+          Value{{"member_id", id}, {"reason", list == &unpaid_leavers ? "unpaid" : "contract_expired"}});
       leaving_names.push_back(_name(id));
     }
   }
@@ -889,10 +925,12 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   effects["roster_change"] = std::move(roster);
   if (!departures.empty()) effects["member_departure"] = std::move(departures);
   if (!contracted.empty()) {
-    std::string body = paid ? fmt(WAGES_PAID_BODY, wage_total, ration_total, water_total) : std::string(WAGES_UNPAID_BODY);
+    std::string body =
+        paid ? fmt(WAGES_PAID_BODY, wage_total, ration_total, water_total) : std::string(WAGES_UNPAID_BODY);
     if (!warned.empty()) body += fmt(EXPIRY_WARNING, joined(warned));
     if (!leaving_names.empty()) body += fmt(DEPARTURE_LINE, joined(leaving_names));
-    effects["narration"] = Value{{"title", WAGES_TITLE}, {"body", body}, {"emphasis", words({"薪饷", "口粮"})}};
+    effects["narration"] =
+        Value{{"title", WAGES_TITLE}, {"body", body}, {"emphasis", words({"薪饷", "口粮"})}};
   }
   return effects;
 }
@@ -932,7 +970,8 @@ Value RosterSystem::reconcile_story_unlocks(Value& state) const {
         if (!list_has(joined_ids, id)) joined_ids.push_back(id);
       }
       roster["member_states"][id] = "active";
-    } else if (!list_has(array_ref(roster, "owned_member_ids"), id) && !list_has(array_ref(roster, "candidate_ids"), id)) {
+    } else if (!list_has(array_ref(roster, "owned_member_ids"), id) &&
+               !list_has(array_ref(roster, "candidate_ids"), id)) {
       roster["member_states"][id] = "known";
     }
   }
@@ -941,7 +980,8 @@ Value RosterSystem::reconcile_story_unlocks(Value& state) const {
   return joined_ids;
 }
 
-Value RosterSystem::_member_view(const Value& state, const Value& roster, const std::string& id, bool owned) const {
+Value RosterSystem::_member_view(const Value& state, const Value& roster, const std::string& id,
+                                 bool owned) const {
   const Value& m = _member(id);
   const Value& contract = dict_ref(dict_ref(roster, "contracts"), id);
   const int64_t today = today_of(state);
@@ -957,19 +997,21 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   v["daily_ration"] = get_int(m, "daily_ration");
   v["bed_need"] = get_int(m, "bed_need", 1);
   v["daily_water"] = daily_water_of(m);
-  v["loyalty"] = has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(m, "loyalty", DEFAULT_LOYALTY);
+  v["loyalty"] =
+      has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(m, "loyalty", DEFAULT_LOYALTY);
   v["hire_items_text"] = _hire_items_text(id);
-  v["daily_cost_text"] = fmt("%d文 / %d份口粮 / %d份水 / %d铺", v["daily_wage"], v["daily_ration"], v["daily_water"],
-                             v["bed_need"]);
+  v["daily_cost_text"] = fmt("%d文 / %d份口粮 / %d份水 / %d铺", v["daily_wage"], v["daily_ration"],
+                             v["daily_water"], v["bed_need"]);
   v["contract_text"] = _contract_text(id, contract);
   const bool stationed = holds_station(state, id);
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
   const std::string job = get_string(dict_ref(roster, "assignments"), id, "reserve");
   v["assignment"] = stationed ? std::string("station") : job;
-  v["assignment_text"] = stationed ? fmt("驻守·%s", get_string(station, "node_name", DEFAULT_STATION_NAME).empty()
-                                                       ? std::string(DEFAULT_STATION_NAME)
-                                                       : get_string(station, "node_name", DEFAULT_STATION_NAME))
-                                   : job_name(job);
+  v["assignment_text"] = stationed
+                             ? fmt("驻守·%s", get_string(station, "node_name", DEFAULT_STATION_NAME).empty()
+                                                  ? std::string(DEFAULT_STATION_NAME)
+                                                  : get_string(station, "node_name", DEFAULT_STATION_NAME))
+                             : job_name(job);
   v["assignment_effect_text"] =
       (stationed || job == "reserve") ? std::string() : _effect_text(id, job, work_ratio(state, roster, id));
   v["stationed"] = stationed;
@@ -1016,7 +1058,8 @@ Value RosterSystem::build_snapshot(const Value& state) const {
   const Value roster = _normalized(state);
   const int64_t today = today_of(state);
   const Value& owned = array_ref(roster, "owned_member_ids");
-  const Value page = _refresh_due(roster, today) ? candidate_ids_for_day(today, owned) : get_array(roster, "candidate_ids");
+  const Value page =
+      _refresh_due(roster, today) ? candidate_ids_for_day(today, owned) : get_array(roster, "candidate_ids");
 
   Value owned_views = Value::array();
   for (const Value& v : owned) owned_views.push_back(_member_view(state, roster, text_of(v), true));

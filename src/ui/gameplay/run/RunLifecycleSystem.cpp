@@ -864,8 +864,9 @@ Value RunLifecycleSystem::_crisis_view(const Value& state) const {
     c["execute_mode"] = navigate ? "navigate" : "direct";
     c["target_route"] = field_text(choice, "target_route");
     c["focus_id"] = field_text(choice, "focus_id");
-    c["command"] = navigate ? Value::object()
-                            : Value{{"type", "run.resolve_crisis"}, {"crisis_id", id}, {"choice_id", choice_id}};
+    c["command"] = navigate
+                       ? Value::object()
+                       : Value{{"type", "run.resolve_crisis"}, {"crisis_id", id}, {"choice_id", choice_id}};
     choices.push_back(std::move(c));
   }
   Value view = Value::object();

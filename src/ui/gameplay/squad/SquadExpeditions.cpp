@@ -101,11 +101,11 @@ constexpr const char* LABOUR_B = "工队";
 
 const std::vector<std::string> RARE_ITEMS = {"scrap_iron", "limestone", "saltpeter", "tallow", "sulfur"};
 const std::vector<std::string> LABOUR_ITEMS = {"wood_bundle", "stone_chunk", "clay_lump"};
-const std::vector<std::string> GRAIN_ORDER = {"wild_roots",   "reed_root",          "radish",
-                                              "sweet_potato", "processed_wild_roots", "millet_grain",
-                                              "dried_sweet_potato", "dried_meat",   "military_ration"};
-const std::vector<std::string> EQUIPMENT_STORY_ORDER = {"simple_spear", "wooden_shield", "water_bag", "simple_bow",
-                                                        "herbal_pack"};
+const std::vector<std::string> GRAIN_ORDER = {
+    "wild_roots",   "reed_root",          "radish",     "sweet_potato",   "processed_wild_roots",
+    "millet_grain", "dried_sweet_potato", "dried_meat", "military_ration"};
+const std::vector<std::string> EQUIPMENT_STORY_ORDER = {"simple_spear", "wooden_shield", "water_bag",
+                                                        "simple_bow", "herbal_pack"};
 
 // --- Small helpers ------------------------------------------------------------------
 
@@ -142,11 +142,14 @@ std::string joined(const std::vector<std::string>& parts, const char* sep = "、
 }
 
 Value gate(const std::string& title, const std::string& body, const Value& emphasis) {
-  return Value{{"title", title}, {"body", body}, {"emphasis", emphasis.is_array() ? emphasis : Value::array({emphasis})}};
+  return Value{{"title", title},
+               {"body", body},
+               {"emphasis", emphasis.is_array() ? emphasis : Value::array({emphasis})}};
 }
 
 Value refusal_from(const Value& reason) {
-  return SquadSystem::blocked(get_string(reason, "title"), get_string(reason, "body"), get_value(reason, "emphasis"));
+  return SquadSystem::blocked(get_string(reason, "title"), get_string(reason, "body"),
+                              get_value(reason, "emphasis"));
 }
 
 Value preview_of(bool available, const std::string& title, const std::string& body) {
@@ -227,7 +230,8 @@ std::string SquadExpeditions::proficiency_track(const std::string& task_id) {
   return "exploration";
 }
 
-bool SquadExpeditions::profession_active(const SquadSystem& sys, const Value& squad, const char* a, const char* b) {
+bool SquadExpeditions::profession_active(const SquadSystem& sys, const Value& squad, const char* a,
+                                         const char* b) {
   for (const auto& id : SquadSystem::active_ids(squad)) {
     const std::string p = profession_of(sys, id);
     if (p == a || (b != nullptr && p == b)) return true;
@@ -245,7 +249,8 @@ int64_t SquadExpeditions::equipment_energy_discount(const SquadSystem& sys, cons
     discount += std::max<int64_t>(0, get_int(dict_ref(effects, "water_bag"), "travel_energy_discount", 0));
   }
   if (SquadSystem::anyone_wears(squad, "simple_bow")) {
-    discount += std::max<int64_t>(0, get_int(dict_ref(effects, "simple_bow"), "high_risk_travel_energy_discount", 0));
+    discount +=
+        std::max<int64_t>(0, get_int(dict_ref(effects, "simple_bow"), "high_risk_travel_energy_discount", 0));
   }
   return discount;
 }
@@ -261,8 +266,9 @@ int64_t SquadExpeditions::energy_cost(const SquadSystem& sys, const Value& state
 }
 
 int64_t SquadExpeditions::load_used(const SquadSystem& sys, const Value& squad) {
-  int64_t used = sys.balance_int("base_expedition_load", 22) +
-                 sys.balance_int("member_load", 6) * static_cast<int64_t>(SquadSystem::active_ids(squad).size());
+  int64_t used =
+      sys.balance_int("base_expedition_load", 22) +
+      sys.balance_int("member_load", 6) * static_cast<int64_t>(SquadSystem::active_ids(squad).size());
   for (const auto& item : worn_items(squad)) used += get_int(sys.equipment_def(item), "load", 0);
   return used;
 }
@@ -270,7 +276,8 @@ int64_t SquadExpeditions::load_used(const SquadSystem& sys, const Value& squad) 
 int64_t SquadExpeditions::load_limit(const SquadSystem& sys, const Value& squad) {
   int64_t limit = sys.balance_int("base_load_limit", 54);
   for (const auto& id : SquadSystem::active_ids(squad)) {
-    limit += get_int(sys.member_entry(id), "carry", 0) + get_int(dict_ref(squad, "member_carry_bonus"), id, 0);
+    limit +=
+        get_int(sys.member_entry(id), "carry", 0) + get_int(dict_ref(squad, "member_carry_bonus"), id, 0);
   }
   return std::max<int64_t>(1, limit);
 }
@@ -281,14 +288,16 @@ Value SquadExpeditions::risk_data(const SquadSystem& sys, const Value& squad, co
     reduction += std::max<int64_t>(0, get_int(sys.equipment_def(item), "risk_reduction", 0));
   }
   const int64_t effective = std::max<int64_t>(0, get_int(task, "risk", 1) - reduction);
-  const double threshold = sys.squad_balance_real("risk_threshold", "base", 52.0) +
-                           static_cast<double>(effective) * sys.squad_balance_real("risk_threshold", "per_risk_level", 7.0);
+  const double threshold =
+      sys.squad_balance_real("risk_threshold", "base", 52.0) +
+      static_cast<double>(effective) * sys.squad_balance_real("risk_threshold", "per_risk_level", 7.0);
   return Value{{"reduction", reduction}, {"effective_risk", effective}, {"threshold", threshold}};
 }
 
 int64_t SquadExpeditions::member_power(const SquadSystem& sys, const Value& squad, const std::string& id) {
   int64_t power = get_int(sys.member_entry(id), "power", 40);
-  for (const auto& item : member_worn_items(squad, id)) power += get_int(sys.equipment_def(item), "power_bonus", 0);
+  for (const auto& item : member_worn_items(squad, id))
+    power += get_int(sys.equipment_def(item), "power_bonus", 0);
   return std::clamp<int64_t>(power, 1, 120);
 }
 
@@ -315,7 +324,8 @@ double SquadExpeditions::success_score(const SquadSystem& sys, const Value& squa
       score += get_float(bond, "success_bonus", 0.0);
     }
   }
-  const std::string formation_id = get_string(squad, "selected_formation_id", SquadSystem::DEFAULT_FORMATION_ID);
+  const std::string formation_id =
+      get_string(squad, "selected_formation_id", SquadSystem::DEFAULT_FORMATION_ID);
   const Value* formation = sys.formation(formation_id);
   if (formation == nullptr) return score;
   score += power * get_float(*formation, "power_bonus", 0.0) * 0.45 +
@@ -359,7 +369,8 @@ double SquadExpeditions::success_score(const SquadSystem& sys, const Value& squa
 Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state, const Value& squad,
                                      const Value* task) {
   if (task == nullptr) return gate(GATE_NO_TASK_TITLE, GATE_NO_TASK_BODY, "未定");
-  if (!dict_ref(squad, "pending_expedition").empty()) return gate(GATE_OUT_TITLE, GATE_OUT_BODY, "尚未到归期");
+  if (!dict_ref(squad, "pending_expedition").empty())
+    return gate(GATE_OUT_TITLE, GATE_OUT_BODY, "尚未到归期");
   const auto active = SquadSystem::active_ids(squad);
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
   if (get_bool(station, "active")) {
@@ -389,7 +400,8 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
   if (static_cast<int64_t>(active.size()) < get_int(*task, "min_members", 1)) {
     return gate(GATE_FEW_TITLE, GATE_FEW_BODY, GATE_FEW_TITLE);
   }
-  auto named_gate = [&](const std::vector<std::string>& ids, const char* title, const char* body, const char* word) {
+  auto named_gate = [&](const std::vector<std::string>& ids, const char* title, const char* body,
+                        const char* word) {
     std::vector<std::string> names;
     for (const auto& id : ids) names.push_back(sys.member_name(id));
     return gate(title, fmt_s(body, {joined(names)}), Value::array({word, names.front()}));
@@ -406,7 +418,8 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
   if (raid_holds(raid)) {
     for (const auto& [slot, member] : dict_ref(raid, "defender_slots").items()) {
       const std::string id = text_of(member);
-      if (SquadSystem::is_active(squad, id) && std::find(guarding.begin(), guarding.end(), id) == guarding.end()) {
+      if (SquadSystem::is_active(squad, id) &&
+          std::find(guarding.begin(), guarding.end(), id) == guarding.end()) {
         guarding.push_back(id);
       }
     }
@@ -440,7 +453,8 @@ Value SquadExpeditions::preview_select(const SquadSystem& sys, const Value& stat
 Value SquadExpeditions::preview_select_in(const SquadSystem& sys, const Value& squad, const Value& command) {
   const Value* task = sys.task(text_of(get_value(command, "task_id")));
   if (task == nullptr) return preview_of(false, SELECT_MISSING_TITLE, SELECT_MISSING_BODY);
-  if (!dict_ref(squad, "pending_expedition").empty()) return preview_of(false, SELECT_OUT_TITLE, SELECT_OUT_BODY);
+  if (!dict_ref(squad, "pending_expedition").empty())
+    return preview_of(false, SELECT_OUT_TITLE, SELECT_OUT_BODY);
   std::string destination = get_string(*task, "destination", "任务");
   if (destination.empty()) destination = "任务";
   return preview_of(true, fmt_s(SELECT_TITLE, {destination}), SELECT_BODY);
@@ -449,13 +463,17 @@ Value SquadExpeditions::preview_select_in(const SquadSystem& sys, const Value& s
 Value SquadExpeditions::settle_select(const SquadSystem& sys, const Value& state, const Value& command) {
   Value answer = preview_select(sys, state, command);
   if (!get_bool(answer, "available")) {
-    Value result{{"success", false}, {"blocked", true}, {"available", false},
-                 {"title", answer["title"]}, {"body", answer["body"]}, {"emphasis", Value::array({answer["title"]})}};
+    Value result{{"success", false},       {"blocked", true},
+                 {"available", false},     {"title", answer["title"]},
+                 {"body", answer["body"]}, {"emphasis", Value::array({answer["title"]})}};
     return Value{{"effects", Value::object()}, {"result", std::move(result)}};
   }
   Value squad = sys.squad_state(state);
   squad["selected_task_id"] = text_of(get_value(command, "task_id"));
-  Value result{{"success", true}, {"blocked", false}, {"available", true}, {"title", answer["title"]},
+  Value result{{"success", true},
+               {"blocked", false},
+               {"available", true},
+               {"title", answer["title"]},
                {"body", answer["body"]}};
   return Value{{"effects", {{"squad_change", squad}}}, {"result", std::move(result)}};
 }
@@ -488,10 +506,12 @@ Value supply_cost_effects(const SquadSystem& sys, const Value& state, const Valu
       double remaining = need - loose;
       for (const auto& id : GRAIN_ORDER) {
         if (remaining <= 0.001) break;
-        const double value = FoodEconomyResolver::ration_value_per_jin(FoodEconomyResolver::item_record(sys.item_table(), id));
+        const double value =
+            FoodEconomyResolver::ration_value_per_jin(FoodEconomyResolver::item_record(sys.item_table(), id));
         const int64_t held = get_int(stock, id, 0);
         if (value <= 0.0 || held <= 0) continue;
-        const int64_t used = std::min<int64_t>(held, static_cast<int64_t>(std::ceil(remaining / value - 1e-9)));
+        const int64_t used =
+            std::min<int64_t>(held, static_cast<int64_t>(std::ceil(remaining / value - 1e-9)));
         if (used <= 0) continue;
         remaining = std::max(0.0, remaining - static_cast<double>(used) * value);
         inventory[id] = get_int(inventory, id, 0) - used;
@@ -571,8 +591,9 @@ Value SquadExpeditions::settle_start(const SquadSystem& sys, const Value& state,
   squad["expedition_status"] = "out";
   squad["expedition_departed_at"] = now;
   squad["expedition_return_at"] = return_at;
-  squad["morale"] = std::clamp<int64_t>(get_int(squad, "morale", 60) + sys.balance_int("depart_morale_gain", 2),
-                                        sys.balance_int("min_morale", 0), sys.balance_int("max_morale", 100));
+  squad["morale"] =
+      std::clamp<int64_t>(get_int(squad, "morale", 60) + sys.balance_int("depart_morale_gain", 2),
+                          sys.balance_int("min_morale", 0), sys.balance_int("max_morale", 100));
 
   std::string log = get_string(task, "depart_log");
   const std::string body_first = log.empty() ? std::string(DEPART_BODY) : log;
@@ -588,7 +609,8 @@ Value SquadExpeditions::settle_start(const SquadSystem& sys, const Value& state,
   std::vector<std::string> carried;
   if (get_float(cost, "grain_sheng", 0.0) > 0.0) carried.push_back("薄粮");
   if (get_int(cost, "wild_herbs", 0) > 0) carried.push_back("退热草药");
-  const std::string storage_line = carried.empty() ? std::string(SUPPLY_LINE_NONE) : fmt_s(SUPPLY_LINE, {joined(carried)});
+  const std::string storage_line =
+      carried.empty() ? std::string(SUPPLY_LINE_NONE) : fmt_s(SUPPLY_LINE, {joined(carried)});
 
   const std::string destination = destination_of(task);
   const Value emphasis = Value::array({destination});
@@ -603,8 +625,8 @@ Value SquadExpeditions::settle_start(const SquadSystem& sys, const Value& state,
   effects["time_change"] = Value{{"shichen", DEPARTURE_SHICHEN}};
   effects["narration"] = Value{{"title", DEPART_TITLE}, {"body", body}, {"emphasis", emphasis}};
   for (const auto& [key, value] : supplies.items()) effects[key] = value;
-  Value result{{"success", true},   {"blocked", false},  {"title", DEPART_TITLE},
-               {"body", body},      {"emphasis", emphasis}, {"navigate_to", "wasteland_map"}};
+  Value result{{"success", true}, {"blocked", false},     {"title", DEPART_TITLE},
+               {"body", body},    {"emphasis", emphasis}, {"navigate_to", "wasteland_map"}};
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
 
@@ -620,7 +642,8 @@ int64_t return_time(const Value& squad) {
 
 }  // namespace
 
-Value SquadExpeditions::preview_resolve(const SquadSystem& sys, const Value& state, const Value& /*command*/) {
+Value SquadExpeditions::preview_resolve(const SquadSystem& sys, const Value& state,
+                                        const Value& /*command*/) {
   const Value squad = sys.squad_state(state);
   if (dict_ref(squad, "pending_expedition").empty()) {
     return preview_of(false, RESOLVE_NONE_TITLE, RESOLVE_NONE_PREVIEW_BODY);
@@ -628,7 +651,8 @@ Value SquadExpeditions::preview_resolve(const SquadSystem& sys, const Value& sta
   const int64_t at = return_time(squad);
   const int64_t now = now_of(state);
   if (at >= 0 && now < at) {
-    return preview_of(false, RESOLVE_EARLY_TITLE, fmt_s(replace_d(RESOLVE_EARLY_PREVIEW_BODY, at - now), {time_text(at)}));
+    return preview_of(false, RESOLVE_EARLY_TITLE,
+                      fmt_s(replace_d(RESOLVE_EARLY_PREVIEW_BODY, at - now), {time_text(at)}));
   }
   return preview_of(true, RESOLVE_OK_TITLE, RESOLVE_OK_BODY);
 }
@@ -641,8 +665,8 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
   const int64_t now = now_of(state);
   const int64_t at = return_time(squad);
   if (at >= 0 && now < at) {
-    return SquadSystem::blocked(RESOLVE_EARLY_TITLE, fmt_s(replace_d(RESOLVE_EARLY_BODY, at - now), {time_text(at)}),
-                                "尚在途中");
+    return SquadSystem::blocked(RESOLVE_EARLY_TITLE,
+                                fmt_s(replace_d(RESOLVE_EARLY_BODY, at - now), {time_text(at)}), "尚在途中");
   }
   std::string task_id = text_of(get_value(pending, "task_id"));
   if (task_id.empty()) task_id = get_string(squad, "selected_task_id");
@@ -662,9 +686,10 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
     outcome = "success";
   } else {
     const double r = RollBuffer::take(rolls, 0.0);
-    const double rate = std::clamp(get_float(task, "success_rate", 70.0) / 100.0 +
-                                       (get_float(pending, "score", 0.0) - get_float(pending, "threshold", 0.0)) * 0.005,
-                                   0.05, 0.95);
+    const double rate =
+        std::clamp(get_float(task, "success_rate", 70.0) / 100.0 +
+                       (get_float(pending, "score", 0.0) - get_float(pending, "threshold", 0.0)) * 0.005,
+                   0.05, 0.95);
     const double ceiling = std::min(0.99, rate + get_float(task, "partial_rate", 20.0) / 100.0);
     outcome = r < rate ? "success" : (r < ceiling ? "partial" : "failure");
   }
@@ -709,14 +734,16 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
   const int64_t morale_delta = success                ? sys.balance_int("success_morale_gain", 5)
                                : outcome == "partial" ? -2
                                                       : -sys.balance_int("failure_morale_loss", 9);
-  squad["morale"] = std::clamp<int64_t>(get_int(squad, "morale", 60) + morale_delta, sys.balance_int("min_morale", 0),
-                                        sys.balance_int("max_morale", 100));
+  squad["morale"] = std::clamp<int64_t>(get_int(squad, "morale", 60) + morale_delta,
+                                        sys.balance_int("min_morale", 0), sys.balance_int("max_morale", 100));
 
   const auto active = SquadSystem::active_ids(squad);
   if (outcome == "failure") {
     InjuryDraw draw;
-    const Value* formation = sys.formation(get_string(squad, "selected_formation_id", SquadSystem::DEFAULT_FORMATION_ID));
-    const double front_weight = formation != nullptr ? get_float(*formation, "injury_front_weight", 0.6) : 0.6;
+    const Value* formation =
+        sys.formation(get_string(squad, "selected_formation_id", SquadSystem::DEFAULT_FORMATION_ID));
+    const double front_weight =
+        formation != nullptr ? get_float(*formation, "injury_front_weight", 0.6) : 0.6;
     const auto& row = draw.next() < front_weight ? SquadSystem::FRONT_SLOTS() : SquadSystem::BACK_SLOTS();
     std::string target;
     for (const auto& slot : row) {
@@ -724,14 +751,16 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
       if (!target.empty()) break;
     }
     if (target.empty() && !active.empty()) {
-      const size_t pick = std::min(active.size() - 1, static_cast<size_t>(draw.next() * static_cast<double>(active.size())));
+      const size_t pick =
+          std::min(active.size() - 1, static_cast<size_t>(draw.next() * static_cast<double>(active.size())));
       target = active[pick];
     }
     if (!target.empty()) {
       int64_t loss = sys.balance_int("injury_loss", 14);
       if (profession_active(sys, squad, HEALER_A, HEALER_B)) loss = std::max<int64_t>(4, loss - 4);
       const Value& buffs = dict_ref(state, "xinhuo_buffs");
-      const bool suture = get_int(buffs, "suture_needle", 0) > 0 || get_int(buffs, "steel_suture_needle", 0) > 0 ||
+      const bool suture = get_int(buffs, "suture_needle", 0) > 0 ||
+                          get_int(buffs, "steel_suture_needle", 0) > 0 ||
                           InventoryReservationResolver::raw_count(state, "suture_needle") > 0 ||
                           InventoryReservationResolver::raw_count(state, "steel_suture_needle") > 0;
       if (suture) loss = std::max<int64_t>(4, loss - 6);
@@ -758,17 +787,18 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
     squad["member_experience"][id] = after;
     squad["member_carry_bonus"][id] = carry_after;
     const int64_t rest = after % EXPERIENCE_PER_CARRY;
-    progression.push_back(Value{{"member_id", id},
-                                {"member_name", sys.member_name(id)},
-                                {"experience_gained", gained},
-                                {"experience_before", before},
-                                {"experience_after", after},
-                                {"proficiency_track", track},
-                                {"proficiency_before", prof_before},
-                                {"proficiency_after", prof_before + 1},
-                                {"carry_bonus_before", carry_before},
-                                {"carry_bonus_after", carry_after},
-                                {"experience_to_next_carry", rest == 0 ? EXPERIENCE_PER_CARRY : EXPERIENCE_PER_CARRY - rest}});
+    progression.push_back(
+        Value{{"member_id", id},
+              {"member_name", sys.member_name(id)},
+              {"experience_gained", gained},
+              {"experience_before", before},
+              {"experience_after", after},
+              {"proficiency_track", track},
+              {"proficiency_before", prof_before},
+              {"proficiency_after", prof_before + 1},
+              {"carry_bonus_before", carry_before},
+              {"carry_bonus_after", carry_after},
+              {"experience_to_next_carry", rest == 0 ? EXPERIENCE_PER_CARRY : EXPERIENCE_PER_CARRY - rest}});
   }
 
   const int64_t cooldown_hours = get_int(task, "cooldown_hours", 12);
@@ -779,9 +809,11 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
   usage["last_outcome"] = outcome;
   usage["cooldown_until"] = cooldown_until;
   squad["last_completed_at"] = now;
-  squad["cooldown_state"][task_id] = Value{{"cooldown_until", cooldown_until}, {"remaining_hours", cooldown_hours}};
+  squad["cooldown_state"][task_id] =
+      Value{{"cooldown_until", cooldown_until}, {"remaining_hours", cooldown_hours}};
   squad["pending_expedition"] = Value::object();
-  squad["expedition_status"] = success ? "returned" : (outcome == "partial" ? "partial_returned" : "risk_returned");
+  squad["expedition_status"] =
+      success ? "returned" : (outcome == "partial" ? "partial_returned" : "risk_returned");
 
   const char* log_key = success ? "success_log" : (outcome == "partial" ? "partial_log" : "failure_log");
   std::string log = get_string(task, log_key);
@@ -824,7 +856,7 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
     effects["inventory_change"] = std::move(inventory);
     effects["acquisition_ledger_change"] = std::move(ledger);
   }
-  Value result{{"success", true}, {"blocked", false}, {"outcome", outcome}, {"expedition_success", success},
+  Value result{{"success", true}, {"blocked", false}, {"outcome", outcome},  {"expedition_success", success},
                {"title", title},  {"body", body},     {"emphasis", emphasis}};
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }

@@ -36,24 +36,28 @@ class SquadExpeditions {
   static std::string proficiency_track(const std::string& task_id);
 
   /// {} when the task may start now, else {title, body, emphasis}. `task` may be null.
-  static Value block_reason(const SquadSystem& sys, const Value& state, const Value& squad, const Value* task);
+  static Value block_reason(const SquadSystem& sys, const Value& state, const Value& squad,
+                            const Value* task);
   static int64_t equipment_energy_discount(const SquadSystem& sys, const Value& squad);
   static int64_t meal_bonus(const Value& state);
   /// Energy a departure asks for: at least 1.
-  static int64_t energy_cost(const SquadSystem& sys, const Value& state, const Value& squad, const Value& task);
+  static int64_t energy_cost(const SquadSystem& sys, const Value& state, const Value& squad,
+                             const Value& task);
   static int64_t load_used(const SquadSystem& sys, const Value& squad);
   static int64_t load_limit(const SquadSystem& sys, const Value& squad);
   /// {reduction, effective_risk, threshold}.
   static Value risk_data(const SquadSystem& sys, const Value& squad, const Value& task);
   static int64_t member_power(const SquadSystem& sys, const Value& squad, const std::string& id);
   static double success_score(const SquadSystem& sys, const Value& squad, const Value& task);
-  static bool profession_active(const SquadSystem& sys, const Value& squad, const char* a, const char* b = nullptr);
+  static bool profession_active(const SquadSystem& sys, const Value& squad, const char* a,
+                                const char* b = nullptr);
 
   static Value preview_select(const SquadSystem& sys, const Value& state, const Value& command);
   static Value settle_select(const SquadSystem& sys, const Value& state, const Value& command);
   static Value preview_start(const SquadSystem& sys, const Value& state, const Value& command);
   /// `squad`: the section as `SquadSystem::squad_state` gives it.
-  static Value preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad, const Value& command);
+  static Value preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
+                                const Value& command);
   static Value preview_select_in(const SquadSystem& sys, const Value& squad, const Value& command);
   static Value settle_start(const SquadSystem& sys, const Value& state, const Value& command);
   static Value preview_resolve(const SquadSystem& sys, const Value& state, const Value& command);

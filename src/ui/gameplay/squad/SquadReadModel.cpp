@@ -202,8 +202,9 @@ Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, 
   v["expected_return_text"] = expected;
   v["rewards"] = reward_entries(sys, t, named);
   v["supply_text"] = supply_text(sys, state, squad, t);
-  v["scout_rare_chance_percent"] =
-      SquadExpeditions::profession_active(sys, squad, "斥候") ? SquadExpeditions::SCOUT_RARE_CHANCE_PERCENT : 0;
+  v["scout_rare_chance_percent"] = SquadExpeditions::profession_active(sys, squad, "斥候")
+                                       ? SquadExpeditions::SCOUT_RARE_CHANCE_PERCENT
+                                       : 0;
   const Value reason = SquadExpeditions::block_reason(sys, state, squad, task);
   v["available"] = reason.empty();
   v["blocked_title"] = get_string(reason, "title");
@@ -266,8 +267,8 @@ Value SquadReadModel::member_view(const SquadSystem& sys, const Value& squad, co
   v["carry_bonus"] = carry_bonus;
   v["base_carry"] = base_carry;
   v["total_carry"] = base_carry + carry_bonus;
-  v["experience_to_next_carry"] = rest == 0 ? SquadExpeditions::EXPERIENCE_PER_CARRY
-                                            : SquadExpeditions::EXPERIENCE_PER_CARRY - rest;
+  v["experience_to_next_carry"] =
+      rest == 0 ? SquadExpeditions::EXPERIENCE_PER_CARRY : SquadExpeditions::EXPERIENCE_PER_CARRY - rest;
   v["injury_state"] = get_string(dict_ref(squad, "member_injuries"), id, "healthy");
   v["profession_icon"] = get_string(entry, "profession_icon");
   v["portrait"] = get_string(entry, "portrait");
@@ -313,15 +314,16 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
 
   Value out = Value::object();
   reserve_members(out, OVERVIEW_KEYS);
-  out["day_text"] = "第" + std::to_string(TimeProgressionSystem::absolute_day_from_state(state)) + "日 · 平陂营地";
+  out["day_text"] =
+      "第" + std::to_string(TimeProgressionSystem::absolute_day_from_state(state)) + "日 · 平陂营地";
   out["weather_text"] = weather;
 
   // Supply bar.
   const double food_value = FoodEconomyResolver::total_food_value(inventory, sys.item_table());
   const double grain = get_float(state, "grain_sheng", 0.5);
   const double ration = get_float(dict_ref(sys.balance(), "squad"), "ration_per_person", 0.15);
-  const double days =
-      std::max(0.0, (std::max(0.0, grain) + food_value) / (std::max(0.0001, ration) * std::max<int64_t>(1, count)));
+  const double days = std::max(
+      0.0, (std::max(0.0, grain) + food_value) / (std::max(0.0001, ration) * std::max<int64_t>(1, count)));
   const int64_t water = WaterEconomyResolver::total_water(state);
   const int64_t used = SquadExpeditions::load_used(sys, squad);
   const int64_t limit = SquadExpeditions::load_limit(sys, squad);
@@ -339,7 +341,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   }
   Value bar = Value::object();
   bar["food"] = fixed(days, 1) + "日";
-  bar["food_hint"] = food_value >= 3.0                  ? "粮袋压手"
+  bar["food_hint"] = food_value >= 3.0                   ? "粮袋压手"
                      : grain <= 0.5 && food_value <= 0.0 ? "只剩半升"
                                                          : "薄粮可带";
   bar["water"] = std::to_string(water) + "份";
@@ -365,7 +367,8 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   std::map<std::string, Value> viewed;
   Value members = Value::array();
   for (const auto& id : active) {
-    if (sys.is_configured(id)) members.push_back(viewed.emplace(id, member_view(sys, squad, id)).first->second);
+    if (sys.is_configured(id))
+      members.push_back(viewed.emplace(id, member_view(sys, squad, id)).first->second);
   }
   out["squad_members"] = std::move(members);
   Value eligible_views = Value::array();
@@ -407,12 +410,13 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
     view["selected"] = text_of(get_value(t, "id")) == selected;
     tasks.push_back(std::move(view));
   }
-  out["task"] =
-      current != nullptr && !task.is_null() ? std::move(task) : task_view(sys, state, squad, current, named, now);
+  out["task"] = current != nullptr && !task.is_null() ? std::move(task)
+                                                      : task_view(sys, state, squad, current, named, now);
   out["tasks"] = std::move(tasks);
   Value bonds = Value::array();
   for (const Value& bond : sys.bonds()) {
-    if (bond.is_object() && array_ref(bond, "members").size() >= 2) bonds.push_back(bond_view(sys, squad, bond));
+    if (bond.is_object() && array_ref(bond, "members").size() >= 2)
+      bonds.push_back(bond_view(sys, squad, bond));
   }
   out["bonds"] = std::move(bonds);
 
@@ -459,7 +463,8 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
     if (f.is_object() && !text_of(get_value(f, "id")).empty()) formations.push_back(f);
   }
   out["formations"] = std::move(formations);
-  out["selected_formation_id"] = get_string(squad, "selected_formation_id", SquadSystem::DEFAULT_FORMATION_ID);
+  out["selected_formation_id"] =
+      get_string(squad, "selected_formation_id", SquadSystem::DEFAULT_FORMATION_ID);
   return out;
 }
 

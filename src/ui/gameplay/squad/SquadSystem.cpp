@@ -17,9 +17,17 @@ namespace tv {
 namespace {
 
 const std::vector<std::string> HANDLED = {
-    "squad.recruit",         "squad.auto_fill",   "squad.auto_supply",      "squad.equip",
-    "squad.change_position", "squad.assign_position", "squad.bench",        "squad.select_task",
-    "squad.select_formation", "squad.start_expedition", "squad.resolve_expedition",
+    "squad.recruit",
+    "squad.auto_fill",
+    "squad.auto_supply",
+    "squad.equip",
+    "squad.change_position",
+    "squad.assign_position",
+    "squad.bench",
+    "squad.select_task",
+    "squad.select_formation",
+    "squad.start_expedition",
+    "squad.resolve_expedition",
 };
 
 // --- Texts ---------------------------------------------------------------------
@@ -101,7 +109,8 @@ constexpr const char* EQUIP_OK_TITLE = "可更换装备";
 constexpr const char* EQUIP_OK_BODY = "工坊器物能立刻分到队员手里。";
 constexpr const char* EQUIP_NONE_TITLE = "工坊还没交活";
 constexpr const char* EQUIP_NONE_PREVIEW_BODY = "仓里没有可分配的远征器物。";
-constexpr const char* EQUIP_NONE_BODY = "仓里没有能分给远征队的水囊、长矛或药包。先让工坊落成一件，再谈换装。";
+constexpr const char* EQUIP_NONE_BODY =
+    "仓里没有能分给远征队的水囊、长矛或药包。先让工坊落成一件，再谈换装。";
 constexpr const char* EQUIP_NONE_EMPHASIS = "工坊";
 constexpr const char* EQUIP_TITLE = "更换装备";
 constexpr const char* EQUIP_LOG = "%s分到%s，%s";
@@ -228,7 +237,9 @@ std::string equip_slot_of(const Value& def) { return get_string(def, "slot"); }
 // Member to receive an item for the equipment slot ("" for none).
 std::string equip_target(const Value& squad, const std::string& equip_slot, const std::string& requested) {
   const Value& equipment = dict_ref(squad, "equipment");
-  auto free_for = [&](const std::string& id) { return text_of(get_value(dict_ref(equipment, id), equip_slot)).empty(); };
+  auto free_for = [&](const std::string& id) {
+    return text_of(get_value(dict_ref(equipment, id), equip_slot)).empty();
+  };
   if (!requested.empty() && SquadSystem::is_active(squad, requested) && free_for(requested)) return requested;
   for (const auto& id : SquadSystem::active_ids(squad)) {
     if (free_for(id)) return id;
@@ -501,10 +512,11 @@ Value SquadSystem::blocked(const std::string& title, const std::string& body, co
   return Value{{"effects", Value::object()}, {"result", std::move(result)}};
 }
 
-Value SquadSystem::success_with_squad_change(const Value& squad, const std::string& title, const std::string& body,
-                                             const Value& emphasis) {
+Value SquadSystem::success_with_squad_change(const Value& squad, const std::string& title,
+                                             const std::string& body, const Value& emphasis) {
   const Value emph = emphasis.is_array() ? emphasis : Value::array({emphasis});
-  Value effects{{"squad_change", squad}, {"narration", {{"title", title}, {"body", body}, {"emphasis", emph}}}};
+  Value effects{{"squad_change", squad},
+                {"narration", {{"title", title}, {"body", body}, {"emphasis", emph}}}};
   Value result{{"success", true}, {"blocked", false}, {"title", title}, {"body", body}, {"emphasis", emph}};
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
@@ -591,8 +603,8 @@ Value SquadSystem::ensure_state_defaults(const Value& section, const Value& /*st
   Value squad = section.is_object() ? section : Value::object();
   _fill_missing(squad, false);
   const Value& fresh = _fresh;
-  for (const char* key :
-       {"member_health", "member_experience", "member_proficiency", "member_carry_bonus", "member_injuries"}) {
+  for (const char* key : {"member_health", "member_experience", "member_proficiency", "member_carry_bonus",
+                          "member_injuries"}) {
     Value table = squad[key].is_object() ? squad[key] : Value::object();
     for (const auto& [id, value] : fresh[key].items()) {
       if (!has(table, id)) table[id] = value;
@@ -616,7 +628,8 @@ Value SquadSystem::preview(const Value& state, const Value& command) const {
   return Value{{"available", false}, {"blocked", true}, {"title", UNHANDLED_TITLE}, {"body", UNHANDLED_BODY}};
 }
 
-std::vector<Value> SquadSystem::preview_each(const Value& state, const std::vector<const Value*>& commands) const {
+std::vector<Value> SquadSystem::preview_each(const Value& state,
+                                             const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
   Value squad;  // made on the first selection or departure
@@ -638,7 +651,8 @@ Value SquadSystem::settle(const Value& state, const Value& command, Value& rolls
   const std::string type = get_string(command, "type");
   if (type == "squad.select_task") return SquadExpeditions::settle_select(*this, state, command);
   if (type == "squad.start_expedition") return SquadExpeditions::settle_start(*this, state, command);
-  if (type == "squad.resolve_expedition") return SquadExpeditions::settle_resolve(*this, state, command, rolls);
+  if (type == "squad.resolve_expedition")
+    return SquadExpeditions::settle_resolve(*this, state, command, rolls);
   if (can_handle(type)) return _settle_formation_command(state, command);
   return blocked(UNHANDLED_TITLE, UNHANDLED_BODY);
 }
@@ -675,9 +689,11 @@ EquipChoice equipment_choice(const SquadSystem& sys, const Value& state, const V
 Value recruit_slot_block(const Value& squad, const Value* slot) {
   if (slot == nullptr || slot->is_null() || text_of(*slot).empty()) return Value::object();
   const int64_t n = slot_number(*slot);
-  if (n < 1 || n > SquadSystem::SLOT_COUNT) return Value{{"title", SLOT_UNKNOWN_TITLE}, {"body", SLOT_UNKNOWN_BODY}};
+  if (n < 1 || n > SquadSystem::SLOT_COUNT)
+    return Value{{"title", SLOT_UNKNOWN_TITLE}, {"body", SLOT_UNKNOWN_BODY}};
   const std::string id = std::to_string(n);
-  if (SquadSystem::slot_locked(squad, id)) return Value{{"title", SLOT_CLOSED_TITLE}, {"body", SLOT_CLOSED_BODY}};
+  if (SquadSystem::slot_locked(squad, id))
+    return Value{{"title", SLOT_CLOSED_TITLE}, {"body", SLOT_CLOSED_BODY}};
   if (!slot_empty(squad, id)) return Value{{"title", SLOT_TAKEN_TITLE}, {"body", SLOT_TAKEN_BODY}};
   return Value::object();
 }
@@ -694,9 +710,11 @@ Value SquadSystem::_preview_formation_command(const Value& state, const Value& c
     const std::string pick = next_reserve_member(state, squad, member_id);
     const Value block = recruit_slot_block(squad, find(command, "slot"));
     const bool room = active < slot_cap(squad);
-    if (!pick.empty() && room && block.empty()) return preview_answer(true, RECRUIT_OK_TITLE, RECRUIT_OK_BODY, false);
+    if (!pick.empty() && room && block.empty())
+      return preview_answer(true, RECRUIT_OK_TITLE, RECRUIT_OK_BODY, false);
     if (!room) return preview_answer(false, RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY, false);
-    if (!block.empty()) return preview_answer(false, get_string(block, "title"), get_string(block, "body"), false);
+    if (!block.empty())
+      return preview_answer(false, get_string(block, "title"), get_string(block, "body"), false);
     return preview_answer(false, RECRUIT_NONE_TITLE, RECRUIT_NONE_PREVIEW_BODY, false);
   }
   if (type == "squad.auto_fill") {
@@ -725,13 +743,15 @@ Value SquadSystem::_preview_formation_command(const Value& state, const Value& c
   if (type == "squad.equip") {
     const EquipChoice choice =
         equipment_choice(*this, state, squad, text_of(get_value(command, "equipment_id")), member_id);
-    return choice.equipment_id.empty() ? preview_answer(false, EQUIP_NONE_TITLE, EQUIP_NONE_PREVIEW_BODY, true)
-                                       : preview_answer(true, EQUIP_OK_TITLE, EQUIP_OK_BODY, true);
+    return choice.equipment_id.empty()
+               ? preview_answer(false, EQUIP_NONE_TITLE, EQUIP_NONE_PREVIEW_BODY, true)
+               : preview_answer(true, EQUIP_OK_TITLE, EQUIP_OK_BODY, true);
   }
   // squad.auto_supply
   const EquipChoice choice = equipment_choice(*this, state, squad, "", "");
-  return choice.equipment_id.empty() ? preview_answer(false, SUPPLY_NONE_TITLE, SUPPLY_NONE_PREVIEW_BODY, true)
-                                     : preview_answer(true, SUPPLY_OK_TITLE, SUPPLY_OK_BODY, true);
+  return choice.equipment_id.empty()
+             ? preview_answer(false, SUPPLY_NONE_TITLE, SUPPLY_NONE_PREVIEW_BODY, true)
+             : preview_answer(true, SUPPLY_OK_TITLE, SUPPLY_OK_BODY, true);
 }
 
 Value SquadSystem::_settle_formation_command(const Value& state, const Value& command) const {
@@ -784,7 +804,8 @@ Value SquadSystem::_settle_formation_command(const Value& state, const Value& co
   }
 
   if (type == "squad.bench") {
-    if (!is_active(squad, member_id)) return blocked(PICK_MEMBER_TITLE, BENCH_PICK_BODY, PICK_MEMBER_EMPHASIS);
+    if (!is_active(squad, member_id))
+      return blocked(PICK_MEMBER_TITLE, BENCH_PICK_BODY, PICK_MEMBER_EMPHASIS);
     if (active <= 1) return blocked(BENCH_LAST_TITLE, BENCH_LAST_BODY, BENCH_LAST_TITLE);
     Value kept = Value::array();
     for (const Value& v : squad["active_member_ids"]) {
@@ -813,16 +834,19 @@ Value SquadSystem::_settle_formation_command(const Value& state, const Value& co
   }
 
   if (type == "squad.assign_position") {
-    if (!is_active(squad, member_id)) return blocked(PICK_MEMBER_TITLE, ASSIGN_PICK_BODY, PICK_MEMBER_EMPHASIS);
+    if (!is_active(squad, member_id))
+      return blocked(PICK_MEMBER_TITLE, ASSIGN_PICK_BODY, PICK_MEMBER_EMPHASIS);
     const int64_t n = slot_number(get_value(command, "slot"));
-    if (n < 1 || n > SLOT_COUNT) return blocked(SLOT_UNKNOWN_TITLE, SLOT_UNKNOWN_BODY, ASSIGN_UNKNOWN_EMPHASIS);
+    if (n < 1 || n > SLOT_COUNT)
+      return blocked(SLOT_UNKNOWN_TITLE, SLOT_UNKNOWN_BODY, ASSIGN_UNKNOWN_EMPHASIS);
     const std::string target = std::to_string(n);
     if (slot_locked(squad, target)) {
       return blocked(ASSIGN_LOCKED_TITLE, fmt(ASSIGN_LOCKED_BODY, {target}), ASSIGN_LOCKED_EMPHASIS);
     }
     const std::string name = member_name(member_id);
     const std::string from = slot_of_member(squad, member_id);
-    if (from == target) return blocked(ASSIGN_SAME_TITLE, fmt(ASSIGN_SAME_BODY, {name}), ASSIGN_SAME_EMPHASIS);
+    if (from == target)
+      return blocked(ASSIGN_SAME_TITLE, fmt(ASSIGN_SAME_BODY, {name}), ASSIGN_SAME_EMPHASIS);
     const std::string occupant = position_of(squad, target);
     squad["positions"][target] = member_id;
     if (!from.empty()) squad["positions"][from] = occupant;
@@ -861,10 +885,11 @@ Value SquadSystem::_settle_formation_command(const Value& state, const Value& co
     if (entry == nullptr) return blocked(FORMATION_MISSING_TITLE, FORMATION_MISSING_BODY, Value::array());
     squad["selected_formation_id"] = id;
     const std::string name = get_string(*entry, "name", FORMATION_FALLBACK_NAME);
-    Value result{{"success", true},
-                 {"blocked", false},
-                 {"title", fmt(FORMATION_TITLE, {name.empty() ? std::string(FORMATION_FALLBACK_NAME) : name})},
-                 {"body", get_string(*entry, "description")}};
+    Value result{
+        {"success", true},
+        {"blocked", false},
+        {"title", fmt(FORMATION_TITLE, {name.empty() ? std::string(FORMATION_FALLBACK_NAME) : name})},
+        {"body", get_string(*entry, "description")}};
     return Value{{"effects", {{"squad_change", squad}}}, {"result", std::move(result)}};
   }
 
@@ -893,7 +918,8 @@ Value SquadSystem::_settle_formation_command(const Value& state, const Value& co
       if (target.empty()) break;
       gear_of(squad, target)[slot] = id;
       std::string item = get_string(def, "name", EQUIP_FALLBACK_NAME);
-      notes.push_back(fmt(SUPPLY_NOTE, {member_name(target), item.empty() ? std::string(EQUIP_FALLBACK_NAME) : item}));
+      notes.push_back(
+          fmt(SUPPLY_NOTE, {member_name(target), item.empty() ? std::string(EQUIP_FALLBACK_NAME) : item}));
       --limit;
     }
   }
@@ -908,8 +934,8 @@ Value SquadSystem::daily_effects(const Value& state, const Value& /*balance*/) c
   Value health = get_dict(squad, "member_health");
   Value injuries = get_dict(squad, "member_injuries");
   if (health.empty()) return Value::object();
-  const double bonus =
-      std::max(0.0, get_float(dict_ref(dict_ref(state, "roster"), "job_effects"), "medical_recovery_bonus", 0.0));
+  const double bonus = std::max(
+      0.0, get_float(dict_ref(dict_ref(state, "roster"), "job_effects"), "medical_recovery_bonus", 0.0));
   const int64_t recovery =
       BASE_RECOVERY + std::min<int64_t>(MAX_RECOVERY_BONUS, static_cast<int64_t>(std::ceil(bonus / 4.0)));
   std::vector<std::string> healed;
@@ -925,9 +951,12 @@ Value SquadSystem::daily_effects(const Value& state, const Value& /*balance*/) c
   if (healed.empty()) return Value::object();
   if (healed.size() > 3) healed.resize(3);
   const std::string log = fmt(RECOVERY_LOG, {joined(healed)});
-  return Value{{"squad_change", {{"member_health", health}, {"member_injuries", injuries}, {"append_log", log}}},
-               {"narration",
-                {{"title", RECOVERY_TITLE}, {"body", log + RECOVERY_TAIL}, {"emphasis", Value::array({"伤势", "照看"})}}}};
+  return Value{
+      {"squad_change", {{"member_health", health}, {"member_injuries", injuries}, {"append_log", log}}},
+      {"narration",
+       {{"title", RECOVERY_TITLE},
+        {"body", log + RECOVERY_TAIL},
+        {"emphasis", Value::array({"伤势", "照看"})}}}};
 }
 
 Value SquadSystem::build_snapshot(const Value& state) const { return SquadReadModel::build(*this, state); }
@@ -968,7 +997,8 @@ void SquadSystem::apply_section_change(Value& state, const Value& change) const 
       if (!squad["member_health"].is_object()) squad["member_health"] = Value::object();
       for (const auto& [id, delta] : deltas.items()) {
         const Value* stored = find(squad["member_health"], id);
-        const int64_t from = stored != nullptr && is_number(*stored) ? as_int(*stored) : base_member_health(id);
+        const int64_t from =
+            stored != nullptr && is_number(*stored) ? as_int(*stored) : base_member_health(id);
         squad["member_health"][id] = std::clamp<int64_t>(from + as_int(delta), 1, 100);
       }
     }

@@ -56,7 +56,8 @@ class SquadSystem : public ISquadSystem {
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value preview(const Value& state, const Value& command) const override;
   /// Normalises the section once for every selection and departure among `commands`.
-  std::vector<Value> preview_each(const Value& state, const std::vector<const Value*>& commands) const override;
+  std::vector<Value> preview_each(const Value& state,
+                                  const std::vector<const Value*>& commands) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// Daily recovery of hurt members; `balance` is not read.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -120,8 +121,8 @@ class SquadSystem : public ISquadSystem {
 
   // --- Result forms -----------------------------------------------------------------
   static Value blocked(const std::string& title, const std::string& body, const Value& emphasis = Value());
-  static Value success_with_squad_change(const Value& squad, const std::string& title, const std::string& body,
-                                         const Value& emphasis);
+  static Value success_with_squad_change(const Value& squad, const std::string& title,
+                                         const std::string& body, const Value& emphasis);
 
  private:
   Value _fresh_fields() const;

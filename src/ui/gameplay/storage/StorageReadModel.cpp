@@ -30,7 +30,8 @@ constexpr double DEFAULT_GRAIN = 0.5;
 constexpr int64_t DEFAULT_CHILD = 18;
 
 const std::vector<std::string> CATEGORY_ORDER = {"粮食", "材料", "军备", "药草", "契约", "火种"};
-const std::vector<std::string> MAIN_GRAINS = {"sweet_potato", "millet_grain", "radish", "wild_roots", "reed_root"};
+const std::vector<std::string> MAIN_GRAINS = {"sweet_potato", "millet_grain", "radish", "wild_roots",
+                                              "reed_root"};
 const std::vector<std::string> MARKETABLE = {"dried_sweet_potato", "sweet_potato", "millet_grain", "radish"};
 
 struct FreeSource {
@@ -42,8 +43,10 @@ struct FreeSource {
 const FreeSource FREE_SOURCES[] = {
     {"free_sweet_potato_slips", "耐旱红薯苗", "红薯路线初始种源，正常收获返还红薯苗。",
      StorageReadModel::ICON_SWEET_POTATO_SEED},
-    {"free_millet_seed", "陈粟种源", "粟谷路线初始种源，正常收获返还陈粟种源。", StorageReadModel::ICON_WHEAT_CROP},
-    {"free_radish_seed", "旱萝卜种源", "旱萝卜路线初始种源，正常收获返还旱萝卜种源。", StorageReadModel::ICON_RADISH_CROP},
+    {"free_millet_seed", "陈粟种源", "粟谷路线初始种源，正常收获返还陈粟种源。",
+     StorageReadModel::ICON_WHEAT_CROP},
+    {"free_radish_seed", "旱萝卜种源", "旱萝卜路线初始种源，正常收获返还旱萝卜种源。",
+     StorageReadModel::ICON_RADISH_CROP},
 };
 
 // --- Small helpers ---------------------------------------------------------------------------
@@ -320,7 +323,7 @@ Value StorageReadModel::build(const Value& state) const {
   top["weather_text"] = fmt("第%d日 · %s", day, weather_text(weather));
   top["chips"] = std::move(chips);
 
-  const int64_t child = has(state, "child_satiety")   ? get_int(state, "child_satiety", DEFAULT_CHILD)
+  const int64_t child = has(state, "child_satiety")  ? get_int(state, "child_satiety", DEFAULT_CHILD)
                         : has(state, "child_hunger") ? get_int(state, "child_hunger", DEFAULT_CHILD)
                                                      : DEFAULT_CHILD;
   const std::string consumption =
@@ -392,7 +395,8 @@ Value StorageReadModel::_queue_cards(const Value& state) const {
     if (description.empty()) description = get_string(recipe, "queue_text");
     if (description.empty()) description = "仓储加工正在推进";
     int64_t remaining = get_int(recipe, "time_minutes", StorageSystem::DEFAULT_RECIPE_MINUTES);
-    if (const Value* r = find(entry, "remaining_minutes"); r != nullptr && is_number(*r)) remaining = as_int(*r);
+    if (const Value* r = find(entry, "remaining_minutes"); r != nullptr && is_number(*r))
+      remaining = as_int(*r);
     std::string icon = get_string(entry, "icon");
     if (icon.empty()) icon = ICON_DRYING_RACK;
     cards.push_back(Value{{"id", get_string(entry, "id")},
@@ -430,12 +434,14 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock, 
       payable = payable && get_int(raw_inventory, id) >= as_int(amount);
     }
     const std::string cost = join(parts, " · ");
-    Value card = action_record("storage_build_counting_house", "腾屋立账房", "把粮契、出入和风险分格记清", cost,
-                               ICON_WAREHOUSE, payable ? std::string() : fmt("立账房需要%s，当前不足。", cost));
+    Value card =
+        action_record("storage_build_counting_house", "腾屋立账房", "把粮契、出入和风险分格记清", cost,
+                      ICON_WAREHOUSE, payable ? std::string() : fmt("立账房需要%s，当前不足。", cost));
     card["command"] = type_command("market.build_counting_house");
     set_availability(card, payable, "primary");
     actions.push_back(std::move(card));
-  } else if (get_bool(balance, "longform_facilities_enabled") && rack_next <= StorageSystem::DRYING_RACK_LEVEL_MAX) {
+  } else if (get_bool(balance, "longform_facilities_enabled") &&
+             rack_next <= StorageSystem::DRYING_RACK_LEVEL_MAX) {
     const Value costs = _storage.drying_rack_cost(rack_next);
     std::vector<std::string> parts;
     const std::pair<const char*, const char*> shown[] = {
@@ -452,7 +458,8 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock, 
     set_availability(card, payable, "primary");
     actions.push_back(std::move(card));
   } else {
-    const int64_t cost = get_int(balance, "organize_energy_cost", StorageSystem::DEFAULT_ORGANIZE_ENERGY_COST);
+    const int64_t cost =
+        get_int(balance, "organize_energy_cost", StorageSystem::DEFAULT_ORGANIZE_ENERGY_COST);
     const bool available = get_int(state, "energy", StorageSystem::DEFAULT_ENERGY) >= cost;
     Value card = action_record("storage_organize", "整理仓库", "粮袋水囊分开放好",
                                fmt(available ? "体力%d｜整理仓角" : "体力%d｜先留喘息", cost), ICON_WAREHOUSE,
@@ -479,8 +486,10 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock, 
   }
 
   {
-    const Value command = Value{
-        {"type", "storage.start_processing"}, {"recipe_id", DRYING_RECIPE}, {"item_id", DRYING_ITEM}, {"source_purpose", "free"}};
+    const Value command = Value{{"type", "storage.start_processing"},
+                                {"recipe_id", DRYING_RECIPE},
+                                {"item_id", DRYING_ITEM},
+                                {"source_purpose", "free"}};
     const Value preview = _storage.preview(state, command);
     const bool available = get_bool(preview, "available");
     std::string reason = get_string(preview, "body");
@@ -500,8 +509,9 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock, 
         break;
       }
     }
-    Value card = action_record("storage_market", "前往集市", "到集市选择卖货铺面",
-                               item.empty() ? "0袋｜没有余粮" : "1袋｜先看行情", ICON_CART, "没有余粮可前往集市。");
+    Value card =
+        action_record("storage_market", "前往集市", "到集市选择卖货铺面",
+                      item.empty() ? "0袋｜没有余粮" : "1袋｜先看行情", ICON_CART, "没有余粮可前往集市。");
     card["route"] = "market";
     Value params = Value::object();
     reserve_members(params, 2);
@@ -527,12 +537,14 @@ std::string StorageReadModel::storage_category_of(const std::string& c) {
 }
 
 Value StorageReadModel::_item_card(const Value& state, const Value& stock, const std::string& list,
-                                   const std::string& id, bool meal_allowed, const std::string& meal_body) const {
+                                   const std::string& id, bool meal_allowed,
+                                   const std::string& meal_body) const {
   const Value& record = _storage.item_record(id);
   const int64_t n = get_int(stock, id);
   const bool fireseed_list = list == "火种";
   std::string label = "已入仓";
-  if (const Value* texts = find(record, "amount_texts"); texts != nullptr && texts->is_array() && !texts->empty()) {
+  if (const Value* texts = find(record, "amount_texts");
+      texts != nullptr && texts->is_array() && !texts->empty()) {
     const int64_t index = std::clamp<int64_t>(n, 0, static_cast<int64_t>(texts->size()) - 1);
     label = as_string((*texts)[static_cast<size_t>(index)], label);
   }
@@ -554,7 +566,8 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
   if (has_tag(record, "xinhuo") || has_tag(record, "fireseed")) {
     support_text = count + "件火种｜" + support("不可出售、不可典当、不可拆解。");
   } else if (has_tag(record, "edible") || has_tag(record, "grain")) {
-    const int64_t days = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(static_cast<double>(n) / 2.7 - 1e-9)));
+    const int64_t days =
+        std::max<int64_t>(1, static_cast<int64_t>(std::ceil(static_cast<double>(n) / 2.7 - 1e-9)));
     support_text = "可支撑全庄 " + std::to_string(days) + "日｜" + support("能入口的救命粮");
   } else if (has_tag(record, "drink")) {
     support_text = "可供饮水 " + count + "次｜" + support("能入口的水");
@@ -567,7 +580,8 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
     status_text = "状态: 薪火物品";
     status = id == "water_purification_tablet" ? "positive" : "normal";
   } else if (list == "粮食") {
-    status_text = id == "dried_sweet_potato" ? "状态: 良好" : (id == "sweet_potato" ? "状态: 安全" : "状态: 可配给");
+    status_text =
+        id == "dried_sweet_potato" ? "状态: 良好" : (id == "sweet_potato" ? "状态: 安全" : "状态: 可配给");
     status = id == "millet_grain" ? "warning" : "positive";
   }
   std::string icon = get_string(record, "icon");
@@ -584,7 +598,8 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
       bool by_preview;
     };
     static const Action ACTIONS[] = {
-        {"water_purification_tablet", "purify_", "净化三份浑水", "仓里不足三份污水，净水片暂时用不上。", false},
+        {"water_purification_tablet", "purify_", "净化三份浑水", "仓里不足三份污水，净水片暂时用不上。",
+         false},
         {"filter_cartridge", "filter_", "滤净三份浑水", "至少备下三份污水，滤芯才值得启封。", false},
         {"glass_pane", "install_", "安装防潮窗", "需要1级粮仓和玻璃制造科技。", true},
         {"drought_cotton_seed", "open_", "启封棉种", "棉种样品尚未入仓。", true},
@@ -637,9 +652,9 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
                               {"params", Value{{"source_screen", "storage"}, {"storage_item_id", id}}}});
     }
   }
-  return list_card(&id, PlayerFacingNames::display_name(id, get_string(record, "name")), std::move(amount_text),
-                   std::move(support_text), std::move(status_text), std::move(status), std::move(icon),
-                   std::move(buttons));
+  return list_card(&id, PlayerFacingNames::display_name(id, get_string(record, "name")),
+                   std::move(amount_text), std::move(support_text), std::move(status_text), std::move(status),
+                   std::move(icon), std::move(buttons));
 }
 
 Value StorageReadModel::_grain_card(const Value& state, const Value& stock, const Meal& meal) const {
@@ -659,9 +674,9 @@ Value StorageReadModel::_grain_card(const Value& state, const Value& stock, cons
   buttons.push_back(button("ration_grain_sheng", title, can_serve, reason,
                            command_of("storage.distribute_ration", "item_id", item)));
   const std::string card_id = "grain_sheng";
-  return list_card(&card_id, "家中口粮", grain_amount_text(state, stock), critical ? "撑不过今晚" : "先让灶台别断火",
-                   critical ? "状态: 危急" : "状态: 勉强", critical ? "danger" : "warning", ICON_GRAIN_BOWL,
-                   std::move(buttons));
+  return list_card(&card_id, "家中口粮", grain_amount_text(state, stock),
+                   critical ? "撑不过今晚" : "先让灶台别断火", critical ? "状态: 危急" : "状态: 勉强",
+                   critical ? "danger" : "warning", ICON_GRAIN_BOWL, std::move(buttons));
 }
 
 Value StorageReadModel::categories(const Value& state) const {
@@ -671,9 +686,10 @@ Value StorageReadModel::categories(const Value& state) const {
 
 Value StorageReadModel::_categories(const Value& state, const Value& stock, const Meal& meal) const {
   auto placeholder = [](const std::string& category) {
-    const char* icon = category == "药草" ? ICON_HERB : (category == "火种" ? ICON_XINHUO_LIBRARY : ICON_WAREHOUSE);
-    return list_card(nullptr, category, "还没入仓", "眼下先顾吃水，余物等探索后再记账。", "状态: 待补", "warning",
-                     icon, Value::array());
+    const char* icon =
+        category == "药草" ? ICON_HERB : (category == "火种" ? ICON_XINHUO_LIBRARY : ICON_WAREHOUSE);
+    return list_card(nullptr, category, "还没入仓", "眼下先顾吃水，余物等探索后再记账。", "状态: 待补",
+                     "warning", icon, Value::array());
   };
   // Room for every list up front (a growing record copies the lists it holds);
   // each item's list and the meal rule are worked out once, not once per list.
@@ -700,13 +716,14 @@ Value StorageReadModel::_categories(const Value& state, const Value& stock, cons
     Value cards = Value::array();
     if (list == "粮食") cards.push_back(_grain_card(state, stock, meal));
     for (const Stocked& item : stocked) {
-      if (item.list == list) cards.push_back(_item_card(state, stock, list, *item.id, meal.allowed, meal.body));
+      if (item.list == list)
+        cards.push_back(_item_card(state, stock, list, *item.id, meal.allowed, meal.body));
     }
     if (list == "军备") {
       std::string defense = get_string(dict_ref(state, "manor"), "defense_state");
       if (defense.empty()) defense = "篱墙未成";
-      cards.push_back(list_card(nullptr, "院门防线", defense, "流寇夜里若来，先看这道门能撑多久", "状态: 待布防",
-                                "danger", ICON_CALTROP, Value::array()));
+      cards.push_back(list_card(nullptr, "院门防线", defense, "流寇夜里若来，先看这道门能撑多久",
+                                "状态: 待布防", "danger", ICON_CALTROP, Value::array()));
     } else if (cards.empty()) {
       cards.push_back(placeholder(list));
     }
@@ -715,7 +732,8 @@ Value StorageReadModel::_categories(const Value& state, const Value& stock, cons
   return out;
 }
 
-// --- The fireseed list ----------------------------------------------------------------------------------------
+// --- The fireseed list
+// ----------------------------------------------------------------------------------------
 
 Value StorageReadModel::_fireseed_list(const Value& state, const Value& stock) const {
   const Value& xinhuo = dict_ref(state, "xinhuo");
@@ -728,7 +746,8 @@ Value StorageReadModel::_fireseed_list(const Value& state, const Value& stock) c
   const std::string library_id = "xinhuo_library_entry";
   cards.push_back(list_card(&library_id, "火种库", fmt("当前薪火：%d", get_int(xinhuo, "points")),
                             "永久关键件只兑一次｜本章不设总次数", activated ? "状态: 已激活" : "状态: 未激活",
-                            activated ? "positive" : "warning", ICON_XINHUO_LIBRARY, std::move(library_buttons)));
+                            activated ? "positive" : "warning", ICON_XINHUO_LIBRARY,
+                            std::move(library_buttons)));
   const Value& claimed_ids = array_ref(xinhuo, "free_claimed_item_ids");
   for (const FreeSource& source : FREE_SOURCES) {
     const bool claimed = contains_id(claimed_ids, source.id);
@@ -739,10 +758,10 @@ Value StorageReadModel::_fireseed_list(const Value& state, const Value& stock) c
                      claimed ? "基础种源每种只可免费领取一次。" : "薪火系统激活后才能领取基础种源。",
                      command_of("xinhuo.claim_free_source", "source_id", source_id));
     buttons.push_back(std::move(b));
-    cards.push_back(list_card(&source_id, source.name, "免费领取一次", source.effect,
-                              std::string("状态: ") + (claimed ? "已领取" : (claimable ? "可领取" : "剧情未解锁")),
-                              claimed ? "positive" : (claimable ? "normal" : "warning"), source.icon,
-                              std::move(buttons)));
+    cards.push_back(list_card(
+        &source_id, source.name, "免费领取一次", source.effect,
+        std::string("状态: ") + (claimed ? "已领取" : (claimable ? "可领取" : "剧情未解锁")),
+        claimed ? "positive" : (claimable ? "normal" : "warning"), source.icon, std::move(buttons)));
   }
   for (const auto& [id, record] : _storage.items().items()) {
     if (get_string(record, "category") != "火种" || get_int(stock, id) <= 0) continue;
@@ -751,7 +770,8 @@ Value StorageReadModel::_fireseed_list(const Value& state, const Value& stock) c
   return cards;
 }
 
-// --- Contract cards ---------------------------------------------------------------------------------------------
+// --- Contract cards
+// ---------------------------------------------------------------------------------------------
 
 Value StorageReadModel::_contract_cards(const Value& state) const {
   const Value& contracts = array_ref(dict_ref(state, "market"), "contracts");
@@ -776,8 +796,9 @@ Value StorageReadModel::_contract_cards(const Value& state) const {
     const std::string direction = get_string(contract, "type") == "short" ? "short" : "buy";
     const std::string commodity = contract_commodity(get_string(contract, "commodity", "millet"));
     const int64_t amount = std::max<int64_t>(1, get_int(contract, "amount", 1));
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [&](const Group& g) { return g.direction == direction && g.commodity == commodity; });
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+      return g.direction == direction && g.commodity == commodity;
+    });
     if (it == groups.end()) {
       groups.push_back({direction, commodity, amount});
     } else {

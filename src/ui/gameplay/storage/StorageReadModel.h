@@ -22,16 +22,21 @@ class StorageReadModel {
  public:
   // Pictures of the storage art set (stand-ins are drawn when missing).
   static constexpr const char* ICON_WAREHOUSE = "res://assets/images/transparent/06_storage/warehouse.png";
-  static constexpr const char* ICON_DRYING_RACK = "res://assets/images/transparent/06_storage/drying_rack.png";
+  static constexpr const char* ICON_DRYING_RACK =
+      "res://assets/images/transparent/06_storage/drying_rack.png";
   static constexpr const char* ICON_RICE_BOWL = "res://assets/images/transparent/06_storage/rice_bowl.png";
   static constexpr const char* ICON_CART = "res://assets/images/transparent/06_storage/cart.png";
   static constexpr const char* ICON_GRAIN_BOWL = "res://assets/images/transparent/06_storage/grain_bowl.png";
   static constexpr const char* ICON_HERB = "res://assets/images/transparent/06_storage/herb.png";
-  static constexpr const char* ICON_XINHUO_LIBRARY = "res://assets/images/transparent/27_system/xinhuo_library.png";
+  static constexpr const char* ICON_XINHUO_LIBRARY =
+      "res://assets/images/transparent/27_system/xinhuo_library.png";
   static constexpr const char* ICON_CALTROP = "res://assets/images/transparent/13_defense/caltrop_badge.png";
-  static constexpr const char* ICON_BLUEPRINT = "res://assets/images/transparent/06_storage/blueprint_scroll.png";
-  static constexpr const char* ILLUSTRATION = "res://assets/images/transparent/06_storage/warehouse_background.png";
-  static constexpr const char* ICON_SWEET_POTATO_SEED = "res://assets/images/transparent/09_farm/sweet_potato_seed.png";
+  static constexpr const char* ICON_BLUEPRINT =
+      "res://assets/images/transparent/06_storage/blueprint_scroll.png";
+  static constexpr const char* ILLUSTRATION =
+      "res://assets/images/transparent/06_storage/warehouse_background.png";
+  static constexpr const char* ICON_SWEET_POTATO_SEED =
+      "res://assets/images/transparent/09_farm/sweet_potato_seed.png";
   static constexpr const char* ICON_WHEAT_CROP = "res://assets/images/transparent/09_farm/wheat_crop.png";
   static constexpr const char* ICON_RADISH_CROP = "res://assets/images/transparent/09_farm/radish_crop.png";
 

@@ -21,8 +21,9 @@ namespace tv {
 
 namespace {
 
-const std::vector<std::string> HANDLED = {"storage.distribute_ration", "storage.organize", "storage.use_supply",
-                                          "storage.start_processing", "storage.build_drying_rack"};
+const std::vector<std::string> HANDLED = {"storage.distribute_ration", "storage.organize",
+                                          "storage.use_supply", "storage.start_processing",
+                                          "storage.build_drying_rack"};
 
 // --- Player-facing texts: rations -------------------------------------------------------
 constexpr const char* RATION_EMPTY_TITLE = "锅里还空";
@@ -120,7 +121,8 @@ constexpr const char* RACK_MAXED_EMPHASIS = "已经稳固";
 constexpr const char* RACK_SHORT_TITLE = "木布人手不足";
 constexpr const char* RACK_SHORT_BODY = "%s还缺木料、粗布、绳索或人手。";
 constexpr const char* RACK_LOG = "%d级晒棚落成，鲜薯翻晒又快一截。";
-constexpr const char* RACK_BODY = "木架垫高，粗布遮住夜露。晒棚升到%d级，鲜薯切片后少闷一层潮气，翻晒也更快。";
+constexpr const char* RACK_BODY =
+    "木架垫高，粗布遮住夜露。晒棚升到%d级，鲜薯切片后少闷一层潮气，翻晒也更快。";
 
 // --- Constants and small helpers -----------------------------------------------------------------
 
@@ -226,16 +228,16 @@ Value default_rack_cost() { return Value{{"wood_bundle", 5}, {"cloth", 1}, {"lab
 
 const std::vector<std::string>& StorageSystem::PERMANENT_FIRESEED_ITEM_IDS() {
   static const std::vector<std::string> ids = {
-      "steel_suture_needle", "magnifying_glass", "small_balance",    "glass_thermometer",
-      "refractory_crucible", "high_carbon_file", "drill_bit_set",    "bearing_set",
-      "spring_steel_strip",  "sealing_ring",     "culture_dish",     "seed_jar"};
+      "steel_suture_needle", "magnifying_glass", "small_balance", "glass_thermometer",
+      "refractory_crucible", "high_carbon_file", "drill_bit_set", "bearing_set",
+      "spring_steel_strip",  "sealing_ring",     "culture_dish",  "seed_jar"};
   return ids;
 }
 
 const std::vector<std::string>& StorageSystem::RATION_FALLBACK_ORDER() {
-  static const std::vector<std::string> ids = {"processed_wild_roots", "dried_sweet_potato", "sweet_potato",
-                                               "millet_grain",         "radish",             "wild_roots",
-                                               "reed_root",            "clean_water",        "dirty_water"};
+  static const std::vector<std::string> ids = {
+      "processed_wild_roots", "dried_sweet_potato", "sweet_potato", "millet_grain", "radish",
+      "wild_roots",           "reed_root",          "clean_water",  "dirty_water"};
   return ids;
 }
 
@@ -285,7 +287,8 @@ Value StorageSystem::normalize_inventory(const Value& inventory) const {
 
 std::string StorageSystem::item_id_for_key(const std::string& key) const {
   const Value* alias = find(_aliases, key);
-  if (alias != nullptr && alias->is_string() && !alias->get<std::string>().empty()) return alias->get<std::string>();
+  if (alias != nullptr && alias->is_string() && !alias->get<std::string>().empty())
+    return alias->get<std::string>();
   return key;
 }
 
@@ -320,7 +323,9 @@ Value StorageSystem::settle(const Value& state, const Value& command, Value& /*r
   return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
 }
 
-Value StorageSystem::daily_effects(const Value& /*state*/, const Value& /*balance*/) const { return Value::object(); }
+Value StorageSystem::daily_effects(const Value& /*state*/, const Value& /*balance*/) const {
+  return Value::object();
+}
 
 Value StorageSystem::build_snapshot(const Value& state) const { return StorageReadModel(*this).build(state); }
 
@@ -332,7 +337,9 @@ bool StorageSystem::is_ration_item(const Value& state, const std::string& item_i
   return has(record, "ration") || FoodEconomyResolver::is_meal_food(record);
 }
 
-bool StorageSystem::is_drink(const std::string& item_id) const { return has_tag(item_record(item_id), "drink"); }
+bool StorageSystem::is_drink(const std::string& item_id) const {
+  return has_tag(item_record(item_id), "drink");
+}
 
 bool StorageSystem::is_use_item(const std::string& item_id) const {
   const Value& record = item_record(item_id);
@@ -474,7 +481,8 @@ Value StorageSystem::_settle_ration(const Value& state, const Value& command) co
   Value hunting_change = Value::object();
   const Value& effect = dict_ref(record, "meal_effect");
   auto scaled = [&](const Value& v) { return round_to_int(as_float(v) * m); };
-  if (const Value* v = find(effect, "energy"); v != nullptr && is_number(*v)) resource_change["energy"] = scaled(*v);
+  if (const Value* v = find(effect, "energy"); v != nullptr && is_number(*v))
+    resource_change["energy"] = scaled(*v);
   if (const Value* v = find(effect, "qingyi_relation"); v != nullptr && is_number(*v)) {
     const int64_t q = as_int(*v);
     if (q > 0 && !awarded) {
@@ -518,7 +526,8 @@ Value StorageSystem::_settle_ration(const Value& state, const Value& command) co
                                     {"append_storage_log", log}};
   const int64_t risk = std::max<int64_t>(0, get_int(record, "health_risk"));
   if (risk > 0) {
-    effects["household_health_change"] = Value{{"gut_risk", risk}, {"unsafe_item", get_string(record, "name", chosen)}};
+    effects["household_health_change"] =
+        Value{{"gut_risk", risk}, {"unsafe_item", get_string(record, "name", chosen)}};
     body += fmt(RISK_BODY, risk);
     emphasis.push_back(fmt(RISK_EMPHASIS, risk));
   }
@@ -534,7 +543,8 @@ Value StorageSystem::_settle_ration(const Value& state, const Value& command) co
 
 Value StorageSystem::_preview_organize(const Value& state) const {
   const int64_t cost = get_int(_balance, "organize_energy_cost", DEFAULT_ORGANIZE_ENERGY_COST);
-  if (get_int(state, "energy", DEFAULT_ENERGY) < cost) return blocked_preview(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY);
+  if (get_int(state, "energy", DEFAULT_ENERGY) < cost)
+    return blocked_preview(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY);
   return Value{{"available", true}, {"title", ORGANIZE_PREVIEW_TITLE}, {"body", ORGANIZE_PREVIEW_BODY}};
 }
 
@@ -545,10 +555,11 @@ Value StorageSystem::_settle_organize(const Value& state) const {
   }
   const int64_t level = get_int(dict_ref(state, "storage"), "organized_level");
   const Value narration = narration_of(ORGANIZE_TITLE, ORGANIZE_BODY, words({ORGANIZE_EMPHASIS}));
-  Value effects = Value{{"resource_change", Value{{"energy", -cost}}},
-                        {"storage_change", Value{{"organized_level", std::min(ORGANIZED_LEVEL_MAX, level + 1)},
-                                                 {"append_storage_log", ORGANIZE_LOG}}},
-                        {"narration", narration}};
+  Value effects =
+      Value{{"resource_change", Value{{"energy", -cost}}},
+            {"storage_change", Value{{"organized_level", std::min(ORGANIZED_LEVEL_MAX, level + 1)},
+                                     {"append_storage_log", ORGANIZE_LOG}}},
+            {"narration", narration}};
   return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
 }
 
@@ -599,25 +610,29 @@ bool has_own_rule(const std::string& id) {
 
 }  // namespace
 
-StorageSystem::SupplyCheck StorageSystem::_check_supply_rule(const Value& state, const std::string& id) const {
+StorageSystem::SupplyCheck StorageSystem::_check_supply_rule(const Value& state,
+                                                             const std::string& id) const {
   const Value stock = normalize_inventory(get_value(state, "inventory"));
   auto fail = [](const char* title, const char* body) { return SupplyCheck{false, title, body}; };
   if (id == TABLET) {
     if (get_int(stock, TABLET) <= 0) return fail("净水片不足", "仓里没有净水片，不能靠系统样品处理浑水。");
-    if (get_int(stock, "dirty_water") < 3) return fail("浑水不足三份", "一片净水片化开三份浑水，仓里没备够三份污水。");
+    if (get_int(stock, "dirty_water") < 3)
+      return fail("浑水不足三份", "一片净水片化开三份浑水，仓里没备够三份污水。");
   } else if (id == CARTRIDGE) {
     if (get_int(stock, CARTRIDGE) <= 0) return fail("滤芯未入仓", "火种库里没有可启封的中空滤芯。");
     if (get_int(stock, "dirty_water") < 3) return fail("浑水不足三份", "至少备下三份污水，滤芯才值得启封。");
   } else if (id == GLASS_PANE) {
     if (get_int(stock, GLASS_PANE) <= 0) return fail("玻璃片未入仓", "先烧出玻璃片，防潮窗才有实物可装。");
-    if (!glass_craft_known(state)) return fail("玻璃工艺未成", "先完成玻璃制造科技，才知道如何把玻璃片装成防潮窗。");
+    if (!glass_craft_known(state))
+      return fail("玻璃工艺未成", "先完成玻璃制造科技，才知道如何把玻璃片装成防潮窗。");
     if (warehouse_level(state) < 1) return fail("粮仓未成形", "至少要有1级粮仓，才能给仓壁开防潮窗。");
     if (get_bool(dict_ref(state, "storage"), "glass_window_installed")) {
       return fail("防潮窗已装", "这扇窗已经把仓角闷气放掉了。");
     }
   } else if (id == BANDAGE) {
     if (get_int(stock, BANDAGE) <= 0) return fail("洁净绷带未入仓", "先用棉线、净水和燃料做出洁净绷带。");
-    if (most_injured_member(state).id.empty()) return fail("暂无伤员", "队员当前没有低于满血的伤势，绷带先留在仓里。");
+    if (most_injured_member(state).id.empty())
+      return fail("暂无伤员", "队员当前没有低于满血的伤势，绷带先留在仓里。");
   } else if (id == COTTON_PACKET) {
     if (get_int(stock, COTTON_PACKET) <= 0) return fail("仓里没有", "这件火种物品还未兑换入仓，无法启用。");
   }
@@ -645,7 +660,8 @@ Value StorageSystem::_preview_supply(const Value& state, const Value& command) c
                    {"item_id", TABLET}};
     }
     if (id == CARTRIDGE) {
-      return Value{{"available", true}, {"title", "启封中空滤芯"}, {"body", "消耗滤芯1枚和污水3份，获得净水3份。"}};
+      return Value{
+          {"available", true}, {"title", "启封中空滤芯"}, {"body", "消耗滤芯1枚和污水3份，获得净水3份。"}};
     }
     if (id == GLASS_PANE) {
       return Value{{"available", true},
@@ -664,14 +680,16 @@ Value StorageSystem::_preview_supply(const Value& state, const Value& command) c
   if (is_permanent_tool(id)) return blocked_preview(PERMANENT_PREVIEW_TITLE, PERMANENT_BODY);
   const std::string choice = _medicine_choice(state, id);
   if (choice.empty()) return blocked_preview(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY);
-  return Value{{"available", true}, {"item_id", choice}, {"title", MEDICINE_TITLE}, {"body", MEDICINE_PREVIEW_BODY}};
+  return Value{
+      {"available", true}, {"item_id", choice}, {"title", MEDICINE_TITLE}, {"body", MEDICINE_PREVIEW_BODY}};
 }
 
 Value StorageSystem::_settle_supply(const Value& state, const Value& command) const {
   const std::string id = item_id_for_key(get_string(command, "item_id"));
   if (has_own_rule(id) || id == COTTON_PACKET) {
     const SupplyCheck check = _check_supply_rule(state, id);
-    if (!check.ok) return refused(check.title, check.body, id == TABLET ? words({check.title}) : Value::array());
+    if (!check.ok)
+      return refused(check.title, check.body, id == TABLET ? words({check.title}) : Value::array());
     Value inventory = Value::object();
     Value effects = Value::object();
     std::string title, body, log;
@@ -721,7 +739,8 @@ Value StorageSystem::_settle_supply(const Value& state, const Value& command) co
     effects["narration"] = narration;
     return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
   }
-  if (is_permanent_tool(id)) return refused(PERMANENT_SETTLE_TITLE, PERMANENT_BODY, words({PERMANENT_SETTLE_TITLE}));
+  if (is_permanent_tool(id))
+    return refused(PERMANENT_SETTLE_TITLE, PERMANENT_BODY, words({PERMANENT_SETTLE_TITLE}));
   const std::string choice = _medicine_choice(state, id);
   if (choice.empty()) return refused(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY, words({MEDICINE_NONE_TITLE}));
   const Value& record = item_record(choice);
@@ -729,7 +748,8 @@ Value StorageSystem::_settle_supply(const Value& state, const Value& command) co
   Value effects = Value::object();
   effects["inventory_change"] = Value{{choice, -1}};
   effects["storage_change"] = Value{{"append_storage_log", fmt(MEDICINE_LOG, name)}};
-  const Value narration = narration_of(MEDICINE_TITLE, fmt(MEDICINE_BODY, name), words({name, MEDICINE_EMPHASIS}));
+  const Value narration =
+      narration_of(MEDICINE_TITLE, fmt(MEDICINE_BODY, name), words({name, MEDICINE_EMPHASIS}));
   effects["narration"] = narration;
   Value resource_change = Value::object();
   Value npc_change = Value::object();
@@ -753,7 +773,8 @@ Value StorageSystem::_settle_supply(const Value& state, const Value& command) co
   return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
 }
 
-// --- Drying rack and queue -----------------------------------------------------------------------------------
+// --- Drying rack and queue
+// -----------------------------------------------------------------------------------
 
 std::string StorageSystem::drying_recipe_for_item(const std::string& item_id) const {
   for (const auto& [id, recipe] : _recipes.items()) {
@@ -764,9 +785,10 @@ std::string StorageSystem::drying_recipe_for_item(const std::string& item_id) co
 
 int64_t StorageSystem::processing_minutes_for(const Value& state, const Value& recipe) const {
   const int64_t level = get_int(dict_ref(state, "storage"), "drying_rack_level");
-  const double minutes = static_cast<double>(get_int(recipe, "time_minutes", DEFAULT_RECIPE_MINUTES)) *
-                         rack_time_multiplier(level) *
-                         weather_time_multiplier(get_string(state, "weather"), get_string(recipe, "kind", "plant"));
+  const double minutes =
+      static_cast<double>(get_int(recipe, "time_minutes", DEFAULT_RECIPE_MINUTES)) *
+      rack_time_multiplier(level) *
+      weather_time_multiplier(get_string(state, "weather"), get_string(recipe, "kind", "plant"));
   return std::max<int64_t>(MIN_PROCESSING_MINUTES, round_to_int(minutes));
 }
 
@@ -776,11 +798,13 @@ double StorageSystem::entry_progress(const Value& entry) const {
   if (const Value* t = find(entry, "total_minutes"); t != nullptr && is_number(*t)) total = as_int(*t);
   if (total <= 0) return 1.0;
   int64_t remaining = total;
-  if (const Value* r = find(entry, "remaining_minutes"); r != nullptr && is_number(*r)) remaining = as_int(*r);
+  if (const Value* r = find(entry, "remaining_minutes"); r != nullptr && is_number(*r))
+    remaining = as_int(*r);
   return std::clamp(1.0 - static_cast<double>(remaining) / static_cast<double>(total), 0.0, 1.0);
 }
 
-StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& state, const Value& command) const {
+StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& state,
+                                                                const Value& command) const {
   ProcessingCheck check;
   const std::string recipe_id = get_string(command, "recipe_id");
   const Value* recipe = find(_recipes, recipe_id);
@@ -814,7 +838,8 @@ StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& sta
     if (!has(input, mapped)) check.missing[mapped] = 1;
   }
   if (check.missing.empty()) {
-    const std::string purpose = get_string(command, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE);
+    const std::string purpose =
+        get_string(command, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE);
     for (const auto& [id, amount] : input.items()) {
       int64_t available = 0;
       if (id == CombustibleResourceResolver::FUEL) {
@@ -833,10 +858,10 @@ StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& sta
   if (!check.missing.empty()) {
     std::vector<std::string> parts;
     for (const auto& [id, shortfall] : check.missing.items()) {
-      const std::string name = id == CombustibleResourceResolver::FUEL
-                                   ? std::string(FUEL_NAME)
-                                   : PlayerFacingNames::display_name(id, get_string(item_record(id), "name"),
-                                                                     MATERIAL_FALLBACK);
+      const std::string name =
+          id == CombustibleResourceResolver::FUEL
+              ? std::string(FUEL_NAME)
+              : PlayerFacingNames::display_name(id, get_string(item_record(id), "name"), MATERIAL_FALLBACK);
       parts.push_back(fmt("%s×%d", name, as_int(shortfall)));
     }
     check.title = INPUT_MISSING_TITLE;
@@ -892,27 +917,28 @@ Value StorageSystem::_settle_processing(const Value& state, const Value& command
   counts[recipe_id] = started;
   const int64_t minutes = processing_minutes_for(state, recipe);
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
-  Value entry = Value{{"id", fmt("%s_%d_%d", recipe_id, today, started)},
-                      {"recipe_id", recipe_id},
-                      {"item_id", get_string(command, "item_id")},
-                      {"name", recipe_text(recipe, "name", DEFAULT_RECIPE_NAME)},
-                      {"description", recipe_text(recipe, "queue_text", DEFAULT_QUEUE_TEXT)},
-                      {"remaining_minutes", minutes},
-                      {"total_minutes", minutes},
-                      {"progress", 0.0},
-                      {"source_purpose", get_string(command, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE)},
-                      {"kind", recipe_text(recipe, "kind", "plant")},
-                      {"icon", recipe_text(recipe, "icon", DRYING_RACK_ICON)}};
-  const Value narration =
-      narration_of(recipe_text(recipe, "title", DEFAULT_RECIPE_TITLE), recipe_text(recipe, "start_text", DEFAULT_START_TEXT),
-                   words({recipe_text(recipe, "input_name", DEFAULT_INPUT_NAME),
-                          recipe_text(recipe, "output_name", DEFAULT_OUTPUT_NAME)}));
-  Value effects = Value{{"inventory_change", std::move(inventory)},
-                        {"storage_change", Value{{"processing_started_counts", std::move(counts)},
-                                                 {"append_processing_queue", std::move(entry)},
-                                                 {"append_storage_log",
-                                                  recipe_text(recipe, "log_text", DEFAULT_LOG_TEXT)}}},
-                        {"narration", narration}};
+  Value entry = Value{
+      {"id", fmt("%s_%d_%d", recipe_id, today, started)},
+      {"recipe_id", recipe_id},
+      {"item_id", get_string(command, "item_id")},
+      {"name", recipe_text(recipe, "name", DEFAULT_RECIPE_NAME)},
+      {"description", recipe_text(recipe, "queue_text", DEFAULT_QUEUE_TEXT)},
+      {"remaining_minutes", minutes},
+      {"total_minutes", minutes},
+      {"progress", 0.0},
+      {"source_purpose", get_string(command, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE)},
+      {"kind", recipe_text(recipe, "kind", "plant")},
+      {"icon", recipe_text(recipe, "icon", DRYING_RACK_ICON)}};
+  const Value narration = narration_of(recipe_text(recipe, "title", DEFAULT_RECIPE_TITLE),
+                                       recipe_text(recipe, "start_text", DEFAULT_START_TEXT),
+                                       words({recipe_text(recipe, "input_name", DEFAULT_INPUT_NAME),
+                                              recipe_text(recipe, "output_name", DEFAULT_OUTPUT_NAME)}));
+  Value effects = Value{
+      {"inventory_change", std::move(inventory)},
+      {"storage_change", Value{{"processing_started_counts", std::move(counts)},
+                               {"append_processing_queue", std::move(entry)},
+                               {"append_storage_log", recipe_text(recipe, "log_text", DEFAULT_LOG_TEXT)}}},
+      {"narration", narration}};
   return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
 }
 
@@ -943,13 +969,16 @@ Value StorageSystem::advance_processing(const Value& state, int64_t minutes) con
     const int64_t remaining = std::max<int64_t>(0, get_int(entry, "remaining_minutes") - advance);
     entry["remaining_minutes"] = remaining;
     if (remaining == 0 && recipe_known) {
-      const std::string purpose = get_string(entry, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE);
+      const std::string purpose =
+          get_string(entry, "source_purpose", InventoryAllocationResolver::PURPOSE_FREE);
       for (const auto& [id, amount] : dict_ref(*recipe, "output").items()) {
         add_delta(outputs, id, as_int(amount));
-        allocations = InventoryAllocationResolver::add_to_purpose(state, id, as_int(amount), purpose, allocations);
+        allocations =
+            InventoryAllocationResolver::add_to_purpose(state, id, as_int(amount), purpose, allocations);
       }
       const std::string name = get_string(entry, "name", DEFAULT_ENTRY_NAME);
-      if (first_text.empty()) first_text = fmt(recipe_text(*recipe, "complete_text", DEFAULT_COMPLETE_TEXT), name);
+      if (first_text.empty())
+        first_text = fmt(recipe_text(*recipe, "complete_text", DEFAULT_COMPLETE_TEXT), name);
       names.push_back(name);
       continue;
     }
@@ -1004,9 +1033,11 @@ Value StorageSystem::_preview_drying_rack(const Value& state) const {
 
 Value StorageSystem::_settle_drying_rack(const Value& state) const {
   const int64_t level = get_int(dict_ref(state, "storage"), "drying_rack_level");
-  if (level >= DRYING_RACK_LEVEL_MAX) return refused(RACK_MAXED_TITLE, RACK_MAXED_BODY, words({RACK_MAXED_EMPHASIS}));
+  if (level >= DRYING_RACK_LEVEL_MAX)
+    return refused(RACK_MAXED_TITLE, RACK_MAXED_BODY, words({RACK_MAXED_EMPHASIS}));
   const int64_t target = level + 1;
-  const std::string level_title = target <= 1 ? std::string(RACK_LEVEL_TITLE_FIRST) : fmt(RACK_LEVEL_TITLE, target);
+  const std::string level_title =
+      target <= 1 ? std::string(RACK_LEVEL_TITLE_FIRST) : fmt(RACK_LEVEL_TITLE, target);
   if (!can_pay_drying_rack(state)) {
     return refused(RACK_SHORT_TITLE, fmt(RACK_SHORT_BODY, level_title), words({"木料", "人手"}));
   }
@@ -1022,15 +1053,16 @@ Value StorageSystem::_settle_drying_rack(const Value& state) const {
   }
   const Value narration =
       narration_of(level_title, fmt(RACK_BODY, target), words({"少闷一层潮气", "翻晒更快"}));
-  Value effects = Value{{"inventory_change", std::move(inventory)},
-                        {"resource_change", Value{{"labor", -labor}}},
-                        {"storage_change", Value{{"drying_rack_level", target},
-                                                 {"append_storage_log", fmt(RACK_LOG, target)}}},
-                        {"narration", narration}};
+  Value effects = Value{
+      {"inventory_change", std::move(inventory)},
+      {"resource_change", Value{{"labor", -labor}}},
+      {"storage_change", Value{{"drying_rack_level", target}, {"append_storage_log", fmt(RACK_LOG, target)}}},
+      {"narration", narration}};
   return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
 }
 
-// --- Load and capacity -------------------------------------------------------------------------------------------
+// --- Load and capacity
+// -------------------------------------------------------------------------------------------
 
 int64_t StorageSystem::calc_storage_load(const Value& inventory, double grain_sheng) const {
   int64_t load = grain_sheng > 0.0 ? 1 : 0;
@@ -1050,8 +1082,8 @@ int64_t StorageSystem::storage_max_load(const Value& state) const {
   const int64_t base = get_int(section, "final_capacity", 1);
   const int64_t boxes = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "storage_box") *
                                                  get_int(_balance, "storage_box_capacity_bonus", 0));
-  const int64_t warehouse =
-      warehouse_level(state) * get_int(_balance, "warehouse_load_per_level", DEFAULT_WAREHOUSE_LOAD_PER_LEVEL);
+  const int64_t warehouse = warehouse_level(state) *
+                            get_int(_balance, "warehouse_load_per_level", DEFAULT_WAREHOUSE_LOAD_PER_LEVEL);
   int64_t capacity = base + boxes + warehouse;
   if (TimeProgressionSystem::monthly_active_from_state(state)) capacity *= MONTH_MODE_CAPACITY_FACTOR;
   return std::max<int64_t>(1, capacity);
@@ -1066,10 +1098,12 @@ Value StorageSystem::storage_overload_snapshot(const Value& state) const {
                {"capacity", capacity},
                {"overflow", overflow},
                {"overloaded", overflow > 0},
-               {"capacity_pct", static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0}};
+               {"capacity_pct",
+                static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0}};
 }
 
-// --- Section applier and defaults pass -------------------------------------------------------------------------------
+// --- Section applier and defaults pass
+// -------------------------------------------------------------------------------
 
 Value StorageSystem::initial_state() const {
   const int64_t base = get_int(_balance, "capacity_slots", DEFAULT_CAPACITY_SLOTS);
@@ -1105,20 +1139,22 @@ Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value&
     s.erase("ration_trust_awarded");
   }
   if (!has(s, "base_capacity")) {
-    s["base_capacity"] = has(s, "capacity_slots") ? get_int(s, "capacity_slots")
-                                                  : get_int(_balance, "capacity_slots", DEFAULT_CAPACITY_SLOTS);
+    s["base_capacity"] = has(s, "capacity_slots")
+                             ? get_int(s, "capacity_slots")
+                             : get_int(_balance, "capacity_slots", DEFAULT_CAPACITY_SLOTS);
   }
   if (!has(s, "upgrade_capacity_bonus")) s["upgrade_capacity_bonus"] = 0;
   if (!has(s, "asset_capacity_bonus")) s["asset_capacity_bonus"] = 0;
-  const int64_t final_capacity = std::max<int64_t>(
-      1, get_int(s, "base_capacity") + get_int(s, "upgrade_capacity_bonus") + get_int(s, "asset_capacity_bonus"));
+  const int64_t final_capacity =
+      std::max<int64_t>(1, get_int(s, "base_capacity") + get_int(s, "upgrade_capacity_bonus") +
+                               get_int(s, "asset_capacity_bonus"));
   s["final_capacity"] = final_capacity;
   s["capacity_slots"] = final_capacity;
   for (const char* key : {"processing_queue", "storage_log"}) {
     if (!s[key].is_array()) s[key] = Value::array();
   }
-  for (const char* key : {"processing_started_counts", "harvest_ledger", "inventory_allocations", "spoilage_remainders",
-                          "spoilage_first_seen_days"}) {
+  for (const char* key : {"processing_started_counts", "harvest_ledger", "inventory_allocations",
+                          "spoilage_remainders", "spoilage_first_seen_days"}) {
     if (!s[key].is_object()) s[key] = Value::object();
   }
   if (!has(s, "glass_window_installed")) s["glass_window_installed"] = false;
@@ -1148,7 +1184,8 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
     s["base_capacity"] = std::max<int64_t>(1, as_int(*v));
   }
   for (const char* key : {"upgrade_capacity_bonus", "asset_capacity_bonus"}) {
-    if (const Value* v = find(change, key); v != nullptr && is_number(*v)) s[key] = std::max<int64_t>(0, as_int(*v));
+    if (const Value* v = find(change, key); v != nullptr && is_number(*v))
+      s[key] = std::max<int64_t>(0, as_int(*v));
     if (const Value* v = find(change, std::string(key) + "_delta"); v != nullptr && is_number(*v)) {
       s[key] = std::max<int64_t>(0, get_int(s, key) + as_int(*v));
     }
@@ -1163,10 +1200,12 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
   if (const Value* v = find(change, "glass_window_installed")) {
     s["glass_window_installed"] = v->is_boolean() ? v->get<bool>() : (is_number(*v) && as_float(*v) != 0.0);
   }
-  if (const Value* v = find(change, "processing_queue"); v != nullptr && v->is_array()) s["processing_queue"] = *v;
+  if (const Value* v = find(change, "processing_queue"); v != nullptr && v->is_array())
+    s["processing_queue"] = *v;
   if (const Value* v = find(change, "processing_started_counts"); v != nullptr && v->is_object()) {
     for (const auto& [recipe, count] : v->items()) {
-      s["processing_started_counts"][recipe] = std::max(get_int(s["processing_started_counts"], recipe), as_int(count));
+      s["processing_started_counts"][recipe] =
+          std::max(get_int(s["processing_started_counts"], recipe), as_int(count));
     }
   }
   if (const Value* v = find(change, "storage_log"); v != nullptr && v->is_array()) s["storage_log"] = *v;
@@ -1194,7 +1233,8 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
   state["storage"] = std::move(s);
   // Stock is not divided by purpose: the resolver's answers are empty maps.
   const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
-  state["storage"]["inventory_allocations"] = InventoryAllocationResolver::reconcile_to_inventory(state, migrated);
+  state["storage"]["inventory_allocations"] =
+      InventoryAllocationResolver::reconcile_to_inventory(state, migrated);
 }
 
 }  // namespace tv

@@ -35,8 +35,9 @@ Value GossipTemplateSystem::generate(const Value& state) const {
     if (npc == nullptr || !npc->is_object()) continue;  // skipped, but still counts in i
 
     const Value* own = find(affections, name);
-    const int64_t attitude = own != nullptr && is_number(*own) ? as_int(*own)
-                                                                : get_int(state, "village_attitude", DEFAULT_ATTITUDE);
+    const int64_t attitude = own != nullptr && is_number(*own)
+                                 ? as_int(*own)
+                                 : get_int(state, "village_attitude", DEFAULT_ATTITUDE);
     const std::string tier = tier_for(attitude);
     const Value* pool = find(*npc, tier);
     if (pool == nullptr || !pool->is_array()) pool = find(*npc, "neutral");

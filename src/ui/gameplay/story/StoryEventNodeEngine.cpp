@@ -243,7 +243,8 @@ StoryEventNodeEngine::StoryEventNodeEngine(Value nodes, const Value& scene_asset
     const std::string id = get_string(node, "id");
     if (!id.empty()) _index[id] = node;
   }
-  if (Value* arcs = find(nodes, "side_arcs"); arcs != nullptr && arcs->is_object()) _side_arcs = std::move(*arcs);
+  if (Value* arcs = find(nodes, "side_arcs"); arcs != nullptr && arcs->is_object())
+    _side_arcs = std::move(*arcs);
 }
 
 const std::vector<std::string>& StoryEventNodeEngine::handled() const { return HANDLED; }

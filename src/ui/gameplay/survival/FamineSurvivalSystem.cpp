@@ -30,7 +30,8 @@ constexpr const char* REASON_FALLBACK = "当前条件还没凑齐，先补足消
 constexpr const char* MAGNIFIER_BODY = "\n放大镜照出叶脉和断茎细纹，能入口的野菜旁还多认出一把退热草。";
 constexpr const char* MAGNIFIER_EMPHASIS = "退热草";
 constexpr const char* EXHAUSTED_BODY = "\n你已筋疲力尽，不得不倒头睡去。再睁眼时，天光已换成新一日的拂晓。";
-constexpr const char* MONTH_REST_BODY = "你合上这一旬的账页，天光流转，已是%s。仓里的粮、庄里的人，都跟着这十日往前走了。";
+constexpr const char* MONTH_REST_BODY =
+    "你合上这一旬的账页，天光流转，已是%s。仓里的粮、庄里的人，都跟着这十日往前走了。";
 constexpr const char* MONTH_REST_EMPHASIS = "推进一旬";
 constexpr const char* HINT_DEADLOCK = "你眼前发黑，只能靠现代求生直觉先抢回一口水和一口热汤。";
 constexpr const char* HINT_CHILD = "丫丫饿得发抖，今晚必须有一口热糊。";
@@ -109,7 +110,8 @@ int64_t order_index(const Value& order, const std::string& node_id) {
 }
 
 // The node-order test: passes when the order is empty; a node missing from it fails.
-bool node_order_ok(const Value& availability, const std::string& current, const char* bound_key, bool at_or_before) {
+bool node_order_ok(const Value& availability, const std::string& current, const char* bound_key,
+                   bool at_or_before) {
   const Value order = get_array(availability, "story_node_order");
   if (order.empty()) return true;
   const int64_t here = order_index(order, current);
@@ -122,8 +124,10 @@ bool node_order_ok(const Value& availability, const std::string& current, const 
 std::pair<bool, bool> conditions_of(const Value& state, const Value& availability) {
   if (!availability.is_object() || availability.empty()) return {true, false};
   bool ok = true;
-  for (const std::string& flag : id_list(find(availability, "story_flag_present"))) ok = ok && flag_set(state, flag);
-  for (const std::string& flag : id_list(find(availability, "story_flag_absent"))) ok = ok && !flag_set(state, flag);
+  for (const std::string& flag : id_list(find(availability, "story_flag_present")))
+    ok = ok && flag_set(state, flag);
+  for (const std::string& flag : id_list(find(availability, "story_flag_absent")))
+    ok = ok && !flag_set(state, flag);
   const std::string current = get_string(state, "current_node_id");
   if (const Value* allowed = find(availability, "allowed_story_node_ids")) {
     const std::vector<std::string> ids = id_list(allowed);
@@ -144,7 +148,8 @@ std::pair<bool, bool> conditions_of(const Value& state, const Value& availabilit
   for (const std::string& item : id_list(find(availability, "inventory_absent"))) {
     ok = ok && get_int(inventory, item) <= 0;
   }
-  if (const Value* max_satiety = find(availability, "max_satiety"); max_satiety != nullptr && is_number(*max_satiety)) {
+  if (const Value* max_satiety = find(availability, "max_satiety");
+      max_satiety != nullptr && is_number(*max_satiety)) {
     ok = ok && satiety_of(state, 0) <= as_int(*max_satiety);
   }
   return {ok, min_failed};
@@ -265,17 +270,20 @@ const Value* FamineSurvivalSystem::action(const std::string& action_id) const {
 
 bool FamineSurvivalSystem::emergency_open(const Value& state, const std::string& action_id) const {
   const int64_t threshold = get_int(dict_ref(_balance, "survival"), "deadlock_threshold", 10);
-  if (satiety_of(state, DEFAULT_SATIETY) <= threshold || WaterEconomyResolver::total_water(state) <= threshold) {
+  if (satiety_of(state, DEFAULT_SATIETY) <= threshold ||
+      WaterEconomyResolver::total_water(state) <= threshold) {
     return true;
   }
-  if (get_int(state, "critical_days") > 0 && (uses_today(state, DISTILL) > 0 || uses_today(state, IDENTIFY_GREENS) > 0)) {
+  if (get_int(state, "critical_days") > 0 &&
+      (uses_today(state, DISTILL) > 0 || uses_today(state, IDENTIFY_GREENS) > 0)) {
     return true;
   }
-  return action_id == DISTILL && flag_set(state, "first_meal_done") && !flag_set(state, "first_water_secured") &&
-         !flag_set(state, "dead_land_found");
+  return action_id == DISTILL && flag_set(state, "first_meal_done") &&
+         !flag_set(state, "first_water_secured") && !flag_set(state, "dead_land_found");
 }
 
-FamineSurvivalSystem::Check FamineSurvivalSystem::check_action(const Value& state, const Value& action) const {
+FamineSurvivalSystem::Check FamineSurvivalSystem::check_action(const Value& state,
+                                                               const Value& action) const {
   Check check;
   const std::string id = get_string(action, "id");
   const bool deadlock_only = get_bool(action, "deadlock_only");
@@ -347,7 +355,8 @@ Value FamineSurvivalSystem::settle(const Value& state, const Value& command, Val
   const Value* row = action(id);
   if (row == nullptr) return blocked(id, TITLE_UNKNOWN, BODY_UNKNOWN, Value::array());
   const Check check = check_action(state, *row);
-  if (!check.available) return blocked(id, TITLE_UNAVAILABLE, check.reason, Value::array({TITLE_UNAVAILABLE}));
+  if (!check.available)
+    return blocked(id, TITLE_UNAVAILABLE, check.reason, Value::array({TITLE_UNAVAILABLE}));
 
   // Roll.
   const double rate = success_rate(state, *row);
@@ -429,7 +438,8 @@ Value FamineSurvivalSystem::settle(const Value& state, const Value& command, Val
     Value forced = Value::object();
     forced["time_change"] = std::move(forced_time);
     forced["child_satiety_change"] = get_int(init, "forced_rest_child_satiety_change", -5);
-    forced["post_time_effects"] = Value{{"resource_set", Value{{"energy", get_int(init, "forced_rest_energy", 30)}}}};
+    forced["post_time_effects"] =
+        Value{{"resource_set", Value{{"energy", get_int(init, "forced_rest_energy", 30)}}}};
     merge_effects(effects, forced);
   }
   if (month_rest) {
@@ -468,7 +478,8 @@ Value FamineSurvivalSystem::build_snapshot(const Value& state) const {
   const int64_t satiety = satiety_of(state, DEFAULT_SATIETY);
   const int64_t water = WaterEconomyResolver::total_water(state);
   const int64_t child = child_satiety_of(state);
-  const int64_t child_alert = get_int(dict_ref(_balance, "initial_state"), "child_satiety_alert_threshold", 12);
+  const int64_t child_alert =
+      get_int(dict_ref(_balance, "initial_state"), "child_satiety_alert_threshold", 12);
   const char* hint = HINT_DEFAULT;
   if (satiety <= threshold || water <= threshold) {
     hint = HINT_DEADLOCK;
@@ -477,9 +488,12 @@ Value FamineSurvivalSystem::build_snapshot(const Value& state) const {
   } else if (energy <= 15) {
     hint = HINT_TIRED;
   }
-  return Value{{"energy", energy},   {"satiety", satiety},
-               {"water", water},     {"child_satiety", child},
-               {"actions", get_available_actions(state)}, {"danger_hint", hint}};
+  return Value{{"energy", energy},
+               {"satiety", satiety},
+               {"water", water},
+               {"child_satiety", child},
+               {"actions", get_available_actions(state)},
+               {"danger_hint", hint}};
 }
 
 }  // namespace tv

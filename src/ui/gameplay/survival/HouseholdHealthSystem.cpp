@@ -86,7 +86,9 @@ int64_t HouseholdHealthSystem::single_need_damage(int64_t counter) {
   return at_counter(SINGLE_NEED_DAMAGE, counter);
 }
 
-int64_t HouseholdHealthSystem::dual_need_damage(int64_t counter) { return at_counter(DUAL_NEED_DAMAGE, counter); }
+int64_t HouseholdHealthSystem::dual_need_damage(int64_t counter) {
+  return at_counter(DUAL_NEED_DAMAGE, counter);
+}
 
 int64_t HouseholdHealthSystem::illness_damage(int64_t stage) { return at_counter(ILLNESS_DAMAGE, stage); }
 
@@ -111,14 +113,16 @@ void HouseholdHealthSystem::ensure_state_defaults(Value& state) const {
 
 void HouseholdHealthSystem::sync_legacy_mirrors(Value& state) const {
   if (!state.is_object()) return;
-  const int64_t satiety = std::clamp<int64_t>(first_present(state, {"household_satiety", "satiety"}, 0), 0, 100);
+  const int64_t satiety =
+      std::clamp<int64_t>(first_present(state, {"household_satiety", "satiety"}, 0), 0, 100);
   int64_t starvation = std::max<int64_t>(0, whole_of(find(state, "household_starvation_days"), 0));
   int64_t dehydration = std::max<int64_t>(0, whole_of(find(state, "dehydration_days"), 0));
   if (satiety > 0) starvation = 0;
   if (WaterEconomyResolver::total_water(state) > 0) dehydration = 0;
   state["household_starvation_days"] = starvation;
   state["dehydration_days"] = dehydration;
-  for (const char* key : {"household_satiety", "satiety", "child_satiety", "child_hunger"}) state[key] = satiety;
+  for (const char* key : {"household_satiety", "satiety", "child_satiety", "child_hunger"})
+    state[key] = satiety;
   state["child_starvation_days"] = starvation;
   state["critical_days"] = std::max(starvation, dehydration);
 }
@@ -169,8 +173,10 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   }
   const bool food_missing = satiety == 0;
 
-  const int64_t hunger = food_missing ? std::min(DAY_COUNTER_CAP, get_int(state, "household_starvation_days") + 1) : 0;
-  const int64_t thirst = water_missing ? std::min(DAY_COUNTER_CAP, get_int(state, "dehydration_days") + 1) : 0;
+  const int64_t hunger =
+      food_missing ? std::min(DAY_COUNTER_CAP, get_int(state, "household_starvation_days") + 1) : 0;
+  const int64_t thirst =
+      water_missing ? std::min(DAY_COUNTER_CAP, get_int(state, "dehydration_days") + 1) : 0;
 
   const int64_t old_stage = get_int(state, "illness_stage");
   int64_t stage = old_stage;
@@ -194,7 +200,8 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   const int64_t sickness = illness_damage(stage);
   const Value unsafe = state["unsafe_intake_today"];
   const bool safe_day = !food_missing && !water_missing && stage == 0 && unsafe.empty();
-  const int64_t after = std::clamp<int64_t>(before - need_damage - sickness + (safe_day ? RECOVERY : 0), 0, MAX_HEALTH);
+  const int64_t after =
+      std::clamp<int64_t>(before - need_damage - sickness + (safe_day ? RECOVERY : 0), 0, MAX_HEALTH);
   if (safe_day) gut_risk = std::max<int64_t>(0, gut_risk - GUT_RISK_RELIEF);
 
   std::vector<std::string> parts;
@@ -252,7 +259,10 @@ Value HouseholdHealthSystem::build_snapshot(const Value& state) const {
   const int64_t health = clamp_key(state, "household_health", MAX_HEALTH, 0, MAX_HEALTH);
   const int64_t gut_risk = clamp_key(state, "gut_risk", 0, 0, MAX_RISK);
   const int64_t stage = clamp_key(state, "illness_stage", 0, 0, MAX_ILLNESS_STAGE);
-  const char* status = health <= 20 ? STATUS_DANGER : health <= 50 ? STATUS_WEAK : health < 80 ? STATUS_UNWELL : STATUS_STEADY;
+  const char* status = health <= 20   ? STATUS_DANGER
+                       : health <= 50 ? STATUS_WEAK
+                       : health < 80  ? STATUS_UNWELL
+                                      : STATUS_STEADY;
   const char* status_key = health <= 20 ? "danger" : health < 80 ? "warning" : "positive";
   Value overview = Value::object();
   overview["health"] = health;

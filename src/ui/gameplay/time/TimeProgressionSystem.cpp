@@ -56,11 +56,17 @@ Value TimeProgressionSystem::normalize_clock(const Value& value) {
   return clock;
 }
 
-Value TimeProgressionSystem::clock_from_state(const Value& state) { return normalize_clock(state_clock(state)); }
+Value TimeProgressionSystem::clock_from_state(const Value& state) {
+  return normalize_clock(state_clock(state));
+}
 
-int64_t TimeProgressionSystem::absolute_day_from_state(const Value& state) { return clock_day(state_clock(state)); }
+int64_t TimeProgressionSystem::absolute_day_from_state(const Value& state) {
+  return clock_day(state_clock(state));
+}
 
-int64_t TimeProgressionSystem::shichen_from_state(const Value& state) { return clock_shichen(state_clock(state)); }
+int64_t TimeProgressionSystem::shichen_from_state(const Value& state) {
+  return clock_shichen(state_clock(state));
+}
 
 int64_t TimeProgressionSystem::absolute_shichen_from_state(const Value& state) {
   const Value& clock = state_clock(state);

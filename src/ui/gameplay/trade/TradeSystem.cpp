@@ -19,8 +19,8 @@ namespace tv {
 
 namespace {
 
-const std::vector<std::string> HANDLED = {"trade.sell_spot_goods", "trade.accept_order", "trade.fulfill_order",
-                                          "trade.abandon_order"};
+const std::vector<std::string> HANDLED = {"trade.sell_spot_goods", "trade.accept_order",
+                                          "trade.fulfill_order", "trade.abandon_order"};
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* SALE_PREVIEW_TITLE = "现货出售";
@@ -143,8 +143,9 @@ constexpr double SELL_RATIO_MAX = 0.75;
 constexpr double CEIL_TOLERANCE = 1e-9;
 
 const std::vector<std::string>& default_marketable_order() {
-  static const std::vector<std::string> ids = {"sweet_potato", "millet_grain", "radish", "dried_sweet_potato",
-                                               "herbal_pack",  "water_bag",    "simple_spear"};
+  static const std::vector<std::string> ids = {"sweet_potato",       "millet_grain", "radish",
+                                               "dried_sweet_potato", "herbal_pack",  "water_bag",
+                                               "simple_spear"};
   return ids;
 }
 
@@ -250,7 +251,8 @@ std::string venture_stage(const Value& state, const std::string& venture_id) {
 
 bool first_order_quest_done(const Value& state) {
   const Value& flags = dict_ref(state, "story_flags");
-  for (const char* flag : {"first_order_done", "quest_completed_complete_first_order", "quest_completed_first_order"}) {
+  for (const char* flag :
+       {"first_order_done", "quest_completed_complete_first_order", "quest_completed_first_order"}) {
     if (get_bool(flags, flag)) return true;
   }
   return list_holds(array_ref(dict_ref(state, "quest_state"), "completed_ids"), "complete_first_order");
@@ -291,7 +293,8 @@ Value command_of(const char* type, const char* key, const std::string& id) {
 // ============================================================================
 
 TradeSystem::TradeSystem(Value trade_config, const Value& item_catalog, const Value& paused_release_features,
-                         const Value& resource_sources, const Value& market_balance, const Value& tech_effects)
+                         const Value& resource_sources, const Value& market_balance,
+                         const Value& tech_effects)
     : _config(trade_config.is_object() ? std::move(trade_config) : Value::object()),
       _items(Value::object()),
       _market_balance(market_balance.is_object() ? market_balance : Value::object()),
@@ -455,7 +458,8 @@ bool TradeSystem::tutorial_completed(const Value& state, const Value& section) c
   return false;
 }
 
-bool TradeSystem::recoverable_tutorial(const Value& state, const Value& section, const std::string& id) const {
+bool TradeSystem::recoverable_tutorial(const Value& state, const Value& section,
+                                       const std::string& id) const {
   const std::string tutorial_id = get_string(_config, "tutorial_first_order_id");
   return !tutorial_id.empty() && id == tutorial_id && !tutorial_completed(state, section);
 }
@@ -608,7 +612,8 @@ Value TradeSystem::goods_entry(const std::string& item_id) const {
 double TradeSystem::demand_factor(const Value& state, const Value& entry) const {
   double demand = get_float(entry, "demand", 1.0);
   const std::string weather = get_string(state, "weather", DEFAULT_WEATHER);
-  if (const Value* factor = find(dict_ref(entry, "weather_demand"), weather); factor != nullptr && is_number(*factor)) {
+  if (const Value* factor = find(dict_ref(entry, "weather_demand"), weather);
+      factor != nullptr && is_number(*factor)) {
     demand *= as_float(*factor);
   }
   const int64_t hot_mod = get_int(entry, "hot_day_mod", -1);
@@ -616,8 +621,10 @@ double TradeSystem::demand_factor(const Value& state, const Value& entry) const 
   return std::clamp(demand, DEMAND_MIN, DEMAND_MAX);
 }
 
-int64_t TradeSystem::linked_buy_price(const Value& state, const std::string& item_id, const Value& entry) const {
-  if (get_string(entry, "price_basis") != "spot_market" || !_spot_buy_cost || _market_balance.empty()) return 0;
+int64_t TradeSystem::linked_buy_price(const Value& state, const std::string& item_id,
+                                      const Value& entry) const {
+  if (get_string(entry, "price_basis") != "spot_market" || !_spot_buy_cost || _market_balance.empty())
+    return 0;
   if (!has(dict_ref(dict_ref(_market_balance, "spot_market"), "items"), item_id)) return 0;
   return _spot_buy_cost(state, item_id, 1);
 }
@@ -640,13 +647,13 @@ TradeSystem::SalePrice TradeSystem::sale_price(const Value& state, const std::st
   p.step = std::max<int64_t>(1, get_int(entry, "bulk_step", 5));
   p.slippage_per_step = get_int(entry, "slippage_per_step", 6);
 
-  p.counting_house =
-      std::clamp<int64_t>(get_int(dict_ref(state, "market"), "counting_house_level", 0), 0, MAX_COUNTING_HOUSE);
+  p.counting_house = std::clamp<int64_t>(get_int(dict_ref(state, "market"), "counting_house_level", 0), 0,
+                                         MAX_COUNTING_HOUSE);
   p.roster_reduction =
       get_float(dict_ref(dict_ref(state, "roster"), "job_effects"), "trade_tax_reduction", 0.0) / 100.0;
   p.friction =
-      std::max(FRICTION_FLOOR, get_float(entry, "friction", 0.22) - 0.02 * static_cast<double>(p.counting_house) -
-                                   p.roster_reduction);
+      std::max(FRICTION_FLOOR, get_float(entry, "friction", 0.22) -
+                                   0.02 * static_cast<double>(p.counting_house) - p.roster_reduction);
   p.demand = demand_factor(state, entry);
   p.linked = linked_buy_price(state, item_id, entry);
   if (p.linked > 0) {
@@ -704,14 +711,16 @@ bool TradeSystem::sale_possible(const Value& state, const std::string& item_id, 
          TradeInventoryAvailabilityResolver::available(state, item_id) >= std::max<int64_t>(1, amount);
 }
 
-std::string TradeSystem::sale_refusal_reason(const Value& state, const std::string& item_id, int64_t amount) const {
+std::string TradeSystem::sale_refusal_reason(const Value& state, const std::string& item_id,
+                                             int64_t amount) const {
   const Value d = TradeInventoryAvailabilityResolver::describe(state, item_id);
   if (get_int(d, "raw", 0) < amount) return REASON_STOCK_SHORT;
   if (get_int(d, "order_reserved", 0) > 0) return REASON_ORDER_LOCKED;
   return REASON_HELD;
 }
 
-TradeSystem::Refusal TradeSystem::check_sale(const Value& state, const std::string& item_id, int64_t amount) const {
+TradeSystem::Refusal TradeSystem::check_sale(const Value& state, const std::string& item_id,
+                                             int64_t amount) const {
   if (!sale_possible(state, item_id, amount)) {
     return {true, SALE_SHORT_TITLE, SALE_SHORT_BODY, emphasis_of({SALE_SHORT_EMPHASIS})};
   }
@@ -984,7 +993,8 @@ Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) c
     Value resolved = o;
     resolved["status"] = "expired";
     resolved["resolved_day"] = today;
-    section["order_history"].insert(section["order_history"].begin(), history_entry(resolved, "expired", today));
+    section["order_history"].insert(section["order_history"].begin(),
+                                    history_entry(resolved, "expired", today));
     add_resolved(section, id_of(o));
     penalty += get_int(o, "penalty_attitude", DEFAULT_PENALTY);
     expired = true;
@@ -1021,7 +1031,8 @@ Value TradeSystem::order_row(const Value& order, int64_t today) const {
   return row;
 }
 
-Value TradeSystem::sale_card(const SalePrice& price, int64_t amount, bool possible, const Value& state) const {
+Value TradeSystem::sale_card(const SalePrice& price, int64_t amount, bool possible,
+                             const Value& state) const {
   const std::string& item_id = price.item_id;
   amount = std::max<int64_t>(1, amount);
   const SaleQuote q = sale_quote(price, amount);
@@ -1033,11 +1044,12 @@ Value TradeSystem::sale_card(const SalePrice& price, int64_t amount, bool possib
   // Joined by hand: nine cards per overview, and the format parser costs more
   // than the texts ("sell_%s_%d", "卖%d%s", "缴税%s｜跌价%d%%").
   const std::string count = std::to_string(amount);
-  return action_card("sell_" + item_id + "_" + count, SALE_CARD_TITLE_PREFIX + count + unit_name(item_id),
-                     std::string(SALE_CARD_DESCRIPTION) + money(q.net),
-                     SALE_CARD_COST_PREFIX + money(q.tax) + SALE_CARD_COST_MIDDLE + std::to_string(q.slippage) + "%",
-                     possible, "primary", possible ? std::string() : sale_refusal_reason(state, item_id, amount),
-                     std::move(command));
+  return action_card(
+      "sell_" + item_id + "_" + count, SALE_CARD_TITLE_PREFIX + count + unit_name(item_id),
+      std::string(SALE_CARD_DESCRIPTION) + money(q.net),
+      SALE_CARD_COST_PREFIX + money(q.tax) + SALE_CARD_COST_MIDDLE + std::to_string(q.slippage) + "%",
+      possible, "primary", possible ? std::string() : sale_refusal_reason(state, item_id, amount),
+      std::move(command));
 }
 
 Value TradeSystem::goods_rows(const Value& state) const {
@@ -1105,10 +1117,9 @@ Value TradeSystem::build_snapshot(const Value& state) const {
     if (list_holds(section["resolved_order_ids"], id) && !recoverable_tutorial(state, section, id)) continue;
     Value row = order_row(o, today);
     const bool open = can_accept(state, section, list, id);
-    row["actions"] = Value::array({action_card("accept_" + id, OFFER_CARD_TITLE, OFFER_CARD_DESCRIPTION,
-                                               get_string(row, "deadline_text"), open, "secondary",
-                                               OFFER_CARD_FULL,
-                                               command_of("trade.accept_order", "order_id", id))});
+    row["actions"] = Value::array({action_card(
+        "accept_" + id, OFFER_CARD_TITLE, OFFER_CARD_DESCRIPTION, get_string(row, "deadline_text"), open,
+        "secondary", OFFER_CARD_FULL, command_of("trade.accept_order", "order_id", id))});
     offers.push_back(std::move(row));
   }
 
@@ -1164,9 +1175,12 @@ void TradeSystem::apply_section_change(Value& state, const Value& change) const 
 }
 
 Value TradeSystem::initial_state() const {
-  return Value{{"daily_orders", Value::array()},      {"accepted_orders", Value::array()},
-               {"order_history", Value::array()},     {"resolved_order_ids", Value::array()},
-               {"sold_today", Value::object()},       {"last_refresh_day", 0},
+  return Value{{"daily_orders", Value::array()},
+               {"accepted_orders", Value::array()},
+               {"order_history", Value::array()},
+               {"resolved_order_ids", Value::array()},
+               {"sold_today", Value::object()},
+               {"last_refresh_day", 0},
                {"last_order_seed", 0}};
 }
 

@@ -39,7 +39,8 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
 
   /// The market's spot buy cost in wen of `amount` units of an item today; 0
   /// when the market cannot sell it. Linked sale prices follow it.
-  using SpotBuyCostFn = std::function<int64_t(const Value& state, const std::string& item_id, int64_t amount)>;
+  using SpotBuyCostFn =
+      std::function<int64_t(const Value& state, const std::string& item_id, int64_t amount)>;
 
   /// `trade_config`: trade_chapter1.json (with the live-ops order templates
   /// appended); `item_catalog`: the merged catalog {items: [...]};
@@ -109,7 +110,8 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
     Value emphasis = Value::array();
   };
   Refusal check_sale(const Value& state, const std::string& item_id, int64_t amount) const;
-  Refusal check_accept(const Value& state, const Value& section, const Value& list, const std::string& id) const;
+  Refusal check_accept(const Value& state, const Value& section, const Value& list,
+                       const std::string& id) const;
   bool can_accept(const Value& state, const Value& section, const Value& list, const std::string& id) const;
 
   Value settle_sale(const Value& state, const Value& command) const;

@@ -19,7 +19,7 @@ constexpr const char* RESULT_BODY = "你把三日风向记在账页边，粮市�
 constexpr const char* RESULT_EMPHASIS = "三日风向";
 
 // Without any configured sequence the days run through this cycle, unshifted.
-const std::vector<std::string> BUILTIN_CYCLE = {"drought_heat", "drought_dry",  "cloudy_wind",
+const std::vector<std::string> BUILTIN_CYCLE = {"drought_heat", "drought_dry", "cloudy_wind",
                                                 "storm_coming", "relief_rain", "clear_after_rain"};
 constexpr int64_t FORECAST_DAYS = 3;
 
@@ -64,50 +64,150 @@ Value text_list(const std::vector<const char*>& items) {
 Value build_entry(const EntryRow& r) {
   Value entry = Value::object();
   entry["text"] = r.text;
-  entry["effects"] = Value{{"tags", text_list(r.tags)},        {"price_modifier", r.price},
-                           {"panic_delta", r.panic},           {"farm_water_pressure", r.water},
-                           {"farm_yield_modifier", r.yield},   {"raid_risk_delta", r.raid}};
-  entry["farm_effect"] = Value{{"hint", r.farm_hint},         {"record", r.farm_record},
-                               {"recommended_tool", r.tool},  {"water_pressure", r.water},
-                               {"yield_modifier", r.yield},   {"yield_text", r.yield_text}};
-  entry["market_effect"] =
-      Value{{"hint", r.market_hint}, {"price_modifier", r.price}, {"panic_delta", r.panic}, {"news_tag", r.news}};
-  entry["manor_effect"] = Value{
-      {"risk_text", r.risk}, {"body", r.manor_body}, {"raid_risk_delta", r.raid}, {"prepare_text", r.prepare_text}};
+  entry["effects"] =
+      Value{{"tags", text_list(r.tags)},      {"price_modifier", r.price},      {"panic_delta", r.panic},
+            {"farm_water_pressure", r.water}, {"farm_yield_modifier", r.yield}, {"raid_risk_delta", r.raid}};
+  entry["farm_effect"] =
+      Value{{"hint", r.farm_hint},       {"record", r.farm_record},   {"recommended_tool", r.tool},
+            {"water_pressure", r.water}, {"yield_modifier", r.yield}, {"yield_text", r.yield_text}};
+  entry["market_effect"] = Value{
+      {"hint", r.market_hint}, {"price_modifier", r.price}, {"panic_delta", r.panic}, {"news_tag", r.news}};
+  entry["manor_effect"] = Value{{"risk_text", r.risk},
+                                {"body", r.manor_body},
+                                {"raid_risk_delta", r.raid},
+                                {"prepare_text", r.prepare_text}};
   entry["story_hooks"] = text_list(r.hooks);
   return entry;
 }
 
 Value make_builtin_effects() {
   const EntryRow rows[] = {
-      {"drought_heat", "大旱 / 酷热 42℃", {"drought", "heat"}, 20, 1, 2, -0.08, 1, "water", "drought", "极高",
-       {"drought_crisis", "heat_wave"}, "田垄还在发白，先救最缺水的红薯藤。", "酷热压着地皮，最发白的地垄要先浇水。",
-       "旱意咬藤，收成要先保命。", "旱意压着粮价往上拱，米商都在捂仓。",
-       "旱夜脚步声传得远，西山流寇更容易摸到院门。", "热风里木刺干硬，拒马扎下去更像一排硬骨头。"},
-      {"drought_dry", "大旱 / 干风", {"drought", "wind"}, 16, 1, 2, -0.06, 1, "water", "drought", "高",
-       {"drought_crisis", "dry_wind"}, "干风刮过，藤叶会先软下去。", "干风把土皮刮得发白，浅沟保水比硬浇更要紧。",
-       "干风耗水，红薯藤只能慢慢撑。", "干风把旱象吹进米铺，粮价仍被人心往上推。",
-       "干风掩住脚印，夜里巡墙要多看两遍。", "干风里火星易走，拒马外还得压住柴草。"},
-      {"cloudy_wind", "阴云压城", {"cloud", "wind"}, 8, 0, 1, 0.0, 0, "inspect", "uncertain", "高",
-       {"weather_uncertain"}, "看云脚再下锄，别和天抢错了时辰。", "阴云压着日头，田里暂时没那么烫。",
-       "云影遮日，藤叶能少受一阵炙烤。", "天象未明，粮价只随人心起伏。", "风声遮住远处动静，夜里仍不能松守。",
+      {"drought_heat",
+       "大旱 / 酷热 42℃",
+       {"drought", "heat"},
+       20,
+       1,
+       2,
+       -0.08,
+       1,
+       "water",
+       "drought",
+       "极高",
+       {"drought_crisis", "heat_wave"},
+       "田垄还在发白，先救最缺水的红薯藤。",
+       "酷热压着地皮，最发白的地垄要先浇水。",
+       "旱意咬藤，收成要先保命。",
+       "旱意压着粮价往上拱，米商都在捂仓。",
+       "旱夜脚步声传得远，西山流寇更容易摸到院门。",
+       "热风里木刺干硬，拒马扎下去更像一排硬骨头。"},
+      {"drought_dry",
+       "大旱 / 干风",
+       {"drought", "wind"},
+       16,
+       1,
+       2,
+       -0.06,
+       1,
+       "water",
+       "drought",
+       "高",
+       {"drought_crisis", "dry_wind"},
+       "干风刮过，藤叶会先软下去。",
+       "干风把土皮刮得发白，浅沟保水比硬浇更要紧。",
+       "干风耗水，红薯藤只能慢慢撑。",
+       "干风把旱象吹进米铺，粮价仍被人心往上推。",
+       "干风掩住脚印，夜里巡墙要多看两遍。",
+       "干风里火星易走，拒马外还得压住柴草。"},
+      {"cloudy_wind",
+       "阴云压城",
+       {"cloud", "wind"},
+       8,
+       0,
+       1,
+       0.0,
+       0,
+       "inspect",
+       "uncertain",
+       "高",
+       {"weather_uncertain"},
+       "看云脚再下锄，别和天抢错了时辰。",
+       "阴云压着日头，田里暂时没那么烫。",
+       "云影遮日，藤叶能少受一阵炙烤。",
+       "天象未明，粮价只随人心起伏。",
+       "风声遮住远处动静，夜里仍不能松守。",
        "风大时拒马要压稳，别让木刺自己松了。"},
-      {"storm_coming", "暴雨将至", {"storm", "rain_coming"}, 34, 2, 0, -0.04, 1, "till", "storm", "乱",
-       {"storm_warning", "weather_forecast_payoff"}, "雨前要理沟，别让水一来冲坏新垄。",
-       "云脚压低，雨前先理沟，别让新垄被一夜冲塌。", "雨能救旱，也能冲坏没理好的垄。",
-       "暴雨消息搅乱多空，粮市今夜会很凶。", "暴雨前山道混乱，流寇未必敢来，却更容易趁乱贴近。",
+      {"storm_coming",
+       "暴雨将至",
+       {"storm", "rain_coming"},
+       34,
+       2,
+       0,
+       -0.04,
+       1,
+       "till",
+       "storm",
+       "乱",
+       {"storm_warning", "weather_forecast_payoff"},
+       "雨前要理沟，别让水一来冲坏新垄。",
+       "云脚压低，雨前先理沟，别让新垄被一夜冲塌。",
+       "雨能救旱，也能冲坏没理好的垄。",
+       "暴雨消息搅乱多空，粮市今夜会很凶。",
+       "暴雨前山道混乱，流寇未必敢来，却更容易趁乱贴近。",
        "雨前木刺要斜扎深些，泥一软就会松。"},
-      {"relief_rain", "救命细雨", {"rain", "relief"}, -42, -1, -1, 0.08, -1, "inspect", "rain_relief", "中",
-       {"rain_relief"}, "土皮终于压住，红薯藤能缓一口气。", "细雨压住干白土皮，红薯藤像缓过一口气。",
-       "救命雨落下，藤叶重新挺起来。", "雨水压住恐慌，高价粮契开始松动。", "雨声压住脚步，流寇也怕泥路陷腿。",
+      {"relief_rain",
+       "救命细雨",
+       {"rain", "relief"},
+       -42,
+       -1,
+       -1,
+       0.08,
+       -1,
+       "inspect",
+       "rain_relief",
+       "中",
+       {"rain_relief"},
+       "土皮终于压住，红薯藤能缓一口气。",
+       "细雨压住干白土皮，红薯藤像缓过一口气。",
+       "救命雨落下，藤叶重新挺起来。",
+       "雨水压住恐慌，高价粮契开始松动。",
+       "雨声压住脚步，流寇也怕泥路陷腿。",
        "雨夜守门要防滑，拒马却能借泥扎得更牢。"},
-      {"clear_after_rain", "雨后放晴", {"clear", "after_rain"}, -24, -1, -1, 0.06, -1, "inspect", "after_rain", "中",
-       {"after_rain"}, "雨后先看根边，能补苗就别耽搁。", "雨后土色转润，红薯藤终于能往深处扎根。",
-       "雨后地气回暖，荒滩多了一点盼头。", "雨后抢粮声散，高价粮契开始露怯。",
-       "泥路拖慢脚步，今夜流寇不敢跑得太急。", "雨后木桩好夯，正适合补牢院门。"},
-      {"unknown", "天机未明", {"unknown"}, 0, 0, 0, 0.0, 0, "inspect", "unknown", "高", {},
-       "看云脚再下锄，别和天抢错了时辰。", "天色还没露底，田里先按常法照看。", "天机未明，先稳住眼前地垄。",
-       "天象未明，粮价只随人心起伏。", "山道消息未明，守夜仍要紧。", "天色看不清时，先把院门守稳。"},
+      {"clear_after_rain",
+       "雨后放晴",
+       {"clear", "after_rain"},
+       -24,
+       -1,
+       -1,
+       0.06,
+       -1,
+       "inspect",
+       "after_rain",
+       "中",
+       {"after_rain"},
+       "雨后先看根边，能补苗就别耽搁。",
+       "雨后土色转润，红薯藤终于能往深处扎根。",
+       "雨后地气回暖，荒滩多了一点盼头。",
+       "雨后抢粮声散，高价粮契开始露怯。",
+       "泥路拖慢脚步，今夜流寇不敢跑得太急。",
+       "雨后木桩好夯，正适合补牢院门。"},
+      {"unknown",
+       "天机未明",
+       {"unknown"},
+       0,
+       0,
+       0,
+       0.0,
+       0,
+       "inspect",
+       "unknown",
+       "高",
+       {},
+       "看云脚再下锄，别和天抢错了时辰。",
+       "天色还没露底，田里先按常法照看。",
+       "天机未明，先稳住眼前地垄。",
+       "天象未明，粮价只随人心起伏。",
+       "山道消息未明，守夜仍要紧。",
+       "天色看不清时，先把院门守稳。"},
   };
   Value table = Value::object();
   for (const EntryRow& row : rows) table[row.key] = build_entry(row);
@@ -158,8 +258,8 @@ WeatherSystem::WeatherSystem(const Value& balance, int64_t weather_seed) {
   const Value* section = find(balance, "weather");
   if (section != nullptr && section->is_object()) {
     _balance = *section;
-  } else if (balance.is_object() && (has(balance, "sequence_templates") || has(balance, "sequence") ||
-                                     has(balance, "effects"))) {
+  } else if (balance.is_object() &&
+             (has(balance, "sequence_templates") || has(balance, "sequence") || has(balance, "effects"))) {
     _balance = balance;
   } else {
     _balance = Value::object();
@@ -261,7 +361,8 @@ Value WeatherSystem::initial_forecast(int64_t absolute_day) const {
 }
 
 Value WeatherSystem::weather_change_for_day(int64_t absolute_day) const {
-  return Value{{"weather", weather_key_for_day(absolute_day)}, {"weather_forecast", initial_forecast(absolute_day)}};
+  return Value{{"weather", weather_key_for_day(absolute_day)},
+               {"weather_forecast", initial_forecast(absolute_day)}};
 }
 
 Value WeatherSystem::weather_change_for_key(int64_t absolute_day, const std::string& key) const {

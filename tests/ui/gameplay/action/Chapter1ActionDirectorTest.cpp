@@ -64,14 +64,15 @@ TEST_F(DirectorTest, ResolvesStageTable) {
       {"active beat wins", R"({"mainline_flow":{"active_beat_id":"beat_a","phase":"task_active"},
          "manor":{"night_raid":{"stage":"deployment"}}})",
        "beat_stage", "mainline", "第一章主线阶段决定当前行动条"},
-      {"beat without stage id", R"({"mainline_flow":{"active_beat_id":"beat_b","phase":"task_active"}})", "beat_b",
-       "mainline", "第一章主线阶段决定当前行动条"},
+      {"beat without stage id", R"({"mainline_flow":{"active_beat_id":"beat_b","phase":"task_active"}})",
+       "beat_b", "mainline", "第一章主线阶段决定当前行动条"},
       {"unknown beat keeps its id", R"({"mainline_flow":{"active_beat_id":"ghost","phase":"story_pending"}})",
        "ghost", "mainline", "第一章主线阶段决定当前行动条"},
       {"complete flow does not hold the bar",
        R"({"mainline_flow":{"active_beat_id":"beat_a","phase":"complete"},"current_node_id":"water"})",
        "water_story", "story", "当前剧情节点 water 命中首页行动阶段"},
-      {"first hour over: raid takes over", R"({"mainline_flow":{"active_beat_id":"beat_a","phase":"task_active"},
+      {"first hour over: raid takes over",
+       R"({"mainline_flow":{"active_beat_id":"beat_a","phase":"task_active"},
          "story_flags":{"chapter1_first_hour_complete":true},"manor":{"night_raid":{"aftermath_pending":true}}})",
        "round9_active_raid", "raid", "夜袭正在等玩家布阵、下令或落战后账"},
       {"raid needing orders", R"({"manor":{"night_raid":{"stage":"active","requires_player_action":true}}})",
@@ -79,18 +80,19 @@ TEST_F(DirectorTest, ResolvesStageTable) {
       {"active raid without flags does not take the bar",
        R"({"manor":{"night_raid":{"stage":"active"}},"current_node_id":"wake"})", "low", "story",
        "当前剧情节点 wake 命中首页行动阶段"},
-      {"warning raid does not take the bar", R"({"manor":{"night_raid":{"stage":"warning"}}})", "low", "story",
-       "当前剧情节点  命中首页行动阶段"},
+      {"warning raid does not take the bar", R"({"manor":{"night_raid":{"stage":"warning"}}})", "low",
+       "story", "当前剧情节点  命中首页行动阶段"},
       {"pending event", R"({"chapter1_phase":{"pending_event":{"id":"liu_rent","title":"刘家催租"}}})",
        "pending_liu_rent", "pending_event", "主线空档时处理已批准插曲"},
-      {"pending event without id", R"({"chapter1_phase":{"pending_event":{"title":"叩门"}}})", "pending_event",
-       "pending_event", "主线空档时处理已批准插曲"},
+      {"pending event without id", R"({"chapter1_phase":{"pending_event":{"title":"叩门"}}})",
+       "pending_event", "pending_event", "主线空档时处理已批准插曲"},
       {"longform day counts from start", R"({"story_flags":{"chapter1_first_hour_complete":true},
          "longform_start_day":20,"calendar_clock":{"absolute_day":22}})",
        "longform_day3", "longform", "第22日命中 30 日经营阶段"},
       {"absolute day before longform", R"({"calendar_clock":{"absolute_day":3}})", "low", "story",
        "当前剧情节点  命中首页行动阶段"},
-      {"present and absent flags", R"({"story_flags":{"a":true,"b":true}})", "flagged", "mine", "通用经营阶段"},
+      {"present and absent flags", R"({"story_flags":{"a":true,"b":true}})", "flagged", "mine",
+       "通用经营阶段"},
       {"absent flag set blocks", R"({"story_flags":{"a":true,"b":true,"c":true}})", "low", "story",
        "当前剧情节点  命中首页行动阶段"},
   };
@@ -129,14 +131,16 @@ TEST(DirectorFallbackTest, MissingStageFileFallsBackDaily) {
   EXPECT_EQ(get_string(ctx, "stage_id"), "fallback_daily");
   EXPECT_EQ(get_string(ctx, "reason"), "未命中专属阶段，回到通用每日经营");
   EXPECT_EQ(get_int(ctx, "revision"), 1);
-  EXPECT_EQ(d.action_ids_for_stage("anything"), J(R"(["daily_water_plan","daily_food_plan","rest_conserve"])"));
+  EXPECT_EQ(d.action_ids_for_stage("anything"),
+            J(R"(["daily_water_plan","daily_food_plan","rest_conserve"])"));
   EXPECT_TRUE(d.migration_story_fix(J(R"({"current_node_id":"far","story_flags":{"x":true}})")).empty());
 }
 
 TEST_F(DirectorTest, StageLookupOrder) {
   // A beat's stage id wins over the stage file's stage of the same id.
   EXPECT_EQ(director.action_ids_for_stage("beat_stage"), J(R"(["daily_water_plan","rest_conserve"])"));
-  EXPECT_EQ(director.action_ids_for_stage("round9_active_raid"), J(R"(["handle_active_raid","rest_conserve"])"));
+  EXPECT_EQ(director.action_ids_for_stage("round9_active_raid"),
+            J(R"(["handle_active_raid","rest_conserve"])"));
   EXPECT_TRUE(get_bool(director.stage_for_id("round9_active_raid"), "lock_rest"));
   EXPECT_EQ(director.action_ids_for_stage("water_story"), J(R"(["daily_water_plan","rest_conserve"])"));
   EXPECT_EQ(director.action_ids_for_stage("pending_liu_rent"),
@@ -187,13 +191,14 @@ TEST_F(DirectorTest, StoryCursorRepairTable) {
   const RepairCase cases[] = {
       {"flag proves a later node", R"({"current_node_id":"wake","story_flags":{"first_water_secured":true}})",
        "water", 3},
-      {"completed quest stands for the flag", R"({"current_node_id":"wake","quest_state":{"completed_ids":["get_water"]}})",
-       "water", 3},
+      {"completed quest stands for the flag",
+       R"({"current_node_id":"wake","quest_state":{"completed_ids":["get_water"]}})", "water", 3},
       {"highest proven node wins", R"({"current_node_id":"wake","story_flags":{"first_water_secured":true,
-         "roots_done":true}})", "water", 3},
+         "roots_done":true}})",
+       "water", 3},
       {"already there", R"({"current_node_id":"water","story_flags":{"first_water_secured":true}})", "", 0},
-      {"ahead of its flags is never moved back", R"({"current_node_id":"field","story_flags":{"first_water_secured":true}})",
-       "", 0},
+      {"ahead of its flags is never moved back",
+       R"({"current_node_id":"field","story_flags":{"first_water_secured":true}})", "", 0},
       {"node outside the order is never sent to wake", R"({"current_node_id":"month3_grain_road"})", "", 0},
       {"node outside the order keeps its place despite flags",
        R"({"current_node_id":"side_scene","story_flags":{"first_water_secured":true}})", "", 0},
@@ -213,12 +218,14 @@ TEST_F(DirectorTest, StoryCursorRepairTable) {
     EXPECT_EQ(get_string(log, "reason"), "不可逆剧情旗标高于存档游标，按最高合法阶段修复") << c.name;
   }
   // The logged stage is the one the repaired position resolves to.
-  const Value fix = director.migration_story_fix(J(R"({"current_node_id":"wake","story_flags":{"first_water_secured":true}})"));
+  const Value fix = director.migration_story_fix(
+      J(R"({"current_node_id":"wake","story_flags":{"first_water_secured":true}})"));
   EXPECT_EQ(get_string(get_dict(fix, "migration_log"), "repaired_action_stage"), "water_story");
 }
 
 TEST_F(DirectorTest, RepairAppliedOnceThenStable) {
-  Value state = J(R"({"current_node_id":"wake","quest_state":{"completed_ids":["get_water"]},"migration_log":[]})");
+  Value state =
+      J(R"({"current_node_id":"wake","quest_state":{"completed_ids":["get_water"]},"migration_log":[]})");
   for (int load = 0; load < 2; ++load) {
     const Value fix = director.migration_story_fix(state);
     if (fix.empty()) continue;
@@ -231,16 +238,20 @@ TEST_F(DirectorTest, RepairAppliedOnceThenStable) {
 }
 
 TEST_F(DirectorTest, ObjectiveActionIds) {
-  EXPECT_EQ(director.get_objective_action_ids(J(R"({"mainline_flow":{"active_beat_id":"beat_a","phase":"task_active"}})")),
+  EXPECT_EQ(director.get_objective_action_ids(
+                J(R"({"mainline_flow":{"active_beat_id":"beat_a","phase":"task_active"}})")),
             J(R"(["daily_water_plan"])"));
   // A beat without objective actions falls to its stage's first action.
-  EXPECT_EQ(director.get_objective_action_ids(J(R"({"mainline_flow":{"active_beat_id":"beat_b","phase":"task_active"}})")),
+  EXPECT_EQ(director.get_objective_action_ids(
+                J(R"({"mainline_flow":{"active_beat_id":"beat_b","phase":"task_active"}})")),
             J(R"(["daily_food_plan"])"));
-  EXPECT_EQ(director.get_objective_action_ids(J(R"({"current_node_id":"water"})")), J(R"(["daily_water_plan"])"));
+  EXPECT_EQ(director.get_objective_action_ids(J(R"({"current_node_id":"water"})")),
+            J(R"(["daily_water_plan"])"));
   EXPECT_EQ(director.get_objective_action_ids(J(R"({"story_flags":{"a":true,"b":true}})")), Value::array());
   // A pending event's options are the objective, whatever the stage names.
   EXPECT_EQ(director.get_objective_action_ids(J(R"({"current_node_id":"water",
-              "chapter1_phase":{"pending_event":{"id":"liu_rent"}}})")), Value::array());
+              "chapter1_phase":{"pending_event":{"id":"liu_rent"}}})")),
+            Value::array());
 }
 
 TEST(ActionStageContentTest, StoryOrderMatchesStoryNodesAndBeats) {
@@ -279,7 +290,8 @@ TEST(ActionStageContentTest, StoryOrderMatchesStoryNodesAndBeats) {
   EXPECT_EQ(get_string(d.resolve_action_context(J(R"({"current_node_id":"first_water"})")), "stage_id"),
             "story_first_water");
   EXPECT_EQ(get_string(d.resolve_action_context(J(R"({"story_flags":{"chapter1_first_hour_complete":true},
-              "longform_start_day":21,"calendar_clock":{"absolute_day":25}})")), "stage_id"),
+              "longform_start_day":21,"calendar_clock":{"absolute_day":25}})")),
+                       "stage_id"),
             "longform_dry_season");
 }
 

@@ -63,7 +63,8 @@ const Value URGENT_OFFER = J(R"({"actions":[{"id":"U1","deadlock_only":true,"sta
 class HomeActionBarTest : public ::testing::Test {
  protected:
   Chapter1ActionDirector director{J(ACTIONS), J(STAGES), J(BEATS)};
-  Value bar(const Value& state, const Value& survival = Value::object(), const Value& gate = Value::object()) {
+  Value bar(const Value& state, const Value& survival = Value::object(),
+            const Value& gate = Value::object()) {
     return director.build_home_actions(state, survival, gate);
   }
 };
@@ -79,26 +80,42 @@ struct BarCase {
 
 TEST_F(HomeActionBarTest, GeneralBarSlots) {
   const BarCase cases[] = {
-      {"stage actions then rest", calm(R"({"current_node_id":"abc"})"), Value::object(), {"A", "B", "C", "rest_conserve"}},
+      {"stage actions then rest",
+       calm(R"({"current_node_id":"abc"})"),
+       Value::object(),
+       {"A", "B", "C", "rest_conserve"}},
       {"three cards get no management card",
-       calm(R"({"current_node_id":"three","economy":{"food_days":0.5}})"), Value::object(), {"A", "B", "C"}},
+       calm(R"({"current_node_id":"three","economy":{"food_days":0.5}})"),
+       Value::object(),
+       {"A", "B", "C"}},
       {"urgent cards first; rest takes the fourth; management the third",
-       calm(R"({"current_node_id":"urg","critical_days":1,"economy":{"food_days":0.5}})"), URGENT_OFFER,
+       calm(R"({"current_node_id":"urg","critical_days":1,"economy":{"food_days":0.5}})"),
+       URGENT_OFFER,
        {"U1", "U2", "management_food", "rest_conserve"}},
-      {"urgent cards after stage when not urgent", calm(R"({"current_node_id":"three"})"), URGENT_OFFER,
+      {"urgent cards after stage when not urgent",
+       calm(R"({"current_node_id":"three"})"),
+       URGENT_OFFER,
        {"A", "B", "C", "U1"}},
       {"low water makes offered emergencies urgent",
        calm(R"({"current_node_id":"three","inventory":{"clean_water":3,"dirty_water":5,"wood_bundle":9}})"),
-       URGENT_OFFER, {"U1", "U2", "U3", "U4"}},
-      {"deadlock action hidden when not offered", calm(R"({"current_node_id":"dl"})"), Value::object(),
+       URGENT_OFFER,
+       {"U1", "U2", "U3", "U4"}},
+      {"deadlock action hidden when not offered",
+       calm(R"({"current_node_id":"dl"})"),
+       Value::object(),
        {"A", "rest_conserve"}},
       {"deadlock action shown while its beat scope is open",
-       calm(R"({"mainline_flow":{"active_beat_id":"beat_scope","phase":"task_active"}})"), Value::object(),
+       calm(R"({"mainline_flow":{"active_beat_id":"beat_scope","phase":"task_active"}})"),
+       Value::object(),
        {"D", "A", "rest_conserve"}},
-      {"actions without a record are skipped", calm(R"({"current_node_id":"mix"})"), Value::object(),
+      {"actions without a record are skipped",
+       calm(R"({"current_node_id":"mix"})"),
+       Value::object(),
        {"NAV", "A", "rest_conserve"}},
-      {"empty stage gets the rest card", calm(R"({"current_node_id":"nowhere"})"),
-       Value::object(), {"rest_conserve"}},
+      {"empty stage gets the rest card",
+       calm(R"({"current_node_id":"nowhere"})"),
+       Value::object(),
+       {"rest_conserve"}},
   };
   for (const BarCase& c : cases) EXPECT_EQ(ids(bar(c.state, c.survival)), c.expected) << c.name;
 }
@@ -151,14 +168,15 @@ TEST_F(HomeActionBarTest, CardsAreStampedAndLockedCardsCarryNoCommand) {
   EXPECT_FALSE(has(cards[0], "command"));
   EXPECT_EQ(get_string(cards[1], "state"), "recommended");
   EXPECT_DOUBLE_EQ(get_float(cards[1], "success_rate"), 0.5);
-  EXPECT_EQ(cards[1]["command"],
-            J(R"({"type":"survival.execute_action","action_id":"A","expected_stage_id":"mix","action_revision":2})"));
+  EXPECT_EQ(
+      cards[1]["command"],
+      J(R"({"type":"survival.execute_action","action_id":"A","expected_stage_id":"mix","action_revision":2})"));
   EXPECT_EQ(get_string(cards[2], "cost"), "一时辰");  // cost follows cost_text
   // A card built here and pressed once the stage moved on is refused by the guard.
   Value later = calm(R"({"current_node_id":"abc"})");
   EXPECT_FALSE(get_bool(director.validate_command_context(later, cards[1]["command"]), "valid", true));
-  EXPECT_TRUE(get_bool(director.validate_command_context(calm(R"({"current_node_id":"mix"})"), cards[1]["command"]),
-                       "valid"));
+  EXPECT_TRUE(get_bool(
+      director.validate_command_context(calm(R"({"current_node_id":"mix"})"), cards[1]["command"]), "valid"));
 }
 
 TEST_F(HomeActionBarTest, PendingEventBar) {
@@ -206,7 +224,8 @@ TEST_F(HomeActionBarTest, StoryWaitingBar) {
   EXPECT_EQ(get_string(open[1], "state"), "locked");
   EXPECT_EQ(get_string(open[1], "disabled_reason"), "先看完眼前这段剧情，再收束今日事务。");
 
-  const Value closed = bar(waiting, Value::object(), J(R"({"available":false,"mainline":{"body":"夜深了，明早再读。"}})"));
+  const Value closed =
+      bar(waiting, Value::object(), J(R"({"available":false,"mainline":{"body":"夜深了，明早再读。"}})"));
   EXPECT_EQ(ids(closed), (Ids{"read_mainline_story", "rest_conserve"}));
   EXPECT_EQ(get_string(closed[0], "state"), "locked");
   EXPECT_EQ(get_string(closed[0], "cost_text"), "夜深了，明早再读。");
@@ -222,7 +241,8 @@ TEST_F(HomeActionBarTest, StoryWaitingBar) {
 }
 
 TEST_F(HomeActionBarTest, ChoiceTimeCostRestAndRaid) {
-  const Value cards = bar(calm(R"({"mainline_flow":{"active_beat_id":"beat_choice","phase":"task_active"}})"));
+  const Value cards =
+      bar(calm(R"({"mainline_flow":{"active_beat_id":"beat_choice","phase":"task_active"}})"));
   ASSERT_EQ(ids(cards), (Ids{"CH", "CH_BARE", "CH_SAME", "CH_CMD"}));
   EXPECT_EQ(get_string(cards[0], "cost_text"), "耗口粮 · 1日2时辰");
   EXPECT_EQ(get_string(cards[0], "cost"), "耗口粮 · 1日2时辰");
@@ -231,7 +251,8 @@ TEST_F(HomeActionBarTest, ChoiceTimeCostRestAndRaid) {
   EXPECT_EQ(get_string(cards[3], "cost"), "3时辰");  // the command's choice id
   EXPECT_FALSE(has(cards[0], "mainline_choice_id"));
 
-  const Value month = bar(calm(R"({"current_node_id":"abc","story_flags":{"chapter1_day30_summary_completed":true}})"));
+  const Value month =
+      bar(calm(R"({"current_node_id":"abc","story_flags":{"chapter1_day30_summary_completed":true}})"));
   EXPECT_EQ(get_string(month[3], "title"), "推进一旬");
   EXPECT_EQ(get_string(month[3], "cost_text"), "推进到下一旬");
 
@@ -258,12 +279,14 @@ TEST_F(HomeActionBarTest, BarFromAWorkedOutContextMatchesThePlainBar) {
   };
   const Case cases[] = {
       {"stage", calm(R"({"current_node_id":"abc"})"), Value::object(), Value::object()},
-      {"urgent", calm(R"({"current_node_id":"urg","critical_days":1,"economy":{"food_days":0.5}})"), URGENT_OFFER,
-       Value::object()},
-      {"pending event", calm(R"({"chapter1_phase":{"pending_event":{"id":"refugee_arrival","options":[{"id":"relief"}]}}})"),
+      {"urgent", calm(R"({"current_node_id":"urg","critical_days":1,"economy":{"food_days":0.5}})"),
+       URGENT_OFFER, Value::object()},
+      {"pending event",
+       calm(R"({"chapter1_phase":{"pending_event":{"id":"refugee_arrival","options":[{"id":"relief"}]}}})"),
        Value::object(), Value::object()},
       {"story waiting behind a closed gate",
-       calm(R"({"mainline_flow":{"active_beat_id":"beat_story","phase":"story_pending","pending_story_ids":["s1"]}})"),
+       calm(
+           R"({"mainline_flow":{"active_beat_id":"beat_story","phase":"story_pending","pending_story_ids":["s1"]}})"),
        URGENT_OFFER, gate_closed},
       {"beat scope", calm(R"({"mainline_flow":{"active_beat_id":"beat_scope","phase":"task_active"}})"),
        Value::object(), Value::object()},
@@ -273,7 +296,8 @@ TEST_F(HomeActionBarTest, BarFromAWorkedOutContextMatchesThePlainBar) {
     const Value context = director.resolve_action_context(c.state);
     const Value objective_ids = director.objective_action_ids_in_context(c.state, context);
     EXPECT_EQ(objective_ids, director.get_objective_action_ids(c.state)) << c.name;
-    EXPECT_EQ(director.build_home_actions_in_context(c.state, context, &objective_ids, c.survival, c.gate), plain)
+    EXPECT_EQ(director.build_home_actions_in_context(c.state, context, &objective_ids, c.survival, c.gate),
+              plain)
         << c.name;
     EXPECT_EQ(director.build_home_actions_in_context(c.state, context, nullptr, c.survival, c.gate), plain)
         << c.name;
@@ -281,13 +305,15 @@ TEST_F(HomeActionBarTest, BarFromAWorkedOutContextMatchesThePlainBar) {
   // The context handed in is used as given, not worked out again.
   const Value state = calm(R"({"current_node_id":"abc"})");
   Value other = director.resolve_action_context(calm(R"({"current_node_id":"three"})"));
-  const Value cards = director.build_home_actions_in_context(state, other, nullptr, Value::object(), Value::object());
+  const Value cards =
+      director.build_home_actions_in_context(state, other, nullptr, Value::object(), Value::object());
   EXPECT_EQ(ids(cards), (Ids{"A", "B", "C"}));
   EXPECT_EQ(get_string(cards[0], "expected_stage_id"), "three");
 }
 
 TEST(HomeActionBarTextTest, ShichenTextAndShorten) {
-  const std::pair<int64_t, const char*> times[] = {{0, ""}, {-2, ""}, {3, "3时辰"}, {12, "1日"}, {14, "1日2时辰"}, {36, "3日"}};
+  const std::pair<int64_t, const char*> times[] = {{0, ""},     {-2, ""},         {3, "3时辰"},
+                                                   {12, "1日"}, {14, "1日2时辰"}, {36, "3日"}};
   for (const auto& [n, text] : times) EXPECT_EQ(HomeActionBar::shichen_text(n), text) << n;
   EXPECT_EQ(HomeActionBar::shorten("一二三\n四", 5), "一二三 四");
   EXPECT_EQ(HomeActionBar::shorten("一二三四五六", 5), "一二三四…");

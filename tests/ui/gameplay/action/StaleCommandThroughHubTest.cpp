@@ -17,8 +17,10 @@ TEST(StaleCommandThroughHubTest, AStaleStageIsRefusedAndTheCurrentOnePasses) {
   ASSERT_FALSE(stage.empty());
   const Value before = hub->state();
 
-  Value stale = {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"},
-                 {"expected_stage_id", "a_stage_long_gone"}, {"action_revision", tv::get_int(context, "revision")}};
+  Value stale = {{"type", "survival.execute_action"},
+                 {"action_id", "rest_conserve"},
+                 {"expected_stage_id", "a_stage_long_gone"},
+                 {"action_revision", tv::get_int(context, "revision")}};
   const Value refused = hub->dispatch(stale);
   EXPECT_FALSE(tv::get_bool(refused, "success"));
   EXPECT_EQ(refused["title"], "眼下局势已变");

@@ -254,7 +254,8 @@ TEST(CalendarSystemTest, ProjectionReadsASharedForecastOnlyWhenItFits) {
   const Value state = on_day(31);
   const Value plain = calendar.build_snapshot(state);
   Value policies = Value::object();
-  for (const auto& [category, option] : CalendarSystem::DEFAULT_PERIOD_POLICIES().items()) policies[category] = option;
+  for (const auto& [category, option] : CalendarSystem::DEFAULT_PERIOD_POLICIES().items())
+    policies[category] = option;
   const Value shared_month{{"grain_gain", 9}};
   struct Case {
     const char* name;
@@ -292,7 +293,8 @@ TEST(CalendarSystemTest, PeriodOverviewFromItsOwnForecastIsThePlainOne) {
   EXPECT_EQ(period.build_snapshot_from(state, foreign), plain);
   // The calendar shows the same projection from the shared forecast.
   const CalendarSystem calendar(&period);
-  EXPECT_EQ(calendar.build_snapshot_with(state, period.month_forecast(state)), calendar.build_snapshot(state));
+  EXPECT_EQ(calendar.build_snapshot_with(state, period.month_forecast(state)),
+            calendar.build_snapshot(state));
 }
 
 TEST(CalendarSystemTest, OverviewCardsAndTexts) {

@@ -254,27 +254,35 @@ TEST(PeriodSettlementSystemTest, PackagedVenturesScaleIntoTheMonth) {
 // show (roster, manor, trade) are left out.
 TEST(PeriodSettlementSystemTest, TheForecastIsTheSettlementWithoutItsDomainChanges) {
   Value state = estate(31, 0);
-  state["roster"] = Value{
-      {"contracts", Value{{"leaving", Value{{"type", "short"}, {"remaining_days", 12}, {"name", "石头"}}},
-                          {"staying", Value{{"type", "short"}, {"remaining_days", 45}, {"daily_wage", 3}, {"name", "阿牛"}}}}},
-      {"assignments", Value::object()}};
+  state["roster"] =
+      Value{{"contracts",
+             Value{{"leaving", Value{{"type", "short"}, {"remaining_days", 12}, {"name", "石头"}}},
+                   {"staying",
+                    Value{{"type", "short"}, {"remaining_days", 45}, {"daily_wage", 3}, {"name", "阿牛"}}}}},
+            {"assignments", Value::object()}};
   state["manor"] = Value{
-      {"queue", Value::array({Value{{"id", "upgrade_wall"}, {"building_id", "wall"}, {"started_day", 31},
-                                    {"days_required", 2}},
-                              Value{{"id", "upgrade_well"}, {"building_id", "well"}, {"started_day", 31},
-                                    {"days_required", 90}}})}};
+      {"queue",
+       Value::array(
+           {Value{{"id", "upgrade_wall"}, {"building_id", "wall"}, {"started_day", 31}, {"days_required", 2}},
+            Value{{"id", "upgrade_well"},
+                  {"building_id", "well"},
+                  {"started_day", 31},
+                  {"days_required", 90}}})}};
   state["trade"] = Value{
       {"accepted_orders",
-       Value::array({Value{{"id", "o1"}, {"items", Value{{"sweet_potato", 5}}}, {"deadline_day", 40},
+       Value::array({Value{{"id", "o1"},
+                           {"items", Value{{"sweet_potato", 5}}},
+                           {"deadline_day", 40},
                            {"reward_silver", 80}},
                      Value{{"id", "o2"}, {"items", Value{{"sweet_potato", 99}}}, {"deadline_day", 50}},
                      Value{{"id", "o3"}, {"items", Value{{"sweet_potato", 1}}}, {"deadline_day", 90}}})},
       {"order_history", Value::array()},
       {"resolved_order_ids", Value::array()}};
   const PeriodSettlementSystem period(load("ventures_chapter1.json"));
-  for (const Value& policies :
-       {Value::object(), Value{{"production", "mixed_crops"}, {"trade", "external_trade"}, {"staff", "hire_workers"},
-                               {"defense", "patrol_out"}}}) {
+  for (const Value& policies : {Value::object(), Value{{"production", "mixed_crops"},
+                                                       {"trade", "external_trade"},
+                                                       {"staff", "hire_workers"},
+                                                       {"defense", "patrol_out"}}}) {
     const Value full = period.preview_settlement(state, policies);
     const Value lean = period.forecast_settlement(state, policies);
     // The fixture reaches all three: a contract shortened, an upgrade done, orders due.

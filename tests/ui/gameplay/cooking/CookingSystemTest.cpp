@@ -801,7 +801,8 @@ TEST(CookingSystemTest, CanBeginAgreesWithBeginForEachStock) {
     const Value card = module.build_snapshot(state)["recipes"][0];
     EXPECT_EQ(card["status"], "unlocked") << row.name;
     EXPECT_EQ(get_bool(card, "can_begin"), row.can_begin) << row.name;
-    EXPECT_EQ(get_bool(module.preview(state, Value{{"type", "cooking.begin"}, {"recipe_id", "smoked"}}), "available"),
+    EXPECT_EQ(get_bool(module.preview(state, Value{{"type", "cooking.begin"}, {"recipe_id", "smoked"}}),
+                       "available"),
               row.can_begin)
         << row.name;
   }

@@ -45,9 +45,10 @@ struct ResRoot {
 const std::string OVERLAY_FIXTURE = std::string(TOLVASH_TEST_DATA_DIR) + "/overlay";
 
 TEST(Chapter1ContentLoaderTest, OverlayDirectives) {
-  const Value base = Value{{"a", 0},
-                           {"list", Value::array({1})},
-                           {"table", Value{{"x", 1}, {"inner", Value{{"k", 1}}}, {"rows", Value::array({"r1"})}}}};
+  const Value base =
+      Value{{"a", 0},
+            {"list", Value::array({1})},
+            {"table", Value{{"x", 1}, {"inner", Value{{"k", 1}}}, {"rows", Value::array({"r1"})}}}};
   struct Case {
     const char* name;
     Value overlay;
@@ -120,10 +121,10 @@ TEST(Chapter1ContentLoaderTest, ProfileFoldersOnDisk) {
     size_t items;
     size_t errors;
   };
-  for (const auto& c : std::vector<Case>{{"standard", "旧账", 1, 0},    // never reads an overlay
+  for (const auto& c : std::vector<Case>{{"standard", "旧账", 1, 0},        // never reads an overlay
                                          {"android_demo", "演示版", 2, 0},  // plain key beats replace
-                                         {"qa_rich", "旧账", 1, 0},     // no overlay: silent
-                                         {"lite", "旧账", 1, 1}}) {      // broken overlay: one line, base kept
+                                         {"qa_rich", "旧账", 1, 0},         // no overlay: silent
+                                         {"lite", "旧账", 1, 1}}) {  // broken overlay: one line, base kept
     ErrorLines errors;
     const Value v = Chapter1ContentLoader(c.profile, Value::object()).load_profile_json("sample.json");
     EXPECT_EQ(get_string(v, "title"), c.title) << c.profile;
@@ -131,7 +132,8 @@ TEST(Chapter1ContentLoaderTest, ProfileFoldersOnDisk) {
     EXPECT_TRUE(get_bool(v, "kept")) << c.profile;
     ASSERT_EQ(errors.lines.size(), c.errors) << c.profile;
     if (c.errors == 1) {
-      EXPECT_EQ(errors.lines[0], "GameDataCenter: invalid JSON res://ui/gameplay/data/profiles/lite/sample.json");
+      EXPECT_EQ(errors.lines[0],
+                "GameDataCenter: invalid JSON res://ui/gameplay/data/profiles/lite/sample.json");
     }
   }
 
@@ -140,10 +142,12 @@ TEST(Chapter1ContentLoaderTest, ProfileFoldersOnDisk) {
   EXPECT_EQ(demo["new_list"], Value::array({"一"}));
   EXPECT_EQ(demo["extra"], (Value{{"x", 1}}));
 
-  const Value cinematic = Chapter1ContentLoader("cinematic", Value::object()).load_profile_json("sample.json");
-  EXPECT_EQ(cinematic["limits"], (Value{{"max", 3},
-                                        {"tags", Value::array({"雨"})},
-                                        {"deep", Value{{"a", 1}, {"b", 5}, {"notes", Value::array({"夜雨"})}}}}));
+  const Value cinematic =
+      Chapter1ContentLoader("cinematic", Value::object()).load_profile_json("sample.json");
+  EXPECT_EQ(cinematic["limits"],
+            (Value{{"max", 3},
+                   {"tags", Value::array({"雨"})},
+                   {"deep", Value{{"a", 1}, {"b", 5}, {"notes", Value::array({"夜雨"})}}}}));
 }
 
 TEST(Chapter1ContentLoaderTest, EachBrokenFileGivesOneErrorLineAndAnEmptyDictionary) {
@@ -153,10 +157,11 @@ TEST(Chapter1ContentLoaderTest, EachBrokenFileGivesOneErrorLineAndAnEmptyDiction
     std::string line;
   };
   const std::string data = "res://ui/gameplay/data/";
-  for (const auto& c : std::vector<Case>{{data + "absent.json", "GameDataCenter: missing " + data + "absent.json"},
-                                         {data + "not_a_dict.json", "GameDataCenter: invalid JSON " + data + "not_a_dict.json"},
-                                         {data + "profiles/lite/sample.json",
-                                          "GameDataCenter: invalid JSON " + data + "profiles/lite/sample.json"}}) {
+  for (const auto& c : std::vector<Case>{
+           {data + "absent.json", "GameDataCenter: missing " + data + "absent.json"},
+           {data + "not_a_dict.json", "GameDataCenter: invalid JSON " + data + "not_a_dict.json"},
+           {data + "profiles/lite/sample.json",
+            "GameDataCenter: invalid JSON " + data + "profiles/lite/sample.json"}}) {
     ErrorLines errors;
     EXPECT_EQ(Chapter1ContentLoader::load_json(c.path), Value::object()) << c.path;
     EXPECT_EQ(errors.lines, std::vector<std::string>{c.line});
@@ -166,7 +171,8 @@ TEST(Chapter1ContentLoaderTest, EachBrokenFileGivesOneErrorLineAndAnEmptyDiction
   EXPECT_TRUE(errors.lines.empty());
 
   // A missing base with an overlay: the overlay acts on an empty dictionary.
-  const Value only = Chapter1ContentLoader("android_demo", Value::object()).load_profile_json("overlay_only.json");
+  const Value only =
+      Chapter1ContentLoader("android_demo", Value::object()).load_profile_json("overlay_only.json");
   EXPECT_EQ(only, (Value{{"items", Value::array({Value{{"id", "clean_water"}}})}, {"name", "只有覆盖"}}));
   EXPECT_EQ(errors.lines, std::vector<std::string>{"GameDataCenter: missing " + data + "overlay_only.json"});
 }
@@ -179,7 +185,8 @@ Value release_config(const std::string& state) {
     features[id] = state;
     versions[id] = 1;
   }
-  return Value{{"channel", "tap"}, {"release_wave", 4}, {"features", features}, {"content_version", versions}};
+  return Value{
+      {"channel", "tap"}, {"release_wave", 4}, {"features", features}, {"content_version", versions}};
 }
 
 TEST(Chapter1ContentLoaderTest, OnlyFeaturesThatAreOnJoinTheirPacks) {
@@ -199,7 +206,8 @@ TEST(Chapter1ContentLoaderTest, OnlyFeaturesThatAreOnJoinTheirPacks) {
     EXPECT_EQ(c.paused_release_features, Value::array({"week2_industry_orders"})) << state;
   }
   const Chapter1Content on = Chapter1ContentLoader("standard", release_config("on")).load_all();
-  const Value industry = ReleaseContentPolicy::read_pack_file(ReleaseContentPolicy::pack_path("week2_industry_orders"));
+  const Value industry =
+      ReleaseContentPolicy::read_pack_file(ReleaseContentPolicy::pack_path("week2_industry_orders"));
   EXPECT_EQ(array_ref(on.workshop_config, "recipes").size(), recipes + array_ref(industry, "recipes").size());
   EXPECT_EQ(array_ref(on.trade_config, "order_templates").size(),
             templates + array_ref(industry, "order_templates").size());
@@ -221,7 +229,8 @@ TEST(Chapter1ContentLoaderTest, AppendedEntriesKeepTheBaseOrder) {
   };
   const std::vector<Case> cases = {
       {"entries after the base's own", Value{{"nodes", Value::array({Value{{"id", "n1"}}})}, {"k", 1}}, pack,
-       Value{{"nodes", Value::array({Value{{"id", "n1"}}, Value{{"id", "n2"}}, Value{{"id", "n3"}}})}, {"k", 1}}},
+       Value{{"nodes", Value::array({Value{{"id", "n1"}}, Value{{"id", "n2"}}, Value{{"id", "n3"}}})},
+             {"k", 1}}},
       {"a key that is not a list is replaced where it stands", Value{{"nodes", "x"}, {"k", 1}}, pack,
        Value{{"nodes", Value::array({Value{{"id", "n2"}}, Value{{"id", "n3"}}})}, {"k", 1}}},
       {"a missing key comes last", Value{{"k", 1}}, pack,
@@ -231,27 +240,30 @@ TEST(Chapter1ContentLoaderTest, AppendedEntriesKeepTheBaseOrder) {
       {"a base that is not a dictionary", Value::array({1}), Value::object(), Value::object()},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Chapter1ContentLoader::append_content_entries(c.base, c.content, "nodes"), c.expected) << c.name;
+    EXPECT_EQ(Chapter1ContentLoader::append_content_entries(c.base, c.content, "nodes"), c.expected)
+        << c.name;
   }
 }
 
 TEST(Chapter1ContentLoaderTest, CharacterCatalogRebuildsSquadAndRoster) {
   const Value catalog = Value{
-      {"characters",
-       Value{{"vuz", Value{{"name", "青漪"},
-                           {"profession", "采药"},
-                           {"candidate_enabled", true},
-                           {"squad", Value{{"name", "阿青"}}},
-                           {"roster", Value{{"daily_wage", 30}}}}},
-             {"doz", Value{{"name", "老窦"}, {"role_type", "core"}, {"releasable", false}}}}},
+      {"characters", Value{{"vuz", Value{{"name", "青漪"},
+                                         {"profession", "采药"},
+                                         {"candidate_enabled", true},
+                                         {"squad", Value{{"name", "阿青"}}},
+                                         {"roster", Value{{"daily_wage", 30}}}}},
+                           {"doz", Value{{"name", "老窦"}, {"role_type", "core"}, {"releasable", false}}}}},
       {"initial_owned_member_ids", Value::array({"vuz"})}};
-  const Value squad = Value{{"members", Value::array({Value{{"id", "doz"}, {"power", 7}, {"availability", "owned"}},
-                                                      Value{{"id", "ghost"}, {"name", "不在册"}}})},
-                            {"balance", Value{{"prestige_offset", 30}}}};
+  const Value squad =
+      Value{{"members", Value::array({Value{{"id", "doz"}, {"power", 7}, {"availability", "owned"}},
+                                      Value{{"id", "ghost"}, {"name", "不在册"}}})},
+            {"balance", Value{{"prestige_offset", 30}}}};
   const Value s = Chapter1ContentLoader::apply_character_catalog_to_squad(squad, catalog);
   const Value& members = s["members"];
   ASSERT_EQ(members.size(), 2u);  // "ghost" is not in the catalog: gone
-  EXPECT_EQ(members[0], (Value{{"name", "阿青"}, {"profession", "采药"}, {"id", "vuz"}, {"availability", "recruitable"}}));
+  EXPECT_EQ(
+      members[0],
+      (Value{{"name", "阿青"}, {"profession", "采药"}, {"id", "vuz"}, {"availability", "recruitable"}}));
   EXPECT_EQ(members[1], (Value{{"id", "doz"}, {"power", 7}, {"availability", "owned"}, {"name", "老窦"}}));
   EXPECT_EQ(s["balance"], squad["balance"]);
 
@@ -294,10 +306,11 @@ TEST(Chapter1ContentLoaderTest, ItemCatalogPrestigeAndBuyableJoins) {
     Value balance;
     int64_t expected;
   };
-  for (const auto& c : std::vector<Offset>{{Value::object(), 30},
-                                           {Value{{"prestige_offset", 12}}, 12},
-                                           {Value{{"prestige_offset", 12}, {"reputation", Value{{"prestige_offset", 40}}}}, 40},
-                                           {Value{{"prestige_offset", 12}, {"reputation", Value{{"stage", 1}}}}, 12}}) {
+  for (const auto& c : std::vector<Offset>{
+           {Value::object(), 30},
+           {Value{{"prestige_offset", 12}}, 12},
+           {Value{{"prestige_offset", 12}, {"reputation", Value{{"prestige_offset", 40}}}}, 40},
+           {Value{{"prestige_offset", 12}, {"reputation", Value{{"stage", 1}}}}, 12}}) {
     EXPECT_EQ(Chapter1ContentLoader::prestige_offset(c.balance), c.expected) << c.balance;
   }
   const Value market = Chapter1ContentLoader::market_balance_config(
@@ -305,11 +318,13 @@ TEST(Chapter1ContentLoaderTest, ItemCatalogPrestigeAndBuyableJoins) {
             {"chapter1_longform", Value{{"spot_market", Value{{"grain", 1}}}}}});
   EXPECT_EQ(market, (Value{{"initial_silver_wen", 4500}, {"spot_market", Value{{"grain", 1}}}}));
 
-  const Value sources = Value{
-      {"market_policy", Value{{"basic_items", Value::array({"salt", "millet"})}, {"advanced_items", "oops"},
-                              {"story_items", Value::array({"tea_brick"})}}},
-      {"sources", Value::array({Value{{"type", "market"}, {"item_id", "salt"}}, Value{{"type", "wild"}, {"item_id", "herb"}}})}};
-  EXPECT_EQ(Chapter1ContentLoader::buyable_item_ids(sources), Value::array({"salt", "millet", "tea_brick", "salt"}));
+  const Value sources = Value{{"market_policy", Value{{"basic_items", Value::array({"salt", "millet"})},
+                                                      {"advanced_items", "oops"},
+                                                      {"story_items", Value::array({"tea_brick"})}}},
+                              {"sources", Value::array({Value{{"type", "market"}, {"item_id", "salt"}},
+                                                        Value{{"type", "wild"}, {"item_id", "herb"}}})}};
+  EXPECT_EQ(Chapter1ContentLoader::buyable_item_ids(sources),
+            Value::array({"salt", "millet", "tea_brick", "salt"}));
 }
 
 // A copy of the packaged files for tests that break one of them.
@@ -337,7 +352,8 @@ TEST_F(PackagedCopy, AGarbageDataFileStillStartsTheGameWithItsOneErrorLine) {
   auto hub = GameDataCenter::new_chapter1(Value{{"build_profile", "standard"}});
   ASSERT_NE(hub, nullptr);
   EXPECT_EQ(errors.count_starting("GameDataCenter: invalid JSON "), 1u);
-  EXPECT_EQ(errors.count_starting("GameDataCenter: invalid JSON res://ui/gameplay/data/crop_chapter1.json"), 1u);
+  EXPECT_EQ(errors.count_starting("GameDataCenter: invalid JSON res://ui/gameplay/data/crop_chapter1.json"),
+            1u);
   EXPECT_EQ(get_int(hub->state(), "day"), 1);
   EXPECT_EQ(get_string(hub->state(), "build_profile"), "standard");
   EXPECT_GE(array_ref(dict_ref(hub->state(), "random_state"), "remaining_rolls").size(), 32u);
@@ -345,8 +361,10 @@ TEST_F(PackagedCopy, AGarbageDataFileStillStartsTheGameWithItsOneErrorLine) {
 
 TEST_F(PackagedCopy, TheDemoProfileOverlaysAPackagedFile) {
   // The packaged demo profile carries real overlays; the standard profile never sees them.
-  const Value standard = Chapter1ContentLoader("standard", Value::object()).load_profile_json("pawn_chapter1.json");
-  const Value demo = Chapter1ContentLoader("android_demo", Value::object()).load_profile_json("pawn_chapter1.json");
+  const Value standard =
+      Chapter1ContentLoader("standard", Value::object()).load_profile_json("pawn_chapter1.json");
+  const Value demo =
+      Chapter1ContentLoader("android_demo", Value::object()).load_profile_json("pawn_chapter1.json");
   EXPECT_FALSE(standard.empty());
   EXPECT_NE(standard, demo);
   const Value overlay = Chapter1ContentLoader::load_json(

@@ -22,8 +22,9 @@ namespace tv {
 namespace {
 
 // Keys the set-up writes after the builder.
-const std::vector<std::string> SETUP_KEYS = {"economy",  "population", "threat", "chapter1_phase",
-                                             "mainline_interruption_stack", "storage_overload", "random_state"};
+const std::vector<std::string> SETUP_KEYS = {
+    "economy",          "population",  "threat", "chapter1_phase", "mainline_interruption_stack",
+    "storage_overload", "random_state"};
 
 /// A packaged root with no data at all.
 class EmptyData : public ::testing::Test {
@@ -67,7 +68,8 @@ TEST_F(EmptyData, ANewGameHasTheDocumentedDefaults) {
   EXPECT_EQ(get_int(dict_ref(s, "npc_affections"), "赵管家"), -35);
   EXPECT_EQ(get_string(s, "weather_tag"), "drought_crisis");
   EXPECT_EQ(get_string(s, "current_node_id"), "wake");
-  for (const char* id : {"week4_tea_requests", "week2_industry_orders", "week3_wasteland_story", "month1_raid_trials"}) {
+  for (const char* id :
+       {"week4_tea_requests", "week2_industry_orders", "week3_wasteland_story", "month1_raid_trials"}) {
     EXPECT_EQ(dict_ref(s, "feature_progress")[id],
               (Value{{"intro_claimed", false}, {"content_version", 1}, {"runtime", Value::object()}}))
         << id;
@@ -92,8 +94,9 @@ TEST(Chapter1InitialStateTest, ANewGameHoldsEveryTopLevelKey) {
     EXPECT_TRUE(has(s, key)) << key;
   }
   for (const auto& key : SETUP_KEYS) EXPECT_TRUE(has(s, key)) << key;
-  for (const char* key : {"storage", "farm", "market", "resource_economy", "run_state", "calendar", "ventures",
-                          "side_story_state", "gameplay_evidence", "mainline_interruption_stack"}) {
+  for (const char* key :
+       {"storage", "farm", "market", "resource_economy", "run_state", "calendar", "ventures",
+        "side_story_state", "gameplay_evidence", "mainline_interruption_stack"}) {
     EXPECT_TRUE(s[key].is_object()) << key;
   }
   EXPECT_EQ(get_int(s, "day"), 1);
@@ -118,15 +121,17 @@ TEST(Chapter1InitialStateTest, BalanceAndReleaseInputs) {
       {"child satiety follows the household satiety",
        Value{{"initial_state", Value{{"child_satiety", 18}}}, {"survival", Value{{"satiety_initial", 45}}}},
        Value::object(), "child_hunger", 45},
-      {"a balance inventory replaces the default whole", Value{{"initial_state", Value{{"inventory", Value{{"cloth", 1}}}}}},
-       Value::object(), "inventory", Value{{"cloth", 1}}},
+      {"a balance inventory replaces the default whole",
+       Value{{"initial_state", Value{{"inventory", Value{{"cloth", 1}}}}}}, Value::object(), "inventory",
+       Value{{"cloth", 1}}},
       {"prestige uses the balance offset",
-       Value{{"initial_state", Value{{"village_attitude", -10}}}, {"reputation", Value{{"prestige_offset", 25}}}},
+       Value{{"initial_state", Value{{"village_attitude", -10}}},
+             {"reputation", Value{{"prestige_offset", 25}}}},
        Value::object(), "prestige", 15},
-      {"prestige never goes below zero", Value{{"initial_state", Value{{"village_attitude", -80}}}}, Value::object(),
-       "prestige", 0},
-      {"a real grain stays real", Value{{"initial_state", Value{{"grain_sheng", 2}}}}, Value::object(), "grain_sheng",
-       2.0},
+      {"prestige never goes below zero", Value{{"initial_state", Value{{"village_attitude", -80}}}},
+       Value::object(), "prestige", 0},
+      {"a real grain stays real", Value{{"initial_state", Value{{"grain_sheng", 2}}}}, Value::object(),
+       "grain_sheng", 2.0},
   };
   for (const auto& c : cases) {
     GameModules modules;
@@ -140,7 +145,8 @@ TEST(Chapter1InitialStateTest, BalanceAndReleaseInputs) {
     EXPECT_EQ(s[c.key], c.expected) << c.name;
     if (std::string(c.key) == "grain_sheng") EXPECT_TRUE(s[c.key].is_number_float()) << c.name;
   }
-  const Value progress = Chapter1InitialState::default_feature_progress(ReleaseContentPolicy::normalize_config(release3));
+  const Value progress =
+      Chapter1InitialState::default_feature_progress(ReleaseContentPolicy::normalize_config(release3));
   EXPECT_EQ(get_int(progress["week2_industry_orders"], "content_version"), 3);
   EXPECT_EQ(get_int(progress["week4_tea_requests"], "content_version"), 1);
 }
@@ -155,9 +161,12 @@ TEST(Chapter1InitialStateTest, AdsConfigurationIsNormalised) {
   for (const auto& c : std::vector<Case>{
            {Value("not a dictionary"), false, 1, "run_rewind_once"},
            {Value{{"ads", "oops"}}, false, 1, "run_rewind_once"},
-           {Value{{"ads", Value{{"enabled", true}, {"rewarded_rewind_max_per_run", 0}}}}, true, 1, "run_rewind_once"},
-           {Value{{"ads", Value{{"rewarded_rewind_max_per_run", -4}, {"provider", "mock"}}}}, false, 1, "run_rewind_once"},
-           {Value{{"ads", Value{{"rewarded_rewind_max_per_run", 3.0}, {"rewarded_placement_id", "p1"}}}}, false, 3, "p1"},
+           {Value{{"ads", Value{{"enabled", true}, {"rewarded_rewind_max_per_run", 0}}}}, true, 1,
+            "run_rewind_once"},
+           {Value{{"ads", Value{{"rewarded_rewind_max_per_run", -4}, {"provider", "mock"}}}}, false, 1,
+            "run_rewind_once"},
+           {Value{{"ads", Value{{"rewarded_rewind_max_per_run", 3.0}, {"rewarded_placement_id", "p1"}}}},
+            false, 3, "p1"},
        }) {
     const Value out = Chapter1InitialState::normalize_ads_config(c.input);
     ASSERT_EQ(out.size(), 1u) << c.input;
@@ -192,11 +201,12 @@ TEST(Chapter1InitialStateTest, TheWeatherSeedSurvivesASaveAndAReload) {
     Value state;
     Value expected;
   };
-  for (const auto& c : std::vector<Case>{
-           {Value{{"random_state", Value{{"seed", 88}}}}, Value{{"build_profile", "android_demo"}, {"weather_seed", 88}}},
-           {Value{{"weather_seed", 5.0}, {"random_state", Value{{"seed", 88}}}},
-            Value{{"build_profile", "android_demo"}, {"weather_seed", 5}}},
-           {Value{{"build_profile", "qa_rich"}}, Value{{"build_profile", "qa_rich"}}}}) {
+  for (const auto& c :
+       std::vector<Case>{{Value{{"random_state", Value{{"seed", 88}}}},
+                          Value{{"build_profile", "android_demo"}, {"weather_seed", 88}}},
+                         {Value{{"weather_seed", 5.0}, {"random_state", Value{{"seed", 88}}}},
+                          Value{{"build_profile", "android_demo"}, {"weather_seed", 5}}},
+                         {Value{{"build_profile", "qa_rich"}}, Value{{"build_profile", "qa_rich"}}}}) {
     EXPECT_EQ(GameDataCenter::chapter1_options_from_save(Value{{"state", c.state}}), c.expected) << c.state;
   }
   EXPECT_EQ(GameDataCenter::new_chapter1(Value{{"build_profile", "qa_rich"}})->weather_seed(), 0);

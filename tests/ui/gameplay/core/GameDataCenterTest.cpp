@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "TestModules.h"
+#include "engine/core/Log.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
 #include "ui/gameplay/squad/SquadSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
-#include "engine/core/Log.h"
 
 namespace {
 
@@ -778,8 +778,10 @@ TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
   // Every source row's command, then the edges the modules answer by themselves.
   std::vector<Value> commands;
   const Value snap = *hub->snapshot();
-  for (const auto& [item_id, item] : tv::dict_ref(tv::dict_ref(snap, "resource_source_overview"), "items").items()) {
-    for (const Value& source : tv::array_ref(item, "sources")) commands.push_back(tv::get_value(source, "command"));
+  for (const auto& [item_id, item] :
+       tv::dict_ref(tv::dict_ref(snap, "resource_source_overview"), "items").items()) {
+    for (const Value& source : tv::array_ref(item, "sources"))
+      commands.push_back(tv::get_value(source, "command"));
   }
   ASSERT_GE(commands.size(), 20u);
   for (const Value& extra : std::vector<Value>{
@@ -826,7 +828,10 @@ TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
        }},
       {"empty farm section", [](Value& s) { s["farm"] = Value::object(); }},
       {"run ended", [](Value& s) { s["run_state"]["status"] = "ending"; }},
-      {"squad out", [](Value& s) { s["squad"]["pending_expedition"] = Value{{"task_id", "riverbed_water"}}; }},
+      {"squad out",
+       [](Value& s) {
+         s["squad"]["pending_expedition"] = Value{{"task_id", "riverbed_water"}};
+       }},
       {"no squad section", [](Value& s) { s.erase("squad"); }},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,8 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   state["day"] = 7;
   state["release_config"] = Value{{"features", Value::object()}};
   state["release_overview"] = Value::object();
-  state["run_state"] = Value{{"checkpoints", Value{{"cp_day5", Value{{"day", 5}}}}}, {"last_checkpoint_id", "cp_day5"}};
+  state["run_state"] =
+      Value{{"checkpoints", Value{{"cp_day5", Value{{"day", 5}}}}}, {"last_checkpoint_id", "cp_day5"}};
   state["calendar_clock"] = Value{{"absolute_day", 7}, {"shichen", 3}};
   GameDataCenter source(GameModules{}, state);
 
@@ -49,7 +50,8 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
 
   // Saved again, the loaded game gives the same record.
   const Value again = GameSaveCodec::to_save(*target, milestones);
-  EXPECT_EQ(canonical_json(again["state"]), canonical_json(GameSaveCodec::to_save(*target, milestones)["state"]));
+  EXPECT_EQ(canonical_json(again["state"]),
+            canonical_json(GameSaveCodec::to_save(*target, milestones)["state"]));
   EXPECT_EQ(again["run_checkpoints"], record["run_checkpoints"]);
 }
 
@@ -70,7 +72,8 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "这份账本的年代对不上，不能直接续写。"},
       {"fractional version", record_with(11.5, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
-      {"version 0", record_with(0, state), false, "blocked", "旧档不可用", "这份账本的年代对不上，不能直接续写。"},
+      {"version 0", record_with(0, state), false, "blocked", "旧档不可用",
+       "这份账本的年代对不上，不能直接续写。"},
       {"negative version", record_with(-3, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
       {"future version", record_with(13, state), false, "blocked", "旧档不可用",
@@ -85,7 +88,8 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "存档里缺了沈家的主账页，无法恢复。"},
       {"older loadable version", record_with(11, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"current version", record_with(12, state), true, "", "账本续上", "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+      {"current version", record_with(12, state), true, "", "账本续上",
+       "沈家的旧账重新摊开，荒年的日子接着往下走。"},
       {"whole real version", record_with(12.0, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
   };
@@ -160,7 +164,8 @@ TEST(GameSaveCodecTest, DefaultsPassMigratesOldShapes) {
   EXPECT_EQ(get_int(progress["week2_industry_orders"], "content_version"), 1);
   EXPECT_TRUE(progress.contains("custom_feature"));
   EXPECT_EQ(s["manor"], (Value{{"level", 2}}));
-  EXPECT_EQ(s["rewarded_ad_state"], (Value{{"run_rewind_once_used", true}, {"processed_transactions", Value::array()}}));
+  EXPECT_EQ(s["rewarded_ad_state"],
+            (Value{{"run_rewind_once_used", true}, {"processed_transactions", Value::array()}}));
   EXPECT_EQ(get_int(s, "labor"), 100);
   EXPECT_EQ(get_int(s, "day"), 12);
   EXPECT_EQ(get_int(s, "hours_passed"), 5);
@@ -175,8 +180,9 @@ TEST(GameSaveCodecTest, ActionDirectorFixIsApplied) {
   Value state = Value{{"current_node_id", "wake"}, {"story_cursor", 1}};
   GameSaveCodec::apply_action_director_migration(state, Value::object());
   EXPECT_EQ(get_string(state, "current_node_id"), "wake");
-  GameSaveCodec::apply_action_director_migration(
-      state, Value{{"current_node_id", "well_found"}, {"story_cursor", 4.0}, {"migration_log", Value{{"from", "wake"}}}});
+  GameSaveCodec::apply_action_director_migration(state, Value{{"current_node_id", "well_found"},
+                                                              {"story_cursor", 4.0},
+                                                              {"migration_log", Value{{"from", "wake"}}}});
   EXPECT_EQ(get_string(state, "current_node_id"), "well_found");
   EXPECT_TRUE(state["story_cursor"].is_number_integer());
   EXPECT_EQ(get_int(state, "story_cursor"), 4);

@@ -31,7 +31,9 @@ class FakePlatform : public ISessionPlatform {
   std::vector<std::pair<std::string, Value>> events;
   Value current_account() const override { return account; }
   bool is_cloud_save_enabled() const override { return cloud; }
-  void track_event(const std::string& name, const Value& properties) override { events.emplace_back(name, properties); }
+  void track_event(const std::string& name, const Value& properties) override {
+    events.emplace_back(name, properties);
+  }
 };
 
 // A temporary user folder, a stepped clock and a tree whose worker pool runs
@@ -117,12 +119,18 @@ TEST_F(GameSessionTest, ForcedSaveAfterTheNamedCommandKinds) {
     bool forced;
   };
   const std::vector<Row> rows = {
-      {"calendar.advance_period", true, true},  {"period.resume", true, true},
-      {"mainline.advance_beat", true, true},    {"run.rewind_checkpoint", true, true},
-      {"story.select_branch_choice", true, true}, {"story.mark_script_read", true, true},
-      {"story.skip_script", true, true},        {"story.complete_side_arc", true, true},
-      {"story.advance", true, false},           {"farm.plant_crop", true, false},
-      {"calendarx.advance", true, false},       {"calendar.advance_period", false, false},
+      {"calendar.advance_period", true, true},
+      {"period.resume", true, true},
+      {"mainline.advance_beat", true, true},
+      {"run.rewind_checkpoint", true, true},
+      {"story.select_branch_choice", true, true},
+      {"story.mark_script_read", true, true},
+      {"story.skip_script", true, true},
+      {"story.complete_side_arc", true, true},
+      {"story.advance", true, false},
+      {"farm.plant_crop", true, false},
+      {"calendarx.advance", true, false},
+      {"calendar.advance_period", false, false},
   };
   GameSession& s = mount();
   for (const Row& row : rows) {
@@ -355,7 +363,8 @@ TEST_F(GameSessionTest, BindingAGuestGameToAnAccount) {
 }
 
 TEST_F(GameSessionTest, OlderGuestFileStillOffersBindingAndRecoveryIsReportedBySlot) {
-  const Value envelope = SaveRepository::ensure_save_envelope(Value{{"version", 12}, {"state", Value{{"day", 4}}}});
+  const Value envelope =
+      SaveRepository::ensure_save_envelope(Value{{"version", 12}, {"state", Value{{"day", 4}}}});
   ASSERT_TRUE(files::make_dirs("user://saves/unbound"));
   ASSERT_TRUE(files::write_text(SaveRepository::DEFAULT_SAVE_PATH, canonical_json(envelope)));
   // The good save is only a backup; the main file is damaged.

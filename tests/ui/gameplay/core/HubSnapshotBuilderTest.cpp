@@ -381,8 +381,9 @@ TEST(HubSnapshotBuilderTest, StoredSectionsUnderTheHubsKeysGiveWayInPlace) {
     if (first.size() == state.size()) break;
     first.push_back(key);
   }
-  const std::vector<std::string> stored = {"farm_overview", "day",       "story",          "inventory",
-                                           "xinhuo_buffs",  "economy",   "character_overview", "village_attitude"};
+  const std::vector<std::string> stored = {
+      "farm_overview",   "day", "story", "inventory", "xinhuo_buffs", "economy", "character_overview",
+      "village_attitude"};
   EXPECT_EQ(first, stored);
   EXPECT_EQ(snap["farm_overview"], h.farm->overview);
   EXPECT_FALSE(has(snap["story"], "stale"));
@@ -559,7 +560,8 @@ TEST(HubSnapshotBuilderTest, ContextReadsAreHandedTheWorkedOutContext) {
   };
   services.home_actions_in_context = [](const Value&, const Value& context, const Value* ids, const Value&,
                                         const Value&) {
-    return Value::array({Value{{"id", get_string(context, "stage_id")}, {"ids", ids != nullptr ? *ids : Value()}}});
+    return Value::array(
+        {Value{{"id", get_string(context, "stage_id")}, {"ids", ids != nullptr ? *ids : Value()}}});
   };
   h.hub->set_read_services(services);
   const auto snap = h.hub->snapshot();

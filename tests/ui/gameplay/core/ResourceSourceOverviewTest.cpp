@@ -286,9 +286,10 @@ TEST(ResourceSourceOverviewTest, BatchedGatesGiveTheSameOverviewAskedOnce) {
       {"items",
        {{"wood_bundle",
          {{"item_id", "wood_bundle"},
-          {"sources", Value::array({source("s", true, true, -1, collect("s")), source("u", true, false, -1, collect("u")),
-                                    source("v", true, true, 0, collect("v")), Value("not a source"),
-                                    source("w", false, true, 1, collect("w"))})}}},
+          {"sources",
+           Value::array({source("s", true, true, -1, collect("s")),
+                         source("u", true, false, -1, collect("u")), source("v", true, true, 0, collect("v")),
+                         Value("not a source"), source("w", false, true, 1, collect("w"))})}}},
         {"fuel", {{"item_id", "fuel"}, {"sources", Value::array({second})}}},
         {"junk", 5}}},
       {"day", 3}};
@@ -316,7 +317,8 @@ TEST(ResourceSourceOverviewTest, BatchedGatesGiveTheSameOverviewAskedOnce) {
   const Value one_by_one = R::build(raw, Value::object(), gates.fn());
   EXPECT_EQ(gates.asked - asked_in_batch, asked_in_batch);
   EXPECT_EQ(batched, one_by_one);
-  EXPECT_EQ(batched["items"]["fuel"]["sources"][0]["blocked_title"], "当前受阻");  // a non-record gate reads as {}
+  EXPECT_EQ(batched["items"]["fuel"]["sources"][0]["blocked_title"],
+            "当前受阻");  // a non-record gate reads as {}
 
   // Without a batch every gate stays closed, as with an empty preview.
   EXPECT_EQ(R::build_each(raw, Value::object(), R::PreviewEachFn()), R::build(raw, Value::object(), nullptr));

@@ -69,8 +69,9 @@ TEST(Chapter1LongformSystemTest, WaterSettlementCases) {
   const std::vector<Row> rows = {
       {"supply covers the need", R"({"inventory": {"dirty_water": 5}})", 3, 3, 0, 0, 5, nullptr},
       {"even, from the village", R"({})", 3, 3, 0, 0, 0, "村口挑水入库3升，全家吃用3升，水缸刚好接上。"},
-      {"drought adds its row", R"({"weather": "heat_wave", "inventory": {"clean_water": 1, "dirty_water": 4}})", 5, 3,
-       0, 1, 3, "村口挑水入库3升，清水不够，家人掺着1升黄土浑水解渴，肠胃风险往上顶。"},
+      {"drought adds its row",
+       R"({"weather": "heat_wave", "inventory": {"clean_water": 1, "dirty_water": 4}})", 5, 3, 0, 1, 3,
+       "村口挑水入库3升，清水不够，家人掺着1升黄土浑水解渴，肠胃风险往上顶。"},
       {"shortage", R"({"weather": "heat_wave"})", 5, 3, 2, 0, 0,
        "村口挑水入库3升，全家吃用5升，水缸见底，今日少了2升用水，病弱和怨气都要找上门。"},
       {"own well surplus", R"({"manor": {"building_levels": {"well": 1}}})", 3, 7, 0, 0, 4,
@@ -91,14 +92,17 @@ TEST(Chapter1LongformSystemTest, WaterSettlementCases) {
   // Companions that drink and paid members each add a row, sorted by name; a
   // need that sums to nothing is still 1.
   Value state = base_state();
-  state["roster"] = J(R"({"owned_member_ids": ["qin", "lu", "hired"], "contracts": {"hired": {"daily_wage": 5}}})");
+  state["roster"] =
+      J(R"({"owned_member_ids": ["qin", "lu", "hired"], "contracts": {"hired": {"daily_wage": 5}}})");
   const Value breakdown = s.longform.water_need_breakdown(state);
   EXPECT_EQ(breakdown["total"], 5);
   EXPECT_EQ(breakdown["items"][1]["label"], "队员·秦三");
   EXPECT_EQ(breakdown["items"][2]["label"], "队员·阿牛");
   Value zero_config = config();
   zero_config["water"]["family_need"] = 0;
-  EXPECT_EQ(Chapter1LongformSystem(zero_config, catalog(), roster()).water_need_breakdown(base_state())["total"], 1);
+  EXPECT_EQ(
+      Chapter1LongformSystem(zero_config, catalog(), roster()).water_need_breakdown(base_state())["total"],
+      1);
 }
 
 TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
@@ -110,20 +114,21 @@ TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
     const char* inventory;
   };
   const std::vector<Row> rows = {
-      {"grain first, then the order", R"({"grain_sheng": 1.0, "inventory": {"bean": 5, "sweet_potato": 4}})", 2.7, 0.0,
-       0.7, 0.0, R"({"bean": 2, "sweet_potato": 4})"},
+      {"grain first, then the order", R"({"grain_sheng": 1.0, "inventory": {"bean": 5, "sweet_potato": 4}})",
+       2.7, 0.0, 0.7, 0.0, R"({"bean": 2, "sweet_potato": 4})"},
       {"0.8 covering 1.0 carries 0.6", R"({"inventory": {"bean": 4}})", 1.0, 0.0, 0.6, 0.0, R"({"bean": 2})"},
-      {"not enough food", R"({"grain_sheng": 0.4, "inventory": {"sweet_potato": 2}})", 2.7, 1.3, 0.0, 0.0, R"({})"},
-      {"remainder pays first", R"({"economy": {"food_remainder": 0.5}, "inventory": {"bean": 5}})", 1.0, 0.0, 0.3,
-       0.0, R"({"bean": 4})"},
+      {"not enough food", R"({"grain_sheng": 0.4, "inventory": {"sweet_potato": 2}})", 2.7, 1.3, 0.0, 0.0,
+       R"({})"},
+      {"remainder pays first", R"({"economy": {"food_remainder": 0.5}, "inventory": {"bean": 5}})", 1.0, 0.0,
+       0.3, 0.0, R"({"bean": 4})"},
       // Rations covered the need: nothing is eaten and the carried value is kept.
       {"rations cover the need",
        R"({"economy": {"food_remainder": 0.6}, "grain_sheng": 2.0, "inventory": {"bean": 5},
            "storage": {"household_food_served_value": 2.0, "population_food_served_value": 0.7}})",
        2.7, 0.0, 0.6, 2.0, R"({"bean": 5})"},
       {"rations cover part",
-       R"({"economy": {"food_remainder": 0.6}, "storage": {"household_food_served_value": 2.3}})", 2.7, 0.0, 0.2, 0.0,
-       R"({})"},
+       R"({"economy": {"food_remainder": 0.6}, "storage": {"household_food_served_value": 2.3}})", 2.7, 0.0,
+       0.2, 0.0, R"({})"},
   };
   System s;
   for (const Row& row : rows) {
@@ -254,8 +259,8 @@ TEST(Chapter1LongformSystemTest, LabourDayAndThreats) {
        R"({"grain_sheng": 1.35, "economy": {"pending_food_shortage": 1.0, "last_water_shortage": 4},
            "population": {"family": 3, "workers": 1, "guards": 3}})",
        36, 0, 10, 2, 0},
-      {"thirst with only family", R"({"economy": {"last_water_shortage": 4}, "population": {"family": 3}})", 32, 0, 10,
-       0, 0},
+      {"thirst with only family", R"({"economy": {"last_water_shortage": 4}, "population": {"family": 3}})",
+       32, 0, 10, 0, 0},
       {"wealth draws eyes", R"({"market": {"silver_wen": 601}, "grain_sheng": 9.0})", 17, 2, 11, 0, 0},
   };
   for (const Row& row : rows) {
@@ -310,12 +315,14 @@ TEST(Chapter1LongformSystemTest, ObserverMarksAndMovesMeters) {
   // Two guards in one command: one mark, the rule once.
   Value after = base_state();
   after["population"]["guards"] = 2;
-  const Value guards = s.longform.observe_command(base_state(), after, J(R"({"type": "roster.hire_candidate"})"), ok);
+  const Value guards =
+      s.longform.observe_command(base_state(), after, J(R"({"type": "roster.hire_candidate"})"), ok);
   const Value& phase = guards["chapter1_longform_change"]["chapter1_phase"];
   EXPECT_EQ(phase["milestones"], J(R"({"guards_recruited_2": true})"));
   EXPECT_EQ(phase["route_scores"]["defense_builder"], 1);
 
-  EXPECT_EQ(s.longform.observe_command(state, state, J(R"({"type": "farm.plant_crop"})"), ok), Value::object());
+  EXPECT_EQ(s.longform.observe_command(state, state, J(R"({"type": "farm.plant_crop"})"), ok),
+            Value::object());
   EXPECT_EQ(s.longform.observe_command(state, state, J(R"({"type": "market.spread_rumor"})"),
                                        J(R"({"success": false})")),
             Value::object());
@@ -349,10 +356,12 @@ TEST(Chapter1LongformSystemTest, TimelineAndEventRefusals) {
   Value out = s.longform.settle(state, J(R"({"type": "chapter1.resolve_event", "event_id": "y"})"), rolls);
   EXPECT_EQ(out["result"]["title"], "事已错过");
   EXPECT_EQ(out["effects"], Value::object());
-  state["chapter1_phase"]["pending_event"] = J(R"({"id": "x", "title": "流民来投", "options": [{"id": "relief", "desc": "开锅"}]})");
+  state["chapter1_phase"]["pending_event"] =
+      J(R"({"id": "x", "title": "流民来投", "options": [{"id": "relief", "desc": "开锅"}]})");
   EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "relief"})")),
             J(R"({"available": true, "title": "流民来投", "body": "开锅"})"));
-  EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "nope"})"))["title"], "没有这条处置");
+  EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "nope"})"))["title"],
+            "没有这条处置");
 
   // ensure_sections keeps an existing economy as it is.
   Value loaded = base_state();
@@ -383,10 +392,12 @@ TEST(Chapter1LongformSystemTest, DayCloseRaisesOneEventAtATime) {
 
   Value rolls = Value::array();
   const Value out = s.longform.settle(
-      state, J(R"({"type": "chapter1.resolve_event", "event_id": "refugee_arrival", "choice_id": "recruit_workers"})"),
+      state,
+      J(R"({"type": "chapter1.resolve_event", "event_id": "refugee_arrival", "choice_id": "recruit_workers"})"),
       rolls);
   ASSERT_TRUE(get_bool(out["result"], "success"));
-  for (const auto& [key, value] : out["effects"]["chapter1_longform_change"].items()) state[key].update(value);
+  for (const auto& [key, value] : out["effects"]["chapter1_longform_change"].items())
+    state[key].update(value);
   EXPECT_EQ(state["chapter1_phase"]["pending_event"], Value::object());
   EXPECT_EQ(state["population"]["workers"], 2);
   EXPECT_EQ(close_day(13), "wilderness_hunt");
@@ -397,14 +408,16 @@ TEST(Chapter1LongformSystemTest, SummaryListsTheEventChoicesFirst) {
   Value state = base_state();
   state["calendar_clock"]["absolute_day"] = 14;
   state["economy"]["spoilage_total_loss"] = 3;
-  state["chapter1_phase"]["milestones"] = J(R"({"first_sweet_potato_harvest": true, "liu_rent_choice": "pay_rent",
+  state["chapter1_phase"]["milestones"] =
+      J(R"({"first_sweet_potato_harvest": true, "liu_rent_choice": "pay_rent",
       "refugee_arrival_choice": "relief", "official_audit_choice": "show_books", "bandit_warning_choice": "fortify"})");
   s.longform.write_first_hour_final_summary(state);
   const Value& choices = state["chapter1_phase"]["latest_summary"]["key_choices"];
   std::vector<std::string> ids;
   for (const Value& row : choices) ids.push_back(get_string(row, "id"));
-  EXPECT_EQ(ids, (std::vector<std::string>{"refugee_arrival_relief", "bandit_warning_fortify", "liu_rent_pay_rent",
-                                           "official_audit_show_books", "first_sweet_potato_harvest"}));
+  EXPECT_EQ(ids,
+            (std::vector<std::string>{"refugee_arrival_relief", "bandit_warning_fortify", "liu_rent_pay_rent",
+                                      "official_audit_show_books", "first_sweet_potato_harvest"}));
   EXPECT_EQ(choices[1], J(R"({"id": "bandit_warning_fortify", "title": "山匪预警", "choice": "连夜加固",
                               "consequence": "木桩和守夜人先立起来，沈家不再毫无遮拦。", "tone": "defense"})"));
 

@@ -55,12 +55,22 @@ TEST(ManorDefenseSystemTest, SelectionFallsBackToTheHouse) {
     const char* category;
   };
   const Case cases[] = {
-      {"known building opens its category", {{"type", "manor.select_building"}, {"building_id", "wall"}}, "wall", "defense"},
-      {"unknown building selects the house", {{"type", "manor.select_building"}, {"building_id", "castle"}}, "house", "house"},
-      {"category picks its first building", {{"type", "manor.select_category"}, {"category_id", "livelihood"}}, "well",
+      {"known building opens its category",
+       {{"type", "manor.select_building"}, {"building_id", "wall"}},
+       "wall",
+       "defense"},
+      {"unknown building selects the house",
+       {{"type", "manor.select_building"}, {"building_id", "castle"}},
+       "house",
+       "house"},
+      {"category picks its first building",
+       {{"type", "manor.select_category"}, {"category_id", "livelihood"}},
+       "well",
        "livelihood"},
       {"empty category keeps itself and selects the house",
-       {{"type", "manor.select_category"}, {"category_id", "wonder"}}, "house", "wonder"},
+       {{"type", "manor.select_category"}, {"category_id", "wonder"}},
+       "house",
+       "wonder"},
   };
   for (const Case& c : cases) {
     Value state = state_on_day(1);
@@ -82,29 +92,52 @@ TEST(ManorDefenseSystemTest, UpgradeRefusalsComeInTheirOrder) {
     const char* body_part;
   };
   auto busy_queue = [&m](Value& s) {
-    s["manor"]["queue"] = Value::array(
-        {Value{{"id", "upgrade_house"}, {"building_id", "house"}, {"state", "进行中"}},
-         Value{{"id", "upgrade_shed"}, {"building_id", "shed"}, {"state", "进行中"}}});
+    s["manor"]["queue"] =
+        Value::array({Value{{"id", "upgrade_house"}, {"building_id", "house"}, {"state", "进行中"}},
+                      Value{{"id", "upgrade_shed"}, {"building_id", "shed"}, {"state", "进行中"}}});
     (void)m;
   };
   const Case cases[] = {
-      {"unknown building", [](Value&) {}, {{"type", "manor.upgrade"}, {"building_id", "castle"}}, "地基未明", "账图"},
-      {"already queued wins over a full queue", busy_queue, {{"type", "manor.upgrade"}, {"building_id", "house"}},
-       "工事已排上", "收尾"},
+      {"unknown building",
+       [](Value&) {},
+       {{"type", "manor.upgrade"}, {"building_id", "castle"}},
+       "地基未明",
+       "账图"},
+      {"already queued wins over a full queue",
+       busy_queue,
+       {{"type", "manor.upgrade"}, {"building_id", "house"}},
+       "工事已排上",
+       "收尾"},
       {"maximum level names the level",
        [](Value& s) { s["manor"]["building_levels"]["well"] = 1; },
-       {{"type", "manor.upgrade"}, {"building_id", "well"}}, "本章已达满级", "最高等级 1 级"},
+       {{"type", "manor.upgrade"}, {"building_id", "well"}},
+       "本章已达满级",
+       "最高等级 1 级"},
       {"materials short lists the shortage",
        [](Value& s) { s["inventory"]["wood_bundle"] = 1; },
-       {{"type", "manor.upgrade"}, {"building_id", "wall"}}, "营建物资未齐", "需4、现有1、还差3（后山采木或粮市材料摊）"},
-      {"labour short", [](Value& s) { s["labor"] = 3; }, {{"type", "manor.upgrade"}, {"building_id", "wall"}}, "人手未齐",
+       {{"type", "manor.upgrade"}, {"building_id", "wall"}},
+       "营建物资未齐",
+       "需4、现有1、还差3（后山采木或粮市材料摊）"},
+      {"labour short",
+       [](Value& s) { s["labor"] = 3; },
+       {{"type", "manor.upgrade"}, {"building_id", "wall"}},
+       "人手未齐",
        "开工需5点劳力，当前只有3点，还差2点。"},
-      {"rush needs more labour", [](Value& s) { s["labor"] = 6; },
-       {{"type", "manor.upgrade"}, {"building_id", "wall"}, {"method", "rush"}}, "人手未齐", "开工需8点劳力"},
-      {"silver short", [](Value& s) { s["market"]["silver_wen"] = 100; },
-       {{"type", "manor.upgrade"}, {"building_id", "house"}}, "银钱不够", "还需300文，眼下账上只够100文"},
-      {"queue full only after the other tests", busy_queue, {{"type", "manor.upgrade"}, {"building_id", "wall"}},
-       "队列已满", "先等一处工事收尾"},
+      {"rush needs more labour",
+       [](Value& s) { s["labor"] = 6; },
+       {{"type", "manor.upgrade"}, {"building_id", "wall"}, {"method", "rush"}},
+       "人手未齐",
+       "开工需8点劳力"},
+      {"silver short",
+       [](Value& s) { s["market"]["silver_wen"] = 100; },
+       {{"type", "manor.upgrade"}, {"building_id", "house"}},
+       "银钱不够",
+       "还需300文，眼下账上只够100文"},
+      {"queue full only after the other tests",
+       busy_queue,
+       {{"type", "manor.upgrade"}, {"building_id", "wall"}},
+       "队列已满",
+       "先等一处工事收尾"},
   };
   for (const Case& c : cases) {
     Value state = state_on_day(1);
@@ -131,7 +164,8 @@ TEST(ManorDefenseSystemTest, AnUpgradePaysAtOnceAndRisesOnlyWhenAccepted) {
   EXPECT_EQ(effects["currency_change"], (Value{{"silver_wen", 0}}));
   EXPECT_EQ(effects["inventory_change"], (Value{{"wood_bundle", -4}}));
   EXPECT_EQ(result_of(start)["title"], "营建开工");
-  EXPECT_EQ(get_string(result_of(start), "body"), "你按稳扎稳打把人手和木料排上账页，篱墙终于不再只是纸上的念想。");
+  EXPECT_EQ(get_string(result_of(start), "body"),
+            "你按稳扎稳打把人手和木料排上账页，篱墙终于不再只是纸上的念想。");
   const Value& slot = state["manor"]["queue"][0];
   EXPECT_EQ(slot["id"], "upgrade_wall");
   EXPECT_EQ(slot["state"], "进行中");
@@ -181,13 +215,15 @@ TEST(ManorDefenseSystemTest, RushCostsAndDaysFollowTheRules) {
     Value state = state_on_day(3);
     state["manor"] = m.initial_state();
     state["population"] = Value{{"workers", c.workers}};
-    const Value out = run(m, state, Value{{"type", "manor.upgrade"}, {"building_id", c.building}, {"method", "rush"}});
+    const Value out =
+        run(m, state, Value{{"type", "manor.upgrade"}, {"building_id", c.building}, {"method", "rush"}});
     ASSERT_TRUE(get_bool(result_of(out), "success")) << c.name << result_of(out);
     EXPECT_EQ(get_int(out["effects"]["resource_change"], "labor"), -c.labor) << c.name;
     EXPECT_EQ(get_int(state["manor"]["queue"][0], "days_required"), c.days) << c.name;
     if (c.days == 0) {
       EXPECT_EQ(state["manor"]["queue"][0]["state"], "待验收") << c.name;
-      const Value done = run(m, state, Value{{"type", "manor.complete_upgrade"}, {"building_id", c.building}});
+      const Value done =
+          run(m, state, Value{{"type", "manor.complete_upgrade"}, {"building_id", c.building}});
       EXPECT_EQ(result_of(done)["title"], "营建落成") << c.name;
     }
   }
@@ -198,7 +234,8 @@ TEST(ManorDefenseSystemTest, DayStepCompletesOldSlotsAndCapsTheTarget) {
   Value state = state_on_day(5);
   state["manor"] = m.initial_state();
   // A slot of an older save: no started day, half progress, zero days, target above the maximum.
-  state["manor"]["queue"][0] = Value{{"id", "well_task"}, {"state", "进行中"}, {"days_required", 0}, {"to_level", 4}};
+  state["manor"]["queue"][0] =
+      Value{{"id", "well_task"}, {"state", "进行中"}, {"days_required", 0}, {"to_level", 4}};
   const Value day = m.daily_effects(state, Value::object());
   m.apply_section_change(state, day["manor_change"]);
   const Value& slot = state["manor"]["queue"][0];
@@ -219,7 +256,8 @@ TEST(ManorDefenseSystemTest, RepairCostsOnlyEnergyAndMarksTheGap) {
   EXPECT_EQ(state["manor"]["defense_state"], "篱墙缝隙已补");
   state["energy"] = 3;
   EXPECT_EQ(result_of(run(m, state, Value{{"type", "manor.repair"}}))["title"], "气力不足");
-  EXPECT_EQ(result_of(run(m, state, Value{{"type", "manor.repair"}, {"building_id", "castle"}}))["title"], "无处可修");
+  EXPECT_EQ(result_of(run(m, state, Value{{"type", "manor.repair"}, {"building_id", "castle"}}))["title"],
+            "无处可修");
 }
 
 TEST(ManorDefenseSystemTest, ChangesReplaceWholeValuesAndAMissingSectionIsFresh) {
@@ -290,7 +328,8 @@ TEST(ManorDefenseSystemTest, CostItemsAndCompactCounts) {
     double value;
     const char* text;
   };
-  for (const Case& c : {Case{9999, "9999"}, Case{10000, "1.0万"}, Case{-12345, "-1.2万"}, Case{25000, "2.5万"}}) {
+  for (const Case& c :
+       {Case{9999, "9999"}, Case{10000, "1.0万"}, Case{-12345, "-1.2万"}, Case{25000, "2.5万"}}) {
     EXPECT_EQ(ManorBuildingCatalog::compact_count(c.value), c.text) << c.value;
   }
 }

@@ -48,7 +48,8 @@ TEST(ManorHubRunTest, TheWorkerShedRisesThroughTheQueue) {
   EXPECT_EQ(start["title"], "营建开工");
   EXPECT_EQ(get_int(hub->state()["inventory"], "wood_bundle"), wood - 5);
   EXPECT_EQ(get_int(hub->state(), "labor"), labor - 6);
-  const Value early = hub->dispatch(Value{{"type", "manor.complete_upgrade"}, {"building_id", "worker_shed"}});
+  const Value early =
+      hub->dispatch(Value{{"type", "manor.complete_upgrade"}, {"building_id", "worker_shed"}});
   EXPECT_EQ(early["title"], "工期未到");
 
   ASSERT_TRUE(get_bool(hub->execute_action("rest_conserve"), "success"));
@@ -89,7 +90,8 @@ TEST(ManorHubRunTest, AFirstRaidIsPreparedFoughtAndSettled) {
   const auto snap = hub->snapshot();
   const Value& choices = (*snap)["manor_overview"]["night_raid"]["aftermath_choices"];
   ASSERT_FALSE(choices.empty());
-  const Value after = hub->dispatch(Value{{"type", "manor.resolve_aftermath"}, {"choice_id", "tally_losses"}});
+  const Value after =
+      hub->dispatch(Value{{"type", "manor.resolve_aftermath"}, {"choice_id", "tally_losses"}});
   ASSERT_TRUE(get_bool(after, "success")) << after;
   EXPECT_EQ(after["title"], "清点损失");
   EXPECT_FALSE(get_bool(hub->state()["manor"]["night_raid"], "aftermath_pending"));

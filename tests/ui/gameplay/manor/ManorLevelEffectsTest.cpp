@@ -35,15 +35,19 @@ TEST(ManorLevelEffectsTest, ComparisonsWithDefaultData) {
       {"castle", 0, 1, {}},
   };
   for (const Case& c : cases) {
-    const Value cmp = ManorLevelEffects::build_comparison(Value::object(), Value::object(), c.building, c.from, c.to);
-    const std::string name = std::string(c.building) + " " + std::to_string(c.from) + "->" + std::to_string(c.to);
+    const Value cmp =
+        ManorLevelEffects::build_comparison(Value::object(), Value::object(), c.building, c.from, c.to);
+    const std::string name =
+        std::string(c.building) + " " + std::to_string(c.from) + "->" + std::to_string(c.to);
     ASSERT_EQ(cmp["current"].size(), c.rows.size()) << name;
     ASSERT_EQ(cmp["next"].size(), c.rows.size()) << name;
     for (size_t i = 0; i < c.rows.size(); ++i) {
-      EXPECT_EQ(cmp["current"][i], (Value{{"label", c.rows[i].label}, {"value_text", c.rows[i].now}, {"delta_text", ""}}))
+      EXPECT_EQ(cmp["current"][i],
+                (Value{{"label", c.rows[i].label}, {"value_text", c.rows[i].now}, {"delta_text", ""}}))
           << name;
-      EXPECT_EQ(cmp["next"][i],
-                (Value{{"label", c.rows[i].label}, {"value_text", c.rows[i].later}, {"delta_text", c.rows[i].delta}}))
+      EXPECT_EQ(cmp["next"][i], (Value{{"label", c.rows[i].label},
+                                       {"value_text", c.rows[i].later},
+                                       {"delta_text", c.rows[i].delta}}))
           << name;
     }
   }
@@ -51,15 +55,20 @@ TEST(ManorLevelEffectsTest, ComparisonsWithDefaultData) {
 
 TEST(ManorLevelEffectsTest, DataKeysAndNegativeSteps) {
   const Value balance{
-      {"chapter1_longform",
-       Value{{"building_daily_effects", Value{{"watchtower", Value{{"bandit_threat_reduction_per_level", -2}}},
-                                              {"workshop", "not a dictionary"}}}}},
-      {"manor", Value{{"level_effect_rates", Value{{"wall", Value{{"hp_base", 40}, {"hp_per_level", 10}}}}}}}};
+      {"chapter1_longform", Value{{"building_daily_effects",
+                                   Value{{"watchtower", Value{{"bandit_threat_reduction_per_level", -2}}},
+                                         {"workshop", "not a dictionary"}}}}},
+      {"manor",
+       Value{{"level_effect_rates", Value{{"wall", Value{{"hp_base", 40}, {"hp_per_level", 10}}}}}}}};
   const Value roster{{"base_beds", 4}, {"beds_per_house_level", 3}};
-  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "watchtower", 1, 2)["next"][0]["delta_text"], "-2/日");
-  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "workshop", 1, 2)["next"][0]["value_text"], "0/日");
-  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "wall", 1, 2)["next"][0]["value_text"], "60");
-  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "house", 2, 3)["next"][0]["value_text"], "10张");
+  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "watchtower", 1, 2)["next"][0]["delta_text"],
+            "-2/日");
+  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "workshop", 1, 2)["next"][0]["value_text"],
+            "0/日");
+  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "wall", 1, 2)["next"][0]["value_text"],
+            "60");
+  EXPECT_EQ(ManorLevelEffects::build_comparison(balance, roster, "house", 2, 3)["next"][0]["value_text"],
+            "10张");
 }
 
 }  // namespace

@@ -15,17 +15,24 @@ namespace {
 
 Value raid_balance() {
   Value b = Value::object();
-  b["raid_variants"] = Value::array(
-      {Value{{"id", "v1"}, {"title", "流寇探路"}, {"risk", 2}, {"enemy_count", 18}, {"waves", 2},
-             {"loss", Value{{"resource_change", Value{{"labor", -1}, {"grain_sheng", -4}}},
-                            {"inventory_change", Value{{"wood_bundle", -2}, {"cloth", -2}}},
-                            {"npc_change", Value{{"vuz", -3}}}}}},
-       Value{{"id", "v2"}, {"title", "饥民"}, {"risk", 1}, {"enemy_count", 12}, {"waves", 1}},
-       Value{{"id", "v3"}, {"title", "黑风"}, {"risk", 3}, {"enemy_count", 24}, {"waves", 3}}});
-  b["post_raid_choices"] = Value::array(
-      {Value{{"id", "tally"}, {"title", "清点损失"}, {"result_text", "记清楚了。"}},
-       Value{{"id", "feast"}, {"title", "犒劳"}, {"resource_cost", Value{{"grain_sheng", 5}}},
-             {"resource_change", Value{{"village_attitude", 2}}}, {"manor_delta", Value{{"labor_count", 1}}}}});
+  b["raid_variants"] =
+      Value::array({Value{{"id", "v1"},
+                          {"title", "流寇探路"},
+                          {"risk", 2},
+                          {"enemy_count", 18},
+                          {"waves", 2},
+                          {"loss", Value{{"resource_change", Value{{"labor", -1}, {"grain_sheng", -4}}},
+                                         {"inventory_change", Value{{"wood_bundle", -2}, {"cloth", -2}}},
+                                         {"npc_change", Value{{"vuz", -3}}}}}},
+                    Value{{"id", "v2"}, {"title", "饥民"}, {"risk", 1}, {"enemy_count", 12}, {"waves", 1}},
+                    Value{{"id", "v3"}, {"title", "黑风"}, {"risk", 3}, {"enemy_count", 24}, {"waves", 3}}});
+  b["post_raid_choices"] =
+      Value::array({Value{{"id", "tally"}, {"title", "清点损失"}, {"result_text", "记清楚了。"}},
+                    Value{{"id", "feast"},
+                          {"title", "犒劳"},
+                          {"resource_cost", Value{{"grain_sheng", 5}}},
+                          {"resource_change", Value{{"village_attitude", 2}}},
+                          {"manor_delta", Value{{"labor_count", 1}}}}});
   return b;
 }
 
@@ -73,7 +80,8 @@ TEST(ManorNightRaidTest, TheScheduleWarnsThenDeploysOrComesEarlyWhenPrepared) {
   EXPECT_FALSE(has(f.day(2), "narration"));
   const Value due = f.day(3);
   EXPECT_EQ(due["narration"]["title"], "夜袭逼近");
-  EXPECT_EQ(get_string(due["narration"], "body"), "山道上火把已经压近。流寇探路约18人、2波，从西山小路逼来。");
+  EXPECT_EQ(get_string(due["narration"], "body"),
+            "山道上火把已经压近。流寇探路约18人、2波，从西山小路逼来。");
   EXPECT_EQ(f.raid()["stage"], "deployment");
   EXPECT_EQ(f.state["manor"]["defense_log"][0], "夜袭已至，守夜名册和工事账摊到院门前。");
 
@@ -89,9 +97,11 @@ TEST(ManorNightRaidTest, TheScheduleWarnsThenDeploysOrComesEarlyWhenPrepared) {
 TEST(ManorNightRaidTest, EarlyDeploymentWaitsForTheNight) {
   Fixture f;
   // The outer fence line is offered while the defence text still reads "篱墙未成".
-  EXPECT_EQ(f.title(f.run(Value{{"type", "manor.assign_defense_node"}, {"node_id", "wall_line"}})), "工事落位");
+  EXPECT_EQ(f.title(f.run(Value{{"type", "manor.assign_defense_node"}, {"node_id", "wall_line"}})),
+            "工事落位");
   EXPECT_EQ(f.raid()["stage"], "deployment");
-  const Value out = f.run(Value{{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "gate"}});
+  const Value out =
+      f.run(Value{{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "gate"}});
   EXPECT_EQ(f.title(out), "守夜点将");
   EXPECT_EQ(f.raid()["stage"], "ready");
   EXPECT_TRUE(get_bool(f.m.preview(f.state, Value{{"type", "manor.begin_raid"}}), "available"));
@@ -111,12 +121,17 @@ TEST(ManorNightRaidTest, DeploymentRefusals) {
     const char* title;
   };
   const Case cases[] = {
-      {"stranger", {{"type", "manor.assign_defender"}, {"member_id", "nobody"}, {"slot_id", "gate"}}, "人手不在"},
+      {"stranger",
+       {{"type", "manor.assign_defender"}, {"member_id", "nobody"}, {"slot_id", "gate"}},
+       "人手不在"},
       {"no slot", {{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}}, "位置未定"},
-      {"odd slot", {{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "roof"}}, "无此守位"},
+      {"odd slot",
+       {{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "roof"}},
+       "无此守位"},
       {"nobody to remove", {{"type", "manor.remove_defender"}, {"slot_id", "gate"}}, "未在防线"},
       {"node not offered", {{"type", "manor.assign_defense_node"}, {"node_id", "watchtower"}}, "工事未备"},
-      {"third node slot", {{"type", "manor.assign_defense_node"}, {"node_id", "caltrop"}, {"slot_id", "node_3"}},
+      {"third node slot",
+       {{"type", "manor.assign_defense_node"}, {"node_id", "caltrop"}, {"slot_id", "node_3"}},
        "无此节点"},
       {"not a defence item", {{"type", "manor.commit_defense_item"}, {"item_id", "wood_bundle"}}, "物资不合"},
       {"no spear in stock", {{"type", "manor.commit_defense_item"}, {"item_id", "simple_spear"}}, "库存不足"},
@@ -139,9 +154,11 @@ TEST(ManorNightRaidTest, SquadGearCommittedElsewhereIsNotFree) {
   Fixture f;
   f.state["inventory"]["simple_spear"] = 1;
   f.state["squad"]["equipment"] = Value{{"tie_niu", Value{{"weapon", "simple_spear"}}}};
-  EXPECT_EQ(f.title(f.run(Value{{"type", "manor.commit_defense_item"}, {"item_id", "simple_spear"}})), "库存不足");
+  EXPECT_EQ(f.title(f.run(Value{{"type", "manor.commit_defense_item"}, {"item_id", "simple_spear"}})),
+            "库存不足");
   f.state["inventory"]["simple_spear"] = 2;
-  EXPECT_EQ(f.title(f.run(Value{{"type", "manor.commit_defense_item"}, {"item_id", "simple_spear"}})), "消耗物备妥");
+  EXPECT_EQ(f.title(f.run(Value{{"type", "manor.commit_defense_item"}, {"item_id", "simple_spear"}})),
+            "消耗物备妥");
   EXPECT_EQ(f.m.raid_rules().additional_commit(f.state, f.raid(), "simple_spear"), 0);
 }
 
@@ -153,12 +170,14 @@ TEST(ManorNightRaidTest, AutoDeploymentFollowsTableOrder) {
   f.state["inventory"]["rough_black_powder"] = 1;
   const Value out = f.run(Value{{"type", "manor.auto_deploy"}});
   EXPECT_EQ(f.title(out), "一键布阵");
-  EXPECT_EQ(f.raid()["defender_slots"], (Value{{"gate", "tie_niu"}, {"tower", "bai_susu"}, {"reserve", "lei_heng"}}));
+  EXPECT_EQ(f.raid()["defender_slots"],
+            (Value{{"gate", "tie_niu"}, {"tower", "bai_susu"}, {"reserve", "lei_heng"}}));
   EXPECT_EQ(f.raid()["defense_nodes"], (Value{{"node_1", "caltrop"}, {"node_2", "granary_shift"}}));
   EXPECT_EQ(f.raid()["committed_items"], (Value{{"rough_black_powder", 1}, {"charcoal", 3}}));
   EXPECT_EQ(f.raid()["stage"], "ready");
   EXPECT_TRUE(get_bool(f.raid(), "prepared"));
-  EXPECT_NE(get_string(out["result"], "body").find("人手铁牛、白素素、石坚；工事拒马、粮仓转移"), std::string::npos)
+  EXPECT_NE(get_string(out["result"], "body").find("人手铁牛、白素素、石坚；工事拒马、粮仓转移"),
+            std::string::npos)
       << out["result"];
 }
 
@@ -193,12 +212,16 @@ TEST(ManorNightRaidTest, CounterPushInjuresAndHerbsSoftenIt) {
     EXPECT_EQ(f.raid()["injured_member_ids"], Value::array({"tie_niu"})) << c.name;
     EXPECT_EQ(get_int(f.raid()["injury_damage_by_member"], "tie_niu"), c.damage) << c.name;
     EXPECT_EQ(get_int(f.raid(), "wave_index"), 1) << c.name;
-    EXPECT_EQ(f.title(f.run(Value{{"type", "manor.resolve_wave"}, {"tactic_id", "counter_push"}})), "无此战术") << c.name;
+    EXPECT_EQ(f.title(f.run(Value{{"type", "manor.resolve_wave"}, {"tactic_id", "counter_push"}})),
+              "无此战术")
+        << c.name;
     // The last wave settles; the herb used in the fight leaves the stores.
     const Value last = f.run(Value{{"type", "manor.resolve_wave"}, {"tactic_id", "rescue_fire"}});
     EXPECT_EQ(f.raid()["stage"], "settled") << c.name;
-    EXPECT_EQ(get_int(last["effects"]["squad_change"]["member_health_delta"], "tie_niu"), -c.damage) << c.name;
-    EXPECT_EQ(get_int(dict_ref(last["effects"], "inventory_change"), "herbal_pack"), c.herbs ? -1 : 0) << c.name;
+    EXPECT_EQ(get_int(last["effects"]["squad_change"]["member_health_delta"], "tie_niu"), -c.damage)
+        << c.name;
+    EXPECT_EQ(get_int(dict_ref(last["effects"], "inventory_change"), "herbal_pack"), c.herbs ? -1 : 0)
+        << c.name;
     EXPECT_TRUE(f.raid()["committed_items"].empty()) << c.name;
   }
 }
@@ -245,7 +268,8 @@ TEST(ManorNightRaidTest, LossesScaleRoundAndAbsorb) {
   f.state["manor"]["night_raid"]["wall_hp"] = 50;
   const Value out = run(Value{{"type", "manor.resolve_wave"}, {"tactic_id", "rescue_fire"}});
   ASSERT_EQ(f.state["manor"]["night_raid"]["outcome"], "costly_win") << f.state["manor"]["night_raid"];
-  // -1 x 0.25 stays -1; -4 x 0.25 = -1; inventory -2,-2 -> -1,-1 then 3 absorbed: first to 0, second to -0... all gone.
+  // -1 x 0.25 stays -1; -4 x 0.25 = -1; inventory -2,-2 -> -1,-1 then 3 absorbed: first to 0, second to -0...
+  // all gone.
   EXPECT_EQ(out["effects"]["resource_change"], (Value{{"labor", -1}, {"grain_sheng", -1}}));
   EXPECT_FALSE(has(out["effects"], "inventory_change"));
   EXPECT_FALSE(has(out["effects"], "npc_change"));
@@ -289,7 +313,8 @@ TEST(ManorNightRaidTest, PrepareIsRefusedOnceTheFightHasBegun) {
 }
 
 TEST(ManorNightRaidTest, TrialsRunTheOrdinaryCourse) {
-  const Value pack{{"trial_templates", Value::array({Value{{"id", "t1"}, {"title", "试炼甲"}, {"risk", 1}, {"waves", 1}}})}};
+  const Value pack{{"trial_templates",
+                    Value::array({Value{{"id", "t1"}, {"title", "试炼甲"}, {"risk", 1}, {"waves", 1}}})}};
   ManorDefenseSystem m(raid_balance(), Value::object(), Value::object(), pack);
   Fixture f;
   f.state["manor"] = m.initial_state();

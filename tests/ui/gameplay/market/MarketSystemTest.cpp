@@ -43,11 +43,12 @@ Value list(std::initializer_list<const char*> items) {
 
 // A flat index of 100 every day, so the tests choose the price through panic.
 Value flat_balance(const Value& extra = Value::object()) {
-  Value b = Value{{"base_wheat_prices", Value::array()},
-                  {"spot_market",
-                   Value{{"items", Value{{"millet_grain", Value{{"base_index", "wheat"}, {"units_per_lot", 2.0}}},
-                                         {"sweet_potato", Value{{"base_index", "potato"}, {"units_per_lot", 1.0}}}}},
-                         {"panic_multipliers", Value{{"high", 1.5}}}}}};
+  Value b = Value{
+      {"base_wheat_prices", Value::array()},
+      {"spot_market",
+       Value{{"items", Value{{"millet_grain", Value{{"base_index", "wheat"}, {"units_per_lot", 2.0}}},
+                             {"sweet_potato", Value{{"base_index", "potato"}, {"units_per_lot", 1.0}}}}},
+             {"panic_multipliers", Value{{"high", 1.5}}}}}};
   for (int i = 0; i < 60; ++i) b["base_wheat_prices"].push_back(100);
   for (const auto& [k, v] : extra.items()) b[k] = v;
   return b;
@@ -66,20 +67,21 @@ Value source(const std::string& item, int64_t price, const Value& extra = Value:
 }
 
 Value fixture_sources() {
-  return Value{{"market_policy",
-                Value{{"basic_unlock_day", 5},
-                      {"advanced_unlock_day", 10},
-                      {"advanced_daily_slots", 3},
-                      {"basic_items", list({"wood_bundle", "cloth"})},
-                      {"advanced_items", list({"clay_lump", "scrap_iron", "crude_salt", "limestone"})},
-                      {"story_items", list({"tomato"})},
-                      {"high_value_daily_stock_threshold_wen", 80}}},
-               {"sources", Value::array({source("wood_bundle", 15), source("cloth", 80), source("clay_lump", 10),
-                                         source("scrap_iron", 60), source("crude_salt", 90), source("limestone", 35),
-                                         source("sulfur", 20, Value{{"unlock", Value{{"day", 12}}}}),
-                                         source("tomato", 30,
-                                                Value{{"story_slot", true}, {"yield", Value{{"min", 3}, {"max", 3}}}}),
-                                         Value{{"id", "gather"}, {"command", Value{{"type", "resource.collect"}}}}})}};
+  return Value{
+      {"market_policy",
+       Value{{"basic_unlock_day", 5},
+             {"advanced_unlock_day", 10},
+             {"advanced_daily_slots", 3},
+             {"basic_items", list({"wood_bundle", "cloth"})},
+             {"advanced_items", list({"clay_lump", "scrap_iron", "crude_salt", "limestone"})},
+             {"story_items", list({"tomato"})},
+             {"high_value_daily_stock_threshold_wen", 80}}},
+      {"sources", Value::array({source("wood_bundle", 15), source("cloth", 80), source("clay_lump", 10),
+                                source("scrap_iron", 60), source("crude_salt", 90), source("limestone", 35),
+                                source("sulfur", 20, Value{{"unlock", Value{{"day", 12}}}}),
+                                source("tomato", 30,
+                                       Value{{"story_slot", true}, {"yield", Value{{"min", 3}, {"max", 3}}}}),
+                                Value{{"id", "gather"}, {"command", Value{{"type", "resource.collect"}}}}})}};
 }
 
 Value fixture_squad() {
@@ -96,8 +98,10 @@ class MarketSystemTest : public ::testing::Test {
   }
 
   MarketSystem make(const Value& balance = flat_balance(), int64_t seed = 7) const {
-    return MarketSystem(balance, Value{{"contract_risk_reading", Value{{"market_hint", "账房看穿虚价。"}, {"news", "账页露底。"}}}},
-                        fixture_sources(), fixture_squad(), seed, catalog);
+    return MarketSystem(
+        balance,
+        Value{{"contract_risk_reading", Value{{"market_hint", "账房看穿虚价。"}, {"news", "账页露底。"}}}},
+        fixture_sources(), fixture_squad(), seed, catalog);
   }
 
   // A state on `day` under a weather that moves no price ("sunny" reads as unknown).
@@ -132,7 +136,8 @@ class MarketSystemTest : public ::testing::Test {
 };
 
 Value open(const std::string& direction, int64_t amount, const std::string& commodity = "millet") {
-  return Value{{"type", "market.open_ticket"}, {"direction", direction}, {"amount", amount}, {"commodity", commodity}};
+  return Value{
+      {"type", "market.open_ticket"}, {"direction", direction}, {"amount", amount}, {"commodity", commodity}};
 }
 
 // ----------------------------------------------------------------------------
@@ -168,7 +173,8 @@ TEST_F(MarketSystemTest, ContractsPayPrincipalPlusProfitButNeverBelowNothing) {
     const Value& contract = held["market"]["contracts"][0];
     EXPECT_EQ(contract["entry_price"], 100) << row.name;
     EXPECT_EQ(contract["type"], row.direction) << row.name;
-    EXPECT_EQ(held["market"]["event_chain"]["stance"], std::string(row.direction) == "short" ? "short" : "long");
+    EXPECT_EQ(held["market"]["event_chain"]["stance"],
+              std::string(row.direction) == "short" ? "short" : "long");
 
     held["market"]["panic_offset"] = row.close_offset;
     const Value closed = run(m, held, Value{{"type", "market.close_ticket"}, {"ticket_id", contract["id"]}});
@@ -197,7 +203,8 @@ TEST_F(MarketSystemTest, OpeningIsRefusedWithoutSilverAndPreviewAgrees) {
   EXPECT_EQ(ok["cost"], 240);
   EXPECT_EQ(ok["title"], "确认卖空粟米粮契（看跌）");
   EXPECT_EQ(ok["unit_price"], 100);
-  EXPECT_EQ(get_string(ok, "body"), "押240文保证金开8石粟米看跌粮契，指数价跌了赚差价，涨了保证金会被吃掉。确认后扣保证金开仓。");
+  EXPECT_EQ(get_string(ok, "body"),
+            "押240文保证金开8石粟米看跌粮契，指数价跌了赚差价，涨了保证金会被吃掉。确认后扣保证金开仓。");
 
   const Value too_big = open("buy", 3, "potato");
   EXPECT_EQ(m.preview(state, open("buy", 3))["available"], false);
@@ -237,7 +244,8 @@ TEST_F(MarketSystemTest, ClosingAMissingContract) {
   const Value by_alias = run(m, state, Value{{"type", "market.close_ticket"}, {"commodity", "potato"}});
   EXPECT_EQ(by_alias["result"]["title"], "找不到契卷");
   EXPECT_EQ(by_alias["effects"], Value::object());
-  EXPECT_FALSE(get_bool(m.preview(state, Value{{"type", "market.close_ticket"}, {"ticket_id", "nope"}}), "available"));
+  EXPECT_FALSE(
+      get_bool(m.preview(state, Value{{"type", "market.close_ticket"}, {"ticket_id", "nope"}}), "available"));
   const Value by_name = run(m, state, Value{{"type", "market.close_ticket"}, {"commodity", "sweet_potato"}});
   EXPECT_TRUE(get_bool(by_name["result"], "success"));
 
@@ -258,8 +266,10 @@ TEST_F(MarketSystemTest, HistorySeenCountsAndUnknownTypes) {
   const Value seen = run(m, state, Value{{"type", "market.mark_history_seen"}});
   EXPECT_EQ(after(state, seen)["market"]["history_seen_total"], 5);
   const Value unknown = run(m, state, Value{{"type", "market.burn_ledger"}});
-  EXPECT_EQ(unknown, (Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}}));
-  EXPECT_EQ(m.preview(state, Value{{"type", "market.burn_ledger"}}), (Value{{"available", false}, {"blocked", true}}));
+  EXPECT_EQ(unknown,
+            (Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}}));
+  EXPECT_EQ(m.preview(state, Value{{"type", "market.burn_ledger"}}),
+            (Value{{"available", false}, {"blocked", true}}));
 }
 
 // ----------------------------------------------------------------------------
@@ -276,9 +286,9 @@ TEST_F(MarketSystemTest, PanicDecaysTowardZeroAndTheWeatherPushes) {
     const char* text;
   };
   const Row rows[] = {
-      {"cloudy_wind", 45, 33, "mid", "暗流未平"},        {"drought_heat", 45, 47, "high", "雨前谣风压市"},
-      {"relief_rain", -30, -32, "low", "市面暂稳"},      {"cloudy_wind", -5, 0, "low", "市面暂稳"},
-      {"cloudy_wind", 90, 78, "high", "雨前谣风压市"},   {"cloudy_wind", 0, 0, "low", "市面暂稳"},
+      {"cloudy_wind", 45, 33, "mid", "暗流未平"},      {"drought_heat", 45, 47, "high", "雨前谣风压市"},
+      {"relief_rain", -30, -32, "low", "市面暂稳"},    {"cloudy_wind", -5, 0, "low", "市面暂稳"},
+      {"cloudy_wind", 90, 78, "high", "雨前谣风压市"}, {"cloudy_wind", 0, 0, "low", "市面暂稳"},
   };
   for (const Row& row : rows) {
     Value state = state_on(m, 6);
@@ -295,7 +305,8 @@ TEST_F(MarketSystemTest, PanicDecaysTowardZeroAndTheWeatherPushes) {
     EXPECT_EQ(entry["weather"], row.weather);
     EXPECT_EQ(entry["panic_level"], "low");
     EXPECT_EQ(entry["wheat_price"],
-              std::clamp<int64_t>(100 + WeatherSystem::price_modifier_for_weather(row.weather) + row.offset, 10, 500));
+              std::clamp<int64_t>(100 + WeatherSystem::price_modifier_for_weather(row.weather) + row.offset,
+                                  10, 500));
     // No contract and no chain: only the market change.
     EXPECT_EQ(fx.size(), 1u) << fx;
   }
@@ -343,8 +354,9 @@ TEST_F(MarketSystemTest, EventChainRunsStagesResolvesRestsAndRotates) {
     chains.push_back(Value{
         {"id", id},
         {"title", std::string("局") + id},
-        {"stages", Value::array({Value{{"key", "rise"}, {"label", "起风"}, {"price_offset", 10}, {"panic_offset", 5}},
-                                 Value{{"key", "fall"}, {"label", "落价"}, {"price_offset", -20}}})},
+        {"stages",
+         Value::array({Value{{"key", "rise"}, {"label", "起风"}, {"price_offset", 10}, {"panic_offset", 5}},
+                       Value{{"key", "fall"}, {"label", "落价"}, {"price_offset", -20}}})},
         {"stance_outcomes",
          Value{{"short", Value{{"text", "空契落袋"}, {"silver_delta", 300}, {"village_attitude_delta", -1}}},
                {"uncommitted", Value{{"text", "看过就算"}, {"panic_offset_delta", 40}}}}}});
@@ -360,9 +372,9 @@ TEST_F(MarketSystemTest, EventChainRunsStagesResolvesRestsAndRotates) {
     bool resolved;
   };
   std::vector<std::string> log;
-  const Day days[] = {{2, "dormant", 0, false}, {3, "rise", 0, false},  {4, "fall", 0, true},
+  const Day days[] = {{2, "dormant", 0, false}, {3, "rise", 0, false},    {4, "fall", 0, true},
                       {5, "cooldown", 0, true}, {6, "cooldown", 0, true}, {7, "rise", 1, false},
-                      {8, "fall", 1, true},     {11, "rise", 2, false}, {12, "fall", 2, true},
+                      {8, "fall", 1, true},     {11, "rise", 2, false},   {12, "fall", 2, true},
                       {15, "rise", 0, false}};
   for (const Day& d : days) {
     state["calendar_clock"]["absolute_day"] = d.day;
@@ -402,7 +414,8 @@ TEST_F(MarketSystemTest, EventChainRunsStagesResolvesRestsAndRotates) {
 }
 
 TEST_F(MarketSystemTest, AChainWithoutStagesStaysDormant) {
-  const MarketSystem m = make(flat_balance(Value{{"event_chain", Value{{"id", "quiet"}, {"title", "静市"}}}}));
+  const MarketSystem m =
+      make(flat_balance(Value{{"event_chain", Value{{"id", "quiet"}, {"title", "静市"}}}}));
   Value state = state_on(m, 9);
   const Value fx = m.daily_effects(state, Value::object());
   EXPECT_EQ(fx["market_change"]["event_chain"]["stage_key"], "dormant");
@@ -455,11 +468,12 @@ TEST_F(MarketSystemTest, SteadyPeopleTakesOneRation) {
   };
   const Row rows[] = {
       {"a full sheng of grain", 3.0, Value::object(), true, Value{{"grain_sheng", -1}}, nullptr, "一升陈粟"},
-      {"the last 0.4 sheng", 0.4, Value::object(), true, Value{{"grain_sheng", -0.4}}, nullptr, "剩下的半升陈粟"},
-      {"sweet potato fills the need", 0.0, Value{{"sweet_potato", 3}}, true, nullptr, Value{{"sweet_potato", -2}},
-       "一份红薯"},
-      {"grain then millet", 0.5, Value{{"millet_grain", 4}, {"sweet_potato", 9}}, true, Value{{"grain_sheng", -0.5}},
-       Value{{"millet_grain", -1}}, "一份粟谷"},
+      {"the last 0.4 sheng", 0.4, Value::object(), true, Value{{"grain_sheng", -0.4}}, nullptr,
+       "剩下的半升陈粟"},
+      {"sweet potato fills the need", 0.0, Value{{"sweet_potato", 3}}, true, nullptr,
+       Value{{"sweet_potato", -2}}, "一份红薯"},
+      {"grain then millet", 0.5, Value{{"millet_grain", 4}, {"sweet_potato", 9}}, true,
+       Value{{"grain_sheng", -0.5}}, Value{{"millet_grain", -1}}, "一份粟谷"},
       {"skips what is not held", 0.0, Value{{"radish", 1}, {"wild_roots", 5}}, true, nullptr,
        Value{{"radish", -1}, {"wild_roots", -2}}, "一份%s"},
       {"nothing to eat", 0.0, Value{{"wood_bundle", 4}}, false, nullptr, nullptr, ""},
@@ -479,7 +493,8 @@ TEST_F(MarketSystemTest, SteadyPeopleTakesOneRation) {
       EXPECT_EQ(get_string(preview, "body"), "稳民路线要先拿出一份可入口的口粮，眼下锅里还凑不出赈粥。");
       continue;
     }
-    EXPECT_TRUE(values_equal(get_value(out["effects"], "resource_change"), row.resource_change)) << row.name << out;
+    EXPECT_TRUE(values_equal(get_value(out["effects"], "resource_change"), row.resource_change))
+        << row.name << out;
     EXPECT_EQ(get_value(out["effects"], "inventory_change"), row.inventory_change) << row.name;
     // The first item taken is named as the player reads it.
     const std::string text = fmt(row.text, PlayerFacingNames::name_of("radish"));
@@ -491,12 +506,14 @@ TEST_F(MarketSystemTest, SteadyPeopleTakesOneRation) {
   }
   Value state = state_on(m, 3);
   state["grain_sheng"] = 2.0;
-  EXPECT_EQ(run(m, state, Value{{"type", "market.commit_strategy"}, {"choice_id", "hoard"}})["result"]["title"],
-            "策略不明");
+  EXPECT_EQ(
+      run(m, state, Value{{"type", "market.commit_strategy"}, {"choice_id", "hoard"}})["result"]["title"],
+      "策略不明");
 }
 
 TEST_F(MarketSystemTest, CountingHouseClimbsToThreeLevels) {
-  Value costs = Value{{"2", Value{{"wood_bundle", 1}, {"stone_chunk", 2}, {"labor", 5}}}, {"3", Value::object()}};
+  Value costs =
+      Value{{"2", Value{{"wood_bundle", 1}, {"stone_chunk", 2}, {"labor", 5}}}, {"3", Value::object()}};
   const MarketSystem m = make(flat_balance(Value{{"counting_house_upgrade_costs", costs}}));
   Value state = state_on(m, 3);
   state["inventory"] = Value{{"wood_bundle", 20}, {"cloth", 4}, {"stone_chunk", 1}};
@@ -548,7 +565,7 @@ TEST_F(MarketSystemTest, StallStockFollowsDayAndSeed) {
   EXPECT_LE(wood, 20);
 
   const Value day10 = m.material_stock_for_day(10, 7);
-  EXPECT_EQ(day10.size(), 5u);  // two basic rows and three of the four advanced items
+  EXPECT_EQ(day10.size(), 5u);             // two basic rows and three of the four advanced items
   EXPECT_FALSE(day10.contains("sulfur"));  // opens on day 12
   EXPECT_EQ(day10, m.material_stock_for_day(10, 7));
   for (int64_t day = 12; day < 40; ++day) {
@@ -592,7 +609,8 @@ TEST_F(MarketSystemTest, BuyingMaterialFromTheStall) {
   for (const Value& command : batch) asked.push_back(&command);
   const std::vector<Value> answers = m.preview_each(state, asked);
   ASSERT_EQ(answers.size(), batch.size());
-  for (size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(answers[i], m.preview(state, batch[i])) << batch[i].dump();
+  for (size_t i = 0; i < batch.size(); ++i)
+    EXPECT_EQ(answers[i], m.preview(state, batch[i])) << batch[i].dump();
   EXPECT_EQ(answers[0]["cost"], 14);
 
   struct Row {
@@ -627,7 +645,8 @@ TEST_F(MarketSystemTest, StoryRowsJoinTheStallWhileTheirQuestRuns) {
   ASSERT_TRUE(section["material_stock"].contains("tomato"));
   EXPECT_EQ(section["material_stock"]["tomato"]["market_tier"], "story");
   EXPECT_GE(get_int(section["material_stock"]["tomato"], "quantity"), 5);
-  const Value out = run(m, state, Value{{"type", "market.buy_material"}, {"item_id", "tomato"}, {"amount", 3}});
+  const Value out =
+      run(m, state, Value{{"type", "market.buy_material"}, {"item_id", "tomato"}, {"amount", 3}});
   ASSERT_TRUE(get_bool(out["result"], "success")) << out;
   // The day step redraws the stall without story rows.
   state = after(state, out);
@@ -665,11 +684,13 @@ TEST_F(MarketSystemTest, SpotGrainPricesLimitsAndThreat) {
   for (const Row& row : rows_threat) {
     Value s = state;
     if (row.technique) s["market"]["tech_effects"] = Value{{"contract_risk_reading", true}};
-    const Value out = run(m, s, Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", row.amount}});
+    const Value out = run(
+        m, s, Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", row.amount}});
     ASSERT_TRUE(get_bool(out["result"], "success")) << out;
     EXPECT_EQ(out["result"]["title"], "现货粟谷入仓");
     EXPECT_EQ(out["effects"]["inventory_change"], (Value{{"millet_grain", row.amount}}));
-    EXPECT_EQ(get_value(get_dict(out["effects"], "chapter1_longform_change"), "threat"), row.threat) << row.amount;
+    EXPECT_EQ(get_value(get_dict(out["effects"], "chapter1_longform_change"), "threat"), row.threat)
+        << row.amount;
   }
 
   // Buying the whole remainder leaves nothing; more is refused with the remainder.
@@ -693,7 +714,8 @@ TEST_F(MarketSystemTest, SpotGrainPricesLimitsAndThreat) {
   const Value odd = Value{{"type", "market.buy_spot_grain"}, {"item_id", "military_ration"}, {"amount", 1}};
   EXPECT_FALSE(get_bool(m.preview(state, odd), "available"));
   EXPECT_EQ(run(m, state, odd)["result"]["title"], "不支持这种现货");
-  EXPECT_EQ(run(m, state_on(m, 5, 10), Value{{"type", "market.buy_spot_grain"}})["result"]["title"], "银钱不够");
+  EXPECT_EQ(run(m, state_on(m, 5, 10), Value{{"type", "market.buy_spot_grain"}})["result"]["title"],
+            "银钱不够");
 }
 
 // ----------------------------------------------------------------------------
@@ -734,7 +756,8 @@ TEST_F(MarketSystemTest, ReadModelFromAFullPurse) {
   EXPECT_EQ(view["chart"]["wheat_points"], Value::array({120, 120, 120, 120, 120}));
   EXPECT_EQ(view["chart"]["wheat_forecast"], Value::array({120, 120, 120}));
   EXPECT_EQ(view["chart"]["current_military"], 240);
-  EXPECT_EQ(view["chart"]["forecast_text"], "天象推演：大旱 / 酷热 42℃ · 探马还没把天象和米价连起来，先别急着押命钱。");
+  EXPECT_EQ(view["chart"]["forecast_text"],
+            "天象推演：大旱 / 酷热 42℃ · 探马还没把天象和米价连起来，先别急着押命钱。");
   EXPECT_EQ(view["panic_badge"]["status"], "normal");
   EXPECT_EQ(view["news"][1]["speaker"], "探马密报");
   const Value& buy = view["actions"][0];
@@ -792,7 +815,8 @@ TEST_F(MarketSystemTest, DefaultsRepairOldSections) {
   const Value out = run(m, state, Value{{"type", "market.stabilize"}});
   EXPECT_EQ(out["effects"]["market_change"]["event_chain"]["stance"], "steady_people");
   EXPECT_EQ(out["effects"]["market_change"]["unpaid_silver"], 30);
-  EXPECT_EQ(m.current_wheat_price(Value{{"calendar_clock", Value{{"absolute_day", 40}}}}), 120);  // drought by default
+  EXPECT_EQ(m.current_wheat_price(Value{{"calendar_clock", Value{{"absolute_day", 40}}}}),
+            120);  // drought by default
   const MarketSystem bare;
   EXPECT_EQ(bare.base_wheat_price(40), 70);
   EXPECT_EQ(bare.base_wheat_price(1), 73);
@@ -814,8 +838,8 @@ class MarketHubTest : public MarketSystemTest {
     Value state = GameDataCenter::new_chapter1()->state();
     GameModules modules;
     auto market = std::make_unique<MarketSystem>(get_dict(config.balance, "market"), Value::object(),
-                                                 load("resource_sources_chapter1.json"), load("squad_chapter1.json"),
-                                                 3, catalog);
+                                                 load("resource_sources_chapter1.json"),
+                                                 load("squad_chapter1.json"), 3, catalog);
     auto weather = std::make_unique<WeatherSystem>(config.balance, 3);
     state["calendar_clock"] = Value{{"absolute_day", day}, {"shichen", 2}};
     state["day"] = day;
@@ -892,12 +916,14 @@ TEST_F(MarketHubTest, ShortBranchOpensAndClosesThroughTheDay) {
 TEST_F(MarketHubTest, StallPurchaseReachesTheStore) {
   auto h = hub("beat_first_harvest", 5);
   const int64_t wood = get_int(h->state()["inventory"], "wood_bundle");
-  const Value bought = h->dispatch(Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 1}});
+  const Value bought =
+      h->dispatch(Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 1}});
   ASSERT_TRUE(get_bool(bought, "success")) << bought;
   EXPECT_EQ(bought["title"], "柴草木料入仓");
   EXPECT_EQ(get_int(h->state()["inventory"], "wood_bundle"), wood + 1);
   EXPECT_EQ(get_int(h->state()["market"], "silver_wen"), 4500 - 12);
-  const Value grain = h->dispatch(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", 2}});
+  const Value grain =
+      h->dispatch(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", 2}});
   ASSERT_TRUE(get_bool(grain, "success")) << grain;
   EXPECT_EQ(get_int(h->state()["inventory"], "millet_grain"), 2);
   const Value refused = h->dispatch(Value{{"type", "market.buy_material"}, {"item_id", "scrap_iron"}});

@@ -12,7 +12,8 @@ Value J(const char* text) { return *parse_json(text); }
 
 const ActiveObjectiveResolver resolver;
 
-const char* MAIN_QUEST = R"({"active_main":{"id":"plant","quest_type":"main","scope":"home","title":"种下红薯",
+const char* MAIN_QUEST =
+    R"({"active_main":{"id":"plant","quest_type":"main","scope":"home","title":"种下红薯",
   "description":"把薯苗种进荒地","progress_text":"0/1","current_objective_id":"o1",
   "objective":{"done":0,"total":1,"items":[{"id":"o1","text":"种薯","completed":false,"current":0,"target":1}]},
   "cta":{"action_id":"plant_go","title":"前往后山","target_route":"farm_field"}},
@@ -22,7 +23,8 @@ TEST(ActiveObjectiveResolverTest, MainlineChoiceOverridesQuestAndBar) {
   const Value mainline = J(R"({"active_beat_id":"beat_first_meal","phase":"choice_active",
       "current_beat":{"title":"第一餐","choice_script_id":"ch1_meal_choice"},"active_quest_id":"first_meal"})");
   const Value bar = J(R"([{"id":"plant_go","title":"种地","command":{"type":"x"}}])");
-  const Value ctx = J(R"({"stage_id":"beat_first_meal","stage_source":"mainline","reason":"第一章主线阶段决定当前行动条",
+  const Value ctx =
+      J(R"({"stage_id":"beat_first_meal","stage_source":"mainline","reason":"第一章主线阶段决定当前行动条",
       "pending_event_id":""})");
   const Value p = resolver.resolve(Value::object(), nullptr, J(MAIN_QUEST), ctx, mainline, bar);
   EXPECT_EQ(get_string(p, "source"), "mainline");
@@ -31,7 +33,8 @@ TEST(ActiveObjectiveResolverTest, MainlineChoiceOverridesQuestAndBar) {
   EXPECT_EQ(get_string(p, "cta_text"), "进入剧情抉择");
   EXPECT_EQ(get_string(p, "target_route"), "story_cinematic");
   EXPECT_EQ(get_string(p, "target_action_id"), "read_mainline_choice");
-  EXPECT_EQ(p["params"], J(R"({"mainline_choice":true,"beat_id":"beat_first_meal","script_id":"ch1_meal_choice"})"));
+  EXPECT_EQ(p["params"],
+            J(R"({"mainline_choice":true,"beat_id":"beat_first_meal","script_id":"ch1_meal_choice"})"));
   EXPECT_EQ(get_string(p, "status"), "available");  // no pending event
   EXPECT_EQ(get_string(p, "type_label"), "当前主线");
   EXPECT_EQ(get_int(p, "revision"), 2);
@@ -42,12 +45,14 @@ TEST(ActiveObjectiveResolverTest, MainlineChoiceOverridesQuestAndBar) {
 TEST(ActiveObjectiveResolverTest, StoryPendingTakesTheLockedStoryCard) {
   const Value mainline = J(R"({"active_beat_id":"b","phase":"story_pending","pending_story_id":"first_meal",
       "objective_action_ids":["daily_food_plan"]})");
-  const Value bar = J(R"([{"id":"daily_food_plan","title":"挖根","command":{"type":"survival.execute_action"}},
+  const Value bar =
+      J(R"([{"id":"daily_food_plan","title":"挖根","command":{"type":"survival.execute_action"}},
       {"id":"read_mainline_story","title":"翻开主线","state":"locked","type":"disabled",
        "disabled_reason":"这段纪事还未到落页的时候。"}])");
   const Value quests = J(R"({"active_main":{"id":"q","title":"吃上一顿","cta":{"action_id":"daily_food_plan",
       "title":"去挖根","command":{"type":"survival.execute_action"}}}})");
-  const Value p = resolver.resolve(Value::object(), nullptr, quests, J(R"({"stage_source":"mainline"})"), mainline, bar);
+  const Value p =
+      resolver.resolve(Value::object(), nullptr, quests, J(R"({"stage_source":"mainline"})"), mainline, bar);
   const Value& cta = p["cta"];
   EXPECT_EQ(get_string(cta, "action_id"), "read_mainline_story");
   EXPECT_EQ(get_string(cta, "title"), "翻开主线");
@@ -66,8 +71,8 @@ TEST(ActiveObjectiveResolverTest, MainlineDefaultCallRoutes) {
     const char* cta_text;
   };
   const Case cases[] = {
-      {"inspect_weather_and_price", "grain_market", R"({"active_tab":"contracts","focus_id":"weather_market"})",
-       "前往粮市"},
+      {"inspect_weather_and_price", "grain_market",
+       R"({"active_tab":"contracts","focus_id":"weather_market"})", "前往粮市"},
       {"settle_market_contracts", "grain_market", R"({"active_tab":"contracts"})", "前往粮市"},
       {"survive_night_raid", "defense_event", "{}", "前往防务"},
       {"anything_else", "village_home", "{}", "回家处理"},
@@ -90,10 +95,12 @@ TEST(ActiveObjectiveResolverTest, MainlineDefaultCallRoutes) {
 }
 
 TEST(ActiveObjectiveResolverTest, PendingEventQuestOrEventPayload) {
-  const Value state = J(R"({"chapter1_phase":{"pending_event":{"id":"liu_rent","title":"刘家催租","body":"刘管家上门了。"}}})");
+  const Value state = J(
+      R"({"chapter1_phase":{"pending_event":{"id":"liu_rent","title":"刘家催租","body":"刘管家上门了。"}}})");
   const Value quests = J(R"({"active_main":{"id":"rent","title":"应付刘家","scope":"home",
       "cta":{"title":"去拍板","command":{"type":"chapter1.resolve_event","event_id":"liu_rent"}}}})");
-  Value ctx = J(R"({"stage_id":"pending_liu_rent","stage_source":"pending_event","pending_event_id":"liu_rent",
+  Value ctx =
+      J(R"({"stage_id":"pending_liu_rent","stage_source":"pending_event","pending_event_id":"liu_rent",
       "reason":"主线空档时处理已批准插曲","matches_active_quest":true})");
   const Value quest = resolver.resolve(state, nullptr, quests, ctx);
   EXPECT_EQ(get_string(quest, "quest_id"), "rent");
@@ -118,8 +125,9 @@ TEST(ActiveObjectiveResolverTest, PendingEventQuestOrEventPayload) {
 }
 
 TEST(ActiveObjectiveResolverTest, RaidPayload) {
-  const Value p = resolver.resolve(Value::object(), nullptr, J(MAIN_QUEST),
-                                   J(R"({"stage_id":"round9_active_raid","stage_source":"raid","reason":""})"));
+  const Value p =
+      resolver.resolve(Value::object(), nullptr, J(MAIN_QUEST),
+                       J(R"({"stage_id":"round9_active_raid","stage_source":"raid","reason":""})"));
   EXPECT_EQ(get_string(p, "quest_id"), "handle_active_raid");
   EXPECT_EQ(get_string(p, "cta_text"), "前往防务");
   EXPECT_EQ(get_string(p, "target_route"), "defense_event");
@@ -132,7 +140,8 @@ TEST(ActiveObjectiveResolverTest, RaidPayload) {
 }
 
 TEST(ActiveObjectiveResolverTest, QuestPayloadSkipsSideQuestsAndMatchesBar) {
-  const Value ctx = J(R"({"stage_id":"fallback_daily","stage_source":"fallback","reason":"未命中专属阶段，回到通用每日经营"})");
+  const Value ctx = J(
+      R"({"stage_id":"fallback_daily","stage_source":"fallback","reason":"未命中专属阶段，回到通用每日经营"})");
   const Value bar = J(R"([{"id":"plant_go","title":"荒地起垄","execute_mode":"direct","state":"recommended",
       "command":{"type":"survival.execute_action","action_id":"plant_go"},"icon_text":"田"}])");
   const Value p = resolver.resolve(Value::object(), nullptr, J(MAIN_QUEST), ctx, Value::object(), bar);
@@ -146,12 +155,15 @@ TEST(ActiveObjectiveResolverTest, QuestPayloadSkipsSideQuestsAndMatchesBar) {
   EXPECT_EQ(get_string(p, "progress_text"), "0/1");
 
   // Only a side quest: nothing to show.
-  EXPECT_TRUE(resolver.resolve(Value::object(), nullptr, J(R"({"active_main":{"id":"s","type":"side"}})"), ctx).empty());
+  EXPECT_TRUE(
+      resolver.resolve(Value::object(), nullptr, J(R"({"active_main":{"id":"s","type":"side"}})"), ctx)
+          .empty());
   EXPECT_TRUE(resolver.resolve(Value::object()).empty());
 }
 
 TEST(ActiveObjectiveResolverTest, TrackedSideAndChecklist) {
-  const Value quests = J(R"({"tracked_side":{"id":"side_pepper","quest_type":"side","scope":"village","title":"辣酱",
+  const Value quests =
+      J(R"({"tracked_side":{"id":"side_pepper","quest_type":"side","scope":"village","title":"辣酱",
       "objective":{"done":0,"total":2,"items":[{"id":"a","text":"晒椒","completed":true},
         {"name":"研磨","target":0,"current":3},{}]},"cta":{"action_id":"x"}}})");
   const Value p = resolver.resolve_tracked_side(Value::object(), quests);

@@ -36,10 +36,11 @@ Value fixture_config() {
   return Value{
       {"pledge_order", Value::array({"cloth", "simple_bow", "storage_box", "wine_jar"})},
       {"pledge_items",
-       Value{{"cloth", Value{{"value_wen", 100}, {"due_days", 10}, {"attitude_penalty", 2}, {"story", "布。"}}},
-             {"simple_bow", Value{{"value_wen", 250}, {"attitude_penalty", 3}}},
-             {"storage_box", Value{{"value_wen", 25}, {"loan_ratio", 0.42}, {"redeem_ratio", 1.2}}},
-             {"wine_jar", Value::object()}}},
+       Value{
+           {"cloth", Value{{"value_wen", 100}, {"due_days", 10}, {"attitude_penalty", 2}, {"story", "布。"}}},
+           {"simple_bow", Value{{"value_wen", 250}, {"attitude_penalty", 3}}},
+           {"storage_box", Value{{"value_wen", 25}, {"loan_ratio", 0.42}, {"redeem_ratio", 1.2}}},
+           {"wine_jar", Value::object()}}},
       {"default_due_days", 5},
       {"assets", Value{{"well_share", Value{{"name", "井份"}, {"initial_count", 1}, {"effect_text", "水。"}}},
                        {"lime_kiln", Value{{"name", "石灰窑契"}}},
@@ -58,10 +59,11 @@ Value state_on(int64_t day, Value inventory = Value::object(), int64_t silver = 
 }
 
 Value ticket(const char* id, const char* item, int64_t due, int64_t penalty = 0, int64_t redeem = 10) {
-  return Value{{"id", id},           {"item_id", item},         {"item_name", item},
-               {"amount", 1},        {"loan_wen", 8},           {"redeem_wen", redeem},
-               {"pledged_day", 1},   {"due_day", due},          {"status", "open"},
-               {"attitude_penalty", penalty}};
+  return Value{{"id", id},          {"item_id", item},
+               {"item_name", item}, {"amount", 1},
+               {"loan_wen", 8},     {"redeem_wen", redeem},
+               {"pledged_day", 1},  {"due_day", due},
+               {"status", "open"},  {"attitude_penalty", penalty}};
 }
 
 class PawnSystemTest : public ::testing::Test {
@@ -114,9 +116,11 @@ TEST_F(PawnSystemTest, OnlyFreeUnitsOfAcceptedItemsArePledgeable) {
   Value worn = state_on(3, Value{{"simple_bow", 1}});
   worn["squad"] = Value{{"equipment", Value{{"zu", Value{{"weapon", "simple_bow"}}}}}};
   Value promised = state_on(3, Value{{"cloth", 2}});
-  promised["trade"] = Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"cloth", 2}}}}})}};
+  promised["trade"] =
+      Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"cloth", 2}}}}})}};
   Value raid = state_on(3, Value{{"storage_box", 1}});
-  raid["manor"] = Value{{"night_raid", Value{{"stage", "prepared"}, {"committed_items", Value{{"storage_box", 1}}}}}};
+  raid["manor"] =
+      Value{{"night_raid", Value{{"stage", "prepared"}, {"committed_items", Value{{"storage_box", 1}}}}}};
   const std::vector<Row> rows = {
       {"free cloth", state_on(3, Value{{"cloth", 1}}), "cloth", true},
       {"none in stock", state_on(3), "cloth", false},
@@ -153,17 +157,16 @@ TEST_F(PawnSystemTest, PledgesWriteTicketsInSequence) {
   EXPECT_EQ(first["result"]["emphasis"], Value::array({"布料", "42文"}));
   EXPECT_EQ(first["effects"]["inventory_change"], (Value{{"cloth", -1}}));
   EXPECT_EQ(first["effects"]["currency_change"], (Value{{"silver_wen", 42}}));
-  EXPECT_EQ(first["effects"]["pawn_change"]["tickets"][0],
-            (Value{{"id", "pawn_4_1"},
-                   {"item_id", "cloth"},
-                   {"item_name", "布料"},
-                   {"amount", 1},
-                   {"loan_wen", 42},
-                   {"redeem_wen", 51},
-                   {"pledged_day", 4},
-                   {"due_day", 14},
-                   {"status", "open"},
-                   {"attitude_penalty", 2}}));
+  EXPECT_EQ(first["effects"]["pawn_change"]["tickets"][0], (Value{{"id", "pawn_4_1"},
+                                                                  {"item_id", "cloth"},
+                                                                  {"item_name", "布料"},
+                                                                  {"amount", 1},
+                                                                  {"loan_wen", 42},
+                                                                  {"redeem_wen", 51},
+                                                                  {"pledged_day", 4},
+                                                                  {"due_day", 14},
+                                                                  {"status", "open"},
+                                                                  {"attitude_penalty", 2}}));
   apply(s, first["effects"]);
   EXPECT_EQ(sys.build_snapshot(s)["summary"]["title"], "当票压账");
   const Value second = settle(s, command);
@@ -175,7 +178,8 @@ TEST_F(PawnSystemTest, PledgesWriteTicketsInSequence) {
   EXPECT_EQ(overview["tickets"][0]["time_text"], "第14日前赎回");
   EXPECT_EQ(overview["tickets"][0]["redeem_text"], "51文赎回");
   EXPECT_EQ(overview["tickets"][0]["icon"], "cloth.png");
-  EXPECT_EQ(overview["tickets"][0]["redeem_action"], (Value{{"type", "pawn.redeem"}, {"ticket_id", "pawn_4_1"}}));
+  EXPECT_EQ(overview["tickets"][0]["redeem_action"],
+            (Value{{"type", "pawn.redeem"}, {"ticket_id", "pawn_4_1"}}));
   // The sequence never goes back, whatever leaves the books.
   s["inventory"]["cloth"] = 1;
   s["pawn"]["tickets"] = Value::array();
@@ -226,7 +230,8 @@ TEST_F(PawnSystemTest, RedeemingNeedsAnOpenTicketAndTheMoney) {
   const Value inspect = settle(s, Value{{"type", "pawn.inspect_ticket"}, {"ticket_id", "pawn_1_1"}});
   EXPECT_EQ(inspect["result"]["body"], "布料：借8文，第10日前51文赎回。");
   EXPECT_EQ(inspect["effects"], Value::object());
-  EXPECT_EQ(settle(s, Value{{"type", "pawn.inspect_ticket"}, {"ticket_id", "x"}})["result"]["title"], "没有当票");
+  EXPECT_EQ(settle(s, Value{{"type", "pawn.inspect_ticket"}, {"ticket_id", "x"}})["result"]["title"],
+            "没有当票");
 }
 
 TEST_F(PawnSystemTest, MidnightForfeitsLapsedTicketsAndPaysHoldingsOnce) {
@@ -245,14 +250,13 @@ TEST_F(PawnSystemTest, MidnightForfeitsLapsedTicketsAndPaysHoldingsOnce) {
   EXPECT_EQ(section["last_interest_day"], 11);
   ASSERT_EQ(section["tickets"].size(), 1u);
   EXPECT_EQ(section["tickets"][0]["id"], "c");  // due today: still redeemable
-  EXPECT_EQ(section["forfeiture_history"][0],
-            (Value{{"id", "a"},
-                   {"item_id", "布料"},
-                   {"item_name", "布料"},
-                   {"loan_wen", 8},
-                   {"redeem_wen", 10},
-                   {"due_day", 10},
-                   {"resolved_day", 11}}));
+  EXPECT_EQ(section["forfeiture_history"][0], (Value{{"id", "a"},
+                                                     {"item_id", "布料"},
+                                                     {"item_name", "布料"},
+                                                     {"loan_wen", 8},
+                                                     {"redeem_wen", 10},
+                                                     {"due_day", 10},
+                                                     {"resolved_day", 11}}));
 
   // The same day again pays nothing more.
   Value after = s;
@@ -277,10 +281,10 @@ TEST_F(PawnSystemTest, HoldingsPayByTheYieldTable) {
     Value assets;
     Value expected;  // the effects without the pawn change
   };
-  const Value narration_granary = Value{
-      {"title", "家业账簿回流"},
-      {"body", "西仓契让仓边多腾出几格。契约不是现钱，却能让沈家每日少一分慌。"},
-      {"emphasis", Value::array({"家业账簿", "每日"})}};
+  const Value narration_granary =
+      Value{{"title", "家业账簿回流"},
+            {"body", "西仓契让仓边多腾出几格。契约不是现钱，却能让沈家每日少一分慌。"},
+            {"emphasis", Value::array({"家业账簿", "每日"})}};
   const std::vector<Row> rows = {
       {"one granary contract", Value{{"west_granary_contract", 1}},
        Value{{"storage_change", Value{{"asset_capacity_bonus", 2}}}, {"narration", narration_granary}}},

@@ -203,9 +203,12 @@ TEST(QuestObjectiveEvaluatorTest, RebuiltStatesFollowTheResolvedId) {
     bool completed;
   };
   const std::vector<Row> rows = {
-      {"own id, met", R"({"id":"eggs","type":"inventory_at_least","item_id":"egg","amount":2})", "eggs", 2, true},
-      {"own id, short", R"({"id":"eggs","type":"inventory_at_least","item_id":"egg","amount":2})", "eggs", 1, false},
-      {"no id, met", R"({"type":"inventory_at_least","item_id":"egg","amount":2})", "inventory_at_least_0", 2, true},
+      {"own id, met", R"({"id":"eggs","type":"inventory_at_least","item_id":"egg","amount":2})", "eggs", 2,
+       true},
+      {"own id, short", R"({"id":"eggs","type":"inventory_at_least","item_id":"egg","amount":2})", "eggs", 1,
+       false},
+      {"no id, met", R"({"type":"inventory_at_least","item_id":"egg","amount":2})", "inventory_at_least_0", 2,
+       true},
       {"empty id, short", R"({"id":"","type":"inventory_at_least","item_id":"egg","amount":2})",
        "inventory_at_least_0", 1, false},
   };

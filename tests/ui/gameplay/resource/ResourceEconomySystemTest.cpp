@@ -203,16 +203,26 @@ TEST_F(ResourceEconomySystemTest, RefusalsAgreeBetweenPreviewAndSettle) {
 
 TEST_F(ResourceEconomySystemTest, BatchedPreviewsMatchOneByOne) {
   // "ash" gathers through "brush": the batch must judge it by brush's rules (two trips a day).
-  const Value commands[] = {collect("brush"), collect("ash"),     collect("single"), collect("late"),
-                            collect("nowhere"), collect(""),      collect("rope"),   collect("seedbed"),
-                            collect("farm_like"), collect("household_manure"),
-                            Value{{"type", "resource.prepare_household_compost"}}, Value{{"type", "resource.other"}}};
+  const Value commands[] = {collect("brush"),
+                            collect("ash"),
+                            collect("single"),
+                            collect("late"),
+                            collect("nowhere"),
+                            collect(""),
+                            collect("rope"),
+                            collect("seedbed"),
+                            collect("farm_like"),
+                            collect("household_manure"),
+                            Value{{"type", "resource.prepare_household_compost"}},
+                            Value{{"type", "resource.other"}}};
   std::vector<const Value*> batch;
   for (const Value& command : commands) batch.push_back(&command);
   const Value sections[] = {
       Value::object(),
-      Value{{"daily_source_usage", Value{{"brush", 2}, {"single", 1}}}, {"collected_once", Value::array({"rope"})}},
-      Value{{"daily_source_usage", Value{{"brush", 1}}}, {"household_compost_prepared", true},
+      Value{{"daily_source_usage", Value{{"brush", 2}, {"single", 1}}},
+            {"collected_once", Value::array({"rope"})}},
+      Value{{"daily_source_usage", Value{{"brush", 1}}},
+            {"household_compost_prepared", true},
             {"pending_household_manure", 2}},
   };
   for (int64_t day : {1, 3, 6}) {

@@ -33,7 +33,8 @@ const Value& base_state() {
   return state;
 }
 
-std::unique_ptr<GameDataCenter> roster_hub(int64_t silver, Value inventory, Value roster_config = packaged_roster()) {
+std::unique_ptr<GameDataCenter> roster_hub(int64_t silver, Value inventory,
+                                           Value roster_config = packaged_roster()) {
   HubConfig config;
   config.roster_config = roster_config;
   auto roster = std::make_unique<RosterSystem>(roster_config);
@@ -111,10 +112,14 @@ TEST(RosterHubRunTest, UnpaidDaysSendHandsToReserveAndAwayByTheirTolerance) {
     for (Value& m : config["members"]) {
       if (m["id"] == "zu") m.merge_patch(*parse_json(row.patch));
     }
-    config = Chapter1ContentLoader::apply_character_catalog_to_roster(config, load("character_catalog_chapter1.json"));
+    config = Chapter1ContentLoader::apply_character_catalog_to_roster(
+        config, load("character_catalog_chapter1.json"));
     auto hub = roster_hub(150, Value{{"sweet_potato", 0}}, config);  // hire money, nothing for wages
-    ASSERT_TRUE(get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "zu"})"), "success"));
-    ASSERT_TRUE(get_bool(dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "zu", "job_id": "patrol"})"), "success"));
+    ASSERT_TRUE(
+        get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "zu"})"), "success"));
+    ASSERT_TRUE(
+        get_bool(dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "zu", "job_id": "patrol"})"),
+                 "success"));
     const int64_t attitude = get_int(hub->state(), "village_attitude");
     for (int day = 1; day <= row.days_to_leave; ++day) {
       ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
@@ -135,9 +140,12 @@ TEST(RosterHubRunTest, RationsComeFromAvailableStockInOrder) {
   for (Value& m : config["members"]) {
     if (m["id"] == "doz") m["daily_ration"] = 3;
   }
-  config = Chapter1ContentLoader::apply_character_catalog_to_roster(config, load("character_catalog_chapter1.json"));
-  auto hub = roster_hub(1000, Value{{"dried_sweet_potato", 1}, {"millet_grain", 1}, {"sweet_potato", 5}}, config);
-  ASSERT_TRUE(get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "doz"})"), "success"));
+  config = Chapter1ContentLoader::apply_character_catalog_to_roster(config,
+                                                                    load("character_catalog_chapter1.json"));
+  auto hub =
+      roster_hub(1000, Value{{"dried_sweet_potato", 1}, {"millet_grain", 1}, {"sweet_potato", 5}}, config);
+  ASSERT_TRUE(
+      get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "doz"})"), "success"));
   EXPECT_EQ(get_int(hub->state()["inventory"], "dried_sweet_potato"), 0);  // the hiring item
   ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
   EXPECT_EQ(get_int(hub->state()["inventory"], "millet_grain"), 0);

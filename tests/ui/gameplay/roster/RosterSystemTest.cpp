@@ -20,12 +20,13 @@ Value J(const char* text) { return *parse_json(text); }
 Value fixture_config() {
   Value members = Value::array();
   for (int i = 0; i < 10; ++i) {
-    members.push_back(Value{{"id", "m" + std::to_string(i)},
-                            {"name", "来客" + std::to_string(i)},
-                            {"hire_cost", 100},
-                            {"daily_wage", 10},
-                            {"daily_ration", 1},
-                            {"job_effects", J(R"({"patrol": {"patrol_guard_bonus": 5}, "farm": {"daily_grain_output": 2}})")}});
+    members.push_back(Value{
+        {"id", "m" + std::to_string(i)},
+        {"name", "来客" + std::to_string(i)},
+        {"hire_cost", 100},
+        {"daily_wage", 10},
+        {"daily_ration", 1},
+        {"job_effects", J(R"({"patrol": {"patrol_guard_bonus": 5}, "farm": {"daily_grain_output": 2}})")}});
   }
   members[3]["bed_need"] = 2;
   members[4]["hire_items"] = J(R"({"dried_sweet_potato": 1})");
@@ -33,7 +34,8 @@ Value fixture_config() {
   members[5]["prestige_required"] = 10;
   members.push_back(J(R"({"id": "hero", "name": "青漪", "role_type": "core", "story_unlock_key": "hero_joins",
                           "health": 70, "job_effects": {"workshop": {"workshop_minutes_bonus": 10}}})"));
-  members.push_back(J(R"({"id": "rumor", "name": "行商", "role_type": "npc", "story_unlock_key": "rumor_heard"})"));
+  members.push_back(
+      J(R"({"id": "rumor", "name": "行商", "role_type": "npc", "story_unlock_key": "rumor_heard"})"));
   return Value{{"members", members}, {"initial_owned_member_ids", J(R"(["hero"])")}};
 }
 
@@ -109,7 +111,8 @@ TEST(RosterSystemTest, OpeningTheBookRefreshesWhenDueAndThenReopensTheSamePage) 
   const RosterSystem r(fixture_config());
   Value state = state_on(2, r.initial_state());
   const Value first = settle(r, state, J(R"({"type": "roster.view_guest_book"})"));
-  EXPECT_EQ(first["result"]["body"], "茶馆掌柜把来投的人名摆到案上。今日有3人可议，招下的人要吃饭、拿薪、占铺。");
+  EXPECT_EQ(first["result"]["body"],
+            "茶馆掌柜把来投的人名摆到案上。今日有3人可议，招下的人要吃饭、拿薪、占铺。");
   EXPECT_EQ(first["effects"]["narration"]["title"], "来客簿打开");
   r.apply_section_change(state, first["effects"]["roster_change"]);
   EXPECT_EQ(state["roster"]["last_refresh_day"], 2);
@@ -161,7 +164,8 @@ TEST(RosterSystemTest, RewardedRefreshGatesAndTheTransactionLedger) {
     SCOPED_TRACE(row.name);
     roster["ad_refresh_day"] = row.ad_day;
     const Value state = state_on(row.day, roster);
-    const Value command = Value{{"type", "roster.rewarded_refresh_candidates"}, {"transaction_id", row.transaction}};
+    const Value command =
+        Value{{"type", "roster.rewarded_refresh_candidates"}, {"transaction_id", row.transaction}};
     const Value out = settle(r, state, command);
     EXPECT_EQ(out["result"]["title"], row.title);
     const bool granted = std::string(row.title) == "来客簿翻新";
@@ -191,7 +195,8 @@ TEST(RosterSystemTest, TheTwentyFirstTransactionPushesOutTheOldest) {
   Value roster = r.initial_state();
   roster["last_refresh_day"] = 1;
   for (int i = 0; i < 20; ++i) roster["processed_reward_transactions"].push_back("old" + std::to_string(i));
-  const Value out = settle(r, state_on(2, roster), J(R"({"type": "roster.rewarded_refresh_candidates", "transaction_id": "new"})"));
+  const Value out = settle(r, state_on(2, roster),
+                           J(R"({"type": "roster.rewarded_refresh_candidates", "transaction_id": "new"})"));
   const Value& list = out["effects"]["roster_change"]["processed_reward_transactions"];
   ASSERT_EQ(list.size(), 20u);
   EXPECT_EQ(list.front(), "old1");
@@ -235,11 +240,13 @@ TEST(RosterSystemTest, HiringChecksRunInOrder) {
   }
   Value state = state_on(5, page);
   state["market"]["silver_wen"] = 100;
-  EXPECT_EQ(settle(r, state, J(R"({"type": "roster.hire_candidate", "candidate_id": "m4"})"))["result"]["body"],
-            "要一份干粮。");
+  EXPECT_EQ(
+      settle(r, state, J(R"({"type": "roster.hire_candidate", "candidate_id": "m4"})"))["result"]["body"],
+      "要一份干粮。");
   const Value hired = settle(r, state, J(R"({"type": "roster.hire_candidate", "candidate_id": "m6"})"));
   EXPECT_EQ(hired["effects"]["currency_change"]["silver_wen"], -100);
-  EXPECT_EQ(hired["result"]["body"], "来客6接过沈家的安身钱，先在庄里住下。每日薪饷10文、口粮1份、水1份，都要从账上过。");
+  EXPECT_EQ(hired["result"]["body"],
+            "来客6接过沈家的安身钱，先在庄里住下。每日薪饷10文、口粮1份、水1份，都要从账上过。");
   const Value& change = hired["effects"]["roster_change"];
   EXPECT_EQ(change["member_states"]["m6"], "hired");
   EXPECT_EQ(change["assignments"]["m6"], "reserve");
@@ -259,7 +266,8 @@ TEST(RosterSystemTest, AStalePageStillHiresFromTheDaysListAndLeavesTheNewPage) {
   roster["last_refresh_day"] = 1;
   roster["candidate_ids"] = J(R"(["m0", "m1", "m2"])");
   const Value state = state_on(4, roster);  // due: today's list is m3, m4, m5
-  const Value fresh = settle(r, state, J(R"({"type": "roster.hire_candidate", "candidate_id": "m3", "contract_type": "long"})"));
+  const Value fresh = settle(
+      r, state, J(R"({"type": "roster.hire_candidate", "candidate_id": "m3", "contract_type": "long"})"));
   ASSERT_TRUE(get_bool(fresh["result"], "success")) << fresh;
   EXPECT_EQ(ids(fresh["effects"]["roster_change"]["candidate_ids"]), (std::vector<std::string>{"m4", "m5"}));
   EXPECT_EQ(fresh["effects"]["roster_change"]["last_refresh_day"], 4);
@@ -276,7 +284,8 @@ TEST(RosterSystemTest, AStalePageStillHiresFromTheDaysListAndLeavesTheNewPage) {
 
 TEST(RosterSystemTest, ContractTextsWriteSmallDaysInChineseNumerals) {
   const RosterSystem r(fixture_config());
-  const std::vector<std::pair<int64_t, std::string>> rows = {{5, "短工五日"}, {0, "短工零日"}, {10, "短工十日"}, {12, "短工12日"}};
+  const std::vector<std::pair<int64_t, std::string>> rows = {
+      {5, "短工五日"}, {0, "短工零日"}, {10, "短工十日"}, {12, "短工12日"}};
   for (const auto& [days, text] : rows) {
     Value roster = r.initial_state();
     roster["owned_member_ids"].push_back("m0");
@@ -295,8 +304,12 @@ TEST(RosterSystemTest, WorkRatioAndTheSummedJobEffects) {
   const std::vector<Row> rows = {
       {"working", "{}", 5},
       {"one day of arrears", R"({"roster": {"unpaid_days": {"m0": 1}}})", 0},
-      {"out with the squad", R"({"squad": {"expedition_status": "out", "pending_expedition": {"task_id": "patrol"}, "active_member_ids": ["m0"]}})", 0},
-      {"night-raid defender", R"({"manor": {"night_raid": {"stage": "ready", "settled": false, "defender_slots": {"1": "m0"}}}})", 0},
+      {"out with the squad",
+       R"({"squad": {"expedition_status": "out", "pending_expedition": {"task_id": "patrol"}, "active_member_ids": ["m0"]}})",
+       0},
+      {"night-raid defender",
+       R"({"manor": {"night_raid": {"stage": "ready", "settled": false, "defender_slots": {"1": "m0"}}}})",
+       0},
       {"holds the station", R"({"explore": {"station": {"active": true, "member_id": "m0"}}})", 0},
       {"raid-injured works half", R"({"manor": {"night_raid": {"injured_member_ids": ["m0"]}}})", 3},
       {"health 27 of 70 works half", R"({"squad": {"member_health": {"m0": 27}}})", 3},
@@ -309,7 +322,8 @@ TEST(RosterSystemTest, WorkRatioAndTheSummedJobEffects) {
     roster["assignments"]["m0"] = "patrol";
     Value state = state_on(1, roster);
     state.merge_patch(J(row.state_patch));
-    const Value sum = r.job_effects_of(state, r.ensure_roster_defaults(state["roster"], Value::object(), false));
+    const Value sum =
+        r.job_effects_of(state, r.ensure_roster_defaults(state["roster"], Value::object(), false));
     EXPECT_EQ(get_int(sum, "patrol_guard_bonus"), row.guard);
     EXPECT_EQ(get_int(sum, "medical_recovery_bonus", -1), 0);  // the labelled keys are always present
   }
@@ -327,11 +341,15 @@ TEST(RosterSystemTest, AssignmentChecksAndTheResult) {
   const std::vector<Row> rows = {
       {"not owned", "m5", "farm", "{}", "并非庄中人"},
       {"unknown job", "m0", "mining", "{}", "没有此岗"},
-      {"stationed", "m0", "farm", R"({"explore": {"station": {"active": true, "member_id": "m0"}}})", "正在驻守"},
-      {"out", "m0", "reserve", R"({"squad": {"expedition_status": "out", "active_member_ids": ["m0"]}})", "人在远路"},
-      {"defender", "m0", "farm", R"({"manor": {"night_raid": {"stage": "deployment", "defender_slots": {"2": "m0"}}}})", "正在守夜"},
+      {"stationed", "m0", "farm", R"({"explore": {"station": {"active": true, "member_id": "m0"}}})",
+       "正在驻守"},
+      {"out", "m0", "reserve", R"({"squad": {"expedition_status": "out", "active_member_ids": ["m0"]}})",
+       "人在远路"},
+      {"defender", "m0", "farm",
+       R"({"manor": {"night_raid": {"stage": "deployment", "defender_slots": {"2": "m0"}}}})", "正在守夜"},
       {"two days unpaid", "m0", "farm", R"({"roster": {"unpaid_days": {"m0": 2}}})", "欠薪压心"},
-      {"one day unpaid still takes a job", "m0", "farm", R"({"roster": {"unpaid_days": {"m0": 1}}})", "岗位落定"},
+      {"one day unpaid still takes a job", "m0", "farm", R"({"roster": {"unpaid_days": {"m0": 1}}})",
+       "岗位落定"},
       {"ok", "m0", "farm", "{}", "岗位落定"},
   };
   for (const Row& row : rows) {
@@ -341,14 +359,16 @@ TEST(RosterSystemTest, AssignmentChecksAndTheResult) {
     roster["contracts"]["m0"] = Value{{"type", "short"}, {"remaining_days", 5}};
     Value state = state_on(1, roster);
     state.merge_patch(J(row.state_patch));
-    const Value command = Value{{"type", "roster.assign_job"}, {"member_id", row.member}, {"job_id", row.job}};
+    const Value command =
+        Value{{"type", "roster.assign_job"}, {"member_id", row.member}, {"job_id", row.job}};
     const Value out = settle(r, state, command);
     EXPECT_EQ(out["result"]["title"], row.title);
     EXPECT_EQ(get_bool(r.preview(state, command), "available"), std::string(row.title) == "岗位落定");
   }
   Value roster = r.initial_state();
   roster["owned_member_ids"].push_back("m0");
-  const Value out = settle(r, state_on(1, roster), J(R"({"type": "roster.assign_job", "member_id": "m0", "job_id": "farm"})"));
+  const Value out = settle(r, state_on(1, roster),
+                           J(R"({"type": "roster.assign_job", "member_id": "m0", "job_id": "farm"})"));
   EXPECT_EQ(out["result"]["body"], "来客0被安排到农田（添粮2），往后每日都会把本事落在庄里的账页上。");
   EXPECT_EQ(out["effects"]["roster_change"]["member_states"]["m0"], "active");
   const Value idle = settle(r, state_on(1, roster), J(R"({"type": "roster.assign_job", "member_id": "m0"})"));
@@ -387,7 +407,8 @@ TEST(RosterSystemTest, ReleaseAndStoryJoining) {
     const Value out = settle(r, state, Value{{"type", "roster.release_member"}, {"member_id", row.member}});
     EXPECT_EQ(out["result"]["title"], row.title);
   }
-  const Value out = settle(r, state_on(1, roster), J(R"({"type": "roster.release_member", "member_id": "m0"})"));
+  const Value out =
+      settle(r, state_on(1, roster), J(R"({"type": "roster.release_member", "member_id": "m0"})"));
   EXPECT_EQ(out["effects"]["member_departure"], J(R"([{"member_id": "m0", "reason": "release"}])"));
   EXPECT_FALSE(has(out["effects"], "roster_change"));
 
@@ -403,7 +424,8 @@ TEST(RosterSystemTest, ReleaseAndStoryJoining) {
 
 TEST(RosterSystemTest, ARosterChangeNeverDropsAnActiveSquadMemberAndRepairsDamage) {
   const RosterSystem r(fixture_config());
-  Value state = state_on(1, J(R"({"owned_member_ids": "broken", "member_states": {"m0": "bogus", "ghost": "active"},
+  Value state =
+      state_on(1, J(R"({"owned_member_ids": "broken", "member_states": {"m0": "bogus", "ghost": "active"},
                                   "contracts": [], "candidate_ids": 7})"));
   state["squad"] = J(R"({"active_member_ids": ["m2"]})");
   r.apply_section_change(state, J(R"({"owned_member_ids": ["m0", "", "m0", "ghost"]})"));

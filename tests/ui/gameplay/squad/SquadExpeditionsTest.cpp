@@ -13,7 +13,9 @@ namespace tv {
 namespace {
 
 Value catalog() {
-  return Value{{"items", Value::array({Value{{"id", "wild_roots"}, {"name", "苦黑草根"}, {"inventory_unit", "jin"},
+  return Value{{"items", Value::array({Value{{"id", "wild_roots"},
+                                             {"name", "苦黑草根"},
+                                             {"inventory_unit", "jin"},
                                              {"ration_value_per_jin", 0.3}},
                                        Value{{"id", "dirty_water"}, {"name", "黄土浑水"}},
                                        Value{{"id", "scrap_iron"}, {"name", "废铁"}}})}};
@@ -22,10 +24,13 @@ Value catalog() {
 Value config() {
   return Value{
       {"initial", {{"active_member_ids", Value::array({"a", "b"})}, {"positions", {{"1", "a"}, {"3", "b"}}}}},
-      {"members", Value::array({Value{{"id", "a"}, {"name", "阿甲"}, {"health", 80}, {"power", 60}},
-                                Value{{"id", "b"}, {"name", "阿乙"}, {"health", 70}, {"profession", "斥候"}}})},
-      {"equipment", {{"water_bag", {{"slot", "bag"}, {"name", "水囊"}, {"energy_discount", 1}, {"load", 2}}}}},
-      {"formations", Value::array({Value{{"id", "yu_lin"}, {"name", "鱼鳞阵"}, {"injury_front_weight", 1.0}}})},
+      {"members",
+       Value::array({Value{{"id", "a"}, {"name", "阿甲"}, {"health", 80}, {"power", 60}},
+                     Value{{"id", "b"}, {"name", "阿乙"}, {"health", 70}, {"profession", "斥候"}}})},
+      {"equipment",
+       {{"water_bag", {{"slot", "bag"}, {"name", "水囊"}, {"energy_discount", 1}, {"load", 2}}}}},
+      {"formations",
+       Value::array({Value{{"id", "yu_lin"}, {"name", "鱼鳞阵"}, {"injury_front_weight", 1.0}}})},
       {"tasks", Value::array({Value{{"id", "walk"},
                                     {"destination", "干河床"},
                                     {"risk", 1},
@@ -64,17 +69,32 @@ TEST(SquadExpeditionsTest, GateRefusesInOrder) {
   };
   const Row rows[] = {
       {"no such task", [](Value&) {}, "nope", "去处未定"},
-      {"pending", [](Value& s) { s["squad"]["pending_expedition"] = Value{{"task_id", "walk"}}; }, "walk", "队伍尚在途中"},
+      {"pending",
+       [](Value& s) {
+         s["squad"]["pending_expedition"] = Value{{"task_id", "walk"}};
+       },
+       "walk", "队伍尚在途中"},
       {"stationed",
-       [](Value& s) { s["explore"] = Value{{"station", {{"active", true}, {"member_id", "b"}, {"node_name", "旧烽台"}}}}; },
+       [](Value& s) {
+         s["explore"] = Value{{"station", {{"active", true}, {"member_id", "b"}, {"node_name", "旧烽台"}}}};
+       },
        "walk", "队员正在驻守"},
       {"not yet open", [](Value&) {}, "far", "任务尚未开放"},
-      {"cooling down", [](Value& s) { s["squad"]["task_usage"]["walk"] = Value{{"cooldown_until", 15}}; }, "walk",
-       "任务冷却中"},
+      {"cooling down",
+       [](Value& s) {
+         s["squad"]["task_usage"]["walk"] = Value{{"cooldown_until", 15}};
+       },
+       "walk", "任务冷却中"},
       {"badly hurt", [](Value& s) { s["squad"]["member_health"]["b"] = 39; }, "walk", "伤势未稳"},
-      {"unpaid", [](Value& s) { s["roster"] = Value{{"unpaid_days", {{"a", 2}}}}; }, "walk", "欠薪压心"},
+      {"unpaid",
+       [](Value& s) {
+         s["roster"] = Value{{"unpaid_days", {{"a", 2}}}};
+       },
+       "walk", "欠薪压心"},
       {"on raid duty",
-       [](Value& s) { s["manor"] = Value{{"night_raid", {{"stage", "ready"}, {"defender_slots", {{"gate", "a"}}}}}}; },
+       [](Value& s) {
+         s["manor"] = Value{{"night_raid", {{"stage", "ready"}, {"defender_slots", {{"gate", "a"}}}}}};
+       },
        "walk", "有人正在守夜"},
       {"tired", [](Value& s) { s["energy"] = 2; }, "walk", "脚下发虚"},
       {"no grain", [](Value& s) { s["inventory"] = Value::object(); }, "walk", "口粮不够"},
@@ -82,7 +102,8 @@ TEST(SquadExpeditionsTest, GateRefusesInOrder) {
   for (const Row& row : rows) {
     Value state = base_state(sys);
     row.edit(state);
-    const Value reason = SquadExpeditions::block_reason(sys, state, sys.squad_state(state), sys.task(row.task));
+    const Value reason =
+        SquadExpeditions::block_reason(sys, state, sys.squad_state(state), sys.task(row.task));
     EXPECT_EQ(get_string(reason, "title"), row.title) << row.name;
   }
   Value state = base_state(sys);
@@ -133,7 +154,8 @@ TEST(SquadExpeditionsTest, ResolutionRollsRewardsAndGrowth) {
 
   // First completion: guaranteed, only the rare roll is taken (a scout, and a rare key present).
   rolls = Value::array({0.1, 0.9});
-  const Value first = SquadExpeditions::settle_resolve(sys, state, {{"type", "squad.resolve_expedition"}}, rolls);
+  const Value first =
+      SquadExpeditions::settle_resolve(sys, state, {{"type", "squad.resolve_expedition"}}, rolls);
   ASSERT_TRUE(get_bool(first["result"], "success")) << first;
   EXPECT_EQ(first["result"]["outcome"], "success");
   EXPECT_EQ(rolls, Value::array({0.9}));
@@ -194,7 +216,8 @@ TEST(SquadExpeditionsTest, HealerAndSutureCutTheInjuryToFour) {
   state["squad"]["pending_expedition"] = Value{{"task_id", "walk"}, {"return_at", 0}};
   state["squad"]["member_experience"] = Value{{"a", 45}};
   Value rolls = Value::array();
-  const Value out = SquadExpeditions::settle_resolve(sys, state, {{"type", "squad.resolve_expedition"}, {"force_outcome", "failure"}}, rolls);
+  const Value out = SquadExpeditions::settle_resolve(
+      sys, state, {{"type", "squad.resolve_expedition"}, {"force_outcome", "failure"}}, rolls);
   EXPECT_EQ(out["effects"]["squad_change"]["member_health"]["a"], 1);
   const Value& growth = out["effects"]["squad_change"]["last_result"]["progression"][0];
   EXPECT_EQ(growth["experience_after"], 50);

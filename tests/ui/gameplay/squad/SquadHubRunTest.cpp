@@ -59,7 +59,8 @@ TEST(SquadHubRunTest, ExpeditionOutAndBackThroughTheHub) {
   EXPECT_EQ((*out_view)["squad_overview"]["map_status_text"], "队伍正在路上");
   EXPECT_EQ((*out_view)["squad_overview"]["task"]["blocked_title"], "队伍尚在途中");
 
-  for (int i = 0; i < 6 && !get_bool(hub->preview({{"type", "squad.resolve_expedition"}}), "available"); ++i) {
+  for (int i = 0; i < 6 && !get_bool(hub->preview({{"type", "squad.resolve_expedition"}}), "available");
+       ++i) {
     const Value rest = hub->execute_action("rest_conserve");
     ASSERT_TRUE(get_bool(rest, "success")) << rest;
   }
@@ -67,7 +68,8 @@ TEST(SquadHubRunTest, ExpeditionOutAndBackThroughTheHub) {
   ASSERT_TRUE(get_bool(back, "success")) << back;
   EXPECT_EQ(back["title"], "远征归来");
   EXPECT_EQ(back["outcome"], "success");
-  EXPECT_EQ(get_int(hub->state()["inventory"], "dirty_water"), 4) << "the first return brings the first rewards";
+  EXPECT_EQ(get_int(hub->state()["inventory"], "dirty_water"), 4)
+      << "the first return brings the first rewards";
   EXPECT_EQ(hub->state()["squad"]["expedition_status"], "returned");
   EXPECT_EQ(hub->state()["squad"]["logs"][0], "队伍从干河床挑回浑水和枯柴，脚上全是裂口，脸上却有了笑。");
   const auto view = hub->snapshot();
@@ -86,16 +88,19 @@ TEST(SquadHubRunTest, PackagedContentHoldsWhatTheSquadUses) {
     EXPECT_TRUE(has(sys.item_table(), id)) << id << " is a catalog item";
   }
   for (const Value& task : sys.tasks()) {
-    for (const char* map : {"reward_items", "first_reward_items", "partial_reward_items", "failure_reward_items"}) {
+    for (const char* map :
+         {"reward_items", "first_reward_items", "partial_reward_items", "failure_reward_items"}) {
       for (const auto& [item, count] : dict_ref(task, map).items()) {
         EXPECT_TRUE(has(sys.item_table(), item)) << task["id"] << " rewards an unknown " << item;
       }
     }
   }
   const Value squad = sys.initial_state();
-  for (const Value& id : squad["active_member_ids"]) EXPECT_TRUE(sys.is_configured(id.get<std::string>())) << id;
+  for (const Value& id : squad["active_member_ids"])
+    EXPECT_TRUE(sys.is_configured(id.get<std::string>())) << id;
   for (const Value& member : sys.members()) {
-    EXPECT_TRUE(PlayerFacingNames::contains_chinese(sys.member_name(member["id"].get<std::string>()))) << member;
+    EXPECT_TRUE(PlayerFacingNames::contains_chinese(sys.member_name(member["id"].get<std::string>())))
+        << member;
   }
 }
 

@@ -16,13 +16,14 @@ namespace {
 Value fixture_config() {
   return Value{
       {"initial",
-       {{"active_member_ids", Value::array({"a"})}, {"positions", {{"1", "a"}}}, {"locked_slots", Value::array({3, 4, 5, 6})}}},
+       {{"active_member_ids", Value::array({"a"})},
+        {"positions", {{"1", "a"}}},
+        {"locked_slots", Value::array({3, 4, 5, 6})}}},
       {"balance", {{"prestige_offset", 30}}},
-      {"members",
-       Value::array({Value{{"id", "a"}, {"name", "阿甲"}, {"health", 80}, {"profession", "护卫"}},
-                     Value{{"id", "b"}, {"name", "阿乙"}},
-                     Value{{"id", "c"}, {"name", "阿丙"}, {"story_unlock_key", "c_joined"}},
-                     Value{{"id", "d"}, {"name", "阿丁"}}})},
+      {"members", Value::array({Value{{"id", "a"}, {"name", "阿甲"}, {"health", 80}, {"profession", "护卫"}},
+                                Value{{"id", "b"}, {"name", "阿乙"}},
+                                Value{{"id", "c"}, {"name", "阿丙"}, {"story_unlock_key", "c_joined"}},
+                                Value{{"id", "d"}, {"name", "阿丁"}}})},
       {"equipment",
        {{"simple_spear", {{"slot", "weapon"}, {"name", "长矛"}}},
         {"wooden_shield", {{"slot", "armor"}, {"name", "木盾"}}}}},
@@ -141,7 +142,8 @@ TEST(SquadSystemTest, AutoFillStopsAtTheCap) {
   state["squad"]["locked_slots"] = Value::array({3, 4, 5, 6});
   Value result;
   const Value after = run(sys, state, {{"type", "squad.auto_fill"}}, &result);
-  EXPECT_EQ(after["squad"]["active_member_ids"], Value::array({"a", "b"})) << "only the first free member fits";
+  EXPECT_EQ(after["squad"]["active_member_ids"], Value::array({"a", "b"}))
+      << "only the first free member fits";
   EXPECT_EQ(after["squad"]["positions"]["2"], "b");
   EXPECT_EQ(result["body"], "阿乙被喊到院门前，队伍短板先补上。");
 }
@@ -155,12 +157,13 @@ TEST(SquadSystemTest, PositionsSwapAndMove) {
     Value expected;
   };
   const Row rows[] = {
-      {"quick swap takes 2 and 5", Value{{"1", "a"}, {"2", "b"}, {"5", "d"}}, Value{{"type", "squad.change_position"}},
-       Value{{"1", "a"}, {"2", "d"}, {"5", "b"}}},
-      {"quick swap takes the first two", Value{{"1", "a"}, {"3", "b"}}, Value{{"type", "squad.change_position"}},
-       Value{{"1", "b"}, {"3", "a"}}},
+      {"quick swap takes 2 and 5", Value{{"1", "a"}, {"2", "b"}, {"5", "d"}},
+       Value{{"type", "squad.change_position"}}, Value{{"1", "a"}, {"2", "d"}, {"5", "b"}}},
+      {"quick swap takes the first two", Value{{"1", "a"}, {"3", "b"}},
+       Value{{"type", "squad.change_position"}}, Value{{"1", "b"}, {"3", "a"}}},
       {"assign onto occupant swaps", Value{{"1", "a"}, {"4", "b"}},
-       Value{{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "4"}}, Value{{"1", "b"}, {"4", "a"}}},
+       Value{{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "4"}},
+       Value{{"1", "b"}, {"4", "a"}}},
       {"assign onto empty leaves the old slot empty", Value{{"1", "a"}, {"2", "b"}},
        Value{{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "4"}},
        Value{{"1", ""}, {"2", "b"}, {"4", "a"}}},
@@ -176,9 +179,11 @@ TEST(SquadSystemTest, PositionsSwapAndMove) {
     EXPECT_EQ(after["squad"]["positions"], row.expected) << row.name;
   }
   Value state = state_with(sys);
-  EXPECT_EQ(settle(sys, state, {{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "3"}})["result"]["body"],
+  EXPECT_EQ(settle(sys, state,
+                   {{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "3"}})["result"]["body"],
             "3号位还得等庄园扩建才能站人。");
-  EXPECT_EQ(settle(sys, state, {{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "1"}})["result"]["title"],
+  EXPECT_EQ(settle(sys, state,
+                   {{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "1"}})["result"]["title"],
             "已在此位");
   EXPECT_EQ(settle(sys, state, {{"type", "squad.change_position"}})["result"]["title"], "阵位未成");
 }
@@ -191,7 +196,8 @@ TEST(SquadSystemTest, BenchFreesGearAndDefenderSlots) {
   state["squad"]["equipment"] = Value{{"b", {{"weapon", "simple_spear"}, {"armor", "wooden_shield"}}}};
   state["squad"]["expedition_status"] = "out";
   state["inventory"] = Value{{"simple_spear", 1}, {"wooden_shield", 1}};
-  state["manor"] = Value{{"night_raid", {{"stage", "idle"}, {"defender_slots", {{"gate", "b"}, {"wall", "b"}, {"yard", "a"}}}}}};
+  state["manor"] = Value{
+      {"night_raid", {{"stage", "idle"}, {"defender_slots", {{"gate", "b"}, {"wall", "b"}, {"yard", "a"}}}}}};
   const Value out = settle(sys, state, {{"type", "squad.bench"}, {"member_id", "b"}});
   ASSERT_TRUE(get_bool(out["result"], "success")) << out;
   EXPECT_EQ(out["effects"]["manor_change"]["night_raid"]["defender_slots"],
@@ -212,11 +218,14 @@ TEST(SquadSystemTest, EquipAndAutoSupplyUseOnlyFreeStock) {
   state["squad"]["equipment"] = Value{{"a", {{"weapon", "simple_spear"}}}};
   state["inventory"] = Value{{"simple_spear", 2}};
   Value result;
-  Value after = run(sys, state, {{"type", "squad.equip"}, {"member_id", "a"}, {"equipment_id", "simple_spear"}}, &result);
-  EXPECT_EQ(after["squad"]["equipment"]["b"]["weapon"], "simple_spear") << "a full slot passes to the next member";
+  Value after = run(sys, state,
+                    {{"type", "squad.equip"}, {"member_id", "a"}, {"equipment_id", "simple_spear"}}, &result);
+  EXPECT_EQ(after["squad"]["equipment"]["b"]["weapon"], "simple_spear")
+      << "a full slot passes to the next member";
   EXPECT_EQ(result["body"], "阿乙分到长矛，队伍走路更有底了。");
-  EXPECT_EQ(settle(sys, after, {{"type", "squad.equip"}, {"equipment_id", "simple_spear"}})["result"]["title"],
-            "工坊还没交活")
+  EXPECT_EQ(
+      settle(sys, after, {{"type", "squad.equip"}, {"equipment_id", "simple_spear"}})["result"]["title"],
+      "工坊还没交活")
       << "both spears are worn";
 
   Value fresh = state_with(sys);
@@ -234,7 +243,8 @@ TEST(SquadSystemTest, ChangeKeyClampsHealthAndKeepsTenLogs) {
   const SquadSystem sys(fixture_config());
   Value state = state_with(sys);
   state["squad"]["member_health"]["a"] = 80;
-  sys.apply_section_change(state, {{"member_health_delta", {{"a", 50}, {"b", -200}}}, {"append_logs", Value::array({"一", "二"})}});
+  sys.apply_section_change(state, {{"member_health_delta", {{"a", 50}, {"b", -200}}},
+                                   {"append_logs", Value::array({"一", "二"})}});
   EXPECT_EQ(state["squad"]["member_health"]["a"], 100);
   EXPECT_EQ(state["squad"]["member_health"]["b"], 1);
   EXPECT_EQ(state["squad"]["logs"][0], "二");
@@ -246,7 +256,8 @@ TEST(SquadSystemTest, ChangeKeyClampsHealthAndKeepsTenLogs) {
   Value replaced = state_with(sys);
   sys.apply_section_change(replaced, {{"replace_state", {{"morale", 12}}}, {"remove_member_id", "a"}});
   EXPECT_EQ(replaced["squad"]["morale"], 12);
-  EXPECT_EQ(replaced["squad"]["active_member_ids"], Value::array({"a"})) << "missing fields take fresh values";
+  EXPECT_EQ(replaced["squad"]["active_member_ids"], Value::array({"a"}))
+      << "missing fields take fresh values";
   EXPECT_EQ(replaced["squad"]["expedition_status"], "idle") << "missing fields are filled";
 
   Value removed = state_with(sys);

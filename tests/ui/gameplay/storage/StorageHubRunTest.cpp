@@ -28,7 +28,8 @@ Value merged_catalog() {
   Value catalog = load("item_catalog_chapter1.json");
   const Value food = load("food_chain_items_chapter1.json");
   for (const Value& entry : array_ref(food, "items")) catalog["items"].push_back(entry);
-  for (const auto& [alias, id] : dict_ref(food, "legacy_aliases").items()) catalog["legacy_aliases"][alias] = id;
+  for (const auto& [alias, id] : dict_ref(food, "legacy_aliases").items())
+    catalog["legacy_aliases"][alias] = id;
   return catalog;
 }
 
@@ -93,7 +94,8 @@ TEST(StorageHubRunTest, RackBatchAndMealThroughTheHub) {
   EXPECT_EQ(hub->state()["inventory"]["dried_sweet_potato"], 5);
   EXPECT_TRUE(hub->state()["storage"]["processing_queue"].empty());
   bool announced = false;
-  for (const Value& entry : hub->state()["event_log"]) announced = announced || entry["title"] == "仓储加工落成";
+  for (const Value& entry : hub->state()["event_log"])
+    announced = announced || entry["title"] == "仓储加工落成";
   EXPECT_TRUE(announced);
   const Value& overload = hub->state()["storage_overload"];
   EXPECT_EQ(get_int(overload, "capacity"), 8);
@@ -109,9 +111,9 @@ TEST(StorageHubRunTest, PackagedContentHoldsWhatTheStoreOffers) {
   const Value catalog = merged_catalog();
   const StorageSystem store(catalog, get_dict(load("balance_chapter1.json"), "storage"),
                             load("drying_recipes_chapter1.json"), load("cooking_recipes_chapter1.json"));
-  for (const char* id : {"sweet_potato", "sweet_potato_seed", "tomato", "tomato_seed", "wild_greens",
-                         "dried_sweet_potato", "earth", "fired_brick", "bone_meal", "grain", "wheat",
-                         "clean_water", "dirty_water"}) {
+  for (const char* id :
+       {"sweet_potato", "sweet_potato_seed", "tomato", "tomato_seed", "wild_greens", "dried_sweet_potato",
+        "earth", "fired_brick", "bone_meal", "grain", "wheat", "clean_water", "dirty_water"}) {
     EXPECT_TRUE(store.can_handle_item(id)) << id;
   }
   for (const char* key : {"wood", "stone", "lime", "rope"}) {

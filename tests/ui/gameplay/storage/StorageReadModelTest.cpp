@@ -15,22 +15,39 @@ namespace {
 
 StorageSystem fixture_store(Value balance = Value::object()) {
   Value items = Value::array();
-  items.push_back({{"id", "sweet_potato"}, {"name", "红薯"}, {"category", "粮食"}, {"inventory_unit", "jin"},
-                   {"ration_jin", 2}, {"ration_value_per_jin", 0.5}, {"ration", {{"satiety", 12}}},
-                   {"tags", {"edible"}}, {"amount_texts", {"还没入仓", "薄薄一袋", "够吃几顿"}}});
-  items.push_back({{"id", "wild_roots"}, {"name", "苦黑草根"}, {"category", "粮食"}, {"inventory_unit", "jin"},
+  items.push_back({{"id", "sweet_potato"},
+                   {"name", "红薯"},
+                   {"category", "粮食"},
+                   {"inventory_unit", "jin"},
+                   {"ration_jin", 2},
+                   {"ration_value_per_jin", 0.5},
+                   {"ration", {{"satiety", 12}}},
+                   {"tags", {"edible"}},
+                   {"amount_texts", {"还没入仓", "薄薄一袋", "够吃几顿"}}});
+  items.push_back({{"id", "wild_roots"},
+                   {"name", "苦黑草根"},
+                   {"category", "粮食"},
+                   {"inventory_unit", "jin"},
                    {"ration", {{"satiety", 6}}}});
-  items.push_back({{"id", "clean_water"}, {"name", "干净井水"}, {"category", "水"}, {"tags", {"drink"}},
+  items.push_back({{"id", "clean_water"},
+                   {"name", "干净井水"},
+                   {"category", "水"},
+                   {"tags", {"drink"}},
                    {"ration", Value::object()}});
   items.push_back({{"id", "spear"}, {"name", "长矛"}, {"category", "军备"}});
   items.push_back({{"id", "odd_thing"}, {"name", "怪东西"}, {"category", "奇物"}});
-  items.push_back({{"id", "herbal_pack"}, {"name", "草药包"}, {"category", "药草"}, {"health_treatment", {{"health", 8}}}});
-  items.push_back({{"id", "water_purification_tablet"}, {"name", "净水片"}, {"category", "火种"},
-                   {"tags", {"xinhuo"}}});
+  items.push_back({{"id", "herbal_pack"},
+                   {"name", "草药包"},
+                   {"category", "药草"},
+                   {"health_treatment", {{"health", 8}}}});
+  items.push_back(
+      {{"id", "water_purification_tablet"}, {"name", "净水片"}, {"category", "火种"}, {"tags", {"xinhuo"}}});
   items.push_back({{"id", "dirty_water"}, {"name", "黄土浑水"}, {"category", "水"}, {"tags", {"drink"}}});
   const Value drying = {{"recipes",
-                         {{{"id", "dry_sweet_potato"}, {"input", {{"sweet_potato", 15}}},
-                           {"output", {{"dried_sweet_potato", 5}}}, {"required_drying_rack_level", 1}}}}};
+                         {{{"id", "dry_sweet_potato"},
+                           {"input", {{"sweet_potato", 15}}},
+                           {"output", {{"dried_sweet_potato", 5}}},
+                           {"required_drying_rack_level", 1}}}}};
   return StorageSystem(Value{{"items", items}}, balance, drying, Value::object());
 }
 
@@ -124,12 +141,22 @@ TEST(StorageReadModelTest, FirstBottomCard) {
 TEST(StorageReadModelTest, ItemCardsAndButtons) {
   const StorageSystem store = fixture_store();
   const Value state = {{"inventory",
-                        {{"sweet_potato", 7}, {"wild_roots", 2}, {"odd_thing", 1}, {"spear", 1}, {"herbal_pack", 1},
-                         {"clean_water", 2}, {"water_purification_tablet", 1}, {"dirty_water", 2}}},
+                        {{"sweet_potato", 7},
+                         {"wild_roots", 2},
+                         {"odd_thing", 1},
+                         {"spear", 1},
+                         {"herbal_pack", 1},
+                         {"clean_water", 2},
+                         {"water_purification_tablet", 1},
+                         {"dirty_water", 2}}},
                        {"calendar_clock", {{"absolute_day", 2}, {"shichen", 5}}},
                        {"storage", {{"drying_rack_level", 1}, {"meal_slots", {{"noon", true}}}}},
-                       {"market", {{"contracts", {{{"type", "buy"}, {"amount", 2}}, {{"type", "buy"}, {"amount", 0}},
-                                                  {{"type", "buy"}}, {{"type", "short"}, {"commodity", "potato"}}}}}}};
+                       {"market",
+                        {{"contracts",
+                          {{{"type", "buy"}, {"amount", 2}},
+                           {{"type", "buy"}, {"amount", 0}},
+                           {{"type", "buy"}},
+                           {{"type", "short"}, {"commodity", "potato"}}}}}}};
   const Value cats = store.build_snapshot(state)["categories"];
   const Value& potato = cats["粮食"][1];
   EXPECT_EQ(potato["id"], "sweet_potato");
@@ -193,8 +220,8 @@ TEST(StorageReadModelTest, EveryCardFollowsTheOneMealRule) {
   const std::vector<Row> rows = {
       {"the slot is open", Value{{"sweet_potato", 7}}, Value::object(), 50, true},
       {"the slot is served", Value{{"sweet_potato", 7}}, Value{{"noon", true}}, 50, false},
-      {"all three served, hungry: one extra meal",
-       Value{{"sweet_potato", 7}}, Value{{"morning", true}, {"noon", true}, {"evening", true}}, 40, true},
+      {"all three served, hungry: one extra meal", Value{{"sweet_potato", 7}},
+       Value{{"morning", true}, {"noon", true}, {"evening", true}}, 40, true},
       {"nothing to serve", Value{{"spear", 1}}, Value::object(), 50, false},
   };
   for (const Row& row : rows) {

@@ -20,41 +20,67 @@ Value item(const char* id, Value fields = Value::object()) {
 
 Value fixture_catalog() {
   Value items = Value::array();
-  items.push_back(item("sweet_potato", {{"name", "红薯"}, {"inventory_unit", "jin"}, {"ration_jin", 2},
-                                        {"ration_value_per_jin", 0.5}, {"satiety_per_ration", 12},
-                                        {"ration", {{"satiety", 12}}}, {"tags", {"edible"}}}));
-  items.push_back(item("millet_grain", {{"name", "粟谷"}, {"inventory_unit", "jin"}, {"ration_value_per_jin", 1.0},
+  items.push_back(item("sweet_potato", {{"name", "红薯"},
+                                        {"inventory_unit", "jin"},
+                                        {"ration_jin", 2},
+                                        {"ration_value_per_jin", 0.5},
+                                        {"satiety_per_ration", 12},
+                                        {"ration", {{"satiety", 12}}},
+                                        {"tags", {"edible"}}}));
+  items.push_back(item("millet_grain", {{"name", "粟谷"},
+                                        {"inventory_unit", "jin"},
+                                        {"ration_value_per_jin", 1.0},
                                         {"ration", {{"satiety", 15}, {"qingyi_relation", 1}}}}));
-  items.push_back(item("wild_roots", {{"name", "苦黑草根"}, {"inventory_unit", "jin"}, {"ration", {{"satiety", 6}}}}));
-  items.push_back(item("heavy_sack", {{"name", "大麻袋"}, {"inventory_unit", "jin"}, {"ration_jin", 3},
-                                      {"ration", {{"satiety", 10}}}}));
-  items.push_back(item("porridge", {{"name", "红薯粥"}, {"inventory_unit", "meal"}, {"stock_unit_name", "份"}}));
+  items.push_back(
+      item("wild_roots", {{"name", "苦黑草根"}, {"inventory_unit", "jin"}, {"ration", {{"satiety", 6}}}}));
+  items.push_back(item(
+      "heavy_sack",
+      {{"name", "大麻袋"}, {"inventory_unit", "jin"}, {"ration_jin", 3}, {"ration", {{"satiety", 10}}}}));
+  items.push_back(
+      item("porridge", {{"name", "红薯粥"}, {"inventory_unit", "meal"}, {"stock_unit_name", "份"}}));
   items.push_back(item("thin_gruel", {{"inventory_unit", "meal"}, {"food_value_per_meal", 0.5}}));
   items.push_back(item("rich_stew", {{"inventory_unit", "meal"}, {"food_value_per_meal", 1.5}}));
-  items.push_back(item("dirty_water", {{"name", "黄土浑水"}, {"tags", {"drink"}}, {"health_risk", 25},
-                                       {"stock_unit_name", "桶"}, {"ration", Value::object()}}));
-  items.push_back(item("clean_water", {{"name", "干净井水"}, {"tags", {"drink"}}, {"ration", Value::object()}}));
+  items.push_back(item("dirty_water", {{"name", "黄土浑水"},
+                                       {"tags", {"drink"}},
+                                       {"health_risk", 25},
+                                       {"stock_unit_name", "桶"},
+                                       {"ration", Value::object()}}));
+  items.push_back(
+      item("clean_water", {{"name", "干净井水"}, {"tags", {"drink"}}, {"ration", Value::object()}}));
   items.push_back(item("crate", {{"storage_units_per_slot", 50}, {"slot_weight", 2}}));
-  items.push_back(item("herb_tea", {{"name", "退热汤"}, {"use_effect", {{"energy", 5}, {"qingyi_relation", 1}}},
+  items.push_back(item("herb_tea", {{"name", "退热汤"},
+                                    {"use_effect", {{"energy", 5}, {"qingyi_relation", 1}}},
                                     {"health_treatment", {{"health", 3}}}}));
   items.push_back(item("wood_bundle", {{"name", "柴草木料"}}));
   items.push_back(item("cloth", {{"name", "布料"}}));
-  return Value{{"items", items}, {"legacy_aliases", {{"millet", "millet_grain"}, {"muddy_water", "dirty_water"}}}};
+  return Value{{"items", items},
+               {"legacy_aliases", {{"millet", "millet_grain"}, {"muddy_water", "dirty_water"}}}};
 }
 
 Value fixture_cooking() {
   return Value{{"recipes",
-                {{{"id", "cook"}, {"output", {{"porridge", 2}}},
+                {{{"id", "cook"},
+                  {"output", {{"porridge", 2}}},
                   {"effect", {{"energy", 2}, {"qingyi_relation", 2}, {"next_day_energy", 3}}}}}}};
 }
 
 Value fixture_drying() {
   return Value{{"recipes",
-                {{{"id", "dry_sweet_potato"}, {"name", "红薯干"}, {"input", {{"sweet_potato", 15}}},
-                  {"output", {{"dried_sweet_potato", 5}}}, {"time_minutes", 135}},
-                 {{"id", "smoke"}, {"name", "熏肉"}, {"kind", "smoked_meat"}, {"input", {{"fuel", 4}}},
-                  {"output", {{"dried_meat", 2}}}, {"time_minutes", 135}},
-                 {{"id", "quick"}, {"name", "小晒"}, {"input", {{"radish", 1}}}, {"output", {{"dried_radish", 1}}},
+                {{{"id", "dry_sweet_potato"},
+                  {"name", "红薯干"},
+                  {"input", {{"sweet_potato", 15}}},
+                  {"output", {{"dried_sweet_potato", 5}}},
+                  {"time_minutes", 135}},
+                 {{"id", "smoke"},
+                  {"name", "熏肉"},
+                  {"kind", "smoked_meat"},
+                  {"input", {{"fuel", 4}}},
+                  {"output", {{"dried_meat", 2}}},
+                  {"time_minutes", 135}},
+                 {{"id", "quick"},
+                  {"name", "小晒"},
+                  {"input", {{"radish", 1}}},
+                  {"output", {{"dried_radish", 1}}},
                   {"time_minutes", 20}}}}};
 }
 
@@ -103,16 +129,37 @@ TEST(StorageSystemTest, StorageChangeRules) {
       {"capacity_slots only raises", store.initial_state(), {{"capacity_slots", 6}}, "base_capacity", 8},
       {"capacity_slots raises", store.initial_state(), {{"capacity_slots", 11}}, "final_capacity", 11},
       {"base of 0 becomes 1", store.initial_state(), {{"base_capacity", 0}}, "final_capacity", 1},
-      {"upgrade delta adds", store.initial_state(), {{"upgrade_capacity_bonus_delta", 2}}, "capacity_slots", 10},
-      {"asset bonus never negative", store.initial_state(), {{"asset_capacity_bonus", -5}}, "asset_capacity_bonus", 0},
+      {"upgrade delta adds",
+       store.initial_state(),
+       {{"upgrade_capacity_bonus_delta", 2}},
+       "capacity_slots",
+       10},
+      {"asset bonus never negative",
+       store.initial_state(),
+       {{"asset_capacity_bonus", -5}},
+       "asset_capacity_bonus",
+       0},
       {"loaded capacity_slots becomes base", {{"capacity_slots", 12}}, Value::object(), "final_capacity", 12},
-      {"old trust flag migrates", {{"ration_trust_awarded", true}}, Value::object(), "ration_relation_awarded", true},
-      {"allocations always emptied", store.initial_state(), {{"inventory_allocations", {{"x", {{"free", 3}}}}}},
-       "inventory_allocations", Value::object()},
-      {"wrong-typed queue ignored", store.initial_state(), {{"processing_queue", "nope"}}, "processing_queue",
+      {"old trust flag migrates",
+       {{"ration_trust_awarded", true}},
+       Value::object(),
+       "ration_relation_awarded",
+       true},
+      {"allocations always emptied",
+       store.initial_state(),
+       {{"inventory_allocations", {{"x", {{"free", 3}}}}}},
+       "inventory_allocations",
+       Value::object()},
+      {"wrong-typed queue ignored",
+       store.initial_state(),
+       {{"processing_queue", "nope"}},
+       "processing_queue",
        Value::array()},
-      {"started counts keep the greater", {{"processing_started_counts", {{"a", 5}}}},
-       {{"processing_started_counts", {{"a", 2}, {"b", 1}}}}, "processing_started_counts", {{"a", 5}, {"b", 1}}},
+      {"started counts keep the greater",
+       {{"processing_started_counts", {{"a", 5}}}},
+       {{"processing_started_counts", {{"a", 2}, {"b", 1}}}},
+       "processing_started_counts",
+       {{"a", 5}, {"b", 1}}},
   };
   for (const Case& c : cases) {
     Value state = Value{{"storage", c.section}};
@@ -125,7 +172,8 @@ TEST(StorageSystemTest, StorageChangeRules) {
 TEST(StorageSystemTest, StorageLogKeepsTheNewestEight) {
   const StorageSystem store = fixture_store();
   Value state = Value{{"storage", store.initial_state()}};
-  for (int i = 0; i < 8; ++i) store.apply_section_change(state, {{"append_storage_log", "old" + std::to_string(i)}});
+  for (int i = 0; i < 8; ++i)
+    store.apply_section_change(state, {{"append_storage_log", "old" + std::to_string(i)}});
   store.apply_section_change(state, {{"append_storage_log", "new1"}});
   store.apply_section_change(state, {{"append_storage_log", ""}});
   store.apply_section_change(state, {{"append_storage_log", "new2"}});
@@ -200,7 +248,12 @@ TEST(StorageSystemTest, MealSlotsAndAvailability) {
       {"extra meal at 79", 9, 79, all, false, true, "extra"},
       {"no extra meal at 80", 9, 80, all, false, false, "还没到下一顿"},
       {"extra meal used", 9, 60, all, true, false, "还没到下一顿"},
-      {"missed morning stays missed", 9, 60, {{"morning", false}, {"noon", true}, {"evening", true}}, false, false,
+      {"missed morning stays missed",
+       9,
+       60,
+       {{"morning", false}, {"noon", true}, {"evening", true}},
+       false,
+       false,
        "还没到下一顿"},
   };
   for (const Case& c : cases) {
@@ -209,7 +262,8 @@ TEST(StorageSystemTest, MealSlotsAndAvailability) {
     state["satiety"] = state["household_satiety"] = state["child_satiety"] = c.satiety;
     state["storage"]["meal_slots"] = c.slots;
     state["storage"]["extra_meal_used"] = c.extra_used;
-    const Value out = settle(store, state, {{"type", "storage.distribute_ration"}, {"item_id", "sweet_potato"}});
+    const Value out =
+        settle(store, state, {{"type", "storage.distribute_ration"}, {"item_id", "sweet_potato"}});
     EXPECT_EQ(get_bool(out["result"], "success"), c.success) << c.name << out;
     if (!c.success) {
       EXPECT_EQ(out["result"]["title"], c.title_or_slot) << c.name;
@@ -244,11 +298,21 @@ TEST(StorageSystemTest, ItemChoiceAndSatiety) {
       {"fallback raised to 18", {{"thin_gruel", 1}}, "", 50, false, "thin_gruel", 18},
       {"fallback lowered to 36", {{"rich_stew", 1}}, "", 50, false, "rich_stew", 36},
       {"meal before fallback order", {{"sweet_potato", 4}, {"porridge", 1}}, "", 50, false, "porridge", 24},
-      {"roots before the flag fall through", {{"wild_roots", 4}, {"millet_grain", 2}}, "wild_roots", 50, false,
-       "millet_grain", 15},
+      {"roots before the flag fall through",
+       {{"wild_roots", 4}, {"millet_grain", 2}},
+       "wild_roots",
+       50,
+       false,
+       "millet_grain",
+       15},
       {"roots after the flag", {{"wild_roots", 4}}, "wild_roots", 50, true, "wild_roots", 6},
-      {"too little for its serving", {{"heavy_sack", 2}, {"sweet_potato", 2}}, "heavy_sack", 50, false,
-       "sweet_potato", 12},
+      {"too little for its serving",
+       {{"heavy_sack", 2}, {"sweet_potato", 2}},
+       "heavy_sack",
+       50,
+       false,
+       "sweet_potato",
+       12},
       {"alias request", {{"millet_grain", 2}}, "millet", 50, false, "millet_grain", 15},
   };
   for (const Case& c : cases) {
@@ -294,8 +358,8 @@ TEST(StorageSystemTest, MealQualityScalesTheMealEffect) {
   };
   const std::vector<Case> cases = {
       {"1.4 clamps to 1.25", {1.4, 0.9}, 0, 3, 3, {0.9}, 4},  // round(2*1.25)=3 energy; next-day 3.75->4
-      {"0.75 tier", {0.75}, 0, 2, 2, Value::array(), 2},       // round(1.5)=2; round(2.25)=2
-      {"no queue counts 1.0", nullptr, 2, 2, 2, nullptr, 4},   // 2+3 capped at 4
+      {"0.75 tier", {0.75}, 0, 2, 2, Value::array(), 2},      // round(1.5)=2; round(2.25)=2
+      {"no queue counts 1.0", nullptr, 2, 2, 2, nullptr, 4},  // 2+3 capped at 4
   };
   for (const Case& c : cases) {
     Value state = base_state();
@@ -310,7 +374,8 @@ TEST(StorageSystemTest, MealQualityScalesTheMealEffect) {
     if (c.queue_after.is_null()) {
       EXPECT_FALSE(effects["cooking_change"].contains("meal_quality_queues")) << c.name;
     } else {
-      EXPECT_EQ(effects["cooking_change"]["meal_quality_queues"]["porridge"].dump(), c.queue_after.dump()) << c.name;
+      EXPECT_EQ(effects["cooking_change"]["meal_quality_queues"]["porridge"].dump(), c.queue_after.dump())
+          << c.name;
     }
     EXPECT_TRUE(get_bool(effects["storage_change"], "ration_relation_awarded")) << c.name;
   }
@@ -326,7 +391,8 @@ TEST(StorageSystemTest, ARiskyDrinkNeedsNoMealTime) {
   ASSERT_TRUE(get_bool(out["result"], "success")) << out;
   const Value& effects = out["effects"];
   EXPECT_EQ(out["result"]["title"], "分一口救命水");
-  EXPECT_EQ(out["result"]["body"], "1桶黄土浑水分给家人，仓里见水、喉咙里的火先压了下去。 这能救急，但肠胃风险 +25。");
+  EXPECT_EQ(out["result"]["body"],
+            "1桶黄土浑水分给家人，仓里见水、喉咙里的火先压了下去。 这能救急，但肠胃风险 +25。");
   EXPECT_EQ(out["result"]["emphasis"], Value::array({"黄土浑水", "仓里见水", "风险 +25"}));
   EXPECT_EQ(effects["household_health_change"]["gut_risk"], 25);
   EXPECT_FALSE(effects["resource_change"].contains("household_satiety"));
@@ -361,21 +427,43 @@ TEST(StorageSystemTest, SuppliesCheckInOrder) {
     const char* title;
   };
   const std::vector<Case> cases = {
-      {"no tablet tested first", "water_purification_tablet", {{"dirty_water", 9}}, Value::object(), "净水片不足"},
-      {"tablet too little water", "water_purification_tablet", {{"water_purification_tablet", 1}, {"dirty_water", 2}},
-       Value::object(), "浑水不足三份"},
-      {"tablet works", "water_purification_tablet", {{"water_purification_tablet", 1}, {"dirty_water", 5}},
-       Value::object(), "净水片化开"},
-      {"pane stock tested first", "glass_pane", Value::object(), {{"storage", {{"glass_window_installed", true}}}},
+      {"no tablet tested first",
+       "water_purification_tablet",
+       {{"dirty_water", 9}},
+       Value::object(),
+       "净水片不足"},
+      {"tablet too little water",
+       "water_purification_tablet",
+       {{"water_purification_tablet", 1}, {"dirty_water", 2}},
+       Value::object(),
+       "浑水不足三份"},
+      {"tablet works",
+       "water_purification_tablet",
+       {{"water_purification_tablet", 1}, {"dirty_water", 5}},
+       Value::object(),
+       "净水片化开"},
+      {"pane stock tested first",
+       "glass_pane",
+       Value::object(),
+       {{"storage", {{"glass_window_installed", true}}}},
        "玻璃片未入仓"},
       {"pane without craft", "glass_pane", {{"glass_pane", 1}}, Value::object(), "玻璃工艺未成"},
-      {"pane without warehouse", "glass_pane", {{"glass_pane", 1}}, {{"unlocks", {{"tech_glass_making", true}}}},
+      {"pane without warehouse",
+       "glass_pane",
+       {{"glass_pane", 1}},
+       {{"unlocks", {{"tech_glass_making", true}}}},
        "粮仓未成形"},
-      {"pane installs", "glass_pane", {{"glass_pane", 1}},
-       {{"tech_tree", {{"completed_nodes", {"glass_making"}}}}, {"manor", {{"building_levels", {{"warehouse", 1}}}}}},
+      {"pane installs",
+       "glass_pane",
+       {{"glass_pane", 1}},
+       {{"tech_tree", {{"completed_nodes", {"glass_making"}}}},
+        {"manor", {{"building_levels", {{"warehouse", 1}}}}}},
        "防潮窗装好"},
-      {"nobody injured", "clean_bandage", {{"clean_bandage", 1}},
-       {{"squad", {{"active_member_ids", {"a", "b"}}, {"member_health", {{"a", 100}, {"b", 100}}}}}}, "暂无伤员"},
+      {"nobody injured",
+       "clean_bandage",
+       {{"clean_bandage", 1}},
+       {{"squad", {{"active_member_ids", {"a", "b"}}, {"member_health", {{"a", 100}, {"b", 100}}}}}},
+       "暂无伤员"},
       {"permanent tool", "magnifying_glass", {{"magnifying_glass", 1}}, Value::object(), "永久火种不可消耗"},
       {"cotton packet missing", "drought_cotton_seed", Value::object(), Value::object(), "仓里没有"},
       {"no medicine", "", {{"cloth", 1}}, Value::object(), "药包未备"},
@@ -392,21 +480,29 @@ TEST(StorageSystemTest, SuppliesCheckInOrder) {
 TEST(StorageSystemTest, SupplyEffects) {
   const StorageSystem store = fixture_store();
   Value state = base_state();
-  state["inventory"] = {{"water_purification_tablet", 1}, {"dirty_water", 5}, {"magnifying_glass", 1},
-                        {"drought_cotton_seed", 1}, {"cloth", 1}, {"herb_tea", 2}, {"clean_bandage", 1}};
+  state["inventory"] = {{"water_purification_tablet", 1},
+                        {"dirty_water", 5},
+                        {"magnifying_glass", 1},
+                        {"drought_cotton_seed", 1},
+                        {"cloth", 1},
+                        {"herb_tea", 2},
+                        {"clean_bandage", 1}};
   state["roster"] = {{"owned_member_ids", {"m1", "m2", "m3", "m4"}}};
   state["squad"] = {{"member_health", {{"m2", 60}, {"m3", 60}, {"m4", 100}}}};
 
-  Value out = settle(store, state, {{"type", "storage.use_supply"}, {"item_id", "water_purification_tablet"}});
+  Value out =
+      settle(store, state, {{"type", "storage.use_supply"}, {"item_id", "water_purification_tablet"}});
   EXPECT_EQ(out["effects"]["inventory_change"].dump(),
             Value({{"water_purification_tablet", -1}, {"dirty_water", -3}, {"clean_water", 3}}).dump());
 
-  const Value bandage_preview = store.preview(state, {{"type", "storage.use_supply"}, {"item_id", "clean_bandage"}});
+  const Value bandage_preview =
+      store.preview(state, {{"type", "storage.use_supply"}, {"item_id", "clean_bandage"}});
   EXPECT_EQ(bandage_preview["target_member_id"], "m2");  // m1 has no health entry; m2 and m3 tie
   out = settle(store, state, {{"type", "storage.use_supply"}, {"item_id", "clean_bandage"}});
   EXPECT_EQ(out["effects"]["squad_change"]["member_health_delta"].dump(), Value({{"m2", 12}}).dump());
 
-  const Value tool_preview = store.preview(state, {{"type", "storage.use_supply"}, {"item_id", "magnifying_glass"}});
+  const Value tool_preview =
+      store.preview(state, {{"type", "storage.use_supply"}, {"item_id", "magnifying_glass"}});
   EXPECT_EQ(tool_preview["title"], "永久火种已生效");
   EXPECT_FALSE(get_bool(tool_preview, "available"));
 
@@ -460,13 +556,29 @@ TEST(StorageSystemTest, StartingABatchChecksInOrder) {
   };
   const std::vector<Case> cases = {
       {"unknown recipe", 1, Value::object(), {{"recipe_id", "nope"}}, "晒架未备", nullptr},
-      {"no rack counts as full", 0, {{"sweet_potato", 20}}, {{"recipe_id", "dry_sweet_potato"}}, "晒棚已经满了",
+      {"no rack counts as full",
+       0,
+       {{"sweet_potato", 20}},
+       {{"recipe_id", "dry_sweet_potato"}},
+       "晒棚已经满了",
        "当前晒棚只能同时处理0个批次。"},
-      {"item the recipe does not take", 1, {{"sweet_potato", 20}},
-       {{"recipe_id", "dry_sweet_potato"}, {"item_id", "cloth"}}, "材料不够", "还缺布料×1，备齐后才能上架。"},
-      {"short of potatoes", 1, {{"sweet_potato", 5}}, {{"recipe_id", "dry_sweet_potato"}}, "材料不够",
+      {"item the recipe does not take",
+       1,
+       {{"sweet_potato", 20}},
+       {{"recipe_id", "dry_sweet_potato"}, {"item_id", "cloth"}},
+       "材料不够",
+       "还缺布料×1，备齐后才能上架。"},
+      {"short of potatoes",
+       1,
+       {{"sweet_potato", 5}},
+       {{"recipe_id", "dry_sweet_potato"}},
+       "材料不够",
        "还缺红薯×10，备齐后才能上架。"},
-      {"short of fuel", 1, {{"fuel", 1}, {"wood_bundle", 1}}, {{"recipe_id", "smoke"}}, "材料不够",
+      {"short of fuel",
+       1,
+       {{"fuel", 1}, {"wood_bundle", 1}},
+       {{"recipe_id", "smoke"}},
+       "材料不够",
        "还缺柴火×2，备齐后才能上架。"},
   };
   for (const Case& c : cases) {
@@ -507,11 +619,17 @@ TEST(StorageSystemTest, StartedBatchesPayFuelAndNumberThemselves) {
 TEST(StorageSystemTest, AdvancingTheQueue) {
   const StorageSystem store = fixture_store();
   auto entry = [](const char* id, const char* recipe, int64_t remaining, const char* kind = "plant") {
-    return Value{{"id", id},           {"recipe_id", recipe}, {"name", id},        {"remaining_minutes", remaining},
-                 {"total_minutes", 135}, {"kind", kind},      {"source_purpose", "free"}};
+    return Value{{"id", id},
+                 {"recipe_id", recipe},
+                 {"name", id},
+                 {"remaining_minutes", remaining},
+                 {"total_minutes", 135},
+                 {"kind", kind},
+                 {"source_purpose", "free"}};
   };
   Value state = base_state();
-  state["storage"]["processing_queue"] = {entry("a", "dry_sweet_potato", 20), entry("b", "dry_sweet_potato", 100),
+  state["storage"]["processing_queue"] = {entry("a", "dry_sweet_potato", 20),
+                                          entry("b", "dry_sweet_potato", 100),
                                           entry("c", "smoke", 300, "smoked_meat"), "junk"};
   Value effects = store.advance_processing(state, 200);
   EXPECT_EQ(effects["inventory_change"].dump(), Value({{"dried_sweet_potato", 10}}).dump());
@@ -528,7 +646,8 @@ TEST(StorageSystemTest, AdvancingTheQueue) {
   EXPECT_EQ(stormy[0]["remaining_minutes"], 20);
   EXPECT_EQ(stormy[0]["description"], "暴雨将至，晒物已经收拢遮盖，进度暂时停住。");
   EXPECT_EQ(stormy[1]["remaining_minutes"], 100);
-  EXPECT_EQ(effects["inventory_change"].dump(), Value({{"dried_meat", 2}}).dump());  // smoked meat keeps drying
+  EXPECT_EQ(effects["inventory_change"].dump(),
+            Value({{"dried_meat", 2}}).dump());  // smoked meat keeps drying
   EXPECT_TRUE(store.advance_processing(state, 0).empty());
 }
 
@@ -536,8 +655,11 @@ TEST(StorageSystemTest, AStormDoesNotHaltSmokedMeat) {
   const StorageSystem store = fixture_store();
   Value state = base_state();
   state["weather"] = "storm_coming";
-  state["storage"]["processing_queue"] = {
-      {{"id", "s"}, {"recipe_id", "smoke"}, {"kind", "smoked_meat"}, {"remaining_minutes", 100}, {"total_minutes", 135}}};
+  state["storage"]["processing_queue"] = {{{"id", "s"},
+                                           {"recipe_id", "smoke"},
+                                           {"kind", "smoked_meat"},
+                                           {"remaining_minutes", 100},
+                                           {"total_minutes", 135}}};
   const Value effects = store.advance_processing(state, 100);
   EXPECT_EQ(effects["inventory_change"]["dried_meat"], 2);
   EXPECT_TRUE(effects["storage_change"]["processing_queue"].empty());

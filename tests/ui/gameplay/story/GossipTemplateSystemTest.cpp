@@ -51,7 +51,7 @@ TEST(GossipTemplateSystemTest, TiersAndSentiments) {
     const char* tier;
     const char* sentiment;
   };
-  const Case cases[] = {{-11, "mock", "mock"},   {-10, "doubt", "doubt"},      {19, "doubt", "doubt"},
+  const Case cases[] = {{-11, "mock", "mock"},    {-10, "doubt", "doubt"},    {19, "doubt", "doubt"},
                         {20, "neutral", "doubt"}, {79, "support", "support"}, {80, "worship", "worship"}};
   GossipTemplateSystem gossip(templates());
   for (const Case& c : cases) {

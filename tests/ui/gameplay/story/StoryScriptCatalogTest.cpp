@@ -152,20 +152,20 @@ TEST(StoryScriptCatalog, ResolvedScriptsFillImagesAndRefuseUnsafeMedia) {
 // rebuilt pages in their own place; a later record with the same id wins, and
 // the caller's data is left as it was.
 TEST(StoryScriptCatalog, ResolvedScriptKeepsTheRecordsOrder) {
-  Value data{{"scripts", Value::array({Value{{"id", "k"}, {"title", "旧"}},
-                                       Value{{"id", "k"},
-                                             {"title", "新"},
-                                             {"pages", Value::array({page("")})},
-                                             {"video_path", "../x.ogv"},
-                                             {"tail", 1}}})}};
+  Value data{{"scripts",
+              Value::array({Value{{"id", "k"}, {"title", "旧"}}, Value{{"id", "k"},
+                                                                       {"title", "新"},
+                                                                       {"pages", Value::array({page("")})},
+                                                                       {"video_path", "../x.ogv"},
+                                                                       {"tail", 1}}})}};
   const Value before = data;
   const StoryScriptCatalog catalog(data, assets());
   EXPECT_EQ(data, before);
   const Value script = catalog.script_for("k");
   std::vector<std::string> keys;
   for (const auto& [key, value] : script.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "pages", "video_path", "tail", "script_id", "scene_image",
-                                            "audio_available", "presentation_mode"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "title", "pages", "video_path", "tail", "script_id",
+                                            "scene_image", "audio_available", "presentation_mode"}));
   EXPECT_EQ(script["title"], "新");
   EXPECT_EQ(script["video_path"], "");
   ASSERT_EQ(script["pages"].size(), 1u);

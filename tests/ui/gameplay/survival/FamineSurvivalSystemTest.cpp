@@ -72,9 +72,9 @@ TEST(FamineSurvivalSystemTest, SuccessRateDecaysToItsFloorUnlessBoosted) {
     double rate;
   };
   const std::vector<Row> rows = {
-      {"dig", 0, 0, 0.6},       {"dig", 1, 0, 0.4},        {"dig", 2, 0, 0.2},        {"dig", 3, 0, 0.1},
-      {"dig", 6, 0, 0.1},       {"long_walk", 0, 0, 0.1},  {"ask", 0, 0, 0.3},        {"ask", 2, 0, 0.1},
-      {"ask", 5, 10, 0.9},      {"rest_conserve", 4, 0, 1.0},
+      {"dig", 0, 0, 0.6},  {"dig", 1, 0, 0.4},           {"dig", 2, 0, 0.2}, {"dig", 3, 0, 0.1},
+      {"dig", 6, 0, 0.1},  {"long_walk", 0, 0, 0.1},     {"ask", 0, 0, 0.3}, {"ask", 2, 0, 0.1},
+      {"ask", 5, 10, 0.9}, {"rest_conserve", 4, 0, 1.0},
   };
   for (const Row& row : rows) {
     Value state = base_state();
@@ -93,7 +93,8 @@ TEST(FamineSurvivalSystemTest, RollEqualToTheRateFails) {
   };
   for (const Row& row : std::vector<Row>{{0.59, true}, {0.6, false}, {0.9, false}}) {
     Value rolls = Value::array({row.roll, 0.5});
-    const Value out = survival.settle(base_state(), J(R"({"type": "survival.execute_action", "action_id": "dig"})"), rolls);
+    const Value out =
+        survival.settle(base_state(), J(R"({"type": "survival.execute_action", "action_id": "dig"})"), rolls);
     EXPECT_EQ(out["result"]["success"], row.success) << row.roll;
     EXPECT_EQ(rolls.size(), 1u) << "one roll taken";
     EXPECT_FALSE(out["result"].contains("blocked"));
@@ -154,7 +155,8 @@ TEST(FamineSurvivalSystemTest, RestSleepsToTheNextDayOrTheNextBeat) {
     EXPECT_EQ(out["effects"]["time_change"]["days"], row.days) << row.day;
     EXPECT_FALSE(out["effects"]["time_change"].contains("force_next_day")) << row.day;
     EXPECT_EQ(out["effects"]["resource_set"], J(R"({"energy": 100})")) << row.day;
-    EXPECT_NE(out["result"]["body"].get<std::string>().find(row.when), std::string::npos) << out["result"]["body"];
+    EXPECT_NE(out["result"]["body"].get<std::string>().find(row.when), std::string::npos)
+        << out["result"]["body"];
     EXPECT_EQ(out["result"]["emphasis"].back(), "推进一旬");
   }
 }
@@ -188,14 +190,15 @@ TEST(FamineSurvivalSystemTest, AvailabilityReasonsInOrder) {
        "当前条件还没凑齐，先补足消耗、看过剧情再回来。"},
       {"deadlock used", "beg_water", R"({"household_satiety": 5, "today_actions": ["beg_water"]})", false,
        "今日这道救急法已经用过，先把余下的急事处理完。"},
-      {"emergency chain", "beg_water", R"({"critical_days": 1, "today_actions": ["identify_wild_greens"]})", true,
-       "当前条件还没凑齐，先补足消耗、看过剧情再回来。"},
+      {"emergency chain", "beg_water", R"({"critical_days": 1, "today_actions": ["identify_wild_greens"]})",
+       true, "当前条件还没凑齐，先补足消耗、看过剧情再回来。"},
       {"first water rule", "distill_dirty_water", R"({"story_flags": {"first_meal_done": true}})", true,
        "当前条件还没凑齐，先补足消耗、看过剧情再回来。"},
       {"first water done", "distill_dirty_water",
        R"({"story_flags": {"first_meal_done": true, "first_water_secured": true}})", false,
        "还没到断水断粮的绝境，先用常规办法救家。"},
-      {"daily limit", "limited", R"({"today_actions": ["limited"]})", false, "今日已经仔细翻过，等明日再看看。"},
+      {"daily limit", "limited", R"({"today_actions": ["limited"]})", false,
+       "今日已经仔细翻过，等明日再看看。"},
       {"story too early", "late_story", "{}", false, "主线剧情还没走到这一步，先推进当前的剧情再说。"},
       {"story reached", "late_story", R"({"current_node_id": "field"})", true,
        "当前条件还没凑齐，先补足消耗、看过剧情再回来。"},
@@ -233,8 +236,8 @@ TEST(FamineSurvivalSystemTest, ListSkipsClosedEmergenciesAndHiddenRows) {
     for (const Value& entry : survival.get_available_actions(state)) out.push_back(entry["id"]);
     return out;
   };
-  EXPECT_EQ(ids(base_state()), (std::vector<std::string>{"rest_conserve", "dig", "long_walk", "ask", "late_story",
-                                                          "tired_only", "limited"}));
+  EXPECT_EQ(ids(base_state()), (std::vector<std::string>{"rest_conserve", "dig", "long_walk", "ask",
+                                                         "late_story", "tired_only", "limited"}));
   Value deadlock = base_state();
   deadlock["inventory"]["clean_water"] = 3;
   deadlock["today_actions"] = J(R"(["beg_water"])");
@@ -285,22 +288,24 @@ TEST(FamineSurvivalSystemTest, RowsThatCannotSettleAreRefusedAtLoad) {
     const char* row;
     bool fit;
   };
-  for (const Row& row : std::vector<Row>{
-           {R"({"id": "a", "hours_cost": 1})", true},
-           {R"({"id": "a"})", false},
-           {R"({"id": "a", "hours_cost": 1.5})", false},
-           {R"({"id": "a", "hours_cost": 2, "energy_cost": -1})", false},
-           {R"({"hours_cost": 2})", false},
-           {R"({"id": "a", "on_success": {"time_change": {"shichen": 1}}, "on_fail": {"time_change": {"shichen": 1}}})",
-            true},
-       }) {
+  for (
+      const Row& row : std::vector<Row>{
+          {R"({"id": "a", "hours_cost": 1})", true},
+          {R"({"id": "a"})", false},
+          {R"({"id": "a", "hours_cost": 1.5})", false},
+          {R"({"id": "a", "hours_cost": 2, "energy_cost": -1})", false},
+          {R"({"hours_cost": 2})", false},
+          {R"({"id": "a", "on_success": {"time_change": {"shichen": 1}}, "on_fail": {"time_change": {"shichen": 1}}})",
+           true},
+      }) {
     EXPECT_EQ(FamineSurvivalSystem::validate_action(J(row.row)).empty(), row.fit) << row.row;
   }
 }
 
 // The packaged table loads whole and names the actions other screens rely on.
 TEST(FamineSurvivalSystemTest, PackagedTableLoadsWithoutRefusals) {
-  const auto text = files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/chapter1_actions.json");
+  const auto text =
+      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/chapter1_actions.json");
   ASSERT_TRUE(text.has_value());
   const auto data = parse_json(*text);
   ASSERT_TRUE(data.has_value());

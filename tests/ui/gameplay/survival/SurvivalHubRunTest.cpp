@@ -70,7 +70,8 @@ TEST(SurvivalHubRunTest, ActionsSettleThroughTheHub) {
 TEST(SurvivalHubRunTest, AHouseholdThatOnlyRestsStarves) {
   auto hub = household_hub();
   const Value& survival = dict_ref(hub->balance(), "survival");
-  const int64_t bound = 1 + get_int(survival, "satiety_initial") / get_int(survival, "satiety_daily_decay") + 3;
+  const int64_t bound =
+      1 + get_int(survival, "satiety_initial") / get_int(survival, "satiety_daily_decay") + 3;
   int64_t previous = get_int(hub->state(), "household_health");
   int64_t days = 0;
   bool fatal = false;

@@ -7,11 +7,11 @@
 
 namespace {
 
-using tv::TimeProgressionSystem;
-using tv::Value;
 using tv::canonical_json;
 using tv::get_int;
 using tv::identical_values;
+using tv::TimeProgressionSystem;
+using tv::Value;
 
 TEST(TimeProgressionSystemTest, NormalizeClockTable) {
   struct Case {
@@ -36,9 +36,14 @@ TEST(TimeProgressionSystemTest, NormalizeClockTable) {
 
 TEST(TimeProgressionSystemTest, StateReadsAgreeWithTheNormalisedClock) {
   const Value clocks[] = {
-      Value{{"absolute_day", 0}, {"shichen", 15}}, Value{{"shichen", -3}}, Value("day 3"),
-      Value{{"absolute_day", 4.0}, {"shichen", 2.0}}, Value{{"absolute_day", 7}, {"shichen", 11}},
-      Value{{"absolute_day", "9"}, {"shichen", true}}, Value::array({1, 2}), Value::object(),
+      Value{{"absolute_day", 0}, {"shichen", 15}},
+      Value{{"shichen", -3}},
+      Value("day 3"),
+      Value{{"absolute_day", 4.0}, {"shichen", 2.0}},
+      Value{{"absolute_day", 7}, {"shichen", 11}},
+      Value{{"absolute_day", "9"}, {"shichen", true}},
+      Value::array({1, 2}),
+      Value::object(),
   };
   for (const Value& clock : clocks) {
     SCOPED_TRACE(canonical_json(clock));

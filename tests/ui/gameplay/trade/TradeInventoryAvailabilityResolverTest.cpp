@@ -39,8 +39,7 @@ TEST(TradeInventoryAvailabilityResolverTest, SplitsStockByDeadline) {
   };
   const std::vector<Row> rows = {
       {"gear is protected, the earlier deadline is served first",
-       state_with(10, Value::array({order("late", 4, 5), order("early", 8, 4)}), 1),
-       "",
+       state_with(10, Value::array({order("late", 4, 5), order("early", 8, 4)}), 1), "",
        Value{{"raw", 10},
              {"protected", 1},
              {"trade_pool", 9},
@@ -61,11 +60,16 @@ TEST(TradeInventoryAvailabilityResolverTest, SplitsStockByDeadline) {
       {"free stock without orders", state_with(3, Value::array()), "",
        Value{{"available", 3}, {"trade_pool", 3}}},
       {"empty stock, nobody needs it", state_with(0, Value::array()), "",
-       Value{{"raw", 0}, {"protected", 0}, {"trade_pool", 0}, {"available", 0}, {"assignments", Value::object()}}},
-      {"empty stock, two orders get zero shares", state_with(0, Value::array({order("x", 2, 3), order("y", 1, 4)})),
-       "", Value{{"order_reserved", 0}, {"assignments", Value{{"x", 0}, {"y", 0}}}}},
-      {"gear beyond the stock protects the whole stock", state_with(1, Value::array({order("x", 1, 3)}), 2), "x",
-       Value{{"protected", 1}, {"trade_pool", 0}, {"available", 0}}},
+       Value{{"raw", 0},
+             {"protected", 0},
+             {"trade_pool", 0},
+             {"available", 0},
+             {"assignments", Value::object()}}},
+      {"empty stock, two orders get zero shares",
+       state_with(0, Value::array({order("x", 2, 3), order("y", 1, 4)})), "",
+       Value{{"order_reserved", 0}, {"assignments", Value{{"x", 0}, {"y", 0}}}}},
+      {"gear beyond the stock protects the whole stock", state_with(1, Value::array({order("x", 1, 3)}), 2),
+       "x", Value{{"protected", 1}, {"trade_pool", 0}, {"available", 0}}},
   };
   for (const Row& row : rows) {
     const Value d = TradeInventoryAvailabilityResolver::describe(row.state, "simple_spear", row.order_id);

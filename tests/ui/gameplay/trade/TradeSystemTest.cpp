@@ -33,7 +33,8 @@ bool holds(const Value& list, const std::string& text) {
   return false;
 }
 
-Value item(const char* id, const char* name, const char* category, const char* unit, Value extra = Value::object()) {
+Value item(const char* id, const char* name, const char* category, const char* unit,
+           Value extra = Value::object()) {
   Value v = Value{{"id", id}, {"name", name}, {"category", category}, {"inventory_unit", unit}};
   for (const auto& [k, x] : extra.items()) v[k] = x;
   return v;
@@ -44,7 +45,8 @@ Value fixture_catalog() {
                              item("sweet_potato", "红薯", "粮食", "jin"),
                              item("dried_sweet_potato", "红薯干", "粮食", "jin"),
                              item("millet_grain", "粟谷", "粮食", "jin"),
-                             item("cloth", "布料", "材料", "unit", Value{{"stock_unit_name", "匹"}, {"icon", "cloth.png"}}),
+                             item("cloth", "布料", "材料", "unit",
+                                  Value{{"stock_unit_name", "匹"}, {"icon", "cloth.png"}}),
                              item("scrap_iron", "废铁", "材料", "unit", Value{{"stock_unit_name", "块"}}),
                              item("simple_spear", "简易长矛", "军备", "unit",
                                   Value{{"stock_unit_name", "杆"}, {"tags", Value::array({"weapon"})}}),
@@ -55,13 +57,14 @@ Value fixture_catalog() {
 }
 
 Value entry(int64_t base, Value extra = Value::object()) {
-  Value v = Value{{"base_price", base}, {"demand", 1.0}, {"bulk_step", 5}, {"slippage_per_step", 6}, {"friction", 0.22}};
+  Value v = Value{
+      {"base_price", base}, {"demand", 1.0}, {"bulk_step", 5}, {"slippage_per_step", 6}, {"friction", 0.22}};
   for (const auto& [k, x] : extra.items()) v[k] = x;
   return v;
 }
 
 Value tmpl(const char* id, Value items, int64_t reward, int64_t days, Value extra = Value::object()) {
-  Value v = Value{{"id", id},      {"title", "求购"},       {"buyer", "里正"},
+  Value v = Value{{"id", id},       {"title", "求购"},         {"buyer", "里正"},
                   {"items", items}, {"reward_silver", reward}, {"duration_days", days}};
   for (const auto& [k, x] : extra.items()) v[k] = x;
   return v;
@@ -90,19 +93,21 @@ Value fixture_config() {
       tmpl("locked", Value{{"cloth", 1}}, 10, 2, Value{{"requirements", Value{{"unlock", "nope"}}}}),
   });
   c["tutorial_first_order_id"] = "first_order";
-  c["tutorial_first_order"] =
-      tmpl("tut", Value{{"dried_sweet_potato", 2}}, 400, 2, Value{{"buyer", "货栈"}, {"result_text", "掌柜点头。"}});
+  c["tutorial_first_order"] = tmpl("tut", Value{{"dried_sweet_potato", 2}}, 400, 2,
+                                   Value{{"buyer", "货栈"}, {"result_text", "掌柜点头。"}});
   c["tutorial_order_duration_days"] = 30;
   return c;
 }
 
 Value sources() {
-  return Value{{"sources", Value::array({Value{{"type", "market"},
-                                               {"item_id", "scrap_iron"},
-                                               {"cost", Value{{"silver_wen", 30}}}}})}};
+  return Value{
+      {"sources", Value::array({Value{
+                      {"type", "market"}, {"item_id", "scrap_iron"}, {"cost", Value{{"silver_wen", 30}}}}})}};
 }
 
-Value market_balance() { return Value{{"spot_market", Value{{"items", Value{{"millet_grain", Value::object()}}}}}}; }
+Value market_balance() {
+  return Value{{"spot_market", Value{{"items", Value{{"millet_grain", Value::object()}}}}}};
+}
 
 Value state_on(int64_t day, Value inventory = Value::object()) {
   Value s = Value::object();
@@ -152,8 +157,8 @@ TEST_F(TradeSystemTest, QuotesFollowPriceDemandSlippageAndTax) {
   };
   const std::vector<Row> rows = {
       {"explicit, seven units, one step", "cloth", 7, Value::object(), 66, 15, 51, 7, 6},
-      {"five sold today push one more into a step", "cloth", 1, Value{{"trade", Value{{"sold_today", Value{{"cloth", 5}}}}}},
-       9, 2, 7, 7, 6},
+      {"five sold today push one more into a step", "cloth", 1,
+       Value{{"trade", Value{{"sold_today", Value{{"cloth", 5}}}}}}, 9, 2, 7, 7, 6},
       {"the first five units of a day slip nothing", "cloth", 5, Value::object(), 50, 11, 39, 8, 0},
       {"slippage past half still prices at half", "cloth", 1,
        Value{{"trade", Value{{"sold_today", Value{{"cloth", 50}}}}}}, 5, 2, 3, 3, 60},
@@ -166,11 +171,11 @@ TEST_F(TradeSystemTest, QuotesFollowPriceDemandSlippageAndTax) {
       {"linked: the bulk factor divides the target", "millet_grain", 1,
        Value{{"trade", Value{{"sold_today", Value{{"millet_grain", 5}}}}}}, 20, 5, 15, 15, 6},
       {"weather and hot day, held at the demand ceiling", "sweet_potato", 1,
-       Value{{"weather", "drought_heat"}, {"calendar_clock", Value{{"absolute_day", 4}, {"shichen", 0}}}}, 19, 5, 14,
-       14, 0},
+       Value{{"weather", "drought_heat"}, {"calendar_clock", Value{{"absolute_day", 4}, {"shichen", 0}}}}, 19,
+       5, 14, 14, 0},
       {"no weather recorded reads as drought heat", "sweet_potato", 1,
-       Value{{"weather", nullptr}, {"calendar_clock", Value{{"absolute_day", 3}, {"shichen", 0}}}}, 15, 4, 11, 11,
-       0},
+       Value{{"weather", nullptr}, {"calendar_clock", Value{{"absolute_day", 3}, {"shichen", 0}}}}, 15, 4, 11,
+       11, 0},
   };
   for (const Row& row : rows) {
     Value s = state_on(3, Value{{row.item, 50}});
@@ -191,7 +196,8 @@ TEST_F(TradeSystemTest, QuotesFollowPriceDemandSlippageAndTax) {
 }
 
 TEST_F(TradeSystemTest, GoodsNobodyBuysHaveNoQuote) {
-  const Value s = state_on(3, Value{{"suihua_bottle", 1}, {"old_seal", 1}, {"herb_bundle", 1}, {"pebble", 1}});
+  const Value s =
+      state_on(3, Value{{"suihua_bottle", 1}, {"old_seal", 1}, {"herb_bundle", 1}, {"pebble", 1}});
   for (const char* id : {"suihua_bottle", "old_seal", "herb_bundle", "pebble"}) {
     EXPECT_TRUE(sys.quote(s, id, 1).empty()) << id;
   }
@@ -212,13 +218,17 @@ TEST_F(TradeSystemTest, SalesAreRefusedWithoutFreeStockOrBuyer) {
   Value worn = state_on(3, Value{{"simple_spear", 1}});
   worn["squad"] = Value{{"equipment", Value{{"zu", Value{{"weapon", "simple_spear"}}}}}};
   Value promised = state_on(3, Value{{"cloth", 5}});
-  promised["trade"] = Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"cloth", 5}}}}})}};
+  promised["trade"] =
+      Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"cloth", 5}}}}})}};
   const std::vector<Row> rows = {
-      {"no item id", Value{{"type", "trade.sell_spot_goods"}}, state_on(3, Value{{"sweet_potato", 9}}), "余货不足"},
+      {"no item id", Value{{"type", "trade.sell_spot_goods"}}, state_on(3, Value{{"sweet_potato", 9}}),
+       "余货不足"},
       {"more than the stock", Value{{"type", "trade.sell_spot_goods"}, {"item_id", "cloth"}, {"amount", 3}},
        state_on(3, Value{{"cloth", 2}}), "余货不足"},
-      {"held by squad gear", Value{{"type", "trade.sell_spot_goods"}, {"item_id", "simple_spear"}}, worn, "余货不足"},
-      {"promised to an order", Value{{"type", "trade.sell_spot_goods"}, {"item_id", "cloth"}}, promised, "余货不足"},
+      {"held by squad gear", Value{{"type", "trade.sell_spot_goods"}, {"item_id", "simple_spear"}}, worn,
+       "余货不足"},
+      {"promised to an order", Value{{"type", "trade.sell_spot_goods"}, {"item_id", "cloth"}}, promised,
+       "余货不足"},
       {"nobody buys it", Value{{"type", "trade.sell_spot_goods"}, {"item_id", "herb_bundle"}},
        state_on(3, Value{{"herb_bundle", 3}}), "无人收这货"},
   };
@@ -232,7 +242,8 @@ TEST_F(TradeSystemTest, SalesAreRefusedWithoutFreeStockOrBuyer) {
     }
   }
   // The preview quotes sweet potatoes when no item is named.
-  const Value preview = sys.preview(state_on(3, Value{{"sweet_potato", 9}}), Value{{"type", "trade.sell_spot_goods"}});
+  const Value preview =
+      sys.preview(state_on(3, Value{{"sweet_potato", 9}}), Value{{"type", "trade.sell_spot_goods"}});
   EXPECT_TRUE(get_bool(preview, "available"));
   EXPECT_EQ(preview["quote"]["item_id"], "sweet_potato");
 }
@@ -244,7 +255,8 @@ TEST_F(TradeSystemTest, SweetPotatoSalesWinTheVillageOver) {
   ASSERT_TRUE(get_bool(sys.preview(s, sell), "available"));
   const Value first = settle(s, sell);
   ASSERT_TRUE(get_bool(first["result"], "success")) << first;
-  EXPECT_EQ(first["result"]["body"], "红薯1斤过了秤，扣去缴税后换回7文。集上抢红薯。 村望按1斤成交量与救急时机回升8点。");
+  EXPECT_EQ(first["result"]["body"],
+            "红薯1斤过了秤，扣去缴税后换回7文。集上抢红薯。 村望按1斤成交量与救急时机回升8点。");
   EXPECT_EQ(first["result"]["silver_wen"], 7);
   const Value& fx = first["effects"];
   EXPECT_EQ(fx["inventory_change"], (Value{{"sweet_potato", -1}}));
@@ -269,7 +281,8 @@ TEST_F(TradeSystemTest, SweetPotatoSalesWinTheVillageOver) {
 
   // A calm village and a big lot: the gain comes from the amount alone.
   s["threat"]["public_unrest"] = 10;
-  const Value bulk = settle(s, Value{{"type", "trade.sell_spot_goods"}, {"item_id", "sweet_potato"}, {"amount", 8}});
+  const Value bulk =
+      settle(s, Value{{"type", "trade.sell_spot_goods"}, {"item_id", "sweet_potato"}, {"amount", 8}});
   EXPECT_EQ(bulk["effects"]["npc_change"], (Value{{"village_attitude", 1}, {"王老汉", 1}, {"李婶", 1}}));
 }
 
@@ -420,14 +433,22 @@ TEST_F(TradeSystemTest, AcceptingRefusesWhatTheBoardDoesNotOffer) {
 TEST_F(TradeSystemTest, DeliveriesNeedTheirShareBeforeTheDeadline) {
   Value s = state_on(2, Value{{"sweet_potato", 8}});
   auto accepted = [](const char* id, int64_t need, int64_t deadline, int64_t day) {
-    return Value{{"id", id},          {"template_id", "potato"}, {"buyer", "里正"},
-                 {"items", Value{{"sweet_potato", need}}},        {"reward_silver", 100},
-                 {"status", "accepted"}, {"deadline_day", deadline}, {"accepted_day", day},
+    return Value{{"id", id},
+                 {"template_id", "potato"},
+                 {"buyer", "里正"},
+                 {"items", Value{{"sweet_potato", need}}},
+                 {"reward_silver", 100},
+                 {"status", "accepted"},
+                 {"deadline_day", deadline},
+                 {"accepted_day", day},
                  {"village_attitude_delta", 2}};
   };
-  s["trade"] = Value{{"accepted_orders", Value::array({accepted("late", 5, 6, 1), accepted("early", 6, 4, 2)})},
-                     {"last_refresh_day", 2}};
-  auto fulfil = [](const std::string& id) { return Value{{"type", "trade.fulfill_order"}, {"order_id", id}}; };
+  s["trade"] =
+      Value{{"accepted_orders", Value::array({accepted("late", 5, 6, 1), accepted("early", 6, 4, 2)})},
+            {"last_refresh_day", 2}};
+  auto fulfil = [](const std::string& id) {
+    return Value{{"type", "trade.fulfill_order"}, {"order_id", id}};
+  };
 
   const Value short_of = settle(s, fulfil("late"));
   EXPECT_EQ(short_of["result"]["title"], "货还不齐");
@@ -435,7 +456,8 @@ TEST_F(TradeSystemTest, DeliveriesNeedTheirShareBeforeTheDeadline) {
   EXPECT_EQ(sys.missing_goods_text(s, s["trade"]["accepted_orders"][1]), "");
   EXPECT_FALSE(get_bool(sys.preview(s, fulfil("late")), "available"));
   const Value overview = sys.build_snapshot(s);
-  EXPECT_EQ(overview["accepted_orders"][0]["actions"][0]["disabled_reason"], "红薯缺3斤（另有订单优先锁定6斤）");
+  EXPECT_EQ(overview["accepted_orders"][0]["actions"][0]["disabled_reason"],
+            "红薯缺3斤（另有订单优先锁定6斤）");
   EXPECT_EQ(overview["accepted_orders"][1]["actions"][0]["type"], "primary");
   EXPECT_EQ(settle(s, fulfil("nobody"))["result"]["title"], "没有这份订单");
 
@@ -469,13 +491,16 @@ TEST_F(TradeSystemTest, DeliveriesNeedTheirShareBeforeTheDeadline) {
 TEST_F(TradeSystemTest, MidnightRefreshesTheBoardAndExpiresOverdueOrders) {
   Value s = state_on(5, Value{{"cloth", 3}});
   auto accepted = [](const char* id, int64_t deadline, int64_t penalty) {
-    return Value{{"id", id}, {"status", "accepted"}, {"deadline_day", deadline}, {"penalty_attitude", penalty},
+    return Value{{"id", id},
+                 {"status", "accepted"},
+                 {"deadline_day", deadline},
+                 {"penalty_attitude", penalty},
                  {"items", Value{{"cloth", 1}}}};
   };
   Value paused_offer = Value{{"id", "week2_industry_soap_order_d3"}, {"status", "available"}};
   Value paused_taken = accepted("week2_industry_salt_order_d2", 3, 4);
-  s["trade"] = Value{{"accepted_orders", Value::array({accepted("a", 4, 2), accepted("b", 3, 3), accepted("c", 5, 9),
-                                                       paused_taken, "junk"})},
+  s["trade"] = Value{{"accepted_orders", Value::array({accepted("a", 4, 2), accepted("b", 3, 3),
+                                                       accepted("c", 5, 9), paused_taken, "junk"})},
                      {"daily_orders", Value::array({paused_offer, Value{{"id", "old_d4"}}})},
                      {"sold_today", Value{{"cloth", 4}}},
                      {"resolved_order_ids", Value::array({"x"})},
@@ -512,8 +537,9 @@ TEST_F(TradeSystemTest, MidnightRefreshesTheBoardAndExpiresOverdueOrders) {
 
 TEST_F(TradeSystemTest, GoodsRowsShowOnlyWhatMaySell) {
   Value s = state_on(3, Value{{"cloth", 1}, {"sweet_potato", 12}, {"suihua_bottle", 1}, {"scrap_iron", 2}});
-  s["trade"] = Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"sweet_potato", 4}}}}})},
-                     {"last_refresh_day", 3}};
+  s["trade"] =
+      Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"sweet_potato", 4}}}}})},
+            {"last_refresh_day", 3}};
   const Value overview = sys.build_snapshot(s);
   const Value& rows = overview["marketable_goods"];
   ASSERT_EQ(rows.size(), 3u) << rows;
@@ -551,9 +577,10 @@ TEST_F(TradeSystemTest, GoodsRowsShowOnlyWhatMaySell) {
 // the stock promised to an order.
 TEST_F(TradeSystemTest, EverySaleCardShowsItsQuoteAndSellsWhenRun) {
   Value s = state_on(3, Value{{"cloth", 9}, {"sweet_potato", 12}, {"millet_grain", 7}});
-  s["trade"] = Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"sweet_potato", 4}}}}})},
-                     {"sold_today", Value{{"cloth", 4}, {"millet_grain", 9}}},
-                     {"last_refresh_day", 3}};
+  s["trade"] =
+      Value{{"accepted_orders", Value::array({Value{{"id", "o"}, {"items", Value{{"sweet_potato", 4}}}}})},
+            {"sold_today", Value{{"cloth", 4}, {"millet_grain", 9}}},
+            {"last_refresh_day", 3}};
   s["test_spot"] = Value{{"cost", 31}};
   const Value rows = sys.build_snapshot(s)["marketable_goods"];
   ASSERT_EQ(rows.size(), 3u) << rows;
@@ -596,7 +623,8 @@ TEST_F(TradeSystemTest, ATradeChangeReplacesWholeKeysAndRepairsTheRest) {
 
 // --- Through a real hub ------------------------------------------------------------
 
-std::unique_ptr<GameDataCenter> trade_hub(std::unique_ptr<TradeSystem> trade, Value state, test::CallLog* log) {
+std::unique_ptr<GameDataCenter> trade_hub(std::unique_ptr<TradeSystem> trade, Value state,
+                                          test::CallLog* log) {
   auto clock = std::make_unique<test::FakeModule>("clock", log, std::vector<std::string>{"test.wait"});
   clock->settle_fn = [](const Value&, const Value& command) {
     return Value{{"effects", Value{{"time_change", Value{{"shichen", get_int(command, "shichen", 1)}}}}},
@@ -619,7 +647,8 @@ TEST_F(TradeSystemTest, AHubSellsTakesAndDeliversOrdersAcrossMidnight) {
   state["market"]["silver_wen"] = 0;
   auto hub = trade_hub(std::make_unique<TradeSystem>(fixture_config(), fixture_catalog()), state, &log);
 
-  const Value sale = hub->dispatch(Value{{"type", "trade.sell_spot_goods"}, {"item_id", "sweet_potato"}, {"amount", 2}});
+  const Value sale =
+      hub->dispatch(Value{{"type", "trade.sell_spot_goods"}, {"item_id", "sweet_potato"}, {"amount", 2}});
   ASSERT_TRUE(get_bool(sale, "success")) << sale;
   EXPECT_EQ(sale["title"], "现货卖出");
   EXPECT_EQ(get_int(hub->state()["inventory"], "sweet_potato"), 8);
@@ -631,8 +660,9 @@ TEST_F(TradeSystemTest, AHubSellsTakesAndDeliversOrdersAcrossMidnight) {
   ASSERT_TRUE(get_bool(taken, "success")) << taken;
   EXPECT_EQ(hub->state()["trade"]["accepted_orders"][0]["id"], "first_order");
   // The promised dried potatoes are no longer for sale.
-  EXPECT_EQ(hub->dispatch(Value{{"type", "trade.sell_spot_goods"}, {"item_id", "dried_sweet_potato"}})["title"],
-            "余货不足");
+  EXPECT_EQ(
+      hub->dispatch(Value{{"type", "trade.sell_spot_goods"}, {"item_id", "dried_sweet_potato"}})["title"],
+      "余货不足");
 
   const Value delivered = hub->dispatch(Value{{"type", "trade.fulfill_order"}, {"order_id", "first_order"}});
   ASSERT_TRUE(get_bool(delivered, "success")) << delivered;
@@ -645,10 +675,12 @@ TEST_F(TradeSystemTest, AHubSellsTakesAndDeliversOrdersAcrossMidnight) {
   EXPECT_EQ(history[0]["status"], "fulfilled");
   EXPECT_EQ(history[1]["type"], "spot_sale");
   // Delivered, the first order leaves the board for good.
-  for (const Value& row : hub->snapshot()->at("trade_overview")["daily_orders"]) EXPECT_NE(row["id"], "first_order");
+  for (const Value& row : hub->snapshot()->at("trade_overview")["daily_orders"])
+    EXPECT_NE(row["id"], "first_order");
 
   // Take a day's order and let it lapse over two midnights.
-  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "trade.accept_order"}, {"order_id", "cloth_d9"}}), "success"));
+  ASSERT_TRUE(
+      get_bool(hub->dispatch(Value{{"type", "trade.accept_order"}, {"order_id", "cloth_d9"}}), "success"));
   const int64_t attitude = get_int(hub->state(), "village_attitude");
   ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "test.wait"}, {"shichen", 12}}), "success"));
   EXPECT_EQ(hub->state()["trade"]["last_refresh_day"], 10);

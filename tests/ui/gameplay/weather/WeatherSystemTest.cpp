@@ -44,12 +44,14 @@ class WeatherSystemTest : public ::testing::Test {
 };
 
 TEST_F(WeatherSystemTest, WithoutDataTheDaysRunTheBuiltInCycleWhateverTheSeed) {
-  const std::vector<std::string> expected = {"drought_heat", "drought_dry",      "cloudy_wind", "storm_coming",
-                                             "relief_rain",  "clear_after_rain", "drought_heat"};
+  const std::vector<std::string> expected = {"drought_heat", "drought_dry", "cloudy_wind",
+                                             "storm_coming", "relief_rain", "clear_after_rain",
+                                             "drought_heat"};
   for (int64_t seed : {0, 1, 4711}) {
     const WeatherSystem weather(Value::object(), seed);
     for (int64_t day = 1; day <= 7; ++day) {
-      EXPECT_EQ(weather.weather_key_for_day(day), expected[static_cast<size_t>(day - 1)]) << seed << "/" << day;
+      EXPECT_EQ(weather.weather_key_for_day(day), expected[static_cast<size_t>(day - 1)])
+          << seed << "/" << day;
     }
     EXPECT_EQ(weather.weather_key_for_day(0), "drought_heat") << seed;
     EXPECT_EQ(weather.weather_key_for_day(-9), "drought_heat") << seed;
@@ -57,9 +59,9 @@ TEST_F(WeatherSystemTest, WithoutDataTheDaysRunTheBuiltInCycleWhateverTheSeed) {
 }
 
 TEST_F(WeatherSystemTest, TemplateAndShiftFollowTheSeed) {
-  const Value three = Value::array({Value{{"sequence", numbered_template(30, "a")}},
-                                    numbered_template(30, "b"),
-                                    Value{{"sequence", numbered_template(30, "c")}}});
+  const Value three =
+      Value::array({Value{{"sequence", numbered_template(30, "a")}}, numbered_template(30, "b"),
+                    Value{{"sequence", numbered_template(30, "c")}}});
   struct Row {
     const char* name;
     Value weather;
@@ -74,17 +76,15 @@ TEST_F(WeatherSystemTest, TemplateAndShiftFollowTheSeed) {
        {{1, "b4"}, {27, "b30"}, {28, "b1"}, {31, "b4"}},
        3},
       {"seed 0 takes the default index; -1 wraps to the third; no shift",
-       Value{{"sequence_templates", three}, {"default_sequence_template_index", -1}, {"random_shift_days", 5}},
+       Value{
+           {"sequence_templates", three}, {"default_sequence_template_index", -1}, {"random_shift_days", 5}},
        0,
        {{1, "c1"}, {30, "c30"}, {31, "c1"}},
        0},
-      {"a negative seed still lands on a template",
-       Value{{"sequence_templates", three}},
-       -4,
-       {{1, "c1"}},
-       0},
+      {"a negative seed still lands on a template", Value{{"sequence_templates", three}}, -4, {{1, "c1"}}, 0},
       {"an empty map template falls back to the sequence",
-       Value{{"sequence_templates", Value::array({Value::object()})}, {"sequence", keys({"relief_rain", "sunny"})}},
+       Value{{"sequence_templates", Value::array({Value::object()})},
+             {"sequence", keys({"relief_rain", "sunny"})}},
        7,
        {{1, "relief_rain"}, {2, "sunny"}, {3, "relief_rain"}},
        0},
@@ -97,14 +97,16 @@ TEST_F(WeatherSystemTest, TemplateAndShiftFollowTheSeed) {
   for (const Row& row : rows) {
     const WeatherSystem weather(balance_with(row.weather), row.seed);
     EXPECT_EQ(weather.shift(), row.shift) << row.name;
-    for (const auto& [day, key] : row.days) EXPECT_EQ(weather.weather_key_for_day(day), key) << row.name << " day " << day;
+    for (const auto& [day, key] : row.days)
+      EXPECT_EQ(weather.weather_key_for_day(day), key) << row.name << " day " << day;
   }
 }
 
 TEST_F(WeatherSystemTest, LookupsFallBackToUnknown) {
   const WeatherSystem weather(Value::object(), 0);
   EXPECT_EQ(weather.weather_text("relief_rain"), "救命细雨");
-  EXPECT_EQ(weather.story_hooks_for_weather("storm_coming"), keys({"storm_warning", "weather_forecast_payoff"}));
+  EXPECT_EQ(weather.story_hooks_for_weather("storm_coming"),
+            keys({"storm_warning", "weather_forecast_payoff"}));
   EXPECT_EQ(weather.market_hint("drought_heat"), "旱意压着粮价往上拱，米商都在捂仓。");
   EXPECT_EQ(weather.farm_hint("clear_after_rain"), "雨后先看根边，能补苗就别耽搁。");
   EXPECT_EQ(WeatherSystem::price_modifier_for_weather("relief_rain"), -42);
@@ -126,7 +128,8 @@ TEST_F(WeatherSystemTest, LookupsFallBackToUnknown) {
 }
 
 TEST_F(WeatherSystemTest, ForecastsRunOnPastTheMonthAndAKeyReplacesOnlyToday) {
-  const WeatherSystem weather(balance_with(Value{{"sequence", keys({"drought_heat", "relief_rain", "cloudy_wind"})}}), 0);
+  const WeatherSystem weather(
+      balance_with(Value{{"sequence", keys({"drought_heat", "relief_rain", "cloudy_wind"})}}), 0);
   const Value forecast = weather.initial_forecast(30);
   ASSERT_EQ(forecast.size(), 3u);
   EXPECT_EQ(forecast[0]["day"], 30);
@@ -142,14 +145,17 @@ TEST_F(WeatherSystemTest, ForecastsRunOnPastTheMonthAndAKeyReplacesOnlyToday) {
   EXPECT_EQ(change["weather_forecast"][0]["weather"], "sunny");
   EXPECT_EQ(change["weather_forecast"][0]["text"], "天机未明");
   EXPECT_EQ(change["weather_forecast"][1], forecast[1]);
-  EXPECT_EQ(weather.weather_change_for_day(31), (Value{{"weather", "drought_heat"}, {"weather_forecast", weather.initial_forecast(31)}}));
+  EXPECT_EQ(weather.weather_change_for_day(31),
+            (Value{{"weather", "drought_heat"}, {"weather_forecast", weather.initial_forecast(31)}}));
 }
 
 TEST_F(WeatherSystemTest, AdvanceRestoresTheSequenceAndCostsNothing) {
   const WeatherSystem weather(Value::object(), 0);
   const Value state = state_on(5, Value{{"weather", "drought_heat"}});
   const Value preview = weather.preview(state, Value{{"type", "weather.advance"}});
-  EXPECT_EQ(preview, (Value{{"available", true}, {"title", "查看天象"}, {"body", "你按云脚、风向和井壁潮痕推算接下来三日天色。"}}));
+  EXPECT_EQ(preview, (Value{{"available", true},
+                            {"title", "查看天象"},
+                            {"body", "你按云脚、风向和井壁潮痕推算接下来三日天色。"}}));
   Value rolls = Value::array({0.5});
   const Value out = weather.settle(state, Value{{"type", "weather.advance"}}, rolls);
   EXPECT_EQ(rolls, Value::array({0.5}));
@@ -180,16 +186,18 @@ TEST_F(WeatherSystemTest, OverviewShowsTheStoredWeatherButForecastsFromTheSequen
 TEST_F(WeatherSystemTest, AConfiguredTableBecomesSharedAndOutlivesItsModule) {
   Value table = Value::object();
   table["unknown"] = Value{{"text", "看不清"}, {"market_effect", Value{{"price_modifier", 0}}}};
-  table["sunny"] = Value{{"text", "晴"}, {"market_effect", Value{{"price_modifier", 5}, {"panic_delta", -2}}},
+  table["sunny"] = Value{{"text", "晴"},
+                         {"market_effect", Value{{"price_modifier", 5}, {"panic_delta", -2}}},
                          {"story_hooks", keys({"sun"})}};
   {
     const WeatherSystem configured(balance_with(Value{{"effects", table}}), 0);
     EXPECT_EQ(configured.weather_text("sunny"), "晴");
-    EXPECT_EQ(configured.weather_text("relief_rain"), "看不清");  // the configured table replaces the built-in one whole
+    EXPECT_EQ(configured.weather_text("relief_rain"),
+              "看不清");  // the configured table replaces the built-in one whole
     EXPECT_EQ(configured.story_hooks_for_weather("sunny"), keys({"sun"}));
   }
   const WeatherSystem later(Value::object(), 0);
-  EXPECT_EQ(later.weather_text("sunny"), "天机未明");            // its own lookups: the built-in table
+  EXPECT_EQ(later.weather_text("sunny"), "天机未明");                // its own lookups: the built-in table
   EXPECT_EQ(WeatherSystem::price_modifier_for_weather("sunny"), 5);  // the statics: the first table
   EXPECT_EQ(WeatherSystem::panic_delta_for_weather("sunny"), -2);
   EXPECT_EQ(WeatherSystem::weather_text_for_weather("relief_rain"), "看不清");
@@ -238,7 +246,8 @@ TEST_F(WeatherSystemTest, TheHubStoresAStoryWeatherUntilTheNextMidnight) {
 
 TEST_F(WeatherSystemTest, PackagedBalanceGivesEverySeedAKnownWeather) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
-  const auto text = files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/balance_chapter1.json");
+  const auto text =
+      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/balance_chapter1.json");
   ASSERT_TRUE(text.has_value());
   const Value balance = parse_json(*text).value_or(Value::object());
   for (int64_t seed : {0, 1, 2, 3, 77, 9000}) {
