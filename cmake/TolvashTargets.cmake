@@ -10,10 +10,14 @@ function(tolvash_glob out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# tolvash_test(NAME dir... LIBS lib...): one gtest binary per test area.
+# tolvash_test(NAME DIRS dir... [EXCLUDE regex] LIBS lib...): one gtest binary
+# per test area; EXCLUDE drops the sources whose path matches.
 function(tolvash_test name)
-  cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "EXCLUDE" "DIRS;LIBS" ${ARGN})
   tolvash_glob(srcs ${T_DIRS})
+  if(T_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${T_EXCLUDE}")
+  endif()
   if(NOT srcs)
     return()
   endif()
