@@ -5,7 +5,7 @@
 //
 // Pure: built from a snapshot (the state copy with the hub's keys) and the
 // reputation overview. Affections are read from `npc_affections`, keyed by the
-// character's name as the design writes it ("vuz", "doz", "王老汉", ...).
+// character's id as the story and the saves write it ("vuz", "doz", "王老汉", ...).
 
 #include <string>
 

@@ -17,6 +17,7 @@
 #include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/ResultChanges.h"
 #include "ui/gameplay/core/ResultSchema.h"
 #include "ui/gameplay/core/RollBuffer.h"
@@ -140,12 +141,6 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-Value emphasis(std::initializer_list<const char*> words) {
-  Value list = Value::array();
-  for (const char* w : words) list.push_back(w);
-  return list;
-}
-
 Value refusal(const char* title, const char* body, Value emphasis_words, bool with_available) {
   Value r = Value::object();
   r["success"] = false;
@@ -172,15 +167,6 @@ Value depth_limited_copy(const Value& v, int depth) {
     return out;
   }
   return v;
-}
-
-/// The text form of a command argument ("as text").
-std::string as_text(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return "";
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (is_number(v)) return number_text(v);
-  return canonical_json(v);
 }
 
 bool non_empty_dict(const Value& v) { return v.is_object() && !v.empty(); }
@@ -282,7 +268,7 @@ Value GameDataCenter::chapter1_options_from_save(const Value& save_data) {
   Value options = Value::object();
   const Value& state = dict_ref(save_data, "state");
   const Value* profile = find(state, "build_profile");
-  options["build_profile"] = profile != nullptr ? as_text(*profile) : std::string(DEFAULT_BUILD_PROFILE);
+  options["build_profile"] = profile != nullptr ? kit::text_of(*profile) : std::string(DEFAULT_BUILD_PROFILE);
   // The saved game's seed, so its weather sequence and market seed survive the reload.
   const Value* seed = find(state, Chapter1InitialState::WEATHER_SEED_KEY);
   const Value* rolled = find(dict_ref(state, "random_state"), "seed");
@@ -492,13 +478,13 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   if (_m.action_director) {
     const Value verdict = _m.action_director->validate_command_context(_state, command);
     if (!get_bool(verdict, "valid", true)) {
-      return _finish_refusal(command, refusal(STALE_TITLE, STALE_BODY, emphasis({STALE_EMPHASIS}), false));
+      return _finish_refusal(command, refusal(STALE_TITLE, STALE_BODY, kit::words({STALE_EMPHASIS}), false));
     }
   }
 
   GameModule* module = _module_for_command(type);
   if (module == nullptr) {
-    return _finish_refusal(command, refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false));
+    return _finish_refusal(command, refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false));
   }
 
   _invalidate_snapshot_cache();
@@ -515,7 +501,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
 
   if (!effects.empty() && !apply_effects(effects, _fate_context_for_command(command, result))) {
     return _finish_refusal(
-        command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, emphasis({TIME_REFUSED_EMPHASIS}), false));
+        command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, kit::words({TIME_REFUSED_EMPHASIS}), false));
   }
 
   if (!effects.empty() && !has(result, "effects")) {
@@ -577,8 +563,8 @@ Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
   result["success"] = true;
   if (get_string(command, "type") == "story.save_cinematic_checkpoint") {
     const Value* page = find(command, "page_index");
-    new_state["script_id"] = as_text(get_value(command, "script_id"));
-    new_state["node_id"] = as_text(get_value(command, "node_id"));
+    new_state["script_id"] = kit::text_of(get_value(command, "script_id"));
+    new_state["node_id"] = kit::text_of(get_value(command, "node_id"));
     new_state["page_index"] =
         page != nullptr && _is_whole_number(*page) ? std::max<int64_t>(0, as_int(*page)) : 0;
     result["checkpoint"] = new_state;
@@ -667,7 +653,8 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
         return _m.interruption_stack->complete_event(s, id);
       };
     }
-    ResultChanges::complete_mainline_interruption(_state, as_text(get_value(command, "event_id")), complete);
+    ResultChanges::complete_mainline_interruption(_state, kit::text_of(get_value(command, "event_id")),
+                                                  complete);
   }
   // 9. Xinhuo milestones and practice.
   if (ok() && _m.xinhuo) {
@@ -687,10 +674,10 @@ void GameDataCenter::_check_milestones(Value& result) {
   result["triggered_milestones"] = reached;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   for (const Value& milestone : reached) {
-    const std::string id = as_text(get_value(milestone, "id"));
+    const std::string id = kit::text_of(get_value(milestone, "id"));
     Value gossip = get_array(_state, "recent_milestone_gossip");
     bool known = false;
-    for (const Value& entry : gossip) known = known || as_text(get_value(entry, "milestone_id")) == id;
+    for (const Value& entry : gossip) known = known || kit::text_of(get_value(entry, "milestone_id")) == id;
     if (known) continue;
     gossip.push_back(Value{{"milestone_id", id}, {"trigger_day", today}});
     _state["recent_milestone_gossip"] = std::move(gossip);
@@ -727,7 +714,7 @@ Value GameDataCenter::preview(const Value& command_in) const {
   Value gate = _global_command_gate(command);
   if (!gate.empty()) return gate;
   GameModule* module = _module_for_command(get_string(command, "type"));
-  if (module == nullptr) return refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false);
+  if (module == nullptr) return refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false);
   return module->preview(_state, command);
 }
 
@@ -748,7 +735,7 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
     }
     GameModule* module = _module_for_command(get_string(command, "type"));
     if (module == nullptr) {
-      out[i] = refusal(UNKNOWN_TITLE, UNKNOWN_BODY, emphasis({UNKNOWN_TITLE}), false);
+      out[i] = refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false);
       continue;
     }
     auto group =
@@ -819,19 +806,19 @@ GameDataCenter::GateReads GameDataCenter::_gate_reads() const {
 Value GameDataCenter::_global_command_gate(const Value& command, const GateReads& reads) const {
   const std::string_view type = text_ref(command, "type");
   if (type == "run.rewind_checkpoint" && reads.rewind_ad) {
-    return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, emphasis({REWIND_AD_EMPHASIS}), true);
+    return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, kit::words({REWIND_AD_EMPHASIS}), true);
   }
   const std::string feature = _release_feature_for_command(command);
   if (!feature.empty() && _feature_state(feature) != "on") {
-    return refusal(FEATURE_CLOSED_TITLE, FEATURE_CLOSED_BODY, emphasis({FEATURE_CLOSED_EMPHASIS}), true);
+    return refusal(FEATURE_CLOSED_TITLE, FEATURE_CLOSED_BODY, kit::words({FEATURE_CLOSED_EMPHASIS}), true);
   }
   if (reads.first_water_closed && (type == "farm.select_plot" || type == "farm.apply_tool" ||
                                    type == "farm.plant_crop" || type == "farm.harvest_plot")) {
-    return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, emphasis({"救命水", "第一锄"}), true);
+    return refusal(FIRST_WATER_TITLE, FIRST_WATER_BODY, kit::words({"救命水", "第一锄"}), true);
   }
   if (reads.run_ended && type != "run.rewind_checkpoint" && type != "run.rewarded_rewind_checkpoint" &&
       type != "run.restart_with_memory") {
-    return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, emphasis({"坏结局", "回梦"}), true);
+    return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, kit::words({"坏结局", "回梦"}), true);
   }
   return Value::object();
 }
@@ -849,7 +836,8 @@ std::string GameDataCenter::_release_feature_for_command(const Value& command) c
   if (type == "workshop.select_recipe" || type == "workshop.craft") {
     // A present recipe id wins even when empty.
     const Value* recipe = find(command, "recipe_id");
-    const std::string id = recipe != nullptr ? as_text(*recipe) : get_string(workshop, "selected_recipe_id");
+    const std::string id =
+        recipe != nullptr ? kit::text_of(*recipe) : get_string(workshop, "selected_recipe_id");
     return starts_with(id, industry_prefix) ? industry : "";
   }
   if (type == "workshop.rush") {
@@ -857,18 +845,19 @@ std::string GameDataCenter::_release_feature_for_command(const Value& command) c
       const std::string state = get_string(entry, "state");
       if (state != "active" && state != "queued") continue;
       const Value* recipe = find(entry, "recipe_id");
-      const std::string id = recipe != nullptr ? as_text(*recipe) : get_string(entry, "id");
+      const std::string id = recipe != nullptr ? kit::text_of(*recipe) : get_string(entry, "id");
       if (starts_with(id, industry_prefix)) return industry;
     }
     return "";
   }
   if (type == "trade.accept_order" || type == "trade.fulfill_order" || type == "trade.abandon_order") {
-    const std::string order_id = as_text(get_value(command, "order_id"));
+    const std::string order_id = kit::text_of(get_value(command, "order_id"));
     if (starts_with(order_id, industry_prefix)) return industry;
     const Value& trade = dict_ref(_state, "trade");
     for (const char* list : {"daily_orders", "accepted_orders"}) {
       for (const Value& order : array_ref(trade, list)) {
-        if (as_text(get_value(order, "id")) == order_id && get_string(order, "release_feature") == industry) {
+        if (kit::text_of(get_value(order, "id")) == order_id &&
+            get_string(order, "release_feature") == industry) {
           return industry;
         }
       }
@@ -883,7 +872,7 @@ std::string GameDataCenter::_release_feature_for_command(const Value& command) c
   if (type == "explore.select_node" || type == "explore.travel" || type == "explore.scout") {
     const Value& explore = dict_ref(_state, "explore");
     for (const std::string& id :
-         {as_text(get_value(command, "node_id")), get_string(explore, "selected_node_id"),
+         {kit::text_of(get_value(command, "node_id")), get_string(explore, "selected_node_id"),
           get_string(explore, "current_node_id")}) {
       if (starts_with(id, "week3_story_")) return wasteland;
     }
@@ -938,12 +927,7 @@ Value GameDataCenter::_fate_context_for_command(const Value& command, const Valu
 // Effects and the time protocol
 // ============================================================================
 
-bool GameDataCenter::_is_whole_number(const Value& value) {
-  if (value.is_boolean() || !is_number(value)) return false;
-  if (value.is_number_integer()) return true;
-  const double d = value.get<double>();
-  return std::isfinite(d) && d == std::floor(d);
-}
+bool GameDataCenter::_is_whole_number(const Value& value) { return is_whole(value); }
 
 bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
                                              const Value& clock_in) const {
@@ -1156,7 +1140,7 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
     for (const auto& [key, value] : v->items()) _state[key] = value;
   }
   CommonEffectAppliers::sync_legacy_mirrors(ctx);
-  if (const Value* v = any("daily_action")) ensure_array(_state, "today_actions").push_back(as_text(*v));
+  if (const Value* v = any("daily_action")) ensure_array(_state, "today_actions").push_back(kit::text_of(*v));
   // 28-33: weather, unlocks, the run.
   if (const Value* v = any("weather_change")) CommonEffectAppliers::apply_weather_change(ctx, *v);
   if (const Value* v = any("unlock")) StoryLogAppliers::apply_unlock(ctx, *v);
@@ -1374,7 +1358,7 @@ std::vector<int64_t> GameDataCenter::_allocate_processing_minutes(int64_t total,
 
 std::string GameDataCenter::_clock_refusal(const Value& change, const Value& clock) {
   const Value* mode_v = find(change, "mode");
-  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : as_text(*mode_v);
+  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : kit::text_of(*mode_v);
   if (mode == MODE_AGGREGATE || mode == MODE_DAILY) {
     const Value* days = find(change, "days");
     if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0)
@@ -1401,7 +1385,7 @@ std::string GameDataCenter::_clock_refusal(const Value& change, const Value& clo
 bool GameDataCenter::_clock_refusal_reads_clock(const Value& change) {
   // Only the elapsed mode's minute cap depends on where the day stands.
   const Value* mode_v = find(change, "mode");
-  return (mode_v == nullptr || as_text(*mode_v) == MODE_ELAPSED) && has(change, "processing_minutes");
+  return (mode_v == nullptr || kit::text_of(*mode_v) == MODE_ELAPSED) && has(change, "processing_minutes");
 }
 
 bool GameDataCenter::_advance_clock(const Value& change) {
@@ -1411,7 +1395,7 @@ bool GameDataCenter::_advance_clock(const Value& change) {
     return false;
   }
   const Value* mode_v = find(change, "mode");
-  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : as_text(*mode_v);
+  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : kit::text_of(*mode_v);
   const int64_t day = get_int(clock, "absolute_day", 1);
   const int64_t start = get_int(clock, "shichen", 0);
   const int64_t daily_minutes = _daily_processing_minutes();

@@ -214,6 +214,8 @@ class GameDataCenter {
   const Value& roster_config() const { return _config.roster_config; }
   int64_t weather_seed() const { return _config.weather_seed; }
   const GameModules& modules() const { return _m; }
+  /// The modules in dispatch order (absent ones left out).
+  const std::vector<GameModule*>& dispatch_order() const { return _modules; }
   const TimeProgressionSystem& time() const { return _time; }
 
   // --- Notifications -------------------------------------------------------------

@@ -311,22 +311,23 @@ ManorBuildingCatalog::Method ManorBuildingCatalog::method(const Value& state, co
   return m;
 }
 
-std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block(
-    const Value& state, const Value& manor, const std::string& building_id,
-    const std::string& method_id) const {
+kit::Verdict ManorBuildingCatalog::upgrade_block(const Value& state, const Value& manor,
+                                                 const std::string& building_id,
+                                                 const std::string& method_id) const {
   if (queue_index(manor, building_id) >= 0) {
-    return Refusal{"工事已排上", "这处营建已经有人手在收尾，先去验看落成。", {"已排上"}};
+    return kit::refusal("工事已排上", "这处营建已经有人手在收尾，先去验看落成。", kit::words({"已排上"}));
   }
   const int64_t current = level(manor, building_id);
   const int64_t top = max_level(building_id);
   if (current >= top) {
-    return Refusal{"本章已达满级",
-                   "这处工事已达到本章最高等级 " + std::to_string(top) + " 级，不会再吞掉木石和人手。",
-                   {"最高等级"}};
+    return kit::refusal("本章已达满级",
+                        "这处工事已达到本章最高等级 " + std::to_string(top) + " 级，不会再吞掉木石和人手。",
+                        kit::words({"最高等级"}));
   }
   const Method m = method(state, manor, building_id, method_id);
   if (m.energy_cost > 0 && get_int(state, "energy", 0) < m.energy_cost) {
-    return Refusal{"气力不足", "你脚下发软，今天再硬排营建，只会误了家里的命。", {"气力不足"}};
+    return kit::refusal("气力不足", "你脚下发软，今天再硬排营建，只会误了家里的命。",
+                        kit::words({"气力不足"}));
   }
   std::string shortage;
   bool short_of_materials = false;
@@ -343,26 +344,27 @@ std::optional<ManorBuildingCatalog::Refusal> ManorBuildingCatalog::upgrade_block
   }
   if (short_of_materials) {
     if (shortage.empty()) shortage = "营建物资尚未齐备";
-    return Refusal{"营建物资未齐", shortage + "。点右侧问号可重看各类物资来源。", {"物资未齐"}};
+    return kit::refusal("营建物资未齐", shortage + "。点右侧问号可重看各类物资来源。",
+                        kit::words({"物资未齐"}));
   }
   const int64_t labor = get_int(state, "labor", 0);
   if (labor < m.labor_cost) {
-    return Refusal{"人手未齐",
-                   "开工需" + std::to_string(m.labor_cost) + "点劳力，当前只有" + std::to_string(labor) +
-                       "点，还差" + std::to_string(m.labor_cost - labor) +
-                       "点。劳力会在次日按庄户、岗位和建筑加成重新结算。",
-                   {"人手未齐"}};
+    return kit::refusal("人手未齐",
+                        "开工需" + std::to_string(m.labor_cost) + "点劳力，当前只有" + std::to_string(labor) +
+                            "点，还差" + std::to_string(m.labor_cost - labor) +
+                            "点。劳力会在次日按庄户、岗位和建筑加成重新结算。",
+                        kit::words({"人手未齐"}));
   }
   const int64_t silver_cost = upgrade_silver(current + 1);
   const int64_t silver = get_int(dict_ref(state, "market"), "silver_wen", 0);
   if (silver < silver_cost) {
-    return Refusal{"银钱不够",
-                   "营建要雇短工、买石灰，这处升级还需" + std::to_string(silver_cost) + "文，眼下账上只够" +
-                       std::to_string(silver) + "文。",
-                   {"银钱不够"}};
+    return kit::refusal("银钱不够",
+                        "营建要雇短工、买石灰，这处升级还需" + std::to_string(silver_cost) +
+                            "文，眼下账上只够" + std::to_string(silver) + "文。",
+                        kit::words({"银钱不够"}));
   }
   if (free_slot(manor) < 0) {
-    return Refusal{"队列已满", "营建人手都在忙，先等一处工事收尾。", {"队列已满"}};
+    return kit::refusal("队列已满", "营建人手都在忙，先等一处工事收尾。", kit::words({"队列已满"}));
   }
   return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
@@ -33,12 +34,7 @@ class ManorBuildingCatalog {
   static constexpr const char* QUEUE_SLOT_IMAGE =
       "assets/images/transparent/09_construction/020_building_queue_slot.png";
 
-  /// A refusal: title, body, emphasis words.
-  struct Refusal {
-    std::string title;
-    std::string body;
-    std::vector<std::string> emphasis;
-  };
+  using Refusal = kit::Refusal;
 
   /// One upgrade method with its costs for a building's next level.
   struct Method {
@@ -90,8 +86,8 @@ class ManorBuildingCatalog {
   Method method(const Value& state, const Value& manor, const std::string& building_id,
                 const std::string& method_id) const;
   /// The first failing test of an upgrade, or none.
-  std::optional<Refusal> upgrade_block(const Value& state, const Value& manor, const std::string& building_id,
-                                       const std::string& method_id = "normal") const;
+  kit::Verdict upgrade_block(const Value& state, const Value& manor, const std::string& building_id,
+                             const std::string& method_id = "normal") const;
 
   // --- Queue -----------------------------------------------------------------
   static Value idle_slot();

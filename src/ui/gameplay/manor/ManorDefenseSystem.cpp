@@ -1,50 +1,49 @@
 #include "ui/gameplay/manor/ManorDefenseSystem.h"
 
-// Sections: HANDLED; texts and small helpers; construction and state;
-// preview and settle routing; construction commands; the day step; the
-// section applier; the read model.
+// Sections: the command table; texts and small helpers; construction and
+// state; the commands (checks, previews, builds); the day step; the section
+// applier; the read model.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
+using namespace kit;
+
+// The raid's twelve commands share one check and one build in ManorNightRaid.
+const CommandTable<ManorDefenseSystem>& ManorDefenseSystem::command_table() {
+  using M = ManorDefenseSystem;
+  static const CommandTable<M> table{
+      {"manor.select_building", nullptr, &M::build_select_building, nullptr},
+      {"manor.select_category", nullptr, &M::build_select_category, nullptr},
+      {"manor.upgrade", &M::check_upgrade, &M::build_upgrade, &M::preview_works},
+      {"manor.repair", &M::check_repair, &M::build_repair, &M::preview_works},
+      {"manor.complete_upgrade", &M::check_complete_upgrade, &M::build_complete_upgrade, nullptr},
+      {"manor.mark_build_guide_seen", nullptr, &M::build_mark_guide_seen, nullptr},
+      {"manor.prepare_defense", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.assign_defender", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.remove_defender", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.assign_defense_node", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.remove_defense_node", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.commit_defense_item", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.remove_defense_item", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.auto_deploy", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.begin_raid", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.start_raid_trial", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.resolve_wave", &M::check_raid, &M::build_raid, &M::preview_raid},
+      {"manor.resolve_aftermath", &M::check_raid, &M::build_raid, &M::preview_raid},
+  };
+  return table;
+}
+
 namespace {
-
-// A record with room for its keys. A braced list grows member by member, and
-// every growth copies the members it already holds.
-struct Rec {
-  Value v = Value::object();
-  explicit Rec(size_t keys) { reserve_members(v, keys); }
-  Rec& operator()(const char* key, Value value) {
-    v[key] = std::move(value);
-    return *this;
-  }
-};
-
-const std::vector<std::string> HANDLED = {"manor.select_building",
-                                          "manor.select_category",
-                                          "manor.upgrade",
-                                          "manor.repair",
-                                          "manor.complete_upgrade",
-                                          "manor.mark_build_guide_seen",
-                                          "manor.prepare_defense",
-                                          "manor.assign_defender",
-                                          "manor.remove_defender",
-                                          "manor.assign_defense_node",
-                                          "manor.remove_defense_node",
-                                          "manor.commit_defense_item",
-                                          "manor.remove_defense_item",
-                                          "manor.auto_deploy",
-                                          "manor.begin_raid",
-                                          "manor.start_raid_trial",
-                                          "manor.resolve_wave",
-                                          "manor.resolve_aftermath"};
 
 constexpr const char* RESOURCE_DIR = "assets/images/transparent/32_village_build_v3/resources/";
 constexpr const char* BLUEPRINT_IMAGE =
@@ -71,32 +70,6 @@ constexpr std::array<Tab, 5> TABS = {{{"house", "民居", "house_complete.png"},
                                       {"livelihood", "民生", "well_complete.png"},
                                       {"wonder", "奇观", "observatory_complete.png"}}};
 
-Value emphasis_of(std::initializer_list<std::string> words) {
-  Value out = Value::array();
-  for (const auto& w : words) out.push_back(w);
-  return out;
-}
-
-Value refuse(const std::string& title, const std::string& body, const std::vector<std::string>& emphasis) {
-  Value e = Value::array();
-  for (const auto& w : emphasis) e.push_back(w);
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"success", false},
-                                {"blocked", true},
-                                {"available", false},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", e}}}};
-}
-
-Value with_narration(Value effects, const Value& result) {
-  effects["narration"] = Value{{"success", get_value(result, "success", true)},
-                               {"title", get_value(result, "title", "")},
-                               {"body", get_value(result, "body", "")},
-                               {"emphasis", get_value(result, "emphasis", Value::array())}};
-  return Value{{"effects", std::move(effects)}, {"result", result}};
-}
-
 int64_t today(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
 
 }  // namespace
@@ -115,8 +88,6 @@ void ManorDefenseSystem::set_weather_lookups(ManorNightRaid::WeatherEffectFn man
   _raid.set_weather_effect(std::move(manor_effect));
   _weather_text = std::move(weather_text);
 }
-
-const std::vector<std::string>& ManorDefenseSystem::handled() const { return HANDLED; }
 
 Value ManorDefenseSystem::initial_state() const {
   Value m = Value::object();
@@ -150,70 +121,58 @@ Value ManorDefenseSystem::_manor(const Value& state) const {
   return section.empty() ? initial_state() : section;
 }
 
-// ============================================================================
-// Preview and settle routing
-// ============================================================================
-
-Value ManorDefenseSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const Value manor = _manor(state);
-  if (type == "manor.upgrade" || type == "manor.repair") {
-    const std::string fallback = type == "manor.repair" ? "wall" : "";
-    return Value{{"available", _catalog.contains(get_string(command, "building_id", fallback))},
-                 {"title", "营建推演"},
-                 {"body", "先看粮袋和人手，再决定这处工事能不能动。"}};
-  }
-  if (ManorNightRaid::handles(type)) {
-    Value probe_state = state;
-    probe_state["manor"] = manor;
-    return _raid.preview(probe_state, manor, command);
-  }
-  return Value{{"available", true}};
-}
-
-Value ManorDefenseSystem::settle(const Value& state, const Value& command, Value& rolls) const {
-  (void)rolls;  // raids and building follow from the state alone
-  const std::string type = get_string(command, "type");
-  const Value manor = _manor(state);
-  if (type == "manor.select_building") return _select_building(manor, command);
-  if (type == "manor.select_category") return _select_category(manor, command);
-  if (type == "manor.upgrade") return _upgrade(state, manor, command);
-  if (type == "manor.complete_upgrade") return _complete_upgrade(state, manor, command);
-  if (type == "manor.repair") return _repair(state, manor, command);
-  if (type == "manor.mark_build_guide_seen") {
-    return Value{{"effects", Value{{"manor_change", Value{{"build_guide_seen", true}}}}},
-                 {"result", Value{{"success", true},
-                                  {"feedback_mode", "silent"},
-                                  {"title", "营建门道已记下"},
-                                  {"body", "粮账、人手和开工物资都已写进营建账。"}}}};
-  }
-  if (ManorNightRaid::handles(type)) {
-    Value raid_state = state;
-    raid_state["manor"] = manor;
-    return _raid.settle(raid_state, manor, command);
-  }
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+const Value& ManorDefenseSystem::_state_with_manor(const Value& state, Value& scratch) const {
+  if (!dict_ref(state, "manor").empty()) return state;
+  scratch = state;
+  scratch["manor"] = initial_state();
+  return scratch;
 }
 
 // ============================================================================
-// Construction commands
+// The commands
 // ============================================================================
 
-Value ManorDefenseSystem::_select_building(const Value& manor, const Value& command) const {
-  (void)manor;
+Value ManorDefenseSystem::preview_works(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", "营建推演"}, {"body", "先看粮袋和人手，再决定这处工事能不能动。"}};
+}
+
+Verdict ManorDefenseSystem::check_raid(const Value& state, const Value& command) const {
+  Value scratch;
+  const Value& s = _state_with_manor(state, scratch);
+  return _raid.check(s, dict_ref(s, "manor"), command);
+}
+
+Value ManorDefenseSystem::build_raid(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value scratch;
+  const Value& s = _state_with_manor(state, scratch);
+  return _raid.build(s, dict_ref(s, "manor"), command);
+}
+
+Value ManorDefenseSystem::preview_raid(const Value&, const Value& command, const Verdict&) const {
+  return _raid.preview_texts(get_string(command, "type"));
+}
+
+Value ManorDefenseSystem::build_mark_guide_seen(const Value&, const Value&, Value&) const {
+  return Value{{"effects", Value{{"manor_change", Value{{"build_guide_seen", true}}}}},
+               {"result", Value{{"success", true},
+                                {"feedback_mode", "silent"},
+                                {"title", "营建门道已记下"},
+                                {"body", "粮账、人手和开工物资都已写进营建账。"}}}};
+}
+
+Value ManorDefenseSystem::build_select_building(const Value&, const Value& command, Value&) const {
   std::string id = get_string(command, "building_id", "house");
   if (!_catalog.contains(id)) id = "house";
   const std::string category = get_string(*_catalog.entry(id), "category", "house");
   const Value result{{"success", true},
                      {"title", "查看营建"},
                      {"body", "你摊开村中草图，先看这处屋基。"},
-                     {"emphasis", emphasis_of({"屋基"})}};
-  return with_narration(
+                     {"emphasis", words({"屋基"})}};
+  return accepted_with_narration(
       Value{{"manor_change", Value{{"selected_building_id", id}, {"active_category", category}}}}, result);
 }
 
-Value ManorDefenseSystem::_select_category(const Value& manor, const Value& command) const {
-  (void)manor;
+Value ManorDefenseSystem::build_select_category(const Value&, const Value& command, Value&) const {
   const std::string category = get_string(command, "category_id", "house");
   std::string selected = "house";
   for (const auto& [id, e] : _catalog.buildings().items()) {
@@ -225,23 +184,36 @@ Value ManorDefenseSystem::_select_category(const Value& manor, const Value& comm
   const Value result{{"success", true},
                      {"title", "翻到账页"},
                      {"body", "你把营建账翻到这一类，心里重新排了轻重。"},
-                     {"emphasis", emphasis_of({"轻重"})}};
-  return with_narration(
+                     {"emphasis", words({"轻重"})}};
+  return accepted_with_narration(
       Value{{"manor_change", Value{{"active_category", category}, {"selected_building_id", selected}}}},
       result);
 }
 
-Value ManorDefenseSystem::_upgrade(const Value& state, const Value& manor_in, const Value& command) const {
+namespace {
+
+std::string upgrade_method(const Value& command) {
+  const std::string method = get_string(command, "method", "normal");
+  return method == "rush" ? method : "normal";
+}
+
+}  // namespace
+
+Verdict ManorDefenseSystem::check_upgrade(const Value& state, const Value& command) const {
+  const std::string id = get_string(command, "building_id");
+  if (_catalog.entry(id) == nullptr) return refusal("地基未明", "这处营建还没落在账图上，不能凭空开工。");
+  Value scratch;
+  const Value& working = _state_with_manor(state, scratch);
+  return _catalog.upgrade_block(working, dict_ref(working, "manor"), id, upgrade_method(command));
+}
+
+Value ManorDefenseSystem::build_upgrade(const Value& state, const Value& command, Value&) const {
   const std::string id = get_string(command, "building_id");
   const Value* entry = _catalog.entry(id);
-  if (entry == nullptr) return refuse("地基未明", "这处营建还没落在账图上，不能凭空开工。", {"地基未明"});
-  std::string method_id = get_string(command, "method", "normal");
-  if (method_id != "rush") method_id = "normal";
-  Value working = state;
-  working["manor"] = manor_in;
-  if (const auto block = _catalog.upgrade_block(working, manor_in, id, method_id)) {
-    return refuse(block->title, block->body, block->emphasis);
-  }
+  const std::string method_id = upgrade_method(command);
+  Value scratch;
+  const Value& working = _state_with_manor(state, scratch);
+  const Value& manor_in = dict_ref(working, "manor");
   Value manor = manor_in;
   const int64_t from = _catalog.level(manor, id);
   const int64_t to = from + 1;
@@ -290,20 +262,25 @@ Value ManorDefenseSystem::_upgrade(const Value& state, const Value& manor_in, co
       {"success", true},
       {"title", "营建开工"},
       {"body", "你按" + m.label + "把人手和木料排上账页，" + shown + "终于不再只是纸上的念想。"},
-      {"emphasis", emphasis_of({name.empty() ? "屋基" : name})}};
-  return with_narration(std::move(effects), result);
+      {"emphasis", words({name.empty() ? "屋基" : name})}};
+  return accepted_with_narration(std::move(effects), result);
 }
 
-Value ManorDefenseSystem::_complete_upgrade(const Value& state, const Value& manor_in,
-                                            const Value& command) const {
-  const std::string id = get_string(command, "building_id");
-  const int64_t index = ManorBuildingCatalog::queue_index(manor_in, id);
-  if (index < 0) return refuse("无工可验", "这处屋基还没排进营建队列，不能凭空说落成。", {"无工可验"});
-  const Value& slot = manor_in["queue"][static_cast<size_t>(index)];
-  if (!ManorBuildingCatalog::slot_ready(slot, today(state))) {
-    return refuse("工期未到", "木石还在吃力，贸然验收只会把新墙压坏。", {"工期未到"});
+Verdict ManorDefenseSystem::check_complete_upgrade(const Value& state, const Value& command) const {
+  const Value manor = _manor(state);
+  const int64_t index = ManorBuildingCatalog::queue_index(manor, get_string(command, "building_id"));
+  if (index < 0) return refusal("无工可验", "这处屋基还没排进营建队列，不能凭空说落成。");
+  if (!ManorBuildingCatalog::slot_ready(manor["queue"][static_cast<size_t>(index)], today(state))) {
+    return refusal("工期未到", "木石还在吃力，贸然验收只会把新墙压坏。");
   }
-  Value manor = manor_in;
+  return {};
+}
+
+Value ManorDefenseSystem::build_complete_upgrade(const Value& state, const Value& command, Value&) const {
+  const std::string id = get_string(command, "building_id");
+  Value manor = _manor(state);
+  const int64_t index = ManorBuildingCatalog::queue_index(manor, id);
+  const Value slot = manor["queue"][static_cast<size_t>(index)];
   const int64_t target =
       std::min(get_int(slot, "to_level", _catalog.level(manor, id) + 1), _catalog.max_level(id));
   if (!manor["building_levels"].is_object()) manor["building_levels"] = Value::object();
@@ -317,24 +294,27 @@ Value ManorDefenseSystem::_complete_upgrade(const Value& state, const Value& man
   const Value result{{"success", true},
                      {"title", "营建落成"},
                      {"body", "【" + name + "】修筑落成！木石稳靠，村庄又固一分。"},
-                     {"emphasis", emphasis_of({name})}};
-  return with_narration(Value{{"manor_change", manor}}, result);
+                     {"emphasis", words({name})}};
+  return accepted_with_narration(Value{{"manor_change", manor}}, result);
 }
 
-Value ManorDefenseSystem::_repair(const Value& state, const Value& manor, const Value& command) const {
-  (void)manor;
-  const std::string id = get_string(command, "building_id", "wall");
-  if (!_catalog.contains(id)) return refuse("无处可修", "这处建筑还没落成，谈不上修补。", {"无处可修"});
+Verdict ManorDefenseSystem::check_repair(const Value& state, const Value& command) const {
+  if (!_catalog.contains(get_string(command, "building_id", "wall")))
+    return refusal("无处可修", "这处建筑还没落成，谈不上修补。");
+  if (get_int(state, "energy", 0) < _catalog.repair_energy())
+    return refusal("气力不足", "你连木桩都扶不稳，先把这一口气缓过来。");
+  return {};
+}
+
+Value ManorDefenseSystem::build_repair(const Value&, const Value&, Value&) const {
   const int64_t cost = _catalog.repair_energy();
-  if (get_int(state, "energy", 0) < cost)
-    return refuse("气力不足", "你连木桩都扶不稳，先把这一口气缓过来。", {"气力不足"});
   const Value result{{"success", true},
                      {"title", "补牢修隙"},
                      {"body", "你把松动的木桩重新夯紧，夜里风钻进来的缝少了一些。"},
-                     {"emphasis", emphasis_of({"木桩", "缝"})}};
-  return with_narration(Value{{"resource_change", Value{{"energy", -cost}}},
-                              {"manor_change", Value{{"defense_state", "篱墙缝隙已补"}}}},
-                        result);
+                     {"emphasis", words({"木桩", "缝"})}};
+  return accepted_with_narration(Value{{"resource_change", Value{{"energy", -cost}}},
+                                       {"manor_change", Value{{"defense_state", "篱墙缝隙已补"}}}},
+                                 result);
 }
 
 // ============================================================================
@@ -490,7 +470,7 @@ Value ManorDefenseSystem::_cost_items(const Value& state, const Value& manor, co
     const int64_t need = get_int(materials, m, 0);
     if (need <= 0) continue;
     const int64_t stock = InventoryReservationResolver::available_count(state, m);
-    items.push_back(Rec(7)("item_id", m)("label", PlayerFacingNames::display_name(m, "", "营建材料"))(
+    items.push_back(Record(7)("item_id", m)("label", PlayerFacingNames::display_name(m, "", "营建材料"))(
                         "need", std::to_string(need))(
                         "stock", ManorBuildingCatalog::compact_count(static_cast<double>(stock)))(
                         "icon", ManorBuildingCatalog::material_icon(m))(
@@ -500,7 +480,7 @@ Value ManorDefenseSystem::_cost_items(const Value& state, const Value& manor, co
   }
   const ManorBuildingCatalog::Method normal = _catalog.method(state, manor, id, "normal");
   const int64_t labor = get_int(state, "labor", 0);
-  items.push_back(Rec(7)("item_id", "labor")("label", "劳力")("need", std::to_string(normal.labor_cost))(
+  items.push_back(Record(7)("item_id", "labor")("label", "劳力")("need", std::to_string(normal.labor_cost))(
                       "stock", std::to_string(labor))("icon", LABOR_ICON)(
                       "status", status(normal.labor_cost, static_cast<double>(labor)))(
                       "source", "次日按庄户岗位、建筑、病患和动荡重新结算")
@@ -617,10 +597,10 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
                     const std::string& title, const std::string& desc, const std::string& cost,
                     const std::string& kind, const char* st, const std::string& reason,
                     const std::string& building) {
-    Rec command(3);
+    Record command(3);
     command("type", type);
     if (!building.empty()) command("building_id", building);
-    return Rec(10)("id", cid)("command", std::move(command.v))("icon_text", icon)("title", title)(
+    return Record(10)("id", cid)("command", std::move(command.v))("icon_text", icon)("title", title)(
                "description", desc)("cost", cost)("type", kind)("state", st)("enabled", kind != "disabled")(
                "disabled_reason", reason)
         .v;
@@ -726,20 +706,20 @@ Value ManorDefenseSystem::_top_status(const Value& state) const {
         static_cast<double>(InventoryReservationResolver::available_count(state, item)));
   };
   Value chips = Value::array();
-  chips.push_back(Rec(6)("id", "wood")("title", "木材")("value", count_text("wood_bundle"))("max", "")(
+  chips.push_back(Record(6)("id", "wood")("title", "木材")("value", count_text("wood_bundle"))("max", "")(
                       "icon", dir + "wood_bundle.png")("status", "normal")
                       .v);
-  chips.push_back(Rec(6)("id", "stone")("title", "石料")("value", count_text("stone_chunk"))("max", "")(
+  chips.push_back(Record(6)("id", "stone")("title", "石料")("value", count_text("stone_chunk"))("max", "")(
                       "icon", dir + "stone_chunk.png")("status", "normal")
                       .v);
-  chips.push_back(Rec(6)("id", "labor")("title", "劳力")("value", std::to_string(labor))(
+  chips.push_back(Record(6)("id", "labor")("title", "劳力")("value", std::to_string(labor))(
                       "max", std::to_string(get_int(state, "labor_max", 100)))("icon", dir + "labor.png")(
                       "status", labor >= 10 ? "positive" : "warning")
                       .v);
-  chips.push_back(Rec(6)("id", "energy")("title", "体力")("value", std::to_string(energy))("max", "100")(
+  chips.push_back(Record(6)("id", "energy")("title", "体力")("value", std::to_string(energy))("max", "100")(
                       "icon", dir + "energy.png")("status", energy >= 20 ? "positive" : "warning")
                       .v);
-  return Rec(3)("day_text", "第" + std::to_string(today(state)) + "日")("weather_text", weather_text)(
+  return Record(3)("day_text", "第" + std::to_string(today(state)) + "日")("weather_text", weather_text)(
              "chips", std::move(chips))
       .v;
 }

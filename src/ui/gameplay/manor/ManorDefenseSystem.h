@@ -6,7 +6,8 @@
 // section replace whole values.
 //
 // Invariants: a plain rule object built once from configuration; never reads
-// the roll buffer; preview and settle share their checks; a missing or empty
+// the roll buffer; every command is a row of its command table, so preview
+// and settle share one check; a missing or empty
 // section is read as a fresh initial record. The raid half lives in
 // ManorNightRaid, the catalogue and costs in ManorBuildingCatalog.
 
@@ -15,12 +16,13 @@
 #include <vector>
 
 #include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/manor/ManorBuildingCatalog.h"
 #include "ui/gameplay/manor/ManorNightRaid.h"
 
 namespace tv {
 
-class ManorDefenseSystem : public GameModule, public SectionChangeApplier {
+class ManorDefenseSystem : public TableModule<ManorDefenseSystem>, public SectionChangeApplier {
  public:
   using WeatherTextFn = std::function<std::string(const std::string& weather_key)>;
 
@@ -39,11 +41,10 @@ class ManorDefenseSystem : public GameModule, public SectionChangeApplier {
   /// lookups). Without them the weather adds nothing and reads by its key's label.
   void set_weather_lookups(ManorNightRaid::WeatherEffectFn manor_effect, WeatherTextFn weather_text);
 
-  const std::vector<std::string>& handled() const override;
+  /// One row per command; the twelve raid rows share ManorNightRaid's check and build.
+  static const CommandTable<ManorDefenseSystem>& command_table();
   Value initial_state() const override;
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The queue refresh and the raid schedule of the new day; `balance` is the whole balance.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `manor_overview`.
@@ -66,11 +67,23 @@ class ManorDefenseSystem : public GameModule, public SectionChangeApplier {
   Value _top_status(const Value& state) const;
   Value _queue_view(const Value& manor, const Value& buildings) const;
 
-  Value _select_building(const Value& manor, const Value& command) const;
-  Value _select_category(const Value& manor, const Value& command) const;
-  Value _upgrade(const Value& state, const Value& manor, const Value& command) const;
-  Value _complete_upgrade(const Value& state, const Value& manor, const Value& command) const;
-  Value _repair(const Value& state, const Value& manor, const Value& command) const;
+  /// `state` when it stores a manor section, else a copy of it with a fresh one in `scratch`.
+  const Value& _state_with_manor(const Value& state, Value& scratch) const;
+
+  // Command rows.
+  Value build_select_building(const Value& state, const Value& command, Value& rolls) const;
+  Value build_select_category(const Value& state, const Value& command, Value& rolls) const;
+  kit::Verdict check_upgrade(const Value& state, const Value& command) const;
+  Value build_upgrade(const Value& state, const Value& command, Value& rolls) const;
+  kit::Verdict check_repair(const Value& state, const Value& command) const;
+  Value build_repair(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_works(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_complete_upgrade(const Value& state, const Value& command) const;
+  Value build_complete_upgrade(const Value& state, const Value& command, Value& rolls) const;
+  Value build_mark_guide_seen(const Value& state, const Value& command, Value& rolls) const;
+  kit::Verdict check_raid(const Value& state, const Value& command) const;
+  Value build_raid(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_raid(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   ManorBuildingCatalog _catalog;
   ManorNightRaid _raid;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -17,16 +18,8 @@ namespace tv {
 
 namespace {
 
-// A record with room for its keys. A braced list grows member by member, and
-// every growth copies the members it already holds.
-struct Rec {
-  Value v = Value::object();
-  explicit Rec(size_t keys) { reserve_members(v, keys); }
-  Rec& operator()(const char* key, Value value) {
-    v[key] = std::move(value);
-    return *this;
-  }
-};
+using namespace kit;
+using Rec = Record;
 
 // ============================================================================
 // Fixed tables
@@ -184,25 +177,13 @@ bool contains_text(const std::string& hay, const std::string& needle) {
   return !needle.empty() && hay.find(needle) != std::string::npos;
 }
 
-Value emphasis_of(const std::vector<std::string>& words) {
-  Value out = Value::array();
-  for (const auto& w : words) out.push_back(w);
-  return out;
-}
-
-Value refuse(const std::string& title, const std::string& body, const std::vector<std::string>& emphasis) {
-  Value result{{"success", false}, {"blocked", true}, {"available", false},
-               {"title", title},   {"body", body},    {"emphasis", emphasis_of(emphasis)}};
-  return Value{{"effects", Value::object()}, {"result", std::move(result)}};
-}
-
 // A successful settlement: the whole manor section, the extra effects, the narration.
 Value accept(const Value& manor, Value effects, const std::string& title, const std::string& body,
              const std::vector<std::string>& emphasis) {
-  Value result{{"success", true}, {"title", title}, {"body", body}, {"emphasis", emphasis_of(emphasis)}};
+  Value result = success_result(title, body, words(emphasis));
   effects["manor_change"] = manor;
   effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
 void push_log(Value& manor, const std::string& line) {
@@ -758,13 +739,13 @@ bool ManorNightRaid::_choice_payable(const Value& state, const Value& choice) co
 // Checks (shared by preview and settle)
 // ============================================================================
 
-ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& manor, const Value& raid,
-                                             const Value& command) const {
+Verdict ManorNightRaid::_check(const Value& state, const Value& manor, const Value& raid,
+                               const Value& command) const {
   const std::string type = get_string(command, "type");
   const std::string stage = get_string(raid, "stage");
   const bool settled = get_bool(raid, "settled");
-  auto no = [](std::string t, std::string b, std::vector<std::string> e) {
-    return Check{false, std::move(t), std::move(b), std::move(e)};
+  auto no = [](std::string t, std::string b, std::initializer_list<std::string_view> e) -> Verdict {
+    return refusal(std::move(t), std::move(b), words(e));
   };
   const bool open = accepts_deployment(raid);
 
@@ -858,8 +839,8 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
   }
   if (type == "manor.begin_raid") {
     if (settled) return no("夜袭已过", "这场夜袭已经落定，只剩战后账可处置。", {"夜袭已过"});
-    if (!get_bool(command, "_skip_day_check") && TimeProgressionSystem::absolute_day_from_state(state) <
-                                                     get_int(raid, "next_raid_day", night_raid_day())) {
+    if (TimeProgressionSystem::absolute_day_from_state(state) <
+        get_int(raid, "next_raid_day", night_raid_day())) {
       return no("夜色未至", "火把还没压到院外，守夜阵可以先排，第一波不能提前开打。", {"夜色未至"});
     }
     if (stage != "deployment" && stage != "ready")
@@ -920,61 +901,35 @@ ManorNightRaid::Check ManorNightRaid::_check(const Value& state, const Value& ma
 // Preview and settle
 // ============================================================================
 
-Value ManorNightRaid::preview(const Value& state, const Value& manor, const Value& command) const {
-  const Value raid = with_defaults(state, manor, get_dict(manor, "night_raid"));
-  const std::string type = get_string(command, "type");
-  Value out = Value::object();
-  if (type == "manor.prepare_defense") {
-    out["available"] = get_int(state, "energy", 0) >= _catalog.prepare_energy();
-    out["energy_cost"] = _catalog.prepare_energy();
-    return out;
+Value ManorNightRaid::preview_texts(const std::string& type) const {
+  if (type == "manor.prepare_defense") return Value{{"energy_cost", _catalog.prepare_energy()}};
+  if (type == "manor.begin_raid")
+    return Value{{"title", "开战"}, {"body", "让第一波敌人撞上已经排好的防线。"}};
+  if (type == "manor.assign_defender")
+    return Value{{"title", "守夜点将"}, {"body", "把具名人手压到防线节点。"}};
+  if (type == "manor.auto_deploy")
+    return Value{{"title", "一键布阵"}, {"body", "按现有人手、工事和物资排好守夜账。"}};
+  if (in(type, {"manor.remove_defender", "manor.assign_defense_node", "manor.remove_defense_node",
+                "manor.commit_defense_item", "manor.remove_defense_item"})) {
+    return Value{{"title", "夜袭布阵"}, {"body", "夜袭前的布阵命令。"}};
   }
-  if (type == "manor.begin_raid") {
-    Value probe = command;
-    probe["_skip_day_check"] = true;  // the day is not tested here
-    out["available"] = _check(state, manor, raid, probe).ok;
-    out["title"] = "开战";
-    out["body"] = "让第一波敌人撞上已经排好的防线。";
-    return out;
-  }
-  if (type == "manor.assign_defender") {
-    out["available"] = _check(state, manor, raid, command).ok;
-    out["title"] = "守夜点将";
-    out["body"] = "把具名人手压到防线节点。";
-    return out;
-  }
-  if (type == "manor.auto_deploy" || type == "manor.remove_defender" || type == "manor.assign_defense_node" ||
-      type == "manor.remove_defense_node" || type == "manor.commit_defense_item" ||
-      type == "manor.remove_defense_item") {
-    out["available"] = accepts_deployment(raid);
-    out["title"] = type == "manor.auto_deploy" ? "一键布阵" : "夜袭布阵";
-    out["body"] = type == "manor.auto_deploy" ? "按现有人手、工事和物资排好守夜账。" : "夜袭前的布阵命令。";
-    return out;
-  }
-  if (type == "manor.resolve_wave") {
-    out["available"] = get_string(raid, "stage") == "wave_choice";
-    out["title"] = "波次决策";
-    out["body"] = "每一波只能落下一次临场命令。";
-    return out;
-  }
-  out["available"] = _check(state, manor, raid, command).ok;
+  if (type == "manor.resolve_wave")
+    return Value{{"title", "波次决策"}, {"body", "每一波只能落下一次临场命令。"}};
   if (type == "manor.start_raid_trial") {
-    out["title"] = "开启夜袭试炼";
-    out["body"] = "按试炼敌情重置本次夜袭预警，后续沿用正式守夜流程。";
-  } else if (type == "manor.resolve_aftermath") {
-    out["title"] = "战后抉择";
-    out["body"] = "夜袭之后，人心、粮袋和庄园账都要重新落一笔。";
+    return Value{{"title", "开启夜袭试炼"}, {"body", "按试炼敌情重置本次夜袭预警，后续沿用正式守夜流程。"}};
   }
-  return out;
+  if (type == "manor.resolve_aftermath") {
+    return Value{{"title", "战后抉择"}, {"body", "夜袭之后，人心、粮袋和庄园账都要重新落一笔。"}};
+  }
+  return Value::object();
 }
 
-Value ManorNightRaid::settle(const Value& state, const Value& manor, const Value& command) const {
-  Value plain = command;
-  if (plain.is_object()) plain.erase("_skip_day_check");
-  const Value raid = with_defaults(state, manor, get_dict(manor, "night_raid"));
-  const Check check = _check(state, manor, raid, plain);
-  if (!check.ok) return refuse(check.title, check.body, check.emphasis);
-  return _apply(state, manor, raid, plain);
+Verdict ManorNightRaid::check(const Value& state, const Value& manor, const Value& command) const {
+  return _check(state, manor, with_defaults(state, manor, get_dict(manor, "night_raid")), command);
+}
+
+Value ManorNightRaid::build(const Value& state, const Value& manor, const Value& command) const {
+  return _apply(state, manor, with_defaults(state, manor, get_dict(manor, "night_raid")), command);
 }
 
 Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const Value& command) const {
@@ -1341,7 +1296,7 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
                   get_string(choice, "result_text", "你把这场夜袭后的账落下，庄园走向也跟着偏了一分。"),
                   emphasis);
   }
-  return refuse("暂不能行动", "这条夜防命令没有写进庄园规矩。", {"夜防"});
+  return refused(refusal("暂不能行动", "这条夜防命令没有写进庄园规矩。", words({"夜防"})));
 }
 
 // ============================================================================

@@ -8,14 +8,15 @@
 // Invariants: no random numbers (every outcome follows from the state and the
 // balance); every command works on a copy of the manor section and answers
 // {"effects", "result"} carrying the whole edited section under
-// "manor_change"; a refusal carries no effects. Preview and settle share the
-// same checks.
+// "manor_change"; a refusal carries no effects. One check decides both the
+// preview and the settle (ManorDefenseSystem's command rows).
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/manor/ManorBuildingCatalog.h"
 
 namespace tv {
@@ -42,9 +43,13 @@ class ManorNightRaid {
 
   // --- Commands (manor.* of the raid) ----------------------------------------------
   static bool handles(const std::string& type);
-  /// `manor` is the section already read (the initial record when missing).
-  Value preview(const Value& state, const Value& manor, const Value& command) const;
-  Value settle(const Value& state, const Value& manor, const Value& command) const;
+  /// `manor` is the section already read (the initial record when missing) and
+  /// `state` holds it. The refusal of the command, or none.
+  kit::Verdict check(const Value& state, const Value& manor, const Value& command) const;
+  /// The accepted command's effects and result; call only after `check` passed.
+  Value build(const Value& state, const Value& manor, const Value& command) const;
+  /// What the preview of a raid type shows beside "available".
+  Value preview_texts(const std::string& type) const;
 
   // --- Day step ------------------------------------------------------------------
   /// Steps 2-5 of the manor day step on `manor` (edited in place). Returns the
@@ -64,11 +69,6 @@ class ManorNightRaid {
   int64_t additional_commit(const Value& state, const Value& raid, const std::string& item_id) const;
 
  private:
-  struct Check {
-    bool ok = true;
-    std::string title, body;
-    std::vector<std::string> emphasis;
-  };
   struct Node {
     std::string id;
     std::string name;
@@ -93,7 +93,7 @@ class ManorNightRaid {
   bool _choice_allowed(const Value& raid, const std::string& choice_id) const;
   bool _choice_payable(const Value& state, const Value& choice) const;
 
-  Check _check(const Value& state, const Value& manor, const Value& raid, const Value& command) const;
+  kit::Verdict _check(const Value& state, const Value& manor, const Value& raid, const Value& command) const;
   Value _apply(const Value& state, Value manor, Value raid, const Value& command) const;
   Value _settle_raid(const Value& state, Value& manor, Value& raid, int64_t today) const;
 

@@ -867,18 +867,17 @@ Value MarketSystem::_steady_people_ration(const Value& state) const {
 }
 
 Value MarketSystem::_commit_strategy(const Value& state, const Value& command, bool preview_only) const {
+  // One check for the preview and the settle: an unknown choice, then no ration.
+  const bool known = get_string(command, "choice_id") == STEADY_PEOPLE;
   const Value ration = _steady_people_ration(state);
   if (preview_only) {
-    const bool ok = !ration.empty();
-    return Value{{"available", ok},
-                 {"blocked", !ok},
-                 {"title", STRATEGY_PREVIEW_TITLE},
-                 {"body", ok ? fmt(STRATEGY_PREVIEW_BODY, get_string(ration, "text"))
-                             : std::string(STRATEGY_NO_RATION_BODY)}};
+    const bool ok = known && !ration.empty();
+    std::string body = fmt(STRATEGY_PREVIEW_BODY, get_string(ration, "text"));
+    if (!known) body = STRATEGY_UNKNOWN_BODY;
+    if (known && ration.empty()) body = STRATEGY_NO_RATION_BODY;
+    return Value{{"available", ok}, {"blocked", !ok}, {"title", STRATEGY_PREVIEW_TITLE}, {"body", body}};
   }
-  if (get_string(command, "choice_id") != STEADY_PEOPLE) {
-    return refused(STRATEGY_UNKNOWN_TITLE, STRATEGY_UNKNOWN_BODY, words({"稳民承诺"}));
-  }
+  if (!known) return refused(STRATEGY_UNKNOWN_TITLE, STRATEGY_UNKNOWN_BODY, words({"稳民承诺"}));
   if (ration.empty())
     return refused(STRATEGY_NO_RATION_TITLE, STRATEGY_NO_RATION_BODY, words({STRATEGY_NO_RATION_TITLE}));
   Value market = _market_state(state);

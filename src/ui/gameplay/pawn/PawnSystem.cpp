@@ -1,5 +1,5 @@
-// PawnSystem. Sections: the HANDLED table; texts; small helpers; construction
-// and valuation; the protocol (preview, settle); the three commands; holdings'
+// PawnSystem. Sections: the command table; texts; small helpers; construction
+// and valuation; the three commands (checks, previews, builds); holdings'
 // yields and the day step; the monthly aggregate; the read model; applying the
 // section and its defaults.
 
@@ -10,14 +10,26 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"pawn.pledge", "pawn.redeem", "pawn.inspect_ticket"};
+// None of the three takes a roll or costs time.
+const CommandTable<PawnSystem>& PawnSystem::command_table() {
+  static const CommandTable<PawnSystem> table{
+      {"pawn.pledge", &PawnSystem::check_pledge, &PawnSystem::build_pledge, &PawnSystem::preview_pledge},
+      {"pawn.redeem", &PawnSystem::check_redeem, &PawnSystem::build_redeem, &PawnSystem::preview_redeem},
+      {"pawn.inspect_ticket", &PawnSystem::check_inspect, &PawnSystem::build_inspect,
+       &PawnSystem::preview_inspect},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* PLEDGE_PREVIEW_TITLE = "典当救急";
@@ -84,26 +96,15 @@ constexpr double CEIL_TOLERANCE = 1e-9;
 
 // --- Small helpers ----------------------------------------------------------------
 
-std::string text_id(const Value& record, const char* key) { return number_text(get_value(record, key, "")); }
-
 bool is_open(const Value& ticket) { return get_string(ticket, "status", "open") == "open"; }
 
 int64_t money_of(const Value& state) { return get_int(dict_ref(state, "market"), "silver_wen", 0); }
 
 std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
 
-Value refusal(const std::string& title, const std::string& body, const std::string& emphasis) {
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"success", false},
-                                {"blocked", true},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", Value::array({emphasis})}}}};
-}
-
 const Value* ticket_by_id(const Value& section, const std::string& id) {
   for (const Value& t : array_ref(section, "tickets")) {
-    if (t.is_object() && text_id(t, "id") == id) return &t;
+    if (t.is_object() && member_text(t, "id") == id) return &t;
   }
   return nullptr;
 }
@@ -149,8 +150,6 @@ PawnSystem::PawnSystem(Value config, const Value& item_catalog)
   }
 }
 
-const std::vector<std::string>& PawnSystem::handled() const { return HANDLED; }
-
 std::string PawnSystem::item_name(const std::string& item_id) const {
   return PlayerFacingNames::display_name(item_id, get_string(dict_ref(_items, item_id), "name"),
                                          PlayerFacingNames::UNKNOWN_ITEM_NAME);
@@ -183,44 +182,46 @@ bool PawnSystem::pledgeable(const Value& state, const std::string& item_id) cons
 }
 
 // ============================================================================
-// Protocol
-// ============================================================================
-
-Value PawnSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (type == "pawn.pledge") {
-    return Value{{"available", pledgeable(state, text_id(command, "item_id"))},
-                 {"title", PLEDGE_PREVIEW_TITLE},
-                 {"body", PLEDGE_PREVIEW_BODY}};
-  }
-  if (type == "pawn.redeem") {
-    const Value section = ensure_state_defaults(get_value(state, "pawn"), false);
-    const Value* ticket = ticket_by_id(section, text_id(command, "ticket_id"));
-    const bool ok = ticket != nullptr && money_of(state) >= get_int(*ticket, "redeem_wen", 0);
-    return Value{{"available", ok}, {"title", REDEEM_PREVIEW_TITLE}, {"body", REDEEM_PREVIEW_BODY}};
-  }
-  if (type == "pawn.inspect_ticket") {
-    return Value{{"available", true}, {"title", INSPECT_PREVIEW_TITLE}, {"body", INSPECT_PREVIEW_BODY}};
-  }
-  return Value{{"available", false}, {"blocked", true}};
-}
-
-Value PawnSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "pawn.pledge") return settle_pledge(state, command);
-  if (type == "pawn.redeem") return settle_redeem(state, command);
-  if (type == "pawn.inspect_ticket") return settle_inspect(state, command);
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
-}
-
-// ============================================================================
 // The three commands
 // ============================================================================
 
-Value PawnSystem::settle_pledge(const Value& state, const Value& command) const {
-  const std::string item = text_id(command, "item_id");
-  if (!pledgeable(state, item))
-    return refusal(PLEDGE_REFUSED_TITLE, PLEDGE_REFUSED_BODY, PLEDGE_REFUSED_TITLE);
+Verdict PawnSystem::check_pledge(const Value& state, const Value& command) const {
+  if (!pledgeable(state, member_text(command, "item_id")))
+    return refusal(PLEDGE_REFUSED_TITLE, PLEDGE_REFUSED_BODY);
+  return {};
+}
+
+Verdict PawnSystem::check_redeem(const Value& state, const Value& command) const {
+  const Value section = ensure_state_defaults(get_value(state, "pawn"), false);
+  const Value* ticket = ticket_by_id(section, member_text(command, "ticket_id"));
+  if (ticket == nullptr || !is_open(*ticket))
+    return refusal(REDEEM_INVALID_TITLE, REDEEM_INVALID_BODY, words({TICKET_EMPHASIS}));
+  if (money_of(state) < get_int(*ticket, "redeem_wen", 0))
+    return refusal(REDEEM_POOR_TITLE, REDEEM_POOR_BODY, words({REDEEM_POOR_EMPHASIS}));
+  return {};
+}
+
+// Any ticket still on the books, whatever its status.
+Verdict PawnSystem::check_inspect(const Value& state, const Value& command) const {
+  if (ticket_by_id(dict_ref(state, "pawn"), member_text(command, "ticket_id")) == nullptr)
+    return refusal(INSPECT_NONE_TITLE, INSPECT_NONE_BODY, words({TICKET_EMPHASIS}));
+  return {};
+}
+
+Value PawnSystem::preview_pledge(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PLEDGE_PREVIEW_TITLE}, {"body", PLEDGE_PREVIEW_BODY}};
+}
+
+Value PawnSystem::preview_redeem(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", REDEEM_PREVIEW_TITLE}, {"body", REDEEM_PREVIEW_BODY}};
+}
+
+Value PawnSystem::preview_inspect(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", INSPECT_PREVIEW_TITLE}, {"body", INSPECT_PREVIEW_BODY}};
+}
+
+Value PawnSystem::build_pledge(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string item = member_text(command, "item_id");
   Value section = ensure_state_defaults(get_value(state, "pawn"), false);
   const int64_t seq = get_int(section, "ticket_seq", 0) + 1;
   section["ticket_seq"] = seq;
@@ -241,56 +242,43 @@ Value PawnSystem::settle_pledge(const Value& state, const Value& command) const 
             {"status", "open"},
             {"attitude_penalty", get_int(*pledge_record(item), "attitude_penalty", 0)}});
 
-  Value result = Value{{"success", true},
-                       {"title", std::string(PLEDGE_TITLE) + name},
-                       {"body", fmt(PLEDGE_BODY, name, money(loan), due_day)},
-                       {"emphasis", Value::array({name, money(loan)})}};
+  Value result = success_result(std::string(PLEDGE_TITLE) + name,
+                                fmt(PLEDGE_BODY, name, money(loan), due_day), words({name, money(loan)}));
   Value effects = Value{{"inventory_change", Value{{item, -1}}},
                         {"currency_change", Value{{"silver_wen", loan}}},
                         {"pawn_change", std::move(section)},
                         {"narration", result}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
-Value PawnSystem::settle_redeem(const Value& state, const Value& command) const {
-  const std::string id = text_id(command, "ticket_id");
+Value PawnSystem::build_redeem(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string id = member_text(command, "ticket_id");
   Value section = ensure_state_defaults(get_value(state, "pawn"), false);
-  const Value* found = ticket_by_id(section, id);
-  if (found == nullptr || !is_open(*found)) {
-    return refusal(REDEEM_INVALID_TITLE, REDEEM_INVALID_BODY, TICKET_EMPHASIS);
-  }
-  const Value ticket = *found;
+  const Value ticket = *ticket_by_id(section, id);
   const int64_t price = get_int(ticket, "redeem_wen", 0);
-  if (money_of(state) < price) return refusal(REDEEM_POOR_TITLE, REDEEM_POOR_BODY, REDEEM_POOR_EMPHASIS);
-
   Value kept = Value::array();
   for (const Value& t : section["tickets"]) {
-    if (!(t.is_object() && text_id(t, "id") == id)) kept.push_back(t);
+    if (!(t.is_object() && member_text(t, "id") == id)) kept.push_back(t);
   }
   section["tickets"] = std::move(kept);
   const std::string name = get_string(ticket, "item_name", DEFAULT_PLEDGE_NAME);
-  Value result = Value{{"success", true},
-                       {"title", REDEEM_TITLE},
-                       {"body", fmt(REDEEM_BODY, money(price), name)},
-                       {"emphasis", Value::array({name})}};
+  Value result = success_result(REDEEM_TITLE, fmt(REDEEM_BODY, money(price), name), words({name}));
   Value effects =
       Value{{"currency_change", Value{{"silver_wen", -price}}},
-            {"inventory_change", Value{{text_id(ticket, "item_id"), get_int(ticket, "amount", 1)}}},
+            {"inventory_change", Value{{member_text(ticket, "item_id"), get_int(ticket, "amount", 1)}}},
             {"pawn_change", std::move(section)},
             {"narration", result}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
-Value PawnSystem::settle_inspect(const Value& state, const Value& command) const {
-  const Value* ticket = ticket_by_id(dict_ref(state, "pawn"), text_id(command, "ticket_id"));
-  if (ticket == nullptr) return refusal(INSPECT_NONE_TITLE, INSPECT_NONE_BODY, TICKET_EMPHASIS);
-  Value result = Value{{"success", true},
-                       {"title", INSPECT_TITLE},
-                       {"body", fmt(INSPECT_BODY, get_string(*ticket, "item_name", DEFAULT_PLEDGE_NAME),
-                                    money(get_int(*ticket, "loan_wen", 0)), get_int(*ticket, "due_day", 0),
-                                    money(get_int(*ticket, "redeem_wen", 0)))},
-                       {"emphasis", Value::array({INSPECT_EMPHASIS})}};
-  return Value{{"effects", Value::object()}, {"result", std::move(result)}};
+Value PawnSystem::build_inspect(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value& ticket = *ticket_by_id(dict_ref(state, "pawn"), member_text(command, "ticket_id"));
+  return accepted(Value::object(),
+                  success_result(INSPECT_TITLE,
+                                 fmt(INSPECT_BODY, get_string(ticket, "item_name", DEFAULT_PLEDGE_NAME),
+                                     money(get_int(ticket, "loan_wen", 0)), get_int(ticket, "due_day", 0),
+                                     money(get_int(ticket, "redeem_wen", 0))),
+                                 words({INSPECT_EMPHASIS})));
 }
 
 // ============================================================================
@@ -331,12 +319,12 @@ void PawnSystem::append_forfeitures(Value& section, const Value& forfeited) {
   Value history = section["forfeiture_history"];
   for (const Value& t : forfeited) {
     if (!t.is_object()) continue;
-    const std::string id = text_id(t, "id");
+    const std::string id = member_text(t, "id");
     bool known = false;
-    for (const Value& e : history) known = known || (e.is_object() && text_id(e, "id") == id);
+    for (const Value& e : history) known = known || (e.is_object() && member_text(e, "id") == id);
     if (known) continue;
     history.push_back(Value{{"id", id},
-                            {"item_id", text_id(t, "item_id")},
+                            {"item_id", member_text(t, "item_id")},
                             {"item_name", get_string(t, "item_name", DEFAULT_PLEDGE_NAME)},
                             {"loan_wen", get_int(t, "loan_wen", 0)},
                             {"redeem_wen", get_int(t, "redeem_wen", 0)},
@@ -485,9 +473,9 @@ Value PawnSystem::build_snapshot(const Value& state) const {
     const int64_t redeem = get_int(t, "redeem_wen", 0);
     row["time_text"] = fmt(TIME_TEXT, get_int(t, "due_day", 0));
     row["redeem_text"] = fmt(REDEEM_TEXT, money(redeem));
-    row["icon"] = get_string(dict_ref(_items, text_id(t, "item_id")), "icon");
+    row["icon"] = get_string(dict_ref(_items, member_text(t, "item_id")), "icon");
     row["can_redeem"] = purse >= redeem;
-    row["redeem_action"] = Value{{"type", "pawn.redeem"}, {"ticket_id", text_id(t, "id")}};
+    row["redeem_action"] = Value{{"type", "pawn.redeem"}, {"ticket_id", member_text(t, "id")}};
     tickets.push_back(std::move(row));
   }
 

@@ -20,11 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/pawn/IPawnSystem.h"
 
 namespace tv {
 
-class PawnSystem : public IPawnSystem {
+class PawnSystem : public TableModule<PawnSystem, IPawnSystem> {
  public:
   static constexpr int64_t ASSET_PROVENANCE_VERSION = 1;
   static constexpr int64_t WELL_SHARE_DAILY_CLEAN_WATER = 3;
@@ -40,7 +41,8 @@ class PawnSystem : public IPawnSystem {
   /// The data is taken by value: a caller done with it moves it in.
   PawnSystem(Value config, const Value& item_catalog);
 
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<PawnSystem>& command_table();
   /// The new-game section with the configured initial holdings.
   Value initial_state() const override;
   /// Normalised copy without the legacy holdings step; `state` is unused.
@@ -50,8 +52,6 @@ class PawnSystem : public IPawnSystem {
   /// the well share that old builds granted at the start.
   Value ensure_state_defaults(const Value& section, bool reconcile_legacy_initial_assets) const override;
 
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// One day's yields (once per absolute day) and the tickets lapsed today.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `pawn_overview`: pledgeable items, tickets, holdings, summary.
@@ -75,9 +75,15 @@ class PawnSystem : public IPawnSystem {
  private:
   const Value* pledge_record(const std::string& item_id) const;
   Value initial_assets() const;
-  Value settle_pledge(const Value& state, const Value& command) const;
-  Value settle_redeem(const Value& state, const Value& command) const;
-  Value settle_inspect(const Value& state, const Value& command) const;
+  kit::Verdict check_pledge(const Value& state, const Value& command) const;
+  kit::Verdict check_redeem(const Value& state, const Value& command) const;
+  kit::Verdict check_inspect(const Value& state, const Value& command) const;
+  Value build_pledge(const Value& state, const Value& command, Value& rolls) const;
+  Value build_redeem(const Value& state, const Value& command, Value& rolls) const;
+  Value build_inspect(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_pledge(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_redeem(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_inspect(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   static void append_forfeitures(Value& section, const Value& forfeited);
 
   Value _config;

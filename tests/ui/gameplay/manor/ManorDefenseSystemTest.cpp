@@ -195,6 +195,71 @@ TEST(ManorDefenseSystemTest, AnUpgradePaysAtOnceAndRisesOnlyWhenAccepted) {
   EXPECT_EQ(state["manor"]["queue"][1]["building_id"], "shed");
 }
 
+// The construction previews answer exactly as the settles: a card the preview
+// offers is never refused, one it greys out never goes through.
+TEST(ManorDefenseSystemTest, ConstructionPreviewsAgreeWithTheSettle) {
+  const ManorDefenseSystem m(small_balance());
+  struct Case {
+    const char* name;
+    Value command;
+    int64_t energy;
+    int64_t wood;
+    bool queued_wall;
+    const char* refused;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"nothing to accept",
+       {{"type", "manor.complete_upgrade"}, {"building_id", "wall"}},
+       40,
+       10,
+       false,
+       "无工可验"},
+      {"accepting too early",
+       {{"type", "manor.complete_upgrade"}, {"building_id", "wall"}},
+       40,
+       10,
+       true,
+       "工期未到"},
+      {"upgrade short of wood",
+       {{"type", "manor.upgrade"}, {"building_id", "wall"}},
+       40,
+       1,
+       false,
+       "营建物资未齐"},
+      {"upgrade already queued",
+       {{"type", "manor.upgrade"}, {"building_id", "wall"}},
+       40,
+       10,
+       true,
+       "工事已排上"},
+      {"upgrade of nothing",
+       {{"type", "manor.upgrade"}, {"building_id", "castle"}},
+       40,
+       10,
+       false,
+       "地基未明"},
+      {"upgrade with wood", {{"type", "manor.upgrade"}, {"building_id", "wall"}}, 40, 10, false, nullptr},
+      {"repair without strength", {{"type", "manor.repair"}}, 0, 10, false, "气力不足"},
+      {"repair", {{"type", "manor.repair"}}, 40, 10, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    Value state = state_on_day(3);
+    state["manor"] = m.initial_state();
+    state["inventory"]["wood_bundle"] = c.wood;
+    if (c.queued_wall) run(m, state, Value{{"type", "manor.upgrade"}, {"building_id", "wall"}});
+    state["energy"] = c.energy;
+    const Value preview = m.preview(state, c.command);
+    EXPECT_EQ(get_bool(preview, "available"), c.refused == nullptr) << c.name << preview;
+    Value rolls = Value::array();
+    const Value out = m.settle(state, c.command, rolls);
+    EXPECT_EQ(get_bool(result_of(out), "success"), c.refused == nullptr) << c.name;
+    if (c.refused != nullptr) {
+      EXPECT_EQ(result_of(out)["title"], c.refused) << c.name;
+      EXPECT_EQ(out["effects"], Value::object()) << c.name;
+    }
+  }
+}
+
 TEST(ManorDefenseSystemTest, RushCostsAndDaysFollowTheRules) {
   Value balance = small_balance();
   balance["upgrade_labor_costs_by_level"]["shed"] = Value{{"1", 0}};

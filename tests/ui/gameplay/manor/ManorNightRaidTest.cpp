@@ -104,7 +104,10 @@ TEST(ManorNightRaidTest, EarlyDeploymentWaitsForTheNight) {
       f.run(Value{{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "gate"}});
   EXPECT_EQ(f.title(out), "守夜点将");
   EXPECT_EQ(f.raid()["stage"], "ready");
-  EXPECT_TRUE(get_bool(f.m.preview(f.state, Value{{"type", "manor.begin_raid"}}), "available"));
+  // Early deployment does not open the fight: the preview says so too.
+  const Value early = f.m.preview(f.state, Value{{"type", "manor.begin_raid"}});
+  EXPECT_FALSE(get_bool(early, "available"));
+  EXPECT_EQ(early["title"], "开战");
   EXPECT_EQ(f.title(f.run(Value{{"type", "manor.begin_raid"}})), "夜色未至");
   // Moving a defender empties his old slot.
   f.run(Value{{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "reserve"}});
@@ -143,11 +146,19 @@ TEST(ManorNightRaidTest, DeploymentRefusals) {
   for (const Case& c : cases) {
     Fixture f;
     const Value before = f.state;
+    // The preview greys out what the settle refuses.
+    EXPECT_FALSE(get_bool(f.m.preview(f.state, c.command), "available")) << c.name;
     const Value out = f.run(c.command);
     EXPECT_EQ(f.title(out), c.title) << c.name;
     EXPECT_TRUE(get_bool(out["result"], "blocked")) << c.name;
+    EXPECT_EQ(out["effects"], Value::object()) << c.name;
     EXPECT_EQ(f.state, before) << c.name;
   }
+  // A second caltrop line is refused, and its preview no longer offers it.
+  Fixture g;
+  g.run(Value{{"type", "manor.prepare_defense"}});
+  EXPECT_FALSE(get_bool(g.m.preview(g.state, Value{{"type", "manor.prepare_defense"}}), "available"));
+  EXPECT_EQ(g.title(g.run(Value{{"type", "manor.prepare_defense"}})), "拒马已立");
 }
 
 TEST(ManorNightRaidTest, SquadGearCommittedElsewhereIsNotFree) {

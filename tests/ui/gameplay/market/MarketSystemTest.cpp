@@ -504,11 +504,14 @@ TEST_F(MarketSystemTest, SteadyPeopleTakesOneRation) {
     EXPECT_EQ(out["result"]["choice_id"], "steady_people");
     EXPECT_EQ(out["effects"]["market_change"]["event_chain"]["stance"], "steady_people");
   }
+  // An unknown or missing choice is refused even with a ration at hand, and the preview says so.
   Value state = state_on(m, 3);
   state["grain_sheng"] = 2.0;
-  EXPECT_EQ(
-      run(m, state, Value{{"type", "market.commit_strategy"}, {"choice_id", "hoard"}})["result"]["title"],
-      "策略不明");
+  for (const Value& command : {Value{{"type", "market.commit_strategy"}, {"choice_id", "hoard"}},
+                               Value{{"type", "market.commit_strategy"}}}) {
+    EXPECT_EQ(run(m, state, command)["result"]["title"], "策略不明") << command;
+    EXPECT_FALSE(get_bool(m.preview(state, command), "available")) << command;
+  }
 }
 
 TEST_F(MarketSystemTest, CountingHouseClimbsToThreeLevels) {

@@ -1,0 +1,102 @@
+#include "ui/gameplay/core/ModuleKit.h"
+
+#include <algorithm>
+
+namespace tv::kit {
+
+std::string text_of(const Value& v) { return number_text(v); }
+
+std::string text_of(const Value* v) { return v == nullptr ? std::string() : number_text(*v); }
+
+std::string member_text(const Value& dict, std::string_view key) { return text_of(find(dict, key)); }
+
+std::string member_text_or(const Value& dict, std::string_view key, const std::string& def) {
+  std::string text = member_text(dict, key);
+  return text.empty() ? def : text;
+}
+
+std::vector<std::string> id_list(const Value& v, bool unique) {
+  std::vector<std::string> out;
+  auto add = [&out, unique](const Value& entry) {
+    std::string id = text_of(entry);
+    if (id.empty()) return;
+    if (unique && std::find(out.begin(), out.end(), id) != out.end()) return;
+    out.push_back(std::move(id));
+  };
+  if (v.is_array()) {
+    for (const Value& entry : v) add(entry);
+  } else {
+    add(v);
+  }
+  return out;
+}
+
+bool list_has_text(const Value& list, std::string_view text) {
+  if (!list.is_array()) return false;
+  return std::any_of(list.begin(), list.end(), [text](const Value& entry) { return text_of(entry) == text; });
+}
+
+Value words(std::initializer_list<std::string_view> list) {
+  Value out = Value::array();
+  for (std::string_view w : list) out.push_back(std::string(w));
+  return out;
+}
+
+Value words(const std::vector<std::string>& list) {
+  Value out = Value::array();
+  for (const std::string& w : list) out.push_back(w);
+  return out;
+}
+
+Refusal refusal(std::string title, std::string body) {
+  return Refusal{std::move(title), std::move(body), Value::array()};
+}
+
+Refusal refusal(std::string title, std::string body, Value emphasis) {
+  return Refusal{std::move(title), std::move(body), emphasis.is_array() ? std::move(emphasis) : Value::array()};
+}
+
+Value blocked_result(const Refusal& r) {
+  Value out = Value::object();
+  reserve_members(out, 5);
+  out["success"] = false;
+  out["blocked"] = true;
+  out["title"] = r.title;
+  out["body"] = r.body;
+  out["emphasis"] = r.emphasis.is_array() && !r.emphasis.empty() ? r.emphasis : Value::array({r.title});
+  return out;
+}
+
+Value refused(const Refusal& r) { return accepted(Value::object(), blocked_result(r)); }
+
+Value success_result(const std::string& title, const std::string& body, Value emphasis) {
+  Value out = Value::object();
+  reserve_members(out, 4);
+  out["success"] = true;
+  out["title"] = title;
+  out["body"] = body;
+  out["emphasis"] = emphasis.is_array() ? std::move(emphasis) : Value::array();
+  return out;
+}
+
+Value accepted(Value effects, Value result) {
+  Value out = Value::object();
+  reserve_members(out, 2);
+  out["effects"] = effects.is_object() ? std::move(effects) : Value::object();
+  out["result"] = std::move(result);
+  return out;
+}
+
+Value accepted_with_narration(Value effects, Value result) {
+  if (!effects.is_object()) effects = Value::object();
+  Value narration = Value::object();
+  reserve_members(narration, 4);
+  narration["success"] = get_value(result, "success", true);
+  narration["title"] = get_value(result, "title", "");
+  narration["body"] = get_value(result, "body", "");
+  narration["emphasis"] = get_value(result, "emphasis", Value::array());
+  effects["narration"] = std::move(narration);
+  return accepted(std::move(effects), std::move(result));
+}
+
+}  // namespace tv::kit

@@ -1,0 +1,91 @@
+#pragma once
+// The module kit: the small helpers every gameplay module needs, written once
+// so that every module reads ids, builds refusals and lists emphasis words the
+// same way. Part of the core's protocol layer: it knows values, never a module.
+//
+// In namespace tv::kit so that a module still carrying its own copy of a helper
+// does not meet an ambiguous name; a converted module says `using namespace
+// kit;` or names the helpers it uses.
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Value.h"
+
+namespace tv::kit {
+
+// --- Text of a value ----------------------------------------------------------------
+
+/// The text of a value as ids and "as text" comparisons read it: strings as
+/// they are, numbers without a needless fraction (5.0 reads "5"), bools
+/// "true"/"false" (a flag compared with a threshold of true must not match a
+/// missing one), null "", containers their canonical JSON.
+std::string text_of(const Value& v);
+/// The same for a member that may be missing (nullptr: "").
+std::string text_of(const Value* v);
+/// text_of(dict[key]); "" when the key is missing.
+std::string member_text(const Value& dict, std::string_view key);
+/// text_of(dict[key]), or `def` when the key is missing or its text is empty.
+std::string member_text_or(const Value& dict, std::string_view key, const std::string& def);
+
+/// One id or a list of ids as texts, empty ones dropped; with `unique` each
+/// text is kept once, in first-seen order.
+std::vector<std::string> id_list(const Value& v, bool unique = false);
+/// True when `list` is an array holding an entry whose text is `text`.
+bool list_has_text(const Value& list, std::string_view text);
+
+// --- Word lists -----------------------------------------------------------------------
+
+/// A JSON array of words (the emphasis of a result, a list of lines).
+Value words(std::initializer_list<std::string_view> list);
+Value words(const std::vector<std::string>& list);
+
+// --- Refusal and acceptance records ------------------------------------------------------
+
+/// What a refused command says. An empty emphasis stands for the title alone.
+struct Refusal {
+  std::string title;
+  std::string body;
+  Value emphasis = Value::array();
+};
+
+/// A command's check answers nothing (it passes) or the first refusal that holds.
+using Verdict = std::optional<Refusal>;
+
+/// A refusal whose emphasis is the title.
+Refusal refusal(std::string title, std::string body);
+/// A refusal with its own emphasis words.
+Refusal refusal(std::string title, std::string body, Value emphasis);
+
+/// {"success": false, "blocked": true, "title", "body", "emphasis"}; the
+/// emphasis defaults to [title].
+Value blocked_result(const Refusal& r);
+/// {"effects": {}, "result": blocked_result(r)}: a refused settle.
+Value refused(const Refusal& r);
+/// {"success": true, "title", "body", "emphasis"}.
+Value success_result(const std::string& title, const std::string& body, Value emphasis);
+/// {"effects": effects, "result": result}: an accepted settle.
+Value accepted(Value effects, Value result);
+/// An accepted settle whose effects also carry the result as their narration
+/// ({"success", "title", "body", "emphasis"} of the result).
+Value accepted_with_narration(Value effects, Value result);
+
+// --- Records built key by key ------------------------------------------------------------
+
+/// A record with room for its keys: a braced list grows member by member, and
+/// every growth copies the members it already holds.
+///   Record(3)("id", id)("name", name)("amount", n).v
+struct Record {
+  Value v = Value::object();
+  explicit Record(size_t keys) { reserve_members(v, keys); }
+  Record& operator()(const char* key, Value value) {
+    v[key] = std::move(value);
+    return *this;
+  }
+};
+
+}  // namespace tv::kit

@@ -1,0 +1,233 @@
+// Every command every module of a real chapter handles, swept over a few
+// states reached by real play: a button the preview offers must not be refused
+// by the settle, and a button it greys out must not go through. The rolls are
+// fixed, so a command whose outcome turns on a roll is named below with why.
+//
+// The arguments come from the game itself: every command record the snapshot
+// offers (action cards, rows, popups), those records' arguments tried on the
+// module's other types, each argument key with an id nobody has, and no
+// arguments at all.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
+#include "engine/core/Value.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+
+namespace tv {
+namespace {
+
+// Outcomes that turn on a roll: the check lets them through, the roll decides.
+const std::map<std::string, const char*> ROLL_DEPENDENT = {
+    {"survival.execute_action", "a survival action succeeds by its success rate against a roll"},
+};
+
+// Types of modules whose commands are not rows of a command table yet, and
+// whose preview and settle still disagree in these states. Converting the
+// module removes its types here; any other type that disagrees fails.
+const std::set<std::string> NOT_YET_CONVERTED = {
+    "storage.distribute_ration",  // the preview does not look at the ration plan's portions
+    "trade.sell_spot_goods",      // the preview does not look at the stock left to sell
+};
+
+const char* const UNKNOWN_ID = "no_such_id";
+
+// Argument keys tried with an unknown id on every type, besides the keys the
+// game's own commands carry.
+const char* const ARGUMENT_KEYS[] = {"item_id",   "ticket_id", "building_id", "member_id", "slot_id",
+                                     "node_id",   "choice_id", "plot_id",     "recipe_id", "source_id",
+                                     "action_id", "order_id",  "quest_id",    "trial_id",  "tactic_id"};
+
+struct Fixture {
+  std::string name;
+  std::unique_ptr<GameDataCenter> hub;
+};
+
+Value release_all_on() {
+  const auto text = files::read_text("res://config/release/internal_all_on.json");
+  const auto parsed = text ? parse_json(*text) : std::nullopt;
+  return parsed ? *parsed : Value::object();
+}
+
+std::unique_ptr<GameDataCenter> new_hub() {
+  Value rolls = Value::array();
+  for (int i = 0; i < 64; ++i) rolls.push_back(0.05 + 0.9 * ((i * 37) % 64) / 64.0);
+  return GameDataCenter::new_chapter1(
+      Value{{"weather_seed", 17}, {"roll_sequence", rolls}, {"release_config", release_all_on()}});
+}
+
+Value survival(const char* id) { return Value{{"type", "survival.execute_action"}, {"action_id", id}}; }
+
+void play_day(GameDataCenter& hub) {
+  for (const Value& command : {Value{{"type", "resource.collect"}, {"source_id", "dry_brush_wood"}},
+                               survival("daily_water_plan"),
+                               Value{{"type", "resource.collect"}, {"source_id", "well_water"}},
+                               survival("identify_wild_greens"), Value{{"type", "story.advance"}},
+                               survival("daily_food_plan"), survival("rest_conserve")}) {
+    hub.dispatch(command);
+  }
+}
+
+// Every command record somewhere in `v`, in walk order: a dictionary with a
+// dotted "type" that is not a logged result.
+void collect_commands(const Value& v, std::vector<Value>& out) {
+  if (v.is_object()) {
+    const Value* type = find(v, "type");
+    if (type != nullptr && type->is_string() && type->get<std::string>().find('.') != std::string::npos &&
+        !has(v, "success"))
+      out.push_back(v);
+    for (const auto& [key, child] : v.items()) {
+      if (!ends_with(key, "_log")) collect_commands(child, out);
+    }
+  } else if (v.is_array()) {
+    for (const Value& child : v) collect_commands(child, out);
+  }
+}
+
+// The first command the snapshot offers of that type, or null.
+Value offered(GameDataCenter& hub, const std::string& type) {
+  std::vector<Value> found;
+  collect_commands(*hub.snapshot(), found);
+  for (const Value& command : found) {
+    if (get_string(command, "type") == type) return command;
+  }
+  return Value();
+}
+
+std::string raid_stage(const GameDataCenter& hub) {
+  return get_string(dict_ref(dict_ref(hub.state(), "manor"), "night_raid"), "stage");
+}
+
+std::vector<Fixture> fixtures() {
+  std::vector<Fixture> out;
+  out.push_back({"new game", new_hub()});
+
+  auto mid = new_hub();
+  for (int day = 0; day < 3; ++day) play_day(*mid);
+  // A pawn ticket on the books, so the ticket rows meet a real id.
+  if (const Value pledge = offered(*mid, "pawn.pledge"); pledge.is_object()) mid->dispatch(pledge);
+  out.push_back({"a few days in", std::move(mid)});
+
+  auto month = new_hub();
+  for (int day = 0; day < 2; ++day) play_day(*month);
+  month->apply_effects(Value{{"set_flag", "chapter1_first_hour_complete"}});
+  out.push_back({"month mode", std::move(month)});
+
+  // The raid falls due on its night; the household deploys; then the first wave comes.
+  auto raid = new_hub();
+  // The household is kept fed and watered on the way, so the run does not end first.
+  for (int day = 0; day < 24 && raid_stage(*raid) != "deployment"; ++day) {
+    raid->apply_effects(Value{{"inventory_change", Value{{"clean_water", 12}, {"sweet_potato", 6}}},
+                              {"resource_change", Value{{"grain_sheng", 4}, {"household_satiety", 40}}}});
+    play_day(*raid);
+  }
+  raid->dispatch(Value{{"type", "manor.auto_deploy"}});
+  auto wave = new_hub();
+  wave->replace_state(raid->state());
+  out.push_back({"raid night", std::move(raid)});
+  wave->dispatch(Value{{"type", "manor.begin_raid"}});
+  out.push_back({"raid wave", std::move(wave)});
+  return out;
+}
+
+// The argument variants of one type (see the top of the file), without repeats.
+std::vector<Value> variants(const std::string& type, const std::vector<Value>& offered_by_module) {
+  std::vector<Value> out;
+  std::set<std::string> seen;
+  auto add = [&](Value command) {
+    command["type"] = type;
+    if (seen.insert(canonical_json(command)).second) out.push_back(std::move(command));
+  };
+  add(Value::object());
+  std::set<std::string> keys(std::begin(ARGUMENT_KEYS), std::end(ARGUMENT_KEYS));
+  for (const Value& command : offered_by_module) {
+    add(command);
+    for (const auto& [key, value] : command.items()) {
+      if (key != "type") keys.insert(key);
+    }
+  }
+  for (const std::string& key : keys) add(Value{{key, UNKNOWN_ID}});
+  return out;
+}
+
+class CommandAgreementSweepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+  }
+};
+
+TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
+  std::vector<std::string> disagreements;
+  size_t compared = 0;
+  for (Fixture& f : fixtures()) {
+    GameDataCenter& hub = *f.hub;
+    std::vector<Value> found;
+    collect_commands(*hub.snapshot(), found);
+    collect_commands(*hub.snapshot_home(), found);
+    for (GameModule* module : hub.dispatch_order()) {
+      const std::vector<std::string>& types = module->handled();
+      std::vector<Value> offered_by_module;
+      for (const Value& command : found) {
+        const std::string type = get_string(command, "type");
+        if (std::find(types.begin(), types.end(), type) != types.end()) offered_by_module.push_back(command);
+      }
+      for (const std::string& type : types) {
+        if (ROLL_DEPENDENT.count(type) != 0 || NOT_YET_CONVERTED.count(type) != 0) continue;
+        for (const Value& command : variants(type, offered_by_module)) {
+          const Value preview = module->preview(hub.state(), command);
+          Value rolls = hub.roll_array();
+          const Value settled = module->settle(hub.state(), command, rolls);
+          const Value& result = dict_ref(settled, "result");
+          ++compared;
+          if (get_bool(preview, "available") == get_bool(result, "success")) continue;
+          disagreements.push_back(f.name + " | " + canonical_json(command) +
+                                  " | preview available=" + (get_bool(preview, "available") ? "true" : "false") +
+                                  " | settle " + get_string(result, "title"));
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 500u);
+  std::string report;
+  for (const std::string& line : disagreements) report += "\n  " + line;
+  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
+}
+
+TEST_F(CommandAgreementSweepTest, TheExceptionListsNameHandledTypes) {
+  auto hub = new_hub();
+  std::set<std::string> handled;
+  for (GameModule* module : hub->dispatch_order()) {
+    for (const std::string& type : module->handled()) handled.insert(type);
+  }
+  for (const auto& [type, why] : ROLL_DEPENDENT) EXPECT_EQ(handled.count(type), 1u) << type << ": " << why;
+  for (const std::string& type : NOT_YET_CONVERTED) EXPECT_EQ(handled.count(type), 1u) << type;
+}
+
+// A type two modules claim would be settled by the first and silently lost to the second.
+TEST_F(CommandAgreementSweepTest, TheHandledTablesAreDisjoint) {
+  auto hub = new_hub();
+  std::map<std::string, size_t> owner;
+  const std::vector<GameModule*>& modules = hub->dispatch_order();
+  ASSERT_GE(modules.size(), 20u);
+  for (size_t i = 0; i < modules.size(); ++i) {
+    for (const std::string& type : modules[i]->handled()) {
+      const auto [it, fresh] = owner.emplace(type, i);
+      EXPECT_TRUE(fresh) << type << " is handled by modules " << it->second << " and " << i;
+      EXPECT_TRUE(modules[i]->can_handle(type)) << type;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tv

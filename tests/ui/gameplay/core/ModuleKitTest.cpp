@@ -1,0 +1,70 @@
+// The module kit: one text of a value, id lists, refusal and acceptance records.
+
+#include "ui/gameplay/core/ModuleKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+TEST(ModuleKitTest, TextOfAValueIsOneRule) {
+  struct Row {
+    const char* name;
+    Value value;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"string", "pawn_1_1", "pawn_1_1"},
+      {"integer", 7, "7"},
+      {"whole real reads as the integer", 7.0, "7"},
+      {"real", 0.5, "0.5"},
+      {"null", nullptr, ""},
+      // A milestone that waits for a flag to equal true must not match a missing flag.
+      {"true", true, "true"},
+      {"false", false, "false"},
+      {"list", Value::array({1, "a"}), "[1,\"a\"]"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(kit::text_of(row.value), row.text) << row.name;
+  EXPECT_EQ(kit::text_of(static_cast<const Value*>(nullptr)), "");
+  const Value record{{"id", 3}, {"name", ""}};
+  EXPECT_EQ(kit::member_text(record, "id"), "3");
+  EXPECT_EQ(kit::member_text(record, "missing"), "");
+  EXPECT_EQ(kit::member_text_or(record, "name", "无名"), "无名");
+}
+
+TEST(ModuleKitTest, IdListsTakeOneIdOrAList) {
+  EXPECT_EQ(kit::id_list(Value("a")), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(kit::id_list(Value::array({"a", "", 2, "a"})), (std::vector<std::string>{"a", "2", "a"}));
+  EXPECT_EQ(kit::id_list(Value::array({"a", "", 2, "a"}), true), (std::vector<std::string>{"a", "2"}));
+  EXPECT_TRUE(kit::id_list(Value()).empty());
+  EXPECT_TRUE(kit::list_has_text(Value::array({1, "b"}), "1"));
+  EXPECT_FALSE(kit::list_has_text(Value("1"), "1"));
+}
+
+TEST(ModuleKitTest, RefusalsAndAcceptances) {
+  // The title is the emphasis unless the refusal names its own words.
+  EXPECT_EQ(kit::refused(kit::refusal("没有当票", "当铺账页上没有这张票。")),
+            (Value{{"effects", Value::object()},
+                   {"result", Value{{"success", false},
+                                    {"blocked", true},
+                                    {"title", "没有当票"},
+                                    {"body", "当铺账页上没有这张票。"},
+                                    {"emphasis", Value::array({"没有当票"})}}}}));
+  EXPECT_EQ(kit::blocked_result(kit::refusal("t", "b", kit::words({"x", "y"})))["emphasis"],
+            Value::array({"x", "y"}));
+
+  const Value out = kit::accepted_with_narration(Value{{"manor_change", Value{{"rank", "小院"}}}},
+                                                 kit::success_result("营建落成", "落成了。", kit::words({"篱墙"})));
+  EXPECT_EQ(out["result"], (Value{{"success", true},
+                                  {"title", "营建落成"},
+                                  {"body", "落成了。"},
+                                  {"emphasis", Value::array({"篱墙"})}}));
+  EXPECT_EQ(out["effects"]["narration"], out["result"]);
+  EXPECT_EQ(out["effects"]["manor_change"]["rank"], "小院");
+}
+
+}  // namespace
+}  // namespace tv
