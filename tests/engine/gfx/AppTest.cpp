@@ -70,8 +70,8 @@ TEST(AppFrameTest, TheRealLoopRunsTheTreesFrameOrderAndCountsEachFrameOnce) {
   ASSERT_EQ(app.run(), 0);
   // Timers before node processing, as the tree promises; the frame is counted
   // once, after the deferred calls and before layout and drawing.
-  const std::vector<std::string> want = {"timer@0",  "process@0", "tween@0", "deferred@0", "layout@1",
-                                         "draw@1",   "process@1", "deferred@1", "layout@2", "draw@2"};
+  const std::vector<std::string> want = {"timer@0", "process@0", "tween@0",    "deferred@0", "layout@1",
+                                         "draw@1",  "process@1", "deferred@1", "layout@2",   "draw@2"};
   EXPECT_EQ(log, want);
   EXPECT_EQ(app.frames_run(), 2u);
   EXPECT_EQ(app.tree().frame_count(), 2u);
