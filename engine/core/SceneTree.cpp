@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -62,9 +63,27 @@ void SceneTree::process_frame(double delta) {
   poll_workers();
   process_timers(delta);
   process_nodes(delta);
+  // A phase may add or remove phases: walk a copy, skipping removed ones.
+  auto phases = phases_;
+  for (auto& [id, phase] : phases) {
+    auto still =
+        std::find_if(phases_.begin(), phases_.end(), [id = id](const auto& p) { return p.first == id; });
+    if (still != phases_.end()) phase(delta);
+  }
   flush_deferred();
   flush_frees();
   ++frames_;
+}
+
+int SceneTree::add_frame_phase(std::function<void(double)> phase) {
+  if (!phase) return 0;
+  phases_.emplace_back(next_phase_id_, std::move(phase));
+  return next_phase_id_++;
+}
+
+void SceneTree::remove_frame_phase(int id) {
+  phases_.erase(std::remove_if(phases_.begin(), phases_.end(), [id](const auto& p) { return p.first == id; }),
+                phases_.end());
 }
 
 size_t SceneTree::poll_workers() { return pool_ ? pool_->poll() : 0; }

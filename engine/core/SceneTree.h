@@ -5,17 +5,21 @@
 //   1. worker-pool results handed back (their done callbacks),
 //   2. timers (Timer nodes and create_timer handles),
 //   3. _process of every node, top-down in tree order, skipping paused ones,
-//   4. deferred calls, FIFO; calls queued during the flush run in it too,
-//   5. deferred frees (queue_free), in the order they were asked for.
-// Each phase is public too, for a frame loop that interleaves its own phases
-// and for tests. The most recently built tree that is still alive is
-// SceneTree::current(); its deferred queue is the current DeferredQueue.
-// Main thread only.
+//   4. the frame phases of the layers above (add_frame_phase: the graphics
+//      layer's tweens and sound fades), in the order they were added,
+//   5. deferred calls, FIFO; calls queued during the flush run in it too,
+//   6. deferred frees (queue_free), in the order they were asked for,
+// and then counts the frame. The app's frame loop runs exactly this and adds
+// only input before it and layout and drawing after it, so there is one frame
+// order and one frame counter. The phases are public for tests. The most
+// recently built tree that is still alive is SceneTree::current(); its
+// deferred queue is the current DeferredQueue. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/DeferredQueue.h"
@@ -62,6 +66,11 @@ class SceneTree {
   /// Runs one frame (phases above). A negative or non-finite delta counts as 0.
   void process_frame(double delta);
 
+  /// Adds work run every frame right after node processing (phase 4), with
+  /// the frame's delta. Returns an id for remove_frame_phase.
+  int add_frame_phase(std::function<void(double)> phase);
+  void remove_frame_phase(int id);
+
   // --- The phases of a frame -------------------------------------------------
   /// Hands back finished worker-pool results; returns how many.
   size_t poll_workers();
@@ -92,7 +101,7 @@ class SceneTree {
   /// Replaces the pool (e.g. with a synchronous one in tests); null resets it.
   void set_worker_pool(std::unique_ptr<WorkerPool> pool);
 
-  /// Frames completed by process_frame.
+  /// Frames completed by process_frame (the frame running now is not counted yet).
   uint64_t frame_count() const { return frames_; }
 
  private:
@@ -117,6 +126,8 @@ class SceneTree {
   std::vector<TimerEntry> timers_;
   std::vector<std::shared_ptr<TreeTimer>> tree_timers_;
   std::vector<FreeEntry> frees_;
+  std::vector<std::pair<int, std::function<void(double)>>> phases_;
+  int next_phase_id_ = 1;
   bool paused_ = false;
   uint64_t frames_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/gfx/Audio.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/TextureCache.h"
@@ -18,10 +19,16 @@ namespace tv::gfx {
 App::App() : tree_(std::make_unique<tv::SceneTree>()) {
   auto vp = std::make_unique<Viewport>(Vec2{1080, 1920});
   viewport_ = tree_->root()->add_child(std::move(vp));
+  frame_phase_ = tree_->add_frame_phase([](double dt) {
+    Tween::process_all(dt);
+    Audio::shared().update(dt);
+    TextureCache::shared().poll();
+  });
 }
 
 App::~App() {
   if (size_listener_) window_.remove_size_listener(size_listener_);
+  if (headless_before_) tv::project_settings::set_headless(*headless_before_);
   Tween::kill_all();
   // Controls hold textures; drop the tree while the GL context still exists.
   tree_.reset();
@@ -32,6 +39,10 @@ App::~App() {
 
 bool App::init(const AppConfig& config) {
   config_ = config;
+  if (config.offscreen && !headless_before_) {
+    headless_before_ = tv::project_settings::is_headless();
+    tv::project_settings::set_headless(true);
+  }
   // One touch must never also arrive as a mouse event, nor a click as a touch.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -150,21 +161,11 @@ void App::frame(double dt) {
   // 1 input
   if (ready_) window_.poll_events([this](const SDL_Event& e) { handle_sdl_event(e); });
   if (window_.quit_requested()) quit_ = true;
-  // 2 process (worker results first, so their callbacks see this frame)
-  tree_->poll_workers();
-  tree_->process_nodes(dt);
-  // 3 tweens
-  Tween::process_all(dt);
-  // 4 timers
-  tree_->process_timers(dt);
-  Audio::shared().update(dt);
-  TextureCache::shared().poll();
-  // 5 deferred calls and frees
-  tree_->flush_deferred();
-  tree_->flush_frees();
-  // 6 layout
+  // 2 the tree's frame: workers, timers, process, our phase, deferred, frees
+  tree_->process_frame(dt);
+  // 3 layout
   viewport_->layout();
-  // 7 draw
+  // 4 draw
   build_draw_list();
   if (ready_) {
     RenderParams p;
@@ -174,7 +175,6 @@ void App::frame(double dt) {
     renderer_.render(list_, p);
     window_.swap();
   }
-  ++frames_;
 }
 
 int App::run() {
@@ -193,7 +193,7 @@ int App::run() {
       last = now;
     }
     frame(dt);
-    if (config_.frames > 0 && frames_ >= uint64_t(config_.frames)) break;
+    if (config_.frames > 0 && frames_run() >= uint64_t(config_.frames)) break;
     // Offscreen with no frame budget: keep to about 60 frames a second
     // instead of spinning a core.
     if (config_.offscreen && config_.frames <= 0) SDL_Delay(16);

@@ -2,17 +2,19 @@
 // The frame loop. One frame runs in fixed phases:
 //   1 input     SDL events -> InputEvents -> the viewport (Escape and the
 //               Android back key arrive as the action "ui_cancel")
-//   2 process   nodes' _process (scroll flings, particles, sprites)
-//   3 tweens    Tween::process_all
-//   4 timers    the scene tree's timers
-//   5 deferred  deferred calls, then queued frees
-//   6 layout    one layout pass of the viewport
-//   7 draw      the control tree into a draw list, rendered and presented
+//   2 tree      the scene tree's own frame (SceneTree::process_frame): worker
+//               results, timers, nodes' _process, then this layer's phase
+//               (tweens, sound fades, finished texture loads), deferred
+//               calls, queued frees; the tree counts the frame
+//   3 layout    one layout pass of the viewport
+//   4 draw      the control tree into a draw list, rendered and presented
 // Offscreen (SDL's offscreen driver) it can run a fixed number of frames with
-// a fixed step and save a PNG of the last one.
+// a fixed step and save a PNG of the last one; it also marks the run as
+// headless (project_settings::is_headless) for as long as the app lives.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/SceneTree.h"
@@ -73,7 +75,8 @@ class App {
 
   int draw_calls_last_frame() const { return renderer_.draw_calls_last_frame(); }
   int texture_uploads_last_frame() const { return renderer_.texture_uploads_last_frame(); }
-  uint64_t frames_run() const { return frames_; }
+  /// Frames run so far (the scene tree's frame counter).
+  uint64_t frames_run() const { return tree_->frame_count(); }
 
   /// Turns an SDL event into input for the viewport (positions in design
   /// units); mouse events SDL made from touches are dropped.
@@ -90,8 +93,9 @@ class App {
   DrawList list_;
   bool quit_ = false;
   bool ready_ = false;
-  uint64_t frames_ = 0;
   int size_listener_ = 0;
+  int frame_phase_ = 0;
+  std::optional<bool> headless_before_;
   Vec2 last_mouse_{};
   std::vector<int64_t> fingers_;
   std::string error_;

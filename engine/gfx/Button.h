@@ -50,6 +50,7 @@ class Button : public Control {
   tv::Signal<> button_up;
   tv::Signal<bool> toggled;
 
+  std::string visible_text() const override { return text(); }
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
 

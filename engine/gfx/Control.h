@@ -167,6 +167,10 @@ class Control : public tv::Node {
   /// Kept for the engine's naming; drawing is rebuilt every frame.
   void queue_redraw() {}
 
+  /// The text this control itself shows a player, without markup ("" for
+  /// none); what screen tests find controls by (TextFinder).
+  virtual std::string visible_text() const { return {}; }
+
   void set_tooltip_text(std::string t) { tooltip_ = std::move(t); }
   const std::string& tooltip_text() const { return tooltip_; }
 

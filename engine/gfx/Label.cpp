@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/RichText.h"
+
 namespace tv::gfx {
 
 Label::Label(std::string text, std::string name) : Control(std::move(name)) {
@@ -14,6 +16,10 @@ Label::Label(std::string text, std::string name) : Control(std::move(name)) {
 void Label::changed() {
   layout_.reset();
   notify_minimum_size_changed();
+}
+
+std::string Label::visible_text() const {
+  return params_.rich ? strip_rich_tags(params_.text) : params_.text;
 }
 
 void Label::set_text(std::string text) {

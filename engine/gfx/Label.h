@@ -46,6 +46,8 @@ class Label : public Control {
   const TextLayout& text_layout() const;
   int line_count() const { return text_layout().line_count(); }
 
+  /// The text without rich tags.
+  std::string visible_text() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
   std::optional<PropertyValue> get_property(ControlProperty p) const override;

@@ -8,6 +8,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <numeric>
@@ -174,6 +175,7 @@ struct Batch {
 
 struct Renderer::Impl {
   bool ready = false;
+  uint32_t owner = 0;  // tags the GL names this renderer's context made
   std::string error;
   Shader base;
   struct EffectProgram {
@@ -250,18 +252,20 @@ struct Renderer::Impl {
   // --- textures ---------------------------------------------------------------
   bool ensure_uploaded(const TextureRef& tex) {
     if (!tex) return false;
-    if (!tex->has_cpu_pixels()) return tex->gl_name() != 0;
+    if (!tex->has_cpu_pixels()) return tex->gl_name() != 0 && tex->gl_owner() == owner;
     bool r8 = tex->format() == PixelFormat::R8;
     GLenum fmt = r8 ? GL_RED : GL_RGBA;
     GLint ifmt = r8 ? GL_R8 : GL_RGBA8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (tex->gl_name() == 0) {
+    if (tex->gl_name() == 0 || tex->gl_owner() != owner) {
+      // Never uploaded, or uploaded by another renderer whose name means
+      // nothing in this context: make our own.
       GLuint name = 0;
       glGenTextures(1, &name);
       glBindTexture(GL_TEXTURE_2D, name);
       glTexImage2D(GL_TEXTURE_2D, 0, ifmt, tex->width(), tex->height(), 0, fmt, GL_UNSIGNED_BYTE,
                    tex->image().data());
-      tex->set_gl_name(name);
+      tex->set_gl_name(name, owner);
       tex->clear_dirty();
       tex->gl_params_applied_linear = !tex->filter_linear();  // force params below
       ++uploads;
@@ -299,6 +303,7 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
   if (!impl_->ready) return;
+  discard_queued_gl_texture_deletes(impl_->owner);
   if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);
   if (impl_->ibo) glDeleteBuffers(1, &impl_->ibo);
   if (impl_->vao) glDeleteVertexArrays(1, &impl_->vao);
@@ -307,6 +312,8 @@ Renderer::~Renderer() {
 bool Renderer::init() {
   auto& m = *impl_;
   if (m.ready) return true;
+  static std::atomic<uint32_t> next_owner{1};
+  m.owner = next_owner++;
   if (!glGetString(GL_VERSION)) {
     m.error = "no current GL context";
     return false;
@@ -367,7 +374,7 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
   m.draw_calls = 0;
   m.uploads = 0;
   if (!m.ready) return;
-  for (unsigned name : take_queued_gl_texture_deletes()) glDeleteTextures(1, &name);
+  for (unsigned name : take_queued_gl_texture_deletes(m.owner)) glDeleteTextures(1, &name);
 
   Size2i fb = params.target ? params.target->size() : params.framebuffer;
   glBindFramebuffer(GL_FRAMEBUFFER, params.target ? params.target->fbo() : 0);
@@ -530,7 +537,7 @@ RenderTargetRef Renderer::create_render_target(int w, int h) {
   rt->size_ = {w, h};
   rt->fbo_ = fbo;
   rt->texture_ = Texture::gpu_only(w, h);
-  rt->texture_->set_gl_name(tex);
+  rt->texture_->set_gl_name(tex, impl_->owner);
   rt->texture_->set_premultiplied(true);
   return rt;
 }

@@ -1,26 +1,37 @@
 #include "engine/gfx/Texture.h"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace tv::gfx {
 
 namespace {
 std::atomic<uint64_t> g_next_id{1};
 std::mutex g_delete_mutex;
-std::vector<unsigned> g_delete_queue;
+std::vector<std::pair<uint32_t, unsigned>> g_delete_queue;  // (owner, name)
 }  // namespace
 
-void queue_gl_texture_delete(unsigned name) {
+void queue_gl_texture_delete(unsigned name, uint32_t owner) {
   if (name == 0) return;
   std::lock_guard lock(g_delete_mutex);
-  g_delete_queue.push_back(name);
+  g_delete_queue.emplace_back(owner, name);
 }
 
-std::vector<unsigned> take_queued_gl_texture_deletes() {
+std::vector<unsigned> take_queued_gl_texture_deletes(uint32_t owner) {
   std::lock_guard lock(g_delete_mutex);
   std::vector<unsigned> out;
-  out.swap(g_delete_queue);
+  std::erase_if(g_delete_queue, [&](const auto& e) {
+    if (e.first != owner) return false;
+    out.push_back(e.second);
+    return true;
+  });
   return out;
+}
+
+void discard_queued_gl_texture_deletes(uint32_t owner) {
+  std::lock_guard lock(g_delete_mutex);
+  std::erase_if(g_delete_queue, [&](const auto& e) { return e.first == owner; });
 }
 
 TextureRef Texture::from_image(Image image, std::string source_path) {
@@ -46,7 +57,7 @@ TextureRef Texture::gpu_only(int w, int h) {
   return t;
 }
 
-Texture::~Texture() { queue_gl_texture_delete(gl_name_); }
+Texture::~Texture() { queue_gl_texture_delete(gl_name_, gl_owner_); }
 
 void Texture::mark_dirty() { mark_dirty(0, 0, w_, h_); }
 

@@ -7,7 +7,9 @@
 // loading threads) and lets the renderer count real uploads. Render-target
 // textures have no CPU pixels; their GL storage is owned by the renderer.
 // GL names of destroyed textures are queued and freed by the renderer on the
-// GL thread, so a texture may be dropped on any thread.
+// GL thread, so a texture may be dropped on any thread. A GL name belongs to
+// the renderer (context) that made it: another renderer uploads its own copy,
+// and never deletes a name that is not its own.
 
 #include <atomic>
 #include <cstdint>
@@ -66,9 +68,13 @@ class Texture {
   void set_premultiplied(bool on) { premultiplied_ = on; }
 
   // --- renderer side -----------------------------------------------------
-  /// GL texture name (0 until uploaded).
+  /// GL texture name (0 until uploaded) and the renderer it belongs to.
   unsigned gl_name() const { return gl_name_; }
-  void set_gl_name(unsigned name) { gl_name_ = name; }
+  uint32_t gl_owner() const { return gl_owner_; }
+  void set_gl_name(unsigned name, uint32_t owner) {
+    gl_name_ = name;
+    gl_owner_ = owner;
+  }
   /// Pending upload region (x, y, w, h) or nullopt when up to date.
   std::optional<Rect2> dirty_region() const;
   void clear_dirty() { dirty_ = false; }
@@ -84,13 +90,16 @@ class Texture {
   Image image_;
   bool linear_ = true, repeat_ = false, premultiplied_ = false;
   unsigned gl_name_ = 0;
+  uint32_t gl_owner_ = 0;
   bool dirty_ = true;
   int dx0_ = 0, dy0_ = 0, dx1_ = 0, dy1_ = 0;
 };
 
-/// GL names of textures that died and are waiting for the renderer to delete
-/// them (thread-safe). The renderer drains this each frame.
-void queue_gl_texture_delete(unsigned name);
-std::vector<unsigned> take_queued_gl_texture_deletes();
+/// GL names of textures that died and are waiting for their renderer to
+/// delete them (thread-safe). Each renderer drains its own names each frame
+/// and drops them when it goes (its context took them along).
+void queue_gl_texture_delete(unsigned name, uint32_t owner);
+std::vector<unsigned> take_queued_gl_texture_deletes(uint32_t owner);
+void discard_queued_gl_texture_deletes(uint32_t owner);
 
 }  // namespace tv::gfx

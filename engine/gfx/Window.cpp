@@ -1,5 +1,6 @@
 #include "engine/gfx/Window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -148,7 +149,15 @@ void Window::make_current() {
 }
 
 void Window::swap() {
-  if (impl_->window && !impl_->config.offscreen) SDL_GL_SwapWindow(impl_->window);
+  if (!impl_->window) return;
+  if (!impl_->config.offscreen) {
+    SDL_GL_SwapWindow(impl_->window);
+    return;
+  }
+  // Nothing presents an offscreen frame, so nothing would make the driver run
+  // the queued work: without this every frame's commands and buffers pile up
+  // (hundreds of MB over a few hundred frames) and the final read-back stalls.
+  glFinish();
 }
 
 Size2i Window::pixel_size() const { return impl_->pixels; }

@@ -59,7 +59,7 @@ class Window {
 
   /// Makes this window's GL context current again (after another window).
   void make_current();
-  /// Presents the frame (no-op offscreen).
+  /// Presents the frame; offscreen, waits for the frame's GL work to finish.
   void swap();
 
   /// Framebuffer size in pixels.

@@ -60,11 +60,20 @@ TEST(SceneTree, FrameRunsTimersThenProcessThenDeferredThenFrees) {
   tree.create_timer(0.5)->timeout.connect([&] { journal.push_back("tree timer"); });
   node->ready.connect([] {});  // unrelated connections do not disturb the order
 
+  // The layers above add their per-frame work after node processing; a phase
+  // removed by an earlier one in the same frame does not run.
+  int second = 0;
+  tree.add_frame_phase([&](double dt) {
+    journal.push_back("phase " + std::to_string(dt));
+    tree.remove_frame_phase(second);
+  });
+  second = tree.add_frame_phase([&](double) { journal.push_back("removed phase"); });
+
   tree.call_deferred([&] { journal.push_back("deferred"); });
   doomed->queue_free();
   tree.process_frame(0.5);
-  const std::vector<std::string> expected = {"timer",          "tree timer", "process:N",
-                                             "process:Doomed", "deferred",   "exit:Doomed"};
+  const std::vector<std::string> expected = {"timer",          "tree timer", "process:N",  "process:Doomed",
+                                             "phase 0.500000", "deferred",   "exit:Doomed"};
   EXPECT_EQ(journal, expected);
   EXPECT_EQ(tree.frame_count(), 1u);
 }

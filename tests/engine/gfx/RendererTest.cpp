@@ -152,6 +152,38 @@ TEST(RendererTest, SameTextureQuadsDrawInOneCallAndUploadOnce) {
   EXPECT_EQ(gfx_env().renderer().draw_calls_last_frame(), 3) << "texture change and blend change split";
 }
 
+// Two windows, as a test binary or a second app has: a GL name means
+// something only in the context that made it.
+TEST(RendererTest, ATextureUploadedByARendererThatHasGoneIsDrawnByTheNext) {
+  TV_REQUIRE_GL();
+  TextureRef green = solid_texture(4, 4, {0, 255, 0, 255});
+  TextureRef doomed = solid_texture(4, 4, {0, 0, 255, 255});
+  DrawList list;
+  Canvas canvas(list);
+  canvas.draw_texture_rect(green, {0, 0, 16, 16});
+  {
+    Window other;
+    WindowConfig cfg;
+    cfg.offscreen = true;
+    cfg.size = {32, 32};
+    ASSERT_TRUE(other.create(cfg)) << other.error();
+    Renderer r;
+    ASSERT_TRUE(r.init());
+    DrawList both;
+    Canvas c2(both);
+    c2.draw_texture_rect(green, {0, 0, 16, 16});
+    c2.draw_texture_rect(doomed, {16, 0, 16, 16});
+    RenderParams p;
+    p.framebuffer = {32, 32};
+    r.render(both, p);
+    doomed.reset();  // its name belongs to the context that goes with `other`
+  }
+  gfx_env().window().make_current();
+  Image img = gfx_env().render(list, {16, 16});
+  expect_pixels(img, {{"drawn again in this context", 8, 8, kGreen}});
+  EXPECT_EQ(gfx_env().renderer().texture_uploads_last_frame(), 1);
+}
+
 TEST(RendererTest, AdditiveBlendAndZIndexOrder) {
   TV_REQUIRE_GL();
   DrawList list;

@@ -1,0 +1,199 @@
+// The app's frame loop: one frame order and one frame counter, SDL events
+// turned into input, the headless flag of an offscreen run, and memory that
+// stays flat over many offscreen frames.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/SceneTree.h"
+#include "engine/gfx/App.h"
+#include "engine/gfx/Gallery.h"
+#include "engine/gfx/Tween.h"
+
+namespace tv::gfx {
+namespace {
+
+// An App makes its own window and takes the GL context; give it back.
+struct RestoreContext {
+  ~RestoreContext() {
+    Tween::kill_all();
+    test::gfx_env().window().make_current();
+  }
+};
+
+AppConfig offscreen_config(int frames, Size2i size = {270, 480}) {
+  AppConfig cfg;
+  cfg.offscreen = true;
+  cfg.window_size = size;
+  cfg.frames = frames;
+  cfg.audio = false;
+  return cfg;
+}
+
+// Logs the frame phases it sees, each with the tree's frame counter.
+struct PhaseProbe : Control {
+  std::vector<std::string>* log = nullptr;
+  PhaseProbe() : Control("Probe") {}
+  std::string at(const char* phase) const { return std::string(phase) + "@" + std::to_string(frame()); }
+  uint64_t frame() const { return get_tree() ? get_tree()->frame_count() : 99; }
+  void _process(double) override {
+    log->push_back(at("process"));
+    call_deferred([this] { log->push_back(at("deferred")); });
+  }
+  void layout_children() override {
+    if (log->empty() || log->back().rfind("layout", 0) != 0) log->push_back(at("layout"));
+  }
+  void draw(Canvas&) override { log->push_back(at("draw")); }
+};
+
+TEST(AppFrameTest, TheRealLoopRunsTheTreesFrameOrderAndCountsEachFrameOnce) {
+  TV_REQUIRE_GL();
+  RestoreContext restore;
+  App app;
+  ASSERT_TRUE(app.init(offscreen_config(2))) << app.error();
+  std::vector<std::string> log;
+  auto* probe = app.viewport().add_child(std::make_unique<PhaseProbe>());
+  probe->log = &log;
+  auto tw = probe->create_tween();
+  tw->tween_callback([&] { log.push_back(probe->at("tween")); });
+  auto timer = app.tree().create_timer(0.001);
+  timer->timeout.connect([&] { log.push_back(probe->at("timer")); });
+
+  ASSERT_EQ(app.run(), 0);
+  // Timers before node processing, as the tree promises; the frame is counted
+  // once, after the deferred calls and before layout and drawing.
+  const std::vector<std::string> want = {"timer@0", "process@0", "tween@0",    "deferred@0", "layout@1",
+                                         "draw@1",  "process@1", "deferred@1", "layout@2",   "draw@2"};
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(app.frames_run(), 2u);
+  EXPECT_EQ(app.tree().frame_count(), 2u);
+  EXPECT_EQ(app.viewport().layout_passes(), 2);  // once per frame
+}
+
+TEST(AppFrameTest, PausingTheTreeHoldsPausableTimersAndTweens) {
+  App app;  // no window: every phase but rendering still runs
+  int fired = 0;
+  auto* node = app.viewport().add_child(std::make_unique<Control>("Paused"));
+  auto tw = node->create_tween();
+  float value = 0;
+  tw->tween_method<float>([&](float v) { value = v; }, 0.f, 1.f, 0.1);
+  auto timer = app.tree().create_timer(0.05, /*process_always=*/false);
+  timer->timeout.connect([&] { ++fired; });
+  app.tree().set_paused(true);
+  for (int i = 0; i < 12; ++i) app.frame(1.0 / 60);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(value, 0.f);
+  app.tree().set_paused(false);
+  for (int i = 0; i < 12; ++i) app.frame(1.0 / 60);
+  EXPECT_EQ(fired, 1);
+  EXPECT_FLOAT_EQ(value, 1.f);
+  EXPECT_EQ(app.frames_run(), 24u);
+  Tween::kill_all();
+}
+
+TEST(AppFrameTest, OffscreenMarksTheRunHeadlessForTheAppsLifetime) {
+  TV_REQUIRE_GL();
+  RestoreContext restore;
+  const bool before = project_settings::is_headless();
+  project_settings::set_headless(false);
+  {
+    App app;
+    ASSERT_TRUE(app.init(offscreen_config(1))) << app.error();
+    EXPECT_TRUE(project_settings::is_headless());
+  }
+  EXPECT_FALSE(project_settings::is_headless());
+  project_settings::set_headless(before);
+}
+
+TEST(AppFrameTest, EscapeIsUiCancelAndATouchNeverArrivesTwice) {
+  App app;
+  std::vector<InputEvent> seen;
+  app.viewport().add_unhandled_input_handler([&](const InputEvent& e) {
+    seen.push_back(e);
+    return true;
+  });
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  app.handle_sdl_event(e);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].is_action_pressed(kActionCancel));
+
+  // SDL's mouse copy of a touch is dropped; the touch itself arrives.
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.which = SDL_TOUCH_MOUSEID;
+  m.button.button = SDL_BUTTON_LEFT;
+  app.handle_sdl_event(m);
+  EXPECT_EQ(seen.size(), 1u);
+  auto finger = [&](Uint32 type, SDL_FingerID id) {
+    SDL_Event f{};
+    f.type = type;
+    f.tfinger.fingerId = id;
+    app.handle_sdl_event(f);
+    return seen.back();
+  };
+  EXPECT_EQ(finger(SDL_FINGERDOWN, 100).finger, 0);
+  EXPECT_EQ(finger(SDL_FINGERDOWN, 200).finger, 1);
+  InputEvent up = finger(SDL_FINGERUP, 100);
+  EXPECT_TRUE(up.is_pointer_release());
+  EXPECT_EQ(up.finger, 0);
+  EXPECT_EQ(finger(SDL_FINGERDOWN, 300).finger, 0);  // the free slot is reused
+  EXPECT_EQ(seen.size(), 5u);
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  app.handle_sdl_event(q);
+  EXPECT_TRUE(app.quit_requested());
+}
+
+// Resident memory of this process in MB (0 when /proc cannot tell).
+double resident_mb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+bool sanitized_build() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+TEST(AppFrameTest, SixHundredOffscreenGalleryFramesKeepMemoryFlat) {
+  TV_REQUIRE_GL();
+  // The sanitizer's quarantine holds freed memory on purpose; RSS then
+  // measures it, not us.
+  if (sanitized_build()) GTEST_SKIP() << "resident memory is not ours to measure under ASan";
+  RestoreContext restore;
+  App app;
+  ASSERT_TRUE(app.init(offscreen_config(0, {540, 960}))) << app.error();
+  auto* gallery = app.viewport().add_child(std::make_unique<Gallery>());
+  gallery->start_animations();
+  // Warm up: fonts, atlas pages and GL buffers reach their working size.
+  for (int i = 0; i < 60; ++i) app.frame(1.0 / 60);
+  const double before = resident_mb();
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 600; ++i) app.frame(1.0 / 60);
+  const double after = resident_mb();
+  std::cout << "[GALLERY] resident memory over 600 offscreen frames: " << before << " MB -> " << after
+            << " MB" << std::endl;
+  // Unflushed frames grew by more than half a megabyte each.
+  EXPECT_LT(after - before, 24.0);
+}
+
+}  // namespace
+}  // namespace tv::gfx
