@@ -123,23 +123,46 @@ void Button::_gui_input(const InputEvent& e) {
   if (disabled_) return;
   if (e.is_pointer_press()) {
     pressing_ = inside_ = true;
+    long_fired_ = false;
+    held_ = 0;
+    press_at_ = global_transform().apply(e.position);
     button_down.emit();
     accept_event();
   } else if (e.is_pointer_motion() && pressing_) {
+    if (moved_too_far(e.position)) {
+      // A drag, not a tap: let go, so the release presses nothing.
+      pressing_ = inside_ = false;
+      button_up.emit();
+      return;
+    }
     inside_ = has_point(e.position);
   } else if (e.is_pointer_release() && pressing_) {
     pressing_ = false;
-    bool in = has_point(e.position);
+    // A release far from the press is a drag even without moves between.
+    bool tap = has_point(e.position) && !moved_too_far(e.position) && !long_fired_;
     accept_event();
     button_up.emit();
-    if (in) activate();
+    if (tap) activate();
   } else if (e.is_action_pressed(kActionAccept) && has_focus()) {
     accept_event();
     activate();
   }
 }
 
+bool Button::moved_too_far(Vec2 local) const {
+  return (global_transform().apply(local) - press_at_).length() > drag_threshold_;
+}
+
 void Button::_pointer_cancelled() { pressing_ = inside_ = false; }
+
+void Button::_process(double delta) {
+  if (!pressing_ || long_press_time_ <= 0 || long_fired_) return;
+  held_ += delta;
+  // Held off the button is no long press of it; the time still counts.
+  if (held_ + 1e-9 < long_press_time_ || !inside_) return;
+  long_fired_ = true;
+  long_pressed.emit();
+}
 
 void Button::activate() {
   if (toggle_mode_) {

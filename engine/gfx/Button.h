@@ -3,8 +3,12 @@
 // state: normal, hover, pressed, disabled (focus drawn on top when focused).
 //
 // `pressed` is emitted on release when the pointer is still inside, once per
-// tap; a press taken over by a scroll drag emits nothing. In toggle mode each
-// activation flips button_pressed() and emits `toggled` first.
+// tap. A press is no tap when the pointer went more than drag_threshold() from
+// where it went down (it is then a drag: the button lets go and emits
+// nothing), when a scroll container took it over, or when it was held for the
+// long-press time (when one is set: `long_pressed` fires instead, while the
+// finger is still down). In toggle mode each activation flips
+// button_pressed() and emits `toggled` first.
 
 #include <optional>
 
@@ -45,7 +49,16 @@ class Button : public Control {
   /// True while a pointer holds the button down.
   bool is_pressing() const { return pressing_ && inside_; }
 
+  /// How far (design units) a press may move and still be a tap.
+  void set_drag_threshold(float px) { drag_threshold_ = px > 0 ? px : 0; }
+  float drag_threshold() const { return drag_threshold_; }
+  /// Seconds a still press takes to become a long press; 0 (the default)
+  /// turns long presses off.
+  void set_long_press_time(double seconds) { long_press_time_ = seconds > 0 ? seconds : 0; }
+  double long_press_time() const { return long_press_time_; }
+
   tv::Signal<> pressed;
+  tv::Signal<> long_pressed;
   tv::Signal<> button_down;
   tv::Signal<> button_up;
   tv::Signal<bool> toggled;
@@ -57,11 +70,13 @@ class Button : public Control {
  protected:
   void _gui_input(const InputEvent& e) override;
   void _pointer_cancelled() override;
+  void _process(double delta) override;
   /// Called once per activation (release inside, or ui_accept when focused).
   virtual void activate();
   const TextLayout& layout() const;
 
  private:
+  bool moved_too_far(Vec2 local) const;
   TextParams text_params_;
   mutable std::optional<TextLayout> layout_;
   TextureRef icon_;
@@ -70,6 +85,10 @@ class Button : public Control {
   Color font_colors_[4];
   bool disabled_ = false, toggle_mode_ = false, toggled_on_ = false;
   bool pressing_ = false, inside_ = false;
+  float drag_threshold_ = kDragThreshold;
+  double long_press_time_ = 0, held_ = 0;
+  bool long_fired_ = false;
+  Vec2 press_at_{};  // viewport coordinates
 };
 
 }  // namespace tv::gfx

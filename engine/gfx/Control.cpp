@@ -250,6 +250,20 @@ bool Control::has_focus() const {
   return vp && vp->focus_owner() == this;
 }
 
+bool Control::has_point(Vec2 local) const {
+  if (!Rect2({}, size_).has_point(local)) return false;
+  if (!hit_mask_ || !hit_mask_->has_cpu_pixels() || size_.x <= 0 || size_.y <= 0) return true;
+  const Image& img = hit_mask_->image();
+  int x = std::clamp(int(local.x / size_.x * float(img.width())), 0, img.width() - 1);
+  int y = std::clamp(int(local.y / size_.y * float(img.height())), 0, img.height() - 1);
+  return float(img.pixel(x, y).a) / 255.f > hit_alpha_;
+}
+
+void Control::set_hit_mask(TextureRef mask, float alpha_threshold) {
+  hit_mask_ = std::move(mask);
+  hit_alpha_ = std::clamp(alpha_threshold, 0.f, 1.f);
+}
+
 void Control::accept_event() {
   if (Viewport* vp = viewport()) vp->set_input_as_handled();
 }

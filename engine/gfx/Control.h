@@ -28,6 +28,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Texture.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Types.h"
 
@@ -183,8 +184,15 @@ class Control : public tv::Node {
   void release_focus();
   bool has_focus() const;
   bool is_hovered() const { return hovered_; }
-  /// True when a local point is inside the control (hit test).
-  virtual bool has_point(Vec2 local) const { return Rect2({}, size_).has_point(local); }
+  /// True when a local point is inside the control (hit test): inside its
+  /// rect and, with a hit mask, where the mask is opaque enough.
+  virtual bool has_point(Vec2 local) const;
+  /// Takes pointer input only where `mask`, stretched over the control, is
+  /// more opaque than `alpha_threshold` (0..1): a plot or a map node shaped
+  /// by its picture. The mask is read from its CPU pixels (a texture without
+  /// any counts as opaque everywhere); nullptr takes the whole rect again.
+  void set_hit_mask(TextureRef mask, float alpha_threshold = 0.15f);
+  const TextureRef& hit_mask() const { return hit_mask_; }
   /// Marks the event being delivered as handled.
   void accept_event();
   /// Maps a point from viewport coordinates to this control's (scale and
@@ -262,6 +270,8 @@ class Control : public tv::Node {
   std::optional<int> canvas_layer_;
   std::string tooltip_;
   MouseFilter mouse_filter_ = MouseFilter::Stop;
+  TextureRef hit_mask_;
+  float hit_alpha_ = 0.15f;
   FocusMode focus_mode_ = FocusMode::None;
   bool hovered_ = false;
   bool layout_dirty_ = true;
