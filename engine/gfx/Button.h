@@ -1,6 +1,8 @@
 #pragma once
 // A pressable control with a text (and optional icon) over a style box per
 // state: normal, hover, pressed, disabled (focus drawn on top when focused).
+// Styles, font and font colours come from the theme (type "Button", or a kit
+// variant) unless set on the button; the text size is scaled by the theme.
 //
 // `pressed` is emitted on release when the pointer is still inside, once per
 // tap. A press is no tap when the pointer went more than drag_threshold() from
@@ -29,11 +31,16 @@ class Button : public Control {
   void set_text(std::string text);
   const std::string& text() const { return text_params_.text; }
   void set_font(FontRole role, int size);
+  /// The text size shown (the base under the theme's font scaling).
+  int font_size() const;
+  FontRole font_role() const;
   void set_icon(TextureRef icon);
   void set_style(ButtonState state, StyleBox box);
-  const StyleBox& style(ButtonState state) const { return styles_[int(state)]; }
+  /// The box drawn in `state`: the button's own, else the theme's.
+  const StyleBox& style(ButtonState state) const;
   void set_focus_style(std::optional<StyleBox> box) { focus_style_ = std::move(box); }
   void set_font_color(ButtonState state, Color c) { font_colors_[int(state)] = c; }
+  Color font_color(ButtonState state) const;
   void set_text_align(HAlign a);
 
   void set_disabled(bool d);
@@ -64,6 +71,7 @@ class Button : public Control {
   tv::Signal<bool> toggled;
 
   std::string visible_text() const override { return text(); }
+  std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
 
@@ -78,11 +86,13 @@ class Button : public Control {
  private:
   bool moved_too_far(Vec2 local) const;
   TextParams text_params_;
+  std::optional<FontRole> role_;
+  std::optional<int> size_;
   mutable std::optional<TextLayout> layout_;
   TextureRef icon_;
-  StyleBox styles_[4];
+  std::optional<StyleBox> styles_[4];
   std::optional<StyleBox> focus_style_;
-  Color font_colors_[4];
+  std::optional<Color> font_colors_[4];
   bool disabled_ = false, toggle_mode_ = false, toggled_on_ = false;
   bool pressing_ = false, inside_ = false;
   float drag_threshold_ = kDragThreshold;
