@@ -62,6 +62,8 @@ void SceneTree::process_frame(double delta) {
   delta = clean_delta(delta);
   poll_workers();
   process_timers(delta);
+  frame_tick.emit(delta);
+  run_frame_waits();
   process_nodes(delta);
   // A phase may add or remove phases: walk a copy, skipping removed ones.
   auto phases = phases_;
@@ -73,6 +75,28 @@ void SceneTree::process_frame(double delta) {
   flush_deferred();
   flush_frees();
   ++frames_;
+}
+
+void SceneTree::call_after_frames(int frames, std::function<void()> call, const Trackable* owner) {
+  if (!call) return;
+  frame_waits_.push_back({frames < 1 ? 1 : frames, std::move(call), owner != nullptr,
+                          owner ? owner->lifetime() : std::weak_ptr<void>{}});
+}
+
+void SceneTree::run_frame_waits() {
+  // Waits asked for by a wait that runs now start counting next frame.
+  std::vector<FrameWait> waits;
+  waits.swap(frame_waits_);
+  std::vector<FrameWait> due;
+  for (FrameWait& w : waits) {
+    if (w.owned && w.owner.expired()) continue;
+    if (--w.frames_left <= 0)
+      due.push_back(std::move(w));
+    else
+      frame_waits_.push_back(std::move(w));
+  }
+  for (FrameWait& w : due)
+    if (!w.owned || !w.owner.expired()) w.call();
 }
 
 int SceneTree::add_frame_phase(std::function<void(double)> phase) {

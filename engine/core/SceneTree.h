@@ -4,16 +4,18 @@
 // One frame (process_frame) runs, in this order:
 //   1. worker-pool results handed back (their done callbacks),
 //   2. timers (Timer nodes and create_timer handles),
-//   3. _process of every node, top-down in tree order, skipping paused ones,
-//   4. the frame phases of the layers above (add_frame_phase: the graphics
+//   3. the frame's callbacks: the `frame_tick` signal, then the waits for
+//      a number of frames that are due (call_after_frames),
+//   4. _process of every node, top-down in tree order, skipping paused ones,
+//   5. the frame phases of the layers above (add_frame_phase: the graphics
 //      layer's tweens and sound fades), in the order they were added,
-//   5. deferred calls, FIFO; calls queued during the flush run in it too,
-//   6. deferred frees (queue_free), in the order they were asked for,
-// and then counts the frame. The app's frame loop runs exactly this and adds
-// only input before it and layout and drawing after it, so there is one frame
-// order and one frame counter. The phases are public for tests. The most
-// recently built tree that is still alive is SceneTree::current(); its
-// deferred queue is the current DeferredQueue. Main thread only.
+//   6. deferred calls, FIFO; calls queued during the flush run in it too,
+//   7. deferred frees (queue_free), in the order they were asked for,
+// and then counts the frame. After drawing, the app calls frame_drawn(),
+// which emits `frame_post_draw` (a wait for "the next frame has been drawn"). The app's frame loop runs
+// exactly this and adds only input before it and layout and drawing after it, so there is one frame order and
+// one frame counter. The phases are public for tests. The most recently built tree that is still alive is
+// SceneTree::current(); its deferred queue is the current DeferredQueue. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -66,7 +68,22 @@ class SceneTree {
   /// Runs one frame (phases above). A negative or non-finite delta counts as 0.
   void process_frame(double delta);
 
-  /// Adds work run every frame right after node processing (phase 4), with
+  /// Emitted every frame before node processing, with the frame's delta, also
+  /// while the tree is paused (per-frame work that is no node's).
+  Signal<double> frame_tick;
+  /// Emitted once a frame has been drawn (by the app's frame loop).
+  Signal<> frame_post_draw;
+  /// Called by the frame loop after drawing; emits frame_post_draw.
+  void frame_drawn() { frame_post_draw.emit(); }
+
+  /// Runs `call` in phase 3 of the `frames`-th frame from now (1, the least,
+  /// is the next frame to run phase 3: asked for from node processing, that is
+  /// the following frame). Dropped when `owner` (if given) is destroyed first.
+  void call_after_frames(int frames, std::function<void()> call, const Trackable* owner = nullptr);
+  /// Waits still pending.
+  size_t pending_frame_waits() const { return frame_waits_.size(); }
+
+  /// Adds work run every frame right after node processing (phase 5), with
   /// the frame's delta. Returns an id for remove_frame_phase.
   int add_frame_phase(std::function<void(double)> phase);
   void remove_frame_phase(int id);
@@ -115,6 +132,13 @@ class SceneTree {
     Node* node;
     std::weak_ptr<void> alive;
   };
+  struct FrameWait {
+    int frames_left;
+    std::function<void()> call;
+    bool owned;
+    std::weak_ptr<void> owner;
+  };
+  void run_frame_waits();
 
   void queue_delete(Node* node);
   void node_entered(Node* node);
@@ -127,6 +151,7 @@ class SceneTree {
   std::vector<std::shared_ptr<TreeTimer>> tree_timers_;
   std::vector<FreeEntry> frees_;
   std::vector<std::pair<int, std::function<void(double)>>> phases_;
+  std::vector<FrameWait> frame_waits_;
   int next_phase_id_ = 1;
   bool paused_ = false;
   uint64_t frames_ = 0;

@@ -8,7 +8,17 @@ namespace tv::gfx {
 AnimationClip::AnimationClip(double length) : length_(length > 0 ? length : 0) {}
 
 int AnimationClip::add_property_track(Control* target, ControlProperty property) {
-  tracks_.push_back({target, target ? target->lifetime() : std::weak_ptr<void>{}, property, {}});
+  tracks_.push_back({target, target ? target->lifetime() : std::weak_ptr<void>{}, property, {}, {}, true});
+  return int(tracks_.size()) - 1;
+}
+
+int AnimationClip::add_setter_track(const Trackable* owner, std::function<void(const PropertyValue&)> set) {
+  tracks_.push_back({nullptr,
+                     owner ? owner->lifetime() : std::weak_ptr<void>{},
+                     ControlProperty::Alpha,
+                     {},
+                     std::move(set),
+                     owner != nullptr});
   return int(tracks_.size()) - 1;
 }
 
@@ -41,7 +51,7 @@ void AnimationClip::seek(double time) {
 
 void AnimationClip::apply(double t) {
   for (auto& tr : tracks_) {
-    if (tr.life.expired() || !tr.target || tr.keys.empty()) continue;
+    if ((tr.owned && tr.life.expired()) || (!tr.target && !tr.set) || tr.keys.empty()) continue;
     const auto& keys = tr.keys;
     PropertyValue v = keys.front().value;
     if (t >= keys.back().time) {
@@ -64,7 +74,10 @@ void AnimationClip::apply(double t) {
         v = a.value;
       }
     }
-    tr.target->set_property(tr.property, v);
+    if (tr.set)
+      tr.set(v);
+    else
+      tr.target->set_property(tr.property, v);
   }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A keyframed animation: property tracks (a control property through keys,
-// eased between them by each key's curve) and method tracks (calls at given
-// times). play/stop/seek/loop; step(dt) advances it (its owner calls it each
-// frame; tests drive it). A target control that
+// eased between them by each key's curve), setter tracks (the same keys handed
+// to any setter: a node's own value, a shader parameter) and method tracks
+// (calls at given times). play/stop/seek/loop; step(dt) advances it (an
+// AnimationPlayer node does that each frame; tests drive it). A target that
 // has died is skipped. Method keys fire when playback passes their time
 // (including the start at 0), never on seek.
 
@@ -30,6 +31,9 @@ class AnimationClip {
 
   /// Adds a property track; returns its index for add_key.
   int add_property_track(Control* target, ControlProperty property);
+  /// Adds a track whose values go to `set` while `owner` lives (always when
+  /// null); returns its index for add_key.
+  int add_setter_track(const Trackable* owner, std::function<void(const PropertyValue&)> set);
   /// Adds a key (kept in time order). A value of the wrong kind is ignored at playback.
   void add_key(int track, Key key);
   /// Adds a call at `time`.
@@ -55,6 +59,8 @@ class AnimationClip {
     std::weak_ptr<void> life;
     ControlProperty property;
     std::vector<Key> keys;
+    std::function<void(const PropertyValue&)> set;  // setter tracks
+    bool owned = true;                              // false: a setter track with no owner
   };
   struct MethodKey {
     double time;

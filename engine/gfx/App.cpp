@@ -175,6 +175,7 @@ void App::frame(double dt) {
     renderer_.render(list_, p);
     window_.swap();
   }
+  tree_->frame_drawn();
 }
 
 int App::run() {

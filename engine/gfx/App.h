@@ -7,7 +7,8 @@
 //               (tweens, sound fades, finished texture loads), deferred
 //               calls, queued frees; the tree counts the frame
 //   3 layout    one layout pass of the viewport
-//   4 draw      the control tree into a draw list, rendered and presented
+//   4 draw      the control tree into a draw list, rendered and presented;
+//               then the tree's frame_post_draw
 // Offscreen (SDL's offscreen driver) it can run a fixed number of frames with
 // a fixed step and save a PNG of the last one; it also marks the run as
 // headless (project_settings::is_headless) for as long as the app lives.

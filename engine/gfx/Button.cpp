@@ -6,31 +6,42 @@
 namespace tv::gfx {
 namespace {
 
-StyleBoxFlat default_box(Color fill) {
-  StyleBoxFlat b;
-  b.bg_color = fill;
-  b.set_corner_radius_all(10);
-  b.content_margin = {20, 10, 20, 10};
-  return b;
-}
+constexpr std::string_view kStyleItems[4] = {"normal", "hover", "pressed", "disabled"};
+constexpr std::string_view kColorItems[4] = {"font_color", "font_hover_color", "font_pressed_color",
+                                             "font_disabled_color"};
 
 }  // namespace
 
 Button::Button(std::string text, std::string name) : Control(std::move(name)) {
   text_params_.text = std::move(text);
   text_params_.wrap = false;
-  text_params_.font_size = 32;
-  text_params_.role = FontRole::SansBold;
   text_params_.align = HAlign::Center;
-  styles_[int(ButtonState::Normal)] = default_box(Color::hex(0x3E2A1F));
-  styles_[int(ButtonState::Hover)] = default_box(Color::hex(0x553A28));
-  styles_[int(ButtonState::Pressed)] = default_box(Color::hex(0x2A1C14));
-  styles_[int(ButtonState::Disabled)] = default_box(Color::hex(0x52473A).with_alpha(0.6f));
-  Color light = Color::hex(0xE6C994);
-  font_colors_[0] = font_colors_[1] = font_colors_[2] = light;
-  font_colors_[3] = light.with_alpha(0.5f);
   set_focus_mode(FocusMode::None);
 }
+
+std::span<const std::string_view> Button::theme_types() const {
+  static constexpr std::string_view kTypes[] = {"Button"};
+  return kTypes;
+}
+
+const StyleBox& Button::style(ButtonState state) const {
+  static const StyleBox kNone{};
+  if (const auto& own = styles_[int(state)]) return *own;
+  const StyleBox* themed = get_theme_stylebox(kStyleItems[int(state)]);
+  return themed ? *themed : kNone;
+}
+
+Color Button::font_color(ButtonState state) const {
+  if (const auto& own = font_colors_[int(state)]) return *own;
+  if (auto c = get_theme_color(kColorItems[int(state)])) return *c;
+  return get_theme_color("font_color").value_or(Color{1, 1, 1, 1});
+}
+
+int Button::font_size() const {
+  return scaled_font_size(size_ ? *size_ : get_theme_font_size().value_or(32));
+}
+
+FontRole Button::font_role() const { return role_ ? *role_ : get_theme_font().value_or(FontRole::SansBold); }
 
 void Button::set_text(std::string text) {
   if (text == text_params_.text) return;
@@ -40,8 +51,8 @@ void Button::set_text(std::string text) {
 }
 
 void Button::set_font(FontRole role, int size) {
-  text_params_.role = role;
-  text_params_.font_size = size;
+  role_ = role;
+  size_ = std::max(1, size);
   layout_.reset();
   notify_minimum_size_changed();
 }
@@ -74,8 +85,13 @@ ButtonState Button::draw_state() const {
 }
 
 const TextLayout& Button::layout() const {
-  if (!layout_) {
+  // The theme (or its font scaling) may have changed since the last layout.
+  const FontRole role = font_role();
+  const int px = font_size();
+  if (!layout_ || layout_->params().role != role || layout_->params().font_size != px) {
     TextParams p = text_params_;
+    p.role = role;
+    p.font_size = px;
     p.align = HAlign::Left;  // placed by the button
     layout_.emplace(p);
   }
@@ -89,8 +105,8 @@ Vec2 Button::get_minimum_size() const {
     text.y = std::max(text.y, icon_->size().y);
   }
   Vec2 m{};
-  for (const auto& s : styles_) {
-    Vec2 sm = style_minimum_size(s);
+  for (int i = 0; i < 4; ++i) {
+    Vec2 sm = style_minimum_size(style(ButtonState(i)));
     m = {std::max(m.x, sm.x), std::max(m.y, sm.y)};
   }
   return {std::ceil(text.x + m.x), std::ceil(text.y + m.y)};
@@ -98,10 +114,13 @@ Vec2 Button::get_minimum_size() const {
 
 void Button::draw(Canvas& canvas) {
   ButtonState st = draw_state();
-  const StyleBox& box = styles_[int(st)];
+  const StyleBox& box = style(st);
   Rect2 r{{}, size()};
   canvas.draw_style_box(box, r);
-  if (focus_style_ && has_focus()) canvas.draw_style_box(*focus_style_, r);
+  if (has_focus()) {
+    const StyleBox* focus = focus_style_ ? &*focus_style_ : get_theme_stylebox("focus");
+    if (focus) canvas.draw_style_box(*focus, r);
+  }
   Rect2 content = style_content_rect(box, r);
   Vec2 ts = text_params_.text.empty() ? Vec2{} : layout().size();
   float icon_w = icon_ ? icon_->size().x : 0.f;
@@ -116,30 +135,53 @@ void Button::draw(Canvas& canvas) {
   }
   if (!text_params_.text.empty())
     canvas.draw_text(layout(), {x + icon_w + gap, content.pos.y + std::floor((content.size.y - ts.y) / 2)},
-                     font_colors_[int(st)]);
+                     font_color(st));
 }
 
 void Button::_gui_input(const InputEvent& e) {
   if (disabled_) return;
   if (e.is_pointer_press()) {
     pressing_ = inside_ = true;
+    long_fired_ = false;
+    held_ = 0;
+    press_at_ = global_transform().apply(e.position);
     button_down.emit();
     accept_event();
   } else if (e.is_pointer_motion() && pressing_) {
+    if (moved_too_far(e.position)) {
+      // A drag, not a tap: let go, so the release presses nothing.
+      pressing_ = inside_ = false;
+      button_up.emit();
+      return;
+    }
     inside_ = has_point(e.position);
   } else if (e.is_pointer_release() && pressing_) {
     pressing_ = false;
-    bool in = has_point(e.position);
+    // A release far from the press is a drag even without moves between.
+    bool tap = has_point(e.position) && !moved_too_far(e.position) && !long_fired_;
     accept_event();
     button_up.emit();
-    if (in) activate();
+    if (tap) activate();
   } else if (e.is_action_pressed(kActionAccept) && has_focus()) {
     accept_event();
     activate();
   }
 }
 
+bool Button::moved_too_far(Vec2 local) const {
+  return (global_transform().apply(local) - press_at_).length() > drag_threshold_;
+}
+
 void Button::_pointer_cancelled() { pressing_ = inside_ = false; }
+
+void Button::_process(double delta) {
+  if (!pressing_ || long_press_time_ <= 0 || long_fired_) return;
+  held_ += delta;
+  // Held off the button is no long press of it; the time still counts.
+  if (held_ + 1e-9 < long_press_time_ || !inside_) return;
+  long_fired_ = true;
+  long_pressed.emit();
+}
 
 void Button::activate() {
   if (toggle_mode_) {

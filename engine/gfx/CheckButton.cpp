@@ -13,15 +13,11 @@ constexpr float kSwitchW = 72, kSwitchH = 40;
 CheckButton::CheckButton(std::string text, std::string name) : Button(std::move(text), std::move(name)) {
   set_toggle_mode(true);
   set_text_align(HAlign::Left);
-  for (int i = 0; i < 4; ++i) {
-    StyleBoxEmpty e;
-    e.content_margin = {8, 8, 8, 8};
-    set_style(ButtonState(i), e);
-  }
-  Color ink = Color::hex(0x1A140F);
-  for (int i = 0; i < 3; ++i) set_font_color(ButtonState(i), ink);
-  set_font_color(ButtonState::Disabled, ink.with_alpha(0.5f));
-  set_font(FontRole::SansRegular, 28);
+}
+
+std::span<const std::string_view> CheckButton::theme_types() const {
+  static constexpr std::string_view kTypes[] = {"CheckButton", "Button"};
+  return kTypes;
 }
 
 Vec2 CheckButton::get_minimum_size() const {
@@ -33,7 +29,7 @@ void CheckButton::draw(Canvas& canvas) {
   // Text as a plain button without a pressed look, then the switch.
   const TextLayout& l = layout();
   Rect2 content = style_content_rect(style(ButtonState::Normal), {{}, size()});
-  Color c = disabled() ? Color::hex(0x1A140F).with_alpha(0.5f) : Color::hex(0x1A140F);
+  Color c = font_color(disabled() ? ButtonState::Disabled : ButtonState::Normal);
   canvas.draw_text(l, {content.pos.x, std::floor((size().y - l.size().y) / 2)}, c);
   float x = size().x - kSwitchW - 8, y = std::floor((size().y - kSwitchH) / 2);
   StyleBoxFlat track;

@@ -10,6 +10,7 @@ class CheckButton : public Button {
  public:
   explicit CheckButton(std::string text = {}, std::string name = "CheckButton");
 
+  std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
 };

@@ -1,6 +1,6 @@
 #include "engine/gfx/Control.h"
 
-// Sections: layout · appearance · input and focus · animation hooks.
+// Sections: layout · appearance · theme · input and focus · animation hooks.
 
 #include <algorithm>
 #include <cmath>
@@ -235,6 +235,77 @@ bool Control::is_visible_in_tree() const {
   return true;
 }
 
+// --- theme -----------------------------------------------------------------------
+
+namespace {
+
+// The nearest theme up the tree that has the item, trying the variation and
+// then the control's own types in each; the default theme last.
+template <class T, class Get>
+const T* find_theme_item(const Control& c, Get get) {
+  const std::span<const std::string_view> types = c.theme_types();
+  const std::string& variation = c.theme_type_variation();
+  auto in = [&](const Theme& th) -> const T* {
+    if (!variation.empty())
+      if (const T* v = get(th, variation)) return v;
+    for (std::string_view t : types)
+      if (const T* v = get(th, t)) return v;
+    return nullptr;
+  };
+  for (const Control* a = &c; a; a = a->parent_control())
+    if (const ThemeRef& th = a->theme())
+      if (const T* v = in(*th)) return v;
+  return in(*Theme::default_theme());
+}
+
+template <class T>
+std::optional<T> copy_of(const T* v) {
+  return v ? std::optional<T>(*v) : std::nullopt;
+}
+
+}  // namespace
+
+void Control::set_theme(ThemeRef theme) {
+  theme_ = std::move(theme);
+  notify_minimum_size_changed();
+}
+
+void Control::set_theme_type_variation(std::string type) {
+  theme_variation_ = std::move(type);
+  notify_minimum_size_changed();
+}
+
+const StyleBox* Control::get_theme_stylebox(std::string_view item) const {
+  return find_theme_item<StyleBox>(
+      *this, [item](const Theme& th, std::string_view type) { return th.stylebox(type, item); });
+}
+
+std::optional<Color> Control::get_theme_color(std::string_view item) const {
+  return copy_of(find_theme_item<Color>(
+      *this, [item](const Theme& th, std::string_view type) { return th.color(type, item); }));
+}
+
+std::optional<FontRole> Control::get_theme_font() const {
+  return copy_of(
+      find_theme_item<FontRole>(*this, [](const Theme& th, std::string_view type) { return th.font(type); }));
+}
+
+std::optional<int> Control::get_theme_font_size() const {
+  return copy_of(
+      find_theme_item<int>(*this, [](const Theme& th, std::string_view type) { return th.font_size(type); }));
+}
+
+std::optional<float> Control::get_theme_constant(std::string_view item) const {
+  return copy_of(find_theme_item<float>(
+      *this, [item](const Theme& th, std::string_view type) { return th.constant(type, item); }));
+}
+
+int Control::scaled_font_size(int base) const {
+  for (const Control* a = this; a; a = a->parent_control())
+    if (a->theme_ && a->theme_->font_scaling()) return a->theme_->font_scaling()->apply(base);
+  return base;
+}
+
 // --- input and focus -------------------------------------------------------------
 
 void Control::grab_focus() {
@@ -248,6 +319,20 @@ void Control::release_focus() {
 bool Control::has_focus() const {
   Viewport* vp = viewport();
   return vp && vp->focus_owner() == this;
+}
+
+bool Control::has_point(Vec2 local) const {
+  if (!Rect2({}, size_).has_point(local)) return false;
+  if (!hit_mask_ || !hit_mask_->has_cpu_pixels() || size_.x <= 0 || size_.y <= 0) return true;
+  const Image& img = hit_mask_->image();
+  int x = std::clamp(int(local.x / size_.x * float(img.width())), 0, img.width() - 1);
+  int y = std::clamp(int(local.y / size_.y * float(img.height())), 0, img.height() - 1);
+  return float(img.pixel(x, y).a) / 255.f > hit_alpha_;
+}
+
+void Control::set_hit_mask(TextureRef mask, float alpha_threshold) {
+  hit_mask_ = std::move(mask);
+  hit_alpha_ = std::clamp(alpha_threshold, 0.f, 1.f);
 }
 
 void Control::accept_event() {

@@ -17,17 +17,22 @@
 //    here (Stop), is offered to the parents too when not accepted (Pass), or
 //    ignores the control (Ignore; its children can still be hit).
 //
-// Sections: layout · appearance · input and focus · drawing · animation hooks.
+// Sections: layout · appearance · theme · input and focus · drawing ·
+// animation hooks.
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Texture.h"
+#include "engine/gfx/Theme.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Types.h"
 
@@ -174,6 +179,27 @@ class Control : public tv::Node {
   void set_tooltip_text(std::string t) { tooltip_ = std::move(t); }
   const std::string& tooltip_text() const { return tooltip_; }
 
+  // --- theme ------------------------------------------------------------------
+  /// The theme of this control and everything under it (see Theme.h);
+  /// nullptr leaves it to the ancestors' themes.
+  void set_theme(ThemeRef theme);
+  const ThemeRef& theme() const { return theme_; }
+  /// A kit variant ("PrimaryButton") looked up before the control's own types.
+  void set_theme_type_variation(std::string type);
+  const std::string& theme_type_variation() const { return theme_variation_; }
+  /// This control's theme types, most specific first (none for a plain control).
+  virtual std::span<const std::string_view> theme_types() const { return {}; }
+  /// Items from the nearest theme up the tree that has them, then the default
+  /// theme; nullptr / nullopt when none has.
+  const StyleBox* get_theme_stylebox(std::string_view item) const;
+  std::optional<Color> get_theme_color(std::string_view item) const;
+  std::optional<FontRole> get_theme_font() const;
+  std::optional<int> get_theme_font_size() const;
+  std::optional<float> get_theme_constant(std::string_view item) const;
+  /// A base text size as shown here: the nearest theme's font scaling applied
+  /// (the base itself when no theme up the tree scales).
+  int scaled_font_size(int base) const;
+
   // --- input and focus --------------------------------------------------------
   void set_mouse_filter(MouseFilter f) { mouse_filter_ = f; }
   MouseFilter mouse_filter() const { return mouse_filter_; }
@@ -183,8 +209,15 @@ class Control : public tv::Node {
   void release_focus();
   bool has_focus() const;
   bool is_hovered() const { return hovered_; }
-  /// True when a local point is inside the control (hit test).
-  virtual bool has_point(Vec2 local) const { return Rect2({}, size_).has_point(local); }
+  /// True when a local point is inside the control (hit test): inside its
+  /// rect and, with a hit mask, where the mask is opaque enough.
+  virtual bool has_point(Vec2 local) const;
+  /// Takes pointer input only where `mask`, stretched over the control, is
+  /// more opaque than `alpha_threshold` (0..1): a plot or a map node shaped
+  /// by its picture. The mask is read from its CPU pixels (a texture without
+  /// any counts as opaque everywhere); nullptr takes the whole rect again.
+  void set_hit_mask(TextureRef mask, float alpha_threshold = 0.15f);
+  const TextureRef& hit_mask() const { return hit_mask_; }
   /// Marks the event being delivered as handled.
   void accept_event();
   /// Maps a point from viewport coordinates to this control's (scale and
@@ -262,6 +295,10 @@ class Control : public tv::Node {
   std::optional<int> canvas_layer_;
   std::string tooltip_;
   MouseFilter mouse_filter_ = MouseFilter::Stop;
+  TextureRef hit_mask_;
+  ThemeRef theme_;
+  std::string theme_variation_;
+  float hit_alpha_ = 0.15f;
   FocusMode focus_mode_ = FocusMode::None;
   bool hovered_ = false;
   bool layout_dirty_ = true;

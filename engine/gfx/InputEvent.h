@@ -23,6 +23,10 @@ enum class InputType : uint8_t {
 
 enum MouseButtonIndex : int { kMouseLeft = 1, kMouseMiddle = 2, kMouseRight = 3 };
 
+/// A press that moved more than this (design units) from where it went down
+/// is a drag, not a tap: pressables ignore it, scroll containers take it.
+inline constexpr float kDragThreshold = 18.f;
+
 /// Action of the Escape key and the Android back button.
 inline constexpr const char* kActionCancel = "ui_cancel";
 /// Action of Enter / keypad Enter.

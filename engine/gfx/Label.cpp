@@ -29,19 +29,36 @@ void Label::set_text(std::string text) {
 }
 
 void Label::set_font(FontRole role, int size) {
-  params_.role = role;
-  params_.font_size = size;
+  role_ = role;
+  size_ = std::max(1, size);
   changed();
 }
 
 void Label::set_font_role(FontRole role) {
-  params_.role = role;
+  role_ = role;
   changed();
 }
 
 void Label::set_font_size(int size) {
-  params_.font_size = size;
+  size_ = std::max(1, size);
   changed();
+}
+
+std::span<const std::string_view> Label::theme_types() const {
+  static constexpr std::string_view kTypes[] = {"Label"};
+  return kTypes;
+}
+
+int Label::base_font_size() const { return size_ ? *size_ : get_theme_font_size().value_or(28); }
+
+int Label::font_size() const { return scaled_font_size(base_font_size()); }
+
+FontRole Label::font_role() const {
+  return role_ ? *role_ : get_theme_font().value_or(FontRole::SansRegular);
+}
+
+Color Label::color() const {
+  return color_ ? *color_ : get_theme_color("font_color").value_or(Color{0, 0, 0, 1});
 }
 
 void Label::set_outline(float size, Color color) {
@@ -100,12 +117,19 @@ const TextLayout& Label::text_layout() const {
   // Wrapped, aligned or cut text depends on the width; plain text does not.
   bool width_matters = params_.wrap || params_.align != HAlign::Left || params_.ellipsis || clip_text_;
   float width = width_matters ? size().x : 0.f;
-  if (!layout_ || std::fabs(width - layout_width_) > 0.5f) {
+  // The theme (or its font scaling) may have changed since the last layout.
+  const FontRole role = font_role();
+  const int px = font_size();
+  if (!layout_ || std::fabs(width - layout_width_) > 0.5f || role != layout_role_ || px != layout_size_) {
     TextParams p = params_;
+    p.role = role;
+    p.font_size = px;
     p.max_width = width_matters ? std::max(1.f, width) : 0.f;
     layout_.emplace(p);
     layout_->set_visible_ratio(visible_ratio_);
     layout_width_ = width;
+    layout_role_ = role;
+    layout_size_ = px;
   }
   return *layout_;
 }
@@ -113,7 +137,7 @@ const TextLayout& Label::text_layout() const {
 Vec2 Label::get_minimum_size() const {
   const TextLayout& l = text_layout();
   Vec2 s = l.size();
-  float line_h = l.font() ? l.font()->line_height() : float(params_.font_size);
+  float line_h = l.font() ? l.font()->line_height() : float(font_size());
   if (params_.wrap || clip_text_ || params_.ellipsis) s.x = 0;  // any width will do
   if (clip_text_) s.y = std::min(s.y, line_h);
   if (params_.text.empty()) s.y = std::max(s.y, line_h);
@@ -128,7 +152,7 @@ void Label::draw(Canvas& canvas) {
   if (v_align_ == VAlign::Bottom) y = size().y - h;
   if (clip_text_) canvas.push_clip_rect({{}, size()});
   TextDrawOptions o = deco_;
-  o.color = color_;
+  o.color = color();
   canvas.draw_text(l, {0, y}, o);
   if (clip_text_) canvas.pop_clip_rect();
 }

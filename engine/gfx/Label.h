@@ -4,6 +4,8 @@
 // an ellipsis when asked, and clipped to the box when clip_text is on. The
 // minimum size is the text's size (with autowrap, only its height for the
 // current width). visible_ratio reveals the text from the start (typewriter).
+// Font, size and colour come from the theme (type "Label") unless set here;
+// the size shown is the base (own or theme) under the theme's font scaling.
 
 #include <optional>
 
@@ -23,11 +25,15 @@ class Label : public Control {
   const std::string& text() const { return params_.text; }
   void set_font(FontRole role, int size);
   void set_font_role(FontRole role);
+  /// The base size (the font scaling of the theme applies on top).
   void set_font_size(int size);
-  int font_size() const { return params_.font_size; }
-  FontRole font_role() const { return params_.role; }
+  /// The size shown: the base under the theme's font scaling.
+  int font_size() const;
+  /// The size before scaling: the label's own, else the theme's.
+  int base_font_size() const;
+  FontRole font_role() const;
   void set_color(Color c) { color_ = c; }
-  Color color() const { return color_; }
+  Color color() const;
   void set_outline(float size, Color color);
   void set_shadow(Color color, Vec2 offset);
   void set_h_align(HAlign a);
@@ -48,6 +54,7 @@ class Label : public Control {
 
   /// The text without rich tags.
   std::string visible_text() const override;
+  std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
   std::optional<PropertyValue> get_property(ControlProperty p) const override;
@@ -59,13 +66,17 @@ class Label : public Control {
 
  private:
   TextParams params_;
-  Color color_{0.1f, 0.08f, 0.06f, 1.f};
+  std::optional<FontRole> role_;
+  std::optional<int> size_;
+  std::optional<Color> color_;
   TextDrawOptions deco_;
   VAlign v_align_ = VAlign::Top;
   bool clip_text_ = false;
   float visible_ratio_ = 1.f;
   mutable std::optional<TextLayout> layout_;
   mutable float layout_width_ = -1;
+  mutable FontRole layout_role_ = FontRole::SansRegular;
+  mutable int layout_size_ = 0;
 };
 
 }  // namespace tv::gfx

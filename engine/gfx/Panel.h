@@ -1,5 +1,6 @@
 #pragma once
-// A style box filling the control; children are placed by their anchors.
+// A style box (its own, or the theme's "panel") filling the control;
+// children are placed by their anchors.
 
 #include "engine/gfx/Control.h"
 #include "engine/gfx/StyleBox.h"
@@ -10,11 +11,13 @@ class Panel : public Control {
  public:
   explicit Panel(std::string name = "Panel");
   void set_style(StyleBox box) { style_ = std::move(box); }
-  const StyleBox& style() const { return style_; }
+  /// The panel's own box, else the theme's "panel".
+  const StyleBox& style() const;
+  std::span<const std::string_view> theme_types() const override;
   void draw(Canvas& canvas) override;
 
  private:
-  StyleBox style_;
+  std::optional<StyleBox> style_;
 };
 
 }  // namespace tv::gfx

@@ -11,14 +11,16 @@ class PanelContainer : public Container {
   explicit PanelContainer(std::string name = "PanelContainer");
 
   void set_style(StyleBox box);
-  const StyleBox& style() const { return style_; }
+  /// The container's own box, else the theme's "panel".
+  const StyleBox& style() const;
+  std::span<const std::string_view> theme_types() const override;
 
   Vec2 get_minimum_size() const override;
   void sort_children() override;
   void draw(Canvas& canvas) override;
 
  private:
-  StyleBox style_;
+  std::optional<StyleBox> style_;
 };
 
 }  // namespace tv::gfx

@@ -7,16 +7,25 @@
 
 namespace tv::gfx {
 
+namespace {
+const StyleBox& own_or_theme(const std::optional<StyleBox>& own, const Control& c, std::string_view item) {
+  static const StyleBox kNone{};
+  if (own) return *own;
+  const StyleBox* themed = c.get_theme_stylebox(item);
+  return themed ? *themed : kNone;
+}
+}  // namespace
+
 ProgressBar::ProgressBar(std::string name) : Control(std::move(name)) {
-  StyleBoxFlat bg;
-  bg.bg_color = Color::hex(0x453322);
-  bg.set_corner_radius_all(6);
-  StyleBoxFlat fill;
-  fill.bg_color = Color::hex(0xD4AF37);
-  fill.set_corner_radius_all(6);
-  bg_ = bg;
-  fill_ = fill;
   set_mouse_filter(MouseFilter::Ignore);
+}
+
+const StyleBox& ProgressBar::background_style() const { return own_or_theme(bg_, *this, "background"); }
+const StyleBox& ProgressBar::fill_style() const { return own_or_theme(fill_, *this, "fill"); }
+
+std::span<const std::string_view> ProgressBar::theme_types() const {
+  static constexpr std::string_view kTypes[] = {"ProgressBar"};
+  return kTypes;
 }
 
 void ProgressBar::set_range(double min, double max) {
@@ -37,14 +46,14 @@ void ProgressBar::set_value(double v) {
 double ProgressBar::ratio() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0; }
 
 Vec2 ProgressBar::get_minimum_size() const {
-  Vec2 m = style_minimum_size(bg_);
+  Vec2 m = style_minimum_size(background_style());
   return {m.x, std::max(m.y, show_percentage_ ? 32.f : 8.f)};
 }
 
 void ProgressBar::draw(Canvas& canvas) {
-  canvas.draw_style_box(bg_, {{}, size()});
+  canvas.draw_style_box(background_style(), {{}, size()});
   float w = float(std::round(size().x * ratio()));
-  if (w > 0) canvas.draw_style_box(fill_, {0, 0, w, size().y});
+  if (w > 0) canvas.draw_style_box(fill_style(), {0, 0, w, size().y});
   if (show_percentage_) {
     TextParams p;
     p.text = std::to_string(int(std::lround(ratio() * 100))) + "%";

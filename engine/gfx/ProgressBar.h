@@ -22,6 +22,10 @@ class ProgressBar : public Control {
   void set_show_percentage(bool on) { show_percentage_ = on; }
   void set_background_style(StyleBox b) { bg_ = std::move(b); }
   void set_fill_style(StyleBox b) { fill_ = std::move(b); }
+  /// Its own boxes, else the theme's "background" and "fill".
+  const StyleBox& background_style() const;
+  const StyleBox& fill_style() const;
+  std::span<const std::string_view> theme_types() const override;
 
   tv::Signal<double> value_changed;
 
@@ -33,7 +37,7 @@ class ProgressBar : public Control {
  private:
   double min_ = 0, max_ = 100, value_ = 0;
   bool show_percentage_ = false;
-  StyleBox bg_, fill_;
+  std::optional<StyleBox> bg_, fill_;
 };
 
 }  // namespace tv::gfx

@@ -11,4 +11,9 @@ RichTextLabel::RichTextLabel(std::string text, std::string name) : Label(std::mo
 
 std::string RichTextLabel::parsed_text() const { return strip_rich_tags(text()); }
 
+std::span<const std::string_view> RichTextLabel::theme_types() const {
+  static constexpr std::string_view kTypes[] = {"RichTextLabel", "Label"};
+  return kTypes;
+}
+
 }  // namespace tv::gfx

@@ -13,6 +13,7 @@ class RichTextLabel : public Label {
   void set_bbcode(std::string text) { set_text(std::move(text)); }
   /// The text without tags.
   std::string parsed_text() const;
+  std::span<const std::string_view> theme_types() const override;
 };
 
 }  // namespace tv::gfx

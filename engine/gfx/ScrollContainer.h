@@ -16,7 +16,7 @@ namespace tv::gfx {
 
 class ScrollContainer : public Container {
  public:
-  static constexpr float kDragThreshold = 18.f;
+  static constexpr float kDragThreshold = tv::gfx::kDragThreshold;
 
   explicit ScrollContainer(std::string name = "ScrollContainer");
 

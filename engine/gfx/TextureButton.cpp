@@ -6,7 +6,11 @@ namespace tv::gfx {
 
 TextureButton::TextureButton(TextureRef normal, std::string name) : Button({}, std::move(name)) {
   textures_[int(ButtonState::Normal)] = std::move(normal);
-  for (int i = 0; i < 4; ++i) set_style(ButtonState(i), StyleBoxEmpty{});
+}
+
+std::span<const std::string_view> TextureButton::theme_types() const {
+  static constexpr std::string_view kTypes[] = {"TextureButton", "Button"};
+  return kTypes;
 }
 
 void TextureButton::set_texture(ButtonState state, TextureRef tex) {

@@ -17,6 +17,7 @@ class TextureButton : public Button {
   void set_ignore_texture_size(bool on);
   void set_stretch_mode(StretchMode m) { stretch_ = m; }
 
+  std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
 

@@ -161,6 +161,43 @@ TEST(SceneTree, CreatedTimersFireOnceAtTheirTimeAndHonourPause) {
   }
 }
 
+// Waiting for frames: which frame a wait runs in, counted from 0.
+TEST(SceneTree, FrameWaitsRunInTheFrameTheyAskForAndDieWithTheirOwner) {
+  SceneTree tree;
+  std::vector<std::string> journal;
+  auto at = [&](const char* what) { return std::string(what) + "@" + std::to_string(tree.frame_count()); };
+  tree.call_after_frames(1, [&] { journal.push_back(at("next")); });
+  tree.call_after_frames(3, [&] { journal.push_back(at("third")); });
+  tree.call_after_frames(0, [&] { journal.push_back(at("zero means next")); });
+  auto owner = std::make_unique<Node>("Owner");
+  tree.call_after_frames(
+      2, [&] { journal.push_back(at("owned")); }, owner.get());
+  owner.reset();
+  // Asked from node processing of frame 0: that frame's waits have run.
+  auto* asker = tree.root()->add_child(std::make_unique<Recorder>("Asker", &journal));
+  tree.call_after_frames(1, [&] {
+    journal.push_back(at("chained"));
+    tree.call_after_frames(1, [&] { journal.push_back(at("from a wait")); });
+  });
+  bool asked = false;
+  tree.frame_tick.connect([&](double) {
+    if (!asked) {
+      asked = true;
+      asker->call_deferred(
+          [&] { tree.call_after_frames(1, [&] { journal.push_back(at("from frame 0")); }); });
+    }
+  });
+  tree.set_paused(true);  // waits and the tick are no node's: they run paused too
+  for (int i = 0; i < 4; ++i) tree.process_frame(0.1);
+  std::vector<std::string> waits;
+  for (const auto& j : journal)
+    if (j.rfind("process:", 0) != 0) waits.push_back(j);
+  const std::vector<std::string> want = {"next@0",        "zero means next@0", "chained@0",
+                                         "from a wait@1", "from frame 0@1",    "third@2"};
+  EXPECT_EQ(waits, want);
+  EXPECT_EQ(tree.pending_frame_waits(), 0u);
+}
+
 TEST(SceneTree, CreatedTimerWorksWithoutAHeldHandle) {
   SceneTree tree;
   bool fired = false;

@@ -66,12 +66,16 @@ TEST(AppFrameTest, TheRealLoopRunsTheTreesFrameOrderAndCountsEachFrameOnce) {
   tw->tween_callback([&] { log.push_back(probe->at("tween")); });
   auto timer = app.tree().create_timer(0.001);
   timer->timeout.connect([&] { log.push_back(probe->at("timer")); });
+  app.tree().frame_tick.connect([&](double) { log.push_back(probe->at("tick")); });
+  app.tree().frame_post_draw.connect([&] { log.push_back(probe->at("drawn")); });
 
   ASSERT_EQ(app.run(), 0);
-  // Timers before node processing, as the tree promises; the frame is counted
-  // once, after the deferred calls and before layout and drawing.
-  const std::vector<std::string> want = {"timer@0", "process@0", "tween@0",    "deferred@0", "layout@1",
-                                         "draw@1",  "process@1", "deferred@1", "layout@2",   "draw@2"};
+  // Timers, then the frame's tick, then node processing, as the tree
+  // promises; the frame is counted once, after the deferred calls and before
+  // layout and drawing; frame_post_draw follows the draw.
+  const std::vector<std::string> want = {"timer@0",    "tick@0",   "process@0", "tween@0", "deferred@0",
+                                         "layout@1",   "draw@1",   "drawn@1",   "tick@1",  "process@1",
+                                         "deferred@1", "layout@2", "draw@2",    "drawn@2"};
   EXPECT_EQ(log, want);
   EXPECT_EQ(app.frames_run(), 2u);
   EXPECT_EQ(app.tree().frame_count(), 2u);

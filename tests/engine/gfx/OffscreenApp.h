@@ -58,6 +58,23 @@ class OffscreenApp {
   void press(Vec2 design, bool mouse = false, int finger = 0) { send(design, Kind::Down, mouse, finger); }
   void move(Vec2 design, bool mouse = false, int finger = 0) { send(design, Kind::Move, mouse, finger); }
   void release(Vec2 design, bool mouse = false, int finger = 0) { send(design, Kind::Up, mouse, finger); }
+  /// What the last frame showed, rendered again by the app's renderer at the
+  /// window's pixel size (design coordinates scaled).
+  Image capture() {
+    Window& w = app_->window();
+    RenderTargetRef rt = app_->renderer().create_render_target(w.pixel_size().w, w.pixel_size().h);
+    if (!rt) return {};
+    RenderParams p;
+    p.target = rt.get();
+    p.view = w.design_to_pixel();
+    app_->renderer().render(app_->build_draw_list(), p);
+    return app_->renderer().read_pixels(rt.get());
+  }
+  /// The captured pixel under a design point.
+  static Pixel at(const Image& img, Vec2 design, float scale) {
+    return img.pixel(int(design.x * scale), int(design.y * scale));
+  }
+
   /// Press and release at one point, a frame each.
   void tap(Vec2 design, bool mouse = false) {
     press(design, mouse);

@@ -87,14 +87,17 @@ TEST(ScrollContainerTest, ContentThatFitsNeverStealsTheChildsPress) {
   Viewport vp({400, 600});
   auto* scroll = vp.make_child<ScrollContainer>();
   scroll->set_rect({0, 0, 400, 600});
+  // A move past the container's threshold that is still a tap for the button
+  // (past the button's own it would be a drag whoever holds it).
+  scroll->set_drag_threshold(8);
   auto* b = scroll->make_child<Button>("短");
   b->set_custom_minimum_size({0, 100});
   int presses = 0;
   b->pressed.connect([&] { ++presses; });
   vp.layout();
   vp.push_input(InputEvent::touch({100, 50}, true));
-  vp.push_input(InputEvent::touch_move({100, 90}, {0, 40}));
-  vp.push_input(InputEvent::touch({100, 90}, false));
+  vp.push_input(InputEvent::touch_move({100, 65}, {0, 15}));
+  vp.push_input(InputEvent::touch({100, 65}, false));
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(scroll->scroll(), (Vec2{0, 0}));
 }
