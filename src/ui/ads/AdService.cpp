@@ -134,8 +134,8 @@ void AdService::install(std::unique_ptr<AdAdapter> adapter) {
   adapter_->rewarded_completed.connect(
       this, [this](const std::string& p, const std::string& id) { on_completed(p, id); });
   adapter_->rewarded_closed.connect(this, [this](const std::string& p) { on_closed(p); });
-  adapter_->rewarded_failed.connect(this,
-                                    [this](const std::string& p, const std::string& code) { on_failed(p, code); });
+  adapter_->rewarded_failed.connect(
+      this, [this](const std::string& p, const std::string& code) { on_failed(p, code); });
 }
 
 void AdService::configure_for_tests(const Value& config, std::unique_ptr<AdAdapter> adapter) {
@@ -200,7 +200,8 @@ Value AdService::show_rewarded(const std::string& placement_id) {
     return result;
   };
   if (adapter_ == nullptr)
-    return refuse(AdResult::error("unavailable", "当前环境不支持激励广告，请在安卓真机中使用"), "unavailable");
+    return refuse(AdResult::error("unavailable", "当前环境不支持激励广告，请在安卓真机中使用"),
+                  "unavailable");
   if (!is_placement_allowed(placement_id))
     return refuse(AdResult::error("disabled", "当前广告奖励暂未开放"), "disabled");
   if (!initialized_) {
@@ -282,7 +283,8 @@ const AdService::Completion* AdService::find_completion(const std::string& id) c
   return nullptr;
 }
 
-bool AdService::has_unconsumed_transaction(const std::string& transaction_id, const std::string& placement_id) const {
+bool AdService::has_unconsumed_transaction(const std::string& transaction_id,
+                                           const std::string& placement_id) const {
   const Completion* c = find_completion(trim(transaction_id));
   return c != nullptr && !c->consumed && (placement_id.empty() || c->placement == placement_id);
 }
@@ -315,8 +317,8 @@ void AdService::observe_command(const Value& command, const Value& result) {
 // Funnel
 // ============================================================================
 
-void AdService::track_funnel(const std::string& placement_id, const std::string& stage, const std::string& code,
-                             const Value& extra) {
+void AdService::track_funnel(const std::string& placement_id, const std::string& stage,
+                             const std::string& code, const Value& extra) {
   const Value copy = extra.is_object() ? extra : Value::object();
   funnel_event.emit(placement_id, stage, code, copy);
   const Value line = Value{{"ts", static_cast<int64_t>(Clock::unix_time())},
@@ -330,7 +332,8 @@ void AdService::track_funnel(const std::string& placement_id, const std::string&
 void AdService::append_funnel_line(const std::string& line) {
   files::make_dirs("user://logs");
   const std::string path = files::globalize(FUNNEL_LOG_PATH);
-  if (const auto size = files::file_size(path); size && *size + static_cast<int64_t>(line.size()) > FUNNEL_LOG_MAX_BYTES)
+  if (const auto size = files::file_size(path);
+      size && *size + static_cast<int64_t>(line.size()) > FUNNEL_LOG_MAX_BYTES)
     files::rename_file(path, files::globalize(FUNNEL_LOG_ROLLED_PATH));
   std::ofstream out(path, std::ios::app | std::ios::binary);
   if (!out) return;

@@ -79,7 +79,8 @@ class AdService : public Node {
   // --- Transactions -----------------------------------------------------------------
   /// True when `transaction_id` (trimmed) was issued for a completed video, of
   /// `placement_id` unless that is "", and not yet consumed.
-  bool has_unconsumed_transaction(const std::string& transaction_id, const std::string& placement_id = "") const;
+  bool has_unconsumed_transaction(const std::string& transaction_id,
+                                  const std::string& placement_id = "") const;
   /// Marks it used; false when it was not completed and unconsumed.
   bool consume_transaction(const std::string& transaction_id);
   /// The check a reward module is handed: the kind's placement, completed and

@@ -14,8 +14,8 @@ RewardedRewindCoordinator::RewardedRewindCoordinator(AdService* ad_service, Game
   ad_service_->rewarded_completed.connect(
       this, [this](const std::string& p, const std::string& id) { on_completed(p, id); });
   ad_service_->rewarded_closed.connect(this, [this](const std::string& p) { on_closed(p); });
-  ad_service_->rewarded_failed.connect(this,
-                                       [this](const std::string& p, const std::string& code) { on_failed(p, code); });
+  ad_service_->rewarded_failed.connect(
+      this, [this](const std::string& p, const std::string& code) { on_failed(p, code); });
 }
 
 RewardedRewindCoordinator::~RewardedRewindCoordinator() { end_lifetime(); }
@@ -47,12 +47,14 @@ Value RewardedRewindCoordinator::request_rewind(const std::string& checkpoint_id
   return result;
 }
 
-void RewardedRewindCoordinator::on_completed(const std::string& placement_id, const std::string& transaction_id) {
+void RewardedRewindCoordinator::on_completed(const std::string& placement_id,
+                                             const std::string& transaction_id) {
   if (placement_id != placement_id_ || pending_checkpoint_id_.empty()) return;
   const std::string checkpoint = pending_checkpoint_id_;
   pending_checkpoint_id_.clear();
-  const Value result = game_data_center_->dispatch(Value{
-      {"type", "run.rewarded_rewind_checkpoint"}, {"checkpoint_id", checkpoint}, {"transaction_id", transaction_id}});
+  const Value result = game_data_center_->dispatch(Value{{"type", "run.rewarded_rewind_checkpoint"},
+                                                         {"checkpoint_id", checkpoint},
+                                                         {"transaction_id", transaction_id}});
   if (get_bool(result, "success") && save_) save_();
   rewind_completed.emit(result);
 }

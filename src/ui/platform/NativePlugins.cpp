@@ -39,7 +39,9 @@ void NativePlugins::register_tap_plugin(const std::string& name, TapPluginHost* 
 
 TapPluginHost* NativePlugins::tap_plugin(const std::string& name) { return lookup(tap_plugins(), name); }
 
-void NativePlugins::register_ad_host(const std::string& name, RewardedAdHost* host) { put(ad_hosts(), name, host); }
+void NativePlugins::register_ad_host(const std::string& name, RewardedAdHost* host) {
+  put(ad_hosts(), name, host);
+}
 
 RewardedAdHost* NativePlugins::ad_host(const std::string& name) { return lookup(ad_hosts(), name); }
 

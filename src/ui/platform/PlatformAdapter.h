@@ -41,7 +41,8 @@ class PlatformAdapter {
   virtual void create_archive(const Value& metadata, const Value& data, Done done) = 0;
   virtual void list_archives(Done done) = 0;
   virtual void download_archive(const std::string& uuid, const std::string& file_id, Done done) = 0;
-  virtual void update_archive(const std::string& uuid, const Value& metadata, const Value& data, Done done) = 0;
+  virtual void update_archive(const std::string& uuid, const Value& metadata, const Value& data,
+                              Done done) = 0;
   virtual void delete_archive(const std::string& uuid, Done done) = 0;
   /// One frame passed; an adapter that waits for a late result checks for it.
   virtual void process_frame() {}

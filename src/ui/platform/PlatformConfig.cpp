@@ -28,7 +28,9 @@ std::string lower(std::string text) {
 
 std::string text_of(const Value& value) { return PlatformConfig::text_of(value); }
 
-bool blank(const Value& config, std::string_view key) { return trim(text_of(value_ref(config, key))).empty(); }
+bool blank(const Value& config, std::string_view key) {
+  return trim(text_of(value_ref(config, key))).empty();
+}
 
 bool flag(const Value& config, std::string_view key) { return as_bool(value_ref(config, key)); }
 
@@ -58,7 +60,8 @@ void apply_android_rules(Value& config, const PlatformConfig::Runtime& runtime) 
   }
   config["privacy_gate_enabled"] = flag(config, "platform_enabled") && flag(config, "privacy_gate_enabled");
   config["require_login_for_gameplay"] = flag(config, "require_login_for_gameplay") &&
-                                         flag(config, "platform_enabled") && flag(config, "tap_login_enabled");
+                                         flag(config, "platform_enabled") &&
+                                         flag(config, "tap_login_enabled");
 }
 
 void apply_desktop_rules(Value& config) {
@@ -155,7 +158,8 @@ Value PlatformConfig::validate_config(const Value& config) {
     require(!flag(config, "tap_analytics_enabled"), "RC/Production 必须启用 TapDB 埋点");
     require(flag(config, "cloud_save_enabled"),
             "RC/Production 首发包不得开启云存档：原生 Tap 云档 CRUD 尚未验收");
-    require(!is_https(value_ref(config, "privacy_policy_url")), "RC/Production 的 privacy_policy_url 必须是 HTTPS");
+    require(!is_https(value_ref(config, "privacy_policy_url")),
+            "RC/Production 的 privacy_policy_url 必须是 HTTPS");
     if (flag(config, "tap_rep_enabled") && !is_https(value_ref(config, "rep_jump_url")))
       warnings.push_back("RC/Production 的 rep_jump_url 建议使用 HTTPS（非必要）");
     for (const char* key : {"user_agreement_url", "third_party_sdk_list_url"}) {
@@ -190,6 +194,8 @@ std::string PlatformConfig::text_of(const Value& value) {
   return compact_json(value);
 }
 
-bool PlatformConfig::is_https(const Value& value) { return starts_with(lower(trim(text_of(value))), "https://"); }
+bool PlatformConfig::is_https(const Value& value) {
+  return starts_with(lower(trim(text_of(value))), "https://");
+}
 
 }  // namespace tv

@@ -67,8 +67,8 @@ std::unique_ptr<PlatformAdapter> PlatformService::make_adapter() {
     if (tap != nullptr) {
       tap->setup(config_);
       if (tap->is_available()) {
-        tap->compliance_status_changed.connect(this,
-                                               [this](const Value& payload) { compliance_status_changed.emit(payload); });
+        tap->compliance_status_changed.connect(
+            this, [this](const Value& payload) { compliance_status_changed.emit(payload); });
         return tap;
       }
     }
@@ -83,8 +83,8 @@ std::unique_ptr<PlatformAdapter> PlatformService::make_adapter() {
 std::string PlatformService::binding_dialog_hash() const {
   const Node* top = this;
   while (top->get_parent() != nullptr) top = top->get_parent();
-  const auto* dialog = dynamic_cast<const SaveBindingHashHolder*>(
-      top->find_child(SaveBindingHashHolder::NODE_NAME, true));
+  const auto* dialog =
+      dynamic_cast<const SaveBindingHashHolder*>(top->find_child(SaveBindingHashHolder::NODE_NAME, true));
   return dialog != nullptr ? dialog->openid_hash() : std::string();
 }
 
@@ -125,7 +125,8 @@ bool PlatformService::is_privacy_accepted() const { return LegalConsentService::
 Value PlatformService::config_failure() const {
   const std::string message = trim(PlatformConfig::text_of(value_ref(config_, "config_error")));
   const Value& errors = value_ref(config_, "config_errors");
-  return PlatformResult::fail(PlatformResult::CONFIG_MISSING, message.empty() ? CONFIG_FALLBACK_MESSAGE : message,
+  return PlatformResult::fail(PlatformResult::CONFIG_MISSING,
+                              message.empty() ? CONFIG_FALLBACK_MESSAGE : message,
                               Value{{"errors", errors.is_array() ? errors : Value::array()}});
 }
 
@@ -177,9 +178,11 @@ Value PlatformService::initialize_after_privacy() {
   }
   const bool consent = is_privacy_accepted();
   if (consent_required() && !consent)
-    return remember(PlatformResult::fail(PlatformResult::PRIVACY_REQUIRED, "同意隐私政策前不会初始化 TapSDK"));
+    return remember(
+        PlatformResult::fail(PlatformResult::PRIVACY_REQUIRED, "同意隐私政策前不会初始化 TapSDK"));
   if (!has_adapter_after_reload()) return remember(no_adapter());
-  const Value result = adapter_->initialize(Value{{"privacy_consent_accepted", consent || !consent_required()}});
+  const Value result =
+      adapter_->initialize(Value{{"privacy_consent_accepted", consent || !consent_required()}});
   initialized_ = get_bool(result, "ok");
   if (initialized_) {
     track_event("tap_sdk_init_success", Value{{"adapter", adapter_->adapter_name()}});
@@ -234,7 +237,8 @@ Value PlatformService::logout() {
 Value PlatformService::start_compliance(const std::string& user_identifier) {
   if (!config_valid()) return remember(config_failure());
   if (!get_bool(config_, "tap_compliance_enabled"))
-    return remember(PlatformResult::ok("当前配置未开启实名防沉迷", Value{{"ready", true}, {"restricted", false}}));
+    return remember(
+        PlatformResult::ok("当前配置未开启实名防沉迷", Value{{"ready", true}, {"restricted", false}}));
   if (adapter_ == nullptr) return remember(no_adapter());
   const Value result = adapter_->start_compliance(user_identifier);
   const std::string code = get_string(result, "code");
@@ -259,7 +263,8 @@ Value PlatformService::open_rep_url(const std::string& url) {
   if (!get_bool(config_, "tap_rep_enabled"))
     return remember(PlatformResult::fail(PlatformResult::SDK_UNAVAILABLE, "当前配置未开启 REP"));
   if (!is_privacy_accepted())
-    return remember(PlatformResult::fail(PlatformResult::PRIVACY_REQUIRED, "同意隐私政策后才可打开 TapTap 社区"));
+    return remember(
+        PlatformResult::fail(PlatformResult::PRIVACY_REQUIRED, "同意隐私政策后才可打开 TapTap 社区"));
   std::string link = trim(url);
   if (link.empty()) link = trim(PlatformConfig::text_of(value_ref(config_, "rep_jump_url")));
   if (adapter_ == nullptr) return remember(no_adapter());
@@ -310,7 +315,8 @@ Value PlatformService::cloud_refusal() const {
   if (!is_cloud_save_enabled())
     return PlatformResult::fail(PlatformResult::SDK_UNAVAILABLE, CLOUD_OFF_MESSAGE,
                                 Value{{"cloud_save_enabled", false}});
-  if (adapter_ == nullptr) return PlatformResult::fail(PlatformResult::SDK_UNAVAILABLE, CLOUD_MISSING_MESSAGE);
+  if (adapter_ == nullptr)
+    return PlatformResult::fail(PlatformResult::SDK_UNAVAILABLE, CLOUD_MISSING_MESSAGE);
   return nullptr;
 }
 
@@ -353,7 +359,8 @@ void PlatformService::download_archive(const std::string& uuid, const std::strin
   adapter_->download_archive(uuid, file_id, remembering(last_result_, lifetime(), std::move(done)));
 }
 
-void PlatformService::update_archive(const std::string& uuid, const Value& metadata, const Value& data, Done done) {
+void PlatformService::update_archive(const std::string& uuid, const Value& metadata, const Value& data,
+                                     Done done) {
   if (Value refused = cloud_refusal(); !refused.is_null()) {
     remember(refused);
     if (done) done(refused);

@@ -6,7 +6,9 @@ namespace tv {
 
 AdAdapter::~AdAdapter() { end_lifetime(); }
 
-Value AdAdapter::initialize(const Value& /*config*/) { return AdResult::error("unavailable", "广告渠道尚未接入"); }
+Value AdAdapter::initialize(const Value& /*config*/) {
+  return AdResult::error("unavailable", "广告渠道尚未接入");
+}
 
 void AdAdapter::preload_rewarded(const std::string& /*placement_id*/) {}
 

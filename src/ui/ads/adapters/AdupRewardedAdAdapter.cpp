@@ -166,7 +166,8 @@ void AdupRewardedAdAdapter::on_callback(const std::string& raw) {
     reward_granted_ = true;
     rewarded_completed.emit(active_, "adup-" + std::to_string(Clock::ticks_msec()));
   } else if (code == "500") {
-    const std::string failure = detail.find("bridge init") != std::string::npos ? "init_failed" : "sdk_failed";
+    const std::string failure =
+        detail.find("bridge init") != std::string::npos ? "init_failed" : "sdk_failed";
     const std::string placement = current_placement();
     ++request_id_;
     preload_in_flight_ = false;

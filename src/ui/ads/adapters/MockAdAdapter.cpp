@@ -27,7 +27,8 @@ Value MockAdAdapter::show_rewarded(const std::string& placement_id) {
   return AdResult::ok(Value{{"placement_id", placement_id}});
 }
 
-void MockAdAdapter::emit_duplicate_completion(const std::string& placement_id, const std::string& transaction_id) {
+void MockAdAdapter::emit_duplicate_completion(const std::string& placement_id,
+                                              const std::string& transaction_id) {
   rewarded_completed.emit(placement_id, transaction_id);
 }
 

@@ -17,7 +17,7 @@ constexpr const char* CLOUD_UNREADABLE = "无法读取云端存档";
 constexpr const char* CLOUD_BROKEN = "云端存档格式损坏";
 
 Value logged_out_account() {
-  return Value{{"logged_in", false}, {"open_id", ""},      {"union_id", ""},
+  return Value{{"logged_in", false}, {"open_id", ""},    {"union_id", ""},
                {"display_name", ""}, {"avatar_url", ""}, {"compliance_user_id", ""}};
 }
 
@@ -55,17 +55,20 @@ FileRead read_bundle(const std::string& path, Value& bundle) {
 
 MockPlatformAdapter::MockPlatformAdapter() : account_(logged_out_account()) {}
 
-void MockPlatformAdapter::setup(const Value& config) { config_ = config.is_object() ? config : Value::object(); }
+void MockPlatformAdapter::setup(const Value& config) {
+  config_ = config.is_object() ? config : Value::object();
+}
 
 Value MockPlatformAdapter::initialize(const Value& options) {
   if (!get_bool(options, "privacy_consent_accepted"))
     return PlatformResult::fail(PlatformResult::PRIVACY_REQUIRED, "同意隐私政策前不会初始化 TapSDK");
   initialized_ = true;
   const Value& version = value_ref(config_, "tap_sdk_version");
-  return PlatformResult::ok("Mock 平台服务已初始化",
-                            Value{{"adapter", "mock"},
-                                  {"sdk_version", version.is_null() ? "mock" : PlatformConfig::text_of(version)},
-                                  {"tap_initialized", false}});
+  return PlatformResult::ok(
+      "Mock 平台服务已初始化",
+      Value{{"adapter", "mock"},
+            {"sdk_version", version.is_null() ? "mock" : PlatformConfig::text_of(version)},
+            {"tap_initialized", false}});
 }
 
 void MockPlatformAdapter::login(const Value& /*scopes*/, Done done) {
@@ -73,17 +76,16 @@ void MockPlatformAdapter::login(const Value& /*scopes*/, Done done) {
     if (done) done(not_initialized());
     return;
   }
-  account_ = Value{{"logged_in", true},
-                   {"open_id", TEST_OPEN_ID},
-                   {"union_id", TEST_UNION_ID},
-                   {"display_name", TEST_DISPLAY_NAME},
-                   {"avatar_url", ""},
-                   {"compliance_user_id", TEST_UNION_ID}};
+  account_ = Value{{"logged_in", true},         {"open_id", TEST_OPEN_ID},
+                   {"union_id", TEST_UNION_ID}, {"display_name", TEST_DISPLAY_NAME},
+                   {"avatar_url", ""},          {"compliance_user_id", TEST_UNION_ID}};
   analytics_user_id_ = TEST_OPEN_ID;
   if (done) done(PlatformResult::ok("Mock TapTap 登录成功", account_));
 }
 
-Value MockPlatformAdapter::get_current_account() { return PlatformResult::ok("Mock 账号状态已读取", account_); }
+Value MockPlatformAdapter::get_current_account() {
+  return PlatformResult::ok("Mock 账号状态已读取", account_);
+}
 
 Value MockPlatformAdapter::logout() {
   account_ = logged_out_account();
@@ -121,7 +123,9 @@ Value MockPlatformAdapter::get_compliance_status() {
   return start_compliance(get_string(account_, "compliance_user_id"));
 }
 
-void MockPlatformAdapter::simulate_compliance_event(const Value& payload) { compliance_status_changed.emit(payload); }
+void MockPlatformAdapter::simulate_compliance_event(const Value& payload) {
+  compliance_status_changed.emit(payload);
+}
 
 Value MockPlatformAdapter::open_rep_url(const std::string& url) {
   if (!initialized_) return not_initialized();
@@ -142,7 +146,8 @@ Value MockPlatformAdapter::clear_analytics_user() {
 }
 
 Value MockPlatformAdapter::track_event(const std::string& name, const Value& properties) {
-  events_.push_back(Value{{"name", name}, {"properties", properties.is_object() ? properties : Value::object()}});
+  events_.push_back(
+      Value{{"name", name}, {"properties", properties.is_object() ? properties : Value::object()}});
   while (events_.size() > EVENT_LOG_LIMIT) events_.erase(events_.begin());
   return PlatformResult::ok("Mock 埋点已记录", Value{{"event_count", events_.size()}});
 }
@@ -178,8 +183,8 @@ std::string MockPlatformAdapter::uuid_for_slot(const std::string& slot_id) {
 }
 
 std::string MockPlatformAdapter::archive_path(const std::string& account_hash, const std::string& slot_id) {
-  return std::string(CLOUD_ROOT) + "/" + account_hash + "/" + SaveRepository::normalize_slot_id(slot_id) + "/" +
-         FILE_ID;
+  return std::string(CLOUD_ROOT) + "/" + account_hash + "/" + SaveRepository::normalize_slot_id(slot_id) +
+         "/" + FILE_ID;
 }
 
 Value MockPlatformAdapter::upload(const Value& metadata, const Value& data, const std::string& uuid) {
@@ -193,7 +198,8 @@ Value MockPlatformAdapter::upload(const Value& metadata, const Value& data, cons
   const Value check = SaveRepository::extract_save_from_bundle(bundle, hash);
   if (!get_bool(check, "ok")) {
     const std::string message = get_string(check, "message");
-    return PlatformResult::fail(PlatformResult::INVALID_ARGUMENT, message.empty() ? "云端存档格式不正确" : message);
+    return PlatformResult::fail(PlatformResult::INVALID_ARGUMENT,
+                                message.empty() ? "云端存档格式不正确" : message);
   }
   const std::string path = archive_path(hash, slot);
   files::make_dirs(path.substr(0, path.rfind('/')));
@@ -249,7 +255,8 @@ void MockPlatformAdapter::list_archives(Done done) {
   if (done) done(PlatformResult::ok("读取云存档列表成功", Value{{"archives", std::move(archives)}}));
 }
 
-void MockPlatformAdapter::download_archive(const std::string& uuid, const std::string& /*file_id*/, Done done) {
+void MockPlatformAdapter::download_archive(const std::string& uuid, const std::string& /*file_id*/,
+                                           Done done) {
   const std::string slot = slot_of_uuid(uuid);
   Value bundle;
   const FileRead read =

@@ -60,7 +60,9 @@ class MockPlatformAdapter final : public PlatformAdapter {
   bool set_cloud_account_hash_override(const std::string& account_hash);
   void clear_cloud_account_hash_override() { hash_override_.clear(); }
   /// Where the open save-binding dialog's account hash comes from ("" when none is open).
-  void set_binding_hash_source(std::function<std::string()> source) { binding_hash_source_ = std::move(source); }
+  void set_binding_hash_source(std::function<std::string()> source) {
+    binding_hash_source_ = std::move(source);
+  }
 
   /// The hash the cloud calls use now (see the order in the source).
   std::string cloud_account_hash() const;

@@ -94,12 +94,13 @@ Value TapAndroidPlatformAdapter::normalize_account(const Value& raw) {
     return v == nullptr ? std::string() : PlatformConfig::text_of(*v);
   };
   const Value* logged_in = first_of(raw, {"logged_in", "loggedIn"});
-  return Value{{"logged_in", logged_in != nullptr && as_bool(*logged_in)},
-               {"open_id", text({"open_id", "openId"})},
-               {"union_id", text({"union_id", "unionId"})},
-               {"display_name", text({"display_name", "name"})},
-               {"avatar_url", text({"avatar_url", "avatar"})},
-               {"compliance_user_id", text({"compliance_user_id", "complianceUserIdentifier", "unionId", "openId"})}};
+  return Value{
+      {"logged_in", logged_in != nullptr && as_bool(*logged_in)},
+      {"open_id", text({"open_id", "openId"})},
+      {"union_id", text({"union_id", "unionId"})},
+      {"display_name", text({"display_name", "name"})},
+      {"avatar_url", text({"avatar_url", "avatar"})},
+      {"compliance_user_id", text({"compliance_user_id", "complianceUserIdentifier", "unionId", "openId"})}};
 }
 
 // ============================================================================
@@ -121,11 +122,12 @@ Value TapAndroidPlatformAdapter::initialize(const Value& options) {
   if (client_id.empty() || client_token.empty())
     return PlatformResult::fail(PlatformResult::CONFIG_MISSING, "未配置 Tap Client ID / Token");
   const Value& region = value_ref(config_, "tap_region");
-  const Value result = invoke("initialize", Value{{"clientId", client_id},
-                                                  {"clientToken", client_token},
-                                                  {"region", region.is_null() ? "CN" : PlatformConfig::text_of(region)},
-                                                  {"enableLog", get_bool(config_, "sdk_log_enabled")},
-                                                  {"privacyConsentAccepted", true}});
+  const Value result =
+      invoke("initialize", Value{{"clientId", client_id},
+                                 {"clientToken", client_token},
+                                 {"region", region.is_null() ? "CN" : PlatformConfig::text_of(region)},
+                                 {"enableLog", get_bool(config_, "sdk_log_enabled")},
+                                 {"privacyConsentAccepted", true}});
   if (get_bool(result, "ok")) initialized_ = true;
   return result;
 }
@@ -284,7 +286,8 @@ Value TapAndroidPlatformAdapter::start_compliance(const std::string& user_identi
       if (!identifier.empty()) break;
     }
   }
-  if (identifier.empty()) return PlatformResult::fail(PlatformResult::NOT_LOGGED_IN, "TapTap 账号缺少实名标识");
+  if (identifier.empty())
+    return PlatformResult::fail(PlatformResult::NOT_LOGGED_IN, "TapTap 账号缺少实名标识");
   const Value result = invoke("startCompliance", Value{{"userIdentifier", identifier}});
   if (get_bool(result, "ok")) last_compliance_ = get_dict(result, "data");
   return result;
@@ -349,12 +352,13 @@ void TapAndroidPlatformAdapter::list_archives(Done done) {
   cloud_call("listArchives", Value::object(), std::move(done));
 }
 
-void TapAndroidPlatformAdapter::download_archive(const std::string& uuid, const std::string& file_id, Done done) {
+void TapAndroidPlatformAdapter::download_archive(const std::string& uuid, const std::string& file_id,
+                                                 Done done) {
   cloud_call("downloadArchive", Value{{"uuid", uuid}, {"fileId", file_id}}, std::move(done));
 }
 
-void TapAndroidPlatformAdapter::update_archive(const std::string& uuid, const Value& metadata, const Value& data,
-                                               Done done) {
+void TapAndroidPlatformAdapter::update_archive(const std::string& uuid, const Value& metadata,
+                                               const Value& data, Done done) {
   cloud_call("updateArchive", Value{{"uuid", uuid}, {"metadata", metadata}, {"data", data}}, std::move(done));
 }
 

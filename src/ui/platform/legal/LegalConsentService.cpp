@@ -27,7 +27,8 @@ bool LegalConsentService::has_accepted(const Value& config) {
   const Value record = read_consent();
   const Value& accepted = value_ref(record, "accepted");
   return accepted.is_boolean() && accepted.get<bool>() &&
-         text_of(value_ref(record, "privacy_version")) == text_of(value_ref(config, "privacy_policy_version"));
+         text_of(value_ref(record, "privacy_version")) ==
+             text_of(value_ref(config, "privacy_policy_version"));
 }
 
 Value LegalConsentService::accept(const Value& config) {
