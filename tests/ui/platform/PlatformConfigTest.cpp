@@ -120,17 +120,20 @@ TEST(PlatformConfigTest, StrictValidationListsEveryErrorInOrder) {
   EXPECT_FALSE(get_bool(check, "ok"));
   ASSERT_EQ(check["errors"].size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(check["errors"][i], expected[i]) << i;
-  EXPECT_EQ(check["message"], "RC/Production 必须启用 platform_enabled；RC/Production 必须启用隐私门；"
-                              "RC/Production 缺少 tap_client_id；RC/Production 缺少 tap_client_token；"
-                              "RC/Production 缺少 tap_region；RC/Production 必须显式设置可用的 "
-                              "gameplay_build_profile；RC/Production 必须启用 Tap 登录；RC/Production "
-                              "必须要求登录后才能开始游戏；RC/Production 必须启用实名防沉迷；RC/Production "
-                              "必须启用 TapDB 埋点；RC/Production 首发包不得开启云存档：原生 Tap 云档 CRUD "
-                              "尚未验收；RC/Production 的 privacy_policy_url 必须是 HTTPS");
+  EXPECT_EQ(check["message"],
+            "RC/Production 必须启用 platform_enabled；RC/Production 必须启用隐私门；"
+            "RC/Production 缺少 tap_client_id；RC/Production 缺少 tap_client_token；"
+            "RC/Production 缺少 tap_region；RC/Production 必须显式设置可用的 "
+            "gameplay_build_profile；RC/Production 必须启用 Tap 登录；RC/Production "
+            "必须要求登录后才能开始游戏；RC/Production 必须启用实名防沉迷；RC/Production "
+            "必须启用 TapDB 埋点；RC/Production 首发包不得开启云存档：原生 Tap 云档 CRUD "
+            "尚未验收；RC/Production 的 privacy_policy_url 必须是 HTTPS");
   // Warnings never invalidate; the upper-case scheme still counts as HTTPS.
-  EXPECT_EQ(check["warnings"], Value::array({"RC/Production 的 rep_jump_url 建议使用 HTTPS（非必要）",
-                                             "RC/Production 的 third_party_sdk_list_url 建议使用 HTTPS（非必要）"}));
-  const Value dev = PlatformConfig::validate_config(Value{{"profile", "editor_dev"}, {"platform_enabled", false}});
+  EXPECT_EQ(check["warnings"],
+            Value::array({"RC/Production 的 rep_jump_url 建议使用 HTTPS（非必要）",
+                          "RC/Production 的 third_party_sdk_list_url 建议使用 HTTPS（非必要）"}));
+  const Value dev =
+      PlatformConfig::validate_config(Value{{"profile", "editor_dev"}, {"platform_enabled", false}});
   EXPECT_TRUE(get_bool(dev, "ok"));
   EXPECT_EQ(dev["message"], PlatformConfig::VALID_MESSAGE);
   EXPECT_TRUE(dev["warnings"].empty());

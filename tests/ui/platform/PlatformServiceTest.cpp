@@ -132,7 +132,8 @@ TEST_F(PlatformServiceTest, CloudCallsPassTheGatesInOrder) {
   const std::vector<Row> rows = {
       {"cloud off", "{}", false, "sdk_unavailable", "公开 Demo 首发暂未开放云存档"},
       {"network first", "{}", true, "network_error", "模拟网络连接错误"},
-      {"invalid configuration", R"({"profile": "rc", "cloud_save_enabled": true})", false, "config_missing", ""},
+      {"invalid configuration", R"({"profile": "rc", "cloud_save_enabled": true})", false, "config_missing",
+       ""},
       {"cloud on", R"({"cloud_save_enabled": true})", false, "ok", "读取云存档列表成功"},
   };
   for (const Row& row : rows) {
@@ -182,7 +183,8 @@ TEST_F(PlatformServiceTest, CommunityLinkRules) {
   ASSERT_TRUE(get_bool(service->accept_privacy(), "ok"));
   ASSERT_TRUE(get_bool(service->initialize_after_privacy(), "ok"));
   EXPECT_EQ(service->open_rep_url("")["code"], "invalid_argument");
-  EXPECT_EQ(service->open_rep_url("http://x.test/rep")["code"], "invalid_argument") << "only https leaves the game";
+  EXPECT_EQ(service->open_rep_url("http://x.test/rep")["code"], "invalid_argument")
+      << "only https leaves the game";
   const Value opened = service->open_rep_url("https://x.test/rep");
   EXPECT_TRUE(get_bool(opened, "ok"));
   EXPECT_EQ(opened["data"]["via"], "mock");
