@@ -31,11 +31,13 @@ struct AdupTest : ::testing::Test {
 
   void SetUp() override {
     adapter.rewarded_loaded.connect([this](const std::string& p) { events.push_back("loaded " + p); });
-    adapter.rewarded_completed.connect(
-        [this](const std::string& p, const std::string& id) { events.push_back("completed " + p + " " + id.substr(0, 5)); });
+    adapter.rewarded_completed.connect([this](const std::string& p, const std::string& id) {
+      events.push_back("completed " + p + " " + id.substr(0, 5));
+    });
     adapter.rewarded_closed.connect([this](const std::string& p) { events.push_back("closed " + p); });
-    adapter.rewarded_failed.connect(
-        [this](const std::string& p, const std::string& code) { events.push_back("failed " + p + " " + code); });
+    adapter.rewarded_failed.connect([this](const std::string& p, const std::string& code) {
+      events.push_back("failed " + p + " " + code);
+    });
   }
   void wait(double seconds) { tree.process_timers(seconds); }
   void load_and_show(const std::string& placement) {
@@ -104,7 +106,8 @@ TEST_F(AdupTest, ShowGrantsOnceAndACloseAfterTheGrantIsSilent) {
   events.clear();
   adapter.on_callback("202");
   adapter.on_callback("205");
-  EXPECT_EQ(events, (std::vector<std::string>{"closed roster_refresh_daily"})) << "a grant after the close is void";
+  EXPECT_EQ(events, (std::vector<std::string>{"closed roster_refresh_daily"}))
+      << "a grant after the close is void";
 }
 
 TEST_F(AdupTest, FailureCallbacks) {
@@ -124,7 +127,8 @@ TEST_F(AdupTest, FailureCallbacks) {
     FakeHost fresh;
     AdupRewardedAdAdapter a{&fresh};
     std::vector<std::string> seen;
-    a.rewarded_failed.connect([&](const std::string& p, const std::string& c) { seen.push_back("failed " + p + " " + c); });
+    a.rewarded_failed.connect(
+        [&](const std::string& p, const std::string& c) { seen.push_back("failed " + p + " " + c); });
     a.initialize(Value::object());
     if (row.during_show) {
       a.preload_rewarded("hunting_refresh_daily");

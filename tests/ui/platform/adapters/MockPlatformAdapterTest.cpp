@@ -13,7 +13,8 @@ namespace tv {
 namespace {
 
 Value save_on_day(int64_t day) {
-  return SaveRepository::ensure_save_envelope(Value{{"version", 2}, {"state", {{"day", day}, {"farm", {{"plots", Value::array()}}}}}});
+  return SaveRepository::ensure_save_envelope(
+      Value{{"version", 2}, {"state", {{"day", day}, {"farm", {{"plots", Value::array()}}}}}});
 }
 
 struct MockAdapterTest : ::testing::Test {
@@ -62,7 +63,9 @@ TEST_F(MockAdapterTest, StartUpOperationsInOrder) {
 
 TEST_F(MockAdapterTest, OneArchivePerAccountAndSlot) {
   EXPECT_TRUE(list()["data"]["archives"].empty());
-  EXPECT_EQ(call([&](auto done) { mock.download_archive(MockPlatformAdapter::uuid_for_slot("slot_01"), "", done); })["message"],
+  EXPECT_EQ(call([&](auto done) {
+              mock.download_archive(MockPlatformAdapter::uuid_for_slot("slot_01"), "", done);
+            })["message"],
             "云端存档不存在");
   ASSERT_TRUE(get_bool(upload("slot_02", 9), "ok"));
   ASSERT_TRUE(get_bool(upload("slot_01", 3), "ok"));
@@ -71,13 +74,15 @@ TEST_F(MockAdapterTest, OneArchivePerAccountAndSlot) {
   EXPECT_EQ(archives[0]["slot_id"], "slot_01");
   EXPECT_EQ(archives[0]["summary"]["day"], 3);
   EXPECT_EQ(archives[1]["summary"]["day"], 9);
-  const Value bundle = call([&](auto done) { mock.download_archive(get_string(archives[1], "uuid"), "", done); });
+  const Value bundle =
+      call([&](auto done) { mock.download_archive(get_string(archives[1], "uuid"), "", done); });
   ASSERT_TRUE(get_bool(bundle, "ok"));
   EXPECT_EQ(bundle["data"]["game_save"]["state"]["day"], 9);
   EXPECT_EQ(bundle["data"]["account_hash"], md5_hex(MockPlatformAdapter::TEST_OPEN_ID))
       << "logged out, the files are the test account's";
   // Written whole: nothing but the archive in its folder.
-  const std::string path = MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_02");
+  const std::string path =
+      MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_02");
   EXPECT_EQ(files::list_dir(path.substr(0, path.rfind('/'))), std::vector<std::string>{"chapter1_save.json"});
 }
 
@@ -100,13 +105,17 @@ TEST_F(MockAdapterTest, BadBundlesAndBrokenFiles) {
   ASSERT_TRUE(get_bool(upload("slot_01", 5), "ok"));
   Value broken = SaveRepository::build_cloud_bundle(save_on_day(6), "x");
   broken["game_save"]["checksum"] = "0000";
-  const Value refused = call([&](auto done) { mock.update_archive("mock_cloud_slot_01", Value{{"slot_id", "slot_01"}}, broken, done); });
+  const Value refused = call([&](auto done) {
+    mock.update_archive("mock_cloud_slot_01", Value{{"slot_id", "slot_01"}}, broken, done);
+  });
   EXPECT_EQ(refused["code"], "invalid_argument");
   EXPECT_EQ(list()["data"]["archives"][0]["summary"]["day"], 5) << "the archive is untouched";
 
-  files::write_text(MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_01"), "[1]");
+  files::write_text(MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_01"),
+                    "[1]");
   EXPECT_EQ(list()["message"], "云端存档格式损坏");
-  EXPECT_EQ(call([&](auto done) { mock.download_archive("mock_cloud_slot_01", "", done); })["message"], "云端存档格式损坏");
+  EXPECT_EQ(call([&](auto done) { mock.download_archive("mock_cloud_slot_01", "", done); })["message"],
+            "云端存档格式损坏");
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ class FakePlugin : public TapPluginHost {
   Value call(const std::string& method, const std::string& payload_json) override {
     calls.emplace_back(method, *parse_json(payload_json));
     const auto it = answers.find(method);
-    return it == answers.end() ? Value{{"ok", true}, {"code", "ok"}, {"message", "ok"}, {"data", Value::object()}}
-                               : it->second;
+    return it == answers.end()
+               ? Value{{"ok", true}, {"code", "ok"}, {"message", "ok"}, {"data", Value::object()}}
+               : it->second;
   }
   bool called(const std::string& method) const {
     for (const auto& c : calls)
@@ -41,7 +42,8 @@ struct TapAdapterTest : ::testing::Test {
     ASSERT_TRUE(get_bool(adapter.initialize(Value{{"privacy_consent_accepted", true}}), "ok"));
   }
   void pending_login(const std::string& id) {
-    plugin.answers["login"] = Value{{"ok", true}, {"code", "ok"}, {"data", {{"pending", true}, {"request_id", id}}}};
+    plugin.answers["login"] =
+        Value{{"ok", true}, {"code", "ok"}, {"data", {{"pending", true}, {"request_id", id}}}};
   }
   // Frames of `ms` each until `done` is answered or `frames` ran out.
   int run_frames(const Value& answer, int frames, double ms) {
@@ -124,7 +126,8 @@ TEST_F(TapAdapterTest, PluginAnswersBecomePlatformResults) {
     const char* message;
   };
   const std::vector<Row> rows = {
-      {"full result", Value{{"ok", false}, {"code", "network_error"}, {"message", "断网"}}, "network_error", "断网"},
+      {"full result", Value{{"ok", false}, {"code", "network_error"}, {"message", "断网"}}, "network_error",
+       "断网"},
       {"plain dictionary", Value{{"message", "好了"}, {"x", 1}}, "ok", "好了"},
       {"dictionary without message", Value{{"x", 1}}, "ok", "Tap 调用完成"},
       {"JSON object text", Value(R"({"ok": true, "code": "ok", "message": "文本"})"), "ok", "文本"},
@@ -154,7 +157,8 @@ TEST_F(TapAdapterTest, InitialisationRules) {
   FakePlugin other;
   TapAndroidPlatformAdapter blank{&other};
   blank.setup(Value{{"tap_client_id", "id"}, {"tap_client_token", " "}});
-  EXPECT_EQ(blank.initialize(Value{{"privacy_consent_accepted", true}})["message"], "未配置 Tap Client ID / Token");
+  EXPECT_EQ(blank.initialize(Value{{"privacy_consent_accepted", true}})["message"],
+            "未配置 Tap Client ID / Token");
   TapAndroidPlatformAdapter none{nullptr};
   EXPECT_FALSE(none.is_available());
   EXPECT_EQ(none.initialize(Value{{"privacy_consent_accepted", true}})["code"], "sdk_unavailable");
@@ -177,7 +181,8 @@ TEST_F(TapAdapterTest, ComplianceIdentifierFallsBackAlongTheAccount) {
 
 TEST_F(TapAdapterTest, CloudCallsWaitForTheirResultsByRequestId) {
   init();
-  plugin.answers["listArchives"] = Value{{"ok", true}, {"code", "ok"}, {"data", {{"pending", true}, {"request_id", "c1"}}}};
+  plugin.answers["listArchives"] =
+      Value{{"ok", true}, {"code", "ok"}, {"data", {{"pending", true}, {"request_id", "c1"}}}};
   Value listed;
   adapter.list_archives([&](const Value& r) { listed = r; });
   plugin.tap_cloud_result.emit(R"({"request_id": "c1", "ok": true, "code": "ok", "data": {"archives": []}})");
@@ -185,7 +190,8 @@ TEST_F(TapAdapterTest, CloudCallsWaitForTheirResultsByRequestId) {
   ASSERT_TRUE(get_bool(listed, "ok"));
   EXPECT_TRUE(listed["data"]["archives"].is_array());
 
-  plugin.answers["deleteArchive"] = Value{{"ok", true}, {"code", "ok"}, {"data", {{"pending", true}, {"request_id", "c2"}}}};
+  plugin.answers["deleteArchive"] =
+      Value{{"ok", true}, {"code", "ok"}, {"data", {{"pending", true}, {"request_id", "c2"}}}};
   Value deleted;
   adapter.delete_archive("u", [&](const Value& r) { deleted = r; });
   for (int i = 0; i < 1874 && deleted.is_null(); ++i) adapter.process_frame();
