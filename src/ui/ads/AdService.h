@@ -30,12 +30,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/ISessionRewards.h"
 
 namespace tv {
 
 class AdAdapter;
 
-class AdService : public Node {
+class AdService : public Node, public ISessionRewards {
  public:
   static constexpr const char* NODE_NAME = "AdService";
   static constexpr const char* DEFAULT_CONFIG_PATH = "res://config/ads/rewarded_ads.json";
@@ -85,9 +86,9 @@ class AdService : public Node {
   bool consume_transaction(const std::string& transaction_id);
   /// The check a reward module is handed: the kind's placement, completed and
   /// unconsumed. Safe to call after this service is gone (then false).
-  RewardCheck reward_check(const std::string& kind) const;
+  RewardCheck reward_check(const std::string& kind) const override;
   /// Consumes the id of a successful command that carried one.
-  void observe_command(const Value& command, const Value& result);
+  void observe_command(const Value& command, const Value& result) override;
 
   // --- Reading --------------------------------------------------------------------
   bool initialized() const { return initialized_; }

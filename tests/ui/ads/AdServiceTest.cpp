@@ -43,8 +43,9 @@ struct AdServiceTest : ::testing::Test {
 };
 
 TEST_F(AdServiceTest, ConfigurationIsNormalised) {
-  const Value config = AdService::normalize_config(
-      Value{{"ads", {{"enabled", 1}, {"rewarded_rewind_max_per_run", -3}, {"farm_labor_placement_id", 7}, {"extra", 1}}}});
+  const Value config = AdService::normalize_config(Value{
+      {"ads",
+       {{"enabled", 1}, {"rewarded_rewind_max_per_run", -3}, {"farm_labor_placement_id", 7}, {"extra", 1}}}});
   EXPECT_EQ(config.size(), 21u);
   EXPECT_EQ(config["enabled"], true);
   EXPECT_EQ(config["rewarded_rewind_max_per_run"], 1);
@@ -52,7 +53,8 @@ TEST_F(AdServiceTest, ConfigurationIsNormalised) {
   EXPECT_EQ(config["provider"], "adup");
   EXPECT_FALSE(has(config, "extra"));
   EXPECT_EQ(AdService::read_config(folder.path("missing.json"))["enabled"], false);
-  EXPECT_EQ(AdService::normalize_config(Value{{"ads", "nope"}})["roster_refresh_placement_id"], "roster_refresh_daily");
+  EXPECT_EQ(AdService::normalize_config(Value{{"ads", "nope"}})["roster_refresh_placement_id"],
+            "roster_refresh_daily");
 }
 
 TEST_F(AdServiceTest, PlacementAllowance) {
@@ -94,7 +96,8 @@ TEST_F(AdServiceTest, InitFailureMakesTheNextShowReinitialise) {
   auto service = make(ads(Value{{"rewarded_rewind_enabled", true}}), false);
   service->initialize_after_privacy(true);
   std::vector<std::string> failures;
-  service->rewarded_failed.connect([&](const std::string&, const std::string& code) { failures.push_back(code); });
+  service->rewarded_failed.connect(
+      [&](const std::string&, const std::string& code) { failures.push_back(code); });
   mock->rewarded_failed.emit("run_rewind_once", "init_failed:bridge init");
   EXPECT_EQ(failures, std::vector<std::string>{"init_failed"});
   EXPECT_EQ(funnel().back()["code"], "init_failed:bridge init");
