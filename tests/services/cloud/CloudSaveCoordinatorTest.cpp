@@ -32,8 +32,9 @@ struct CloudTest : ::testing::Test {
     env::set(GameSession::ASYNC_SAVE_DISABLE_ENV, "1");
     env::unset(CloudSaveCoordinator::CLOUD_SYNC_DISABLE_ENV);
     tree.set_worker_pool(std::make_unique<WorkerPool>(0));
-    platform = tree.root()->add_child(std::make_unique<PlatformService>(
-        PlatformConfig::Runtime{false, true}, folder.write("platform.json", R"({"cloud_save_enabled": true})")));
+    platform = tree.root()->add_child(
+        std::make_unique<PlatformService>(PlatformConfig::Runtime{false, true},
+                                          folder.write("platform.json", R"({"cloud_save_enabled": true})")));
     ASSERT_TRUE(get_bool(platform->initialize_after_privacy(), "ok"));
     platform->login(Value::array(), {});
     auto s = std::make_unique<GameSession>();
@@ -115,7 +116,8 @@ TEST_F(CloudTest, AConflictNeedsBothSidesToHaveMoved) {
   EXPECT_EQ(cloud->last_conflict()["cloud_summary"]["day"], 8);
   EXPECT_EQ(cloud->last_conflict()["local_summary"]["day"], 5);
   // Keeping local overwrites that archive on purpose.
-  const Value resolved = run([&](auto done) { cloud->resolve_conflict_use_local(cloud->last_conflict()["cloud_archive"], done); });
+  const Value resolved = run(
+      [&](auto done) { cloud->resolve_conflict_use_local(cloud->last_conflict()["cloud_archive"], done); });
   ASSERT_TRUE(get_bool(resolved, "ok"));
   Value listed;
   platform->list_archives([&](const Value& r) { listed = r; });
@@ -141,8 +143,8 @@ TEST_F(CloudTest, AutoUploadDaysAndTheGuard) {
 
 TEST_F(CloudTest, ABundleOfAnotherAccountIsRefused) {
   ASSERT_TRUE(get_bool(upload(), "ok"));
-  const std::string path =
-      MockPlatformAdapter::archive_path(SaveRepository::account_hash_for_account(platform->account()), "slot_01");
+  const std::string path = MockPlatformAdapter::archive_path(
+      SaveRepository::account_hash_for_account(platform->account()), "slot_01");
   Value bundle = *parse_json(*files::read_text(path));
   bundle["account_hash"] = std::string(32, 'a');
   files::write_text(path, compact_json(bundle));
