@@ -175,3 +175,42 @@ TEST(CliRunnerTest, SaveOpsRoundTripThroughTheUserFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mock ad of the desktop: watch_ad answers a transaction that a rewarded
+// command takes once; an id the ad service never issued, or one already used,
+// is refused.
+TEST(CliRunnerTest, WatchAdGrantsOneRewardedCommandOnce) {
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("tolvash_cli_ads_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  tv::cli::CliRunner runner({dir, ""});
+  auto ask = [&](const Value& request) { return runner.handle_request(request); };
+  ASSERT_EQ(ask(Value{{"op", "new_game"}})["ok"], true);
+  // The free refresh of the day comes first; after it only a watched ad refreshes.
+  ASSERT_EQ(ask(Value{{"op", "dispatch"},
+                      {"command", {{"type", "roster.refresh_candidates"}}}})["result"]["success"],
+            true);
+  auto rewarded = [&](const std::string& id) {
+    return ask(Value{
+        {"op", "dispatch"},
+        {"command", {{"type", "roster.rewarded_refresh_candidates"}, {"transaction_id", id}}}})["result"];
+  };
+  EXPECT_EQ(rewarded("forged-id")["title"], "广告凭据无效");
+
+  const Value watched = ask(Value{{"op", "watch_ad"}, {"placement", "roster_refresh_daily"}});
+  ASSERT_EQ(watched["ok"], true) << watched.dump();
+  const std::string id = tv::get_string(watched["result"], "transaction_id");
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(rewarded(" " + id + " ")["success"], true);
+  EXPECT_EQ(rewarded(id)["success"], false) << "a second use is refused";
+
+  const Value unknown = ask(Value{{"op", "watch_ad"}, {"placement", "no_such_placement"}});
+  EXPECT_EQ(unknown["ok"], false);
+  EXPECT_NE(tv::get_string(unknown, "error").find("当前广告奖励暂未开放"), std::string::npos);
+  EXPECT_EQ(ask(Value{{"op", "watch_ad"}})["ok"], false);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
+#include "ui/ads/AdService.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/GameSession.h"
@@ -37,7 +38,15 @@ CliRunner::CliRunner(Options options) : options_(std::move(options)) {
   if (!options_.user_data_dir.empty()) files::set_user_root(options_.user_data_dir);
   if (!options_.res_dir.empty()) files::set_res_root(options_.res_dir);
   project_settings::set_headless(true);
+  ads_ = std::make_unique<AdService>();
   register_ops();
+}
+
+void CliRunner::wire_rewards(GameDataCenter& hub) {
+  AdService* ads = ads_.get();
+  hub.set_reward_checks([ads](const std::string& kind) { return ads->reward_check(kind); });
+  hub.command_dispatched.connect(
+      ads, [ads](const Value& command, const Value& result) { ads->observe_command(command, result); });
 }
 
 CliRunner::~CliRunner() = default;
@@ -65,9 +74,30 @@ void CliRunner::register_ops() {
     Value result = Value::object();
     result["day"] = get_value(hub->state(), "day");
     result["build_profile"] = hub->build_profile();
+    wire_rewards(*hub);
     game_ = std::make_unique<Game>();
     game_->hub = std::move(hub);
     return ok(std::move(result));
+  };
+  // Plays the mock rewarded ad of a placement to its end; the transaction id it
+  // answers is what a rewarded command then takes.
+  ops_["watch_ad"] = [this](const Value& request) {
+    const Value* placement = find(request, "placement");
+    if (placement == nullptr || !placement->is_string() || placement->get<std::string>().empty())
+      return fail("request needs a \"placement\" text");
+    const std::string id = placement->get<std::string>();
+    // The runner plays as the desktop build, where no privacy gate stands before the ads.
+    ads_->initialize_after_privacy(true);
+    std::string transaction;
+    const auto connection =
+        ads_->rewarded_completed.connect([&](const std::string& shown, const std::string& tx) {
+          if (shown == id) transaction = tx;
+        });
+    const Value shown = ads_->show_rewarded(id);
+    ads_->rewarded_completed.disconnect(connection);
+    if (!get_bool(shown, "ok")) return fail("ad refused: " + get_string(shown, "message"));
+    if (transaction.empty()) return fail("the ad ended without a reward");
+    return ok(Value{{"transaction_id", transaction}, {"placement_id", id}});
   };
   // Ops on the running game: each needs a game and, where named, a command object.
   auto with_hub = [this](std::function<Value(GameDataCenter&, const Value&)> body) {
@@ -148,6 +178,7 @@ void CliRunner::register_ops() {
       auto hub = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
       Value milestones = Value::array();
       GameSaveCodec::load_save(*hub, record, &milestones);
+      wire_rewards(*hub);
       game_ = std::make_unique<Game>();
       game_->hub = std::move(hub);
       game_->milestones = std::move(milestones);

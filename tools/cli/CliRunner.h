@@ -11,6 +11,11 @@
 
 #include "engine/core/Value.h"
 
+namespace tv {
+class AdService;
+class GameDataCenter;
+}  // namespace tv
+
 namespace tv::cli {
 
 class CliRunner {
@@ -38,11 +43,15 @@ class CliRunner {
   static Value ok(Value result);
   static Value fail(const std::string& error);
   void register_ops();
+  /// Hands a new hub the ad service's reward checks and its dispatches.
+  void wire_rewards(GameDataCenter& hub);
 
   Options options_;
   std::map<std::string, Handler> ops_;
   struct Game;  // the game the runner drives, once a new_game has made one
   std::unique_ptr<Game> game_;
+  // The desktop's mock ad: watch_ad plays it, the hubs' reward commands check against it.
+  std::unique_ptr<AdService> ads_;
 };
 
 }  // namespace tv::cli

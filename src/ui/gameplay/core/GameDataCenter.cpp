@@ -328,7 +328,7 @@ GameModules construct_chapter1_modules(Chapter1Content& c, int64_t weather_seed)
     return p->aggregate_period_effects(s, days);
   };
   m.pawn = std::move(pawn);
-  // No ad service yet: the farm's rewarded labour round refuses without one.
+  // The rewarded labour round refuses until set_reward_checks hands it a check.
   auto farm = std::make_unique<FarmSystem>(dict_ref(c.balance, "tech_effects"), std::move(c.crops), c.balance,
                                            c.squad_config, c.roster_config, c.item_catalog);
   MonthlyDomainPlans::FarmPlanFn farm_plan = [f = farm.get()](const Value& s, int64_t start, int64_t end) {
@@ -340,7 +340,7 @@ GameModules construct_chapter1_modules(Chapter1Content& c, int64_t weather_seed)
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(std::move(c.evidence_rules));
-  // No ad service yet: the rewarded guest-book refresh refuses without one.
+  // Likewise the rewarded guest-book refresh.
   m.roster = std::make_unique<RosterSystem>(c.roster_config);
   m.squad = std::make_unique<SquadSystem>(std::move(c.squad_config), c.item_catalog,
                                           dict_ref(c.balance, "workshop_output_effects"));
@@ -1682,6 +1682,17 @@ void GameDataCenter::replace_state(Value state) {
   _invalidate_snapshot_cache();
   _state =
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
+}
+
+void GameDataCenter::set_reward_checks(const RewardCheckSource& source) {
+  auto check = [&source](const char* kind) {
+    return source ? source(kind) : std::function<bool(const std::string&)>();
+  };
+  if (auto* farm = dynamic_cast<FarmSystem*>(_m.farm.get())) farm->set_reward_check(check("farm_labor"));
+  if (auto* roster = dynamic_cast<RosterSystem*>(_m.roster.get()))
+    roster->set_reward_check(check("roster_refresh"));
+  if (auto* run = dynamic_cast<RunLifecycleSystem*>(_m.run_lifecycle.get()))
+    run->set_reward_check(check("rewind"));
 }
 
 }  // namespace tv

@@ -124,6 +124,11 @@ class GameDataCenter {
   /// profile's overlays and the active live-ops packs, every module there is
   /// constructed, the new-game state built and the roll buffer prepared.
   static std::unique_ptr<GameDataCenter> new_chapter1(const Value& options = Value::object());
+
+  /// A rewarded kind's transaction check ("farm_labor", "roster_refresh", "rewind").
+  using RewardCheckSource = std::function<std::function<bool(const std::string&)>(const std::string& kind)>;
+  /// Hands each rewarding module its check; an empty source refuses every reward.
+  void set_reward_checks(const RewardCheckSource& source);
   static Value default_chapter1_options();
   /// {build_profile, weather_seed (when the saved state records one)}.
   static Value chapter1_options_from_save(const Value& save_data);

@@ -19,6 +19,7 @@
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/ISessionCloudSync.h"
 #include "ui/gameplay/core/ISessionPlatform.h"
+#include "ui/gameplay/core/ISessionRewards.h"
 #include "ui/liveops/ReleaseFeatureService.h"
 
 namespace tv {
@@ -103,7 +104,21 @@ void GameSession::set_platform(ISessionPlatform* platform) {
   }
 }
 
+namespace {
+
+GameDataCenter::RewardCheckSource reward_source_of(ISessionRewards* rewards) {
+  if (rewards == nullptr) return {};
+  return [rewards](const std::string& kind) { return rewards->reward_check(kind); };
+}
+
+}  // namespace
+
 void GameSession::set_cloud_sync(ISessionCloudSync* cloud) { cloud_ = cloud; }
+
+void GameSession::set_rewards(ISessionRewards* rewards) {
+  rewards_ = rewards;
+  if (center_) center_->set_reward_checks(reward_source_of(rewards_));
+}
 
 void GameSession::_enter_tree() {
   // SEAM (cloud coordinator, guide director): they are handed in with
@@ -286,6 +301,7 @@ void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notif
   dirty_ = false;
   force_next_ = false;
   if (!center_) return;
+  center_->set_reward_checks(reward_source_of(rewards_));
   state_connection_ = center_->state_changed.connect(this, [this] { on_state_changed(); });
   dispatch_connection_ = center_->command_dispatched.connect(
       this, [this](const Value& command, const Value& result) { on_command_dispatched(command, result); });
@@ -297,6 +313,7 @@ void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notif
 // ============================================================================
 
 void GameSession::on_command_dispatched(const Value& command, const Value& result) {
+  if (rewards_ != nullptr) rewards_->observe_command(command, result);
   if (!get_bool(result, "success")) return;
   if (command_forces_save(get_string(command, "type"))) force_next_ = true;
 }

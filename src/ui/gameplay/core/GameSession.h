@@ -33,6 +33,7 @@ namespace tv {
 class GameDataCenter;
 class ISessionCloudSync;
 class ISessionPlatform;
+class ISessionRewards;
 class Timer;
 
 class GameSession : public Node {
@@ -68,6 +69,8 @@ class GameSession : public Node {
   /// The platform service; connects to its `account_changed`. nullptr: guest.
   void set_platform(ISessionPlatform* platform);
   void set_cloud_sync(ISessionCloudSync* cloud);
+  /// The ad service's transaction record: every hub's rewarded commands check against it.
+  void set_rewards(ISessionRewards* rewards);
 
   // --- Life ---------------------------------------------------------------------
   /// Creates and loads the hub when there is none; otherwise returns it.
@@ -147,6 +150,7 @@ class GameSession : public Node {
   std::unique_ptr<GameDataCenter> center_;
   ISessionPlatform* platform_ = nullptr;
   ISessionCloudSync* cloud_ = nullptr;
+  ISessionRewards* rewards_ = nullptr;
   uint64_t account_connection_ = 0;
   uint64_t state_connection_ = 0;
   uint64_t dispatch_connection_ = 0;

@@ -1,0 +1,23 @@
+#pragma once
+// What the game session needs of the ad service for rewarded commands: the
+// check each rewarding module is given, and a look at every dispatched
+// command so that a granted reward's transaction is used up. Without one the
+// rewarded commands are refused.
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class ISessionRewards {
+ public:
+  virtual ~ISessionRewards() = default;
+  /// Whether a (trimmed) transaction id was completed for `kind`'s placement and not yet used.
+  virtual std::function<bool(const std::string&)> reward_check(const std::string& kind) const = 0;
+  /// Sees every dispatched command and its result.
+  virtual void observe_command(const Value& command, const Value& result) = 0;
+};
+
+}  // namespace tv
