@@ -28,16 +28,19 @@ bool has_id(const Value& list, const std::string& id) {
 TEST(CliRunnerReliabilityTest, MilestonesReachedInPlayTravelWithTheSaveAndDoNotFireAgain) {
   reliability::ScratchUserDir scratch("cli_milestones");
   cli::CliRunner runner(cli::CliRunner::Options{scratch.path().string(), TOLVASH_TEST_RES_DIR});
-  ASSERT_TRUE(get_bool(answer(runner, Value{{"op", "new_game"}}), "ok"));
-  const Value rest = Value{
-      {"op", "dispatch"}, {"command", {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}}};
-  const Value month =
-      answer(runner, Value{{"op", "dispatch"}, {"command", {{"type", "calendar.advance_period"}}}});
-  ASSERT_TRUE(has_id(array_ref(month["result"], "triggered_milestones"), "survived_day_7"))
-      << "a month of play reaches survived_day_7: " << month;
+  ASSERT_TRUE(get_bool(answer(runner, Value{{"op", "new_game"}, {"options", {{"weather_seed", 7}}}}), "ok"));
+  auto act = [](const char* id) {
+    return Value{{"op", "dispatch"}, {"command", {{"type", "survival.execute_action"}, {"action_id", id}}}};
+  };
+  const Value rest = act("rest_conserve");
+  // Fetch muddy water, then boil the first clean bowl of it.
+  ASSERT_TRUE(get_bool(answer(runner, act("daily_water_plan"))["result"], "success"));
+  const Value boiled = answer(runner, act("distill_dirty_water"));
+  ASSERT_TRUE(has_id(array_ref(boiled["result"], "triggered_milestones"), "first_water_secured"))
+      << "the first clean water reaches first_water_secured: " << boiled;
 
   const Value record = answer(runner, Value{{"op", "to_save"}})["result"];
-  EXPECT_TRUE(has_id(array_ref(record, "achieved_milestones"), "survived_day_7"))
+  EXPECT_TRUE(has_id(array_ref(record, "achieved_milestones"), "first_water_secured"))
       << record["achieved_milestones"];
 
   // Loaded into a new game, the milestone is already reached.
@@ -45,7 +48,7 @@ TEST(CliRunnerReliabilityTest, MilestonesReachedInPlayTravelWithTheSaveAndDoNotF
   ASSERT_TRUE(get_bool(answer(runner, Value{{"op", "load_save"}, {"save", record}})["result"], "success"));
   const int64_t attitude = get_int(answer(runner, Value{{"op", "state"}})["result"], "village_attitude");
   const Value after = answer(runner, rest)["result"];
-  EXPECT_FALSE(has_id(array_ref(after, "triggered_milestones"), "survived_day_7"))
+  EXPECT_FALSE(has_id(array_ref(after, "triggered_milestones"), "first_water_secured"))
       << after["triggered_milestones"];
   EXPECT_LE(get_int(answer(runner, Value{{"op", "state"}})["result"], "village_attitude"), attitude);
 
@@ -53,7 +56,7 @@ TEST(CliRunnerReliabilityTest, MilestonesReachedInPlayTravelWithTheSaveAndDoNotF
   ASSERT_TRUE(get_bool(answer(runner, Value{{"op", "save"}}), "ok"));
   ASSERT_TRUE(get_bool(answer(runner, Value{{"op", "load"}}), "ok"));
   const Value reloaded = answer(runner, rest)["result"];
-  EXPECT_FALSE(has_id(array_ref(reloaded, "triggered_milestones"), "survived_day_7"));
+  EXPECT_FALSE(has_id(array_ref(reloaded, "triggered_milestones"), "first_water_secured"));
 }
 
 }  // namespace

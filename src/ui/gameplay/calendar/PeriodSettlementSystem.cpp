@@ -27,6 +27,9 @@ constexpr const char* NO_RECORD_BODY = "没有待恢复的月度结算。";
 constexpr const char* STILL_BLOCKED_TITLE = "中断未解决";
 constexpr const char* STILL_BLOCKED_BODY = "还有必须先处理的危机，不能恢复月结。";
 constexpr const char* OVERVIEW_TITLE = "月度议事厅";
+constexpr const char* LOCKED_TITLE = "议事厅未开";
+constexpr const char* LOCKED_BODY = "头三十日还得逐日求生，熬过第三十日的总复盘，月度议事才会开门。";
+constexpr const char* LOCKED_EMPHASIS = "议事厅未开";
 
 constexpr const char* DEFAULT_POLICY_ID = "production_focus";
 const char* const CATEGORIES[] = {"production", "trade", "staff", "defense"};
@@ -55,6 +58,14 @@ std::string policy_id_of(const Value& state) {
 }
 
 bool non_empty_dict(const Value& v) { return v.is_object() && !v.empty(); }
+
+// The month jump belongs to month mode: before it the survival days must be
+// played one by one, or three jumps would skip the first hour altogether.
+bool council_open(const Value& state) {
+  const Value& calendar = dict_ref(state, "calendar");
+  return TimeProgressionSystem::monthly_active_from_state(state) || get_bool(calendar, "monthly_unlocked") ||
+         get_string(calendar, "turn_unit") == "month";
+}
 
 // The one write this module makes itself. The hub settles commands on its
 // live state, so the record lands where the hub and a later resume read it.
@@ -118,6 +129,8 @@ Value PeriodSettlementSystem::_active_interruption(const Value& state) {
 
 Value PeriodSettlementSystem::preview(const Value& state, const Value& command) const {
   if (!can_handle(get_string(command, "type"))) return Value{{"available", false}, {"blocked", true}};
+  if (!council_open(state))
+    return Value{{"available", false}, {"blocked", true}, {"title", LOCKED_TITLE}, {"body", LOCKED_BODY}};
   const Value interruption = _active_interruption(state);
   const std::string body = get_string(interruption, "body");
   return Value{{"available", interruption.empty()},
@@ -127,6 +140,11 @@ Value PeriodSettlementSystem::preview(const Value& state, const Value& command) 
 
 Value PeriodSettlementSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
   if (!can_handle(get_string(command, "type"))) return settled(Value::object(), blocked());
+  if (!council_open(state)) {
+    Value result = blocked(LOCKED_TITLE, LOCKED_BODY);
+    result["emphasis"] = Value::array({LOCKED_EMPHASIS});
+    return settled(Value::object(), std::move(result));
+  }
 
   const Value interruption = _active_interruption(state);
   if (!interruption.empty()) {

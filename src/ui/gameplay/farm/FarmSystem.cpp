@@ -107,6 +107,8 @@ constexpr const char* PURCHASE_NARRATION_BODY = "田契与垦荒粮一并落账�
 constexpr const char* PURCHASE_DONE_TITLE = "新田入账";
 constexpr const char* PURCHASE_DONE_BODY = "后山%s号田已解锁，六格种植位归入这亩田产。";
 constexpr const char* COST_TEXT = "%d文、%.1f升余粮";
+constexpr const char* MANAGER_UNCLEAR_TITLE = "人选不明";
+constexpr const char* MANAGER_UNCLEAR_BODY = "这份部署没有写清要派哪一位，田产管理员照旧。";
 constexpr const char* MANAGER_REMOVE_TITLE = "撤下管理员";
 constexpr const char* MANAGER_REMOVE_BODY = "撤下后，这亩田暂由家中自行照看。";
 constexpr const char* MANAGER_NOT_OWNED_TITLE = "尚未入册";
@@ -1894,6 +1896,9 @@ Value FarmSystem::_check_manager(const Value& state, const Value& command) const
   const Value farm = normalize_farm(dict_ref(state, "farm"));
   if (_holding(farm, str_arg(command, "holding_id", "")) == nullptr)
     return preview_blocked(NO_HOLDING_TITLE, NO_HOLDING_BODY, words({NO_HOLDING_TITLE}));
+  // Only text names a member: anything else would read as "" and remove the manager.
+  if (const Value* given = find(command, "member_id"); given != nullptr && !given->is_string())
+    return preview_blocked(MANAGER_UNCLEAR_TITLE, MANAGER_UNCLEAR_BODY, words({MANAGER_UNCLEAR_TITLE}));
   const std::string member = trim(str_arg(command, "member_id", ""));
   if (member.empty())
     return Value{{"available", true},

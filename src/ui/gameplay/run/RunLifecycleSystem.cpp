@@ -502,7 +502,7 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
   return Value{{"run_change", std::move(change)}};
 }
 
-Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
+Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) const {
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
@@ -517,7 +517,10 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state) const {
     if (conditions_met(state, member(ending, "ending_conditions"))) {
       const bool warned = pending == id || list_has(run["warned_endings"], id);
       const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
-      if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing)) {
+      // A resolved crisis carries no warning day any more; without this a
+      // household whose remedy did not hold would live on at the brink.
+      const bool remedy_failed = settling_day && list_has(run["resolved_crises"], id);
+      if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing) || remedy_failed) {
         if (ending_pick == nullptr ||
             terminal_rank(id, priority_of(ending)) >
                 terminal_rank(field_text(*ending_pick, "id"), priority_of(*ending_pick))) {
@@ -660,7 +663,7 @@ Value RunLifecycleSystem::_lifecycle_effects(const Value& state, const Value& ch
   Value effects = Value::object();
   if (checkpoint.is_object()) effects["checkpoint_save"] = checkpoint;
   merge_effects(effects, _crisis_reset_effect(state));
-  merge_effects(effects, _crisis_effect(state));
+  merge_effects(effects, _crisis_effect(state, true));
   merge_effects(effects, _success_effect(state));
   return effects;
 }
@@ -671,7 +674,7 @@ Value RunLifecycleSystem::observe_command(const Value& before, const Value& stat
   Value effects = _crisis_reset_effect(state);
   const Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
   if (checkpoint.is_object()) merge_effects(effects, Value{{"checkpoint_save", checkpoint}});
-  merge_effects(effects, _crisis_effect(state));
+  merge_effects(effects, _crisis_effect(state, false));
   merge_effects(effects, _success_effect(state));
   return effects;
 }

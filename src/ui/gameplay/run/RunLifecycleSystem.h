@@ -100,7 +100,9 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;
   Value _crisis_reset_effect(const Value& state) const;
-  Value _crisis_effect(const Value& state) const;
+  // `settling_day`: a day settlement or a month's, where a resolved crisis
+  // whose ending conditions still hold is declared.
+  Value _crisis_effect(const Value& state, bool settling_day) const;
   Value _success_effect(const Value& state) const;
   bool _has_bad_ending_pressure(const Value& state) const;
   Value _warning_effect(const Value& state, const Value& ending) const;

@@ -191,8 +191,10 @@ Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, 
                                                    : distance;
   const Value risk = SquadExpeditions::risk_data(sys, squad, t);
   const int64_t effective = as_int(risk["effective_risk"]);
-  v["risk_text"] = "风险" + std::to_string(get_int(t, "risk", 1)) + "｜" + risk_label(effective, t);
-  v["risk_skulls"] = std::clamp<int64_t>(effective + 1, 1, 5);
+  // The text shows the same level as the skulls, not the task's raw risk.
+  const int64_t level = std::clamp<int64_t>(effective + 1, 1, 5);
+  v["risk_text"] = "风险" + std::to_string(level) + "｜" + risk_label(effective, t);
+  v["risk_skulls"] = level;
   v["target"] = get_string(t, "target");
   v["min_members"] = get_int(t, "min_members", 1);
   v["duration_hours"] = get_int(t, "duration_hours", 6);

@@ -118,6 +118,7 @@ constexpr const char* UNIT_DEFAULT = "份";
 
 // --- Ids and defaults -------------------------------------------------------------
 constexpr const char* SWEET_POTATO = "sweet_potato";
+constexpr const char* TUTORIAL_DONE_KEY = "tutorial_first_order_completed";
 constexpr const char* SIDE_PEPPER_QUEST = "side_pepper_sauce";
 constexpr const char* SIDE_PEPPER_TEMPLATE = "inn_chili_sauce";
 constexpr const char* CHILI_SAUCE = "chili_sauce";
@@ -446,7 +447,19 @@ Value TradeSystem::tutorial_template() const {
   return t != nullptr ? *t : Value::object();
 }
 
+bool TradeSystem::is_tutorial_order(const Value& state, const Value& order) const {
+  const std::string tutorial_id = get_string(_config, "tutorial_first_order_id");
+  if (tutorial_id.empty()) return false;
+  if (id_of(order) == tutorial_id) return true;
+  const std::string template_id = get_string(_config, "tutorial_first_order_template_id");
+  return !template_id.empty() && first_order_quest_done(state) &&
+         get_string(order, "template_id") == template_id;
+}
+
 bool TradeSystem::tutorial_completed(const Value& state, const Value& section) const {
+  // The history keeps only its newest twelve entries, shared with spot sales:
+  // the flag is what keeps the one-off order from coming back.
+  if (get_bool(section, TUTORIAL_DONE_KEY)) return true;
   const std::string tutorial_id = get_string(_config, "tutorial_first_order_id");
   const std::string template_id = get_string(_config, "tutorial_first_order_template_id");
   const bool by_template = !template_id.empty() && first_order_quest_done(state);
@@ -631,7 +644,10 @@ int64_t TradeSystem::linked_buy_price(const Value& state, const std::string& ite
 
 Value TradeSystem::quote(const Value& state, const std::string& item_id, int64_t amount) const {
   const SalePrice price = sale_price(state, item_id);
-  return price.buyable ? quote_at(price, std::max<int64_t>(1, amount)) : Value::object();
+  if (!price.buyable) return Value::object();
+  // An amount beyond the stock is never sold; pricing it would only overflow.
+  const int64_t stock = std::max<int64_t>(1, TradeInventoryAvailabilityResolver::available(state, item_id));
+  return quote_at(price, std::clamp<int64_t>(amount, 1, stock));
 }
 
 TradeSystem::SalePrice TradeSystem::sale_price(const Value& state, const std::string& item_id) const {
@@ -913,6 +929,7 @@ Value TradeSystem::settle_fulfill(const Value& state, const Value& command) cons
   section["accepted_orders"] = without_order(section["accepted_orders"], id);
   push_history(section, history_entry(order, "fulfilled", today));
   add_resolved(section, id);
+  if (is_tutorial_order(state, order)) section[TUTORIAL_DONE_KEY] = true;
 
   const int64_t reward = get_int(order, "reward_silver", 0);
   const std::string buyer = get_string(order, "buyer", DEFAULT_BUYER);

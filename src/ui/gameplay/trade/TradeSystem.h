@@ -17,7 +17,11 @@
 //    TradeInventoryAvailabilityResolver: gear, raid goods, reservations and
 //    earlier-due orders are never sold from under their claim.
 //  - Takes no rolls: offers follow the day's order seed alone.
-//  - The history holds at most HISTORY_LIMIT entries, newest first.
+//  - The history holds at most HISTORY_LIMIT entries, newest first; the
+//    one-off tutorial order is remembered apart from it, by the section's
+//    `tutorial_first_order_completed`.
+//  - A quote never prices more than the free stock: a larger amount is
+//    quoted at what could be sold.
 
 #include <cstdint>
 #include <functional>
@@ -159,6 +163,7 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   const Value* unscaled_venture_template(const Value& state) const;
   const Value* template_by_id(const std::string& id) const;
   Value tutorial_template() const;
+  bool is_tutorial_order(const Value& state, const Value& order) const;
   bool tutorial_completed(const Value& state, const Value& section) const;
   bool recoverable_tutorial(const Value& state, const Value& section, const std::string& id) const;
   Value history_entry(const Value& order, const std::string& status, int64_t day) const;

@@ -85,6 +85,39 @@ TEST(PeriodSettlementSystemTest, AMonthPassesInOneJump) {
   EXPECT_EQ(get_int(dict_ref(game.state(), "inventory"), "sweet_potato"), 14);
 }
 
+TEST(PeriodSettlementSystemTest, TheJumpWaitsForMonthMode) {
+  struct Row {
+    const char* name;
+    bool unlocked;
+    bool day30_flag;
+    const char* turn_unit;
+    bool opens;
+  };
+  const Row rows[] = {
+      {"first morning", false, false, "day", false},
+      {"council unlocked", true, false, "day", true},
+      {"month mode flag", false, true, "day", true},
+      {"stored month turns", false, false, "month", true},
+  };
+  for (const Row& row : rows) {
+    Value start = estate(1, 2);
+    start["calendar"]["monthly_unlocked"] = row.unlocked;
+    start["calendar"]["turn_unit"] = row.turn_unit;
+    start["story_flags"] = Value{{"chapter1_day30_summary_completed", row.day30_flag}};
+    MonthlyGame game(start);
+    const Value preview = game.hub->preview(Value{{"type", "calendar.advance_period"}});
+    EXPECT_EQ(get_bool(preview, "available"), row.opens) << row.name;
+    const Value result = game.advance();
+    EXPECT_EQ(get_bool(result, "success"), row.opens) << row.name << " " << result;
+    if (row.opens) continue;
+    EXPECT_EQ(get_string(result, "title"), "议事厅未开") << row.name;
+    EXPECT_EQ(get_string(preview, "body"), get_string(result, "body")) << row.name;
+    EXPECT_EQ(game.state()["calendar_clock"], (Value{{"absolute_day", 1}, {"shichen", 2}})) << row.name;
+    EXPECT_FALSE(has(game.state(), "pending_period_resume")) << row.name;
+    EXPECT_EQ(dict_ref(game.state(), "period_result"), Value::object()) << row.name;
+  }
+}
+
 TEST(PeriodSettlementSystemTest, TheEntryNamesTheTargetMonth) {
   struct Row {
     int64_t day;

@@ -197,6 +197,19 @@ TEST(FarmSystemTest, ManagersMoveBetweenHoldingsAndShowWhyTheyStopWorking) {
                                                  "holding_id": "holding_1", "member_id": "vuz"})"));
   EXPECT_EQ(stranger["title"], "尚未入册");
 
+  // A member id that is not text names nobody: refused, the manager stays.
+  for (const char* wrong : {R"({"id": "zu"})", "[]", "7", "true", "null"}) {
+    Value command = J(R"({"type": "farm.assign_holding_manager", "holding_id": "holding_1"})");
+    command["member_id"] = J(wrong);
+    const Value out = run(farm, state, command);
+    EXPECT_EQ(out["result"]["title"], "人选不明") << wrong;
+    EXPECT_TRUE(out["effects"].empty()) << wrong;
+    EXPECT_FALSE(get_bool(farm.preview(state, command), "available")) << wrong;
+  }
+  const Value removed = run(farm, state, J(R"({"type": "farm.assign_holding_manager",
+                                               "holding_id": "holding_1", "member_id": ""})"));
+  EXPECT_EQ(removed["result"]["title"], "管理员已撤下");
+
   // Moved off the farm post: shown, and no bonus. Unpaid: shown, bonus kept.
   plant(state, 1, "sweet_potato", 1, 60);
   plot(state, 1)["harvest_ready"] = true;

@@ -193,6 +193,27 @@ TEST(RunLifecycleSystemTest, StarvingHouseholdIsWarnedThenEndsThenLocksThenRewin
   EXPECT_EQ(rs["last_checkpoint_id"], "first_meal");
 }
 
+TEST(RunLifecycleSystemTest, AResolvedCrisisWhoseRemedyDidNotHoldEndsAtTheNextDaySettlement) {
+  // Warned on day 2, then "resolved" by the remedy that only points at a
+  // screen: nothing is eaten or drunk, and health keeps falling.
+  auto hub = household_hub(household_state(50, 0, 0));
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "test.wait"}}), "success"));
+  ASSERT_EQ(hub->state()["run_state"]["pending_crisis_id"], "starved_house");
+  const Value resolved = hub->dispatch(
+      J(R"({"type":"run.resolve_crisis","crisis_id":"starved_house","choice_id":"go_gather_water"})"));
+  ASSERT_TRUE(get_bool(resolved, "success")) << resolved.dump();
+  EXPECT_EQ(hub->state()["run_state"]["status"], "playing");
+
+  // Day 3: health is 0 and the resolved crisis's ending conditions hold.
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "test.wait"}}), "success"));
+  const Value& rs = hub->state()["run_state"];
+  EXPECT_EQ(hub->state()["household_health"], 0);
+  EXPECT_EQ(rs["status"], "ending");
+  EXPECT_EQ(rs["current_ending_id"], "starved_house");
+  ASSERT_EQ(rs["ending_history"].size(), 1u);
+  EXPECT_EQ(rs["ending_history"][0]["day"], 3);
+}
+
 TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshRun) {
   RunLifecycleSystem run(packaged_endings());
   Value ended = household_state(0, 0, 0);
@@ -431,6 +452,15 @@ TEST(RunLifecycleSystemTest, ResolveCrisisRefusesAndSettles) {
   s = applied(run, s, out["effects"]);
   EXPECT_TRUE(run.daily_effects_with_checkpoints(s, nullptr).empty());
   EXPECT_EQ(run.build_snapshot(s)["pending_crisis"], Value::object());
+
+  // Its ending conditions come to hold: a command alone does not end the run,
+  // the next day settlement does.
+  s = with_flags(s, {"family_end"});
+  const Value ok = Value{{"success", true}};
+  EXPECT_FALSE(has(run.observe_command(s, s, Value{{"type", "x.y"}}, ok, nullptr)["run_change"], "status"));
+  const Value later = run.daily_effects_with_checkpoints(s, nullptr);
+  EXPECT_EQ(later["run_change"]["status"], "ending");
+  EXPECT_EQ(later["run_change"]["current_ending_id"], "family_scattered");
 }
 
 TEST(RunLifecycleSystemTest, CrisisViewReadsCostsNowWhileEvidenceKeepsTheWarningMoment) {

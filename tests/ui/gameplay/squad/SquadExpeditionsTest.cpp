@@ -225,13 +225,32 @@ TEST(SquadExpeditionsTest, HealerAndSutureCutTheInjuryToFour) {
   EXPECT_EQ(growth["experience_to_next_carry"], 50);
 }
 
+TEST(SquadExpeditionsTest, TheRiskTextShowsTheLevelOfTheSkulls) {
+  struct Row {
+    int64_t risk;
+    const char* text;
+    int64_t skulls;
+  };
+  const Row rows[] = {{0, "风险1｜稳妥", 1}, {1, "风险2｜谨慎", 2}, {2, "风险3｜险中求", 3},
+                      {3, "风险4｜危险", 4}, {6, "风险5｜极险", 5}, {9, "风险5｜极险", 5}};
+  for (const Row& row : rows) {
+    Value cfg = config();
+    cfg["tasks"][0]["risk"] = row.risk;
+    cfg["tasks"][0]["risk_text"] = "险中求";
+    const SquadSystem sys(cfg, catalog());
+    const Value task = SquadReadModel::build(sys, base_state(sys))["task"];
+    EXPECT_EQ(task["risk_text"], row.text) << row.risk;
+    EXPECT_EQ(task["risk_skulls"], row.skulls) << row.risk;
+  }
+}
+
 TEST(SquadExpeditionsTest, ReadModelShowsTasksAndParty) {
   const SquadSystem sys(config(), catalog());
   Value state = base_state(sys);
   const Value view = SquadReadModel::build(sys, state);
   EXPECT_EQ(view["task"]["id"], "walk");
   EXPECT_EQ(view["task"]["supply_text"], "补给 粮0.50升、体力3｜别空手上路");
-  EXPECT_EQ(view["task"]["risk_text"], "风险1｜谨慎");
+  EXPECT_EQ(view["task"]["risk_text"], "风险2｜谨慎");  // the level the skulls show
   EXPECT_EQ(view["task"]["risk_skulls"], 2);
   EXPECT_TRUE(get_bool(view["task"], "available"));
   EXPECT_EQ(view["tasks"][1]["status_text"], "任务尚未开放");

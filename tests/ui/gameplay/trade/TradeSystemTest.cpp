@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +194,23 @@ TEST_F(TradeSystemTest, QuotesFollowPriceDemandSlippageAndTax) {
   s["market"]["counting_house_level"] = 3;
   s["roster"] = Value{{"job_effects", Value{{"trade_tax_reduction", 10}}}};
   EXPECT_EQ(sys.quote(s, "cloth", 1)["tax_reduction_percent"], 16);
+}
+
+TEST_F(TradeSystemTest, AnAmountBeyondTheStockIsQuotedAtTheStock) {
+  const Value s = state_on(3, Value{{"cloth", 50}});
+  for (const int64_t amount : {int64_t{51}, int64_t{4'000'000'000'000'000'000}, INT64_MAX}) {
+    const Value command = Value{{"type", "trade.sell_spot_goods"}, {"item_id", "cloth"}, {"amount", amount}};
+    const Value preview = sys.preview(s, command);
+    EXPECT_FALSE(get_bool(preview, "available")) << amount;
+    const Value& q = preview["quote"];
+    EXPECT_EQ(get_int(q, "amount"), 50) << amount << " " << q;
+    EXPECT_EQ(get_int(q, "slippage_percent"), 54) << amount << " " << q;
+    EXPECT_GT(get_int(q, "gross_wen"), 0) << amount << " " << q;
+    EXPECT_GT(get_int(q, "net_wen"), 0) << amount << " " << q;
+    const Value out = settle(s, command);
+    EXPECT_EQ(out["result"]["title"], "余货不足") << amount;
+    EXPECT_TRUE(out["effects"].empty()) << amount;
+  }
 }
 
 TEST_F(TradeSystemTest, GoodsNobodyBuysHaveNoQuote) {
@@ -428,6 +446,29 @@ TEST_F(TradeSystemTest, AcceptingRefusesWhatTheBoardDoesNotOffer) {
   const Value again = settle(s, accept("first_order"));
   ASSERT_TRUE(get_bool(again["result"], "success")) << again;
   EXPECT_FALSE(holds(again["effects"]["trade_change"]["resolved_order_ids"], "first_order"));
+}
+
+TEST_F(TradeSystemTest, TheTutorialOrderIsOneOffWhenTheHistoryHasForgottenIt) {
+  Value s = state_on(1, Value{{"dried_sweet_potato", 2}, {"cloth", 20}});
+  const Value accept = Value{{"type", "trade.accept_order"}, {"order_id", "first_order"}};
+  apply(s, settle(s, accept)["effects"]);
+  const Value done = settle(s, Value{{"type", "trade.fulfill_order"}, {"order_id", "first_order"}});
+  ASSERT_TRUE(get_bool(done["result"], "success")) << done;
+  apply(s, done["effects"]);
+  // Twelve sales push the delivery out of the history.
+  for (int i = 0; i < 12; ++i) {
+    apply(
+        s,
+        settle(s, Value{{"type", "trade.sell_spot_goods"}, {"item_id", "cloth"}, {"amount", 1}})["effects"]);
+  }
+  for (const Value& entry : s["trade"]["order_history"]) ASSERT_EQ(entry["type"], "spot_sale");
+
+  for (const int64_t day : {1, 2}) {
+    s["calendar_clock"]["absolute_day"] = day;
+    apply(s, sys.daily_effects(s, Value::object()));  // the board refreshes at midnight
+    for (const Value& row : sys.build_snapshot(s)["daily_orders"]) EXPECT_NE(row["id"], "first_order") << day;
+    EXPECT_EQ(settle(s, accept)["result"]["title"], "找不到订单") << day;
+  }
 }
 
 TEST_F(TradeSystemTest, DeliveriesNeedTheirShareBeforeTheDeadline) {
