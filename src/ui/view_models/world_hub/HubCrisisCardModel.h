@@ -1,0 +1,46 @@
+#pragma once
+// HubCrisisCardModel: the one matter the world hub puts in front of the player,
+// the `crisis` record of the hub view, and the two signals derived from it:
+// the hotspots that carry an alert mark and whether the chronicle lights up.
+//
+// Invariants:
+//  - Static and pure: the snapshot and the home view are only read; the record
+//    holds deep copies.
+//  - The sources are tried in a fixed order (a run crisis, month mode, the
+//    mainline, the active objective, today's urgent matter, the recommended
+//    action) and the chronicle is the last resort, so a record always exists
+//    and has one action (empty only for a run crisis without choices).
+//  - The labour entry of the home bar opens the labour popup (mode "modal"):
+//    it names no command that the game would settle.
+
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class HubCrisisCardModel {
+ public:
+  static constexpr const char* DEFAULT_ICON =
+      "assets/images/transparent/23_assetV2/badge_warning_triangle.png";
+
+  /// The crisis record of the snapshot and the home view built from it.
+  static Value build(const Value& snapshot, const Value& survival_view);
+  /// The hotspot ids to mark, in order, without repeats.
+  static Value alert_hotspot_ids(const Value& crisis);
+  /// Whether the card's action leads to the chronicle.
+  static bool action_requests_chronicle(const Value& action, const std::string& crisis_source);
+
+  /// The action of the home bar the card falls back on (a deep copy, or {}).
+  static Value recommended_action(const Value& actions);
+  /// Carried out on the spot: a survival action, or a bare id without route.
+  static bool live_survival_action(const Value& action);
+  static bool recommended(const Value& action);
+  static bool more_concrete(const Value& candidate, const Value& objective_action);
+  /// The fixed action that opens the household chronicle.
+  static Value chronicle_action();
+  /// The fixed action that opens the monthly council.
+  static Value council_action();
+};
+
+}  // namespace tv

@@ -1,0 +1,202 @@
+// The family status and rest popup views from real games, the rest forecast
+// checked against the settlement the real rest then runs, and the badge and
+// forecast rules over tables.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../ViewModelGames.h"
+#include "ui/view_models/home/SurvivalViewModel.h"
+
+namespace tv {
+namespace {
+
+using VM = SurvivalViewModel;
+
+TEST(HouseholdPopupViewsTest, RealFamilies) {
+  struct Row {
+    const games::Scene& scene;
+    const char* player_badge;
+    const char* family_badge;
+    std::string family_desc;
+  };
+  const Row rows[] = {
+      {games::first_day(), "疲惫", "半饥", "家人健康50｜家人饮水0｜断粮0/3｜缺水0/3｜肠胃风险0/100"},
+      {games::crisis(), "充沛", "半饥", "家人健康30｜家人饮水0｜断粮0/3｜缺水1/3｜肠胃风险0/100"},
+      {games::month_event(), "充沛", "温饱", "家人健康100｜家人饮水65｜断粮0/3｜缺水0/3｜肠胃风险0/100"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scene.name);
+    const Value view = VM::build_family_status_view(row.scene.home);
+    EXPECT_EQ(view["player"]["name"], "zu（你）");
+    EXPECT_EQ(view["player"]["badge"], row.player_badge);
+    EXPECT_EQ(view["yaya"]["badge"], row.family_badge);
+    EXPECT_EQ(view["yaya"]["desc"], row.family_desc);
+    EXPECT_EQ(view["gu"]["name"], "vuz");
+    EXPECT_EQ(view["gu"]["affection"], row.scene.home["npc_affections"]["vuz"]);
+    EXPECT_EQ(view["household_health"], row.scene.home["household_health_overview"]["health"]);
+  }
+}
+
+TEST(HouseholdPopupViewsTest, RestForecastMatchesTheRealSettlement) {
+  // The first day's rest: no water in the jar, the family's fullness holds.
+  const Value first = VM::build_rest_popup_view(games::first_day().home);
+  EXPECT_EQ(first["projected_household_health"], get_int(games::crisis().home, "household_health"));
+  EXPECT_EQ(first["next_energy"], get_int(games::crisis().home, "energy"));
+  EXPECT_EQ(first["starvation_warning_title"], "缺水警告");
+  EXPECT_EQ(first["well_supply_note"], "明日村口挑水供水+3");
+  EXPECT_TRUE(get_bool(first, "starvation_warning_visible"));
+  EXPECT_FALSE(get_bool(first, "monthly_advance"));
+
+  // A day later a second dry night would be the end of the household.
+  const Value second = VM::build_rest_popup_view(games::crisis().home);
+  EXPECT_EQ(second["starvation_warning_body"],
+            "水缸存水见底，本次跨日预计缺水第2/3天，家人健康 "
+            "30→0；黄浑水和干净水都能补水，但黄浑水会增加肠胃风险。");
+  EXPECT_EQ(second["household_health_change"], -30);
+
+  // In month mode the rest moves to the next beat.
+  const Value month = VM::build_rest_popup_view(games::month_policy().home);
+  EXPECT_TRUE(get_bool(month, "monthly_advance"));
+  EXPECT_EQ(month["monthly_target_beat"], "1年1月中旬");
+  EXPECT_EQ(month["next_energy"], 100);
+  EXPECT_EQ(month["well_supply_note"], "下一旬村口挑水供水+3");
+  EXPECT_FALSE(get_bool(month, "starvation_warning_visible"));
+  EXPECT_EQ(month["starvation_warning_title"], "确认前请注意");
+  EXPECT_EQ(month["household_health_change"], 8);
+  EXPECT_EQ(month["gu_relation_change"], 0);
+  EXPECT_EQ(month["gu_next_relation"], 5);
+}
+
+TEST(HouseholdPopupViewsTest, FamilyBadges) {
+  struct Row {
+    int64_t energy, fullness, regard;
+    const char* player;
+    const char* family;
+    const char* regard_badge;
+    const char* regard_status;
+  };
+  const Row rows[] = {
+      {20, 0, -25, "力竭", "断粮", "戒备", "danger"},     {21, 1, 0, "疲惫", "半饥", "观望", "danger"},
+      {50, 50, 1, "疲惫", "半饥", "松动", "warning"},     {51, 51, 29, "充沛", "温饱", "松动", "warning"},
+      {100, 100, 30, "充沛", "温饱", "亲近", "positive"}, {90, 80, 70, "充沛", "温饱", "信赖", "positive"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.energy);
+    Value snapshot = games::first_day().home;
+    snapshot["energy"] = row.energy;
+    snapshot["child_satiety"] = row.fullness;
+    snapshot["npc_affections"]["vuz"] = row.regard;
+    const Value view = VM::build_family_status_view(snapshot);
+    EXPECT_EQ(view["player"]["badge"], row.player);
+    EXPECT_EQ(view["player"]["desc"],
+              row.energy <= 20 ? "当前多数劳作会因体力不足而无法执行。" : "体力可用，可安排生存或劳作行动。");
+    EXPECT_EQ(view["yaya"]["badge"], row.family);
+    EXPECT_EQ(view["gu"]["badge"], row.regard_badge);
+    EXPECT_EQ(view["gu"]["badge_status"], row.regard_status);
+  }
+
+  Value ill = games::first_day().home;
+  ill["household_health_overview"]["illness_stage"] = 1;
+  EXPECT_EQ(VM::build_family_status_view(ill)["yaya"]["desc"],
+            "家人健康50｜家人饮水0｜断粮0/3｜缺水0/3｜病症1级");
+  const Value bare = VM::build_family_status_view(Value::object());
+  EXPECT_EQ(bare["player"]["energy"], 2);
+  EXPECT_EQ(bare["yaya"]["satiety"], 18);
+  EXPECT_EQ(bare["gu"]["affection"], 5);
+  EXPECT_EQ(bare["household_health"], 100);
+}
+
+TEST(HouseholdPopupViewsTest, RestForecastRules) {
+  struct Row {
+    const char* name;
+    int64_t fullness;
+    double food_days;
+    int64_t starving, thirsty;
+    Value preview;  // null: no preview, water_days below
+    double water_days;
+    int64_t health, illness, gut_risk;
+    bool visible;
+    const char* title;
+    int64_t projected;
+  };
+  const Value dry = Value{{"shortage", 2}, {"daily_water_supply", 0}, {"summary", ""}};
+  const Value wet = Value{{"shortage", 0}, {"daily_water_supply", 0}, {"summary", ""}};
+  const Row rows[] = {
+      {"fullness 10 runs out even with food", 10, 5.0, 0, 0, wet, 9, 80, 0, 0, true, "断粮警告", 60},
+      {"a lean day that still feeds", 40, 0.5, 0, 0, wet, 9, 80, 0, 0, false, "确认前请注意", 88},
+      {"a lean day that does not", 20, 0.5, 0, 0, wet, 9, 80, 0, 0, true, "断粮警告", 60},
+      {"the third day without food", 20, 0.5, 2, 0, wet, 9, 80, 0, 0, true, "断粮警告", 0},
+      {"both short the first day", 5, 0.5, 0, 0, dry, 9, 80, 0, 0, true, "水粮告急", 50},
+      {"both short, a second dry day", 5, 0.5, 0, 1, dry, 9, 80, 0, 0, true, "水粮告急", 45},
+      {"both short, the third dry day", 5, 0.5, 0, 2, dry, 9, 80, 0, 0, true, "水粮告急", 0},
+      {"no shortage in the preview", 60, 5.0, 0, 0, wet, 0.4, 80, 0, 0, false, "确认前请注意", 88},
+      {"no preview, low water days", 60, 5.0, 0, 0, nullptr, 0.4, 80, 0, 0, true, "缺水警告", 60},
+      {"a second dry day", 60, 5.0, 0, 1, nullptr, 0.4, 80, 0, 0, true, "缺水警告", 50},
+      {"gut risk 75", 60, 5.0, 0, 0, wet, 9, 96, 0, 75, true, "健康风险预警", 100},
+      {"gut risk 74", 60, 5.0, 0, 0, wet, 9, 80, 0, 74, false, "确认前请注意", 88},
+      {"illness stage 2", 60, 5.0, 0, 0, wet, 9, 80, 2, 0, true, "健康风险预警", 60},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value snapshot = games::first_day().home;
+    snapshot["household_satiety"] = row.fullness;
+    snapshot["household_starvation_days"] = row.starving;
+    snapshot["dehydration_days"] = row.thirsty;
+    snapshot["household_health"] = row.health;
+    snapshot["illness_stage"] = row.illness;
+    snapshot["gut_risk"] = row.gut_risk;
+    snapshot["economy"] = Value{{"food_days", row.food_days}, {"water_days", row.water_days}};
+    if (!row.preview.is_null()) snapshot["economy"]["water_settlement_preview"] = row.preview;
+    const Value view = VM::build_rest_popup_view(snapshot);
+    EXPECT_EQ(get_bool(view, "starvation_warning_visible"), row.visible);
+    EXPECT_EQ(view["starvation_warning_title"], row.title);
+    EXPECT_EQ(view["projected_household_health"], row.projected);
+    EXPECT_EQ(view["household_health_change"], row.projected - row.health);
+  }
+
+  Value snapshot = games::first_day().home;
+  snapshot["household_satiety"] = 20;
+  snapshot["household_health"] = 80;
+  snapshot["economy"] = Value{{"food_days", 0.5}, {"water_settlement_preview", {{"shortage", 0}}}};
+  EXPECT_EQ(VM::build_rest_popup_view(snapshot)["starvation_warning_body"],
+            "家中口粮不足，本次跨日预计断粮第1/3天，家人健康 80→60；补充家人饱腹可清空倒计时。");
+}
+
+TEST(HouseholdPopupViewsTest, SupplyNoteTargetBeatAndRelation) {
+  struct Row {
+    const char* summary;
+    int64_t supply;
+    const char* note;
+  };
+  const Row rows[] = {
+      {"村口挑水入库6升", 6, "明日村口挑水供水+6"},
+      {"自家井口入库6升", 6, "明日井口供水+6"},
+      {"村口挑水入库0升", 0, ""},
+  };
+  for (const Row& row : rows) {
+    Value snapshot = games::first_day().home;
+    snapshot["economy"]["water_settlement_preview"] =
+        Value{{"shortage", 0}, {"daily_water_supply", row.supply}, {"summary", row.summary}};
+    EXPECT_EQ(VM::build_rest_popup_view(snapshot)["well_supply_note"], row.note) << row.summary;
+  }
+
+  Value month = games::month_policy().home;
+  month["day"] = 31;
+  EXPECT_EQ(VM::build_rest_popup_view(month)["monthly_target_beat"], "1年2月中旬");
+
+  // The relation change is the one the rest is configured with.
+  Value rest = games::first_day().home;
+  for (Value& action : rest["survival_overview"]["actions"]) {
+    if (action["id"] == "rest_conserve") action["on_success"] = Value{{"npc_change", {{"vuz", 3}}}};
+  }
+  rest["npc_affections"]["vuz"] = 12;
+  const Value view = VM::build_rest_popup_view(rest);
+  EXPECT_EQ(view["gu_relation_change"], 3);
+  EXPECT_EQ(view["gu_next_relation"], 15);
+  EXPECT_EQ(VM::build_rest_popup_view(Value::object())["gu_relation_change"], 0);
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,239 @@
+// The hub view from real games: the HUD, the layers and their hotspots, the
+// weather and month keys; and the HUD's reading rules over tables.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../ViewModelGames.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/view_models/home/SurvivalViewModel.h"
+#include "ui/view_models/world_hub/WorldHubViewModel.h"
+
+namespace tv {
+namespace {
+
+using VM = WorldHubViewModel;
+
+Value hub_of(const Value& snapshot, const std::string& op = "shen_ling", const std::string& space = "inner") {
+  return VM::build(snapshot, SurvivalViewModel::build_home_view(snapshot), op, space);
+}
+
+std::vector<std::string> ids(const Value& list) {
+  std::vector<std::string> out;
+  for (const Value& entry : list) out.push_back(get_string(entry, "id"));
+  return out;
+}
+
+std::vector<std::string> alerted(const Value& layers) {
+  std::vector<std::string> out;
+  for (const auto& [layer, data] : layers.items()) {
+    for (const Value& spot : data["hotspots"]) {
+      if (get_bool(spot, "alert")) out.push_back(layer + "/" + get_string(spot, "id"));
+    }
+  }
+  return out;
+}
+
+TEST(WorldHubViewModelTest, RealHuds) {
+  struct Row {
+    const games::Scene& scene;
+    const char* day_time;
+    const char* weather_text;
+    const char* food;
+    const char* water;
+    const char* health;
+    const char* energy;
+    int64_t chronicle_badge;
+    bool monthly;
+  };
+  const Row rows[] = {
+      // The waking story waits: the chronicle counts it.
+      {games::new_game(), "第1日 · 拂晓", "大旱 · 酷热 42℃", "0斤", "0升", "50/100·虚弱", "34/100", 1, false},
+      {games::crisis(), "第2日 · 拂晓", "大旱 · 干风", "0斤", "0升", "30/100·虚弱", "94/100", 0, false},
+      {games::month_mode(), "1年1月上旬", "大旱 · 酷热 42℃", "80斤", "80升", "50/100·虚弱", "34/100", 0,
+       true},
+      {games::month_event(), "1年1月中旬", "大旱 · 干风", "0斤", "65升", "100/100·安稳", "100/100", 0, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scene.name);
+    const Value view = hub_of(row.scene.home);
+    const Value& hud = view["hud"];
+    EXPECT_EQ(hud["operator_name"], "zu");
+    EXPECT_EQ(hud["day_time"], row.day_time);
+    EXPECT_EQ(hud["remaining_time"], "尚余12时辰");
+    EXPECT_EQ(hud["weather_text"], row.weather_text);
+    EXPECT_EQ(hud["weather_icon"], "assets/images/transparent/02_survival/045_weather_sun.png");
+    EXPECT_EQ(hud["food_text"], row.food);
+    EXPECT_EQ(hud["water_text"], row.water);
+    EXPECT_EQ(hud["health_text"], row.health);
+    EXPECT_EQ(hud["energy_text"], row.energy);
+    EXPECT_EQ(hud["silver_text"], "4银");
+    EXPECT_EQ(hud["silver_icon"], PlayerFacingNames::CURRENCY_ICON_SILVER);
+    EXPECT_EQ(hud["chronicle_badge"], row.chronicle_badge);
+    EXPECT_EQ(get_bool(hud, "chronicle_alert"), row.chronicle_badge > 0);
+    EXPECT_EQ(get_bool(view, "monthly_active"), row.monthly);
+    EXPECT_EQ(view["weather_key"], row.scene.home["weather_overview"]["current"]);
+    EXPECT_EQ(view["day_phase"], "dawn");
+    EXPECT_EQ(ids(view["context_actions"]), (std::vector<std::string>{"family", "labor", "rest"}));
+    EXPECT_EQ(alerted(view["layers"]), std::vector<std::string>{});
+  }
+  // Stores in the jar and the rice jar light their hotspots' labels.
+  const Value stocked = hub_of(games::month_mode().home)["layers"]["home"];
+  EXPECT_TRUE(get_bool(stocked, "water_full"));
+  EXPECT_TRUE(get_bool(stocked, "grain_full"));
+  EXPECT_FALSE(get_bool(hub_of(games::crisis().home)["layers"]["home"], "water_full"));
+}
+
+TEST(WorldHubViewModelTest, AnEmptySnapshotGivesTheDefaults) {
+  const Value view = VM::build(Value::object(), Value::object());
+  EXPECT_EQ(view["operator"]["id"], "shen_ling");
+  EXPECT_EQ(view["hud"], (Value{{"operator_name", "zu"},
+                                {"operator_avatar", "assets/images/transparent/00_npc/000_ShenLin.png"},
+                                {"day_time", "第1日 · 午后"},
+                                {"remaining_time", "尚余12时辰"},
+                                {"weather_text", "大旱 · 干风"},
+                                {"weather_icon", "assets/images/transparent/02_survival/045_weather_sun.png"},
+                                {"food_text", "0斤"},
+                                {"water_text", "0升"},
+                                {"health_text", "100/100·安稳"},
+                                {"health_status", "positive"},
+                                {"health_tooltip", "肠胃风险0/100"},
+                                {"energy_text", "0/100"},
+                                {"silver_text", "0文"},
+                                {"silver_icon", PlayerFacingNames::CURRENCY_ICON_COPPER},
+                                {"chronicle_badge", 0},
+                                {"chronicle_alert", false}}));
+  EXPECT_EQ(view["crisis"]["source"], "fallback_route");
+  EXPECT_EQ(view["weather_key"], "drought_dry");
+  EXPECT_EQ(view["day_phase"], "afternoon");
+  EXPECT_FALSE(get_bool(view, "monthly_active"));
+  const Value& home = view["layers"]["home"];
+  EXPECT_EQ(home["title"], "家");
+  EXPECT_EQ(home["space"], "inner");
+  for (const char* flag : {"water_full", "grain_full", "stove_lit", "xinhuo_activated"})
+    EXPECT_FALSE(get_bool(home, flag));
+  EXPECT_EQ(home["xinhuo_points"], 0);
+  EXPECT_EQ(alerted(view["layers"]), std::vector<std::string>{});
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : view.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"operator", "hud", "crisis", "context_actions", "layers",
+                                            "weather_key", "day_phase", "monthly_active"}));
+}
+
+TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
+  struct Row {
+    const char* op;
+    const char* space;
+    const char* operator_name;
+    std::vector<std::string> home;
+  };
+  const Row rows[] = {
+      {"shen_ling", "inner", "zu", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
+      {"gu_qingyi", "inner", "vuz", {"home_door", "rice_jar", "stove", "shen_ling", "xinhuo"}},
+      {"shen_ling", "outer", "zu", {"home_door", "water_jar", "rice_jar", "gu_qingyi"}},
+      {"gu_qingyi", "outer", "vuz", {"home_door", "water_jar", "rice_jar", "shen_ling"}},
+      {"", "", "zu", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
+      {"someone", "garden", "zu", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.op) + "/" + row.space);
+    const Value view = hub_of(games::first_day().home, row.op, row.space);
+    EXPECT_EQ(view["hud"]["operator_name"], row.operator_name);
+    EXPECT_EQ(view["operator"]["name"], row.operator_name);
+    EXPECT_EQ(ids(view["layers"]["home"]["hotspots"]), row.home);
+    EXPECT_EQ(ids(view["layers"]["manor"]["hotspots"]),
+              (std::vector<std::string>{"tea_house", "farm", "workshop", "construction", "warehouse", "trade",
+                                        "roster"}));
+    EXPECT_EQ(ids(view["layers"]["world"]["hotspots"]),
+              (std::vector<std::string>{"riverbed", "county", "back_mountain", "wilderness"}));
+  }
+  const Value outside =
+      hub_of(games::first_day().home, "gu_qingyi", "outer")["layers"]["home"]["hotspots"][1];
+  EXPECT_EQ(outside["target_route"], "world_hub");
+  EXPECT_EQ(outside["params"], (Value{{"layer", "home"}}));
+  EXPECT_EQ(outside["focus_id"], "river_water");
+  EXPECT_EQ(outside["rect"], (Value{{"x", 0.76}, {"y", 0.47}, {"width", 0.16}, {"height", 0.13}}));
+}
+
+TEST(WorldHubViewModelTest, HudReadingRules) {
+  struct Row {
+    const char* name;
+    Value changes;  // set over a real home snapshot
+    const char* key;
+    Value expected;
+  };
+  const Row rows[] = {
+      {"one shichen left", Value{{"clock_overview", {{"current_shichen", 11}}}}, "remaining_time",
+       "尚余1时辰"},
+      {"none left", Value{{"clock_overview", {{"current_shichen", 12}}}}, "remaining_time", "尚余0时辰"},
+      {"before the day", Value{{"clock_overview", {{"current_shichen", -1}}}}, "remaining_time",
+       "尚余12时辰"},
+      {"rain in two parts",
+       Value{{"weather_overview", {{"current", "relief_rain"}, {"current_text", "救命细雨｜凉风"}}}},
+       "weather_text", "救命细雨 · 凉风"},
+      {"its icon", Value{{"weather_overview", {{"current", "relief_rain"}}}}, "weather_icon",
+       "assets/images/transparent/32_village_build_v3/icons/weather_rain.png"},
+      {"an unknown sky", Value{{"weather_overview", {{"current", "ash_fall"}}}}, "weather_text", "天机未明"},
+      {"gold", Value{{"market", {{"silver_wen", 10001}}}}, "silver_text", "1金"},
+      {"its ingot", Value{{"market", {{"silver_wen", 10001}}}}, "silver_icon",
+       PlayerFacingNames::CURRENCY_ICON_GOLD},
+      {"silver", Value{{"market", {{"silver_wen", 1500}}}}, "silver_text", "1银"},
+      {"copper", Value{{"market", {{"silver_wen", 999}}}}, "silver_text", "999文"},
+      {"its coin", Value{{"market", {{"silver_wen", 999}}}}, "silver_icon",
+       PlayerFacingNames::CURRENCY_ICON_COPPER},
+      {"no stock below zero", Value{{"food_overview", {{"total_food_jin", -3}}}}, "food_text", "0斤"},
+      {"the player's energy", Value{{"player", {{"energy", 40}}}}, "energy_text", "40/100"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value snapshot = games::first_day().home;
+    for (const auto& [key, value] : row.changes.items()) snapshot[key] = value;
+    if (std::string(row.name) == "the player's energy") snapshot.erase("energy");
+    EXPECT_EQ(hub_of(snapshot)["hud"][row.key], row.expected);
+  }
+
+  Value snapshot = games::first_day().home;
+  snapshot["economy"]["water_days"] = 0.25;
+  EXPECT_FALSE(get_bool(hub_of(snapshot)["layers"]["home"], "water_full"));
+  snapshot["economy"]["water_days"] = 0.26;
+  EXPECT_TRUE(get_bool(hub_of(snapshot)["layers"]["home"], "water_full"));
+}
+
+TEST(WorldHubViewModelTest, TheChronicleCountsNewSideQuestsAndAWaitingStory) {
+  Value home_view = SurvivalViewModel::build_home_view(games::new_game().home);
+  home_view["new_side_count"] = 2;
+  const Value hud = VM::build(games::new_game().home, home_view)["hud"];
+  EXPECT_EQ(hud["chronicle_badge"], 3);
+  EXPECT_TRUE(get_bool(hud, "chronicle_alert"));
+}
+
+TEST(WorldHubViewModelTest, AnInventoryCrisisMarksTheWarehouseOnly) {
+  Value home_view = SurvivalViewModel::build_home_view(games::first_day().home);
+  home_view["active_objective"]["cta"] =
+      Value{{"title", "去仓房"}, {"target_route", "inventory"}, {"action_id", ""}, {"focus_id", ""}};
+  Value snapshot = games::first_day().home;
+  snapshot["mainline"]["pending_story_id"] = "";
+  home_view["active_objective"]["source"] = "daily";
+  home_view["active_objective"]["source_label"] = "日常";
+  snapshot["quest_state"] = Value::object();
+  const Value view = VM::build(snapshot, home_view);
+  EXPECT_EQ(view["crisis"]["source"], "active_objective");
+  EXPECT_EQ(alerted(view["layers"]), std::vector<std::string>{"manor/warehouse"});
+}
+
+TEST(WorldHubViewModelTest, ContextActionsOfEachLayer) {
+  EXPECT_EQ(ids(VM::context_actions_for_layer("village")),
+            (std::vector<std::string>{"family", "labor", "rest"}));
+  EXPECT_EQ(ids(VM::context_actions_for_layer("manor")),
+            (std::vector<std::string>{"population_labor", "industry_ledger", "modern_tech", "village_risk"}));
+  const Value world = VM::context_actions_for_layer("world");
+  EXPECT_EQ(ids(world), (std::vector<std::string>{"nearby", "hunting", "supplies", "market"}));
+  EXPECT_EQ(world[0]["params"], (Value{{"_world_hub_passthrough", true}}));
+  EXPECT_FALSE(has(world[1], "execute_mode"));
+  for (const Value& card : world) EXPECT_TRUE(get_bool(card, "compact_layout"));
+}
+
+}  // namespace
+}  // namespace tv
