@@ -43,7 +43,8 @@ StyleBoxFlat flat(Color fill, Color border, float border_width, float radius, st
   return box;
 }
 
-StyleBoxTexture texture_box(gfx::TextureRef tex, std::array<float, 4> tex_lrtb, std::array<float, 4> content_lrtb) {
+StyleBoxTexture texture_box(gfx::TextureRef tex, std::array<float, 4> tex_lrtb,
+                            std::array<float, 4> content_lrtb) {
   StyleBoxTexture box;
   box.texture = std::move(tex);
   set_margins(box.texture_margin, tex_lrtb[0], tex_lrtb[1], tex_lrtb[2], tex_lrtb[3]);
@@ -301,7 +302,8 @@ SafeAreaMargins UIStyle::safe_area_margins_for_viewport(gfx::Vec2 viewport_size,
   const double scale = std::clamp(std::min(w / PAGE_WIDTH, h / PAGE_HEIGHT), 0.5, 1.0);
   auto scaled = [scale](int design, int floor) { return std::max(floor, int(std::round(design * scale))); };
   return {scaled(SAFE_MARGIN_LEFT, SAFE_MARGIN_MIN_HORIZONTAL), scaled(SAFE_MARGIN_TOP, SAFE_MARGIN_MIN_TOP),
-          scaled(SAFE_MARGIN_RIGHT, SAFE_MARGIN_MIN_HORIZONTAL), scaled(SAFE_MARGIN_BOTTOM, SAFE_MARGIN_MIN_BOTTOM)};
+          scaled(SAFE_MARGIN_RIGHT, SAFE_MARGIN_MIN_HORIZONTAL),
+          scaled(SAFE_MARGIN_BOTTOM, SAFE_MARGIN_MIN_BOTTOM)};
 }
 
 SafeAreaMargins UIStyle::apply_safe_area_margins(gfx::MarginContainer* container, gfx::Vec2 viewport_size,

@@ -149,12 +149,13 @@ class UIStyle {
   static Color lightened(Color c, float f);
 
   // --- flat boxes --------------------------------------------------------------------
-  static gfx::StyleBoxFlat parchment_style(Color border_color = COLOR_MUD_WALL, Color fill = COLOR_CARD_PAPER);
+  static gfx::StyleBoxFlat parchment_style(Color border_color = COLOR_MUD_WALL,
+                                           Color fill = COLOR_CARD_PAPER);
   /// "primary", "danger", "disabled"; anything else is "secondary".
   static gfx::StyleBoxFlat button_style(std::string_view kind = "secondary");
   static gfx::StyleBoxFlat dark_gold_frame_style();
-  static gfx::StyleBoxFlat story_panel_style(Color fill = COLOR_STORY_PANEL, Color border = COLOR_STORY_BORDER,
-                                             float radius = 12);
+  static gfx::StyleBoxFlat story_panel_style(Color fill = COLOR_STORY_PANEL,
+                                             Color border = COLOR_STORY_BORDER, float radius = 12);
   static gfx::StyleBoxFlat story_button_style(bool active = false);
   static gfx::StyleBoxFlat red_tab_style(bool active, bool pressed = false);
   static gfx::StyleBoxFlat ledger_card_style();

@@ -32,8 +32,8 @@ TEST(UIStyleTest, SafeAreaMarginsFollowTheViewport) {
   };
   for (const Row& r : rows) {
     SafeAreaMargins got = UIStyle::safe_area_margins_for_viewport(r.size, r.fullscreen);
-    EXPECT_EQ(got, r.want) << r.size.x << "x" << r.size.y << " fullscreen " << r.fullscreen << ": " << got.left
-                           << "," << got.top << "," << got.right << "," << got.bottom;
+    EXPECT_EQ(got, r.want) << r.size.x << "x" << r.size.y << " fullscreen " << r.fullscreen << ": "
+                           << got.left << "," << got.top << "," << got.right << "," << got.bottom;
   }
 }
 
@@ -82,7 +82,8 @@ TEST(UIStyleTest, StampStatesPickFamilyAndVariant) {
     Color fill;
     Color border;
   } rows[] = {
-      {"build_upgrade_hover", UIStyle::lightened(UIStyle::COLOR_BUILD_ACTION_GREEN, 0.08f), UIStyle::COLOR_GRAIN_GOLD},
+      {"build_upgrade_hover", UIStyle::lightened(UIStyle::COLOR_BUILD_ACTION_GREEN, 0.08f),
+       UIStyle::COLOR_GRAIN_GOLD},
       {"build_odd", UIStyle::COLOR_BUILD_ACTION_DARK, UIStyle::COLOR_GRAIN_GOLD},
       {"highlight", UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.08f), UIStyle::COLOR_MUD_WALL},
       {"hover_pressed", UIStyle::darkened(UIStyle::COLOR_CARD_PAPER, 0.1f), UIStyle::COLOR_MUD_WALL},
