@@ -145,7 +145,8 @@ void FontScaleServiceNode::apply_subtree(Node* root) {
   for (size_t i = 0; i < root->get_child_count(); ++i) apply_subtree(root->get_child(int64_t(i)));
 }
 
-void FontScaleServiceNode::set_base_font_size(gfx::Control* control, std::string_view theme_item, int base_size) {
+void FontScaleServiceNode::set_base_font_size(gfx::Control* control, std::string_view theme_item,
+                                              int base_size) {
   if (control == nullptr) return;
   control->set_meta(meta_key(theme_item), std::max(base_size, MIN_READABLE_BASE_SIZE));
   if (theme_item == STANDARD_FONT_ITEM) rescale(control);
