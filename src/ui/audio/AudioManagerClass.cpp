@@ -54,23 +54,46 @@ const AmbientRow SCREEN_AMBIENT_MAP[] = {
     {"role_book", AudioManagerClass::AMBIENT_OUTDOOR, ""},
 };
 const char* const AMBIENT_INHERIT_SCREENS[] = {"household_ledger", "quest_journal"};
-const char* const OUTDOOR_SCREENS[] = {"village_overview", "farm_field",      "wasteland_map",  "defense_event",
-                                       "world_hub_home_outer", "world_hub_manor", "world_hub_world"};
-const char* const RAIN_MUFFLED_SCREENS[] = {"village_home", "world_hub_home_inner", "village_build", "tea_house",
-                                            "market",       "grain_market",         "general_store", "trade_orders",
-                                            "pawn_shop",    "workshop"};
+const char* const OUTDOOR_SCREENS[] = {"village_overview", "farm_field",           "wasteland_map",
+                                       "defense_event",    "world_hub_home_outer", "world_hub_manor",
+                                       "world_hub_world"};
+const char* const RAIN_MUFFLED_SCREENS[] = {
+    "village_home", "world_hub_home_inner", "village_build", "tea_house", "market",
+    "grain_market", "general_store",        "trade_orders",  "pawn_shop", "workshop"};
 
 // Files loaded at start so that a first press never waits on the disk.
 const char* const PRELOADED_SFX[] = {
-    "ui/click2.ogg",        "ui/switch10.ogg",          "ui/switch11.ogg",        "ui/message.ogg",
-    "ui/snap.ogg",          "ui/snap1.ogg",             "inventory/coin3.ogg",    "inventory/beads.ogg",
-    "inventory/metal-clash.ogg", "interact/bookFlip1.ogg", "interact/bookClose.ogg", "interact/turn_page.ogg",
-    "interact/door.ogg",    "interact/doorClose.ogg",   "interact/beltHandle1.ogg", "interact/scroll_unfurl.ogg",
-    "interact/stamp_seal.ogg", "interact/harvest_crop.ogg", "interact/fire_crackle.ogg",
-    "interact/water_splash.ogg", "interact/creak2.ogg", "interact/dustbin.ogg", "battle/swing.ogg",
-    "battle/sword-unsheathe.ogg", "hunting/bow_release.ogg", "hunting/spear_throw.ogg",
-    "hunting/grab_pounce.ogg", "hunting/rabbit_squeal.ogg", "hunting/pheasant_call.ogg",
-    "farm/MudchuteAnimals/Mudchute_pig_2.ogg", "xinhuo/xinhuo_arrive.mp3",
+    "ui/click2.ogg",
+    "ui/switch10.ogg",
+    "ui/switch11.ogg",
+    "ui/message.ogg",
+    "ui/snap.ogg",
+    "ui/snap1.ogg",
+    "inventory/coin3.ogg",
+    "inventory/beads.ogg",
+    "inventory/metal-clash.ogg",
+    "interact/bookFlip1.ogg",
+    "interact/bookClose.ogg",
+    "interact/turn_page.ogg",
+    "interact/door.ogg",
+    "interact/doorClose.ogg",
+    "interact/beltHandle1.ogg",
+    "interact/scroll_unfurl.ogg",
+    "interact/stamp_seal.ogg",
+    "interact/harvest_crop.ogg",
+    "interact/fire_crackle.ogg",
+    "interact/water_splash.ogg",
+    "interact/creak2.ogg",
+    "interact/dustbin.ogg",
+    "battle/swing.ogg",
+    "battle/sword-unsheathe.ogg",
+    "hunting/bow_release.ogg",
+    "hunting/spear_throw.ogg",
+    "hunting/grab_pounce.ogg",
+    "hunting/rabbit_squeal.ogg",
+    "hunting/pheasant_call.ogg",
+    "farm/MudchuteAnimals/Mudchute_pig_2.ogg",
+    "xinhuo/xinhuo_arrive.mp3",
 };
 
 template <size_t N>
@@ -324,7 +347,9 @@ void AudioManagerClass::stop_bgm(float fade_out_duration) {
   _fade(FADE_MUSIC, SILENT_DB, fade_out_duration);
 }
 
-void AudioManagerClass::crossfade_bgm(std::string_view path, float duration) { play_bgm(path, duration * 0.5f); }
+void AudioManagerClass::crossfade_bgm(std::string_view path, float duration) {
+  play_bgm(path, duration * 0.5f);
+}
 
 void AudioManagerClass::_on_music_player_finished() {
   if (_current_is_exclusive && !_music_current.empty()) {
@@ -530,9 +555,10 @@ void AudioManagerClass::_play_later(double seconds, std::string file, float volu
   SceneTree* tree = get_tree();
   if (tree == nullptr) return;
   // The second part goes through play_sfx when it is due, so the switch and the pool rule apply then.
-  tree->create_timer(seconds, true)->timeout.connect(
-      this, [this, file = std::move(file), volume_db, pitch] { _play_sfx_file(file, volume_db, pitch); },
-      CONNECT_ONE_SHOT);
+  tree->create_timer(seconds, true)
+      ->timeout.connect(
+          this, [this, file = std::move(file), volume_db, pitch] { _play_sfx_file(file, volume_db, pitch); },
+          CONNECT_ONE_SHOT);
 }
 
 void AudioManagerClass::play_ui_click() {
@@ -573,7 +599,8 @@ void AudioManagerClass::play_hunting_unarmed_grab() {
   _play_sfx_file("hunting/grab_pounce.ogg", -2, float(UiRandom::range(0.95, 1.05)));
 }
 void AudioManagerClass::play_hunting_animal_call(std::string_view animal_id) {
-  if (animal_id == "rabbit") _play_sfx_file("hunting/rabbit_squeal.ogg", -3, float(UiRandom::range(0.95, 1.1)));
+  if (animal_id == "rabbit")
+    _play_sfx_file("hunting/rabbit_squeal.ogg", -3, float(UiRandom::range(0.95, 1.1)));
   if (animal_id == "pheasant")
     _play_sfx_file("hunting/pheasant_call.ogg", -3, float(UiRandom::range(0.98, 1.02)));
   if (animal_id == "boar")
@@ -583,7 +610,9 @@ void AudioManagerClass::play_metal_pot() { _play_sfx_file("interact/metalPot1.og
 void AudioManagerClass::play_item_pickup() {
   _play_sfx_file("interact/beltHandle1.ogg", -4, float(UiRandom::range(0.9, 1.1)));
 }
-void AudioManagerClass::play_coin() { _play_sfx_file("inventory/coin3.ogg", -2, float(UiRandom::range(0.95, 1.05))); }
+void AudioManagerClass::play_coin() {
+  _play_sfx_file("inventory/coin3.ogg", -2, float(UiRandom::range(0.95, 1.05)));
+}
 void AudioManagerClass::play_blocked() { _play_sfx_file("ui/message.ogg", -3, 0.9f); }
 void AudioManagerClass::play_success() { _play_sfx_file("ui/snap.ogg", 0); }
 void AudioManagerClass::play_big_reward() {
@@ -656,9 +685,13 @@ AudioPlayer* AudioManagerClass::play_voice(std::string_view path, float volume_d
   return voice_;
 }
 
-void AudioManagerClass::stop_voice(float fade_out_duration) { _fade(FADE_VOICE, SILENT_DB, fade_out_duration); }
+void AudioManagerClass::stop_voice(float fade_out_duration) {
+  _fade(FADE_VOICE, SILENT_DB, fade_out_duration);
+}
 
-void AudioManagerClass::play_xinhuo_arrive_voice() { play_voice(std::string(VOICE_BASE) + "xinhuo_arrive.mp3", -1); }
+void AudioManagerClass::play_xinhuo_arrive_voice() {
+  play_voice(std::string(VOICE_BASE) + "xinhuo_arrive.mp3", -1);
+}
 
 void AudioManagerClass::play_xinhuo_library_first() {
   play_voice(std::string(VOICE_BASE) + "xinhuo_library_first.mp3", -1);

@@ -102,8 +102,8 @@ AudioStreamRef MixerAudioOutput::load(const std::string& path) {
 
 int MixerAudioOutput::open_channel() { return impl_->next++; }
 
-void MixerAudioOutput::start(int channel, const AudioStreamRef& stream, float volume_db, float pitch, bool loop,
-                             const std::string& bus) {
+void MixerAudioOutput::start(int channel, const AudioStreamRef& stream, float volume_db, float pitch,
+                             bool loop, const std::string& bus) {
   auto* s = dynamic_cast<const MixerStream*>(stream.get());
   if (s == nullptr || !mixer_open()) return;
   if (impl_->allocated <= channel) {

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "ui/audio/FakeAudioOutput.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Viewport.h"
-#include "ui/harness/TempResDir.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/audio/FakeAudioOutput.h"
+#include "ui/harness/TempResDir.h"
 
 namespace tv::ui {
 namespace {
@@ -23,17 +23,28 @@ float db(float v) { return A::linear_to_db(v); }
 
 // Every file the kit's tests sound, packaged as empty files; the fake output "decodes" anything.
 std::initializer_list<std::string> kPackaged = {
-    "assets/audio/sfx/ui/click2.ogg",          "assets/audio/sfx/ui/switch10.ogg",
-    "assets/audio/sfx/ui/message.ogg",         "assets/audio/sfx/ui/snap.ogg",
-    "assets/audio/sfx/inventory/beads.ogg",    "assets/audio/sfx/inventory/coin3.ogg",
-    "assets/audio/sfx/interact/bookFlip1.ogg", "assets/audio/ambient/thunder.mp3",
-    "assets/audio/ambient/outdoor_ambiance.mp3", "assets/audio/ambient/birds.ogg",
-    "assets/audio/ambient/crickets.ogg",       "assets/audio/ambient/wind.ogg",
-    "assets/audio/ambient/rain.wav",           "assets/audio/ambient/rain_thunder.ogg",
-    "assets/audio/voice/a.mp3",                "assets/audio/voice/b.mp3",
-    "assets/audio/music/mp3/烬原如梦bgm.mp3",  "assets/audio/music/mp3/故乡bgm.mp3",
-    "assets/audio/music/mp3/旷野bgm.mp3",      "assets/audio/music/mp3/人间烟火bgm.mp3",
-    "assets/audio/music/mp3/村头茶馆bgm.mp3",  "assets/audio/music/mp3/荒原bgm.mp3",
+    "assets/audio/sfx/ui/click2.ogg",
+    "assets/audio/sfx/ui/switch10.ogg",
+    "assets/audio/sfx/ui/message.ogg",
+    "assets/audio/sfx/ui/snap.ogg",
+    "assets/audio/sfx/inventory/beads.ogg",
+    "assets/audio/sfx/inventory/coin3.ogg",
+    "assets/audio/sfx/interact/bookFlip1.ogg",
+    "assets/audio/ambient/thunder.mp3",
+    "assets/audio/ambient/outdoor_ambiance.mp3",
+    "assets/audio/ambient/birds.ogg",
+    "assets/audio/ambient/crickets.ogg",
+    "assets/audio/ambient/wind.ogg",
+    "assets/audio/ambient/rain.wav",
+    "assets/audio/ambient/rain_thunder.ogg",
+    "assets/audio/voice/a.mp3",
+    "assets/audio/voice/b.mp3",
+    "assets/audio/music/mp3/烬原如梦bgm.mp3",
+    "assets/audio/music/mp3/故乡bgm.mp3",
+    "assets/audio/music/mp3/旷野bgm.mp3",
+    "assets/audio/music/mp3/人间烟火bgm.mp3",
+    "assets/audio/music/mp3/村头茶馆bgm.mp3",
+    "assets/audio/music/mp3/荒原bgm.mp3",
 };
 
 class AudioManagerTest : public ::testing::Test {
@@ -65,8 +76,8 @@ TEST_F(AudioManagerTest, TheClaimLetsOneSoundThroughPerKeyAndWindow) {
     const char* key;
     bool sounds;
   } rows[] = {
-      {0, "click", true},   {30, "click", false}, {60, "click", true},  {90, "click", false},
-      {106, "click", true}, {120, "popup", true}, {130, "click", true}, {150, "page", true},
+      {0, "click", true},   {30, "click", false}, {60, "click", true},    {90, "click", false},
+      {106, "click", true}, {120, "popup", true}, {130, "click", true},   {150, "page", true},
       {195, "page", false}, {196, "page", true},  {200, "silent", false}, {201, " Popup ", true},
   };
   const uint64_t start = clock.ticks_usec();
@@ -276,7 +287,8 @@ TEST_F(AudioManagerTest, AMissingEffectWarnsEachTimeAndVoiceLinesReplaceEachOthe
   audio->play_failure();
   audio->play_failure();
   log::set_sink(old);
-  EXPECT_EQ(warnings, std::vector<std::string>(2, "[AudioManager] 音效资源不存在: assets/audio/sfx/interact/dustbin.ogg"));
+  EXPECT_EQ(warnings, std::vector<std::string>(
+                          2, "[AudioManager] 音效资源不存在: assets/audio/sfx/interact/dustbin.ogg"));
 
   audio->play_voice("assets/audio/voice/a.mp3", -1);
   EXPECT_NEAR(out->starts.back().volume_db, db(0.8f) - 1, kEps);

@@ -19,7 +19,8 @@ class TempResDir {
   explicit TempResDir(std::initializer_list<std::string> files = {}) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info != nullptr ? std::string(info->test_suite_name()) + "_" + info->name() : "res";
-    dir_ = std::filesystem::temp_directory_path() / ("tolvash_res_" + std::to_string(::getpid()) + "_" + name);
+    dir_ =
+        std::filesystem::temp_directory_path() / ("tolvash_res_" + std::to_string(::getpid()) + "_" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     previous_ = files::res_root();
