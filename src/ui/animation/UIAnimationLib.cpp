@@ -32,14 +32,19 @@ UIAnimationLib::TweenRef UIAnimationLib::fade_in(gfx::Control* element, double d
   element->set_modulate(with_alpha(element->modulate(), 0.f));
   element->show();
   TweenRef t = element->create_tween();
-  t->tween_property(element, ControlProperty::Alpha, 1.f, duration).set_trans(Trans::Sine).set_ease(Ease::InOut);
+  t->tween_property(element, ControlProperty::Alpha, 1.f, duration)
+      .set_trans(Trans::Sine)
+      .set_ease(Ease::InOut);
   return t;
 }
 
-UIAnimationLib::TweenRef UIAnimationLib::fade_out(gfx::Control* element, double duration, bool hide_on_complete) {
+UIAnimationLib::TweenRef UIAnimationLib::fade_out(gfx::Control* element, double duration,
+                                                  bool hide_on_complete) {
   if (element == nullptr) return nullptr;
   TweenRef t = element->create_tween();
-  t->tween_property(element, ControlProperty::Alpha, 0.f, duration).set_trans(Trans::Sine).set_ease(Ease::InOut);
+  t->tween_property(element, ControlProperty::Alpha, 0.f, duration)
+      .set_trans(Trans::Sine)
+      .set_ease(Ease::InOut);
   if (hide_on_complete) t->tween_callback([element] { element->hide(); });
   return t;
 }
@@ -52,7 +57,9 @@ UIAnimationLib::TweenRef slide_in(gfx::Control* control, float dy, double durati
   control->set_modulate(with_alpha(control->modulate(), 0.f));
   control->show();
   auto t = control->create_tween();
-  t->tween_property(control, ControlProperty::Position, p, duration).set_trans(Trans::Back).set_ease(Ease::Out);
+  t->tween_property(control, ControlProperty::Position, p, duration)
+      .set_trans(Trans::Back)
+      .set_ease(Ease::Out);
   t->parallel().tween_property(control, ControlProperty::Alpha, 1.f, duration * 0.6);
   return t;
 }
@@ -86,7 +93,9 @@ UIAnimationLib::TweenRef UIAnimationLib::scale_shrink(gfx::Control* control, dou
                                                       bool hide_on_complete) {
   if (control == nullptr) return nullptr;
   TweenRef t = control->create_tween();
-  t->tween_property(control, ControlProperty::Scale, Vec2{0, 0}, duration).set_trans(Trans::Cubic).set_ease(Ease::In);
+  t->tween_property(control, ControlProperty::Scale, Vec2{0, 0}, duration)
+      .set_trans(Trans::Cubic)
+      .set_ease(Ease::In);
   t->parallel().tween_property(control, ControlProperty::Alpha, 0.f, duration * 0.8);
   if (hide_on_complete) t->tween_callback([control] { control->hide(); });
   return t;
@@ -117,8 +126,9 @@ UIAnimationLib::TweenRef UIAnimationLib::pulse(gfx::Control* control, float scal
   return t;
 }
 
-UIAnimationLib::TweenRef UIAnimationLib::number_count_up(gfx::Label* label, double from_value, double to_value,
-                                                         double duration, std::string format_string) {
+UIAnimationLib::TweenRef UIAnimationLib::number_count_up(gfx::Label* label, double from_value,
+                                                         double to_value, double duration,
+                                                         std::string format_string) {
   if (label == nullptr) return nullptr;
   TweenRef t = label->create_tween();
   t->tween_method<float>(
@@ -133,8 +143,8 @@ UIAnimationLib::TweenRef UIAnimationLib::number_count_up(gfx::Label* label, doub
   return t;
 }
 
-UIAnimationLib::TweenRef UIAnimationLib::color_flash(gfx::Control* element, Color flash_color, double duration,
-                                                     int flash_count) {
+UIAnimationLib::TweenRef UIAnimationLib::color_flash(gfx::Control* element, Color flash_color,
+                                                     double duration, int flash_count) {
   if (element == nullptr) return nullptr;
   const Color m = element->modulate();
   TweenRef t = element->create_tween();
@@ -145,7 +155,8 @@ UIAnimationLib::TweenRef UIAnimationLib::color_flash(gfx::Control* element, Colo
   return t;
 }
 
-UIAnimationLib::TweenRef UIAnimationLib::warning_pulse(gfx::Control* control, double duration, int pulse_count) {
+UIAnimationLib::TweenRef UIAnimationLib::warning_pulse(gfx::Control* control, double duration,
+                                                       int pulse_count) {
   return color_flash(control, {1.f, 0.4f, 0.4f, 1.f}, duration, pulse_count);
 }
 
@@ -176,8 +187,8 @@ UIAnimationLib::TweenRef UIAnimationLib::resource_fly(std::string_view icon_text
                                                       Vec2 to_pos, gfx::Control* parent, double duration,
                                                       std::function<void()> on_complete) {
   if (parent == nullptr) return nullptr;
-  auto* icon = parent->add_child(std::make_unique<gfx::TextureRect>(UIStyle::load_texture(icon_texture_path),
-                                                                    "ResourceFlyIcon"));
+  auto* icon = parent->add_child(
+      std::make_unique<gfx::TextureRect>(UIStyle::load_texture(icon_texture_path), "ResourceFlyIcon"));
   icon->set_custom_minimum_size({48, 48});
   icon->set_expand(true);
   icon->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
@@ -204,7 +215,8 @@ UIAnimationLib::TweenRef UIAnimationLib::resource_fly(std::string_view icon_text
 
 UIAnimationLib::TweenRef UIAnimationLib::success_flash(gfx::Control* control, double duration) {
   if (control == nullptr) return nullptr;
-  auto* overlay = control->add_child(std::make_unique<gfx::ColorRect>(Color{1.f, 0.95f, 0.7f, 0.f}, "SuccessFlash"));
+  auto* overlay =
+      control->add_child(std::make_unique<gfx::ColorRect>(Color{1.f, 0.95f, 0.7f, 0.f}, "SuccessFlash"));
   overlay->set_full_rect();
   overlay->set_mouse_filter(gfx::MouseFilter::Ignore);
   TweenRef t = overlay->create_tween();
@@ -237,7 +249,9 @@ UIAnimationLib::TweenRef UIAnimationLib::page_slide_transition(gfx::Control* old
   new_page->set_position(Vec2{} - offset);
   new_page->show();
   TweenRef t = new_page->create_tween();
-  t->tween_property(new_page, ControlProperty::Position, Vec2{0, 0}, duration).set_trans(Trans::Cubic).set_ease(Ease::Out);
+  t->tween_property(new_page, ControlProperty::Position, Vec2{0, 0}, duration)
+      .set_trans(Trans::Cubic)
+      .set_ease(Ease::Out);
   if (old_page != nullptr) {
     t->parallel()
         .tween_property(old_page, ControlProperty::Position, offset, duration)
@@ -253,7 +267,9 @@ UIAnimationLib::TweenRef UIAnimationLib::progress_bar_fill(gfx::ProgressBar* bar
   if (bar == nullptr) return nullptr;
   bar->set_value(from_value);
   TweenRef t = bar->create_tween();
-  t->tween_property(bar, ControlProperty::Value, float(to_value), duration).set_trans(Trans::Cubic).set_ease(Ease::Out);
+  t->tween_property(bar, ControlProperty::Value, float(to_value), duration)
+      .set_trans(Trans::Cubic)
+      .set_ease(Ease::Out);
   return t;
 }
 
@@ -265,8 +281,13 @@ UIAnimationLib::TweenRef UIAnimationLib::stamp_down(gfx::Control* control, doubl
   control->set_modulate(with_alpha(control->modulate(), 0.f));
   control->show();
   TweenRef t = control->create_tween();
-  t->tween_property(control, ControlProperty::Position, p, duration).set_trans(Trans::Bounce).set_ease(Ease::Out);
-  t->parallel().tween_property(control, ControlProperty::Scale, Vec2{1, 1}, duration).set_trans(Trans::Back).set_ease(Ease::Out);
+  t->tween_property(control, ControlProperty::Position, p, duration)
+      .set_trans(Trans::Bounce)
+      .set_ease(Ease::Out);
+  t->parallel()
+      .tween_property(control, ControlProperty::Scale, Vec2{1, 1}, duration)
+      .set_trans(Trans::Back)
+      .set_ease(Ease::Out);
   t->parallel().tween_property(control, ControlProperty::Alpha, 1.f, duration * 0.5);
   return t;
 }

@@ -49,7 +49,8 @@ class UIAnimationLib {
   UIAnimationLib() = delete;
 
   static TweenRef fade_in(gfx::Control* element, double duration = DURATION_NORMAL);
-  static TweenRef fade_out(gfx::Control* element, double duration = DURATION_NORMAL, bool hide_on_complete = true);
+  static TweenRef fade_out(gfx::Control* element, double duration = DURATION_NORMAL,
+                           bool hide_on_complete = true);
   static TweenRef slide_in_from_bottom(gfx::Control* control, float distance = 100.f,
                                        double duration = DURATION_NORMAL);
   static TweenRef slide_in_from_top(gfx::Control* control, float distance = 100.f,

@@ -136,6 +136,11 @@ const std::vector<std::string>& AudioManagerClass::GENERAL_BGM_POOL() {
   return pool;
 }
 
+AudioManagerClass* AudioManagerClass::find(const Node* from) {
+  if (from == nullptr || from->get_tree() == nullptr) return nullptr;
+  return dynamic_cast<AudioManagerClass*>(from->get_tree()->root()->get_node(NODE_NAME));
+}
+
 float AudioManagerClass::linear_to_db(float level) {
   if (!(level > 0.001f)) return SILENT_DB;
   return 20.f * std::log10(level);

@@ -84,6 +84,9 @@ class AudioManagerClass : public Node {
   static const std::map<std::string, std::string, std::less<>>& EXCLUSIVE_BGM_MAP();
   static const std::vector<std::string>& GENERAL_BGM_POOL();
 
+  /// The process-wide node "AudioManager" under the scene root of `from`'s tree; nullptr when absent.
+  static AudioManagerClass* find(const Node* from);
+
   /// 20*log10(v), -80 at or below 0.001.
   static float linear_to_db(float level);
 
