@@ -16,23 +16,27 @@ constexpr const char* DEFAULT_REASON = "眼下条件还没凑齐，先补足消�
 }  // namespace
 
 bool BlockedFeedbackHelper::is_blocked(const Value& action_data) {
-  return !get_bool(action_data, "enabled", true) || get_string(action_data, "state", "available") == "locked" ||
+  return !get_bool(action_data, "enabled", true) ||
+         get_string(action_data, "state", "available") == "locked" ||
          get_string(action_data, "type", "secondary") == "disabled";
 }
 
 std::string BlockedFeedbackHelper::destination_hint(std::string_view type) {
   static const std::pair<const char*, const char*> hints[] = {
-      {"workshop.", "可去工坊落账。"}, {"tech.", "可去科技账图查看。"}, {"farm.", "可去田间安排。"},
-      {"storage.", "可去仓簿查看。"},  {"market.", "可去粮市打理。"},    {"trade.", "可去粮市打理。"},
-      {"pawn.", "可去粮市打理。"},     {"manor.", "可去防务筹办。"},      {"squad.", "可去编队调整。"},
-      {"explore.", "可去烬原地图安排。"}, {"survival.", "可在家园行动。"}, {"reputation.", "可去茶馆听闲话。"},
+      {"workshop.", "可去工坊落账。"}, {"tech.", "可去科技账图查看。"},
+      {"farm.", "可去田间安排。"},     {"storage.", "可去仓簿查看。"},
+      {"market.", "可去粮市打理。"},   {"trade.", "可去粮市打理。"},
+      {"pawn.", "可去粮市打理。"},     {"manor.", "可去防务筹办。"},
+      {"squad.", "可去编队调整。"},    {"explore.", "可去烬原地图安排。"},
+      {"survival.", "可在家园行动。"}, {"reputation.", "可去茶馆听闲话。"},
   };
   for (const auto& [prefix, hint] : hints)
     if (starts_with(type, prefix)) return hint;
   return "";
 }
 
-std::string BlockedFeedbackHelper::blocked_sentence(GameDataCenter* hub, const Value& action, const Value& result) {
+std::string BlockedFeedbackHelper::blocked_sentence(GameDataCenter* hub, const Value& action,
+                                                    const Value& result) {
   const Value& command = dict_ref(action, "command");
   Value preview = result.is_object() ? result : Value::object();
   if (preview.empty() && hub != nullptr && !command.empty()) preview = hub->preview(command);
@@ -43,7 +47,8 @@ std::string BlockedFeedbackHelper::blocked_sentence(GameDataCenter* hub, const V
     title = as_string(*t2);
   }
   std::string reason;
-  const Value* sources[] = {find(action, "disabled_reason"), find(static_cast<const Value&>(preview), "body"), find(result, "body")};
+  const Value* sources[] = {find(action, "disabled_reason"), find(static_cast<const Value&>(preview), "body"),
+                            find(result, "body")};
   for (const Value* source : sources) {
     if (source == nullptr) continue;
     reason = trim(as_string(*source));

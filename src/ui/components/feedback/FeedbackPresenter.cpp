@@ -27,10 +27,17 @@ constexpr const char* XINHUO_MERGED_TITLE = "文明火种连燃";
 
 std::string resource_name(const std::string& key) {
   static const std::vector<std::pair<std::string, std::string>> names = {
-      {"grain_sheng", "余粮"},    {"water", "饮水"},          {"satiety", "饱食"},
-      {"energy", "体力"},         {"child_hunger", "丫丫饱腹"}, {"child_satiety", "丫丫饱腹"},
-      {"qingyi_relation", "vuz关系"}, {"village_attitude", "村望"}, {"labor", "劳力"},
-      {"hours_passed", "时辰"},   {"day", "天数"},
+      {"grain_sheng", "余粮"},
+      {"water", "饮水"},
+      {"satiety", "饱食"},
+      {"energy", "体力"},
+      {"child_hunger", "丫丫饱腹"},
+      {"child_satiety", "丫丫饱腹"},
+      {"qingyi_relation", "vuz关系"},
+      {"village_attitude", "村望"},
+      {"labor", "劳力"},
+      {"hours_passed", "时辰"},
+      {"day", "天数"},
   };
   for (const auto& [k, name] : names)
     if (k == key) return name;
@@ -62,8 +69,9 @@ std::string FeedbackPresenter::change_summary(const Value& result) {
     parts.push_back("知识点 " + signed_whole(d));
   for (const auto& [item, entry] : dict_ref(changes, "inventory").items()) {
     const int64_t d = whole_delta(entry);
-    if (d != 0) parts.push_back(PlayerFacingNames::name_of(item, PlayerFacingNames::UNKNOWN_ITEM_NAME) + " " +
-                                signed_whole(d));
+    if (d != 0)
+      parts.push_back(PlayerFacingNames::name_of(item, PlayerFacingNames::UNKNOWN_ITEM_NAME) + " " +
+                      signed_whole(d));
   }
   if (parts.empty()) return get_string(result, "title", SUMMARY_DEFAULT);
   if (parts.size() > 4) parts.resize(4);
@@ -176,7 +184,8 @@ void FeedbackPresenter::present_xinhuo(const Value& milestones) {
   for (const Value& entry : milestones) {
     if (!entry.is_object()) continue;
     if (get_string(entry, "tier", "A") == "B") {
-      toasts_->show_titled_message(get_string(entry, "title", TIER_B_TITLE_DEFAULT), xinhuo_body(entry), "reward");
+      toasts_->show_titled_message(get_string(entry, "title", TIER_B_TITLE_DEFAULT), xinhuo_body(entry),
+                                   "reward");
       if (audio) audio->play_ui_message();
       continue;
     }
@@ -185,8 +194,9 @@ void FeedbackPresenter::present_xinhuo(const Value& milestones) {
   if (candidates.empty()) return;
   if (now - last_xinhuo_drawer_ms_ < XINHUO_COOLDOWN_MSEC) {
     for (const Value* c : candidates)
-      toasts_->show_titled_message(std::string(COOLDOWN_PREFIX) + get_string(*c, "title", COOLDOWN_TITLE_DEFAULT),
-                                   xinhuo_body(*c), "reward");
+      toasts_->show_titled_message(
+          std::string(COOLDOWN_PREFIX) + get_string(*c, "title", COOLDOWN_TITLE_DEFAULT), xinhuo_body(*c),
+          "reward");
     if (audio) audio->play_ui_message();
     return;
   }

@@ -8,10 +8,12 @@ std::string ItemDisplayNames::name_of(std::string_view id, std::string_view fall
 std::string ItemDisplayNames::safe_label(std::string_view key, std::string_view fallback) {
   return PlayerFacingNames::safe_label(key, fallback);
 }
-std::string ItemDisplayNames::display_name(std::string_view id, std::string_view candidate, std::string_view fallback) {
+std::string ItemDisplayNames::display_name(std::string_view id, std::string_view candidate,
+                                           std::string_view fallback) {
   return PlayerFacingNames::display_name(id, candidate, fallback);
 }
-std::string ItemDisplayNames::format_amounts(const Value& amounts, std::string_view unit, std::string_view separator) {
+std::string ItemDisplayNames::format_amounts(const Value& amounts, std::string_view unit,
+                                             std::string_view separator) {
   return PlayerFacingNames::format_amounts(amounts, unit, separator);
 }
 std::string ItemDisplayNames::format_money_wen(int64_t value, bool compact, bool with_sign) {

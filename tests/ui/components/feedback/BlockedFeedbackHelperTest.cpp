@@ -28,19 +28,32 @@ TEST(BlockedFeedbackHelperTest, TheSentenceNamesTitleReasonGapAndWhereToGo) {
     Value result;
     std::string want;
   } rows[] = {
-      {"nothing known, farm command", {{"command", {{"type", "farm.till"}}}}, {{"blocked", true}},
+      {"nothing known, farm command",
+       {{"command", {{"type", "farm.till"}}}},
+       {{"blocked", true}},
        "这项操作暂时办不成：眼下条件还没凑齐，先补足消耗再回来。 可去田间安排。"},
-      {"empty title kept", {{"title", ""}, {"disabled_reason", " 缺水 "}}, Value::object(), "暂时办不成：缺水"},
-      {"money gap", {{"title", "修仓"}, {"command", {{"type", "manor.upgrade"}}}},
-       {{"body", "银钱不够"}, {"cost", 1200}}, "修仓暂时办不成：银钱不够 还差200文。 可去防务筹办。"},
+      {"empty title kept",
+       {{"title", ""}, {"disabled_reason", " 缺水 "}},
+       Value::object(),
+       "暂时办不成：缺水"},
+      {"money gap",
+       {{"title", "修仓"}, {"command", {{"type", "manor.upgrade"}}}},
+       {{"body", "银钱不够"}, {"cost", 1200}},
+       "修仓暂时办不成：银钱不够 还差200文。 可去防务筹办。"},
       {"affordable", {{"title", "修仓"}}, {{"body", "人手不够"}, {"cost", 900}}, "修仓暂时办不成：人手不够"},
-      {"cost as text gives no gap", {{"title", "修仓"}}, {{"body", "b"}, {"cost", "1200"}}, "修仓暂时办不成：b"},
-      {"own route, no hint", {{"route", "farm_field"}, {"command", {{"type", "farm.till"}}}}, {{"body", "b"}},
+      {"cost as text gives no gap",
+       {{"title", "修仓"}},
+       {{"body", "b"}, {"cost", "1200"}},
+       "修仓暂时办不成：b"},
+      {"own route, no hint",
+       {{"route", "farm_field"}, {"command", {{"type", "farm.till"}}}},
+       {{"body", "b"}},
        "这项操作暂时办不成：b"},
   };
   for (const Row& r : rows) EXPECT_EQ(H::blocked_sentence(&hub, r.action, r.result), r.want) << r.name;
   // Without a hub nothing is previewed and no gap is worked out.
-  EXPECT_EQ(H::blocked_sentence(nullptr, {{"title", "修仓"}}, {{"body", "b"}, {"cost", 1200}}), "修仓暂时办不成：b");
+  EXPECT_EQ(H::blocked_sentence(nullptr, {{"title", "修仓"}}, {{"body", "b"}, {"cost", 1200}}),
+            "修仓暂时办不成：b");
 }
 
 struct FallbackScreen : gfx::Control, BlockedFallbackHost {

@@ -30,8 +30,8 @@ TEST_F(GlobalToastLayerTest, QueueDropsBlanksAndRepeatsOfTheLastOrCurrent) {
   EXPECT_FALSE(layer->is_showing());
   layer->show_message("甲");
   layer->show_message("乙");
-  layer->show_message("甲");  // equals the toast on screen
-  layer->show_message("乙");  // equals the last queued
+  layer->show_message("甲");             // equals the toast on screen
+  layer->show_message("乙");             // equals the last queued
   layer->show_message("乙", "warning");  // another severity is another toast
   EXPECT_EQ(shown(), (std::vector<std::string>{"甲", "乙", "乙"}));
   layer->show_titled_message("  ", " 丙 ", "odd");

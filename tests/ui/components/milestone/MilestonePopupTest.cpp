@@ -23,9 +23,11 @@ class MilestonePopupTest : public ::testing::Test {
 TEST_F(MilestonePopupTest, MilestonesShowInOrderAboutFourAndAHalfSecondsApart) {
   int dismissed = 0;
   drawer->dismissed.connect([&] { ++dismissed; });
-  drawer->show_milestones(Value::array({{{"category", "tech"}, {"title", "甲"}, {"points", 0}}, "skip",
-                                        {{"category", "odd"}, {"title", "乙"}, {"body", "正文"}, {"points", 2}},
-                                        {{"title", "丙"}}}));
+  drawer->show_milestones(
+      Value::array({{{"category", "tech"}, {"title", "甲"}, {"points", 0}},
+                    "skip",
+                    {{"category", "odd"}, {"title", "乙"}, {"body", "正文"}, {"points", 2}},
+                    {{"title", "丙"}}}));
   EXPECT_EQ(drawer->category_label()->text(), "科技");
   EXPECT_EQ(drawer->body_label()->text(), "");
   run(4.5);
