@@ -39,9 +39,10 @@ void DayCrossPresenter::setup(GameDataCenter* game_data_center) {
   connection_ = 0;
   if (hub_ == nullptr) return;
   GameDataCenter* hub = hub_;
-  connection_ = hub_->command_dispatched.connect(this, [this, hub](const Value& command, const Value& result) {
-    if (hub == hub_) present(command, result);
-  });
+  connection_ =
+      hub_->command_dispatched.connect(this, [this, hub](const Value& command, const Value& result) {
+        if (hub == hub_) present(command, result);
+      });
 }
 
 void DayCrossPresenter::set_active(bool active) {

@@ -188,7 +188,9 @@ void RestDayTransition::build() {
   clip_.finished.connect(this, [this] { finish(false); });
 }
 
-float RestDayTransition::reveal_progress() const { return static_cast<DawnRevealArt*>(dawn_reveal_)->progress(); }
+float RestDayTransition::reveal_progress() const {
+  return static_cast<DawnRevealArt*>(dawn_reveal_)->progress();
+}
 
 void RestDayTransition::apply_layout() {
   Vec2 area = size();
@@ -198,7 +200,8 @@ void RestDayTransition::apply_layout() {
   }
   const float k = cover_scale(area);
   composition_->set_scale({k, k});
-  composition_->set_position({std::round((area.x - DESIGN_WIDTH * k) / 2), std::round((area.y - DESIGN_HEIGHT * k) / 2)});
+  composition_->set_position(
+      {std::round((area.x - DESIGN_WIDTH * k) / 2), std::round((area.y - DESIGN_HEIGHT * k) / 2)});
 }
 
 void RestDayTransition::play_transition(int64_t next_day, std::string_view phase_text) {

@@ -19,17 +19,33 @@ TEST(DayCrossRuleTest, OnlySuccessfulDayCrossingsOfGameplayCommandsPlay) {
     Value command, result;
     std::optional<Crossing> want;
   } rows[] = {
-      {"farm past midnight", {{"type", "farm.water"}}, {{"success", true}, {"day_crossed", crossed}}, Crossing{5, "拂晓"}},
-      {"bare day number", {{"type", "survival.rest"}}, {{"success", true}, {"day_crossed", 7}}, Crossing{7, "拂晓"}},
-      {"phase kept", {{"type", "farm.water"}}, {{"success", true}, {"day_crossed", {{"day", 6}, {"phase_text", "上午"}}}},
+      {"farm past midnight",
+       {{"type", "farm.water"}},
+       {{"success", true}, {"day_crossed", crossed}},
+       Crossing{5, "拂晓"}},
+      {"bare day number",
+       {{"type", "survival.rest"}},
+       {{"success", true}, {"day_crossed", 7}},
+       Crossing{7, "拂晓"}},
+      {"phase kept",
+       {{"type", "farm.water"}},
+       {{"success", true}, {"day_crossed", {{"day", 6}, {"phase_text", "上午"}}}},
        Crossing{6, "上午"}},
-      {"world hub rest plays its own", {{"type", "survival.rest"}, {"suppress_day_transition", true}},
-       {{"success", true}, {"day_crossed", crossed}}, std::nullopt},
+      {"world hub rest plays its own",
+       {{"type", "survival.rest"}, {"suppress_day_transition", true}},
+       {{"success", true}, {"day_crossed", crossed}},
+       std::nullopt},
       {"failed", {{"type", "farm.water"}}, {{"success", false}, {"day_crossed", crossed}}, std::nullopt},
       {"story", {{"type", "story.advance"}}, {{"success", true}, {"day_crossed", crossed}}, std::nullopt},
-      {"mainline", {{"type", "mainline.consume_story"}}, {{"success", true}, {"day_crossed", crossed}}, std::nullopt},
+      {"mainline",
+       {{"type", "mainline.consume_story"}},
+       {{"success", true}, {"day_crossed", crossed}},
+       std::nullopt},
       {"no crossing", {{"type", "farm.water"}}, {{"success", true}}, std::nullopt},
-      {"day zero", {{"type", "farm.water"}}, {{"success", true}, {"day_crossed", {{"day", 0}}}}, std::nullopt},
+      {"day zero",
+       {{"type", "farm.water"}},
+       {{"success", true}, {"day_crossed", {{"day", 0}}}},
+       std::nullopt},
       {"empty result", {{"type", "farm.water"}}, Value::object(), std::nullopt},
   };
   for (const Row& r : rows) EXPECT_EQ(DayCrossPresenter::crossing_of(r.command, r.result), r.want) << r.name;
@@ -46,8 +62,9 @@ class DayCrossPresenterTest : public ::testing::Test {
     presenter->day_transition_finished.connect([this] { ++finished; });
   }
   void cross(int day) {
-    hub.command_dispatched.emit(Value{{"type", "farm.water"}},
-                                Value{{"success", true}, {"day_crossed", {{"day", day}, {"phase_text", "拂晓"}}}});
+    hub.command_dispatched.emit(
+        Value{{"type", "farm.water"}},
+        Value{{"success", true}, {"day_crossed", {{"day", day}, {"phase_text", "拂晓"}}}});
   }
   void frames(double seconds) {
     for (double t = 0; t < seconds - 1e-9; t += 0.05) tree.process_frame(0.05);
@@ -74,7 +91,8 @@ TEST_F(DayCrossPresenterTest, OnePlayAtATimeForTwoPointEightSecondsThenFreed) {
   frames(0.15);
   EXPECT_FALSE(presenter->is_playing());
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(phases, (std::vector<std::string>{"ink_cloud", "dawn_reveal", "sunrise", "next_day", "complete"}));
+  EXPECT_EQ(phases,
+            (std::vector<std::string>{"ink_cloud", "dawn_reveal", "sunrise", "next_day", "complete"}));
   EXPECT_EQ(vp->find_child("DayCrossTransition"), nullptr);
 }
 
