@@ -7,8 +7,11 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/FontLibrary.h"
+#include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/RichTextLabel.h"
+#include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
@@ -96,6 +99,13 @@ ScreenHarness::ScreenHarness(gfx::Size2i size) {
   cfg.vsync = false;
   ok_ = app_->init(cfg);
   if (!ok_) why_ = app_->error();
+  // The process-wide glyph pages and pictures were uploaded to the window of an
+  // earlier harness; this window's context has none of them.
+  for (const gfx::TextureRef& page : gfx::FontLibrary::shared().atlas().pages()) {
+    page->set_gl_name(0);
+    page->mark_dirty();
+  }
+  gfx::TextureCache::shared().clear();
 }
 
 ScreenHarness::~ScreenHarness() { gfx::Tween::kill_all(); }
@@ -186,8 +196,8 @@ std::vector<std::string> ScreenHarness::texts_outside_screen() const {
     if (!is_seen(c) || trim(text_of(c)).empty()) return;
     Rect2 r = ink_rect(c);
     if (r.pos.x < -0.5f || r.pos.y < -0.5f || r.end().x > screen.x + 0.5f || r.end().y > screen.y + 0.5f)
-      out.push_back(text_of(c) + " @ " + std::to_string(int(r.pos.x)) + "," + std::to_string(int(r.pos.y)) + " " +
-                    std::to_string(int(r.size.x)) + "x" + std::to_string(int(r.size.y)));
+      out.push_back(text_of(c) + " @ " + std::to_string(int(r.pos.x)) + "," + std::to_string(int(r.pos.y)) +
+                    " " + std::to_string(int(r.size.x)) + "x" + std::to_string(int(r.size.y)));
   });
   return out;
 }
@@ -211,7 +221,7 @@ std::string ScreenHarness::screenshot(const std::string& name) {
   const std::string dir = std::string(TOLVASH_BINARY_DIR) + "/screens";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/" + name + ".png";
-  return app_->save_screenshot(path) ? path : "";
+  return app_->save_screenshot(path, app_->window().pixel_size()) ? path : "";
 }
 
 }  // namespace tv::ui::test

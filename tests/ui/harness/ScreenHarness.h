@@ -7,9 +7,8 @@
 // PNG of the screen.
 //
 //   ScreenHarness h;                          // skips the test when no GL works: TV_REQUIRE_SCREEN(h)
-//   h.install_services();                     // AudioManager (silent) and FontScaleService, as the app mounts them
-//   auto* screen = h.mount(std::make_unique<MyScreen>());
-//   h.frames(3);
+//   h.install_services();                     // AudioManager (silent) and FontScaleService, as the app
+//   mounts them auto* screen = h.mount(std::make_unique<MyScreen>()); h.frames(3);
 //   EXPECT_TRUE(h.tap_text("继续"));
 //   EXPECT_THAT(h.visible_texts(), Contains("第4日 · 拂晓"));
 //   h.screenshot("my_screen");                // <build>/screens/my_screen.png
@@ -101,7 +100,8 @@ class ScreenHarness {
   std::vector<std::string> texts_outside_screen() const;
   /// Pairs of seen texts whose inked boxes overlap (one inside a control of the other is fine).
   std::vector<std::string> overlapping_texts() const;
-  /// Renders the screen to <build>/screens/<name>.png; returns the path ("" on failure).
+  /// Renders the screen at the window's pixel size to <build>/screens/<name>.png; returns the path ("" on
+  /// failure).
   std::string screenshot(const std::string& name);
 
  private:
@@ -115,8 +115,8 @@ class ScreenHarness {
 };
 
 /// Skips the current test when the harness could not open its window.
-#define TV_REQUIRE_SCREEN(harness) \
-  do {                             \
+#define TV_REQUIRE_SCREEN(harness)                                                   \
+  do {                                                                               \
     if (!(harness).ok()) GTEST_SKIP() << "no offscreen window: " << (harness).why(); \
   } while (0)
 

@@ -81,6 +81,7 @@ const IconRow ICONS[] = {
 class IconGlyph : public gfx::Label {
  public:
   IconGlyph() : Label("", "IconLabel") {
+    set_autowrap(false);
     set_h_align(gfx::HAlign::Center);
     set_v_align(gfx::VAlign::Center);
   }
@@ -117,7 +118,8 @@ std::string ActionChoiceButton::icon_image_for(std::string_view icon_text) {
 
 std::unique_ptr<ActionChoiceButton> ActionChoiceButton::instantiate() {
   auto& registry = gfx::LayoutRegistry::shared();
-  if (!registry.has(LAYOUT_PATH)) registry.add(LAYOUT_PATH, [] { return std::make_unique<ActionChoiceButton>(); });
+  if (!registry.has(LAYOUT_PATH))
+    registry.add(LAYOUT_PATH, [] { return std::make_unique<ActionChoiceButton>(); });
   std::unique_ptr<gfx::Control> made = registry.instantiate(LAYOUT_PATH);
   if (auto* button = dynamic_cast<ActionChoiceButton*>(made.get())) {
     made.release();
@@ -160,6 +162,7 @@ void ActionChoiceButton::build_parts() {
   arrow_label_ = hbox_->add_child(std::make_unique<gfx::Label>("▶", "ArrowLabel"));
   arrow_label_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   arrow_label_->set_font(UIStyle::sans_bold_font(), 28);
+  arrow_label_->set_autowrap(false);
   arrow_label_->set_color(UIStyle::COLOR_FAMINE_RED);
 }
 
@@ -349,14 +352,12 @@ void ActionChoiceButton::_apply_type_style() {
                    : build               ? 30
                                          : 26;
   title_size += font_boost;
-  const int desc_size = world_hub_card                         ? 24
-                        : build                                ? 20
+  const int desc_size = world_hub_card                           ? 24
+                        : build                                  ? 20
                         : (readable_font || narrow_stack_layout) ? readable
-                        : grid_layout                          ? 17
-                                                               : 18;
-  const int cost_size = (build && !grid_layout)                   ? 18
-                        : (narrow_stack_layout || readable_font) ? readable
-                                                                 : 16;
+                        : grid_layout                            ? 17
+                                                                 : 18;
+  const int cost_size = (build && !grid_layout) ? 18 : (narrow_stack_layout || readable_font) ? readable : 16;
   const float cost_min_width = narrow_stack_layout ? 0 : grid_layout ? 100 : readable_font ? 220 : 180;
 
   Color title_color = UIStyle::COLOR_INK, detail_color = UIStyle::COLOR_MUD_WALL;
@@ -454,19 +455,30 @@ void ActionChoiceButton::rebuild_objective() {
   tag->set_font(UIStyle::sans_bold_font(), 14);
   tag->set_color(Color::hex(0x8B6914));
   tag->set_outline(2, Color::hex(0xFFF0C0));
-  tag->set_h_align(gfx::HAlign::Center);
+  tag->set_autowrap(false);
+  tag->set_h_align(gfx::HAlign::Left);  // measured by its text, so its box can fit it
   tag->set_v_align(gfx::VAlign::Center);
-  // Top-right corner, 6 from the right and 4 from the top; it grows with the player's font size.
   tag->set_anchor(Side::Left, 1);
   tag->set_anchor(Side::Right, 1);
-  tag->set_offset(Side::Left, -46);
-  tag->set_offset(Side::Right, -6);
-  tag->set_offset(Side::Top, 4);
-  tag->set_offset(Side::Bottom, 22);
   tag->set_mouse_filter(gfx::MouseFilter::Ignore);
   tag->set_z_index(2);
   objective_tag_ = tag;
+  place_objective_tag();
 }
+
+void ActionChoiceButton::place_objective_tag() {
+  // At least 28 px like every text, the tag no longer fits a 40 x 18 corner:
+  // it sits on the top edge at the right, 6 px in, clear of the row's content.
+  if (objective_tag_ == nullptr) return;
+  const Vec2 m = objective_tag_->get_combined_minimum_size();
+  const Vec2 box{std::max(40.f, m.x), std::max(18.f, m.y)};
+  objective_tag_->set_offset(Side::Left, -6 - box.x);
+  objective_tag_->set_offset(Side::Right, -6);
+  objective_tag_->set_offset(Side::Top, -std::round(box.y / 2));
+  objective_tag_->set_offset(Side::Bottom, box.y - std::round(box.y / 2));
+}
+
+void ActionChoiceButton::_process(double) { place_objective_tag(); }
 
 // ============================================================================
 // Press and pointer
@@ -486,7 +498,8 @@ void ActionChoiceButton::on_press() {
   if (press_tween_) press_tween_->kill();
   set_pivot_offset(size() * 0.5f);
   press_tween_ = create_tween();
-  press_tween_->tween_property(this, gfx::ControlProperty::Scale, Vec2{0.96f, 0.96f}, UIStyle::MOTION_BUTTON_PRESS);
+  press_tween_->tween_property(this, gfx::ControlProperty::Scale, Vec2{0.96f, 0.96f},
+                               UIStyle::MOTION_BUTTON_PRESS);
   press_tween_->tween_property(this, gfx::ControlProperty::Scale, Vec2{1, 1}, UIStyle::MOTION_BUTTON_PRESS);
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_click();
   emit_selected();

@@ -45,7 +45,8 @@ class ActionChoiceButton : public gfx::Button {
   static constexpr float SCROLL_DRAG_THRESHOLD = 18.f;
   static constexpr float TAP_MAX_TRAVEL = 24.f;
   static constexpr const char* ARROW_IMAGE = "assets/images/transparent/04_prestige/043_arrow_btn_red.png";
-  static constexpr const char* DEFAULT_ICON_IMAGE = "assets/images/transparent/23_assetV2/seal_knowledge_mark.png";
+  static constexpr const char* DEFAULT_ICON_IMAGE =
+      "assets/images/transparent/23_assetV2/seal_knowledge_mark.png";
   static constexpr const char* LOCKED_TOOLTIP = "当前条件尚未满足，先看看还缺什么。";
   static constexpr const char* LOCKED_COST = "暂不能执行";
 
@@ -86,11 +87,13 @@ class ActionChoiceButton : public gfx::Button {
   void _ready() override;
   void _gui_input(const gfx::InputEvent& e) override;
   void _pointer_cancelled() override;
+  void _process(double delta) override;
 
  private:
   void build_parts();
   void apply_card(const Value& data);
   void rebuild_objective();
+  void place_objective_tag();
   void fill_tooltip();
   void on_press();
   void emit_selected();

@@ -59,8 +59,7 @@ void ActionChoiceList::apply(const Value& actions) {
     std::unique_ptr<tv::Node> gone = remove_child(child);
     if (gone) discarded_.push_back(std::move(gone));
   }
-  if (!discarded_.empty())
-    call_deferred([this] { discarded_.clear(); });
+  if (!discarded_.empty()) call_deferred([this] { discarded_.clear(); });
   if (!actions.is_array()) return;
   bool farm_tab = false;
   for (size_t i = 0; i < actions.size() && i < MAX_ACTIONS; ++i) {

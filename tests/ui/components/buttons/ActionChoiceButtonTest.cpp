@@ -14,8 +14,8 @@
 namespace tv::ui {
 namespace {
 
-using ::testing::Contains;
 using test::ScreenHarness;
+using ::testing::Contains;
 
 // A screen of one column: buttons (or a list) in a tall scroll container.
 class ActionChoiceTest : public ::testing::Test {
@@ -51,21 +51,26 @@ class ActionChoiceTest : public ::testing::Test {
 
 TEST_F(ActionChoiceTest, ATapSelectsTheCardOnceWithOneClick) {
   TV_REQUIRE_SCREEN(h);
-  add({{"id", "water"}, {"title", "打水"}, {"description", "去井边"}, {"command", {{"type", "survival.fetch_water"}}}});
+  add({{"id", "water"},
+       {"title", "打水"},
+       {"description", "去井边"},
+       {"command", {{"type", "survival.fetch_water"}}}});
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Contains("打水"));
   ASSERT_TRUE(h.tap_text("打水"));
   h.frames(2);
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(get_string(selected[0], "id"), "water");
-  EXPECT_EQ(get_string(selected[0]["command"], "type"), "survival.fetch_water");  // the card travels untouched
-  EXPECT_EQ(clicks(), 1u);  // its own click and the manager's for the press are one sound
+  EXPECT_EQ(get_string(selected[0]["command"], "type"),
+            "survival.fetch_water");  // the card travels untouched
+  EXPECT_EQ(clicks(), 1u);            // its own click and the manager's for the press are one sound
 }
 
 TEST_F(ActionChoiceTest, LockedCardsSayWhyAndStayQuietUnlessTheHostAsks) {
   TV_REQUIRE_SCREEN(h);
   ActionChoiceButton* locked = add({{"id", "a"}, {"title", "修渠"}, {"state", "locked"}});
-  ActionChoiceButton* reported = add({{"id", "b"}, {"title", "开荒"}, {"type", "disabled"}, {"disabled_reason", " 缺人手 "}}, true);
+  ActionChoiceButton* reported =
+      add({{"id", "b"}, {"title", "开荒"}, {"type", "disabled"}, {"disabled_reason", " 缺人手 "}}, true);
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Contains("暂不能执行"));
   EXPECT_THAT(h.visible_texts(), Contains("缺人手"));
@@ -144,21 +149,23 @@ TEST_F(ActionChoiceTest, CardsPickTheirLookFromTypeStateAndLayout) {
     EXPECT_EQ(b->stamp_family(), r.family) << r.card.dump();
     EXPECT_GE(b->size().y, r.min_height) << r.card.dump();
     EXPECT_EQ(b->custom_minimum_size().y, r.min_height) << r.card.dump();
-    if (has(r.card, "bg_texture")) EXPECT_FALSE(b->get_node_as<gfx::Control>("Margin/HBox/TextVBox/TitleLabel")->is_visible());
+    if (has(r.card, "bg_texture"))
+      EXPECT_FALSE(b->get_node_as<gfx::Control>("Margin/HBox/TextVBox/TitleLabel")->is_visible());
   }
   // An empty card shows the 行 seal (its art is not packaged, so the character on its disc).
-  EXPECT_EQ(ActionChoiceButton::icon_image_for("行"), "assets/images/transparent/23_assetV2/asset2.0_027.png");
+  EXPECT_EQ(ActionChoiceButton::icon_image_for("行"),
+            "assets/images/transparent/23_assetV2/asset2.0_027.png");
   EXPECT_EQ(ActionChoiceButton::icon_image_for("1"), ActionChoiceButton::DEFAULT_ICON_IMAGE);
-  EXPECT_EQ(ActionChoiceButton::icon_image_for("银"), "assets/images/transparent/36_currency/silver_ingot.png");
+  EXPECT_EQ(ActionChoiceButton::icon_image_for("银"),
+            "assets/images/transparent/36_currency/silver_ingot.png");
   EXPECT_EQ(ActionChoiceButton::icon_image_for("粮仓"), ActionChoiceButton::DEFAULT_ICON_IMAGE);
 }
 
 class ActionChoiceListTest : public ActionChoiceTest {
  protected:
   void SetUp() override {
-    ActionChoiceList::set_guide_target_hooks(
-        {[this](const std::string& id, tv::Node* n) { targets[id] = n; },
-         [this](const std::string& id) { targets.erase(id); }});
+    ActionChoiceList::set_guide_target_hooks({[this](const std::string& id, tv::Node* n) { targets[id] = n; },
+                                              [this](const std::string& id) { targets.erase(id); }});
   }
   void TearDown() override { ActionChoiceList::set_guide_target_hooks({}); }
   ActionChoiceList* make_list() {
@@ -181,7 +188,7 @@ TEST_F(ActionChoiceListTest, FourButtonsAtMostWithTheirGuideTargets) {
   h.frames(2);
   auto buttons = list->buttons();
   ASSERT_EQ(buttons.size(), 4u);
-  EXPECT_EQ(targets.size(), 3u);  // action_a, farm_tab, action_d
+  EXPECT_EQ(targets.size(), 3u);               // action_a, farm_tab, action_d
   EXPECT_EQ(targets["action_a"], buttons[2]);  // the later card with the same id wins
   EXPECT_EQ(targets["farm_tab"], buttons[0]);
   EXPECT_EQ(targets.count("action_e"), 0u);
@@ -203,7 +210,8 @@ TEST_F(ActionChoiceListTest, FourButtonsAtMostWithTheirGuideTargets) {
 TEST_F(ActionChoiceListTest, ATapInTheGapSelectsTheButtonUnderTheRelease) {
   TV_REQUIRE_SCREEN(h);
   ActionChoiceList* list = make_list();
-  list->setup(Value::array({{{"id", "a"}, {"title", "甲"}}, {{"id", "b"}, {"title", "乙"}, {"state", "locked"}}}));
+  list->setup(
+      Value::array({{{"id", "a"}, {"title", "甲"}}, {{"id", "b"}, {"title", "乙"}, {"state", "locked"}}}));
   h.frames(2);
   auto buttons = list->buttons();
   const gfx::Rect2 first = buttons[0]->global_rect();
