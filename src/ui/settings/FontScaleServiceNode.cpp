@@ -9,41 +9,37 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Control.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/Theme.h"
 
 namespace tv::ui {
 namespace {
 
-// The engine button keeps its caption size private; its text layout carries it.
-struct ButtonFontAccess : gfx::Button {
-  static const gfx::TextParams& params(const gfx::Button& b) {
-    return (b.*(&ButtonFontAccess::layout))().params();
+// The scaling of one control's theme (made when it has none); a subtree that
+// scales on its own is brought along.
+void scale_theme_of(gfx::Control* c, gfx::FontScaling scaling, bool create) {
+  if (c->theme() == nullptr) {
+    if (!create) return;
+    c->set_theme(std::make_shared<gfx::Theme>());
+  } else if (!create && !c->theme()->font_scaling()) {
+    return;
   }
-};
-
-// Font items of a control kind; only one per control in our engine (rich text
-// labels carry one size for all their styles).
-bool has_font_item(const gfx::Control* c) {
-  return dynamic_cast<const gfx::Label*>(c) != nullptr || dynamic_cast<const gfx::Button*>(c) != nullptr;
-}
-
-int current_size(const gfx::Control* c) {
-  if (auto* label = dynamic_cast<const gfx::Label*>(c)) return label->font_size();
-  if (auto* button = dynamic_cast<const gfx::Button*>(c)) return ButtonFontAccess::params(*button).font_size;
-  return 0;
-}
-
-void set_size(gfx::Control* c, int size) {
-  if (auto* label = dynamic_cast<gfx::Label*>(c)) {
-    label->set_font_size(size);
-  } else if (auto* button = dynamic_cast<gfx::Button*>(c)) {
-    button->set_font(ButtonFontAccess::params(*button).role, size);
-  }
+  // Themes are shared by pointer: a copy keeps another subtree's theme untouched.
+  auto theme = std::make_shared<gfx::Theme>(*c->theme());
+  theme->set_font_scaling(scaling);
+  c->set_theme(theme);
   c->queue_layout();
 }
 
-std::string meta_key(std::string_view item) {
-  return std::string(FontScaleServiceNode::META_PREFIX) + std::string(item);
+void scale_subtree(Node* n, gfx::FontScaling scaling) {
+  if (auto* c = dynamic_cast<gfx::Control*>(n)) scale_theme_of(c, scaling, false);
+  for (Node* child : n->get_children()) scale_subtree(child, scaling);
+}
+
+void relayout(Node* n) {
+  if (auto* c = dynamic_cast<gfx::Control*>(n)) c->queue_layout();
+  for (Node* child : n->get_children()) relayout(child);
 }
 
 }  // namespace
@@ -66,7 +62,7 @@ std::string FontScaleServiceNode::normalize_preset(std::string_view preset) {
 }
 
 int FontScaleServiceNode::scaled_size(int base_size, double scale) {
-  return int(std::round(double(std::max(base_size, MIN_READABLE_BASE_SIZE)) * scale));
+  return gfx::FontScaling{scale, MIN_READABLE_BASE_SIZE}.apply(base_size);
 }
 
 FontScaleServiceNode::FontScaleServiceNode() : Node(NODE_NAME) {}
@@ -84,86 +80,45 @@ void FontScaleServiceNode::_enter_tree() {
   scale_ = scale_for_preset(preset_);
 }
 
-void FontScaleServiceNode::_ready() {
-  full_tree_pass_pending_ = true;
-  schedule_batch();
-}
+void FontScaleServiceNode::_ready() { apply_to_ui_roots(); }
 
 void FontScaleServiceNode::_process(double) {
-  // The tree has no notice of added nodes: every frame's batch looks for text
-  // controls that have no recorded base yet.
-  schedule_batch();
-}
-
-void FontScaleServiceNode::schedule_batch() {
-  if (flush_scheduled_) return;
-  flush_scheduled_ = true;
-  call_deferred([this] { run_batch(); });
-}
-
-void FontScaleServiceNode::run_batch() {
-  flush_scheduled_ = false;
+  // A UI root mounted after the service (a second window, a test viewport) takes the preset too.
   SceneTree* tree = get_tree();
-  if (full_tree_pass_pending_) {
-    full_tree_pass_pending_ = false;
-    pending_.clear();
-    if (tree != nullptr) apply_subtree(tree->root());
-    return;
-  }
-  std::vector<Pending> batch;
-  batch.swap(pending_);
-  for (const Pending& p : batch)
-    if (!p.alive.expired()) rescale(p.control);
-  if (tree != nullptr) sweep(tree->root());
+  if (tree != nullptr && tree->root()->get_child_count() != roots_seen_) apply_to_ui_roots();
 }
 
-void FontScaleServiceNode::sweep(Node* node) {
-  if (auto* c = dynamic_cast<gfx::Control*>(node); c != nullptr && has_font_item(c)) {
-    if (!c->has_meta(meta_key(STANDARD_FONT_ITEM))) rescale(c);
+void FontScaleServiceNode::apply_to_ui_roots() {
+  SceneTree* tree = get_tree();
+  if (tree == nullptr) return;
+  roots_seen_ = tree->root()->get_child_count();
+  const gfx::FontScaling scaling{scale_, MIN_READABLE_BASE_SIZE};
+  for (Node* child : tree->root()->get_children()) {
+    auto* c = dynamic_cast<gfx::Control*>(child);
+    if (c == nullptr) continue;
+    const auto& own = c->theme() ? c->theme()->font_scaling() : std::nullopt;
+    if (!own || !(*own == scaling)) scale_theme_of(c, scaling, true);
+    scale_subtree(c, scaling);
   }
-  for (size_t i = 0; i < node->get_child_count(); ++i) sweep(node->get_child(int64_t(i)));
-}
-
-void FontScaleServiceNode::rescale(gfx::Control* control) {
-  if (control == nullptr || !has_font_item(control)) return;
-  const std::string key = meta_key(STANDARD_FONT_ITEM);
-  if (!control->has_meta(key)) {
-    const int resolved = current_size(control);
-    if (resolved <= 0) return;
-    control->set_meta(key, std::max(resolved, MIN_READABLE_BASE_SIZE));
-  }
-  const int base = int(as_int(control->get_meta(key), 0));
-  if (base <= 0) return;
-  const int target = scaled_size(base);
-  if (current_size(control) == target) return;
-  set_size(control, target);
 }
 
 void FontScaleServiceNode::apply_subtree(Node* root) {
   if (root == nullptr) return;
-  if (auto* c = dynamic_cast<gfx::Control*>(root)) rescale(c);
-  for (size_t i = 0; i < root->get_child_count(); ++i) apply_subtree(root->get_child(int64_t(i)));
+  scale_subtree(root, {scale_, MIN_READABLE_BASE_SIZE});
+  relayout(root);
 }
 
-void FontScaleServiceNode::set_base_font_size(gfx::Control* control, std::string_view theme_item,
-                                              int base_size) {
-  if (control == nullptr) return;
-  control->set_meta(meta_key(theme_item), std::max(base_size, MIN_READABLE_BASE_SIZE));
-  if (theme_item == STANDARD_FONT_ITEM) rescale(control);
+void FontScaleServiceNode::set_base_font_size(gfx::Control* control, std::string_view, int base_size) {
+  const int base = std::max(base_size, MIN_READABLE_BASE_SIZE);
+  if (auto* label = dynamic_cast<gfx::Label*>(control)) {
+    label->set_font_size(base);
+  } else if (auto* button = dynamic_cast<gfx::Button*>(control)) {
+    button->set_font(button->font_role(), base);
+  }
 }
 
 void FontScaleServiceNode::clear_control_baseline(gfx::Control* control) {
-  if (control == nullptr) return;
-  control->remove_meta(meta_key(STANDARD_FONT_ITEM));
-  queue_control(control);
-}
-
-void FontScaleServiceNode::queue_control(gfx::Control* control) {
-  if (control == nullptr) return;
-  for (const Pending& p : pending_)
-    if (p.control == control && !p.alive.expired()) return;
-  pending_.push_back({control, control->lifetime()});
-  schedule_batch();
+  if (control != nullptr) control->queue_layout();
 }
 
 void FontScaleServiceNode::set_preset(std::string_view value, bool persist) {
@@ -171,7 +126,7 @@ void FontScaleServiceNode::set_preset(std::string_view value, bool persist) {
   const bool changed = next != preset_;
   preset_ = next;
   scale_ = scale_for_preset(next);
-  if (SceneTree* tree = get_tree()) apply_subtree(tree->root());
+  apply_to_ui_roots();
   if (persist && !persist_preset()) log::error("[FONT_SCALE] Unable to persist font preset");
   if (changed) font_size_changed.emit(preset_, scale_);
 }

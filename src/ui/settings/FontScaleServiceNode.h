@@ -4,13 +4,10 @@
 // "large" 1.3) and never shows a base size below 28.
 //
 // Invariants:
-//  - A control's base size is recorded once per font item, on the control
-//    itself (meta "_tolvash_font_scale_base_<item>"), and is the only input of
-//    every later rescale, so preset changes never compound.
-//  - Shown size = round(max(base, 28) x scale), halves away from zero.
-//  - New text controls are picked up once per frame, at the end of the frame
-//    they entered in, after their own set-up code has run; each is touched
-//    once however often it was queued; a control freed before that is skipped.
+//  - Shown size = round(max(base, 28) x scale), halves away from zero: the
+//    scaling rides on the theme of every top control of the UI (the viewport),
+//    so each label and button keeps its own size as its base, a control added
+//    later follows at once, and preset changes never compound.
 //  - The preset is stored as `font_size` in user://main_menu_settings.json,
 //    written whole through a temporary file and a rename; other keys of the
 //    file are kept.
@@ -20,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
@@ -36,7 +32,6 @@ class FontScaleServiceNode : public Node {
   static constexpr const char* NODE_NAME = "FontScaleService";
   static constexpr const char* DEFAULT_PRESET = "medium";
   static constexpr int MIN_READABLE_BASE_SIZE = 28;
-  static constexpr const char* META_PREFIX = "_tolvash_font_scale_base_";
   static constexpr const char* STANDARD_FONT_ITEM = "font_size";
   static constexpr const char* SETTINGS_PATH = "user://main_menu_settings.json";
 
@@ -56,14 +51,13 @@ class FontScaleServiceNode : public Node {
   /// Takes the preset, rescales the whole tree, stores it (with `persist`) and
   /// emits font_size_changed when it differs from the one before.
   void set_preset(std::string_view value, bool persist = true);
-  /// Rescales `root` and its descendants now, parent before children.
+  /// Brings `root` and its descendants to the current preset now (a themed
+  /// subtree that scales on its own takes the preset too).
   void apply_subtree(Node* root);
-  /// Records max(base, 28) as the base of `item` and rescales that item now.
+  /// Sets max(base, 28) as the control's base size; it shows scaled at once.
   void set_base_font_size(gfx::Control* control, std::string_view theme_item, int base_size);
-  /// Forgets the recorded bases; the size at the next batch becomes the new base.
+  /// The control's own size is its base; nothing is recorded to forget.
   void clear_control_baseline(gfx::Control* control);
-  /// Queues a control for the end-of-frame batch.
-  void queue_control(gfx::Control* control);
 
   /// (preset, scale) after the preset changed to a different value.
   Signal<const std::string&, double> font_size_changed;
@@ -72,26 +66,17 @@ class FontScaleServiceNode : public Node {
   static std::string read_stored_preset();
 
  protected:
-  void _enter_tree() override;
   void _ready() override;
+  void _enter_tree() override;
   void _process(double delta) override;
 
  private:
-  struct Pending {
-    gfx::Control* control;
-    std::weak_ptr<void> alive;
-  };
-  void schedule_batch();
-  void run_batch();
-  void sweep(Node* node);
-  void rescale(gfx::Control* control);
+  void apply_to_ui_roots();
   bool persist_preset() const;
 
   std::string preset_ = DEFAULT_PRESET;
   double scale_ = 1.15;
-  std::vector<Pending> pending_;
-  bool flush_scheduled_ = false;
-  bool full_tree_pass_pending_ = false;
+  size_t roots_seen_ = 0;
 };
 
 }  // namespace tv::ui

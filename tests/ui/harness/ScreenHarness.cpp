@@ -6,11 +6,10 @@
 
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
-#include "engine/gfx/Button.h"
 #include "engine/gfx/FontLibrary.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/Label.h"
-#include "engine/gfx/RichTextLabel.h"
+#include "engine/gfx/TextFinder.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
@@ -40,12 +39,7 @@ class SilentOutput : public AudioOutput {
   int next_ = 0;
 };
 
-std::string text_of(const Control* c) {
-  if (auto* rich = dynamic_cast<const gfx::RichTextLabel*>(c)) return rich->parsed_text();
-  if (auto* label = dynamic_cast<const gfx::Label*>(c)) return label->text();
-  if (auto* button = dynamic_cast<const gfx::Button*>(c)) return button->text();
-  return "";
-}
+std::string text_of(const Control* c) { return c->visible_text(); }
 
 void walk(const tv::Node* n, const std::function<void(const Control*)>& visit) {
   for (tv::Node* child : n->get_children()) {
@@ -55,24 +49,6 @@ void walk(const tv::Node* n, const std::function<void(const Control*)>& visit) {
     }
     walk(child, visit);
   }
-}
-
-// The part of a control's box a player can see: cut by the screen and every clipping ancestor.
-Rect2 seen_rect(const Control* c, Vec2 screen) {
-  Rect2 r = c->global_transform().apply_rect({{}, c->size()});
-  r = r.intersection({{0, 0}, screen});
-  for (const tv::Node* p = c->get_parent(); p != nullptr; p = p->get_parent()) {
-    if (auto* pc = dynamic_cast<const Control*>(p); pc != nullptr && pc->clip_contents())
-      r = r.intersection(pc->global_transform().apply_rect({{}, pc->size()}));
-  }
-  return r;
-}
-
-float alpha_of(const Control* c) {
-  float a = 1;
-  for (const tv::Node* p = c; p != nullptr; p = p->get_parent())
-    if (auto* pc = dynamic_cast<const Control*>(p)) a *= pc->modulate().a * pc->self_modulate().a;
-  return a;
 }
 
 // The box the text's ink takes inside its label (its laid-out size, aligned).
@@ -99,13 +75,6 @@ ScreenHarness::ScreenHarness(gfx::Size2i size) {
   cfg.vsync = false;
   ok_ = app_->init(cfg);
   if (!ok_) why_ = app_->error();
-  // The process-wide glyph pages and pictures were uploaded to the window of an
-  // earlier harness; this window's context has none of them.
-  for (const gfx::TextureRef& page : gfx::FontLibrary::shared().atlas().pages()) {
-    page->set_gl_name(0);
-    page->mark_dirty();
-  }
-  gfx::TextureCache::shared().clear();
 }
 
 ScreenHarness::~ScreenHarness() { gfx::Tween::kill_all(); }
@@ -136,30 +105,15 @@ Control* ScreenHarness::find(std::string_view path) const {
   return dynamic_cast<Control*>(app_->viewport().get_node(path));
 }
 
-bool ScreenHarness::is_seen(const Control* c) const {
-  if (c == nullptr || !c->is_visible_in_tree() || alpha_of(c) <= 0.01f) return false;
-  return !seen_rect(c, app_->viewport().viewport_size()).empty();
-}
+bool ScreenHarness::is_seen(const Control* c) const { return c != nullptr && gfx::TextFinder::is_seen(c); }
 
 Control* ScreenHarness::find_text(std::string_view text, bool contains) const {
-  Control* found = nullptr;
-  walk(&app_->viewport(), [&](const Control* c) {
-    if (found != nullptr || !is_seen(c)) return;
-    const std::string t = trim(text_of(c));
-    if (t.empty()) return;
-    if (contains ? t.find(text) != std::string::npos : t == trim(text)) found = const_cast<Control*>(c);
-  });
-  return found;
+  return gfx::TextFinder::find(&app_->viewport(), trim(text),
+                               contains ? gfx::TextMatch::Contains : gfx::TextMatch::Exact);
 }
 
 std::vector<std::string> ScreenHarness::visible_texts() const {
-  std::vector<std::string> out;
-  walk(&app_->viewport(), [&](const Control* c) {
-    if (!is_seen(c)) return;
-    const std::string t = text_of(c);
-    if (!trim(t).empty()) out.push_back(t);
-  });
-  return out;
+  return gfx::TextFinder::visible_texts(&app_->viewport());
 }
 
 void ScreenHarness::tap_at(Vec2 at) {
@@ -170,8 +124,7 @@ void ScreenHarness::tap_at(Vec2 at) {
 
 bool ScreenHarness::tap(const Control* c) {
   if (!is_seen(c)) return false;
-  Rect2 r = seen_rect(c, app_->viewport().viewport_size());
-  tap_at(r.pos + r.size * 0.5f);
+  tap_at(gfx::TextFinder::tap_point(c));
   return true;
 }
 

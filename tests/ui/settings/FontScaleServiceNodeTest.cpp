@@ -9,6 +9,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/RichTextLabel.h"
+#include "engine/gfx/Theme.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/harness/TempUserDir.h"
 #include "ui/settings/FontScaleServiceNode.h"
@@ -60,7 +61,7 @@ class FontScaleServiceTest : public ::testing::Test {
   gfx::Viewport* viewport = nullptr;
 };
 
-TEST_F(FontScaleServiceTest, NewTextFollowsThePresetAndSwitchesNeverCompound) {
+TEST_F(FontScaleServiceTest, TextFollowsThePresetAndSwitchesNeverCompound) {
   mount();
   EXPECT_EQ(service->get_preset(), "medium");
   Label* label = add_label(20);
@@ -68,10 +69,9 @@ TEST_F(FontScaleServiceTest, NewTextFollowsThePresetAndSwitchesNeverCompound) {
   rich->set_font_size(36);
   auto* button = viewport->add_child(std::make_unique<gfx::Button>("按钮"));
   button->set_font(gfx::FontRole::SansBold, 32);
-  EXPECT_EQ(label->font_size(), 20);  // untouched until the end of the frame
-  frame();
   EXPECT_EQ(label->font_size(), 32);
   EXPECT_EQ(rich->font_size(), 41);
+  EXPECT_EQ(button->font_size(), 37);
 
   service->set_preset("large");
   EXPECT_EQ(label->font_size(), 36);
@@ -79,36 +79,35 @@ TEST_F(FontScaleServiceTest, NewTextFollowsThePresetAndSwitchesNeverCompound) {
   service->set_preset("small");
   EXPECT_EQ(label->font_size(), 28);
   EXPECT_EQ(rich->font_size(), 36);
+  EXPECT_EQ(button->font_size(), 32);
   service->set_preset("large");
   EXPECT_EQ(label->font_size(), 36);
   EXPECT_EQ(rich->font_size(), 47);
-  service->set_preset("small");
-  EXPECT_EQ(rich->font_size(), 36);
-  // The caption of a plain button scales the same way.
-  EXPECT_EQ(button->get_meta("_tolvash_font_scale_base_font_size"), Value(32));
+  EXPECT_EQ(label->base_font_size(), 20);  // the base is never lost
 }
 
-TEST_F(FontScaleServiceTest, SizesSetInCodeBecomeTheBaseOnlyInTheirFirstFrame) {
+TEST_F(FontScaleServiceTest, SizesSetInCodeAreBasesAndKeepTheFloor) {
   mount();
-  Label* early = add_label(20);
-  early->set_font_size(40);  // same frame: its set-up wins
-  Label* late = add_label(28);
+  Label* label = add_label(28);
   frame();
-  EXPECT_EQ(early->font_size(), 46);
-  late->set_font_size(40);  // a later frame: overwritten at the next pass
-  frame();
-  EXPECT_EQ(late->font_size(), 40);
+  label->set_font_size(40);  // set by code after it was shown: still a base
+  EXPECT_EQ(label->font_size(), 46);
   service->set_preset("small");
-  EXPECT_EQ(late->font_size(), 28);
-  service->set_base_font_size(late, FontScaleServiceNode::STANDARD_FONT_ITEM, 40);
-  EXPECT_EQ(late->font_size(), 40);
-  service->set_base_font_size(late, FontScaleServiceNode::STANDARD_FONT_ITEM, 12);
-  EXPECT_EQ(late->font_size(), 28);
-  late->set_font_size(44);
-  service->clear_control_baseline(late);
-  frame();
+  EXPECT_EQ(label->font_size(), 40);
+  service->set_base_font_size(label, FontScaleServiceNode::STANDARD_FONT_ITEM, 12);
+  EXPECT_EQ(label->font_size(), 28);
   service->set_preset("large");
-  EXPECT_EQ(late->font_size(), 57);
+  EXPECT_EQ(label->font_size(), 36);
+  // A subtree with a theme of its own that scales follows the preset too.
+  auto* overlay = viewport->add_child(std::make_unique<gfx::Control>("Overlay"));
+  auto theme = std::make_shared<gfx::Theme>();
+  theme->set_font_scaling({2.0, 10});
+  overlay->set_theme(theme);
+  Label* inner = overlay->add_child(std::make_unique<Label>("设置"));
+  inner->set_font_size(30);
+  service->apply_subtree(overlay);
+  EXPECT_EQ(inner->font_size(), 39);
+  EXPECT_EQ(theme->font_scaling()->scale, 2.0);  // the theme it was given is left as it was
 }
 
 TEST_F(FontScaleServiceTest, PresetChangesSignalOnceAndAreStoredWhole) {

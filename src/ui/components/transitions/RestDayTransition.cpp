@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/AnimationPlayer.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/FrameSprite.h"
@@ -51,9 +52,9 @@ class DawnRevealArt : public gfx::Control {
     cv.set_material(material_);
     const int bands = 12;
     for (int i = 0; i < bands; ++i) {
-      const float t = float(i) / float(bands - 1);
-      const Color c = Color::lerp(Color::hex(0x2F3A55), Color::hex(0xF0B868), t);
-      cv.draw_rect({0, s.y * t * 0.7f, s.x, s.y * 0.7f / bands + 1}, c);
+      const float t = float(i) / float(bands);
+      const Color c = Color::lerp(Color::hex(0x2F3A55), Color::hex(0xF0B868), float(i) / float(bands - 1));
+      cv.draw_rect({0, std::floor(s.y * t * 0.7f), s.x, std::ceil(s.y * 0.7f / bands) + 1}, c);
     }
     cv.draw_rect({0, s.y * 0.7f, s.x, s.y * 0.3f}, Color::hex(0x6B4A2E));
     cv.draw_circle({s.x * 0.5f, s.y * 0.7f}, 120, Color{1.f, 0.86f, 0.55f, 0.95f});
@@ -143,49 +144,52 @@ void RestDayTransition::build() {
   backing->set_mouse_filter(gfx::MouseFilter::Ignore);
   seal_label_ = seal_->add_child(std::make_unique<gfx::Label>("", "DaySealLabel"));
   seal_label_->set_font(UIStyle::brush_title_font(), 44);
-  seal_label_->set_outline(5, UIStyle::COLOR_OLD_WOOD);
-  seal_label_->set_color(UIStyle::COLOR_CARD_PAPER);
+  seal_label_->set_outline(5, UIStyle::COLOR_CARD_PAPER);
+  seal_label_->set_color(UIStyle::COLOR_FAMINE_RED);
   seal_label_->set_h_align(gfx::HAlign::Center);
   seal_label_->set_v_align(gfx::VAlign::Center);
   seal_label_->set_full_rect();
   seal_label_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   // The clip: ink clouds roll in, the dawn is uncovered, dust rises, the seal lands.
-  const int night_alpha = clip_.add_property_track(night, ControlProperty::Alpha);
-  clip_.add_key(night_alpha, {0.0, 1.f});
-  clip_.add_key(night_alpha, {1.0, 1.f});
-  clip_.add_key(night_alpha, {2.2, 0.f, gfx::Trans::Sine});
-  const int reveal = clip_.add_property_track(dawn_reveal_, ControlProperty::VisibleRatio);
-  clip_.add_key(reveal, {0.0, 0.f});
-  clip_.add_key(reveal, {0.9, 0.f, gfx::Trans::Sine, gfx::Ease::Out});
-  clip_.add_key(reveal, {2.1, 1.f});
-  const int clouds = clip_.add_property_track(ink_clouds_, ControlProperty::Alpha);
-  clip_.add_key(clouds, {0.0, 0.f});
-  clip_.add_key(clouds, {0.3, 0.f});
-  clip_.add_key(clouds, {0.7, 1.f});
-  clip_.add_key(clouds, {1.6, 1.f});
-  clip_.add_key(clouds, {2.2, 0.f});
-  const int seal_alpha = clip_.add_property_track(seal_, ControlProperty::Alpha);
-  clip_.add_key(seal_alpha, {0.0, 0.f});
-  clip_.add_key(seal_alpha, {1.9, 0.f});
-  clip_.add_key(seal_alpha, {2.3, 1.f});
-  const int seal_scale = clip_.add_property_track(seal_, ControlProperty::Scale);
-  clip_.add_key(seal_scale, {0.0, Vec2{1.25f, 1.25f}});
-  clip_.add_key(seal_scale, {1.9, Vec2{1.25f, 1.25f}, gfx::Trans::Back, gfx::Ease::Out});
-  clip_.add_key(seal_scale, {2.4, Vec2{1.f, 1.f}});
-  clip_.add_method_key(0.3, [this] {
+  player_ = add_child(std::make_unique<gfx::AnimationPlayer>("AnimationPlayer"));
+  gfx::AnimationClip& clip =
+      *player_->add_clip(CLIP_NAME, std::make_unique<gfx::AnimationClip>(DURATION_SECONDS));
+  const int night_alpha = clip.add_property_track(night, ControlProperty::Alpha);
+  clip.add_key(night_alpha, {0.0, 1.f});
+  clip.add_key(night_alpha, {1.0, 1.f});
+  clip.add_key(night_alpha, {2.2, 0.f, gfx::Trans::Sine});
+  const int reveal = clip.add_property_track(dawn_reveal_, ControlProperty::VisibleRatio);
+  clip.add_key(reveal, {0.0, 0.f});
+  clip.add_key(reveal, {0.9, 0.f, gfx::Trans::Sine, gfx::Ease::Out});
+  clip.add_key(reveal, {2.1, 1.f});
+  const int clouds = clip.add_property_track(ink_clouds_, ControlProperty::Alpha);
+  clip.add_key(clouds, {0.0, 0.f});
+  clip.add_key(clouds, {0.3, 0.f});
+  clip.add_key(clouds, {0.7, 1.f});
+  clip.add_key(clouds, {1.6, 1.f});
+  clip.add_key(clouds, {2.2, 0.f});
+  const int seal_alpha = clip.add_property_track(seal_, ControlProperty::Alpha);
+  clip.add_key(seal_alpha, {0.0, 0.f});
+  clip.add_key(seal_alpha, {1.9, 0.f});
+  clip.add_key(seal_alpha, {2.3, 1.f});
+  const int seal_scale = clip.add_property_track(seal_, ControlProperty::Scale);
+  clip.add_key(seal_scale, {0.0, Vec2{1.25f, 1.25f}});
+  clip.add_key(seal_scale, {1.9, Vec2{1.25f, 1.25f}, gfx::Trans::Back, gfx::Ease::Out});
+  clip.add_key(seal_scale, {2.4, Vec2{1.f, 1.f}});
+  clip.add_method_key(0.3, [this] {
     ink_clouds_->set_frame(0);
     ink_clouds_->play();
     phase_changed.emit("ink_cloud");
   });
-  clip_.add_method_key(0.9, [this] { phase_changed.emit("dawn_reveal"); });
-  clip_.add_method_key(1.5, [this] {
+  clip.add_method_key(0.9, [this] { phase_changed.emit("dawn_reveal"); });
+  clip.add_method_key(1.5, [this] {
     dust_->set_emitting(false);
     dust_->set_emitting(true);
     phase_changed.emit("sunrise");
   });
-  clip_.add_method_key(1.9, [this] { phase_changed.emit("next_day"); });
-  clip_.finished.connect(this, [this] { finish(false); });
+  clip.add_method_key(1.9, [this] { phase_changed.emit("next_day"); });
+  player_->animation_finished.connect(this, [this](const std::string&) { finish(false); });
 }
 
 float RestDayTransition::reveal_progress() const {
@@ -216,13 +220,9 @@ void RestDayTransition::play_transition(int64_t next_day, std::string_view phase
   set_mouse_filter(gfx::MouseFilter::Stop);
   apply_layout();
   playing_ = true;
-  clip_.seek(0);
-  clip_.play();
+  player_->stop();
+  player_->play(CLIP_NAME);
   phase_changed.emit("night");
-}
-
-void RestDayTransition::step(double delta) {
-  if (playing_) clip_.step(delta);
 }
 
 void RestDayTransition::finish_immediately() {
@@ -232,8 +232,8 @@ void RestDayTransition::finish_immediately() {
 
 void RestDayTransition::finish(bool early) {
   if (finished_) return;
-  if (early) clip_.seek(DURATION_SECONDS);
-  clip_.stop();
+  if (early) player_->seek(DURATION_SECONDS);
+  player_->stop();
   finished_ = true;
   playing_ = false;
   dust_->set_emitting(false);
@@ -251,7 +251,7 @@ void RestDayTransition::_input(const gfx::InputEvent& e) {
 
 void RestDayTransition::_exit_tree() {
   // Leaving the tree stops the art without the end signals.
-  clip_.stop();
+  player_->stop();
   dust_->set_emitting(false);
   playing_ = false;
 }

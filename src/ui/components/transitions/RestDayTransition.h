@@ -14,16 +14,17 @@
 //  - The art is drawn in code (sky, ink clouds, dawn light, dust, the seal);
 //    the seal's backing takes the parchment texture box, parchment when the
 //    image is missing.
-// Nodes by name: Composition, DawnReveal, InkCloudFrames, DawnDust, DaySeal,
-// InkBacking, DaySealLabel.
+// Nodes by name: Composition, AnimationPlayer (clip "rest_day"), DawnReveal,
+// InkCloudFrames, DawnDust, DaySeal, InkBacking, DaySealLabel.
 
 #include <string>
 
 #include "engine/core/Signal.h"
-#include "engine/gfx/AnimationClip.h"
 #include "engine/gfx/Control.h"
 
 namespace tv::gfx {
+class AnimationClip;
+class AnimationPlayer;
 class FrameSprite;
 class Label;
 class Particles;
@@ -51,8 +52,7 @@ class RestDayTransition : public gfx::Control {
   gfx::Control* composition() const { return composition_; }
   /// The dawn reveal, 0 (night) to 1 (day).
   float reveal_progress() const;
-  /// Advances the clip (the frame calls it through _process).
-  void step(double delta);
+  gfx::AnimationPlayer* animation_player() const { return player_; }
 
   /// "night", "ink_cloud", "dawn_reveal", "sunrise", "next_day", "complete".
   Signal<const std::string&> phase_changed;
@@ -60,7 +60,6 @@ class RestDayTransition : public gfx::Control {
 
  protected:
   void _input(const gfx::InputEvent& e) override;
-  void _process(double delta) override { step(delta); }
   void _resized() override { apply_layout(); }
   void _exit_tree() override;
 
@@ -69,7 +68,7 @@ class RestDayTransition : public gfx::Control {
   void apply_layout();
   void finish(bool early);
 
-  gfx::AnimationClip clip_{DURATION_SECONDS};
+  gfx::AnimationPlayer* player_ = nullptr;
   gfx::Control* composition_ = nullptr;
   gfx::Control* dawn_reveal_ = nullptr;
   gfx::FrameSprite* ink_clouds_ = nullptr;

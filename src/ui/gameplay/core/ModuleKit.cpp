@@ -53,7 +53,8 @@ Refusal refusal(std::string title, std::string body) {
 }
 
 Refusal refusal(std::string title, std::string body, Value emphasis) {
-  return Refusal{std::move(title), std::move(body), emphasis.is_array() ? std::move(emphasis) : Value::array()};
+  return Refusal{std::move(title), std::move(body),
+                 emphasis.is_array() ? std::move(emphasis) : Value::array()};
 }
 
 Value blocked_result(const Refusal& r) {

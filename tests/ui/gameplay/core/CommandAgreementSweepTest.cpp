@@ -68,11 +68,10 @@ std::unique_ptr<GameDataCenter> new_hub() {
 Value survival(const char* id) { return Value{{"type", "survival.execute_action"}, {"action_id", id}}; }
 
 void play_day(GameDataCenter& hub) {
-  for (const Value& command : {Value{{"type", "resource.collect"}, {"source_id", "dry_brush_wood"}},
-                               survival("daily_water_plan"),
-                               Value{{"type", "resource.collect"}, {"source_id", "well_water"}},
-                               survival("identify_wild_greens"), Value{{"type", "story.advance"}},
-                               survival("daily_food_plan"), survival("rest_conserve")}) {
+  for (const Value& command :
+       {Value{{"type", "resource.collect"}, {"source_id", "dry_brush_wood"}}, survival("daily_water_plan"),
+        Value{{"type", "resource.collect"}, {"source_id", "well_water"}}, survival("identify_wild_greens"),
+        Value{{"type", "story.advance"}}, survival("daily_food_plan"), survival("rest_conserve")}) {
     hub.dispatch(command);
   }
 }
@@ -191,9 +190,9 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
           const Value& result = dict_ref(settled, "result");
           ++compared;
           if (get_bool(preview, "available") == get_bool(result, "success")) continue;
-          disagreements.push_back(f.name + " | " + canonical_json(command) +
-                                  " | preview available=" + (get_bool(preview, "available") ? "true" : "false") +
-                                  " | settle " + get_string(result, "title"));
+          disagreements.push_back(f.name + " | " + canonical_json(command) + " | preview available=" +
+                                  (get_bool(preview, "available") ? "true" : "false") + " | settle " +
+                                  get_string(result, "title"));
         }
       }
     }

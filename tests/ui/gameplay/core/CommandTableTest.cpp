@@ -28,7 +28,8 @@ class WellModule : public TableModule<WellModule> {
  private:
   kit::Verdict check_draw(const Value& state, const Value& command) const {
     if (get_string(command, "bucket_id").empty()) return kit::refusal("没有水桶", "先拿一只桶。");
-    if (get_int(state, "water_left", 0) <= 0) return kit::refusal("井已见底", "明日再来。", kit::words({"见底"}));
+    if (get_int(state, "water_left", 0) <= 0)
+      return kit::refusal("井已见底", "明日再来。", kit::words({"见底"}));
     return {};
   }
   kit::Verdict check_dig(const Value&, const Value&) const { return kit::refusal("土太硬", "挖不动。"); }
@@ -68,10 +69,16 @@ TEST(CommandTableTest, TheRowsAnswerEveryCommandQuestion) {
        {{"type", "well.draw"}, {"bucket_id", "b1"}},
        {{"available", true}, {"title", "打水"}, {"refused", false}},
        "打满一桶"},
-      {"first refusal row wins", dry, {{"type", "well.draw"}}, {{"available", false}, {"title", "打水"}, {"refused", true}},
+      {"first refusal row wins",
+       dry,
+       {{"type", "well.draw"}},
+       {{"available", false}, {"title", "打水"}, {"refused", true}},
        "没有水桶"},
-      {"second refusal row", dry, {{"type", "well.draw"}, {"bucket_id", "b1"}},
-       {{"available", false}, {"title", "打水"}, {"refused", true}}, "井已见底"},
+      {"second refusal row",
+       dry,
+       {{"type", "well.draw"}, {"bucket_id", "b1"}},
+       {{"available", false}, {"title", "打水"}, {"refused", true}},
+       "井已见底"},
       {"no check always passes", dry, {{"type", "well.look"}}, {{"available", true}}, "看井"},
       {"without preview keys a refusal shows its reason",
        full,
@@ -82,7 +89,11 @@ TEST(CommandTableTest, TheRowsAnswerEveryCommandQuestion) {
         {"body", "挖不动。"},
         {"emphasis", Value::array({"土太硬"})}},
        "土太硬"},
-      {"a type the table lacks", full, {{"type", "well.fill"}}, {{"available", false}, {"blocked", true}}, ""},
+      {"a type the table lacks",
+       full,
+       {{"type", "well.fill"}},
+       {{"available", false}, {"blocked", true}},
+       ""},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(m.preview(row.state, row.command), row.preview) << row.name;

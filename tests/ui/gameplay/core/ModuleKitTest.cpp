@@ -56,8 +56,9 @@ TEST(ModuleKitTest, RefusalsAndAcceptances) {
   EXPECT_EQ(kit::blocked_result(kit::refusal("t", "b", kit::words({"x", "y"})))["emphasis"],
             Value::array({"x", "y"}));
 
-  const Value out = kit::accepted_with_narration(Value{{"manor_change", Value{{"rank", "小院"}}}},
-                                                 kit::success_result("营建落成", "落成了。", kit::words({"篱墙"})));
+  const Value out =
+      kit::accepted_with_narration(Value{{"manor_change", Value{{"rank", "小院"}}}},
+                                   kit::success_result("营建落成", "落成了。", kit::words({"篱墙"})));
   EXPECT_EQ(out["result"], (Value{{"success", true},
                                   {"title", "营建落成"},
                                   {"body", "落成了。"},
