@@ -96,6 +96,24 @@ class IconGlyph : public gfx::Label {
 
 bool starts_with_build(const std::string& type) { return starts_with(type, "build_"); }
 
+}  // namespace
+
+// The button's content margin: each time it places the content, the height
+// the content needs may have changed, so the button measures it again.
+class ActionChoiceButton::ContentMargin : public gfx::MarginContainer {
+ public:
+  explicit ContentMargin(ActionChoiceButton* owner) : MarginContainer("Margin"), owner_(owner) {}
+  void sort_children() override {
+    MarginContainer::sort_children();
+    owner_->content_min_height_ = -1;
+  }
+
+ private:
+  ActionChoiceButton* owner_;
+};
+
+namespace {
+
 gfx::StyleBoxTexture tinted(const gfx::TextureRef& tex, Color tint) {
   gfx::StyleBoxTexture box;
   box.texture = tex;
@@ -140,7 +158,7 @@ ActionChoiceButton::ActionChoiceButton() : Button("", "ActionChoiceButton") {
 }
 
 void ActionChoiceButton::build_parts() {
-  margin_ = add_child(std::make_unique<gfx::MarginContainer>("Margin"));
+  margin_ = add_child(std::make_unique<ContentMargin>(this));
   margin_->set_full_rect();
   hbox_ = margin_->add_child(std::make_unique<gfx::HBoxContainer>("HBox"));
   icon_ = hbox_->add_child(std::make_unique<gfx::TextureRect>(nullptr, "Icon"));
@@ -189,8 +207,9 @@ void ActionChoiceButton::_ready() {
 Vec2 ActionChoiceButton::get_minimum_size() const {
   Vec2 own = Button::get_minimum_size();
   if (margin_ != nullptr && margin_->is_visible()) {
-    Vec2 content = margin_->get_combined_minimum_size();
-    own.y = std::max(own.y, std::ceil(content.y));
+    // Measured once per placing of the content: layout asks many times a pass.
+    if (content_min_height_ < 0) content_min_height_ = std::ceil(margin_->get_combined_minimum_size().y);
+    own.y = std::max(own.y, content_min_height_);
   }
   return own;
 }
@@ -419,6 +438,7 @@ void ActionChoiceButton::_apply_type_style() {
                       : compact_layout      ? 96
                                             : float(UIStyle::BUTTON_HEIGHT);
   set_custom_minimum_size({custom_minimum_size().x, min_h});
+  content_min_height_ = -1;
 }
 
 // ============================================================================

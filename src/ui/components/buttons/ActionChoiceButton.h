@@ -90,6 +90,7 @@ class ActionChoiceButton : public gfx::Button {
   void _process(double delta) override;
 
  private:
+  class ContentMargin;
   void build_parts();
   void apply_card(const Value& data);
   void rebuild_objective();
@@ -125,6 +126,7 @@ class ActionChoiceButton : public gfx::Button {
   std::weak_ptr<void> press_scroll_alive_;
   float press_scroll_y_ = 0;
   bool emitted_since_release_ = false;
+  mutable float content_min_height_ = -1;  // the content's height, until it is placed again
 };
 
 }  // namespace tv::ui
