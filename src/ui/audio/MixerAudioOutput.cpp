@@ -1,0 +1,133 @@
+#include "ui/audio/MixerAudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/Files.h"
+#include "engine/gfx/Audio.h"
+
+namespace tv::ui {
+namespace {
+
+struct Chunk {
+  Mix_Chunk* chunk = nullptr;
+  std::vector<uint8_t> owned;  // samples we made (resampled); the chunk only borrows them
+  ~Chunk() {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+};
+
+struct MixerStream : AudioStream {
+  std::shared_ptr<Chunk> base;
+  mutable std::map<int, std::shared_ptr<Chunk>> pitched;  // by pitch in hundredths
+};
+
+bool mixer_open(int* freq = nullptr, Uint16* format = nullptr, int* channels = nullptr) {
+  int f = 0, c = 0;
+  Uint16 fmt = 0;
+  const bool open = Mix_QuerySpec(&f, &fmt, &c) != 0;
+  if (freq) *freq = f;
+  if (format) *format = fmt;
+  if (channels) *channels = c;
+  return open;
+}
+
+// Linear resample of interleaved 16-bit samples; other formats play unpitched.
+std::shared_ptr<Chunk> resampled(const MixerStream& s, float pitch) {
+  const int key = int(std::lround(std::clamp(pitch, 0.25f, 4.f) * 100.f));
+  if (key == 100) return s.base;
+  if (auto it = s.pitched.find(key); it != s.pitched.end()) return it->second;
+  int channels = 2;
+  Uint16 format = 0;
+  mixer_open(nullptr, &format, &channels);
+  if (format != AUDIO_S16SYS) return s.base;
+  const double step = key / 100.0;
+  const int ch = std::max(1, channels);
+  const auto* src = reinterpret_cast<const int16_t*>(s.base->chunk->abuf);
+  const size_t frames = s.base->chunk->alen / (sizeof(int16_t) * ch);
+  const size_t out_frames = frames > 1 ? size_t(double(frames) / step) : 0;
+  auto out = std::make_shared<Chunk>();
+  out->owned.resize(out_frames * ch * sizeof(int16_t));
+  auto* dst = reinterpret_cast<int16_t*>(out->owned.data());
+  for (size_t i = 0; i < out_frames; ++i) {
+    const double pos = double(i) * step;
+    const size_t i0 = std::min(frames - 1, size_t(pos)), i1 = std::min(frames - 1, i0 + 1);
+    const double f = pos - double(i0);
+    for (int c = 0; c < ch; ++c)
+      dst[i * ch + c] = int16_t(std::lround(src[i0 * ch + c] * (1.0 - f) + src[i1 * ch + c] * f));
+  }
+  if (out_frames > 0) out->chunk = Mix_QuickLoad_RAW(out->owned.data(), Uint32(out->owned.size()));
+  if (!out->chunk) out = s.base;
+  s.pitched.emplace(key, out);
+  return out;
+}
+
+int mix_volume(float volume_db, const std::string& bus) {
+  const float gain = gfx::Audio::db_to_linear(volume_db) * gfx::Audio::shared().bus_gain(bus);
+  return int(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+struct MixerAudioOutput::Impl {
+  int next = FIRST_CHANNEL;
+  int allocated = 0;
+  // What each channel plays, so the samples outlive the playing.
+  std::map<int, std::shared_ptr<Chunk>> playing;
+};
+
+MixerAudioOutput::MixerAudioOutput() : impl_(std::make_unique<Impl>()) {}
+
+MixerAudioOutput::~MixerAudioOutput() {
+  if (mixer_open())
+    for (auto& [ch, chunk] : impl_->playing) Mix_HaltChannel(ch);
+}
+
+bool MixerAudioOutput::has_bus(std::string_view bus) const { return gfx::Audio::shared().has_bus(bus); }
+
+AudioStreamRef MixerAudioOutput::load(const std::string& path) {
+  if (!mixer_open()) return nullptr;
+  Mix_Chunk* chunk = Mix_LoadWAV(files::globalize(path).c_str());
+  if (chunk == nullptr) return nullptr;
+  auto stream = std::make_shared<MixerStream>();
+  stream->path = path;
+  stream->base = std::make_shared<Chunk>();
+  stream->base->chunk = chunk;
+  return stream;
+}
+
+int MixerAudioOutput::open_channel() { return impl_->next++; }
+
+void MixerAudioOutput::start(int channel, const AudioStreamRef& stream, float volume_db, float pitch,
+                             bool loop, const std::string& bus) {
+  auto* s = dynamic_cast<const MixerStream*>(stream.get());
+  if (s == nullptr || !mixer_open()) return;
+  if (impl_->allocated <= channel) {
+    impl_->allocated = std::max(channel + 1, FIRST_CHANNEL + 16);
+    Mix_AllocateChannels(impl_->allocated);
+  }
+  std::shared_ptr<Chunk> chunk = resampled(*s, pitch);
+  Mix_HaltChannel(channel);
+  Mix_Volume(channel, mix_volume(volume_db, bus));
+  if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) >= 0) impl_->playing[channel] = chunk;
+}
+
+void MixerAudioOutput::set_volume_db(int channel, float volume_db, const std::string& bus) {
+  if (mixer_open() && channel < impl_->allocated) Mix_Volume(channel, mix_volume(volume_db, bus));
+}
+
+void MixerAudioOutput::stop(int channel) {
+  if (mixer_open() && channel < impl_->allocated) Mix_HaltChannel(channel);
+  impl_->playing.erase(channel);
+}
+
+bool MixerAudioOutput::is_playing(int channel) const {
+  return mixer_open() && channel < impl_->allocated && impl_->playing.count(channel) > 0 &&
+         Mix_Playing(channel) != 0;
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,181 @@
+#include "ui/components/feedback/GlobalToastLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/BoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/NinePatchRect.h"
+#include "engine/gfx/Panel.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+std::string GlobalToastLayer::default_title(std::string_view severity) {
+  if (severity == "reward") return "收获入账";
+  if (severity == "critical") return "关键进展";
+  if (severity == "warning") return "条件提醒";
+  if (severity == "loss") return "行动未成";
+  return "烬原提示";
+}
+
+gfx::Color GlobalToastLayer::title_color(std::string_view severity) {
+  if (severity == "reward" || severity == "critical") return gfx::Color::hex(0xF0C66A);
+  if (severity == "warning") return gfx::Color::hex(0xE8B84A);
+  if (severity == "loss") return gfx::Color::hex(0xE85A4A);
+  return gfx::Color::hex(0xD7B06E);
+}
+
+int GlobalToastLayer::estimated_lines(std::string_view body, float viewport_width) {
+  const float width = std::min(MAX_TOAST_WIDTH, 0.88f * viewport_width);
+  const float content = std::max(260.f, width - 190.f);
+  const int per_line = std::max(8, int(content / UIStyle::FONT_MIN_READABLE));
+  const int chars = int(text_length(body));
+  return std::clamp((chars + per_line - 1) / per_line, 1, MAX_BODY_LINES);
+}
+
+float GlobalToastLayer::panel_height(std::string_view body, float viewport_width) {
+  return std::max(MIN_TOAST_HEIGHT, 88.f + 38.f * float(estimated_lines(body, viewport_width)));
+}
+
+GlobalToastLayer* GlobalToastLayer::find_in_tree(Node* root) {
+  if (root == nullptr) return nullptr;
+  if (auto* layer = dynamic_cast<GlobalToastLayer*>(root); layer != nullptr && root->name() == NODE_NAME)
+    return layer;
+  for (size_t i = 0; i < root->get_child_count(); ++i)
+    if (GlobalToastLayer* found = find_in_tree(root->get_child(int64_t(i)))) return found;
+  return nullptr;
+}
+
+GlobalToastLayer::GlobalToastLayer() : Control(NODE_NAME) {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Ignore);
+  set_z_index(60);
+}
+
+void GlobalToastLayer::show_message(std::string_view text, std::string_view severity) {
+  show_titled_message(default_title(severity), text, severity);
+}
+
+void GlobalToastLayer::show_titled_message(std::string_view title, std::string_view body,
+                                           std::string_view severity) {
+  Entry e;
+  e.body = trim(body);
+  if (e.body.empty()) return;
+  e.title = trim(title);
+  if (e.title.empty()) e.title = default_title(severity);
+  e.severity = std::string(severity);
+  e.key = e.title + "\n" + e.body + "\n" + e.severity;
+  if (e.key == current_.key) return;
+  if (!queue_.empty() && queue_.back().key == e.key) return;
+  queue_.push_back(std::move(e));
+  if (!showing_) show_next();
+}
+
+void GlobalToastLayer::build_panel() {
+  if (frame_ != nullptr) return;
+  if (gfx::TextureRef tex = UIStyle::load_texture(TOAST_FRAME)) {
+    auto frame = std::make_unique<gfx::NinePatchRect>(tex, "GlobalToastFrame");
+    frame->set_patch_margins({132, 28, 36, 28});
+    frame->set_draw_center(true);
+    frame_ = add_child(std::move(frame));
+  } else {
+    // No frame art: a dark scroll with a gold rim and a seal where the art's emblem sits.
+    auto frame = std::make_unique<gfx::Panel>("GlobalToastFrame");
+    gfx::StyleBoxFlat box = UIStyle::dark_gold_frame_style();
+    box.bg_color = {0.13f, 0.1f, 0.07f, 0.94f};
+    frame->set_style(box);
+    frame_ = add_child(std::move(frame));
+    auto* seal = frame_->add_child(std::make_unique<gfx::Panel>("ToastSeal"));
+    gfx::StyleBoxFlat disc = UIStyle::stamp_btn_style("primary");
+    disc.set_corner_radius_all(44);
+    seal->set_style(disc);
+    seal->set_anchor(gfx::Side::Top, 0.5f);
+    seal->set_anchor(gfx::Side::Bottom, 0.5f);
+    seal->set_offset(gfx::Side::Left, 40);
+    seal->set_offset(gfx::Side::Right, 128);
+    seal->set_offset(gfx::Side::Top, -44);
+    seal->set_offset(gfx::Side::Bottom, 44);
+    seal->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* glyph = seal->add_child(std::make_unique<gfx::Label>("烬", "ToastSealGlyph"));
+    glyph->set_font(UIStyle::brush_title_font(), 44);
+    glyph->set_color(UIStyle::COLOR_CARD_PAPER);
+    glyph->set_h_align(gfx::HAlign::Center);
+    glyph->set_v_align(gfx::VAlign::Center);
+    glyph->set_full_rect();
+    glyph->set_mouse_filter(gfx::MouseFilter::Ignore);
+  }
+  frame_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  frame_->hide();
+  auto* margin = frame_->add_child(std::make_unique<gfx::MarginContainer>("ToastContentMargin"));
+  margin->set_full_rect();
+  margin->set_margin(gfx::Side::Left, 152);
+  margin->set_margin(gfx::Side::Top, 24);
+  margin->set_margin(gfx::Side::Right, 30);
+  margin->set_margin(gfx::Side::Bottom, 22);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("ToastTextColumn"));
+  column->set_separation(4);
+  column->set_alignment(gfx::BoxAlignment::Center);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  title_ = column->add_child(std::make_unique<gfx::Label>("", "ToastTitle"));
+  title_->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_MIN_READABLE);
+  title_->set_v_align(gfx::VAlign::Center);
+  title_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  body_ = column->add_child(std::make_unique<gfx::Label>("", "ToastBody"));
+  body_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE);
+  body_->set_color(UIStyle::COLOR_CARD_PAPER);
+  body_->set_autowrap(true);
+  body_->set_max_lines(MAX_BODY_LINES);
+  body_->set_ellipsis(true);
+  body_->set_v_align(gfx::VAlign::Center);
+  body_->set_mouse_filter(gfx::MouseFilter::Ignore);
+}
+
+void GlobalToastLayer::layout_panel(const std::string& body) {
+  gfx::Viewport* vp = viewport();
+  const float vw = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
+  const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
+  const float height = panel_height(body, vw);
+  frame_->set_anchor(gfx::Side::Left, 0.5f);
+  frame_->set_anchor(gfx::Side::Right, 0.5f);
+  frame_->set_anchor(gfx::Side::Top, 0);
+  frame_->set_anchor(gfx::Side::Bottom, 0);
+  frame_->set_offset(gfx::Side::Left, -std::round(width / 2));
+  frame_->set_offset(gfx::Side::Right, std::round(width / 2));
+  frame_->set_offset(gfx::Side::Top, 42);
+  frame_->set_offset(gfx::Side::Bottom, 42 + height);
+  frame_->queue_layout();
+}
+
+void GlobalToastLayer::show_next() {
+  if (queue_.empty()) {
+    showing_ = false;
+    current_ = Entry{};
+    return;
+  }
+  showing_ = true;
+  current_ = queue_.front();
+  queue_.pop_front();
+  build_panel();
+  title_->set_text(current_.title);
+  title_->set_color(title_color(current_.severity));
+  body_->set_text(current_.body);
+  layout_panel(current_.body);
+  frame_->set_modulate({1, 1, 1, 0});
+  frame_->show();
+  tween_ = frame_->create_tween();
+  tween_->tween_property(frame_, gfx::ControlProperty::Alpha, 1.f, FADE_IN);
+  tween_->tween_interval(HOLD);
+  tween_->tween_property(frame_, gfx::ControlProperty::Alpha, 0.f, FADE_OUT);
+  tween_->tween_callback([this] {
+    frame_->hide();
+    show_next();
+  });
+}
+
+}  // namespace tv::ui

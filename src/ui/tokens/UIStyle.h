@@ -1,0 +1,218 @@
+#pragma once
+// UIStyle: the parchment-and-ink vocabulary every screen draws with. A static
+// class without state: colours, sizes, font sizes, fonts and durations by
+// name, the style boxes of panels, cards, tabs and buttons, and the two layout
+// rules that follow the real viewport (safe-area margins, centred popups).
+//
+// Invariants:
+//  - Every builder returns a new box the caller owns and may change; two calls
+//    share nothing but the textures the boxes point to (loaded once per path).
+//  - No builder fails: unknown kinds, states and keys take the table defaults,
+//    and a missing image gives a flat box in the palette, never an empty one.
+//  - Images load only from the packaged root (no absolute path, no "..").
+//  - Content margins are given to the engine in its Side order (left, top,
+//    right, bottom).
+//
+// Sections: palette · sizes, fonts and durations · colour arithmetic · flat
+// boxes · texture boxes · fonts · layout rules · images.
+
+#include <string>
+#include <string_view>
+
+#include "engine/gfx/Font.h"
+#include "engine/gfx/StyleBox.h"
+#include "engine/gfx/Texture.h"
+#include "engine/gfx/Types.h"
+
+namespace tv::gfx {
+class Control;
+class MarginContainer;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+using gfx::Color;
+
+/// Safe-area margins of a page, whole pixels.
+struct SafeAreaMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const SafeAreaMargins&) const = default;
+};
+
+class UIStyle {
+ public:
+  UIStyle() = delete;
+
+  // --- palette -----------------------------------------------------------------
+  static constexpr Color COLOR_BG_PAPER = Color::hex(0xD4BE8F);
+  static constexpr Color COLOR_CARD_PAPER = Color::hex(0xE6C994);
+  static constexpr Color COLOR_CARD_PAPER_DARK = Color::hex(0xCFAF78);
+  static constexpr Color COLOR_CRACKED_EARTH = Color::hex(0x8C6F4F);
+  static constexpr Color COLOR_MUD_WALL = Color::hex(0x553A28);
+  static constexpr Color COLOR_OLD_WOOD = Color::hex(0x3E2A1F);
+  static constexpr Color COLOR_INK = Color::hex(0x1A140F);
+  static constexpr Color COLOR_FAMINE_RED = Color::hex(0x8E211C);
+  static constexpr Color COLOR_STAMP_RED = Color::hex(0xC83A2E);
+  static constexpr Color COLOR_GRAIN_GOLD = Color::hex(0xD4AF37);
+  static constexpr Color COLOR_LIFE_GREEN = Color::hex(0x35572C);
+  static constexpr Color COLOR_DISABLED = Color::hex(0x52473A);
+  static constexpr Color COLOR_SHADOW{0.08f, 0.05f, 0.03f, 0.35f};
+  static constexpr Color COLOR_BUILD_TAB_ACTIVE = Color::hex(0x7A2F21);
+  static constexpr Color COLOR_BUILD_TAB_INACTIVE = Color::hex(0x2F2924);
+  static constexpr Color COLOR_BUILD_ACTION_GREEN = Color::hex(0x4B6438);
+  static constexpr Color COLOR_BUILD_ACTION_DARK = Color::hex(0x2F2924);
+  static constexpr Color COLOR_BUILD_ACTION_RED = Color::hex(0x7A2F21);
+  static constexpr Color COLOR_BUILD_ACTION_GOLD = Color::hex(0x4B321F);
+  static constexpr Color COLOR_FRAME_DARK = Color::hex(0x211912);
+  static constexpr Color COLOR_FRAME_DARK_2 = Color::hex(0x2F2924);
+  static constexpr Color COLOR_STATUS_WARNING = Color::hex(0x66480B);
+  static constexpr Color COLOR_STATUS_LOCKED = Color::hex(0x524B3B);
+  static constexpr Color COLOR_STORY_BG = Color::hex(0x0B0906);
+  static constexpr Color COLOR_STORY_PANEL{0.08f, 0.065f, 0.045f, 0.82f};
+  static constexpr Color COLOR_STORY_PANEL_SOFT{0.08f, 0.065f, 0.045f, 0.48f};
+  static constexpr Color COLOR_STORY_BORDER = Color::hex(0x7C6847);
+  static constexpr Color COLOR_STORY_GOLD = Color::hex(0xD6B878);
+  static constexpr Color COLOR_STORY_TEXT = Color::hex(0xE0CA9B);
+  static constexpr Color COLOR_STORY_MUTED = Color::hex(0x9D8761);
+  static constexpr Color COLOR_FARM_PROGRESS_TRACK = Color::hex(0x453322);
+  static constexpr Color COLOR_FARM_PROGRESS_WATER = Color::hex(0x7699A3);
+  static constexpr Color COLOR_FARM_PROGRESS_ASH = Color::hex(0x8C6F4F);
+  static constexpr Color COLOR_FARM_ACTION_PANEL{0.1f, 0.07f, 0.04f, 0.9f};
+
+  // --- sizes (pixels of the 1080 x 1920 page) --------------------------------------
+  static constexpr int PAGE_WIDTH = 1080;
+  static constexpr int PAGE_HEIGHT = 1920;
+  static constexpr int PAGE_MARGIN = 120;
+  static constexpr int SAFE_MARGIN_LEFT = 64;
+  static constexpr int SAFE_MARGIN_TOP = 42;
+  static constexpr int SAFE_MARGIN_RIGHT = 64;
+  static constexpr int SAFE_MARGIN_BOTTOM = 32;
+  static constexpr int SAFE_MARGIN_MIN_HORIZONTAL = 28;
+  static constexpr int SAFE_MARGIN_MIN_TOP = 18;
+  static constexpr int SAFE_MARGIN_MIN_BOTTOM = 16;
+  static constexpr int STORY_PAGE_MARGIN = 48;
+  static constexpr int STORY_DIALOGUE_MAX_HEIGHT = 330;
+  static constexpr int STORY_DIALOGUE_MIN_HEIGHT = 150;
+  static constexpr int STORY_CHOICE_HEIGHT = 250;
+  static constexpr int CARD_PADDING = 24;
+  static constexpr int CARD_GAP = 18;
+  static constexpr int BUTTON_HEIGHT = 100;
+  static constexpr int SMALL_BUTTON_HEIGHT = 64;
+  static constexpr int CHIP_MIN_HEIGHT = 112;
+  static constexpr int NAV_HEIGHT = 120;
+  static constexpr int BUTTON_RADIUS = 24;
+  static constexpr int CARD_RADIUS = 24;
+  static constexpr int POPUP_SAFE_MARGIN = 32;
+  static constexpr int POPUP_MAX_WIDTH = 860;
+  static constexpr int POPUP_RESULT_HEIGHT = 380;
+  static constexpr int POPUP_CONFIRM_HEIGHT = 600;
+  static constexpr double POPUP_MAX_HEIGHT_RATIO = 0.84;
+  static constexpr int FARM_ACTION_STATUS_WIDTH = 196;
+  static constexpr int FARM_ACTION_STATUS_HEIGHT = 43;
+  static constexpr int FARM_ACTION_PROGRESS_WIDTH = 150;
+  static constexpr int FARM_ACTION_PROGRESS_HEIGHT = 9;
+  static constexpr int FARM_ACTION_ART_SIZE = 116;
+
+  // --- font sizes and durations --------------------------------------------------
+  static constexpr int FONT_TITLE = 72;
+  static constexpr int FONT_PAGE_TITLE = 44;
+  static constexpr int FONT_SECTION_TITLE = 36;
+  static constexpr int FONT_BODY = 28;
+  static constexpr int FONT_BUTTON = 32;
+  static constexpr int FONT_MIN_READABLE = 28;
+  static constexpr int FONT_CAPTION = FONT_MIN_READABLE;
+  static constexpr int FONT_TIME = FONT_MIN_READABLE;
+  static constexpr double MOTION_CARD_IN = 0.18;
+  static constexpr double MOTION_BUTTON_PRESS = 0.08;
+
+  // --- packaged files --------------------------------------------------------------
+  static constexpr const char* FONT_BRUSH_TITLE = "assets/fonts/MaShanZheng-Regular.ttf";
+  static constexpr const char* FONT_BRUSH_SUBTITLE = "assets/fonts/ZhiMangXing-Regular.ttf";
+  static constexpr const char* FONT_SANS_BOLD = "assets/fonts/NotoSansCJKsc-Bold.otf";
+  static constexpr const char* FONT_SERIF_REGULAR = "assets/fonts/NotoSerifCJKsc-Regular.otf";
+  static constexpr const char* FONT_SERIF_BOLD_FILE = "assets/fonts/NotoSerifCJKsc-Bold.otf";
+  static constexpr const char* ASSET_V2_CARD_PAPER = "assets/images/transparent/23_assetV2/asset2.0_034.png";
+  static constexpr const char* ASSET_V2_CARD_FRAMED = "assets/images/transparent/23_assetV2/asset2.0_035.png";
+  static constexpr gfx::Rect2 ASSET_V2_CARD_REGION{11, 240, 1495, 524};
+  static constexpr gfx::Rect2 ASSET_V2_CARD_FRAMED_REGION{59, 270, 1448, 500};
+  static constexpr const char* BACK_BUTTON_IMAGE = "assets/images/transparent/25_chanye/chanye_001.png";
+  static constexpr const char* PARCHMENT_TEXTURE_IMAGE = "assets/images/transparent/29_v3ui/v3_015.png";
+  static constexpr const char* PARCHMENT_TEXTURE_FALLBACK =
+      "assets/images/transparent/02_survival/050_blank_card.png";
+  static constexpr const char* POPUP_BUTTON_RED = "assets/images/transparent/23_assetV2/asset2.0_040.png";
+  static constexpr const char* POPUP_BUTTON_YELLOW = "assets/images/transparent/23_assetV2/asset2.0_038.png";
+
+  // --- colour arithmetic -------------------------------------------------------------
+  /// Red, green and blue times (1 - f); alpha kept.
+  static Color darkened(Color c, float f);
+  /// Each of red, green and blue moved the fraction f towards 1; alpha kept.
+  static Color lightened(Color c, float f);
+
+  // --- flat boxes --------------------------------------------------------------------
+  static gfx::StyleBoxFlat parchment_style(Color border_color = COLOR_MUD_WALL,
+                                           Color fill = COLOR_CARD_PAPER);
+  /// "primary", "danger", "disabled"; anything else is "secondary".
+  static gfx::StyleBoxFlat button_style(std::string_view kind = "secondary");
+  static gfx::StyleBoxFlat dark_gold_frame_style();
+  static gfx::StyleBoxFlat story_panel_style(Color fill = COLOR_STORY_PANEL,
+                                             Color border = COLOR_STORY_BORDER, float radius = 12);
+  static gfx::StyleBoxFlat story_button_style(bool active = false);
+  static gfx::StyleBoxFlat red_tab_style(bool active, bool pressed = false);
+  static gfx::StyleBoxFlat ledger_card_style();
+  static gfx::StyleBoxFlat map_status_badge_style(std::string_view status_key);
+  /// "labor", "recruit", "build"; anything else is "affairs".
+  static gfx::StyleBoxFlat governance_button_style(std::string_view kind, bool pressed = false);
+  static gfx::StyleBoxFlat build_tab_style(bool active = false, bool pressed = false);
+  /// A state names a family and a variant ("build_upgrade_hover", "pressed", "recommended", …).
+  static gfx::StyleBoxFlat stamp_btn_style(std::string_view state = "normal");
+
+  // --- colour lookups ------------------------------------------------------------------
+  static Color map_status_color(std::string_view status_key);
+  static Color build_action_color(std::string_view kind);
+  static Color text_color_for_status(std::string_view status);
+
+  // --- texture boxes (flat stand-ins in the palette when the image is missing) --------
+  /// The image as a nine-patch; parchment_style() when it cannot be loaded.
+  static gfx::StyleBox texture_stylebox(std::string_view texture_path, float margin = 24.f,
+                                        float content_margin = 16.f);
+  static gfx::StyleBox asset_v2_card_style(bool framed = false, float content_margin = CARD_PADDING);
+  /// "normal", "hover", "hover_pressed", "pressed", "disabled".
+  static gfx::StyleBox back_button_style(std::string_view state = "normal");
+  static gfx::StyleBox parchment_texture_stylebox();
+  /// "red" or any other kind (the yellow stamp).
+  static gfx::StyleBox popup_button_style(std::string_view kind = "yellow");
+
+  // --- fonts ---------------------------------------------------------------------------
+  // A packaged file of the role, when present, overrides the system face once.
+  static gfx::FontRole brush_title_font();
+  static gfx::FontRole brush_subtitle_font();
+  static gfx::FontRole sans_bold_font();
+  static gfx::FontRole serif_regular_font();
+  static gfx::FontRole serif_bold_font();
+  static gfx::FontRole kaiti_title_font();
+
+  // --- layout rules ----------------------------------------------------------------------
+  /// The larger of FONT_MIN_READABLE and the request.
+  static int readable_font_size(int requested_size);
+  static SafeAreaMargins safe_area_margins_for_viewport(gfx::Vec2 viewport_size, bool fullscreen = false);
+  /// The same margins, set on `container` when given.
+  static SafeAreaMargins apply_safe_area_margins(gfx::MarginContainer* container, gfx::Vec2 viewport_size,
+                                                 bool fullscreen = false);
+  /// Half width and half height the popup's offsets take (minus and plus).
+  static gfx::Vec2 centered_popup_half_size(gfx::Vec2 viewport_size, float preferred_width = POPUP_MAX_WIDTH,
+                                            float preferred_height = POPUP_RESULT_HEIGHT,
+                                            float side_margin = POPUP_SAFE_MARGIN);
+  /// Centres `popup` in its parent at a size that fits the viewport; nothing without a control.
+  static void apply_centered_popup_bounds(gfx::Control* popup, gfx::Vec2 viewport_size,
+                                          float preferred_width = POPUP_MAX_WIDTH,
+                                          float preferred_height = POPUP_RESULT_HEIGHT,
+                                          float side_margin = POPUP_SAFE_MARGIN);
+
+  // --- images ------------------------------------------------------------------------------
+  /// "assets/…" or "res://assets/…" as a res:// path; "" for anything outside the packaged root.
+  static std::string packaged_path(std::string_view path);
+  /// The packaged image, loaded once per path; nullptr when empty, outside the packaged root or missing.
+  static gfx::TextureRef load_texture(std::string_view texture_path);
+};
+
+}  // namespace tv::ui

@@ -1,0 +1,180 @@
+#include "ui/harness/ScreenHarness.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/FontLibrary.h"
+#include "engine/gfx/GlyphAtlas.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/TextFinder.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/gfx/Tween.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/audio/AudioOutput.h"
+#include "ui/settings/FontScaleServiceNode.h"
+
+namespace tv::ui::test {
+namespace {
+
+using gfx::Control;
+using gfx::Rect2;
+using gfx::Vec2;
+
+// An output that plays nothing, for screens that only need the manager to exist.
+class SilentOutput : public AudioOutput {
+ public:
+  bool has_bus(std::string_view) const override { return false; }
+  AudioStreamRef load(const std::string&) override { return nullptr; }
+  int open_channel() override { return next_++; }
+  void start(int, const AudioStreamRef&, float, float, bool, const std::string&) override {}
+  void set_volume_db(int, float, const std::string&) override {}
+  void stop(int) override {}
+  bool is_playing(int) const override { return false; }
+
+ private:
+  int next_ = 0;
+};
+
+std::string text_of(const Control* c) { return c->visible_text(); }
+
+void walk(const tv::Node* n, const std::function<void(const Control*)>& visit) {
+  for (tv::Node* child : n->get_children()) {
+    if (auto* c = dynamic_cast<const Control*>(child)) {
+      if (!c->is_visible()) continue;
+      visit(c);
+    }
+    walk(child, visit);
+  }
+}
+
+// The box the text's ink takes inside its label (its laid-out size, aligned).
+Rect2 ink_rect(const Control* c) {
+  Rect2 box = c->global_transform().apply_rect({{}, c->size()});
+  auto* label = dynamic_cast<const gfx::Label*>(c);
+  if (label == nullptr) return box;
+  Vec2 text = label->text_layout().size();
+  text.x = std::min(text.x, box.size.x);
+  text.y = std::min(text.y, box.size.y);
+  return {box.pos + (box.size - text) * 0.5f, text};
+}
+
+}  // namespace
+
+ScreenHarness::ScreenHarness(gfx::Size2i size) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
+  app_ = std::make_unique<gfx::App>();
+  gfx::AppConfig cfg;
+  cfg.offscreen = true;
+  cfg.window_size = size;
+  cfg.audio = false;
+  cfg.vsync = false;
+  ok_ = app_->init(cfg);
+  if (!ok_) why_ = app_->error();
+}
+
+ScreenHarness::~ScreenHarness() { gfx::Tween::kill_all(); }
+
+void ScreenHarness::install_services(std::shared_ptr<AudioOutput> output) {
+  if (!output) output = std::make_shared<SilentOutput>();
+  font_scale_ = tree().root()->add_child(std::make_unique<FontScaleServiceNode>());
+  audio_ = tree().root()->add_child(std::make_unique<AudioManagerClass>(std::move(output)));
+  // The services go before the UI, as the app mounts them before the first screen.
+  tree().root()->move_child(font_scale_, 0);
+  tree().root()->move_child(audio_, 1);
+}
+
+void ScreenHarness::frame(double dt) {
+  clock_.advance(dt);
+  app_->frame(dt);
+}
+
+void ScreenHarness::frames(int n, double dt) {
+  for (int i = 0; i < n; ++i) frame(dt);
+}
+
+void ScreenHarness::advance(double seconds) {
+  for (double t = 0; t < seconds - 1e-9; t += FRAME) frame(FRAME);
+}
+
+Control* ScreenHarness::find(std::string_view path) const {
+  return dynamic_cast<Control*>(app_->viewport().get_node(path));
+}
+
+bool ScreenHarness::is_seen(const Control* c) const { return c != nullptr && gfx::TextFinder::is_seen(c); }
+
+Control* ScreenHarness::find_text(std::string_view text, bool contains) const {
+  return gfx::TextFinder::find(&app_->viewport(), trim(text),
+                               contains ? gfx::TextMatch::Contains : gfx::TextMatch::Exact);
+}
+
+std::vector<std::string> ScreenHarness::visible_texts() const {
+  return gfx::TextFinder::visible_texts(&app_->viewport());
+}
+
+void ScreenHarness::tap_at(Vec2 at) {
+  app_->viewport().push_input(gfx::InputEvent::touch(at, true, 0, clock_.ticks_usec() / 1000));
+  app_->viewport().push_input(gfx::InputEvent::touch(at, false, 0, clock_.ticks_usec() / 1000));
+  frame();
+}
+
+bool ScreenHarness::tap(const Control* c) {
+  if (!is_seen(c)) return false;
+  tap_at(gfx::TextFinder::tap_point(c));
+  return true;
+}
+
+void ScreenHarness::drag(Vec2 from, Vec2 to, int steps) {
+  gfx::Viewport& vp = app_->viewport();
+  vp.push_input(gfx::InputEvent::touch(from, true, 0, clock_.ticks_usec() / 1000));
+  Vec2 last = from;
+  for (int i = 1; i <= steps; ++i) {
+    Vec2 p = from + (to - from) * (float(i) / float(steps));
+    vp.push_input(gfx::InputEvent::touch_move(p, p - last, 0, clock_.ticks_usec() / 1000));
+    last = p;
+    frame();
+  }
+  vp.push_input(gfx::InputEvent::touch(to, false, 0, clock_.ticks_usec() / 1000));
+  frame();
+}
+
+std::vector<std::string> ScreenHarness::texts_outside_screen() const {
+  std::vector<std::string> out;
+  const Vec2 screen = app_->viewport().viewport_size();
+  walk(&app_->viewport(), [&](const Control* c) {
+    if (!is_seen(c) || trim(text_of(c)).empty()) return;
+    Rect2 r = ink_rect(c);
+    if (r.pos.x < -0.5f || r.pos.y < -0.5f || r.end().x > screen.x + 0.5f || r.end().y > screen.y + 0.5f)
+      out.push_back(text_of(c) + " @ " + std::to_string(int(r.pos.x)) + "," + std::to_string(int(r.pos.y)) +
+                    " " + std::to_string(int(r.size.x)) + "x" + std::to_string(int(r.size.y)));
+  });
+  return out;
+}
+
+std::vector<std::string> ScreenHarness::overlapping_texts() const {
+  std::vector<std::pair<const Control*, Rect2>> seen;
+  walk(&app_->viewport(), [&](const Control* c) {
+    if (is_seen(c) && !trim(text_of(c)).empty()) seen.emplace_back(c, ink_rect(c));
+  });
+  std::vector<std::string> out;
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (size_t j = i + 1; j < seen.size(); ++j) {
+      const Rect2 cut = seen[i].second.intersection(seen[j].second);
+      if (cut.size.x > 1 && cut.size.y > 1)
+        out.push_back(text_of(seen[i].first) + " / " + text_of(seen[j].first));
+    }
+  return out;
+}
+
+std::string ScreenHarness::screenshot(const std::string& name) {
+  const std::string dir = std::string(TOLVASH_BINARY_DIR) + "/screens";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/" + name + ".png";
+  return app_->save_screenshot(path, app_->window().pixel_size()) ? path : "";
+}
+
+}  // namespace tv::ui::test

@@ -1,0 +1,123 @@
+#pragma once
+// ScreenHarness: the one harness every screen test uses. An offscreen window
+// (1080 x 1920 unless told; PHONE_SMALL for a small phone), a stepped clock,
+// frames run on demand through the app's real frame loop, taps and drags
+// aimed at a node path or at the text a player sees, the visible texts read
+// back, layout checks (text inside the screen, texts not overlapping) and a
+// PNG of the screen.
+//
+//   ScreenHarness h;                          // skips the test when no GL works: TV_REQUIRE_SCREEN(h)
+//   h.install_services();                     // AudioManager (silent) and FontScaleService, as the app
+//   mounts them auto* screen = h.mount(std::make_unique<MyScreen>()); h.frames(3);
+//   EXPECT_TRUE(h.tap_text("继续"));
+//   EXPECT_THAT(h.visible_texts(), Contains("第4日 · 拂晓"));
+//   h.screenshot("my_screen");                // <build>/screens/my_screen.png
+//
+// Positions are viewport (design) coordinates. The clock only moves with the
+// frames the test runs (1/60 s each unless told).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/gfx/App.h"
+#include "engine/gfx/Control.h"
+#include "ui/harness/TempUserDir.h"
+
+namespace tv::ui {
+class AudioManagerClass;
+class AudioOutput;
+class FontScaleServiceNode;
+}  // namespace tv::ui
+
+namespace tv::ui::test {
+
+class ScreenHarness {
+ public:
+  static constexpr gfx::Size2i PORTRAIT{1080, 1920};
+  static constexpr gfx::Size2i PHONE_SMALL{720, 1280};
+  static constexpr double FRAME = 1.0 / 60.0;
+
+  /// Opens the window at `size` pixels; the viewport keeps the design width.
+  explicit ScreenHarness(gfx::Size2i size = PORTRAIT);
+  ~ScreenHarness();
+  ScreenHarness(const ScreenHarness&) = delete;
+  ScreenHarness& operator=(const ScreenHarness&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& why() const { return why_; }
+  gfx::App& app() { return *app_; }
+  gfx::Viewport& viewport() { return app_->viewport(); }
+  SceneTree& tree() { return app_->tree(); }
+  TestClock& clock() { return clock_; }
+  const TempUserDir& user_dir() const { return user_; }
+
+  /// Mounts the process-wide kit services under the scene root, as the app does:
+  /// "AudioManager" (on `output`, silent without one) and "FontScaleService".
+  void install_services(std::shared_ptr<AudioOutput> output = nullptr);
+  AudioManagerClass* audio() const { return audio_; }
+  FontScaleServiceNode* font_scale() const { return font_scale_; }
+
+  /// Adds a control to the viewport and returns it.
+  template <class T>
+  T* mount(std::unique_ptr<T> control) {
+    return viewport().add_child(std::move(control));
+  }
+
+  // --- time -------------------------------------------------------------------
+  /// One frame of `dt` seconds (the clock moves with it).
+  void frame(double dt = FRAME);
+  void frames(int n, double dt = FRAME);
+  /// Frames of 1/60 s until `seconds` have passed.
+  void advance(double seconds);
+
+  // --- finding ----------------------------------------------------------------
+  /// A node by path from the viewport ("Screen/Panel/Button").
+  gfx::Control* find(std::string_view path) const;
+  /// The first control a player sees showing exactly `text` (or containing it).
+  gfx::Control* find_text(std::string_view text, bool contains = false) const;
+  /// Every text a player sees, in tree order.
+  std::vector<std::string> visible_texts() const;
+  /// Whether a player sees `c` (shown, not faded out, some of it on screen).
+  bool is_seen(const gfx::Control* c) const;
+
+  // --- input ------------------------------------------------------------------
+  /// A touch down and up at the centre of `c`, then one frame. False when it is not seen.
+  bool tap(const gfx::Control* c);
+  bool tap_path(std::string_view path) { return tap(find(path)); }
+  bool tap_text(std::string_view text, bool contains = false) { return tap(find_text(text, contains)); }
+  /// A tap at a point, then one frame.
+  void tap_at(gfx::Vec2 at);
+  /// A touch drag in `steps` moves (one frame each), then release and a frame.
+  void drag(gfx::Vec2 from, gfx::Vec2 to, int steps = 8);
+
+  // --- checks and pictures ------------------------------------------------------
+  /// Texts whose box leaves the screen, as "text @ x,y wxh".
+  std::vector<std::string> texts_outside_screen() const;
+  /// Pairs of seen texts whose inked boxes overlap (one inside a control of the other is fine).
+  std::vector<std::string> overlapping_texts() const;
+  /// Renders the screen at the window's pixel size to <build>/screens/<name>.png; returns the path ("" on
+  /// failure).
+  std::string screenshot(const std::string& name);
+
+ private:
+  TempUserDir user_;
+  TestClock clock_{1'000'000};
+  std::unique_ptr<gfx::App> app_;
+  bool ok_ = false;
+  std::string why_;
+  AudioManagerClass* audio_ = nullptr;
+  FontScaleServiceNode* font_scale_ = nullptr;
+};
+
+/// Skips the current test when the harness could not open its window.
+#define TV_REQUIRE_SCREEN(harness)                                                   \
+  do {                                                                               \
+    if (!(harness).ok()) GTEST_SKIP() << "no offscreen window: " << (harness).why(); \
+  } while (0)
+
+}  // namespace tv::ui::test
