@@ -6,7 +6,17 @@
 #include <cstdlib>
 
 #include "engine/core/Files.h"
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
+#include "ui/gameplay/survival/IFamineSurvivalSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv::reliability {
 

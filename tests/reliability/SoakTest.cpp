@@ -18,6 +18,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
 
 namespace tv {
 namespace {

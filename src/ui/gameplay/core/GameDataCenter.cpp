@@ -9,11 +9,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
-#include "ui/gameplay/action/Chapter1ActionDirector.h"
-#include "ui/gameplay/calendar/CalendarSystem.h"
-#include "ui/gameplay/calendar/PeriodSettlementSystem.h"
-#include "ui/gameplay/cooking/CookingSystem.h"
-#include "ui/gameplay/core/Chapter1ContentLoader.h"
+#include "ui/gameplay/action/IChapter1ActionDirector.h"
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
@@ -22,31 +20,19 @@
 #include "ui/gameplay/core/ResultSchema.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
-#include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
-#include "ui/gameplay/farm/FarmSystem.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
-#include "ui/gameplay/longform/Chapter1LongformSystem.h"
-#include "ui/gameplay/mainline/Chapter1MainlineFlowSystem.h"
-#include "ui/gameplay/mainline/MainlineInterruptionStack.h"
-#include "ui/gameplay/manor/ManorDefenseSystem.h"
-#include "ui/gameplay/manor/ManorLevelEffects.h"
-#include "ui/gameplay/market/MarketSystem.h"
-#include "ui/gameplay/milestone/MilestoneDetector.h"
-#include "ui/gameplay/objective/ActiveObjectiveResolver.h"
-#include "ui/gameplay/pawn/PawnSystem.h"
-#include "ui/gameplay/quest/Chapter1QuestSystem.h"
-#include "ui/gameplay/reputation/ReputationSystem.h"
-#include "ui/gameplay/resource/ResourceEconomySystem.h"
-#include "ui/gameplay/roster/RosterSystem.h"
-#include "ui/gameplay/run/RunLifecycleSystem.h"
-#include "ui/gameplay/squad/SquadSystem.h"
-#include "ui/gameplay/storage/StorageSystem.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
-#include "ui/gameplay/story/StoryEventNodeEngine.h"
-#include "ui/gameplay/survival/FamineSurvivalSystem.h"
-#include "ui/gameplay/survival/HouseholdHealthSystem.h"
-#include "ui/gameplay/trade/TradeSystem.h"
-#include "ui/gameplay/weather/WeatherSystem.h"
+#include "ui/gameplay/survival/IFamineSurvivalSystem.h"
+#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv {
 
@@ -278,124 +264,6 @@ Value GameDataCenter::chapter1_options_from_save(const Value& save_data) {
   return options;
 }
 
-namespace {
-
-int64_t weather_seed_option(const Value& options) {
-  const Value* seed = find(options, "weather_seed");
-  return seed != nullptr && is_number(*seed) ? as_int(*seed) : 0;
-}
-
-// Every module class the game has, constructed in the set-up order with its
-// slice of the content. A slot whose class the game does not have yet stays
-// empty. A slice no later module reads is moved into its module, not copied.
-GameModules construct_chapter1_modules(Chapter1Content& c, int64_t weather_seed) {
-  GameModules m;
-  m.survival = std::make_unique<FamineSurvivalSystem>(c.actions, c.balance);
-  m.weather = std::make_unique<WeatherSystem>(c.balance, weather_seed);
-  auto market =
-      std::make_unique<MarketSystem>(c.market_balance, dict_ref(c.balance, "tech_effects"),
-                                     c.resource_sources, c.squad_config, weather_seed, c.item_catalog);
-  const MarketSystem* market_ptr = market.get();
-  m.market = std::move(market);
-  m.household_health = std::make_unique<HouseholdHealthSystem>();
-  // The flow reads the story nodes first, so the story engine can take them over.
-  m.mainline = std::make_unique<Chapter1MainlineFlowSystem>(c.beats, c.story_nodes, c.quests);
-  m.story =
-      std::make_unique<StoryEventNodeEngine>(std::move(c.story_nodes), c.scene_assets, std::move(c.scripts));
-  m.reputation = std::make_unique<ReputationSystem>(
-      std::move(c.gossip_templates), dict_ref(c.balance, "reputation"), std::move(c.gossip_responses));
-  m.resource_economy = std::make_unique<ResourceEconomySystem>(c.resource_sources, c.squad_config);
-  m.longform = std::make_unique<Chapter1LongformSystem>(dict_ref(c.balance, "chapter1_longform"),
-                                                        c.item_catalog, c.roster_config);
-  m.interruption_stack = std::make_unique<MainlineInterruptionStack>();
-  m.run_lifecycle = std::make_unique<RunLifecycleSystem>(std::move(c.endings));
-  auto manor = std::make_unique<ManorDefenseSystem>(
-      dict_ref(c.balance, "manor"), dict_ref(c.balance, "tech_effects"),
-      dict_ref(c.balance, "workshop_output_effects"), c.raid_trials_pack);
-  manor->set_weather_lookups(&WeatherSystem::manor_effect_for_weather,
-                             &WeatherSystem::weather_text_for_weather);
-  m.manor = std::move(manor);
-  auto trade = std::make_unique<TradeSystem>(std::move(c.trade_config), c.item_catalog,
-                                             c.paused_release_features, c.resource_sources, c.market_balance,
-                                             dict_ref(c.balance, "tech_effects"));
-  // Sale prices follow the market's spot price.
-  trade->set_spot_buy_cost([market_ptr](const Value& s, const std::string& id, int64_t n) {
-    return market_ptr->_spot_grain_cost(s, id, n);
-  });
-  m.trade = std::move(trade);
-  auto pawn = std::make_unique<PawnSystem>(std::move(c.pawn), c.item_catalog);
-  MonthlyDomainPlans::PawnPlanFn pawn_plan = [p = pawn.get()](const Value& s, int64_t days) {
-    return p->aggregate_period_effects(s, days);
-  };
-  m.pawn = std::move(pawn);
-  // The rewarded labour round refuses until set_reward_checks hands it a check.
-  auto farm = std::make_unique<FarmSystem>(dict_ref(c.balance, "tech_effects"), std::move(c.crops), c.balance,
-                                           c.squad_config, c.roster_config, c.item_catalog);
-  MonthlyDomainPlans::FarmPlanFn farm_plan = [f = farm.get()](const Value& s, int64_t start, int64_t end) {
-    return f->monthly_plan(s, start, end);
-  };
-  m.farm = std::move(farm);
-  auto period = std::make_unique<PeriodSettlementSystem>(c.ventures_for_period, std::move(farm_plan),
-                                                         std::move(pawn_plan));
-  m.calendar = std::make_unique<CalendarSystem>(period.get());
-  m.period = std::move(period);
-  m.evidence = std::make_unique<GameplayEvidenceRegistry>(std::move(c.evidence_rules));
-  // Likewise the rewarded guest-book refresh.
-  m.roster = std::make_unique<RosterSystem>(c.roster_config);
-  m.squad = std::make_unique<SquadSystem>(std::move(c.squad_config), c.item_catalog,
-                                          dict_ref(c.balance, "workshop_output_effects"));
-  m.cooking = std::make_unique<CookingSystem>(std::move(c.cooking_recipes_for_cooking), c.item_catalog,
-                                              c.buyable_item_ids);
-  m.storage = std::make_unique<StorageSystem>(c.item_catalog, dict_ref(c.balance, "storage"),
-                                              std::move(c.drying_recipes), c.cooking_recipes_for_storage);
-  auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
-  auto director = std::make_unique<Chapter1ActionDirector>(std::move(c.actions), std::move(c.action_stages),
-                                                           std::move(c.beats));
-  director->set_quest_system(quest.get());
-  quest->set_story_node_order(director->story_node_order());
-  m.quest = std::move(quest);
-  m.action_director = std::move(director);
-  return m;
-}
-
-// The snapshot's read services: the action director's stage, bar and
-// objective ids, and the objective resolver. The modules outlive the services
-// (both belong to the hub).
-HubSnapshotBuilder::Services chapter1_read_services(const GameModules& m) {
-  HubSnapshotBuilder::Services services;
-  const IChapter1ActionDirector* director = m.action_director.get();
-  if (director != nullptr) {
-    services.action_context = [director](const Value& state) {
-      return director->resolve_action_context(state);
-    };
-    services.home_actions = [director](const Value& state, const Value& survival, const Value& gate) {
-      return director->build_home_actions(state, survival, gate);
-    };
-    services.objective_action_ids = [director](const Value& state) {
-      return director->get_objective_action_ids(state);
-    };
-    services.home_actions_in_context = [director](const Value& state, const Value& context, const Value* ids,
-                                                  const Value& survival, const Value& gate) {
-      return director->build_home_actions_in_context(state, context, ids, survival, gate);
-    };
-    services.objective_action_ids_in_context = [director](const Value& state, const Value& context) {
-      return director->objective_action_ids_in_context(state, context);
-    };
-  }
-  if (m.manor) services.level_effect_comparison = &ManorLevelEffects::build_comparison;
-  const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(m.quest.get());
-  services.active_objective = [quests](const Value& state, const Value& quest_snapshot, const Value& context,
-                                       const Value& mainline, const Value& actions) {
-    return ActiveObjectiveResolver().resolve(state, quests, quest_snapshot, context, mainline, actions);
-  };
-  services.tracked_side_objective = [](const Value& state, const Value& quest_snapshot) {
-    return ActiveObjectiveResolver().resolve_tracked_side(state, quest_snapshot);
-  };
-  return services;
-}
-
-}  // namespace
-
 Value GameDataCenter::_initial_chapter1_state() const {
   Chapter1InitialState::Inputs inputs;
   inputs.balance = &_config.balance;
@@ -406,52 +274,41 @@ Value GameDataCenter::_initial_chapter1_state() const {
   return Chapter1InitialState::build(_m, inputs);
 }
 
-std::unique_ptr<GameDataCenter> GameDataCenter::new_chapter1(const Value& options_in) {
-  const Value options = options_in.is_object() ? options_in : Value::object();
+HubConfig GameDataCenter::_chapter1_config(const Value& options) {
   const Value* profile = find(options, "build_profile");
   HubConfig config;
   config.build_profile =
       _sanitize_build_profile(profile != nullptr && profile->is_string() ? profile->get<std::string>() : "");
   config.release_config = ReleaseContentPolicy::normalize_config(get_dict(options, "release_config"));
   config.ads_config = _normalize_ads_config(get_dict(options, "ads_config"));
-  config.weather_seed = weather_seed_option(options);
+  const Value* seed = find(options, "weather_seed");
+  config.weather_seed = seed != nullptr && is_number(*seed) ? as_int(*seed) : 0;
+  return config;
+}
 
-  Chapter1Content content = Chapter1ContentLoader(config.build_profile, config.release_config).load_all();
-  GameModules modules = construct_chapter1_modules(content, config.weather_seed);
-  // The modules hold their own copies; what the hub keeps is moved out of the
-  // content rather than copied.
-  config.balance = std::move(content.balance);
-  config.item_catalog = std::move(content.item_catalog);
-  config.food_items = std::move(content.food_items);
-  config.roster_config = std::move(content.roster_config);
-  modules.milestone_detector = std::make_unique<MilestoneDetector>();
-  auto hub = std::make_unique<GameDataCenter>(std::move(modules), Value::object(), std::move(config));
-  hub->set_read_services(chapter1_read_services(hub->_m));
-  hub->_invalidate_snapshot_cache();
-
-  hub->_state = hub->_initial_chapter1_state();
-  Chapter1InitialState::complete_new_game(hub->_state, hub->_m);
-  if (hub->_m.tea) {
-    const Value tea = hub->_m.tea->daily_effects(hub->_state, hub->_config.balance);
-    if (non_empty_dict(tea)) hub->apply_effects(tea);
+void GameDataCenter::_start_new_game(const Value& options) {
+  _invalidate_snapshot_cache();
+  _state = _initial_chapter1_state();
+  Chapter1InitialState::complete_new_game(_state, _m);
+  if (_m.tea) {
+    const Value tea = _m.tea->daily_effects(_state, _config.balance);
+    if (non_empty_dict(tea)) apply_effects(tea);
   }
-  CommonEffectAppliers::sync_legacy_mirrors(*hub->_ctx);
-  CommonEffectAppliers::refresh_storage_overload_state(*hub->_ctx);
-  if (!has(hub->_state, "storage_overload"))
-    hub->_state["storage_overload"] = Value::object();  // no storage module
-  CommonEffectAppliers::refresh_live_water(*hub->_ctx);
-  hub->_sync_clock_mirror();
+  CommonEffectAppliers::sync_legacy_mirrors(*_ctx);
+  CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
+  if (!has(_state, "storage_overload")) _state["storage_overload"] = Value::object();  // no storage module
+  CommonEffectAppliers::refresh_live_water(*_ctx);
+  _sync_clock_mirror();
 
   const Value* sequence = find(options, "roll_sequence");
-  hub->_rolls = sequence != nullptr && sequence->is_array() ? *sequence : Value::array();
+  _rolls = sequence != nullptr && sequence->is_array() ? *sequence : Value::array();
   Value random_state = Value::object();
-  random_state["seed"] = hub->_config.weather_seed;
+  random_state["seed"] = _config.weather_seed;
   random_state["generated_cursor"] = 0;
-  random_state["remaining_rolls"] = hub->_rolls;
-  hub->_state["random_state"] = std::move(random_state);
-  hub->_ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
-  hub->_invalidate_snapshot_cache();
-  return hub;
+  random_state["remaining_rolls"] = _rolls;
+  _state["random_state"] = std::move(random_state);
+  _ensure_roll_buffer(ROLL_BUFFER_MINIMUM);
+  _invalidate_snapshot_cache();
 }
 
 // ============================================================================
@@ -1682,17 +1539,6 @@ void GameDataCenter::replace_state(Value state) {
   _invalidate_snapshot_cache();
   _state =
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
-}
-
-void GameDataCenter::set_reward_checks(const RewardCheckSource& source) {
-  auto check = [&source](const char* kind) {
-    return source ? source(kind) : std::function<bool(const std::string&)>();
-  };
-  if (auto* farm = dynamic_cast<FarmSystem*>(_m.farm.get())) farm->set_reward_check(check("farm_labor"));
-  if (auto* roster = dynamic_cast<RosterSystem*>(_m.roster.get()))
-    roster->set_reward_check(check("roster_refresh"));
-  if (auto* run = dynamic_cast<RunLifecycleSystem*>(_m.run_lifecycle.get()))
-    run->set_reward_check(check("rewind"));
 }
 
 }  // namespace tv

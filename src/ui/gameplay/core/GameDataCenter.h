@@ -25,66 +25,14 @@
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
-#include "ui/gameplay/action/IChapter1ActionDirector.h"
-#include "ui/gameplay/calendar/ICalendarSystem.h"
-#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
-#include "ui/gameplay/longform/IChapter1LongformSystem.h"
-#include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
-#include "ui/gameplay/milestone/IMilestoneDetector.h"
-#include "ui/gameplay/roster/IRosterSystem.h"
-#include "ui/gameplay/run/IRunLifecycleSystem.h"
-#include "ui/gameplay/squad/ISquadSystem.h"
-#include "ui/gameplay/storage/IStorageSystem.h"
-#include "ui/gameplay/survival/IFamineSurvivalSystem.h"
-#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
-#include "ui/gameplay/weather/IWeatherSystem.h"
-#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv {
 
 struct EffectApplyContext;
-
-/// The modules and services a hub holds. Every slot may stay empty.
-/// Dispatch asks the modules in the order of the fields below (the fixed
-/// dispatch order); the services after them are not in the dispatch list.
-struct GameModules {
-  std::unique_ptr<IFamineSurvivalSystem> survival;
-  std::unique_ptr<GameModule> mainline;
-  std::unique_ptr<GameModule> story;
-  std::unique_ptr<GameModule> evidence;
-  std::unique_ptr<GameModule> quest;
-  std::unique_ptr<GameModule> farm;
-  std::unique_ptr<IWeatherSystem> weather;
-  std::unique_ptr<GameModule> reputation;
-  std::unique_ptr<GameModule> market;
-  std::unique_ptr<GameModule> resource_economy;
-  std::unique_ptr<GameModule> trade;
-  std::unique_ptr<GameModule> tea;
-  std::unique_ptr<GameModule> manor;
-  std::unique_ptr<GameModule> tech;
-  std::unique_ptr<GameModule> explore;
-  std::unique_ptr<IStorageSystem> storage;
-  std::unique_ptr<GameModule> cooking;
-  std::unique_ptr<GameModule> hunting;
-  std::unique_ptr<GameModule> workshop;
-  std::unique_ptr<IXinhuoSystem> xinhuo;
-  std::unique_ptr<IRosterSystem> roster;
-  std::unique_ptr<ISquadSystem> squad;
-  std::unique_ptr<GameModule> pawn;
-  std::unique_ptr<IChapter1LongformSystem> longform;
-  std::unique_ptr<IRunLifecycleSystem> run_lifecycle;
-  std::unique_ptr<GameModule> venture;
-  std::unique_ptr<ICalendarSystem> calendar;
-  std::unique_ptr<IPeriodSettlementSystem> period;
-
-  std::unique_ptr<IHouseholdHealthSystem> household_health;
-  std::unique_ptr<IChapter1ActionDirector> action_director;
-  std::unique_ptr<IMainlineInterruptionStack> interruption_stack;
-  std::unique_ptr<IMilestoneDetector> milestone_detector;
-};
 
 /// Configuration fixed for the life of one hub.
 struct HubConfig {
@@ -123,6 +71,8 @@ class GameDataCenter {
   /// A new hub set up from the packaged data: content read through the build
   /// profile's overlays and the active live-ops packs, every module there is
   /// constructed, the new-game state built and the roll buffer prepared.
+  /// Defined by the composition root (Chapter1Composition.cpp), the one place
+  /// that knows the concrete modules.
   static std::unique_ptr<GameDataCenter> new_chapter1(const Value& options = Value::object());
 
   /// A rewarded kind's transaction check ("farm_labor", "roster_refresh", "rewind").
@@ -229,6 +179,11 @@ class GameDataCenter {
   Signal<> state_changed;
 
  private:
+  // Set-up: the configuration of the start options, and the new-game state
+  // and rolls of a hub whose modules are in place.
+  static HubConfig _chapter1_config(const Value& options);
+  void _start_new_game(const Value& options);
+
   // Dispatch.
   GameModule* _module_for_command(const std::string& type) const;
   Value _global_command_gate(const Value& command) const;

@@ -7,12 +7,21 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/pawn/IPawnSystem.h"
-#include "ui/gameplay/quest/Chapter1QuestSystem.h"
+#include "ui/gameplay/quest/IChapter1QuestSystem.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
+#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv {
 
@@ -544,7 +553,7 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   module_section(state, "gameplay_evidence", mods.evidence.get());
   module_section(state, "quest_state", mods.quest.get());
   // Completed quests' flags and unlocks hold even when an older save lacks them.
-  if (const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(mods.quest.get())) {
+  if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
     const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
     const Value flags = quests->flags_for_completed(completed);
     if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);

@@ -20,6 +20,7 @@
 #include "ui/gameplay/core/ISessionCloudSync.h"
 #include "ui/gameplay/core/ISessionPlatform.h"
 #include "ui/gameplay/core/ISessionRewards.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
 #include "ui/liveops/ReleaseFeatureService.h"
 
 namespace tv {

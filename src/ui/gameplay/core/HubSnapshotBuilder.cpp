@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/ChapterReplaySummary.h"
 #include "ui/gameplay/core/CharacterOverview.h"
 #include "ui/gameplay/core/ClockOverview.h"
@@ -14,7 +16,17 @@
 #include "ui/gameplay/core/LocalCollectionOverview.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
+#include "ui/gameplay/survival/IFamineSurvivalSystem.h"
+#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv {
 

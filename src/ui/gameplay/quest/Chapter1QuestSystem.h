@@ -15,12 +15,13 @@
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
 #include "ui/gameplay/quest/QuestStateMigration.h"
 
 namespace tv {
 
-class Chapter1QuestSystem : public GameModule, public CommandObserver, public StateReconciler {
+class Chapter1QuestSystem : public IChapter1QuestSystem {
  public:
   static constexpr int64_t STATE_REVISION = QuestStateMigration::STATE_REVISION;
 
@@ -56,8 +57,8 @@ class Chapter1QuestSystem : public GameModule, public CommandObserver, public St
   Value active_objective_for_state(const Value& state) const;
   Value recommended_action_for_state(const Value& state) const;
   Value objective_action_ids_for_state(const Value& state) const;
-  Value flags_for_completed(const Value& completed_ids) const;
-  Value unlocks_for_completed(const Value& completed_ids) const;
+  Value flags_for_completed(const Value& completed_ids) const override;
+  Value unlocks_for_completed(const Value& completed_ids) const override;
   /// The reward preview texts of a quest (at most three unless configured).
   static Value reward_preview(const Value& quest);
 

@@ -9,6 +9,15 @@
 #include <vector>
 
 #include "TestModules.h"
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
+#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace {
 

@@ -12,10 +12,21 @@
 
 #include "TestModules.h"
 #include "engine/core/Log.h"
+#include "ui/gameplay/action/IChapter1ActionDirector.h"
+#include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
+#include "ui/gameplay/roster/IRosterSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/run/RunLifecycleSystem.h"
+#include "ui/gameplay/squad/ISquadSystem.h"
 #include "ui/gameplay/squad/SquadSystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
+#include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace {
 

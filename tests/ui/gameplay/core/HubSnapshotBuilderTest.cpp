@@ -13,9 +13,14 @@
 
 #include "TestModules.h"
 #include "engine/core/Files.h"
+#include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
+#include "ui/gameplay/storage/IStorageSystem.h"
+#include "ui/gameplay/survival/IFamineSurvivalSystem.h"
 
 namespace tv {
 namespace {

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/milestone/IMilestoneDetector.h"
 
 namespace tv {
 namespace {

@@ -1,0 +1,155 @@
+// The layers of the core, read from the sources' own #include lines: an
+// include never points up. From the bottom: engine/core, the core's protocol
+// (module protocol, command table, kit, result schema, roll buffer, shared
+// resolvers and names, clock helpers, release policy, the modules' interface
+// headers), the modules, the hub (which knows the modules through the
+// protocol only), the composition root, then the session, the runner, the
+// services and the screens.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tv {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Layer { ENGINE = 0, PROTOCOL = 1, MODULE = 2, HUB = 3, COMPOSITION = 4, OUTER = 5 };
+
+const char* layer_name(int layer) {
+  static const char* const names[] = {"engine", "protocol", "module", "hub", "composition root", "outer"};
+  return names[layer];
+}
+
+bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string stem(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return name.substr(0, name.find('.'));
+}
+
+// Paths are as the sources include them ("ui/gameplay/core/GameModule.h",
+// "engine/core/Value.h"); the first matching row decides.
+int layer_of(const std::string& path) {
+  struct Row {
+    const char* prefix;
+    int layer;
+  };
+  if (starts(path, "engine/")) return ENGINE;
+  if (starts(path, "ui/gameplay/core/")) {
+    const std::string name = stem(path);
+    static const char* const protocol[] = {"GameModule",   "CommandTable", "TableModule",      "ModuleKit",
+                                           "ResultSchema", "RollBuffer",   "PlayerFacingNames"};
+    for (const char* p : protocol) {
+      if (name == p) return PROTOCOL;
+    }
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, "Resolver") == 0) return PROTOCOL;
+    if (name == "Chapter1Composition") return COMPOSITION;
+    if (name == "GameSession" || starts(name, "ISession")) return OUTER;
+    return HUB;
+  }
+  const Row rows[] = {{"ui/gameplay/time/", PROTOCOL}, {"ui/gameplay/liveops/", PROTOCOL}};
+  for (const Row& row : rows) {
+    if (starts(path, row.prefix)) return row.layer;
+  }
+  if (starts(path, "ui/gameplay/")) {
+    // A module's interface header (I<Class>.h) is the protocol's side of it.
+    const std::string name = stem(path);
+    if (name.size() > 1 && name[0] == 'I' && std::isupper(static_cast<unsigned char>(name[1])))
+      return PROTOCOL;
+    return MODULE;
+  }
+  return OUTER;
+}
+
+struct Include {
+  std::string from;  // as included, relative to src/ or the repository root
+  std::string to;
+  int line;
+  bool quoted;  // "..." (the project's own) rather than <...>
+};
+
+std::vector<Include> project_includes(const fs::path& root) {
+  std::vector<Include> out;
+  const std::regex include_line(R"(^\s*#\s*include\s+(["<])([^">]+)[">])");
+  for (const char* top : {"src", "engine", "tools"}) {
+    const fs::path base = root / top;
+    if (!fs::exists(base)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(base)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      // Files under src/ are included without the "src/" part.
+      std::string from = fs::relative(entry.path(), std::string(top) == "src" ? base : root).generic_string();
+      std::ifstream in(entry.path());
+      std::string text;
+      int number = 0;
+      while (std::getline(in, text)) {
+        ++number;
+        std::smatch m;
+        if (std::regex_search(text, m, include_line))
+          out.push_back({from, m[2].str(), number, m[1].str() == "\""});
+      }
+    }
+  }
+  return out;
+}
+
+TEST(IncludeLayersTest, NoIncludePointsUp) {
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  const std::vector<Include> includes = project_includes(root);
+  ASSERT_GT(includes.size(), 500u);
+  size_t core_files = 0;
+  for (const Include& inc : includes) {
+    if (!inc.quoted || (!starts(inc.from, "ui/gameplay/") && !starts(inc.from, "engine/"))) continue;
+    ++core_files;
+    const int from = layer_of(inc.from);
+    const int to = layer_of(inc.to);
+    EXPECT_LE(to, from) << inc.from << ":" << inc.line << " (" << layer_name(from) << ") includes " << inc.to
+                        << " (" << layer_name(to) << ")";
+    // The hub knows the modules through the protocol's interfaces only; the
+    // composition root is the one file that names them.
+    EXPECT_FALSE(from == HUB && to == MODULE) << inc.from << ":" << inc.line << " includes " << inc.to;
+  }
+  EXPECT_GT(core_files, 300u);
+}
+
+TEST(IncludeLayersTest, TheLayersAreWhereTheyShouldBe) {
+  struct Row {
+    const char* path;
+    int layer;
+  };
+  const Row rows[] = {
+      {"engine/core/Value.h", ENGINE},
+      {"ui/gameplay/core/GameModule.h", PROTOCOL},
+      {"ui/gameplay/core/ModuleKit.h", PROTOCOL},
+      {"ui/gameplay/core/InventoryReservationResolver.h", PROTOCOL},
+      {"ui/gameplay/pawn/IPawnSystem.h", PROTOCOL},
+      {"ui/gameplay/time/TimeProgressionSystem.h", PROTOCOL},
+      {"ui/gameplay/pawn/PawnSystem.h", MODULE},
+      {"ui/gameplay/manor/ManorNightRaid.cpp", MODULE},
+      {"ui/gameplay/core/GameDataCenter.h", HUB},
+      {"ui/gameplay/core/HubSnapshotBuilder.cpp", HUB},
+      {"ui/gameplay/core/Chapter1Composition.cpp", COMPOSITION},
+      {"ui/gameplay/core/GameSession.cpp", OUTER},
+      {"tools/cli/CliRunner.cpp", OUTER},
+      {"ui/screens/farm/FarmScreen.cpp", OUTER},
+  };
+  for (const Row& row : rows) EXPECT_EQ(layer_of(row.path), row.layer) << row.path;
+}
+
+// The headless core never reaches the drawing layer or SDL.
+TEST(IncludeLayersTest, TheGameCoreNeverIncludesTheDrawingLayer) {
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  for (const Include& inc : project_includes(root)) {
+    if (!starts(inc.from, "ui/gameplay/") && !starts(inc.from, "services/")) continue;
+    EXPECT_FALSE(starts(inc.to, "engine/gfx/") || starts(inc.to, "SDL")) << inc.from << ":" << inc.line;
+  }
+}
+
+}  // namespace
+}  // namespace tv
