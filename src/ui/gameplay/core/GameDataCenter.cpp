@@ -665,7 +665,7 @@ Value GameDataCenter::_global_command_gate(const Value& command, const GateReads
   if (type == "run.rewind_checkpoint" && reads.rewind_ad) {
     return refusal(REWIND_AD_TITLE, REWIND_AD_BODY, kit::words({REWIND_AD_EMPHASIS}), true);
   }
-  const std::string feature = _release_feature_for_command(command);
+  const std::string feature = ReleaseContentPolicy::release_feature_for_command(command, _state);
   if (!feature.empty() && _feature_state(feature) != "on") {
     return refusal(FEATURE_CLOSED_TITLE, FEATURE_CLOSED_BODY, kit::words({FEATURE_CLOSED_EMPHASIS}), true);
   }
@@ -678,63 +678,6 @@ Value GameDataCenter::_global_command_gate(const Value& command, const GateReads
     return refusal(RUN_ENDED_TITLE, RUN_ENDED_BODY, kit::words({"坏结局", "回梦"}), true);
   }
   return Value::object();
-}
-
-std::string GameDataCenter::_release_feature_for_command(const Value& command) const {
-  static const std::string industry_prefix = "week2_industry_";
-  static const std::string industry = "week2_industry_orders";
-  static const std::string wasteland = "week3_wasteland_story";
-  const std::string_view type = text_ref(command, "type");
-  if (type == "tea.accept_request" || type == "tea.resolve_request_choice" ||
-      type == "tea.complete_request") {
-    return "week4_tea_requests";
-  }
-  const Value& workshop = dict_ref(_state, "workshop");
-  if (type == "workshop.select_recipe" || type == "workshop.craft") {
-    // A present recipe id wins even when empty.
-    const Value* recipe = find(command, "recipe_id");
-    const std::string id =
-        recipe != nullptr ? kit::text_of(*recipe) : get_string(workshop, "selected_recipe_id");
-    return starts_with(id, industry_prefix) ? industry : "";
-  }
-  if (type == "workshop.rush") {
-    for (const Value& entry : array_ref(workshop, "queue")) {
-      const std::string state = get_string(entry, "state");
-      if (state != "active" && state != "queued") continue;
-      const Value* recipe = find(entry, "recipe_id");
-      const std::string id = recipe != nullptr ? kit::text_of(*recipe) : get_string(entry, "id");
-      if (starts_with(id, industry_prefix)) return industry;
-    }
-    return "";
-  }
-  if (type == "trade.accept_order" || type == "trade.fulfill_order" || type == "trade.abandon_order") {
-    const std::string order_id = kit::text_of(get_value(command, "order_id"));
-    if (starts_with(order_id, industry_prefix)) return industry;
-    const Value& trade = dict_ref(_state, "trade");
-    for (const char* list : {"daily_orders", "accepted_orders"}) {
-      for (const Value& order : array_ref(trade, list)) {
-        if (kit::text_of(get_value(order, "id")) == order_id &&
-            get_string(order, "release_feature") == industry) {
-          return industry;
-        }
-      }
-    }
-    return "";
-  }
-  if (type == "explore.start_event_chain" || type == "explore.resolve_event_choice" ||
-      type == "explore.complete_event_chain") {
-    return wasteland;
-  }
-  if (type == "manor.start_raid_trial") return "month1_raid_trials";
-  if (type == "explore.select_node" || type == "explore.travel" || type == "explore.scout") {
-    const Value& explore = dict_ref(_state, "explore");
-    for (const std::string& id :
-         {kit::text_of(get_value(command, "node_id")), get_string(explore, "selected_node_id"),
-          get_string(explore, "current_node_id")}) {
-      if (starts_with(id, "week3_story_")) return wasteland;
-    }
-  }
-  return "";
 }
 
 std::string GameDataCenter::_feature_state(const std::string& feature_id) const {

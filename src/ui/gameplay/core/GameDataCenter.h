@@ -195,7 +195,6 @@ class GameDataCenter {
   };
   GateReads _gate_reads() const;
   Value _global_command_gate(const Value& command, const GateReads& reads) const;
-  std::string _release_feature_for_command(const Value& command) const;
   std::string _feature_state(const std::string& feature_id) const;
   Value _finish_refusal(const Value& command, Value refusal);
   Value _dispatch_internal_metadata(const Value& command);

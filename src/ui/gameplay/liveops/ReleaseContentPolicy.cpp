@@ -5,6 +5,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
@@ -213,55 +214,90 @@ Value ReleaseContentPolicy::load_pack(const Value& config, std::string_view feat
 
 // --- Command gate ------------------------------------------------------------------
 
+namespace {
+
+// Whether a command of a row's type belongs to the row's feature; null: always.
+using BelongsFn = bool (*)(const Value& command, const Value& state);
+
+// A recipe_id key, even an empty one, speaks for the command; else the workshop's selection.
+bool recipe_is_industry(const Value& command, const Value& state) {
+  const Value* recipe = find(command, "recipe_id");
+  return begins_with_industry(recipe != nullptr
+                                  ? kit::text_of(*recipe)
+                                  : get_string(dict_ref(state, "workshop"), "selected_recipe_id"));
+}
+
+// A rush speeds every running or waiting craft, so one industry craft in the queue is enough.
+bool queue_holds_industry(const Value&, const Value& state) {
+  for (const Value& entry : array_ref(dict_ref(state, "workshop"), "queue")) {
+    const std::string slot_state = get_string(entry, "state");
+    if (slot_state != "active" && slot_state != "queued") continue;
+    const Value* recipe = find(entry, "recipe_id");
+    if (begins_with_industry(recipe != nullptr ? kit::text_of(*recipe) : get_string(entry, "id")))
+      return true;
+  }
+  return false;
+}
+
+// By its id, or by the order record of that id on the books.
+bool order_is_industry(const Value& command, const Value& state) {
+  const std::string order_id = kit::member_text(command, "order_id");
+  if (begins_with_industry(order_id)) return true;
+  const Value& trade = dict_ref(state, "trade");
+  for (const char* list : {"daily_orders", "accepted_orders"}) {
+    for (const Value& order : array_ref(trade, list)) {
+      if (kit::member_text(order, "id") == order_id &&
+          get_string(order, "release_feature") == ReleaseContentPolicy::INDUSTRY_ORDERS)
+        return true;
+    }
+  }
+  return false;
+}
+
+// The node the command names, the selected node or the node the party stands on.
+bool node_is_story(const Value& command, const Value& state) {
+  const Value& explore = dict_ref(state, "explore");
+  for (const std::string& node_id :
+       {kit::member_text(command, "node_id"), get_string(explore, "selected_node_id"),
+        get_string(explore, "current_node_id")}) {
+    if (starts_with(node_id, ReleaseContentPolicy::WASTELAND_NODE_PREFIX)) return true;
+  }
+  return false;
+}
+
+struct FeatureRow {
+  const char* type;
+  const char* feature;
+  BelongsFn belongs;
+};
+
+// The commands each feature gates; a type appears once.
+const FeatureRow FEATURE_OF_COMMAND[] = {
+    {"tea.accept_request", ReleaseContentPolicy::TEA_REQUESTS, nullptr},
+    {"tea.resolve_request_choice", ReleaseContentPolicy::TEA_REQUESTS, nullptr},
+    {"tea.complete_request", ReleaseContentPolicy::TEA_REQUESTS, nullptr},
+    {"workshop.select_recipe", ReleaseContentPolicy::INDUSTRY_ORDERS, &recipe_is_industry},
+    {"workshop.craft", ReleaseContentPolicy::INDUSTRY_ORDERS, &recipe_is_industry},
+    {"workshop.rush", ReleaseContentPolicy::INDUSTRY_ORDERS, &queue_holds_industry},
+    {"trade.accept_order", ReleaseContentPolicy::INDUSTRY_ORDERS, &order_is_industry},
+    {"trade.fulfill_order", ReleaseContentPolicy::INDUSTRY_ORDERS, &order_is_industry},
+    {"trade.abandon_order", ReleaseContentPolicy::INDUSTRY_ORDERS, &order_is_industry},
+    {"explore.start_event_chain", ReleaseContentPolicy::WASTELAND_STORY, nullptr},
+    {"explore.resolve_event_choice", ReleaseContentPolicy::WASTELAND_STORY, nullptr},
+    {"explore.complete_event_chain", ReleaseContentPolicy::WASTELAND_STORY, nullptr},
+    {"manor.start_raid_trial", ReleaseContentPolicy::RAID_TRIALS, nullptr},
+    {"explore.select_node", ReleaseContentPolicy::WASTELAND_STORY, &node_is_story},
+    {"explore.travel", ReleaseContentPolicy::WASTELAND_STORY, &node_is_story},
+    {"explore.scout", ReleaseContentPolicy::WASTELAND_STORY, &node_is_story},
+};
+
+}  // namespace
+
 std::string ReleaseContentPolicy::release_feature_for_command(const Value& command, const Value& state) {
-  const std::string type = get_string(command, "type");
-  if (type == "tea.accept_request" || type == "tea.resolve_request_choice" ||
-      type == "tea.complete_request") {
-    return TEA_REQUESTS;
-  }
-  if (type == "workshop.select_recipe" || type == "workshop.craft") {
-    // A recipe_id key, even an empty one, speaks for the command.
-    const std::string recipe_id = has(command, "recipe_id")
-                                      ? get_string(command, "recipe_id")
-                                      : get_string(dict_ref(state, "workshop"), "selected_recipe_id");
-    return begins_with_industry(recipe_id) ? INDUSTRY_ORDERS : "";
-  }
-  if (type == "workshop.rush") {
-    for (const auto& entry : array_ref(dict_ref(state, "workshop"), "queue")) {
-      if (!entry.is_object()) continue;
-      const std::string slot_state = get_string(entry, "state");
-      if (slot_state != "active" && slot_state != "queued") continue;
-      const std::string recipe_id =
-          has(entry, "recipe_id") ? get_string(entry, "recipe_id") : get_string(entry, "id");
-      if (begins_with_industry(recipe_id)) return INDUSTRY_ORDERS;
-    }
-    return {};
-  }
-  if (type == "trade.accept_order" || type == "trade.fulfill_order" || type == "trade.abandon_order") {
-    const std::string order_id = get_string(command, "order_id");
-    if (begins_with_industry(order_id)) return INDUSTRY_ORDERS;
-    const Value& trade = dict_ref(state, "trade");
-    for (const char* list : {"daily_orders", "accepted_orders"}) {
-      for (const auto& order : array_ref(trade, list)) {
-        if (!order.is_object() || !has(order, "id") || get_string(order, "id") != order_id) continue;
-        if (get_string(order, "release_feature") == INDUSTRY_ORDERS) return INDUSTRY_ORDERS;
-      }
-    }
-    return {};
-  }
-  if (type == "explore.start_event_chain" || type == "explore.resolve_event_choice" ||
-      type == "explore.complete_event_chain") {
-    return WASTELAND_STORY;
-  }
-  if (type == "manor.start_raid_trial") return RAID_TRIALS;
-  if (type == "explore.select_node" || type == "explore.travel" || type == "explore.scout") {
-    const Value& explore = dict_ref(state, "explore");
-    for (const std::string& node_id :
-         {get_string(command, "node_id"), get_string(explore, "selected_node_id"),
-          get_string(explore, "current_node_id")}) {
-      if (starts_with(node_id, WASTELAND_NODE_PREFIX)) return WASTELAND_STORY;
-    }
-    return {};
+  const std::string_view type = text_ref(command, "type");
+  for (const FeatureRow& row : FEATURE_OF_COMMAND) {
+    if (type != row.type) continue;
+    return row.belongs == nullptr || row.belongs(command, state) ? row.feature : "";
   }
   return {};
 }

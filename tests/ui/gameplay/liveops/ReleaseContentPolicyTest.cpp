@@ -296,7 +296,8 @@ TEST(ReleaseContentPolicyTest, CommandsAreMatchedToTheirFeature) {
                  "queue": [{"state": "done", "recipe_id": "week2_industry_soap_batch"}]},
     "trade": {"daily_orders": [{"id": "inn_d3", "release_feature": "week2_industry_orders"}],
               "accepted_orders": [{"id": "late_d2", "release_feature": "week2_industry_orders"},
-                                  {"id": "plain_d2"}]},
+                                  {"id": "plain_d2"}, {"id": 7, "release_feature": "week2_industry_orders"},
+                                  {"id": 8}]},
     "explore": {"selected_node_id": "village", "current_node_id": "village"}
   })");
   Value rushing = state;
@@ -329,6 +330,10 @@ TEST(ReleaseContentPolicyTest, CommandsAreMatchedToTheirFeature) {
       {"accepted order of the feature", J(R"({"type": "trade.abandon_order", "order_id": "late_d2"})"),
        &state, P::INDUSTRY_ORDERS},
       {"plain order", J(R"({"type": "trade.accept_order", "order_id": "plain_d2"})"), &state, ""},
+      // Ids are compared as text: a numbered order is found by its number, and only that order.
+      {"numbered order of the feature", J(R"({"type": "trade.fulfill_order", "order_id": 7})"), &state,
+       P::INDUSTRY_ORDERS},
+      {"another numbered order", J(R"({"type": "trade.fulfill_order", "order_id": 8})"), &state, ""},
       {"event chain", J(R"({"type": "explore.resolve_event_choice", "choice_id": "x"})"), &state,
        P::WASTELAND_STORY},
       {"raid trial", J(R"({"type": "manor.start_raid_trial", "trial_id": "t"})"), &state, P::RAID_TRIALS},
