@@ -879,146 +879,221 @@ void GameDataCenter::_apply_section(GameModule* module, const Value& change) {
     applier->apply_section_change(_state, change);
 }
 
-// The 58 effect keys in their fixed order. Rows that reach another class are
-// one call each; a module the hub does not hold skips its row.
+namespace {
+
+// What an effect row accepts; a value of another kind skips the row.
+enum class Accepts { Dict, Any, Whole, Always };
+
+bool accepts(Accepts kind, const Value* v) {
+  switch (kind) {
+    case Accepts::Always:
+      return true;
+    case Accepts::Any:
+      return v != nullptr;
+    case Accepts::Dict:
+      return v != nullptr && v->is_object();
+    case Accepts::Whole:
+      return v != nullptr && is_whole(*v);
+  }
+  return false;
+}
+
+}  // namespace
+
+// The 58 effect keys in their fixed order, one row each: {key, what it
+// accepts, applier}. A row that reaches another class is one call; a module
+// the hub does not hold skips its row. A swap row (checkpoint restore,
+// rebirth) replaces the whole state and ends the walk.
 GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& effects) {
-  EffectApplyContext& ctx = *_ctx;
-  auto dict = [&effects](const char* key) -> const Value* {
-    const Value* v = find(effects, key);
-    return v != nullptr && v->is_object() ? v : nullptr;
+  using H = GameDataCenter;
+  using Apply = void (*)(H & h, const Value& v);
+  using Swap = bool (*)(H & h, const Value& v);  // true: the state was swapped
+  struct Row {
+    const char* key;  // nullptr: always runs
+    Accepts accepts;
+    Apply apply;
+    Swap swap = nullptr;
   };
-  auto any = [&effects](const char* key) { return find(effects, key); };
-  auto whole = [&effects](const char* key) -> const Value* {
-    const Value* v = find(effects, key);
-    return v != nullptr && _is_whole_number(*v) ? v : nullptr;
+  static const Row ROWS[] = {
+      // 1-8: story, flags and whole records.
+      {"set_flag", Accepts::Any,
+       [](H& h, const Value& v) {
+         StoryLogAppliers::apply_set_flag(*h._ctx, v);
+         StoryLogAppliers::first_hour_handover(*h._ctx);
+       }},
+      {"story_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_story_change(v); }},
+      {"story_script_change", Accepts::Dict,
+       [](H& h, const Value& v) { StoryLogAppliers::apply_story_script_change(*h._ctx, v); }},
+      {"cinematic_change", Accepts::Dict, [](H& h, const Value& v) { h._state["cinematic_state"] = v; }},
+      {"mainline_flow", Accepts::Dict, [](H& h, const Value& v) { h._state["mainline_flow"] = v; }},
+      {"gameplay_evidence", Accepts::Dict, [](H& h, const Value& v) { h._state["gameplay_evidence"] = v; }},
+      {"quest_state", Accepts::Dict, [](H& h, const Value& v) { h._state["quest_state"] = v; }},
+      {"feature_progress_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_feature_progress_change(*h._ctx, v); }},
+      // 9-13: goods.
+      {"add_item", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_change(*h._ctx, v); }},
+      {"inventory_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_change(*h._ctx, v); }},
+      {"resource_source_discovery", Accepts::Any,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_resource_source_discovery(*h._ctx, v); }},
+      {"inventory_set", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_set(*h._ctx, v); }},
+      {"inventory_ensure_min", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_ensure_min(*h._ctx, v); }},
+      // 14-17: xinhuo, buffs, relations.
+      {"xinhuo_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (!h._m.xinhuo) return;
+         h._m.xinhuo->apply_section_change(h._state, v);
+         h._m.xinhuo->reconcile_starter_items(h._state);
+       }},
+      {"xinhuo_buff", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_xinhuo_buff(*h._ctx, v); }},
+      {"npc_change", Accepts::Dict, [](H& h, const Value& v) { CommonEffectAppliers::apply_npc_change(*h._ctx, v); }},
+      {"reputation_event", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_reputation_event(*h._ctx, v); }},
+      // 18-23: household numbers. The older child key counts only without the newer one.
+      {"child_satiety_change", Accepts::Whole,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_child_satiety_change(*h._ctx, as_int(v)); }},
+      {"child_hunger_change", Accepts::Whole,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_child_satiety_change(*h._ctx, as_int(v)); }},
+      {"energy_gain", Accepts::Whole,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_energy_gain(*h._ctx, as_int(v)); }},
+      {"energy_floor", Accepts::Whole,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_energy_floor(*h._ctx, as_int(v)); }},
+      {"resource_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_resource_change(*h._ctx, v); }},
+      {"currency_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_currency_change(*h._ctx, v); }},
+      {"resource_set", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_resource_set(*h._ctx, v); }},
+      // 24-27: household health and the day's actions.
+      {"household_health_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.household_health) h._m.household_health->apply_change(h._state, v);
+       }},
+      {"household_health_state", Accepts::Dict,
+       [](H& h, const Value& v) {
+         for (const auto& [key, value] : v.items()) h._state[key] = value;
+       }},
+      {nullptr, Accepts::Always, [](H& h, const Value&) { CommonEffectAppliers::sync_legacy_mirrors(*h._ctx); }},
+      {"daily_action", Accepts::Any,
+       [](H& h, const Value& v) { ensure_array(h._state, "today_actions").push_back(kit::text_of(v)); }},
+      // 28-33: weather, unlocks, the run; a restore or a rebirth swaps the whole state.
+      {"weather_change", Accepts::Any,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_weather_change(*h._ctx, v); }},
+      {"unlock", Accepts::Any, [](H& h, const Value& v) { StoryLogAppliers::apply_unlock(*h._ctx, v); }},
+      {"run_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.run_lifecycle) h._m.run_lifecycle->apply_section_change(h._state, v);
+       }},
+      {"checkpoint_save", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.run_lifecycle) h._m.run_lifecycle->apply_checkpoint_save(h._state, v);
+       }},
+      {"checkpoint_restore", Accepts::Dict, nullptr,
+       [](H& h, const Value& v) {
+         if (!h._m.run_lifecycle) return false;
+         Value swapped = h._m.run_lifecycle->restore_checkpoint_state(h._state, v);
+         if (!swapped.is_object()) return false;
+         GameSaveCodec::ensure_loaded_state_defaults(swapped, h, &h._m, GameSaveCodec::SAVE_VERSION);
+         h._state = std::move(swapped);  // same object: the effect context stays bound
+         return true;
+       }},
+      {"rebirth_reset", Accepts::Dict, nullptr,
+       [](H& h, const Value& v) {
+         if (!h._m.run_lifecycle) return false;
+         RebirthSetup setup;
+         setup.fresh_state = h._initial_chapter1_state();
+         if (h._m.calendar) setup.calendar_initial = h._m.calendar->initial_state();
+         // A reborn run starts as complete as a new game does.
+         setup.finish_new_game_setup = [&h](Value& state) { Chapter1InitialState::complete_new_game(state, h._m); };
+         Value swapped = h._m.run_lifecycle->rebirth_reset_state(h._state, v, setup);
+         if (!swapped.is_object()) return false;
+         h._state = std::move(swapped);
+         return true;
+       }},
+      // 34-47: module sections.
+      {"market_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::merge_dict(*h._ctx, "market", v); }},
+      {"resource_economy_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.resource_economy)
+           h._state["resource_economy"] = h._m.resource_economy->ensure_state_defaults(v, h._state);
+       }},
+      {"acquisition_ledger_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_acquisition_ledger_change(*h._ctx, v); }},
+      {"trade_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.trade.get(), v); }},
+      {"manor_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.manor.get(), v); }},
+      {"farm_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.farm.get(), v); }},
+      {"tech_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.tech.get(), v); }},
+      {"knowledge_points_gain", Accepts::Whole,
+       [](H& h, const Value& v) {
+         if (as_int(v) > 0) h._apply_knowledge_points_gain(as_int(v));
+       }},
+      {"storage_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.storage) h._m.storage->apply_section_change(h._state, v);
+       }},
+      {"cooking_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.cooking.get(), v); }},
+      {"hunting_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.hunting.get(), v); }},
+      {"explore_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.explore.get(), v); }},
+      {"workshop_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::merge_dict(*h._ctx, "workshop", v); }},
+      {"venture_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.venture.get(), v); }},
+      // 48-58: stories, calendar, people, pawn, long-form.
+      {"story_side_change", Accepts::Dict,
+       [](H& h, const Value& v) { StoryLogAppliers::apply_story_side_change(*h._ctx, v); }},
+      {"milestone_gossip", Accepts::Dict,
+       [](H& h, const Value& v) { StoryLogAppliers::apply_milestone_gossip(*h._ctx, v); }},
+      {"calendar_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.calendar) h._m.calendar->apply_calendar_change(h._state, v);
+       }},
+      {"period_result", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.period) h._m.period->apply_period_result(h._state, v);
+       }},
+      {"roster_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.roster) h._m.roster->apply_section_change(h._state, v);
+       }},
+      {"squad_change", Accepts::Dict,
+       [](H& h, const Value& v) {
+         if (h._m.squad) h._m.squad->apply_section_change(h._state, v);
+       }},
+      {"member_departure", Accepts::Any,
+       [](H& h, const Value& v) { StoryLogAppliers::apply_member_departure(*h._ctx, v); }},
+      {"pawn_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.pawn.get(), v); }},
+      {"chapter1_longform_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_chapter1_longform_change(*h._ctx, v); }},
+      {"chapter1_longform_delta", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_chapter1_longform_delta(*h._ctx, v); }},
+      {"harvest_reserve_change", Accepts::Dict,
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_harvest_reserve_change(*h._ctx, v); }},
   };
 
-  // 1-8: story, flags and whole records.
-  if (const Value* v = any("set_flag")) {
-    StoryLogAppliers::apply_set_flag(ctx, *v);
-    StoryLogAppliers::first_hour_handover(ctx);
-  }
-  if (const Value* v = dict("story_change")) _apply_story_change(*v);
-  if (const Value* v = dict("story_script_change")) StoryLogAppliers::apply_story_script_change(ctx, *v);
-  if (const Value* v = dict("cinematic_change")) _state["cinematic_state"] = *v;
-  if (const Value* v = dict("mainline_flow")) _state["mainline_flow"] = *v;
-  if (const Value* v = dict("gameplay_evidence")) _state["gameplay_evidence"] = *v;
-  if (const Value* v = dict("quest_state")) _state["quest_state"] = *v;
-  if (const Value* v = dict("feature_progress_change"))
-    CommonEffectAppliers::apply_feature_progress_change(ctx, *v);
-  // 9-13: goods.
-  if (const Value* v = dict("add_item")) CommonEffectAppliers::apply_inventory_change(ctx, *v);
-  if (const Value* v = dict("inventory_change")) CommonEffectAppliers::apply_inventory_change(ctx, *v);
-  if (const Value* v = any("resource_source_discovery"))
-    CommonEffectAppliers::apply_resource_source_discovery(ctx, *v);
-  if (const Value* v = dict("inventory_set")) CommonEffectAppliers::apply_inventory_set(ctx, *v);
-  if (const Value* v = dict("inventory_ensure_min"))
-    CommonEffectAppliers::apply_inventory_ensure_min(ctx, *v);
-  // 14-17: xinhuo, buffs, relations.
-  if (const Value* v = dict("xinhuo_change"); v != nullptr && _m.xinhuo) {
-    _m.xinhuo->apply_section_change(_state, *v);
-    _m.xinhuo->reconcile_starter_items(_state);
-  }
-  if (const Value* v = dict("xinhuo_buff")) CommonEffectAppliers::apply_xinhuo_buff(ctx, *v);
-  if (const Value* v = dict("npc_change")) CommonEffectAppliers::apply_npc_change(ctx, *v);
-  if (const Value* v = dict("reputation_event")) CommonEffectAppliers::apply_reputation_event(ctx, *v);
-  // 18-23: household numbers.
-  {
-    const char* key = has(effects, "child_satiety_change") ? "child_satiety_change" : "child_hunger_change";
-    if (const Value* v = whole(key)) CommonEffectAppliers::apply_child_satiety_change(ctx, as_int(*v));
-  }
-  if (const Value* v = whole("energy_gain")) CommonEffectAppliers::apply_energy_gain(ctx, as_int(*v));
-  if (const Value* v = whole("energy_floor")) CommonEffectAppliers::apply_energy_floor(ctx, as_int(*v));
-  if (const Value* v = dict("resource_change")) CommonEffectAppliers::apply_resource_change(ctx, *v);
-  if (const Value* v = dict("currency_change")) CommonEffectAppliers::apply_currency_change(ctx, *v);
-  if (const Value* v = dict("resource_set")) CommonEffectAppliers::apply_resource_set(ctx, *v);
-  // 24-27: household health and the day's actions.
-  if (const Value* v = dict("household_health_change"); v != nullptr && _m.household_health) {
-    _m.household_health->apply_change(_state, *v);
-  }
-  if (const Value* v = dict("household_health_state")) {
-    for (const auto& [key, value] : v->items()) _state[key] = value;
-  }
-  CommonEffectAppliers::sync_legacy_mirrors(ctx);
-  if (const Value* v = any("daily_action")) ensure_array(_state, "today_actions").push_back(kit::text_of(*v));
-  // 28-33: weather, unlocks, the run.
-  if (const Value* v = any("weather_change")) CommonEffectAppliers::apply_weather_change(ctx, *v);
-  if (const Value* v = any("unlock")) StoryLogAppliers::apply_unlock(ctx, *v);
-  if (const Value* v = dict("run_change"); v != nullptr && _m.run_lifecycle) {
-    _m.run_lifecycle->apply_section_change(_state, *v);
-  }
-  // Checkpoints and rebirth. A restore or a rebirth swaps the whole state,
-  // logs the effect set's narration and ends the call: nothing below applies.
-  if (const Value* v = dict("checkpoint_save"); v != nullptr && _m.run_lifecycle) {
-    _m.run_lifecycle->apply_checkpoint_save(_state, *v);
-  }
-  if (_m.run_lifecycle) {
-    Value swapped = nullptr;
-    if (const Value* v = dict("checkpoint_restore")) {
-      swapped = _m.run_lifecycle->restore_checkpoint_state(_state, *v);
-      if (swapped.is_object()) {
-        GameSaveCodec::ensure_loaded_state_defaults(swapped, *this, &_m, GameSaveCodec::SAVE_VERSION);
-      }
+  static const Value none;
+  for (const Row& row : ROWS) {
+    const Value* v = row.key != nullptr ? find(effects, row.key) : &none;
+    if (!accepts(row.accepts, v)) continue;
+    // The older child key stands in only when the newer one is missing altogether.
+    if (row.key != nullptr && std::string_view(row.key) == "child_hunger_change" &&
+        has(effects, "child_satiety_change"))
+      continue;
+    if (row.apply != nullptr) {
+      row.apply(*this, *v);
+      continue;
     }
-    if (const Value* r = dict("rebirth_reset"); r != nullptr && !swapped.is_object()) {
-      RebirthSetup setup;
-      setup.fresh_state = _initial_chapter1_state();
-      if (_m.calendar) setup.calendar_initial = _m.calendar->initial_state();
-      // A reborn run starts as complete as a new game does.
-      setup.finish_new_game_setup = [this](Value& state) {
-        Chapter1InitialState::complete_new_game(state, _m);
-      };
-      swapped = _m.run_lifecycle->rebirth_reset_state(_state, *r, setup);
-    }
-    if (swapped.is_object()) {
-      _state = std::move(swapped);  // same object: the effect context stays bound
-      StoryLogAppliers::refresh_roster_runtime_effects(ctx);
-      CommonEffectAppliers::refresh_storage_overload_state(ctx);
-      if (const Value* n = dict("narration")) StoryLogAppliers::append_event_log(ctx, *n);
-      return ApplyOutcome::StateSwapped;
-    }
+    if (!row.swap(*this, *v)) continue;
+    // A swap logs the effect set's narration and ends the call: nothing below applies.
+    StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
+    CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
+    if (const Value* n = find(effects, "narration"); n != nullptr && n->is_object())
+      StoryLogAppliers::append_event_log(*_ctx, *n);
+    return ApplyOutcome::StateSwapped;
   }
-  // 34-47: module sections.
-  if (const Value* v = dict("market_change")) CommonEffectAppliers::merge_dict(ctx, "market", *v);
-  if (const Value* v = dict("resource_economy_change"); v != nullptr && _m.resource_economy) {
-    _state["resource_economy"] = _m.resource_economy->ensure_state_defaults(*v, _state);
-  }
-  if (const Value* v = dict("acquisition_ledger_change"))
-    CommonEffectAppliers::apply_acquisition_ledger_change(ctx, *v);
-  if (const Value* v = dict("trade_change")) _apply_section(_m.trade.get(), *v);
-  if (const Value* v = dict("manor_change")) _apply_section(_m.manor.get(), *v);
-  if (const Value* v = dict("farm_change")) _apply_section(_m.farm.get(), *v);
-  if (const Value* v = dict("tech_change")) _apply_section(_m.tech.get(), *v);
-  if (const Value* v = whole("knowledge_points_gain"); v != nullptr && as_int(*v) > 0) {
-    _apply_knowledge_points_gain(as_int(*v));
-  }
-  if (const Value* v = dict("storage_change"); v != nullptr && _m.storage)
-    _m.storage->apply_section_change(_state, *v);
-  if (const Value* v = dict("cooking_change")) _apply_section(_m.cooking.get(), *v);
-  if (const Value* v = dict("hunting_change")) _apply_section(_m.hunting.get(), *v);
-  if (const Value* v = dict("explore_change")) _apply_section(_m.explore.get(), *v);
-  if (const Value* v = dict("workshop_change")) CommonEffectAppliers::merge_dict(ctx, "workshop", *v);
-  if (const Value* v = dict("venture_change")) _apply_section(_m.venture.get(), *v);
-  // 48-58: stories, calendar, people, pawn, long-form.
-  if (const Value* v = dict("story_side_change")) StoryLogAppliers::apply_story_side_change(ctx, *v);
-  if (const Value* v = dict("milestone_gossip")) StoryLogAppliers::apply_milestone_gossip(ctx, *v);
-  if (const Value* v = dict("calendar_change"); v != nullptr && _m.calendar) {
-    _m.calendar->apply_calendar_change(_state, *v);
-  }
-  if (const Value* v = dict("period_result"); v != nullptr && _m.period)
-    _m.period->apply_period_result(_state, *v);
-  if (const Value* v = dict("roster_change"); v != nullptr && _m.roster)
-    _m.roster->apply_section_change(_state, *v);
-  if (const Value* v = dict("squad_change"); v != nullptr && _m.squad)
-    _m.squad->apply_section_change(_state, *v);
-  if (const Value* v = any("member_departure")) StoryLogAppliers::apply_member_departure(ctx, *v);
-  if (const Value* v = dict("pawn_change")) _apply_section(_m.pawn.get(), *v);
-  if (const Value* v = dict("chapter1_longform_change"))
-    CommonEffectAppliers::apply_chapter1_longform_change(ctx, *v);
-  if (const Value* v = dict("chapter1_longform_delta"))
-    CommonEffectAppliers::apply_chapter1_longform_delta(ctx, *v);
-  if (const Value* v = dict("harvest_reserve_change"))
-    CommonEffectAppliers::apply_harvest_reserve_change(ctx, *v);
   return ApplyOutcome::Applied;
 }
 
