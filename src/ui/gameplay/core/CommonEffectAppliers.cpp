@@ -20,7 +20,8 @@ namespace {
 constexpr const char* FAMILY_TRUST_REFUSED =
     "忽略已删除的 family_trust，关系变化必须通过 npc_change.vuz 提交。";
 constexpr const char* FAMILY_TRUST_MOVED = "resource_set.family_trust 已迁移为 npc_affections.vuz。";
-constexpr const char* TIME_FIELD_REFUSED = "忽略 resource_set.%s：时间字段只能由统一时钟写入。";
+// Only the clock writes time: an effect key that would write a clock field skips it.
+constexpr const char* TIME_FIELD_REFUSED = "忽略 %s.%s：时间字段只能由统一时钟写入。";
 
 const Value& empty_object() {
   static const Value empty = Value::object();
@@ -265,7 +266,7 @@ void CommonEffectAppliers::apply_resource_set(EffectApplyContext& ctx, const Val
       continue;
     }
     if (is_time_field(key)) {
-      log::warning(fmt(TIME_FIELD_REFUSED, key));
+      log::warning(fmt(TIME_FIELD_REFUSED, "resource_set", key));
       continue;
     }
     if (key == "water") {
@@ -505,9 +506,24 @@ void CommonEffectAppliers::apply_xinhuo_buff(EffectApplyContext& ctx, const Valu
   apply_xinhuo_buff(ctx.state, buffs);
 }
 
+void CommonEffectAppliers::apply_state_keys(EffectApplyContext& ctx, const Value& change) {
+  if (!change.is_object()) return;
+  for (const auto& [key, value] : change.items()) {
+    if (is_time_field(key)) {
+      log::warning(fmt(TIME_FIELD_REFUSED, "household_health_state", key));
+      continue;
+    }
+    ctx.state[key] = value;
+  }
+}
+
 void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ctx, const Value& change) {
   if (!change.is_object()) return;
   for (const auto& [section, value] : change.items()) {
+    if (is_time_field(section)) {
+      log::warning(fmt(TIME_FIELD_REFUSED, "chapter1_longform_change", section));
+      continue;
+    }
     // The retired family strain is never written through this key.
     const bool threat = section == "threat";
     const Value* current = find(ctx.state, section);

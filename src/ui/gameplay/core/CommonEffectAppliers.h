@@ -143,6 +143,9 @@ class CommonEffectAppliers {
   // --- Household numbers and clamps -------------------------------------------
   static void apply_resource_change(EffectApplyContext& ctx, const Value& change);
   static void apply_resource_set(EffectApplyContext& ctx, const Value& change);
+  /// "household_health_state": each key written into the state as it is, but
+  /// never a clock field (only the clock writes time).
+  static void apply_state_keys(EffectApplyContext& ctx, const Value& change);
   static void apply_child_satiety_change(EffectApplyContext& ctx, int64_t delta);
   static void apply_energy_gain(EffectApplyContext& ctx, int64_t gain);
   static void apply_energy_floor(EffectApplyContext& ctx, int64_t floor);

@@ -89,23 +89,6 @@ constexpr const char* W_TC_MINUTES_OVER =
     "拒绝非法时间协议：%s.time_change.processing_minutes 超过本次真实流逝分钟（最多 %d）。";
 constexpr const char* W_POST_KIND = "拒绝非法时间协议：%s.post_time_effects 必须是字典。";
 
-// The clock advance repeats the checks with its own wording.
-constexpr const char* A_AGGREGATE_DAYS = "拒绝非法时间推进：aggregate_period.days 必须是正整数。";
-constexpr const char* A_DAILY_DAYS = "拒绝非法时间推进：daily_days.days 必须是正整数。";
-constexpr const char* A_UNKNOWN_MODE = "拒绝未知时间推进模式：%s。";
-constexpr const char* A_HOURS =
-    "拒绝非法时间协议：请使用 time_change.shichen；仓储加工覆盖仅允许 processing_minutes。";
-constexpr const char* A_SHICHEN = "拒绝非法时间推进：elapsed.shichen 必须是非负整数。";
-constexpr const char* A_FORCE = "拒绝非法时间推进：elapsed.force_next_day 必须是布尔值。";
-constexpr const char* A_MINUTES = "拒绝非法时间推进：elapsed.processing_minutes 必须是非负整数。";
-constexpr const char* A_ZERO = "拒绝无效时间推进：elapsed 必须推进正时辰或明确休息到次日。";
-constexpr const char* A_MINUTES_OVER =
-    "拒绝非法时间推进：elapsed.processing_minutes 超过本次真实流逝分钟（最多 %d）。";
-constexpr const char* A_ROLLED_BACK =
-    "GameDataCenter: the clock refused a step the time protocol had accepted; the whole effects dictionary "
-    "was "
-    "rolled back";
-
 // --- Constants -------------------------------------------------------------------
 
 constexpr const char* MODE_ELAPSED = "elapsed";
@@ -730,109 +713,120 @@ Value GameDataCenter::_fate_context_for_command(const Value& command, const Valu
 bool GameDataCenter::_is_whole_number(const Value& value) { return is_whole(value); }
 
 bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
-                                             const Value& clock_in) const {
-  auto refuse = [](const std::string& text) {
-    log::warning(text);
-    return false;
-  };
-  if (depth > MAX_EFFECT_TIME_VALIDATION_DEPTH) return refuse(fmt(W_TOO_DEEP, path));
-  Value clock = TimeProgressionSystem::normalize_clock(clock_in.empty() ? _clock() : clock_in);
+                                             const Value& clock) const {
+  TimeStep step;
+  return _time_protocol_is_valid(effects, path, depth, clock, step);
+}
+
+// The one reading of the time protocol: a refusal text ("" when accepted), the
+// step the clock will take, and the clock it leads to. Both the check of a
+// whole effects dictionary and the clock advance use what it reads.
+std::string GameDataCenter::_read_time_request(const Value& effects, const std::string& path,
+                                               const Value& clock, TimeStep& step, Value& projected) const {
   const int64_t day = get_int(clock, "absolute_day", 1);
   const int64_t shichen = get_int(clock, "shichen", 0);
   const Value* time_change = find(effects, "time_change");
   const Value* day_advance = find(effects, "day_advance");
-  if (time_change != nullptr && day_advance != nullptr) return refuse(fmt(W_BOTH_KEYS, path));
+  if (time_change != nullptr && day_advance != nullptr) return fmt(W_BOTH_KEYS, path);
+  step = TimeStep{};
+  projected = clock;
 
-  Value projected = clock;
   if (day_advance != nullptr) {
     const Value* count = day_advance;
     if (day_advance->is_object()) {
       for (const auto& [key, v] : day_advance->items()) {
-        if (!contains(day_advance_keys(), key)) return refuse(fmt(W_DAY_ADVANCE_KEY, path, key));
+        if (!contains(day_advance_keys(), key)) return fmt(W_DAY_ADVANCE_KEY, path, key);
       }
       const Value* reason = find(*day_advance, "reason");
-      if (reason != nullptr && !reason->is_string()) return refuse(fmt(W_DAY_ADVANCE_REASON, path));
+      if (reason != nullptr && !reason->is_string()) return fmt(W_DAY_ADVANCE_REASON, path);
       count = find(*day_advance, "days");
-    } else if (!_is_whole_number(*day_advance)) {
-      return refuse(fmt(W_DAY_ADVANCE_KIND, path));
+    } else if (!is_whole(*day_advance)) {
+      return fmt(W_DAY_ADVANCE_KIND, path);
     }
-    if (count == nullptr || !_is_whole_number(*count) || as_int(*count) <= 0) {
-      return refuse(fmt(W_DAY_ADVANCE_DAYS, path));
-    }
-    projected = Value{{"absolute_day", day + as_int(*count)}, {"shichen", 0}};
+    if (count == nullptr || !is_whole(*count) || as_int(*count) <= 0) return fmt(W_DAY_ADVANCE_DAYS, path);
+    step.mode = TimeStep::DAILY;
+    step.days = as_int(*count);
+    projected = Value{{"absolute_day", day + step.days}, {"shichen", 0}};
+    return "";
   }
+  if (time_change == nullptr) return "";
 
-  if (time_change != nullptr) {
-    if (!time_change->is_object()) return refuse(fmt(W_TC_KIND, path));
-    if (has(*time_change, "hours") || has(*time_change, "minutes")) return refuse(fmt(W_TC_HOURS, path));
-    const Value* mode_v = find(*time_change, "mode");
-    if (mode_v != nullptr && !mode_v->is_string()) return refuse(fmt(W_TC_MODE_KIND, path));
-    const std::string mode = mode_v != nullptr ? mode_v->get<std::string>() : MODE_ELAPSED;
-    if (mode != MODE_ELAPSED && mode != MODE_AGGREGATE && mode != MODE_DAILY) {
-      return refuse(fmt(W_TC_MODE_UNKNOWN, path, mode));
-    }
-    for (const auto& [key, v] : time_change->items()) {
-      if (!contains(time_change_keys(mode), key)) return refuse(fmt(W_TC_KEY, path, key, mode));
-    }
-    const Value* shichen_v = find(*time_change, "shichen");
-    if (shichen_v != nullptr && (!_is_whole_number(*shichen_v) || as_int(*shichen_v) < 0)) {
-      return refuse(fmt(W_TC_SHICHEN, path));
-    }
-    const Value* force_v = find(*time_change, "force_next_day");
-    if (force_v != nullptr && !force_v->is_boolean()) return refuse(fmt(W_TC_FORCE, path));
-    const Value* minutes_v = find(*time_change, "processing_minutes");
-    if (minutes_v != nullptr && (!_is_whole_number(*minutes_v) || as_int(*minutes_v) < 0)) {
-      return refuse(fmt(W_TC_MINUTES, path));
-    }
-    if (mode == MODE_AGGREGATE || mode == MODE_DAILY) {
-      const Value* days = find(*time_change, "days");
-      if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0) {
-        return refuse(mode == MODE_AGGREGATE ? fmt(W_TC_AGGREGATE_DAYS, path, mode)
-                                             : fmt(W_TC_DAILY_DAYS, path));
-      }
-      projected =
-          Value{{"absolute_day", day + as_int(*days)}, {"shichen", mode == MODE_AGGREGATE ? shichen : 0}};
-    } else {
-      const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
-      const bool force = force_v != nullptr && force_v->get<bool>();
-      if (delta <= 0 && !force) return refuse(fmt(W_TC_ELAPSED_ZERO, path));
-      const int64_t available = _processing_minutes_for_elapsed(clock, delta, force);
-      if (minutes_v != nullptr && as_int(*minutes_v) > available) {
-        return refuse(fmt(W_TC_MINUTES_OVER, path, available));
-      }
-      const Value target = _time.compute_advance(clock, delta, force);
-      projected = Value{{"absolute_day", target["absolute_day"]}, {"shichen", target["shichen"]}};
-    }
+  if (!time_change->is_object()) return fmt(W_TC_KIND, path);
+  if (has(*time_change, "hours") || has(*time_change, "minutes")) return fmt(W_TC_HOURS, path);
+  const Value* mode_v = find(*time_change, "mode");
+  if (mode_v != nullptr && !mode_v->is_string()) return fmt(W_TC_MODE_KIND, path);
+  const std::string mode = mode_v != nullptr ? mode_v->get<std::string>() : MODE_ELAPSED;
+  if (mode != MODE_ELAPSED && mode != MODE_AGGREGATE && mode != MODE_DAILY) {
+    return fmt(W_TC_MODE_UNKNOWN, path, mode);
   }
+  for (const auto& [key, v] : time_change->items()) {
+    if (!contains(time_change_keys(mode), key)) return fmt(W_TC_KEY, path, key, mode);
+  }
+  const Value* shichen_v = find(*time_change, "shichen");
+  if (shichen_v != nullptr && (!is_whole(*shichen_v) || as_int(*shichen_v) < 0))
+    return fmt(W_TC_SHICHEN, path);
+  const Value* force_v = find(*time_change, "force_next_day");
+  if (force_v != nullptr && !force_v->is_boolean()) return fmt(W_TC_FORCE, path);
+  const Value* minutes_v = find(*time_change, "processing_minutes");
+  if (minutes_v != nullptr && (!is_whole(*minutes_v) || as_int(*minutes_v) < 0))
+    return fmt(W_TC_MINUTES, path);
 
+  if (mode == MODE_AGGREGATE || mode == MODE_DAILY) {
+    const Value* days = find(*time_change, "days");
+    if (days == nullptr || !is_whole(*days) || as_int(*days) <= 0) {
+      return mode == MODE_AGGREGATE ? fmt(W_TC_AGGREGATE_DAYS, path, mode) : fmt(W_TC_DAILY_DAYS, path);
+    }
+    step.mode = mode == MODE_AGGREGATE ? TimeStep::AGGREGATE : TimeStep::DAILY;
+    step.days = as_int(*days);
+    projected = Value{{"absolute_day", day + step.days}, {"shichen", mode == MODE_AGGREGATE ? shichen : 0}};
+    return "";
+  }
+  step.mode = TimeStep::ELAPSED;
+  step.shichen = shichen_v != nullptr ? as_int(*shichen_v) : 0;
+  step.force_next_day = force_v != nullptr && force_v->get<bool>();
+  if (step.shichen <= 0 && !step.force_next_day) return fmt(W_TC_ELAPSED_ZERO, path);
+  const int64_t available = _processing_minutes_for_elapsed(clock, step.shichen, step.force_next_day);
+  if (minutes_v != nullptr && as_int(*minutes_v) > available) return fmt(W_TC_MINUTES_OVER, path, available);
+  step.processing_minutes = minutes_v != nullptr ? as_int(*minutes_v) : -1;
+  const Value target = _time.compute_advance(clock, step.shichen, step.force_next_day);
+  projected = Value{{"absolute_day", target["absolute_day"]}, {"shichen", target["shichen"]}};
+  return "";
+}
+
+bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
+                                             const Value& clock_in, TimeStep& step) const {
+  if (depth > MAX_EFFECT_TIME_VALIDATION_DEPTH) {
+    log::warning(fmt(W_TOO_DEEP, path));
+    return false;
+  }
+  const Value clock = TimeProgressionSystem::normalize_clock(clock_in.empty() ? _clock() : clock_in);
+  Value projected;
+  if (const std::string refusal = _read_time_request(effects, path, clock, step, projected);
+      !refusal.empty()) {
+    log::warning(refusal);
+    return false;
+  }
   const Value* post = find(effects, "post_time_effects");
-  if (post != nullptr) {
-    if (!post->is_object()) return refuse(fmt(W_POST_KIND, path));
-    return _time_protocol_is_valid(*post, path + ".post_time_effects", depth + 1,
-                                   TimeProgressionSystem::normalize_clock(projected));
+  if (post == nullptr) return true;
+  if (!post->is_object()) {
+    log::warning(fmt(W_POST_KIND, path));
+    return false;
   }
-  return true;
+  TimeStep nested;
+  return _time_protocol_is_valid(*post, path + ".post_time_effects", depth + 1,
+                                 TimeProgressionSystem::normalize_clock(projected), nested);
 }
 
 bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
   _invalidate_snapshot_cache();
-  if (!_time_protocol_is_valid(effects)) return false;
+  // The whole dictionary is judged before anything is applied, and the clock
+  // then takes exactly the step read here: it cannot refuse half-way.
+  TimeStep step;
+  if (!_time_protocol_is_valid(effects, "effects", 0, Value::object(), step)) return false;
 
   const bool trace = non_empty_dict(fate_context) && _m.run_lifecycle != nullptr;
   const Value metrics_before = trace ? _m.run_lifecycle->fate_metrics_snapshot(_state) : Value::object();
-  // Kept so that a clock that refuses after the keys went in cannot leave a
-  // half-applied state behind: the refusal stays whole. The copy is the whole
-  // state, so it is taken only when the clock can refuse: most changes are
-  // judged the same from any clock, and those are judged here before the rows.
-  bool may_refuse = false;
-  if (const Value* tc = find(effects, "time_change"); tc != nullptr) {
-    may_refuse = _clock_refusal_reads_clock(*tc) || !_clock_refusal(*tc, _clock()).empty();
-  } else if (const Value* da = find(effects, "day_advance"); da != nullptr) {
-    may_refuse = (da->is_object() ? get_int(*da, "days", 1) : as_int(*da, 1)) <= 0;
-  }
-  Value rollback = may_refuse ? _state : Value();
-  Value pending_before = may_refuse ? _pending_narrations : Value();
 
   if (_apply_effect_rows(effects) == ApplyOutcome::StateSwapped) return true;  // a swap ends the call
 
@@ -845,24 +839,7 @@ bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_conte
   CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
   if (trace) _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
 
-  if (const Value* tc = find(effects, "time_change"); tc != nullptr) {
-    if (!_advance_clock(*tc)) {
-      log::warning(A_ROLLED_BACK);
-      _state = std::move(rollback);
-      _pending_narrations = std::move(pending_before);
-      _invalidate_snapshot_cache();
-      return false;
-    }
-  } else if (const Value* da = find(effects, "day_advance"); da != nullptr) {
-    const int64_t days = da->is_object() ? get_int(*da, "days", 1) : as_int(*da, 1);
-    if (!_advance_clock(Value{{"mode", MODE_DAILY}, {"days", days}})) {
-      log::warning(A_ROLLED_BACK);
-      _state = std::move(rollback);
-      _pending_narrations = std::move(pending_before);
-      _invalidate_snapshot_cache();
-      return false;
-    }
-  }
+  if (step.mode != TimeStep::NONE) _advance_clock(step);
 
   if (const Value* post = find(effects, "post_time_effects"); post != nullptr && post->is_object()) {
     apply_effects(*post);
@@ -974,9 +951,7 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
          if (h._m.household_health) h._m.household_health->apply_change(h._state, v);
        }},
       {"household_health_state", Accepts::Dict,
-       [](H& h, const Value& v) {
-         for (const auto& [key, value] : v.items()) h._state[key] = value;
-       }},
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_state_keys(*h._ctx, v); }},
       {nullptr, Accepts::Always, [](H& h, const Value&) { CommonEffectAppliers::sync_legacy_mirrors(*h._ctx); }},
       {"daily_action", Accepts::Any,
        [](H& h, const Value& v) { ensure_array(h._state, "today_actions").push_back(kit::text_of(v)); }},
@@ -1231,76 +1206,36 @@ std::vector<int64_t> GameDataCenter::_allocate_processing_minutes(int64_t total,
   return out;
 }
 
-std::string GameDataCenter::_clock_refusal(const Value& change, const Value& clock) {
-  const Value* mode_v = find(change, "mode");
-  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : kit::text_of(*mode_v);
-  if (mode == MODE_AGGREGATE || mode == MODE_DAILY) {
-    const Value* days = find(change, "days");
-    if (days == nullptr || !_is_whole_number(*days) || as_int(*days) <= 0)
-      return mode == MODE_AGGREGATE ? A_AGGREGATE_DAYS : A_DAILY_DAYS;
-    return "";
-  }
-  if (mode != MODE_ELAPSED) return fmt(A_UNKNOWN_MODE, mode);
-
-  if (has(change, "hours") || has(change, "minutes")) return A_HOURS;
-  const Value* shichen_v = find(change, "shichen");
-  if (shichen_v != nullptr && (!_is_whole_number(*shichen_v) || as_int(*shichen_v) < 0)) return A_SHICHEN;
-  const Value* force_v = find(change, "force_next_day");
-  if (force_v != nullptr && !force_v->is_boolean()) return A_FORCE;
-  const Value* minutes_v = find(change, "processing_minutes");
-  if (minutes_v != nullptr && (!_is_whole_number(*minutes_v) || as_int(*minutes_v) < 0)) return A_MINUTES;
-  const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
-  const bool force = force_v != nullptr && force_v->get<bool>();
-  if (delta <= 0 && !force) return A_ZERO;
-  const int64_t limit = _processing_minutes_for_elapsed(clock, delta, force);
-  if (minutes_v != nullptr && as_int(*minutes_v) > limit) return fmt(A_MINUTES_OVER, limit);
-  return "";
-}
-
-bool GameDataCenter::_clock_refusal_reads_clock(const Value& change) {
-  // Only the elapsed mode's minute cap depends on where the day stands.
-  const Value* mode_v = find(change, "mode");
-  return (mode_v == nullptr || kit::text_of(*mode_v) == MODE_ELAPSED) && has(change, "processing_minutes");
-}
-
-bool GameDataCenter::_advance_clock(const Value& change) {
+void GameDataCenter::_advance_clock(const TimeStep& step) {
   const Value clock = _clock();
-  if (const std::string refusal = _clock_refusal(change, clock); !refusal.empty()) {
-    log::warning(refusal);
-    return false;
-  }
-  const Value* mode_v = find(change, "mode");
-  const std::string mode = mode_v == nullptr ? MODE_ELAPSED : kit::text_of(*mode_v);
   const int64_t day = get_int(clock, "absolute_day", 1);
   const int64_t start = get_int(clock, "shichen", 0);
-  const int64_t daily_minutes = _daily_processing_minutes();
-
-  if (mode == MODE_AGGREGATE) {
-    const int64_t n = as_int(*find(change, "days"));
-    _set_clock(day + n, start);
-    _advance_continuous_systems(n * TimeProgressionSystem::SHICHEN_PER_DAY, n * daily_minutes);
-    return true;
+  if (step.mode == TimeStep::AGGREGATE) {
+    _set_clock(day + step.days, start);
+    _advance_continuous_systems(step.days * TimeProgressionSystem::SHICHEN_PER_DAY,
+                                step.days * _daily_processing_minutes());
+    return;
   }
-  if (mode == MODE_DAILY) return _advance_daily_days(as_int(*find(change, "days")));
+  if (step.mode == TimeStep::DAILY) {
+    _advance_daily_days(step.days);
+    return;
+  }
+  if (step.mode != TimeStep::ELAPSED) return;
 
-  const Value* shichen_v = find(change, "shichen");
-  const Value* force_v = find(change, "force_next_day");
-  const Value* minutes_v = find(change, "processing_minutes");
-  const int64_t delta = shichen_v != nullptr ? as_int(*shichen_v) : 0;
-  const bool force = force_v != nullptr && force_v->get<bool>();
-  const int64_t elapsed = force ? TimeProgressionSystem::SHICHEN_PER_DAY - start : delta;
-  const int64_t minutes = std::max<int64_t>(0, minutes_v != nullptr ? as_int(*minutes_v) : elapsed * 60);
-  const Value target = _time.compute_advance(clock, delta, force);
+  const int64_t elapsed = step.force_next_day ? TimeProgressionSystem::SHICHEN_PER_DAY - start : step.shichen;
+  const int64_t minutes =
+      std::max<int64_t>(0, step.processing_minutes >= 0 ? step.processing_minutes : elapsed * 60);
+  const Value target = _time.compute_advance(clock, step.shichen, step.force_next_day);
   const int64_t target_day = get_int(target, "absolute_day");
   const int64_t target_shichen = get_int(target, "shichen");
   const int64_t days_advanced = get_int(target, "days_advanced");
   if (days_advanced == 0) {
     _set_clock(target_day, target_shichen);
     _advance_continuous_systems(elapsed, minutes);
-    return true;
+    return;
   }
   std::vector<int64_t> segments = {TimeProgressionSystem::SHICHEN_PER_DAY - start};
-  if (force) {
+  if (step.force_next_day) {
     segments.push_back(0);
   } else {
     for (int64_t i = 1; i < days_advanced; ++i) segments.push_back(TimeProgressionSystem::SHICHEN_PER_DAY);
@@ -1319,7 +1254,6 @@ bool GameDataCenter::_advance_clock(const Value& change) {
     _advance_continuous_systems(segments[i], shares[i]);
     if (crosses_midnight) _settle_next_day(0);
   }
-  return true;
 }
 
 bool GameDataCenter::_advance_daily_days(int64_t days) {

@@ -179,6 +179,22 @@ class GameDataCenter {
   Signal<> state_changed;
 
  private:
+  /// One time step as the time protocol read it from "time_change" or "day_advance".
+  struct TimeStep {
+    enum Mode { NONE, ELAPSED, AGGREGATE, DAILY };
+    Mode mode = NONE;
+    int64_t days = 0;                 // AGGREGATE, DAILY
+    int64_t shichen = 0;              // ELAPSED
+    bool force_next_day = false;      // ELAPSED
+    int64_t processing_minutes = -1;  // ELAPSED; -1: the elapsed shichen's minutes
+  };
+  /// The refusal text of the dictionary's own time request ("" when accepted),
+  /// with the step and the clock it leads to.
+  std::string _read_time_request(const Value& effects, const std::string& path, const Value& clock,
+                                 TimeStep& step, Value& projected) const;
+  bool _time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
+                               const Value& clock, TimeStep& step) const;
+
   // Set-up: the configuration of the start options, and the new-game state
   // and rolls of a hub whose modules are in place.
   static HubConfig _chapter1_config(const Value& options);
@@ -215,11 +231,8 @@ class GameDataCenter {
   Value _clock() const;
   void _set_clock(int64_t absolute_day, int64_t shichen);
   void _sync_clock_mirror();
-  bool _advance_clock(const Value& time_change);
-  /// Why the clock would refuse `time_change` from `clock` ("" when it accepts).
-  static std::string _clock_refusal(const Value& time_change, const Value& clock);
-  /// True when that answer depends on the clock, not on the change alone.
-  static bool _clock_refusal_reads_clock(const Value& time_change);
+  /// Moves the clock by a step the time protocol has read and accepted.
+  void _advance_clock(const TimeStep& step);
   bool _advance_daily_days(int64_t days);
   static int64_t _processing_minutes_for_elapsed(const Value& clock, int64_t shichen_delta,
                                                  bool force_next_day);

@@ -505,24 +505,28 @@ TEST(GameDataCenterTest, EffectsApplyInTheFixedKeyOrder) {
   EXPECT_EQ(result["day_crossed"], (Value{{"day", 2}, {"phase_text", "拂晓"}}));
 }
 
-// A clock that refuses after the keys went in (here a record written into the
-// clock by a state key) must not leave a half-applied state: the whole
-// dictionary rolls back and the command is refused.
-TEST(GameDataCenterTest, ClockRefusalAfterTheKeysRollsBackWhole) {
+// Only the clock writes time: a state key that names a clock field is skipped,
+// so the step the time protocol accepted is the step the clock takes, from the
+// clock it was judged against.
+TEST(GameDataCenterTest, NoEffectKeyWritesTheClockBehindTheProtocol) {
   const Value effects = {
       {"inventory_change", {{"cloth", 5}}},
-      {"household_health_state", {{"calendar_clock", {{"absolute_day", 1}, {"shichen", 11}}}}},
+      {"household_health_state",
+       {{"calendar_clock", {{"absolute_day", 1}, {"shichen", 11}}}, {"gut_risk", 3}}},
+      {"chapter1_longform_change", {{"day", 9}}},
       {"time_change", {{"force_next_day", true}, {"processing_minutes", 600}}},
   };
   Road road(base_state(), {"farm.plant_crop"}, effects);
   WarningCapture warnings;
   const Value result = road.hub->dispatch(Value{{"type", "farm.plant_crop"}});
-  EXPECT_EQ(tv::get_string(result, "title"), "行动未结算");
-  EXPECT_FALSE(tv::get_bool(result, "success"));
-  EXPECT_EQ(tv::get_int(tv::dict_ref(road.hub->state(), "inventory"), "cloth"), 2);
-  EXPECT_EQ(road.hub->state()["calendar_clock"], (Value{{"absolute_day", 1}, {"shichen", 0}}));
-  EXPECT_TRUE(warnings.any_contains("最多 60"));
-  EXPECT_EQ(road.changed, 0);
+  EXPECT_TRUE(tv::get_bool(result, "success"));
+  EXPECT_EQ(tv::get_int(tv::dict_ref(road.hub->state(), "inventory"), "cloth"), 7);
+  EXPECT_EQ(tv::get_int(road.hub->state(), "gut_risk"), 3);
+  EXPECT_EQ(road.hub->state()["calendar_clock"], (Value{{"absolute_day", 2}, {"shichen", 0}}));
+  EXPECT_EQ(tv::get_int(road.hub->state(), "day"), 2);
+  EXPECT_TRUE(warnings.any_contains("忽略 household_health_state.calendar_clock"));
+  EXPECT_TRUE(warnings.any_contains("忽略 chapter1_longform_change.day"));
+  EXPECT_EQ(road.changed, 1);
 }
 
 TEST(GameDataCenterTest, ModuleRefusalAppliesItsEffectsButRunsNoObserver) {
