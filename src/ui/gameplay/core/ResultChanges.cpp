@@ -1,4 +1,5 @@
 #include "ui/gameplay/core/ResultChanges.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 // Sections: key tables; subset and record; per-domain builders; follow-ups;
 // interruption stack.
@@ -10,6 +11,8 @@ namespace tv {
 
 namespace {
 
+using kit::text_of;
+
 constexpr const char* THREAT_KEYS[] = {"famine_pressure", "bandit_threat", "official_attention",
                                        "public_unrest"};
 constexpr const char* PLOT_KEYS[] = {"state",        "crop_id",       "water_state", "fertility_state",
@@ -19,12 +22,6 @@ constexpr const char* STORAGE_KEYS[] = {"organized_level", "drying_rack_level", 
 constexpr const char* MAINLINE_RESULT_KEYS[] = {"advanced",      "current_node_id",          "node",
                                                 "mainline_flow", "mainline_quest_completed", "active_beat_id",
                                                 "phase"};
-
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
-  return number_text(v);
-}
 
 const Value& section_of(const Value& state, const char* key) { return dict_ref(state, key); }
 

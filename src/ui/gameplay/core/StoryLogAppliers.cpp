@@ -8,10 +8,14 @@
 #include <string_view>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
 namespace {
+
+using kit::list_has_text;
+using kit::text_of;
 
 constexpr const char* DEFAULT_STATION_NAME = "驻点";
 constexpr const char* DEFAULT_STATION_MEMBER = "驻守队友";
@@ -30,21 +34,6 @@ constexpr std::array<std::string_view, 26> ACTION_RECORD_KEYS = {
 
 // Text form of a value: strings as they are, numbers and bools as number text,
 // containers as canonical JSON, null as "".
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
-  if (v.is_object() || v.is_array()) return canonical_json(v);
-  return number_text(v);
-}
-
-bool list_has_text(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& entry : list) {
-    if (text_of(entry) == text) return true;
-  }
-  return false;
-}
-
 void append_unique(Value& list, const std::string& text) {
   if (!list.is_array()) list = Value::array();
   if (!list_has_text(list, text)) list.push_back(text);

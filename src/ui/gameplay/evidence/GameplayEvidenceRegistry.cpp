@@ -3,11 +3,14 @@
 
 #include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
 
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 namespace {
+
+using kit::text_of;
 
 const std::vector<std::string> HANDLED = {GameplayEvidenceRegistry::INVESTIGATE_COMMAND};
 
@@ -33,14 +36,6 @@ constexpr const char* DEFAULT_PANIC = "low";
 
 // The text form used for rule comparisons: strings as they are, numbers without
 // a needless fraction, anything structured as canonical JSON, missing as "".
-std::string text_of(const Value* v) {
-  if (v == nullptr || v->is_null()) return "";
-  if (v->is_string()) return v->get<std::string>();
-  if (v->is_boolean()) return v->get<bool>() ? "true" : "false";
-  if (v->is_number()) return number_text(*v);
-  return canonical_json(*v);
-}
-
 // A flag name or a list of names, as strings (non-strings skipped).
 std::vector<std::string> flag_list(const Value& v) {
   std::vector<std::string> out;

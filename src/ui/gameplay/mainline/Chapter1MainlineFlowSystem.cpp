@@ -10,11 +10,15 @@
 #include <set>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 namespace {
+
+using kit::text_of;
+using kit::words;
 
 const std::vector<std::string> HANDLED = {"story.advance", "mainline.consume_story",
                                           "mainline.resolve_choice", "mainline.complete_beat"};
@@ -116,18 +120,6 @@ constexpr const char* MIGRATION_QUEST = "legacy quest_state inferred active main
 constexpr const char* MIGRATION_FIRST = "missing mainline_flow initialized at first beat";
 
 // --- Helpers ------------------------------------------------------------------------
-
-Value words(std::initializer_list<const char*> items) {
-  Value out = Value::array();
-  for (const char* w : items) out.push_back(w);
-  return out;
-}
-
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_number()) return number_text(v);
-  return "";
-}
 
 // A value or a list of values as distinct non-empty strings, in order.
 std::vector<std::string> id_list(const Value& v) {

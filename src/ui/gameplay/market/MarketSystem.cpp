@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/weather/WeatherSystem.h"
@@ -14,6 +15,9 @@
 namespace tv {
 
 namespace {
+
+using kit::text_of;
+using kit::words;
 
 const std::vector<std::string> HANDLED = {
     "market.open_ticket",     "market.close_ticket", "market.spread_rumor",
@@ -143,15 +147,7 @@ int64_t posmod(int64_t value, int64_t modulus) {
 
 int64_t ceil_whole(double x) { return static_cast<int64_t>(std::ceil(x - EPSILON)); }
 
-std::string text_of(const Value& v) { return v.is_string() ? v.get<std::string>() : number_text(v); }
-
 std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
-
-Value words(std::initializer_list<std::string> list) {
-  Value out = Value::array();
-  for (const auto& w : list) out.push_back(w);
-  return out;
-}
 
 // Built key by key with room made first: a braced list grows as it is built.
 Value refusal_record(const std::string& title, const std::string& body, const Value& emphasis, size_t extra) {

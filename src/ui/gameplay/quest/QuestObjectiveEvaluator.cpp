@@ -9,11 +9,14 @@
 #include <set>
 
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 namespace {
+
+using kit::text_of;
 
 const std::vector<std::string> VENTURE_STAGES = {"clue", "research", "prototype", "proof", "scale"};
 
@@ -28,8 +31,6 @@ const std::vector<std::string> LOG_COMMAND_KEYS = {
     "crop_id",    "script_id",  "choice_id", "member_id",   "task_id",      "equipment_id",
     "slot_index", "recipe_id",  "event_id",  "job_id",      "candidate_id", "order_id",
     "source_id",  "venture_id", "arc_id",    "scene_id",    "beat_id"};
-
-std::string text_of(const Value* v) { return v == nullptr ? std::string() : number_text(*v); }
 
 bool truthy(const Value& v) {
   if (v.is_boolean()) return v.get<bool>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -11,6 +12,8 @@
 namespace tv {
 
 namespace {
+
+using kit::text_of;
 
 const std::vector<std::string> HANDLED = {"resource.collect", "resource.prepare_household_compost"};
 
@@ -86,12 +89,6 @@ const std::vector<const char*>& population_keys() {
 }
 
 // --- Small helpers ---------------------------------------------------------------
-
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (is_number(v)) return number_text(v);
-  return "";
-}
 
 bool contains_text(const Value& list, const std::string& text) {
   if (!list.is_array()) return false;

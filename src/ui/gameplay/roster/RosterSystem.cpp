@@ -15,12 +15,16 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 namespace {
+
+using kit::text_of;
+using kit::words;
 
 // ============================================================================
 // 1. HANDLED, jobs and texts
@@ -134,12 +138,6 @@ constexpr const char* DEPARTURE_LINE = "%s已结清或忍不下欠账，离开�
 // 2. Small helpers
 // ============================================================================
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (is_number(v)) return number_text(v);
-  return "";
-}
-
 std::string field(const Value& record, const char* key) { return text_of(get_value(record, key)); }
 
 bool list_has(const Value& list, const std::string& id) {
@@ -156,12 +154,6 @@ void remove_id(Value& list, const std::string& id) {
     if (text_of(v) != id) out.push_back(v);
   }
   list = std::move(out);
-}
-
-Value words(std::initializer_list<std::string> list) {
-  Value out = Value::array();
-  for (const auto& w : list) out.push_back(w);
-  return out;
 }
 
 Value reason(const std::string& title, const std::string& body, Value emphasis) {
