@@ -43,10 +43,6 @@ namespace {
 constexpr const char* REWIND_AD_TITLE = "请先完成激励广告";
 constexpr const char* REWIND_AD_BODY = "当前渠道的回梦需要由结局页完成广告后发放，不能直接调用免费回梦。";
 constexpr const char* REWIND_AD_EMPHASIS = "激励广告";
-constexpr const char* FEATURE_CLOSED_TITLE = "玩法尚未开放";
-constexpr const char* FEATURE_CLOSED_BODY =
-    "这页增量玩法还没有随当前版本正式开放，旧账会保留，但不能生成或结算新内容。";
-constexpr const char* FEATURE_CLOSED_EMPHASIS = "尚未开放";
 constexpr const char* FIRST_WATER_TITLE = "先补一口救命水";
 constexpr const char* FIRST_WATER_BODY =
     "第一餐刚让屋里有了热气，水缸还不能断。\n先把补水急务办成，再去后山动第一锄。";
@@ -110,15 +106,10 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// The hub's own refusals; the gates' also answer a preview, so they say "available" false.
 Value refusal(const char* title, const char* body, Value emphasis_words, bool with_available) {
-  Value r = Value::object();
-  r["success"] = false;
-  r["blocked"] = true;
-  if (with_available) r["available"] = false;
-  r["title"] = title;
-  r["body"] = body;
-  r["emphasis"] = std::move(emphasis_words);
-  return r;
+  const kit::Refusal r = kit::refusal(title, body, std::move(emphasis_words));
+  return with_available ? kit::unavailable_result(r) : kit::blocked_result(r);
 }
 
 /// A dictionary or array copied down to `depth` levels; deeper containers become empty.
@@ -650,7 +641,7 @@ Value GameDataCenter::_global_command_gate(const Value& command, const GateReads
   }
   const std::string feature = ReleaseContentPolicy::release_feature_for_command(command, _state);
   if (!feature.empty() && _feature_state(feature) != "on") {
-    return refusal(FEATURE_CLOSED_TITLE, FEATURE_CLOSED_BODY, kit::words({FEATURE_CLOSED_EMPHASIS}), true);
+    return ReleaseContentPolicy::release_gate_refusal();
   }
   if (reads.first_water_closed && (type == "farm.select_plot" || type == "farm.apply_tool" ||
                                    type == "farm.plant_crop" || type == "farm.harvest_plot")) {

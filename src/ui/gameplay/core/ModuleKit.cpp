@@ -68,6 +68,19 @@ Value blocked_result(const Refusal& r) {
   return out;
 }
 
+Value unavailable_result(const Refusal& r) {
+  Value blocked = blocked_result(r);
+  Value out = Value::object();
+  reserve_members(out, 6);
+  out["success"] = false;
+  out["blocked"] = true;
+  out["available"] = false;
+  out["title"] = std::move(blocked["title"]);
+  out["body"] = std::move(blocked["body"]);
+  out["emphasis"] = std::move(blocked["emphasis"]);
+  return out;
+}
+
 Value refused(const Refusal& r) { return accepted(Value::object(), blocked_result(r)); }
 
 Value success_result(const std::string& title, const std::string& body, Value emphasis) {

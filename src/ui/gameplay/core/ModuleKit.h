@@ -64,6 +64,9 @@ Refusal refusal(std::string title, std::string body, Value emphasis);
 /// {"success": false, "blocked": true, "title", "body", "emphasis"}; the
 /// emphasis defaults to [title].
 Value blocked_result(const Refusal& r);
+/// The same with "available": false after "blocked": the hub's gate refusals,
+/// which answer both a dispatch and a preview.
+Value unavailable_result(const Refusal& r);
 /// {"effects": {}, "result": blocked_result(r)}: a refused settle.
 Value refused(const Refusal& r);
 /// {"success": true, "title", "body", "emphasis"}.

@@ -308,14 +308,7 @@ bool ReleaseContentPolicy::is_command_allowed(const Value& config, const Value& 
 }
 
 Value ReleaseContentPolicy::release_gate_refusal() {
-  Value refusal = object();
-  refusal["success"] = false;
-  refusal["blocked"] = true;
-  refusal["available"] = false;
-  refusal["title"] = GATE_TITLE;
-  refusal["body"] = GATE_BODY;
-  refusal["emphasis"] = Value::array({GATE_EMPHASIS});
-  return refusal;
+  return kit::unavailable_result(kit::refusal(GATE_TITLE, GATE_BODY, kit::words({GATE_EMPHASIS})));
 }
 
 Value ReleaseContentPolicy::paused_recipe_prefixes(const Value& config) {
