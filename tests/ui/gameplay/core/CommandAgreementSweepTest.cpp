@@ -128,7 +128,15 @@ std::vector<Fixture> fixtures() {
   for (int day = 0; day < 3; ++day) play_day(*mid);
   // A pawn ticket on the books, so the ticket rows meet a real id.
   if (const Value pledge = offered(*mid, "pawn.pledge"); pledge.is_object()) mid->dispatch(pledge);
+  // The same household spent: no strength, no hands, no money.
+  auto spent = new_hub();
+  spent->replace_state(mid->state());
+  spent->apply_effects(
+      Value{{"resource_set", Value{{"energy", 0}, {"labor", 0}}},
+            {"currency_change",
+             Value{{"silver_wen", -get_int(dict_ref(mid->state(), "market"), "silver_wen", 0)}}}});
   out.push_back({"a few days in", std::move(mid)});
+  out.push_back({"spent", std::move(spent)});
 
   auto month = new_hub();
   for (int day = 0; day < 2; ++day) play_day(*month);
@@ -169,6 +177,17 @@ std::vector<Value> variants(const std::string& type, const std::vector<Value>& o
     }
   }
   for (const std::string& key : keys) add(Value{{key, UNKNOWN_ID}});
+  // Amounts at their edges.
+  for (const Value& command : offered_by_module) {
+    for (const char* key : {"amount", "count"}) {
+      if (!has(command, key)) continue;
+      for (const int64_t edge : {int64_t{0}, int64_t{-1}, int64_t{99999}}) {
+        Value edged = command;
+        edged[key] = edge;
+        add(std::move(edged));
+      }
+    }
+  }
   return out;
 }
 
