@@ -232,7 +232,7 @@ Value GameDataCenter::chapter1_options_from_save(const Value& save_data) {
   // The saved game's seed, so its weather sequence and market seed survive the reload.
   const Value* seed = find(state, Chapter1InitialState::WEATHER_SEED_KEY);
   const Value* rolled = find(dict_ref(state, "random_state"), "seed");
-  if ((seed != nullptr && _is_whole_number(*seed)) || (rolled != nullptr && _is_whole_number(*rolled))) {
+  if ((seed != nullptr && is_whole(*seed)) || (rolled != nullptr && is_whole(*rolled))) {
     options["weather_seed"] = Chapter1InitialState::weather_seed_of(state);
   }
   return options;
@@ -396,8 +396,7 @@ Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
     const Value* page = find(command, "page_index");
     new_state["script_id"] = kit::text_of(get_value(command, "script_id"));
     new_state["node_id"] = kit::text_of(get_value(command, "node_id"));
-    new_state["page_index"] =
-        page != nullptr && _is_whole_number(*page) ? std::max<int64_t>(0, as_int(*page)) : 0;
+    new_state["page_index"] = page != nullptr && is_whole(*page) ? std::max<int64_t>(0, as_int(*page)) : 0;
     result["checkpoint"] = new_state;
   }
   _state["cinematic_state"] = new_state;
@@ -700,8 +699,6 @@ Value GameDataCenter::_fate_context_for_command(const Value& command, const Valu
 // ============================================================================
 // Effects and the time protocol
 // ============================================================================
-
-bool GameDataCenter::_is_whole_number(const Value& value) { return is_whole(value); }
 
 bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::string& path, int64_t depth,
                                              const Value& clock) const {
@@ -1064,7 +1061,7 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
 }
 
 void GameDataCenter::_apply_story_change(const Value& change) {
-  if (const Value* cursor = find(change, "cursor"); cursor != nullptr && _is_whole_number(*cursor)) {
+  if (const Value* cursor = find(change, "cursor"); cursor != nullptr && is_whole(*cursor)) {
     _state["story_cursor"] = as_int(*cursor);
   }
   if (const Value* node = find(change, "current_node_id"); node != nullptr && node->is_string()) {

@@ -111,7 +111,6 @@ class GameDataCenter {
   /// The time protocol check (one warning on refusal). `clock` empty: the current clock.
   bool _time_protocol_is_valid(const Value& effects, const std::string& path = "effects", int64_t depth = 0,
                                const Value& clock = Value::object()) const;
-  static bool _is_whole_number(const Value& value);
   Value _fate_context_for_command(const Value& command, const Value& result) const;
 
   // --- Roll buffer -------------------------------------------------------------

@@ -103,7 +103,7 @@ void GameSaveCodec::upgrade_state(Value& state, int64_t from_version, const Game
 
 int64_t GameSaveCodec::save_version_of(const Value& save) {
   const Value* v = find(save, "version");
-  if (v == nullptr || !GameDataCenter::_is_whole_number(*v)) return MISSING_VERSION;
+  if (v == nullptr || !is_whole(*v)) return MISSING_VERSION;
   return as_int(*v);
 }
 
@@ -399,7 +399,7 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
   // 1-4: keys of older shapes.
   if (const Value* trust = find(state, "family_trust")) {
     Value affections = is_dict(state, "npc_affections") ? state["npc_affections"] : Value::object();
-    if (GameDataCenter::_is_whole_number(*trust)) affections["vuz"] = as_int(*trust);
+    if (is_whole(*trust)) affections["vuz"] = as_int(*trust);
     state.erase("family_trust");
     if (!affections.empty()) state["npc_affections"] = std::move(affections);
   }
