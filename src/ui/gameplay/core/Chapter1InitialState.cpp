@@ -7,7 +7,7 @@
 
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
-#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"

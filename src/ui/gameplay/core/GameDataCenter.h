@@ -27,24 +27,13 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/GameModule.h"
 #include "ui/gameplay/core/GameModules.h"
+#include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
 struct EffectApplyContext;
-
-/// Configuration fixed for the life of one hub.
-struct HubConfig {
-  std::string build_profile = "android_demo";  // sanitised by the hub
-  Value release_config = Value::object();      // normalised by the hub (closed when invalid)
-  Value ads_config = Value::object();          // normalised by the hub
-  Value balance = Value::object();             // balance_chapter1.json
-  Value item_catalog = Value::object();        // merged {items, legacy_aliases}
-  Value roster_config = Value::object();
-  Value food_items = Value::object();  // item id -> item record of the merged catalog
-  int64_t weather_seed = 0;            // kept in the state too, so a reload draws the same weather
-};
 
 class GameDataCenter {
  public:

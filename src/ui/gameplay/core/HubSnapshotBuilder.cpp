@@ -12,7 +12,8 @@
 #include "ui/gameplay/core/ClockOverview.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/FoodOverview.h"
-#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameModules.h"
+#include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/LocalCollectionOverview.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
@@ -25,6 +26,7 @@
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
 #include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
