@@ -201,6 +201,7 @@ class CommandAgreementSweepTest : public ::testing::Test {
 
 TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
   std::vector<std::string> disagreements;
+  std::set<std::string> still_disagreeing;
   size_t compared = 0;
   for (Fixture& f : fixtures()) {
     GameDataCenter& hub = *f.hub;
@@ -215,7 +216,7 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
         if (std::find(types.begin(), types.end(), type) != types.end()) offered_by_module.push_back(command);
       }
       for (const std::string& type : types) {
-        if (ROLL_DEPENDENT.count(type) != 0 || NOT_YET_CONVERTED.count(type) != 0) continue;
+        if (ROLL_DEPENDENT.count(type) != 0) continue;
         for (const Value& command : variants(type, offered_by_module)) {
           const Value preview = module->preview(hub.state(), command);
           Value rolls = hub.roll_array();
@@ -223,6 +224,10 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
           const Value& result = dict_ref(settled, "result");
           ++compared;
           if (get_bool(preview, "available") == get_bool(result, "success")) continue;
+          if (NOT_YET_CONVERTED.count(type) != 0) {
+            still_disagreeing.insert(type);
+            continue;
+          }
           disagreements.push_back(f.name + " | " + canonical_json(command) + " | preview available=" +
                                   (get_bool(preview, "available") ? "true" : "false") + " | settle " +
                                   get_string(result, "title"));
@@ -234,6 +239,9 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
   std::string report;
   for (const std::string& line : disagreements) report += "\n  " + line;
   EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
+  // A listed type that agrees everywhere now has done its part: take it off the list.
+  for (const std::string& type : NOT_YET_CONVERTED)
+    EXPECT_EQ(still_disagreeing.count(type), 1u) << type << " agrees now: remove it from NOT_YET_CONVERTED";
 }
 
 TEST_F(CommandAgreementSweepTest, TheExceptionListsNameHandledTypes) {
