@@ -67,6 +67,7 @@ class GameDataCenter {
   /// A rewarded kind's transaction check ("farm_labor", "roster_refresh", "rewind").
   using RewardCheckSource = std::function<std::function<bool(const std::string&)>(const std::string& kind)>;
   /// Hands each rewarding module its check; an empty source refuses every reward.
+  /// Defined by the composition root, which knows the rewarding modules.
   void set_reward_checks(const RewardCheckSource& source);
   static Value default_chapter1_options();
   /// {build_profile, weather_seed (when the saved state records one)}.
