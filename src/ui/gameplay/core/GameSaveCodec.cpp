@@ -10,6 +10,7 @@
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/pawn/IPawnSystem.h"
@@ -37,12 +38,6 @@ const std::vector<std::string>& legacy_release_feature_ids() {
   static const std::vector<std::string> ids = {"tea_commission", "workshop_orders", "wasteland_side_venture",
                                                "night_raid_challenge"};
   return ids;
-}
-
-Value emphasis(std::initializer_list<const char*> words) {
-  Value list = Value::array();
-  for (const char* w : words) list.push_back(w);
-  return list;
 }
 
 bool is_dict(const Value& state, std::string_view key) {
@@ -130,27 +125,27 @@ Value GameSaveCodec::outcome_result(Outcome outcome) {
       r["reset"] = true;
       r["title"] = RESET_TITLE;
       r["body"] = RESET_BODY;
-      r["emphasis"] = emphasis({"重开本章", "局外记录"});
+      r["emphasis"] = kit::words({"重开本章", "局外记录"});
       break;
     case Outcome::RefusedVersion:
       r["success"] = false;
       r["blocked"] = true;
       r["title"] = REFUSED_VERSION_TITLE;
       r["body"] = REFUSED_VERSION_BODY;
-      r["emphasis"] = emphasis({"年代对不上"});
+      r["emphasis"] = kit::words({"年代对不上"});
       break;
     case Outcome::RefusedContent:
       r["success"] = false;
       r["blocked"] = true;
       r["title"] = REFUSED_CONTENT_TITLE;
       r["body"] = REFUSED_CONTENT_BODY;
-      r["emphasis"] = emphasis({"主账页"});
+      r["emphasis"] = kit::words({"主账页"});
       break;
     case Outcome::Loaded:
       r["success"] = true;
       r["title"] = LOADED_TITLE;
       r["body"] = LOADED_BODY;
-      r["emphasis"] = emphasis({"旧账"});
+      r["emphasis"] = kit::words({"旧账"});
       break;
   }
   return r;
