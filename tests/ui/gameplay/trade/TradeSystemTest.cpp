@@ -466,7 +466,8 @@ TEST_F(TradeSystemTest, TheTutorialOrderIsOneOffWhenTheHistoryHasForgottenIt) {
   for (const int64_t day : {1, 2}) {
     s["calendar_clock"]["absolute_day"] = day;
     apply(s, sys.daily_effects(s, Value::object()));  // the board refreshes at midnight
-    for (const Value& row : sys.build_snapshot(s)["daily_orders"]) EXPECT_NE(row["id"], "first_order") << day;
+    const Value snapshot = sys.build_snapshot(s);     // a range over a temporary's member would dangle
+    for (const Value& row : snapshot["daily_orders"]) EXPECT_NE(row["id"], "first_order") << day;
     EXPECT_EQ(settle(s, accept)["result"]["title"], "找不到订单") << day;
   }
 }
