@@ -42,8 +42,7 @@ class ScreenHarness {
   static constexpr gfx::Size2i PHONE_SMALL{720, 1280};
   static constexpr double FRAME = 1.0 / 60.0;
 
-  /// The binary's one offscreen window, at `size` pixels, with an empty UI; the viewport keeps the 1080-wide
-  /// width.
+  /// The binary's one offscreen window, at `size` pixels, with an empty UI (the viewport stays 1080 wide).
   explicit ScreenHarness(gfx::Size2i size = PORTRAIT);
   ~ScreenHarness();
   ScreenHarness(const ScreenHarness&) = delete;
