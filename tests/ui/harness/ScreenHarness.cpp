@@ -64,20 +64,44 @@ Rect2 ink_rect(const Control* c) {
 
 }  // namespace
 
-ScreenHarness::ScreenHarness(gfx::Size2i size) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
-  app_ = std::make_unique<gfx::App>();
-  gfx::AppConfig cfg;
-  cfg.offscreen = true;
-  cfg.window_size = size;
-  cfg.audio = false;
-  cfg.vsync = false;
-  ok_ = app_->init(cfg);
-  if (!ok_) why_ = app_->error();
+// One app for the whole test binary: its window, context and the driver
+// behind them live until the process ends (a driver unloaded mid-run leaves
+// allocations no leak check can name). Each harness gets it with an empty UI.
+gfx::App* shared_app(gfx::Size2i size, bool& ok, std::string& why) {
+  static gfx::App* app = nullptr;
+  static bool app_ok = false;
+  static std::string app_why;
+  if (app == nullptr) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 0);
+    app = new gfx::App();
+    gfx::AppConfig cfg;
+    cfg.offscreen = true;
+    cfg.window_size = size;
+    cfg.audio = false;
+    cfg.vsync = false;
+    app_ok = app->init(cfg);
+    if (!app_ok) app_why = app->error();
+  } else if (app_ok) {
+    app->window().set_pixel_size(size);
+  }
+  ok = app_ok;
+  why = app_why;
+  return app;
 }
 
-ScreenHarness::~ScreenHarness() { gfx::Tween::kill_all(); }
+ScreenHarness::ScreenHarness(gfx::Size2i size) { app_ = shared_app(size, ok_, why_); }
+
+ScreenHarness::~ScreenHarness() {
+  gfx::Tween::kill_all();
+  // Back to an empty UI for the next harness: screens, services and the theme they set.
+  gfx::Viewport& vp = app_->viewport();
+  for (tv::Node* child : vp.get_children()) vp.remove_child(child);
+  for (tv::Node* child : tree().root()->get_children())
+    if (child != &vp) tree().root()->remove_child(child);
+  vp.set_theme(nullptr);
+  tree().deferred_queue().clear();
+}
 
 void ScreenHarness::install_services(std::shared_ptr<AudioOutput> output) {
   if (!output) output = std::make_shared<SilentOutput>();

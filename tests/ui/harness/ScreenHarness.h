@@ -42,7 +42,7 @@ class ScreenHarness {
   static constexpr gfx::Size2i PHONE_SMALL{720, 1280};
   static constexpr double FRAME = 1.0 / 60.0;
 
-  /// Opens the window at `size` pixels; the viewport keeps the design width.
+  /// The binary's one offscreen window, at `size` pixels, with an empty UI (the viewport stays 1080 wide).
   explicit ScreenHarness(gfx::Size2i size = PORTRAIT);
   ~ScreenHarness();
   ScreenHarness(const ScreenHarness&) = delete;
@@ -107,7 +107,7 @@ class ScreenHarness {
  private:
   TempUserDir user_;
   TestClock clock_{1'000'000};
-  std::unique_ptr<gfx::App> app_;
+  gfx::App* app_ = nullptr;  // shared by every harness of the binary
   bool ok_ = false;
   std::string why_;
   AudioManagerClass* audio_ = nullptr;

@@ -88,7 +88,10 @@ void MilestonePopup::show_next() {
   in_tween_ = create_tween();
   in_tween_->tween_property(this, gfx::ControlProperty::Alpha, 1.f, SLIDE_DURATION);
   in_tween_->tween_interval(AUTO_DISMISS_DELAY);
-  in_tween_->tween_callback([this] { fade_out(); });
+  in_tween_->tween_callback([this] {
+    in_tween_.reset();
+    fade_out();
+  });
 }
 
 void MilestonePopup::fade_out() {
@@ -96,6 +99,8 @@ void MilestonePopup::fade_out() {
   out_tween_ = create_tween();
   out_tween_->tween_property(this, gfx::ControlProperty::Alpha, 0.f, FADE_OUT_DURATION);
   out_tween_->tween_callback([this] {
+    // This runs inside the fade-out's own step: it must not be killed by what follows.
+    out_tween_.reset();
     hide();
     dismissed.emit();
     show_next();

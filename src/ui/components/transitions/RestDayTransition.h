@@ -40,7 +40,7 @@ class RestDayTransition : public gfx::Control {
 
   /// "第%d日 · %s" with the day raised to at least 1.
   static std::string seal_text(int64_t next_day, std::string_view phase_text);
-  /// The factor that covers `area` with the design page.
+  /// The factor that covers `area` with the 1080 x 1920 page.
   static float cover_scale(gfx::Vec2 area);
 
   explicit RestDayTransition(std::string name = "RestDayTransition");
