@@ -3,13 +3,23 @@
 #include <algorithm>
 #include <mutex>
 
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"weather.advance"};
+// The day's weather follows from the day alone: looking at the sky costs
+// nothing, takes no roll and is never refused.
+const CommandTable<WeatherSystem>& WeatherSystem::command_table() {
+  static const CommandTable<WeatherSystem> table{
+      {"weather.advance", nullptr, &WeatherSystem::build_advance, &WeatherSystem::preview_advance},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* PREVIEW_TITLE = "查看天象";
@@ -27,11 +37,6 @@ int64_t posmod(int64_t value, int64_t modulus) {
   if (modulus <= 0) return 0;
   const int64_t r = value % modulus;
   return r < 0 ? r + modulus : r;
-}
-
-std::string key_text(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  return number_text(v);
 }
 
 struct EntryRow {
@@ -288,25 +293,18 @@ WeatherSystem::WeatherSystem(const Value& balance, int64_t weather_seed) {
 // Protocol
 // ============================================================================
 
-const std::vector<std::string>& WeatherSystem::handled() const { return HANDLED; }
-
-Value WeatherSystem::preview(const Value& /*state*/, const Value& /*command*/) const {
-  return Value{{"available", true}, {"title", PREVIEW_TITLE}, {"body", PREVIEW_BODY}};
+Value WeatherSystem::preview_advance(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_TITLE}, {"body", PREVIEW_BODY}};
 }
 
-Value WeatherSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  if (get_string(command, "type") != HANDLED[0]) {
-    return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
-  }
+// Puts a weather a story effect set back to the sequence's key for today, and
+// rebuilds the stored forecast and tags.
+Value WeatherSystem::build_advance(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
-  const Value result = Value{{"success", true},
-                             {"title", RESULT_TITLE},
-                             {"body", RESULT_BODY},
-                             {"emphasis", Value::array({RESULT_EMPHASIS})}};
   Value effects = Value::object();
   effects["weather_change"] = weather_change_for_day(today);
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", result}};
+  return accepted_with_narration(std::move(effects),
+                                 success_result(RESULT_TITLE, RESULT_BODY, words({RESULT_EMPHASIS})));
 }
 
 Value WeatherSystem::build_snapshot(const Value& state) const {
@@ -337,7 +335,7 @@ std::string WeatherSystem::weather_key_for_day(int64_t absolute_day) const {
   const Value& sequence = _sequence.empty() ? array_ref(_balance, "sequence") : _sequence;
   if (!sequence.empty()) {
     const int64_t length = static_cast<int64_t>(sequence.size());
-    return key_text(sequence[static_cast<size_t>(posmod(day - 1 + _shift, length))]);
+    return text_of(sequence[static_cast<size_t>(posmod(day - 1 + _shift, length))]);
   }
   return BUILTIN_CYCLE[static_cast<size_t>(posmod(day - 1, static_cast<int64_t>(BUILTIN_CYCLE.size())))];
 }

@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/weather/IWeatherSystem.h"
 
 namespace tv {
 
-class WeatherSystem : public IWeatherSystem {
+class WeatherSystem : public TableModule<WeatherSystem, IWeatherSystem> {
  public:
   static constexpr const char* UNKNOWN_WEATHER = "unknown";
   static constexpr const char* DEFAULT_TEXT = "天机未明";
@@ -36,9 +37,8 @@ class WeatherSystem : public IWeatherSystem {
   static const Value& builtin_effects();
 
   // --- Protocol -----------------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// One row: "weather.advance", never refused.
+  static const CommandTable<WeatherSystem>& command_table();
   /// `weather_overview`.
   Value build_snapshot(const Value& state) const override;
 
@@ -75,6 +75,8 @@ class WeatherSystem : public IWeatherSystem {
 
  private:
   const Value& entry_of(const std::string& key) const;
+  Value build_advance(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_advance(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _balance;
   Value _effects;   // instance table; empty: the built-in one
