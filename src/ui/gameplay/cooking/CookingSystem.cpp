@@ -1,5 +1,6 @@
-// Sections: HANDLED and texts; small helpers; construction and state; checks;
-// settles; protocol operations; daily step; read model; section apply.
+// Sections: the command table and texts; small helpers; construction and
+// state; shared rules; the commands (checks, previews, builds); daily step;
+// read model; section apply.
 
 #include "ui/gameplay/cooking/CookingSystem.h"
 
@@ -9,15 +10,29 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"cooking.select_recipe", "cooking.begin",  "cooking.advance_step",
-                                          "cooking.complete",      "cooking.cancel", "cooking.pack_meal"};
+// No cooking command costs time or takes a roll.
+const CommandTable<CookingSystem>& CookingSystem::command_table() {
+  using M = CookingSystem;
+  static const CommandTable<M> table{
+      {"cooking.select_recipe", &M::check_select, &M::build_select, &M::preview_select},
+      {"cooking.begin", &M::check_begin, &M::build_begin, &M::preview_begin},
+      {"cooking.advance_step", &M::check_advance, &M::build_advance, &M::preview_advance},
+      {"cooking.complete", &M::check_complete, &M::build_complete, &M::preview_complete},
+      {"cooking.cancel", &M::check_cancel, &M::build_cancel, &M::preview_cancel},
+      {"cooking.pack_meal", &M::check_pack, &M::build_pack, &M::preview_pack},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* STEP_PREP_NAME = "备料下锅";
@@ -98,9 +113,6 @@ constexpr const char* PACKED_TITLE = "行粮扎紧";
 constexpr const char* PACKED_BODY = "一份%s已经包好，能随队远行。";
 constexpr const char* PACKED_EMPHASIS = "耐储行粮";
 
-constexpr const char* UNHANDLED_TITLE = "灶台未响应";
-constexpr const char* UNHANDLED_BODY = "这项烹饪操作还没有写入灶台流程。";
-
 constexpr const char* PLAIN_MEAL_TEXT = "基础家常饭食";
 
 // --- Ids and tiers -------------------------------------------------------------
@@ -154,35 +166,18 @@ constexpr const char* WHOLE_COUNTERS[] = {"pending_next_day_energy",      "pendi
 
 // --- Small helpers ---------------------------------------------------------------
 
-Value refusal(const std::string& title, const std::string& body) {
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"success", false},
-                                {"blocked", true},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", Value::array()}}}};
-}
-
-Value success_result(const std::string& title, const std::string& body, Value emphasis) {
-  return Value{{"success", true},
-               {"blocked", false},
-               {"title", title},
-               {"body", body},
-               {"emphasis", std::move(emphasis)}};
+// The stove's results also say `blocked` false, and their narration carries
+// the title, body and emphasis alone.
+Value stove_result(const std::string& title, const std::string& body, Value emphasis) {
+  return Record(5)("success", true)("blocked", false)("title", title)("body", body)("emphasis",
+                                                                                    std::move(emphasis))
+      .v;
 }
 
 Value narration_of(const Value& result) {
-  return Value{{"title", get_string(result, "title")},
-               {"body", get_string(result, "body")},
-               {"emphasis", get_array(result, "emphasis")}};
-}
-
-bool list_holds(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& entry : list) {
-    if (entry.is_string() && entry.get<std::string>() == text) return true;
-  }
-  return false;
+  return Record(3)("title", get_string(result, "title"))("body", get_string(result, "body"))(
+             "emphasis", get_array(result, "emphasis"))
+      .v;
 }
 
 void push_unique(std::vector<std::string>& out, const std::string& id) {
@@ -216,6 +211,12 @@ int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_da
 const Value& active_session_of(const Value& cooking) { return dict_ref(cooking, "active_session"); }
 
 bool session_active(const Value& cooking) { return !active_session_of(cooking).empty(); }
+
+// The command's recipe, else the one open on the stove page.
+std::string begin_recipe_id(const Value& cooking, const Value& command) {
+  const std::string id = get_string(command, "recipe_id");
+  return id.empty() ? get_string(cooking, "selected_recipe_id") : id;
+}
 
 // The command's session id, else the active session's.
 std::string requested_session_id(const Value& cooking, const Value& command) {
@@ -275,8 +276,6 @@ CookingSystem::CookingSystem(Value recipe_data, const Value& item_catalog, const
     }
   }
 }
-
-const std::vector<std::string>& CookingSystem::handled() const { return HANDLED; }
 
 std::string CookingSystem::first_recipe_id() const {
   return _recipe_order.empty() ? "" : _recipe_order.front();
@@ -362,7 +361,7 @@ bool CookingSystem::tech_completed(const Value& state, const std::string& node_i
   const Value& tech = dict_ref(state, "tech_tree");
   const Value& completed =
       has(tech, "completed_nodes") ? array_ref(tech, "completed_nodes") : array_ref(tech, "completed");
-  if (list_holds(completed, node_id)) return true;
+  if (list_has_text(completed, node_id)) return true;
   const Value* flag = find(dict_ref(state, "unlocks"), "tech_" + node_id);
   return flag != nullptr && flag->is_boolean() && flag->get<bool>();
 }
@@ -540,171 +539,138 @@ std::string CookingSystem::effect_text(const Value& recipe) {
 }
 
 // ============================================================================
-// Checks (shared by preview and settle)
+// The commands: checks, previews and builds
 // ============================================================================
 
-CookingSystem::Check CookingSystem::check_begin(const Value& state, const Value& cooking,
-                                                const Value& command) const {
-  Check c;
-  if (session_active(cooking)) {
-    c.title = BUSY_TITLE;
-    c.body = BUSY_BODY;
-    return c;
-  }
-  std::string recipe_id = get_string(command, "recipe_id");
-  if (recipe_id.empty()) recipe_id = get_string(cooking, "selected_recipe_id");
+Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, const Value& command,
+                                     Value* missing) const {
+  if (session_active(cooking)) return refusal(BUSY_TITLE, BUSY_BODY);
+  const std::string recipe_id = begin_recipe_id(cooking, command);
   const Value* r = recipe(recipe_id);
-  if (r == nullptr) {
-    c.title = UNKNOWN_RECIPE_TITLE;
-    c.body = UNKNOWN_RECIPE_BODY;
-    return c;
-  }
+  if (r == nullptr) return refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
   if (const int64_t cooldown = cooldown_days(*r); cooldown > 0) {
     const int64_t wait = cooldown - (today_of(state) - get_int(cooking, "last_feast_day", NO_FEAST_DAY));
-    if (wait > 0) {
-      c.title = FEAST_TITLE;
-      c.body = fmt(FEAST_BODY, wait);
-      return c;
-    }
+    if (wait > 0) return refusal(FEAST_TITLE, fmt(FEAST_BODY, wait));
   }
   const std::string status = status_of(state, cooking, seen_set(state, cooking), recipe_id);
-  if (status != "unlocked" && status != "mastered") {
-    c.title = LOCKED_TITLE;
-    c.body = LOCKED_BODY;
-    return c;
-  }
-  const StockPlan plan = plan_stock(state, *r, clamp_batch(command));
+  if (status != "unlocked" && status != "mastered") return refusal(LOCKED_TITLE, LOCKED_BODY);
+  StockPlan plan = plan_stock(state, *r, clamp_batch(command));
   if (!plan.missing.empty()) {
-    c.title = SHORT_TITLE;
-    c.body = missing_text(state, plan.missing);
-    c.missing = plan.missing;
-    return c;
+    Verdict short_of = refusal(SHORT_TITLE, missing_text(state, plan.missing));
+    if (missing != nullptr) *missing = std::move(plan.missing);
+    return short_of;
   }
-  c.available = true;
-  c.title = BEGIN_READY_TITLE;
-  c.body = BEGIN_READY_BODY;
-  return c;
+  return {};
 }
 
-CookingSystem::Check CookingSystem::check_advance(const Value& cooking, const Value& command) const {
-  Check c;
+Verdict CookingSystem::check_select(const Value& /*state*/, const Value& command) const {
+  if (recipe(get_string(command, "recipe_id")) == nullptr)
+    return refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
+  return {};
+}
+
+Verdict CookingSystem::check_begin(const Value& state, const Value& command) const {
+  return begin_verdict(state, section_of(state), command, nullptr);
+}
+
+Verdict CookingSystem::check_advance(const Value& state, const Value& command) const {
+  const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
-  if (session.empty()) {
-    c.title = EMPTY_TITLE;
-    c.body = EMPTY_ADVANCE_BODY;
-    return c;
-  }
-  if (requested_session_id(cooking, command) != get_string(session, "id")) {
-    c.title = MISMATCH_TITLE;
-    c.body = MISMATCH_ADVANCE_BODY;
-    return c;
-  }
+  if (session.empty()) return refusal(EMPTY_TITLE, EMPTY_ADVANCE_BODY);
+  if (requested_session_id(cooking, command) != get_string(session, "id"))
+    return refusal(MISMATCH_TITLE, MISMATCH_ADVANCE_BODY);
   const int64_t index = get_int(session, "step_index", 0);
-  if (index >= static_cast<int64_t>(STEP_ORDER().size())) {
-    c.title = STEPS_DONE_TITLE;
-    c.body = STEPS_DONE_BODY;
-    return c;
-  }
+  if (index >= static_cast<int64_t>(STEP_ORDER().size())) return refusal(STEPS_DONE_TITLE, STEPS_DONE_BODY);
   const std::string expected = STEP_ORDER()[static_cast<size_t>(std::max<int64_t>(0, index))];
   const std::string step = get_string(command, "step");
-  if (!step.empty() && step != expected) {
-    c.title = WRONG_STEP_TITLE;
-    c.body = fmt(WRONG_STEP_BODY, step_name(expected));
-    return c;
-  }
-  c.available = true;
-  return c;
+  if (!step.empty() && step != expected)
+    return refusal(WRONG_STEP_TITLE, fmt(WRONG_STEP_BODY, step_name(expected)));
+  return {};
 }
 
-CookingSystem::Check CookingSystem::check_complete(const Value& cooking, const Value& command,
-                                                   bool forced) const {
-  Check c;
+// A pot already served says so, as long as its id is among the last served.
+Verdict CookingSystem::check_complete(const Value& state, const Value& command) const {
+  const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
   const std::string requested = requested_session_id(cooking, command);
   if (session.empty()) {
-    const bool served =
-        !requested.empty() && list_holds(array_ref(cooking, "completed_session_ids"), requested);
-    c.title = served ? SERVED_TITLE : EMPTY_TITLE;
-    c.body = served ? SERVED_BODY : EMPTY_COMPLETE_BODY;
-    return c;
+    if (!requested.empty() && list_has_text(array_ref(cooking, "completed_session_ids"), requested))
+      return refusal(SERVED_TITLE, SERVED_BODY);
+    return refusal(EMPTY_TITLE, EMPTY_COMPLETE_BODY);
   }
-  if (requested != get_string(session, "id")) {
-    c.title = MISMATCH_TITLE;
-    c.body = MISMATCH_COMPLETE_BODY;
-    return c;
-  }
-  if (!forced && get_int(session, "step_index", 0) < static_cast<int64_t>(STEP_ORDER().size())) {
-    c.title = NOT_HEATED_TITLE;
-    c.body = NOT_HEATED_BODY;
-    return c;
-  }
-  c.available = true;
-  return c;
+  if (requested != get_string(session, "id")) return refusal(MISMATCH_TITLE, MISMATCH_COMPLETE_BODY);
+  if (get_int(session, "step_index", 0) < static_cast<int64_t>(STEP_ORDER().size()))
+    return refusal(NOT_HEATED_TITLE, NOT_HEATED_BODY);
+  return {};
 }
 
-CookingSystem::Check CookingSystem::check_cancel(const Value& cooking, const Value& command) const {
-  Check c;
+Verdict CookingSystem::check_cancel(const Value& state, const Value& command) const {
+  const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
-  if (session.empty()) {
-    c.title = EMPTY_TITLE;
-    c.body = EMPTY_CANCEL_BODY;
-    return c;
-  }
-  if (requested_session_id(cooking, command) != get_string(session, "id")) {
-    c.title = MISMATCH_TITLE;
-    c.body = MISMATCH_CANCEL_BODY;
-    return c;
-  }
-  c.available = true;
-  return c;
+  if (session.empty()) return refusal(EMPTY_TITLE, EMPTY_CANCEL_BODY);
+  if (requested_session_id(cooking, command) != get_string(session, "id"))
+    return refusal(MISMATCH_TITLE, MISMATCH_CANCEL_BODY);
+  return {};
 }
 
 // Only food that the catalog tags as packable can be packed, and a travel
 // ration is never packed into another one (that would turn cloth into food).
-CookingSystem::Check CookingSystem::check_pack(const Value& state, const Value& command) const {
-  Check c;
-  if (!tech_completed(state, PACK_TECH)) {
-    c.title = PACK_LOCKED_TITLE;
-    c.body = PACK_LOCKED_BODY;
-    return c;
-  }
+Verdict CookingSystem::check_pack(const Value& state, const Value& command) const {
+  if (!tech_completed(state, PACK_TECH)) return refusal(PACK_LOCKED_TITLE, PACK_LOCKED_BODY);
   const std::string item_id = get_string(command, "item_id");
   const Value& record = item(item_id);
   const Value& inventory = dict_ref(state, "inventory");
   const bool packable = !item_id.empty() && item_id != TRAVEL_RATION && item_id != CLOTH &&
-                        list_holds(get_array(record, "tags"), PACKABLE_TAG) &&
+                        list_has_text(array_ref(record, "tags"), PACKABLE_TAG) &&
                         FoodEconomyResolver::is_food(record);
-  c.title = PACK_TITLE;
-  if (!packable || get_int(inventory, item_id, 0) <= 0 || get_int(inventory, CLOTH, 0) < 1) {
-    c.body = PACK_SHORT_BODY;
-    return c;
-  }
-  c.available = true;
-  c.body = PACK_READY_BODY;
-  return c;
+  if (!packable || get_int(inventory, item_id, 0) <= 0 || get_int(inventory, CLOTH, 0) < 1)
+    return refusal(PACK_TITLE, PACK_SHORT_BODY);
+  return {};
 }
 
-// ============================================================================
-// Settles
-// ============================================================================
+// Select, advance, complete and cancel keep one title and body whatever the
+// check says; begin and pack show the refusal itself.
+Value CookingSystem::preview_select(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", SELECT_PREVIEW_TITLE}, {"body", SELECT_PREVIEW_BODY}};
+}
 
-Value CookingSystem::settle_select(const Value& cooking, const Value& command) const {
-  (void)cooking;
+Value CookingSystem::preview_begin(const Value& state, const Value& command, const Verdict& verdict) const {
+  if (!verdict) return Value{{"title", BEGIN_READY_TITLE}, {"body", BEGIN_READY_BODY}};
+  Value missing = Value::object();
+  begin_verdict(state, section_of(state), command, &missing);
+  return Value{
+      {"title", verdict->title}, {"body", verdict->body}, {"blocked", true}, {"missing", std::move(missing)}};
+}
+
+Value CookingSystem::preview_advance(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", ADVANCE_PREVIEW_TITLE}, {"body", ADVANCE_PREVIEW_BODY}};
+}
+
+Value CookingSystem::preview_complete(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", COMPLETE_PREVIEW_TITLE}, {"body", COMPLETE_PREVIEW_BODY}};
+}
+
+Value CookingSystem::preview_cancel(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", CANCEL_PREVIEW_TITLE}, {"body", CANCEL_PREVIEW_BODY}};
+}
+
+Value CookingSystem::preview_pack(const Value&, const Value&, const Verdict& verdict) const {
+  if (!verdict) return Value{{"title", PACK_TITLE}, {"body", PACK_READY_BODY}};
+  return Value{{"title", verdict->title}, {"body", verdict->body}, {"blocked", true}};
+}
+
+Value CookingSystem::build_select(const Value& /*state*/, const Value& command, Value& /*rolls*/) const {
   const std::string recipe_id = get_string(command, "recipe_id");
-  const Value* r = recipe(recipe_id);
-  if (r == nullptr) return refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
-  const std::string name = get_string(*r, "name");
+  const std::string name = get_string(*recipe(recipe_id), "name");
   Value effects{{"cooking_change", Value{{"selected_recipe_id", recipe_id}}}};
-  Value result = success_result(SELECT_TITLE, fmt(SELECT_BODY, name.empty() ? THIS_DISH : name),
-                                Value::array({name.empty() ? RECIPE_WORD : name}));
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects),
+                  stove_result(SELECT_TITLE, fmt(SELECT_BODY, name.empty() ? THIS_DISH : name),
+                               words({name.empty() ? RECIPE_WORD : name})));
 }
 
-Value CookingSystem::settle_begin(const Value& state, const Value& cooking, const Value& command) const {
-  const Check c = check_begin(state, cooking, command);
-  if (!c.available) return refusal(c.title, c.body);
-  std::string recipe_id = get_string(command, "recipe_id");
-  if (recipe_id.empty()) recipe_id = get_string(cooking, "selected_recipe_id");
+Value CookingSystem::build_begin(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value cooking = section_of(state);
+  const std::string recipe_id = begin_recipe_id(cooking, command);
   const Value& r = *recipe(recipe_id);
   const int64_t batch = clamp_batch(command);
   const StockPlan plan = plan_stock(state, r, batch);
@@ -723,18 +689,17 @@ Value CookingSystem::settle_begin(const Value& state, const Value& cooking, cons
                 {"step_index", 0},
                 {"quality_score", 0.0},
                 {"ignited", false}};
-  Value result = success_result(BEGIN_TITLE, fmt(BEGIN_BODY, name), Value::array({BEGIN_EMPHASIS, name}));
+  Value result = stove_result(BEGIN_TITLE, fmt(BEGIN_BODY, name), words({BEGIN_EMPHASIS, name}));
   result["session_id"] = session_id;
   Value effects{
       {"inventory_change", std::move(inventory_change)},
       {"cooking_change", Value{{"active_session", std::move(session)}, {"session_counter", counter}}},
       {"narration", narration_of(result)}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
-Value CookingSystem::settle_advance(const Value& cooking, const Value& command) const {
-  const Check c = check_advance(cooking, command);
-  if (!c.available) return refusal(c.title, c.body);
+Value CookingSystem::build_advance(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value cooking = section_of(state);
   Value session = active_session_of(cooking);
   const int64_t index = std::max<int64_t>(0, get_int(session, "step_index", 0));
   const std::string step = STEP_ORDER()[static_cast<size_t>(index)];
@@ -745,12 +710,48 @@ Value CookingSystem::settle_advance(const Value& cooking, const Value& command) 
   const size_t next = static_cast<size_t>(index + 1);
   const std::string next_step = next < STEP_ORDER().size() ? STEP_ORDER()[next] : SERVE_STEP_WORD;
   const std::string name = step_name(step);
-  Value result =
-      success_result(name, fmt(ADVANCE_BODY, name, manner_word(performance)), Value::array({name}));
+  Value result = stove_result(name, fmt(ADVANCE_BODY, name, manner_word(performance)), words({name}));
   result["session_id"] = get_string(session, "id");
   result["next_step"] = next_step;
   Value effects{{"cooking_change", Value{{"active_session", std::move(session)}}}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
+}
+
+Value CookingSystem::build_complete(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
+  return serve(state, section_of(state), false);
+}
+
+// Leaving after the fire was lit serves the pot as "普通"; before, everything
+// taken is given back.
+Value CookingSystem::build_cancel(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
+  const Value cooking = section_of(state);
+  const Value& session = active_session_of(cooking);
+  if (get_bool(session, "ignited")) return serve(state, cooking, true);
+  Value inventory_change = Value::object();
+  for (const auto& [id, amount] : dict_ref(session, "reserved").items()) {
+    if (as_int(amount) > 0) inventory_change[id] = as_int(amount);
+  }
+  Value result = stove_result(CANCEL_TITLE, CANCEL_BODY, words({CANCEL_EMPHASIS}));
+  result["session_id"] = get_string(session, "id");
+  Value effects{{"inventory_change", std::move(inventory_change)},
+                {"cooking_change", Value{{"active_session", Value::object()}}},
+                {"narration", narration_of(result)}};
+  return accepted(std::move(effects), std::move(result));
+}
+
+Value CookingSystem::build_pack(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string item_id = get_string(command, "item_id");
+  Value effects{{"inventory_change", Value{{item_id, -1}, {CLOTH, -1}, {TRAVEL_RATION, 1}}}};
+  Value queues = get_dict(section_of(state), "meal_quality_queues");
+  if (Value* queue = find(queues, item_id); queue != nullptr && queue->is_array() && !queue->empty()) {
+    queue->erase(queue->begin());
+    effects["cooking_change"] = Value{{"meal_quality_queues", std::move(queues)}};
+  }
+  const std::string name = get_string(item(item_id), "name");
+  Value result = stove_result(PACKED_TITLE, fmt(PACKED_BODY, name.empty() ? DISH_FALLBACK : name),
+                              words({PACKED_EMPHASIS}));
+  effects["narration"] = narration_of(result);
+  return accepted(std::move(effects), std::move(result));
 }
 
 // Serves the active session: normal mode rates it by its score, forced
@@ -795,8 +796,8 @@ Value CookingSystem::serve(const Value& state, const Value& cooking, bool forced
                {"meal_quality_queues", std::move(queues)}};
   if (r != nullptr && cooldown_days(*r) > 0) change["last_feast_day"] = today;
 
-  Value result = success_result(fmt(COMPLETE_TITLE, name), fmt(COMPLETE_BODY, batch, name, tier),
-                                Value::array({name, tier}));
+  Value result =
+      stove_result(fmt(COMPLETE_TITLE, name), fmt(COMPLETE_BODY, batch, name, tier), words({name, tier}));
   result["session_id"] = get_string(session, "id");
   result["quality"] = tier;
 
@@ -809,98 +810,7 @@ Value CookingSystem::serve(const Value& state, const Value& cooking, bool forced
   }
   effects["cooking_change"] = std::move(change);
   effects["narration"] = narration_of(result);
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
-}
-
-Value CookingSystem::settle_cancel(const Value& state, const Value& cooking, const Value& command) const {
-  const Check c = check_cancel(cooking, command);
-  if (!c.available) return refusal(c.title, c.body);
-  const Value& session = active_session_of(cooking);
-  if (get_bool(session, "ignited")) return serve(state, cooking, true);
-  Value inventory_change = Value::object();
-  for (const auto& [id, amount] : dict_ref(session, "reserved").items()) {
-    if (as_int(amount) > 0) inventory_change[id] = as_int(amount);
-  }
-  Value result = success_result(CANCEL_TITLE, CANCEL_BODY, Value::array({CANCEL_EMPHASIS}));
-  result["session_id"] = get_string(session, "id");
-  Value effects{{"inventory_change", std::move(inventory_change)},
-                {"cooking_change", Value{{"active_session", Value::object()}}},
-                {"narration", narration_of(result)}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
-}
-
-Value CookingSystem::settle_pack(const Value& cooking, const Value& command) const {
-  const std::string item_id = get_string(command, "item_id");
-  Value effects{{"inventory_change", Value{{item_id, -1}, {CLOTH, -1}, {TRAVEL_RATION, 1}}}};
-  Value queues = get_dict(cooking, "meal_quality_queues");
-  if (Value* queue = find(queues, item_id); queue != nullptr && queue->is_array() && !queue->empty()) {
-    queue->erase(queue->begin());
-    effects["cooking_change"] = Value{{"meal_quality_queues", std::move(queues)}};
-  }
-  const std::string name = get_string(item(item_id), "name");
-  Value result = success_result(PACKED_TITLE, fmt(PACKED_BODY, name.empty() ? DISH_FALLBACK : name),
-                                Value::array({PACKED_EMPHASIS}));
-  effects["narration"] = narration_of(result);
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
-}
-
-// ============================================================================
-// Protocol operations
-// ============================================================================
-
-Value CookingSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const Value cooking = normalize_section(dict_ref(state, "cooking"));
-  auto fixed = [](bool available, const char* title, const char* body) {
-    return Value{{"available", available}, {"title", title}, {"body", body}};
-  };
-  if (type == "cooking.select_recipe") {
-    return fixed(recipe(get_string(command, "recipe_id")) != nullptr, SELECT_PREVIEW_TITLE,
-                 SELECT_PREVIEW_BODY);
-  }
-  if (type == "cooking.begin") {
-    const Check c = check_begin(state, cooking, command);
-    Value out{{"available", c.available}, {"title", c.title}, {"body", c.body}};
-    if (!c.available) {
-      out["blocked"] = true;
-      out["missing"] = c.missing;
-    }
-    return out;
-  }
-  if (type == "cooking.advance_step")
-    return fixed(session_active(cooking), ADVANCE_PREVIEW_TITLE, ADVANCE_PREVIEW_BODY);
-  if (type == "cooking.complete") {
-    const bool ready = session_active(cooking) && get_int(active_session_of(cooking), "step_index", 0) >=
-                                                      static_cast<int64_t>(STEP_ORDER().size());
-    return fixed(ready, COMPLETE_PREVIEW_TITLE, COMPLETE_PREVIEW_BODY);
-  }
-  if (type == "cooking.cancel")
-    return fixed(session_active(cooking), CANCEL_PREVIEW_TITLE, CANCEL_PREVIEW_BODY);
-  if (type == "cooking.pack_meal") {
-    const Check c = check_pack(state, command);
-    Value out{{"available", c.available}, {"title", c.title}, {"body", c.body}};
-    if (!c.available) out["blocked"] = true;
-    return out;
-  }
-  return Value{{"available", false}, {"blocked", true}};
-}
-
-Value CookingSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  const Value cooking = normalize_section(dict_ref(state, "cooking"));
-  if (type == "cooking.select_recipe") return settle_select(cooking, command);
-  if (type == "cooking.begin") return settle_begin(state, cooking, command);
-  if (type == "cooking.advance_step") return settle_advance(cooking, command);
-  if (type == "cooking.complete") {
-    const Check c = check_complete(cooking, command, false);
-    return c.available ? serve(state, cooking, false) : refusal(c.title, c.body);
-  }
-  if (type == "cooking.cancel") return settle_cancel(state, cooking, command);
-  if (type == "cooking.pack_meal") {
-    const Check c = check_pack(state, command);
-    return c.available ? settle_pack(cooking, command) : refusal(c.title, c.body);
-  }
-  return refusal(UNHANDLED_TITLE, UNHANDLED_BODY);
+  return accepted(std::move(effects), std::move(result));
 }
 
 // ============================================================================

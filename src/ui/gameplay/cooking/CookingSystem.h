@@ -11,8 +11,9 @@
 //  - Holds no game state after construction; the `cooking` section is written
 //    only by `apply_section_change` ("cooking_change"), which replaces each named
 //    key whole and never merges or adds.
-//  - Preview and settle of every command share one check, so they never
-//    disagree on what is allowed. No cooking command moves the clock or takes a
+//  - Every command is one row of the command table: the preview's
+//    availability is exactly the row's check, and the settle is that check
+//    followed by the build. No cooking command moves the clock or takes a
 //    roll: cooking is deterministic.
 //  - At most one session is on the stove. Session ids never repeat within a run
 //    (the counter never goes back). Mastery only grows and stays within 0..100.
@@ -25,11 +26,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class CookingSystem : public GameModule, public SectionChangeApplier {
+class CookingSystem : public TableModule<CookingSystem>, public SectionChangeApplier {
  public:
   static constexpr int64_t BATCH_MIN = 1;
   static constexpr int64_t BATCH_MAX = 3;
@@ -56,13 +57,11 @@ class CookingSystem : public GameModule, public SectionChangeApplier {
                 const Value& buyable_item_ids = Value::array());
 
   // --- Module protocol ---------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<CookingSystem>& command_table();
   Value initial_state() const override;
   /// The normalised copy of `section` (the whole state is not needed).
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  /// The rolls are never touched.
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// Start-of-day energy: {resource_set {energy}, cooking_change {...}}, or {}
   /// when it already ran today.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -98,25 +97,32 @@ class CookingSystem : public GameModule, public SectionChangeApplier {
     Value reserved = Value::object();  // item id -> units taken, ingredients then supplies
     Value missing = Value::object();   // item id -> shortfall, in recipe order
   };
-  struct Check {
-    bool available = false;
-    std::string title;
-    std::string body;
-    Value missing = Value::object();
-  };
+  /// The section of `state`, normalised.
+  Value section_of(const Value& state) const { return normalize_section(dict_ref(state, "cooking")); }
+  /// The refusal of a begin against a normalised section; a stock shortfall
+  /// also fills `missing` (item id -> units short) when it is given.
+  kit::Verdict begin_verdict(const Value& state, const Value& cooking, const Value& command,
+                             Value* missing) const;
 
-  Check check_begin(const Value& state, const Value& cooking, const Value& command) const;
-  Check check_advance(const Value& cooking, const Value& command) const;
-  Check check_complete(const Value& cooking, const Value& command, bool forced) const;
-  Check check_cancel(const Value& cooking, const Value& command) const;
-  Check check_pack(const Value& state, const Value& command) const;
-
-  Value settle_select(const Value& cooking, const Value& command) const;
-  Value settle_begin(const Value& state, const Value& cooking, const Value& command) const;
-  Value settle_advance(const Value& cooking, const Value& command) const;
+  kit::Verdict check_select(const Value& state, const Value& command) const;
+  kit::Verdict check_begin(const Value& state, const Value& command) const;
+  kit::Verdict check_advance(const Value& state, const Value& command) const;
+  kit::Verdict check_complete(const Value& state, const Value& command) const;
+  kit::Verdict check_cancel(const Value& state, const Value& command) const;
+  kit::Verdict check_pack(const Value& state, const Value& command) const;
+  Value preview_select(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_begin(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_advance(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_complete(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_cancel(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_pack(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value build_select(const Value& state, const Value& command, Value& rolls) const;
+  Value build_begin(const Value& state, const Value& command, Value& rolls) const;
+  Value build_advance(const Value& state, const Value& command, Value& rolls) const;
+  Value build_complete(const Value& state, const Value& command, Value& rolls) const;
+  Value build_cancel(const Value& state, const Value& command, Value& rolls) const;
+  Value build_pack(const Value& state, const Value& command, Value& rolls) const;
   Value serve(const Value& state, const Value& cooking, bool forced_ordinary) const;
-  Value settle_cancel(const Value& state, const Value& cooking, const Value& command) const;
-  Value settle_pack(const Value& cooking, const Value& command) const;
 
   StockPlan plan_stock(const Value& state, const Value& recipe, int64_t batch) const;
   /// plan_stock(state, recipe, 1).missing.empty(), without building the plan.

@@ -347,8 +347,6 @@ TEST(CookingSystemTest, StepCompleteAndCancelRefuseOutOfOrderOrForeignCommands) 
        "当前没有需要收尾的烹饪。"},
       {"leave another pot", 1, Value{{"type", "cooking.cancel"}, {"session_id", "cook_1_9"}}, "灶台账不符",
        "这次离开不属于当前这一锅。"},
-      {"an unknown cooking type", 0, Value{{"type", "cooking.flambe"}}, "灶台未响应",
-       "这项烹饪操作还没有写入灶台流程。"},
   };
   const CookingSystem module = fixture_module();
   for (const auto& row : cases) {
@@ -366,7 +364,14 @@ TEST(CookingSystemTest, StepCompleteAndCancelRefuseOutOfOrderOrForeignCommands) 
     EXPECT_TRUE(get_bool(settled["result"], "blocked")) << row.name;
     EXPECT_EQ(get_string(settled["result"], "title"), row.title) << row.name;
     EXPECT_EQ(get_string(settled["result"], "body"), row.body) << row.name;
+    EXPECT_FALSE(get_bool(module.preview(before, row.command), "available")) << row.name;
   }
+  // A type the stove has no row for is not handled; settling it anyway changes nothing.
+  Value rolls = Value::array();
+  EXPECT_FALSE(module.can_handle("cooking.flambe"));
+  const Value unknown = module.settle(base_state(), Value{{"type", "cooking.flambe"}}, rolls);
+  EXPECT_EQ(unknown["effects"], Value::object());
+  EXPECT_TRUE(get_bool(unknown["result"], "blocked"));
 }
 
 TEST(CookingSystemTest, AServedPotCannotBeServedTwice) {
