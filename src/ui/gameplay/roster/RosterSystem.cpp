@@ -1,10 +1,10 @@
 // RosterSystem. Sections:
-//   1. HANDLED, jobs and texts
+//   1. The command table, jobs and texts
 //   2. Small helpers
 //   3. Construction, configuration lookups and the section's normal form
 //   4. The guest book: pages, beds and checks
 //   5. Jobs: ratios, effects and texts
-//   6. Protocol: preview and settle
+//   6. The commands: previews and builds
 //   7. The day settlement
 //   8. Change applier, story joining and the read model
 
@@ -21,18 +21,27 @@
 
 namespace tv {
 
+using namespace kit;
+
+// ============================================================================
+// 1. The command table, jobs and texts
+// ============================================================================
+
+// No roster command takes a roll; opening the guest book is never refused.
+const CommandTable<RosterSystem>& RosterSystem::command_table() {
+  using M = RosterSystem;
+  static const CommandTable<M> table{
+      {"roster.view_guest_book", nullptr, &M::build_view, &M::preview_view},
+      {"roster.refresh_candidates", &M::check_refresh, &M::build_refresh, &M::preview_refresh},
+      {"roster.rewarded_refresh_candidates", &M::check_rewarded, &M::build_rewarded, &M::preview_rewarded},
+      {"roster.hire_candidate", &M::check_hire, &M::build_hire, &M::preview_hire},
+      {"roster.assign_job", &M::check_assign, &M::build_assign, &M::preview_assign},
+      {"roster.release_member", &M::check_release, &M::build_release, &M::preview_release},
+  };
+  return table;
+}
+
 namespace {
-
-using kit::text_of;
-using kit::words;
-
-// ============================================================================
-// 1. HANDLED, jobs and texts
-// ============================================================================
-
-const std::vector<std::string> HANDLED = {
-    "roster.view_guest_book", "roster.refresh_candidates", "roster.rewarded_refresh_candidates",
-    "roster.hire_candidate",  "roster.assign_job",         "roster.release_member"};
 
 const std::vector<std::string> MEMBER_STATES = {"unknown", "known", "recruitable", "hired", "active"};
 
@@ -77,8 +86,6 @@ constexpr const char* ASSIGN_PREVIEW_TITLE = "安排岗位";
 constexpr const char* ASSIGN_PREVIEW_BODY = "一人一岗，先让本事落到生产与巡防上。";
 constexpr const char* RELEASE_TITLE = "结清离庄";
 constexpr const char* RELEASE_PREVIEW_BODY = "驻守中的队友需先从行图召回；空闲后才能结清雇约。";
-constexpr const char* UNKNOWN_TITLE = "暂不能行动";
-constexpr const char* UNKNOWN_BODY = "这项名册安排还没有写进庄中规矩。";
 
 // Guest book.
 constexpr const char* VIEW_RESULT_TITLE = "来客簿打开";
@@ -138,16 +145,6 @@ constexpr const char* DEPARTURE_LINE = "%s已结清或忍不下欠账，离开�
 // 2. Small helpers
 // ============================================================================
 
-std::string field(const Value& record, const char* key) { return text_of(get_value(record, key)); }
-
-bool list_has(const Value& list, const std::string& id) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (text_of(v) == id) return true;
-  }
-  return false;
-}
-
 void remove_id(Value& list, const std::string& id) {
   Value out = Value::array();
   for (const Value& v : list) {
@@ -156,42 +153,19 @@ void remove_id(Value& list, const std::string& id) {
   list = std::move(out);
 }
 
-Value reason(const std::string& title, const std::string& body, Value emphasis) {
-  return Value{{"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
-}
-
-Value blocked_result(const std::string& title, const std::string& body, Value emphasis) {
-  return Value{{"success", false},
-               {"blocked", true},
-               {"title", title},
-               {"body", body},
-               {"emphasis", std::move(emphasis)}};
-}
-
-Value refused(const Value& r) {
-  return Value{
-      {"effects", Value::object()},
-      {"result", blocked_result(get_string(r, "title"), get_string(r, "body"), get_array(r, "emphasis"))}};
-}
-
-Value preview_blocked(const Value& r) {
-  return Value{{"available", false},
-               {"blocked", true},
-               {"title", get_string(r, "title")},
-               {"body", get_string(r, "body")},
-               {"emphasis", get_array(r, "emphasis")}};
-}
-
-Value preview_open(const std::string& title, const std::string& body) {
-  return Value{{"available", true}, {"blocked", false}, {"title", title}, {"body", body}};
+// A preview says `blocked` either way; a refused one shows the refusal.
+Value preview_of(const Verdict& verdict, const std::string& title, const std::string& body) {
+  if (!verdict) return Value{{"blocked", false}, {"title", title}, {"body", body}};
+  Value blocked = blocked_result(*verdict);
+  return Value{{"blocked", true},
+               {"title", std::move(blocked["title"])},
+               {"body", std::move(blocked["body"])},
+               {"emphasis", std::move(blocked["emphasis"])}};
 }
 
 /// A success whose result is also its narration, so the hub logs it.
 Value succeeded(Value effects, const std::string& title, const std::string& body, Value emphasis) {
-  Value result =
-      Value{{"success", true}, {"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted_with_narration(std::move(effects), success_result(title, body, std::move(emphasis)));
 }
 
 /// value × ratio to the nearest whole number, halves away from zero; a value
@@ -220,13 +194,13 @@ int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_da
 
 bool holds_station(const Value& state, const std::string& id) {
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
-  return get_bool(station, "active") && field(station, "member_id") == id;
+  return get_bool(station, "active") && member_text(station, "member_id") == id;
 }
 
 bool squad_out_with(const Value& state, const std::string& id) {
   const Value& squad = dict_ref(state, "squad");
   return get_string(squad, "expedition_status") == "out" &&
-         list_has(get_value(squad, "active_member_ids"), id);
+         list_has_text(get_value(squad, "active_member_ids"), id);
 }
 
 bool on_expedition(const Value& state, const std::string& id) {
@@ -258,14 +232,12 @@ bool raid_defender(const Value& state, const std::string& id) {
 RosterSystem::RosterSystem(const Value& config) : _config(config.is_object() ? config : Value::object()) {
   for (const Value& member : array_ref(_config, "members")) {
     if (!member.is_object()) continue;
-    const std::string id = field(member, "id");
+    const std::string id = member_text(member, "id");
     if (id.empty()) continue;
     _members[id] = member;
     _order.push_back(id);
   }
 }
-
-const std::vector<std::string>& RosterSystem::handled() const { return HANDLED; }
 
 const Value& RosterSystem::_member(const std::string& id) const {
   static const Value EMPTY = Value::object();
@@ -337,10 +309,10 @@ Value RosterSystem::initial_state_with_squad(const Value& squad_section, bool in
   Value clean = Value::array();
   for (const Value& v : owned) {
     const std::string id = text_of(v);
-    if (!id.empty() && !list_has(clean, id)) clean.push_back(id);
+    if (!id.empty() && !list_has_text(clean, id)) clean.push_back(id);
   }
   Value states = Value::object();
-  for (const std::string& id : _order) states[id] = list_has(clean, id) ? "active" : "unknown";
+  for (const std::string& id : _order) states[id] = list_has_text(clean, id) ? "active" : "unknown";
   Value s = Value{{"owned_member_ids", clean},
                   {"member_states", std::move(states)},
                   {"candidate_ids", Value::array()},
@@ -380,12 +352,12 @@ Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& sq
   Value owned = Value::array();
   for (const Value& v : s["owned_member_ids"]) {
     const std::string id = text_of(v);
-    if (!id.empty() && !list_has(owned, id)) owned.push_back(id);
+    if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
   }
   if (include_squad_members) {
     for (const Value& v : array_ref(squad_section, "active_member_ids")) {
       const std::string id = text_of(v);
-      if (!id.empty() && !list_has(owned, id)) owned.push_back(id);
+      if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
     }
   }
   s["owned_member_ids"] = owned;
@@ -396,10 +368,10 @@ Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& sq
   for (const std::string& id : _order) {
     std::string st = get_string(stored, id, "unknown");
     if (std::find(MEMBER_STATES.begin(), MEMBER_STATES.end(), st) == MEMBER_STATES.end()) st = "unknown";
-    if (list_has(owned, id)) {
+    if (list_has_text(owned, id)) {
       const std::string job = get_string(s["assignments"], id, "reserve");
       st = (st == "active" || job != "reserve") ? "active" : "hired";
-    } else if (list_has(s["candidate_ids"], id)) {
+    } else if (list_has_text(s["candidate_ids"], id)) {
       st = "recruitable";
     }
     states[id] = st;
@@ -428,7 +400,8 @@ Value RosterSystem::candidate_ids_for_day(int64_t day, const Value& owned_member
   const int64_t start = (((window * count) % n) + n) % n;
   for (int64_t k = 0; k < n && static_cast<int64_t>(out.size()) < count; ++k) {
     const std::string& id = _order[static_cast<size_t>((start + k) % n)];
-    if (!candidate_enabled(_member(id)) || list_has(owned_member_ids, id) || list_has(out, id)) continue;
+    if (!candidate_enabled(_member(id)) || list_has_text(owned_member_ids, id) || list_has_text(out, id))
+      continue;
     out.push_back(id);
   }
   return out;
@@ -463,53 +436,55 @@ int64_t RosterSystem::_beds_used(const Value& roster) const {
   return used;
 }
 
-Value RosterSystem::_hire_block(const Value& state, const Value& roster, const std::string& id) const {
-  if (!_configured(id)) return reason("没有此人", "来客簿上没有这位。", words({"来客簿"}));
+Verdict RosterSystem::_hire_block(const Value& state, const Value& roster, const std::string& id) const {
+  if (!_configured(id)) return refusal("没有此人", "来客簿上没有这位。", words({"来客簿"}));
   const Value& m = _member(id);
   const std::string name = _name(id);
   if (!candidate_enabled(m))
-    return reason("不可招募", fmt("%s不是茶馆投帖的雇佣角色。", name), words({"来客簿"}));
-  if (list_has(array_ref(roster, "owned_member_ids"), id))
-    return reason("已在庄中", fmt("%s已经是沈家人手，不必再招。", name), words({name}));
+    return refusal("不可招募", fmt("%s不是茶馆投帖的雇佣角色。", name), words({"来客簿"}));
+  if (list_has_text(array_ref(roster, "owned_member_ids"), id))
+    return refusal("已在庄中", fmt("%s已经是沈家人手，不必再招。", name), words({name}));
   const int64_t today = today_of(state);
-  const bool on_page = list_has(array_ref(roster, "candidate_ids"), id) ||
-                       (_refresh_due(roster, today) &&
-                        list_has(candidate_ids_for_day(today, array_ref(roster, "owned_member_ids")), id));
-  if (!on_page) return reason("今日不在茶馆", "这位今日没有到茶馆投帖。", words({"今日"}));
+  const bool on_page =
+      list_has_text(array_ref(roster, "candidate_ids"), id) ||
+      (_refresh_due(roster, today) &&
+       list_has_text(candidate_ids_for_day(today, array_ref(roster, "owned_member_ids")), id));
+  if (!on_page) return refusal("今日不在茶馆", "这位今日没有到茶馆投帖。", words({"今日"}));
   if (get_int(dict_ref(state, "market"), "silver_wen") < hire_cost_of(m))
-    return reason("安身钱不足", fmt("钱袋里凑不出%s的安身钱。", name), words({"安身钱"}));
+    return refusal("安身钱不足", fmt("钱袋里凑不出%s的安身钱。", name), words({"安身钱"}));
   if (get_int(roster, "beds_used") + get_int(m, "bed_need", 1) > bed_capacity(state))
-    return reason("床位不够", "庄里铺位压满，再招人会让人睡在灶边。", words({"床位"}));
+    return refusal("床位不够", "庄里铺位压满，再招人会让人睡在灶边。", words({"床位"}));
   if (!InventoryReservationResolver::can_pay(state, hire_items_of(m)))
-    return reason("投奔条件未齐", get_string(m, "blocked_text", DEFAULT_BLOCKED_TEXT), words({"条件"}));
+    return refusal("投奔条件未齐", get_string(m, "blocked_text", DEFAULT_BLOCKED_TEXT), words({"条件"}));
   if (get_int(state, "prestige") < get_int(m, "prestige_required"))
-    return reason("名望未到", "你的名声还压不住这位的顾虑。", words({"名望"}));
-  return Value::object();
+    return refusal("名望未到", "你的名声还压不住这位的顾虑。", words({"名望"}));
+  return {};
 }
 
-Value RosterSystem::_release_block(const Value& state, const Value& roster, const std::string& id) const {
-  if (id.empty() || !list_has(array_ref(roster, "owned_member_ids"), id))
-    return reason("并非庄中人", "这人不在沈家名册上，谈不上结清离庄。", words({"名册"}));
+Verdict RosterSystem::_release_block(const Value& state, const Value& roster, const std::string& id) const {
+  if (id.empty() || !list_has_text(array_ref(roster, "owned_member_ids"), id))
+    return refusal("并非庄中人", "这人不在沈家名册上，谈不上结清离庄。", words({"名册"}));
   const std::string name = _name(id);
   if (!releasable(_member(id)))
-    return reason("不能遣散", fmt("%s是第一章核心同伴，不能按雇工合约结清离庄。", name), words({"核心同伴"}));
+    return refusal("不能遣散", fmt("%s是第一章核心同伴，不能按雇工合约结清离庄。", name),
+                   words({"核心同伴"}));
   if (holds_station(state, id))
-    return reason("正在驻守", fmt("%s仍在荒野驻点，必须先从行图召回。", name), words({"先召回"}));
-  return Value::object();
+    return refusal("正在驻守", fmt("%s仍在荒野驻点，必须先从行图召回。", name), words({"先召回"}));
+  return {};
 }
 
-Value RosterSystem::_rewarded_block(const Value& state, const Value& roster,
-                                    const std::string& transaction) const {
+Verdict RosterSystem::_rewarded_block(const Value& state, const Value& roster,
+                                      const std::string& transaction) const {
   const Value emphasis = words({REWARD_EMPHASIS});
-  if (transaction.empty()) return reason(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, emphasis);
-  if (list_has(array_ref(roster, "processed_reward_transactions"), transaction))
-    return reason(HONOURED_TITLE, HONOURED_BODY, emphasis);
+  if (transaction.empty()) return refusal(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, emphasis);
+  if (list_has_text(array_ref(roster, "processed_reward_transactions"), transaction))
+    return refusal(HONOURED_TITLE, HONOURED_BODY, emphasis);
   const int64_t today = today_of(state);
-  if (get_int(roster, "ad_refresh_day") == today) return reason(AD_USED_TITLE, AD_USED_BODY, emphasis);
-  if (_refresh_due(roster, today)) return reason(FREE_DUE_TITLE, FREE_DUE_BODY, emphasis);
+  if (get_int(roster, "ad_refresh_day") == today) return refusal(AD_USED_TITLE, AD_USED_BODY, emphasis);
+  if (_refresh_due(roster, today)) return refusal(FREE_DUE_TITLE, FREE_DUE_BODY, emphasis);
   if (!_reward_check || !_reward_check(transaction))
-    return reason(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
-  return Value::object();
+    return refusal(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
+  return {};
 }
 
 // ============================================================================
@@ -518,13 +493,13 @@ Value RosterSystem::_rewarded_block(const Value& state, const Value& roster,
 
 double RosterSystem::work_ratio(const Value& state, const Value& roster, const std::string& id,
                                 bool ignore_assignment) const {
-  if (!list_has(get_value(roster, "owned_member_ids"), id)) return 0.0;
+  if (!list_has_text(get_value(roster, "owned_member_ids"), id)) return 0.0;
   const std::string job = get_string(dict_ref(roster, "assignments"), id, "reserve");
   if (job == "reserve" && !ignore_assignment) return 0.0;
   if (get_int(dict_ref(roster, "unpaid_days"), id) > 0) return 0.0;
   if (on_expedition(state, id) || raid_defender(state, id) || holds_station(state, id)) return 0.0;
   const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
-  if (list_has(get_value(raid, "injured_member_ids"), id)) return 0.5;
+  if (list_has_text(get_value(raid, "injured_member_ids"), id)) return 0.5;
   const double base =
       static_cast<double>(std::max<int64_t>(1, get_int(_member(id), "health", DEFAULT_HEALTH)));
   const double health =
@@ -564,21 +539,21 @@ std::string RosterSystem::_effect_text(const std::string& id, const std::string&
   return parts.empty() ? EFFECT_NONE : join(parts, "·");
 }
 
-Value RosterSystem::_assign_block(const Value& state, const Value& roster, const std::string& id,
-                                  const std::string& job) const {
-  if (id.empty() || !list_has(array_ref(roster, "owned_member_ids"), id))
-    return reason("并非庄中人", "先招入名册，才能安排岗位。", words({"名册"}));
-  if (job_def(job) == nullptr) return reason("没有此岗", "这份差事还没写进庄中规矩。", words({"差事"}));
+Verdict RosterSystem::_assign_block(const Value& state, const Value& roster, const std::string& id,
+                                    const std::string& job) const {
+  if (id.empty() || !list_has_text(array_ref(roster, "owned_member_ids"), id))
+    return refusal("并非庄中人", "先招入名册，才能安排岗位。", words({"名册"}));
+  if (job_def(job) == nullptr) return refusal("没有此岗", "这份差事还没写进庄中规矩。", words({"差事"}));
   const std::string name = _name(id);
   if (holds_station(state, id))
-    return reason("正在驻守", fmt("%s人在荒野驻点，先召回才能换岗。", name), words({"驻守"}));
+    return refusal("正在驻守", fmt("%s人在荒野驻点，先召回才能换岗。", name), words({"驻守"}));
   if (squad_out_with(state, id))
-    return reason("人在远路", fmt("%s正在外头，不能同时在庄里当差。", name), words({"远路"}));
+    return refusal("人在远路", fmt("%s正在外头，不能同时在庄里当差。", name), words({"远路"}));
   if (raid_defender(state, id))
-    return reason("正在守夜", fmt("%s已压在防线名册上，不能换岗。", name), words({"守夜"}));
+    return refusal("正在守夜", fmt("%s已压在防线名册上，不能换岗。", name), words({"守夜"}));
   if (get_int(dict_ref(roster, "unpaid_days"), id) >= 2)
-    return reason("欠薪压心", fmt("%s已欠薪两日，眼下不会接新差事。", name), words({"欠薪两日"}));
-  return Value::object();
+    return refusal("欠薪压心", fmt("%s已欠薪两日，眼下不会接新差事。", name), words({"欠薪两日"}));
+  return {};
 }
 
 // Grain the listed assignments bring, with ratios taken from `ratio_roster`.
@@ -646,53 +621,61 @@ std::string RosterSystem::_hire_items_text(const std::string& id) const {
 // 6. Protocol: preview and settle
 // ============================================================================
 
-Value RosterSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const Value roster = _normalized(state);
-  const int64_t today = today_of(state);
-  if (type == "roster.view_guest_book") return preview_open(VIEW_TITLE, VIEW_PREVIEW_BODY);
-  if (type == "roster.refresh_candidates") {
-    if (!_refresh_due(roster, today))
-      return preview_blocked(reason(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"})));
-    return preview_open(REFRESH_PREVIEW_TITLE, REFRESH_PREVIEW_BODY);
-  }
-  if (type == "roster.rewarded_refresh_candidates") {
-    const Value block = _rewarded_block(state, roster, trim(field(command, "transaction_id")));
-    return block.empty() ? preview_open(REWARDED_PREVIEW_TITLE, REWARDED_PREVIEW_BODY)
-                         : preview_blocked(block);
-  }
-  if (type == "roster.hire_candidate") {
-    const std::string id = field(command, "candidate_id");
-    const Value block = _hire_block(state, roster, id);
-    return block.empty()
-               ? preview_open(HIRE_PREVIEW_TITLE, get_string(_member(id), "join_text", DEFAULT_JOIN_TEXT))
-               : preview_blocked(block);
-  }
-  if (type == "roster.assign_job") {
-    std::string job = field(command, "job_id");
-    if (job.empty()) job = "reserve";
-    const Value block = _assign_block(state, roster, field(command, "member_id"), job);
-    return block.empty() ? preview_open(ASSIGN_PREVIEW_TITLE, ASSIGN_PREVIEW_BODY) : preview_blocked(block);
-  }
-  if (type == "roster.release_member") {
-    const Value block = _release_block(state, roster, field(command, "member_id"));
-    return block.empty() ? preview_open(RELEASE_TITLE, RELEASE_PREVIEW_BODY) : preview_blocked(block);
-  }
-  return preview_blocked(reason(UNKNOWN_TITLE, UNKNOWN_BODY, words({UNKNOWN_TITLE})));
+Verdict RosterSystem::check_refresh(const Value& state, const Value& /*command*/) const {
+  if (!_refresh_due(_normalized(state), today_of(state)))
+    return refusal(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"}));
+  return {};
 }
 
-Value RosterSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "roster.view_guest_book") return _settle_view(state);
-  if (type == "roster.refresh_candidates") return _settle_refresh(state);
-  if (type == "roster.rewarded_refresh_candidates") return _settle_rewarded(state, command);
-  if (type == "roster.hire_candidate") return _settle_hire(state, command);
-  if (type == "roster.assign_job") return _settle_assign(state, command);
-  if (type == "roster.release_member") return _settle_release(state, command);
-  return refused(reason(UNKNOWN_TITLE, UNKNOWN_BODY, words({UNKNOWN_TITLE})));
+// Trimmed once: the same id is checked and stored.
+Verdict RosterSystem::check_rewarded(const Value& state, const Value& command) const {
+  return _rewarded_block(state, _normalized(state), trim(member_text(command, "transaction_id")));
 }
 
-Value RosterSystem::_settle_view(const Value& state) const {
+Verdict RosterSystem::check_hire(const Value& state, const Value& command) const {
+  return _hire_block(state, _normalized(state), member_text(command, "candidate_id"));
+}
+
+Verdict RosterSystem::check_assign(const Value& state, const Value& command) const {
+  return _assign_block(state, _normalized(state), member_text(command, "member_id"), job_of(command));
+}
+
+Verdict RosterSystem::check_release(const Value& state, const Value& command) const {
+  return _release_block(state, _normalized(state), member_text(command, "member_id"));
+}
+
+std::string RosterSystem::job_of(const Value& command) {
+  const std::string job = member_text(command, "job_id");
+  return job.empty() ? std::string("reserve") : job;
+}
+
+Value RosterSystem::preview_view(const Value&, const Value&, const Verdict& verdict) const {
+  return preview_of(verdict, VIEW_TITLE, VIEW_PREVIEW_BODY);
+}
+
+Value RosterSystem::preview_refresh(const Value&, const Value&, const Verdict& verdict) const {
+  return preview_of(verdict, REFRESH_PREVIEW_TITLE, REFRESH_PREVIEW_BODY);
+}
+
+Value RosterSystem::preview_rewarded(const Value&, const Value&, const Verdict& verdict) const {
+  return preview_of(verdict, REWARDED_PREVIEW_TITLE, REWARDED_PREVIEW_BODY);
+}
+
+Value RosterSystem::preview_hire(const Value&, const Value& command, const Verdict& verdict) const {
+  return preview_of(
+      verdict, HIRE_PREVIEW_TITLE,
+      get_string(_member(member_text(command, "candidate_id")), "join_text", DEFAULT_JOIN_TEXT));
+}
+
+Value RosterSystem::preview_assign(const Value&, const Value&, const Verdict& verdict) const {
+  return preview_of(verdict, ASSIGN_PREVIEW_TITLE, ASSIGN_PREVIEW_BODY);
+}
+
+Value RosterSystem::preview_release(const Value&, const Value&, const Verdict& verdict) const {
+  return preview_of(verdict, RELEASE_TITLE, RELEASE_PREVIEW_BODY);
+}
+
+Value RosterSystem::build_view(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
   Value roster = _normalized(state);
   const int64_t today = today_of(state);
   const bool refreshed = _refresh_due(roster, today);
@@ -706,27 +689,20 @@ Value RosterSystem::_settle_view(const Value& state) const {
                    words({"来客簿", "投帖人"}));
 }
 
-Value RosterSystem::_settle_refresh(const Value& state) const {
+Value RosterSystem::build_refresh(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
   Value roster = _normalized(state);
-  const int64_t today = today_of(state);
-  if (!_refresh_due(roster, today))
-    return refused(reason(REFRESH_NOT_DUE_TITLE, REFRESH_NOT_DUE_BODY, words({"三日未到"})));
-  _refresh_page(roster, today);
+  _refresh_page(roster, today_of(state));
   roster["guest_book_seen"] = true;
   return succeeded(Value{{"roster_change", std::move(roster)}}, REFRESH_RESULT_TITLE, REFRESH_RESULT_BODY,
                    words({"来投的人名"}));
 }
 
-Value RosterSystem::_settle_rewarded(const Value& state, const Value& command) const {
+Value RosterSystem::build_rewarded(const Value& state, const Value& command, Value& /*rolls*/) const {
   Value roster = _normalized(state);
-  // Trimmed once: the same id is checked and stored.
-  const std::string transaction = trim(field(command, "transaction_id"));
-  const Value block = _rewarded_block(state, roster, transaction);
-  if (!block.empty())
-    return refused(reason(get_string(block, "title"), get_string(block, "body"), words({REWARD_EMPHASIS})));
+  const std::string transaction = trim(member_text(command, "transaction_id"));
   const int64_t today = today_of(state);
   Value& processed = roster["processed_reward_transactions"];
-  if (!list_has(processed, transaction)) processed.push_back(transaction);
+  if (!list_has_text(processed, transaction)) processed.push_back(transaction);
   while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)
     processed.erase(processed.begin());
   roster["ad_refresh_day"] = today;
@@ -736,14 +712,12 @@ Value RosterSystem::_settle_rewarded(const Value& state, const Value& command) c
                    words({"新面孔", "广告翻新"}));
 }
 
-Value RosterSystem::_settle_hire(const Value& state, const Value& command) const {
+Value RosterSystem::build_hire(const Value& state, const Value& command, Value& /*rolls*/) const {
   Value roster = _normalized(state);
-  const std::string id = field(command, "candidate_id");
-  const Value block = _hire_block(state, roster, id);
-  if (!block.empty()) return refused(block);
+  const std::string id = member_text(command, "candidate_id");
   const Value& m = _member(id);
   const int64_t today = today_of(state);
-  if (!list_has(array_ref(roster, "candidate_ids"), id) && _refresh_due(roster, today)) {
+  if (!list_has_text(array_ref(roster, "candidate_ids"), id) && _refresh_due(roster, today)) {
     roster["candidate_ids"] = candidate_ids_for_day(today, roster["owned_member_ids"]);
     roster["last_refresh_day"] = today;
   }
@@ -751,7 +725,7 @@ Value RosterSystem::_settle_hire(const Value& state, const Value& command) const
   roster["member_states"][id] = "hired";
   remove_id(roster["candidate_ids"], id);
 
-  std::string type = trim(field(command, "contract_type"));
+  std::string type = trim(member_text(command, "contract_type"));
   if (type.empty()) type = get_string(m, "contract_type", "short");
   if (type.empty()) type = "short";
   const int64_t wage = get_int(m, "daily_wage");
@@ -783,13 +757,10 @@ Value RosterSystem::_settle_hire(const Value& state, const Value& command) const
                    words({name, "薪饷"}));
 }
 
-Value RosterSystem::_settle_assign(const Value& state, const Value& command) const {
+Value RosterSystem::build_assign(const Value& state, const Value& command, Value& /*rolls*/) const {
   Value roster = _normalized(state);
-  const std::string id = field(command, "member_id");
-  std::string job = field(command, "job_id");
-  if (job.empty()) job = "reserve";
-  const Value block = _assign_block(state, roster, id, job);
-  if (!block.empty()) return refused(block);
+  const std::string id = member_text(command, "member_id");
+  const std::string job = job_of(command);
   roster["assignments"][id] = job;
   roster["member_states"][id] = job == "reserve" ? "hired" : "active";
   const std::string text = _effect_text(id, job, work_ratio(state, roster, id));
@@ -799,11 +770,9 @@ Value RosterSystem::_settle_assign(const Value& state, const Value& command) con
                    fmt(ASSIGN_RESULT_BODY, name, job_name(job), suffix), words({name, job_name(job)}));
 }
 
-Value RosterSystem::_settle_release(const Value& state, const Value& command) const {
-  const Value roster = _normalized(state);
-  const std::string id = field(command, "member_id");
-  const Value block = _release_block(state, roster, id);
-  if (!block.empty()) return refused(block);
+// Nothing is paid back and no arrears are settled: the hub carries out the departure.
+Value RosterSystem::build_release(const Value& /*state*/, const Value& command, Value& /*rolls*/) const {
+  const std::string id = member_text(command, "member_id");
   const std::string name = _name(id);
   Value effects =
       Value{{"member_departure", Value::array({Value{{"member_id", id}, {"reason", "release"}}})}};
@@ -957,13 +926,13 @@ Value RosterSystem::reconcile_story_unlocks(Value& state) const {
     if (key.empty() || !get_bool(unlocks, key)) continue;
     const std::string role = role_type(m);
     if (role == "core" || role == "starter") {
-      if (!list_has(array_ref(roster, "owned_member_ids"), id)) {
+      if (!list_has_text(array_ref(roster, "owned_member_ids"), id)) {
         roster["owned_member_ids"].push_back(id);
-        if (!list_has(joined_ids, id)) joined_ids.push_back(id);
+        if (!list_has_text(joined_ids, id)) joined_ids.push_back(id);
       }
       roster["member_states"][id] = "active";
-    } else if (!list_has(array_ref(roster, "owned_member_ids"), id) &&
-               !list_has(array_ref(roster, "candidate_ids"), id)) {
+    } else if (!list_has_text(array_ref(roster, "owned_member_ids"), id) &&
+               !list_has_text(array_ref(roster, "candidate_ids"), id)) {
       roster["member_states"][id] = "known";
     }
   }
@@ -1010,16 +979,18 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   v["station_remaining_days"] = stationed ? std::max<int64_t>(0, get_int(station, "end_day") - today) : 0;
   v["member_state"] = get_string(dict_ref(roster, "member_states"), id, owned ? "hired" : "recruitable");
   v["owned"] = owned;
-  const Value hire_block = _hire_block(state, roster, id);
-  v["can_hire"] = hire_block.empty();
-  v["disabled_reason"] = get_string(hire_block, "body");
+  const Verdict hire_block = _hire_block(state, roster, id);
+  v["can_hire"] = !hire_block.has_value();
+  v["disabled_reason"] = hire_block ? hire_block->body : std::string();
   v["hire_action"] = Value{{"type", "roster.hire_candidate"}, {"candidate_id", id}};
   Value cards = Value::array();
   const double free_ratio = work_ratio(state, roster, id, true);
   // Every listed job exists, so what blocks a job here is the member's, the
   // same for each card: asked once.
-  const Value block = _assign_block(state, roster, id, JOBS.front().id);
-  const bool ok = block.empty();
+  const Verdict block = _assign_block(state, roster, id, JOBS.front().id);
+  const bool ok = !block.has_value();
+  const std::string block_tag = block ? block->title : std::string();
+  const std::string block_reason = block ? block->body : std::string();
   for (const JobDef& j : JOBS) {
     // Key by key into records with room for all: a braced list grows as it is
     // built, copying the members already in it at every growth.
@@ -1034,11 +1005,11 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
     card["title"] = j.name;
     card["description"] = j.description;
     card["effect_text"] = _effect_text(id, j.id, free_ratio);
-    card["block_tag"] = get_string(block, "title");
+    card["block_tag"] = block_tag;
     card["cost"] = JOB_CARD_COST;
     card["type"] = ok ? "secondary" : "disabled";
     card["state"] = ok ? "available" : "locked";
-    card["disabled_reason"] = get_string(block, "body");
+    card["disabled_reason"] = block_reason;
     card["command"] = std::move(command);
     cards.push_back(std::move(card));
   }
@@ -1057,8 +1028,8 @@ Value RosterSystem::build_snapshot(const Value& state) const {
   for (const Value& v : owned) owned_views.push_back(_member_view(state, roster, text_of(v), true));
   Value discoverable = Value::array();
   for (const std::string& id : _order) {
-    if (get_string(_member(id), "story_unlock_key").empty() || list_has(owned, id) ||
-        list_has(array_ref(roster, "candidate_ids"), id))
+    if (get_string(_member(id), "story_unlock_key").empty() || list_has_text(owned, id) ||
+        list_has_text(array_ref(roster, "candidate_ids"), id))
       continue;
     Value view = _member_view(state, roster, id, false);
     view["member_state"] = get_string(dict_ref(roster, "member_states"), id, "unknown");
@@ -1067,7 +1038,7 @@ Value RosterSystem::build_snapshot(const Value& state) const {
   Value candidates = Value::array();
   for (const Value& v : page) {
     const std::string id = text_of(v);
-    if (!list_has(owned, id)) candidates.push_back(_member_view(state, roster, id, false));
+    if (!list_has_text(owned, id)) candidates.push_back(_member_view(state, roster, id, false));
   }
   const int64_t used = get_int(roster, "beds_used");
   const int64_t capacity = bed_capacity(state);

@@ -10,7 +10,9 @@
 //    a normalised deep copy of the `roster` section, so a damaged section never
 //    reaches the rules; only `apply_section_change`, `refresh_runtime_effects`
 //    and `reconcile_story_unlocks` write it.
-//  - preview and settle share one check per command, so they never disagree.
+//  - Every command is one row of the command table: the preview's
+//    availability is exactly the row's check, and the settle is that check
+//    followed by the build, so they never disagree.
 //  - Refusals carry no effects. No roster rule takes rolls: which people call
 //    on a day follows from the day alone.
 //  - A day is paid whole or not at all; reserved stock is never counted or spent.
@@ -22,11 +24,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 
 namespace tv {
 
-class RosterSystem : public IRosterSystem {
+class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
  public:
   static constexpr int64_t MAX_PROCESSED_TRANSACTIONS = 20;
 
@@ -41,14 +44,13 @@ class RosterSystem : public IRosterSystem {
   void set_reward_check(RewardCheckFn check) { _reward_check = std::move(check); }
 
   // --- Module protocol ---------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<RosterSystem>& command_table();
   /// The configured starting members only (no squad section is known here).
   Value initial_state() const override;
   /// Normalised with the state's squad members folded in: after any roster
   /// change they are owned anyway, so on load this only repairs older saves.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// One midnight: page turn, wages and rations, arrears, contracts, grain.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `roster_overview`.
@@ -88,18 +90,31 @@ class RosterSystem : public IRosterSystem {
   void _refresh_page(Value& roster, int64_t today) const;
   int64_t _beds_used(const Value& roster) const;
 
-  Value _hire_block(const Value& state, const Value& roster, const std::string& id) const;
-  Value _assign_block(const Value& state, const Value& roster, const std::string& id,
-                      const std::string& job) const;
-  Value _release_block(const Value& state, const Value& roster, const std::string& id) const;
-  Value _rewarded_block(const Value& state, const Value& roster, const std::string& transaction) const;
+  kit::Verdict _hire_block(const Value& state, const Value& roster, const std::string& id) const;
+  kit::Verdict _assign_block(const Value& state, const Value& roster, const std::string& id,
+                             const std::string& job) const;
+  kit::Verdict _release_block(const Value& state, const Value& roster, const std::string& id) const;
+  kit::Verdict _rewarded_block(const Value& state, const Value& roster, const std::string& transaction) const;
+  /// The command's job, "reserve" when it names none.
+  static std::string job_of(const Value& command);
 
-  Value _settle_view(const Value& state) const;
-  Value _settle_refresh(const Value& state) const;
-  Value _settle_rewarded(const Value& state, const Value& command) const;
-  Value _settle_hire(const Value& state, const Value& command) const;
-  Value _settle_assign(const Value& state, const Value& command) const;
-  Value _settle_release(const Value& state, const Value& command) const;
+  kit::Verdict check_refresh(const Value& state, const Value& command) const;
+  kit::Verdict check_rewarded(const Value& state, const Value& command) const;
+  kit::Verdict check_hire(const Value& state, const Value& command) const;
+  kit::Verdict check_assign(const Value& state, const Value& command) const;
+  kit::Verdict check_release(const Value& state, const Value& command) const;
+  Value preview_view(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_refresh(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_rewarded(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_hire(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_assign(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_release(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value build_view(const Value& state, const Value& command, Value& rolls) const;
+  Value build_refresh(const Value& state, const Value& command, Value& rolls) const;
+  Value build_rewarded(const Value& state, const Value& command, Value& rolls) const;
+  Value build_hire(const Value& state, const Value& command, Value& rolls) const;
+  Value build_assign(const Value& state, const Value& command, Value& rolls) const;
+  Value build_release(const Value& state, const Value& command, Value& rolls) const;
 
   std::string _effect_text(const std::string& id, const std::string& job, double ratio) const;
   int64_t _grain_output(const Value& state, const Value& ratio_roster, const Value& assignments) const;
