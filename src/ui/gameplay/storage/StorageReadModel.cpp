@@ -10,6 +10,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/storage/StorageSystem.h"
@@ -52,17 +53,7 @@ const FreeSource FREE_SOURCES[] = {
 // --- Small helpers ---------------------------------------------------------------------------
 
 bool has_tag(const Value& record, const char* tag) {
-  for (const Value& t : array_ref(record, "tags")) {
-    if (t.is_string() && t.get<std::string>() == tag) return true;
-  }
-  return false;
-}
-
-bool contains_id(const Value& list, const std::string& id) {
-  for (const Value& v : list) {
-    if (v.is_string() && v.get<std::string>() == id) return true;
-  }
-  return false;
+  return kit::list_has_text(array_ref(record, "tags"), tag);
 }
 
 // The card states of an action: "available"/"locked" and the matching type.
@@ -750,7 +741,7 @@ Value StorageReadModel::_fireseed_list(const Value& state, const Value& stock) c
                             std::move(library_buttons)));
   const Value& claimed_ids = array_ref(xinhuo, "free_claimed_item_ids");
   for (const FreeSource& source : FREE_SOURCES) {
-    const bool claimed = contains_id(claimed_ids, source.id);
+    const bool claimed = kit::list_has_text(claimed_ids, source.id);
     const bool claimable = activated && get_int(xinhuo, "unlocked_batch") >= 1 && !claimed;
     Value buttons = Value::array();
     const std::string source_id = source.id;

@@ -1,7 +1,8 @@
-// StorageSystem. Sections: HANDLED and texts; constants and small helpers;
-// construction and catalog; protocol (can_handle, preview, settle, daily);
+// StorageSystem. Sections: the command table and texts; constants and small
+// helpers; construction and catalog; protocol (daily step, read model);
 // rations and meals; organising and supplies; drying rack and queue; load and
-// capacity; the section applier and its defaults pass.
+// capacity; the section applier and its defaults pass. Each command has its
+// check, its preview and its build side by side.
 
 #include "ui/gameplay/storage/StorageSystem.h"
 
@@ -13,17 +14,29 @@
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/InventoryAllocationResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/storage/StorageReadModel.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"storage.distribute_ration", "storage.organize",
-                                          "storage.use_supply", "storage.start_processing",
-                                          "storage.build_drying_rack"};
+// No storage command moves the clock or takes a roll.
+const CommandTable<StorageSystem>& StorageSystem::command_table() {
+  using M = StorageSystem;
+  static const CommandTable<M> table{
+      {"storage.distribute_ration", &M::check_ration, &M::build_ration, &M::preview_ration},
+      {"storage.organize", &M::check_organize, &M::build_organize, &M::preview_organize},
+      {"storage.use_supply", &M::check_supply, &M::build_supply, &M::preview_supply},
+      {"storage.start_processing", &M::check_processing, &M::build_processing, &M::preview_processing},
+      {"storage.build_drying_rack", &M::check_drying_rack, &M::build_drying_rack, &M::preview_drying_rack},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts: rations -------------------------------------------------------
 constexpr const char* RATION_EMPTY_TITLE = "锅里还空";
@@ -134,46 +147,26 @@ const Value& empty_record() {
   return empty;
 }
 
-Value words(std::initializer_list<std::string> list) {
-  Value out = Value::array();
-  for (const std::string& w : list) out.push_back(w);
-  return out;
+// A refused preview of the store shows the refusal's title and body alone.
+Value blocked_preview(const Verdict& verdict) {
+  return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
 }
 
-Value refusal_result(const std::string& title, const std::string& body, const Value& emphasis) {
-  Value result = Value{{"success", false}, {"blocked", true}, {"title", title}, {"body", body}};
-  if (!emphasis.is_null()) result["emphasis"] = emphasis;
-  return result;
+Value narration_of(const std::string& title, const std::string& body, Value emphasis) {
+  return Record(3)("title", title)("body", body)("emphasis", std::move(emphasis)).v;
 }
 
-Value refused(const std::string& title, const std::string& body, const Value& emphasis = nullptr) {
-  return Value{{"effects", Value::object()}, {"result", refusal_result(title, body, emphasis)}};
-}
-
-Value blocked_preview(const std::string& title, const std::string& body) {
-  return Value{{"available", false}, {"blocked", true}, {"title", title}, {"body", body}};
-}
-
-Value narration_of(const std::string& title, const std::string& body, const Value& emphasis) {
-  return Value{{"title", title}, {"body", body}, {"emphasis", emphasis}};
-}
-
-Value success_result(const Value& narration) {
-  return Value{{"success", true},
-               {"blocked", false},
-               {"title", get_value(narration, "title", "")},
-               {"body", get_value(narration, "body", "")},
-               {"emphasis", get_value(narration, "emphasis", Value::array())}};
+// The store's results also say `blocked` false; the narration is the
+// result's words alone.
+Value served(Value effects, const Value& narration) {
+  Value result = Record(5)("success", true)("blocked", false)("title", get_value(narration, "title", ""))(
+                     "body", get_value(narration, "body", ""))(
+                     "emphasis", get_value(narration, "emphasis", Value::array()))
+                     .v;
+  return accepted(std::move(effects), std::move(result));
 }
 
 bool flag_set(const Value& state, const char* flag) { return get_bool(dict_ref(state, "story_flags"), flag); }
-
-bool has_tag(const Value& record, const std::string& tag) {
-  for (const Value& t : array_ref(record, "tags")) {
-    if (t.is_string() && t.get<std::string>() == tag) return true;
-  }
-  return false;
-}
 
 int64_t satiety_of(const Value& state) {
   if (const Value* v = find(state, "satiety"); v != nullptr && is_number(*v)) return as_int(*v);
@@ -223,6 +216,10 @@ std::string recipe_text(const Value& recipe, const char* key, const char* def) {
 }
 
 Value default_rack_cost() { return Value{{"wood_bundle", 5}, {"cloth", 1}, {"labor", 6}}; }
+
+std::string rack_level_title(int64_t target) {
+  return target <= 1 ? std::string(RACK_LEVEL_TITLE_FIRST) : fmt(RACK_LEVEL_TITLE, target);
+}
 
 }  // namespace
 
@@ -301,28 +298,6 @@ const Value& StorageSystem::item_record(const std::string& item_id) const {
 
 // --- Protocol ------------------------------------------------------------------------------------
 
-const std::vector<std::string>& StorageSystem::handled() const { return HANDLED; }
-
-Value StorageSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (type == "storage.distribute_ration") return _preview_ration(state, command);
-  if (type == "storage.organize") return _preview_organize(state);
-  if (type == "storage.use_supply") return _preview_supply(state, command);
-  if (type == "storage.start_processing") return _preview_processing(state, command);
-  if (type == "storage.build_drying_rack") return _preview_drying_rack(state);
-  return Value{{"available", false}, {"blocked", true}};
-}
-
-Value StorageSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "storage.distribute_ration") return _settle_ration(state, command);
-  if (type == "storage.organize") return _settle_organize(state);
-  if (type == "storage.use_supply") return _settle_supply(state, command);
-  if (type == "storage.start_processing") return _settle_processing(state, command);
-  if (type == "storage.build_drying_rack") return _settle_drying_rack(state);
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
-}
-
 Value StorageSystem::daily_effects(const Value& /*state*/, const Value& /*balance*/) const {
   return Value::object();
 }
@@ -338,7 +313,7 @@ bool StorageSystem::is_ration_item(const Value& state, const std::string& item_i
 }
 
 bool StorageSystem::is_drink(const std::string& item_id) const {
-  return has_tag(item_record(item_id), "drink");
+  return list_has_text(array_ref(item_record(item_id), "tags"), "drink");
 }
 
 bool StorageSystem::is_use_item(const std::string& item_id) const {
@@ -400,26 +375,32 @@ StorageSystem::MealCheck StorageSystem::meal_check(const Value& state) const {
   return check;
 }
 
-Value StorageSystem::_preview_ration(const Value& state, const Value& command) const {
+// Food waits for its meal, as the settle does: a full household or a slot
+// already served greys the button out; a drink needs no meal time.
+Verdict StorageSystem::check_ration(const Value& state, const Value& command) const {
   const std::string chosen = choose_ration_item(state, get_string(command, "item_id"));
-  if (chosen.empty()) return blocked_preview(RATION_EMPTY_TITLE, RATION_EMPTY_BODY);
+  if (chosen.empty()) return refusal(RATION_EMPTY_TITLE, RATION_EMPTY_BODY, words({RATION_EMPTY_EMPHASIS}));
+  if (is_drink(chosen)) return {};
+  const MealCheck meal = meal_check(state);
+  if (!meal.allowed) return refusal(meal.title, meal.body, words({meal.emphasis}));
+  return {};
+}
+
+Value StorageSystem::preview_ration(const Value& state, const Value& command, const Verdict& verdict) const {
+  if (verdict) return blocked_preview(verdict);
+  const std::string chosen = choose_ration_item(state, get_string(command, "item_id"));
   const bool drink = is_drink(chosen);
-  return Value{{"available", true},
-               {"item_id", chosen},
+  return Value{{"item_id", chosen},
                {"title", drink ? RATION_PREVIEW_DRINK_TITLE : RATION_PREVIEW_FOOD_TITLE},
                {"body", drink ? RATION_PREVIEW_DRINK_BODY : RATION_PREVIEW_FOOD_BODY}};
 }
 
-Value StorageSystem::_settle_ration(const Value& state, const Value& command) const {
+Value StorageSystem::build_ration(const Value& state, const Value& command, Value& /*rolls*/) const {
   const std::string chosen = choose_ration_item(state, get_string(command, "item_id"));
-  if (chosen.empty()) return refused(RATION_EMPTY_TITLE, RATION_EMPTY_BODY, words({RATION_EMPTY_EMPHASIS}));
   const Value& record = item_record(chosen);
   const bool drink = is_drink(chosen);
   MealCheck meal;
-  if (!drink) {
-    meal = meal_check(state);
-    if (!meal.allowed) return refused(meal.title, meal.body, words({meal.emphasis}));
-  }
+  if (!drink) meal = meal_check(state);
   const int64_t amount = serving_amount(record);
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const Value section = _section_of(state);
@@ -536,23 +517,29 @@ Value StorageSystem::_settle_ration(const Value& state, const Value& command) co
   if (!drink) effects["set_flag"] = FIRST_MEAL_FLAG;
   const Value narration = narration_of(drink ? DRINK_TITLE : FOOD_TITLE, body, emphasis);
   effects["narration"] = narration;
-  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+  return served(std::move(effects), narration);
 }
 
 // --- Organising --------------------------------------------------------------------------------------
 
-Value StorageSystem::_preview_organize(const Value& state) const {
-  const int64_t cost = get_int(_balance, "organize_energy_cost", DEFAULT_ORGANIZE_ENERGY_COST);
-  if (get_int(state, "energy", DEFAULT_ENERGY) < cost)
-    return blocked_preview(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY);
-  return Value{{"available", true}, {"title", ORGANIZE_PREVIEW_TITLE}, {"body", ORGANIZE_PREVIEW_BODY}};
+int64_t StorageSystem::organize_cost() const {
+  return get_int(_balance, "organize_energy_cost", DEFAULT_ORGANIZE_ENERGY_COST);
 }
 
-Value StorageSystem::_settle_organize(const Value& state) const {
-  const int64_t cost = get_int(_balance, "organize_energy_cost", DEFAULT_ORGANIZE_ENERGY_COST);
-  if (get_int(state, "energy", DEFAULT_ENERGY) < cost) {
-    return refused(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY, words({ORGANIZE_TIRED_EMPHASIS}));
-  }
+Verdict StorageSystem::check_organize(const Value& state, const Value& /*command*/) const {
+  if (get_int(state, "energy", DEFAULT_ENERGY) < organize_cost())
+    return refusal(ORGANIZE_TIRED_TITLE, ORGANIZE_TIRED_BODY, words({ORGANIZE_TIRED_EMPHASIS}));
+  return {};
+}
+
+Value StorageSystem::preview_organize(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return blocked_preview(verdict);
+  return Value{{"title", ORGANIZE_PREVIEW_TITLE}, {"body", ORGANIZE_PREVIEW_BODY}};
+}
+
+// At level 3 organising still costs its energy; the level stays 3.
+Value StorageSystem::build_organize(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
+  const int64_t cost = organize_cost();
   const int64_t level = get_int(dict_ref(state, "storage"), "organized_level");
   const Value narration = narration_of(ORGANIZE_TITLE, ORGANIZE_BODY, words({ORGANIZE_EMPHASIS}));
   Value effects =
@@ -560,7 +547,7 @@ Value StorageSystem::_settle_organize(const Value& state) const {
             {"storage_change", Value{{"organized_level", std::min(ORGANIZED_LEVEL_MAX, level + 1)},
                                      {"append_storage_log", ORGANIZE_LOG}}},
             {"narration", narration}};
-  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+  return served(std::move(effects), narration);
 }
 
 // --- Supplies --------------------------------------------------------------------------------------------
@@ -610,10 +597,10 @@ bool has_own_rule(const std::string& id) {
 
 }  // namespace
 
-StorageSystem::SupplyCheck StorageSystem::_check_supply_rule(const Value& state,
-                                                             const std::string& id) const {
+// The first check of the item's own rule that fails; none for other items.
+Verdict StorageSystem::_supply_rule(const Value& state, const std::string& id) const {
   const Value stock = normalize_inventory(get_value(state, "inventory"));
-  auto fail = [](const char* title, const char* body) { return SupplyCheck{false, title, body}; };
+  auto fail = [](const char* title, const char* body) { return refusal(title, body); };
   if (id == TABLET) {
     if (get_int(stock, TABLET) <= 0) return fail("净水片不足", "仓里没有净水片，不能靠系统样品处理浑水。");
     if (get_int(stock, "dirty_water") < 3)
@@ -636,7 +623,7 @@ StorageSystem::SupplyCheck StorageSystem::_check_supply_rule(const Value& state,
   } else if (id == COTTON_PACKET) {
     if (get_int(stock, COTTON_PACKET) <= 0) return fail("仓里没有", "这件火种物品还未兑换入仓，无法启用。");
   }
-  return SupplyCheck{true, "", ""};
+  return {};
 }
 
 std::string StorageSystem::_medicine_choice(const Value& state, const std::string& requested) const {
@@ -648,48 +635,47 @@ std::string StorageSystem::_medicine_choice(const Value& state, const std::strin
   return "";
 }
 
-Value StorageSystem::_preview_supply(const Value& state, const Value& command) const {
+Verdict StorageSystem::check_supply(const Value& state, const Value& command) const {
   const std::string id = item_id_for_key(get_string(command, "item_id"));
-  if (has_own_rule(id) || id == COTTON_PACKET) {
-    const SupplyCheck check = _check_supply_rule(state, id);
-    if (!check.ok) return blocked_preview(check.title, check.body);
-    if (id == TABLET) {
-      return Value{{"available", true},
-                   {"title", "净化浑水"},
-                   {"body", "消耗净水片×1和污水×3，换得可饮用水×3。"},
-                   {"item_id", TABLET}};
-    }
-    if (id == CARTRIDGE) {
-      return Value{
-          {"available", true}, {"title", "启封中空滤芯"}, {"body", "消耗滤芯1枚和污水3份，获得净水3份。"}};
-    }
-    if (id == GLASS_PANE) {
-      return Value{{"available", true},
-                   {"title", "安装防潮窗"},
-                   {"body", "消耗玻璃片1片，在1级粮仓安装防潮窗，鲜粮腐坏率降低5个百分点。"}};
-    }
-    if (id == BANDAGE) {
-      const InjuredMember member = most_injured_member(state);
-      return Value{{"available", true},
-                   {"title", "包扎伤员"},
-                   {"body", fmt("%s生命恢复12点，消耗洁净绷带1份。", PlayerFacingNames::name_of(member.id))},
-                   {"target_member_id", member.id}};
-    }
-    return Value{{"available", true}};  // the cotton packet
-  }
-  if (is_permanent_tool(id)) return blocked_preview(PERMANENT_PREVIEW_TITLE, PERMANENT_BODY);
-  const std::string choice = _medicine_choice(state, id);
-  if (choice.empty()) return blocked_preview(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY);
-  return Value{
-      {"available", true}, {"item_id", choice}, {"title", MEDICINE_TITLE}, {"body", MEDICINE_PREVIEW_BODY}};
+  if (has_own_rule(id) || id == COTTON_PACKET) return _supply_rule(state, id);
+  if (is_permanent_tool(id)) return refusal(PERMANENT_SETTLE_TITLE, PERMANENT_BODY);
+  if (_medicine_choice(state, id).empty()) return refusal(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY);
+  return {};
 }
 
-Value StorageSystem::_settle_supply(const Value& state, const Value& command) const {
+// A permanent tool's preview says it already works; its settle, that it cannot be used up.
+Value StorageSystem::preview_supply(const Value& state, const Value& command, const Verdict& verdict) const {
+  const std::string id = item_id_for_key(get_string(command, "item_id"));
+  const bool own_rule = has_own_rule(id) || id == COTTON_PACKET;
+  if (verdict) {
+    if (!own_rule && is_permanent_tool(id))
+      return Value{{"blocked", true}, {"title", PERMANENT_PREVIEW_TITLE}, {"body", PERMANENT_BODY}};
+    return blocked_preview(verdict);
+  }
+  if (id == TABLET) {
+    return Value{
+        {"title", "净化浑水"}, {"body", "消耗净水片×1和污水×3，换得可饮用水×3。"}, {"item_id", TABLET}};
+  }
+  if (id == CARTRIDGE)
+    return Value{{"title", "启封中空滤芯"}, {"body", "消耗滤芯1枚和污水3份，获得净水3份。"}};
+  if (id == GLASS_PANE) {
+    return Value{{"title", "安装防潮窗"},
+                 {"body", "消耗玻璃片1片，在1级粮仓安装防潮窗，鲜粮腐坏率降低5个百分点。"}};
+  }
+  if (id == BANDAGE) {
+    const InjuredMember member = most_injured_member(state);
+    return Value{{"title", "包扎伤员"},
+                 {"body", fmt("%s生命恢复12点，消耗洁净绷带1份。", PlayerFacingNames::name_of(member.id))},
+                 {"target_member_id", member.id}};
+  }
+  if (own_rule) return Value::object();  // the cotton packet
+  return Value{
+      {"item_id", _medicine_choice(state, id)}, {"title", MEDICINE_TITLE}, {"body", MEDICINE_PREVIEW_BODY}};
+}
+
+Value StorageSystem::build_supply(const Value& state, const Value& command, Value& /*rolls*/) const {
   const std::string id = item_id_for_key(get_string(command, "item_id"));
   if (has_own_rule(id) || id == COTTON_PACKET) {
-    const SupplyCheck check = _check_supply_rule(state, id);
-    if (!check.ok)
-      return refused(check.title, check.body, id == TABLET ? words({check.title}) : Value::array());
     Value inventory = Value::object();
     Value effects = Value::object();
     std::string title, body, log;
@@ -737,12 +723,9 @@ Value StorageSystem::_settle_supply(const Value& state, const Value& command) co
     effects["storage_change"] = std::move(storage_change);
     const Value narration = narration_of(title, body, emphasis);
     effects["narration"] = narration;
-    return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+    return served(std::move(effects), narration);
   }
-  if (is_permanent_tool(id))
-    return refused(PERMANENT_SETTLE_TITLE, PERMANENT_BODY, words({PERMANENT_SETTLE_TITLE}));
   const std::string choice = _medicine_choice(state, id);
-  if (choice.empty()) return refused(MEDICINE_NONE_TITLE, MEDICINE_NONE_BODY, words({MEDICINE_NONE_TITLE}));
   const Value& record = item_record(choice);
   const std::string name = get_string(record, "name", MEDICINE_NAME);
   Value effects = Value::object();
@@ -770,7 +753,7 @@ Value StorageSystem::_settle_supply(const Value& state, const Value& command) co
   if (!npc_change.empty()) effects["npc_change"] = std::move(npc_change);
   const Value treatment = get_dict(record, "health_treatment");
   if (!treatment.empty()) effects["household_health_change"] = treatment;
-  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+  return served(std::move(effects), narration);
 }
 
 // --- Drying rack and queue
@@ -803,7 +786,7 @@ double StorageSystem::entry_progress(const Value& entry) const {
   return std::clamp(1.0 - static_cast<double>(remaining) / static_cast<double>(total), 0.0, 1.0);
 }
 
-StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& state,
+StorageSystem::ProcessingCheck StorageSystem::_processing_check(const Value& state,
                                                                 const Value& command) const {
   ProcessingCheck check;
   const std::string recipe_id = get_string(command, "recipe_id");
@@ -873,18 +856,26 @@ StorageSystem::ProcessingCheck StorageSystem::_check_processing(const Value& sta
   return check;
 }
 
-Value StorageSystem::_preview_processing(const Value& state, const Value& command) const {
-  const ProcessingCheck check = _check_processing(state, command);
-  if (!check.ok) {
-    Value preview = blocked_preview(check.title, check.preview_body);
+Verdict StorageSystem::check_processing(const Value& state, const Value& command) const {
+  ProcessingCheck check = _processing_check(state, command);
+  if (check.ok) return {};
+  return refusal(std::move(check.title), std::move(check.settle_body),
+                 check.emphasis.empty() ? Value::array() : words({check.emphasis}));
+}
+
+// A refused preview tells the wait in its own words and lists what is missing.
+Value StorageSystem::preview_processing(const Value& state, const Value& command,
+                                        const Verdict& verdict) const {
+  const ProcessingCheck check = _processing_check(state, command);
+  if (verdict) {
+    Value preview = Value{{"blocked", true}, {"title", check.title}, {"body", check.preview_body}};
     if (!check.missing.empty()) preview["missing"] = check.missing;
     return preview;
   }
   const Value& recipe = *check.recipe;
   std::string recipe_name = get_string(recipe, "title");
   if (recipe_name.empty()) recipe_name = recipe_text(recipe, "name", DEFAULT_RECIPE_NAME);
-  return Value{{"available", true},
-               {"title", recipe_text(recipe, "title", DEFAULT_RECIPE_TITLE)},
+  return Value{{"title", recipe_text(recipe, "title", DEFAULT_RECIPE_TITLE)},
                {"body", recipe_text(recipe, "preview_text", DEFAULT_PREVIEW_TEXT)},
                {"recipe_id", recipe_text(recipe, "id", get_string(command, "recipe_id").c_str())},
                {"recipe_name", recipe_name},
@@ -894,14 +885,9 @@ Value StorageSystem::_preview_processing(const Value& state, const Value& comman
                {"drying_rack_level", get_int(dict_ref(state, "storage"), "drying_rack_level")}};
 }
 
-Value StorageSystem::_settle_processing(const Value& state, const Value& command) const {
-  const ProcessingCheck check = _check_processing(state, command);
-  if (!check.ok) {
-    return refused(check.title, check.settle_body,
-                   check.emphasis.empty() ? Value::array() : words({check.emphasis}));
-  }
-  const Value& recipe = *check.recipe;
+Value StorageSystem::build_processing(const Value& state, const Value& command, Value& /*rolls*/) const {
   const std::string recipe_id = get_string(command, "recipe_id");
+  const Value& recipe = dict_ref(_recipes, recipe_id);
   Value inventory = Value::object();
   for (const auto& [id, amount] : dict_ref(recipe, "input").items()) {
     if (id == CombustibleResourceResolver::FUEL) {
@@ -939,7 +925,7 @@ Value StorageSystem::_settle_processing(const Value& state, const Value& command
                                {"append_processing_queue", std::move(entry)},
                                {"append_storage_log", recipe_text(recipe, "log_text", DEFAULT_LOG_TEXT)}}},
       {"narration", narration}};
-  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+  return served(std::move(effects), narration);
 }
 
 Value StorageSystem::advance_processing(const Value& state, int64_t minutes) const {
@@ -1020,10 +1006,19 @@ bool StorageSystem::can_pay_drying_rack(const Value& state) const {
   return true;
 }
 
-Value StorageSystem::_preview_drying_rack(const Value& state) const {
+Verdict StorageSystem::check_drying_rack(const Value& state, const Value& /*command*/) const {
   const int64_t target = get_int(dict_ref(state, "storage"), "drying_rack_level") + 1;
-  return Value{{"available", can_pay_drying_rack(state)},
-               {"title", RACK_PREVIEW_TITLE},
+  if (target > DRYING_RACK_LEVEL_MAX)
+    return refusal(RACK_MAXED_TITLE, RACK_MAXED_BODY, words({RACK_MAXED_EMPHASIS}));
+  if (!can_pay_drying_rack(state))
+    return refusal(RACK_SHORT_TITLE, fmt(RACK_SHORT_BODY, rack_level_title(target)), words({"木料", "人手"}));
+  return {};
+}
+
+// The build's preview carries no `blocked`: the screen reads its costs either way.
+Value StorageSystem::preview_drying_rack(const Value& state, const Value&, const Verdict&) const {
+  const int64_t target = get_int(dict_ref(state, "storage"), "drying_rack_level") + 1;
+  return Value{{"title", RACK_PREVIEW_TITLE},
                {"body", RACK_PREVIEW_BODY},
                {"target_level", target},
                {"upgrade_costs", drying_rack_cost(target)},
@@ -1031,16 +1026,9 @@ Value StorageSystem::_preview_drying_rack(const Value& state) const {
                {"spoilage_reduction_percent", std::clamp<int64_t>(target, 0, DRYING_RACK_LEVEL_MAX) * 4}};
 }
 
-Value StorageSystem::_settle_drying_rack(const Value& state) const {
-  const int64_t level = get_int(dict_ref(state, "storage"), "drying_rack_level");
-  if (level >= DRYING_RACK_LEVEL_MAX)
-    return refused(RACK_MAXED_TITLE, RACK_MAXED_BODY, words({RACK_MAXED_EMPHASIS}));
-  const int64_t target = level + 1;
-  const std::string level_title =
-      target <= 1 ? std::string(RACK_LEVEL_TITLE_FIRST) : fmt(RACK_LEVEL_TITLE, target);
-  if (!can_pay_drying_rack(state)) {
-    return refused(RACK_SHORT_TITLE, fmt(RACK_SHORT_BODY, level_title), words({"木料", "人手"}));
-  }
+Value StorageSystem::build_drying_rack(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
+  const int64_t target = get_int(dict_ref(state, "storage"), "drying_rack_level") + 1;
+  const std::string level_title = rack_level_title(target);
   Value inventory = Value::object();
   int64_t labor = 0;
   const Value cost = drying_rack_cost(target);  // kept alive for the loop
@@ -1058,7 +1046,7 @@ Value StorageSystem::_settle_drying_rack(const Value& state) const {
       {"resource_change", Value{{"labor", -labor}}},
       {"storage_change", Value{{"drying_rack_level", target}, {"append_storage_log", fmt(RACK_LOG, target)}}},
       {"narration", narration}};
-  return Value{{"effects", std::move(effects)}, {"result", success_result(narration)}};
+  return served(std::move(effects), narration);
 }
 
 // --- Load and capacity

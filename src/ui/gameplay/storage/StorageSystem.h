@@ -10,8 +10,9 @@
 //  - Holds no game state after construction; reads the state it is handed and
 //    returns effects. The `storage` section is written only by
 //    `apply_section_change` ("storage_change").
-//  - Preview and settle of every command share one check, so they never
-//    disagree on what is allowed. No storage command moves the clock or takes a
+//  - Every command is one row of the command table: the preview's
+//    availability is exactly the row's check, and the settle is that check
+//    followed by the build. No storage command moves the clock or takes a
 //    roll.
 //  - Overload is reported, never enforced: nothing here refuses or drops goods
 //    because the store is full.
@@ -21,11 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
 namespace tv {
 
-class StorageSystem : public IStorageSystem {
+class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
  public:
   static constexpr int64_t DEFAULT_CAPACITY_SLOTS = 8;
   static constexpr int64_t DEFAULT_WAREHOUSE_LOAD_PER_LEVEL = 4;
@@ -49,12 +51,11 @@ class StorageSystem : public IStorageSystem {
                 Value drying_data = Value::object(), const Value& cooking_data = Value::object());
 
   // --- Module protocol ---------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview.
+  static const CommandTable<StorageSystem>& command_table();
   Value initial_state() const override;
   /// The defaults pass (migration, capacities recomputed, missing keys filled).
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The store has no day step of its own: always {}.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `storage_overview` (see StorageReadModel).
@@ -118,23 +119,25 @@ class StorageSystem : public IStorageSystem {
   bool is_use_item(const std::string& item_id) const;
 
  private:
-  Value _preview_ration(const Value& state, const Value& command) const;
-  Value _settle_ration(const Value& state, const Value& command) const;
-  Value _preview_organize(const Value& state) const;
-  Value _settle_organize(const Value& state) const;
-  Value _preview_supply(const Value& state, const Value& command) const;
-  Value _settle_supply(const Value& state, const Value& command) const;
-  Value _preview_processing(const Value& state, const Value& command) const;
-  Value _settle_processing(const Value& state, const Value& command) const;
-  Value _preview_drying_rack(const Value& state) const;
-  Value _settle_drying_rack(const Value& state) const;
+  kit::Verdict check_ration(const Value& state, const Value& command) const;
+  kit::Verdict check_organize(const Value& state, const Value& command) const;
+  kit::Verdict check_supply(const Value& state, const Value& command) const;
+  kit::Verdict check_processing(const Value& state, const Value& command) const;
+  kit::Verdict check_drying_rack(const Value& state, const Value& command) const;
+  Value preview_ration(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_organize(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_supply(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_processing(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_drying_rack(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value build_ration(const Value& state, const Value& command, Value& rolls) const;
+  Value build_organize(const Value& state, const Value& command, Value& rolls) const;
+  Value build_supply(const Value& state, const Value& command, Value& rolls) const;
+  Value build_processing(const Value& state, const Value& command, Value& rolls) const;
+  Value build_drying_rack(const Value& state, const Value& command, Value& rolls) const;
 
-  struct SupplyCheck {
-    bool ok = false;
-    std::string title;
-    std::string body;
-  };
-  SupplyCheck _check_supply_rule(const Value& state, const std::string& item_id) const;
+  int64_t organize_cost() const;
+  /// The first check of a supply's own rule that fails (none for other items).
+  kit::Verdict _supply_rule(const Value& state, const std::string& item_id) const;
   std::string _medicine_choice(const Value& state, const std::string& requested) const;
 
   struct ProcessingCheck {
@@ -146,7 +149,7 @@ class StorageSystem : public IStorageSystem {
     std::string emphasis;
     Value missing = Value::object();
   };
-  ProcessingCheck _check_processing(const Value& state, const Value& command) const;
+  ProcessingCheck _processing_check(const Value& state, const Value& command) const;
 
   Value _section_of(const Value& state) const;
 

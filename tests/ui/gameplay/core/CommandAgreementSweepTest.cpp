@@ -49,8 +49,7 @@ const std::map<std::string, const char*> ROLL_DEPENDENT = {
 // whose preview and settle still disagree in these states. Converting the
 // module removes its types here; any other type that disagrees fails.
 const std::set<std::string> NOT_YET_CONVERTED = {
-    "storage.distribute_ration",  // the preview does not look at the ration plan's portions
-    "trade.sell_spot_goods",      // the preview does not look at the stock left to sell
+    "trade.sell_spot_goods",  // the preview does not look at the stock left to sell
 };
 
 const char* const UNKNOWN_ID = "no_such_id";

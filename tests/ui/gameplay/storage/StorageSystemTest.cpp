@@ -262,11 +262,15 @@ TEST(StorageSystemTest, MealSlotsAndAvailability) {
     state["satiety"] = state["household_satiety"] = state["child_satiety"] = c.satiety;
     state["storage"]["meal_slots"] = c.slots;
     state["storage"]["extra_meal_used"] = c.extra_used;
-    const Value out =
-        settle(store, state, {{"type", "storage.distribute_ration"}, {"item_id", "sweet_potato"}});
+    const Value command = {{"type", "storage.distribute_ration"}, {"item_id", "sweet_potato"}};
+    const Value out = settle(store, state, command);
     EXPECT_EQ(get_bool(out["result"], "success"), c.success) << c.name << out;
+    // The button the preview offers is the meal the settle serves.
+    const Value preview = store.preview(state, command);
+    EXPECT_EQ(get_bool(preview, "available"), c.success) << c.name << preview;
     if (!c.success) {
       EXPECT_EQ(out["result"]["title"], c.title_or_slot) << c.name;
+      EXPECT_EQ(preview["title"], c.title_or_slot) << c.name;
       EXPECT_TRUE(out["effects"].empty()) << c.name;
       continue;
     }
@@ -387,7 +391,9 @@ TEST(StorageSystemTest, ARiskyDrinkNeedsNoMealTime) {
   state["inventory"] = {{"dirty_water", 3}};
   state["storage"]["meal_slots"] = {{"morning", true}, {"noon", true}, {"evening", true}};
   state["storage"]["extra_meal_used"] = true;
-  const Value out = settle(store, state, {{"type", "storage.distribute_ration"}, {"item_id", "muddy_water"}});
+  const Value command = {{"type", "storage.distribute_ration"}, {"item_id", "muddy_water"}};
+  EXPECT_EQ(store.preview(state, command)["title"], "分一碗饮水");
+  const Value out = settle(store, state, command);
   ASSERT_TRUE(get_bool(out["result"], "success")) << out;
   const Value& effects = out["effects"];
   EXPECT_EQ(out["result"]["title"], "分一口救命水");
