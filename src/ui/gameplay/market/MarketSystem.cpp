@@ -14,16 +14,29 @@
 
 namespace tv {
 
+using namespace kit;
+
+// No market command takes a roll or costs time.
+const CommandTable<MarketSystem>& MarketSystem::command_table() {
+  using M = MarketSystem;
+  static const CommandTable<M> table{
+      {"market.open_ticket", &M::check_open_ticket, &M::build_open_ticket, &M::preview_open_ticket},
+      {"market.close_ticket", &M::check_close_ticket, &M::build_close_ticket, &M::preview_close_ticket},
+      {"market.spread_rumor", &M::check_spread_rumor, &M::build_spread_rumor, &M::preview_spread_rumor},
+      {"market.commit_strategy", &M::check_commit_strategy, &M::build_commit_strategy,
+       &M::preview_commit_strategy},
+      {"market.stabilize", &M::check_stabilize, &M::build_stabilize, &M::preview_stabilize},
+      {"market.build_counting_house", &M::check_build_counting_house, &M::build_build_counting_house,
+       &M::preview_build_counting_house},
+      {"market.buy_spot_grain", &M::check_buy_spot_grain, &M::build_buy_spot_grain,
+       &M::preview_buy_spot_grain},
+      {"market.buy_material", &M::check_buy_material, &M::build_buy_material, &M::preview_buy_material},
+      {"market.mark_history_seen", nullptr, &M::build_history_seen, &M::preview_history_seen},
+  };
+  return table;
+}
+
 namespace {
-
-using kit::text_of;
-using kit::words;
-
-const std::vector<std::string> HANDLED = {
-    "market.open_ticket",     "market.close_ticket", "market.spread_rumor",
-    "market.commit_strategy", "market.stabilize",    "market.build_counting_house",
-    "market.buy_spot_grain",  "market.buy_material", "market.mark_history_seen",
-};
 
 // --- Player-facing texts: section and chain -------------------------------------
 constexpr const char* INITIAL_MOOD = "粮价由官仓控制";
@@ -149,39 +162,10 @@ int64_t ceil_whole(double x) { return static_cast<int64_t>(std::ceil(x - EPSILON
 
 std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
 
-// Built key by key with room made first: a braced list grows as it is built.
-Value refusal_record(const std::string& title, const std::string& body, const Value& emphasis, size_t extra) {
-  Value r = Value::object();
-  reserve_members(r, 5 + extra);
-  add_member(r, "success", false);
-  add_member(r, "blocked", true);
-  add_member(r, "title", title);
-  add_member(r, "body", body);
-  add_member(r, "emphasis", emphasis);
-  return r;
-}
-
-Value refusal_result(const std::string& title, const std::string& body, const Value& emphasis) {
-  return refusal_record(title, body, emphasis, 0);
-}
-
-Value refused(const std::string& title, const std::string& body, const Value& emphasis) {
-  return Value{{"effects", Value::object()}, {"result", refusal_result(title, body, emphasis)}};
-}
-
-// A refusal as a preview: the same words, `available` false.
-Value refused_preview(const std::string& title, const std::string& body, const Value& emphasis) {
-  Value p = refusal_record(title, body, emphasis, 1);
-  add_member(p, "available", false);
-  return p;
-}
-
-bool contains_text(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (v.is_string() && v.get<std::string>() == text) return true;
-  }
-  return false;
+// A market result is its own narration, command-specific keys and all.
+Value with_narration(Value effects, Value result) {
+  effects["narration"] = result;
+  return accepted(std::move(effects), std::move(result));
 }
 
 int64_t abs_hash(const std::string& text) { return std::llabs(static_cast<int64_t>(stable_hash(text))); }
@@ -281,8 +265,6 @@ MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_config
   if (!_items.is_object()) _items = Value::object();
   _initial = _build_initial_state();
 }
-
-const std::vector<std::string>& MarketSystem::handled() const { return HANDLED; }
 
 Value MarketSystem::initial_event_chain() const {
   const Value configs = _chain_configs(Value::object());
@@ -637,31 +619,45 @@ bool holds_ticket(const Value& contracts, const std::string& id) {
 
 }  // namespace
 
-Value MarketSystem::_open_ticket(const Value& state, const Value& command, bool preview_only) const {
-  const Value market_in = _market_state(state);
-  const int64_t amount = std::clamp<int64_t>(
-      get_int(command, "amount", get_int(_balance, "default_ticket_amount", 10)), 1, _amount_limit());
-  const std::string direction = get_string(command, "direction") == "short" ? "short" : "buy";
-  const std::string commodity = _normalize_contract_commodity(get_value(command, "commodity", "millet"));
-  const std::string name = _contract_commodity_name(commodity);
-  const int64_t price = _contract_price(state, market_in, commodity);
-  const int64_t cost = ticket_open_cost(direction, price, amount);
-  const int64_t silver = get_int(market_in, "silver_wen", 0);
-  const bool is_short = direction == "short";
+MarketSystem::TicketTerms MarketSystem::_ticket_terms(const Value& state, const Value& market,
+                                                      const Value& command) const {
+  TicketTerms t;
+  t.amount = std::clamp<int64_t>(get_int(command, "amount", get_int(_balance, "default_ticket_amount", 10)),
+                                 1, _amount_limit());
+  t.direction = get_string(command, "direction") == "short" ? "short" : "buy";
+  t.commodity = _normalize_contract_commodity(get_value(command, "commodity", "millet"));
+  t.name = _contract_commodity_name(t.commodity);
+  t.price = _contract_price(state, market, t.commodity);
+  t.cost = ticket_open_cost(t.direction, t.price, t.amount);
+  t.silver = get_int(market, "silver_wen", 0);
+  return t;
+}
 
-  if (preview_only) {
-    return Value{{"available", silver >= cost},
-                 {"title", fmt(is_short ? PREVIEW_SHORT_TITLE : PREVIEW_BUY_TITLE, name)},
-                 {"body", fmt(is_short ? PREVIEW_SHORT_BODY : PREVIEW_BUY_BODY, money(cost), amount, name)},
-                 {"cost", cost},
-                 {"amount", amount},
-                 {"unit_price", price},
-                 {"commodity", commodity},
-                 {"commodity_name", name}};
-  }
-  if (silver < cost) return refused(NO_SILVER_TITLE, TICKET_NO_SILVER_BODY, words({NO_SILVER_TITLE}));
+Verdict MarketSystem::check_open_ticket(const Value& state, const Value& command) const {
+  Value scratch;
+  const TicketTerms t = _ticket_terms(state, _market_state_ref(state, scratch), command);
+  if (t.silver < t.cost) return refusal(NO_SILVER_TITLE, TICKET_NO_SILVER_BODY, words({NO_SILVER_TITLE}));
+  return {};
+}
 
-  Value market = market_in;
+Value MarketSystem::preview_open_ticket(const Value& state, const Value& command, const Verdict&) const {
+  Value scratch;
+  const TicketTerms t = _ticket_terms(state, _market_state_ref(state, scratch), command);
+  const bool is_short = t.direction == "short";
+  return Value{
+      {"title", fmt(is_short ? PREVIEW_SHORT_TITLE : PREVIEW_BUY_TITLE, t.name)},
+      {"body", fmt(is_short ? PREVIEW_SHORT_BODY : PREVIEW_BUY_BODY, money(t.cost), t.amount, t.name)},
+      {"cost", t.cost},
+      {"amount", t.amount},
+      {"unit_price", t.price},
+      {"commodity", t.commodity},
+      {"commodity_name", t.name}};
+}
+
+Value MarketSystem::build_open_ticket(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value market = _market_state(state);
+  const TicketTerms t = _ticket_terms(state, market, command);
+  const bool is_short = t.direction == "short";
   Value& contracts = ensure_array(market, "contracts");
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   std::string id = get_string(command, "ticket_id");
@@ -672,61 +668,72 @@ Value MarketSystem::_open_ticket(const Value& state, const Value& command, bool 
     } while (holds_ticket(contracts, id));
   }
   contracts.push_back(Value{{"id", id},
-                            {"type", direction},
-                            {"commodity", commodity},
-                            {"entry_price", price},
-                            {"amount", amount},
-                            {"notional_wen", price * amount},
+                            {"type", t.direction},
+                            {"commodity", t.commodity},
+                            {"entry_price", t.price},
+                            {"amount", t.amount},
+                            {"notional_wen", t.price * t.amount},
                             {"margin_ratio", is_short ? _short_margin_ratio() : 1.0},
-                            {"collateral_wen", cost},
+                            {"collateral_wen", t.cost},
                             {"days_held", 0},
                             {"risk_state", "stable"},
                             {"risk_text", RISK_STABLE}});
-  market["silver_wen"] = silver - cost;
+  market["silver_wen"] = t.silver - t.cost;
   _record_event_stance(market, is_short ? "short" : "long");
 
-  const Value result = Value{{"success", true},
-                             {"title", fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, name)},
-                             {"body", fmt(is_short ? OPEN_SHORT_BODY : OPEN_BUY_BODY, money(cost), name)},
-                             {"emphasis", words({"粮市", "命数"})},
-                             {"ticket_id", id},
-                             {"collateral_wen", cost},
-                             {"notional_wen", price * amount}};
-  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
-               {"result", result}};
+  Value result = success_result(fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, t.name),
+                                fmt(is_short ? OPEN_SHORT_BODY : OPEN_BUY_BODY, money(t.cost), t.name),
+                                words({"粮市", "命数"}));
+  result["ticket_id"] = id;
+  result["collateral_wen"] = t.cost;
+  result["notional_wen"] = t.price * t.amount;
+  return with_narration(Value{{"market_change", std::move(market)}}, std::move(result));
 }
 
-Value MarketSystem::_close_ticket(const Value& state, const Value& command) const {
-  const Value market_in = _market_state(state);
-  const std::string ticket_id = text_of(get_value(command, "ticket_id", ""));
+// The held contract the command names: by `ticket_id`, else by the stored
+// commodity text; -1 for none.
+int64_t MarketSystem::_ticket_index(const Value& market, const Value& command) {
+  const std::string ticket_id = member_text(command, "ticket_id");
   const std::string commodity_text = get_string(command, "commodity");
-  const Value& contracts = array_ref(market_in, "contracts");
-  int64_t found = -1;
+  const Value& contracts = array_ref(market, "contracts");
   for (size_t i = 0; i < contracts.size(); ++i) {
     const Value& c = contracts[i];
     const bool hit = !ticket_id.empty()
                          ? get_string(c, "id") == ticket_id
                          : !commodity_text.empty() && get_string(c, "commodity") == commodity_text;
-    if (hit) {
-      found = static_cast<int64_t>(i);
-      break;
-    }
+    if (hit) return static_cast<int64_t>(i);
   }
+  return -1;
+}
+
+// While the rain-market collapse beat runs, a contract already gone closes as
+// settled, so the beat's own close goes through.
+Verdict MarketSystem::check_close_ticket(const Value& state, const Value& command) const {
+  Value scratch;
+  if (_ticket_index(_market_state_ref(state, scratch), command) < 0 &&
+      active_beat(state) != RAIN_COLLAPSE_BEAT)
+    return refusal(NO_TICKET_TITLE, NO_TICKET_BODY, words({"没有这张粮契"}));
+  return {};
+}
+
+// The preview is its availability alone.
+Value MarketSystem::preview_close_ticket(const Value&, const Value&, const Verdict&) const {
+  return Value::object();
+}
+
+Value MarketSystem::build_close_ticket(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value market_in = _market_state(state);
+  const int64_t found = _ticket_index(market_in, command);
   if (found < 0) {
-    if (active_beat(state) != RAIN_COLLAPSE_BEAT) {
-      return refused(NO_TICKET_TITLE, NO_TICKET_BODY, words({"没有这张粮契"}));
-    }
-    const Value result = Value{{"success", true},
-                               {"title", CLOSED_ALREADY_TITLE},
-                               {"body", CLOSED_ALREADY_BODY},
-                               {"emphasis", words({"已结清", "收网"})},
-                               {"ticket_id", ticket_id},
-                               {"direction", "short"},
-                               {"profit", 0},
-                               {"collateral_wen", 0}};
-    return Value{{"effects", Value{{"narration", result}}}, {"result", result}};
+    Value result = success_result(CLOSED_ALREADY_TITLE, CLOSED_ALREADY_BODY, words({"已结清", "收网"}));
+    result["ticket_id"] = member_text(command, "ticket_id");
+    result["direction"] = "short";
+    result["profit"] = 0;
+    result["collateral_wen"] = 0;
+    return with_narration(Value::object(), std::move(result));
   }
 
+  const Value& contracts = array_ref(market_in, "contracts");
   const Value contract = contracts[static_cast<size_t>(found)];
   const std::string commodity = _normalize_contract_commodity(get_value(contract, "commodity", "millet"));
   const int64_t price = _contract_price(state, market_in, commodity);
@@ -764,67 +771,78 @@ Value MarketSystem::_close_ticket(const Value& state, const Value& command) cons
   market["closed_ticket_history"] = std::move(history);
   market["closed_ticket_total"] = get_int(market_in, "closed_ticket_total") + 1;
 
-  const Value result = Value{{"success", true},
-                             {"title", CLOSE_TITLE},
-                             {"body", std::string(CLOSE_BODY) + (profit >= 0 ? CLOSE_GAIN : CLOSE_LOSS)},
-                             {"emphasis", words({"盈亏", "钱袋"})},
-                             {"ticket_id", id},
-                             {"commodity", commodity},
-                             {"direction", direction},
-                             {"profit", profit},
-                             {"collateral_wen", principal}};
-  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
-               {"result", result}};
+  Value result =
+      success_result(CLOSE_TITLE, std::string(CLOSE_BODY) + (profit >= 0 ? CLOSE_GAIN : CLOSE_LOSS),
+                     words({"盈亏", "钱袋"}));
+  result["ticket_id"] = id;
+  result["commodity"] = commodity;
+  result["direction"] = direction;
+  result["profit"] = profit;
+  result["collateral_wen"] = principal;
+  return with_narration(Value{{"market_change", std::move(market)}}, std::move(result));
+}
+
+Value MarketSystem::preview_history_seen(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", HISTORY_TITLE}, {"body", HISTORY_PREVIEW_BODY}};
+}
+
+Value MarketSystem::build_history_seen(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
+  Value market = _market_state(state);
+  market["history_seen_total"] = get_int(market, "closed_ticket_total", 0);
+  return with_narration(Value{{"market_change", std::move(market)}},
+                        success_result(HISTORY_TITLE, HISTORY_BODY, words({HISTORY_TITLE})));
 }
 
 // ============================================================================
 // Rumours, stabilising, strategy and the counting house
 // ============================================================================
 
-Value MarketSystem::_spread_rumor(const Value& state, bool preview_only) const {
+Verdict MarketSystem::check_spread_rumor(const Value& state, const Value& /*command*/) const {
+  if (get_int(state, "energy", DEFAULT_ENERGY) < get_int(_balance, "rumor_energy_cost", 12))
+    return refusal(RUMOR_NO_ENERGY_TITLE, RUMOR_NO_ENERGY_BODY, words({RUMOR_NO_ENERGY_TITLE}));
+  return {};
+}
+
+Value MarketSystem::preview_spread_rumor(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", RUMOR_TITLE}, {"body", RUMOR_PREVIEW_BODY}};
+}
+
+Value MarketSystem::build_spread_rumor(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
   const int64_t cost = get_int(_balance, "rumor_energy_cost", 12);
-  const int64_t energy = get_int(state, "energy", DEFAULT_ENERGY);
-  if (preview_only) {
-    return Value{{"available", energy >= cost}, {"title", RUMOR_TITLE}, {"body", RUMOR_PREVIEW_BODY}};
-  }
-  if (energy < cost)
-    return refused(RUMOR_NO_ENERGY_TITLE, RUMOR_NO_ENERGY_BODY, words({RUMOR_NO_ENERGY_TITLE}));
   Value market = _market_state(state);
   market["panic_offset"] = get_int(market, "panic_offset") + get_int(_balance, "rumor_price_offset", 45);
   market["panic_level"] = "high";
   market["panic"] = RUMOR_PANIC;
   _record_event_stance(market, "push_panic");
-  const Value result = Value{{"success", true},
-                             {"title", RUMOR_DONE_TITLE},
-                             {"body", RUMOR_DONE_BODY},
-                             {"emphasis", words({"暴雨", "抢米"})}};
-  return Value{{"effects", Value{{"resource_change", Value{{"energy", -cost}}},
-                                 {"market_change", std::move(market)},
-                                 {"narration", result}}},
-               {"result", result}};
+  return with_narration(
+      Value{{"resource_change", Value{{"energy", -cost}}}, {"market_change", std::move(market)}},
+      success_result(RUMOR_DONE_TITLE, RUMOR_DONE_BODY, words({"暴雨", "抢米"})));
 }
 
-Value MarketSystem::_stabilize(const Value& state, bool preview_only) const {
+Verdict MarketSystem::check_stabilize(const Value& state, const Value& /*command*/) const {
+  Value scratch;
+  if (get_int(_market_state_ref(state, scratch), "silver_wen") <
+      get_int(_balance, "stabilize_silver_cost", 600))
+    return refusal(STABILIZE_NO_SILVER_TITLE, STABILIZE_NO_SILVER_BODY, words({STABILIZE_NO_SILVER_TITLE}));
+  return {};
+}
+
+Value MarketSystem::preview_stabilize(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", STABILIZE_TITLE}, {"body", STABILIZE_PREVIEW_BODY}};
+}
+
+// The chain's own offsets stay; only the market's panic is reset.
+Value MarketSystem::build_stabilize(const Value& state, const Value& /*command*/, Value& /*rolls*/) const {
   const int64_t cost = get_int(_balance, "stabilize_silver_cost", 600);
   Value market = _market_state(state);
-  const int64_t silver = get_int(market, "silver_wen");
-  if (preview_only) {
-    return Value{{"available", silver >= cost}, {"title", STABILIZE_TITLE}, {"body", STABILIZE_PREVIEW_BODY}};
-  }
-  if (silver < cost) {
-    return refused(STABILIZE_NO_SILVER_TITLE, STABILIZE_NO_SILVER_BODY, words({STABILIZE_NO_SILVER_TITLE}));
-  }
-  market["silver_wen"] = silver - cost;
+  market["silver_wen"] = get_int(market, "silver_wen") - cost;
   market["panic_offset"] = 0;
   market["panic_level"] = "low";
   market["panic"] = STABILIZE_PANIC;
   _record_event_stance(market, STEADY_PEOPLE);
-  const Value result = Value{{"success", true},
-                             {"title", STABILIZE_DONE_TITLE},
-                             {"body", STABILIZE_DONE_BODY},
-                             {"emphasis", words({"平准粮", "喊价声"})}};
-  return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
-               {"result", result}};
+  return with_narration(
+      Value{{"market_change", std::move(market)}},
+      success_result(STABILIZE_DONE_TITLE, STABILIZE_DONE_BODY, words({"平准粮", "喊价声"})));
 }
 
 // {text, effects} of the one-unit ration, or {} when nothing can be given.
@@ -862,31 +880,32 @@ Value MarketSystem::_steady_people_ration(const Value& state) const {
   return Value{{"text", text}, {"effects", std::move(effects)}};
 }
 
-Value MarketSystem::_commit_strategy(const Value& state, const Value& command, bool preview_only) const {
-  // One check for the preview and the settle: an unknown choice, then no ration.
-  const bool known = get_string(command, "choice_id") == STEADY_PEOPLE;
+// An unknown choice first, then a ration that cannot be given.
+Verdict MarketSystem::check_commit_strategy(const Value& state, const Value& command) const {
+  if (get_string(command, "choice_id") != STEADY_PEOPLE)
+    return refusal(STRATEGY_UNKNOWN_TITLE, STRATEGY_UNKNOWN_BODY, words({"稳民承诺"}));
+  if (_steady_people_ration(state).empty())
+    return refusal(STRATEGY_NO_RATION_TITLE, STRATEGY_NO_RATION_BODY, words({STRATEGY_NO_RATION_TITLE}));
+  return {};
+}
+
+Value MarketSystem::preview_commit_strategy(const Value& state, const Value&, const Verdict& verdict) const {
+  const std::string body =
+      verdict ? verdict->body : fmt(STRATEGY_PREVIEW_BODY, get_string(_steady_people_ration(state), "text"));
+  return Value{{"blocked", verdict.has_value()}, {"title", STRATEGY_PREVIEW_TITLE}, {"body", body}};
+}
+
+Value MarketSystem::build_commit_strategy(const Value& state, const Value& /*command*/,
+                                          Value& /*rolls*/) const {
   const Value ration = _steady_people_ration(state);
-  if (preview_only) {
-    const bool ok = known && !ration.empty();
-    std::string body = fmt(STRATEGY_PREVIEW_BODY, get_string(ration, "text"));
-    if (!known) body = STRATEGY_UNKNOWN_BODY;
-    if (known && ration.empty()) body = STRATEGY_NO_RATION_BODY;
-    return Value{{"available", ok}, {"blocked", !ok}, {"title", STRATEGY_PREVIEW_TITLE}, {"body", body}};
-  }
-  if (!known) return refused(STRATEGY_UNKNOWN_TITLE, STRATEGY_UNKNOWN_BODY, words({"稳民承诺"}));
-  if (ration.empty())
-    return refused(STRATEGY_NO_RATION_TITLE, STRATEGY_NO_RATION_BODY, words({STRATEGY_NO_RATION_TITLE}));
   Value market = _market_state(state);
   _record_event_stance(market, STEADY_PEOPLE);
-  const Value result = Value{{"success", true},
-                             {"title", STRATEGY_DONE_TITLE},
-                             {"body", fmt(STRATEGY_DONE_BODY, get_string(ration, "text"))},
-                             {"emphasis", words({"赈粥稳民", "雨声落下"})},
-                             {"choice_id", STEADY_PEOPLE}};
-  Value effects = ration["effects"];
+  Value result = success_result(STRATEGY_DONE_TITLE, fmt(STRATEGY_DONE_BODY, get_string(ration, "text")),
+                                words({"赈粥稳民", "雨声落下"}));
+  result["choice_id"] = STEADY_PEOPLE;
+  Value effects = get_dict(ration, "effects");
   effects["market_change"] = std::move(market);
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", result}};
+  return with_narration(std::move(effects), std::move(result));
 }
 
 Value MarketSystem::_counting_house_costs(int64_t level) const {
@@ -895,44 +914,68 @@ Value MarketSystem::_counting_house_costs(int64_t level) const {
   return Value{{"wood_bundle", 8}, {"cloth", 2}, {"labor", 10}};
 }
 
-Value MarketSystem::_build_counting_house(const Value& state, bool preview_only) const {
-  Value market = _market_state(state);
-  const int64_t level = get_int(market, "counting_house_level", 0);
-  if (level >= MAX_COUNTING_HOUSE_LEVEL) {
-    if (preview_only) return refused_preview(HOUSE_MAX_TITLE, HOUSE_MAX_BODY, words({"已经成规矩"}));
-    return refused(HOUSE_MAX_TITLE, HOUSE_MAX_BODY, words({"已经成规矩"}));
-  }
-  const int64_t next = level + 1;
-  const std::string level_title = next == 1 ? std::string(HOUSE_LEVEL1_TITLE) : fmt(HOUSE_LEVEL_TITLE, next);
-  const Value costs = _counting_house_costs(next);
+bool MarketSystem::_counting_house_payable(const Value& state, const Value& costs) {
   const Value& inventory = dict_ref(state, "inventory");
-  bool ok = true;
-  int64_t labor_cost = 0;
-  Value inventory_change = Value::object();
   for (const auto& [item, amount] : costs.items()) {
     const int64_t need = as_int(amount);
+    if (item == "labor" ? get_int(state, "labor", 0) < need : get_int(inventory, item, 0) < need)
+      return false;
+  }
+  return true;
+}
+
+std::string MarketSystem::_counting_house_title(int64_t level) {
+  return level == 1 ? std::string(HOUSE_LEVEL1_TITLE) : fmt(HOUSE_LEVEL_TITLE, level);
+}
+
+Verdict MarketSystem::check_build_counting_house(const Value& state, const Value& /*command*/) const {
+  Value scratch;
+  const int64_t level = get_int(_market_state_ref(state, scratch), "counting_house_level", 0);
+  if (level >= MAX_COUNTING_HOUSE_LEVEL)
+    return refusal(HOUSE_MAX_TITLE, HOUSE_MAX_BODY, words({"已经成规矩"}));
+  if (!_counting_house_payable(state, _counting_house_costs(level + 1)))
+    return refusal(HOUSE_SHORT_TITLE, fmt(HOUSE_SHORT_BODY, _counting_house_title(level + 1)),
+                   words({"木料", "人手"}));
+  return {};
+}
+
+// A counting house of three levels previews its refusal whole; below that the
+// preview keeps the build's own texts.
+Value MarketSystem::preview_build_counting_house(const Value& state, const Value&,
+                                                 const Verdict& verdict) const {
+  Value scratch;
+  if (get_int(_market_state_ref(state, scratch), "counting_house_level", 0) >= MAX_COUNTING_HOUSE_LEVEL) {
+    return Value{{"success", false},
+                 {"blocked", true},
+                 {"title", verdict->title},
+                 {"body", verdict->body},
+                 {"emphasis", verdict->emphasis}};
+  }
+  return Value{{"blocked", verdict.has_value()}, {"title", HOUSE_TITLE}, {"body", HOUSE_PREVIEW_BODY}};
+}
+
+Value MarketSystem::build_build_counting_house(const Value& state, const Value& /*command*/,
+                                               Value& /*rolls*/) const {
+  Value market = _market_state(state);
+  const int64_t next = get_int(market, "counting_house_level", 0) + 1;
+  int64_t labor_cost = 0;
+  Value inventory_change = Value::object();
+  const Value costs = _counting_house_costs(next);
+  for (const auto& [item, amount] : costs.items()) {
     if (item == "labor") {
-      labor_cost = need;
-      ok = ok && get_int(state, "labor", 0) >= need;
+      labor_cost = as_int(amount);
     } else {
-      ok = ok && get_int(inventory, item, 0) >= need;
-      inventory_change[item] = -need;
+      inventory_change[item] = -as_int(amount);
     }
   }
-  if (preview_only)
-    return Value{{"available", ok}, {"blocked", !ok}, {"title", HOUSE_TITLE}, {"body", HOUSE_PREVIEW_BODY}};
-  if (!ok) return refused(HOUSE_SHORT_TITLE, fmt(HOUSE_SHORT_BODY, level_title), words({"木料", "人手"}));
   market["counting_house_level"] = next;
-  const Value result = Value{{"success", true},
-                             {"title", level_title},
-                             {"body", fmt(HOUSE_DONE_BODY, next)},
-                             {"emphasis", words({"账格", "先露出一道皱"})}};
   Value effects = Value::object();
   if (!inventory_change.empty()) effects["inventory_change"] = std::move(inventory_change);
   effects["resource_change"] = Value{{"labor", -labor_cost}};
   effects["market_change"] = std::move(market);
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", result}};
+  return with_narration(std::move(effects),
+                        success_result(_counting_house_title(next), fmt(HOUSE_DONE_BODY, next),
+                                       words({"账格", "先露出一道皱"})));
 }
 
 // ============================================================================
@@ -980,11 +1023,11 @@ Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
   for (size_t i = 0; i < _material_sources.size(); ++i) {
     const Value& source = _material_sources[i];
     const std::string item = get_string(source, "item_id");
-    const bool is_basic = contains_text(basic, item);
+    const bool is_basic = list_has_text(basic, item);
     if (get_bool(source, "story_slot") && !is_basic) continue;
-    if (contains_text(story, item)) continue;
+    if (list_has_text(story, item)) continue;
     const int64_t unlock = is_basic ? basic_day
-                           : contains_text(advanced, item)
+                           : list_has_text(advanced, item)
                                ? advanced_day
                                : get_int(dict_ref(source, "unlock"), "day", advanced_day);
     if (day < unlock) continue;
@@ -1014,13 +1057,13 @@ void MarketSystem::_ensure_story_material_stock(Value& market, const Value& stat
   std::vector<std::string> wanted;
   const bool tomato = get_string(flow, "active_beat_id") == "beat_tomato_table" ||
                       get_string(flow, "active_quest_id") == "tomato_on_table" ||
-                      contains_text(accepted, "side_tomato_table_legacy");
+                      list_has_text(accepted, "side_tomato_table_legacy");
   if (tomato) {
     wanted.push_back("tomato");
     if (get_int(dict_ref(dict_ref(state, "farm"), "harvested_crop_counts"), "tomato", 0) > 0)
       wanted.push_back("egg");
   }
-  if (contains_text(accepted, "side_pepper_sauce")) wanted.push_back("pepper");
+  if (list_has_text(accepted, "side_pepper_sauce")) wanted.push_back("pepper");
   Value& stock = ensure_dict(market, "material_stock");
   for (const std::string& item : wanted) {
     if (has(stock, item)) continue;
@@ -1126,52 +1169,74 @@ int64_t MarketSystem::_max_affordable_at(const SpotPrice& price, const Value& ma
   return best;
 }
 
-Value MarketSystem::_buy_spot_grain(const Value& state, const Value& command, bool preview_only) const {
-  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  const Value market_in = ensure_market_defaults(_market_state(state), day, Value::object());
-  const std::string item = get_string(command, "item_id", "millet_grain");
-  const int64_t amount = std::max<int64_t>(1, get_int(command, "amount", 1));
-  const int64_t remaining = _spot_remaining(state, market_in, item);
-  if (amount > remaining) {
-    Value short_of = Value{{"available", false},        {"blocked", true},
-                           {"title", SPOT_SHORT_TITLE}, {"body", fmt(SPOT_SHORT_BODY, remaining)},
-                           {"amount", amount},          {"max_amount", remaining}};
-    if (preview_only) return short_of;
-    short_of["success"] = false;
-    short_of["emphasis"] = words({SPOT_SHORT_TITLE});
-    return Value{{"effects", Value::object()}, {"result", std::move(short_of)}};
-  }
-  const int64_t cost = _spot_grain_cost(state, item, amount);
-  const int64_t silver = get_int(market_in, "silver_wen", 0);
-  const bool listed = has(dict_ref(dict_ref(_balance, "spot_market"), "items"), item);
-  if (preview_only) {
-    // An unlisted grain is refused by the settle; the preview says so too.
-    if (!listed) return refused_preview(SPOT_UNLISTED_TITLE, SPOT_UNLISTED_BODY, words({item}));
-    return Value{{"available", silver >= cost},
-                 {"title", SPOT_PREVIEW_TITLE},
-                 {"body", fmt(SPOT_PREVIEW_BODY, amount, money(cost))},
-                 {"cost", cost},
-                 {"amount", amount}};
-  }
-  if (silver < cost) return refused(NO_SILVER_TITLE, SPOT_NO_SILVER_BODY, words({NO_SILVER_TITLE}));
-  if (!listed) return refused(SPOT_UNLISTED_TITLE, SPOT_UNLISTED_BODY, words({item}));
+MarketSystem::SpotTerms MarketSystem::_spot_terms(const Value& state, const Value& market_in,
+                                                  const Value& command) const {
+  SpotTerms t;
+  t.item = get_string(command, "item_id", "millet_grain");
+  t.amount = std::max<int64_t>(1, get_int(command, "amount", 1));
+  t.remaining = _spot_remaining(state, market_in, t.item);
+  t.cost = _spot_grain_cost(state, t.item, t.amount);
+  t.silver = get_int(market_in, "silver_wen", 0);
+  t.listed = has(dict_ref(dict_ref(_balance, "spot_market"), "items"), t.item);
+  return t;
+}
 
+Value MarketSystem::_spot_market(const Value& state) const {
+  return ensure_market_defaults(_market_state(state), TimeProgressionSystem::absolute_day_from_state(state),
+                                Value::object());
+}
+
+// More than the sellers still let go today, then the price, then a grain the
+// desk does not sell.
+Verdict MarketSystem::check_buy_spot_grain(const Value& state, const Value& command) const {
+  const SpotTerms t = _spot_terms(state, _spot_market(state), command);
+  if (t.amount > t.remaining)
+    return refusal(SPOT_SHORT_TITLE, fmt(SPOT_SHORT_BODY, t.remaining), words({SPOT_SHORT_TITLE}));
+  if (t.silver < t.cost) return refusal(NO_SILVER_TITLE, SPOT_NO_SILVER_BODY, words({NO_SILVER_TITLE}));
+  if (!t.listed) return refusal(SPOT_UNLISTED_TITLE, SPOT_UNLISTED_BODY, words({t.item}));
+  return {};
+}
+
+// Short of stock the preview names the most left; too poor, it still shows
+// the price the purse falls short of.
+Value MarketSystem::preview_buy_spot_grain(const Value& state, const Value& command,
+                                           const Verdict& verdict) const {
+  const SpotTerms t = _spot_terms(state, _spot_market(state), command);
+  if (t.amount > t.remaining) {
+    return Value{{"blocked", true},
+                 {"title", SPOT_SHORT_TITLE},
+                 {"body", fmt(SPOT_SHORT_BODY, t.remaining)},
+                 {"amount", t.amount},
+                 {"max_amount", t.remaining}};
+  }
+  if (verdict && t.silver >= t.cost) {
+    return Value{{"success", false},
+                 {"blocked", true},
+                 {"title", verdict->title},
+                 {"body", verdict->body},
+                 {"emphasis", verdict->emphasis}};
+  }
+  return Value{{"title", SPOT_PREVIEW_TITLE},
+               {"body", fmt(SPOT_PREVIEW_BODY, t.amount, money(t.cost))},
+               {"cost", t.cost},
+               {"amount", t.amount}};
+}
+
+Value MarketSystem::build_buy_spot_grain(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value market_in = _spot_market(state);
+  const SpotTerms t = _spot_terms(state, market_in, command);
   Value market = market_in;
-  market["silver_wen"] = silver - cost;
+  market["silver_wen"] = t.silver - t.cost;
   Value& purchases = ensure_dict(market, "spot_grain_purchases");
-  purchases[item] = get_int(purchases, item, 0) + amount;
-  const std::string name = spot_grain_name(item);
-  const Value result = Value{{"success", true},
-                             {"title", fmt(SPOT_DONE_TITLE, name)},
-                             {"body", fmt(SPOT_DONE_BODY, money(cost), amount, name)},
-                             {"emphasis", words({"现货", name})}};
+  purchases[t.item] = get_int(purchases, t.item, 0) + t.amount;
+  const std::string name = spot_grain_name(t.item);
   Value effects = Value::object();
   effects["market_change"] = std::move(market);
-  effects["inventory_change"] = Value{{item, amount}};
+  effects["inventory_change"] = Value{{t.item, t.amount}};
   const Value& spot = dict_ref(_balance, "spot_market");
-  if (amount >= get_int(spot, "large_purchase_amount", 15)) {
+  if (t.amount >= get_int(spot, "large_purchase_amount", 15)) {
     int64_t threat =
-        ceil_whole(static_cast<double>(amount) * get_float(spot, "threat_increase_per_unit", 0.2));
+        ceil_whole(static_cast<double>(t.amount) * get_float(spot, "threat_increase_per_unit", 0.2));
     if (_has_risk_reading(state, market_in)) threat -= get_int(spot, "threat_reduction_bookkeeping", 2);
     if (threat > 0) {
       const Value& current = dict_ref(state, "threat");
@@ -1182,91 +1247,89 @@ Value MarketSystem::_buy_spot_grain(const Value& state, const Value& command, bo
                   std::clamp<int64_t>(get_int(current, "official_attention", 0) + threat, 0, 100)}}}};
     }
   }
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", result}};
+  return with_narration(std::move(effects), success_result(fmt(SPOT_DONE_TITLE, name),
+                                                           fmt(SPOT_DONE_BODY, money(t.cost), t.amount, name),
+                                                           words({"现货", name})));
 }
 
-Value MarketSystem::_buy_material(const Value& state, const Value& command, bool preview_only) const {
-  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  return _buy_material_in(state, ensure_market_defaults(_market_state(state), day, state), command,
-                          preview_only);
+Value MarketSystem::_material_market(const Value& state) const {
+  return ensure_market_defaults(_market_state(state), TimeProgressionSystem::absolute_day_from_state(state),
+                                state);
 }
 
-Value MarketSystem::_buy_material_in(const Value& state, const Value& market_in, const Value& command,
-                                     bool preview_only) const {
-  return _buy_material_at(market_in, command, preview_only, _peddler_in_squad(state));
-}
-
-Value MarketSystem::_buy_material_at(const Value& market_in, const Value& command, bool preview_only,
-                                     bool peddler) const {
+Verdict MarketSystem::_material_verdict(const Value& market_in, const Value& command, bool peddler) const {
   const std::string item = get_string(command, "item_id");
   const int64_t amount = get_int(command, "amount", 1);
-  auto refuse = [&](const char* title, const char* body, const char* word) {
-    Value p = refused_preview(title, body, words({word}));
-    if (preview_only) return p;
-    return Value{{"effects", Value::object()}, {"result", std::move(p)}};
-  };
-  if (amount <= 0) return refuse(MATERIAL_BAD_AMOUNT_TITLE, MATERIAL_BAD_AMOUNT_BODY, "数量不对");
+  if (amount <= 0) return refusal(MATERIAL_BAD_AMOUNT_TITLE, MATERIAL_BAD_AMOUNT_BODY, words({"数量不对"}));
   const Value* row = find(dict_ref(market_in, "material_stock"), item);
-  if (row == nullptr || !row->is_object() || get_int(*row, "quantity", 0) < amount) {
-    return refuse(MATERIAL_SOLD_OUT_TITLE, MATERIAL_SOLD_OUT_BODY, "售罄");
-  }
-  const int64_t silver = get_int(market_in, "silver_wen", 0);
-  const int64_t unit_price = _material_price_for(*row, peddler);
+  if (row == nullptr || !row->is_object() || get_int(*row, "quantity", 0) < amount)
+    return refusal(MATERIAL_SOLD_OUT_TITLE, MATERIAL_SOLD_OUT_BODY, words({"售罄"}));
   // The quantity check above keeps the amount small, so this cannot overflow.
-  const int64_t cost = unit_price * amount;
-  if (silver < cost) return refuse(NO_SILVER_TITLE, MATERIAL_NO_SILVER_BODY, NO_SILVER_TITLE);
-  const std::string unit = get_string(*row, "unit_name", "份");
-  const std::string name = get_string(*row, "name");
-  if (preview_only) {
-    Value p = Value::object();
-    reserve_members(p, 5);
-    add_member(p, "success", true);
-    add_member(p, "available", true);
-    add_member(p, "title", MATERIAL_PREVIEW_TITLE);
-    add_member(p, "body", fmt(MATERIAL_PREVIEW_BODY, money(cost), amount, unit, name));
-    add_member(p, "cost", cost);
-    return p;
+  if (get_int(market_in, "silver_wen", 0) < _material_price_for(*row, peddler) * amount)
+    return refusal(NO_SILVER_TITLE, MATERIAL_NO_SILVER_BODY, words({NO_SILVER_TITLE}));
+  return {};
+}
+
+// The material previews say `success` too: the stall's page reads either key.
+Value MarketSystem::_material_preview(const Value& market_in, const Value& command, bool peddler,
+                                      const Verdict& verdict) const {
+  if (verdict) {
+    return Value{{"success", false},
+                 {"blocked", true},
+                 {"title", verdict->title},
+                 {"body", verdict->body},
+                 {"emphasis", verdict->emphasis}};
   }
-  Value market = market_in;
-  market["material_stock"][item]["quantity"] = get_int(*row, "quantity", 0) - amount;
-  market["silver_wen"] = silver - cost;
-  const Value result = Value{{"success", true},
-                             {"title", fmt(MATERIAL_DONE_TITLE, name.empty() ? std::string("材料") : name)},
-                             {"body", fmt(MATERIAL_DONE_BODY, money(cost), amount, unit, name)},
-                             {"emphasis", words({"材料商", "记入仓簿"})}};
+  const std::string item = get_string(command, "item_id");
+  const int64_t amount = get_int(command, "amount", 1);
+  const Value& row = dict_ref(dict_ref(market_in, "material_stock"), item);
+  const int64_t cost = _material_price_for(row, peddler) * amount;
+  Value p = Value::object();
+  reserve_members(p, 4);
+  add_member(p, "success", true);
+  add_member(p, "title", MATERIAL_PREVIEW_TITLE);
+  add_member(p, "body",
+             fmt(MATERIAL_PREVIEW_BODY, money(cost), amount, get_string(row, "unit_name", "份"),
+                 get_string(row, "name")));
+  add_member(p, "cost", cost);
+  return p;
+}
+
+Verdict MarketSystem::check_buy_material(const Value& state, const Value& command) const {
+  return _material_verdict(_material_market(state), command, _peddler_in_squad(state));
+}
+
+Value MarketSystem::preview_buy_material(const Value& state, const Value& command,
+                                         const Verdict& verdict) const {
+  return _material_preview(_material_market(state), command, _peddler_in_squad(state), verdict);
+}
+
+Value MarketSystem::build_buy_material(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value market = _material_market(state);
+  const std::string item = get_string(command, "item_id");
+  const int64_t amount = get_int(command, "amount", 1);
+  const Value row = dict_ref(dict_ref(market, "material_stock"), item);
+  const int64_t cost = _material_price_for(row, _peddler_in_squad(state)) * amount;
+  const std::string unit = get_string(row, "unit_name", "份");
+  const std::string name = get_string(row, "name");
+  market["material_stock"][item]["quantity"] = get_int(row, "quantity", 0) - amount;
+  market["silver_wen"] = get_int(market, "silver_wen", 0) - cost;
   Value effects = Value::object();
   effects["market_change"] = std::move(market);
   effects["inventory_change"] = Value{{item, amount}};
   effects["acquisition_ledger_change"] = Value{{item, Value{{"market", amount}}}};
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", result}};
+  return with_narration(std::move(effects),
+                        success_result(fmt(MATERIAL_DONE_TITLE, name.empty() ? std::string("材料") : name),
+                                       fmt(MATERIAL_DONE_BODY, money(cost), amount, unit, name),
+                                       words({"材料商", "记入仓簿"})));
 }
 
 // ============================================================================
-// Protocol: preview and settle
+// Batched previews
 // ============================================================================
 
-Value MarketSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (type == "market.open_ticket") return _open_ticket(state, command, true);
-  if (type == "market.close_ticket") {
-    const std::string id = text_of(get_value(command, "ticket_id", ""));
-    return Value{
-        {"available", !id.empty() && holds_ticket(array_ref(_market_state(state), "contracts"), id)}};
-  }
-  if (type == "market.mark_history_seen") {
-    return Value{{"available", true}, {"title", HISTORY_TITLE}, {"body", HISTORY_PREVIEW_BODY}};
-  }
-  if (type == "market.spread_rumor") return _spread_rumor(state, true);
-  if (type == "market.commit_strategy") return _commit_strategy(state, command, true);
-  if (type == "market.stabilize") return _stabilize(state, true);
-  if (type == "market.build_counting_house") return _build_counting_house(state, true);
-  if (type == "market.buy_spot_grain") return _buy_spot_grain(state, command, true);
-  if (type == "market.buy_material") return _buy_material(state, command, true);
-  return Value{{"available", false}, {"blocked", true}};
-}
-
+// The material purchases' defaults pass is done once for all of them; every
+// answer is the one the row's preview gives.
 std::vector<Value> MarketSystem::preview_each(const Value& state,
                                               const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
@@ -1279,36 +1342,18 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
       continue;
     }
     if (market_in.is_null()) {
-      market_in = ensure_market_defaults(_market_state(state),
-                                         TimeProgressionSystem::absolute_day_from_state(state), state);
+      market_in = _material_market(state);
       peddler = _peddler_in_squad(state);
     }
-    out.push_back(_buy_material_at(market_in, *command, true, peddler));
+    const Verdict verdict = _material_verdict(market_in, *command, peddler);
+    Value extras = _material_preview(market_in, *command, peddler, verdict);
+    Value answer = Value::object();
+    reserve_members(answer, extras.size() + 1);
+    answer["available"] = !verdict.has_value();
+    for (auto& [key, value] : extras.items()) answer[key] = std::move(value);
+    out.push_back(std::move(answer));
   }
   return out;
-}
-
-Value MarketSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "market.open_ticket") return _open_ticket(state, command, false);
-  if (type == "market.close_ticket") return _close_ticket(state, command);
-  if (type == "market.mark_history_seen") {
-    Value market = _market_state(state);
-    market["history_seen_total"] = get_int(market, "closed_ticket_total", 0);
-    const Value result = Value{{"success", true},
-                               {"title", HISTORY_TITLE},
-                               {"body", HISTORY_BODY},
-                               {"emphasis", words({HISTORY_TITLE})}};
-    return Value{{"effects", Value{{"market_change", std::move(market)}, {"narration", result}}},
-                 {"result", result}};
-  }
-  if (type == "market.spread_rumor") return _spread_rumor(state, false);
-  if (type == "market.commit_strategy") return _commit_strategy(state, command, false);
-  if (type == "market.stabilize") return _stabilize(state, false);
-  if (type == "market.build_counting_house") return _build_counting_house(state, false);
-  if (type == "market.buy_spot_grain") return _buy_spot_grain(state, command, false);
-  if (type == "market.buy_material") return _buy_material(state, command, false);
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
 }
 
 // ============================================================================

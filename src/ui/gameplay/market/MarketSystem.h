@@ -15,25 +15,27 @@
 //    travel along untouched).
 //  - Nothing is random: prices follow day, weather, panic and the chain; the
 //    stall stock follows the stable string hash of item, day and seed. No rolls.
-//  - `preview` and `settle` share one check per command, so they agree on what
-//    is allowed.
+//  - Every command is one row of the command table: the preview's
+//    availability is exactly the row's check, and the settle is that check
+//    followed by the build, so they agree on what is allowed.
 //  - Held contract ids are unique: a generated or given id that is already held
 //    is replaced by the next free generated one.
 //
-// Sections of the source: HANDLED and texts; balance and section reading;
-// prices and panic; event chain; contracts; rumours, stabilising, strategy and
-// counting house; stall and spot grain; protocol; daily settlement; read model.
+// Sections of the source: the command table and texts; balance and section
+// reading; prices and panic; event chain; contracts; rumours, stabilising,
+// strategy and counting house; stall and spot grain; batched previews; daily
+// settlement; read model.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class MarketSystem : public GameModule {
+class MarketSystem : public TableModule<MarketSystem> {
  public:
   static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
   static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;
@@ -52,18 +54,17 @@ class MarketSystem : public GameModule {
                const Value& squad_config, int64_t material_seed, const Value& item_catalog);
 
   // --- Protocol -----------------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview.
+  static const CommandTable<MarketSystem>& command_table();
   Value initial_state() const override;
   /// Completes a section for the state's current day; story stall rows are
   /// added when `state` is not empty.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   // By value: a temporary section (the usual case) is completed in place, not copied.
   Value ensure_market_defaults(Value section, int64_t day, const Value& state) const;
-  Value preview(const Value& state, const Value& command) const override;
   /// The material purchases' defaults pass is done once for all of them.
   std::vector<Value> preview_each(const Value& state,
                                   const std::vector<const Value*>& commands) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The day's market settlement; `balance` is the whole balance.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `market_overview`.
@@ -119,20 +120,66 @@ class MarketSystem : public GameModule {
   Value _advance_event_chain(Value& market, int64_t day, const Value& whole_balance) const;
   static void _record_event_stance(Value& market, const std::string& stance);
 
-  // Command handlers: each answers {effects, result}.
-  Value _open_ticket(const Value& state, const Value& command, bool preview_only) const;
-  Value _close_ticket(const Value& state, const Value& command) const;
-  Value _spread_rumor(const Value& state, bool preview_only) const;
-  Value _stabilize(const Value& state, bool preview_only) const;
-  Value _commit_strategy(const Value& state, const Value& command, bool preview_only) const;
-  Value _build_counting_house(const Value& state, bool preview_only) const;
-  Value _buy_spot_grain(const Value& state, const Value& command, bool preview_only) const;
-  Value _buy_material(const Value& state, const Value& command, bool preview_only) const;
-  /// `market_in`: the market section with its defaults for today.
-  Value _buy_material_in(const Value& state, const Value& market_in, const Value& command,
-                         bool preview_only) const;
-  /// The same with the peddler's discount already known (`peddler`: one walks with the squad).
-  Value _buy_material_at(const Value& market_in, const Value& command, bool preview_only, bool peddler) const;
+  // The commands: checks, previews and builds.
+  struct TicketTerms {
+    int64_t amount = 0;
+    std::string direction;
+    std::string commodity;
+    std::string name;
+    int64_t price = 0;
+    int64_t cost = 0;
+    int64_t silver = 0;
+  };
+  /// What opening the command's contract would take, read from `market`.
+  TicketTerms _ticket_terms(const Value& state, const Value& market, const Value& command) const;
+  static int64_t _ticket_index(const Value& market, const Value& command);
+  struct SpotTerms {
+    std::string item;
+    int64_t amount = 0;
+    int64_t remaining = 0;
+    int64_t cost = 0;
+    int64_t silver = 0;
+    bool listed = false;
+  };
+  SpotTerms _spot_terms(const Value& state, const Value& market_in, const Value& command) const;
+  /// The section with today's stall day and purchases (no story rows).
+  Value _spot_market(const Value& state) const;
+  /// The section with today's stall, story rows included.
+  Value _material_market(const Value& state) const;
+  /// `peddler`: one walks with the squad.
+  kit::Verdict _material_verdict(const Value& market_in, const Value& command, bool peddler) const;
+  Value _material_preview(const Value& market_in, const Value& command, bool peddler,
+                          const kit::Verdict& verdict) const;
+  static bool _counting_house_payable(const Value& state, const Value& costs);
+  static std::string _counting_house_title(int64_t level);
+
+  kit::Verdict check_open_ticket(const Value& state, const Value& command) const;
+  kit::Verdict check_close_ticket(const Value& state, const Value& command) const;
+  kit::Verdict check_spread_rumor(const Value& state, const Value& command) const;
+  kit::Verdict check_commit_strategy(const Value& state, const Value& command) const;
+  kit::Verdict check_stabilize(const Value& state, const Value& command) const;
+  kit::Verdict check_build_counting_house(const Value& state, const Value& command) const;
+  kit::Verdict check_buy_spot_grain(const Value& state, const Value& command) const;
+  kit::Verdict check_buy_material(const Value& state, const Value& command) const;
+  Value preview_open_ticket(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_close_ticket(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_spread_rumor(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_commit_strategy(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_stabilize(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_build_counting_house(const Value& state, const Value& command,
+                                     const kit::Verdict& verdict) const;
+  Value preview_buy_spot_grain(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_buy_material(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_history_seen(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value build_open_ticket(const Value& state, const Value& command, Value& rolls) const;
+  Value build_close_ticket(const Value& state, const Value& command, Value& rolls) const;
+  Value build_spread_rumor(const Value& state, const Value& command, Value& rolls) const;
+  Value build_commit_strategy(const Value& state, const Value& command, Value& rolls) const;
+  Value build_stabilize(const Value& state, const Value& command, Value& rolls) const;
+  Value build_build_counting_house(const Value& state, const Value& command, Value& rolls) const;
+  Value build_buy_spot_grain(const Value& state, const Value& command, Value& rolls) const;
+  Value build_buy_material(const Value& state, const Value& command, Value& rolls) const;
+  Value build_history_seen(const Value& state, const Value& command, Value& rolls) const;
   Value _steady_people_ration(const Value& state) const;
   Value _counting_house_costs(int64_t level) const;
 

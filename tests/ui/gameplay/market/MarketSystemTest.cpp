@@ -246,12 +246,17 @@ TEST_F(MarketSystemTest, ClosingAMissingContract) {
   EXPECT_EQ(by_alias["effects"], Value::object());
   EXPECT_FALSE(
       get_bool(m.preview(state, Value{{"type", "market.close_ticket"}, {"ticket_id", "nope"}}), "available"));
-  const Value by_name = run(m, state, Value{{"type", "market.close_ticket"}, {"commodity", "sweet_potato"}});
+  // The preview offers exactly the closes the settle carries out: by name too.
+  const Value close_by_name = Value{{"type", "market.close_ticket"}, {"commodity", "sweet_potato"}};
+  EXPECT_EQ(m.preview(state, close_by_name), (Value{{"available", true}}));
+  const Value by_name = run(m, state, close_by_name);
   EXPECT_TRUE(get_bool(by_name["result"], "success"));
 
   // Under the rain-collapse beat a missing short closes as already settled.
   state["mainline_flow"] = Value{{"active_beat_id", "beat_rain_market_collapse"}};
-  const Value settled = run(m, state, Value{{"type", "market.close_ticket"}, {"ticket_id", "gone"}});
+  const Value close_gone = Value{{"type", "market.close_ticket"}, {"ticket_id", "gone"}};
+  EXPECT_TRUE(get_bool(m.preview(state, close_gone), "available"));
+  const Value settled = run(m, state, close_gone);
   EXPECT_TRUE(get_bool(settled["result"], "success"));
   EXPECT_EQ(settled["result"]["title"], "粮契已结清");
   EXPECT_EQ(settled["result"]["direction"], "short");
@@ -704,9 +709,12 @@ TEST_F(MarketSystemTest, SpotGrainPricesLimitsAndThreat) {
   EXPECT_EQ(row["seller_remaining"], 0);
   EXPECT_EQ(row["purchase_max"], 0);
   EXPECT_FALSE(get_bool(row, "available"));
-  const Value more = run(m, state, Value{{"type", "market.buy_spot_grain"}, {"amount", 1}});
+  const Value buy_more = Value{{"type", "market.buy_spot_grain"}, {"amount", 1}};
+  const Value more_preview = m.preview(state, buy_more);
+  EXPECT_FALSE(get_bool(more_preview, "available"));
+  EXPECT_EQ(more_preview["max_amount"], 0);
+  const Value more = run(m, state, buy_more);
   EXPECT_EQ(more["result"]["title"], "今日余粮不足");
-  EXPECT_EQ(more["result"]["max_amount"], 0);
   EXPECT_EQ(more["effects"], Value::object());
 
   // The next day the purchases start over.
