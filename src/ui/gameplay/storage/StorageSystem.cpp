@@ -576,10 +576,8 @@ InjuredMember most_injured_member(const Value& state) {
 }
 
 bool glass_craft_known(const Value& state) {
-  for (const Value& node : array_ref(dict_ref(state, "tech_tree"), "completed_nodes")) {
-    if (node.is_string() && node.get<std::string>() == "glass_making") return true;
-  }
-  return get_bool(dict_ref(state, "unlocks"), "tech_glass_making");
+  return list_has_text(array_ref(dict_ref(state, "tech_tree"), "completed_nodes"), "glass_making") ||
+         get_bool(dict_ref(state, "unlocks"), "tech_glass_making");
 }
 
 int64_t warehouse_level(const Value& state) {
@@ -1207,7 +1205,7 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
     s["processing_queue"].push_back(*v);
   }
   if (const Value* v = find(change, "append_storage_log"); v != nullptr && !v->is_null()) {
-    const std::string line = number_text(*v);
+    const std::string line = text_of(*v);
     if (!line.empty()) {
       Value log = Value::array({line});
       for (const Value& old : s["storage_log"]) {
