@@ -1,7 +1,8 @@
 // The packaged chapter as the hub builds it: what a piece of the data promises,
 // the module that reads it delivers (the soil of the opening plots, the cotton
 // packet, the purse milestones, the broker's week-2 orders, the chili sauce,
-// the egg stall, the balance's workshop and tech entries, the demo pawn terms).
+// the egg stall, the herb tea, the balance's workshop and tech entries, the demo
+// pawn terms).
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,10 @@ Value load(const char* name) {
 // A new chapter as the release build starts it.
 std::unique_ptr<GameDataCenter> chapter() {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
-  const auto release = files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/config/release/tap_release.json");
-  auto hub = GameDataCenter::new_chapter1(
-      Value{{"weather_seed", 7}, {"release_config", parse_json(release.value_or("{}")).value_or(Value::object())}});
+  const auto release =
+      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/config/release/tap_release.json");
+  auto hub = GameDataCenter::new_chapter1(Value{
+      {"weather_seed", 7}, {"release_config", parse_json(release.value_or("{}")).value_or(Value::object())}});
   EXPECT_TRUE(hub->apply_effects(Value{{"resource_set", Value{{"energy", 100}, {"labor", 60}}}}));
   return hub;
 }
@@ -60,7 +62,8 @@ TEST(PackagedChapterTest, TheOpeningTiredPlotsKeepTheirTiredSoil) {
 TEST(PackagedChapterTest, TheCottonPacketOpensIntoSeedTheFieldPlants) {
   auto hub = chapter();
   ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", Value{{"drought_cotton_seed", 1}}}}));
-  const Value opened = hub->dispatch(Value{{"type", "storage.use_supply"}, {"item_id", "drought_cotton_seed"}});
+  const Value opened =
+      hub->dispatch(Value{{"type", "storage.use_supply"}, {"item_id", "drought_cotton_seed"}});
   ASSERT_TRUE(get_bool(opened, "success")) << opened;
   EXPECT_EQ(get_int(dict_ref(hub->state(), "inventory"), "cotton_seed"), 12);
 
@@ -123,8 +126,8 @@ TEST(PackagedChapterTest, TheKitchenCooksTheChiliSauceTheInnOrders) {
   ASSERT_TRUE(get_bool(begun, "success")) << begun;
   const Value session = get_value(begun, "session_id");
   for (const char* step : {"prep", "heat"}) {
-    hub->dispatch(
-        Value{{"type", "cooking.advance_step"}, {"session_id", session}, {"step", step}, {"performance", 0.75}});
+    hub->dispatch(Value{
+        {"type", "cooking.advance_step"}, {"session_id", session}, {"step", step}, {"performance", 0.75}});
   }
   const Value done = hub->dispatch(Value{{"type", "cooking.complete"}, {"session_id", session}});
   ASSERT_TRUE(get_bool(done, "success")) << done;
@@ -133,13 +136,13 @@ TEST(PackagedChapterTest, TheKitchenCooksTheChiliSauceTheInnOrders) {
 
 TEST(PackagedChapterTest, TheStallStocksEggsForTheTomatoTable) {
   auto hub = chapter();
-  ASSERT_TRUE(hub->apply_effects(
-      Value{{"mainline_flow", Value{{"revision", 1},
-                                    {"active_beat_id", "beat_tomato_table"},
-                                    {"phase", "task_active"},
-                                    {"active_quest_id", "tomato_on_table"}}},
-            {"farm_change", Value{{"harvested_crop_counts", Value{{"tomato", 1}}}}},
-            {"unlock", Value::array({"market"})}}));
+  ASSERT_TRUE(
+      hub->apply_effects(Value{{"mainline_flow", Value{{"revision", 1},
+                                                       {"active_beat_id", "beat_tomato_table"},
+                                                       {"phase", "task_active"},
+                                                       {"active_quest_id", "tomato_on_table"}}},
+                               {"farm_change", Value{{"harvested_crop_counts", Value{{"tomato", 1}}}}},
+                               {"unlock", Value::array({"market"})}}));
   ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));  // the stall restocks at dawn
   const Value& stock = array_ref(dict_ref(*hub->snapshot(), "market_overview"), "material_stock");
   const Value* egg = nullptr;
@@ -150,6 +153,20 @@ TEST(PackagedChapterTest, TheStallStocksEggsForTheTomatoTable) {
   const Value bought = hub->dispatch((*egg)["command"]);
   ASSERT_TRUE(get_bool(bought, "success")) << bought;
   EXPECT_GE(get_int(dict_ref(hub->state(), "inventory"), "egg"), 1);
+}
+
+TEST(PackagedChapterTest, HerbTeaTreatsTheGutIllnessFromTheFirstDay) {
+  auto hub = chapter();
+  ASSERT_TRUE(hub->apply_effects(
+      Value{{"household_health_change", Value{{"illness_stage_set", 1}, {"gut_risk", 60}}}}));
+  for (int day = 0; day < 5 && get_int(hub->state(), "illness_stage") > 0; ++day) {
+    const Value tea = hub->execute_action("brew_herb_tea");
+    ASSERT_FALSE(get_bool(tea, "blocked")) << tea;
+    if (get_bool(tea, "success")) break;
+    hub->execute_action("rest_conserve");
+  }
+  EXPECT_EQ(get_int(hub->state(), "illness_stage"), 0);
+  EXPECT_LE(get_int(hub->state(), "gut_risk"), 45);
 }
 
 TEST(PackagedChapterTest, TheBalanceHoldsTheWorkshopAndTechEntriesTheirReadersRead) {
