@@ -124,7 +124,9 @@ Value random_valid_command(const GameDataCenter& hub, SeededRng& rng) {
   for (const Value& action : hub.get_available_actions()) {
     if (!action.is_object()) continue;
     const std::string id = get_string(action, "id");
-    if (!id.empty() && get_string(action, "state") == "available") available.push_back(id);
+    const std::string state = get_string(action, "state");
+    // A recommended action is an available one the bar points at.
+    if (!id.empty() && (state == "available" || state == "recommended")) available.push_back(id);
   }
   // Mostly days of household work; now and then a whole period at once.
   if (available.empty() || rng.randi_range(0, 39) == 0) return Value{{"type", "calendar.advance_period"}};

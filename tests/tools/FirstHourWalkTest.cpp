@@ -187,7 +187,7 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
        }},
       {"beat_first_wall",
        [&](const Value& s) {
-         return build(s, "earth_wall", Value{{"stone_chunk", 4}, {"clay_lump", 4}});
+         return build(s, "wall", Value{{"wood_bundle", 4}});
        }},
   };
 
@@ -277,7 +277,7 @@ TEST(FirstHourWalkTest, TheFirstHourIsWalkedThroughTheRunnerToTheFirstDefence) {
     for (const Value& c : completed) done = done || c == quest;
     EXPECT_TRUE(done) << quest;
   }
-  EXPECT_EQ(get_int(dict_ref(dict_ref(s, "manor"), "building_levels"), "earth_wall"), 1);
+  EXPECT_EQ(get_int(dict_ref(dict_ref(s, "manor"), "building_levels"), "wall"), 1);
   EXPECT_GE(get_int(dict_ref(dict_ref(s, "farm"), "harvested_crop_counts"), "tomato"), 1);
   // The snapshot a screen reads answers on the prepared game.
   EXPECT_EQ(w.ask(Value{{"op", "snapshot"}})["ok"], true);

@@ -610,10 +610,16 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   if (list_has(array_ref(c.stage, "actions"), REST_ID) && !get_bool(c.stage, "lock_rest")) rest_step("");
   if (bar.empty()) rest_step("");
 
+  // The pressure card never pushes off what the bar recommends (the objective's
+  // own card, or a chore marked recommended): the warning repeats what those
+  // cards already answer, and a beat whose card is gone points nowhere.
   Value pressure = management_card(c);
   if (!pressure.is_null() && bar.size() == MAX_CARDS) {
     for (size_t i = bar.size(); i-- > 0;) {
-      if (get_string(bar[i], "id") != REST_ID && !is_locked(bar[i])) {
+      const Value& card = bar[i];
+      const bool recommended = get_bool(card, "recommended") || get_string(card, "state") == "recommended" ||
+                               list_has(objective_ids, get_string(card, "id"));
+      if (get_string(card, "id") != REST_ID && !is_locked(card) && !recommended) {
         bar[i] = std::move(pressure);
         break;
       }

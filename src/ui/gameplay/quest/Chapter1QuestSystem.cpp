@@ -850,8 +850,28 @@ Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
   const Value targets = target_ids(state, section, completed);
   const std::string done = complete_one(state, targets, completed, states);
-  if (done.empty()) return Value::object();
-  return update_effects(state, section, completed, states, Value::array({done}));
+  if (!done.empty()) return update_effects(state, section, completed, states, Value::array({done}));
+  // A side quest whose day has passed is failed from that midnight on, as a
+  // reload would rebuild it, not only once the next command is observed.
+  if (newly_expired(state, section, completed))
+    return update_effects(state, section, completed, states, Value::array());
+  return Value::object();
+}
+
+bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section,
+                                        const Value& completed) const {
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const Value& failed = array_ref(section, "failed_side_ids");
+  for (const Value& q : _quests) {
+    const std::string id = get_string(q, "id");
+    const int64_t expires = get_int(q, "expires_day", 0);
+    if (id.empty() || !is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id))
+      continue;
+    bool listed = false;
+    for (const Value& f : failed) listed = listed || as_string(f) == id;
+    if (!listed) return true;
+  }
+  return false;
 }
 
 // --- Update effects and rewards ----------------------------------------------------

@@ -90,6 +90,8 @@ class Chapter1QuestSystem : public IChapter1QuestSystem {
                   Value& objective_states) const;
   std::string complete_one(const Value& state, const Value& targets, Value& completed,
                            const Value& objective_states) const;
+  /// A side quest past its day that the section does not list as failed yet.
+  bool newly_expired(const Value& state, const Value& section, const Value& completed) const;
   Value update_effects(const Value& state, const Value& previous, const Value& completed,
                        const Value& objective_states, const Value& newly_completed) const;
   std::string gate_notice(const Value& state, const Value& command, const Value& completed) const;

@@ -72,11 +72,12 @@ Value RunCheckpoints::command_checkpoint(const Value& before, const Value& state
   auto same_label = [&](const char* id, const char* label) {
     return checkpoint_effect(id, label, label, day, payload);
   };
-  if (type == "storage.distribute_ration") {
-    const bool was = get_bool(dict_ref(before, "story_flags"), "first_meal_done");
-    const bool now = get_bool(dict_ref(state, "story_flags"), "first_meal_done");
-    return !was && now ? same_label("first_meal", FIRST_MEAL_LABEL) : Value();
-  }
+  // The first meal is marked by the story's meal as much as by a ration from
+  // the store: whichever command first sets the flag takes the checkpoint.
+  if (!get_bool(dict_ref(before, "story_flags"), "first_meal_done") &&
+      get_bool(dict_ref(state, "story_flags"), "first_meal_done"))
+    return same_label("first_meal", FIRST_MEAL_LABEL);
+  if (type == "storage.distribute_ration") return nullptr;
   if (type == "farm.harvest_plot") return same_label("first_harvest", FIRST_HARVEST_LABEL);
   if (type == "manor.upgrade" || type == "manor.complete_upgrade") {
     const int64_t after = wall_level(state);

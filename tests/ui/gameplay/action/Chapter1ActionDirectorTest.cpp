@@ -325,3 +325,73 @@ TEST(DirectorQuestTest, EventMatchesActiveQuestAndObjectiveIdsFollowQuest) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// Every beat of the first hour points at what advances it: the story reader for
+// a choice, a card on its own bar (a chore, a command or a screen), a screen
+// the objective knows by the action's id, or the call of its quest. And a card
+// either sends a command or opens a screen, never both.
+TEST(ActionStageContentTest, EveryBeatPointsAtWhatAdvancesItAndEveryCardSaysHowItRuns) {
+  const Value beats = read_data("chapter1_mainline_beats.json");
+  const Value actions = read_data("chapter1_actions.json");
+  const Value quests = read_data("chapter1_quests.json");
+  const Chapter1ActionDirector d(actions, read_data("chapter1_action_stages.json"), beats);
+  const std::vector<std::string> known_routes = {
+      "farm_field",   "inventory",     "defense_event", "grain_market", "general_store",
+      "trade_orders", "village_build", "cooking",       "market",       "story_cinematic"};
+  auto routed = [&known_routes](const Value& card) {
+    const std::string route = get_string(card, "target_route");
+    for (const std::string& r : known_routes) {
+      if (r == route) return true;
+    }
+    // The home only by what it gathers there.
+    return route == "village_home" && !get_string(card, "focus_id").empty();
+  };
+  // A card the bar can run: a household chore, its own command, or a screen.
+  auto runnable = [&](const std::string& id) {
+    const Value* record = d.action_record(id);
+    if (record == nullptr) return false;
+    return !get_bool(*record, "director_only") || !dict_ref(*record, "command").empty() || routed(*record);
+  };
+
+  for (const Value& action : array_ref(actions, "actions")) {
+    const std::string mode = get_string(action, "execute_mode");
+    EXPECT_FALSE(has(action, "command") && (mode == "navigate" || mode == "cinematic"))
+        << get_string(action, "id") << " both sends a command and opens a screen";
+  }
+
+  for (const Value& beat : array_ref(beats, "beats")) {
+    const std::string id = get_string(beat, "id");
+    const std::string quest_id = get_string(beat, "quest_id");
+    if (!get_string(beat, "choice_script_id").empty()) continue;  // the reader shows the choice
+    if (!quest_id.empty()) {
+      for (const Value& quest : array_ref(quests, "quests")) {
+        if (get_string(quest, "id") != quest_id) continue;
+        std::vector<Value> calls;
+        for (const Value& objective : array_ref(quest, "objectives")) {
+          const Value* own = find(dict_ref(quest, "cta_by_objective"), get_string(objective, "id"));
+          calls.push_back(own != nullptr ? *own : get_value(quest, "cta"));
+        }
+        for (const Value& call : calls) {
+          EXPECT_TRUE(routed(call) || runnable(get_string(call, "action_id")))
+              << id << " (" << quest_id << "): " << call;
+        }
+      }
+      continue;
+    }
+    if (!get_bool(beat, "requires_command") && dict_ref(beat, "choice_story_ids").empty()) continue;
+    const Value& ids = array_ref(beat, "objective_action_ids");
+    ASSERT_FALSE(ids.empty()) << id << " names nothing to do";
+    const std::string first = as_string(ids[0]);
+    bool on_bar = false;
+    for (const Value& a : array_ref(beat, "action_set")) on_bar = on_bar || a == first;
+    const bool known = first == "inspect_weather_and_price" || first == "settle_market_contracts" ||
+                       first == "prepare_night_defense" || first == "survive_night_raid";
+    EXPECT_TRUE(known || (on_bar && runnable(first))) << id << ": " << first;
+  }
+}
+
+}  // namespace
+}  // namespace tv

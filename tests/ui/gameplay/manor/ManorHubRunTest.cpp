@@ -97,5 +97,30 @@ TEST(ManorHubRunTest, AFirstRaidIsPreparedFoughtAndSettled) {
   EXPECT_FALSE(get_bool(hub->state()["manor"]["night_raid"], "aftermath_pending"));
 }
 
+// The post-raid questioning charges the energy its card shows, and only once.
+TEST(ManorHubRunTest, TheAftermathQuestioningCostsTheEnergyItsCardShows) {
+  auto hub = manor_hub();
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "manor.prepare_defense"}}), "success"));
+  ASSERT_TRUE(get_bool(hub->execute_action("rest_conserve"), "success"));
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "manor.auto_deploy"}}), "success"));
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "manor.begin_raid"}}), "success"));
+  for (const char* tactic : {"hold_wall", "rescue_fire"})
+    hub->dispatch(Value{{"type", "manor.resolve_wave"}, {"tactic_id", tactic}});
+  ASSERT_TRUE(get_bool(hub->state()["manor"]["night_raid"], "aftermath_pending"));
+
+  const auto snap = hub->snapshot();
+  const Value* card = nullptr;
+  for (const Value& c : (*snap)["manor_overview"]["night_raid"]["aftermath_choices"]) {
+    if (get_string(c, "id") == "question_captive") card = &c;
+  }
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(get_string(*card, "cost"), "体力6");
+  const int64_t before = get_int(hub->state(), "energy");
+  const Value asked =
+      hub->dispatch(Value{{"type", "manor.resolve_aftermath"}, {"choice_id", "question_captive"}});
+  ASSERT_TRUE(get_bool(asked, "success")) << asked;
+  EXPECT_EQ(get_int(hub->state(), "energy"), before - 6);
+}
+
 }  // namespace
 }  // namespace tv

@@ -197,6 +197,13 @@ TEST_F(QuestFixture, SideQuestExpiresAfterItsDay) {
   EXPECT_EQ(s["accepted_side_ids"], J(R"([])"));
   EXPECT_EQ(s["available_side_ids"], J(R"(["eggs"])"));
   EXPECT_EQ(get_string(s, "tracked_side_id"), "");
+
+  // The day's reconcile records the expiry, as a reload would; once recorded, nothing more.
+  EXPECT_FALSE(quests.reconcile_state(state).empty());
+  apply_effects(state, quests.reconcile_state(state));
+  EXPECT_EQ(qs()["failed_side_ids"], J(R"(["herbs"])"));
+  EXPECT_EQ(qs(), s);
+  EXPECT_TRUE(quests.reconcile_state(state).empty());
 }
 
 TEST_F(QuestFixture, MarkSeenClearsTheNewBadge) {

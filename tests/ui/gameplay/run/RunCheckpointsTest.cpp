@@ -136,6 +136,9 @@ TEST(RunCheckpointsTest, MomentsAreTakenOnlyWhenDueAndThePayloadOnlyThen) {
   const std::vector<Row> rows = {
       {"first meal", J(R"({"story_flags":{}})"), J(R"({"story_flags":{"first_meal_done":true}})"),
        J(R"({"type":"storage.distribute_ration"})"), "first_meal"},
+      {"first meal chosen in the story", J(R"({"story_flags":{}})"),
+       J(R"({"story_flags":{"first_meal_done":true}})"), J(R"({"type":"mainline.resolve_choice"})"),
+       "first_meal"},
       {"later rations", J(R"({"story_flags":{"first_meal_done":true}})"),
        J(R"({"story_flags":{"first_meal_done":true}})"), J(R"({"type":"storage.distribute_ration"})"),
        nullptr},

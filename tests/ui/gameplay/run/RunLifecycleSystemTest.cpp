@@ -214,6 +214,24 @@ TEST(RunLifecycleSystemTest, AResolvedCrisisWhoseRemedyDidNotHoldEndsAtTheNextDa
   EXPECT_EQ(rs["ending_history"][0]["day"], 3);
 }
 
+TEST(RunLifecycleSystemTest, AHouseholdAtHealthZeroEndsEvenWhileAnotherCrisisIsPending) {
+  // The market crisis holds the only warning slot, so the starving house is
+  // never warned about; health 0 must end the run all the same.
+  RunLifecycleSystem run(packaged_endings());
+  Value rs = RunLifecycleSystem::initial_run_state();
+  rs["status"] = "crisis";
+  rs["pending_crisis_id"] = "grain_market_case";
+  rs["pending_crisis_day"] = 27;
+  rs["warned_endings"] = Value::array({"grain_market_case"});
+  Value s = state_on_day(31, rs);
+  s["household_health"] = 0;
+  s["threat"] = Value{{"official_attention", 55}};
+  const Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+  const Value& change = dict_ref(effects, "run_change");
+  EXPECT_EQ(get_string(change, "status"), "ending");
+  EXPECT_EQ(get_string(change, "current_ending_id"), "starved_house");
+}
+
 TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshRun) {
   RunLifecycleSystem run(packaged_endings());
   Value ended = household_state(0, 0, 0);

@@ -59,6 +59,8 @@ TEST(SurvivalHubRunTest, ActionsSettleThroughTheHub) {
   EXPECT_EQ(get_int(hub->state(), "hours_passed"), 2);
   EXPECT_EQ(get_int(hub->state(), "energy"), 34 - 8);
   EXPECT_EQ(hub->state()["today_actions"], Value::array({"daily_water_plan"}));
+  // Two trips to the well a day; the third is refused.
+  EXPECT_FALSE(get_bool(hub->execute_action("daily_water_plan"), "blocked"));
   const Value again = hub->execute_action("daily_water_plan");
   EXPECT_EQ(again["title"], "暂不能行动");
   EXPECT_EQ(again["body"], "今日已经仔细翻过，等明日再看看。");

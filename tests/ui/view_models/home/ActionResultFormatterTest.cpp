@@ -33,8 +33,9 @@ TEST(ActionResultFormatterTest, RealResults) {
 
   const Value story = VM::format_action_result(hub->dispatch(Value{{"type", "mainline.consume_story"}}));
   EXPECT_EQ(story["title"], "残宅醒来");
-  // The game's first command reaches a milestone.
-  EXPECT_EQ(story["badge"], "收获颇丰");
+  // Reading the first story reaches no milestone: the purse milestones count
+  // only money earned beyond the starting purse.
+  EXPECT_EQ(story["badge"], "行动完成");
   EXPECT_EQ(story["effects"], Value::array());
   EXPECT_EQ(story["action_id"], "");
   EXPECT_EQ(story["scene_image"], "assets/images/transparent/28_particlepack/particle_017.png");
