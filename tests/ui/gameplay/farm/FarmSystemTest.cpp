@@ -509,13 +509,14 @@ TEST(FarmSystemTest, InspectIsFreeOfTimeAndWateringTwiceCountsOneDay) {
   EXPECT_EQ(plot(state, 1)["watered_day_count"], 1);
   EXPECT_EQ(state["inventory"]["dirty_water"], 0);
 
-  // Preview allows manure; settling finds too little energy.
+  // Manure learned and in store, strength short: the preview refuses as the settle does.
   Value tired = base_state(farm, 5);
   tired["inventory"]["manure"] = 2;
   tired["energy"] = 2;
   tired["tech_tree"]["completed_nodes"] = J(R"(["farmyard_manure"])");
-  EXPECT_TRUE(
-      get_bool(farm.preview(tired, J(R"({"type": "farm.apply_tool", "tool_id": "manure"})")), "available"));
+  const Value preview = farm.preview(tired, J(R"({"type": "farm.apply_tool", "tool_id": "manure"})"));
+  EXPECT_FALSE(get_bool(preview, "available"));
+  EXPECT_EQ(preview["title"], "气力不够");
   const Value refused = run(farm, tired, J(R"({"type": "farm.apply_tool", "tool_id": "manure"})"));
   EXPECT_EQ(refused["result"]["title"], "气力不够");
   EXPECT_TRUE(refused["effects"].empty());
@@ -755,10 +756,15 @@ TEST(FarmSystemTest, RewardedLabourNeedsAConfirmedUnusedReceiptInMonthMode) {
     SCOPED_TRACE(row.name);
     Value s = state;
     s["story_flags"]["chapter1_day30_summary_completed"] = row.month;
-    const Value settled =
-        run(farm, s, Value{{"type", "farm.rewarded_labor_round"}, {"transaction_id", row.transaction}});
+    const Value command = Value{{"type", "farm.rewarded_labor_round"}, {"transaction_id", row.transaction}};
+    const Value settled = run(farm, s, command);
     EXPECT_EQ(settled["result"]["title"], row.title);
     EXPECT_TRUE(settled["effects"].empty());
+    // The preview names the same refusal, word for word.
+    const Value preview = farm.preview(s, command);
+    EXPECT_FALSE(get_bool(preview, "available"));
+    EXPECT_EQ(preview["title"], settled["result"]["title"]);
+    EXPECT_EQ(preview["emphasis"], settled["result"]["emphasis"]);
   }
   Value early = state;
   early["story_flags"]["chapter1_day30_summary_completed"] = false;
@@ -857,6 +863,29 @@ TEST(FarmSystemTest, TheMonthlyPlanHarvestsWhatRipensAndMovesTheRest) {
   EXPECT_EQ(none["grain_gain"], 0);
   EXPECT_TRUE(none["farm_change"].empty());
   EXPECT_TRUE(none["summary"].empty());
+}
+
+// The batch normalises the farm once for its harvests; its answers must be the single previews'.
+TEST(FarmSystemTest, BatchedPreviewsAnswerAsOneByOne) {
+  const FarmSystem farm = make_farm();
+  Value state = base_state(farm, 9);
+  plot(state, 2)["harvest_ready"] = true;
+  state["farm"]["selected_plot_id"] = 2;
+  std::vector<Value> commands;
+  for (const Value& id : J(R"([0, 1, 2, 3, 99, "2", "x"])")) {
+    commands.push_back(Value{{"type", "farm.harvest_plot"}, {"plot_id", id}});
+    commands.push_back(Value{{"type", "farm.select_plot"}, {"plot_id", id}});
+  }
+  commands.push_back(J(R"({"type": "farm.harvest_plot"})"));
+  commands.push_back(J(R"({"type": "farm.apply_tool", "tool_id": "inspect"})"));
+  std::vector<const Value*> batch;
+  for (const Value& c : commands) batch.push_back(&c);
+  const std::vector<Value> answers = farm.preview_each(state, batch);
+  ASSERT_EQ(answers.size(), commands.size());
+  for (size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_EQ(canonical_json(answers[i]), canonical_json(farm.preview(state, commands[i]))) << commands[i];
+  }
+  EXPECT_TRUE(get_bool(answers[4], "available"));  // plot 2 is ripe
 }
 
 TEST(FarmSystemTest, UnknownTypesAreRefusedWithoutEffects) {

@@ -1,0 +1,444 @@
+// FarmSection. Sections: defaults (plots, holdings, the opening log);
+// normalising; lookups; readers; the change applier.
+
+#include "ui/gameplay/farm/FarmSection.h"
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+using kit::member_text;
+using kit::member_text_or;
+using kit::text_of;
+
+namespace {
+
+// Opening log, newest first.
+constexpr const char* OPENING_RECORD_1 = "红薯藤刚爬过半垄，盐碱白霜还压在土皮上。";
+constexpr const char* OPENING_RECORD_2 = "vuz看着叶尖发绿，第一次没有催你回屋。";
+constexpr const char* UNBROKEN_STAGE = "待开垦";
+constexpr const char* UNBROKEN_PROGRESS = "硬土下还藏着湿气";
+
+Value opening_records() { return Value::array({OPENING_RECORD_1, OPENING_RECORD_2}); }
+
+/// Whole numbers above 0, first occurrence kept, in order.
+Value normalized_plot_ids(const Value& ids) {
+  Value out = Value::array();
+  if (!ids.is_array()) return out;
+  for (const Value& v : ids) {
+    if (!is_whole(v)) continue;
+    const int64_t id = as_int(v);
+    if (id <= 0) continue;
+    bool seen = false;
+    for (const Value& o : out) seen = seen || as_int(o) == id;
+    if (!seen) out.push_back(id);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ============================================================================
+// Defaults
+// ============================================================================
+
+FarmSection::FarmSection(const FarmCatalog& catalog, Value default_tasks)
+    : _catalog(catalog), _default_tasks(std::move(default_tasks)) {
+  _plot_defaults = _initial_plots();
+}
+
+void FarmSection::_ensure_plot_soil_defaults(Value& plot) const {
+  if (!plot.is_object()) return;
+  const std::string fertility_state = member_text(plot, "fertility_state");
+  if (!has(plot, "fertility"))
+    plot["fertility"] = fertility_state == "ash" ? 82 : fertility_state == "weak" ? 45 : 70;
+  const bool standing = planted(plot);
+  if (!has(plot, "last_crop_id")) plot["last_crop_id"] = member_text(plot, "crop_id");
+  if (!has(plot, "growth_days") && standing) {
+    const Value* c = _catalog.crop(member_text(plot, "crop_id"));
+    plot["growth_days"] = std::max<int64_t>(1, c != nullptr ? get_int(*c, "growth_days", 60) : 60);
+  }
+  if (!has(plot, "consecutive_crop_count")) plot["consecutive_crop_count"] = standing ? 1 : 0;
+  for (const char* key :
+       {"growth_acceleration_days", "growth_days_delayed", "consecutive_dry_days", "last_watered_day"}) {
+    if (!has(plot, key)) plot[key] = 0;
+  }
+  if (!has(plot, "watered_day_count"))
+    plot["watered_day_count"] = member_text(plot, "water_state") == "watered" ? 1 : 0;
+  const int64_t fertility = std::clamp<int64_t>(get_int(plot, "fertility", 70), 0, 100);
+  plot["fertility"] = fertility;
+  plot["fertility_state"] = fertility_state_for_value(fertility);
+}
+
+Value FarmSection::_initial_plots() const {
+  Value plots = Value::array();
+  for (const Value& entry : array_ref(dict_ref(_catalog.balance(), "farm_initial"), "plots")) {
+    if (!entry.is_object()) continue;
+    Value plot = entry;
+    _ensure_plot_soil_defaults(plot);
+    plots.push_back(std::move(plot));
+  }
+  if (!plots.empty()) return plots;
+  struct Row {
+    int64_t id;
+    const char* crop;
+    const char* crop_id;
+    int64_t planted_day;
+    int64_t stage;
+    const char* water;
+    const char* fertility_state;
+    const char* stage_text;
+    const char* progress;
+    const char* state;
+    const char* texture;
+  };
+  static const Row rows[] = {
+      {1, "红薯", "sweet_potato", -50, 51, "dry", "plain", "成长中", "红薯藤压住土皮，薯块正在鼓", "normal",
+       "growing"},
+      {2, "红薯", "sweet_potato", -51, 52, "dry", "plain", "缺水", "田垄缺水发白，薯块等水", "normal",
+       "growing"},
+      {3, "无", "", 0, 0, "dry", "plain", UNBROKEN_STAGE, UNBROKEN_PROGRESS, "locked_tillable", "dry"},
+      {4, "红薯", "sweet_potato", -52, 53, "watered", "plain", "成长中", "叶尖已经抬头，薯块在鼓", "watered",
+       "growing"},
+      {5, "红薯", "sweet_potato", -53, 54, "watered", "ash", "成长中", "小薯藤压住土皮，再等几日就鼓块",
+       "watered", "growing"},
+      {6, "无", "", 0, 0, "dry", "plain", UNBROKEN_STAGE, "垄边翻过一道，能试着下苗", "locked_tillable",
+       "dry"},
+  };
+  for (const Row& r : rows) {
+    Value plot = Value{{"id", r.id},
+                       {"crop", r.crop},
+                       {"crop_id", r.crop_id},
+                       {"planted_day", r.planted_day},
+                       {"growth_stage", r.stage},
+                       {"water_state", r.water},
+                       {"fertility_state", r.fertility_state},
+                       {"harvest_ready", false},
+                       {"stage", r.stage_text},
+                       {"progress", r.progress},
+                       {"state", r.state},
+                       {"texture_type", r.texture}};
+    _ensure_plot_soil_defaults(plot);
+    plots.push_back(std::move(plot));
+  }
+  return plots;
+}
+
+Value FarmSection::holding_record(int64_t n, Value plot_ids) {
+  return Value{{"id", "holding_" + std::to_string(n)},
+               {"name", "后山" + chinese_numeral(n) + "号田"},
+               {"location", "后山"},
+               {"area_mu", 1.0},
+               {"unlocked", true},
+               {"plot_ids", std::move(plot_ids)},
+               {"manager_id", ""}};
+}
+
+Value FarmSection::_default_holdings(const Value& plots) const {
+  Value ids = Value::array();
+  for (const Value& p : plots) {
+    if (plot_id(p) > 0) ids.push_back(plot_id(p));
+  }
+  return Value::array({holding_record(1, normalized_plot_ids(ids))});
+}
+
+Value FarmSection::new_holding_plot(int64_t id) const {
+  Value plot = Value{{"id", id},
+                     {"crop", "无"},
+                     {"crop_id", ""},
+                     {"planted_day", 0},
+                     {"growth_stage", 0},
+                     {"water_state", "dry"},
+                     {"fertility_state", "plain"},
+                     {"harvest_ready", false},
+                     {"stage", UNBROKEN_STAGE},
+                     {"progress", UNBROKEN_PROGRESS},
+                     {"state", "locked_tillable"},
+                     {"texture_type", "dry"}};
+  _ensure_plot_soil_defaults(plot);
+  return plot;
+}
+
+Value FarmSection::initial_state() const {
+  const Value plots = _initial_plots();
+  Value farm = Value{{"selected_plot_id", 1},
+                     {"active_holding_id", "holding_1"},
+                     {"holdings", _default_holdings(plots)},
+                     {"plots", plots},
+                     {"tasks", _default_tasks},
+                     {"ad_labor_day", 0},
+                     {"processed_reward_transactions", Value::array()},
+                     {"planted_crop_counts", Value::object()},
+                     {"harvested_crop_counts", Value::object()},
+                     {"growth_records", opening_records()}};
+  return normalize(farm);
+}
+
+// ============================================================================
+// Normalising
+// ============================================================================
+
+Value FarmSection::normalize(const Value& in) const {
+  Value farm = in.is_object() ? in : Value::object();
+  if (!has(farm, "selected_plot_id")) farm["selected_plot_id"] = 1;
+  if (!value_ref(farm, "growth_records").is_array()) farm["growth_records"] = opening_records();
+  if (!value_ref(farm, "tasks").is_array()) farm["tasks"] = _default_tasks;
+  const Value& defaults = _plot_defaults;
+  if (!value_ref(farm, "plots").is_array()) farm["plots"] = defaults;
+  for (const char* key : {"planted_crop_counts", "harvested_crop_counts"}) {
+    if (!value_ref(farm, key).is_object()) farm[key] = Value::object();
+  }
+  if (!value_ref(farm, "processed_reward_transactions").is_array())
+    farm["processed_reward_transactions"] = Value::array();
+  if (!has(farm, "ad_labor_day")) farm["ad_labor_day"] = 0;
+
+  // Plots: completed from the default plot of the same id, then the soil rules.
+  // `farm` is this call's own copy, so its plots are moved out, not copied.
+  Value plots = Value::array();
+  for (Value& entry : farm["plots"]) {
+    if (!entry.is_object()) continue;
+    Value p = std::move(entry);
+    const int64_t id = plot_id(p);
+    for (const Value& def : defaults) {
+      if (plot_id(def) != id) continue;
+      for (const auto& [key, value] : def.items()) {
+        if (!p.contains(key)) p[key] = value;
+      }
+      break;
+    }
+    _ensure_plot_soil_defaults(p);
+    plots.push_back(std::move(p));
+  }
+  farm["plots"] = std::move(plots);
+
+  // Holdings.
+  Value holdings = Value::array();
+  Value no_holdings = Value::array();
+  Value* stored_holdings = find(farm, "holdings");
+  for (Value& entry :
+       stored_holdings != nullptr && stored_holdings->is_array() ? *stored_holdings : no_holdings) {
+    if (!entry.is_object() || member_text(entry, "id").empty()) continue;
+    Value h = std::move(entry);
+    h["plot_ids"] = normalized_plot_ids(value_ref(h, "plot_ids"));
+    if (!has(h, "area_mu")) h["area_mu"] = 1.0;
+    if (!has(h, "unlocked")) h["unlocked"] = true;
+    if (!has(h, "manager_id")) h["manager_id"] = "";
+    holdings.push_back(std::move(h));
+  }
+  if (holdings.empty()) {
+    holdings = _default_holdings(Value::array());  // filled with every plot below
+  }
+  if (holdings[0]["plot_ids"].empty()) {
+    Value ids = Value::array();
+    for (const Value& p : farm["plots"]) ids.push_back(plot_id(p));
+    holdings[0]["plot_ids"] = normalized_plot_ids(ids);
+  }
+  farm["holdings"] = std::move(holdings);
+  const std::string active = member_text(farm, "active_holding_id");
+  if (active.empty() || holding(farm, active) == nullptr)
+    farm["active_holding_id"] = member_text(farm["holdings"][0], "id");
+  return farm;
+}
+
+// ============================================================================
+// Lookups
+// ============================================================================
+
+const Value* FarmSection::plot(const Value& farm, int64_t id) {
+  if (id <= 0) return nullptr;
+  for (const Value& p : array_ref(farm, "plots")) {
+    if (p.is_object() && plot_id(p) == id) return &p;
+  }
+  return nullptr;
+}
+
+const Value* FarmSection::holding(const Value& farm, const std::string& holding_id) {
+  if (holding_id.empty()) return nullptr;
+  for (const Value& h : array_ref(farm, "holdings")) {
+    if (h.is_object() && member_text(h, "id") == holding_id && get_value(h, "unlocked", true) != Value(false))
+      return &h;
+  }
+  return nullptr;
+}
+
+const Value* FarmSection::holding_for_plot(const Value& farm, int64_t id) {
+  for (const Value& h : array_ref(farm, "holdings")) {
+    for (const Value& listed : array_ref(h, "plot_ids")) {
+      if (as_int(listed) == id) return &h;
+    }
+  }
+  return nullptr;
+}
+
+std::string FarmSection::holding_name(const Value* h) {
+  return h != nullptr ? member_text_or(*h, "name", DEFAULT_HOLDING_NAME) : DEFAULT_HOLDING_NAME;
+}
+
+// ============================================================================
+// Readers
+// ============================================================================
+
+bool FarmSection::planted(const Value& plot) { return !member_text(plot, "crop_id").empty(); }
+
+int64_t FarmSection::held(const Value& state, const std::string& item_id) {
+  return std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), item_id));
+}
+
+bool FarmSection::buff_held(const Value& state, const std::string& buff_id) {
+  return get_float(dict_ref(state, "xinhuo_buffs"), buff_id) > 0.0;
+}
+
+bool FarmSection::tech_completed(const Value& state, const std::string& node_id) {
+  return kit::list_has_text(get_value(dict_ref(state, "tech_tree"), "completed_nodes"), node_id);
+}
+
+int64_t FarmSection::today(const Value& state) {
+  return TimeProgressionSystem::absolute_day_from_state(state);
+}
+
+bool FarmSection::month_mode(const Value& state) {
+  return TimeProgressionSystem::monthly_active_from_state(state);
+}
+
+int64_t FarmSection::whole_arg(const Value& command, const char* key, int64_t def) {
+  const Value* v = find(command, key);
+  if (v == nullptr) return def;
+  if (is_number(*v)) return as_int(*v);
+  if (v->is_string()) {
+    const std::string t = trim(v->get<std::string>());
+    if (t.empty() || t.size() > 18) return def;
+    size_t i = t[0] == '-' ? 1 : 0;
+    if (i == t.size()) return def;
+    for (size_t k = i; k < t.size(); ++k) {
+      if (t[k] < '0' || t[k] > '9') return def;
+    }
+    return std::stoll(t);
+  }
+  return def;
+}
+
+std::string FarmSection::text_arg(const Value& command, const char* key, const std::string& def) {
+  const Value* v = find(command, key);
+  return v == nullptr || v->is_null() ? def : text_of(*v);
+}
+
+std::string FarmSection::fertility_state_for_value(int64_t fertility) {
+  if (fertility >= 80) return "rich";
+  if (fertility < 30) return "weak";
+  if (fertility >= 65) return "plain";
+  return "tired";
+}
+
+std::string FarmSection::chinese_numeral(int64_t n) {
+  static const char* digits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
+  if (n >= 0 && n <= 10) return digits[n];
+  return std::to_string(n);
+}
+
+std::string FarmSection::count_word(int64_t n) { return n == 2 ? "两" : chinese_numeral(n); }
+
+// ============================================================================
+// The change applier
+// ============================================================================
+
+void FarmSection::apply_change(Value& state, const Value& change) const {
+  if (!state.is_object()) return;
+  Value farm = of(state);
+  if (!change.is_object()) {
+    state["farm"] = std::move(farm);
+    return;
+  }
+  auto whole_key = [&](const char* key) {
+    if (const Value* v = find(change, key); v != nullptr && is_number(*v)) farm[key] = as_int(*v);
+  };
+  whole_key("labor_until_day");
+  whole_key("labor_last_work_day");
+  if (const Value* v = find(change, "active_holding_id"); v != nullptr && v->is_string())
+    farm["active_holding_id"] = *v;
+  whole_key("selected_plot_id");
+  if (const Value* v = find(change, "append_holding"); v != nullptr && v->is_object())
+    farm["holdings"].push_back(*v);
+  if (const Value* v = find(change, "append_plots"); v != nullptr && v->is_array()) {
+    for (const Value& p : *v) {
+      if (p.is_object()) farm["plots"].push_back(p);
+    }
+  }
+  if (const Value* v = find(change, "holding_manager_updates"); v != nullptr && v->is_object()) {
+    for (Value& h : farm["holdings"]) {
+      if (const Value* m = find(*v, member_text(h, "id"))) h["manager_id"] = text_of(*m);
+    }
+  }
+  if (const Value* v = find(change, "clear_manager_id"); v != nullptr) {
+    const std::string member = text_of(*v);
+    for (Value& h : farm["holdings"]) {
+      if (!member.empty() && member_text(h, "manager_id") == member) h["manager_id"] = "";
+    }
+  }
+  if (const Value* v = find(change, "append_growth_record");
+      v != nullptr && v->is_string() && !v->get<std::string>().empty()) {
+    Value& records = farm["growth_records"];
+    records.insert(records.begin(), *v);
+    while (static_cast<int64_t>(records.size()) > MAX_GROWTH_RECORDS) records.erase(records.end() - 1);
+  }
+  if (const Value* v = find(change, "water_choice"); v != nullptr && v->is_string()) {
+    // The selected plot when a crop stands on it, else the first crop still growing.
+    Value* target = nullptr;
+    const int64_t selected = selected_plot_id(farm);
+    for (Value& p : farm["plots"]) {
+      if (plot_id(p) == selected && planted(p)) target = &p;
+    }
+    if (target == nullptr) {
+      for (Value& p : farm["plots"]) {
+        if (planted(p) && !ripe(p)) {
+          target = &p;
+          break;
+        }
+      }
+    }
+    if (target != nullptr) {
+      const std::string choice = v->get<std::string>();
+      (*target)["water_choice_outcome"] = choice;
+      if (choice == "seedlings_saved") {
+        (*target)["water_state"] = "watered";
+        (*target)["growth_stage"] = std::max<int64_t>(1, get_int(*target, "growth_stage"));
+      } else {
+        (*target)["water_state"] = "dry";
+        (*target)["growth_delay_days"] = std::max<int64_t>(1, get_int(*target, "growth_delay_days"));
+      }
+    }
+  }
+  if (const Value* v = find(change, "plot_updates"); v != nullptr && v->is_object()) {
+    for (Value& p : farm["plots"]) {
+      const Value* fields = find(*v, std::to_string(plot_id(p)));
+      if (fields == nullptr || !fields->is_object()) continue;
+      for (const auto& [key, value] : fields->items()) p[key] = value;
+    }
+  }
+  if (const Value* v = find(change, "task_updates"); v != nullptr && v->is_object()) {
+    for (Value& t : farm["tasks"]) {
+      const Value* fields = find(*v, member_text(t, "id"));
+      if (fields == nullptr || !fields->is_object() || !t.is_object()) continue;
+      for (const auto& [key, value] : fields->items()) t[key] = value;
+    }
+  }
+  if (const Value* v = find(change, "soil_bonus_text"); v != nullptr && v->is_string())
+    farm["soil_bonus_text"] = *v;
+  if (const Value* v = find(change, "tech_effects"); v != nullptr && v->is_object())
+    farm["tech_effects"] = *v;
+  for (const char* key : {"yield_bonus", "water_saving", "crop_resilience", "seed_expansion_bonus"}) {
+    if (const Value* v = find(change, key)) farm[key] = *v;
+  }
+  for (const char* key : {"roster_settlement_days", "planted_crop_counts", "harvested_crop_counts"}) {
+    if (const Value* v = find(change, key); v != nullptr && v->is_object()) farm[key] = *v;
+  }
+  whole_key("ad_labor_day");
+  if (const Value* v = find(change, "processed_reward_transactions"); v != nullptr && v->is_array())
+    farm["processed_reward_transactions"] = *v;
+  state["farm"] = std::move(farm);
+}
+
+}  // namespace tv

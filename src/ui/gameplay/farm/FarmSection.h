@@ -1,0 +1,87 @@
+#pragma once
+// FarmSection: the `farm` section of the game state — its defaults, its
+// normalising, the lookups every farm rule shares, and its one writer, the
+// "farm_change" applier — plus the small readers of the state the farm rules
+// all use (items held, techniques learned, today, month mode).
+//
+// Invariants:
+//  - `normalize` answers a normalised deep copy and never fails: malformed
+//    holdings, plots and plot ids are dropped, missing fields filled.
+//  - `apply_change` is the only code that writes the section, and leaves it
+//    normalised before it applies the change's keys in their fixed order.
+//  - Lookups never copy: they answer a pointer into the farm they are given,
+//    or nullptr.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Value.h"
+#include "ui/gameplay/farm/FarmCatalog.h"
+
+namespace tv {
+
+class FarmSection {
+ public:
+  static constexpr int64_t MAX_GROWTH_RECORDS = 6;
+  static constexpr const char* DEFAULT_HOLDING_NAME = "沈家田产";
+
+  /// `default_tasks`: the standing chores of a new farm (the tools' tasks).
+  FarmSection(const FarmCatalog& catalog, Value default_tasks);
+
+  /// A fresh, normalised section.
+  Value initial_state() const;
+  /// A normalised deep copy of a section.
+  Value normalize(const Value& farm) const;
+  /// The state's section, normalised.
+  Value of(const Value& state) const { return normalize(dict_ref(state, "farm")); }
+  /// "farm_change": normalises the stored section, then applies the keys in order.
+  void apply_change(Value& state, const Value& change) const;
+
+  /// An unbroken strip of a newly bought holding.
+  Value new_holding_plot(int64_t id) const;
+  /// Holding number `n` (1 for the first): "后山N号田", one mu, unlocked, no manager.
+  static Value holding_record(int64_t n, Value plot_ids);
+
+  // --- Lookups ------------------------------------------------------------------
+  static const Value* plot(const Value& farm, int64_t plot_id);
+  static int64_t selected_plot_id(const Value& farm) { return get_int(farm, "selected_plot_id", 1); }
+  /// An unlocked holding by id.
+  static const Value* holding(const Value& farm, const std::string& holding_id);
+  /// The first holding that lists the plot, unlocked or not.
+  static const Value* holding_for_plot(const Value& farm, int64_t plot_id);
+  /// The holding's name, "沈家田产" for none.
+  static std::string holding_name(const Value* holding);
+
+  // --- Readers --------------------------------------------------------------------
+  static int64_t plot_id(const Value& plot) { return get_int(plot, "id", 0); }
+  static bool planted(const Value& plot);
+  static bool ripe(const Value& plot) { return get_bool(plot, "harvest_ready"); }
+  /// Units of an item in the inventory, never below 0.
+  static int64_t held(const Value& state, const std::string& item_id);
+  static bool buff_held(const Value& state, const std::string& buff_id);
+  static bool tech_completed(const Value& state, const std::string& node_id);
+  static int64_t today(const Value& state);
+  static bool month_mode(const Value& state);
+  /// A whole-number argument; digit strings count, anything else gives `def`.
+  static int64_t whole_arg(const Value& command, const char* key, int64_t def);
+  /// A text argument; missing or null gives `def`.
+  static std::string text_arg(const Value& command, const char* key, const std::string& def);
+
+  static std::string fertility_state_for_value(int64_t fertility);
+  /// 0 to 10 as "零" to "十"; other values in digits.
+  static std::string chinese_numeral(int64_t n);
+  /// A count as said before a measure word: "两" for 2 ("两份"), else the numeral.
+  static std::string count_word(int64_t n);
+
+ private:
+  void _ensure_plot_soil_defaults(Value& plot) const;
+  Value _initial_plots() const;
+  Value _default_holdings(const Value& plots) const;
+
+  const FarmCatalog& _catalog;
+  Value _default_tasks;
+  // The default plots, built once: normalising reads them on every call.
+  Value _plot_defaults = Value::array();
+};
+
+}  // namespace tv
