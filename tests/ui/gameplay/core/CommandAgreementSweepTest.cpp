@@ -243,6 +243,57 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
     EXPECT_EQ(still_disagreeing.count(type), 1u) << type << " agrees now: remove it from NOT_YET_CONVERTED";
 }
 
+// The farm at work, which the played states above barely reach: strips opened
+// and planted, stores in, and the worker fresh, nearly spent and spent.
+TEST_F(CommandAgreementSweepTest, TheFarmAgreesOnAWorkedField) {
+  auto hub = new_hub();
+  hub->apply_effects(
+      Value{{"inventory_change",
+             Value{{"sweet_potato_slips", 4}, {"dirty_water", 20}, {"wood_ash", 4}, {"manure", 4}}},
+            {"resource_change", Value{{"energy", 100}, {"labor", 5}}}});
+  for (int plot_id : {1, 2}) {
+    hub->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", plot_id}});
+    hub->dispatch(Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}});
+    hub->dispatch(Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
+  }
+  GameModule* farm = nullptr;
+  for (GameModule* module : hub->dispatch_order()) {
+    if (module->can_handle("farm.apply_tool")) farm = module;
+  }
+  ASSERT_NE(farm, nullptr);
+  std::vector<std::string> disagreements;
+  for (int energy : {40, 2, 0}) {
+    Value state = hub->state();
+    state["energy"] = energy;
+    hub->replace_state(state);
+    std::vector<Value> found;
+    collect_commands(*hub->snapshot_for_screen("farm"), found);
+    std::vector<Value> offered_by_farm;
+    for (const Value& command : found) {
+      if (farm->can_handle(get_string(command, "type"))) offered_by_farm.push_back(command);
+    }
+    for (const std::string& type : farm->handled()) {
+      std::vector<Value> commands = variants(type, offered_by_farm);
+      if (type == "farm.apply_tool") {
+        for (const char* tool : {"manure", "ash", "water", "till", "compound_fertilizer", "inspect"})
+          commands.push_back(Value{{"type", type}, {"tool_id", tool}});
+      }
+      for (const Value& command : commands) {
+        const Value preview = farm->preview(hub->state(), command);
+        Value rolls = hub->roll_array();
+        const Value settled = farm->settle(hub->state(), command, rolls);
+        const Value& result = dict_ref(settled, "result");
+        if (get_bool(preview, "available") == get_bool(result, "success")) continue;
+        disagreements.push_back("energy " + std::to_string(energy) + " | " + canonical_json(command) +
+                                " | settle " + get_string(result, "title"));
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : disagreements) report += "\n  " + line;
+  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
+}
+
 TEST_F(CommandAgreementSweepTest, TheExceptionListsNameHandledTypes) {
   auto hub = new_hub();
   std::set<std::string> handled;
