@@ -4,6 +4,7 @@
 // input stages · pointer routing · tooltip · delivery.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/TextLayout.h"
@@ -132,6 +133,26 @@ void Viewport::set_viewport_size(Vec2 s) {
   set_size(s);
   request_layout();
   size_changed.emit(s);
+}
+
+void Viewport::set_safe_area_insets(const std::array<float, 4>& insets) {
+  std::array<float, 4> clean{};
+  for (int i = 0; i < 4; ++i) clean[i] = std::isfinite(insets[i]) ? std::max(0.f, insets[i]) : 0.f;
+  if (clean == safe_area_) return;
+  safe_area_ = clean;
+  request_layout();
+  safe_area_changed.emit();
+}
+
+Rect2 Viewport::safe_area_rect() const {
+  Vec2 s = size();
+  float l = safe_area_[0], t = safe_area_[1], r = safe_area_[2], b = safe_area_[3];
+  return {l, t, std::max(0.f, s.x - l - r), std::max(0.f, s.y - t - b)};
+}
+
+CursorShape Viewport::cursor_shape() const {
+  Control* h = hovered_.get();
+  return h && h->is_visible_in_tree() ? h->default_cursor_shape() : CursorShape::Arrow;
 }
 
 void Viewport::layout() {
