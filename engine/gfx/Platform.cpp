@@ -80,7 +80,8 @@ bool Platform::is_mobile() const {
 void Platform::request_orientation(Orientation o) {
   orientation_ = o;
   if (!is_mobile()) return;
-  SDL_SetHint(SDL_HINT_ORIENTATIONS, o == Orientation::Landscape ? "LandscapeLeft LandscapeRight" : "Portrait");
+  SDL_SetHint(SDL_HINT_ORIENTATIONS,
+              o == Orientation::Landscape ? "LandscapeLeft LandscapeRight" : "Portrait");
 }
 
 }  // namespace tv::gfx
