@@ -176,6 +176,13 @@ class Control : public tv::Node {
   std::optional<int> canvas_layer() const { return canvas_layer_; }
   /// Kept for the engine's naming; drawing is rebuilt every frame.
   void queue_redraw() {}
+  /// A shader effect for this control's own drawing (see Material.h); an
+  /// EffectGroup applies its material to its whole subtree instead.
+  void set_material(MaterialRef material) { material_ = std::move(material); }
+  const MaterialRef& material() const { return material_; }
+  /// True for controls whose children are drawn into one picture first
+  /// (EffectGroup).
+  virtual bool draws_subtree_as_picture() const { return false; }
 
   /// The text this control itself shows a player, without markup ("" for
   /// none); what screen tests find controls by (TextFinder).
@@ -305,6 +312,7 @@ class Control : public tv::Node {
   bool clip_contents_ = false;
   int z_index_ = 0;
   std::optional<int> canvas_layer_;
+  MaterialRef material_;
   std::string tooltip_;
   MouseFilter mouse_filter_ = MouseFilter::Stop;
   CursorShape cursor_ = CursorShape::Arrow;

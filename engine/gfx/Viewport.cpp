@@ -35,18 +35,55 @@ void layout_tree(Control* c) {
   for (Control* k : child_controls(c)) layout_tree(k);
 }
 
+void draw_control(Canvas& cv, Control* c, int parent_layer, int parent_z);
+
+// An effect group: itself and its subtree into one picture, then that
+// picture through the group's material.
+void draw_as_picture(Canvas& cv, Control* c, int layer, int z) {
+  const Vec2 size = c->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const float rs = cv.text_raster_scale();
+  int index = cv.add_offscreen({int(std::ceil(size.x * rs)), int(std::ceil(size.y * rs))}, rs);
+  {
+    Canvas sub(cv.offscreen_list(index));
+    sub.set_text_raster_scale(rs);
+    sub.push_modulate(c->self_modulate());
+    c->draw(sub);
+    sub.pop_modulate();
+    sub.set_blend(BlendMode::Alpha);
+    sub.set_material(nullptr);
+    for (Control* k : in_draw_order(c, 0, 0)) draw_control(sub, k, 0, 0);
+    sub.set_canvas_layer(0);
+    sub.set_z_index(0);
+    c->draw_over_children(sub);
+  }
+  cv.set_canvas_layer(layer);
+  cv.set_z_index(z);
+  cv.set_blend(BlendMode::Alpha);
+  cv.set_material(c->material());
+  cv.draw_offscreen(index, {{}, size});
+  cv.set_material(nullptr);
+}
+
 void draw_control(Canvas& cv, Control* c, int parent_layer, int parent_z) {
   if (!c->is_visible()) return;
   int layer = c->canvas_layer().value_or(parent_layer);
   int z = parent_z + c->z_index();
   cv.push_transform(c->position(), c->scale(), c->rotation(), c->pivot_offset());
   cv.push_modulate(c->modulate());
+  if (c->draws_subtree_as_picture()) {
+    if (!cv.clipped_out()) draw_as_picture(cv, c, layer, z);
+    cv.pop_modulate();
+    cv.pop_transform();
+    return;
+  }
   const bool clip = c->clip_contents();
   if (clip) cv.push_clip_rect({{}, c->size()});
   if (!cv.clipped_out()) {
     cv.set_canvas_layer(layer);
     cv.set_z_index(z);
     cv.push_modulate(c->self_modulate());
+    cv.set_material(c->material());
     c->draw(cv);
     cv.pop_modulate();
     cv.set_blend(BlendMode::Alpha);
