@@ -34,7 +34,9 @@ struct EffectScreen : testing::Test {
     button->set_rect({{300, 600}, {200, 120}});
     button->pressed.connect([this] { ++presses; });
   }
-  Pixel at(const Image& img, Vec2 design) { return test::OffscreenApp::at(img, design, a.app().window().scale()); }
+  Pixel at(const Image& img, Vec2 design) {
+    return test::OffscreenApp::at(img, design, a.app().window().scale());
+  }
   Image shot() {
     a.step();
     return a.capture();
@@ -63,17 +65,36 @@ TEST_F(EffectScreen, AGroupDrawsItsSubtreeAsOnePictureThroughItsMaterial) {
   };
   const Case cases[] = {
       {"no material: drawn plain", [&] { card->set_material(nullptr); }, kRed, kRed},
-      {"ink at rest (1) is clear", [&] { card->set_material(ink(1.f, {0, 0})); }, kRed, kRed},
-      {"ink at 0 covers the card", [&] { card->set_material(ink(0.f, {0, 0})); }, kInk, kInk},
-      {"half way from the top-left", [&] { card->set_material(ink(0.5f, {0, 0})); }, kInk, kRed},
-      {"half way from the bottom-right", [&] { card->set_material(ink(0.5f, {1, 1})); }, kRed, kInk},
+      {"ink at rest (1) is clear",
+       [&] {
+         card->set_material(ink(1.f, {0, 0}));
+       },
+       kRed, kRed},
+      {"ink at 0 covers the card",
+       [&] {
+         card->set_material(ink(0.f, {0, 0}));
+       },
+       kInk, kInk},
+      {"half way from the top-left",
+       [&] {
+         card->set_material(ink(0.5f, {0, 0}));
+       },
+       kInk, kRed},
+      {"half way from the bottom-right",
+       [&] {
+         card->set_material(ink(0.5f, {1, 1}));
+       },
+       kRed, kInk},
   };
   for (const auto& c : cases) {
     c.set();
     Image img = shot();
-    EXPECT_TRUE(color_near(at(img, near_corner), c.near, 14)) << c.name << " near " << describe(at(img, near_corner));
-    EXPECT_TRUE(color_near(at(img, far_corner), c.far, 14)) << c.name << " far " << describe(at(img, far_corner));
-    EXPECT_TRUE(color_near(at(img, page), kGreen, 8)) << c.name << ": the page outside the group is untouched";
+    EXPECT_TRUE(color_near(at(img, near_corner), c.near, 14))
+        << c.name << " near " << describe(at(img, near_corner));
+    EXPECT_TRUE(color_near(at(img, far_corner), c.far, 14))
+        << c.name << " far " << describe(at(img, far_corner));
+    EXPECT_TRUE(color_near(at(img, page), kGreen, 8))
+        << c.name << ": the page outside the group is untouched";
   }
 
   // The group's own fade applies to the picture as a whole.
@@ -137,11 +158,13 @@ TEST_F(EffectScreen, AMaterialOnOneControlAndAMaskedReveal) {
   const Vec2 left{100, 200}, right{300, 200};
   const Color earth = Color::hex(0x5A3C14);
   Image none = shot();
-  EXPECT_TRUE(color_near(at(none, left), kGreen, 8)) << "0: nothing of the layer " << describe(at(none, left));
+  EXPECT_TRUE(color_near(at(none, left), kGreen, 8))
+      << "0: nothing of the layer " << describe(at(none, left));
   reveal->set_param("reveal_progress", 1.f);
   Image all = shot();
   EXPECT_TRUE(color_near(at(all, left), earth, 10)) << "1: all of it " << describe(at(all, left));
-  EXPECT_TRUE(color_near(at(all, right), kGreen, 8)) << "but only inside the mask " << describe(at(all, right));
+  EXPECT_TRUE(color_near(at(all, right), kGreen, 8))
+      << "but only inside the mask " << describe(at(all, right));
 }
 
 }  // namespace
