@@ -18,12 +18,13 @@
 namespace tv::gfx {
 namespace {
 
-// Channel layout: two music slots (for cross-fades), ambience, voice, then the
-// effect pool.
+// Channel layout: two music slots (for cross-fades), ambience, voice, a film's
+// track, then the effect pool.
 constexpr int kMusicA = 0;
 constexpr int kAmbience = 2;
 constexpr int kVoice = 3;
-constexpr int kFirstSfx = 4;
+constexpr int kFilm = 4;
+constexpr int kFirstSfx = 5;
 constexpr int kChannels = 16;
 constexpr int kSfxGroup = 1;
 
@@ -32,6 +33,7 @@ constexpr int kSfxGroup = 1;
 struct Sound {
   Mix_Chunk* chunk = nullptr;
   std::vector<uint8_t> owned;
+  std::shared_ptr<const std::vector<int16_t>> borrowed;  // a film's track the chunk points into
   ~Sound() {
     if (chunk) Mix_FreeChunk(chunk);
   }
@@ -80,7 +82,7 @@ struct Audio::Impl {
   }
 
   const Slot* slot_of(SoundId id) const {
-    if (id.channel < kFirstSfx || id.channel >= kChannels) return nullptr;
+    if ((id.channel < kFirstSfx && id.channel != kFilm) || id.channel >= kChannels) return nullptr;
     const Slot& s = slots[id.channel];
     return s.active && s.serial == id.serial ? &s : nullptr;
   }
@@ -386,6 +388,32 @@ void Audio::stop_sound(SoundId id, float fade) {
     impl_->halt(id.channel);
 }
 
+int Audio::device_rate() const { return impl_->freq; }
+
+SoundId Audio::play_track(std::shared_ptr<const std::vector<int16_t>> pcm, double from_seconds,
+                          float volume_db, std::string_view bus) {
+  Impl& m = *impl_;
+  m.halt(kFilm);
+  if (!m.open || !pcm || pcm->empty() || m.format != AUDIO_S16SYS || m.channels != 2) return {};
+  const size_t frames = pcm->size() / 2;
+  size_t first = size_t(std::clamp(std::isfinite(from_seconds) ? from_seconds : 0.0, 0.0, 1e9) * m.freq);
+  if (first >= frames) return {};
+  auto sound = std::make_shared<Sound>();
+  sound->borrowed = pcm;
+  sound->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->data() + first * 2)),
+                                   Uint32((frames - first) * 2 * sizeof(int16_t)));
+  if (!sound->chunk || !m.start(kFilm, sound, "film track", bus, volume_db, false, 0.f, *this)) return {};
+  return {kFilm, m.slots[kFilm].serial};
+}
+
+void Audio::pause_sound(SoundId id, bool paused) {
+  if (!impl_->open || !impl_->slot_of(id)) return;
+  if (paused)
+    Mix_Pause(id.channel);
+  else
+    Mix_Resume(id.channel);
+}
+
 void Audio::stop_all_sfx() {
   for (int ch = kFirstSfx; ch < kChannels; ++ch) impl_->halt(ch);
 }
@@ -531,7 +559,7 @@ void Audio::update(double dt) {
         m.clear_voice();
         voice_finished.emit();
       }
-      if (ch >= kFirstSfx) sound_finished.emit(effect);
+      if (ch >= kFirstSfx || ch == kFilm) sound_finished.emit(effect);
     }
   }
 }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Signal.h"
 
@@ -102,6 +103,17 @@ class Audio {
   void stop_all_sfx();
   /// An effect that ended by itself.
   tv::Signal<SoundId> sound_finished;
+
+  // --- a film's sound track ---------------------------------------------------
+  /// Sample rate of the device (what a film's track is converted to).
+  int device_rate() const;
+  /// Plays a film's track on its own channel (never cut by effects), from
+  /// `from_seconds`: interleaved 16-bit stereo at device_rate(). A track
+  /// already playing stops. The handle works with is_playing, stop_sound,
+  /// set_sound_volume_db and pause_sound; its end is sound_finished.
+  SoundId play_track(std::shared_ptr<const std::vector<int16_t>> pcm, double from_seconds,
+                     float volume_db = 0.f, std::string_view bus = "SFX");
+  void pause_sound(SoundId id, bool paused);
 
   // --- voice ----------------------------------------------------------------
   /// Starts a line at the current voice rate (any line playing stops at once).
