@@ -5,8 +5,8 @@
 // Without a material the picture is drawn plain, and an effect whose program
 // cannot be built draws its plain fallback (see Effects.h). The picture has
 // the group's size (the group clips its children to it); the group's own
-// modulate, transform and clip apply to the picture. Input is unchanged:
-// children are hit and pressed as usual. Texture coordinates of the effect
+// modulate, transform and clip apply to the picture. Children are hit and
+// pressed as usual, inside the group's rect (outside it they are not seen). Texture coordinates of the effect
 // run 0..1 over the group, so `origin`-like parameters are fractions of it.
 
 #include "engine/gfx/Control.h"

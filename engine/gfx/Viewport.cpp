@@ -118,7 +118,8 @@ void flatten(Control* c, const Transform2D& parent_xf, int layer, int z, bool cl
   layer = c->canvas_layer().value_or(layer);
   z += c->z_index();
   out.push_back({c, xf, layer, z, clipped, clip});
-  if (c->clip_contents()) {
+  // An effect group shows nothing of its children outside its picture.
+  if (c->clip_contents() || c->draws_subtree_as_picture()) {
     Rect2 mine = xf.apply_rect({{}, c->size()});
     clip = clipped ? clip.intersection(mine) : mine;
     clipped = true;

@@ -104,9 +104,15 @@ TEST_F(EffectScreen, AGroupDrawsItsSubtreeAsOnePictureThroughItsMaterial) {
   Color half = Color::lerp(kGreen, kRed, 0.5f);
   EXPECT_TRUE(color_near(at(faded, far_corner), half, 14)) << describe(at(faded, far_corner));
 
-  // Children inside a group are pressed as usual; the pool reuses its target.
+  // Children inside a group are pressed as usual; one outside its picture is
+  // neither seen nor hit. The pool reuses its target.
   a.tap(TextFinder::tap_point(button));
   EXPECT_EQ(presses, 1);
+  auto* outside = card->make_child<Button>("外面");
+  outside->set_rect({{300, 900}, {200, 100}});
+  a.step();
+  EXPECT_EQ(TextFinder::find(&a.ui(), "外面"), nullptr);
+  EXPECT_NE(a.ui().control_at(outside->global_rect().pos + Vec2{100, 50}), outside);
   a.step(30);
   EXPECT_EQ(a.app().renderer().pooled_targets(), 1);
 }

@@ -29,7 +29,9 @@ struct FilmScreen : testing::Test {
     film->finished.connect([this] { ++ends; });
   }
   void TearDown() override { Audio::shared().close(); }
-  Pixel at(const Image& img, Vec2 design) { return test::OffscreenApp::at(img, design, a.app().window().scale()); }
+  Pixel at(const Image& img, Vec2 design) {
+    return test::OffscreenApp::at(img, design, a.app().window().scale());
+  }
   test::OffscreenApp a;
   std::string clip;
   VideoControl* film = nullptr;
@@ -47,7 +49,8 @@ TEST_F(FilmScreen, FitModesDecideWhatOfThePageStillShows) {
     film->set_fit(c.fit);
     a.step();
     Image img = a.capture();
-    EXPECT_TRUE(color_near(at(img, {540, 960}), red, 30)) << int(c.fit) << " " << describe(at(img, {540, 960}));
+    EXPECT_TRUE(color_near(at(img, {540, 960}), red, 30))
+        << int(c.fit) << " " << describe(at(img, {540, 960}));
     Pixel top = at(img, {540, 40});
     EXPECT_EQ(color_near(top, Color{0, 0.6f, 0, 1}, 12), c.bars) << int(c.fit) << " " << describe(top);
   }
@@ -92,7 +95,8 @@ TEST_F(FilmScreen, TheSoundTrackPlaysPausesAndStopsWithThePicture) {
   ASSERT_TRUE(film->open(clip));
   ASSERT_TRUE(film->has_audio());
   const auto& pcm = *film->player().audio_track();
-  EXPECT_NEAR(double(pcm.size()) / 2 / Audio::shared().device_rate(), 1.0, 0.02) << "a second, at the device's rate";
+  EXPECT_NEAR(double(pcm.size()) / 2 / Audio::shared().device_rate(), 1.0, 0.02)
+      << "a second, at the device's rate";
   EXPECT_FALSE(film->track().valid());
   film->play();
   ASSERT_TRUE(film->track().valid());
