@@ -223,6 +223,11 @@ Node* Node::get_node(std::string_view path) const {
       at = root;
       continue;
     }
+    if (part.front() == '%') {
+      at = at->find_unique(part.substr(1));
+      if (!at) return nullptr;
+      continue;
+    }
     at = part == ".." ? at->parent_ : at->direct_child(part);
     if (!at) return nullptr;
   }
@@ -241,6 +246,31 @@ Node* Node::find_child_in(std::string_view name) const {
 
 Node* Node::find_child(std::string_view name, bool recursive) const {
   return recursive ? find_child_in(name) : direct_child(name);
+}
+
+Node* Node::scene_root() const {
+  const Node* n = this;
+  while (!n->scene_root_ && n->parent_) n = n->parent_;
+  return const_cast<Node*>(n);
+}
+
+namespace {
+
+Node* find_unique_in(const Node* scene_node, std::string_view name) {
+  for (size_t i = 0; i < scene_node->get_child_count(); ++i) {
+    Node* c = scene_node->get_child(int64_t(i));
+    if (c->is_unique_name_in_scene() && c->name() == name) return c;
+    if (c->is_scene_root()) continue;  // a nested scene keeps its own names
+    if (Node* found = find_unique_in(c, name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Node* Node::find_unique(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  return find_unique_in(scene_root(), name);
 }
 
 // --- Groups and metadata --------------------------------------------------------

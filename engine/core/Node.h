@@ -79,7 +79,9 @@ class Node : public Trackable {
   bool is_ancestor_of(const Node* node) const;
 
   /// Follows a path: "A/B" (children by name), ".." (parent), "." (self),
-  /// "/root/X" (absolute, inside the tree only). nullptr when any step is missing.
+  /// "/root/X" (absolute, inside the tree only), "%Name" (the node of that
+  /// unique name in this node's scene, see below; "%Name/Child" goes on from
+  /// it). nullptr when any step is missing.
   Node* get_node(std::string_view path) const;
   template <class T>
   T* get_node_as(std::string_view path) const {
@@ -89,6 +91,22 @@ class Node : public Trackable {
   /// The first node called `name`: the direct children first, then (when
   /// `recursive`) each child's subtree in order. nullptr when none.
   Node* find_child(std::string_view name, bool recursive = true) const;
+
+  // --- Scenes and unique names ----------------------------------------------
+  // A scene is the subtree one builder makes (a screen, a card); its root is
+  // marked with set_scene_root. A node marked unique is found by "%Name" from
+  // any node of its scene: the search covers the scene root's subtree in tree
+  // order and does not enter nested scenes (their unique names are their own),
+  // although a nested scene's root can itself be a unique node of the outer.
+  void set_scene_root(bool on) { scene_root_ = on; }
+  bool is_scene_root() const { return scene_root_; }
+  /// The nearest scene root at or above this node; the top-most ancestor when
+  /// none is marked.
+  Node* scene_root() const;
+  void set_unique_name_in_scene(bool on) { unique_in_scene_ = on; }
+  bool is_unique_name_in_scene() const { return unique_in_scene_; }
+  /// The unique node called `name` in this node's scene, or nullptr.
+  Node* find_unique(std::string_view name) const;
 
   // --- Tree membership ---------------------------------------------------------
   bool is_inside_tree() const { return inside_tree_; }
@@ -171,6 +189,8 @@ class Node : public Trackable {
   bool ready_done_ = false;      // _ready has run (once in the node's life)
   bool processing_ = true;
   bool queued_free_ = false;
+  bool scene_root_ = false;
+  bool unique_in_scene_ = false;
   ProcessMode process_mode_ = ProcessMode::Inherit;
   int child_walks_ = 0;
   std::vector<std::string> groups_;

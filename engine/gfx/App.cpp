@@ -28,6 +28,10 @@ App::App() : tree_(std::make_unique<tv::SceneTree>()) {
 
 App::~App() {
   if (size_listener_) window_.remove_size_listener(size_listener_);
+  if (hand_cursor_) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(hand_cursor_);
+  }
   if (headless_before_) tv::project_settings::set_headless(*headless_before_);
   Tween::kill_all();
   // Controls hold textures; drop the tree while the GL context still exists.
@@ -163,6 +167,7 @@ void App::frame(double dt) {
   if (window_.quit_requested()) quit_ = true;
   // 2 the tree's frame: workers, timers, process, our phase, deferred, frees
   tree_->process_frame(dt);
+  apply_cursor();
   // 3 layout
   viewport_->layout();
   // 4 draw
@@ -176,6 +181,18 @@ void App::frame(double dt) {
     window_.swap();
   }
   tree_->frame_drawn();
+}
+
+void App::apply_cursor() {
+  CursorShape want = viewport_->cursor_shape();
+  if (!ready_ || config_.offscreen || want == cursor_) return;
+  cursor_ = want;
+  if (want == CursorShape::PointingHand) {
+    if (!hand_cursor_) hand_cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (hand_cursor_) SDL_SetCursor(hand_cursor_);
+  } else {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+  }
 }
 
 int App::run() {

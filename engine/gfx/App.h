@@ -25,6 +25,7 @@
 #include "engine/gfx/Window.h"
 
 union SDL_Event;
+struct SDL_Cursor;
 
 namespace tv::gfx {
 
@@ -85,6 +86,7 @@ class App {
 
  private:
   int finger_index(int64_t finger_id, bool down, bool up);
+  void apply_cursor();
 
   AppConfig config_;
   Window window_;
@@ -97,6 +99,8 @@ class App {
   int size_listener_ = 0;
   int frame_phase_ = 0;
   std::optional<bool> headless_before_;
+  CursorShape cursor_ = CursorShape::Arrow;
+  SDL_Cursor* hand_cursor_ = nullptr;
   Vec2 last_mouse_{};
   std::vector<int64_t> fingers_;
   std::string error_;

@@ -18,12 +18,13 @@
 namespace tv::gfx {
 namespace {
 
-// Channel layout: two music slots (for cross-fades), ambience, voice, then the
-// effect pool.
+// Channel layout: two music slots (for cross-fades), ambience, voice, a film's
+// track, then the effect pool.
 constexpr int kMusicA = 0;
 constexpr int kAmbience = 2;
 constexpr int kVoice = 3;
-constexpr int kFirstSfx = 4;
+constexpr int kFilm = 4;
+constexpr int kFirstSfx = 5;
 constexpr int kChannels = 16;
 constexpr int kSfxGroup = 1;
 
@@ -32,6 +33,7 @@ constexpr int kSfxGroup = 1;
 struct Sound {
   Mix_Chunk* chunk = nullptr;
   std::vector<uint8_t> owned;
+  std::shared_ptr<const std::vector<int16_t>> borrowed;  // a film's track the chunk points into
   ~Sound() {
     if (chunk) Mix_FreeChunk(chunk);
   }
@@ -40,6 +42,7 @@ using SoundRef = std::shared_ptr<Sound>;
 
 struct Slot {
   bool active = false;
+  uint64_t serial = 0;  // which start on the channel, for handles
   std::string path;
   std::string bus;
   float self_gain = 1.f;
@@ -63,10 +66,26 @@ struct Audio::Impl {
   Slot slots[kChannels];
   int music_slot = -1;  // kMusicA or kMusicA + 1
   std::string current_music;
+  uint64_t next_serial = 1;
   // voice
   bool voice_paused = false;
   double voice_base = 0, voice_elapsed = 0, voice_len = 0;
-  SoundRef voice_full;
+  float voice_rate = 1.f;
+  std::string voice_path;
+  SoundRef voice_full;  // the line at the current rate
+
+  void clear_voice() {
+    voice_full.reset();
+    voice_path.clear();
+    voice_base = voice_elapsed = voice_len = 0;
+    voice_paused = false;
+  }
+
+  const Slot* slot_of(SoundId id) const {
+    if ((id.channel < kFirstSfx && id.channel != kFilm) || id.channel >= kChannels) return nullptr;
+    const Slot& s = slots[id.channel];
+    return s.active && s.serial == id.serial ? &s : nullptr;
+  }
 
   float bytes_per_second() const {
     int bytes = SDL_AUDIO_BITSIZE(format) / 8;
@@ -154,6 +173,7 @@ struct Audio::Impl {
     Slot& s = slots[ch];
     s = Slot{};
     s.active = true;
+    s.serial = next_serial++;
     s.path = std::string(path);
     s.bus = std::string(bus);
     s.self_gain = Audio::db_to_linear(db);
@@ -209,7 +229,7 @@ void Audio::close() {
   if (!impl_->open) return;
   Mix_HaltChannel(-1);
   for (auto& s : impl_->slots) s = Slot{};
-  impl_->voice_full.reset();
+  impl_->clear_voice();
   impl_->cache.clear();
   impl_->music_slot = -1;
   impl_->current_music.clear();
@@ -325,15 +345,73 @@ bool Audio::ambience_playing() const {
 
 // --- effects -----------------------------------------------------------------
 
-int Audio::play_sfx(std::string_view path, float volume_db, float pitch, std::string_view bus) {
-  if (!impl_->open) return -1;
+SoundId Audio::play_sfx(std::string_view path, float volume_db, float pitch, std::string_view bus,
+                        bool loop) {
+  if (!impl_->open) return {};
   pitch = std::clamp(std::isfinite(pitch) ? pitch : 1.f, 0.25f, 4.f);
   SoundRef sound = impl_->pitched(path, pitch);
-  if (!sound || !sound->chunk) return -1;
+  if (!sound || !sound->chunk) return {};
   int ch = Mix_GroupAvailable(kSfxGroup);
   if (ch < 0) ch = Mix_GroupOldest(kSfxGroup);
   if (ch < 0) ch = kFirstSfx;
-  return impl_->start(ch, sound, path, bus, volume_db, false, 0.f, *this) ? ch : -1;
+  if (!impl_->start(ch, sound, path, bus, volume_db, loop, 0.f, *this)) return {};
+  return {ch, impl_->slots[ch].serial};
+}
+
+bool Audio::is_playing(SoundId id) const { return impl_->slot_of(id) != nullptr; }
+
+void Audio::set_sound_volume_db(SoundId id, float db, float fade) {
+  if (!impl_->slot_of(id)) return;
+  Slot& s = impl_->slots[id.channel];
+  // The level multiplies the gain the sound started with.
+  float target = s.self_gain > 0 ? db_to_linear(db) / s.self_gain : 0.f;
+  if (s.self_gain <= 0) {
+    s.self_gain = db_to_linear(db);
+    target = 1.f;
+  }
+  impl_->start_fade(id.channel, target, std::max(0.f, fade), false);
+  impl_->apply_volume(id.channel, *this);
+}
+
+float Audio::sound_volume_db(SoundId id) const {
+  const Slot* s = impl_->slot_of(id);
+  if (!s) return -80.f;
+  float g = s->self_gain * s->level;
+  return g <= 0.0001f ? -80.f : 20.f * std::log10(g);
+}
+
+void Audio::stop_sound(SoundId id, float fade) {
+  if (!impl_->slot_of(id)) return;
+  if (fade > 0)
+    impl_->start_fade(id.channel, 0.f, fade, true);
+  else
+    impl_->halt(id.channel);
+}
+
+int Audio::device_rate() const { return impl_->freq; }
+
+SoundId Audio::play_track(std::shared_ptr<const std::vector<int16_t>> pcm, double from_seconds,
+                          float volume_db, std::string_view bus) {
+  Impl& m = *impl_;
+  m.halt(kFilm);
+  if (!m.open || !pcm || pcm->empty() || m.format != AUDIO_S16SYS || m.channels != 2) return {};
+  const size_t frames = pcm->size() / 2;
+  size_t first = size_t(std::clamp(std::isfinite(from_seconds) ? from_seconds : 0.0, 0.0, 1e9) * m.freq);
+  if (first >= frames) return {};
+  auto sound = std::make_shared<Sound>();
+  sound->borrowed = pcm;
+  sound->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->data() + first * 2)),
+                                   Uint32((frames - first) * 2 * sizeof(int16_t)));
+  if (!sound->chunk || !m.start(kFilm, sound, "film track", bus, volume_db, false, 0.f, *this)) return {};
+  return {kFilm, m.slots[kFilm].serial};
+}
+
+void Audio::pause_sound(SoundId id, bool paused) {
+  if (!impl_->open || !impl_->slot_of(id)) return;
+  if (paused)
+    Mix_Pause(id.channel);
+  else
+    Mix_Resume(id.channel);
 }
 
 void Audio::stop_all_sfx() {
@@ -343,22 +421,49 @@ void Audio::stop_all_sfx() {
 // --- voice -------------------------------------------------------------------
 
 bool Audio::play_voice(std::string_view path, float volume_db, std::string_view bus) {
-  stop_voice();
+  stop_voice();  // at once: also cancels a fade-out still running
   if (!impl_->open) return false;
-  SoundRef sound = impl_->load(path);
+  SoundRef recording = impl_->load(path);
+  if (!recording || !recording->chunk) return false;
+  SoundRef sound = impl_->pitched(path, impl_->voice_rate);
   if (!impl_->start(kVoice, sound, path, bus, volume_db, false, 0.f, *this)) return false;
   impl_->voice_full = sound;
-  impl_->voice_len = sound->chunk->alen / impl_->bytes_per_second();
+  impl_->voice_path = std::string(path);
+  impl_->voice_len = recording->chunk->alen / impl_->bytes_per_second();
   impl_->voice_base = impl_->voice_elapsed = 0;
   impl_->voice_paused = false;
   return true;
 }
 
-void Audio::stop_voice() {
+void Audio::stop_voice(float fade) {
+  if (fade > 0 && impl_->slots[kVoice].active) {
+    impl_->start_fade(kVoice, 0.f, fade, true);
+    return;
+  }
   impl_->halt(kVoice);
-  impl_->voice_full.reset();
-  impl_->voice_base = impl_->voice_elapsed = impl_->voice_len = 0;
-  impl_->voice_paused = false;
+  impl_->clear_voice();
+}
+
+void Audio::set_voice_rate(float rate) {
+  Impl& m = *impl_;
+  rate = std::clamp(std::isfinite(rate) ? rate : 1.f, 0.5f, 2.f);
+  if (std::fabs(rate - m.voice_rate) < 1e-4f) return;
+  double at = voice_position();
+  m.voice_rate = rate;
+  if (!m.open || !m.slots[kVoice].active || m.voice_path.empty()) return;
+  SoundRef sound = m.pitched(m.voice_path, rate);
+  if (!sound || !sound->chunk) return;
+  m.voice_full = sound;
+  seek_voice(at);
+}
+
+float Audio::voice_rate() const { return impl_->voice_rate; }
+
+void Audio::set_voice_volume_db(float db) {
+  Slot& s = impl_->slots[kVoice];
+  if (!s.active) return;
+  s.self_gain = db_to_linear(db);
+  impl_->apply_volume(kVoice, *this);
 }
 
 void Audio::set_voice_paused(bool paused) {
@@ -379,7 +484,8 @@ void Audio::seek_voice(double seconds) {
   seconds = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, m.voice_len);
   const Mix_Chunk* full = m.voice_full->chunk;
   int frame_bytes = std::max(1, int(SDL_AUDIO_BITSIZE(m.format) / 8) * m.channels);
-  Uint32 offset = Uint32(seconds * m.bytes_per_second());
+  // The playing chunk is the recording at the voice rate.
+  Uint32 offset = Uint32(seconds / m.voice_rate * m.bytes_per_second());
   offset -= offset % frame_bytes;
   offset = std::min(offset, full->alen);
   Slot keep = m.slots[kVoice];
@@ -430,17 +536,19 @@ void Audio::update(double dt) {
       s.level = s.from + (s.to - s.from) * t;
       if (t >= 1.f) {
         s.duration = 0;
-        if (s.stop_at_end) {
+        if (s.stop_at_end) {  // a fade-out ends in a stop, never in "finished"
           m.halt(ch);
+          if (ch == kVoice) m.clear_voice();
           continue;
         }
       }
     }
     m.apply_volume(ch, *this);
-    if (ch == kVoice && !m.voice_paused) m.voice_elapsed += dt;
+    if (ch == kVoice && !m.voice_paused) m.voice_elapsed += dt * m.voice_rate;
     if (!Mix_Playing(ch)) {
       bool was_music = ch == m.music_slot;
       bool was_voice = ch == kVoice;
+      SoundId effect{ch, s.serial};
       m.halt(ch);
       if (was_music) {
         m.music_slot = -1;
@@ -448,10 +556,10 @@ void Audio::update(double dt) {
         music_finished.emit();
       }
       if (was_voice) {
-        m.voice_full.reset();
-        m.voice_base = m.voice_elapsed = m.voice_len = 0;
+        m.clear_voice();
         voice_finished.emit();
       }
+      if (ch >= kFirstSfx || ch == kFilm) sound_finished.emit(effect);
     }
   }
 }

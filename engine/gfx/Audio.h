@@ -12,16 +12,32 @@
 // SDL_AUDIODRIVER=dummy; a phone may have no output): players then report
 // nothing playing. A missing or unreadable file logs one warning and plays
 // nothing. Main thread only.
+//
+// Each effect gets a handle (SoundId) for its own volume, stop, loop and end:
+// a handle goes stale when its sound ends or its channel is taken by a newer
+// sound, and a stale handle does nothing. The voice line has a rate (faster
+// reading plays it faster) and fades out when stopped with a time; a new line
+// cancels that fade. `*_finished` report sounds that ended by themselves,
+// never ones that were stopped, faded out or cut.
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Signal.h"
 
 namespace tv::gfx {
+
+/// One sound started on the effect pool.
+struct SoundId {
+  int channel = -1;
+  uint64_t serial = 0;
+  bool valid() const { return channel >= 0; }
+  bool operator==(const SoundId&) const = default;
+};
 
 class Audio {
  public:
@@ -73,22 +89,50 @@ class Audio {
   bool ambience_playing() const;
 
   // --- effects --------------------------------------------------------------
-  /// Plays once on a free pool channel (the oldest is cut when all are busy).
-  /// `pitch` resamples (1 = unchanged; clamped 0.25..4). Returns the channel
-  /// or -1.
-  int play_sfx(std::string_view path, float volume_db = 0.f, float pitch = 1.f, std::string_view bus = "SFX");
+  /// Plays on a free pool channel (the oldest is cut when all are busy), once
+  /// or looping. `pitch` resamples (1 = unchanged; clamped 0.25..4). Returns
+  /// the sound's handle (not valid when nothing plays).
+  SoundId play_sfx(std::string_view path, float volume_db = 0.f, float pitch = 1.f,
+                   std::string_view bus = "SFX", bool loop = false);
+  bool is_playing(SoundId id) const;
+  /// Moves the sound's own level to `db` over `fade` seconds (at once for 0).
+  void set_sound_volume_db(SoundId id, float db, float fade = 0.f);
+  float sound_volume_db(SoundId id) const;
+  /// Stops the sound, fading it out over `fade` seconds first.
+  void stop_sound(SoundId id, float fade = 0.f);
   void stop_all_sfx();
+  /// An effect that ended by itself.
+  tv::Signal<SoundId> sound_finished;
+
+  // --- a film's sound track ---------------------------------------------------
+  /// Sample rate of the device (what a film's track is converted to).
+  int device_rate() const;
+  /// Plays a film's track on its own channel (never cut by effects), from
+  /// `from_seconds`: interleaved 16-bit stereo at device_rate(). A track
+  /// already playing stops. The handle works with is_playing, stop_sound,
+  /// set_sound_volume_db and pause_sound; its end is sound_finished.
+  SoundId play_track(std::shared_ptr<const std::vector<int16_t>> pcm, double from_seconds,
+                     float volume_db = 0.f, std::string_view bus = "SFX");
+  void pause_sound(SoundId id, bool paused);
 
   // --- voice ----------------------------------------------------------------
+  /// Starts a line at the current voice rate (any line playing stops at once).
   bool play_voice(std::string_view path, float volume_db = 0.f, std::string_view bus = "Voice");
-  void stop_voice();
+  /// Stops the line, fading it out over `fade` seconds first.
+  void stop_voice(float fade = 0.f);
+  /// Speed of voice lines (1 = as recorded; clamped 0.5..2); a line playing
+  /// carries on from where it is at the new speed.
+  void set_voice_rate(float rate);
+  float voice_rate() const;
+  /// The playing line's own level (muting is -80).
+  void set_voice_volume_db(float db);
   void set_voice_paused(bool paused);
   bool voice_paused() const;
   /// Jumps to `seconds` (clamped to the length).
   void seek_voice(double seconds);
-  /// Seconds into the voice line (0 when none).
+  /// Seconds of the recording played so far (0 when none).
   double voice_position() const;
-  /// Length of the voice line in seconds (0 when none).
+  /// Length of the recording in seconds (0 when none), whatever the rate.
   double voice_length() const;
   bool voice_playing() const;
   /// Runs when the voice line ends by itself (not on stop).

@@ -305,6 +305,47 @@ void Canvas::draw_nine_patch(const TextureRef& tex, const Rect2& rect, const Rec
     }
 }
 
+// --- offscreen pictures ------------------------------------------------------------
+
+int Canvas::add_offscreen(Size2i pixels, float scale) {
+  DrawList::Offscreen o;
+  o.list = std::make_shared<DrawList>();
+  o.pixels = {std::clamp(pixels.w, 1, 4096), std::clamp(pixels.h, 1, 4096)};
+  o.scale = scale > 0 ? scale : 1.f;
+  list_.offscreens.push_back(std::move(o));
+  return int(list_.offscreens.size()) - 1;
+}
+
+void Canvas::draw_offscreen(int index, const Rect2& rect) {
+  if (index < 0 || size_t(index) >= list_.offscreens.size() || rect.empty() || clipped_out()) return;
+  DrawCommand want;
+  want.blend = blend_;
+  want.material = material_;
+  want.clip_enabled = !clips_.empty();
+  if (want.clip_enabled) want.clip = clips_.back();
+  want.layer = layer_;
+  want.z = z_;
+  want.offscreen = index;
+  want.first_index = uint32_t(list_.indices.size());
+  list_.commands.push_back(want);
+  // White modulated: the picture keeps its own colours, tinted and faded.
+  Color c = premod({1, 1, 1, 1}, modulate());
+  const Transform2D& t = transform();
+  Vec2 p[4] = {rect.pos, {rect.end().x, rect.pos.y}, rect.end(), {rect.pos.x, rect.end().y}};
+  Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  uint32_t base = uint32_t(list_.vertices.size());
+  for (int i = 0; i < 4; ++i) {
+    Vertex v;
+    v.pos = t.apply(p[i]);
+    v.uv = uv[i];
+    v.color = c;
+    v.kind = float(VertexKind::Color);
+    list_.vertices.push_back(v);
+  }
+  list_.indices.insert(list_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  list_.commands.back().index_count = 6;
+}
+
 // --- lines and shapes ---------------------------------------------------------------
 
 void Canvas::draw_line(Vec2 a, Vec2 b, Color color, float width, bool antialiased) {

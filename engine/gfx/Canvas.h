@@ -94,6 +94,16 @@ class Canvas {
                        const std::array<float, 4>& margins, Color modulate = {1, 1, 1, 1},
                        bool draw_center = true);
 
+  // --- offscreen pictures ---------------------------------------------------
+  /// Adds a nested list (see DrawList) for a `pixels` texture at `scale`
+  /// pixels per unit; returns its index. Record into it with a Canvas on
+  /// offscreen_list(index).
+  int add_offscreen(Size2i pixels, float scale);
+  DrawList& offscreen_list(int index) { return *list_.offscreens[size_t(index)].list; }
+  /// Draws offscreen `index`'s picture over `rect` (texture coordinates 0..1
+  /// over it) with the current transform, modulate, clip and material.
+  void draw_offscreen(int index, const Rect2& rect);
+
   // --- lines and shapes -----------------------------------------------------
   /// A segment of `width`; anti-aliased edges fade over about one pixel.
   void draw_line(Vec2 a, Vec2 b, Color color, float width = 1.f, bool antialiased = true);

@@ -222,11 +222,34 @@ void Control::notify_minimum_size_changed() {
 
 // --- appearance ----------------------------------------------------------------
 
+namespace {
+
+// Descendant controls whose visibility in the tree follows `n`'s: those
+// visible themselves (a hidden one stays hidden), parents first. As in
+// drawing, a control under a node that is no control is not part of the UI.
+void collect_following(const Node* n, std::vector<std::pair<Control*, std::weak_ptr<void>>>& out) {
+  for (Node* k : n->get_children()) {
+    auto* c = dynamic_cast<Control*>(k);
+    if (!c || !c->is_visible()) continue;
+    out.emplace_back(c, c->lifetime());
+    collect_following(c, out);
+  }
+}
+
+}  // namespace
+
 void Control::set_visible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
   queue_layout();
-  visibility_changed.emit();
+  // Gathered first: a handler may hide, free or move nodes meanwhile.
+  std::vector<std::pair<Control*, std::weak_ptr<void>>> changed{{this, lifetime()}};
+  collect_following(this, changed);
+  for (auto& [c, life] : changed) {
+    if (life.expired()) continue;
+    c->_visibility_changed();
+    if (!life.expired()) c->visibility_changed.emit();
+  }
 }
 
 bool Control::is_visible_in_tree() const {

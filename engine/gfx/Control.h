@@ -42,6 +42,8 @@ class Canvas;
 class Viewport;
 
 enum class MouseFilter : uint8_t { Stop, Pass, Ignore };
+/// The mouse pointer shown over a control (phones show none).
+enum class CursorShape : uint8_t { Arrow, PointingHand };
 enum class FocusMode : uint8_t { None, Click, All };
 
 /// Size flags of a control inside a container (bit set).
@@ -143,6 +145,9 @@ class Control : public tv::Node {
   void apply_anchors(Vec2 parent_size);
 
   // --- appearance -------------------------------------------------------------
+  /// Shows or hides the control. `visibility_changed` is emitted on it and on
+  /// every descendant whose visibility in the tree changed with it (those not
+  /// hidden themselves), parents first.
   void set_visible(bool v);
   bool is_visible() const { return visible_; }
   /// Visible and every ancestor control visible.
@@ -171,6 +176,13 @@ class Control : public tv::Node {
   std::optional<int> canvas_layer() const { return canvas_layer_; }
   /// Kept for the engine's naming; drawing is rebuilt every frame.
   void queue_redraw() {}
+  /// A shader effect for this control's own drawing (see Material.h); an
+  /// EffectGroup applies its material to its whole subtree instead.
+  void set_material(MaterialRef material) { material_ = std::move(material); }
+  const MaterialRef& material() const { return material_; }
+  /// True for controls whose children are drawn into one picture first
+  /// (EffectGroup).
+  virtual bool draws_subtree_as_picture() const { return false; }
 
   /// The text this control itself shows a player, without markup ("" for
   /// none); what screen tests find controls by (TextFinder).
@@ -203,6 +215,10 @@ class Control : public tv::Node {
   // --- input and focus --------------------------------------------------------
   void set_mouse_filter(MouseFilter f) { mouse_filter_ = f; }
   MouseFilter mouse_filter() const { return mouse_filter_; }
+  /// The pointer shown while the mouse is over this control (markers, links:
+  /// PointingHand).
+  void set_default_cursor_shape(CursorShape c) { cursor_ = c; }
+  CursorShape default_cursor_shape() const { return cursor_; }
   void set_focus_mode(FocusMode m) { focus_mode_ = m; }
   FocusMode focus_mode() const { return focus_mode_; }
   void grab_focus();
@@ -271,6 +287,9 @@ class Control : public tv::Node {
   virtual void _pointer_cancelled() {}
   /// Called when the size changed in a layout pass or by set_size.
   virtual void _resized() {}
+  /// Called when this control's visibility in the tree changed (its own flag
+  /// or an ancestor's), before `visibility_changed`.
+  virtual void _visibility_changed() {}
 
   void set_size_no_signal(Vec2 s);
   void update_offsets_from_rect();
@@ -293,8 +312,10 @@ class Control : public tv::Node {
   bool clip_contents_ = false;
   int z_index_ = 0;
   std::optional<int> canvas_layer_;
+  MaterialRef material_;
   std::string tooltip_;
   MouseFilter mouse_filter_ = MouseFilter::Stop;
+  CursorShape cursor_ = CursorShape::Arrow;
   TextureRef hit_mask_;
   ThemeRef theme_;
   std::string theme_variation_;

@@ -14,8 +14,13 @@
 //           half = (inner, outer) radius, radius[0..1] = start, end angle)
 // Commands are ordered by (canvas layer, z index, recording order) at render
 // time; adjacent commands with equal state are drawn in one call.
+//
+// Offscreen lists: a subtree drawn as one picture (an effect group) is
+// recorded into a nested list that the renderer draws into a texture first;
+// a command with `offscreen` set draws that texture.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/gfx/Material.h"
@@ -55,6 +60,8 @@ struct DrawCommand {
   Rect2 clip{};  ///< design coordinates
   int layer = 0;
   int z = 0;
+  /// >= 0: the texture is offscreen list `offscreen` of the same DrawList.
+  int offscreen = -1;
   uint32_t first_index = 0;
   uint32_t index_count = 0;
 
@@ -64,14 +71,24 @@ struct DrawCommand {
 };
 
 struct DrawList {
+  /// A nested list drawn into a `pixels`-sized texture at `scale` pixels per
+  /// design unit before this list is drawn.
+  struct Offscreen {
+    std::shared_ptr<DrawList> list;
+    Size2i pixels;
+    float scale = 1.f;
+  };
+
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<DrawCommand> commands;
+  std::vector<Offscreen> offscreens;
 
   void clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
+    offscreens.clear();
   }
   bool empty() const { return commands.empty(); }
 };

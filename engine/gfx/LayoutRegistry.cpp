@@ -35,7 +35,11 @@ std::unique_ptr<Control> LayoutRegistry::instantiate(std::string_view path) cons
     return nullptr;
   }
   auto tree = it->second();
-  if (!tree) tv::log::error("[LAYOUT] the builder of " + std::string(path) + " made nothing");
+  if (!tree) {
+    tv::log::error("[LAYOUT] the builder of " + std::string(path) + " made nothing");
+    return tree;
+  }
+  tree->set_scene_root(true);  // its "%Name" lookups stay inside it
   return tree;
 }
 

@@ -25,8 +25,8 @@ class LayoutRegistry {
   /// or builder.
   bool add(std::string_view path, Builder builder);
   bool has(std::string_view path) const;
-  /// A new tree for `path`; nullptr (logged) when none is registered or the
-  /// builder made nothing.
+  /// A new tree for `path`, marked as a scene root; nullptr (logged) when none
+  /// is registered or the builder made nothing.
   std::unique_ptr<Control> instantiate(std::string_view path) const;
   /// Registered paths in their normal form, sorted.
   std::vector<std::string> paths() const;

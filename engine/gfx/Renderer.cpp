@@ -13,6 +13,7 @@
 #include <map>
 #include <numeric>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/gfx/Effects.h"
 #include "engine/gfx/Shader.h"
@@ -72,6 +73,7 @@ flat in float v_feather;
 uniform sampler2D u_tex;
 uniform sampler2D u_atlas;
 uniform int u_tex_premul;
+uniform float u_time;  // seconds, for effects that move
 out vec4 o_color;
 
 float tv_hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
@@ -183,16 +185,41 @@ struct Renderer::Impl {
     bool own = false;  // false: the fallback (or base) draws
   };
   std::map<std::string, EffectProgram, std::less<>> effects;
+  std::map<std::string, std::unique_ptr<Shader>, std::less<>> fallbacks;  // when effects are off
+  bool effects_on = true;
+  struct Pooled {
+    RenderTargetRef target;
+    uint64_t last_used = 0;
+    bool in_use = false;
+  };
+  std::vector<Pooled> pool;
+  uint64_t renders = 0;
+  float time = 0;  // seconds, for effects that move (flicker)
   GLuint vao = 0, vbo = 0, ibo = 0;
   size_t vbo_cap = 0, ibo_cap = 0;
   TextureRef white;
   int draw_calls = 0, uploads = 0;
   std::vector<uint32_t> frame_indices;
 
+  Shader* fallback_for(const EffectInfo* fx) {
+    auto it = fallbacks.find(fx->name);
+    if (it == fallbacks.end()) {
+      auto sh = std::make_unique<Shader>();
+      std::string err;
+      if (!sh->build(kVertexSrc, fragment_source(fx, true), err)) {
+        log::warning("[gfx] effect fallback " + fx->name + " failed: " + err);
+        sh.reset();
+      }
+      it = fallbacks.emplace(fx->name, std::move(sh)).first;
+    }
+    return it->second ? it->second.get() : &base;
+  }
+
   Shader* program_for(const MaterialRef& mat) {
     if (!mat || mat->effect().empty()) return &base;
     const EffectInfo* fx = find_effect(mat->effect());
     if (!fx) return &base;
+    if (!effects_on) return fallback_for(fx);
     auto it = effects.find(fx->name);
     if (it == effects.end()) {
       EffectProgram ep;
@@ -369,12 +396,70 @@ bool Renderer::effect_available(std::string_view effect) const {
 
 // --- render -------------------------------------------------------------------
 
+void Renderer::set_effects_enabled(bool on) { impl_->effects_on = on; }
+bool Renderer::effects_enabled() const { return impl_->effects_on; }
+int Renderer::pooled_targets() const { return int(impl_->pool.size()); }
+
+RenderTarget* Renderer::acquire_target(Size2i size) {
+  auto& m = *impl_;
+  for (auto& p : m.pool)
+    if (!p.in_use && p.target->size() == size) {
+      p.in_use = true;
+      p.last_used = m.renders;
+      return p.target.get();
+    }
+  RenderTargetRef rt = create_render_target(size.w, size.h);
+  if (!rt) return nullptr;
+  m.pool.push_back({rt, m.renders, true});
+  return rt.get();
+}
+
 void Renderer::render(const DrawList& list, const RenderParams& params) {
   auto& m = *impl_;
   m.draw_calls = 0;
   m.uploads = 0;
   if (!m.ready) return;
+  ++m.renders;
+  m.time =
+      float(double(tv::Clock::ticks_usec() % 3'600'000'000ull) / 1e6);  // wraps hourly: floats stay exact
   for (unsigned name : take_queued_gl_texture_deletes(m.owner)) glDeleteTextures(1, &name);
+  render_list(list, params);
+  // Targets unused for a few seconds of frames go; the rest wait for the next.
+  std::erase_if(m.pool, [&](const Impl::Pooled& p) { return m.renders - p.last_used > 180; });
+  for (auto& p : m.pool) p.in_use = false;
+}
+
+void Renderer::render_list(const DrawList& list, const RenderParams& params) {
+  auto& m = *impl_;
+  // Offscreen pictures first, each into a target of its own for this frame.
+  std::vector<DrawCommand> substituted;
+  const std::vector<DrawCommand>* commands = &list.commands;
+  if (!list.offscreens.empty()) {
+    std::vector<TextureRef> pictures(list.offscreens.size());
+    for (size_t i = 0; i < list.offscreens.size(); ++i) {
+      const DrawList::Offscreen& o = list.offscreens[i];
+      RenderTarget* rt = o.list ? acquire_target(o.pixels) : nullptr;
+      if (!rt) {
+        log::warning("[gfx] no offscreen target of " + std::to_string(o.pixels.w) + "x" +
+                     std::to_string(o.pixels.h) + "; the group is not drawn");
+        continue;
+      }
+      RenderParams p;
+      p.target = rt;
+      p.view = Transform2D::scaling({o.scale, o.scale});
+      p.clear = Color{0, 0, 0, 0};
+      render_list(*o.list, p);
+      pictures[i] = rt->texture();
+    }
+    substituted = list.commands;
+    for (DrawCommand& c : substituted) {
+      if (c.offscreen < 0) continue;
+      c.texture = size_t(c.offscreen) < pictures.size() ? pictures[size_t(c.offscreen)] : nullptr;
+      if (!c.texture) c.index_count = 0;  // no picture: draw nothing rather than a white box
+      c.offscreen = -1;
+    }
+    commands = &substituted;
+  }
 
   Size2i fb = params.target ? params.target->size() : params.framebuffer;
   glBindFramebuffer(GL_FRAMEBUFFER, params.target ? params.target->fbo() : 0);
@@ -387,19 +472,19 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
   }
-  if (list.commands.empty() || fb.w <= 0 || fb.h <= 0) return;
+  if (commands->empty() || fb.w <= 0 || fb.h <= 0) return;
 
   // Order by layer, then z, keeping recording order; then merge neighbours.
-  std::vector<uint32_t> order(list.commands.size());
+  std::vector<uint32_t> order(commands->size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-    const auto &ca = list.commands[a], &cb = list.commands[b];
+    const auto &ca = (*commands)[a], &cb = (*commands)[b];
     return ca.layer != cb.layer ? ca.layer < cb.layer : ca.z < cb.z;
   });
   std::vector<Batch> batches;
   m.frame_indices.clear();
   for (uint32_t ci : order) {
-    const DrawCommand& c = list.commands[ci];
+    const DrawCommand& c = (*commands)[ci];
     if (c.index_count == 0 || c.first_index + c.index_count > list.indices.size()) continue;
     if (c.clip_enabled && c.clip.empty()) continue;
     uint32_t first = uint32_t(m.frame_indices.size());
@@ -471,6 +556,7 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
     if (sh != current || b.material != current_mat) {
       sh->use();
       glUniform4f(sh->uniform("u_ndc"), sx, sy, ox, oy);
+      glUniform1f(sh->uniform("u_time"), m.time);
       glUniform1i(sh->uniform("u_tex"), 0);
       glUniform1i(sh->uniform("u_atlas"), 1);
       int unit = 2;

@@ -6,7 +6,9 @@
 //
 // Per frame: textures are uploaded only when new or marked dirty; commands
 // are sorted by (layer, z, order) and adjacent ones with equal state are
-// merged, so the draw-call count is the number of state changes.
+// merged, so the draw-call count is the number of state changes. A list's
+// offscreen lists (effect groups) are drawn first, each into a pooled target
+// of its size, whose picture the list's commands then draw.
 
 #include <memory>
 #include <optional>
@@ -86,8 +88,16 @@ class Renderer {
   int texture_uploads_last_frame() const;
   /// True when the effect's own program built (false: its fallback draws).
   bool effect_available(std::string_view effect) const;
+  /// Off: every material draws with its effect's plain fallback (a device
+  /// too weak for the effects, and the tests of the fallbacks).
+  void set_effects_enabled(bool on);
+  bool effects_enabled() const;
+  /// Offscreen targets kept for reuse (effect groups of recent frames).
+  int pooled_targets() const;
 
  private:
+  void render_list(const DrawList& list, const RenderParams& params);
+  RenderTarget* acquire_target(Size2i size);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

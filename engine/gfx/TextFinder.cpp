@@ -39,7 +39,8 @@ Rect2 TextFinder::visible_rect(const Control* c) {
   if (alpha <= kFadedOut) return {};
   Rect2 r = c->global_transform().apply_rect({{}, c->size()});
   for (const Control* a = c->parent_control(); a; a = a->parent_control())
-    if (a->clip_contents()) r = r.intersection(a->global_transform().apply_rect({{}, a->size()}));
+    if (a->clip_contents() || a->draws_subtree_as_picture())
+      r = r.intersection(a->global_transform().apply_rect({{}, a->size()}));
   if (const Viewport* vp = c->viewport()) r = r.intersection({{}, vp->viewport_size()});
   return r.empty() ? Rect2{} : r;
 }

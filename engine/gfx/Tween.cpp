@@ -143,11 +143,25 @@ Tweener& Tween::tween_interval(double seconds) { return add(seconds); }
 
 void Tween::kill() {
   valid_ = false;
+  if (stepping_ > 0) {
+    // A callback of this tween is running: keep its tweener alive until the
+    // step returns (moving keeps every tweener where it is).
+    for (auto& group : steps_) retired_.push_back(std::move(group));
+    steps_.clear();
+    return;
+  }
   steps_.clear();
 }
 
 bool Tween::step(double dt) {
   if (!valid_) return false;
+  struct Stepping {
+    Tween& t;
+    explicit Stepping(Tween& tw) : t(tw) { ++t.stepping_; }
+    ~Stepping() {
+      if (--t.stepping_ == 0) t.retired_.clear();
+    }
+  } stepping(*this);
   if (bound_ && owner_.expired()) {
     kill();
     return false;

@@ -202,7 +202,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   /// Advances by dt seconds. Returns false once the tween has ended (finished,
   /// killed, or its owner died).
   bool step(double dt);
-  /// Stops without emitting `finished`.
+  /// Stops without emitting `finished`. Safe from the tween's own callbacks:
+  /// its steps are then dropped once the step that ran them returns.
   void kill();
   void pause() { paused_ = true; }
   void play() { paused_ = false; }
@@ -222,6 +223,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
  private:
   Tweener& add(double duration);
   std::vector<std::vector<std::unique_ptr<Tweener>>> steps_;
+  // Steps of a tween killed from inside step(): still running, freed after it.
+  std::vector<std::vector<std::unique_ptr<Tweener>>> retired_;
+  int stepping_ = 0;
   size_t current_ = 0;
   bool parallel_ = false, join_next_ = false, chain_next_ = false;
   int loops_ = 1, loops_done_ = 0;

@@ -10,8 +10,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
@@ -32,6 +34,99 @@ void fit_rect(FitMode mode, Vec2 src, const Rect2& dst, Rect2& out_src, Rect2& o
     out_src = {(src - size) * 0.5f, size};
   }
 }
+
+namespace {
+
+// One sample of a decoded audio frame as a float in -1..1.
+float sample_at(const AVFrame* f, int channel, int i) {
+  const auto fmt = AVSampleFormat(f->format);
+  const int chans = f->ch_layout.nb_channels;
+  const bool planar = av_sample_fmt_is_planar(fmt);
+  const uint8_t* data = planar ? f->extended_data[channel] : f->extended_data[0];
+  const int at = planar ? i : i * chans + channel;
+  switch (av_get_packed_sample_fmt(fmt)) {
+    case AV_SAMPLE_FMT_U8:
+      return (float(data[at]) - 128.f) / 128.f;
+    case AV_SAMPLE_FMT_S16:
+      return float(reinterpret_cast<const int16_t*>(data)[at]) / 32768.f;
+    case AV_SAMPLE_FMT_S32:
+      return float(double(reinterpret_cast<const int32_t*>(data)[at]) / 2147483648.0);
+    case AV_SAMPLE_FMT_FLT:
+      return reinterpret_cast<const float*>(data)[at];
+    case AV_SAMPLE_FMT_DBL:
+      return float(reinterpret_cast<const double*>(data)[at]);
+    default:
+      return 0.f;
+  }
+}
+
+// The file's best audio stream decoded whole, as interleaved 16-bit stereo
+// at `rate` (mono is doubled, channels past two are dropped); nullptr when it
+// has none or it does not decode. Its own demuxer, so the picture's is not
+// disturbed. Ten minutes at most: the game's films are short, and a damaged
+// length must not eat the memory.
+std::shared_ptr<const std::vector<int16_t>> decode_track(const std::string& full, int rate) {
+  AVFormatContext* fmt = nullptr;
+  if (avformat_open_input(&fmt, full.c_str(), nullptr, nullptr) != 0) return nullptr;
+  std::shared_ptr<const std::vector<int16_t>> out;
+  const AVCodec* dec = nullptr;
+  AVCodecContext* codec = nullptr;
+  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = av_packet_alloc();
+  int stream = -1;
+  if (avformat_find_stream_info(fmt, nullptr) >= 0)
+    stream = av_find_best_stream(fmt, AVMEDIA_TYPE_AUDIO, -1, -1, &dec, 0);
+  if (stream >= 0 && dec) {
+    codec = avcodec_alloc_context3(dec);
+    if (codec && avcodec_parameters_to_context(codec, fmt->streams[stream]->codecpar) >= 0 &&
+        avcodec_open2(codec, dec, nullptr) >= 0) {
+      std::vector<float> left, right;
+      int in_rate = codec->sample_rate;
+      const size_t most = size_t(std::max(in_rate, 8000)) * 600;
+      auto take = [&] {
+        while (avcodec_receive_frame(codec, frame) == 0) {
+          const int chans = frame->ch_layout.nb_channels;
+          if (chans <= 0) continue;
+          in_rate = frame->sample_rate > 0 ? frame->sample_rate : in_rate;
+          for (int i = 0; i < frame->nb_samples && left.size() < most; ++i) {
+            float l = sample_at(frame, 0, i);
+            left.push_back(l);
+            right.push_back(chans > 1 ? sample_at(frame, 1, i) : l);
+          }
+        }
+      };
+      while (left.size() < most && av_read_frame(fmt, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0) take();
+        av_packet_unref(packet);
+      }
+      avcodec_send_packet(codec, nullptr);
+      take();
+      if (!left.empty() && in_rate > 0) {
+        // Linear resampling to the device's rate.
+        const double step = double(in_rate) / double(rate);
+        const size_t n = size_t(double(left.size()) / step);
+        auto pcm = std::make_shared<std::vector<int16_t>>(n * 2);
+        auto to16 = [](float v) { return int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f)); };
+        for (size_t i = 0; i < n; ++i) {
+          double pos = double(i) * step;
+          size_t i0 = std::min(left.size() - 1, size_t(pos));
+          size_t i1 = std::min(left.size() - 1, i0 + 1);
+          float f = float(pos - double(i0));
+          (*pcm)[i * 2] = to16(left[i0] + (left[i1] - left[i0]) * f);
+          (*pcm)[i * 2 + 1] = to16(right[i0] + (right[i1] - right[i0]) * f);
+        }
+        if (n > 0) out = pcm;
+      }
+    }
+  }
+  av_packet_free(&packet);
+  av_frame_free(&frame);
+  if (codec) avcodec_free_context(&codec);
+  avformat_close_input(&fmt);
+  return out;
+}
+
+}  // namespace
 
 struct VideoPlayer::Impl {
   AVFormatContext* fmt = nullptr;
@@ -167,6 +262,7 @@ VideoPlayer::~VideoPlayer() { impl_->release(); }
 bool VideoPlayer::open(std::string_view path) {
   auto& m = *impl_;
   m.release();
+  audio_.reset();
   m.error.clear();
   m.playing = m.paused = m.finished = false;
   m.position = 0;
@@ -207,11 +303,13 @@ bool VideoPlayer::open(std::string_view path) {
   if (m.size.w <= 0 || m.size.h <= 0 || m.size.w > 8192 || m.size.h > 8192) return fail("bad frame size");
   if (!m.decode_next()) return fail("no frame decoded");
   m.upload_frame();
+  audio_ = decode_track(full, audio_rate_);
   return true;
 }
 
 void VideoPlayer::close() {
   impl_->release();
+  audio_.reset();
   impl_->playing = false;
 }
 

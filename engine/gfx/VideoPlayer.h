@@ -2,7 +2,9 @@
 // Plays a video file into a texture through FFmpeg (libavformat, libavcodec,
 // libswscale). Decoding happens on `update(dt)` on the calling thread; the
 // current frame is copied into `texture()` (RGBA) and marked dirty so the
-// renderer uploads it. No audio track is played.
+// renderer uploads it. A film's sound track, when it has one, is decoded whole
+// at open into 16-bit stereo at audio_rate() (audio_track()); playing it is
+// the caller's (VideoControl hands it to Audio).
 //
 // A missing or unreadable file never throws: `open` returns false, the player
 // shows a still (a dark frame, or the given still picture) and reports
@@ -77,9 +79,18 @@ class VideoPlayer {
   const TextureRef& texture() const;
   Size2i video_size() const;
 
+  /// Sample rate the sound track is decoded to (set before open).
+  void set_audio_rate(int rate) { audio_rate_ = rate > 0 ? rate : 44100; }
+  int audio_rate() const { return audio_rate_; }
+  bool has_audio() const { return bool(audio_); }
+  /// The decoded track, interleaved stereo (nullptr when the film has none).
+  const std::shared_ptr<const std::vector<int16_t>>& audio_track() const { return audio_; }
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  int audio_rate_ = 44100;
+  std::shared_ptr<const std::vector<int16_t>> audio_;
 };
 
 }  // namespace tv::gfx

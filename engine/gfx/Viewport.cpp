@@ -4,6 +4,7 @@
 // input stages · pointer routing · tooltip · delivery.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/TextLayout.h"
@@ -34,18 +35,55 @@ void layout_tree(Control* c) {
   for (Control* k : child_controls(c)) layout_tree(k);
 }
 
+void draw_control(Canvas& cv, Control* c, int parent_layer, int parent_z);
+
+// An effect group: itself and its subtree into one picture, then that
+// picture through the group's material.
+void draw_as_picture(Canvas& cv, Control* c, int layer, int z) {
+  const Vec2 size = c->size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const float rs = cv.text_raster_scale();
+  int index = cv.add_offscreen({int(std::ceil(size.x * rs)), int(std::ceil(size.y * rs))}, rs);
+  {
+    Canvas sub(cv.offscreen_list(index));
+    sub.set_text_raster_scale(rs);
+    sub.push_modulate(c->self_modulate());
+    c->draw(sub);
+    sub.pop_modulate();
+    sub.set_blend(BlendMode::Alpha);
+    sub.set_material(nullptr);
+    for (Control* k : in_draw_order(c, 0, 0)) draw_control(sub, k, 0, 0);
+    sub.set_canvas_layer(0);
+    sub.set_z_index(0);
+    c->draw_over_children(sub);
+  }
+  cv.set_canvas_layer(layer);
+  cv.set_z_index(z);
+  cv.set_blend(BlendMode::Alpha);
+  cv.set_material(c->material());
+  cv.draw_offscreen(index, {{}, size});
+  cv.set_material(nullptr);
+}
+
 void draw_control(Canvas& cv, Control* c, int parent_layer, int parent_z) {
   if (!c->is_visible()) return;
   int layer = c->canvas_layer().value_or(parent_layer);
   int z = parent_z + c->z_index();
   cv.push_transform(c->position(), c->scale(), c->rotation(), c->pivot_offset());
   cv.push_modulate(c->modulate());
+  if (c->draws_subtree_as_picture()) {
+    if (!cv.clipped_out()) draw_as_picture(cv, c, layer, z);
+    cv.pop_modulate();
+    cv.pop_transform();
+    return;
+  }
   const bool clip = c->clip_contents();
   if (clip) cv.push_clip_rect({{}, c->size()});
   if (!cv.clipped_out()) {
     cv.set_canvas_layer(layer);
     cv.set_z_index(z);
     cv.push_modulate(c->self_modulate());
+    cv.set_material(c->material());
     c->draw(cv);
     cv.pop_modulate();
     cv.set_blend(BlendMode::Alpha);
@@ -80,7 +118,8 @@ void flatten(Control* c, const Transform2D& parent_xf, int layer, int z, bool cl
   layer = c->canvas_layer().value_or(layer);
   z += c->z_index();
   out.push_back({c, xf, layer, z, clipped, clip});
-  if (c->clip_contents()) {
+  // An effect group shows nothing of its children outside its picture.
+  if (c->clip_contents() || c->draws_subtree_as_picture()) {
     Rect2 mine = xf.apply_rect({{}, c->size()});
     clip = clipped ? clip.intersection(mine) : mine;
     clipped = true;
@@ -132,6 +171,26 @@ void Viewport::set_viewport_size(Vec2 s) {
   set_size(s);
   request_layout();
   size_changed.emit(s);
+}
+
+void Viewport::set_safe_area_insets(const std::array<float, 4>& insets) {
+  std::array<float, 4> clean{};
+  for (int i = 0; i < 4; ++i) clean[i] = std::isfinite(insets[i]) ? std::max(0.f, insets[i]) : 0.f;
+  if (clean == safe_area_) return;
+  safe_area_ = clean;
+  request_layout();
+  safe_area_changed.emit();
+}
+
+Rect2 Viewport::safe_area_rect() const {
+  Vec2 s = size();
+  float l = safe_area_[0], t = safe_area_[1], r = safe_area_[2], b = safe_area_[3];
+  return {l, t, std::max(0.f, s.x - l - r), std::max(0.f, s.y - t - b)};
+}
+
+CursorShape Viewport::cursor_shape() const {
+  Control* h = hovered_.get();
+  return h && h->is_visible_in_tree() ? h->default_cursor_shape() : CursorShape::Arrow;
 }
 
 void Viewport::layout() {

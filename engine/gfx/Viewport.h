@@ -37,6 +37,20 @@ class Viewport : public Control {
   void set_viewport_size(Vec2 size);
   Vec2 viewport_size() const { return size(); }
   tv::Signal<Vec2> size_changed;
+  /// Portrait unless the viewport is wider than it is tall.
+  bool is_landscape() const { return size().x > size().y; }
+
+  /// The margins (design units, Side order) that notches, rounded corners and
+  /// system bars take from the screen; zero on desktop. The platform layer
+  /// sets them; screens inset their chrome by them.
+  void set_safe_area_insets(const std::array<float, 4>& insets);
+  const std::array<float, 4>& safe_area_insets() const { return safe_area_; }
+  /// The viewport's rect without the insets.
+  Rect2 safe_area_rect() const;
+  tv::Signal<> safe_area_changed;
+
+  /// The pointer shape of the control under the mouse (Arrow when none).
+  CursorShape cursor_shape() const;
 
   /// Lays out the whole tree (once per frame, before drawing).
   void layout();
@@ -98,6 +112,7 @@ class Viewport : public Control {
   bool is_under_me(Control* c) const;
   static InputEvent localized(const InputEvent& e, Control* c);
 
+  std::array<float, 4> safe_area_{0, 0, 0, 0};
   bool handled_ = false;
   bool layout_requested_ = true;
   int layout_passes_ = 0;

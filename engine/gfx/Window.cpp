@@ -53,6 +53,15 @@ bool Window::create(const WindowConfig& config) {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  // The video subsystem and the GL library (chosen by the attributes above)
+  // stay loaded for the process once a window was made: a later window (tests, a second app) need not load
+  // the driver again, and the driver is never unloaded under its own
+  // allocations (which leak checkers then cannot name).
+  static const bool pinned = [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    return SDL_GL_LoadLibrary(nullptr) == 0;
+  }();
+  (void)pinned;
 
   Size2i size = config.size;
   if (size.w <= 0 || size.h <= 0) {

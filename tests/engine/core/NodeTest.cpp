@@ -143,6 +143,48 @@ TEST(Node, GetNodeFollowsRelativeAndAbsolutePaths) {
   EXPECT_NE(detached->get_node("B/D"), nullptr);
 }
 
+// A card scene inside a screen scene, each with its own unique names.
+TEST(Node, UniqueNamesAreFoundFromAnywhereInTheirSceneAndNotAcrossScenes) {
+  auto screen = std::make_unique<Node>("Screen");
+  screen->set_scene_root(true);
+  Node* body = screen->add_child(std::make_unique<Node>("Body"));
+  Node* title = body->add_child(std::make_unique<Node>("Title"));
+  title->set_unique_name_in_scene(true);
+  Node* plain = body->add_child(std::make_unique<Node>("Plain"));
+  Node* card = body->add_child(std::make_unique<Node>("Card"));
+  card->set_scene_root(true);
+  card->set_unique_name_in_scene(true);  // the outer scene finds the card itself
+  Node* scroll = card->add_child(std::make_unique<Node>("MapScroll"));
+  scroll->set_unique_name_in_scene(true);
+  Node* content = scroll->add_child(std::make_unique<Node>("MapContent"));
+  Node* inner_title = card->add_child(std::make_unique<Node>("Title"));
+  inner_title->set_unique_name_in_scene(true);
+  struct Row {
+    const Node* from;
+    std::string path;
+    const Node* expected;
+  };
+  const std::vector<Row> rows = {
+      {screen.get(), "%Title", title},
+      {plain, "%Title", title},
+      {plain, "%Card", card},
+      {plain, "%MapScroll", nullptr},  // inside the nested scene
+      {plain, "%Plain", nullptr},      // not marked unique
+      {content, "%MapScroll", scroll},
+      {content, "%Title", inner_title},  // the card's own, not the screen's
+      {card, "%MapScroll/MapContent", content},
+      {screen.get(), "%Card/%MapScroll", scroll},
+      {plain, "%", nullptr},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(row.from->get_node(row.path), row.expected) << row.from->name() << " -> '" << row.path << "'";
+  // With no scene root marked, the top-most ancestor is the scene.
+  auto loose = std::make_unique<Node>("Loose");
+  Node* deep = loose->add_child(std::make_unique<Node>("A"))->add_child(std::make_unique<Node>("Deep"));
+  deep->set_unique_name_in_scene(true);
+  EXPECT_EQ(loose->get_node("%Deep"), deep);
+}
+
 TEST(Node, SiblingNamesAreMadeUniqueAndCleaned) {
   struct Row {
     Names added;

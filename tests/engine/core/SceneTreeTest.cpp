@@ -163,8 +163,8 @@ TEST(SceneTree, CreatedTimersFireOnceAtTheirTimeAndHonourPause) {
 
 // Waiting for frames: which frame a wait runs in, counted from 0.
 TEST(SceneTree, FrameWaitsRunInTheFrameTheyAskForAndDieWithTheirOwner) {
+  std::vector<std::string> journal;  // outlives the tree, whose exit hooks write to it
   SceneTree tree;
-  std::vector<std::string> journal;
   auto at = [&](const char* what) { return std::string(what) + "@" + std::to_string(tree.frame_count()); };
   tree.call_after_frames(1, [&] { journal.push_back(at("next")); });
   tree.call_after_frames(3, [&] { journal.push_back(at("third")); });

@@ -144,6 +144,32 @@ TEST(ControlInputTest, ZIndexAndClippingDecideTheHit) {
   EXPECT_EQ(vp.control_at({70, 10}), popup);
 }
 
+// Hiding a page reaches everything on it that was showing, and only that.
+TEST(ControlInputTest, VisibilityChangesReachTheDescendantsThatFollowThem) {
+  Viewport vp({400, 400});
+  auto* page = vp.make_child<Control>("Page");
+  auto* card = page->make_child<Control>("Card");
+  auto* video = card->make_child<Control>("Video");
+  auto* popup = page->make_child<Control>("Popup");
+  popup->hide();
+  auto* inside_popup = popup->make_child<Control>("InsidePopup");
+  std::vector<std::string> seen;
+  for (Control* c : {page, card, video, popup, inside_popup})
+    c->visibility_changed.connect(
+        [&seen, c] { seen.push_back(c->name() + (c->is_visible_in_tree() ? "+" : "-")); });
+  page->hide();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Page-", "Card-", "Video-"}));
+  seen.clear();
+  page->show();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Page+", "Card+", "Video+"}));
+  seen.clear();
+  popup->show();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Popup+", "InsidePopup+"}));
+  seen.clear();
+  page->show();  // no change, no signal
+  EXPECT_TRUE(seen.empty());
+}
+
 TEST(ContainerTest, VBoxOfThreeSharesTheRoomByExpandAndRatio) {
   Viewport vp({300, 1000});
   auto* box = vp.make_child<VBoxContainer>();

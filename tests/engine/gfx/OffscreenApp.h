@@ -25,6 +25,9 @@ class OffscreenApp {
   static constexpr double kFrame = 1.0 / 60.0;
 
   explicit OffscreenApp(Size2i pixels = {270, 480}) {
+    // The shared window first: it keeps SDL's video and the GL driver up
+    // across apps, as the rest of the test binary expects.
+    if (!gfx_env().ok()) return;
     AppConfig cfg;
     cfg.offscreen = true;
     cfg.window_size = pixels;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/core/SceneTree.h"
@@ -130,6 +131,23 @@ TEST(TweenTest, KillAndOwnerDeathStopWithoutFinishing) {
   killed->kill();
   EXPECT_FALSE(killed->step(1.0));
   EXPECT_NEAR(v, 0.25f, 1e-4);
+
+  // A callback that kills its own tween and starts a new one in its place, as
+  // a drawer does when it moves on to the next message.
+  auto owner = std::make_unique<ColorRect>();
+  Tween::Ref current = Tween::create(owner.get());
+  int rounds = 0;
+  std::function<void()> next = [&] {
+    current->kill();
+    if (++rounds == 3) return;
+    current = Tween::create(owner.get());
+    current->tween_interval(0.1);
+    current->tween_callback(next);
+  };
+  current->tween_callback(next);
+  for (int i = 0; i < 10; ++i) Tween::process_all(0.1);
+  EXPECT_EQ(rounds, 3);
+  EXPECT_EQ(Tween::managed_count(), 0u);
 }
 
 TEST(TweenTest, MismatchedValueKindAnimatesNothing) {
