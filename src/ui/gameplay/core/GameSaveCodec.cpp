@@ -82,6 +82,9 @@ const std::vector<SaveUpgrade>& save_upgrades() {
          if (modules == nullptr || !modules->roster || !is_dict(state, "roster")) return;
          state["roster"] = modules->roster->ensure_state_defaults(state["roster"], state);
        }},
+      // The seal lives in the file, not in the state.
+      {SaveVersion::RosterHoldsSquad, "the checksum seals the whole record",
+       [](Value&, const GameModules*) {}},
   };
   return upgrades;
 }
@@ -256,12 +259,35 @@ void GameSaveCodec::clamp_loaded_numbers(Value& value) {
   }
 }
 
+const std::vector<std::string>& GameSaveCodec::session_stamp_keys() {
+  static const std::vector<std::string> keys = {"playtime_seconds", "updated_at"};
+  return keys;
+}
+
+namespace {
+
+void drop_session_stamps(Value& state) {
+  if (!state.is_object()) return;
+  for (const std::string& key : GameSaveCodec::session_stamp_keys()) state.erase(key);
+}
+
+}  // namespace
+
 Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules) {
   Value state = deep_copy(dict_ref(save, "state"));
+  drop_session_stamps(state);
   const Value* checkpoints = find(save, "run_checkpoints");
   if (checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty()) {
     if (!is_dict(state, "run_state")) state["run_state"] = Value::object();
     state["run_state"]["checkpoints"] = deep_copy(*checkpoints);
+  }
+  // Checkpoints taken after an earlier load of an older build may hold them.
+  if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
+    if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
+      for (Value& checkpoint : *saved) {
+        if (Value* copy = find(checkpoint, "state")) drop_session_stamps(*copy);
+      }
+    }
   }
   clamp_loaded_numbers(state);
   const int64_t version = save_version_of(save);
@@ -310,6 +336,14 @@ void module_section(Value& state, const char* key, const GameModule* module) {
   } else {
     state[key] = module->initial_state();
   }
+}
+
+// A module section its module rebuilds from the whole state in every case (a
+// missing one as an empty one), so old saves go through its migration.
+void rebuilt_section(Value& state, const char* key, const GameModule* module) {
+  if (module == nullptr) return;
+  if (!is_dict(state, key)) state[key] = Value::object();
+  state[key] = module->ensure_state_defaults(state[key], state);
 }
 
 // A module section the pass only creates when missing.
@@ -542,11 +576,13 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     }
   }
 
-  // 49: quests, mainline, evidence, in this order (quests twice).
-  module_section(state, "quest_state", mods.quest.get());
-  module_section(state, "mainline_flow", mods.mainline.get());
-  module_section(state, "gameplay_evidence", mods.evidence.get());
-  module_section(state, "quest_state", mods.quest.get());
+  // 49: quests, mainline, evidence, in this order (quests twice), rebuilt in
+  // every case: a save without a section migrates like one with an empty
+  // section (its flags and state say how far the story went).
+  rebuilt_section(state, "quest_state", mods.quest.get());
+  rebuilt_section(state, "mainline_flow", mods.mainline.get());
+  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
+  rebuilt_section(state, "quest_state", mods.quest.get());
   // Completed quests' flags and unlocks hold even when an older save lacks them.
   if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
     const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");

@@ -28,7 +28,7 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   GameDataCenter source(GameModules{}, state);
 
   const Value record = GameSaveCodec::to_save(source, Value{"first_harvest", 5, "night_watch"});
-  EXPECT_EQ(get_int(record, "version"), 12);
+  EXPECT_EQ(get_int(record, "version"), 13);
   EXPECT_FALSE(has(dict_ref(record, "state"), "release_config"));
   EXPECT_FALSE(has(dict_ref(record, "state"), "release_overview"));
   EXPECT_TRUE(dict_ref(dict_ref(record, "state"), "run_state")["checkpoints"].empty());
@@ -76,7 +76,7 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "这份账本的年代对不上，不能直接续写。"},
       {"negative version", record_with(-3, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
-      {"future version", record_with(13, state), false, "blocked", "旧档不可用",
+      {"future version", record_with(14, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
       {"oldest reset version", record_with(1, state), true, "reset", "粮账量纲已经升级",
        "旧章节使用批次粮账，已为你重开本章；成就与局外记录仍然保留。"},
@@ -86,11 +86,13 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "存档里缺了沈家的主账页，无法恢复。"},
       {"version 11 without state", Value{{"version", 11}}, false, "blocked", "账本损坏",
        "存档里缺了沈家的主账页，无法恢复。"},
-      {"older loadable version", record_with(11, state), true, "", "账本续上",
+      {"oldest loadable version", record_with(11, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"current version", record_with(12, state), true, "", "账本续上",
+      {"the version sealed by the state alone", record_with(12, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"whole real version", record_with(12.0, state), true, "", "账本续上",
+      {"current version", record_with(13, state), true, "", "账本续上",
+       "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+      {"whole real version", record_with(13.0, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
   };
   for (const Row& row : rows) {
@@ -128,7 +130,7 @@ TEST(GameSaveCodecTest, ResetKeepsStateAndTakesTheMilestones) {
   save["achieved_milestones"] = Value::array();
   GameSaveCodec::load_save(*hub, save, &milestones);
   EXPECT_EQ(milestones, (Value{"first_water"}));
-  Value future = record_with(13, Value::object());
+  Value future = record_with(14, Value::object());
   future["achieved_milestones"] = Value{"from_the_future"};
   GameSaveCodec::load_save(*hub, future, &milestones);
   EXPECT_EQ(milestones, (Value{"first_water"}));

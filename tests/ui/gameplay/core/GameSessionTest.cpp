@@ -251,7 +251,13 @@ TEST_F(GameSessionTest, PlaytimeAddsWholeSecondsAndLoadsBack) {
   session_ = nullptr;
   GameSession& again = mount();
   EXPECT_EQ(get_string(again.last_load_result(), "title"), "账本续上");
-  EXPECT_EQ(get_int(again.center()->state(), "playtime_seconds"), 2);
+  EXPECT_EQ(again.playtime_seconds(), 2);
+  // The stamps live in the file only: the game itself does not depend on the clock of its save.
+  for (const char* stamp : {"playtime_seconds", "updated_at"})
+    EXPECT_FALSE(has(again.center()->state(), stamp)) << stamp;
+  for (int i = 0; i < 15; ++i) frame(0.1);
+  ASSERT_TRUE(again.persist_current());
+  EXPECT_EQ(get_int(read_main(again.save_path())["save"]["state"], "playtime_seconds"), 3);
 }
 
 TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
@@ -261,9 +267,9 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
     const char* error;
     bool notice;
   };
-  Value future = SaveRepository::ensure_save_envelope(Value{{"version", 13}, {"state", Value{{"day", 3}}}});
+  Value future = SaveRepository::ensure_save_envelope(Value{{"version", 14}, {"state", Value{{"day", 3}}}});
   const std::vector<Row> rows = {
-      {"not json", "{broken", "存档为空", true},
+      {"not json", "{broken", "存档已损坏", true},
       {"future version", canonical_json(future), "这份账本的年代对不上，不能直接续写。", true},
   };
   for (const Row& row : rows) {
