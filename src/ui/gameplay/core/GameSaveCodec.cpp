@@ -232,6 +232,51 @@ void GameSaveCodec::apply_action_director_migration(Value& state, const Value& f
   }
 }
 
+namespace {
+
+// Integers and reals are one kind: counts turn into reals and back in play.
+enum class Kind { Null, Boolean, Number, Text, List, Dict };
+
+Kind kind_of(const Value& v) {
+  if (v.is_boolean()) return Kind::Boolean;
+  if (v.is_number()) return Kind::Number;
+  if (v.is_string()) return Kind::Text;
+  if (v.is_array()) return Kind::List;
+  if (v.is_object()) return Kind::Dict;
+  return Kind::Null;
+}
+
+// Money is whole 文 and never below nothing.
+struct WholeCount {
+  const char* section;
+  const char* key;
+};
+constexpr WholeCount WHOLE_NON_NEGATIVE[] = {{"market", "silver_wen"}, {"market", "unpaid_silver"}};
+
+}  // namespace
+
+void GameSaveCodec::repair_kinds(Value& loaded, const Value& fresh) {
+  if (!loaded.is_object() || !fresh.is_object()) return;
+  for (const auto& [key, want] : fresh.items()) {
+    Value* got = find(loaded, key);
+    if (got == nullptr || want.is_null()) continue;  // missing: the section's own defaults
+    if (want.is_boolean() && got->is_number()) {
+      *got = as_float(*got) != 0.0;  // older saves kept switches as 0 and 1
+    } else if (kind_of(*got) != kind_of(want)) {
+      *got = want;
+    } else if (want.is_object() && !want.empty()) {
+      repair_kinds(*got, want);
+    }
+  }
+  for (const WholeCount& count : WHOLE_NON_NEGATIVE) {
+    Value* section = find(loaded, count.section);
+    Value* value = section != nullptr && section->is_object() ? find(*section, count.key) : nullptr;
+    if (value == nullptr || (is_whole(*value) && as_float(*value) >= 0)) continue;
+    const Value* fallback = find(dict_ref(fresh, count.section), count.key);
+    *value = fallback != nullptr && is_whole(*fallback) && as_float(*fallback) >= 0 ? *fallback : Value(0);
+  }
+}
+
 void GameSaveCodec::clamp_loaded_numbers(Value& value) {
   if (value.is_object()) {
     for (auto& [key, child] : value.items()) {
@@ -292,6 +337,7 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
   clamp_loaded_numbers(state);
   const int64_t version = save_version_of(save);
   upgrade_state(state, version, modules);
+  repair_kinds(state, hub._initial_chapter1_state());
   ensure_loaded_state_defaults(state, hub, modules, version);
   return state;
 }

@@ -104,6 +104,14 @@ class GameSaveCodec {
   /// it was saved.
   static const std::vector<std::string>& session_stamp_keys();
 
+  /// Puts back, from `fresh` (a new game's state), every member whose kind
+  /// (number, text, boolean, list, dictionary) differs from the new game's,
+  /// dictionary by dictionary through every section (a number where a switch
+  /// belongs counts as on when it is not 0); money that is not whole and at
+  /// least 0 too. Members a new game lacks, and list elements, are left
+  /// to the sections' own defaults.
+  static void repair_kinds(Value& loaded, const Value& fresh);
+
   /// Loaded numbers beyond this are pulled back to it: no count of the game
   /// comes near, and sums on int64's ends would overflow.
   static constexpr int64_t LOADED_NUMBER_LIMIT = 9007199254740992LL;  // 2^53
