@@ -34,14 +34,15 @@ struct CliRunner::Game {
   // a reload would fire them, and their rewards, again).
   Value achieved() const {
     const auto& detector = hub->modules().milestone_detector;
-    if (!detector) return milestones;
-    Value ids = detector->get_achieved_ids();
-    return ids.empty() ? milestones : ids;
+    return detector ? detector->get_achieved_ids() : milestones;
   }
-  // After a load: the detector takes the save's milestones back.
+  // After a load: the detector takes the save's milestones back (those it
+  // knows: the rest are dropped, not saved again).
   void hand_milestones_to_detector() {
     const auto& detector = hub->modules().milestone_detector;
-    if (detector && !milestones.empty()) detector->load_achieved(milestones);
+    if (!detector) return;
+    if (!milestones.empty()) detector->load_achieved(milestones);
+    milestones = detector->get_achieved_ids();
   }
 };
 

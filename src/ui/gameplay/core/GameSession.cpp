@@ -208,17 +208,17 @@ Value GameSession::save_current() {
 // The hub's detector holds the milestones reached since the last load; the
 // session's list alone would lose them and a reload would pay them again.
 Value GameSession::current_milestones() const {
-  if (center_ && center_->modules().milestone_detector) {
-    Value ids = center_->modules().milestone_detector->get_achieved_ids();
-    if (!ids.empty()) return ids;
-  }
+  if (center_ && center_->modules().milestone_detector)
+    return center_->modules().milestone_detector->get_achieved_ids();
   return achieved_milestones_;
 }
 
 void GameSession::hand_milestones_to_detector() {
-  if (center_ && center_->modules().milestone_detector && !achieved_milestones_.empty()) {
+  if (!center_ || !center_->modules().milestone_detector) return;
+  if (!achieved_milestones_.empty())
     center_->modules().milestone_detector->load_achieved(achieved_milestones_);
-  }
+  // What the detector kept: ids no milestone names are dropped, not saved again.
+  achieved_milestones_ = center_->modules().milestone_detector->get_achieved_ids();
 }
 
 bool GameSession::persist_current() {

@@ -294,6 +294,19 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
   }
 }
 
+// Found by attack: 100,000 entries in a save's milestone list took seconds to
+// load and were all saved again. Only milestones the game names are kept.
+TEST_F(GameSessionTest, UnknownMilestonesOfASaveAreNotSavedAgain) {
+  Value record = GameSaveCodec::to_save(*GameDataCenter::new_chapter1());
+  Value ids = Value::array({"survived_day_7"});
+  for (int i = 0; i < 100000; ++i) ids.push_back("junk_" + std::to_string(i));
+  record["achieved_milestones"] = ids;
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(GameSession::DEFAULT_SLOT_SAVE_PATH, record), "ok"));
+  GameSession& s = mount();
+  ASSERT_TRUE(s.persist_current());
+  EXPECT_EQ(read_main(s.save_path())["save"]["achieved_milestones"], Value::array({"survived_day_7"}));
+}
+
 TEST_F(GameSessionTest, SlotSwitching) {
   GameSession& s = mount();
   int changes = 0;
