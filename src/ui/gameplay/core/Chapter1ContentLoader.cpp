@@ -4,11 +4,13 @@
 
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 
 namespace tv {
@@ -18,6 +20,7 @@ namespace {
 constexpr const char* MISSING = "GameDataCenter: missing ";
 constexpr const char* CANNOT_READ = "GameDataCenter: cannot read ";
 constexpr const char* INVALID_JSON = "GameDataCenter: invalid JSON ";
+constexpr const char* CLAMPED = "GameDataCenter: numbers out of range clamped in ";
 
 constexpr const char* DIRECTIVE_REPLACE = "replace";
 constexpr const char* DIRECTIVE_MERGE = "merge";
@@ -46,6 +49,31 @@ const char* const ROSTER_COPIED_KEYS[] = {"name",
                                           "join_text",
                                           "job_effects",
                                           "story_unlock_key"};
+
+// Pulls every number beyond the content limit back to it (keys ending in
+// "seed" are bit patterns and stay); true when one was.
+bool clamp_content_numbers(Value& value, const std::string& key = "") {
+  if (value.is_object()) {
+    bool any = false;
+    for (auto& [k, child] : value.items()) any = clamp_content_numbers(child, k) || any;
+    return any;
+  }
+  if (value.is_array()) {
+    bool any = false;
+    for (Value& child : value) any = clamp_content_numbers(child, key) || any;
+    return any;
+  }
+  if (!value.is_number() || ends_with(key, "seed")) return false;
+  const double limit = static_cast<double>(Chapter1ContentLoader::CONTENT_NUMBER_LIMIT);
+  const double x = as_float(value);
+  if (std::isnan(x)) {
+    value = 0;
+    return true;
+  }
+  if (x >= -limit && x <= limit) return false;
+  value = x > 0 ? Chapter1ContentLoader::CONTENT_NUMBER_LIMIT : -Chapter1ContentLoader::CONTENT_NUMBER_LIMIT;
+  return true;
+}
 
 bool is_directive(const std::string& key) {
   return key == DIRECTIVE_REPLACE || key == DIRECTIVE_MERGE || key == DIRECTIVE_APPEND;
@@ -125,6 +153,7 @@ Value Chapter1ContentLoader::_read(const std::string& path, bool missing_is_sile
     log::error(INVALID_JSON + path);
     return Value::object();
   }
+  if (clamp_content_numbers(*parsed)) log::error(CLAMPED + path);
   return std::move(*parsed);
 }
 
