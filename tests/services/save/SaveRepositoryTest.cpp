@@ -390,6 +390,30 @@ TEST_F(SaveRepositoryTest, DamagedMainFileWithoutBackupIsRefusedAndKept) {
   }
 }
 
+// Found by attack: a main file that could not be read (no permission) read as
+// "存档为空", and every later save failed because it could not be copied aside.
+// It is moved aside instead, and saving goes on.
+TEST_F(SaveRepositoryTest, AnUnreadableMainFileIsMovedAsideAndSavingGoesOn) {
+  put(kSlot1, envelope_text(make_record(4, 13)));
+  const std::string locked = files::read_text(kSlot1).value();
+  SaveFileOps no_permission = SaveFileOps::defaults();
+  const auto read = no_permission.read_text;
+  no_permission.read_text = [read](std::string_view p) -> std::optional<std::string> {
+    if (ends_with(p, "slot_01/chapter1_save.json")) return std::nullopt;
+    return read(p);
+  };
+  SaveFileOps::install(no_permission);
+  const Value first = Repo::read_save_file(kSlot1);
+  EXPECT_FALSE(get_bool(first, "ok"));
+  EXPECT_EQ(get_string(first, "message"), "存档无法读取");
+  const Value written = Repo::write_save_file(kSlot1, make_record(1, 13));
+  SaveFileOps::restore_defaults();
+  ASSERT_EQ(first["set_aside"].size(), 1u);
+  EXPECT_EQ(raw(first["set_aside"][0].get<std::string>()), locked) << "moved, not lost";
+  EXPECT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+  EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 1);
+}
+
 TEST_F(SaveRepositoryTest, MissingFilesAndBadBackups) {
   // First launch: no save yet, not damage.
   Value none = Repo::read_save_file(kSlot1);
