@@ -108,7 +108,8 @@ void warn_write_failed(std::string_view op, const std::string& target, int err) 
 /// Writes through "<target>.tmp-<pid>-<n>": `fill` writes the content into the
 /// open temp file; then fsync, rename over the target, fsync the folder. On
 /// any failure the temp file is removed and the target left as it was.
-bool replace_whole(std::string_view op, const std::string& target, const std::function<bool(int)>& fill) {
+bool replace_whole(std::string_view op, const std::string& target, const std::function<bool(int)>& fill,
+                   bool sync_folder = true) {
   if (target.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(target, ec)) {
@@ -141,7 +142,7 @@ bool replace_whole(std::string_view op, const std::string& target, const std::fu
     warn_write_failed(op, target, err);
     return false;
   }
-  fsync_dir(parent_dir(target));
+  if (sync_folder) fsync_dir(parent_dir(target));
   return true;
 }
 
@@ -353,11 +354,11 @@ bool stream_regular_file(std::string_view from, WriteTo&& write_to) {
 
 }  // namespace
 
-bool copy_file(std::string_view from, std::string_view to) {
+bool copy_file(std::string_view from, std::string_view to, bool sync_folder) {
   // Through a temp file as well: a backup copy cut short must not replace a
   // good older backup.
-  return stream_regular_file(from,
-                             [&](auto fill) { return replace_whole("copy_file", globalize(to), fill); });
+  return stream_regular_file(
+      from, [&](auto fill) { return replace_whole("copy_file", globalize(to), fill, sync_folder); });
 }
 
 bool create_file(std::string_view path, std::string_view data) {

@@ -47,8 +47,9 @@ bool write_text(std::string_view path, std::string_view data);
 bool write_atomic(std::string_view path, std::string_view data);
 /// Byte-for-byte copy, written whole like write_atomic (a cut-short copy never
 /// replaces the old target). False when the source is not a readable regular
-/// file (a symlink source is not followed).
-bool copy_file(std::string_view from, std::string_view to);
+/// file (a symlink source is not followed). `sync_folder` false leaves the
+/// folder's fsync to a caller that syncs it once for several renames.
+bool copy_file(std::string_view from, std::string_view to, bool sync_folder = true);
 /// Creates a new file with `data` and fsyncs it (the folder is not synced:
 /// call sync_parent_dir once the name must last). O_CREAT|O_EXCL|O_NOFOLLOW:
 /// whatever already stands at the path (a file, a symlink, a folder) makes

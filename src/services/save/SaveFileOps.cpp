@@ -22,6 +22,9 @@ SaveFileOps SaveFileOps::defaults() {
   ops.copy_file = [](std::string_view from, std::string_view to) {
     return files::copy_file(files::globalize(from), files::globalize(to));
   };
+  ops.backup_file = [](std::string_view from, std::string_view to) {
+    return files::copy_file(files::globalize(from), files::globalize(to), false);
+  };
   ops.create_file = [](std::string_view p, std::string_view data) {
     return files::create_file(files::globalize(p), data);
   };
@@ -44,6 +47,7 @@ void SaveFileOps::install(SaveFileOps ops) {
   if (!ops.write_file) ops.write_file = base.write_file;
   if (!ops.copy_file) ops.copy_file = base.copy_file;
   ops.create_file = ops.write_file;
+  ops.backup_file = ops.copy_file;
   if (!ops.rename_file) ops.rename_file = base.rename_file;
   if (!ops.remove_file) ops.remove_file = base.remove_file;
   if (!ops.make_dirs) ops.make_dirs = base.make_dirs;

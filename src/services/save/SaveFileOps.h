@@ -28,6 +28,9 @@ class SaveFileOps {
   /// Whole-file copy through a temporary file and a rename (the backup): a
   /// copy cut short never replaces the old file.
   std::function<bool(std::string_view, std::string_view)> copy_file;
+  /// The backup of the main file: copy_file whose folder sync is left to the
+  /// save's own sync after its rename (both names are in one folder).
+  std::function<bool(std::string_view, std::string_view)> backup_file;
   /// The save write's temporary file: created new (O_EXCL, O_NOFOLLOW) and
   /// fsynced, so nothing standing at its name is written through.
   std::function<bool(std::string_view, std::string_view)> create_file;
@@ -42,8 +45,9 @@ class SaveFileOps {
   /// The operations in use now.
   static const SaveFileOps& current();
   /// Replaces the operations in use; empty members fall back to the defaults.
-  /// The temporary file follows the installed write_file, so a broken write
-  /// is broken at every step of the routine.
+  /// The temporary file follows the installed write_file and the backup the
+  /// installed copy_file, so a broken write is broken at every step of the
+  /// routine.
   static void install(SaveFileOps ops);
   static void restore_defaults();
 };

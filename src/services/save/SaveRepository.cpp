@@ -720,7 +720,7 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
     if (backup_kind != files::EntryKind::Missing && backup_kind != files::EntryKind::File &&
         move_aside(backup_path, TAG_CORRUPT).empty())
       return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
-    if (!ops().copy_file(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
+    if (!ops().backup_file(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
   }
 
   // 4-5. Write the temporary file, created new: whatever stands at its name
@@ -774,7 +774,7 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
     }
   }
 
-  // 9. Success, once the rename (and the names of the scratch files) is on disk.
+  // 9. Success, once the renames (the backup's and this one) are on disk.
   if (placed) ops().sync_folder(path);
   remember_written(path, std::move(text), envelope["version"]);
   Value r = make_result(true, "");
