@@ -712,18 +712,7 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
     if (!present(path)) main_valid = false;  // moved: there is nothing left to back up
   }
 
-  // 3. Back up the valid main file through a temporary file and a rename, so
-  // a failed backup (a full disk) leaves the old one as it was. Something that
-  // is no file in its place is moved aside first.
-  if (main_valid) {
-    const files::EntryKind backup_kind = ops().kind(backup_path);
-    if (backup_kind != files::EntryKind::Missing && backup_kind != files::EntryKind::File &&
-        move_aside(backup_path, TAG_CORRUPT).empty())
-      return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
-    if (!ops().backup_file(path, backup_path)) return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
-  }
-
-  // 4-5. Write the temporary file, created new: whatever stands at its name
+  // 3-4. Write the temporary file, created new: whatever stands at its name
   // (a file a crash left, a symlink planted there) is removed first, never
   // written through. A record that cannot be printed leaves an empty file,
   // refused below.
@@ -737,19 +726,35 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
                                                 : ops().remove_file(temp_path));
   if (!temp_cleared || !ops().create_file(temp_path, text)) {
     if (temp_cleared) ops().remove_file(temp_path);
-    restore_main(path, backup_path, main_valid);
     return write_failure(MSG_TEMP_WRITE_FAILED, set_aside_paths);
   }
 
-  // 6. Read it back and verify it: the bytes on disk must be the text of the
+  // 5. Read it back and verify it: the bytes on disk must be the text of the
   // envelope. The checksum was computed from the record above and nothing has
   // touched it since, so checking it again would prove nothing; the text reads
   // back as the envelope, so it is not parsed again.
   std::optional<std::string> back = ops().read_text(temp_path);
   if (!was_printed || !back || *back != text) {
     ops().remove_file(temp_path);
-    restore_main(path, backup_path, main_valid);
     return write_failure(MSG_TEMP_INVALID, set_aside_paths);
+  }
+
+  // 6. The valid main file becomes the backup: renamed, so it needs no room
+  // on the disk and is never seen cut short (a kill before the next rename
+  // leaves the slot to be read from it); where the rename is refused, copied
+  // through a temporary file. A failed backup touches neither file.
+  // Something that is no file in the backup's place is moved aside first.
+  bool main_moved = false;
+  if (main_valid) {
+    const files::EntryKind backup_kind = ops().kind(backup_path);
+    const bool backup_clear = backup_kind == files::EntryKind::Missing ||
+                              backup_kind == files::EntryKind::File ||
+                              !move_aside(backup_path, TAG_CORRUPT).empty();
+    main_moved = backup_clear && ops().rename_file(path, backup_path);
+    if (!main_moved && (!backup_clear || !ops().backup_file(path, backup_path))) {
+      ops().remove_file(temp_path);
+      return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
+    }
   }
 
   // 7. Rename it over the main file; where a platform refuses to rename over an

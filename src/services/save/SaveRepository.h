@@ -14,7 +14,11 @@
 //   any other path is refused, and an account hash in a path must be 32
 //   lower-case hex digits.
 // - The backup always holds the last main file that was valid before the current
-//   write; an invalid main file never overwrites a good backup.
+//   write; an invalid main file never overwrites a good backup. A write first
+//   makes and checks its temporary file, then the valid main file becomes the
+//   backup (renamed, so a full disk cannot cut it short), then the temporary
+//   file becomes the main file: a kill in between leaves the slot to be read
+//   from the backup, and a failed write leaves the good files as they were.
 // - A file that fails validation, or one whose version a newer game wrote, is
 //   copied aside ("<name>.corrupt-<unix>.json" / "<name>.refused-<unix>.json")
 //   before anything replaces it; copies are never overwritten. What cannot be

@@ -244,7 +244,7 @@ TEST_F(SaveRepositoryTest, AFullDiskLeavesTheBackupWhole) {
   ::signal(SIGXFSZ, old_handler);
 
   EXPECT_FALSE(get_bool(written, "ok"));
-  EXPECT_EQ(get_string(written, "message"), "备份失败");
+  EXPECT_EQ(get_string(written, "message"), "无法写入临时文件");
   EXPECT_EQ(raw(kSlot1), main_before);
   const Value backup = Repo::read_save_file(Repo::backup_path_for(kSlot1));
   ASSERT_TRUE(get_bool(backup, "ok")) << "the backup is whole: " << get_string(backup, "message");
@@ -613,14 +613,25 @@ TEST_F(SaveRepositoryTest, WriteFailingAtEachStepLeavesThePreviousSaveReadable) 
     bool ok;
     const char* message;
   } cases[] = {
-      {"backup copy fails",
+      {"backup can be neither renamed nor copied",
        [](SaveFileOps& o) {
-         auto base = SaveFileOps::defaults().copy_file;
+         auto base = SaveFileOps::defaults();
          o.copy_file = [base](std::string_view from, std::string_view to) {
-           return !ends_with(to, ".bak.json") && base(from, to);
+           return !ends_with(to, ".bak.json") && base.copy_file(from, to);
+         };
+         o.rename_file = [base](std::string_view from, std::string_view to) {
+           return !ends_with(to, ".bak.json") && base.rename_file(from, to);
          };
        },
        false, "备份失败"},
+      {"backup cannot be renamed, so it is copied",
+       [](SaveFileOps& o) {
+         auto base = SaveFileOps::defaults();
+         o.rename_file = [base](std::string_view from, std::string_view to) {
+           return !ends_with(to, ".bak.json") && base.rename_file(from, to);
+         };
+       },
+       true, ""},
       {"temporary file cannot be written",
        [](SaveFileOps& o) {
          auto base = SaveFileOps::defaults().write_file;
