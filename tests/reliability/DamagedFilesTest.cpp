@@ -183,8 +183,8 @@ TEST_F(DamagedFilesTest, FlipsOutsideTheStateAreDamageNotLoads) {
   for (const char* member : {"\"version\":", "\"achieved_milestones\":", "\"run_checkpoints\":"}) {
     const size_t from = text.find(member);
     ASSERT_NE(from, std::string::npos) << member;
-    // The member's value, up to the next member (at most 400 bytes of it, every 7th).
-    const size_t to = std::min(text.find(",\"", from + std::strlen(member)), from + 400);
+    // The first 300 bytes from the member's value on, every 7th.
+    const size_t to = std::min(text.size(), from + std::strlen(member) + 300);
     for (size_t at = from + std::strlen(member); at < to; at += 7) {
       for (int bit : {0, 3, 6}) {
         std::string bytes = text;
