@@ -598,7 +598,7 @@ bool GameSession::should_bind_on_login(const std::string& account_hash) const {
   // Only a real account can take a guest game (a blank or malformed hash is no owner).
   if (!SaveRepository::is_valid_account_hash(account_hash) || target.empty() || files::exists(target))
     return false;
-  const std::optional<std::string> text = files::read_text(guest);
+  const std::optional<std::string> text = files::read_regular_file(guest);
   if (!text) return false;
   const std::optional<Value> parsed = parse_json(*text);
   if (!parsed || !parsed->is_object()) return false;
