@@ -211,7 +211,9 @@ class RunnerInFolder {
   std::unique_ptr<tv::cli::CliRunner> runner_;
 };
 
-const Value kMonth = Value{{"op", "dispatch"}, {"command", {{"type", "calendar.advance_period"}}}};
+// A rest: two of them take a new game into its third day.
+const Value kRest = Value{{"op", "dispatch"},
+                          {"command", {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}}};
 
 // Found by attack: a save asked for "slot_04" (or any other name) answered
 // slot_01 and replaced slot 1's game. Only the three names are slots.
@@ -221,7 +223,7 @@ TEST(CliRunnerTest, UnknownSlotNamesAreRefusedAndNoSlotIsTouched) {
   ASSERT_EQ(r.ask(Value{{"op", "save"}})["ok"], true);
   const std::string slot1 = file_text(r.slot_file("slot_01"));
   ASSERT_FALSE(slot1.empty());
-  ASSERT_EQ(r.ask(kMonth)["ok"], true);
+  ASSERT_EQ(r.ask(kRest)["ok"], true);
   for (const std::string& slot : {std::string("slot_04"), std::string("SLOT_02"), std::string(" slot_02"),
                                   std::string(""), std::string(100000, 's'),
                                   std::string("slot_0\0"
@@ -245,7 +247,7 @@ TEST(CliRunnerTest, UnknownSlotNamesAreRefusedAndNoSlotIsTouched) {
 TEST(CliRunnerTest, OneSaveWritesThePlayedGameOnce) {
   RunnerInFolder r("one_write");
   ASSERT_EQ(r.ask(Value{{"op", "new_game"}})["ok"], true);
-  ASSERT_EQ(r.ask(kMonth)["ok"], true);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(r.ask(kRest)["ok"], true);
   const int64_t day = tv::get_int(r.ask(Value{{"op", "state"}})["result"], "day");
   ASSERT_GT(day, 1);
 

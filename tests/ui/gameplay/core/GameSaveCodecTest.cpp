@@ -291,7 +291,8 @@ TEST(GameSaveCodecTest, ValuesOfTheWrongKindArePutBackInEverySection) {
     if (std::string(row.key) == "silver_wen") {
       EXPECT_TRUE(loaded.is_number_integer() && loaded.get<int64_t>() >= 0) << loaded;
     }
-    EXPECT_NO_THROW(target->dispatch(Value{{"type", "calendar.advance_day"}}));
+    EXPECT_NO_THROW(
+        target->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}));
   }
 }
 
