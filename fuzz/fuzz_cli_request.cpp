@@ -1,11 +1,13 @@
 // Fuzzes the headless runner's request parser: every input line must get
 // exactly one JSON answer line with "ok", and the runner must go on answering.
+// The bytes also go through the runner's own line reader, as a stream.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -48,5 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (line.find("\"save\"") != std::string::npos || line.find("\"load\"") != std::string::npos) return 0;
   expect_answer(r.handle_line(line));
   expect_answer(r.handle_line(R"({"op":"ping"})"));
+  std::istringstream in(line + "\n{\"op\":\"ping\"}\n");
+  std::ostringstream out;
+  if (r.run(in, out) != 0) std::abort();
+  std::istringstream answers(out.str());
+  std::string answer, last;
+  while (std::getline(answers, answer)) {
+    expect_answer(answer);
+    last = answer;
+  }
+  if (last != R"({"ok":true,"result":"pong"})") std::abort();  // the request after the bytes is answered
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The reliability harness at full strength: 1000 kills during saves, a 365-day
-# soak, more damaged files and more hostile commands than CI runs.
+# The reliability harness at full strength: 1000 kills during saves (and 100
+# each during session saves and during a slot's first save through the
+# runner), a 365-day soak, more damaged files and more hostile commands than
+# CI runs.
 # Usage: scripts/stress.sh [release|debug|asan]   (default release)
 # Counts can be changed through the same variables the tests read.
 set -euo pipefail
@@ -19,4 +21,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 report="$root/build/$config/reliability_stress.xml"
 "$root/build/$config/tests/reliability_tests" --gtest_output="xml:$report"
-echo "stress.sh: figures in $report (kills, files_tried, states_tried, commands_tried, soak_days)" >&2
+echo "stress.sh: figures in $report (kills, first_save_kills, files_tried, record_flips_tried," \
+  "states_tried, commands_tried, soak_days)" >&2

@@ -2,7 +2,7 @@
 // player's files intact when a write fails halfway.
 //
 // Sections: roots; path helpers; queries and reads; writes (plain, atomic,
-// copy); folder operations.
+// copy, exclusive); folder operations.
 
 #include "engine/core/Files.h"
 
@@ -108,7 +108,8 @@ void warn_write_failed(std::string_view op, const std::string& target, int err) 
 /// Writes through "<target>.tmp-<pid>-<n>": `fill` writes the content into the
 /// open temp file; then fsync, rename over the target, fsync the folder. On
 /// any failure the temp file is removed and the target left as it was.
-bool replace_whole(std::string_view op, const std::string& target, const std::function<bool(int)>& fill) {
+bool replace_whole(std::string_view op, const std::string& target, const std::function<bool(int)>& fill,
+                   bool sync_folder = true) {
   if (target.empty()) return false;
   std::error_code ec;
   if (fs::is_directory(target, ec)) {
@@ -141,7 +142,7 @@ bool replace_whole(std::string_view op, const std::string& target, const std::fu
     warn_write_failed(op, target, err);
     return false;
   }
-  fsync_dir(parent_dir(target));
+  if (sync_folder) fsync_dir(parent_dir(target));
   return true;
 }
 
@@ -243,10 +244,25 @@ bool is_dir(std::string_view path) {
   return fs::is_directory(full, ec);
 }
 
-std::optional<std::string> read_text(std::string_view path) {
+EntryKind entry_kind(std::string_view path) {
   std::string full = globalize(path);
+  if (full.empty()) return EntryKind::Missing;
+  struct stat st {};
+  if (::lstat(full.c_str(), &st) != 0) return EntryKind::Missing;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Directory;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Symlink;
+  return EntryKind::Other;
+}
+
+namespace {
+
+/// Reads a regular file opened with `flags` added to O_RDONLY. O_NONBLOCK
+/// keeps the open of a FIFO from waiting for a writer; the type is checked on
+/// the open descriptor, so nothing can be swapped in between.
+std::optional<std::string> read_opened(const std::string& full, int flags) {
   if (full.empty()) return std::nullopt;
-  int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
   if (fd < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -268,6 +284,14 @@ std::optional<std::string> read_text(std::string_view path) {
   }
   ::close(fd);
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> read_text(std::string_view path) { return read_opened(globalize(path), 0); }
+
+std::optional<std::string> read_regular_file(std::string_view path) {
+  return read_opened(globalize(path), O_NOFOLLOW);
 }
 
 std::optional<int64_t> file_size(std::string_view path) {
@@ -305,7 +329,7 @@ template <typename WriteTo>
 bool stream_regular_file(std::string_view from, WriteTo&& write_to) {
   std::string src = globalize(from);
   if (src.empty()) return false;
-  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = ::open(src.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -330,31 +354,22 @@ bool stream_regular_file(std::string_view from, WriteTo&& write_to) {
 
 }  // namespace
 
-bool copy_file(std::string_view from, std::string_view to) {
+bool copy_file(std::string_view from, std::string_view to, bool sync_folder) {
   // Through a temp file as well: a backup copy cut short must not replace a
   // good older backup.
-  return stream_regular_file(from,
-                             [&](auto fill) { return replace_whole("copy_file", globalize(to), fill); });
+  return stream_regular_file(
+      from, [&](auto fill) { return replace_whole("copy_file", globalize(to), fill, sync_folder); });
 }
 
-namespace {
-
-/// Fills `target` in place through `fill`, then fsync. The folder is left to
-/// the caller, who syncs it once (sync_parent_dir) when the names must last.
-bool fill_in_place(std::string_view op, const std::string& target, const std::function<bool(int)>& fill) {
+bool create_file(std::string_view path, std::string_view data) {
+  const std::string target = globalize(path);
   if (target.empty()) return false;
-  struct stat before {};
-  const bool existed = ::stat(target.c_str(), &before) == 0;
-  if (existed && !S_ISREG(before.st_mode)) {
-    warn_write_failed(op, target, EISDIR);
-    return false;
-  }
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
-    warn_write_failed(op, target, errno);
+    warn_write_failed("create_file", target, errno);
     return false;
   }
-  bool ok = fill(fd);
+  bool ok = write_all(fd, data.data(), data.size());
   int err = ok ? 0 : (errno != 0 ? errno : EIO);
   if (ok && ::fsync(fd) != 0) {
     ok = false;
@@ -365,22 +380,10 @@ bool fill_in_place(std::string_view op, const std::string& target, const std::fu
     err = errno;
   }
   if (!ok) {
-    warn_write_failed(op, target, err);
-    return false;
+    ::unlink(target.c_str());  // ours: O_EXCL made it
+    warn_write_failed("create_file", target, err);
   }
-  return true;
-}
-
-}  // namespace
-
-bool write_in_place(std::string_view path, std::string_view data) {
-  return fill_in_place("write_in_place", globalize(path),
-                       [data](int fd) { return write_all(fd, data.data(), data.size()); });
-}
-
-bool copy_in_place(std::string_view from, std::string_view to) {
-  return stream_regular_file(from,
-                             [&](auto fill) { return fill_in_place("copy_in_place", globalize(to), fill); });
+  return ok;
 }
 
 bool sync_parent_dir(std::string_view path) {

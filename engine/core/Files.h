@@ -29,7 +29,15 @@ bool is_safe_relative(std::string_view rel);
 
 bool exists(std::string_view path);
 bool is_dir(std::string_view path);
+/// What stands at the path itself; a symlink is reported, not followed.
+enum class EntryKind { Missing, File, Directory, Symlink, Other };
+EntryKind entry_kind(std::string_view path);
+/// The bytes of a regular file (a symlink is followed). Opened non-blocking,
+/// so a FIFO or device in its place answers nullopt instead of waiting.
 std::optional<std::string> read_text(std::string_view path);
+/// As read_text, but only when the path itself is a regular file: a symlink
+/// is never followed (O_NOFOLLOW). For the player's own files.
+std::optional<std::string> read_regular_file(std::string_view path);
 std::optional<int64_t> file_size(std::string_view path);
 /// Plain write (truncate + write + flush). Prefer write_atomic for player files.
 bool write_text(std::string_view path, std::string_view data);
@@ -38,16 +46,15 @@ bool write_text(std::string_view path, std::string_view data);
 /// temp file removed.
 bool write_atomic(std::string_view path, std::string_view data);
 /// Byte-for-byte copy, written whole like write_atomic (a cut-short copy never
-/// replaces the old target). False when the source is not a readable file.
-bool copy_file(std::string_view from, std::string_view to);
-/// Writes the file in place (truncate, write, fsync; the folder is not synced:
-/// call sync_parent_dir once the names must last). A crash can leave it cut
-/// short, so only for files whose loss is covered: a temporary file checked
-/// before use, or a backup taken while the original still stands.
-bool write_in_place(std::string_view path, std::string_view data);
-/// Byte-for-byte copy written in place like write_in_place. False when the
-/// source is not a readable file.
-bool copy_in_place(std::string_view from, std::string_view to);
+/// replaces the old target). False when the source is not a readable regular
+/// file (a symlink source is not followed). `sync_folder` false leaves the
+/// folder's fsync to a caller that syncs it once for several renames.
+bool copy_file(std::string_view from, std::string_view to, bool sync_folder = true);
+/// Creates a new file with `data` and fsyncs it (the folder is not synced:
+/// call sync_parent_dir once the name must last). O_CREAT|O_EXCL|O_NOFOLLOW:
+/// whatever already stands at the path (a file, a symlink, a folder) makes
+/// it fail and is neither replaced nor written through.
+bool create_file(std::string_view path, std::string_view data);
 /// fsync of the folder holding `path`, so a rename into it survives a power
 /// cut. Best effort: true also where the file system refuses folder syncs.
 bool sync_parent_dir(std::string_view path);

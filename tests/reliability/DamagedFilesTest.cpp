@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -32,8 +36,9 @@ constexpr const char* kSlotPath = "user://saves/unbound/slot_01/chapter1_save.js
 // The messages a read may refuse a file with.
 const std::set<std::string>& read_refusals() {
   static const std::set<std::string> messages = {
-      "存档为空",     "存档缺少主账页",     "存档缺少校验和",     "存档校验失败",    "主档损坏且无备份",
-      "备份存档为空", "备份存档缺少主账页", "备份存档缺少校验和", "备份存档校验失败"};
+      "存档为空",           "存档已损坏",         "存档无法读取",    "存档缺少主账页", "存档缺少校验和",
+      "存档校验失败",       "主档损坏且无备份",   "备份存档为空",    "备份存档已损坏", "备份存档无法读取",
+      "备份存档缺少主账页", "备份存档缺少校验和", "备份存档校验失败"};
   return messages;
 }
 
@@ -104,8 +109,10 @@ class DamagedFilesTest : public ::testing::Test {
   }
 
   // Reads the damaged main file (with or without a good backup) and judges
-  // it; answers "" when the outcome is one the game allows.
-  std::string judge_main(const std::string& bytes, bool with_backup, GameDataCenter& hub) {
+  // it; answers "" when the outcome is one the game allows. `original` is the
+  // canonical text of the save the bytes were damaged from.
+  std::string judge_main(const std::string& bytes, bool with_backup, GameDataCenter& hub,
+                         const std::string& original) {
     clear_slot();
     if (with_backup) write_raw(SaveRepository::backup_path_for(kSlotPath), early_text());
     write_raw(kSlotPath, bytes);
@@ -121,7 +128,9 @@ class DamagedFilesTest : public ::testing::Test {
       if (kept_aside("corrupt") == 0) return "damaged main file was not kept aside";
       return "";  // the backup is a save the game wrote itself
     }
-    // Valid by checksum (a flip outside "state"): the game judges the rest.
+    // The seal covers the whole record, milestones, checkpoints and version
+    // included: damage never reads as a valid save.
+    if (canonical_json(read["save"]) != original) return "a damaged file read as valid: " + read.dump();
     const Value loaded = GameSaveCodec::load_save(hub, read["save"]);
     if (!load_titles().count(get_string(loaded, "title"))) return "unknown load outcome " + loaded.dump();
     return reliability::broken_invariant(hub.state(), 0);
@@ -133,6 +142,7 @@ class DamagedFilesTest : public ::testing::Test {
 TEST_F(DamagedFilesTest, BitFlipsAndTruncationsLoadFromTheBackupOrAreRefusedAndKept) {
   auto hub = GameDataCenter::new_chapter1();
   const std::string good = file_text(corpus().later);
+  const std::string good_canonical = canonical_json(corpus().later);
   const std::string small = early_text();
   SeededRng rng(424242);
   int64_t tried = 0;
@@ -143,18 +153,114 @@ TEST_F(DamagedFilesTest, BitFlipsAndTruncationsLoadFromTheBackupOrAreRefusedAndK
     const auto at = static_cast<size_t>(rng.randi_range(0, static_cast<int64_t>(bytes.size()) - 1));
     bytes[at] = static_cast<char>(bytes[at] ^ (1 << rng.randi_range(0, 7)));
     const bool with_backup = (i % 2) == 0;
-    const std::string fault = judge_main(bytes, with_backup, *hub);
+    const std::string fault = judge_main(bytes, with_backup, *hub, good_canonical);
     ASSERT_EQ(fault, "") << "bit flip at byte " << at << (with_backup ? " with backup" : " without backup");
     ++tried;
   }
   // Every tenth byte of the smaller save; half with a good backup beside.
   for (size_t cut = 0; cut < small.size(); cut += 10) {
     const bool with_backup = (cut / 10) % 2 == 0;
-    const std::string fault = judge_main(small.substr(0, cut), with_backup, *hub);
+    const std::string fault = judge_main(small.substr(0, cut), with_backup, *hub, early_canonical());
     ASSERT_EQ(fault, "") << "truncated at " << cut << (with_backup ? " with backup" : " without backup");
     ++tried;
   }
   RecordProperty("files_tried", std::to_string(tried));
+}
+
+// Found by attack from outside: the checksum covered the state only, so flips
+// in the milestones, the checkpoints (whole states) or the version loaded
+// without notice, and "version":13 turned into 10 reset the chapter. Every
+// one-bit flip there is now damage.
+TEST_F(DamagedFilesTest, FlipsOutsideTheStateAreDamageNotLoads) {
+  Value record = GameSaveCodec::to_save(*GameDataCenter::new_chapter1());
+  record["achieved_milestones"] = Value::array({"survived_day_7", "first_harvest"});
+  record["run_checkpoints"] = Value{{"cp_day5", Value{{"day", 5}, {"state", corpus().early["state"]}}}};
+  const Value envelope = SaveRepository::ensure_save_envelope(record);
+  const std::string text = file_text(envelope);
+  const std::string original = canonical_json(envelope);
+  auto hub = GameDataCenter::new_chapter1();
+  int64_t tried = 0;
+  for (const char* member : {"\"version\":", "\"achieved_milestones\":", "\"run_checkpoints\":"}) {
+    const size_t from = text.find(member);
+    ASSERT_NE(from, std::string::npos) << member;
+    // The first 300 bytes from the member's value on, every 7th.
+    const size_t to = std::min(text.size(), from + std::strlen(member) + 300);
+    for (size_t at = from + std::strlen(member); at < to; at += 7) {
+      for (int bit : {0, 3, 6}) {
+        std::string bytes = text;
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+        ASSERT_EQ(judge_main(bytes, false, *hub, original), "") << member << " byte " << at << " bit " << bit;
+        ++tried;
+      }
+    }
+  }
+  // The version of a whole-record seal, lowered to one that resets the chapter.
+  std::string lowered = text;
+  lowered.replace(lowered.find("\"version\":13"), 12, "\"version\":10");
+  clear_slot();
+  write_raw(kSlotPath, lowered);
+  EXPECT_EQ(get_string(SaveRepository::read_save_file(kSlotPath), "message"), "存档校验失败");
+  RecordProperty("record_flips_tried", std::to_string(tried));
+}
+
+// Found by attack from outside: a folder, a symlink to /dev/null or /dev/zero,
+// or a FIFO in place of the main file read as "存档为空" (or never answered),
+// and every later save failed ("无法保留损坏的存档", "备份失败"); a symlink made
+// the save read and write a file outside the slot. What is no file is moved
+// aside, the player is told, and saving goes on.
+TEST_F(DamagedFilesTest, NoFileInPlaceOfASaveIsMovedAsideAndSavingGoesOn) {
+  const fs::path outside = scratch_->path() / "outside.json";
+  struct Case {
+    const char* name;
+    bool in_place_of_backup;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", false,
+       [](const fs::path& p) {
+         fs::create_directories(p);
+         std::ofstream(p / "inside.txt") << "x";
+       }},
+      {"a symlink to /dev/null", false, [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+      {"a symlink to /dev/zero", false, [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+      {"a FIFO", false, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a symlink to a save outside the slot", false,
+       [&outside](const fs::path& p) { fs::create_symlink(outside, p); }},
+      {"a folder for the backup", true, [](const fs::path& p) { fs::create_directories(p / "sub"); }},
+      {"a FIFO for the backup", true, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a symlink for the backup", true, [&outside](const fs::path& p) { fs::create_symlink(outside, p); }},
+  };
+  const fs::path main = files::globalize(kSlotPath);
+  const fs::path backup = files::globalize(SaveRepository::backup_path_for(kSlotPath));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_slot();
+    fs::create_directories(slot_dir());
+    write_raw(outside.string(), early_text());
+    if (c.in_place_of_backup) write_raw(kSlotPath, early_text());
+    c.make(c.in_place_of_backup ? backup : main);
+
+    GameSession session;
+    GameDataCenter* hub = session.ensure_started();
+    ASSERT_NE(hub, nullptr);
+    if (c.in_place_of_backup) {
+      EXPECT_EQ(get_string(session.last_load_result(), "title"), GameSaveCodec::LOADED_TITLE);
+    } else {
+      EXPECT_EQ(get_int(hub->state(), "day"), 1);
+      EXPECT_TRUE(get_bool(session.last_load_result(), "damaged")) << session.last_load_result();
+      EXPECT_EQ(get_string(session.last_load_result(), "message"), "存档无法读取");
+      EXPECT_FALSE(session.load_notice().empty());
+    }
+    // Saving goes on: twice, so the second write backs up the first.
+    ASSERT_TRUE(session.persist_current()) << session.last_save_error();
+    ASSERT_TRUE(session.persist_current()) << session.last_save_error();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(main)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(backup)));
+    EXPECT_TRUE(get_bool(SaveRepository::read_save_file(kSlotPath), "ok"));
+    EXPECT_TRUE(get_bool(SaveRepository::read_save_file(SaveRepository::backup_path_for(kSlotPath)), "ok"));
+    EXPECT_GE(kept_aside("corrupt"), 1u) << "what stood there was moved aside, not lost";
+    EXPECT_EQ(files::read_text(outside.string()), early_text()) << "nothing outside the slot was written";
+  }
 }
 
 constexpr int64_t kHuge = 9007199254740992LL;  // 2^53
@@ -337,7 +443,7 @@ TEST_F(DamagedFilesTest, WholeFileOddities) {
     const char* kept_tag;      // what the session keeps aside, or nullptr
   };
   Value future = corpus().later;
-  future["version"] = 13;
+  future["version"] = 14;
   Value state_list = corpus().later;
   state_list["state"] = Value::array({1, 2});  // written raw: the envelope would make it {}
   std::string nested(100000, '[');
@@ -345,13 +451,17 @@ TEST_F(DamagedFilesTest, WholeFileOddities) {
   std::string bad_utf8 = good;
   const size_t quote = bad_utf8.find("\"day\"");
   bad_utf8.replace(quote + 1, 3, "\xff\xfe\xfd");
+  std::string utf16 = "\xff\xfe";
+  for (char c : good.substr(0, 400)) utf16 += std::string{c, '\0'};
   const std::vector<Case> cases = {
       {"empty file", "", "存档为空", "", "corrupt"},
       {"blanks", "   \n\t ", "存档为空", "", "corrupt"},
-      {"not an object", "[1,2,3]", "存档为空", "", "corrupt"},
-      {"binary garbage", std::string("\x00\x01\xff\xfe garbage", 13), "存档为空", "", "corrupt"},
-      {"deep nesting", nested, "存档为空", "", "corrupt"},
-      {"invalid UTF-8", bad_utf8, "存档为空", "", "corrupt"},
+      {"not an object", "[1,2,3]", "存档已损坏", "", "corrupt"},
+      {"binary garbage", std::string("\x00\x01\xff\xfe garbage", 13), "存档已损坏", "", "corrupt"},
+      {"deep nesting", nested, "存档已损坏", "", "corrupt"},
+      {"invalid UTF-8", bad_utf8, "存档已损坏", "", "corrupt"},
+      {"trailing garbage", good + "\n}garbage", "存档已损坏", "", "corrupt"},
+      {"UTF-16", utf16, "存档已损坏", "", "corrupt"},
       {"future version", file_text(SaveRepository::ensure_save_envelope(future)), "",
        GameSaveCodec::REFUSED_VERSION_TITLE, "refused"},
       {"state is a list", file_text(state_list), "存档缺少主账页", "", "corrupt"},
@@ -375,6 +485,13 @@ TEST_F(DamagedFilesTest, WholeFileOddities) {
       EXPECT_EQ(get_string(session.last_load_result(), "title"), c.load_title);
     }
     EXPECT_FALSE(session.load_notice().empty());
+    if (c.read_message[0] != '\0') {
+      // The player is told through the load result that the file was damaged and kept.
+      const Value& told = session.last_load_result();
+      EXPECT_TRUE(get_bool(told, "damaged")) << told;
+      EXPECT_EQ(get_string(told, "message"), c.read_message);
+      EXPECT_EQ(get_string(told, "notice"), session.load_notice());
+    }
     ASSERT_TRUE(session.persist_current());
     EXPECT_GE(kept_aside(c.kept_tag), 1u) << "the unreadable file must be kept before the new save";
     const Value reread = SaveRepository::read_save_file(kSlotPath);

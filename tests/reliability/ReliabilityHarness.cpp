@@ -112,6 +112,8 @@ std::string broken_invariant(const Value& state, int64_t previous_ticks) {
     }
   }
   if (array_ref(state, "action_log").size() > 50) return "action_log above 50 entries";
+  // Each record is a few KB at most, whatever a command carried.
+  if (canonical_json(array_ref(state, "action_log")).size() > 50 * 8 * 1024) return "action_log above 400 KB";
   if (array_ref(state, "recent_milestone_gossip").size() > 10)
     return "recent_milestone_gossip above 10 entries";
   return "";

@@ -51,7 +51,7 @@ bool travels_back_in_time(const Value& command, const Value& result);
 
 /// "" when the state keeps the invariants, else what broke: the clock did not
 /// move backwards from `previous_ticks`, inventory counts are whole and >= 0,
-/// the logs stay within their caps.
+/// the logs stay within their caps (the action log in bytes too).
 std::string broken_invariant(const Value& state, int64_t previous_ticks);
 
 /// One valid command of ordinary play, chosen by `rng`: an available survival

@@ -4,7 +4,8 @@
 // middle of, never a cut-short file and never an older one.
 //
 // TOLVASH_CRASH_KILLS sets the number of kills (default 100; scripts/stress.sh
-// runs 1000).
+// runs 1000); a tenth of them, at least 10, cut the session's saves and the
+// runner's first save into an empty slot each.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,10 +17,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "ReliabilityHarness.h"
+#include "cli/CliRunner.h"
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
@@ -31,6 +35,7 @@
 namespace tv {
 namespace {
 
+namespace fs = std::filesystem;
 constexpr const char* kSlotPath = "user://saves/unbound/slot_01/chapter1_save.json";
 
 // The child reports progress as fixed-size little records on a pipe.
@@ -220,6 +225,75 @@ TEST(SaveCrashTest, KilledSessionSavesAlwaysReopenAsAGame) {
           << "round " << round << ": progress lost";
     }
   }
+}
+
+Value ask(cli::CliRunner& runner, const Value& request) {
+  const auto parsed = parse_json(runner.handle_line(canonical_json(request)));
+  return parsed ? *parsed : Value::object();
+}
+
+// Found by attack: in 17 of 100 first saves (play to day 32, save, SIGKILL 0-25
+// ms later) the slot then loaded day 1 with no notice: the runner's save first
+// wrote the session's own new game, then the record. Killed during a slot's
+// first save, the slot holds no save yet or the played game, never a new one.
+TEST(SaveCrashTest, KillsDuringASlotsFirstSaveNeverLeaveAFreshGame) {
+  reliability::ScratchUserDir scratch("crash_first_save");
+  project_settings::set_headless(true);
+  const int64_t kills = std::max<int64_t>(10, reliability::env_count("TOLVASH_CRASH_KILLS", 100) / 10);
+  const fs::path slot = scratch.path() / "saves/unbound/slot_01";
+  auto play_and_save = [&scratch](cli::CliRunner& runner, const std::function<void(int64_t)>& before_save) {
+    ask(runner, Value{{"op", "new_game"}});
+    for (int i = 0; i < 2; ++i)  // into the third day
+      ask(runner, Value{{"op", "dispatch"},
+                        {"command", {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}}});
+    before_save(get_int(ask(runner, Value{{"op", "state"}})["result"], "day"));
+    return ask(runner, Value{{"op", "save"}});
+  };
+  // How long one first save takes here, to aim the kills inside it.
+  int64_t save_us = 0;
+  {
+    cli::CliRunner runner(cli::CliRunner::Options{scratch.path().string(), TOLVASH_TEST_RES_DIR});
+    std::chrono::steady_clock::time_point start;
+    const Value saved =
+        play_and_save(runner, [&start](int64_t) { start = std::chrono::steady_clock::now(); });
+    ASSERT_TRUE(get_bool(saved, "ok")) << saved;
+    save_us = std::max<int64_t>(
+        200, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                 .count());
+  }
+  SeededRng rng(3232);
+  int64_t saved_rounds = 0, empty_rounds = 0;
+  for (int64_t round = 0; round < kills; ++round) {
+    fs::remove_all(slot);
+    Child child = spawn([&](int fd) {
+      cli::CliRunner runner(cli::CliRunner::Options{scratch.path().string(), TOLVASH_TEST_RES_DIR});
+      const Value saved = play_and_save(runner, [fd](int64_t day) { send(fd, {0, day}); });
+      send(fd, {get_bool(saved, "ok") ? 1 : 2, 0});
+    });
+    ASSERT_GT(child.pid, 0) << "fork failed";
+    Report started{};
+    ASSERT_EQ(::read(child.fd, &started, sizeof started), static_cast<ssize_t>(sizeof started));
+    const int64_t played_day = started.value;
+    ASSERT_GT(played_day, 1);
+    kill_after(child, rng.randi_range(0, 2 * save_us));
+    for (const Report& r : drain(child.fd)) ASSERT_NE(r.kind, 2) << "round " << round << ": the save failed";
+    ::close(child.fd);
+
+    cli::CliRunner reader(cli::CliRunner::Options{scratch.path().string(), TOLVASH_TEST_RES_DIR});
+    const Value loaded = ask(reader, Value{{"op", "load"}});
+    if (!get_bool(loaded, "ok")) {
+      EXPECT_NE(get_string(loaded, "error").find("no save"), std::string::npos)
+          << "round " << round << loaded;
+      ++empty_rounds;
+      continue;
+    }
+    ASSERT_TRUE(get_bool(loaded["result"], "success")) << "round " << round << ": " << loaded;
+    ASSERT_EQ(get_int(loaded["result"], "day"), played_day)
+        << "round " << round << ": a fresh game was saved";
+    ++saved_rounds;
+  }
+  RecordProperty("first_save_kills", std::to_string(kills));
+  RecordProperty("first_saves_cut_before_the_rename", std::to_string(empty_rounds));
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/core/Text.h"
+#include "services/save/SaveFileOps.h"
 
 namespace {
 
@@ -138,7 +143,7 @@ TEST(CliRunnerTest, SaveOpsRoundTripThroughTheUserFolder) {
 
   const Value record = ask(R"({"op":"to_save"})");
   ASSERT_EQ(record["ok"], true);
-  EXPECT_EQ(tv::get_int(record["result"], "version"), 12);
+  EXPECT_EQ(tv::get_int(record["result"], "version"), 13);
   EXPECT_FALSE(record["result"]["state"].contains("release_config"));
 
   const Value saved = ask(R"({"op":"save","slot":"slot_03"})");
@@ -172,6 +177,173 @@ TEST(CliRunnerTest, SaveOpsRoundTripThroughTheUserFolder) {
   EXPECT_EQ(tv::get_int(ask(R"({"op":"state"})")["result"], "day"), 4);
   EXPECT_EQ(ask(R"({"op":"load_save","save":"x"})")["ok"], false);
   std::filesystem::remove_all(dir);
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A runner over a user folder of its own, removed afterwards.
+class RunnerInFolder {
+ public:
+  explicit RunnerInFolder(const std::string& tag)
+      : dir_(std::string(TOLVASH_BINARY_DIR) + "/cli_" + tag + "_" + std::to_string(::getpid())) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    tv::cli::CliRunner::Options options;
+    options.user_data_dir = dir_;
+    runner_ = std::make_unique<tv::cli::CliRunner>(options);
+  }
+  ~RunnerInFolder() {
+    tv::SaveFileOps::restore_defaults();
+    std::filesystem::remove_all(dir_);
+  }
+  Value ask(const Value& request) {
+    return tv::parse_json(runner_->handle_line(tv::canonical_json(request))).value();
+  }
+  std::string slot_file(const std::string& slot) const {
+    return dir_ + "/saves/unbound/" + slot + "/chapter1_save.json";
+  }
+
+ private:
+  std::string dir_;
+  std::unique_ptr<tv::cli::CliRunner> runner_;
+};
+
+// A rest: two of them take a new game into its third day.
+const Value kRest = Value{{"op", "dispatch"},
+                          {"command", {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}}};
+
+// Found by attack: a save asked for "slot_04" (or any other name) answered
+// slot_01 and replaced slot 1's game. Only the three names are slots.
+TEST(CliRunnerTest, UnknownSlotNamesAreRefusedAndNoSlotIsTouched) {
+  RunnerInFolder r("bad_slots");
+  ASSERT_EQ(r.ask(Value{{"op", "new_game"}})["ok"], true);
+  ASSERT_EQ(r.ask(Value{{"op", "save"}})["ok"], true);
+  const std::string slot1 = file_text(r.slot_file("slot_01"));
+  ASSERT_FALSE(slot1.empty());
+  ASSERT_EQ(r.ask(kRest)["ok"], true);
+  for (const std::string& slot : {std::string("slot_04"), std::string("SLOT_02"), std::string(" slot_02"),
+                                  std::string(""), std::string(100000, 's'),
+                                  std::string("slot_0\0"
+                                              "2",
+                                              8)}) {
+    SCOPED_TRACE(tv::text_left(slot, 12));
+    for (const char* op : {"save", "load"}) {
+      const Value answer = r.ask(Value{{"op", op}, {"slot", slot}});
+      EXPECT_EQ(answer["ok"], false) << op;
+      EXPECT_NE(tv::get_string(answer, "error").find("unknown slot"), std::string::npos) << op;
+      EXPECT_LT(tv::get_string(answer, "error").size(), 200u) << "the error does not echo the name";
+    }
+  }
+  EXPECT_EQ(file_text(r.slot_file("slot_01")), slot1) << "slot 1 keeps its game";
+  for (const char* other : {"slot_02", "slot_03"}) EXPECT_FALSE(std::filesystem::exists(r.slot_file(other)));
+}
+
+// Found by attack: a kill during a slot's first save left a fresh game, since
+// the runner's save first wrote the session's own new game, then the record.
+// One save writes the played game once.
+TEST(CliRunnerTest, OneSaveWritesThePlayedGameOnce) {
+  RunnerInFolder r("one_write");
+  ASSERT_EQ(r.ask(Value{{"op", "new_game"}})["ok"], true);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(r.ask(kRest)["ok"], true);
+  const int64_t day = tv::get_int(r.ask(Value{{"op", "state"}})["result"], "day");
+  ASSERT_GT(day, 1);
+
+  std::vector<int64_t> temp_days;
+  int renames = 0;
+  tv::SaveFileOps counting = tv::SaveFileOps::defaults();
+  const auto write = counting.write_file;
+  counting.write_file = [&temp_days, write](std::string_view path, std::string_view data) {
+    if (tv::ends_with(path, ".tmp")) {
+      const auto record = tv::parse_json(data);
+      temp_days.push_back(record ? tv::get_int((*record)["state"], "day") : -1);
+    }
+    return write(path, data);
+  };
+  const auto rename = counting.rename_file;
+  counting.rename_file = [&renames, rename](std::string_view from, std::string_view to) {
+    renames += tv::ends_with(from, ".tmp") ? 1 : 0;
+    return rename(from, to);
+  };
+  tv::SaveFileOps::install(counting);
+  const Value saved = r.ask(Value{{"op", "save"}, {"slot", "slot_02"}});
+  tv::SaveFileOps::restore_defaults();
+  ASSERT_EQ(saved["ok"], true) << saved;
+  EXPECT_EQ(temp_days, std::vector<int64_t>{day}) << "one write, and it holds the played day";
+  EXPECT_EQ(renames, 1);
+
+  const Value loaded = r.ask(Value{{"op", "load"}, {"slot", "slot_02"}});
+  EXPECT_EQ(tv::get_int(loaded["result"], "day"), day);
+}
+
+// A stream of `size` bytes of 'x', then a newline and a ping: it hands out
+// its bytes without ever holding them.
+class LongLineBuf : public std::streambuf {
+ public:
+  explicit LongLineBuf(size_t size) : left_(size) { fill_.assign(64 * 1024, 'x'); }
+
+ protected:
+  int_type underflow() override {
+    if (left_ > 0) {
+      const size_t n = std::min(left_, fill_.size());
+      left_ -= n;
+      setg(fill_.data(), fill_.data(), fill_.data() + n);
+      return traits_type::to_int_type(*gptr());
+    }
+    if (!tail_done_) {
+      tail_done_ = true;
+      setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+      return traits_type::to_int_type(*gptr());
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  size_t left_;
+  std::string fill_;
+  std::string tail_ = "\n{\"op\":\"ping\"}\n";
+  bool tail_done_ = false;
+};
+
+long peak_rss_kb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Found by attack: a 1.1 GB request line ended the runner with no answer under
+// a memory limit, and peaked at 2 GB without one. A line past the limit is
+// refused without being held, and the next request is answered.
+TEST(CliRunnerTest, AnOversizedLineIsRefusedUnheldAndTheNextOneAnswered) {
+  tv::cli::CliRunner runner;
+  LongLineBuf buf(256u * 1024 * 1024);
+  std::istream in(&buf);
+  std::ostringstream out;
+  const long before = peak_rss_kb();
+  EXPECT_EQ(runner.run(in, out), 0);
+  EXPECT_LT(peak_rss_kb() - before, 96L * 1024) << "the line was held";
+  std::istringstream lines(out.str());
+  std::vector<std::string> answers;
+  for (std::string l; std::getline(lines, l);) answers.push_back(l);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(tv::get_string(tv::parse_json(answers[0]).value(), "error"), "request line too long");
+  EXPECT_EQ(answers[1], R"({"ok":true,"result":"pong"})");
+
+  // Right at the limit a line is still read (and refused only as malformed).
+  std::istringstream edge(std::string(tv::cli::CliRunner::MAX_LINE_BYTES, ' ') + "x\n");
+  std::string line;
+  bool too_long = false;
+  ASSERT_TRUE(tv::cli::CliRunner::read_line(edge, line, too_long));
+  EXPECT_TRUE(too_long);
+  std::istringstream fits(std::string(tv::cli::CliRunner::MAX_LINE_BYTES, 'y') + "\nz");
+  ASSERT_TRUE(tv::cli::CliRunner::read_line(fits, line, too_long));
+  EXPECT_FALSE(too_long);
+  EXPECT_EQ(line.size(), tv::cli::CliRunner::MAX_LINE_BYTES);
+  ASSERT_TRUE(tv::cli::CliRunner::read_line(fits, line, too_long));
+  EXPECT_EQ(line, "z");
+  EXPECT_FALSE(tv::cli::CliRunner::read_line(fits, line, too_long));
 }
 
 }  // namespace

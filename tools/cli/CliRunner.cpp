@@ -1,11 +1,13 @@
 #include "cli/CliRunner.h"
 
+#include <cstring>
 #include <exception>
 #include <istream>
 #include <ostream>
 
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
+#include "services/save/SaveRepository.h"
 #include "ui/ads/AdService.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
@@ -18,20 +20,29 @@ namespace tv::cli {
 struct CliRunner::Game {
   std::unique_ptr<GameDataCenter> hub;
   Value milestones = Value::array();  // reached milestones the save record carries
+  int64_t playtime_seconds = 0;       // of the slot file it was loaded from
+
+  // The record a save writes: the hub's, with the play time it came with.
+  Value record() const {
+    Value r = GameSaveCodec::to_save(*hub, achieved());
+    r["state"]["playtime_seconds"] = playtime_seconds;
+    return r;
+  }
 
   // The milestones reached so far: the hub's detector holds them, including
   // those reached since the last load (the list above alone would lose them and
   // a reload would fire them, and their rewards, again).
   Value achieved() const {
     const auto& detector = hub->modules().milestone_detector;
-    if (!detector) return milestones;
-    Value ids = detector->get_achieved_ids();
-    return ids.empty() ? milestones : ids;
+    return detector ? detector->get_achieved_ids() : milestones;
   }
-  // After a load: the detector takes the save's milestones back.
+  // After a load: the detector takes the save's milestones back (those it
+  // knows: the rest are dropped, not saved again).
   void hand_milestones_to_detector() {
     const auto& detector = hub->modules().milestone_detector;
-    if (detector && !milestones.empty()) detector->load_achieved(milestones);
+    if (!detector) return;
+    if (!milestones.empty()) detector->load_achieved(milestones);
+    milestones = detector->get_achieved_ids();
   }
 };
 
@@ -130,12 +141,23 @@ void CliRunner::register_ops() {
   // The save record of the running game, and save files through the session:
   // each save/load op uses a session of its own on the requested slot, outside
   // a scene tree, so every write is synchronous.
-  auto slot_of = [](const Value& request, std::string& slot) {
+  // Only the three slot names: anything else (another case, blanks, a fourth
+  // slot) is refused rather than taken for slot 1.
+  auto slot_of = [](const Value& request, std::string& slot, std::string& error) {
     const Value* given = find(request, "slot");
     if (given == nullptr) return true;
-    if (!given->is_string()) return false;
-    slot = given->get<std::string>();
-    return true;
+    if (!given->is_string()) {
+      error = "\"slot\" must be a string";
+      return false;
+    }
+    for (const char* id : SaveRepository::SLOT_IDS) {
+      if (given->get_ref<const std::string&>() == id) {
+        slot = id;
+        return true;
+      }
+    }
+    error = "unknown slot: use slot_01, slot_02 or slot_03";
+    return false;
   };
   ops_["to_save"] = [this](const Value&) {
     if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
@@ -151,27 +173,26 @@ void CliRunner::register_ops() {
   };
   ops_["save"] = [this, slot_of](const Value& request) {
     if (!game_ || !game_->hub) return fail("no game yet: send {\"op\":\"new_game\"} first");
-    std::string slot = GameSession::DEFAULT_SLOT_ID;
-    if (!slot_of(request, slot)) return fail("\"slot\" must be a string");
+    std::string slot = GameSession::DEFAULT_SLOT_ID, error;
+    if (!slot_of(request, slot, error)) return fail(error);
+    // One write of the runner's game: the session never builds (and so never
+    // writes) a game of its own first.
     GameSession session;
-    session.select_slot(slot);
-    const Value loaded = session.load_saved(GameSaveCodec::to_save(*game_->hub, game_->achieved()));
-    if (!get_bool(loaded, "success") || !session.last_save_error().empty()) {
-      const std::string error = session.last_save_error();
-      return fail("save failed: " + (error.empty() ? get_string(loaded, "body") : error));
-    }
-    return ok(Value{{"slot_id", session.active_slot_id()}, {"save_path", session.save_path()}});
+    const Value written = session.save_record_to_slot(slot, game_->record());
+    if (!get_bool(written, "ok")) return fail("save failed: " + get_string(written, "message"));
+    return ok(
+        Value{{"slot_id", get_string(written, "slot_id")}, {"save_path", get_string(written, "save_path")}});
   };
   ops_["load"] = [this, slot_of](const Value& request) {
-    std::string slot = GameSession::DEFAULT_SLOT_ID;
-    if (!slot_of(request, slot)) return fail("\"slot\" must be a string");
+    std::string slot = GameSession::DEFAULT_SLOT_ID, error;
+    if (!slot_of(request, slot, error)) return fail(error);
     GameSession session;
     session.select_slot(slot);
     Value result = session.last_load_result();
     if (result.empty()) {
-      const std::string error = session.last_save_error();
-      return fail(error.empty() ? "no save in " + session.active_slot_id() + " yet"
-                                : "load failed: " + error);
+      const std::string message = session.last_save_error();
+      return fail(message.empty() ? "no save in " + session.active_slot_id() + " yet"
+                                  : "load failed: " + message);
     }
     if (get_bool(result, "success")) {
       // The runner plays the loaded game from here on.
@@ -183,6 +204,7 @@ void CliRunner::register_ops() {
       game_ = std::make_unique<Game>();
       game_->hub = std::move(hub);
       game_->milestones = std::move(milestones);
+      game_->playtime_seconds = session.playtime_seconds();
       game_->hand_milestones_to_detector();
       result["day"] = get_value(game_->hub->state(), "day");
     }
@@ -208,15 +230,50 @@ Value CliRunner::handle_request(const Value& request) {
 }
 
 std::string CliRunner::handle_line(const std::string& line) {
-  if (line.size() > MAX_LINE_BYTES) return canonical_json(fail("request line too long"));
+  if (line.size() > MAX_LINE_BYTES) return canonical_json(fail(LINE_TOO_LONG));
   auto parsed = parse_json(line);
   if (!parsed) return canonical_json(fail("malformed JSON"));
   return canonical_json(handle_request(*parsed));
 }
 
+bool CliRunner::read_line(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  bool any = false;
+  // A piece at a time up to the newline: a line past the limit is read on to
+  // its end but not kept, so no line can make the runner hold it whole.
+  static thread_local char piece[64 * 1024];
+  for (;;) {
+    in.getline(piece, sizeof piece);
+    const std::streamsize got = in.gcount();
+    const bool at_end = in.eof();
+    const bool piece_full = in.fail() && !at_end && got > 0;
+    if (got == 0 && (at_end || in.fail())) return any;
+    any = true;
+    // gcount counts the newline when one was taken.
+    const size_t kept = static_cast<size_t>(got) - (piece_full || at_end ? 0 : 1);
+    if (!too_long) {
+      if (line.size() + kept > MAX_LINE_BYTES) {
+        too_long = true;
+        std::string().swap(line);
+      } else {
+        line.append(piece, kept);
+      }
+    }
+    if (!piece_full) return true;
+    in.clear(in.rdstate() & ~std::ios::failbit);
+  }
+}
+
 int CliRunner::run(std::istream& in, std::ostream& out) {
   std::string line;
-  while (std::getline(in, line)) {
+  bool too_long = false;
+  while (read_line(in, line, too_long)) {
+    if (too_long) {
+      out << canonical_json(fail(LINE_TOO_LONG)) << '\n';
+      out.flush();
+      continue;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines ask nothing
     out << handle_line(line) << '\n';

@@ -34,9 +34,14 @@ class CliRunner {
   Value handle_request(const Value& request);
   /// Reads lines until end of input; returns the process status (0).
   int run(std::istream& in, std::ostream& out);
+  /// The next line, read in bounded pieces; false at the end of input. A line
+  /// longer than MAX_LINE_BYTES is read to its end without being kept:
+  /// `too_long` is set and `line` left empty.
+  static bool read_line(std::istream& in, std::string& line, bool& too_long);
 
-  /// Longest request line accepted; longer lines are refused unread.
+  /// Longest request line accepted; longer lines are refused, never held whole.
   static constexpr size_t MAX_LINE_BYTES = 16 * 1024 * 1024;
+  static constexpr const char* LINE_TOO_LONG = "request line too long";
 
  private:
   using Handler = std::function<Value(const Value& request)>;

@@ -1,7 +1,5 @@
 #include "services/save/SaveFileOps.h"
 
-#include "engine/core/Files.h"
-
 namespace tv {
 
 namespace {
@@ -16,18 +14,19 @@ SaveFileOps& installed() {
 SaveFileOps SaveFileOps::defaults() {
   SaveFileOps ops;
   ops.exists = [](std::string_view p) { return files::exists(files::globalize(p)); };
-  ops.read_text = [](std::string_view p) { return files::read_text(files::globalize(p)); };
+  ops.kind = [](std::string_view p) { return files::entry_kind(files::globalize(p)); };
+  ops.read_text = [](std::string_view p) { return files::read_regular_file(files::globalize(p)); };
   ops.write_file = [](std::string_view p, std::string_view data) {
     return files::write_atomic(files::globalize(p), data);
   };
   ops.copy_file = [](std::string_view from, std::string_view to) {
     return files::copy_file(files::globalize(from), files::globalize(to));
   };
-  ops.write_scratch = [](std::string_view p, std::string_view data) {
-    return files::write_in_place(files::globalize(p), data);
+  ops.backup_file = [](std::string_view from, std::string_view to) {
+    return files::copy_file(files::globalize(from), files::globalize(to), false);
   };
-  ops.copy_scratch = [](std::string_view from, std::string_view to) {
-    return files::copy_in_place(files::globalize(from), files::globalize(to));
+  ops.create_file = [](std::string_view p, std::string_view data) {
+    return files::create_file(files::globalize(p), data);
   };
   ops.sync_folder = [](std::string_view p) { return files::sync_parent_dir(files::globalize(p)); };
   ops.rename_file = [](std::string_view from, std::string_view to) {
@@ -43,14 +42,15 @@ const SaveFileOps& SaveFileOps::current() { return installed(); }
 void SaveFileOps::install(SaveFileOps ops) {
   SaveFileOps base = defaults();
   if (!ops.exists) ops.exists = base.exists;
+  if (!ops.kind) ops.kind = base.kind;
   if (!ops.read_text) ops.read_text = base.read_text;
   if (!ops.write_file) ops.write_file = base.write_file;
   if (!ops.copy_file) ops.copy_file = base.copy_file;
+  ops.create_file = ops.write_file;
+  ops.backup_file = ops.copy_file;
   if (!ops.rename_file) ops.rename_file = base.rename_file;
   if (!ops.remove_file) ops.remove_file = base.remove_file;
   if (!ops.make_dirs) ops.make_dirs = base.make_dirs;
-  ops.write_scratch = ops.write_file;
-  ops.copy_scratch = ops.copy_file;
   if (!ops.sync_folder) ops.sync_folder = base.sync_folder;
   installed() = std::move(ops);
 }

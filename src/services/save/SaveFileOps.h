@@ -11,20 +11,29 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Files.h"
+
 namespace tv {
 
 class SaveFileOps {
  public:
   std::function<bool(std::string_view)> exists;
+  /// What stands at the path itself (a symlink is not followed).
+  std::function<files::EntryKind(std::string_view)> kind;
+  /// The bytes of the path when it is itself a regular file: never follows a
+  /// symlink, never waits on a FIFO.
   std::function<std::optional<std::string>(std::string_view)> read_text;
   /// Whole-file write that reaches the disk before it answers true.
   std::function<bool(std::string_view, std::string_view)> write_file;
+  /// Whole-file copy through a temporary file and a rename (the backup): a
+  /// copy cut short never replaces the old file.
   std::function<bool(std::string_view, std::string_view)> copy_file;
-  /// The save write's own scratch files (the temporary file, checked before it
-  /// is used, and the backup, taken while the main file still stands): written
-  /// in place and fsynced, without a second temporary file and rename.
-  std::function<bool(std::string_view, std::string_view)> write_scratch;
-  std::function<bool(std::string_view, std::string_view)> copy_scratch;
+  /// The backup of the main file: copy_file whose folder sync is left to the
+  /// save's own sync after its rename (both names are in one folder).
+  std::function<bool(std::string_view, std::string_view)> backup_file;
+  /// The save write's temporary file: created new (O_EXCL, O_NOFOLLOW) and
+  /// fsynced, so nothing standing at its name is written through.
+  std::function<bool(std::string_view, std::string_view)> create_file;
   /// Makes a rename into the folder of the path durable.
   std::function<bool(std::string_view)> sync_folder;
   std::function<bool(std::string_view, std::string_view)> rename_file;
@@ -36,8 +45,9 @@ class SaveFileOps {
   /// The operations in use now.
   static const SaveFileOps& current();
   /// Replaces the operations in use; empty members fall back to the defaults.
-  /// The scratch writes follow the installed write_file and copy_file, so a
-  /// broken write is broken at every step of the routine.
+  /// The temporary file follows the installed write_file and the backup the
+  /// installed copy_file, so a broken write is broken at every step of the
+  /// routine.
   static void install(SaveFileOps ops);
   static void restore_defaults();
 };

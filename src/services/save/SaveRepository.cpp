@@ -30,6 +30,11 @@ namespace {
 // --- Messages ------------------------------------------------------------------
 
 constexpr const char* MSG_EMPTY = "存档为空";
+// A file that is there but is no save: bytes that do not parse as a JSON
+// object, and a path that cannot be read as a file at all (a folder, a
+// symlink, a FIFO, no permission). Neither is "empty".
+constexpr const char* MSG_DAMAGED = "存档已损坏";
+constexpr const char* MSG_UNREADABLE = "存档无法读取";
 constexpr const char* MSG_NO_STATE = "存档缺少主账页";
 constexpr const char* MSG_NO_CHECKSUM = "存档缺少校验和";
 constexpr const char* MSG_BAD_CHECKSUM = "存档校验失败";
@@ -156,10 +161,22 @@ Value make_result(bool ok, const std::string& message) {
 
 int64_t unix_now() { return static_cast<int64_t>(std::floor(Clock::unix_time())); }
 
+bool present(const std::string& path) { return ops().kind(path) != files::EntryKind::Missing; }
+
+/// "<name>.<tag>-<unix>.json" beside `path`, or with "-<n>" added, that
+/// nothing stands at yet.
+std::string aside_name(const std::string& path, const char* tag) {
+  const std::string base =
+      join(parent_dir(path), file_name(strip_extension(path)) + "." + tag + "-" + std::to_string(unix_now()));
+  std::string target = base + ".json";
+  for (int n = 2; present(target); ++n) target = base + "-" + std::to_string(n) + ".json";
+  return target;
+}
+
 /// Keeps `text`, the content of `path`, as "<name>.<tag>-<unix>.json" beside it
 /// and answers the copy's path ("" on failure). An identical earlier copy is
 /// reused, and an existing copy is never overwritten.
-std::string keep_aside(const std::string& path, const std::string& text, const char* tag) {
+std::string copy_aside(const std::string& path, const std::string& text, const char* tag) {
   const std::string folder = parent_dir(path);
   const std::string prefix = file_name(strip_extension(path)) + "." + tag + "-";
   for (const std::string& name : files::list_dir(files::globalize(folder))) {
@@ -168,40 +185,82 @@ std::string keep_aside(const std::string& path, const std::string& text, const c
     std::optional<std::string> kept = ops().read_text(earlier);
     if (kept && *kept == text) return earlier;
   }
-  const std::string base = join(folder, prefix + std::to_string(unix_now()));
-  std::string target = base + ".json";
-  for (int n = 2; ops().exists(target); ++n) target = base + "-" + std::to_string(n) + ".json";
+  const std::string target = aside_name(path, tag);
   return ops().write_file(target, text) ? target : std::string();
+}
+
+/// Renames whatever stands at `path` (a file, a folder, a symlink, a FIFO) to
+/// an aside name; "" when it cannot be moved.
+std::string move_aside(const std::string& path, const char* tag) {
+  const std::string target = aside_name(path, tag);
+  return ops().rename_file(path, target) ? target : std::string();
 }
 
 /// A free name for `path`: the path itself, else "<stem>-<n><ext>".
 std::string unused_path(const std::string& path) {
-  if (!ops().exists(path)) return path;
+  if (!present(path)) return path;
   const std::string stem = strip_extension(path);
   const std::string ext = path.substr(stem.size());
   std::string candidate;
   for (int n = 2;; ++n) {
     candidate = stem + "-" + std::to_string(n) + ext;
-    if (!ops().exists(candidate)) return candidate;
+    if (!present(candidate)) return candidate;
   }
 }
 
 struct LoadedFile {
   bool exists = false;
-  std::optional<std::string> text;
+  std::optional<std::string> text;  // nullopt: not a regular file, or unreadable
   Value envelope = object();
   Value validation = object();
   bool valid() const { return get_bool(validation, "ok"); }
 };
 
+/// Judges the bytes: unreadable, empty, damaged (not a JSON object), or the
+/// envelope's own validation.
+void judge(LoadedFile& f) {
+  if (!f.text) {
+    f.validation = make_result(false, MSG_UNREADABLE);
+    return;
+  }
+  if (trim(*f.text).empty()) {
+    f.validation = make_result(false, MSG_EMPTY);
+    return;
+  }
+  std::optional<Value> parsed = parse_json(*f.text);
+  if (!parsed || !parsed->is_object()) {
+    f.validation = make_result(false, MSG_DAMAGED);
+    return;
+  }
+  f.envelope = std::move(*parsed);
+  f.validation = SaveRepository::validate_save_envelope(f.envelope);
+}
+
+/// Opens `path` without following a symlink or waiting on a FIFO; only a
+/// regular file has bytes.
+void open_file(LoadedFile& f, const std::string& path) {
+  const files::EntryKind kind = ops().kind(path);
+  f.exists = kind != files::EntryKind::Missing;
+  if (kind == files::EntryKind::File) f.text = ops().read_text(path);
+}
+
 LoadedFile load_file(const std::string& path) {
   LoadedFile f;
-  f.exists = ops().exists(path);
-  if (!f.exists) return f;
-  f.text = ops().read_text(path);
-  f.envelope = parse_dict(f.text);
-  f.validation = SaveRepository::validate_save_envelope(f.envelope);
+  open_file(f, path);
+  if (f.exists) judge(f);
   return f;
+}
+
+/// Keeps a damaged or refused file before anything replaces it: a copy of its
+/// bytes, or, where it has none to copy (a folder, a symlink, no permission)
+/// or the copy cannot be written (a full disk), the thing itself moved aside.
+/// The path kept, or "".
+std::string set_aside(const LoadedFile& f, const std::string& path, const char* tag) {
+  if (f.text) {
+    std::string kept = copy_aside(path, *f.text, tag);
+    if (!kept.empty()) return kept;
+  }
+  return move_aside(path, tag);
 }
 
 // The bytes of the last file each write placed, with its version. Whether a
@@ -232,9 +291,8 @@ void remember_written(const std::string& path, std::string text, const Value& ve
 /// is valid with its remembered version; anything else is parsed and checked.
 LoadedFile load_main_file(const std::string& path) {
   LoadedFile f;
-  f.exists = ops().exists(path);
+  open_file(f, path);
   if (!f.exists) return f;
-  f.text = ops().read_text(path);
   if (f.text) {
     std::lock_guard<std::mutex> lock(written_lock());
     auto it = written_files().find(path);
@@ -245,8 +303,7 @@ LoadedFile load_main_file(const std::string& path) {
       return f;
     }
   }
-  f.envelope = parse_dict(f.text);
-  f.validation = SaveRepository::validate_save_envelope(f.envelope);
+  judge(f);
   return f;
 }
 
@@ -373,30 +430,75 @@ std::string SaveRepository::calculate_checksum(const Value& state) {
   return md5_hex(text + CHECKSUM_SALT);
 }
 
+namespace {
+
+/// The canonical text of the envelope without its "checksum", members in
+/// order, printed member by member (no copy of the record).
+std::string record_seal_text(const Value& envelope) {
+  std::string text = "{";
+  bool first = true;
+  bool round_trips = true;
+  for (const auto& [key, member] : envelope.items()) {
+    if (key == "checksum") continue;
+    if (!first) text += ',';
+    first = false;
+    text += canonical_json(Value(key));
+    text += ':';
+    text += canonical_json(member);
+    round_trips = round_trips && utf8_valid(key) && canonical_json_round_trips(member);
+  }
+  text += '}';
+  if (!round_trips)
+    if (std::optional<Value> again = parse_json(text)) text = canonical_json(*again);
+  return text;
+}
+
+bool seals_whole_record(const Value& envelope) {
+  const Value* v = find(envelope, "version");
+  return v != nullptr && is_whole(*v) &&
+         as_float(*v) >= static_cast<double>(SaveRepository::WHOLE_RECORD_SEAL_VERSION);
+}
+
+}  // namespace
+
+std::string SaveRepository::calculate_record_checksum(const Value& envelope) {
+  std::string text;
+  try {
+    text = record_seal_text(envelope);
+  } catch (...) {
+    text = file_text(copy_without(envelope, {"checksum"}));
+  }
+  text += CHECKSUM_SALT;
+  return md5_hex(text);
+}
+
+std::string SaveRepository::checksum_for(const Value& envelope) {
+  if (seals_whole_record(envelope)) return calculate_record_checksum(envelope);
+  return calculate_checksum(dict_ref(envelope, "state"));
+}
+
 Value SaveRepository::ensure_save_envelope(const Value& record) {
   return ensure_save_envelope(record.is_object() ? deep_copy(record) : object());
 }
 
 namespace {
 
-/// The record as an envelope with a dictionary "state", still without its checksum.
+/// The record as an envelope with a dictionary "state" and a whole "version"
+/// (2 when absent), still without its checksum (an old one is dropped: it is
+/// computed again, and goes last).
 Value open_envelope(Value&& record) {
   Value envelope = record.is_object() ? std::move(record) : object();
+  envelope.erase("checksum");
   // Room for the keys added next: a growing record copies its members (the
   // whole state) deeply.
   reserve_members(envelope, envelope.size() + 3);
   if (!envelope.contains("state") || !envelope["state"].is_object()) envelope["state"] = object();
-  return envelope;
-}
-
-/// The checksum of the state, then a whole "version".
-void seal_envelope(Value& envelope, std::string checksum) {
-  envelope["checksum"] = std::move(checksum);
   if (!envelope.contains("version")) {
     envelope["version"] = SaveRepository::SAVE_SCHEMA_VERSION;
   } else if (is_whole(envelope["version"])) {
     envelope["version"] = as_int(envelope["version"]);  // 12.0 -> 12; anything else is the hub's to judge
   }
+  return envelope;
 }
 
 /// The state's file text and its checksum from one printing: the checksum's
@@ -426,12 +528,60 @@ PrintedState print_state(const Value& state) {
   return out;
 }
 
+/// Seals an open envelope (its "checksum" added last) and prints its file
+/// text, every member printed once for both the file and the checksum.
+/// nullopt text: the record cannot be printed.
+struct SealedFile {
+  std::optional<std::string> text;
+};
+
+SealedFile seal_and_print(Value& envelope) {
+  SealedFile out;
+  if (seals_whole_record(envelope)) {
+    try {
+      std::string compact, canonical;
+      bool round_trips = false;
+      compact_and_canonical_json(envelope, compact, canonical, round_trips);
+      std::string checksum;
+      if (round_trips) {
+        canonical += SaveRepository::CHECKSUM_SALT;
+        checksum = md5_hex(canonical);
+      } else {
+        checksum = SaveRepository::calculate_record_checksum(envelope);
+      }
+      // The same text with the checksum as its last member.
+      compact.pop_back();
+      if (compact.size() > 1) compact += ',';
+      compact += "\"checksum\":\"" + checksum + "\"}";
+      envelope["checksum"] = std::move(checksum);
+      out.text = std::move(compact);
+      return out;
+    } catch (...) {
+    }
+    envelope["checksum"] = SaveRepository::calculate_record_checksum(envelope);
+    out.text = save_file_text(envelope);
+    return out;
+  }
+  // Older versions seal the state alone.
+  PrintedState state = print_state(envelope["state"]);
+  envelope["checksum"] = std::move(state.checksum);
+  if (state.text) {
+    try {
+      out.text = compact_json_with_member(envelope, "state", *state.text);
+    } catch (...) {
+    }
+  } else {
+    out.text = save_file_text(envelope);
+  }
+  return out;
+}
+
 }  // namespace
 
 Value SaveRepository::ensure_save_envelope(Value&& record) {
   Value envelope = open_envelope(std::move(record));
-  std::string checksum = calculate_checksum(envelope["state"]);
-  seal_envelope(envelope, std::move(checksum));
+  std::string checksum = checksum_for(envelope);
+  envelope["checksum"] = std::move(checksum);
   return envelope;
 }
 
@@ -441,7 +591,9 @@ Value SaveRepository::validate_save_envelope(const Value& envelope) {
   if (!state || !state->is_object()) return make_result(false, MSG_NO_STATE);
   const Value* checksum = find(envelope, "checksum");
   if (!checksum) return make_result(false, MSG_NO_CHECKSUM);
-  if (text_of(*checksum) != calculate_checksum(*state)) return make_result(false, MSG_BAD_CHECKSUM);
+  // The version picks the seal, so a version changed by damage no longer
+  // matches it.
+  if (text_of(*checksum) != checksum_for(envelope)) return make_result(false, MSG_BAD_CHECKSUM);
   return make_result(true, MSG_VALID);
 }
 
@@ -472,10 +624,11 @@ Value SaveRepository::read_save_file(const std::string& path) {
     result["message"] = get_string(main.validation, "message");
   }
   // A damaged main file is kept before anything (this repair, the next write)
-  // can replace it.
+  // can replace it; one that cannot even be read is moved out of the way, so
+  // saving can go on.
   bool main_kept = !main.exists;
-  if (main.exists && main.text) {
-    std::string kept = keep_aside(path, *main.text, TAG_CORRUPT);
+  if (main.exists) {
+    std::string kept = set_aside(main, path, TAG_CORRUPT);
     main_kept = !kept.empty();
     if (main_kept) result["set_aside"].push_back(kept);
   }
@@ -489,10 +642,8 @@ Value SaveRepository::read_save_file(const std::string& path) {
   }
   if (!backup.valid()) {
     result["message"] = std::string(MSG_BACKUP_PREFIX) + get_string(backup.validation, "message");
-    if (backup.text) {
-      std::string kept = keep_aside(backup_path, *backup.text, TAG_CORRUPT);
-      if (!kept.empty()) result["set_aside"].push_back(kept);
-    }
+    std::string kept = set_aside(backup, backup_path, TAG_CORRUPT);
+    if (!kept.empty()) result["set_aside"].push_back(kept);
     return result;
   }
 
@@ -533,68 +684,77 @@ Value SaveRepository::write_save_file(const std::string& path, const Value& reco
 }
 
 Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
-  Value set_aside = array();
-  if (!is_user_save_path(path)) return write_failure(MSG_BAD_PATH, set_aside);
+  Value set_aside_paths = array();
+  if (!is_user_save_path(path)) return write_failure(MSG_BAD_PATH, set_aside_paths);
 
-  // 1. Envelope (built in the record itself, the state printed once for both
-  // its checksum and the file), temporary path, folder.
+  // 1. Envelope (built in the record itself, printed once for both its
+  // checksum and the file), temporary path, folder.
   Value envelope = open_envelope(std::move(record));
-  PrintedState state = print_state(envelope["state"]);
-  seal_envelope(envelope, std::move(state.checksum));
+  SealedFile file = seal_and_print(envelope);
   const std::string temp_path = temp_path_for(path);
   const std::string backup_path = backup_path_for(path);
   ops().make_dirs(parent_dir(path));
 
   // 2. The main file as it is now. A damaged one, or one a newer game wrote, is
-  // kept aside before this write replaces it.
+  // kept aside before this write replaces it; what is no file at all (a
+  // folder, a symlink) is moved out of the way.
   LoadedFile main = load_main_file(path);
-  const bool main_valid = main.exists && main.valid();
+  bool main_valid = main.exists && main.valid();
   const char* keep_tag = nullptr;
   if (main.exists && !main_valid)
     keep_tag = TAG_CORRUPT;
   else if (main_valid && version_needs_keeping(main.envelope, as_int(envelope["version"])))
     keep_tag = TAG_REFUSED;
   if (keep_tag) {
-    std::string kept = main.text ? keep_aside(path, *main.text, keep_tag) : std::string();
-    if (kept.empty()) return write_failure(MSG_KEEP_FAILED, set_aside);
-    set_aside.push_back(kept);
+    std::string kept = set_aside(main, path, keep_tag);
+    if (kept.empty()) return write_failure(MSG_KEEP_FAILED, set_aside_paths);
+    set_aside_paths.push_back(kept);
+    if (!present(path)) main_valid = false;  // moved: there is nothing left to back up
   }
 
-  // 3. Back up the valid main file.
-  // In place: the main file stands until the rename, so a cut-short backup
-  // loses nothing.
-  if (main_valid && !ops().copy_scratch(path, backup_path))
-    return write_failure(MSG_BACKUP_FAILED, set_aside);
-
-  // 4-5. Write the temporary file (in place too: it is read back before use).
-  // A record that cannot be printed leaves an empty file, refused below.
-  std::optional<std::string> printed;
-  if (state.text) {
-    try {
-      printed = compact_json_with_member(envelope, "state", *state.text);
-    } catch (...) {
-    }
-    state.text.reset();
-  } else {
-    printed = save_file_text(envelope);
-  }
+  // 3-4. Write the temporary file, created new: whatever stands at its name
+  // (a file a crash left, a symlink planted there) is removed first, never
+  // written through. A record that cannot be printed leaves an empty file,
+  // refused below.
+  std::optional<std::string> printed = std::move(file.text);
   const bool was_printed = printed.has_value();
   std::string text = printed ? std::move(*printed) : std::string("{}");
-  if (!ops().write_scratch(temp_path, text)) {
-    ops().remove_file(temp_path);
-    restore_main(path, backup_path, main_valid);
-    return write_failure(MSG_TEMP_WRITE_FAILED, set_aside);
+  const files::EntryKind temp_kind = ops().kind(temp_path);
+  const bool temp_cleared =
+      temp_kind == files::EntryKind::Missing ||
+      (temp_kind == files::EntryKind::Directory ? !move_aside(temp_path, TAG_CORRUPT).empty()
+                                                : ops().remove_file(temp_path));
+  if (!temp_cleared || !ops().create_file(temp_path, text)) {
+    if (temp_cleared) ops().remove_file(temp_path);
+    return write_failure(MSG_TEMP_WRITE_FAILED, set_aside_paths);
   }
 
-  // 6. Read it back and verify it: the bytes on disk must be the text of the
-  // envelope. The envelope's checksum was computed from its state above and
-  // nothing has touched either since, so checking it again would prove
-  // nothing; the text reads back as the envelope, so it is not parsed again.
+  // 5. Read it back and verify it: the bytes on disk must be the text of the
+  // envelope. The checksum was computed from the record above and nothing has
+  // touched it since, so checking it again would prove nothing; the text reads
+  // back as the envelope, so it is not parsed again.
   std::optional<std::string> back = ops().read_text(temp_path);
   if (!was_printed || !back || *back != text) {
     ops().remove_file(temp_path);
-    restore_main(path, backup_path, main_valid);
-    return write_failure(MSG_TEMP_INVALID, set_aside);
+    return write_failure(MSG_TEMP_INVALID, set_aside_paths);
+  }
+
+  // 6. The valid main file becomes the backup: renamed, so it needs no room
+  // on the disk and is never seen cut short (a kill before the next rename
+  // leaves the slot to be read from it); where the rename is refused, copied
+  // through a temporary file. A failed backup touches neither file.
+  // Something that is no file in the backup's place is moved aside first.
+  bool main_moved = false;
+  if (main_valid) {
+    const files::EntryKind backup_kind = ops().kind(backup_path);
+    const bool backup_clear = backup_kind == files::EntryKind::Missing ||
+                              backup_kind == files::EntryKind::File ||
+                              !move_aside(backup_path, TAG_CORRUPT).empty();
+    main_moved = backup_clear && ops().rename_file(path, backup_path);
+    if (!main_moved && (!backup_clear || !ops().backup_file(path, backup_path))) {
+      ops().remove_file(temp_path);
+      return write_failure(MSG_BACKUP_FAILED, set_aside_paths);
+    }
   }
 
   // 7. Rename it over the main file; where a platform refuses to rename over an
@@ -615,16 +775,16 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
       log::warning(fmt(LOG_RENAME_FAILED, std::generic_category().message(rename_errno), path));
       ops().remove_file(temp_path);
       restore_main(path, backup_path, main_valid);
-      return write_failure(MSG_RENAME_FAILED, set_aside);
+      return write_failure(MSG_RENAME_FAILED, set_aside_paths);
     }
   }
 
-  // 9. Success, once the rename (and the names of the scratch files) is on disk.
+  // 9. Success, once the renames (the backup's and this one) are on disk.
   if (placed) ops().sync_folder(path);
   remember_written(path, std::move(text), envelope["version"]);
   Value r = make_result(true, "");
   r["save"] = std::move(envelope);
-  r["set_aside"] = set_aside;
+  r["set_aside"] = set_aside_paths;
   return r;
 }
 

@@ -14,10 +14,21 @@
 //   any other path is refused, and an account hash in a path must be 32
 //   lower-case hex digits.
 // - The backup always holds the last main file that was valid before the current
-//   write; an invalid main file never overwrites a good backup.
+//   write; an invalid main file never overwrites a good backup. A write first
+//   makes and checks its temporary file, then the valid main file becomes the
+//   backup (renamed, so a full disk cannot cut it short), then the temporary
+//   file becomes the main file: a kill in between leaves the slot to be read
+//   from the backup, and a failed write leaves the good files as they were.
 // - A file that fails validation, or one whose version a newer game wrote, is
 //   copied aside ("<name>.corrupt-<unix>.json" / "<name>.refused-<unix>.json")
-//   before anything replaces it; copies are never overwritten.
+//   before anything replaces it; copies are never overwritten. What cannot be
+//   copied (a folder, a symlink, a FIFO, an unreadable file) is moved aside.
+// - Save files are read without following symlinks or waiting on FIFOs, and
+//   written only by creating the temporary file anew and renaming it: nothing
+//   is ever written through a symlink.
+// - From WHOLE_RECORD_SEAL_VERSION on the checksum seals the whole record
+//   (version, milestones, checkpoints and any other member); older versions
+//   seal the state alone and are still read that way.
 // - Every failure is a result record with a Chinese "message"; nothing throws.
 
 #include <array>
@@ -37,6 +48,8 @@ class SaveRepository {
   static constexpr const char* CLOUD_BUNDLE_KIND = "back_to_tolvash_cloud_bundle";
   static constexpr int BUNDLE_VERSION = 1;
   static constexpr int SAVE_SCHEMA_VERSION = 2;
+  /// The first save version whose checksum covers the whole record.
+  static constexpr int64_t WHOLE_RECORD_SEAL_VERSION = 13;
   static constexpr const char* DEFAULT_SLOT_ID = "slot_01";
   static constexpr std::array<const char*, 3> SLOT_IDS = {"slot_01", "slot_02", "slot_03"};
   static constexpr const char* UNBOUND_OWNER = "unbound";
@@ -72,8 +85,14 @@ class SaveRepository {
 
   // --- Envelope ---------------------------------------------------------------
 
-  /// MD5 hex of the canonical state text followed by CHECKSUM_SALT.
+  /// MD5 hex of the canonical state text followed by CHECKSUM_SALT (the seal
+  /// of versions before WHOLE_RECORD_SEAL_VERSION).
   static std::string calculate_checksum(const Value& state);
+  /// MD5 hex of the canonical text of every member but "checksum", in order,
+  /// followed by CHECKSUM_SALT.
+  static std::string calculate_record_checksum(const Value& envelope);
+  /// The checksum the envelope's own version calls for.
+  static std::string checksum_for(const Value& envelope);
   /// Deep copy with a dictionary "state", its "checksum" and a whole "version" (2 when absent).
   static Value ensure_save_envelope(const Value& record);
   /// The same, built in the record itself (no copy of the state).

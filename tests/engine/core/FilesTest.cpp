@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -271,6 +272,64 @@ TEST_F(FilesTest, ListDirSortsNamesAndToleratesMissing) {
   EXPECT_EQ(list_dir("user://"), (std::vector<std::string>{"a.json", "a_dir", "b.json", "c.json"}));
   EXPECT_TRUE(list_dir("user://missing").empty());
   EXPECT_TRUE(list_dir("user://a.json").empty());
+}
+
+// The reads a player's files go through never follow a symlink, and no read
+// waits on a FIFO or a device.
+TEST_F(FilesTest, ReadsRefuseWhatIsNoRegularFileWithoutWaiting) {
+  ASSERT_TRUE(write_text("user://real.json", "real"));
+  ASSERT_EQ(::symlink(path("user/real.json").c_str(), path("user/link.json").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", path("user/zero.json").c_str()), 0);
+  ASSERT_EQ(::mkfifo(path("user/fifo.json").c_str(), 0600), 0);
+  ASSERT_TRUE(make_dirs("user://folder.json"));
+  struct Case {
+    const char* name;
+    const char* path;
+    std::optional<std::string> text;     // read_text
+    std::optional<std::string> regular;  // read_regular_file
+    EntryKind kind;
+  } cases[] = {
+      {"a file", "user://real.json", "real", "real", EntryKind::File},
+      {"a symlink to it", "user://link.json", "real", std::nullopt, EntryKind::Symlink},
+      {"a symlink to /dev/zero", "user://zero.json", std::nullopt, std::nullopt, EntryKind::Symlink},
+      {"a FIFO", "user://fifo.json", std::nullopt, std::nullopt, EntryKind::Other},
+      {"a folder", "user://folder.json", std::nullopt, std::nullopt, EntryKind::Directory},
+      {"nothing", "user://none.json", std::nullopt, std::nullopt, EntryKind::Missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_text(c.path), c.text);
+    EXPECT_EQ(read_regular_file(c.path), c.regular);
+    EXPECT_EQ(entry_kind(c.path), c.kind);
+  }
+}
+
+TEST_F(FilesTest, CreateFileNeverReplacesOrWritesThroughWhatIsThere) {
+  ASSERT_TRUE(write_text("user://outside.json", "outside"));
+  ASSERT_EQ(::symlink(path("user/outside.json").c_str(), path("user/planted.tmp").c_str()), 0);
+  ASSERT_TRUE(write_text("user://stale.tmp", "stale"));
+  EXPECT_FALSE(create_file("user://planted.tmp", "new"));
+  EXPECT_FALSE(create_file("user://stale.tmp", "new"));
+  EXPECT_EQ(read_text("user://outside.json"), "outside");
+  EXPECT_EQ(read_text("user://stale.tmp"), "stale");
+  EXPECT_TRUE(create_file("user://fresh.tmp", "new"));
+  EXPECT_EQ(read_text("user://fresh.tmp"), "new");
+}
+
+// The backup of a save is a copy through a temporary file: a symlink at the
+// target is replaced, never written through, and a symlink source is refused.
+TEST_F(FilesTest, CopyNeverWritesThroughOrFollowsASymlink) {
+  ASSERT_TRUE(write_text("user://main.json", "main"));
+  ASSERT_TRUE(write_text("user://outside.json", "outside"));
+  ASSERT_EQ(::symlink(path("user/outside.json").c_str(), path("user/linked.bak.json").c_str()), 0);
+  ASSERT_TRUE(copy_file("user://main.json", "user://linked.bak.json"));
+  EXPECT_EQ(read_text("user://outside.json"), "outside");
+  EXPECT_EQ(entry_kind("user://linked.bak.json"), EntryKind::File);
+  EXPECT_EQ(read_text("user://linked.bak.json"), "main");
+  ASSERT_EQ(::symlink(path("user/main.json").c_str(), path("user/source_link.json").c_str()), 0);
+  EXPECT_FALSE(copy_file("user://source_link.json", "user://x.json"));
+  ASSERT_EQ(::mkfifo(path("user/fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(copy_file("user://fifo", "user://x.json")) << "and does not wait on a FIFO";
 }
 
 }  // namespace

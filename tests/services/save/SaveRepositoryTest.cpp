@@ -1,6 +1,9 @@
 #include "services/save/SaveRepository.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +179,105 @@ TEST_F(SaveRepositoryTest, FileBytesAndChecksumAreFixed) {
   EXPECT_EQ(lent, make()) << "a lent record is not changed";
 }
 
+// Since the record is sealed whole, the current file format is fixed the same
+// way: the checksum covers every member but itself, and goes last.
+TEST_F(SaveRepositoryTest, WholeRecordSealBytesAreFixed) {
+  Value record = object();
+  record["version"] = 13;
+  record["state"] = Value{{"day", 3}, {"whole", 5.0}, {"名字", "托尔瓦什"}};
+  record["achieved_milestones"] = Value::array({"first_harvest"});
+  record["run_checkpoints"] = Value{{"cp", Value{{"state", Value{{"day", 2.0}}}}}};
+  const std::string expected =
+      R"({"version":13,"state":{"day":3,"whole":5.0,"名字":"托尔瓦什"},"achieved_milestones":["first_harvest"],)"
+      R"("run_checkpoints":{"cp":{"state":{"day":2.0}}},"checksum":"f6e0abe6bb979383ab640951f08cd9a1"})";
+  Value written = Repo::write_save_file(kSlot1, record);
+  ASSERT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+  EXPECT_EQ(raw(kSlot1), expected);
+  EXPECT_EQ(Repo::ensure_save_envelope(record).dump(), expected);
+  EXPECT_EQ(get_string(written["save"], "checksum"), Repo::calculate_record_checksum(Value::parse(expected)))
+      << "the reader agrees";
+
+  // Every member is sealed; a record of an older version is still read by its state alone.
+  struct Case {
+    const char* name;
+    int64_t version;
+    std::function<void(Value&)> change;
+    bool still_valid;
+  } cases[] = {
+      {"milestones", 13, [](Value& e) { e["achieved_milestones"].push_back("free"); }, false},
+      {"checkpoints", 13, [](Value& e) { e["run_checkpoints"]["cp"]["state"]["day"] = 9; }, false},
+      {"version lowered", 13, [](Value& e) { e["version"] = 10; }, false},
+      {"version raised", 13, [](Value& e) { e["version"] = 14; }, false},
+      {"another member", 13, [](Value& e) { e["extra"] = 1; }, false},
+      {"state", 13, [](Value& e) { e["state"]["day"] = 4; }, false},
+      {"old milestones", 12, [](Value& e) { e["achieved_milestones"].push_back("free"); }, true},
+      {"old state", 12, [](Value& e) { e["state"]["day"] = 4; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value base = record;
+    base["version"] = c.version;
+    Value envelope = Repo::ensure_save_envelope(base);
+    c.change(envelope);
+    EXPECT_EQ(get_bool(Repo::validate_save_envelope(envelope), "ok"), c.still_valid);
+  }
+}
+
+// Found by attack: with 24 KB free a save failed with "备份失败" and left the
+// backup cut short (it was copied in place), so a damaged main file could no
+// longer be recovered. A failed write never touches the files that were good.
+TEST_F(SaveRepositoryTest, AFullDiskLeavesTheBackupWhole) {
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(1, 13)), "ok"));
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(2, 13)), "ok"));
+  const std::string main_before = raw(kSlot1);
+  Value big = make_record(3, 13);
+  big["state"]["ledger"] = std::string(256 * 1024, 'x');
+
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = main_before.size() / 2;  // less room than one save takes
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const Value written = Repo::write_save_file(kSlot1, big);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(get_bool(written, "ok"));
+  EXPECT_EQ(get_string(written, "message"), "无法写入临时文件");
+  EXPECT_EQ(raw(kSlot1), main_before);
+  const Value backup = Repo::read_save_file(Repo::backup_path_for(kSlot1));
+  ASSERT_TRUE(get_bool(backup, "ok")) << "the backup is whole: " << get_string(backup, "message");
+  // So a main file damaged later is still recovered.
+  put(kSlot1, "damaged");
+  const Value read = Repo::read_save_file(kSlot1);
+  ASSERT_TRUE(get_bool(read, "ok")) << read;
+  EXPECT_TRUE(get_bool(read, "recovered"));
+  EXPECT_GE(get_int(read["save"]["state"], "day"), 1);
+}
+
+// Found by attack: a symlink at the temporary or the backup name, pointing out
+// of the user folder, made the next save write there.
+TEST_F(SaveRepositoryTest, SymlinksAtTheTemporaryOrBackupNameAreNeverWrittenThrough) {
+  const std::string outside = root_ + "/../" + fs::path(root_).filename().string() + "_outside.json";
+  for (const std::string& planted : {Repo::temp_path_for(kSlot1), Repo::backup_path_for(kSlot1)}) {
+    SCOPED_TRACE(planted);
+    fs::remove_all(root_ + "/saves");
+    ASSERT_TRUE(files::write_text(outside, "outside"));
+    ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(1, 13)), "ok"));
+    fs::create_symlink(outside, files::globalize(planted));
+    for (int64_t day : {2, 3}) {
+      const Value written = Repo::write_save_file(kSlot1, make_record(day, 13));
+      ASSERT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+    }
+    EXPECT_EQ(raw(outside), "outside");
+    EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 3);
+    EXPECT_EQ(get_int(Repo::read_save_file(Repo::backup_path_for(kSlot1))["save"]["state"], "day"), 2);
+    EXPECT_FALSE(files::exists(Repo::temp_path_for(kSlot1)));
+  }
+  fs::remove(outside);
+}
+
 TEST_F(SaveRepositoryTest, EnsureEnvelopeFillsStateChecksumAndVersion) {
   Value bare = Value::parse(R"({"state": [1, 2]})");
   Value env = Repo::ensure_save_envelope(bare);
@@ -232,11 +334,12 @@ std::vector<DamagedFile> damaged_files() {
   Value wrong = Repo::ensure_save_envelope(make_record(6));
   wrong["checksum"] = std::string(32, '0');
   return {
-      {"truncated", good.substr(0, good.size() / 2), "存档为空"},
+      {"truncated", good.substr(0, good.size() / 2), "存档已损坏"},
       {"empty", "", "存档为空"},
       {"blank", "  \n", "存档为空"},
-      {"not JSON", "账本被水泡过", "存档为空"},
-      {"a JSON list", "[1,2,3]", "存档为空"},
+      {"not JSON", "账本被水泡过", "存档已损坏"},
+      {"a JSON list", "[1,2,3]", "存档已损坏"},
+      {"trailing garbage", good + "}x", "存档已损坏"},
       {"no state", R"({"version":12,"checksum":"abc"})", "存档缺少主账页"},
       {"wrong checksum", wrong.dump(), "存档校验失败"},
   };
@@ -285,6 +388,30 @@ TEST_F(SaveRepositoryTest, DamagedMainFileWithoutBackupIsRefusedAndKept) {
     EXPECT_EQ(names_with(kSlot1, "chapter1_save.corrupt-").size(), 1u) << "the same damage is kept once";
     fs::remove_all(root_ + "/saves");
   }
+}
+
+// Found by attack: a main file that could not be read (no permission) read as
+// "存档为空", and every later save failed because it could not be copied aside.
+// It is moved aside instead, and saving goes on.
+TEST_F(SaveRepositoryTest, AnUnreadableMainFileIsMovedAsideAndSavingGoesOn) {
+  put(kSlot1, envelope_text(make_record(4, 13)));
+  const std::string locked = files::read_text(kSlot1).value();
+  SaveFileOps no_permission = SaveFileOps::defaults();
+  const auto read = no_permission.read_text;
+  no_permission.read_text = [read](std::string_view p) -> std::optional<std::string> {
+    if (ends_with(p, "slot_01/chapter1_save.json")) return std::nullopt;
+    return read(p);
+  };
+  SaveFileOps::install(no_permission);
+  const Value first = Repo::read_save_file(kSlot1);
+  EXPECT_FALSE(get_bool(first, "ok"));
+  EXPECT_EQ(get_string(first, "message"), "存档无法读取");
+  const Value written = Repo::write_save_file(kSlot1, make_record(1, 13));
+  SaveFileOps::restore_defaults();
+  ASSERT_EQ(first["set_aside"].size(), 1u);
+  EXPECT_EQ(raw(first["set_aside"][0].get<std::string>()), locked) << "moved, not lost";
+  EXPECT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+  EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 1);
 }
 
 TEST_F(SaveRepositoryTest, MissingFilesAndBadBackups) {
@@ -486,14 +613,25 @@ TEST_F(SaveRepositoryTest, WriteFailingAtEachStepLeavesThePreviousSaveReadable) 
     bool ok;
     const char* message;
   } cases[] = {
-      {"backup copy fails",
+      {"backup can be neither renamed nor copied",
        [](SaveFileOps& o) {
-         auto base = SaveFileOps::defaults().copy_file;
+         auto base = SaveFileOps::defaults();
          o.copy_file = [base](std::string_view from, std::string_view to) {
-           return !ends_with(to, ".bak.json") && base(from, to);
+           return !ends_with(to, ".bak.json") && base.copy_file(from, to);
+         };
+         o.rename_file = [base](std::string_view from, std::string_view to) {
+           return !ends_with(to, ".bak.json") && base.rename_file(from, to);
          };
        },
        false, "备份失败"},
+      {"backup cannot be renamed, so it is copied",
+       [](SaveFileOps& o) {
+         auto base = SaveFileOps::defaults();
+         o.rename_file = [base](std::string_view from, std::string_view to) {
+           return !ends_with(to, ".bak.json") && base.rename_file(from, to);
+         };
+       },
+       true, ""},
       {"temporary file cannot be written",
        [](SaveFileOps& o) {
          auto base = SaveFileOps::defaults().write_file;
@@ -769,7 +907,7 @@ TEST_F(SaveRepositoryTest, AccountSaveMigrationRefusals) {
   Value unreadable = Repo::migrate_account_save_to_slots(account);
   EXPECT_FALSE(get_bool(unreadable, "ok"));
   EXPECT_FALSE(get_bool(unreadable, "migrated"));
-  EXPECT_EQ(get_string(unreadable, "message"), "存档为空");
+  EXPECT_EQ(get_string(unreadable, "message"), "存档已损坏");
   EXPECT_FALSE(files::exists(slot_path));
 }
 

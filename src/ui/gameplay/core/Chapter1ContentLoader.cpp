@@ -4,11 +4,14 @@
 
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 
+#include <cmath>
 #include <iterator>
 #include <utility>
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/liveops/ReleaseContentPolicy.h"
 
 namespace tv {
@@ -18,6 +21,7 @@ namespace {
 constexpr const char* MISSING = "GameDataCenter: missing ";
 constexpr const char* CANNOT_READ = "GameDataCenter: cannot read ";
 constexpr const char* INVALID_JSON = "GameDataCenter: invalid JSON ";
+constexpr const char* CLAMPED = "GameDataCenter: numbers out of range clamped in ";
 
 constexpr const char* DIRECTIVE_REPLACE = "replace";
 constexpr const char* DIRECTIVE_MERGE = "merge";
@@ -46,6 +50,31 @@ const char* const ROSTER_COPIED_KEYS[] = {"name",
                                           "join_text",
                                           "job_effects",
                                           "story_unlock_key"};
+
+// Pulls every number beyond the content limit back to it (keys ending in
+// "seed" are bit patterns and stay); true when one was.
+bool clamp_content_numbers(Value& value, const std::string& key = "") {
+  if (value.is_object()) {
+    bool any = false;
+    for (auto& [k, child] : value.items()) any = clamp_content_numbers(child, k) || any;
+    return any;
+  }
+  if (value.is_array()) {
+    bool any = false;
+    for (Value& child : value) any = clamp_content_numbers(child, key) || any;
+    return any;
+  }
+  if (!value.is_number() || ends_with(key, "seed")) return false;
+  const double limit = static_cast<double>(Chapter1ContentLoader::CONTENT_NUMBER_LIMIT);
+  const double x = as_float(value);
+  if (std::isnan(x)) {
+    value = 0;
+    return true;
+  }
+  if (x >= -limit && x <= limit) return false;
+  value = x > 0 ? Chapter1ContentLoader::CONTENT_NUMBER_LIMIT : -Chapter1ContentLoader::CONTENT_NUMBER_LIMIT;
+  return true;
+}
 
 bool is_directive(const std::string& key) {
   return key == DIRECTIVE_REPLACE || key == DIRECTIVE_MERGE || key == DIRECTIVE_APPEND;
@@ -125,6 +154,7 @@ Value Chapter1ContentLoader::_read(const std::string& path, bool missing_is_sile
     log::error(INVALID_JSON + path);
     return Value::object();
   }
+  if (clamp_content_numbers(*parsed)) log::error(CLAMPED + path);
   return std::move(*parsed);
 }
 
@@ -355,6 +385,14 @@ Value Chapter1ContentLoader::apply_character_catalog_to_roster(const Value& conf
 
 Chapter1Content Chapter1ContentLoader::load_all() const {
   Chapter1Content c;
+  // The display names come from this content, once per process, instead of a
+  // second read of the same files at the first snapshot.
+  const bool index_names = PlayerFacingNames::wants_catalogs();
+  Value name_catalogs = Value::object();
+  auto for_names = [&](const char* file, const Value& catalog) -> const Value& {
+    if (index_names) name_catalogs[file] = catalog;
+    return catalog;
+  };
 
   // Packs first, in the order tea, industry, wasteland, raid trials.
   c.tea_pack = release_content(ReleaseContentPolicy::TEA_REQUESTS);
@@ -381,22 +419,33 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.gossip_templates = load_profile_json("chapter1_gossip_templates.json");
   c.gossip_responses = load_profile_json("gossip_event_responses.json");
 
-  c.item_catalog = merged_item_catalog(load_profile_json("item_catalog_chapter1.json"),
-                                       load_profile_json("food_chain_items_chapter1.json"));
+  Value item_catalog = load_profile_json("item_catalog_chapter1.json");
+  const Value item_catalog_for_names = index_names ? item_catalog : Value::object();
+  c.item_catalog = merged_item_catalog(
+      std::move(item_catalog),
+      for_names("food_chain_items_chapter1.json", load_profile_json("food_chain_items_chapter1.json")));
   c.resource_sources = load_profile_json("resource_sources_chapter1.json");
+  for_names("resource_sources_chapter1.json", c.resource_sources);
   c.food_items = food_item_table(c.item_catalog);
   c.crops = load_profile_json("crop_chapter1.json");
+  for_names("crop_chapter1.json", c.crops);
   c.character_catalog = load_profile_json("character_catalog_chapter1.json");
+  for_names("character_catalog_chapter1.json", c.character_catalog);
   c.squad_config = load_profile_json("squad_chapter1.json");
+  for_names("squad_chapter1.json", c.squad_config);
   Value squad_balance = get_dict(c.squad_config, "balance");
   squad_balance["prestige_offset"] = c.prestige_offset;
   c.squad_config["balance"] = std::move(squad_balance);
   c.roster_config = load_profile_json("roster_chapter1.json");
+  for_names("roster_chapter1.json", c.roster_config);
 
-  c.trade_config = appended(load_profile_json("trade_chapter1.json"), c.industry_pack, "order_templates");
-  c.workshop_config =
-      appended(load_profile_json("workshop_recipes_chapter1.json"), c.industry_pack, "recipes");
+  c.trade_config = appended(for_names("trade_chapter1.json", load_profile_json("trade_chapter1.json")),
+                            c.industry_pack, "order_templates");
+  c.workshop_config = appended(
+      for_names("workshop_recipes_chapter1.json", load_profile_json("workshop_recipes_chapter1.json")),
+      c.industry_pack, "recipes");
   c.explore_config = load_profile_json("chapter1_explore_map.json");
+  for_names("chapter1_explore_map.json", c.explore_config);
   for (const char* key : {"nodes", "routes", "event_chains"})
     append_entries_into(c.explore_config, c.wasteland_pack, key);
 
@@ -405,7 +454,7 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
     c.roster_config = apply_character_catalog_to_roster(c.roster_config, c.character_catalog);
   }
 
-  c.tech_tree = appended(load_profile_json("tech_tree_chapter1.json"),
+  c.tech_tree = appended(for_names("tech_tree_chapter1.json", load_profile_json("tech_tree_chapter1.json")),
                          load_profile_json("cooking_tech_chapter1.json"), "nodes");
   c.tech_tree["prestige_offset"] = c.prestige_offset;
   c.drying_recipes = load_profile_json("drying_recipes_chapter1.json");
@@ -414,14 +463,18 @@ Chapter1Content Chapter1ContentLoader::load_all() const {
   c.buyable_item_ids = buyable_item_ids(c.resource_sources);
   c.hunting = load_profile_json("hunting_chapter1.json");
   c.xinhuo_library = load_profile_json("xinhuo_library_chapter1.json");
+  for_names("xinhuo_library_chapter1.json", c.xinhuo_library);
   c.pawn = load_profile_json("pawn_chapter1.json");
+  for_names("pawn_chapter1.json", c.pawn);
   c.endings = load_profile_json("endings_chapter1.json");
   c.ventures_for_venture = load_profile_json("ventures_chapter1.json");
+  for_names("ventures_chapter1.json", c.ventures_for_venture);
   c.ventures_for_period = c.ventures_for_venture;
   c.action_stages = load_profile_json("chapter1_action_stages.json");
 
   c.paused_recipe_prefixes = ReleaseContentPolicy::paused_recipe_prefixes(_release_config);
   c.paused_release_features = ReleaseContentPolicy::paused_release_features(_release_config);
+  if (index_names) PlayerFacingNames::index_loaded_catalogs(item_catalog_for_names, name_catalogs);
   return c;
 }
 

@@ -11,6 +11,9 @@
 //    ("GameDataCenter: missing ...", "cannot read ...", "invalid JSON ..."). A
 //    missing overlay is silent.
 //  - Every read goes to the files anew; nothing is cached between calls.
+//  - No number of the content goes beyond CONTENT_NUMBER_LIMIT: a file holding
+//    one is clamped with one error line naming it ("numbers out of range
+//    clamped in ..."), so no rule loops or overflows on a hostile balance.
 //  - The loader holds only the profile and the normalised release
 //    configuration; everything it returns is a fresh copy.
 
@@ -77,6 +80,9 @@ class Chapter1ContentLoader {
   static constexpr const char* DATA_DIR = "res://ui/gameplay/data/";
   static constexpr const char* PROFILES_DIR = "res://ui/gameplay/data/profiles/";
   static constexpr int64_t DEFAULT_PRESTIGE_OFFSET = 30;
+  /// Far above any price, count or day the chapter uses; a product of two
+  /// such values still fits in 64 bits.
+  static constexpr int64_t CONTENT_NUMBER_LIMIT = 1000000000;
 
   /// `build_profile` is used as given (the hub sanitises it); `release_config`
   /// is normalised again here.

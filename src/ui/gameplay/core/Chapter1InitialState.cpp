@@ -61,6 +61,17 @@ Value interruption_stack_default() {
   return Value{{"revision", 1}, {"entries", Value::array()}, {"completed", Value::array()}};
 }
 
+/// The inventory as loading keeps it: every count a whole number of at least
+/// 1 (zero entries dropped), so a new game and its reload hold the same.
+Value inventory_normal_form(const Value& inventory) {
+  Value out = Value::object();
+  for (const auto& [id, count] : inventory.items()) {
+    const int64_t n = as_int(count);
+    if (n > 0) out[id] = get_int(out, id) + n;
+  }
+  return out;
+}
+
 /// A module's fresh section, or an empty dictionary while the module is absent.
 Value section_of(const GameModule* module) {
   return module != nullptr ? module->initial_state() : Value::object();
@@ -126,6 +137,7 @@ const std::vector<std::string>& Chapter1InitialState::top_level_keys() {
                                                 "cooking",
                                                 "hunting",
                                                 "xinhuo",
+                                                "xinhuo_buffs",
                                                 "explore",
                                                 "workshop",
                                                 "squad",
@@ -224,7 +236,8 @@ Value Chapter1InitialState::build(const GameModules& m, const Inputs& in) {
   const Value* npc = find(initial, "npc_affections");
   s["npc_affections"] = npc != nullptr && npc->is_object() ? *npc : default_npc_affections();
   const Value* inventory = find(initial, "inventory");
-  s["inventory"] = inventory != nullptr && inventory->is_object() ? *inventory : default_inventory();
+  s["inventory"] = inventory_normal_form(
+      inventory != nullptr && inventory->is_object() ? *inventory : default_inventory());
   s["labor"] = whole_or(initial, "labor", 65);
   s["labor_max"] = whole_or(initial, "labor_max", 100);
 
@@ -232,6 +245,7 @@ Value Chapter1InitialState::build(const GameModules& m, const Inputs& in) {
   s["cooking"] = section_of(m.cooking.get());
   s["hunting"] = section_of(m.hunting.get());
   s["xinhuo"] = section_of(m.xinhuo.get());
+  s["xinhuo_buffs"] = Value::object();
   s["explore"] = section_of(m.explore.get());
   s["workshop"] = section_of(m.workshop.get());
   s["squad"] = section_of(m.squad.get());

@@ -82,6 +82,9 @@ const std::vector<SaveUpgrade>& save_upgrades() {
          if (modules == nullptr || !modules->roster || !is_dict(state, "roster")) return;
          state["roster"] = modules->roster->ensure_state_defaults(state["roster"], state);
        }},
+      // The seal lives in the file, not in the state.
+      {SaveVersion::RosterHoldsSquad, "the checksum seals the whole record",
+       [](Value&, const GameModules*) {}},
   };
   return upgrades;
 }
@@ -229,6 +232,51 @@ void GameSaveCodec::apply_action_director_migration(Value& state, const Value& f
   }
 }
 
+namespace {
+
+// Integers and reals are one kind: counts turn into reals and back in play.
+enum class Kind { Null, Boolean, Number, Text, List, Dict };
+
+Kind kind_of(const Value& v) {
+  if (v.is_boolean()) return Kind::Boolean;
+  if (v.is_number()) return Kind::Number;
+  if (v.is_string()) return Kind::Text;
+  if (v.is_array()) return Kind::List;
+  if (v.is_object()) return Kind::Dict;
+  return Kind::Null;
+}
+
+// Money is whole 文 and never below nothing.
+struct WholeCount {
+  const char* section;
+  const char* key;
+};
+constexpr WholeCount WHOLE_NON_NEGATIVE[] = {{"market", "silver_wen"}, {"market", "unpaid_silver"}};
+
+}  // namespace
+
+void GameSaveCodec::repair_kinds(Value& loaded, const Value& fresh) {
+  if (!loaded.is_object() || !fresh.is_object()) return;
+  for (const auto& [key, want] : fresh.items()) {
+    Value* got = find(loaded, key);
+    if (got == nullptr || want.is_null()) continue;  // missing: the section's own defaults
+    if (want.is_boolean() && got->is_number()) {
+      *got = as_float(*got) != 0.0;  // older saves kept switches as 0 and 1
+    } else if (kind_of(*got) != kind_of(want)) {
+      *got = want;
+    } else if (want.is_object() && !want.empty()) {
+      repair_kinds(*got, want);
+    }
+  }
+  for (const WholeCount& count : WHOLE_NON_NEGATIVE) {
+    Value* section = find(loaded, count.section);
+    Value* value = section != nullptr && section->is_object() ? find(*section, count.key) : nullptr;
+    if (value == nullptr || (is_whole(*value) && as_float(*value) >= 0)) continue;
+    const Value* fallback = find(dict_ref(fresh, count.section), count.key);
+    *value = fallback != nullptr && is_whole(*fallback) && as_float(*fallback) >= 0 ? *fallback : Value(0);
+  }
+}
+
 void GameSaveCodec::clamp_loaded_numbers(Value& value) {
   if (value.is_object()) {
     for (auto& [key, child] : value.items()) {
@@ -256,16 +304,40 @@ void GameSaveCodec::clamp_loaded_numbers(Value& value) {
   }
 }
 
+const std::vector<std::string>& GameSaveCodec::session_stamp_keys() {
+  static const std::vector<std::string> keys = {"playtime_seconds", "updated_at"};
+  return keys;
+}
+
+namespace {
+
+void drop_session_stamps(Value& state) {
+  if (!state.is_object()) return;
+  for (const std::string& key : GameSaveCodec::session_stamp_keys()) state.erase(key);
+}
+
+}  // namespace
+
 Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, const GameModules* modules) {
   Value state = deep_copy(dict_ref(save, "state"));
+  drop_session_stamps(state);
   const Value* checkpoints = find(save, "run_checkpoints");
   if (checkpoints != nullptr && checkpoints->is_object() && !checkpoints->empty()) {
     if (!is_dict(state, "run_state")) state["run_state"] = Value::object();
     state["run_state"]["checkpoints"] = deep_copy(*checkpoints);
   }
+  // Checkpoints taken after an earlier load of an older build may hold them.
+  if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
+    if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
+      for (Value& checkpoint : *saved) {
+        if (Value* copy = find(checkpoint, "state")) drop_session_stamps(*copy);
+      }
+    }
+  }
   clamp_loaded_numbers(state);
   const int64_t version = save_version_of(save);
   upgrade_state(state, version, modules);
+  repair_kinds(state, hub._initial_chapter1_state());
   ensure_loaded_state_defaults(state, hub, modules, version);
   return state;
 }
@@ -310,6 +382,14 @@ void module_section(Value& state, const char* key, const GameModule* module) {
   } else {
     state[key] = module->initial_state();
   }
+}
+
+// A module section its module rebuilds from the whole state in every case (a
+// missing one as an empty one), so old saves go through its migration.
+void rebuilt_section(Value& state, const char* key, const GameModule* module) {
+  if (module == nullptr) return;
+  if (!is_dict(state, key)) state[key] = Value::object();
+  state[key] = module->ensure_state_defaults(state[key], state);
 }
 
 // A module section the pass only creates when missing.
@@ -542,11 +622,13 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     }
   }
 
-  // 49: quests, mainline, evidence, in this order (quests twice).
-  module_section(state, "quest_state", mods.quest.get());
-  module_section(state, "mainline_flow", mods.mainline.get());
-  module_section(state, "gameplay_evidence", mods.evidence.get());
-  module_section(state, "quest_state", mods.quest.get());
+  // 49: quests, mainline, evidence, in this order (quests twice), rebuilt in
+  // every case: a save without a section migrates like one with an empty
+  // section (its flags and state say how far the story went).
+  rebuilt_section(state, "quest_state", mods.quest.get());
+  rebuilt_section(state, "mainline_flow", mods.mainline.get());
+  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
+  rebuilt_section(state, "quest_state", mods.quest.get());
   // Completed quests' flags and unlocks hold even when an older save lacks them.
   if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
     const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");

@@ -12,14 +12,17 @@
 //  - Refusals and resets leave the hub's state exactly as it was.
 //  - Values of the wrong kind inside a loadable state never fail the load: the
 //    defaults pass replaces them.
-//  - Reached milestones and run checkpoints travel beside "state", outside the
-//    checksum; a record without them counts them as empty.
+//  - Reached milestones and run checkpoints travel beside "state"; a record
+//    without them counts them as empty. Since SaveVersion::SealedRecord the
+//    file's checksum seals them too.
+//  - A loaded state holds no wall-clock stamps (session_stamp_keys).
 //
 // Sections of the source: versions and their upgrades; outcomes; to_save;
 // load_save; the defaults pass.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -34,11 +37,12 @@ enum class SaveVersion : int64_t {
   LastBatchLedger = 10,    // versions 2..10 reshaped the batch ledger; all restart the chapter
   SingleGrainLedger = 11,  // grain became one sheng count; squad members listed only by the squad
   RosterHoldsSquad = 12,   // the roster lists the squad's members itself
+  SealedRecord = 13,       // the checksum seals the whole record, not the state alone
 };
 
 class GameSaveCodec {
  public:
-  static constexpr int64_t SAVE_VERSION = static_cast<int64_t>(SaveVersion::RosterHoldsSquad);
+  static constexpr int64_t SAVE_VERSION = static_cast<int64_t>(SaveVersion::SealedRecord);
   static constexpr int64_t OLDEST_LOADABLE_VERSION = static_cast<int64_t>(SaveVersion::SingleGrainLedger);
   static constexpr int64_t MISSING_VERSION = -1;
 
@@ -93,6 +97,20 @@ class GameSaveCodec {
 
   /// The milestone list of a record: its texts, in order (empty when absent).
   static Value milestones_of(const Value& save);
+
+  /// What the session stamps on the state it writes (time played, the clock
+  /// of the save): they travel in the file only, and loading takes them out
+  /// of the state and of its checkpoints, so a game plays the same whenever
+  /// it was saved.
+  static const std::vector<std::string>& session_stamp_keys();
+
+  /// Puts back, from `fresh` (a new game's state), every member whose kind
+  /// (number, text, boolean, list, dictionary) differs from the new game's,
+  /// dictionary by dictionary through every section (a number where a switch
+  /// belongs counts as on when it is not 0); money that is not whole and at
+  /// least 0 too. Members a new game lacks, and list elements, are left
+  /// to the sections' own defaults.
+  static void repair_kinds(Value& loaded, const Value& fresh);
 
   /// Loaded numbers beyond this are pulled back to it: no count of the game
   /// comes near, and sums on int64's ends would overflow.

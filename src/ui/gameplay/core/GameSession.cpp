@@ -25,6 +25,9 @@
 
 namespace tv {
 
+static_assert(SaveRepository::WHOLE_RECORD_SEAL_VERSION == static_cast<int64_t>(SaveVersion::SealedRecord),
+              "the repository seals whole records from the version the codec names for it");
+
 namespace {
 
 bool command_forces_save(const std::string& type) {
@@ -137,7 +140,9 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
 
   const Value options = options_in.is_object() ? options_in : Value::object();
   load_notice_.clear();
+  playtime_base_ = 0;
   Value save;
+  Value damaged;  // the load result of a file that could not be read
   const Value read = SaveRepository::read_save_file(save_path_);
   if (get_bool(read, "ok")) {
     save = get_dict(read, "save");
@@ -153,7 +158,15 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
   } else {
     const std::string message = get_string(read, "message");
     last_save_error_ = message.empty() ? READ_FAILED_FALLBACK : message;
-    if (!array_ref(read, "set_aside").empty()) load_notice_ = NOTICE_UNREADABLE;
+    const bool kept = !array_ref(read, "set_aside").empty();
+    load_notice_ = kept ? std::string(NOTICE_UNREADABLE) : last_save_error_;
+    damaged = Value{{"success", false},
+                    {"blocked", true},
+                    {"damaged", true},
+                    {"title", DAMAGED_TITLE},
+                    {"body", load_notice_},
+                    {"emphasis", Value::array({kept ? DAMAGED_EMPHASIS : last_save_error_.c_str()})},
+                    {"message", last_save_error_}};
   }
 
   const bool have_save = save.is_object() && !save.empty();
@@ -167,18 +180,21 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
       const std::string body = get_string(last_load_result_, "body");
       last_save_error_ = body.empty() ? LOAD_FAILED_FALLBACK : body;
       load_notice_ = last_save_error_ + NOTICE_REFUSED_SUFFIX;
-    } else if (get_bool(last_load_result_, "reset")) {
-      last_save_error_.clear();
+    } else {
+      playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(save, "state"), "playtime_seconds", 0));
+      if (get_bool(last_load_result_, "reset")) last_save_error_.clear();
     }
   } else {
-    last_load_result_ = Value::object();
+    last_load_result_ = damaged.is_object() ? damaged : Value::object();
   }
+  if (!load_notice_.empty() && !last_load_result_.empty()) last_load_result_["notice"] = load_notice_;
   return center_.get();
 }
 
 GameDataCenter* GameSession::reset_chapter1(const Value& options) {
   last_load_result_ = Value::object();
   load_notice_.clear();
+  playtime_base_ = 0;
   replace_center(GameDataCenter::new_chapter1(merged_default_options(options)));
   persist_current();
   return center_.get();
@@ -192,17 +208,17 @@ Value GameSession::save_current() {
 // The hub's detector holds the milestones reached since the last load; the
 // session's list alone would lose them and a reload would pay them again.
 Value GameSession::current_milestones() const {
-  if (center_ && center_->modules().milestone_detector) {
-    Value ids = center_->modules().milestone_detector->get_achieved_ids();
-    if (!ids.empty()) return ids;
-  }
+  if (center_ && center_->modules().milestone_detector)
+    return center_->modules().milestone_detector->get_achieved_ids();
   return achieved_milestones_;
 }
 
 void GameSession::hand_milestones_to_detector() {
-  if (center_ && center_->modules().milestone_detector && !achieved_milestones_.empty()) {
+  if (!center_ || !center_->modules().milestone_detector) return;
+  if (!achieved_milestones_.empty())
     center_->modules().milestone_detector->load_achieved(achieved_milestones_);
-  }
+  // What the detector kept: ids no milestone names are dropped, not saved again.
+  achieved_milestones_ = center_->modules().milestone_detector->get_achieved_ids();
 }
 
 bool GameSession::persist_current() {
@@ -217,7 +233,11 @@ Value GameSession::load_saved(const Value& record) {
   Value result = GameSaveCodec::load_save(*hub, record, &achieved_milestones_);
   hand_milestones_to_detector();
   last_load_result_ = result;
-  if (get_bool(result, "success")) persist_current();
+  if (get_bool(result, "success")) {
+    if (!get_bool(result, "reset"))
+      playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(record, "state"), "playtime_seconds", 0));
+    persist_current();
+  }
   return result;
 }
 
@@ -352,14 +372,24 @@ WorkerPool* GameSession::worker_pool() const {
   return get_tree() != nullptr ? &get_tree()->worker_pool() : nullptr;
 }
 
+void GameSession::stamp_payload(Value& record) {
+  Value& state = record["state"];
+  if (!state.is_object()) state = Value::object();
+  const auto whole_seconds = static_cast<int64_t>(std::floor(playtime_accumulator_));
+  playtime_base_ += whole_seconds;
+  playtime_accumulator_ = 0.0;  // the fraction of a second is dropped
+  state["playtime_seconds"] = playtime_base_;
+  state["updated_at"] = static_cast<int64_t>(std::floor(Clock::unix_time()));
+}
+
 Value GameSession::prepare_payload() {
   Value payload = GameSaveCodec::to_save(*center_, current_milestones());
-  Value& state = payload["state"];
-  const auto whole_seconds = static_cast<int64_t>(std::floor(playtime_accumulator_));
-  state["playtime_seconds"] = get_int(state, "playtime_seconds", 0) + whole_seconds;
-  state["updated_at"] = static_cast<int64_t>(std::floor(Clock::unix_time()));
-  playtime_accumulator_ = 0.0;
+  stamp_payload(payload);
   return payload;
+}
+
+int64_t GameSession::playtime_seconds() const {
+  return playtime_base_ + static_cast<int64_t>(std::floor(playtime_accumulator_));
 }
 
 bool GameSession::flush_debounced_save() {
@@ -505,19 +535,39 @@ void GameSession::migrate_account(const Value& account) {
   }
 }
 
+void GameSession::switch_slot(const std::string& id) {
+  const std::string custom = id == DEFAULT_SLOT_ID && has_custom_path() ? save_path_ : std::string();
+  if (center_) persist_current();
+  active_slot_id_ = id;
+  replace_center(nullptr, false);
+  const Value account = current_account();
+  migrate_account(account);
+  save_path_ = !custom.empty() ? custom : get_save_path_for_account(account);
+}
+
 Value GameSession::select_slot(const std::string& slot_id) {
   const std::string id = SaveRepository::normalize_slot_id(slot_id);
-  const std::string custom = id == DEFAULT_SLOT_ID && has_custom_path() ? save_path_ : std::string();
   if (id != active_slot_id_ || !center_) {
-    if (center_) persist_current();
-    active_slot_id_ = id;
-    replace_center(nullptr, false);
-    const Value account = current_account();
-    migrate_account(account);
-    save_path_ = !custom.empty() ? custom : get_save_path_for_account(account);
+    switch_slot(id);
     ensure_started();
   }
   return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
+}
+
+Value GameSession::save_record_to_slot(const std::string& slot_id, const Value& record) {
+  run_migrations_once();
+  switch_slot(SaveRepository::normalize_slot_id(slot_id));
+  Value payload = record.is_object() ? record : Value::object();
+  // The record carries its own play time; the session adds what it played.
+  playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(payload, "state"), "playtime_seconds", 0));
+  stamp_payload(payload);
+  ++generation_;
+  const Value written = SaveRepository::write_save_file(save_path_, std::move(payload));
+  const bool ok = get_bool(written, "ok");
+  last_save_error_ = ok ? "" : get_string(written, "message");
+  if (!ok) report_save_failure(last_save_error_);
+  return Value{
+      {"ok", ok}, {"message", last_save_error_}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
 }
 
 Value GameSession::slot_summaries() {
@@ -548,7 +598,7 @@ bool GameSession::should_bind_on_login(const std::string& account_hash) const {
   // Only a real account can take a guest game (a blank or malformed hash is no owner).
   if (!SaveRepository::is_valid_account_hash(account_hash) || target.empty() || files::exists(target))
     return false;
-  const std::optional<std::string> text = files::read_text(guest);
+  const std::optional<std::string> text = files::read_regular_file(guest);
   if (!text) return false;
   const std::optional<Value> parsed = parse_json(*text);
   if (!parsed || !parsed->is_object()) return false;

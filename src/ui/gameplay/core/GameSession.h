@@ -55,6 +55,10 @@ class GameSession : public Node {
   static constexpr const char* MIGRATION_FAILED_FALLBACK = "旧档迁移失败";
   /// Told to the player when an unreadable file was kept aside and play starts over.
   static constexpr const char* NOTICE_UNREADABLE = "存档无法读取，原档已另存保留，本章从头开始。";
+  /// The load result of a save that could not be read at all (damaged, or no
+  /// file in its place): play starts over on a new chapter.
+  static constexpr const char* DAMAGED_TITLE = "账本受损";
+  static constexpr const char* DAMAGED_EMPHASIS = "另存保留";
   /// Follows a refusal body: the refused file is kept before the next save replaces it.
   static constexpr const char* NOTICE_REFUSED_SUFFIX = "原档会另存保留，不会被覆盖。";
   static constexpr const char* NOTICE_RECOVERED = "主档受损，已从备份恢复。";
@@ -82,6 +86,11 @@ class GameSession : public Node {
   Value save_current();
   /// Marks dirty and saves synchronously now; true when the write succeeded.
   bool persist_current();
+  /// Writes a save record of a game played outside the session (the runner's)
+  /// to the slot's file of the current owner, once, stamped like the session's
+  /// own saves; the session's hub is saved first and then let go, and the slot
+  /// becomes the active one. {"ok", "message", "slot_id", "save_path"}.
+  Value save_record_to_slot(const std::string& slot_id, const Value& record);
   /// Saves, loads the record into the current hub, saves again on success.
   Value load_saved(const Value& record);
   /// {"ok", "path", "message"}: copies the main file to its ".prereset.bak.json" name.
@@ -113,6 +122,8 @@ class GameSession : public Node {
   /// What the player should be told about the last load ("" for nothing).
   const std::string& load_notice() const { return load_notice_; }
   const Value& achieved_milestones() const { return achieved_milestones_; }
+  /// Whole seconds played on this game: the loaded save's and this session's.
+  int64_t playtime_seconds() const;
   bool background_saving_enabled() const;
   bool cloud_save_enabled() const;
   bool is_dirty() const { return dirty_; }
@@ -134,6 +145,11 @@ class GameSession : public Node {
   void on_command_dispatched(const Value& command, const Value& result);
   void on_state_changed();
   Value prepare_payload();
+  /// Adds the play time and the save time to a record's state: the stamps
+  /// live in the file only, never in the hub's state.
+  void stamp_payload(Value& record);
+  /// Makes the slot active with its path, without starting a hub.
+  void switch_slot(const std::string& slot_id);
   bool flush_debounced_save();
   bool flush_save_sync();
   void on_async_complete(int64_t generation, const Value& write_result);
@@ -167,6 +183,7 @@ class GameSession : public Node {
 
   bool migrated_ = false;
   double playtime_accumulator_ = 0.0;
+  int64_t playtime_base_ = 0;  // whole seconds of the loaded save and earlier payloads
   bool dirty_ = false;
   bool force_next_ = false;
   int64_t pending_cloud_day_ = -1;

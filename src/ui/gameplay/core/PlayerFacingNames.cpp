@@ -1,5 +1,6 @@
 #include "ui/gameplay/core/PlayerFacingNames.h"
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -97,6 +98,38 @@ void index_named(Cache& c, const Value& node) {
   }
 }
 
+// Indexes the item catalog, then each named catalog in the listed order;
+// `named(file)` hands out a catalog (nullptr: skipped).
+void index_catalogs(Cache& c, const Value& catalog,
+                    const std::function<const Value*(const std::string&)>& named) {
+  for (const auto& item : array_ref(catalog, "items")) {
+    if (!item.is_object()) continue;
+    const std::string id = trimmed_string(item, "id");
+    const std::string name = trimmed_string(item, "name");
+    if (!id.empty() && !name.empty()) c.names[id] = name;  // a later record replaces
+  }
+  for (const auto& [alias, target] : dict_ref(catalog, "legacy_aliases").items()) {
+    const std::string from = trim(alias);
+    const std::string to = target.is_string() ? trim(target.get_ref<const std::string&>()) : std::string();
+    if (!from.empty() && !to.empty()) c.aliases[from] = to;
+  }
+
+  for (const auto& file : PlayerFacingNames::NAMED_CATALOG_FILES()) {
+    const Value* catalog_of_file = named(file);
+    if (catalog_of_file == nullptr) continue;
+    index_named(c, *catalog_of_file);
+    for (const auto& [keyed_file, container] : PlayerFacingNames::KEYED_NAMED_CATALOGS()) {
+      if (keyed_file != file) continue;
+      for (const auto& [key, record] : dict_ref(*catalog_of_file, container).items()) {
+        if (!record.is_object()) continue;
+        const std::string id = trim(key);
+        const std::string name = record_name(record);
+        if (!id.empty() && !name.empty()) c.names.emplace(id, name);
+      }
+    }
+  }
+}
+
 void load_locked(Cache& c, Warnings& warnings) {
   if (c.loaded) return;
   c.loaded = true;  // first, so a failed load is never retried
@@ -107,32 +140,11 @@ void load_locked(Cache& c, Warnings& warnings) {
     warnings.push_back(fmt(WARN_CATALOG_INVALID, catalog_path(c, PlayerFacingNames::CATALOG_FILE)));
     return;
   }
-  for (const auto& item : array_ref(*catalog, "items")) {
-    if (!item.is_object()) continue;
-    const std::string id = trimmed_string(item, "id");
-    const std::string name = trimmed_string(item, "name");
-    if (!id.empty() && !name.empty()) c.names[id] = name;  // a later record replaces
-  }
-  for (const auto& [alias, target] : dict_ref(*catalog, "legacy_aliases").items()) {
-    const std::string from = trim(alias);
-    const std::string to = target.is_string() ? trim(target.get_ref<const std::string&>()) : std::string();
-    if (!from.empty() && !to.empty()) c.aliases[from] = to;
-  }
-
-  for (const auto& file : PlayerFacingNames::NAMED_CATALOG_FILES()) {
-    const auto named = read_catalog(catalog_path(c, file), warnings);
-    if (!named) continue;
-    index_named(c, *named);
-    for (const auto& [keyed_file, container] : PlayerFacingNames::KEYED_NAMED_CATALOGS()) {
-      if (keyed_file != file) continue;
-      for (const auto& [key, record] : dict_ref(*named, container).items()) {
-        if (!record.is_object()) continue;
-        const std::string id = trim(key);
-        const std::string name = record_name(record);
-        if (!id.empty() && !name.empty()) c.names.emplace(id, name);
-      }
-    }
-  }
+  std::optional<Value> current;
+  index_catalogs(c, *catalog, [&](const std::string& file) -> const Value* {
+    current = read_catalog(catalog_path(c, file), warnings);
+    return current ? &*current : nullptr;
+  });
 }
 
 std::string safe_label_locked(Cache& c, std::string_view raw_key, std::string_view fallback,
@@ -380,6 +392,26 @@ bool PlayerFacingNames::contains_internal_id(std::string_view text) {
 }
 
 bool PlayerFacingNames::contains_chinese(std::string_view text) { return contains_cjk(text); }
+
+bool PlayerFacingNames::wants_catalogs() {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  return !c.loaded && c.data_dir.empty();
+}
+
+void PlayerFacingNames::index_loaded_catalogs(const Value& item_catalog, const Value& named_catalogs) {
+  Cache& c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  if (c.loaded || !c.data_dir.empty()) return;
+  c.loaded = true;
+  // As when read from the files: an item catalog that is not there leaves
+  // every catalog unindexed (the loader has already reported it).
+  if (!item_catalog.is_object() || item_catalog.empty()) return;
+  index_catalogs(c, item_catalog, [&named_catalogs](const std::string& file) -> const Value* {
+    const Value* catalog = find(named_catalogs, file);
+    return catalog != nullptr && catalog->is_object() && !catalog->empty() ? catalog : nullptr;
+  });
+}
 
 void PlayerFacingNames::reset_for_testing(const std::string& data_dir) {
   Cache& c = cache();

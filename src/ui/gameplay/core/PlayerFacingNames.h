@@ -10,9 +10,10 @@
 //  - Precedence: the common names, then the item catalog (aliases first, then
 //    the id itself), then the named catalogs in their listed order, the first
 //    record met winning.
-//  - The catalogs are read once per process, on the first lookup; a failed
-//    read is never retried. An unreadable item catalog leaves every catalog
-//    unindexed.
+//  - The catalogs are indexed once per process: from the content a game's
+//    set-up loads (index_loaded_catalogs), or read from the packaged files on
+//    the first lookup before any set-up; a failed read is never retried. An
+//    unreadable item catalog leaves every catalog unindexed.
 //  - Money: 1000 文 make one 两 of silver and 10 两 of silver one 两 of gold.
 // The caches are process-wide; a lock keeps them whole if a worker ever asks.
 
@@ -81,6 +82,14 @@ class PlayerFacingNames {
   static bool contains_internal_id(std::string_view text);
   /// True when a code point lies in U+3400..U+4DBF, U+4E00..U+9FFF or U+F900..U+FAFF.
   static bool contains_chinese(std::string_view text);
+
+  // --- Catalogs from the set-up ------------------------------------------------
+  /// True while nothing is indexed yet, so a set-up's catalogs are wanted.
+  static bool wants_catalogs();
+  /// Indexes the catalogs a set-up has loaded, instead of reading the files
+  /// again: `item_catalog` and `named_catalogs` (file name -> parsed catalog,
+  /// for the NAMED_CATALOG_FILES). Does nothing once anything is indexed.
+  static void index_loaded_catalogs(const Value& item_catalog, const Value& named_catalogs);
 
   /// Tests only: forgets the caches and the warned keys; the next lookup reads
   /// the catalogs from `data_dir` (a folder path; empty means DATA_DIR).

@@ -340,8 +340,31 @@ void StoryLogAppliers::append_event_log(EffectApplyContext& ctx, const Value& na
   CommonEffectAppliers::append_bounded(ensure_array(ctx.state, "event_log"), entry, EVENT_LOG_LIMIT);
 }
 
+namespace {
+
+/// Cuts logged texts to ACTION_TEXT_LIMIT code points each (never splitting a
+/// character) while the record's budget lasts; a text past the budget is cut
+/// to what is left of it.
+class LoggedText {
+ public:
+  std::string operator()(const Value& v) {
+    // A container is printed only as far as the cut needs.
+    std::string text = v.is_object() || v.is_array() ? canonical_json(v) : text_of(v);
+    const size_t room = std::min(StoryLogAppliers::ACTION_TEXT_LIMIT, left_);
+    if (text.size() > room) text = text_cut(text, room);  // bytes >= code points
+    left_ -= std::min(left_, text_length(text));
+    return text;
+  }
+
+ private:
+  size_t left_ = StoryLogAppliers::ACTION_RECORD_TEXT_LIMIT;
+};
+
+}  // namespace
+
 Value StoryLogAppliers::build_action_record(const Value& state, const Value& command, const Value& result) {
-  const std::string type = get_string(command, "type");
+  LoggedText logged;
+  const std::string type = logged(Value(get_string(command, "type")));
   bool success = false;
   if (has(result, "success")) {
     success = get_bool(result, "success");
@@ -355,7 +378,7 @@ Value StoryLogAppliers::build_action_record(const Value& state, const Value& com
                   {"blocked", get_bool(result, "blocked")}};
   for (std::string_view key : ACTION_RECORD_KEYS) {
     const Value* value = find(command, key);
-    if (value != nullptr) record[std::string(key)] = text_of(*value);
+    if (value != nullptr) record[std::string(key)] = logged(*value);
   }
   int64_t affected = 0;
   if (has(command, "plot_id")) {
@@ -363,15 +386,16 @@ Value StoryLogAppliers::build_action_record(const Value& state, const Value& com
     record["plot_id"] = plot_id;
     if (plot_id > 0) affected = plot_id;
   }
-  if (affected <= 0 &&
-      (type == "farm.apply_tool" || type == "farm.plant_crop" || type == "farm.harvest_plot")) {
+  const std::string full_type = get_string(command, "type");
+  if (affected <= 0 && (full_type == "farm.apply_tool" || full_type == "farm.plant_crop" ||
+                        full_type == "farm.harvest_plot")) {
     affected = get_int(dict_ref(state, "farm"), "selected_plot_id");
   }
   if (affected > 0) record["affected_plot_id"] = affected;
   if (has(result, "title")) {
-    record["title"] = text_of(result["title"]);
+    record["title"] = logged(result["title"]);
   } else if (const Value* node = find(result, "node"); node != nullptr && node->is_object()) {
-    record["title"] = get_string(*node, "title");
+    record["title"] = logged(Value(get_string(*node, "title")));
   }
   return record;
 }

@@ -33,6 +33,12 @@ class StoryLogAppliers {
  public:
   static constexpr int64_t EVENT_LOG_LIMIT = 50;
   static constexpr int64_t ACTION_LOG_LIMIT = 50;
+  /// A logged text (the type, a copied command value, the title) keeps at most
+  /// this many code points, and one record's texts together at most
+  /// ACTION_RECORD_TEXT_LIMIT: a refused command may carry anything, the log
+  /// must not grow with it.
+  static constexpr size_t ACTION_TEXT_LIMIT = 200;
+  static constexpr size_t ACTION_RECORD_TEXT_LIMIT = 1200;
   static constexpr int64_t MILESTONE_GOSSIP_LIMIT = 10;
   static constexpr int64_t ARC_LOG_LIMIT = 12;
   static constexpr int64_t DEFAULT_MAX_ACTIVE_SLOTS = 5;

@@ -594,12 +594,27 @@ int64_t MarketSystem::ticket_open_cost(const std::string& direction, int64_t pri
 int64_t MarketSystem::max_ticket_amount_for_silver(const std::string& direction, int64_t price,
                                                    int64_t silver, int64_t limit) const {
   const int64_t top = limit <= 0 ? _amount_limit() : limit;
-  int64_t best = 0;
-  for (int64_t amount = 1; amount <= top; ++amount) {
-    if (ticket_open_cost(direction, price, amount) > silver) break;
-    best = amount;
+  if (top <= 0) return 0;
+  // Computed, not counted up: content may allow amounts up to 2^53. At a
+  // price above 0 the cost only grows with the amount, so the largest
+  // affordable amount is found by halving; at 0 or below it never grows.
+  auto affordable = [&](int64_t amount) {
+    int64_t notional = 0;
+    if (__builtin_mul_overflow(price, amount, &notional)) return false;  // beyond any purse
+    return ticket_open_cost(direction, price, amount) <= silver;
+  };
+  if (!affordable(1)) return 0;
+  if (price <= 0) return top;
+  int64_t low = 1, high = top;  // affordable(low) holds
+  while (low < high) {
+    const int64_t mid = low + (high - low + 1) / 2;
+    if (affordable(mid)) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
   }
-  return best;
+  return low;
 }
 
 namespace {

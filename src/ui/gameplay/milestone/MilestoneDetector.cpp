@@ -71,7 +71,10 @@ MilestoneDetector::MilestoneDetector(const Value& definitions) { _read(definitio
 
 void MilestoneDetector::_read(const Value& definitions) {
   for (const Value& d : array_ref(definitions, "milestones")) {
-    if (d.is_object()) _definitions.push_back(d);
+    if (!d.is_object()) continue;
+    _definitions.push_back(d);
+    const std::string id = text_of(get_value(d, "id"));
+    if (!id.empty()) _defined.insert(id);
   }
 }
 
@@ -98,9 +101,7 @@ bool MilestoneDetector::compare(const Value& value, const std::string& op_in, co
   return false;
 }
 
-bool MilestoneDetector::is_achieved(const std::string& id) const {
-  return std::find(_achieved.begin(), _achieved.end(), id) != _achieved.end();
-}
+bool MilestoneDetector::is_achieved(const std::string& id) const { return _achieved_set.count(id) > 0; }
 
 Value MilestoneDetector::check_milestones(const Value& state) {
   Value reached = Value::array();
@@ -112,6 +113,7 @@ Value MilestoneDetector::check_milestones(const Value& state) {
     const std::string op_text = op != nullptr ? text_of(*op) : "gte";
     if (!compare(value_at(state, path), op_text, get_value(definition, "threshold", 0))) continue;
     _achieved.push_back(id);
+    _achieved_set.insert(id);
     reached.push_back(definition);
     milestone_triggered.emit(definition);
   }
@@ -120,10 +122,13 @@ Value MilestoneDetector::check_milestones(const Value& state) {
 
 void MilestoneDetector::load_achieved(const Value& ids) {
   _achieved.clear();
+  _achieved_set.clear();
   if (!ids.is_array()) return;
   for (const Value& id : ids) {
     const std::string text = text_of(id);
-    if (!text.empty() && !is_achieved(text)) _achieved.push_back(text);
+    // A milestone no definition names can never be reached again: dropped.
+    if (!_defined.count(text) || !_achieved_set.insert(text).second) continue;
+    _achieved.push_back(text);
   }
 }
 

@@ -8,8 +8,11 @@
 //  - An id moves once from unreached to achieved and never back; only
 //    `load_achieved` replaces the set. The set lives here, not in the game
 //    state, so whole-state swaps (checkpoint restore, rebirth) leave it alone.
+//  - Only ids of the definitions are ever held: a loaded id no definition
+//    names is dropped, so a save's list cannot grow the set.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Signal.h"
@@ -45,7 +48,9 @@ class MilestoneDetector : public IMilestoneDetector {
   void _read(const Value& definitions);
 
   Value _definitions = Value::array();
-  std::vector<std::string> _achieved;  // in the order reached or loaded
+  std::unordered_set<std::string> _defined;  // ids of the definitions
+  std::vector<std::string> _achieved;        // in the order reached or loaded
+  std::unordered_set<std::string> _achieved_set;
 };
 
 }  // namespace tv

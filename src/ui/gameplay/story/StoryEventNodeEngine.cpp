@@ -43,6 +43,8 @@ constexpr const char* NO_SCRIPT_BODY = "这段主线还没有绑定完整文案�
 constexpr const char* NO_SCRIPT_EMPHASIS = "完整文案";
 constexpr const char* SKIPPED_TITLE = "已略过长卷";
 constexpr const char* READ_TITLE = "长卷已读";
+constexpr const char* UNKNOWN_SCRIPT_BODY = "烬原纪事里没有这一卷，不能记下。";
+constexpr const char* UNKNOWN_SCRIPT_EMPHASIS = "这一卷";
 constexpr const char* STATUS_READ = "已读";
 constexpr const char* STATUS_SKIPPED = "已跳过";
 
@@ -61,6 +63,7 @@ constexpr const char* ARC_DEFAULT_EMPHASIS = "经营";
 constexpr const char* ARC_NARRATION_EMPHASIS = "侧线";
 constexpr const char* ARC_MISSING_TITLE = "侧线缺页";
 constexpr const char* ARC_MISSING_BODY = "这段经营插曲还没有写明编号。";
+constexpr const char* ARC_UNKNOWN_BODY = "这段经营插曲不在沈家纪事里。";
 constexpr const char* ARC_PLAY_TITLE = "侧线开场";
 constexpr const char* ARC_PLAY_BODY = "这段经营插曲会写入纪事，但不会推进主线游标。";
 constexpr const char* ARC_COMPLETE_TITLE = "侧线落定";
@@ -220,6 +223,7 @@ struct StoryEventNodeEngine::ScriptCheck {
 
 struct StoryEventNodeEngine::SideCheck {
   bool ok = false;
+  bool known = false;  // the arc is one of the node file's
   std::string arc_id;
   Value arc = Value::object();
   Value scene = Value::object();
@@ -254,6 +258,16 @@ Value StoryEventNodeEngine::script_for_id(const std::string& script_id) const {
 }
 
 // --- Current node, conditions, successors ------------------------------------------
+
+bool StoryEventNodeEngine::knows_script(const std::string& id) const {
+  if (id.empty()) return false;
+  if (_scripts->has_script(id)) return true;
+  if (starts_with(id, "node:")) return node_by_id(id.substr(5)) != nullptr;
+  for (const Value& node : _node_list) {
+    if (node.is_object() && get_string(node, "script_ref") == id) return true;
+  }
+  return false;
+}
 
 const Value* StoryEventNodeEngine::node_by_id(const std::string& id) const {
   if (id.empty()) return nullptr;
@@ -518,11 +532,17 @@ StoryEventNodeEngine::ScriptCheck StoryEventNodeEngine::check_script_state(const
   };
 
   std::string script_id = arg(command, "script_id");
+  std::string node_id = first_non_empty(
+      {arg(command, "node_id"), arg(command, "story_node_id"), arg(command, "current_node_id")});
+  // Only what the story holds is recorded as read.
+  if ((!script_id.empty() && !knows_script(script_id)) ||
+      (!node_id.empty() && node_by_id(node_id) == nullptr)) {
+    check.result = refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, UNKNOWN_SCRIPT_EMPHASIS);
+    return check;
+  }
   if (script_id.empty()) script_id = current_ref;
   if (script_id.empty() && !current_id.empty()) script_id = "node:" + current_id;
 
-  std::string node_id = first_non_empty(
-      {arg(command, "node_id"), arg(command, "story_node_id"), arg(command, "current_node_id")});
   if (node_id.empty()) {
     if (!current_id.empty() && (script_id.empty() || current_ref.empty() || current_ref == script_id ||
                                 script_id == "node:" + current_id)) {
@@ -592,17 +612,26 @@ Value StoryEventNodeEngine::settle_script(const Value& state, const Value& comma
   return answer(Value{{"story_script_change", std::move(change)}}, check.result);
 }
 
-Value StoryEventNodeEngine::settle_branch_choice(const Value& state, const Value& command) const {
-  const std::string choice_id = arg(command, "choice_id");
-  if (choice_id.empty()) {
-    return answer(Value::object(), refusal(CHOICE_EMPTY_TITLE, CHOICE_EMPTY_BODY, CHOICE_EMPTY_EMPHASIS));
-  }
+Value StoryEventNodeEngine::check_branch_choice(const Value& state, const Value& command,
+                                                std::string& script_id) const {
+  if (arg(command, "choice_id").empty())
+    return refusal(CHOICE_EMPTY_TITLE, CHOICE_EMPTY_BODY, CHOICE_EMPTY_EMPHASIS);
   // The script id follows the same rule as reading: the command's, else the current node's.
+  script_id = arg(command, "script_id");
+  if (!script_id.empty() && !knows_script(script_id))
+    return refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, UNKNOWN_SCRIPT_EMPHASIS);
   const Value current = resolve_current(state).node;
-  std::string script_id = arg(command, "script_id");
   if (script_id.empty()) script_id = get_string(current, "script_ref");
   if (script_id.empty() && !get_string(current, "id").empty())
     script_id = "node:" + get_string(current, "id");
+  return Value::object();
+}
+
+Value StoryEventNodeEngine::settle_branch_choice(const Value& state, const Value& command) const {
+  const std::string choice_id = arg(command, "choice_id");
+  std::string script_id;
+  if (const Value refused = check_branch_choice(state, command, script_id); !refused.empty())
+    return answer(Value::object(), refused);
 
   Value effects{
       {"story_script_change", Value{{"selected_choice_id", choice_id}, {"selected_script_id", script_id}}}};
@@ -796,6 +825,13 @@ StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_arc(const Value
     check.result = refusal(ARC_MISSING_TITLE, ARC_MISSING_BODY, ARC_NARRATION_EMPHASIS);
     return check;
   }
+  // Completing records the arc for good: only an arc of the story completes.
+  // Playing an arc the story lacks shows the default popup but records nothing.
+  check.known = find(_side_arcs, check.arc_id) != nullptr;
+  if (completing && !check.known) {
+    check.result = refusal(ARC_MISSING_TITLE, ARC_UNKNOWN_BODY, ARC_NARRATION_EMPHASIS);
+    return check;
+  }
   check.arc = arc_record(check.arc_id);
   const std::string item = get_string(check.arc, "required_item_id");
   if (completing && !item.empty() && get_int(dict_ref(state, "inventory"), item, 0) <= 0) {
@@ -824,13 +860,15 @@ Value StoryEventNodeEngine::settle_side_arc(const Value& state, const Value& com
   const Value emphasis = string_array_or(get_value(check.arc, "emphasis"), ARC_NARRATION_EMPHASIS);
 
   Value effects = Value::object();
-  effects["story_side_change"] = Value{{"arc_id", check.arc_id},
-                                       {"completed", completing},
-                                       {"title", title},
-                                       {"body", body},
-                                       {"scene_id", scene_id},
-                                       {"pending_scene_id", scene_id},
-                                       {"active_scene_id", scene_id}};
+  if (check.known) {
+    effects["story_side_change"] = Value{{"arc_id", check.arc_id},
+                                         {"completed", completing},
+                                         {"title", title},
+                                         {"body", body},
+                                         {"scene_id", scene_id},
+                                         {"pending_scene_id", scene_id},
+                                         {"active_scene_id", scene_id}};
+  }
   effects["narration"] = Value{{"title", title}, {"body", body}, {"emphasis", emphasis}};
   if (completing) {
     effects["set_flag"] = Value::array({"side_arc_completed_" + check.arc_id});
@@ -855,7 +893,9 @@ StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_scene(const Val
   SideCheck check;
   check.arc_id = arg(command, "arc_id");
   const std::string reference = first_non_empty({arg(command, "scene_id"), arg(command, "scene_key")});
-  check.scene = scene_of_arc(check.arc_id, reference, "accept");
+  // A scene is recorded under its arc: only the story's arcs have scenes.
+  check.known = find(_side_arcs, check.arc_id) != nullptr;
+  if (check.known) check.scene = scene_of_arc(check.arc_id, reference, "accept");
   if (check.scene.empty()) {
     check.result = refusal(SCENE_MISSING_TITLE, SCENE_MISSING_BODY, SCENE_MISSING_EMPHASIS);
     return check;
@@ -991,10 +1031,11 @@ Value StoryEventNodeEngine::preview(const Value& state, const Value& command) co
     return Value{{"available", check.node_found}, {"story", check.result}};
   }
   if (type == BRANCH) {
-    const bool available = !arg(command, "choice_id").empty();
-    return Value{
-        {"available", available},
-        {"story", Value{{"success", available}, {"title", CHOICE_TITLE}, {"body", CHOICE_PREVIEW_BODY}}}};
+    std::string script_id;
+    const Value refused = check_branch_choice(state, command, script_id);
+    if (!refused.empty()) return Value{{"available", false}, {"story", refused}};
+    return Value{{"available", true},
+                 {"story", Value{{"success", true}, {"title", CHOICE_TITLE}, {"body", CHOICE_PREVIEW_BODY}}}};
   }
   if (type == PLAY_ARC || type == COMPLETE_ARC) {
     // Shares the settle check, so a proof that lacks its sample previews as refused too.

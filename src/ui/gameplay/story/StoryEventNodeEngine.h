@@ -8,7 +8,9 @@
 // Invariants: built once from the node file, the scene asset file and the
 // script data; holds no game state and never writes the state: it returns
 // effects (`story_script_change`, `story_side_change`, `set_flag`, ...) for
-// the hub. It takes no rolls. The story itself is advanced by the mainline;
+// the hub. Only ids the node file and the script data know are ever recorded
+// (scripts, nodes, side arcs), so the story's lists stay as long as the
+// story is. It takes no rolls. The story itself is advanced by the mainline;
 // this engine only computes the next-story result the hub asks for.
 // Preview and settle of each command share one check_ helper.
 
@@ -73,6 +75,9 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
 
   Current resolve_current(const Value& state) const;
   const Value* node_by_id(const std::string& id) const;
+  /// A script id the story knows: a catalog script, a node's script_ref, or
+  /// "node:" and a node id (the fallback script of a node).
+  bool knows_script(const std::string& id) const;
   int64_t position_of(const std::string& id) const;
   const Value& missing_content() const;
 
@@ -80,6 +85,8 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   ScriptCheck check_script_state(const Value& state, const Value& command, bool skipping) const;
   Value chronicle_entry(const std::string& script_id, const std::string& node_id, bool skipped) const;
   Value settle_script(const Value& state, const Value& command, bool skipping) const;
+  /// {} when the branch choice may be recorded (with its script id), else the refusal.
+  Value check_branch_choice(const Value& state, const Value& command, std::string& script_id) const;
   Value settle_branch_choice(const Value& state, const Value& command) const;
 
   // Side arcs and scenes.

@@ -128,6 +128,10 @@ Value StoryScriptCatalog::split_paragraphs(const std::string& text) {
 
 // --- Lookups --------------------------------------------------------------------
 
+bool StoryScriptCatalog::has_script(const std::string& script_id) const {
+  return !script_id.empty() && find(_resolved, script_id) != nullptr;
+}
+
 Value StoryScriptCatalog::script_for(const std::string& script_id) const {
   if (script_id.empty() || !_resolved.contains(script_id)) return Value::object();
   return _resolved[script_id];

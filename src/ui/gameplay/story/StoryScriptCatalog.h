@@ -30,6 +30,8 @@ class StoryScriptCatalog {
 
   /// The resolved script, or {} for an unknown id.
   Value script_for(const std::string& script_id) const;
+  /// True when a script of that id is in the catalog.
+  bool has_script(const std::string& script_id) const;
   /// The script to play for a node; {} only for an empty node.
   Value script_for_node(const Value& node) const;
   /// The one-page script made from a node's own text (`source` may be {}).

@@ -4,7 +4,10 @@
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <string>
@@ -357,6 +360,47 @@ TEST_F(PackagedCopy, AGarbageDataFileStillStartsTheGameWithItsOneErrorLine) {
   EXPECT_EQ(get_int(hub->state(), "day"), 1);
   EXPECT_EQ(get_string(hub->state(), "build_profile"), "standard");
   EXPECT_GE(array_ref(dict_ref(hub->state(), "random_state"), "remaining_rolls").size(), 32u);
+}
+
+// Found by attack: a FIFO in place of a packaged data file made new_game wait
+// forever. It is no file: one error line, and the game starts.
+TEST_F(PackagedCopy, AFifoInPlaceOfADataFileNeverBlocksTheStart) {
+  const std::filesystem::path crop = dir_ / "ui/gameplay/data/crop_chapter1.json";
+  std::filesystem::remove(crop);
+  ASSERT_EQ(::mkfifo(crop.c_str(), 0600), 0);
+  ErrorLines errors;
+  auto hub = GameDataCenter::new_chapter1(Value{{"build_profile", "standard"}});
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(errors.count_starting("GameDataCenter: cannot read res://ui/gameplay/data/crop_chapter1.json"),
+            1u);
+  EXPECT_EQ(get_int(hub->state(), "day"), 1);
+}
+
+// Found by attack: `market.initial_silver_wen` and `ticket_slider_max_amount`
+// at 2^53 in the balance made the first snapshot never return. Huge content
+// values are clamped at load with one error line; seeds stay as written.
+TEST_F(PackagedCopy, HugeContentValuesAreClampedWithOneErrorLine) {
+  const std::string path = "ui/gameplay/data/balance_chapter1.json";
+  Value balance = Chapter1ContentLoader::load_json("res://" + path);
+  balance["market"]["initial_silver_wen"] = 9007199254740992LL;
+  balance["market"]["ticket_slider_max_amount"] = 9007199254740992LL;
+  balance["market"]["negative"] = -1e300;
+  balance["weather_seed"] = 9007199254740993LL;
+  write(path, canonical_json(balance));
+  ErrorLines errors;
+  const Value loaded = Chapter1ContentLoader::load_json("res://" + path);
+  EXPECT_EQ(errors.lines,
+            std::vector<std::string>{"GameDataCenter: numbers out of range clamped in res://" + path});
+  const int64_t limit = Chapter1ContentLoader::CONTENT_NUMBER_LIMIT;
+  EXPECT_EQ(get_int(loaded["market"], "initial_silver_wen"), limit);
+  EXPECT_EQ(get_int(loaded["market"], "ticket_slider_max_amount"), limit);
+  EXPECT_EQ(get_int(loaded["market"], "negative"), -limit);
+  EXPECT_EQ(loaded["weather_seed"].get<int64_t>(), 9007199254740993LL);
+
+  auto hub = GameDataCenter::new_chapter1(Value{{"build_profile", "standard"}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(hub->snapshot()->empty());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 TEST_F(PackagedCopy, TheDemoProfileOverlaysAPackagedFile) {

@@ -63,8 +63,10 @@ TEST_F(EmptyData, ANewGameHasTheDocumentedDefaults) {
   EXPECT_EQ(get_int(s, "prestige"), 0);
   EXPECT_EQ(get_int(s, "household_health"), 50);
   EXPECT_EQ(get_int(s, "water"), 0);
-  EXPECT_EQ(dict_ref(s, "inventory").size(), 11u);
-  EXPECT_EQ(get_int(dict_ref(s, "inventory"), "wood_bundle"), 6);
+  // The default inventory in its normal form: the entries of 0 are not kept.
+  EXPECT_EQ(
+      dict_ref(s, "inventory"),
+      (Value{{"wood_bundle", 6}, {"cloth", 2}, {"moldy_rope", 1}, {"wood_ash", 1}, {"water_bucket", 1}}));
   EXPECT_EQ(get_int(dict_ref(s, "npc_affections"), "赵管家"), -35);
   EXPECT_EQ(get_string(s, "weather_tag"), "drought_crisis");
   EXPECT_EQ(get_string(s, "current_node_id"), "wake");
@@ -124,6 +126,9 @@ TEST(Chapter1InitialStateTest, BalanceAndReleaseInputs) {
       {"a balance inventory replaces the default whole",
        Value{{"initial_state", Value{{"inventory", Value{{"cloth", 1}}}}}}, Value::object(), "inventory",
        Value{{"cloth", 1}}},
+      {"a balance inventory keeps only what is held (the normal form a reload keeps)",
+       Value{{"initial_state", Value{{"inventory", Value{{"cloth", 1}, {"manure", 0}, {"fuel", -2}}}}}},
+       Value::object(), "inventory", Value{{"cloth", 1}}},
       {"prestige uses the balance offset",
        Value{{"initial_state", Value{{"village_attitude", -10}}},
              {"reputation", Value{{"prestige_offset", 25}}}},

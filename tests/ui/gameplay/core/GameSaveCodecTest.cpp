@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "ui/gameplay/core/GameDataCenter.h"
 
 namespace tv {
@@ -28,7 +31,7 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   GameDataCenter source(GameModules{}, state);
 
   const Value record = GameSaveCodec::to_save(source, Value{"first_harvest", 5, "night_watch"});
-  EXPECT_EQ(get_int(record, "version"), 12);
+  EXPECT_EQ(get_int(record, "version"), 13);
   EXPECT_FALSE(has(dict_ref(record, "state"), "release_config"));
   EXPECT_FALSE(has(dict_ref(record, "state"), "release_overview"));
   EXPECT_TRUE(dict_ref(dict_ref(record, "state"), "run_state")["checkpoints"].empty());
@@ -76,7 +79,7 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "这份账本的年代对不上，不能直接续写。"},
       {"negative version", record_with(-3, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
-      {"future version", record_with(13, state), false, "blocked", "旧档不可用",
+      {"future version", record_with(14, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
       {"oldest reset version", record_with(1, state), true, "reset", "粮账量纲已经升级",
        "旧章节使用批次粮账，已为你重开本章；成就与局外记录仍然保留。"},
@@ -86,11 +89,13 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "存档里缺了沈家的主账页，无法恢复。"},
       {"version 11 without state", Value{{"version", 11}}, false, "blocked", "账本损坏",
        "存档里缺了沈家的主账页，无法恢复。"},
-      {"older loadable version", record_with(11, state), true, "", "账本续上",
+      {"oldest loadable version", record_with(11, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"current version", record_with(12, state), true, "", "账本续上",
+      {"the version sealed by the state alone", record_with(12, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"whole real version", record_with(12.0, state), true, "", "账本续上",
+      {"current version", record_with(13, state), true, "", "账本续上",
+       "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+      {"whole real version", record_with(13.0, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
   };
   for (const Row& row : rows) {
@@ -128,7 +133,7 @@ TEST(GameSaveCodecTest, ResetKeepsStateAndTakesTheMilestones) {
   save["achieved_milestones"] = Value::array();
   GameSaveCodec::load_save(*hub, save, &milestones);
   EXPECT_EQ(milestones, (Value{"first_water"}));
-  Value future = record_with(13, Value::object());
+  Value future = record_with(14, Value::object());
   future["achieved_milestones"] = Value{"from_the_future"};
   GameSaveCodec::load_save(*hub, future, &milestones);
   EXPECT_EQ(milestones, (Value{"first_water"}));
@@ -187,6 +192,108 @@ TEST(GameSaveCodecTest, ActionDirectorFixIsApplied) {
   EXPECT_TRUE(state["story_cursor"].is_number_integer());
   EXPECT_EQ(get_int(state, "story_cursor"), 4);
   EXPECT_EQ(state["migration_log"], (Value{Value{{"from", "wake"}}}));
+}
+
+// Found by attack: loading added `xinhuo_buffs`, dropped the new game's zero
+// inventory counts and kept the session's wall-clock stamps in the state (and
+// so in every checkpoint taken after a reload). A new game and its reload hold
+// the same state.
+TEST(GameSaveCodecTest, ANewGameAndItsReloadHoldTheSameState) {
+  auto hub = fresh_hub();
+  const Value live = GameSaveCodec::to_save(*hub);
+  Value record = live;
+  record["state"]["playtime_seconds"] = 42;  // what the session stamps on the file
+  record["state"]["updated_at"] = 1700000000;
+  record["run_checkpoints"] =
+      Value{{"cp_day1", Value{{"day", 1}, {"state", Value{{"day", 1}, {"updated_at", 1699999999}}}}}};
+  auto again = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
+  ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*again, record), "success"));
+
+  const Value reloaded = GameSaveCodec::to_save(*again);
+  EXPECT_EQ(canonical_json(reloaded["state"]), canonical_json(live["state"]));
+  EXPECT_EQ(reloaded["run_checkpoints"]["cp_day1"]["state"], (Value{{"day", 1}}))
+      << "a checkpoint keeps no clock of a save";
+}
+
+// Found in play: a save with no `mainline_flow` (or no `quest_state`) section
+// at all was given a fresh section instead of going through the modules'
+// migration, so the story restarted at its first beat. A missing section
+// migrates like an empty one.
+TEST(GameSaveCodecTest, AMissingStorySectionMigratesLikeAnEmptyOne) {
+  struct Row {
+    const char* name;
+    const char* section;
+    const char* flag;
+    std::function<void(const Value& state)> check;
+  };
+  const std::vector<Row> rows = {
+      {"no mainline flow after the first sale", "mainline_flow", "first_trade_sale",
+       [](const Value& state) {
+         EXPECT_EQ(get_string(dict_ref(state, "mainline_flow"), "active_beat_id"), "beat_first_order");
+       }},
+      {"no quest state after the first order", "quest_state", "first_order_done",
+       [](const Value& state) {
+         const Value& done = array_ref(dict_ref(state, "quest_state"), "completed_ids");
+         EXPECT_NE(std::find(done.begin(), done.end(), Value("complete_first_order")), done.end()) << done;
+       }},
+  };
+  for (const Row& row : rows) {
+    for (const bool present_but_empty : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (present_but_empty ? ", as {}" : ", missing"));
+      auto hub = fresh_hub();
+      Value record = GameSaveCodec::to_save(*hub);
+      record["state"].erase("mainline_flow");
+      record["state"].erase("quest_state");
+      if (present_but_empty) record["state"][row.section] = Value::object();
+      record["state"]["story_flags"][row.flag] = true;
+      auto target = fresh_hub();
+      ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*target, record), "success"));
+      row.check(target->state());
+    }
+  }
+}
+
+// Found by attack: a sealed save with `market.silver_wen` as a list, a text, a
+// dictionary, a fraction or a huge debt loaded and played on with it. Every
+// section's values of the wrong kind are put back from a new game's.
+TEST(GameSaveCodecTest, ValuesOfTheWrongKindArePutBackInEverySection) {
+  struct Row {
+    const char* section;  // "" for a top-level key
+    const char* key;
+    Value hostile;
+  };
+  const std::vector<Row> rows = {
+      {"market", "silver_wen", Value::array({1, "a", nullptr})},
+      {"market", "silver_wen", "9000"},
+      {"market", "silver_wen", Value::object()},
+      {"market", "silver_wen", 0.5},
+      {"market", "silver_wen", -1e15},
+      {"market", "contracts", "none"},
+      {"farm", "plots", 7},
+      {"calendar_clock", "absolute_day", "ten"},
+      {"", "energy", "full"},
+      {"", "story_flags", Value::array({1})},
+      {"", "weather_forecast", Value::object()},
+      {"", "inventory", "all of it"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.section) + "." + row.key + " = " + row.hostile.dump());
+    auto hub = fresh_hub();
+    Value record = GameSaveCodec::to_save(*hub);
+    Value& section = row.section[0] == '\0' ? record["state"] : record["state"][row.section];
+    const Value fresh = section[row.key];
+    section[row.key] = row.hostile;
+    auto target = fresh_hub();
+    ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*target, record), "success"));
+    const Value& state = target->state();
+    const Value& loaded = row.section[0] == '\0' ? state[row.key] : state[row.section][row.key];
+    EXPECT_EQ(loaded.type_name(), fresh.type_name()) << loaded;
+    if (std::string(row.key) == "silver_wen") {
+      EXPECT_TRUE(loaded.is_number_integer() && loaded.get<int64_t>() >= 0) << loaded;
+    }
+    EXPECT_NO_THROW(
+        target->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}));
+  }
 }
 
 }  // namespace

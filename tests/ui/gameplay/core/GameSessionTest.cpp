@@ -251,7 +251,13 @@ TEST_F(GameSessionTest, PlaytimeAddsWholeSecondsAndLoadsBack) {
   session_ = nullptr;
   GameSession& again = mount();
   EXPECT_EQ(get_string(again.last_load_result(), "title"), "账本续上");
-  EXPECT_EQ(get_int(again.center()->state(), "playtime_seconds"), 2);
+  EXPECT_EQ(again.playtime_seconds(), 2);
+  // The stamps live in the file only: the game itself does not depend on the clock of its save.
+  for (const char* stamp : {"playtime_seconds", "updated_at"})
+    EXPECT_FALSE(has(again.center()->state(), stamp)) << stamp;
+  for (int i = 0; i < 15; ++i) frame(0.1);
+  ASSERT_TRUE(again.persist_current());
+  EXPECT_EQ(get_int(read_main(again.save_path())["save"]["state"], "playtime_seconds"), 3);
 }
 
 TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
@@ -261,9 +267,9 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
     const char* error;
     bool notice;
   };
-  Value future = SaveRepository::ensure_save_envelope(Value{{"version", 13}, {"state", Value{{"day", 3}}}});
+  Value future = SaveRepository::ensure_save_envelope(Value{{"version", 14}, {"state", Value{{"day", 3}}}});
   const std::vector<Row> rows = {
-      {"not json", "{broken", "存档为空", true},
+      {"not json", "{broken", "存档已损坏", true},
       {"future version", canonical_json(future), "这份账本的年代对不上，不能直接续写。", true},
   };
   for (const Row& row : rows) {
@@ -286,6 +292,19 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
     tree_.root()->remove_child(session_);
     session_ = nullptr;
   }
+}
+
+// Found by attack: 100,000 entries in a save's milestone list took seconds to
+// load and were all saved again. Only milestones the game names are kept.
+TEST_F(GameSessionTest, UnknownMilestonesOfASaveAreNotSavedAgain) {
+  Value record = GameSaveCodec::to_save(*GameDataCenter::new_chapter1());
+  Value ids = Value::array({"survived_day_7"});
+  for (int i = 0; i < 100000; ++i) ids.push_back("junk_" + std::to_string(i));
+  record["achieved_milestones"] = ids;
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(GameSession::DEFAULT_SLOT_SAVE_PATH, record), "ok"));
+  GameSession& s = mount();
+  ASSERT_TRUE(s.persist_current());
+  EXPECT_EQ(read_main(s.save_path())["save"]["achieved_milestones"], Value::array({"survived_day_7"}));
 }
 
 TEST_F(GameSessionTest, SlotSwitching) {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/GameDataCenter.h"
 
 namespace tv {
 namespace {
@@ -277,6 +278,27 @@ TEST_F(PlayerFacingNamesTest, PackagedNamesNeverShowAnId) {
     }
   }
   EXPECT_TRUE(leaks.empty()) << join(leaks, "\n");
+}
+
+// Found in play: the first snapshot of a process read 14 packaged files again
+// for the display names. The names come from the content the set-up loaded:
+// with the packaged files gone afterwards, every kind of name still resolves.
+TEST(PlayerFacingNamesSetUpTest, NamesComeFromTheContentTheSetUpLoaded) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  N::reset_for_testing();
+  ASSERT_TRUE(N::wants_catalogs());
+  auto hub = GameDataCenter::new_chapter1(Value{{"build_profile", "standard"}});
+  EXPECT_FALSE(N::wants_catalogs());
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("tolvash_no_res_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  files::set_res_root(empty.string());
+  EXPECT_EQ(N::name_of("clean_water"), "干净井水");    // the item catalog
+  EXPECT_EQ(N::safe_label("seed_selection"), "选种");  // a named catalog
+  EXPECT_EQ(N::safe_label("well_share"), "井份");      // a keyed catalog
+  files::set_res_root("");
+  std::filesystem::remove_all(empty);
+  N::reset_for_testing();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Text.h"
+
 #include <string>
 
 #include "engine/core/Value.h"
@@ -179,6 +181,47 @@ TEST(StoryLogAppliersTest, ActionLogKeepsFifty) {
   }
   ASSERT_EQ(state["action_log"].size(), 50u);
   EXPECT_EQ(state["action_log"][0]["type"], "t2");
+}
+
+// Found by attack: refused commands were logged with the full text of every
+// copied key, so 1,000 commands with 40 KB fields made a 52 MB save. Logged
+// texts are cut (never inside a character) and a record stays small whatever
+// the command carries.
+TEST(StoryLogAppliersTest, ActionRecordsStaySmallWhateverTheCommandCarries) {
+  const std::string huge_id(40000, 'x');
+  std::string chinese;
+  for (int i = 0; i < 300; ++i) chinese += "粮";
+  Value command = Value{{"type", std::string(100000, 't')}, {"item_id", chinese}, {"choice_id", huge_id}};
+  for (const char* key : {"action_id", "tool_id", "node_id", "script_id", "member_id", "recipe_id", "arc_id"})
+    command[key] = huge_id;
+  command["order_id"] = Value::array({huge_id, huge_id});
+  const Value result = Value{{"success", false}, {"blocked", true}, {"title", huge_id}};
+
+  Value state = Value::object();
+  EffectApplyContext ctx(state);
+  for (int i = 0; i < 60; ++i) StoryLogAppliers::record_action(ctx, command, result);
+  const Value& log = state["action_log"];
+  ASSERT_EQ(log.size(), 50u);
+  const Value& record = log[0];
+  EXPECT_LT(canonical_json(log).size(), 50u * 8 * 1024) << "the whole log stays within a few hundred KB";
+  size_t texts = 0;
+  for (const auto& [key, value] : record.items()) {
+    if (!value.is_string()) continue;
+    const std::string& text = value.get_ref<const std::string&>();
+    EXPECT_TRUE(utf8_valid(text)) << key << " was cut inside a character";
+    EXPECT_LE(text_length(text), StoryLogAppliers::ACTION_TEXT_LIMIT + 1) << key;
+    texts += text_length(text);
+  }
+  EXPECT_LE(texts, StoryLogAppliers::ACTION_RECORD_TEXT_LIMIT + 30);
+  EXPECT_EQ(record["item_id"], text_cut(chinese, StoryLogAppliers::ACTION_TEXT_LIMIT));
+  EXPECT_TRUE(starts_with(get_string(record, "type"), "ttt"));
+
+  // Ordinary ids are kept as they are.
+  const Value plain = StoryLogAppliers::build_action_record(
+      Value::object(), Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}},
+      Value{{"title", "下种"}});
+  EXPECT_EQ(plain["crop_id"], "sweet_potato");
+  EXPECT_EQ(plain["title"], "下种");
 }
 
 // Roster and squad stand-ins that follow the module rules the appliers rely on:

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -189,6 +191,47 @@ TEST_F(MarketSystemTest, ContractsPayPrincipalPlusProfitButNeverBelowNothing) {
     const std::string body = get_string(closed["result"], "body");
     EXPECT_NE(body.find(row.profit >= 0 ? "多出一笔救命铜钱。" : "这次亏折"), std::string::npos) << row.name;
   }
+}
+
+// Found by attack: `initial_silver_wen` and `ticket_slider_max_amount` at 2^53
+// made the first snapshot never return (the ticket maximum counted up to the
+// limit). It is computed, and agrees with counting wherever counting ends.
+TEST_F(MarketSystemTest, TheTicketMaximumIsComputedNotCounted) {
+  const MarketSystem m = make();
+  auto counted = [&m](const std::string& direction, int64_t price, int64_t silver, int64_t limit) {
+    int64_t best = 0;
+    for (int64_t amount = 1; amount <= limit; ++amount) {
+      if (m.ticket_open_cost(direction, price, amount) > silver) break;
+      best = amount;
+    }
+    return best;
+  };
+  for (const char* direction : {"buy", "short"}) {
+    for (int64_t price : {-5, 0, 1, 7, 100, 333}) {
+      for (int64_t silver : {-1, 0, 1, 99, 250, 4500}) {
+        for (int64_t limit : {1, 3, 50, 200}) {
+          EXPECT_EQ(m.max_ticket_amount_for_silver(direction, price, silver, limit),
+                    counted(direction, price, silver, limit))
+              << direction << " price " << price << " silver " << silver << " limit " << limit;
+        }
+      }
+    }
+  }
+  const int64_t huge = 9007199254740992LL;  // 2^53
+  EXPECT_EQ(m.max_ticket_amount_for_silver("buy", 80, huge, huge), huge / 80);
+  EXPECT_EQ(m.max_ticket_amount_for_silver("buy", huge, huge, huge), 1);
+  const int64_t shorts = m.max_ticket_amount_for_silver("short", 4, huge, huge);
+  EXPECT_LE(m.ticket_open_cost("short", 4, shorts), huge);
+  EXPECT_GT(m.ticket_open_cost("short", 4, shorts + 1), huge);
+
+  Value balance = flat_balance();
+  balance["initial_silver_wen"] = huge;
+  balance["ticket_slider_max_amount"] = huge;
+  const MarketSystem rich = make(balance);
+  const Value state = state_on(rich, 4, huge);
+  const auto start = std::chrono::steady_clock::now();
+  (void)rich.build_snapshot(state);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
 }
 
 TEST_F(MarketSystemTest, OpeningIsRefusedWithoutSilverAndPreviewAgrees) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -152,9 +154,23 @@ TEST(MilestoneDetectorTest, AchievedSetSurvivesASaveAndReload) {
   EXPECT_FALSE(has(loaded.hub->state(), "recent_milestone_gossip"));
   EXPECT_TRUE(loaded.detector->is_achieved("purse_500"));
 
-  // load_achieved replaces the set.
-  loaded.detector->load_achieved(J(R"(["x", 7, "x"])"));
-  EXPECT_EQ(loaded.detector->get_achieved_ids(), Value::array({"x", "7"}));
+  // load_achieved replaces the set, keeping only ids the definitions name, once each.
+  loaded.detector->load_achieved(J(R"(["purse_500", "x", 7, "purse_500", "purse_200"])"));
+  EXPECT_EQ(loaded.detector->get_achieved_ids(), Value::array({"purse_500", "purse_200"}));
+}
+
+// Found by attack: 100,000 entries in `achieved_milestones` took 15.7 s to
+// load (each one looked up in a list of the ones before), and kept them all.
+TEST(MilestoneDetectorTest, AHugeLoadedListIsQuickAndKeepsOnlyKnownIds) {
+  MilestoneDetector detector(definitions());
+  Value ids = Value::array();
+  for (int i = 0; i < 100000; ++i)
+    ids.push_back(i % 1000 == 0 ? std::string("purse_200") : "junk_" + std::to_string(i));
+  const auto start = std::chrono::steady_clock::now();
+  detector.load_achieved(ids);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(detector.get_achieved_ids(), Value::array({"purse_200"}));
+  EXPECT_LT(seconds, 2.0);
 }
 
 TEST(MilestoneDetectorTest, PackagedDefinitionsAreUsable) {

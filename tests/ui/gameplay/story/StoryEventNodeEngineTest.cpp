@@ -415,17 +415,15 @@ TEST(StoryEventNodeEngine, MonthlyChoiceSettlesItsConsequenceOnce) {
   state["market"]["silver_wen"] = 1000;
   state["village_attitude"] = -30;
   StoryHub road(state);
-  Value result = road.run(Value{{"type", "story.select_branch_choice"},
-                                {"script_id", "ch1_act22_month5_royal"},
-                                {"choice_id", "month5_endure_loss"}});
+  Value result = road.run(Value{
+      {"type", "story.select_branch_choice"}, {"script_id", "s_c"}, {"choice_id", "month5_endure_loss"}});
   ASSERT_TRUE(result["success"].get<bool>());
   EXPECT_EQ(road.state()["market"]["silver_wen"], 0);
   EXPECT_EQ(road.state()["market"]["unpaid_silver"], 2000);
   EXPECT_TRUE(road.state()["story_flags"]["month5_scout_endure"].get<bool>());
 
-  road.run(Value{{"type", "story.select_branch_choice"},
-                 {"script_id", "ch1_act22_month5_royal"},
-                 {"choice_id", "month5_endure_loss"}});
+  road.run(Value{
+      {"type", "story.select_branch_choice"}, {"script_id", "s_c"}, {"choice_id", "month5_endure_loss"}});
   EXPECT_EQ(road.state()["market"]["silver_wen"], 0);
   EXPECT_EQ(road.state()["market"]["unpaid_silver"], 2000);
 
@@ -438,7 +436,7 @@ TEST(StoryEventNodeEngine, MonthlyChoiceSettlesItsConsequenceOnce) {
 
 // --- Side arcs and scenes ------------------------------------------------------------------------
 
-TEST(StoryEventNodeEngine, UnknownArcPlaysTheDefaultPopup) {
+TEST(StoryEventNodeEngine, UnknownArcPlaysTheDefaultPopupAndRecordsNothing) {
   const StoryEventNodeEngine engine = make_engine();
   Value rolls = Value::array();
   const Value out =
@@ -449,7 +447,9 @@ TEST(StoryEventNodeEngine, UnknownArcPlaysTheDefaultPopup) {
   EXPECT_EQ(r["presentation"], "popup");
   EXPECT_EQ(r["scene"]["scene_id"], "tea_arc_accept");
   EXPECT_EQ(r["cinematic_script"]["script_id"], "side_tea_arc_accept");
-  EXPECT_EQ(out["effects"]["story_side_change"]["pending_scene_id"], "tea_arc_accept");
+  // An arc the story lacks is not kept in the side-story lists (any id would grow them).
+  EXPECT_FALSE(out["effects"].contains("story_side_change"));
+  EXPECT_TRUE(out["effects"].contains("narration"));
 
   const Value empty = engine.settle(base_state(), Value{{"type", "story.play_side_arc"}}, rolls);
   EXPECT_EQ(empty["result"]["title"], "侧线缺页");
@@ -540,12 +540,73 @@ TEST(StoryEventNodeEngine, SideArcLifecycle) {
 
 TEST(StoryEventNodeEngine, ArcLogKeepsTheNewestTwelve) {
   StoryHub road(base_state());
-  for (int i = 0; i < 14; ++i)
-    road.run(Value{{"type", "story.play_side_arc"}, {"arc_id", "arc_" + std::to_string(i)}});
+  // Alternately the arc's accept scene and its proof scene, told apart in the log.
+  for (int i = 0; i < 14; ++i) {
+    road.run(
+        i % 2 == 0
+            ? Value{{"type", "story.play_side_arc"}, {"arc_id", "soap_arc"}}
+            : Value{{"type", "story.play_side_scene"}, {"arc_id", "soap_arc"}, {"scene_id", "soap_proof"}});
+  }
   const Value& log = road.state()["side_story_state"]["arc_log"];
   ASSERT_EQ(log.size(), 12u);
-  EXPECT_EQ(log[0]["arc_id"], "arc_13");
-  EXPECT_EQ(log[11]["arc_id"], "arc_2");
+  EXPECT_EQ(log[0]["scene_id"], "soap_proof");    // the 14th, newest first
+  EXPECT_EQ(log[11]["scene_id"], "soap_accept");  // the 3rd
+}
+
+// Found by attack: any new script, node or arc id was recorded, so 40,000
+// commands made a 15.7 MB save and every command slower. Ids are checked
+// against the story: unknown ones are refused (in preview and settle alike)
+// and the lists stay as long as the story.
+TEST(StoryEventNodeEngine, UnknownIdsAreRefusedAndTheListsStayBounded) {
+  StoryHub road(base_state());
+  struct Row {
+    const char* name;
+    Value command;
+    const char* title;
+  };
+  const std::vector<Row> rows = {
+      {"unknown script read", Value{{"type", "story.mark_script_read"}, {"script_id", "s_zz"}}, "纪事缺页"},
+      {"unknown script skipped", Value{{"type", "story.skip_script"}, {"script_id", "node:zz"}}, "纪事缺页"},
+      {"unknown node read", Value{{"type", "story.mark_script_read"}, {"node_id", "zz"}}, "纪事缺页"},
+      {"unknown script chosen",
+       Value{{"type", "story.select_branch_choice"}, {"script_id", "s_zz"}, {"choice_id", "x"}}, "纪事缺页"},
+      {"unknown arc completed", Value{{"type", "story.complete_side_arc"}, {"arc_id", "zz_arc"}}, "侧线缺页"},
+      {"unknown arc scene read", Value{{"type", "story.mark_side_scene_read"}, {"arc_id", "zz_arc"}},
+       "旁事缺页"},
+      {"unknown arc scene played", Value{{"type", "story.play_side_scene"}, {"arc_id", "zz_arc"}},
+       "旁事缺页"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(road.hub->preview(row.command)["available"].get<bool>());
+    const Value before = road.state();
+    const Value result = road.run(row.command);
+    EXPECT_FALSE(result["success"].get<bool>());
+    EXPECT_EQ(result["title"], row.title);
+    for (const char* key :
+         {"read_story_script_ids", "read_story_node_ids", "skipped_story_script_ids",
+          "story_chronicle_entries", "story_branch_choices", "side_story_state", "story_flags"})
+      EXPECT_EQ(tv::get_value(road.state(), key), tv::get_value(before, key)) << key;
+  }
+  // Known ids still read, and many commands with fresh ids leave the lists as they were.
+  ASSERT_TRUE(
+      road.run(Value{{"type", "story.mark_script_read"}, {"script_id", "s_b"}})["success"].get<bool>());
+  ASSERT_TRUE(
+      road.run(Value{{"type", "story.mark_script_read"}, {"script_id", "node:a"}})["success"].get<bool>());
+  const Value settled = road.state();
+  for (int i = 0; i < 200; ++i) {
+    const std::string id = "fresh_" + std::to_string(i);
+    road.run(Value{{"type", "story.mark_script_read"}, {"script_id", id}});
+    road.run(Value{{"type", "story.skip_script"}, {"script_id", id}, {"node_id", id}});
+    road.run(Value{{"type", "story.play_side_arc"}, {"arc_id", id}});
+    road.run(Value{{"type", "story.complete_side_arc"}, {"arc_id", id}});
+    road.run(Value{{"type", "story.mark_side_scene_read"}, {"arc_id", id}, {"scene_id", id}});
+  }
+  for (const char* key : {"read_story_script_ids", "read_story_node_ids", "skipped_story_script_ids",
+                          "story_chronicle_entries"})
+    EXPECT_EQ(tv::get_value(road.state(), key), tv::get_value(settled, key)) << key;
+  EXPECT_EQ(tv::get_value(road.state(), "side_story_state"), tv::get_value(settled, "side_story_state"))
+      << "only the popup of an unknown arc, nothing recorded";
 }
 
 TEST(StoryEventNodeEngine, SideStateIsNormalised) {
