@@ -5,19 +5,32 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
-// Sections: HANDLED and texts; the policy tables; small helpers; protocol
-// (preview, settle); the day step, the clock mirror and the applier; the read
+// Sections: the command table and texts; the policy tables; small helpers; protocol
+// (checks, previews, builds); the day step, the clock mirror and the applier; the read
 // model.
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"calendar.set_period_policy", "calendar.set_ten_day_policy",
-                                          "calendar.resolve_interruption"};
+// None takes a roll or costs time.
+const CommandTable<CalendarSystem>& CalendarSystem::command_table() {
+  static const CommandTable<CalendarSystem> table{
+      {"calendar.set_period_policy", &CalendarSystem::check_period_policy,
+       &CalendarSystem::build_period_policy, &CalendarSystem::preview_period_policy},
+      {"calendar.set_ten_day_policy", &CalendarSystem::check_ten_day_policy,
+       &CalendarSystem::build_ten_day_policy, &CalendarSystem::preview_ten_day_policy},
+      {"calendar.resolve_interruption", &CalendarSystem::check_resolve_interruption,
+       &CalendarSystem::build_resolve_interruption, &CalendarSystem::preview_resolve_interruption},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts -----------------------------------------------------------
 constexpr const char* PERIOD_SET_TITLE = "月策已定";
@@ -129,20 +142,10 @@ constexpr const char* PREVIEW_SOURCE = "PeriodSettlementSystem.preview_settlemen
 
 // --- Small helpers --------------------------------------------------------------------
 
-Value refusal(const char* title, const char* body, const char* emphasis) {
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"success", false},
-                                {"blocked", true},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", Value::array({emphasis})}}}};
-}
-
-Value success(const char* title, const std::string& body, const std::string& emphasis, Value change) {
-  Value result =
-      Value{{"success", true}, {"title", title}, {"body", body}, {"emphasis", Value::array({emphasis})}};
-  return Value{{"effects", Value{{"calendar_change", std::move(change)}, {"narration", result}}},
-               {"result", result}};
+// The narration is the result itself.
+Value settled_policy(const char* title, const std::string& body, const std::string& emphasis, Value change) {
+  return accepted_with_narration(Value{{"calendar_change", std::move(change)}},
+                                 success_result(title, body, words({emphasis})));
 }
 
 std::string legacy_id_for(const std::string& category, const std::string& option_id) {
@@ -220,8 +223,6 @@ bool CalendarSystem::monthly_ready(const Value& state) {
 // Section and defaults
 // ============================================================================
 
-const std::vector<std::string>& CalendarSystem::handled() const { return HANDLED; }
-
 Value CalendarSystem::initial_state() const {
   return Value{{"era", "chapter1_daily"},
                {"year", 1},
@@ -268,67 +269,63 @@ Value CalendarSystem::_section(const Value& state) const {
 // Protocol
 // ============================================================================
 
-Value CalendarSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const std::string category = get_string(command, "category");
-  const std::string policy_id = get_string(command, "policy_id");
-  if (type == "calendar.set_period_policy") {
-    return Value{{"available", !lookup_policy(category, policy_id).empty()},
-                 {"title", PREVIEW_PERIOD_TITLE},
-                 {"body", PREVIEW_PERIOD_BODY}};
-  }
-  if (type == "calendar.set_ten_day_policy") {
-    return Value{{"available", !lookup_policy(category, policy_id).empty()},
-                 {"title", PREVIEW_TEN_DAY_TITLE},
-                 {"body", PREVIEW_TEN_DAY_BODY}};
-  }
-  if (type == "calendar.resolve_interruption") {
-    return Value{{"available", !dict_ref(_section(state), "interruption").empty()},
-                 {"title", PREVIEW_RESOLVE_TITLE},
-                 {"body", PREVIEW_RESOLVE_BODY}};
-  }
-  return Value{{"available", false}, {"blocked", true}};
+Verdict CalendarSystem::check_period_policy(const Value&, const Value& command) const {
+  if (lookup_policy(get_string(command, "category"), get_string(command, "policy_id")).empty())
+    return refusal(PERIOD_UNKNOWN_TITLE, PERIOD_UNKNOWN_BODY, words({PERIOD_UNKNOWN_EMPHASIS}));
+  return {};
 }
 
-Value CalendarSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  const Value section = _section(state);
+Verdict CalendarSystem::check_ten_day_policy(const Value&, const Value& command) const {
+  if (lookup_policy(get_string(command, "category"), get_string(command, "policy_id")).empty())
+    return refusal(TEN_DAY_UNKNOWN_TITLE, TEN_DAY_UNKNOWN_BODY, words({TEN_DAY_UNKNOWN_EMPHASIS}));
+  return {};
+}
 
-  if (type == "calendar.set_period_policy") {
-    const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
-    if (found.empty()) return refusal(PERIOD_UNKNOWN_TITLE, PERIOD_UNKNOWN_BODY, PERIOD_UNKNOWN_EMPHASIS);
-    // Stored as the option found: an alias id or a stray category never
-    // reaches the policies the settlement acts on.
-    const std::string category = get_string(found, "category");
-    const std::string option = get_string(found, "id");
-    Value policies = get_dict(section, "period_policies");
-    policies[category] = option;
-    Value change =
-        Value{{"active_policy", legacy_id_for(category, option)}, {"period_policies", std::move(policies)}};
-    return success(PERIOD_SET_TITLE, get_string(found, "body"), get_string(found, "title"),
-                   std::move(change));
-  }
+Verdict CalendarSystem::check_resolve_interruption(const Value& state, const Value&) const {
+  if (dict_ref(_section(state), "interruption").empty())
+    return refusal(NO_INTERRUPTION_TITLE, NO_INTERRUPTION_BODY, words({NO_INTERRUPTION_EMPHASIS}));
+  return {};
+}
 
-  if (type == "calendar.set_ten_day_policy") {
-    const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
-    if (found.empty()) return refusal(TEN_DAY_UNKNOWN_TITLE, TEN_DAY_UNKNOWN_BODY, TEN_DAY_UNKNOWN_EMPHASIS);
-    const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
-    Value change = Value{{"ten_day_policy", get_string(found, "id")},
-                         {"ten_day_category", get_string(found, "category")},
-                         {"ten_day_index", TimeProgressionSystem::beat_index(today)}};
-    return success(TEN_DAY_SET_TITLE, get_string(found, "body"), get_string(found, "title"),
-                   std::move(change));
-  }
+Value CalendarSystem::preview_period_policy(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_PERIOD_TITLE}, {"body", PREVIEW_PERIOD_BODY}};
+}
 
-  if (type == "calendar.resolve_interruption") {
-    if (dict_ref(section, "interruption").empty()) {
-      return refusal(NO_INTERRUPTION_TITLE, NO_INTERRUPTION_BODY, NO_INTERRUPTION_EMPHASIS);
-    }
-    return success(RESOLVED_TITLE, RESOLVED_BODY, RESOLVED_EMPHASIS,
-                   Value{{"interruption", Value::object()}});
-  }
+Value CalendarSystem::preview_ten_day_policy(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_TEN_DAY_TITLE}, {"body", PREVIEW_TEN_DAY_BODY}};
+}
 
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+Value CalendarSystem::preview_resolve_interruption(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_RESOLVE_TITLE}, {"body", PREVIEW_RESOLVE_BODY}};
+}
+
+Value CalendarSystem::build_period_policy(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
+  // Stored as the option found: an alias id or a stray category never
+  // reaches the policies the settlement acts on.
+  const std::string category = get_string(found, "category");
+  const std::string option = get_string(found, "id");
+  Value policies = get_dict(_section(state), "period_policies");
+  policies[category] = option;
+  Value change =
+      Value{{"active_policy", legacy_id_for(category, option)}, {"period_policies", std::move(policies)}};
+  return settled_policy(PERIOD_SET_TITLE, get_string(found, "body"), get_string(found, "title"),
+                        std::move(change));
+}
+
+Value CalendarSystem::build_ten_day_policy(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  Value change = Value{{"ten_day_policy", get_string(found, "id")},
+                       {"ten_day_category", get_string(found, "category")},
+                       {"ten_day_index", TimeProgressionSystem::beat_index(today)}};
+  return settled_policy(TEN_DAY_SET_TITLE, get_string(found, "body"), get_string(found, "title"),
+                        std::move(change));
+}
+
+Value CalendarSystem::build_resolve_interruption(const Value&, const Value&, Value& /*rolls*/) const {
+  return settled_policy(RESOLVED_TITLE, RESOLVED_BODY, RESOLVED_EMPHASIS,
+                        Value{{"interruption", Value::object()}});
 }
 
 // ============================================================================

@@ -20,10 +20,11 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
+#include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class CalendarSystem : public ICalendarSystem {
+class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
  public:
   static constexpr int64_t HISTORY_LIMIT = 18;
 
@@ -40,11 +41,10 @@ class CalendarSystem : public ICalendarSystem {
   /// done, the day-30 summary written).
   static bool monthly_ready(const Value& state);
 
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<CalendarSystem>& command_table();
   Value initial_state() const override;
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The day step: {calendar_change: the whole refreshed section} or {}.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `calendar_overview`.
@@ -56,6 +56,17 @@ class CalendarSystem : public ICalendarSystem {
   void apply_calendar_change(Value& state, const Value& change) const override;
 
  private:
+  kit::Verdict check_period_policy(const Value& state, const Value& command) const;
+  kit::Verdict check_ten_day_policy(const Value& state, const Value& command) const;
+  kit::Verdict check_resolve_interruption(const Value& state, const Value& command) const;
+  Value build_period_policy(const Value& state, const Value& command, Value& rolls) const;
+  Value build_ten_day_policy(const Value& state, const Value& command, Value& rolls) const;
+  Value build_resolve_interruption(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_period_policy(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_ten_day_policy(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_resolve_interruption(const Value& state, const Value& command,
+                                     const kit::Verdict& verdict) const;
+
   Value _section(const Value& state) const;
   /// ensure_state_defaults on a section this call owns (no further copy).
   Value _defaulted(Value section) const;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/calendar/MonthlyDomainPlans.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -31,15 +32,9 @@ constexpr const char* ORDER_BODY_EXPIRED = "%s的求购物月内过期，沈家�
 
 constexpr double BUILD_PROGRESS_CAP = 0.95;
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
-  return number_text(v);
-}
-
 void push_unique_text(Value& list, const std::string& id) {
   for (const Value& entry : list) {
-    if (text_of(entry) == id) return;
+    if (kit::text_of(entry) == id) return;
   }
   list.push_back(id);
 }
@@ -145,9 +140,9 @@ Value MonthTimeline::_manor_change(const Value& state, int64_t start_day, int64_
       const int64_t started = get_int(item, "started_day", start_day);
       const int64_t required = std::max<int64_t>(1, get_int(item, "days_required", 1));
       if (started + required <= end_day) {
-        summary.push_back(
-            fmt(LINE_BUILD_DONE,
-                PlayerFacingNames::safe_label(text_of(value_ref(item, "building_id")), DEFAULT_BUILDING)));
+        summary.push_back(fmt(
+            LINE_BUILD_DONE,
+            PlayerFacingNames::safe_label(kit::text_of(value_ref(item, "building_id")), DEFAULT_BUILDING)));
       }
     }
     return Value::object();
@@ -166,8 +161,9 @@ Value MonthTimeline::_manor_change(const Value& state, int64_t start_day, int64_
       item["state"] = BUILD_STATE_DONE;
       item["time"] = BUILD_TIME_DONE;
       // Building ids are keys: the line shows the building's name.
-      summary.push_back(fmt(LINE_BUILD_DONE, PlayerFacingNames::safe_label(
-                                                 text_of(get_value(item, "building_id")), DEFAULT_BUILDING)));
+      summary.push_back(
+          fmt(LINE_BUILD_DONE,
+              PlayerFacingNames::safe_label(kit::text_of(get_value(item, "building_id")), DEFAULT_BUILDING)));
     } else {
       const double ratio =
           static_cast<double>(std::max<int64_t>(0, end_day - started)) / static_cast<double>(required);
@@ -222,7 +218,7 @@ Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t /*
     }
     Value resolved = order;
     resolved["resolved_day"] = std::min(as_int(*deadline), end_day);
-    const std::string id = text_of(get_value(order, "id"));
+    const std::string id = kit::text_of(get_value(order, "id"));
     if (enough) {
       for (const auto& [item, count] : items.items()) {
         MonthlyDomainPlans::_add_inventory_delta(deliveries, item, -as_int(count));
@@ -262,10 +258,11 @@ Value MonthTimeline::_monthly_order_expiry_change(const Value& state, int64_t /*
 
 Value MonthTimeline::_monthly_order_history_entry(const Value& order, const std::string& status) {
   const bool fulfilled = status == "fulfilled";
-  std::string id = text_of(get_value(order, "id"));
+  std::string id = kit::text_of(get_value(order, "id"));
   if (id.empty()) id = "order";
   // Buyers are shown: a key becomes its name, a Chinese name passes as it is.
-  const std::string buyer = PlayerFacingNames::safe_label(text_of(get_value(order, "buyer")), DEFAULT_BUYER);
+  const std::string buyer =
+      PlayerFacingNames::safe_label(kit::text_of(get_value(order, "buyer")), DEFAULT_BUYER);
   const int64_t day = get_int(order, "resolved_day", 0);
   Value entry = Value::object();
   entry["id"] = fmt("%s_%s_m%d", id, fulfilled ? "fulfilled" : "expired", day);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/calendar/MonthTimeline.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
@@ -69,18 +70,6 @@ constexpr int64_t ARREARS_PER_MISSING_RATION = 30;
 constexpr int64_t ARREARS_DEPARTURE_LIMIT = 100;
 constexpr int64_t THREAT_MAX = 100;
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
-  return number_text(v);
-}
-
-Value strings(const std::vector<std::string>& list) {
-  Value out = Value::array();
-  for (const auto& s : list) out.push_back(s);
-  return out;
-}
-
 void append_lines(std::vector<std::string>& lines, const Value& source) {
   if (!source.is_array()) return;
   for (const Value& line : source) {
@@ -132,7 +121,7 @@ Value MonthlyDomainPlans::build_adapters(const Value& venture_config) {
     const Value* adapter = find(entry, "monthly_adapter");
     if (adapter == nullptr || !adapter->is_object() || adapter->empty()) continue;
     Value copy = *adapter;
-    copy["venture_id"] = text_of(get_value(entry, "id"));
+    copy["venture_id"] = kit::text_of(get_value(entry, "id"));
     adapters.push_back(std::move(copy));
   }
   return adapters;
@@ -196,7 +185,7 @@ Value MonthlyDomainPlans::_farm_monthly_plan(const Value& state) const {
 int64_t MonthlyDomainPlans::_planted_plot_count(const Value& state) {
   int64_t count = 0;
   for (const Value& plot : array_ref(dict_ref(state, "farm"), "plots")) {
-    if (plot.is_object() && !text_of(get_value(plot, "crop_id")).empty()) ++count;
+    if (plot.is_object() && !kit::text_of(get_value(plot, "crop_id")).empty()) ++count;
   }
   return count;
 }
@@ -218,7 +207,7 @@ Value MonthlyDomainPlans::_monthly_job_contribution(const Value& state, const Va
   if (assignments.is_object()) {
     for (const auto& [member_id, job] : assignments.items()) {
       const double ratio = get_float(ratios, member_id, 1.0);
-      const std::string job_id = text_of(job);
+      const std::string job_id = kit::text_of(job);
       if (job_id == "farm") farm += ratio;
       if (job_id == "workshop") workshop += ratio;
       if (job_id == "counting_house") trade += ratio;
@@ -290,7 +279,7 @@ Value MonthlyDomainPlans::_trade_monthly_plan(const Value& state, const Value& p
   const std::string policy = get_string(policies, "trade");
   if (policy == "stockpile") {
     return Value{
-        {"silver_wen", 0}, {"inventory_change", Value::object()}, {"summary", strings({LINE_STOCK_HELD})}};
+        {"silver_wen", 0}, {"inventory_change", Value::object()}, {"summary", kit::words({LINE_STOCK_HELD})}};
   }
   const bool external = policy == "external_trade";
   int64_t silver = 0;
@@ -328,7 +317,8 @@ Value MonthlyDomainPlans::_trade_monthly_plan(const Value& state, const Value& p
   if (silver == 0 && lines.empty()) lines.push_back(LINE_NOTHING_SOLD);
   if (silver > 0)
     silver += get_int(dict_ref(state, "market"), "counting_house_level", 0) * COUNTING_HOUSE_BONUS;
-  return Value{{"silver_wen", silver}, {"inventory_change", std::move(sales)}, {"summary", strings(lines)}};
+  return Value{
+      {"silver_wen", silver}, {"inventory_change", std::move(sales)}, {"summary", kit::words(lines)}};
 }
 
 int64_t MonthlyDomainPlans::_monthly_staff_cost_from_records(const Value& records) {
@@ -602,7 +592,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   reserve_members(result, 27);  // room for every key: no growth copies of the changes
   result["title"] = RESULT_TITLE;
   result["body"] = fmt(RESULT_BODY, join(lines, "、"));
-  result["emphasis"] = strings({EMPHASIS_POLICIES, EMPHASIS_AGGREGATE});
+  result["emphasis"] = kit::words({EMPHASIS_POLICIES, EMPHASIS_AGGREGATE});
   result["silver_wen"] = requested;
   result["requested_silver_delta"] = requested;
   result["affordable_silver_delta"] = affordable;
@@ -627,7 +617,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   result["storage_change"] = take_dict(pawn, "storage_change");
   result["npc_change"] = take_dict(pawn, "npc_change");
   result["chapter1_longform_change"] = Value{{"threat", std::move(threat)}};
-  result["policy_summary"] = strings(lines);
+  result["policy_summary"] = kit::words(lines);
   return result;
 }
 

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"calendar.advance_period"};
+namespace {
 
 // --- Player-facing texts -----------------------------------------------------------
 constexpr const char* PREVIEW_TITLE = "月度结算";
@@ -35,23 +36,6 @@ constexpr const char* DEFAULT_POLICY_ID = "production_focus";
 const char* const CATEGORIES[] = {"production", "trade", "staff", "defense"};
 const char* const CATEGORY_DEFAULTS[] = {"grain_focus", "internal_stability", "careful_work", "hold_walls"};
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return {};
-  return number_text(v);
-}
-
-Value blocked(const char* title = nullptr, const char* body = nullptr) {
-  Value r = Value{{"success", false}, {"blocked", true}};
-  if (title != nullptr) r["title"] = title;
-  if (body != nullptr) r["body"] = body;
-  return r;
-}
-
-Value settled(Value effects, Value result) {
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
-}
-
 std::string policy_id_of(const Value& state) {
   const Value* v = find(dict_ref(state, "calendar"), "active_policy");
   return v != nullptr && !v->is_null() ? text_of(*v) : std::string(DEFAULT_POLICY_ID);
@@ -73,13 +57,25 @@ Value& live_state(const Value& state) { return const_cast<Value&>(state); }
 
 }  // namespace
 
+const CommandTable<PeriodSettlementSystem>& PeriodSettlementSystem::command_table() {
+  static const CommandTable<PeriodSettlementSystem> table{
+      {"calendar.advance_period", &PeriodSettlementSystem::check_advance,
+       &PeriodSettlementSystem::build_advance, &PeriodSettlementSystem::preview_advance},
+  };
+  return table;
+}
+
 PeriodSettlementSystem::PeriodSettlementSystem(const Value& venture_config,
                                                MonthlyDomainPlans::FarmPlanFn farm_plan,
                                                MonthlyDomainPlans::PawnPlanFn pawn_plan)
     : _plans(MonthlyDomainPlans::build_adapters(venture_config), std::move(farm_plan), std::move(pawn_plan)) {
 }
 
-const std::vector<std::string>& PeriodSettlementSystem::handled() const { return HANDLED; }
+const std::vector<std::string>& PeriodSettlementSystem::handled() const { return command_table().handled(); }
+
+bool PeriodSettlementSystem::can_handle(const std::string& type) const {
+  return command_table().row(type) != nullptr;
+}
 
 // --- Policies and interruptions --------------------------------------------------------
 
@@ -127,56 +123,63 @@ Value PeriodSettlementSystem::_active_interruption(const Value& state) {
 
 // --- Protocol -----------------------------------------------------------------------------
 
-Value PeriodSettlementSystem::preview(const Value& state, const Value& command) const {
-  if (!can_handle(get_string(command, "type"))) return Value{{"available", false}, {"blocked", true}};
-  if (!council_open(state))
-    return Value{{"available", false}, {"blocked", true}, {"title", LOCKED_TITLE}, {"body", LOCKED_BODY}};
-  const Value interruption = _active_interruption(state);
-  const std::string body = get_string(interruption, "body");
-  return Value{{"available", interruption.empty()},
-               {"title", PREVIEW_TITLE},
-               {"body", interruption.empty() || body.empty() ? std::string(PREVIEW_BODY) : body}};
-}
-
-Value PeriodSettlementSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  if (!can_handle(get_string(command, "type"))) return settled(Value::object(), blocked());
-  if (!council_open(state)) {
-    Value result = blocked(LOCKED_TITLE, LOCKED_BODY);
-    result["emphasis"] = Value::array({LOCKED_EMPHASIS});
-    return settled(Value::object(), std::move(result));
-  }
-
+Verdict PeriodSettlementSystem::check_advance(const Value& state, const Value&) const {
+  if (!council_open(state)) return refusal(LOCKED_TITLE, LOCKED_BODY, words({LOCKED_EMPHASIS}));
   const Value interruption = _active_interruption(state);
   if (!interruption.empty()) {
-    Value snapshot =
-        Value{{"period_policies", effective_policies(state)}, {"policy_id", policy_id_of(state)}};
-    live_state(state)[PENDING_KEY] =
-        Value{{"completed_steps", Value::array({"interruption_check"})},
-              {"remaining_steps", Value::array({"apply_effects", "advance_calendar"})},
-              {"snapshot", std::move(snapshot)}};
-    Value result = blocked();
     const std::string title = get_string(interruption, "title");
     const std::string body = get_string(interruption, "body");
     const Value& emphasis = array_ref(interruption, "emphasis");
-    result["title"] = title.empty() ? std::string(REFUSED_TITLE) : title;
-    result["body"] = body.empty() ? std::string(REFUSED_BODY) : body;
-    result["emphasis"] = emphasis.empty() ? Value::array({REFUSED_EMPHASIS}) : emphasis;
-    // Applied although refused: the calendar now holds the interruption.
-    return settled(Value{{"calendar_change", Value{{"interruption", interruption}}}}, std::move(result));
+    return refusal(title.empty() ? std::string(REFUSED_TITLE) : title,
+                   body.empty() ? std::string(REFUSED_BODY) : body,
+                   emphasis.empty() ? words({REFUSED_EMPHASIS}) : emphasis);
   }
+  // A record that lost its snapshot has nothing to resume.
+  if (has(state, PENDING_KEY) && !non_empty_dict(get_value(state, PENDING_KEY)))
+    return refusal(NO_RECORD_TITLE, NO_RECORD_BODY);
+  return {};
+}
 
-  if (has(state, PENDING_KEY)) return _resume_from_record(live_state(state));
+Value PeriodSettlementSystem::preview_advance(const Value& state, const Value&,
+                                              const Verdict& verdict) const {
+  if (!council_open(state)) return Value{{"blocked", true}, {"title", LOCKED_TITLE}, {"body", LOCKED_BODY}};
+  const std::string body = get_string(_active_interruption(state), "body");
+  return Value{{"title", PREVIEW_TITLE},
+               {"body", verdict && !body.empty() ? body : std::string(PREVIEW_BODY)}};
+}
 
+Value PeriodSettlementSystem::build_advance(const Value& state, const Value&, Value& /*rolls*/) const {
+  if (has(state, PENDING_KEY)) return _resume_from_record(state);
   const std::string policy_id = policy_id_of(state);
   const Value policies = effective_policies(state);
   const Value month = preview_settlement(state, policies);
   Value effects = _period_effects(state, policy_id, policies, month);
   const Value& narration = dict_ref(effects, "narration");
-  Value result = Value{{"success", true},
-                       {"title", get_value(narration, "title", "")},
-                       {"body", get_value(narration, "body", "")},
-                       {"emphasis", get_array(narration, "emphasis")}};
-  return settled(std::move(effects), std::move(result));
+  Value result = success_result(get_string(narration, "title"), get_string(narration, "body"),
+                                get_array(narration, "emphasis"));
+  return accepted(std::move(effects), std::move(result));
+}
+
+Value PeriodSettlementSystem::preview(const Value& state, const Value& command) const {
+  return command_table().preview(*this, state, command);
+}
+
+// The check, then the build; a month refused by an interruption also records
+// it: the calendar holds it until it is resolved, and the record keeps the
+// policies of this moment for the resume.
+Value PeriodSettlementSystem::settle(const Value& state, const Value& command, Value& rolls) const {
+  Value out = command_table().settle(*this, state, command, rolls);
+  if (!can_handle(get_string(command, "type")) || !council_open(state)) return out;
+  Value interruption = _active_interruption(state);
+  if (interruption.empty()) return out;
+  Value snapshot = Value{{"period_policies", effective_policies(state)}, {"policy_id", policy_id_of(state)}};
+  live_state(state)[PENDING_KEY] =
+      Value{{"completed_steps", Value::array({"interruption_check"})},
+            {"remaining_steps", Value::array({"apply_effects", "advance_calendar"})},
+            {"snapshot", std::move(snapshot)}};
+  // Applied although refused.
+  out["effects"] = Value{{"calendar_change", Value{{"interruption", std::move(interruption)}}}};
+  return out;
 }
 
 Value PeriodSettlementSystem::preview_settlement(const Value& state, const Value& policies) const {
@@ -190,17 +193,16 @@ Value PeriodSettlementSystem::forecast_settlement(const Value& state, const Valu
 }
 
 Value PeriodSettlementSystem::resume_after_interruption(Value& state) const {
-  if (!has(state, PENDING_KEY)) return settled(Value::object(), blocked(NO_RECORD_TITLE, NO_RECORD_BODY));
-  if (!_active_interruption(state).empty()) {
-    return settled(Value::object(), blocked(STILL_BLOCKED_TITLE, STILL_BLOCKED_BODY));
-  }
+  if (!has(state, PENDING_KEY)) return refused(refusal(NO_RECORD_TITLE, NO_RECORD_BODY));
+  if (!_active_interruption(state).empty()) return refused(refusal(STILL_BLOCKED_TITLE, STILL_BLOCKED_BODY));
+  if (!non_empty_dict(get_value(state, PENDING_KEY)))
+    return refused(refusal(NO_RECORD_TITLE, NO_RECORD_BODY));
   return _resume_from_record(state);
 }
 
-Value PeriodSettlementSystem::_resume_from_record(Value& state) const {
-  const Value record = get_value(state, PENDING_KEY);
-  if (!non_empty_dict(record)) return settled(Value::object(), blocked(NO_RECORD_TITLE, NO_RECORD_BODY));
-  const Value& snapshot = dict_ref(record, "snapshot");
+// The record itself goes when the month it kept lands (apply_period_result).
+Value PeriodSettlementSystem::_resume_from_record(const Value& state) const {
+  const Value& snapshot = dict_ref(dict_ref(state, PENDING_KEY), "snapshot");
   const Value* stored_id = find(snapshot, "policy_id");
   const std::string policy_id =
       stored_id != nullptr && !stored_id->is_null() ? text_of(*stored_id) : std::string(DEFAULT_POLICY_ID);
@@ -208,14 +210,11 @@ Value PeriodSettlementSystem::_resume_from_record(Value& state) const {
   const Value policies = non_empty_dict(stored_policies) ? stored_policies : effective_policies(state);
   const Value month = preview_settlement(state, policies);
   Value effects = _period_effects(state, policy_id, policies, month);
-  state.erase(PENDING_KEY);
   const Value& narration = dict_ref(effects, "narration");
-  Value result = Value{{"success", true},
-                       {"title", get_value(narration, "title", "")},
-                       {"body", get_value(narration, "body", "")},
-                       {"emphasis", get_array(narration, "emphasis")},
-                       {"resumed_from_interruption", true}};
-  return settled(std::move(effects), std::move(result));
+  Value result = success_result(get_string(narration, "title"), get_string(narration, "body"),
+                                get_array(narration, "emphasis"));
+  result["resumed_from_interruption"] = true;
+  return accepted(std::move(effects), std::move(result));
 }
 
 Value PeriodSettlementSystem::_period_effects(const Value& state, const std::string& policy_id,
@@ -337,9 +336,11 @@ Value PeriodSettlementSystem::build_snapshot_from(const Value& state, MonthForec
   return overview;
 }
 
+// A settled month ends any wait for one.
 void PeriodSettlementSystem::apply_period_result(Value& state, const Value& change) const {
   if (!state.is_object()) return;
   state["period_result"] = change.is_object() ? change : Value::object();
+  state.erase(PENDING_KEY);
 }
 
 }  // namespace tv

@@ -7,8 +7,13 @@
 //
 // Invariants: it keeps no game state of its own and returns effects, with one
 // exception: it writes the top-level key "pending_period_resume" itself when
-// an interruption refuses a settlement, and removes it when the settlement is
-// resumed. A resumed month uses the policies stored at the refusal.
+// an interruption refuses a settlement; the month's `period_result` removes it
+// when it lands. A resumed month uses the policies stored at the refusal.
+//
+// Its one command is a row of a command table, so the preview is exactly the
+// check. The settle is the table's, plus what a refusal by an interruption
+// records (the only refusal that changes anything): the table's settle carries
+// no effects on a refusal, hence no TableModule here.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +22,7 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/calendar/MonthlyDomainPlans.h"
+#include "ui/gameplay/core/CommandTable.h"
 
 namespace tv {
 
@@ -31,7 +37,9 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
                                   MonthlyDomainPlans::FarmPlanFn farm_plan = {},
                                   MonthlyDomainPlans::PawnPlanFn pawn_plan = {});
 
+  static const CommandTable<PeriodSettlementSystem>& command_table();
   const std::vector<std::string>& handled() const override;
+  bool can_handle(const std::string& type) const override;
   Value preview(const Value& state, const Value& command) const override;
   /// `state` must be the hub's live state: an interruption's pending record is
   /// written into it.
@@ -58,7 +66,10 @@ class PeriodSettlementSystem : public IPeriodSettlementSystem {
   const MonthlyDomainPlans& plans() const { return _plans; }
 
  private:
-  Value _resume_from_record(Value& state) const;
+  kit::Verdict check_advance(const Value& state, const Value& command) const;
+  Value build_advance(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_advance(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value _resume_from_record(const Value& state) const;
 
   MonthlyDomainPlans _plans;
 };

@@ -1,6 +1,7 @@
-// RunLifecycleSystem. Sections: HANDLED and texts; small helpers; construction
+// RunLifecycleSystem. Sections: the command table and texts; small helpers; construction
 // and the run state; conditions and costs; crises, warnings and endings; the
-// hub's entry points; commands (resolve, rewind, rewarded rewind, restart);
+// hub's entry points; commands (resolve, rewind, rewarded rewind, restart:
+// checks, previews, builds);
 // fate ledger; the run overview; checkpoint appliers.
 
 #include "ui/gameplay/run/RunLifecycleSystem.h"
@@ -9,6 +10,7 @@
 #include <limits>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/run/FateLedger.h"
 #include "ui/gameplay/run/RunCheckpoints.h"
@@ -16,10 +18,25 @@
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"run.resolve_crisis", "run.rewind_checkpoint",
-                                          "run.rewarded_rewind_checkpoint", "run.restart_with_memory"};
+// None takes a roll. The rewinds and the restart swap the whole state through
+// their effects (checkpoint_restore, rebirth_reset).
+const CommandTable<RunLifecycleSystem>& RunLifecycleSystem::command_table() {
+  static const CommandTable<RunLifecycleSystem> table{
+      {"run.resolve_crisis", &RunLifecycleSystem::check_resolve, &RunLifecycleSystem::build_resolve,
+       &RunLifecycleSystem::preview_resolve},
+      {"run.rewind_checkpoint", &RunLifecycleSystem::check_rewind, &RunLifecycleSystem::build_rewind,
+       &RunLifecycleSystem::preview_rewind},
+      {"run.rewarded_rewind_checkpoint", &RunLifecycleSystem::check_rewarded_rewind,
+       &RunLifecycleSystem::build_rewarded_rewind, &RunLifecycleSystem::preview_rewarded_rewind},
+      {"run.restart_with_memory", nullptr, &RunLifecycleSystem::build_restart,
+       &RunLifecycleSystem::preview_restart},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Texts ---------------------------------------------------------------------
 
@@ -95,49 +112,13 @@ int64_t terminal_rank(const std::string& id, int64_t priority) {
 
 // --- Small helpers ---------------------------------------------------------------
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return "";
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (is_number(v)) return number_text(v);
-  return canonical_json(v);
-}
-
-std::string field_text(const Value& record, const char* key) { return text_of(value_ref(record, key)); }
-
-/// The record's text, else `fallback` when missing or empty.
-std::string text_or(const Value& record, const char* key, const std::string& fallback) {
-  const std::string t = field_text(record, key);
-  return t.empty() ? fallback : t;
-}
-
 Value list_or(const Value& record, const char* key, Value fallback) {
   const Value* v = find(record, key);
   return v != nullptr && v->is_array() ? *v : fallback;
 }
 
-Value words(std::initializer_list<std::string> list) {
-  Value out = Value::array();
-  for (const auto& w : list) out.push_back(w);
-  return out;
-}
-
-Value refusal(const char* title, const std::string& body, Value emphasis) {
-  Value result = Value{{"success", false},
-                       {"blocked", true},
-                       {"title", title},
-                       {"body", body},
-                       {"emphasis", std::move(emphasis)}};
-  return Value{{"effects", Value::object()}, {"result", std::move(result)}};
-}
-
-bool list_has(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  return std::any_of(list.begin(), list.end(), [&text](const Value& v) { return text_of(v) == text; });
-}
-
 void append_unique(Value& list, const std::string& text) {
-  if (!text.empty() && !list_has(list, text)) list.push_back(text);
+  if (!text.empty() && !list_has_text(list, text)) list.push_back(text);
 }
 
 Value without(const Value& list, const std::string& text) {
@@ -168,11 +149,11 @@ std::string pending_event_id(const Value& state) {
   const Value& phase = dict_ref(state, "chapter1_phase");
   const Value* event = find(phase, "pending_event");
   if (event == nullptr) return "";
-  if (event->is_object()) return field_text(*event, "id");
+  if (event->is_object()) return member_text(*event, "id");
   return text_of(*event);
 }
 
-bool is_navigate(const Value& choice) { return field_text(choice, "mode") == "navigate"; }
+bool is_navigate(const Value& choice) { return member_text(choice, "mode") == "navigate"; }
 
 /// The member, or a shared null when missing (no copy).
 const Value& member(const Value& record, const char* key) { return value_ref(record, key); }
@@ -216,12 +197,10 @@ RunLifecycleSystem::RunLifecycleSystem(Value endings_data) {
   reserve_members(_index, _endings.size());
   for (const Value& ending : _endings) {
     if (!ending.is_object()) continue;
-    const std::string id = field_text(ending, "id");
+    const std::string id = member_text(ending, "id");
     if (!id.empty()) _index[id] = ending;
   }
 }
-
-const std::vector<std::string>& RunLifecycleSystem::handled() const { return HANDLED; }
 
 Value RunLifecycleSystem::initial_run_state() {
   Value run = Value::object();
@@ -322,7 +301,7 @@ void RunLifecycleSystem::apply_run_change(Value& state, const Value& change) con
       } else if (key == "mark_collection") {
         const std::string id = text_of(value);
         if (id.empty()) continue;
-        const std::string title = field_text(ending_for(id), "title");
+        const std::string title = member_text(ending_for(id), "title");
         run["ending_collection"][id] =
             Value{{"seen", true},
                   {"first_day", today(state)},
@@ -355,7 +334,7 @@ Value RunLifecycleSystem::state_after_restart(const Value& previous_state, const
   run["ending_history"] = previous["ending_history"];
   run["ending_collection"] = previous["ending_collection"];
   Value memories = previous["memory_fragments"];
-  std::string memory = field_text(reset_data, "memory");
+  std::string memory = member_text(reset_data, "memory");
   if (memory.empty()) memory = RESTART_FALLBACK_MEMORY;
   append_unique(memories, memory);
   run["memory_fragments"] = std::move(memories);
@@ -420,7 +399,7 @@ bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditi
     } else if (key == "pending_longform_event") {
       holds = pending_event_id(state) == text_of(v);
     } else if (key == "night_raid_outcome_equals") {
-      holds = field_text(dict_ref(manor, "night_raid"), "outcome") == text_of(v);
+      holds = member_text(dict_ref(manor, "night_raid"), "outcome") == text_of(v);
     } else if (key == "defense_score_max") {
       holds = get_int(manor, "defense_score", 0) <= whole(v);
     } else if (key == "story_flag_absent") {
@@ -455,7 +434,7 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
   const Value* ending = find(_index, crisis_id);
   if (ending == nullptr) return Value::object();
   for (const Value& choice : array_ref(*ending, "resolve_choices")) {
-    if (choice.is_object() && field_text(choice, "id") == choice_id) return choice;
+    if (choice.is_object() && member_text(choice, "id") == choice_id) return choice;
   }
   return Value::object();
 }
@@ -474,7 +453,7 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
   bool still_stands = false;
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
-    const std::string id = field_text(ending, "id");
+    const std::string id = member_text(ending, "id");
     if (id.empty()) continue;
     const bool unsafe = conditions_met(state, member(ending, "warning_conditions")) ||
                         conditions_met(state, member(ending, "ending_conditions"));
@@ -482,11 +461,11 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
       still_stands = still_stands || id == pending;
       continue;
     }
-    if (list_has(warned, id)) {
+    if (list_has_text(warned, id)) {
       warned = without(warned, id);
       changed = true;
     }
-    if (list_has(resolved, id)) {
+    if (list_has_text(resolved, id)) {
       resolved = without(resolved, id);
       changed = true;
     }
@@ -512,23 +491,23 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
   const Value* warning_pick = nullptr;
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
-    const std::string id = field_text(ending, "id");
+    const std::string id = member_text(ending, "id");
     if (id.empty()) continue;
     if (conditions_met(state, member(ending, "ending_conditions"))) {
-      const bool warned = pending == id || list_has(run["warned_endings"], id);
+      const bool warned = pending == id || list_has_text(run["warned_endings"], id);
       const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
       // A resolved crisis carries no warning day any more; without this a
       // household whose remedy did not hold would live on at the brink.
-      const bool remedy_failed = settling_day && list_has(run["resolved_crises"], id);
+      const bool remedy_failed = settling_day && list_has_text(run["resolved_crises"], id);
       if (get_bool(ending, "immediate_when_conditions_met") || (warned && timing) || remedy_failed) {
         if (ending_pick == nullptr ||
             terminal_rank(id, priority_of(ending)) >
-                terminal_rank(field_text(*ending_pick, "id"), priority_of(*ending_pick))) {
+                terminal_rank(member_text(*ending_pick, "id"), priority_of(*ending_pick))) {
           ending_pick = &ending;
         }
       }
     }
-    if (pending.empty() && !list_has(run["resolved_crises"], id) &&
+    if (pending.empty() && !list_has_text(run["resolved_crises"], id) &&
         conditions_met(state, member(ending, "warning_conditions"))) {
       if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
     }
@@ -555,8 +534,8 @@ Value RunLifecycleSystem::_success_effect(const Value& state) const {
   if (!run.flag("enabled", true) || status == "ending" || status == "completed") return Value::object();
   if (_has_bad_ending_pressure(state)) return Value::object();
   for (const Value& ending : _endings) {
-    if (!ending.is_object() || field_text(ending, "kind") != "success") continue;
-    const std::string id = field_text(ending, "id");
+    if (!ending.is_object() || member_text(ending, "kind") != "success") continue;
+    const std::string id = member_text(ending, "id");
     if (id.empty() || has(run["ending_collection"], id)) continue;
     if (conditions_met(state, member(ending, "ending_conditions")))
       return _success_ending_effect(state, ending);
@@ -565,18 +544,18 @@ Value RunLifecycleSystem::_success_effect(const Value& state) const {
 }
 
 Value RunLifecycleSystem::_warning_evidence(const Value& state, const Value& ending) const {
-  const std::string id = field_text(ending, "id");
+  const std::string id = member_text(ending, "id");
   Value options = Value::array();
   for (const Value& choice : array_ref(ending, "resolve_choices")) {
     if (!choice.is_object()) continue;
     const bool navigate = is_navigate(choice);
-    options.push_back(Value{{"id", field_text(choice, "id")},
-                            {"title", text_or(choice, "title", CHOICE_TITLE)},
-                            {"body", field_text(choice, "body")},
-                            {"cost", field_text(choice, "cost_text")},
+    options.push_back(Value{{"id", member_text(choice, "id")},
+                            {"title", member_text_or(choice, "title", CHOICE_TITLE)},
+                            {"body", member_text(choice, "body")},
+                            {"cost", member_text(choice, "cost_text")},
                             {"available", navigate || costs_met(state, member(choice, "costs"))},
                             {"mode", navigate ? "navigate" : "resolve"},
-                            {"target_route", field_text(choice, "target_route")}});
+                            {"target_route", member_text(choice, "target_route")}});
   }
   return Value{{"ending_id", id},
                {"warning_day", today(state)},
@@ -585,32 +564,33 @@ Value RunLifecycleSystem::_warning_evidence(const Value& state, const Value& end
 }
 
 Value RunLifecycleSystem::_warning_effect(const Value& state, const Value& ending) const {
-  const std::string id = field_text(ending, "id");
+  const std::string id = member_text(ending, "id");
   const Value& warning = dict_ref(ending, "warning");
   Value change = Value{{"status", "crisis"},
                        {"pending_crisis_id", id},
                        {"pending_crisis_day", today(state)},
                        {"append_warned", id},
                        {"pending_crisis_evidence", _warning_evidence(state, ending)}};
-  Value narration = Value{{"title", text_or(warning, "title", WARNING_TITLE)},
-                          {"body", text_or(warning, "body", WARNING_BODY)},
+  Value narration = Value{{"title", member_text_or(warning, "title", WARNING_TITLE)},
+                          {"body", member_text_or(warning, "body", WARNING_BODY)},
                           {"emphasis", list_or(warning, "emphasis", words({"命线"}))}};
   return Value{{"run_change", std::move(change)}, {"narration", std::move(narration)}};
 }
 
 Value RunLifecycleSystem::_ending_effect(const Value& state, const Value& ending) const {
-  const std::string id = field_text(ending, "id");
-  std::string body = text_or(ending, "body", ENDING_BODY);
+  const std::string id = member_text(ending, "id");
+  std::string body = member_text_or(ending, "body", ENDING_BODY);
   Value emphasis = list_or(ending, "emphasis", words({ENDING_TITLE}));
   if (id == "starved_house") {
-    const std::string cause = text_or(dict_ref(state, "last_health_settlement"), "cause", STARVED_CAUSE);
+    const std::string cause =
+        member_text_or(dict_ref(state, "last_health_settlement"), "cause", STARVED_CAUSE);
     body = fmt(STARVED_BODY, cause, STARVED_HEALTH);
     emphasis = words({cause, STARVED_HEALTH});
   }
-  const std::string title = text_or(ending, "title", ENDING_TITLE);
+  const std::string title = member_text_or(ending, "title", ENDING_TITLE);
   const RunView run(state);
   const Value& warning_evidence = run["pending_crisis_evidence"];
-  const bool own_warning = field_text(warning_evidence, "ending_id") == id;
+  const bool own_warning = member_text(warning_evidence, "ending_id") == id;
   Value evidence = Value{
       {"trigger", FateLedger::trigger_evidence(state, id)},
       {"recent_trace", FateLedger::recent_trace(run["fate_ledger"], id)},
@@ -621,34 +601,34 @@ Value RunLifecycleSystem::_ending_effect(const Value& state, const Value& ending
                       {"title", title},
                       {"day", today(state)},
                       {"body", body},
-                      {"kind", text_or(ending, "kind", "bad")}};
+                      {"kind", member_text_or(ending, "kind", "bad")}};
   Value change = Value{{"status", "ending"},
                        {"current_ending_id", id},
                        {"pending_crisis_id", ""},
                        {"pending_crisis_day", 0},
                        {"current_ending_evidence", std::move(evidence)},
                        {"append_history", std::move(entry)},
-                       {"append_memory", text_or(ending, "memory", body)},
+                       {"append_memory", member_text_or(ending, "memory", body)},
                        {"mark_collection", id}};
   Value narration = Value{{"title", title}, {"body", body}, {"emphasis", std::move(emphasis)}};
   return Value{{"run_change", std::move(change)}, {"narration", std::move(narration)}};
 }
 
 Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value& ending) const {
-  const std::string id = field_text(ending, "id");
-  const std::string title = text_or(ending, "title", SUCCESS_TITLE);
-  const std::string body = text_or(ending, "body", SUCCESS_BODY);
+  const std::string id = member_text(ending, "id");
+  const std::string title = member_text_or(ending, "title", SUCCESS_TITLE);
+  const std::string body = member_text_or(ending, "body", SUCCESS_BODY);
   Value entry = Value{{"id", id},
                       {"title", title},
                       {"day", today(state)},
                       {"body", body},
-                      {"kind", text_or(ending, "kind", "success")}};
+                      {"kind", member_text_or(ending, "kind", "success")}};
   Value change = Value{{"status", "completed"},
                        {"current_ending_id", id},
                        {"pending_crisis_id", ""},
                        {"pending_crisis_day", 0},
                        {"append_history", std::move(entry)},
-                       {"append_memory", text_or(ending, "memory", body)},
+                       {"append_memory", member_text_or(ending, "memory", body)},
                        {"mark_collection", id}};
   Value narration = Value{
       {"title", title}, {"body", body}, {"emphasis", list_or(ending, "emphasis", words({SUCCESS_TITLE}))}};
@@ -692,113 +672,107 @@ Value RunLifecycleSystem::daily_effects_with_checkpoints(const Value& state,
 // Commands
 // ============================================================================
 
-Value RunLifecycleSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const RunView run(state);
-  auto checkpoint_id = [&] {
-    const std::string id = field_text(command, "checkpoint_id");
-    return id.empty() ? run.text("last_checkpoint_id") : id;
-  };
-  if (type == "run.resolve_crisis") {
-    std::string crisis = field_text(command, "crisis_id");
-    if (crisis.empty()) crisis = run.text("pending_crisis_id");
-    const Value choice = _choice_for(crisis, field_text(command, "choice_id"));
-    const bool available = !crisis.empty() && !choice.empty() && costs_met(state, member(choice, "costs"));
-    return Value{{"available", available},
-                 {"title", text_or(choice, "title", RESOLVE_PREVIEW_TITLE)},
-                 {"body", text_or(choice, "body", RESOLVE_PREVIEW_BODY)}};
-  }
-  if (type == "run.rewind_checkpoint") {
-    const std::string id = checkpoint_id();
-    return Value{{"available", !id.empty() && has(run["checkpoints"], id)},
-                 {"title", PREVIEW_REWIND_TITLE},
-                 {"body", PREVIEW_REWIND_BODY}};
-  }
-  if (type == "run.rewarded_rewind_checkpoint") {
-    const std::string id = checkpoint_id();
-    const Value ad = get_dict(state, "rewarded_ad_state");
-    const bool available = run.str("status") == "ending" && !id.empty() && has(run["checkpoints"], id) &&
-                           !trim(field_text(command, "transaction_id")).empty() &&
-                           !get_bool(ad, "run_rewind_once_used");
-    return Value{
-        {"available", available}, {"title", PREVIEW_REWARDED_TITLE}, {"body", PREVIEW_REWARDED_BODY}};
-  }
-  if (type == "run.restart_with_memory") {
-    return Value{{"available", true}, {"title", PREVIEW_RESTART_TITLE}, {"body", PREVIEW_RESTART_BODY}};
-  }
-  return Value{{"available", false}, {"blocked", true}};
+namespace {
+
+// The crisis a command names, else the pending one.
+std::string crisis_of(const Value& state, const Value& command) {
+  const std::string crisis = member_text(command, "crisis_id");
+  return crisis.empty() ? RunView(state).text("pending_crisis_id") : crisis;
 }
 
-Value RunLifecycleSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "run.resolve_crisis") return _settle_resolve(state, command);
-  if (type == "run.rewind_checkpoint") return _settle_rewind(state, command);
-  if (type == "run.rewarded_rewind_checkpoint") return _settle_rewarded_rewind(state, command);
-  if (type == "run.restart_with_memory") return _settle_restart(state);
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+// The checkpoint a command names, else the last one taken.
+std::string checkpoint_of(const Value& state, const Value& command) {
+  const std::string id = member_text(command, "checkpoint_id");
+  return id.empty() ? RunView(state).text("last_checkpoint_id") : id;
 }
 
-Value RunLifecycleSystem::_settle_resolve(const Value& state, const Value& command) const {
-  const RunView run(state);
-  const std::string pending = run.text("pending_crisis_id");
-  std::string crisis = field_text(command, "crisis_id");
-  if (crisis.empty()) crisis = pending;
-  if (crisis.empty() || crisis != pending) return refusal(NO_CRISIS_TITLE, NO_CRISIS_BODY, words({"没有"}));
-  const Value choice = _choice_for(crisis, field_text(command, "choice_id"));
+}  // namespace
+
+Verdict RunLifecycleSystem::check_resolve(const Value& state, const Value& command) const {
+  const std::string crisis = crisis_of(state, command);
+  if (crisis.empty() || crisis != RunView(state).text("pending_crisis_id"))
+    return refusal(NO_CRISIS_TITLE, NO_CRISIS_BODY, words({"没有"}));
+  const Value choice = _choice_for(crisis, member_text(command, "choice_id"));
   if (choice.empty()) return refusal(NO_CHOICE_TITLE, NO_CHOICE_BODY, words({"补救"}));
-  if (!costs_met(state, member(choice, "costs"))) {
-    return refusal(COST_TITLE, text_or(choice, "missing_text", COST_BODY), words({"代价不够"}));
-  }
-  Value result = Value{{"success", true},
-                       {"title", text_or(choice, "title", RESOLVED_TITLE)},
-                       {"body", text_or(choice, "result_text", text_or(choice, "body", RESOLVED_BODY))},
-                       {"emphasis", list_or(choice, "emphasis", words({"危局"}))}};
+  if (!costs_met(state, member(choice, "costs")))
+    return refusal(COST_TITLE, member_text_or(choice, "missing_text", COST_BODY), words({"代价不够"}));
+  return {};
+}
+
+Value RunLifecycleSystem::preview_resolve(const Value& state, const Value& command, const Verdict&) const {
+  const Value choice = _choice_for(crisis_of(state, command), member_text(command, "choice_id"));
+  return Value{{"title", member_text_or(choice, "title", RESOLVE_PREVIEW_TITLE)},
+               {"body", member_text_or(choice, "body", RESOLVE_PREVIEW_BODY)}};
+}
+
+Value RunLifecycleSystem::build_resolve(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string crisis = crisis_of(state, command);
+  const Value choice = _choice_for(crisis, member_text(command, "choice_id"));
+  Value result =
+      success_result(member_text_or(choice, "title", RESOLVED_TITLE),
+                     member_text_or(choice, "result_text", member_text_or(choice, "body", RESOLVED_BODY)),
+                     list_or(choice, "emphasis", words({"危局"})));
   Value effects = get_dict(choice, "effects");
   effects["run_change"] = Value{{"pending_crisis_id", ""},
                                 {"pending_crisis_day", 0},
                                 {"status", "playing"},
                                 {"append_resolved", crisis}};
   effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
-Value RunLifecycleSystem::_settle_rewind(const Value& state, const Value& command) const {
-  const RunView run(state);
-  std::string id = field_text(command, "checkpoint_id");
-  if (id.empty()) id = run.text("last_checkpoint_id");
-  const Value* checkpoint = id.empty() ? nullptr : find(run["checkpoints"], id);
+Verdict RunLifecycleSystem::check_rewind(const Value& state, const Value& command) const {
+  const std::string id = checkpoint_of(state, command);
+  const Value* checkpoint = id.empty() ? nullptr : find(RunView(state)["checkpoints"], id);
   if (checkpoint == nullptr) return refusal(NO_CHECKPOINT_TITLE, NO_CHECKPOINT_BODY, words({"缺页"}));
   const Value* saved = find(*checkpoint, "state");
-  if (saved == nullptr || !saved->is_object() || saved->empty()) {
+  if (saved == nullptr || !saved->is_object() || saved->empty())
     return refusal(BROKEN_CHECKPOINT_TITLE, BROKEN_CHECKPOINT_BODY, words({"损坏"}));
-  }
-  const std::string label = text_or(*checkpoint, "label", REWIND_LABEL);
-  const std::string body = fmt(REWIND_BODY, label);
-  Value result =
-      Value{{"success", true}, {"title", REWIND_TITLE}, {"body", body}, {"emphasis", words({"回梦", label})}};
-  Value effects = Value::object();
-  effects["checkpoint_restore"] = Value{{"checkpoint_id", id}, {"state", *saved}, {"memory", body}};
-  effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return {};
 }
 
-Value RunLifecycleSystem::_settle_rewarded_rewind(const Value& state, const Value& command) const {
-  const RunView run(state);
-  if (run.str("status") != "ending") return refusal(NOT_ENDING_TITLE, NOT_ENDING_BODY, words({"坏结局"}));
+Value RunLifecycleSystem::preview_rewind(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_REWIND_TITLE}, {"body", PREVIEW_REWIND_BODY}};
+}
+
+Value RunLifecycleSystem::build_rewind(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string id = checkpoint_of(state, command);
+  const Value& checkpoint = *find(RunView(state)["checkpoints"], id);
+  const std::string label = member_text_or(checkpoint, "label", REWIND_LABEL);
+  const std::string body = fmt(REWIND_BODY, label);
+  Value result = success_result(REWIND_TITLE, body, words({"回梦", label}));
+  Value effects = Value::object();
+  effects["checkpoint_restore"] =
+      Value{{"checkpoint_id", id}, {"state", *find(checkpoint, "state")}, {"memory", body}};
+  effects["narration"] = result;
+  return accepted(std::move(effects), std::move(result));
+}
+
+Verdict RunLifecycleSystem::check_rewarded_rewind(const Value& state, const Value& command) const {
+  if (RunView(state).str("status") != "ending")
+    return refusal(NOT_ENDING_TITLE, NOT_ENDING_BODY, words({"坏结局"}));
   // Trimmed once: the same id is checked and stored.
-  const std::string transaction = trim(field_text(command, "transaction_id"));
+  const std::string transaction = trim(member_text(command, "transaction_id"));
   if (transaction.empty()) return refusal(NO_RECEIPT_TITLE, NO_RECEIPT_BODY, words({"完成凭据"}));
-  Value ad = get_dict(state, "rewarded_ad_state");
-  Value processed = get_array(ad, "processed_transactions");
-  if (list_has(processed, transaction)) return refusal(HONOURED_TITLE, HONOURED_BODY, words({"已处理"}));
+  const Value& ad = dict_ref(state, "rewarded_ad_state");
+  if (list_has_text(array_ref(ad, "processed_transactions"), transaction))
+    return refusal(HONOURED_TITLE, HONOURED_BODY, words({"已处理"}));
   if (as_bool(get_value(ad, "run_rewind_once_used")))
     return refusal(USED_TITLE, USED_BODY, words({"每局一次"}));
-  if (!_reward_check || !_reward_check(transaction)) {
+  if (!_reward_check || !_reward_check(transaction))
     return refusal(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, words({UNCONFIRMED_EMPHASIS}));
-  }
-  Value settled = _settle_rewind(state, command);
-  if (!get_bool(dict_ref(settled, "result"), "success")) return settled;
-  processed.push_back(transaction);
+  return check_rewind(state, command);
+}
+
+Value RunLifecycleSystem::preview_rewarded_rewind(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_REWARDED_TITLE}, {"body", PREVIEW_REWARDED_BODY}};
+}
+
+Value RunLifecycleSystem::build_rewarded_rewind(const Value& state, const Value& command,
+                                                Value& rolls) const {
+  Value settled = build_rewind(state, command, rolls);
+  Value processed = get_array(get_dict(state, "rewarded_ad_state"), "processed_transactions");
+  processed.push_back(trim(member_text(command, "transaction_id")));
   while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)
     processed.erase(processed.begin());
   settled["effects"]["checkpoint_restore"]["rewarded_ad_state"] =
@@ -806,16 +780,18 @@ Value RunLifecycleSystem::_settle_rewarded_rewind(const Value& state, const Valu
   return settled;
 }
 
-Value RunLifecycleSystem::_settle_restart(const Value& state) const {
-  const RunView run(state);
-  const Value ending = ending_for(run.text("current_ending_id"));
-  const std::string memory = text_or(ending, "memory", RESTART_MEMORY);
-  Value result = Value{
-      {"success", true}, {"title", RESTART_TITLE}, {"body", memory}, {"emphasis", words({"梦醒", "记住"})}};
+Value RunLifecycleSystem::preview_restart(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", PREVIEW_RESTART_TITLE}, {"body", PREVIEW_RESTART_BODY}};
+}
+
+Value RunLifecycleSystem::build_restart(const Value& state, const Value&, Value& /*rolls*/) const {
+  const Value ending = ending_for(RunView(state).text("current_ending_id"));
+  const std::string memory = member_text_or(ending, "memory", RESTART_MEMORY);
+  Value result = success_result(RESTART_TITLE, memory, words({"梦醒", "记住"}));
   Value effects = Value::object();
   effects["rebirth_reset"] = Value{{"reason", RESTART_REASON}, {"memory", memory}};
   effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
 // ============================================================================
@@ -843,30 +819,30 @@ Value RunLifecycleSystem::_crisis_view(const Value& state) const {
   const Value& ending = _ending_ref(id);
   const Value& warning = dict_ref(ending, "warning");
   const Value& evidence = run["pending_crisis_evidence"];
-  const Value* trigger = field_text(evidence, "ending_id") == id ? find(evidence, "trigger") : nullptr;
+  const Value* trigger = member_text(evidence, "ending_id") == id ? find(evidence, "trigger") : nullptr;
   const bool has_trigger = trigger != nullptr && trigger->is_object() && !trigger->empty();
-  std::string body = field_text(warning, "body");
-  if (has_trigger) body += std::string(CURRENT_PREFIX) + field_text(*trigger, "body");
+  std::string body = member_text(warning, "body");
+  if (has_trigger) body += std::string(CURRENT_PREFIX) + member_text(*trigger, "body");
 
   Value choices = Value::array();
   for (const Value& choice : array_ref(ending, "resolve_choices")) {
     if (!choice.is_object()) continue;
     const bool navigate = is_navigate(choice);
     const bool open = navigate || costs_met(state, member(choice, "costs"));
-    const std::string choice_id = field_text(choice, "id");
+    const std::string choice_id = member_text(choice, "id");
     // Key by key with room for all: a braced list grows as it is built,
     // copying the members already in it at every growth.
     Value c = Value::object();
     reserve_members(c, 10);
     c["id"] = choice_id;
-    c["title"] = text_or(choice, "title", CHOICE_TITLE);
-    c["description"] = field_text(choice, "body");
-    c["cost"] = field_text(choice, "cost_text");
+    c["title"] = member_text_or(choice, "title", CHOICE_TITLE);
+    c["description"] = member_text(choice, "body");
+    c["cost"] = member_text(choice, "cost_text");
     c["type"] = open ? "primary" : "disabled";
     c["state"] = open ? "available" : "locked";
     c["execute_mode"] = navigate ? "navigate" : "direct";
-    c["target_route"] = field_text(choice, "target_route");
-    c["focus_id"] = field_text(choice, "focus_id");
+    c["target_route"] = member_text(choice, "target_route");
+    c["focus_id"] = member_text(choice, "focus_id");
     c["command"] = navigate
                        ? Value::object()
                        : Value{{"type", "run.resolve_crisis"}, {"crisis_id", id}, {"choice_id", choice_id}};
@@ -875,7 +851,7 @@ Value RunLifecycleSystem::_crisis_view(const Value& state) const {
   Value view = Value::object();
   reserve_members(view, 6);
   view["id"] = id;
-  view["title"] = text_or(warning, "title", text_or(ending, "title", WARNING_TITLE));
+  view["title"] = member_text_or(warning, "title", member_text_or(ending, "title", WARNING_TITLE));
   view["body"] = body;
   view["emphasis"] = list_or(warning, "emphasis", Value::array());
   view["choices"] = std::move(choices);
@@ -889,14 +865,14 @@ Value RunLifecycleSystem::_ending_view(const Value& state) const {
   if (id.empty()) return Value::object();
   const Value& ending = _ending_ref(id);
   return Value{{"id", id},
-               {"kind", text_or(ending, "kind", "bad")},
-               {"title", text_or(ending, "title", ENDING_TITLE)},
-               {"body", field_text(ending, "body")},
+               {"kind", member_text_or(ending, "kind", "bad")},
+               {"title", member_text_or(ending, "title", ENDING_TITLE)},
+               {"body", member_text(ending, "body")},
                {"emphasis", list_or(ending, "emphasis", Value::array())},
-               {"image", text_or(ending, "image", DEFAULT_ENDING_IMAGE)},
-               {"memory", field_text(ending, "memory")},
-               {"vertical_tag", text_or(ending, "vertical_tag", DEFAULT_VERTICAL_TAG)},
-               {"overlay_text", text_or(ending, "overlay_text", DEFAULT_OVERLAY)},
+               {"image", member_text_or(ending, "image", DEFAULT_ENDING_IMAGE)},
+               {"memory", member_text(ending, "memory")},
+               {"vertical_tag", member_text_or(ending, "vertical_tag", DEFAULT_VERTICAL_TAG)},
+               {"overlay_text", member_text_or(ending, "overlay_text", DEFAULT_OVERLAY)},
                {"evidence", run["current_ending_evidence"]}};
 }
 
@@ -904,11 +880,11 @@ Value RunLifecycleSystem::build_snapshot(const Value& state) const {
   const RunView run(state);
   Value checkpoints = Value::array();
   for (const auto& [id, record] : run["checkpoints"].items()) {
-    checkpoints.push_back(
-        Value{{"id", id},
-              {"label", PlayerFacingNames::display_name(id, field_text(record, "label"), UNNAMED_CHECKPOINT)},
-              {"day", get_int(record, "day", 1)},
-              {"reason", text_or(record, "reason", REWIND_LABEL)}});
+    checkpoints.push_back(Value{
+        {"id", id},
+        {"label", PlayerFacingNames::display_name(id, member_text(record, "label"), UNNAMED_CHECKPOINT)},
+        {"day", get_int(record, "day", 1)},
+        {"reason", member_text_or(record, "reason", REWIND_LABEL)}});
   }
   std::stable_sort(checkpoints.begin(), checkpoints.end(),
                    [](const Value& a, const Value& b) { return get_int(a, "day") < get_int(b, "day"); });

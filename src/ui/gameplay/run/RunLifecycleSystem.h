@@ -24,11 +24,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 
 namespace tv {
 
-class RunLifecycleSystem : public IRunLifecycleSystem {
+class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleSystem> {
  public:
   static constexpr int64_t MAX_ENDING_HISTORY = 20;
   static constexpr int64_t MAX_FATE_LEDGER = 40;
@@ -47,11 +48,10 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   void set_reward_check(RewardCheckFn check) { _reward_check = std::move(check); }
 
   // --- Module protocol ---------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<RunLifecycleSystem>& command_table();
   Value initial_state() const override;
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// `run_overview`.
   Value build_snapshot(const Value& state) const override;
   /// "run_change".
@@ -115,10 +115,17 @@ class RunLifecycleSystem : public IRunLifecycleSystem {
   Value _crisis_view(const Value& state) const;
   Value _ending_view(const Value& state) const;
 
-  Value _settle_resolve(const Value& state, const Value& command) const;
-  Value _settle_rewind(const Value& state, const Value& command) const;
-  Value _settle_rewarded_rewind(const Value& state, const Value& command) const;
-  Value _settle_restart(const Value& state) const;
+  kit::Verdict check_resolve(const Value& state, const Value& command) const;
+  kit::Verdict check_rewind(const Value& state, const Value& command) const;
+  kit::Verdict check_rewarded_rewind(const Value& state, const Value& command) const;
+  Value build_resolve(const Value& state, const Value& command, Value& rolls) const;
+  Value build_rewind(const Value& state, const Value& command, Value& rolls) const;
+  Value build_rewarded_rewind(const Value& state, const Value& command, Value& rolls) const;
+  Value build_restart(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_resolve(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_rewind(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_rewarded_rewind(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_restart(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _endings = Value::array();
   Value _index = Value::object();

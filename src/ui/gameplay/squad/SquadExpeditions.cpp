@@ -7,13 +7,17 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/squad/SquadSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
+
+using namespace kit;
 
 namespace {
 
@@ -109,23 +113,6 @@ const std::vector<std::string> EQUIPMENT_STORY_ORDER = {"simple_spear", "wooden_
 
 // --- Small helpers ------------------------------------------------------------------
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (is_number(v)) return number_text(v);
-  return "";
-}
-
-std::string fmt_s(std::string pattern, std::initializer_list<std::string> args) {
-  size_t from = 0;
-  for (const std::string& a : args) {
-    const size_t at = pattern.find("%s", from);
-    if (at == std::string::npos) break;
-    pattern.replace(at, 2, a);
-    from = at + a.size();
-  }
-  return pattern;
-}
-
 std::string replace_d(std::string pattern, int64_t n) {
   const size_t at = pattern.find("%d");
   if (at != std::string::npos) pattern.replace(at, 2, std::to_string(n));
@@ -147,13 +134,13 @@ Value gate(const std::string& title, const std::string& body, const Value& empha
                {"emphasis", emphasis.is_array() ? emphasis : Value::array({emphasis})}};
 }
 
-Value refusal_from(const Value& reason) {
-  return SquadSystem::blocked(get_string(reason, "title"), get_string(reason, "body"),
-                              get_value(reason, "emphasis"));
+Verdict refusal_from(const Value& reason) {
+  return refusal(get_string(reason, "title"), get_string(reason, "body"), get_array(reason, "emphasis"));
 }
 
+// What a preview shows beside "available"; a refused one is marked blocked.
 Value preview_of(bool available, const std::string& title, const std::string& body) {
-  Value out{{"available", available}, {"title", title}, {"body", body}};
+  Value out{{"title", title}, {"body", body}};
   if (!available) out["blocked"] = true;
   return out;
 }
@@ -170,7 +157,7 @@ std::vector<std::string> worn_items(const Value& squad) {
   for (const auto& [member, slots] : dict_ref(squad, "equipment").items()) {
     if (!slots.is_object()) continue;
     for (const auto& [slot, item] : slots.items()) {
-      const std::string id = text_of(item);
+      const std::string id = kit::text_of(item);
       if (!id.empty()) out.push_back(id);
     }
   }
@@ -180,7 +167,7 @@ std::vector<std::string> worn_items(const Value& squad) {
 std::vector<std::string> member_worn_items(const Value& squad, const std::string& id) {
   std::vector<std::string> out;
   for (const auto& [slot, item] : dict_ref(dict_ref(squad, "equipment"), id).items()) {
-    const std::string item_id = text_of(item);
+    const std::string item_id = kit::text_of(item);
     if (!item_id.empty()) out.push_back(item_id);
   }
   return out;
@@ -191,7 +178,7 @@ std::string destination_of(const Value& task) {
   return d.empty() ? std::string(DEFAULT_DESTINATION) : d;
 }
 
-std::string task_id_of(const Value& task) { return text_of(get_value(task, "id")); }
+std::string task_id_of(const Value& task) { return member_text(task, "id"); }
 
 bool raid_holds(const Value& raid) { return InventoryReservationResolver::night_raid_active(raid); }
 
@@ -320,7 +307,8 @@ double SquadExpeditions::success_score(const SquadSystem& sys, const Value& squa
   for (const Value& bond : sys.bonds()) {
     const Value& pair = array_ref(bond, "members");
     if (pair.size() < 2) continue;
-    if (SquadSystem::is_active(squad, text_of(pair[0])) && SquadSystem::is_active(squad, text_of(pair[1]))) {
+    if (SquadSystem::is_active(squad, kit::text_of(pair[0])) &&
+        SquadSystem::is_active(squad, kit::text_of(pair[1]))) {
       score += get_float(bond, "success_bonus", 0.0);
     }
   }
@@ -333,12 +321,12 @@ double SquadExpeditions::success_score(const SquadSystem& sys, const Value& squa
   auto listed = [](const Value& list, const std::string& tag) {
     if (!list.is_array()) return false;  // a temporary arm would copy the list
     for (const Value& v : list) {
-      if (text_of(v) == tag) return true;
+      if (kit::text_of(v) == tag) return true;
     }
     return false;
   };
   for (const Value& tag : array_ref(task, "tags")) {
-    const std::string t = text_of(tag);
+    const std::string t = kit::text_of(tag);
     if (listed(get_value(*formation, "counters"), t)) {
       score += 10.0;
     } else if (listed(get_value(*formation, "countered_by"), t)) {
@@ -351,11 +339,11 @@ double SquadExpeditions::success_score(const SquadSystem& sys, const Value& squa
   }
   const Value& positions = dict_ref(squad, "positions");
   for (const auto& slot : SquadSystem::FRONT_SLOTS()) {
-    const std::string id = text_of(get_value(positions, slot));
+    const std::string id = kit::text_of(get_value(positions, slot));
     if (!id.empty() && profession_of(sys, id) == GUARD) score += 2.5;
   }
   for (const auto& slot : SquadSystem::BACK_SLOTS()) {
-    const std::string id = text_of(get_value(positions, slot));
+    const std::string id = kit::text_of(get_value(positions, slot));
     if (id.empty()) continue;
     const std::string p = profession_of(sys, id);
     if (p == SCOUT) score += 3.0;
@@ -374,11 +362,11 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
   const auto active = SquadSystem::active_ids(squad);
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
   if (get_bool(station, "active")) {
-    const std::string id = text_of(get_value(station, "member_id"));
+    const std::string id = member_text(station, "member_id");
     if (SquadSystem::is_active(squad, id)) {
       std::string place = get_string(station, "node_name", STATION_FALLBACK_NAME);
       if (place.empty()) place = STATION_FALLBACK_NAME;
-      return gate(GATE_STATION_TITLE, fmt_s(GATE_STATION_BODY, {sys.member_name(id), place}), "驻守");
+      return gate(GATE_STATION_TITLE, fmt(GATE_STATION_BODY, sys.member_name(id), place), "驻守");
     }
   }
   const int64_t unlock_day = get_int(*task, "unlock_day", 1);
@@ -395,7 +383,7 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
   const Value* until = find(usage, "cooldown_until");
   if (until != nullptr && is_number(*until) && as_int(*until) > now) {
     const int64_t left = as_int(*until) - now;
-    return gate(GATE_COOL_TITLE, fmt_s(replace_d(GATE_COOL_BODY, left), {time_text(as_int(*until))}), "休整");
+    return gate(GATE_COOL_TITLE, fmt(replace_d(GATE_COOL_BODY, left), time_text(as_int(*until))), "休整");
   }
   if (static_cast<int64_t>(active.size()) < get_int(*task, "min_members", 1)) {
     return gate(GATE_FEW_TITLE, GATE_FEW_BODY, GATE_FEW_TITLE);
@@ -404,7 +392,7 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
                         const char* word) {
     std::vector<std::string> names;
     for (const auto& id : ids) names.push_back(sys.member_name(id));
-    return gate(title, fmt_s(body, {joined(names)}), Value::array({word, names.front()}));
+    return gate(title, fmt(body, joined(names)), Value::array({word, names.front()}));
   };
   std::vector<std::string> hurt, unpaid, guarding;
   const Value& unpaid_days = dict_ref(dict_ref(state, "roster"), "unpaid_days");
@@ -417,7 +405,7 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
   const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
   if (raid_holds(raid)) {
     for (const auto& [slot, member] : dict_ref(raid, "defender_slots").items()) {
-      const std::string id = text_of(member);
+      const std::string id = kit::text_of(member);
       if (SquadSystem::is_active(squad, id) &&
           std::find(guarding.begin(), guarding.end(), id) == guarding.end()) {
         guarding.push_back(id);
@@ -437,7 +425,7 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
     if (key == "energy" || key == "grain_sheng") continue;
     if (InventoryReservationResolver::available_count(state, key) < as_int(amount)) {
       const std::string name = sys.item_name(key);
-      return gate(GATE_SUPPLY_TITLE, fmt_s(GATE_SUPPLY_BODY, {name}), name);
+      return gate(GATE_SUPPLY_TITLE, fmt(GATE_SUPPLY_BODY, name), name);
     }
   }
   if (load_used(sys, squad) > load_limit(sys, squad)) return gate(GATE_LOAD_TITLE, GATE_LOAD_BODY, "背不动");
@@ -446,36 +434,40 @@ Value SquadExpeditions::block_reason(const SquadSystem& sys, const Value& state,
 
 // --- Selecting a task ------------------------------------------------------------------------------
 
-Value SquadExpeditions::preview_select(const SquadSystem& sys, const Value& state, const Value& command) {
-  return preview_select_in(sys, sys.squad_state(state), command);
+Verdict SquadExpeditions::check_select_in(const SquadSystem& sys, const Value& squad, const Value& command) {
+  if (sys.task(member_text(command, "task_id")) == nullptr)
+    return refusal(SELECT_MISSING_TITLE, SELECT_MISSING_BODY);
+  if (!dict_ref(squad, "pending_expedition").empty()) return refusal(SELECT_OUT_TITLE, SELECT_OUT_BODY);
+  return {};
 }
 
-Value SquadExpeditions::preview_select_in(const SquadSystem& sys, const Value& squad, const Value& command) {
-  const Value* task = sys.task(text_of(get_value(command, "task_id")));
-  if (task == nullptr) return preview_of(false, SELECT_MISSING_TITLE, SELECT_MISSING_BODY);
-  if (!dict_ref(squad, "pending_expedition").empty())
-    return preview_of(false, SELECT_OUT_TITLE, SELECT_OUT_BODY);
-  std::string destination = get_string(*task, "destination", "任务");
+namespace {
+
+std::string select_title(const Value& task) {
+  std::string destination = get_string(task, "destination", "任务");
   if (destination.empty()) destination = "任务";
-  return preview_of(true, fmt_s(SELECT_TITLE, {destination}), SELECT_BODY);
+  return fmt(SELECT_TITLE, destination);
 }
 
-Value SquadExpeditions::settle_select(const SquadSystem& sys, const Value& state, const Value& command) {
-  Value answer = preview_select(sys, state, command);
-  if (!get_bool(answer, "available")) {
-    Value result{{"success", false},       {"blocked", true},
-                 {"available", false},     {"title", answer["title"]},
-                 {"body", answer["body"]}, {"emphasis", Value::array({answer["title"]})}};
-    return Value{{"effects", Value::object()}, {"result", std::move(result)}};
-  }
+}  // namespace
+
+Value SquadExpeditions::preview_select_in(const SquadSystem& sys, const Value& command,
+                                          const Verdict& verdict) {
+  if (verdict) return preview_of(false, verdict->title, verdict->body);
+  return preview_of(true, select_title(*sys.task(member_text(command, "task_id"))), SELECT_BODY);
+}
+
+// Silent on success: the page shows the chosen task itself.
+Value SquadExpeditions::build_select(const SquadSystem& sys, const Value& state, const Value& command) {
   Value squad = sys.squad_state(state);
-  squad["selected_task_id"] = text_of(get_value(command, "task_id"));
+  const std::string id = member_text(command, "task_id");
+  squad["selected_task_id"] = id;
   Value result{{"success", true},
                {"blocked", false},
                {"available", true},
-               {"title", answer["title"]},
-               {"body", answer["body"]}};
-  return Value{{"effects", {{"squad_change", squad}}}, {"result", std::move(result)}};
+               {"title", select_title(*sys.task(id))},
+               {"body", SELECT_BODY}};
+  return accepted(Value{{"squad_change", squad}}, std::move(result));
 }
 
 // --- Departure ------------------------------------------------------------------------------------------
@@ -483,7 +475,7 @@ Value SquadExpeditions::settle_select(const SquadSystem& sys, const Value& state
 namespace {
 
 const Value* departure_task(const SquadSystem& sys, const Value& squad, const Value& command) {
-  std::string id = text_of(get_value(command, "task_id"));
+  std::string id = member_text(command, "task_id");
   if (id.empty()) id = get_string(squad, "selected_task_id");
   if (id.empty()) id = sys.default_task_id();
   return sys.task(id);
@@ -530,29 +522,29 @@ Value supply_cost_effects(const SquadSystem& sys, const Value& state, const Valu
 
 }  // namespace
 
-Value SquadExpeditions::preview_start(const SquadSystem& sys, const Value& state, const Value& command) {
-  return preview_start_in(sys, state, sys.squad_state(state), command);
-}
-
-Value SquadExpeditions::preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
+Verdict SquadExpeditions::check_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
                                          const Value& command) {
-  const Value reason = block_reason(sys, state, squad, departure_task(sys, squad, command));
-  if (!reason.empty()) return preview_of(false, get_string(reason, "title"), get_string(reason, "body"));
-  return preview_of(true, START_OK_TITLE, START_OK_BODY);
+  if (!dict_ref(squad, "pending_expedition").empty())
+    return refusal(START_OUT_TITLE, START_OUT_BODY, words({"未归"}));
+  const Value* task = departure_task(sys, squad, command);
+  if (task == nullptr) return refusal(START_MISSING_TITLE, START_MISSING_BODY, words({"远征册"}));
+  const Value reason = block_reason(sys, state, squad, task);
+  if (!reason.empty()) return refusal_from(reason);
+  return {};
 }
 
-Value SquadExpeditions::settle_start(const SquadSystem& sys, const Value& state, const Value& command) {
-  Value squad = sys.squad_state(state);
-  if (!dict_ref(squad, "pending_expedition").empty()) {
-    return SquadSystem::blocked(START_OUT_TITLE, START_OUT_BODY, "未归");
-  }
-  const Value* task_ptr = departure_task(sys, squad, command);
-  if (task_ptr == nullptr) return SquadSystem::blocked(START_MISSING_TITLE, START_MISSING_BODY, "远征册");
-  const Value& task = *task_ptr;
-  const std::string task_id = task_id_of(task);
-  const Value reason = block_reason(sys, state, squad, task_ptr);
-  if (!reason.empty()) return refusal_from(reason);
+// The gate's own texts: a pending party or a missing task read as its rows say.
+Value SquadExpeditions::preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
+                                         const Value& command, const Verdict& verdict) {
+  if (!verdict) return preview_of(true, START_OK_TITLE, START_OK_BODY);
+  const Value reason = block_reason(sys, state, squad, departure_task(sys, squad, command));
+  return preview_of(false, get_string(reason, "title"), get_string(reason, "body"));
+}
 
+Value SquadExpeditions::build_start(const SquadSystem& sys, const Value& state, const Value& command) {
+  Value squad = sys.squad_state(state);
+  const Value& task = *departure_task(sys, squad, command);
+  const std::string task_id = task_id_of(task);
   const Value supplies = supply_cost_effects(sys, state, squad, task);
   const Value risk = risk_data(sys, squad, task);
   const double score = success_score(sys, squad, task);
@@ -610,7 +602,7 @@ Value SquadExpeditions::settle_start(const SquadSystem& sys, const Value& state,
   if (get_float(cost, "grain_sheng", 0.0) > 0.0) carried.push_back("薄粮");
   if (get_int(cost, "wild_herbs", 0) > 0) carried.push_back("退热草药");
   const std::string storage_line =
-      carried.empty() ? std::string(SUPPLY_LINE_NONE) : fmt_s(SUPPLY_LINE, {joined(carried)});
+      carried.empty() ? std::string(SUPPLY_LINE_NONE) : fmt(SUPPLY_LINE, joined(carried));
 
   const std::string destination = destination_of(task);
   const Value emphasis = Value::array({destination});
@@ -627,7 +619,7 @@ Value SquadExpeditions::settle_start(const SquadSystem& sys, const Value& state,
   for (const auto& [key, value] : supplies.items()) effects[key] = value;
   Value result{{"success", true}, {"blocked", false},     {"title", DEPART_TITLE},
                {"body", body},    {"emphasis", emphasis}, {"navigate_to", "wasteland_map"}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
 // --- Resolution ------------------------------------------------------------------------------------------
@@ -642,37 +634,51 @@ int64_t return_time(const Value& squad) {
 
 }  // namespace
 
-Value SquadExpeditions::preview_resolve(const SquadSystem& sys, const Value& state,
-                                        const Value& /*command*/) {
-  const Value squad = sys.squad_state(state);
-  if (dict_ref(squad, "pending_expedition").empty()) {
-    return preview_of(false, RESOLVE_NONE_TITLE, RESOLVE_NONE_PREVIEW_BODY);
-  }
-  const int64_t at = return_time(squad);
-  const int64_t now = now_of(state);
-  if (at >= 0 && now < at) {
-    return preview_of(false, RESOLVE_EARLY_TITLE,
-                      fmt_s(replace_d(RESOLVE_EARLY_PREVIEW_BODY, at - now), {time_text(at)}));
-  }
-  return preview_of(true, RESOLVE_OK_TITLE, RESOLVE_OK_BODY);
+namespace {
+
+std::string resolving_task_id(const Value& squad) {
+  std::string id = member_text(dict_ref(squad, "pending_expedition"), "task_id");
+  return id.empty() ? get_string(squad, "selected_task_id") : id;
 }
 
-Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& state, const Value& command,
-                                       Value& rolls) {
+}  // namespace
+
+Verdict SquadExpeditions::check_resolve(const SquadSystem& sys, const Value& state, const Value&) {
+  const Value squad = sys.squad_state(state);
+  if (dict_ref(squad, "pending_expedition").empty())
+    return refusal(RESOLVE_NONE_TITLE, RESOLVE_NONE_BODY, words({"无从结算"}));
+  const int64_t at = return_time(squad);
+  const int64_t now = now_of(state);
+  if (at >= 0 && now < at)
+    return refusal(RESOLVE_EARLY_TITLE, fmt(replace_d(RESOLVE_EARLY_BODY, at - now), time_text(at)),
+                   words({"尚在途中"}));
+  // A task gone from the list cannot be settled; the party stays out.
+  if (sys.task(resolving_task_id(squad)) == nullptr)
+    return refusal(RESOLVE_LOST_TITLE, RESOLVE_LOST_BODY, words({"账页"}));
+  return {};
+}
+
+Value SquadExpeditions::preview_resolve(const SquadSystem& sys, const Value& state, const Value&,
+                                        const Verdict& verdict) {
+  if (!verdict) return preview_of(true, RESOLVE_OK_TITLE, RESOLVE_OK_BODY);
+  const Value squad = sys.squad_state(state);
+  if (dict_ref(squad, "pending_expedition").empty())
+    return preview_of(false, RESOLVE_NONE_TITLE, RESOLVE_NONE_PREVIEW_BODY);
+  const int64_t at = return_time(squad);
+  const int64_t now = now_of(state);
+  if (at >= 0 && now < at)
+    return preview_of(false, RESOLVE_EARLY_TITLE,
+                      fmt(replace_d(RESOLVE_EARLY_PREVIEW_BODY, at - now), time_text(at)));
+  return preview_of(false, verdict->title, verdict->body);
+}
+
+Value SquadExpeditions::build_resolve(const SquadSystem& sys, const Value& state, const Value& command,
+                                      Value& rolls) {
   Value squad = sys.squad_state(state);
   const Value pending = get_dict(squad, "pending_expedition");
-  if (pending.empty()) return SquadSystem::blocked(RESOLVE_NONE_TITLE, RESOLVE_NONE_BODY, "无从结算");
   const int64_t now = now_of(state);
-  const int64_t at = return_time(squad);
-  if (at >= 0 && now < at) {
-    return SquadSystem::blocked(RESOLVE_EARLY_TITLE,
-                                fmt_s(replace_d(RESOLVE_EARLY_BODY, at - now), {time_text(at)}), "尚在途中");
-  }
-  std::string task_id = text_of(get_value(pending, "task_id"));
-  if (task_id.empty()) task_id = get_string(squad, "selected_task_id");
-  const Value* task_ptr = sys.task(task_id);
-  if (task_ptr == nullptr) return SquadSystem::blocked(RESOLVE_LOST_TITLE, RESOLVE_LOST_BODY, "账页");
-  const Value& task = *task_ptr;
+  const std::string task_id = resolving_task_id(squad);
+  const Value& task = *sys.task(task_id);
   Value& usage = squad["task_usage"][task_id];
   if (!usage.is_object()) usage = Value::object();
   const bool first = get_int(usage, "completions", 0) == 0;
@@ -747,7 +753,7 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
     const auto& row = draw.next() < front_weight ? SquadSystem::FRONT_SLOTS() : SquadSystem::BACK_SLOTS();
     std::string target;
     for (const auto& slot : row) {
-      target = text_of(get_value(dict_ref(squad, "positions"), slot));
+      target = kit::text_of(get_value(dict_ref(squad, "positions"), slot));
       if (!target.empty()) break;
     }
     if (target.empty() && !active.empty()) {
@@ -842,8 +848,8 @@ Value SquadExpeditions::settle_resolve(const SquadSystem& sys, const Value& stat
   std::string body = log;
   std::string storage_line = STORAGE_EMPTY;
   if (!names.empty()) {
-    body = fmt_s(success ? REWARD_BODY_SUCCESS : REWARD_BODY_OTHER, {log, joined(names)});
-    storage_line = fmt_s(STORAGE_LINE, {joined(names), success ? STORAGE_SUCCESS_TAIL : STORAGE_OTHER_TAIL});
+    body = fmt(success ? REWARD_BODY_SUCCESS : REWARD_BODY_OTHER, log, joined(names));
+    storage_line = fmt(STORAGE_LINE, joined(names), success ? STORAGE_SUCCESS_TAIL : STORAGE_OTHER_TAIL);
   }
 
   const Value emphasis = Value::array({destination_of(task)});

@@ -6,8 +6,8 @@
 // Invariants:
 //  - Stateless; every function reads the state it is handed and returns a
 //    {effects, result} pair or a preview. Nothing here writes the state.
-//  - The departure preview and settle, and the read model's per-task
-//    availability, share one gate (`block_reason`).
+//  - The departure check, and the read model's per-task availability, share
+//    one gate (`block_reason`).
 //  - Only the resolution takes rolls, from the front, in a fixed order: the
 //    outcome, one per reward range, the rare roll. The injured member is drawn
 //    from a generator of its own, never from the roll buffer.
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
@@ -52,16 +53,21 @@ class SquadExpeditions {
   static bool profession_active(const SquadSystem& sys, const Value& squad, const char* a,
                                 const char* b = nullptr);
 
-  static Value preview_select(const SquadSystem& sys, const Value& state, const Value& command);
-  static Value settle_select(const SquadSystem& sys, const Value& state, const Value& command);
-  static Value preview_start(const SquadSystem& sys, const Value& state, const Value& command);
-  /// `squad`: the section as `SquadSystem::squad_state` gives it.
+  // The three commands' checks, previews (what they show beside "available")
+  // and builds; `squad` is the section as `SquadSystem::squad_state` gives it.
+  static kit::Verdict check_select_in(const SquadSystem& sys, const Value& squad, const Value& command);
+  static Value preview_select_in(const SquadSystem& sys, const Value& command, const kit::Verdict& verdict);
+  static Value build_select(const SquadSystem& sys, const Value& state, const Value& command);
+  static kit::Verdict check_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
+                                     const Value& command);
   static Value preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
-                                const Value& command);
-  static Value preview_select_in(const SquadSystem& sys, const Value& squad, const Value& command);
-  static Value settle_start(const SquadSystem& sys, const Value& state, const Value& command);
-  static Value preview_resolve(const SquadSystem& sys, const Value& state, const Value& command);
-  static Value settle_resolve(const SquadSystem& sys, const Value& state, const Value& command, Value& rolls);
+                                const Value& command, const kit::Verdict& verdict);
+  static Value build_start(const SquadSystem& sys, const Value& state, const Value& command);
+  static kit::Verdict check_resolve(const SquadSystem& sys, const Value& state, const Value& command);
+  static Value preview_resolve(const SquadSystem& sys, const Value& state, const Value& command,
+                               const kit::Verdict& verdict);
+  /// Takes the outcome roll, the range rolls and the rare roll from `rolls`.
+  static Value build_resolve(const SquadSystem& sys, const Value& state, const Value& command, Value& rolls);
 };
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/squad/SquadExpeditions.h"
@@ -21,12 +22,6 @@ namespace {
 
 constexpr const char* DEFAULT_BOND_ICON = "assets/images/transparent/08_squad/026_bond_friendly.png";
 constexpr const char* UNNAMED_GEAR = "未命名装备";
-
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (is_number(v)) return number_text(v);
-  return "";
-}
 
 std::string fixed(double x, int digits) {
   char buf[64];
@@ -182,7 +177,7 @@ Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, 
   const Value& t = task != nullptr ? *task : empty_task;
   Value v = Value::object();
   reserve_members(v, TASK_VIEW_KEYS);
-  v["id"] = text_of(get_value(t, "id"));
+  v["id"] = kit::member_text(t, "id");
   std::string destination = get_string(t, "destination", "远路");
   v["destination"] = destination.empty() ? "远路" : destination;
   const std::string distance = get_string(t, "distance_text", "半日可回");
@@ -221,8 +216,8 @@ Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, 
 
 Value bond_view(const SquadSystem& sys, const Value& squad, const Value& bond) {
   const Value& pair = array_ref(bond, "members");
-  const std::string left = text_of(pair[0]);
-  const std::string right = text_of(pair[1]);
+  const std::string left = kit::text_of(pair[0]);
+  const std::string right = kit::text_of(pair[1]);
   const bool active = SquadSystem::is_active(squad, left) && SquadSystem::is_active(squad, right);
   std::string effect = get_string(bond, "effect_text");
   if (effect.empty()) {
@@ -287,7 +282,7 @@ Value SquadReadModel::member_view(const SquadSystem& sys, const Value& squad, co
   const Value& empty_icons = dict_ref(sys.config(), "empty_equipment_icons");
   for (const auto& slot : SquadSystem::EQUIPMENT_SLOT_ORDER()) {
     const std::string empty_icon = get_string(empty_icons, slot);
-    const std::string item = text_of(get_value(gear, slot));
+    const std::string item = kit::text_of(get_value(gear, slot));
     if (item.empty()) {
       icons.push_back(empty_icon);
       continue;
@@ -339,7 +334,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
                                            0, 100);
   bool someone_outside = false;
   for (const Value& entry : sys.members()) {
-    someone_outside = someone_outside || !SquadSystem::is_active(squad, text_of(get_value(entry, "id")));
+    someone_outside = someone_outside || !SquadSystem::is_active(squad, kit::member_text(entry, "id"));
   }
   Value bar = Value::object();
   bar["food"] = fixed(days, 1) + "日";
@@ -378,7 +373,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   out["eligible_members"] = std::move(eligible_views);
 
   auto slot_view = [&](const std::string& slot) {
-    const std::string id = text_of(get_value(dict_ref(squad, "positions"), slot));
+    const std::string id = kit::text_of(get_value(dict_ref(squad, "positions"), slot));
     Value v = Value::object();
     reserve_members(v, 4);
     v["index"] = std::stoll(slot);
@@ -409,7 +404,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   for (const Value& t : sys.tasks()) {
     Value view = task_view(sys, state, squad, &t, named, now);
     if (&t == current) task = view;
-    view["selected"] = text_of(get_value(t, "id")) == selected;
+    view["selected"] = kit::member_text(t, "id") == selected;
     tasks.push_back(std::move(view));
   }
   out["task"] = current != nullptr && !task.is_null() ? std::move(task)
@@ -442,7 +437,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   out["morale"] = morale;
   const Value& logs = array_ref(squad, "logs");
   out["logs"] = logs;
-  const std::string latest = logs.empty() ? "" : text_of(logs[0]);
+  const std::string latest = logs.empty() ? "" : kit::text_of(logs[0]);
   out["latest_log"] = latest;
   const std::string status = get_string(squad, "expedition_status", "idle");
   out["map_status_text"] = status == "out"             ? std::string("队伍正在路上")
@@ -462,7 +457,7 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   out["bench_enabled"] = count > 1;
   Value formations = Value::array();
   for (const Value& f : array_ref(sys.config(), "formations")) {
-    if (f.is_object() && !text_of(get_value(f, "id")).empty()) formations.push_back(f);
+    if (f.is_object() && !kit::member_text(f, "id").empty()) formations.push_back(f);
   }
   out["formations"] = std::move(formations);
   out["selected_formation_id"] =

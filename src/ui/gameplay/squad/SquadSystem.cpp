@@ -1,38 +1,46 @@
-// Sections: HANDLED and texts; construction; member and slot rules; result
-// forms; protocol (can_handle, preview, settle); formation commands; daily
-// recovery; the section's apply, slot refresh and defaults.
+// Sections: the command table and texts; construction; member and slot rules;
+// result forms; the batched preview and the expedition rows; formation
+// commands (checks, previews, builds); daily recovery; the section's apply,
+// slot refresh and defaults.
 
 #include "ui/gameplay/squad/SquadSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/squad/SquadExpeditions.h"
 #include "ui/gameplay/squad/SquadReadModel.h"
 
 namespace tv {
 
+using namespace kit;
+
+// Only the resolution takes rolls; the departure costs two shichen.
+const CommandTable<SquadSystem>& SquadSystem::command_table() {
+  using M = SquadSystem;
+  static const CommandTable<SquadSystem> table{
+      {"squad.recruit", &M::check_recruit, &M::build_recruit, &M::preview_recruit},
+      {"squad.auto_fill", &M::check_auto_fill, &M::build_auto_fill, &M::preview_auto_fill},
+      {"squad.auto_supply", &M::check_auto_supply, &M::build_auto_supply, &M::preview_auto_supply},
+      {"squad.equip", &M::check_equip, &M::build_equip, &M::preview_equip},
+      {"squad.change_position", &M::check_change, &M::build_change, &M::preview_change},
+      {"squad.assign_position", &M::check_assign, &M::build_assign, &M::preview_assign},
+      {"squad.bench", &M::check_bench, &M::build_bench, &M::preview_bench},
+      {"squad.select_task", &M::check_select_task, &M::build_select_task, &M::preview_select_task},
+      {"squad.select_formation", &M::check_formation, &M::build_formation, &M::preview_formation},
+      {"squad.start_expedition", &M::check_start, &M::build_start, &M::preview_start},
+      {"squad.resolve_expedition", &M::check_resolve, &M::build_resolve, &M::preview_resolve},
+  };
+  return table;
+}
+
 namespace {
 
-const std::vector<std::string> HANDLED = {
-    "squad.recruit",
-    "squad.auto_fill",
-    "squad.auto_supply",
-    "squad.equip",
-    "squad.change_position",
-    "squad.assign_position",
-    "squad.bench",
-    "squad.select_task",
-    "squad.select_formation",
-    "squad.start_expedition",
-    "squad.resolve_expedition",
-};
-
 // --- Texts ---------------------------------------------------------------------
-constexpr const char* UNHANDLED_TITLE = "暂不能行动";
-constexpr const char* UNHANDLED_BODY = "队伍不认得这道命令。";
 
 constexpr const char* RECRUIT_OK_TITLE = "可编入队伍";
 constexpr const char* RECRUIT_OK_BODY = "后备人手还能补进队列。";
@@ -137,36 +145,12 @@ constexpr int64_t MAX_RECOVERY_BONUS = 4;
 
 // --- Small helpers -------------------------------------------------------------
 
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (is_number(v)) return number_text(v);
-  return "";
-}
-
-// "%s" placeholders filled in turn.
-std::string fmt(std::string pattern, std::initializer_list<std::string> args) {
-  size_t from = 0;
-  for (const std::string& a : args) {
-    const size_t at = pattern.find("%s", from);
-    if (at == std::string::npos) break;
-    pattern.replace(at, 2, a);
-    from = at + a.size();
-  }
-  return pattern;
-}
-
 std::string joined(const std::vector<std::string>& parts, const char* sep = "、") {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) out += sep;
     out += parts[i];
   }
-  return out;
-}
-
-Value text_array(const std::vector<std::string>& parts) {
-  Value out = Value::array();
-  for (const auto& p : parts) out.push_back(p);
   return out;
 }
 
@@ -185,7 +169,7 @@ int64_t slot_number(const Value& slot) {
 }
 
 std::string position_of(const Value& squad, const std::string& slot) {
-  return text_of(get_value(dict_ref(squad, "positions"), slot));
+  return kit::text_of(get_value(dict_ref(squad, "positions"), slot));
 }
 
 bool slot_empty(const Value& squad, const std::string& slot) { return position_of(squad, slot).empty(); }
@@ -226,8 +210,9 @@ bool same_kind(const Value& stored, const Value& fresh) {
   return true;
 }
 
+// What a preview shows beside "available"; `mark_blocked`: a refused one says so.
 Value preview_answer(bool available, const std::string& title, const std::string& body, bool mark_blocked) {
-  Value out{{"available", available}, {"title", title}, {"body", body}};
+  Value out{{"title", title}, {"body", body}};
   if (!available && mark_blocked) out["blocked"] = true;
   return out;
 }
@@ -238,7 +223,7 @@ std::string equip_slot_of(const Value& def) { return get_string(def, "slot"); }
 std::string equip_target(const Value& squad, const std::string& equip_slot, const std::string& requested) {
   const Value& equipment = dict_ref(squad, "equipment");
   auto free_for = [&](const std::string& id) {
-    return text_of(get_value(dict_ref(equipment, id), equip_slot)).empty();
+    return kit::text_of(get_value(dict_ref(equipment, id), equip_slot)).empty();
   };
   if (!requested.empty() && SquadSystem::is_active(squad, requested) && free_for(requested)) return requested;
   for (const auto& id : SquadSystem::active_ids(squad)) {
@@ -283,17 +268,17 @@ SquadSystem::SquadSystem(Value squad_config, const Value& item_catalog, const Va
     : _config(squad_config.is_object() ? std::move(squad_config) : Value::object()) {
   for (const Value& entry : array_ref(_config, "members")) {
     if (!entry.is_object()) continue;
-    const std::string id = text_of(get_value(entry, "id"));
+    const std::string id = member_text(entry, "id");
     if (id.empty() || has(_member_index, id)) continue;
     _member_index[id] = static_cast<int64_t>(_members.size());
     _members.push_back(entry);
   }
   _equipment = get_dict(_config, "equipment");
   for (const Value& entry : array_ref(_config, "formations")) {
-    if (entry.is_object() && !text_of(get_value(entry, "id")).empty()) _formations.push_back(entry);
+    if (entry.is_object() && !member_text(entry, "id").empty()) _formations.push_back(entry);
   }
   for (const Value& entry : array_ref(_config, "tasks")) {
-    if (entry.is_object() && !text_of(get_value(entry, "id")).empty()) _tasks.push_back(entry);
+    if (entry.is_object() && !member_text(entry, "id").empty()) _tasks.push_back(entry);
   }
   _bonds = get_array(_config, "bonds");
   _initial = get_dict(_config, "initial");
@@ -302,14 +287,12 @@ SquadSystem::SquadSystem(Value squad_config, const Value& item_catalog, const Va
   reserve_members(_items, array_ref(item_catalog, "items").size());
   for (const Value& entry : array_ref(item_catalog, "items")) {
     if (!entry.is_object()) continue;
-    const std::string id = text_of(get_value(entry, "id"));
+    const std::string id = member_text(entry, "id");
     if (!id.empty()) _items[id] = entry;
   }
   if (workshop_output_effects.is_object()) _workshop_effects = workshop_output_effects;
   _fresh = _fresh_fields();
 }
-
-const std::vector<std::string>& SquadSystem::handled() const { return HANDLED; }
 
 bool SquadSystem::is_configured(const std::string& id) const { return !id.empty() && has(_member_index, id); }
 
@@ -337,7 +320,7 @@ const Value& SquadSystem::equipment_def(const std::string& id) const { return di
 
 const Value* SquadSystem::formation(const std::string& id) const {
   for (const Value& entry : _formations) {
-    if (text_of(get_value(entry, "id")) == id) return &entry;
+    if (member_text(entry, "id") == id) return &entry;
   }
   return nullptr;
 }
@@ -345,13 +328,13 @@ const Value* SquadSystem::formation(const std::string& id) const {
 const Value* SquadSystem::task(const std::string& id) const {
   if (id.empty()) return nullptr;
   for (const Value& entry : _tasks) {
-    if (text_of(get_value(entry, "id")) == id) return &entry;
+    if (member_text(entry, "id") == id) return &entry;
   }
   return nullptr;
 }
 
 std::string SquadSystem::default_task_id() const {
-  return _tasks.empty() ? "" : text_of(get_value(_tasks[0], "id"));
+  return _tasks.empty() ? "" : member_text(_tasks[0], "id");
 }
 
 std::string SquadSystem::item_name(const std::string& id) const {
@@ -379,14 +362,14 @@ std::vector<std::string> SquadSystem::owned_member_order(const Value& state) con
   const Value& roster = dict_ref(state, "roster");
   const Value* owned = find(roster, "owned_member_ids");
   for (const Value& entry : _members) {
-    const std::string id = text_of(get_value(entry, "id"));
+    const std::string id = member_text(entry, "id");
     if (owned == nullptr) {
       out.push_back(id);
       continue;
     }
     if (!owned->is_array()) continue;
     bool listed = false;
-    for (const Value& o : *owned) listed = listed || text_of(o) == id;
+    for (const Value& o : *owned) listed = listed || kit::text_of(o) == id;
     if (listed && story_unlocked(state, id)) out.push_back(id);
   }
   return out;
@@ -394,13 +377,13 @@ std::vector<std::string> SquadSystem::owned_member_order(const Value& state) con
 
 bool SquadSystem::member_stationed(const Value& state, const std::string& id) {
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
-  return get_bool(station, "active") && !id.empty() && text_of(get_value(station, "member_id")) == id;
+  return get_bool(station, "active") && !id.empty() && member_text(station, "member_id") == id;
 }
 
 std::vector<std::string> SquadSystem::active_ids(const Value& squad) {
   std::vector<std::string> out;
   for (const Value& v : array_ref(squad, "active_member_ids")) {
-    const std::string id = text_of(v);
+    const std::string id = kit::text_of(v);
     if (!id.empty()) out.push_back(id);
   }
   return out;
@@ -409,7 +392,7 @@ std::vector<std::string> SquadSystem::active_ids(const Value& squad) {
 bool SquadSystem::is_active(const Value& squad, const std::string& id) {
   if (id.empty()) return false;
   for (const Value& v : array_ref(squad, "active_member_ids")) {
-    if (text_of(v) == id) return true;
+    if (kit::text_of(v) == id) return true;
   }
   return false;
 }
@@ -440,7 +423,7 @@ std::vector<std::string> SquadSystem::locked_member_ids(const Value& state, cons
   const auto eligible = eligible_member_ids(state, squad);
   std::vector<std::string> out;
   for (const Value& entry : _members) {
-    const std::string id = text_of(get_value(entry, "id"));
+    const std::string id = member_text(entry, "id");
     if (is_active(squad, id)) continue;
     if (std::find(eligible.begin(), eligible.end(), id) != eligible.end()) continue;
     out.push_back(id);
@@ -481,7 +464,7 @@ int64_t SquadSystem::worn_count(const Value& squad, const std::string& item_id) 
   int64_t n = 0;
   for (const auto& [member, slots] : dict_ref(squad, "equipment").items()) {
     if (!slots.is_object()) continue;
-    for (const auto& [slot, item] : slots.items()) n += text_of(item) == item_id ? 1 : 0;
+    for (const auto& [slot, item] : slots.items()) n += kit::text_of(item) == item_id ? 1 : 0;
   }
   return n;
 }
@@ -499,18 +482,6 @@ void SquadSystem::push_log(Value& squad, const std::string& text) {
 }
 
 // --- Result forms -------------------------------------------------------------------------
-
-Value SquadSystem::blocked(const std::string& title, const std::string& body, const Value& emphasis) {
-  Value result{{"success", false}, {"blocked", true}, {"title", title}, {"body", body}};
-  if (emphasis.is_array()) {
-    result["emphasis"] = emphasis;
-  } else if (emphasis.is_string()) {
-    result["emphasis"] = Value::array({emphasis});
-  } else {
-    result["emphasis"] = Value::array({title});
-  }
-  return Value{{"effects", Value::object()}, {"result", std::move(result)}};
-}
 
 Value SquadSystem::success_with_squad_change(const Value& squad, const std::string& title,
                                              const std::string& body, const Value& emphasis) {
@@ -531,7 +502,7 @@ Value SquadSystem::_fresh_fields() const {
   Value health = Value::object(), experience = Value::object(), proficiency = Value::object(),
         carry = Value::object(), injuries = Value::object();
   for (const Value& entry : _members) {
-    const std::string id = text_of(get_value(entry, "id"));
+    const std::string id = member_text(entry, "id");
     health[id] = get_int(entry, "health", FRESH_MEMBER_HEALTH);
     experience[id] = 0;
     proficiency[id] = Value::object();
@@ -584,7 +555,7 @@ Value SquadSystem::squad_state(const Value& state) const {
   Value kept = Value::array();
   bool dropped = false;
   for (const Value& v : squad["active_member_ids"]) {
-    if (story_unlocked(state, text_of(v))) {
+    if (story_unlocked(state, kit::text_of(v))) {
       kept.push_back(v);
     } else {
       dropped = true;
@@ -593,7 +564,7 @@ Value SquadSystem::squad_state(const Value& state) const {
   if (dropped) {
     squad["active_member_ids"] = kept;
     for (auto& [slot, member] : squad["positions"].items()) {
-      if (!is_active(squad, text_of(member))) member = "";
+      if (!is_active(squad, kit::text_of(member))) member = "";
     }
   }
   return squad;
@@ -619,15 +590,8 @@ Value SquadSystem::ensure_state_defaults(const Value& section, const Value& /*st
 
 // --- Protocol ---------------------------------------------------------------------------------
 
-Value SquadSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (type == "squad.select_task") return SquadExpeditions::preview_select(*this, state, command);
-  if (type == "squad.start_expedition") return SquadExpeditions::preview_start(*this, state, command);
-  if (type == "squad.resolve_expedition") return SquadExpeditions::preview_resolve(*this, state, command);
-  if (can_handle(type)) return _preview_formation_command(state, command);
-  return Value{{"available", false}, {"blocked", true}, {"title", UNHANDLED_TITLE}, {"body", UNHANDLED_BODY}};
-}
-
+// The batch answers as the rows do, with the section normalised once for
+// every selection and departure among `commands`.
 std::vector<Value> SquadSystem::preview_each(const Value& state,
                                              const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
@@ -641,20 +605,47 @@ std::vector<Value> SquadSystem::preview_each(const Value& state,
       continue;
     }
     if (squad.is_null()) squad = squad_state(state);
-    out.push_back(start ? SquadExpeditions::preview_start_in(*this, state, squad, *command)
-                        : SquadExpeditions::preview_select_in(*this, squad, *command));
+    const Verdict verdict = start ? SquadExpeditions::check_start_in(*this, state, squad, *command)
+                                  : SquadExpeditions::check_select_in(*this, squad, *command);
+    Value extras = start ? SquadExpeditions::preview_start_in(*this, state, squad, *command, verdict)
+                         : SquadExpeditions::preview_select_in(*this, *command, verdict);
+    Value answer = Value::object();
+    reserve_members(answer, extras.size() + 1);
+    answer["available"] = !verdict.has_value();
+    for (auto& [key, value] : extras.items()) answer[key] = std::move(value);
+    out.push_back(std::move(answer));
   }
   return out;
 }
 
-Value SquadSystem::settle(const Value& state, const Value& command, Value& rolls) const {
-  const std::string type = get_string(command, "type");
-  if (type == "squad.select_task") return SquadExpeditions::settle_select(*this, state, command);
-  if (type == "squad.start_expedition") return SquadExpeditions::settle_start(*this, state, command);
-  if (type == "squad.resolve_expedition")
-    return SquadExpeditions::settle_resolve(*this, state, command, rolls);
-  if (can_handle(type)) return _settle_formation_command(state, command);
-  return blocked(UNHANDLED_TITLE, UNHANDLED_BODY);
+// --- Expedition rows (SquadExpeditions holds the rules) --------------------------------------
+
+Verdict SquadSystem::check_select_task(const Value& state, const Value& command) const {
+  return SquadExpeditions::check_select_in(*this, squad_state(state), command);
+}
+Value SquadSystem::preview_select_task(const Value&, const Value& command, const Verdict& verdict) const {
+  return SquadExpeditions::preview_select_in(*this, command, verdict);
+}
+Value SquadSystem::build_select_task(const Value& state, const Value& command, Value& /*rolls*/) const {
+  return SquadExpeditions::build_select(*this, state, command);
+}
+Verdict SquadSystem::check_start(const Value& state, const Value& command) const {
+  return SquadExpeditions::check_start_in(*this, state, squad_state(state), command);
+}
+Value SquadSystem::preview_start(const Value& state, const Value& command, const Verdict& verdict) const {
+  return SquadExpeditions::preview_start_in(*this, state, squad_state(state), command, verdict);
+}
+Value SquadSystem::build_start(const Value& state, const Value& command, Value& /*rolls*/) const {
+  return SquadExpeditions::build_start(*this, state, command);
+}
+Verdict SquadSystem::check_resolve(const Value& state, const Value& command) const {
+  return SquadExpeditions::check_resolve(*this, state, command);
+}
+Value SquadSystem::preview_resolve(const Value& state, const Value& command, const Verdict& verdict) const {
+  return SquadExpeditions::preview_resolve(*this, state, command, verdict);
+}
+Value SquadSystem::build_resolve(const Value& state, const Value& command, Value& rolls) const {
+  return SquadExpeditions::build_resolve(*this, state, command, rolls);
 }
 
 // --- Formation commands ----------------------------------------------------------------------
@@ -687,7 +678,7 @@ EquipChoice equipment_choice(const SquadSystem& sys, const Value& state, const V
 
 // The slot a recruit asks for refuses it: {title, body} or empty.
 Value recruit_slot_block(const Value& squad, const Value* slot) {
-  if (slot == nullptr || slot->is_null() || text_of(*slot).empty()) return Value::object();
+  if (slot == nullptr || slot->is_null() || kit::text_of(*slot).empty()) return Value::object();
   const int64_t n = slot_number(*slot);
   if (n < 1 || n > SquadSystem::SLOT_COUNT)
     return Value{{"title", SLOT_UNKNOWN_TITLE}, {"body", SLOT_UNKNOWN_BODY}};
@@ -700,231 +691,320 @@ Value recruit_slot_block(const Value& squad, const Value* slot) {
 
 }  // namespace
 
-Value SquadSystem::_preview_formation_command(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const Value squad = squad_state(state);
-  const int64_t active = static_cast<int64_t>(active_ids(squad).size());
-  const std::string member_id = text_of(get_value(command, "member_id"));
+namespace {
 
-  if (type == "squad.recruit") {
-    const std::string pick = next_reserve_member(state, squad, member_id);
-    const Value block = recruit_slot_block(squad, find(command, "slot"));
-    const bool room = active < slot_cap(squad);
-    if (!pick.empty() && room && block.empty())
-      return preview_answer(true, RECRUIT_OK_TITLE, RECRUIT_OK_BODY, false);
-    if (!room) return preview_answer(false, RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY, false);
-    if (!block.empty())
-      return preview_answer(false, get_string(block, "title"), get_string(block, "body"), false);
-    return preview_answer(false, RECRUIT_NONE_TITLE, RECRUIT_NONE_PREVIEW_BODY, false);
-  }
-  if (type == "squad.auto_fill") {
-    const bool ok = active < slot_cap(squad) && !next_reserve_member(state, squad, "").empty();
-    return preview_answer(ok, FILL_TITLE, FILL_BODY, false);
-  }
-  if (type == "squad.bench") {
-    if (!is_active(squad, member_id)) return preview_answer(false, PICK_MEMBER_TITLE, BENCH_PICK_BODY, true);
-    if (active <= 1) return preview_answer(false, BENCH_LAST_TITLE, BENCH_LAST_BODY, true);
-    return preview_answer(true, BENCH_OK_TITLE, fmt(BENCH_LOG, {member_name(member_id)}), true);
-  }
-  if (type == "squad.assign_position") {
-    const bool ok = is_active(squad, member_id) && !slot_locked(squad, text_of(get_value(command, "slot")));
-    return ok ? preview_answer(true, ASSIGN_OK_TITLE, ASSIGN_OK_BODY, false)
-              : preview_answer(false, ASSIGN_NO_TITLE, ASSIGN_NO_BODY, false);
-  }
-  if (type == "squad.change_position") {
-    return active > 1 ? preview_answer(true, POSITION_TITLE, CHANGE_PREVIEW_BODY, false)
-                      : preview_answer(false, CHANGE_NONE_TITLE, CHANGE_NONE_BODY, false);
-  }
-  if (type == "squad.select_formation") {
-    const bool ok = formation(text_of(get_value(command, "formation_id"))) != nullptr;
-    return ok ? preview_answer(true, FORMATION_OK_TITLE, FORMATION_OK_BODY, false)
-              : preview_answer(false, FORMATION_MISSING_TITLE, FORMATION_MISSING_BODY, false);
-  }
-  if (type == "squad.equip") {
-    const EquipChoice choice =
-        equipment_choice(*this, state, squad, text_of(get_value(command, "equipment_id")), member_id);
-    return choice.equipment_id.empty()
-               ? preview_answer(false, EQUIP_NONE_TITLE, EQUIP_NONE_PREVIEW_BODY, true)
-               : preview_answer(true, EQUIP_OK_TITLE, EQUIP_OK_BODY, true);
-  }
-  // squad.auto_supply
-  const EquipChoice choice = equipment_choice(*this, state, squad, "", "");
-  return choice.equipment_id.empty()
-             ? preview_answer(false, SUPPLY_NONE_TITLE, SUPPLY_NONE_PREVIEW_BODY, true)
-             : preview_answer(true, SUPPLY_OK_TITLE, SUPPLY_OK_BODY, true);
+std::string member_of(const Value& command) { return member_text(command, "member_id"); }
+
+int64_t active_count(const Value& squad) {
+  return static_cast<int64_t>(SquadSystem::active_ids(squad).size());
 }
 
-Value SquadSystem::_settle_formation_command(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  Value squad = squad_state(state);
-  const int64_t active = static_cast<int64_t>(active_ids(squad).size());
-  const std::string member_id = text_of(get_value(command, "member_id"));
-  auto finish = [&](const std::string& title, const std::string& log, const Value& emphasis) {
-    push_log(squad, log);
-    squad["last_result"] = Value{{"title", title}, {"body", log}};
-    return success_with_squad_change(squad, title, log, emphasis);
-  };
+// A successful formation command: its log line, the last result and the section.
+Value finished(Value& squad, const std::string& title, const std::string& log, const Value& emphasis) {
+  SquadSystem::push_log(squad, log);
+  squad["last_result"] = Value{{"title", title}, {"body", log}};
+  return SquadSystem::success_with_squad_change(squad, title, log, emphasis);
+}
 
-  if (type == "squad.recruit") {
-    const std::string pick = next_reserve_member(state, squad, member_id);
-    if (pick.empty()) return blocked(RECRUIT_NONE_TITLE, RECRUIT_NONE_BODY, RECRUIT_NONE_EMPHASIS);
-    const Value* slot = find(command, "slot");
-    const Value block = recruit_slot_block(squad, slot);
-    if (!block.empty()) return blocked(get_string(block, "title"), get_string(block, "body"), "阵位");
-    if (active >= slot_cap(squad)) return blocked(RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY, RECRUIT_FULL_TITLE);
-    squad["active_member_ids"].push_back(pick);
-    if (slot != nullptr && !text_of(*slot).empty()) {
-      squad["positions"][std::to_string(slot_number(*slot))] = pick;
-    } else {
-      place_in_first_free_slot(squad, pick);
-    }
-    const std::string name = member_name(pick);
-    return finish(RECRUIT_TITLE, fmt(RECRUIT_LOG, {name}), name);
+// The two slots a quick swap exchanges: 2 and 5 when both hold someone (locked
+// or not), else the first two open slots that do; fewer than two: no swap.
+std::vector<std::string> swap_pair(const Value& squad) {
+  if (!slot_empty(squad, "2") && !slot_empty(squad, "5")) return {"2", "5"};
+  std::vector<std::string> pair;
+  for (const auto& slot : SquadSystem::SLOT_ORDER()) {
+    if (!slot_empty(squad, slot) && !SquadSystem::slot_locked(squad, slot)) pair.push_back(slot);
+    if (pair.size() == 2) break;
   }
+  return pair;
+}
 
-  if (type == "squad.auto_fill") {
-    std::vector<std::string> added;
-    const int64_t cap = slot_cap(squad);
-    for (const auto& id : owned_member_order(state)) {
-      if (active + static_cast<int64_t>(added.size()) >= cap) break;
-      if (is_active(squad, id) || member_stationed(state, id)) continue;
-      squad["active_member_ids"].push_back(id);
-      added.push_back(id);
-    }
-    if (added.empty()) {
-      if (active >= cap) return blocked(FILL_FULL_TITLE, FILL_FULL_BODY, FILL_FULL_EMPHASIS);
-      return blocked(FILL_NONE_TITLE, FILL_NONE_BODY, FILL_NONE_EMPHASIS);
-    }
-    std::vector<std::string> names;
-    for (const auto& id : added) {
-      place_in_first_free_slot(squad, id);
-      names.push_back(member_name(id));
-    }
-    return finish(FILL_DONE_TITLE, fmt(FILL_LOG, {joined(names)}), text_array(names));
-  }
-
-  if (type == "squad.bench") {
-    if (!is_active(squad, member_id))
-      return blocked(PICK_MEMBER_TITLE, BENCH_PICK_BODY, PICK_MEMBER_EMPHASIS);
-    if (active <= 1) return blocked(BENCH_LAST_TITLE, BENCH_LAST_BODY, BENCH_LAST_TITLE);
-    Value kept = Value::array();
-    for (const Value& v : squad["active_member_ids"]) {
-      if (text_of(v) != member_id) kept.push_back(v);
-    }
-    squad["active_member_ids"] = std::move(kept);
-    for (auto& [slot, member] : squad["positions"].items()) {
-      if (text_of(member) == member_id) member = "";
-    }
-    squad["equipment"].erase(member_id);
-    // A benched member no longer stands guard tonight either.
-    Value raid = get_dict(dict_ref(state, "manor"), "night_raid");
-    bool freed = false;
-    if (raid["defender_slots"].is_object()) {
-      for (auto& [slot, member] : raid["defender_slots"].items()) {
-        if (text_of(member) == member_id) {
-          member = "";
-          freed = true;
-        }
-      }
-    }
-    const std::string name = member_name(member_id);
-    Value out = finish(BENCH_TITLE, fmt(BENCH_LOG, {name}), name);
-    if (freed) out["effects"]["manor_change"] = Value{{"night_raid", std::move(raid)}};
-    return out;
-  }
-
-  if (type == "squad.assign_position") {
-    if (!is_active(squad, member_id))
-      return blocked(PICK_MEMBER_TITLE, ASSIGN_PICK_BODY, PICK_MEMBER_EMPHASIS);
-    const int64_t n = slot_number(get_value(command, "slot"));
-    if (n < 1 || n > SLOT_COUNT)
-      return blocked(SLOT_UNKNOWN_TITLE, SLOT_UNKNOWN_BODY, ASSIGN_UNKNOWN_EMPHASIS);
-    const std::string target = std::to_string(n);
-    if (slot_locked(squad, target)) {
-      return blocked(ASSIGN_LOCKED_TITLE, fmt(ASSIGN_LOCKED_BODY, {target}), ASSIGN_LOCKED_EMPHASIS);
-    }
-    const std::string name = member_name(member_id);
-    const std::string from = slot_of_member(squad, member_id);
-    if (from == target)
-      return blocked(ASSIGN_SAME_TITLE, fmt(ASSIGN_SAME_BODY, {name}), ASSIGN_SAME_EMPHASIS);
-    const std::string occupant = position_of(squad, target);
-    squad["positions"][target] = member_id;
-    if (!from.empty()) squad["positions"][from] = occupant;
-    const bool front = n <= 2;
-    std::string log;
-    if (!occupant.empty()) {
-      log = fmt(ASSIGN_SWAP_LOG, {name, member_name(occupant), name, front ? SWAP_FRONT : SWAP_BACK});
-    } else {
-      log = fmt(ASSIGN_MOVE_LOG, {name, target, front ? MOVE_FRONT : MOVE_BACK});
-    }
-    return finish(POSITION_TITLE, log, name);
-  }
-
-  if (type == "squad.change_position") {
-    std::vector<std::string> pair;
-    if (!slot_empty(squad, "2") && !slot_empty(squad, "5")) {
-      pair = {"2", "5"};
-    } else {
-      for (const auto& slot : SLOT_ORDER()) {
-        if (!slot_empty(squad, slot) && !slot_locked(squad, slot)) pair.push_back(slot);
-        if (pair.size() == 2) break;
-      }
-    }
-    if (pair.size() < 2) return blocked(CHANGE_NONE_TITLE, CHANGE_NONE_BODY, CHANGE_NONE_EMPHASIS);
-    const std::string first = position_of(squad, pair[0]);
-    const std::string second = position_of(squad, pair[1]);
-    squad["positions"][pair[0]] = second;
-    squad["positions"][pair[1]] = first;
-    return finish(CHANGE_TITLE, fmt(CHANGE_LOG, {member_name(first), member_name(second)}),
-                  Value::array({"前排", "后排"}));
-  }
-
-  if (type == "squad.select_formation") {
-    const std::string id = text_of(get_value(command, "formation_id"));
-    const Value* entry = formation(id);
-    if (entry == nullptr) return blocked(FORMATION_MISSING_TITLE, FORMATION_MISSING_BODY, Value::array());
-    squad["selected_formation_id"] = id;
-    const std::string name = get_string(*entry, "name", FORMATION_FALLBACK_NAME);
-    Value result{
-        {"success", true},
-        {"blocked", false},
-        {"title", fmt(FORMATION_TITLE, {name.empty() ? std::string(FORMATION_FALLBACK_NAME) : name})},
-        {"body", get_string(*entry, "description")}};
-    return Value{{"effects", {{"squad_change", squad}}}, {"result", std::move(result)}};
-  }
-
-  if (type == "squad.equip") {
-    const EquipChoice choice =
-        equipment_choice(*this, state, squad, text_of(get_value(command, "equipment_id")), member_id);
-    if (choice.equipment_id.empty()) return blocked(EQUIP_NONE_TITLE, EQUIP_NONE_BODY, EQUIP_NONE_EMPHASIS);
-    const Value& def = equipment_def(choice.equipment_id);
-    gear_of(squad, choice.member_id)[equip_slot_of(def)] = choice.equipment_id;
-    std::string item = get_string(def, "name", EQUIP_FALLBACK_NAME);
-    if (item.empty()) item = EQUIP_FALLBACK_NAME;
-    std::string story = get_string(def, "story_text", EQUIP_FALLBACK_STORY);
-    if (story.empty()) story = EQUIP_FALLBACK_STORY;
-    return finish(EQUIP_TITLE, fmt(EQUIP_LOG, {member_name(choice.member_id), item, story}), item);
-  }
-
-  // squad.auto_supply
+// Hands out everything that fits into `squad`; the notes of what went to whom.
+std::vector<std::string> supply_into(const SquadSystem& sys, const Value& state, Value& squad) {
   std::vector<std::string> notes;
-  for (const auto& id : AUTO_EQUIP_ORDER()) {
-    const Value& def = equipment_def(id);
+  for (const auto& id : SquadSystem::AUTO_EQUIP_ORDER()) {
+    const Value& def = sys.equipment_def(id);
     if (!def.is_object() || def.empty()) continue;
     int64_t limit = InventoryReservationResolver::available_count(state, id);
     const std::string slot = equip_slot_of(def);
-    while (limit > 0 && InventoryReservationResolver::raw_count(state, id) - worn_count(squad, id) > 0) {
+    while (limit > 0 &&
+           InventoryReservationResolver::raw_count(state, id) - SquadSystem::worn_count(squad, id) > 0) {
       const std::string target = equip_target(squad, slot, "");
       if (target.empty()) break;
       gear_of(squad, target)[slot] = id;
       std::string item = get_string(def, "name", EQUIP_FALLBACK_NAME);
       notes.push_back(
-          fmt(SUPPLY_NOTE, {member_name(target), item.empty() ? std::string(EQUIP_FALLBACK_NAME) : item}));
+          fmt(SUPPLY_NOTE, sys.member_name(target), item.empty() ? std::string(EQUIP_FALLBACK_NAME) : item));
       --limit;
     }
   }
-  if (notes.empty()) return blocked(SUPPLY_NONE_TITLE, SUPPLY_NONE_BODY, Value::array({"工坊", "装备位"}));
-  return finish(SUPPLY_TITLE, fmt(SUPPLY_LOG, {joined(notes)}), text_array(notes));
+  return notes;
+}
+
+}  // namespace
+
+// --- squad.recruit ---
+
+Verdict SquadSystem::check_recruit(const Value& state, const Value& command) const {
+  const Value squad = squad_state(state);
+  if (next_reserve_member(state, squad, member_of(command)).empty())
+    return refusal(RECRUIT_NONE_TITLE, RECRUIT_NONE_BODY, words({RECRUIT_NONE_EMPHASIS}));
+  const Value block = recruit_slot_block(squad, find(command, "slot"));
+  if (!block.empty()) return refusal(get_string(block, "title"), get_string(block, "body"), words({"阵位"}));
+  if (active_count(squad) >= slot_cap(squad))
+    return refusal(RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY, words({RECRUIT_FULL_TITLE}));
+  return {};
+}
+
+// A full squad is named first, then a refused slot, then nobody to call.
+Value SquadSystem::preview_recruit(const Value& state, const Value& command, const Verdict& verdict) const {
+  if (!verdict) return preview_answer(true, RECRUIT_OK_TITLE, RECRUIT_OK_BODY, false);
+  const Value squad = squad_state(state);
+  if (active_count(squad) >= slot_cap(squad))
+    return preview_answer(false, RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY, false);
+  const Value block = recruit_slot_block(squad, find(command, "slot"));
+  if (!block.empty())
+    return preview_answer(false, get_string(block, "title"), get_string(block, "body"), false);
+  return preview_answer(false, RECRUIT_NONE_TITLE, RECRUIT_NONE_PREVIEW_BODY, false);
+}
+
+Value SquadSystem::build_recruit(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const std::string pick = next_reserve_member(state, squad, member_of(command));
+  squad["active_member_ids"].push_back(pick);
+  const Value* slot = find(command, "slot");
+  if (slot != nullptr && !kit::text_of(*slot).empty()) {
+    squad["positions"][std::to_string(slot_number(*slot))] = pick;
+  } else {
+    place_in_first_free_slot(squad, pick);
+  }
+  const std::string name = member_name(pick);
+  return finished(squad, RECRUIT_TITLE, fmt(RECRUIT_LOG, name), name);
+}
+
+// --- squad.auto_fill ---
+
+// Someone is added exactly when there is room and the reserve pick finds a member.
+Verdict SquadSystem::check_auto_fill(const Value& state, const Value&) const {
+  const Value squad = squad_state(state);
+  if (active_count(squad) >= slot_cap(squad))
+    return refusal(FILL_FULL_TITLE, FILL_FULL_BODY, words({FILL_FULL_EMPHASIS}));
+  if (next_reserve_member(state, squad, "").empty())
+    return refusal(FILL_NONE_TITLE, FILL_NONE_BODY, words({FILL_NONE_EMPHASIS}));
+  return {};
+}
+
+Value SquadSystem::preview_auto_fill(const Value&, const Value&, const Verdict& verdict) const {
+  return preview_answer(!verdict, FILL_TITLE, FILL_BODY, false);
+}
+
+Value SquadSystem::build_auto_fill(const Value& state, const Value&, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const int64_t active = active_count(squad);
+  const int64_t cap = slot_cap(squad);
+  std::vector<std::string> added;
+  for (const auto& id : owned_member_order(state)) {
+    if (active + static_cast<int64_t>(added.size()) >= cap) break;
+    if (is_active(squad, id) || member_stationed(state, id)) continue;
+    squad["active_member_ids"].push_back(id);
+    added.push_back(id);
+  }
+  std::vector<std::string> names;
+  for (const auto& id : added) {
+    place_in_first_free_slot(squad, id);
+    names.push_back(member_name(id));
+  }
+  return finished(squad, FILL_DONE_TITLE, fmt(FILL_LOG, joined(names)), words(names));
+}
+
+// --- squad.bench ---
+
+Verdict SquadSystem::check_bench(const Value& state, const Value& command) const {
+  const Value squad = squad_state(state);
+  if (!is_active(squad, member_of(command)))
+    return refusal(PICK_MEMBER_TITLE, BENCH_PICK_BODY, words({PICK_MEMBER_EMPHASIS}));
+  if (active_count(squad) <= 1) return refusal(BENCH_LAST_TITLE, BENCH_LAST_BODY, words({BENCH_LAST_TITLE}));
+  return {};
+}
+
+Value SquadSystem::preview_bench(const Value& state, const Value& command, const Verdict& verdict) const {
+  if (!verdict)
+    return preview_answer(true, BENCH_OK_TITLE, fmt(BENCH_LOG, member_name(member_of(command))), true);
+  if (!is_active(squad_state(state), member_of(command)))
+    return preview_answer(false, PICK_MEMBER_TITLE, BENCH_PICK_BODY, true);
+  return preview_answer(false, BENCH_LAST_TITLE, BENCH_LAST_BODY, true);
+}
+
+Value SquadSystem::build_bench(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const std::string member_id = member_of(command);
+  Value kept = Value::array();
+  for (const Value& v : squad["active_member_ids"]) {
+    if (kit::text_of(v) != member_id) kept.push_back(v);
+  }
+  squad["active_member_ids"] = std::move(kept);
+  for (auto& [slot, member] : squad["positions"].items()) {
+    if (kit::text_of(member) == member_id) member = "";
+  }
+  squad["equipment"].erase(member_id);
+  // A benched member no longer stands guard tonight either.
+  Value raid = get_dict(dict_ref(state, "manor"), "night_raid");
+  bool freed = false;
+  if (raid["defender_slots"].is_object()) {
+    for (auto& [slot, member] : raid["defender_slots"].items()) {
+      if (kit::text_of(member) == member_id) {
+        member = "";
+        freed = true;
+      }
+    }
+  }
+  const std::string name = member_name(member_id);
+  Value out = finished(squad, BENCH_TITLE, fmt(BENCH_LOG, name), name);
+  if (freed) out["effects"]["manor_change"] = Value{{"night_raid", std::move(raid)}};
+  return out;
+}
+
+// --- squad.assign_position ---
+
+Verdict SquadSystem::check_assign(const Value& state, const Value& command) const {
+  const Value squad = squad_state(state);
+  const std::string member_id = member_of(command);
+  if (!is_active(squad, member_id))
+    return refusal(PICK_MEMBER_TITLE, ASSIGN_PICK_BODY, words({PICK_MEMBER_EMPHASIS}));
+  const int64_t n = slot_number(get_value(command, "slot"));
+  if (n < 1 || n > SLOT_COUNT)
+    return refusal(SLOT_UNKNOWN_TITLE, SLOT_UNKNOWN_BODY, words({ASSIGN_UNKNOWN_EMPHASIS}));
+  const std::string target = std::to_string(n);
+  if (slot_locked(squad, target))
+    return refusal(ASSIGN_LOCKED_TITLE, fmt(ASSIGN_LOCKED_BODY, target), words({ASSIGN_LOCKED_EMPHASIS}));
+  if (slot_of_member(squad, member_id) == target)
+    return refusal(ASSIGN_SAME_TITLE, fmt(ASSIGN_SAME_BODY, member_name(member_id)),
+                   words({ASSIGN_SAME_EMPHASIS}));
+  return {};
+}
+
+Value SquadSystem::preview_assign(const Value&, const Value&, const Verdict& verdict) const {
+  return verdict ? preview_answer(false, ASSIGN_NO_TITLE, ASSIGN_NO_BODY, false)
+                 : preview_answer(true, ASSIGN_OK_TITLE, ASSIGN_OK_BODY, false);
+}
+
+Value SquadSystem::build_assign(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const std::string member_id = member_of(command);
+  const int64_t n = slot_number(get_value(command, "slot"));
+  const std::string target = std::to_string(n);
+  const std::string name = member_name(member_id);
+  const std::string from = slot_of_member(squad, member_id);
+  const std::string occupant = position_of(squad, target);
+  squad["positions"][target] = member_id;
+  if (!from.empty()) squad["positions"][from] = occupant;
+  const bool front = n <= 2;
+  std::string log;
+  if (!occupant.empty()) {
+    log = fmt(ASSIGN_SWAP_LOG, name, member_name(occupant), name, front ? SWAP_FRONT : SWAP_BACK);
+  } else {
+    log = fmt(ASSIGN_MOVE_LOG, name, target, front ? MOVE_FRONT : MOVE_BACK);
+  }
+  return finished(squad, POSITION_TITLE, log, name);
+}
+
+// --- squad.change_position ---
+
+Verdict SquadSystem::check_change(const Value& state, const Value&) const {
+  if (swap_pair(squad_state(state)).size() < 2)
+    return refusal(CHANGE_NONE_TITLE, CHANGE_NONE_BODY, words({CHANGE_NONE_EMPHASIS}));
+  return {};
+}
+
+Value SquadSystem::preview_change(const Value&, const Value&, const Verdict& verdict) const {
+  return verdict ? preview_answer(false, CHANGE_NONE_TITLE, CHANGE_NONE_BODY, false)
+                 : preview_answer(true, POSITION_TITLE, CHANGE_PREVIEW_BODY, false);
+}
+
+Value SquadSystem::build_change(const Value& state, const Value&, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const std::vector<std::string> pair = swap_pair(squad);
+  const std::string first = position_of(squad, pair[0]);
+  const std::string second = position_of(squad, pair[1]);
+  squad["positions"][pair[0]] = second;
+  squad["positions"][pair[1]] = first;
+  return finished(squad, CHANGE_TITLE, fmt(CHANGE_LOG, member_name(first), member_name(second)),
+                  words({"前排", "后排"}));
+}
+
+// --- squad.select_formation ---
+
+Verdict SquadSystem::check_formation(const Value&, const Value& command) const {
+  if (formation(member_text(command, "formation_id")) == nullptr)
+    return refusal(FORMATION_MISSING_TITLE, FORMATION_MISSING_BODY);
+  return {};
+}
+
+Value SquadSystem::preview_formation(const Value&, const Value&, const Verdict& verdict) const {
+  return verdict ? preview_answer(false, FORMATION_MISSING_TITLE, FORMATION_MISSING_BODY, false)
+                 : preview_answer(true, FORMATION_OK_TITLE, FORMATION_OK_BODY, false);
+}
+
+// No log line and no last result: a formation is chosen, not done.
+Value SquadSystem::build_formation(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const std::string id = member_text(command, "formation_id");
+  const Value& entry = *formation(id);
+  squad["selected_formation_id"] = id;
+  const std::string name = get_string(entry, "name", FORMATION_FALLBACK_NAME);
+  Value result{{"success", true},
+               {"blocked", false},
+               {"title", fmt(FORMATION_TITLE, name.empty() ? std::string(FORMATION_FALLBACK_NAME) : name)},
+               {"body", get_string(entry, "description")}};
+  return accepted(Value{{"squad_change", squad}}, std::move(result));
+}
+
+// --- squad.equip ---
+
+Verdict SquadSystem::check_equip(const Value& state, const Value& command) const {
+  const EquipChoice choice = equipment_choice(*this, state, squad_state(state),
+                                              member_text(command, "equipment_id"), member_of(command));
+  if (choice.equipment_id.empty())
+    return refusal(EQUIP_NONE_TITLE, EQUIP_NONE_BODY, words({EQUIP_NONE_EMPHASIS}));
+  return {};
+}
+
+Value SquadSystem::preview_equip(const Value&, const Value&, const Verdict& verdict) const {
+  return verdict ? preview_answer(false, EQUIP_NONE_TITLE, EQUIP_NONE_PREVIEW_BODY, true)
+                 : preview_answer(true, EQUIP_OK_TITLE, EQUIP_OK_BODY, true);
+}
+
+Value SquadSystem::build_equip(const Value& state, const Value& command, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const EquipChoice choice =
+      equipment_choice(*this, state, squad, member_text(command, "equipment_id"), member_of(command));
+  const Value& def = equipment_def(choice.equipment_id);
+  gear_of(squad, choice.member_id)[equip_slot_of(def)] = choice.equipment_id;
+  std::string item = get_string(def, "name", EQUIP_FALLBACK_NAME);
+  if (item.empty()) item = EQUIP_FALLBACK_NAME;
+  std::string story = get_string(def, "story_text", EQUIP_FALLBACK_STORY);
+  if (story.empty()) story = EQUIP_FALLBACK_STORY;
+  return finished(squad, EQUIP_TITLE, fmt(EQUIP_LOG, member_name(choice.member_id), item, story), item);
+}
+
+// --- squad.auto_supply ---
+
+// Refused exactly when the hand-out gives nobody anything.
+Verdict SquadSystem::check_auto_supply(const Value& state, const Value&) const {
+  Value squad = squad_state(state);
+  if (supply_into(*this, state, squad).empty())
+    return refusal(SUPPLY_NONE_TITLE, SUPPLY_NONE_BODY, words({"工坊", "装备位"}));
+  return {};
+}
+
+Value SquadSystem::preview_auto_supply(const Value&, const Value&, const Verdict& verdict) const {
+  return verdict ? preview_answer(false, SUPPLY_NONE_TITLE, SUPPLY_NONE_PREVIEW_BODY, true)
+                 : preview_answer(true, SUPPLY_OK_TITLE, SUPPLY_OK_BODY, true);
+}
+
+Value SquadSystem::build_auto_supply(const Value& state, const Value&, Value& /*rolls*/) const {
+  Value squad = squad_state(state);
+  const std::vector<std::string> notes = supply_into(*this, state, squad);
+  return finished(squad, SUPPLY_TITLE, fmt(SUPPLY_LOG, joined(notes)), words(notes));
 }
 
 // --- Daily recovery -------------------------------------------------------------------------------
@@ -950,7 +1030,7 @@ Value SquadSystem::daily_effects(const Value& state, const Value& /*balance*/) c
   }
   if (healed.empty()) return Value::object();
   if (healed.size() > 3) healed.resize(3);
-  const std::string log = fmt(RECOVERY_LOG, {joined(healed)});
+  const std::string log = fmt(RECOVERY_LOG, joined(healed));
   return Value{
       {"squad_change", {{"member_health", health}, {"member_injuries", injuries}, {"append_log", log}}},
       {"narration",
@@ -973,14 +1053,14 @@ void SquadSystem::apply_section_change(Value& state, const Value& change) const 
       squad = *replace;
       _fill_missing(squad, true);
     } else if (remove != nullptr) {
-      const std::string id = text_of(*remove);
+      const std::string id = kit::text_of(*remove);
       Value kept = Value::array();
       for (const Value& v : squad["active_member_ids"]) {
-        if (text_of(v) != id) kept.push_back(v);
+        if (kit::text_of(v) != id) kept.push_back(v);
       }
       squad["active_member_ids"] = std::move(kept);
       for (auto& [slot, member] : squad["positions"].items()) {
-        if (text_of(member) == id) member = "";
+        if (kit::text_of(member) == id) member = "";
       }
       squad["equipment"].erase(id);
     } else {

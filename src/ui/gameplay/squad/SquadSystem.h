@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
 
 namespace tv {
 
-class SquadSystem : public ISquadSystem {
+class SquadSystem : public TableModule<SquadSystem, ISquadSystem> {
  public:
   static constexpr int64_t LOG_LIMIT = 10;
   static constexpr int64_t SLOT_COUNT = 6;
@@ -50,15 +51,15 @@ class SquadSystem : public ISquadSystem {
                        const Value& workshop_output_effects = Value::object());
 
   // --- Module protocol ---------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<SquadSystem>& command_table();
   Value initial_state() const override;
   /// Load normalisation: missing fields, per-member entries, int slot locks.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  /// Normalises the section once for every selection and departure among `commands`.
+  /// The rows' previews, the section normalised once for every selection and
+  /// departure among `commands`.
   std::vector<Value> preview_each(const Value& state,
                                   const std::vector<const Value*>& commands) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// Daily recovery of hurt members; `balance` is not read.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `squad_overview` (see SquadReadModel).
@@ -120,15 +121,47 @@ class SquadSystem : public ISquadSystem {
   static void push_log(Value& squad, const std::string& text);
 
   // --- Result forms -----------------------------------------------------------------
-  static Value blocked(const std::string& title, const std::string& body, const Value& emphasis = Value());
+  /// {"squad_change": squad, "narration"} with the result {"success": true,
+  /// "blocked": false, "title", "body", "emphasis"} (a word becomes [word]).
   static Value success_with_squad_change(const Value& squad, const std::string& title,
                                          const std::string& body, const Value& emphasis);
 
  private:
   Value _fresh_fields() const;
   void _fill_missing(Value& squad, bool repair_types) const;
-  Value _settle_formation_command(const Value& state, const Value& command) const;
-  Value _preview_formation_command(const Value& state, const Value& command) const;
+  kit::Verdict check_recruit(const Value& state, const Value& command) const;
+  kit::Verdict check_auto_fill(const Value& state, const Value& command) const;
+  kit::Verdict check_auto_supply(const Value& state, const Value& command) const;
+  kit::Verdict check_equip(const Value& state, const Value& command) const;
+  kit::Verdict check_change(const Value& state, const Value& command) const;
+  kit::Verdict check_assign(const Value& state, const Value& command) const;
+  kit::Verdict check_bench(const Value& state, const Value& command) const;
+  kit::Verdict check_select_task(const Value& state, const Value& command) const;
+  kit::Verdict check_formation(const Value& state, const Value& command) const;
+  kit::Verdict check_start(const Value& state, const Value& command) const;
+  kit::Verdict check_resolve(const Value& state, const Value& command) const;
+  Value build_recruit(const Value& state, const Value& command, Value& rolls) const;
+  Value build_auto_fill(const Value& state, const Value& command, Value& rolls) const;
+  Value build_auto_supply(const Value& state, const Value& command, Value& rolls) const;
+  Value build_equip(const Value& state, const Value& command, Value& rolls) const;
+  Value build_change(const Value& state, const Value& command, Value& rolls) const;
+  Value build_assign(const Value& state, const Value& command, Value& rolls) const;
+  Value build_bench(const Value& state, const Value& command, Value& rolls) const;
+  Value build_select_task(const Value& state, const Value& command, Value& rolls) const;
+  Value build_formation(const Value& state, const Value& command, Value& rolls) const;
+  Value build_start(const Value& state, const Value& command, Value& rolls) const;
+  Value build_resolve(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_recruit(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_auto_fill(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_auto_supply(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_equip(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_change(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_assign(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_bench(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_select_task(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_formation(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_start(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_resolve(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _config;
   Value _members = Value::array();

@@ -1,6 +1,6 @@
-// TradeSystem. Sections: the HANDLED table; texts; constants; small helpers;
+// TradeSystem. Sections: the command table; texts; constants; small helpers;
 // construction; naming; requirements and the order board; spot quotes; the
-// protocol (preview, settle); the four commands; the day step; the read model;
+// four commands (checks, previews, builds); the day step; the read model;
 // applying the section and its defaults.
 
 #include "ui/gameplay/trade/TradeSystem.h"
@@ -11,16 +11,31 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/trade/TradeInventoryAvailabilityResolver.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"trade.sell_spot_goods", "trade.accept_order",
-                                          "trade.fulfill_order", "trade.abandon_order"};
+// None takes a roll or costs time.
+const CommandTable<TradeSystem>& TradeSystem::command_table() {
+  static const CommandTable<TradeSystem> table{
+      {"trade.sell_spot_goods", &TradeSystem::check_sale, &TradeSystem::build_sale,
+       &TradeSystem::preview_sale},
+      {"trade.accept_order", &TradeSystem::check_accept, &TradeSystem::build_accept,
+       &TradeSystem::preview_accept},
+      {"trade.fulfill_order", &TradeSystem::check_fulfill, &TradeSystem::build_fulfill,
+       &TradeSystem::preview_fulfill},
+      {"trade.abandon_order", &TradeSystem::check_abandon, &TradeSystem::build_abandon,
+       &TradeSystem::preview_abandon},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* SALE_PREVIEW_TITLE = "现货出售";
@@ -154,28 +169,7 @@ const std::vector<std::string>& default_marketable_order() {
 
 int64_t ceil_whole(double x) { return static_cast<int64_t>(std::ceil(x - CEIL_TOLERANCE)); }
 
-std::string id_of(const Value& record) { return number_text(get_value(record, "id", "")); }
-
-std::vector<std::string> id_list(const Value* v) {
-  std::vector<std::string> out;
-  if (v == nullptr) return out;
-  if (v->is_string()) {
-    out.push_back(v->get<std::string>());
-  } else if (v->is_array()) {
-    for (const Value& entry : *v) {
-      if (entry.is_string()) out.push_back(entry.get<std::string>());
-    }
-  }
-  return out;
-}
-
-bool list_holds(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (!v.is_null() && number_text(v) == text) return true;
-  }
-  return false;
-}
+std::string id_of(const Value& record) { return member_text(record, "id"); }
 
 bool holds_order_id(const Value& orders, const std::string& id) {
   for (const Value& o : orders) {
@@ -201,7 +195,7 @@ Value without_order(const Value& orders, const std::string& id) {
 
 void add_resolved(Value& section, const std::string& id) {
   Value& resolved = section["resolved_order_ids"];
-  if (!list_holds(resolved, id)) resolved.push_back(id);
+  if (!list_has_text(resolved, id)) resolved.push_back(id);
 }
 
 void push_history(Value& section, Value entry) {
@@ -216,22 +210,6 @@ void push_history(Value& section, Value entry) {
 void cut_history(Value& section) {
   Value& history = section["order_history"];
   while (static_cast<int64_t>(history.size()) > TradeSystem::HISTORY_LIMIT) history.erase(history.size() - 1);
-}
-
-Value emphasis_of(std::initializer_list<std::string> words) {
-  Value out = Value::array();
-  for (const auto& w : words) out.push_back(w);
-  return out;
-}
-
-Value refusal(const std::string& title, const std::string& body, Value emphasis) {
-  if (!emphasis.is_array() || emphasis.empty()) emphasis = Value::array({title});
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"success", false},
-                                {"blocked", true},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", std::move(emphasis)}}}};
 }
 
 int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
@@ -256,7 +234,7 @@ bool first_order_quest_done(const Value& state) {
        {"first_order_done", "quest_completed_complete_first_order", "quest_completed_first_order"}) {
     if (get_bool(flags, flag)) return true;
   }
-  return list_holds(array_ref(dict_ref(state, "quest_state"), "completed_ids"), "complete_first_order");
+  return list_has_text(array_ref(dict_ref(state, "quest_state"), "completed_ids"), "complete_first_order");
 }
 
 std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
@@ -306,7 +284,7 @@ TradeSystem::TradeSystem(Value trade_config, const Value& item_catalog, const Va
     const std::string id = get_string(item, "id");
     if (item.is_object() && !id.empty()) _items[id] = item;
   }
-  _paused = id_list(&paused_release_features);
+  _paused = id_list(paused_release_features);
   for (const Value& source : array_ref(resource_sources, "sources")) {
     if (get_string(source, "type") != "market") continue;
     const std::string item = get_string(source, "item_id");
@@ -315,8 +293,6 @@ TradeSystem::TradeSystem(Value trade_config, const Value& item_catalog, const Va
     _known_prices[item] = as_int(*price);
   }
 }
-
-const std::vector<std::string>& TradeSystem::handled() const { return HANDLED; }
 
 std::string TradeSystem::item_name(const std::string& item_id) const {
   return PlayerFacingNames::display_name(item_id, get_string(dict_ref(_items, item_id), "name"));
@@ -359,18 +335,18 @@ std::string first_item_id(const Value& order) {
 bool TradeSystem::requirements_met(const Value& state, const Value& requirements) {
   if (!requirements.is_object()) return true;
   const Value& unlocks = dict_ref(state, "unlocks");
-  for (const std::string& id : id_list(find(requirements, "unlock"))) {
+  for (const std::string& id : id_list(value_ref(requirements, "unlock"))) {
     if (!get_bool(unlocks, id)) return false;
   }
   const Value& completed = array_ref(dict_ref(state, "tech_tree"), "completed_nodes");
-  for (const std::string& id : id_list(find(requirements, "tech"))) {
-    if (!list_holds(completed, id)) return false;
+  for (const std::string& id : id_list(value_ref(requirements, "tech"))) {
+    if (!list_has_text(completed, id)) return false;
   }
   for (const auto& [venture_id, stage] : dict_ref(requirements, "venture_stage").items()) {
     if (stage_rank(venture_stage(state, venture_id)) < stage_rank(as_string(stage))) return false;
   }
   const Value& inventory = dict_ref(state, "inventory");
-  for (const std::string& id : id_list(find(requirements, "item_visible"))) {
+  for (const std::string& id : id_list(value_ref(requirements, "item_visible"))) {
     if (get_int(inventory, id, 0) <= 0) return false;
   }
   return true;
@@ -498,13 +474,13 @@ Value TradeSystem::daily_list(const Value& state, Value& section) const {
     const Value order = make_order(*venture, today);
     const std::string template_id = get_string(order, "template_id");
     if (!holds_template(list, template_id) && !holds_template(accepted, template_id) &&
-        !list_holds(resolved, id_of(order))) {
+        !list_has_text(resolved, id_of(order))) {
       list.insert(list.begin(), order);
       while (static_cast<int64_t>(list.size()) > count && !list.empty()) list.erase(list.size() - 1);
     }
   }
   // The inn's chili sauce, while that side quest is open and undelivered.
-  if (list_holds(array_ref(dict_ref(state, "quest_state"), "accepted_side_ids"), SIDE_PEPPER_QUEST)) {
+  if (list_has_text(array_ref(dict_ref(state, "quest_state"), "accepted_side_ids"), SIDE_PEPPER_QUEST)) {
     bool delivered = false;
     for (const Value& e : array_ref(section, "order_history")) {
       if (get_string(e, "type") == "order" && get_string(e, "status") == "fulfilled" &&
@@ -516,7 +492,7 @@ Value TradeSystem::daily_list(const Value& state, Value& section) const {
     if (!delivered && t != nullptr && requirements_met(state, get_value(*t, "requirements")) &&
         !holds_template(list, SIDE_PEPPER_TEMPLATE) && !holds_template(accepted, SIDE_PEPPER_TEMPLATE)) {
       const Value order = make_order(*t, today);
-      if (!list_holds(resolved, id_of(order))) list.insert(list.begin(), order);
+      if (!list_has_text(resolved, id_of(order))) list.insert(list.begin(), order);
     }
   }
   // The first order of the story stays on the board until it is delivered.
@@ -585,10 +561,10 @@ bool TradeSystem::eligible(const std::string& item_id) const {
   const Value* record = find(_items, item_id);
   if (record == nullptr) return has(_known_prices, item_id);
   const Value& policy = dict_ref(_config, "sell_policy");
-  if (list_holds(array_ref(policy, "excluded_categories"), get_string(*record, "category"))) return false;
+  if (list_has_text(array_ref(policy, "excluded_categories"), get_string(*record, "category"))) return false;
   const Value& excluded_tags = array_ref(policy, "excluded_tags");
-  for (const std::string& tag : id_list(find(*record, "tags"))) {
-    if (list_holds(excluded_tags, tag)) return false;
+  for (const std::string& tag : id_list(value_ref(*record, "tags"))) {
+    if (list_has_text(excluded_tags, tag)) return false;
   }
   return !get_bool(*record, "no_sell") && !get_bool(*record, "unique") && !get_bool(*record, "quest_item");
 }
@@ -604,7 +580,7 @@ Value TradeSystem::goods_entry(const std::string& item_id) const {
   int64_t base = has(by_category, category) ? get_int(by_category, category, 0)
                                             : get_int(policy, "default_base_price", 12);
   const Value& by_tag = dict_ref(policy, "tag_base_prices");
-  for (const std::string& tag : id_list(find(record, "tags"))) {
+  for (const std::string& tag : id_list(value_ref(record, "tags"))) {
     if (has(by_tag, tag)) base = std::max(base, get_int(by_tag, tag, 0));
   }
   // Never buy back dearer than the market sells it.
@@ -735,99 +711,105 @@ std::string TradeSystem::sale_refusal_reason(const Value& state, const std::stri
   return REASON_HELD;
 }
 
-TradeSystem::Refusal TradeSystem::check_sale(const Value& state, const std::string& item_id,
-                                             int64_t amount) const {
-  if (!sale_possible(state, item_id, amount)) {
-    return {true, SALE_SHORT_TITLE, SALE_SHORT_BODY, emphasis_of({SALE_SHORT_EMPHASIS})};
+namespace {
+
+int64_t sale_amount(const Value& command) { return std::max<int64_t>(1, get_int(command, "amount", 1)); }
+
+const Value* accepted_order(const Value& section, const std::string& id) {
+  const Value* found = nullptr;
+  for (const Value& o : array_ref(section, "accepted_orders")) {
+    if (o.is_object() && id_of(o) == id) found = &o;
   }
-  if (quote(state, item_id, amount).empty()) {
-    return {true, SALE_NO_BUYER_TITLE, SALE_NO_BUYER_BODY, emphasis_of({SALE_NO_BUYER_EMPHASIS})};
-  }
-  return {};
+  return found;
 }
 
-TradeSystem::Refusal TradeSystem::check_accept(const Value& state, const Value& section, const Value& list,
-                                               const std::string& id) const {
-  if (!holds_order_id(list, id)) {
-    return {true, ACCEPT_MISSING_TITLE, ACCEPT_MISSING_BODY, emphasis_of({ACCEPT_MISSING_EMPHASIS})};
-  }
-  if (list_holds(array_ref(section, "resolved_order_ids"), id) && !recoverable_tutorial(state, section, id)) {
-    return {true, ACCEPT_RESOLVED_TITLE, ACCEPT_RESOLVED_BODY, emphasis_of({ACCEPT_RESOLVED_EMPHASIS})};
-  }
+}  // namespace
+
+Verdict TradeSystem::accept_refusal(const Value& state, const Value& section, const Value& list,
+                                    const std::string& id) const {
+  if (id.empty() || !holds_order_id(list, id))
+    return refusal(ACCEPT_MISSING_TITLE, ACCEPT_MISSING_BODY, words({ACCEPT_MISSING_EMPHASIS}));
+  if (list_has_text(array_ref(section, "resolved_order_ids"), id) &&
+      !recoverable_tutorial(state, section, id))
+    return refusal(ACCEPT_RESOLVED_TITLE, ACCEPT_RESOLVED_BODY, words({ACCEPT_RESOLVED_EMPHASIS}));
   const Value& accepted = array_ref(section, "accepted_orders");
-  if (holds_order_id(accepted, id)) {
-    return {true, ACCEPT_TWICE_TITLE, ACCEPT_TWICE_BODY, emphasis_of({ACCEPT_TWICE_EMPHASIS})};
-  }
+  if (holds_order_id(accepted, id))
+    return refusal(ACCEPT_TWICE_TITLE, ACCEPT_TWICE_BODY, words({ACCEPT_TWICE_EMPHASIS}));
   int64_t taken = 0;
   for (const Value& o : accepted) taken += o.is_object() ? 1 : 0;
-  if (taken >= get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS)) {
-    return {true, ACCEPT_FULL_TITLE, ACCEPT_FULL_BODY, emphasis_of({ACCEPT_FULL_EMPHASIS})};
-  }
+  if (taken >= get_int(_config, "max_accepted_orders", DEFAULT_MAX_ACCEPTED_ORDERS))
+    return refusal(ACCEPT_FULL_TITLE, ACCEPT_FULL_BODY, words({ACCEPT_FULL_EMPHASIS}));
   return {};
 }
 
 bool TradeSystem::can_accept(const Value& state, const Value& section, const Value& list,
                              const std::string& id) const {
-  return !id.empty() && !check_accept(state, section, list, id).refused;
+  return !accept_refusal(state, section, list, id);
 }
 
 // ============================================================================
-// Protocol
+// The four commands: checks, previews, builds
 // ============================================================================
 
-Value TradeSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const std::string order_id = number_text(get_value(command, "order_id", ""));
+// The item the command names, no default: a sale of nothing is refused.
+Verdict TradeSystem::check_sale(const Value& state, const Value& command) const {
+  const std::string item = member_text(command, "item_id");
+  const int64_t amount = sale_amount(command);
+  if (!sale_possible(state, item, amount))
+    return refusal(SALE_SHORT_TITLE, SALE_SHORT_BODY, words({SALE_SHORT_EMPHASIS}));
+  if (quote(state, item, amount).empty())
+    return refusal(SALE_NO_BUYER_TITLE, SALE_NO_BUYER_BODY, words({SALE_NO_BUYER_EMPHASIS}));
+  return {};
+}
+
+Value TradeSystem::preview_sale(const Value& state, const Value& command, const Verdict&) const {
+  const Value q = quote(state, member_text(command, "item_id"), sale_amount(command));
+  return Value{{"title", SALE_PREVIEW_TITLE},
+               {"body", q.empty() ? std::string(SALE_PREVIEW_BODY_NO_QUOTE) : get_string(q, "story")},
+               {"quote", q}};
+}
+
+Verdict TradeSystem::check_accept(const Value& state, const Value& command) const {
   Value section = ensure_state_defaults(get_value(state, "trade"));
-  if (type == "trade.sell_spot_goods") {
-    std::string item = number_text(get_value(command, "item_id", ""));
-    if (item.empty()) item = SWEET_POTATO;
-    const int64_t amount = std::max<int64_t>(1, get_int(command, "amount", 1));
-    const Value q = quote(state, item, amount);
-    return Value{{"available", sale_possible(state, item, amount) && !q.empty()},
-                 {"title", SALE_PREVIEW_TITLE},
-                 {"body", q.empty() ? std::string(SALE_PREVIEW_BODY_NO_QUOTE) : get_string(q, "story")},
-                 {"quote", q}};
-  }
-  if (type == "trade.accept_order") {
-    const Value list = daily_list(state, section);
-    return Value{{"available", can_accept(state, section, list, order_id)},
-                 {"title", ACCEPT_PREVIEW_TITLE},
-                 {"body", ACCEPT_PREVIEW_BODY}};
-  }
-  if (type == "trade.fulfill_order") {
-    bool ok = false;
-    for (const Value& o : section["accepted_orders"]) {
-      if (o.is_object() && id_of(o) == order_id) ok = payable(state, o);
-    }
-    return Value{{"available", ok}, {"title", FULFILL_PREVIEW_TITLE}, {"body", FULFILL_PREVIEW_BODY}};
-  }
-  if (type == "trade.abandon_order") {
-    return Value{{"available", holds_order_id(section["accepted_orders"], order_id)},
-                 {"title", ABANDON_PREVIEW_TITLE},
-                 {"body", ABANDON_PREVIEW_BODY}};
-  }
-  return Value{{"available", false}, {"blocked", true}};
+  const Value list = daily_list(state, section);
+  return accept_refusal(state, section, list, member_text(command, "order_id"));
 }
 
-Value TradeSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "trade.sell_spot_goods") return settle_sale(state, command);
-  if (type == "trade.accept_order") return settle_accept(state, command);
-  if (type == "trade.fulfill_order") return settle_fulfill(state, command);
-  if (type == "trade.abandon_order") return settle_abandon(state, command);
-  return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
+Value TradeSystem::preview_accept(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", ACCEPT_PREVIEW_TITLE}, {"body", ACCEPT_PREVIEW_BODY}};
 }
 
-// ============================================================================
-// The four commands
-// ============================================================================
+Verdict TradeSystem::check_fulfill(const Value& state, const Value& command) const {
+  const Value section = ensure_state_defaults(get_value(state, "trade"));
+  const Value* order = accepted_order(section, member_text(command, "order_id"));
+  if (order == nullptr) return refusal(FULFILL_NONE_TITLE, FULFILL_NONE_BODY, words({NONE_EMPHASIS}));
+  const int64_t today = today_of(state);
+  if (has(*order, "deadline_day") && today > get_int(*order, "deadline_day", today))
+    return refusal(FULFILL_LATE_TITLE, FULFILL_LATE_BODY, words({FULFILL_LATE_EMPHASIS}));
+  if (!payable(state, *order))
+    return refusal(FULFILL_SHORT_TITLE, missing_goods_text(state, *order), words({FULFILL_SHORT_TITLE}));
+  return {};
+}
 
-Value TradeSystem::settle_sale(const Value& state, const Value& command) const {
-  const std::string item = number_text(get_value(command, "item_id", ""));
-  const int64_t amount = std::max<int64_t>(1, get_int(command, "amount", 1));
-  const Refusal r = check_sale(state, item, amount);
-  if (r.refused) return refusal(r.title, r.body, r.emphasis);
+Value TradeSystem::preview_fulfill(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", FULFILL_PREVIEW_TITLE}, {"body", FULFILL_PREVIEW_BODY}};
+}
+
+Verdict TradeSystem::check_abandon(const Value& state, const Value& command) const {
+  const Value section = ensure_state_defaults(get_value(state, "trade"));
+  const Value* order = accepted_order(section, member_text(command, "order_id"));
+  if (order == nullptr || order->empty())
+    return refusal(FULFILL_NONE_TITLE, ABANDON_NONE_BODY, words({NONE_EMPHASIS}));
+  return {};
+}
+
+Value TradeSystem::preview_abandon(const Value&, const Value&, const Verdict&) const {
+  return Value{{"title", ABANDON_PREVIEW_TITLE}, {"body", ABANDON_PREVIEW_BODY}};
+}
+
+Value TradeSystem::build_sale(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string item = member_text(command, "item_id");
+  const int64_t amount = sale_amount(command);
   const Value q = quote(state, item, amount);
   const int64_t net = get_int(q, "net_wen", 1);
   const int64_t today = today_of(state);
@@ -869,18 +851,16 @@ Value TradeSystem::settle_sale(const Value& state, const Value& command) const {
   Value result = Value{{"success", true},
                        {"title", SALE_TITLE},
                        {"body", body},
-                       {"emphasis", emphasis_of({name, money(net)})},
+                       {"emphasis", words({name, money(net)})},
                        {"silver_wen", net}};
   effects["narration"] = result;
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
 
-Value TradeSystem::settle_accept(const Value& state, const Value& command) const {
-  const std::string id = number_text(get_value(command, "order_id", ""));
+Value TradeSystem::build_accept(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string id = member_text(command, "order_id");
   Value section = ensure_state_defaults(get_value(state, "trade"));
   const Value list = daily_list(state, section);
-  const Refusal r = check_accept(state, section, list, id);
-  if (r.refused) return refusal(r.title, r.body, r.emphasis);
 
   const int64_t today = today_of(state);
   Value order = Value::object();
@@ -904,27 +884,16 @@ Value TradeSystem::settle_accept(const Value& state, const Value& command) const
   Value result = Value{{"success", true},
                        {"title", ACCEPT_TITLE},
                        {"body", fmt(ACCEPT_BODY, buyer, deadline)},
-                       {"emphasis", emphasis_of({buyer, ACCEPT_EMPHASIS})}};
+                       {"emphasis", words({buyer, ACCEPT_EMPHASIS})}};
   Value effects = Value{{"trade_change", std::move(section)}, {"narration", result}};
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
 
-Value TradeSystem::settle_fulfill(const Value& state, const Value& command) const {
-  const std::string id = number_text(get_value(command, "order_id", ""));
+Value TradeSystem::build_fulfill(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string id = member_text(command, "order_id");
   Value section = ensure_state_defaults(get_value(state, "trade"));
-  const Value* found = nullptr;
-  for (const Value& o : section["accepted_orders"]) {
-    if (o.is_object() && id_of(o) == id) found = &o;
-  }
-  if (found == nullptr) return refusal(FULFILL_NONE_TITLE, FULFILL_NONE_BODY, emphasis_of({NONE_EMPHASIS}));
-  const Value order = *found;
+  const Value order = *accepted_order(section, id);
   const int64_t today = today_of(state);
-  if (has(order, "deadline_day") && today > get_int(order, "deadline_day", today)) {
-    return refusal(FULFILL_LATE_TITLE, FULFILL_LATE_BODY, emphasis_of({FULFILL_LATE_EMPHASIS}));
-  }
-  if (!payable(state, order)) {
-    return refusal(FULFILL_SHORT_TITLE, missing_goods_text(state, order), emphasis_of({FULFILL_SHORT_TITLE}));
-  }
 
   section["accepted_orders"] = without_order(section["accepted_orders"], id);
   push_history(section, history_entry(order, "fulfilled", today));
@@ -937,7 +906,7 @@ Value TradeSystem::settle_fulfill(const Value& state, const Value& command) cons
                        {"title", FULFILL_TITLE},
                        {"body", fmt(FULFILL_BODY, buyer, money(reward),
                                     get_string(order, "result_text", FULFILL_DEFAULT_RESULT))},
-                       {"emphasis", emphasis_of({buyer, money(reward)})}};
+                       {"emphasis", words({buyer, money(reward)})}};
   Value goods = Value::object();
   for (const auto& [item, count] : dict_ref(order, "items").items()) {
     if (as_int(count) != 0) goods[item] = -as_int(count);
@@ -953,14 +922,10 @@ Value TradeSystem::settle_fulfill(const Value& state, const Value& command) cons
   return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
 }
 
-Value TradeSystem::settle_abandon(const Value& state, const Value& command) const {
-  const std::string id = number_text(get_value(command, "order_id", ""));
+Value TradeSystem::build_abandon(const Value& state, const Value& command, Value& /*rolls*/) const {
+  const std::string id = member_text(command, "order_id");
   Value section = ensure_state_defaults(get_value(state, "trade"));
-  Value order = Value::object();
-  for (const Value& o : section["accepted_orders"]) {
-    if (o.is_object() && id_of(o) == id) order = o;
-  }
-  if (order.empty()) return refusal(FULFILL_NONE_TITLE, ABANDON_NONE_BODY, emphasis_of({NONE_EMPHASIS}));
+  const Value order = *accepted_order(section, id);
   section["accepted_orders"] = without_order(section["accepted_orders"], id);
   push_history(section, history_entry(order, "abandoned", today_of(state)));
   add_resolved(section, id);
@@ -968,7 +933,7 @@ Value TradeSystem::settle_abandon(const Value& state, const Value& command) cons
   Value result = Value{{"success", true},
                        {"title", ABANDON_TITLE},
                        {"body", fmt(ABANDON_BODY, get_string(order, "buyer", DEFAULT_BUYER))},
-                       {"emphasis", emphasis_of({ABANDON_EMPHASIS})}};
+                       {"emphasis", words({ABANDON_EMPHASIS})}};
   Value effects = Value{{"trade_change", std::move(section)},
                         {"npc_change", Value{{"village_attitude", -ABANDON_PENALTY}}},
                         {"narration", result}};
@@ -1025,7 +990,7 @@ Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) c
     effects["npc_change"] = Value{{"village_attitude", -penalty}};
     effects["narration"] = Value{{"title", EXPIRY_TITLE},
                                  {"body", EXPIRY_BODY},
-                                 {"emphasis", emphasis_of({EXPIRY_EMPHASIS_1, EXPIRY_EMPHASIS_2})}};
+                                 {"emphasis", words({EXPIRY_EMPHASIS_1, EXPIRY_EMPHASIS_2})}};
   }
   return effects;
 }
@@ -1075,7 +1040,7 @@ Value TradeSystem::goods_rows(const Value& state) const {
   std::set<std::string> seen;
   const Value* configured = find(_config, "marketable_order");
   const std::vector<std::string> lead =
-      configured != nullptr && configured->is_array() ? id_list(configured) : default_marketable_order();
+      configured != nullptr && configured->is_array() ? id_list(*configured) : default_marketable_order();
   for (const std::string& id : lead) {
     if (get_int(inventory, id, 0) > 0 && seen.insert(id).second) candidates.push_back(id);
   }
@@ -1131,7 +1096,8 @@ Value TradeSystem::build_snapshot(const Value& state) const {
   Value offers = Value::array();
   for (const Value& o : list) {
     const std::string id = id_of(o);
-    if (list_holds(section["resolved_order_ids"], id) && !recoverable_tutorial(state, section, id)) continue;
+    if (list_has_text(section["resolved_order_ids"], id) && !recoverable_tutorial(state, section, id))
+      continue;
     Value row = order_row(o, today);
     const bool open = can_accept(state, section, list, id);
     row["actions"] = Value::array({action_card(

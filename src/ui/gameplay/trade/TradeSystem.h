@@ -10,9 +10,9 @@
 //  - Holds only configuration; never writes the state. The section changes
 //    through `trade_change`, applied by `apply_section_change`, which replaces
 //    whole top-level keys.
-//  - `preview`, `settle` and the read model share one check per command
-//    (`check_sale`, `check_accept`, `payable`), so a card that is enabled is
-//    a command that succeeds.
+//  - The four commands are rows of a command table: the preview is exactly
+//    the check, and the read model's cards ask the same rules
+//    (`sale_possible`, `accept_refusal`, `payable`).
 //  - Sales and deliveries count only free stock, split by
 //    TradeInventoryAvailabilityResolver: gear, raid goods, reservations and
 //    earlier-due orders are never sold from under their claim.
@@ -29,10 +29,11 @@
 #include <vector>
 
 #include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class TradeSystem : public GameModule, public SectionChangeApplier {
+class TradeSystem : public TableModule<TradeSystem>, public SectionChangeApplier {
  public:
   static constexpr int64_t HISTORY_LIMIT = 12;
   static constexpr int64_t DEFAULT_DAILY_ORDER_COUNT = 3;
@@ -63,15 +64,14 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   /// empty market balance) every good sells from its base price.
   void set_spot_buy_cost(SpotBuyCostFn fn) { _spot_buy_cost = std::move(fn); }
 
-  const std::vector<std::string>& handled() const override;
+  /// One row per command: its check, its build and its preview texts.
+  static const CommandTable<TradeSystem>& command_table();
   Value initial_state() const override;
   /// A copy with every missing key added and mistyped lists/maps emptied; a
   /// section that is not a dictionary becomes the initial state.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value ensure_state_defaults(const Value& section) const;
 
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// Refreshes the board for the new day, clears the day's sales and expires
   /// overdue orders; `balance` is unused.
   Value daily_effects(const Value& state, const Value& balance) const override;
@@ -107,21 +107,22 @@ class TradeSystem : public GameModule, public SectionChangeApplier {
   std::string item_icon(const std::string& item_id) const;
 
  private:
-  struct Refusal {
-    bool refused = false;
-    std::string title;
-    std::string body;
-    Value emphasis = Value::array();
-  };
-  Refusal check_sale(const Value& state, const std::string& item_id, int64_t amount) const;
-  Refusal check_accept(const Value& state, const Value& section, const Value& list,
-                       const std::string& id) const;
+  kit::Verdict check_sale(const Value& state, const Value& command) const;
+  kit::Verdict check_accept(const Value& state, const Value& command) const;
+  kit::Verdict check_fulfill(const Value& state, const Value& command) const;
+  kit::Verdict check_abandon(const Value& state, const Value& command) const;
+  Value build_sale(const Value& state, const Value& command, Value& rolls) const;
+  Value build_accept(const Value& state, const Value& command, Value& rolls) const;
+  Value build_fulfill(const Value& state, const Value& command, Value& rolls) const;
+  Value build_abandon(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_sale(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_accept(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_fulfill(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_abandon(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  /// Why the order cannot be taken now (the accept check and the offer cards).
+  kit::Verdict accept_refusal(const Value& state, const Value& section, const Value& list,
+                              const std::string& id) const;
   bool can_accept(const Value& state, const Value& section, const Value& list, const std::string& id) const;
-
-  Value settle_sale(const Value& state, const Value& command) const;
-  Value settle_accept(const Value& state, const Value& command) const;
-  Value settle_fulfill(const Value& state, const Value& command) const;
-  Value settle_abandon(const Value& state, const Value& command) const;
 
   // What a sale's quote reads besides the amount: priced once per item, then
   // quoted for each amount by the same arithmetic.

@@ -228,6 +228,11 @@ TEST(PeriodSettlementSystemTest, ResumeRefusals) {
   result = period.resume_after_interruption(state);
   EXPECT_EQ(get_string(result["result"], "body"), "没有待恢复的月度结算。");
   EXPECT_TRUE(has(state, "pending_period_resume"));  // an empty record stays
+  // The council does not offer what it cannot resume.
+  const Value advance = Value{{"type", "calendar.advance_period"}};
+  EXPECT_FALSE(get_bool(period.preview(state, advance), "available"));
+  Value rolls = Value::array();
+  EXPECT_EQ(get_string(dict_ref(period.settle(state, advance, rolls), "result"), "title"), "无待恢复月结");
 
   state["pending_period_resume"] = Value{{"snapshot", Value{{"policy_id", "trade_focus"}}}};
   state["manor"] = Value{{"night_raid", Value{{"requires_player_action", true}}}};

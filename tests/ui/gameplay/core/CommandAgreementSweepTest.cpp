@@ -48,9 +48,7 @@ const std::map<std::string, const char*> ROLL_DEPENDENT = {
 // Types of modules whose commands are not rows of a command table yet, and
 // whose preview and settle still disagree in these states. Converting the
 // module removes its types here; any other type that disagrees fails.
-const std::set<std::string> NOT_YET_CONVERTED = {
-    "trade.sell_spot_goods",  // the preview does not look at the stock left to sell
-};
+const std::set<std::string> NOT_YET_CONVERTED = {};
 
 const char* const UNKNOWN_ID = "no_such_id";
 

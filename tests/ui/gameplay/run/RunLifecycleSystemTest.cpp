@@ -451,9 +451,9 @@ TEST(RunLifecycleSystemTest, ResolveCrisisRefusesAndSettles) {
     EXPECT_EQ(out["result"]["title"], row.title) << row.name;
     EXPECT_EQ(out["result"]["body"], row.body) << row.name;
     EXPECT_TRUE(out["effects"].empty()) << row.name;
+    // A crisis other than the pending one is not offered either.
+    EXPECT_FALSE(get_bool(run.preview(s, row.command), "available")) << row.name;
   }
-  EXPECT_FALSE(
-      get_bool(run.preview(s, J(R"({"type":"run.resolve_crisis","choice_id":"talk"})")), "available"));
 
   s["market"]["silver_wen"] = 100;
   const Value out = settle(run, s, J(R"({"type":"run.resolve_crisis","choice_id":"talk"})"));
@@ -554,10 +554,13 @@ struct RewindFixture : ::testing::Test {
     ASSERT_TRUE(RunCheckpoints::apply_checkpoint_save(
         state, Value{{"id", "day_4_node"}, {"label", "第四日"}, {"day", 4}, {"state", state_on_day(4)}}));
   }
-  Value rewarded(const std::string& transaction, const std::string& checkpoint = "") {
+  static Value command(const std::string& transaction, const std::string& checkpoint = "") {
     Value c = Value{{"type", "run.rewarded_rewind_checkpoint"}, {"transaction_id", transaction}};
     if (!checkpoint.empty()) c["checkpoint_id"] = checkpoint;
-    return settle(run, state, c);
+    return c;
+  }
+  Value rewarded(const std::string& transaction, const std::string& checkpoint = "") {
+    return settle(run, state, command(transaction, checkpoint));
   }
 };
 
@@ -587,12 +590,13 @@ TEST_F(RewindFixture, RewardedRewindRefusals) {
     EXPECT_FALSE(get_bool(out["result"], "success")) << row.name;
     EXPECT_EQ(out["result"]["title"], row.title) << row.name;
     EXPECT_TRUE(out["effects"].empty()) << row.name;
+    // The ending page offers only what the settle grants.
+    EXPECT_FALSE(get_bool(run.preview(state, command(row.transaction, row.checkpoint)), "available"))
+        << row.name;
   }
   state = original;
   EXPECT_FALSE(get_bool(run.preview(state, Value{{"type", "run.rewarded_rewind_checkpoint"}}), "available"));
-  EXPECT_TRUE(
-      get_bool(run.preview(state, Value{{"type", "run.rewarded_rewind_checkpoint"}, {"transaction_id", "x"}}),
-               "available"));
+  EXPECT_TRUE(get_bool(run.preview(state, command("tx-1")), "available"));
 }
 
 TEST_F(RewindFixture, RewardedRewindRefusedWithoutAnAdService) {

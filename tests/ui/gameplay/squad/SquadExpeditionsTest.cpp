@@ -12,6 +12,12 @@
 namespace tv {
 namespace {
 
+// A departure through the squad's own rows (takes no roll).
+Value start_of(const SquadSystem& sys, const Value& state, const Value& command) {
+  Value rolls = Value::array();
+  return sys.settle(state, command, rolls);
+}
+
 Value catalog() {
   return Value{{"items", Value::array({Value{{"id", "wild_roots"},
                                              {"name", "苦黑草根"},
@@ -124,7 +130,7 @@ TEST(SquadExpeditionsTest, DepartureChargesSuppliesAndMovesTheClock) {
   state["squad"]["equipment"] = Value{{"a", {{"bag", "water_bag"}}}};
   state["inventory"]["water_bag"] = 1;
   state["cooking"] = Value{{"next_expedition_energy_bonus", 9}};
-  const Value out = SquadExpeditions::settle_start(sys, state, {{"type", "squad.start_expedition"}});
+  const Value out = start_of(sys, state, {{"type", "squad.start_expedition"}});
   ASSERT_TRUE(get_bool(out["result"], "success")) << out;
   const Value& fx = out["effects"];
   EXPECT_EQ(fx["resource_change"]["energy"], -1) << "3 less the bag and the meal, never below 1";
@@ -145,17 +151,16 @@ TEST(SquadExpeditionsTest, DepartureChargesSuppliesAndMovesTheClock) {
 TEST(SquadExpeditionsTest, ResolutionRollsRewardsAndGrowth) {
   const SquadSystem sys(config(), catalog());
   Value state = base_state(sys);
-  apply_squad(sys, state, SquadExpeditions::settle_start(sys, state, {{"type", "squad.start_expedition"}}));
+  apply_squad(sys, state, start_of(sys, state, {{"type", "squad.start_expedition"}}));
   state["calendar_clock"]["shichen"] = 7;
   Value rolls = Value::array({0.1});
-  Value early = SquadExpeditions::settle_resolve(sys, state, {{"type", "squad.resolve_expedition"}}, rolls);
+  Value early = sys.settle(state, {{"type", "squad.resolve_expedition"}}, rolls);
   EXPECT_EQ(early["result"]["body"], "预计第1日第8时辰归来，还需1时辰，不能提前结算。");
   state["calendar_clock"]["shichen"] = 8;
 
   // First completion: guaranteed, only the rare roll is taken (a scout, and a rare key present).
   rolls = Value::array({0.1, 0.9});
-  const Value first =
-      SquadExpeditions::settle_resolve(sys, state, {{"type", "squad.resolve_expedition"}}, rolls);
+  const Value first = sys.settle(state, {{"type", "squad.resolve_expedition"}}, rolls);
   ASSERT_TRUE(get_bool(first["result"], "success")) << first;
   EXPECT_EQ(first["result"]["outcome"], "success");
   EXPECT_EQ(rolls, Value::array({0.9}));
@@ -183,12 +188,12 @@ TEST(SquadExpeditionsTest, ResolutionRollsRewardsAndGrowth) {
   for (const Row& row : rows) {
     Value later = state;
     later["squad"]["task_usage"]["walk"]["cooldown_until"] = 0;
-    apply_squad(sys, later, SquadExpeditions::settle_start(sys, later, {{"type", "squad.start_expedition"}}));
+    apply_squad(sys, later, start_of(sys, later, {{"type", "squad.start_expedition"}}));
     later["calendar_clock"] = Value{{"absolute_day", 2}, {"shichen", 2}};  // due at 8 + 6
     Value r = row.rolls;
     Value command{{"type", "squad.resolve_expedition"}};
     if (*row.force) command["force_outcome"] = row.force;
-    Value out = SquadExpeditions::settle_resolve(sys, later, command, r);
+    Value out = sys.settle(later, command, r);
     ASSERT_TRUE(get_bool(out["result"], "success")) << row.name << out["result"];
     EXPECT_EQ(out["result"]["outcome"], row.outcome) << row.name;
     if (row.water < 0) {
@@ -216,8 +221,8 @@ TEST(SquadExpeditionsTest, HealerAndSutureCutTheInjuryToFour) {
   state["squad"]["pending_expedition"] = Value{{"task_id", "walk"}, {"return_at", 0}};
   state["squad"]["member_experience"] = Value{{"a", 45}};
   Value rolls = Value::array();
-  const Value out = SquadExpeditions::settle_resolve(
-      sys, state, {{"type", "squad.resolve_expedition"}, {"force_outcome", "failure"}}, rolls);
+  const Value out =
+      sys.settle(state, {{"type", "squad.resolve_expedition"}, {"force_outcome", "failure"}}, rolls);
   EXPECT_EQ(out["effects"]["squad_change"]["member_health"]["a"], 1);
   const Value& growth = out["effects"]["squad_change"]["last_result"]["progression"][0];
   EXPECT_EQ(growth["experience_after"], 50);

@@ -188,6 +188,32 @@ TEST(SquadSystemTest, PositionsSwapAndMove) {
   EXPECT_EQ(settle(sys, state, {{"type", "squad.change_position"}})["result"]["title"], "阵位未成");
 }
 
+// The formation page greys out what would be refused: a slot off the grid, the
+// slot the member already holds, a quick swap with one member standing.
+TEST(SquadSystemTest, PositionPreviewsRefuseWhatTheSettleRefuses) {
+  const SquadSystem sys(fixture_config());
+  Value state = state_with(sys);
+  state["squad"]["locked_slots"] = Value::array();
+  state["squad"]["active_member_ids"] = Value::array({"a", "b"});
+  state["squad"]["positions"] = Value{{"1", "a"}};
+  const struct {
+    const char* name;
+    Value command;
+    const char* title;
+  } rows[] = {
+      {"off the grid", Value{{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "7"}},
+       "位置不明"},
+      {"no slot", Value{{"type", "squad.assign_position"}, {"member_id", "a"}}, "位置不明"},
+      {"where it stands", Value{{"type", "squad.assign_position"}, {"member_id", "a"}, {"slot", "1"}},
+       "已在此位"},
+      {"one standing", Value{{"type", "squad.change_position"}}, "阵位未成"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_FALSE(get_bool(sys.preview(state, row.command), "available")) << row.name;
+    EXPECT_EQ(settle(sys, state, row.command)["result"]["title"], row.title) << row.name;
+  }
+}
+
 TEST(SquadSystemTest, BenchFreesGearAndDefenderSlots) {
   const SquadSystem sys(fixture_config());
   Value state = state_with(sys);

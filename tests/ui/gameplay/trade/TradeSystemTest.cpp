@@ -255,15 +255,13 @@ TEST_F(TradeSystemTest, SalesAreRefusedWithoutFreeStockOrBuyer) {
     EXPECT_EQ(out["effects"], Value::object()) << row.name;
     EXPECT_EQ(out["result"]["title"], row.title) << row.name;
     EXPECT_TRUE(get_bool(out["result"], "blocked")) << row.name;
-    if (has(row.command, "item_id")) {
-      EXPECT_FALSE(get_bool(sys.preview(row.state, row.command), "available")) << row.name;
-    }
+    EXPECT_FALSE(get_bool(sys.preview(row.state, row.command), "available")) << row.name;
   }
-  // The preview quotes sweet potatoes when no item is named.
+  // A sale that names no item quotes nothing, as it sells nothing.
   const Value preview =
       sys.preview(state_on(3, Value{{"sweet_potato", 9}}), Value{{"type", "trade.sell_spot_goods"}});
-  EXPECT_TRUE(get_bool(preview, "available"));
-  EXPECT_EQ(preview["quote"]["item_id"], "sweet_potato");
+  EXPECT_EQ(preview["quote"], Value::object());
+  EXPECT_EQ(preview["body"], "把仓中余货换成周转银钱。");
 }
 
 TEST_F(TradeSystemTest, SweetPotatoSalesWinTheVillageOver) {
