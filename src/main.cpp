@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/App.h"
 #include "engine/gfx/Gallery.h"
+#include "ui/screens/gallery/KitGalleryScreen.h"
 
 namespace {
 
@@ -92,8 +93,12 @@ int main(int argc, char** argv) {
     tv::log::error("[APP] " + app.error());
     return 1;
   }
-  // The router takes --route once the app shell exists; until then the
-  // gallery is the only screen.
+  // The router takes --route once the app shell exists; until then "gallery"
+  // opens the UI kit's gallery and anything else the engine's.
+  if (opt.route == tv::ui::KitGalleryScreen::ROUTE) {
+    tv::ui::KitGalleryScreen::mount(app);
+    return app.run();
+  }
   if (!opt.route.empty()) tv::log::info("[APP] route requested: " + opt.route + " (gallery shown)");
   auto* gallery = app.viewport().add_child(std::make_unique<tv::gfx::Gallery>());
   gallery->start_animations();

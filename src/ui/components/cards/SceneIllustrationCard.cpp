@@ -1,0 +1,354 @@
+#include "ui/components/cards/SceneIllustrationCard.h"
+
+// Sections: the stand-in band · sizes · building · applying · passers-by ·
+// tap.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using gfx::Vec2;
+
+Vec2 vec_of(const Value& v, Vec2 def) {
+  if (v.is_array() && v.size() >= 2 && v[0].is_number() && v[1].is_number())
+    return {float(v[0].get<double>()), float(v[1].get<double>())};
+  if (v.is_object() && has(v, "x") && has(v, "y"))
+    return {float(get_float(v, "x")), float(get_float(v, "y"))};
+  return def;
+}
+
+bool positive(Vec2 s) { return s.x > 0 && s.y > 0; }
+
+gfx::Label* caption(gfx::Control* parent, const char* name, int size) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
+  l->set_font(UIStyle::sans_bold_font(), size);
+  l->set_color({1, 1, 1, 1});
+  l->set_shadow({0, 0, 0, 0.65f}, {2, 2});
+  return l;
+}
+
+}  // namespace
+
+// ============================================================================
+// The stand-in band
+// ============================================================================
+
+// Drawn where the picture is missing: a dusk sky over cracked earth with a far
+// ridge, in the palette, so the card still reads as a scene.
+class SceneIllustrationCard::SceneBand : public gfx::Control {
+ public:
+  SceneBand() : Control("SceneBand") { set_mouse_filter(gfx::MouseFilter::Ignore); }
+  void draw(gfx::Canvas& cv) override {
+    const Vec2 s = size();
+    if (s.x <= 1 || s.y <= 1) return;
+    const Color sky_top = UIStyle::COLOR_OLD_WOOD, sky_low = Color::hex(0xB07A45);
+    const Color earth = UIStyle::COLOR_CRACKED_EARTH, earth_low = UIStyle::COLOR_MUD_WALL;
+    const float horizon = s.y * 0.62f;
+    const Vec2 sky[4] = {{0, 0}, {s.x, 0}, {s.x, horizon}, {0, horizon}};
+    const Color sky_c[4] = {sky_top, sky_top, sky_low, sky_low};
+    cv.draw_polygon(sky, sky_c);
+    cv.draw_circle({s.x * 0.72f, horizon - s.y * 0.12f}, s.y * 0.09f,
+                   UIStyle::COLOR_GRAIN_GOLD.with_alpha(0.85f));
+    std::vector<Vec2> ridge{{0, horizon}};
+    for (int i = 0; i <= 8; ++i) {
+      const float x = s.x * float(i) / 8;
+      ridge.push_back({x, horizon - s.y * (0.05f + 0.06f * float((i * 7) % 5) / 4)});
+    }
+    ridge.push_back({s.x, horizon});
+    std::vector<Color> ridge_c(ridge.size(), Color::hex(0x5E4330));
+    cv.draw_polygon(ridge, ridge_c);
+    const Vec2 ground[4] = {{0, horizon}, {s.x, horizon}, {s.x, s.y}, {0, s.y}};
+    const Color ground_c[4] = {earth, earth, earth_low, earth_low};
+    cv.draw_polygon(ground, ground_c);
+    for (int i = 0; i < 6; ++i) {
+      const float y = horizon + (s.y - horizon) * (0.2f + 0.13f * float(i));
+      const float x = s.x * (0.1f + 0.15f * float(i % 3));
+      cv.draw_line({x, y}, {x + s.x * 0.12f, y + 6}, UIStyle::COLOR_OLD_WOOD.with_alpha(0.45f), 2);
+    }
+  }
+};
+
+// ============================================================================
+// Sizes
+// ============================================================================
+
+float SceneIllustrationCard::height_for(Vec2 picture, float card_width) {
+  if (picture.x <= 0) return DEFAULT_HEIGHT;
+  const float width = card_width > 0 ? card_width : FALLBACK_WIDTH;
+  return std::clamp(width * picture.y / picture.x, 200.f, 420.f);
+}
+
+Vec2 SceneIllustrationCard::passerby_centre(Vec2 point, Vec2 area) {
+  const bool fraction = point.x >= 0 && point.x <= 1 && point.y >= 0 && point.y <= 1;
+  return fraction ? Vec2{point.x * area.x, point.y * area.y} : point;
+}
+
+std::unique_ptr<SceneIllustrationCard> SceneIllustrationCard::instantiate() {
+  auto& registry = gfx::LayoutRegistry::shared();
+  if (!registry.has(LAYOUT_PATH))
+    registry.add(LAYOUT_PATH, [] { return std::make_unique<SceneIllustrationCard>(); });
+  std::unique_ptr<gfx::Control> made = registry.instantiate(LAYOUT_PATH);
+  if (auto* card = dynamic_cast<SceneIllustrationCard*>(made.get())) {
+    made.release();
+    return std::unique_ptr<SceneIllustrationCard>(card);
+  }
+  return std::make_unique<SceneIllustrationCard>();
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard") {
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  set_clip_contents(true);
+  set_custom_minimum_size({0, DEFAULT_HEIGHT});
+  band_ = add_child(std::make_unique<SceneBand>());
+  band_->set_full_rect();
+  image_ = add_child(std::make_unique<gfx::TextureRect>(nullptr, "ImageRect"));
+  image_->set_full_rect();
+  image_->set_expand(true);
+  image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+  image_->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  passerby_ = add_child(std::make_unique<gfx::Control>("PasserbyContainer"));
+  passerby_->set_full_rect();
+  passerby_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  passerby_->hide();
+
+  tag_ = caption(this, "TagLabel", 26);
+  tag_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
+  tag_->set_position({18, 16});
+  title_ = caption(this, "TitleLabel", 36);
+  title_->set_anchor(gfx::Side::Right, 1);
+  title_->set_offset(gfx::Side::Left, 64);
+  title_->set_offset(gfx::Side::Top, 16);
+  title_->set_offset(gfx::Side::Right, -96);
+  title_->set_clip_text(true);
+  title_->set_ellipsis(true);
+  // The lower band: the caption over the picture, then the player and the passers-by's caption.
+  auto* lower = add_child(std::make_unique<gfx::MarginContainer>("LowerMargin"));
+  lower->set_full_rect();
+  lower->set_margin_all(16);
+  lower->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* lower_column = lower->add_child(std::make_unique<gfx::VBoxContainer>("LowerColumn"));
+  lower_column->set_alignment(gfx::BoxAlignment::End);
+  lower_column->set_separation(8);
+  lower_column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  overlay_ = caption(lower_column, "OverlayLabel", 28);
+  overlay_->set_h_align(gfx::HAlign::Right);
+  overlay_->set_clip_text(true);
+  overlay_->set_ellipsis(true);
+  auto* player_row = lower_column->add_child(std::make_unique<gfx::HBoxContainer>("PlayerRow"));
+  player_row->set_separation(12);
+  player_row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  portrait_ = player_row->add_child(std::make_unique<gfx::TextureRect>(nullptr, "PlayerPortrait"));
+  portrait_->set_expand(true);
+  portrait_->set_custom_minimum_size({72, 72});
+  portrait_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  portrait_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  portrait_glyph_ = player_row->add_child(std::make_unique<GlyphDisc>("", "PlayerPortraitGlyph"));
+  portrait_glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  portrait_glyph_->set_font_size(34);
+  portrait_glyph_->set_custom_minimum_size({72, 72});
+  portrait_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  auto* player_texts = player_row->add_child(std::make_unique<gfx::VBoxContainer>("PlayerTexts"));
+  player_texts->set_separation(0);
+  player_texts->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  player_texts->set_mouse_filter(gfx::MouseFilter::Ignore);
+  player_title_ = caption(player_texts, "PlayerTitle", 28);
+  player_subtitle_ = caption(player_texts, "PlayerSubtitle", 22);
+  player_subtitle_->set_font_role(UIStyle::serif_regular_font());
+  passerby_label_ = caption(player_row, "PasserbyLabel", 22);
+  passerby_label_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  passerby_label_->set_v_size_flags(gfx::SIZE_SHRINK_END);
+  passerby_label_->set_h_align(gfx::HAlign::Right);
+  passerby_label_->set_clip_text(true);
+  passerby_label_->set_ellipsis(true);
+  passerby_label_->hide();
+
+  seal_ = add_child(std::make_unique<gfx::TextureRect>(nullptr, "SealTexture"));
+  seal_->set_expand(true);
+  seal_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  seal_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  seal_->set_anchor(gfx::Side::Left, 1);
+  seal_->set_anchor(gfx::Side::Right, 1);
+  seal_->set_offset(gfx::Side::Left, -84);
+  seal_->set_offset(gfx::Side::Top, 14);
+  seal_->set_offset(gfx::Side::Right, -16);
+  seal_->set_offset(gfx::Side::Bottom, 82);
+  seal_glyph_ = add_child(std::make_unique<GlyphDisc>("家", "SealGlyph"));
+  seal_glyph_->set_square(true);
+  seal_glyph_->set_font_size(34);
+  seal_glyph_->set_anchor(gfx::Side::Left, 1);
+  seal_glyph_->set_anchor(gfx::Side::Right, 1);
+  seal_glyph_->set_offset(gfx::Side::Left, -80);
+  seal_glyph_->set_offset(gfx::Side::Top, 16);
+  seal_glyph_->set_offset(gfx::Side::Right, -20);
+  seal_glyph_->set_offset(gfx::Side::Bottom, 76);
+
+  apply(Value::object());
+}
+
+void SceneIllustrationCard::_ready() {
+  if (has_pending_) {
+    has_pending_ = false;
+    apply(pending_);
+    pending_ = Value();
+  }
+}
+
+// ============================================================================
+// Applying
+// ============================================================================
+
+void SceneIllustrationCard::setup(const Value& data) {
+  const Value view = data.is_object() ? data : Value::object();
+  if (!is_node_ready()) {
+    pending_ = view;
+    has_pending_ = true;
+    return;
+  }
+  apply(view);
+}
+
+void SceneIllustrationCard::apply(const Value& data) {
+  std::string path = get_string(data, "image");
+  gfx::TextureRef picture = path.empty() ? nullptr : UIStyle::load_texture(path);
+  if (!picture) picture = UIStyle::load_texture(DEFAULT_IMAGE);
+  image_->set_texture(picture);
+  image_->set_visible(picture != nullptr);
+  band_->set_visible(picture == nullptr);
+  if (picture && picture->width() > 0) {
+    const float width = size().x > 0 ? size().x : FALLBACK_WIDTH;
+    picture_size_ = picture->size();
+    const float height = height_for(picture_size_, width);
+    card_size_ = {width, height};
+    set_custom_minimum_size({custom_minimum_size().x, height});
+  } else {
+    picture_size_ = {};
+  }
+
+  // A tag runs down the card's left edge, one character a line.
+  const std::string tag = get_string(data, "vertical_tag");
+  std::u32string chars = utf8_decode(tag);
+  std::string vertical;
+  for (size_t i = 0; i < chars.size(); ++i) vertical += (i ? "\n" : "") + utf8_encode(chars[i]);
+  tag_->set_text(vertical);
+  title_->set_text(get_string(data, "title"));
+  const std::string overlay = get_string(data, "overlay_text");
+  overlay_->set_text(overlay);
+  overlay_->set_visible(!overlay.empty());
+
+  const std::string portrait_path = get_string(data, "player_portrait");
+  gfx::TextureRef portrait = portrait_path.empty() ? nullptr : UIStyle::load_texture(portrait_path);
+  portrait_->set_texture(portrait);
+  portrait_->set_visible(portrait != nullptr);
+  const std::string player_title = get_string(data, "player_title");
+  portrait_glyph_->set_text(text_left(player_title.empty() ? std::string("我") : player_title, 1));
+  portrait_glyph_->set_visible(portrait == nullptr && !portrait_path.empty());
+  player_title_->set_text(player_title);
+  player_subtitle_->set_text(get_string(data, "player_subtitle"));
+
+  gfx::TextureRef seal = UIStyle::load_texture(SEAL_IMAGE);
+  seal_->set_texture(seal);
+  seal_->set_visible(seal != nullptr);
+  seal_glyph_->set_visible(seal == nullptr);
+
+  data_ = data;
+  place_passersby();
+}
+
+// ============================================================================
+// Passers-by
+// ============================================================================
+
+void SceneIllustrationCard::place_passersby() {
+  for (tv::Node* n : passerby_->get_children()) passerby_->remove_child(n);
+  const Value& entries = array_ref(data_, "passerby_avatars");
+  if (entries.empty()) {
+    passerby_->hide();
+    passerby_label_->hide();
+    return;
+  }
+  Vec2 area = passerby_->size();
+  if (!positive(area)) area = size();
+  if (!positive(area)) area = card_size_;
+  if (!positive(area) && picture_size_.x > 0)
+    area = {FALLBACK_WIDTH, FALLBACK_WIDTH * picture_size_.y / picture_size_.x};
+  if (!positive(area)) area = {FALLBACK_WIDTH, DEFAULT_HEIGHT};
+
+  int placed = 0;
+  for (const Value& entry : entries) {
+    if (placed >= MAX_PASSERBY_AVATARS) break;
+    if (!entry.is_object()) continue;
+    const Vec2 s = vec_of(value_ref(entry, "size"), PASSERBY_AVATAR_SIZE);
+    const Vec2 centre = passerby_centre(vec_of(value_ref(entry, "position"), {0.85f, 0.7f}), area);
+    const std::string path = get_string(entry, "portrait");
+    gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path);
+    gfx::Control* avatar = nullptr;
+    if (tex) {
+      auto* rect = passerby_->add_child(std::make_unique<gfx::TextureRect>(tex, "PasserbyAvatar"));
+      rect->set_expand(true);
+      rect->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+      avatar = rect;
+    } else {
+      // Someone we have no portrait of: a muted disc in the palette.
+      auto* disc = passerby_->add_child(std::make_unique<GlyphDisc>("", "PasserbyAvatar"));
+      disc->set_disc_color(UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.9f));
+      avatar = disc;
+    }
+    avatar->set_mouse_filter(gfx::MouseFilter::Ignore);
+    avatar->set_custom_minimum_size(s);
+    avatar->set_position(centre - s * 0.5f);
+    avatar->set_size(s);
+    ++placed;
+  }
+  passerby_->show();
+  const std::string label = get_string(data_, "passerby_label");
+  passerby_label_->set_text(label);
+  passerby_label_->set_visible(!label.empty());
+}
+
+void SceneIllustrationCard::_resized() {
+  if (picture_size_.x > 0 && size().x > 0) {
+    card_size_ = {size().x, height_for(picture_size_, size().x)};
+    set_custom_minimum_size({custom_minimum_size().x, card_size_.y});
+  }
+  if (!array_ref(data_, "passerby_avatars").empty()) call_deferred([this] { place_passersby(); });
+}
+
+// ============================================================================
+// Tap
+// ============================================================================
+
+void SceneIllustrationCard::_gui_input(const gfx::InputEvent& e) {
+  if (e.is_pointer_press()) {
+    press_pending_ = true;
+    press_at_ = e.position;
+    accept_event();
+  } else if (e.is_pointer_release() && press_pending_) {
+    press_pending_ = false;
+    accept_event();
+    if ((e.position - press_at_).length() > TAP_DRAG_THRESHOLD) return;
+    if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("click");
+    clicked.emit();
+  }
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,97 @@
+#include "ui/components/navigation/ParchmentTabButton.h"
+
+#include <cmath>
+
+#include "engine/gfx/Canvas.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+using gfx::ButtonState;
+
+ParchmentTabButton::ParchmentTabButton() : Button("", "ParchmentTabButton") {
+  set_text_align(gfx::HAlign::Center);
+  pressed.connect(this, [this] { tab_selected.emit(tab_id); });
+  restyle();
+}
+
+void ParchmentTabButton::_ready() {
+  set_custom_minimum_size({custom_minimum_size().x, 96});
+  set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  restyle();
+  if (has_pending_) {
+    has_pending_ = false;
+    apply(pending_);
+    pending_ = Value();
+  }
+}
+
+void ParchmentTabButton::setup(const Value& data) {
+  const Value view = data.is_object() ? data : Value::object();
+  if (!is_node_ready()) {
+    pending_ = view;
+    has_pending_ = true;
+    return;
+  }
+  apply(view);
+}
+
+void ParchmentTabButton::apply(const Value& data) {
+  if (has(data, "id")) tab_id = get_string(data, "id");
+  if (has(data, "title")) set_text(get_string(data, "title"));
+  set_tooltip_text(get_string(data, "tooltip"));
+  if (has(data, "active")) active = get_bool(data, "active");
+  restyle();
+}
+
+void ParchmentTabButton::set_active(bool value) {
+  active = value;
+  restyle();
+}
+
+void ParchmentTabButton::restyle() {
+  gfx::StyleBox normal;
+  gfx::TextureRef tex =
+      UIStyle::load_texture(active ? STORAGE_TAB_ACTIVE_TEXTURE : STORAGE_TAB_INACTIVE_TEXTURE);
+  if (tex) {
+    normal =
+        UIStyle::texture_stylebox(active ? STORAGE_TAB_ACTIVE_TEXTURE : STORAGE_TAB_INACTIVE_TEXTURE, 14, 8);
+  } else {
+    normal = UIStyle::red_tab_style(active);
+  }
+  gfx::StyleBox hover = normal, pressed_box = normal;
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&hover))
+    flat->bg_color = UIStyle::lightened(flat->bg_color, 0.06f);
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&pressed_box))
+    flat->bg_color = UIStyle::darkened(flat->bg_color, 0.08f);
+  set_style(ButtonState::Normal, normal);
+  set_style(ButtonState::Hover, hover);
+  set_style(ButtonState::Pressed, pressed_box);
+  set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
+  const gfx::Color text = active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
+  for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed})
+    set_font_color(s, text);
+  set_font(UIStyle::brush_subtitle_font(), 28);
+  set_text_align(gfx::HAlign::Center);
+}
+
+// The button's own drawing, with the title outlined as the tab's state asks.
+void ParchmentTabButton::draw(gfx::Canvas& canvas) {
+  const ButtonState st = draw_state();
+  const gfx::StyleBox& box = style(st);
+  const gfx::Rect2 r{{}, size()};
+  canvas.draw_style_box(box, r);
+  if (text().empty()) return;
+  const gfx::Rect2 content = gfx::style_content_rect(box, r);
+  const gfx::Vec2 ts = layout().size();
+  gfx::TextDrawOptions o;
+  o.color = font_color(st);
+  o.outline_size = active ? 1.f : 0.f;
+  o.outline_color = active ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CARD_PAPER;
+  canvas.draw_text(layout(),
+                   {content.pos.x + std::floor((content.size.x - ts.x) / 2),
+                    content.pos.y + std::floor((content.size.y - ts.y) / 2)},
+                   o);
+}
+
+}  // namespace tv::ui

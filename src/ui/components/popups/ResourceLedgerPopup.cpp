@@ -1,0 +1,308 @@
+#include "ui/components/popups/ResourceLedgerPopup.h"
+
+// Sections: the list area · building · applying a view · closing.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using gfx::Vec2;
+
+gfx::Label* make_label(gfx::Control* parent, const std::string& text, const char* name, int size, Color color,
+                       bool wrap) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
+  l->set_font_size(size);
+  l->set_color(color);
+  l->set_autowrap(wrap);
+  return l;
+}
+
+// Everything inside the list lets the pointer through to the list area, buttons excepted.
+void pass_pointer(tv::Node* n) {
+  for (tv::Node* child : n->get_children()) {
+    if (dynamic_cast<gfx::Button*>(child) != nullptr) continue;
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->set_mouse_filter(gfx::MouseFilter::Ignore);
+    pass_pointer(child);
+  }
+}
+
+// A detail line: the label takes the room and wraps, the value sits at the right.
+void add_line(gfx::VBoxContainer* column, const std::string& label, const std::string& value, int size,
+              Color color, const char* name) {
+  auto* row = column->add_child(std::make_unique<gfx::HBoxContainer>(name));
+  row->set_separation(12);
+  gfx::Label* left = make_label(row, label, "LineLabel", size, color, true);
+  left->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  // The label takes the room, so the value already sits at the right edge.
+  make_label(row, value, "LineValue", size, color, false);
+}
+
+}  // namespace
+
+// ============================================================================
+// The list area
+// ============================================================================
+
+// As tall as its cards up to the cap; a finger drag moves it from 18 px on
+// (no fling), the wheel and mouse drag as in any scroll container.
+class ResourceLedgerPopup::ScrollArea : public gfx::ScrollContainer {
+ public:
+  explicit ScrollArea(const ResourceLedgerPopup* owner) : ScrollContainer("ScrollArea"), owner_(owner) {}
+
+  Vec2 get_minimum_size() const override {
+    Control* c = content();
+    if (c == nullptr || !c->is_visible()) return {};
+    const float h = c->get_combined_minimum_size().y;
+    return {0, std::clamp(h, 0.f, std::max(0.f, owner_->list_cap_))};
+  }
+
+ protected:
+  bool _intercept_pointer(const gfx::InputEvent& e) override {
+    if (e.is_touch()) return false;
+    return ScrollContainer::_intercept_pointer(e);
+  }
+  void _gui_input(const gfx::InputEvent& e) override {
+    if (!e.is_touch()) return ScrollContainer::_gui_input(e);
+    if (e.type == gfx::InputType::TouchPress) {
+      dragging_ = e.pressed;
+      press_ = e.position;
+      start_ = scroll().y;
+      return;
+    }
+    if (!dragging_) return;
+    if ((e.position - press_).length() < DRAG_THRESHOLD) return;
+    const float y = std::clamp(start_ + press_.y - e.position.y, 0.f, max_scroll().y);
+    set_v_scroll(std::trunc(y));
+    accept_event();
+  }
+
+ private:
+  const ResourceLedgerPopup* owner_;
+  bool dragging_ = false;
+  Vec2 press_{};
+  float start_ = 0;
+};
+
+Color ResourceLedgerPopup::tone_color(std::string_view tone) {
+  if (tone == "good") return TONE_GOOD;
+  if (tone == "bad") return TONE_BAD;
+  return TONE_NORMAL;
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+ResourceLedgerPopup::ResourceLedgerPopup() : Control("ResourceLedgerPopup") {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+}
+
+void ResourceLedgerPopup::_enter_tree() {
+  if (!built_) build();
+}
+
+void ResourceLedgerPopup::build() {
+  built_ = true;
+  const Vec2 vp = viewport() ? viewport()->viewport_size() : Vec2{UIStyle::PAGE_WIDTH, UIStyle::PAGE_HEIGHT};
+
+  dim_ = add_child(std::make_unique<gfx::ColorRect>(Color{0.06f, 0.04f, 0.02f, 0.74f}, "Dim"));
+  dim_->set_full_rect();
+  dim_->set_mouse_filter(gfx::MouseFilter::Stop);
+  dim_->gui_input.connect(this, [this](const gfx::InputEvent& e) {
+    if (!e.is_pointer_press() || panel_ == nullptr) return;
+    if (panel_->global_rect().has_point(dim_->global_transform().apply(e.position))) return;
+    dim_->accept_event();
+    close();
+  });
+
+  margin_ = add_child(std::make_unique<gfx::MarginContainer>("CenterMargin"));
+  margin_->set_full_rect();
+  margin_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  const float side = vp.x <= 720 ? 40.f : 120.f;
+  const float ends = vp.y <= 1700 ? 150.f : 260.f;
+  margin_->set_margin(gfx::Side::Left, side);
+  margin_->set_margin(gfx::Side::Right, side);
+  margin_->set_margin(gfx::Side::Top, ends);
+  margin_->set_margin(gfx::Side::Bottom, ends);
+
+  panel_ = margin_->add_child(std::make_unique<gfx::PanelContainer>("DialogPanel"));
+  panel_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  panel_->set_style(HomePopupStyle::dialog_panel(24.f));
+  auto* content = panel_->add_child(std::make_unique<gfx::VBoxContainer>("Content"));
+  content->set_separation(14);
+
+  auto* header = content->add_child(std::make_unique<gfx::HBoxContainer>("HeaderRow"));
+  header->set_separation(16);
+  icon_ = header->add_child(std::make_unique<gfx::TextureRect>(nullptr, "ResourceIcon"));
+  icon_->set_expand(true);
+  icon_->set_custom_minimum_size({72, 72});
+  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  icon_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  icon_->hide();
+  icon_glyph_ = header->add_child(std::make_unique<GlyphDisc>("", "ResourceIconGlyph"));
+  icon_glyph_->set_custom_minimum_size({72, 72});
+  icon_glyph_->set_font_size(34);
+  icon_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  icon_glyph_->hide();
+  title_ = make_label(header, DEFAULT_TITLE, "TitleLabel", 52, UIStyle::COLOR_INK, false);
+  title_->set_font_role(UIStyle::brush_title_font());
+  title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  title_->set_clip_text(true);
+  title_->set_ellipsis(true);
+  auto* close_x = header->add_child(std::make_unique<gfx::Button>("✕", "CloseXButton"));
+  close_x->set_focus_mode(gfx::FocusMode::None);
+  HomePopupStyle::apply_close_button(close_x);
+  close_x->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  close_x->pressed.connect(this, [this] { close(); });
+
+  scroll_ = content->add_child(std::make_unique<ScrollArea>(this));
+  scroll_->set_horizontal_enabled(false);
+  sections_ = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("Sections"));
+  sections_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  sections_->set_separation(14);
+
+  outlook_ = content->add_child(std::make_unique<gfx::PanelContainer>("OutlookCard"));
+  gfx::StyleBoxFlat soft = HomePopupStyle::soft_row();
+  soft.content_margin[int(gfx::Side::Left)] = 18;
+  soft.content_margin[int(gfx::Side::Right)] = 18;
+  soft.content_margin[int(gfx::Side::Top)] = 12;
+  soft.content_margin[int(gfx::Side::Bottom)] = 12;
+  outlook_->set_style(soft);
+  outlook_label_ = make_label(outlook_, "", "OutlookLabel", 26, TONE_NORMAL, true);
+  outlook_label_->set_font_role(UIStyle::serif_regular_font());
+  outlook_->hide();
+
+  auto* ok = content->add_child(std::make_unique<gfx::Button>("知道了", "CloseButton"));
+  ok->set_focus_mode(gfx::FocusMode::None);
+  ok->set_custom_minimum_size({300, 76});
+  ok->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+  HomePopupStyle::apply_stamp_button(ok, true, 34);
+  ok->pressed.connect(this, [this] { close(); });
+
+  list_cap_ = vp.y * LIST_HEIGHT_RATIO;
+}
+
+void ResourceLedgerPopup::_ready() {
+  if (has_pending_) {
+    has_pending_ = false;
+    apply(pending_);
+    pending_ = Value();
+  }
+}
+
+// ============================================================================
+// Applying a view
+// ============================================================================
+
+void ResourceLedgerPopup::setup(const Value& data) {
+  if (!built_ || !is_node_ready()) {
+    pending_ = data.is_object() ? data : Value::object();
+    has_pending_ = true;
+    return;
+  }
+  apply(data.is_object() ? data : Value::object());
+}
+
+void ResourceLedgerPopup::apply(const Value& data) {
+  const std::string title = get_string(data, "title");
+  title_->set_text(title.empty() ? DEFAULT_TITLE : title);
+
+  const std::string icon = get_string(data, "icon");
+  gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon);
+  icon_->set_texture(tex);
+  icon_->set_visible(tex != nullptr);
+  // A named icon we do not have: the first character of the title on a seal disc.
+  icon_glyph_->set_text(text_left(title_->text(), 1));
+  icon_glyph_->set_visible(tex == nullptr && !icon.empty());
+
+  for (tv::Node* card : sections_->get_children()) {
+    if (auto* c = dynamic_cast<gfx::Control*>(card)) c->hide();
+    card->queue_free();
+  }
+  for (const Value& section : array_ref(data, "sections"))
+    if (section.is_object() && !section.empty()) add_section(section);
+  pass_pointer(sections_);
+
+  const Value* outlook = find(data, "outlook");
+  const bool show_outlook =
+      outlook != nullptr && outlook->is_object() && !get_string(*outlook, "text").empty();
+  outlook_->set_visible(show_outlook);
+  if (show_outlook) {
+    outlook_label_->set_text(get_string(*outlook, "text"));
+    outlook_label_->set_color(tone_color(get_string(*outlook, "tone")));
+  }
+
+  if (viewport() != nullptr) list_cap_ = viewport()->viewport_size().y * LIST_HEIGHT_RATIO;
+  scroll_->set_v_scroll(0);
+  scroll_->queue_layout();
+}
+
+void ResourceLedgerPopup::add_section(const Value& section) {
+  auto* card = sections_->add_child(std::make_unique<gfx::PanelContainer>("SectionCard"));
+  card->set_style(HomePopupStyle::inner_card(false));
+  auto* column = card->add_child(std::make_unique<gfx::VBoxContainer>("SectionColumn"));
+  column->set_separation(8);
+
+  gfx::Label* title =
+      make_label(column, get_string(section, "title"), "SectionTitle", 28, UIStyle::COLOR_OLD_WOOD, true);
+  title->set_font_role(UIStyle::sans_bold_font());
+
+  const Value* rows = find(section, "rows");
+  int row_count = 0;
+  if (rows != nullptr && rows->is_array()) {
+    for (const Value& row : *rows) {
+      if (!row.is_object()) continue;
+      add_line(column, get_string(row, "label"), get_string(row, "value"), 26,
+               tone_color(get_string(row, "tone")), "DetailLine");
+      ++row_count;
+    }
+  }
+  const Value* total = find(section, "total");
+  const bool has_total = total != nullptr && total->is_object() && !total->empty();
+  const std::string note = get_string(section, "note");
+  if (row_count == 0 && note.empty() && !has_total)
+    make_label(column, "—", "EmptyDash", 26, UIStyle::COLOR_STORY_MUTED, false);
+  if (has_total)
+    add_line(column, get_string(*total, "label", DEFAULT_TOTAL_LABEL), get_string(*total, "value"), 28,
+             UIStyle::COLOR_INK, "TotalLine");
+  if (!note.empty()) make_label(column, note, "SectionNote", 26, UIStyle::COLOR_STORY_MUTED, true);
+}
+
+// ============================================================================
+// Closing
+// ============================================================================
+
+void ResourceLedgerPopup::_unhandled_input(const gfx::InputEvent& e) {
+  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
+  accept_event();
+  close();
+}
+
+void ResourceLedgerPopup::close() {
+  if (closing_) return;
+  closing_ = true;
+  closed.emit();
+  queue_free();
+}
+
+}  // namespace tv::ui

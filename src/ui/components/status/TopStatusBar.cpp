@@ -1,0 +1,257 @@
+#include "ui/components/status/TopStatusBar.h"
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/TextLayout.h"
+#include "engine/gfx/TextureRect.h"
+#include "ui/components/common/BaseFontSize.h"
+#include "ui/components/common/DeviceForm.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/IAppRouter.h"
+#include "ui/components/status/ResourceChip.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+void shrinkable(gfx::Label* l) {
+  l->set_custom_minimum_size({1, l->custom_minimum_size().y});
+  l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  l->set_clip_text(true);
+  l->set_ellipsis(true);
+}
+
+}  // namespace
+
+int TopStatusBar::columns_for(float width, int chip_count) {
+  const int most = width >= 440 ? 6 : width >= 280 ? 3 : 2;
+  return std::max(1, std::min(most, chip_count));
+}
+
+std::string TopStatusBar::weather_icon_for(std::string_view weather_text) {
+  if (weather_text.empty()) return "";
+  const bool wet =
+      weather_text.find("雨") != std::string_view::npos || weather_text.find("雷") != std::string_view::npos;
+  return wet ? RAIN_ICON : SUN_ICON;
+}
+
+TopStatusBar::TopStatusBar() : VBoxContainer("TopStatusBar") {
+  set_separation(8);
+  header_panel_ = add_child(std::make_unique<gfx::PanelContainer>("HeaderPanel"));
+  header_ = header_panel_->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header_->set_separation(14);
+  day_ = header_->add_child(std::make_unique<gfx::Label>("", "DayLabel"));
+  day_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  day_->set_font_role(UIStyle::sans_bold_font());
+  weather_section_ = header_->add_child(std::make_unique<gfx::HBoxContainer>("WeatherSection"));
+  weather_section_->set_separation(8);
+  weather_section_->set_h_size_flags(gfx::SIZE_SHRINK_END);
+  weather_section_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  weather_icon_ = weather_section_->add_child(std::make_unique<gfx::TextureRect>(nullptr, "WeatherIcon"));
+  weather_icon_->set_expand(true);
+  weather_icon_->set_custom_minimum_size({48, 48});
+  weather_icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  weather_icon_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  weather_icon_->hide();
+  weather_glyph_ = weather_section_->add_child(std::make_unique<GlyphDisc>("", "WeatherIconGlyph"));
+  weather_glyph_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
+  weather_glyph_->set_color(UIStyle::COLOR_INK);
+  weather_glyph_->set_custom_minimum_size({48, 48});
+  weather_glyph_->set_font_size(22);
+  weather_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  weather_glyph_->hide();
+  weather_ = weather_section_->add_child(std::make_unique<gfx::Label>("", "WeatherLabel"));
+  weather_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  weather_->set_font_role(UIStyle::serif_regular_font());
+  settings_ = header_->add_child(std::make_unique<gfx::Button>("设置", "SettingsButton"));
+  settings_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  chip_panel_ = add_child(std::make_unique<gfx::PanelContainer>("ChipBarPanel"));
+  grid_ = chip_panel_->add_child(std::make_unique<gfx::GridContainer>("ChipGrid"));
+  grid_->set_columns(1);
+  grid_->set_v_separation(6);
+  resized.connect(this, [this] { configure_for_width(size().x); });
+  style_band(false);
+}
+
+void TopStatusBar::_enter_tree() { style_chip_bar(); }
+
+void TopStatusBar::_ready() {
+  style_band(back_button_visible(Value::object()));
+  style_chip_bar();
+  shrink_labels();
+  // Settings: flat, gold serif text, paper-coloured under the pointer and when pressed.
+  settings_->set_custom_minimum_size({96, 72});
+  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
+                             gfx::ButtonState::Disabled})
+    settings_->set_style(s, gfx::StyleBoxEmpty{});
+  settings_->set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
+  settings_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+  settings_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_GRAIN_GOLD);
+  settings_->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_CARD_PAPER);
+  settings_->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_CARD_PAPER);
+  settings_->pressed.connect(this, [this] { on_settings(); });
+  if (has_pending_) {
+    has_pending_ = false;
+    apply(pending_);
+    pending_ = Value();
+  }
+}
+
+void TopStatusBar::setup(const Value& data) {
+  const Value view = data.is_object() ? data : Value::object();
+  if (!is_node_ready()) {
+    pending_ = view;
+    has_pending_ = true;
+    return;
+  }
+  apply(view);
+}
+
+void TopStatusBar::apply(const Value& data) {
+  const std::string day = get_string(data, "day_text");
+  const std::string weather = get_string(data, "weather_text");
+  const bool show_header = has(data, "show_header") ? get_bool(data, "show_header") : starts_with(day, "第");
+  const bool header_visible = show_header && (!day.empty() || !weather.empty());
+  header_->set_visible(header_visible);
+  header_panel_->set_visible(header_visible);
+
+  day_->set_text(day);
+  weather_->set_text(weather);
+  style_band(back_button_visible(data));
+
+  const std::string given = get_string(data, "weather_icon");
+  gfx::TextureRef icon = given.empty() ? nullptr : UIStyle::load_texture(given);
+  if (icon) {
+    weather_icon_->set_texture(icon);
+    weather_icon_->show();
+    weather_glyph_->hide();
+  } else if (!weather.empty()) {
+    if (gfx::TextureRef picked = UIStyle::load_texture(weather_icon_for(weather))) {
+      weather_icon_->set_texture(picked);
+      weather_icon_->show();
+      weather_glyph_->hide();
+    } else {
+      // No weather picture at all: the weather's first character on a gold disc.
+      weather_icon_->hide();
+      weather_glyph_->set_text(text_left(weather, 1));
+      weather_glyph_->show();
+    }
+  } else {
+    weather_icon_->hide();
+    weather_glyph_->hide();
+  }
+
+  for (tv::Node* chip : grid_->get_children()) grid_->remove_child(chip);
+  independent_cards_ = get_bool(data, "independent_cards", false);
+  if (independent_cards_) {
+    chip_panel_->set_style(gfx::StyleBoxEmpty{});
+  } else {
+    style_chip_bar();
+  }
+  int count = 0;
+  for (const Value& chip_data : array_ref(data, "chips")) {
+    Value copy = chip_data.is_object() ? chip_data : Value::object();
+    copy["compact"] = !independent_cards_;
+    ResourceChip* chip = grid_->add_child(ResourceChip::instantiate());
+    chip->setup(copy);
+    ++count;
+  }
+  chip_panel_->set_visible(count > 0);
+  if (width_ <= 0) {
+    grid_->set_columns(std::clamp(count, 1, 6));
+  } else {
+    configure_for_width(width_);
+  }
+}
+
+std::vector<ResourceChip*> TopStatusBar::chips() const {
+  std::vector<ResourceChip*> out;
+  for (tv::Node* n : grid_->get_children())
+    if (auto* chip = dynamic_cast<ResourceChip*>(n)) out.push_back(chip);
+  return out;
+}
+
+void TopStatusBar::configure_for_width(float available_width) {
+  width_ = std::max(0.f, available_width);
+  shrink_labels();
+  if (grid_ == nullptr || width_ <= 0) return;
+  const auto all = chips();
+  const int columns = columns_for(width_, int(all.size()));
+  grid_->set_columns(columns);
+  const float gap = width_ < 620 ? 8.f : 12.f;
+  grid_->set_h_separation(gap);
+  grid_->set_v_separation(6);
+  const float per_chip = std::max(1.f, (width_ - 24 - (columns - 1) * gap) / columns);
+  for (ResourceChip* chip : all) chip->configure_for_available_width(per_chip);
+  header_->set_separation(width_ < 620 ? 8.f : 14.f);
+  BaseFontSize::set(day_, width_ < 700 ? 35 : UIStyle::FONT_SECTION_TITLE);
+  // The weather words take what they need, never more than 0.38 of the width.
+  gfx::TextParams natural;
+  natural.text = weather_->text();
+  natural.role = weather_->font_role();
+  natural.font_size = weather_->font_size();
+  natural.wrap = false;
+  const float words = weather_->text().empty() ? 0.f : gfx::TextLayout(natural).size().x;
+  weather_->set_custom_minimum_size({std::min(words, 0.38f * width_), 0});
+}
+
+void TopStatusBar::shrink_labels() {
+  shrinkable(day_);
+  weather_->set_clip_text(true);
+  weather_->set_ellipsis(true);
+}
+
+bool TopStatusBar::back_button_visible(const Value& data) const {
+  if (get_bool(data, "reserve_back_space") || get_bool(data, "has_back_button")) return true;
+  IAppRouter* router = IAppRouter::find(this);
+  if (router == nullptr) return false;
+  if (gfx::Control* back = router->world_hub_back_button(); back != nullptr && back->is_visible_in_tree())
+    return true;
+  return router->should_show_world_hub_back_button(router->current_screen_name());
+}
+
+float TopStatusBar::header_left_margin() const {
+  const auto& box = header_panel_->style();
+  return gfx::style_margin(box, gfx::Side::Left);
+}
+
+void TopStatusBar::style_band(bool back_space) {
+  gfx::StyleBoxFlat band;
+  band.bg_color = UIStyle::COLOR_FRAME_DARK;
+  band.border_color = UIStyle::COLOR_OLD_WOOD;
+  band.set_border_width_all(3);
+  band.set_corner_radius_all(10);
+  band.shadow_color = UIStyle::COLOR_SHADOW;
+  band.shadow_size = 4;
+  band.shadow_offset = {0, 2};
+  band.content_margin = {back_space ? BACK_BUTTON_SPACE : 18.f, 8, 18, 8};
+  header_panel_->set_style(band);
+  day_->set_color(UIStyle::COLOR_CARD_PAPER);
+  weather_->set_color(UIStyle::COLOR_GRAIN_GOLD);
+  BaseFontSize::set(day_, UIStyle::FONT_SECTION_TITLE);
+  BaseFontSize::set(weather_, 28);
+}
+
+void TopStatusBar::style_chip_bar() {
+  if (!is_inside_tree() || independent_cards_) return;
+  const bool phone = DeviceForm::is_mobile();
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
+  const float side = phone ? 8.f : 12.f;
+  box.content_margin = {side, 8, side, 8};
+  box.shadow_size = phone ? 2.f : 4.f;
+  chip_panel_->set_style(box);
+}
+
+void TopStatusBar::on_settings() {
+  IAppRouter* router = IAppRouter::find(this);
+  if (router == nullptr) return;
+  if (!router->open_settings()) settings_requested.emit();
+}
+
+}  // namespace tv::ui

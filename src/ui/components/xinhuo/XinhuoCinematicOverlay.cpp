@@ -1,0 +1,466 @@
+#include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
+
+// Sections: drawn parts · building · texts · playing · finishing.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/Panel.h"
+#include "engine/gfx/RichTextLabel.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/animation/UIParticleLib.h"
+#include "ui/animation/UiRandom.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using gfx::ControlProperty;
+using gfx::Ease;
+using gfx::Trans;
+using gfx::Vec2;
+
+constexpr Color CYAN{0.18f, 0.92f, 1.0f, 1.0f};
+constexpr Color TEXT_CYAN = Color::hex(0xD9FDFF);
+
+}  // namespace
+
+// ============================================================================
+// Drawn parts
+// ============================================================================
+
+// The tiled grid, or cyan lines where the picture is missing; `scan_y` (0..1)
+// lights a band that runs down it.
+class XinhuoCinematicOverlay::ScanGrid : public gfx::Control {
+ public:
+  explicit ScanGrid(std::string name) : Control(std::move(name)) {
+    set_mouse_filter(gfx::MouseFilter::Ignore);
+    texture_ = UIStyle::load_texture(GRID_IMAGE);
+  }
+  float scan_y = 0.f;
+  float reveal = 1.f;
+  float flicker = 0.3f;
+  void draw(gfx::Canvas& cv) override {
+    const Vec2 s = size();
+    if (s.x <= 1 || s.y <= 1) return;
+    if (texture_) {
+      cv.draw_texture_rect(texture_, {{}, s}, {}, {1, 1, 1, reveal}, true);
+    } else {
+      const float step = 54.f;
+      const Color line = CYAN.with_alpha(0.10f * reveal);
+      for (float x = std::fmod(s.x * 0.5f, step); x < s.x; x += step)
+        cv.draw_line({x, 0}, {x, s.y}, line, 1.f);
+      for (float y = std::fmod(s.y * 0.5f, step); y < s.y; y += step)
+        cv.draw_line({0, y}, {s.x, y}, line, 1.f);
+    }
+    if (scan_y > 0.f && scan_y < 1.f) {
+      const float y = s.y * scan_y;
+      const Vec2 band[4] = {{0, y - 60}, {s.x, y - 60}, {s.x, y}, {0, y}};
+      const Color c[4] = {CYAN.with_alpha(0), CYAN.with_alpha(0),
+                          CYAN.with_alpha(0.16f * (1 - flicker * 0.5f)),
+                          CYAN.with_alpha(0.16f * (1 - flicker * 0.5f))};
+      cv.draw_polygon(band, c);
+    }
+  }
+
+ private:
+  gfx::TextureRef texture_;
+};
+
+// The scan line picture, or a bright cyan line with a soft glow.
+class XinhuoCinematicOverlay::ScanLine : public gfx::Control {
+ public:
+  ScanLine() : Control("Scanline") {
+    set_mouse_filter(gfx::MouseFilter::Ignore);
+    texture_ = UIStyle::load_texture(SCANLINE_IMAGE);
+  }
+  void draw(gfx::Canvas& cv) override {
+    const Vec2 s = size();
+    if (texture_) {
+      cv.draw_texture_rect(texture_, {{}, s});
+      return;
+    }
+    const float mid = s.y * 0.5f;
+    const Vec2 glow[4] = {{0, 0}, {s.x, 0}, {s.x, mid}, {0, mid}};
+    const Color up[4] = {CYAN.with_alpha(0), CYAN.with_alpha(0), CYAN.with_alpha(0.35f),
+                         CYAN.with_alpha(0.35f)};
+    cv.draw_polygon(glow, up);
+    const Vec2 glow2[4] = {{0, mid}, {s.x, mid}, {s.x, s.y}, {0, s.y}};
+    const Color down[4] = {CYAN.with_alpha(0.35f), CYAN.with_alpha(0.35f), CYAN.with_alpha(0),
+                           CYAN.with_alpha(0)};
+    cv.draw_polygon(glow2, down);
+    cv.draw_line({0, mid}, {s.x, mid}, TEXT_CYAN, 3.f);
+  }
+
+ private:
+  gfx::TextureRef texture_;
+};
+
+namespace {
+
+// The panel frame picture, or a dark glass panel with a cyan double border.
+class PanelFrame : public gfx::Control {
+ public:
+  PanelFrame() : Control("PanelBg") {
+    set_mouse_filter(gfx::MouseFilter::Ignore);
+    texture_ = UIStyle::load_texture(XinhuoCinematicOverlay::FRAME_IMAGE);
+  }
+  void draw(gfx::Canvas& cv) override {
+    const Vec2 s = size();
+    if (texture_) {
+      cv.draw_texture_rect(texture_, {{}, s});
+      return;
+    }
+    gfx::StyleBoxFlat outer;
+    outer.bg_color = {0.0f, 0.06f, 0.08f, 0.86f};
+    outer.border_color = CYAN.with_alpha(0.8f);
+    outer.set_border_width_all(3);
+    outer.set_corner_radius_all(18);
+    outer.shadow_color = CYAN.with_alpha(0.25f);
+    outer.shadow_size = 18;
+    cv.draw_style_box(outer, {{}, s});
+    gfx::StyleBoxFlat inner;
+    inner.draw_center = false;
+    inner.border_color = CYAN.with_alpha(0.35f);
+    inner.set_border_width_all(1);
+    inner.set_corner_radius_all(12);
+    cv.draw_style_box(inner, {{14, 14}, s - Vec2{28, 28}});
+    // Corner ticks, the frame's mark of a system panel.
+    const float t = 46;
+    for (Vec2 c : {Vec2{8, 8}, Vec2{s.x - 8, 8}, Vec2{8, s.y - 8}, Vec2{s.x - 8, s.y - 8}}) {
+      const float dx = c.x < s.x / 2 ? t : -t, dy = c.y < s.y / 2 ? t : -t;
+      cv.draw_line(c, {c.x + dx, c.y}, TEXT_CYAN, 4);
+      cv.draw_line(c, {c.x, c.y + dy}, TEXT_CYAN, 4);
+    }
+  }
+
+ private:
+  gfx::TextureRef texture_;
+};
+
+gfx::StyleBoxFlat confirm_box(float fill_alpha, float border_alpha) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = {0.0f, 0.16f, 0.2f, fill_alpha};
+  box.border_color = CYAN.with_alpha(border_alpha);
+  box.set_border_width_all(2);
+  box.set_corner_radius_all(10);
+  box.set_content_margin_all(10);
+  return box;
+}
+
+}  // namespace
+
+const std::string& XinhuoCinematicOverlay::default_body() {
+  static const std::string body =
+      "薪火降临\n"
+      "\n"
+      "荒年里的一簇火，\n"
+      "不只是为了驱寒。\n"
+      "\n"
+      "它记下你走过的每一段路，\n"
+      "在你每次败而不溃时，\n"
+      "悄悄积蓄，化为可传承的力量。\n"
+      "\n"
+      "【岁华瓶】初凝一滴岁华露，此后每日再凝一滴，最多三滴；月度经营一旬盈满一瓶。每滴可缩短植物1/"
+      "3生长时间。\n"
+      "【薪火点】来自文明里程碑与每日三类真实文明实践。\n"
+      "积累薪火点，可随时从火种库兑换现代精密工具、工业母件与种源样品。\n"
+      "关键件入仓即生效；现代知识与本地材料，仍要由你亲手变成生产力。";
+  return body;
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+XinhuoCinematicOverlay::XinhuoCinematicOverlay() : Control("XinhuoCinematicOverlay") {
+  set_full_rect();
+  set_z_index(100);
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  hide();
+}
+
+void XinhuoCinematicOverlay::_enter_tree() {
+  if (!built_) build();
+}
+
+void XinhuoCinematicOverlay::build() {
+  built_ = true;
+  veil_ = add_child(std::make_unique<gfx::ColorRect>(Color{0.0f, 0.025f, 0.035f, 1.0f}, "DarkOverlay"));
+  veil_->set_full_rect();
+  veil_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  grid_ = add_child(std::make_unique<ScanGrid>("FullScreenScanMaterial"));
+  grid_->set_full_rect();
+
+  panel_root_ = add_child(std::make_unique<gfx::Control>("PanelRoot"));
+  panel_root_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  for (gfx::Side s : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
+    panel_root_->set_anchor(s, 0.5f);
+  panel_root_->set_offset(gfx::Side::Left, -PANEL_WIDTH / 2);
+  panel_root_->set_offset(gfx::Side::Right, PANEL_WIDTH / 2);
+  panel_root_->set_offset(gfx::Side::Top, -PANEL_HEIGHT / 2);
+  panel_root_->set_offset(gfx::Side::Bottom, PANEL_HEIGHT / 2);
+  panel_root_->set_pivot_offset({PANEL_WIDTH / 2, PANEL_HEIGHT / 2});
+
+  panel_grid_ = panel_root_->add_child(std::make_unique<ScanGrid>("PanelGrid"));
+  panel_grid_->set_full_rect();
+  panel_grid_->set_modulate({1, 1, 1, 0.65f});
+  panel_bg_ = panel_root_->add_child(std::make_unique<PanelFrame>());
+  panel_bg_->set_full_rect();
+  scanline_ = panel_root_->add_child(std::make_unique<ScanLine>());
+  scanline_->set_position({44, 0});
+  scanline_->set_size({840, 76});
+
+  auto* margin = panel_root_->add_child(std::make_unique<gfx::MarginContainer>("Content"));
+  margin->set_full_rect();
+  margin->set_margin(gfx::Side::Left, 82);
+  margin->set_margin(gfx::Side::Right, 82);
+  margin->set_margin(gfx::Side::Top, 86);
+  margin->set_margin(gfx::Side::Bottom, 62);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
+  column->set_separation(22);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  title_ = column->add_child(std::make_unique<gfx::Label>(title_text, "Title"));
+  title_->set_font(UIStyle::sans_bold_font(), 44);
+  title_->set_color(TEXT_CYAN);
+  title_->set_outline(3, Color::hex(0x1FF2FF).with_alpha(0.55f));
+  title_->set_h_align(gfx::HAlign::Center);
+  auto divider = [column](const char* name) {
+    auto* d = column->add_child(std::make_unique<gfx::ColorRect>(CYAN.with_alpha(0.56f), name));
+    d->set_custom_minimum_size({0, 2});
+    d->set_mouse_filter(gfx::MouseFilter::Ignore);
+  };
+  divider("Divider");
+  body_ = column->add_child(std::make_unique<gfx::RichTextLabel>("", "BodyText"));
+  body_->set_font(UIStyle::sans_bold_font(), 30);
+  body_->set_color(Color::hex(0xCFFBFF));
+  body_->set_line_spacing(6);
+  divider("Divider2");
+  confirm_ = column->add_child(std::make_unique<gfx::Button>(confirm_text, "ConfirmButton"));
+  confirm_->set_custom_minimum_size({260, 74});
+  confirm_->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+  confirm_->set_font(UIStyle::sans_bold_font(), 32);
+  confirm_->set_style(gfx::ButtonState::Normal, confirm_box(0.82f, 0.8f));
+  confirm_->set_style(gfx::ButtonState::Hover, confirm_box(0.9f, 1.0f));
+  confirm_->set_style(gfx::ButtonState::Pressed, confirm_box(1.0f, 1.0f));
+  confirm_->set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
+  confirm_->set_font_color(gfx::ButtonState::Normal, TEXT_CYAN);
+  confirm_->set_font_color(gfx::ButtonState::Hover, {1, 1, 1, 1});
+  confirm_->set_font_color(gfx::ButtonState::Pressed, Color::hex(0x8CEEFF));
+  confirm_->pressed.connect(this, [this] { _on_confirm_pressed(); });
+
+  embers_ = add_child(std::make_unique<gfx::Control>("EmberContainer"));
+  embers_->set_full_rect();
+  embers_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  write_texts();
+  reset_look();
+}
+
+// ============================================================================
+// Texts
+// ============================================================================
+
+void XinhuoCinematicOverlay::write_texts() {
+  if (!built_) return;
+  title_->set_text(title_text);
+  body_->set_text("[center]" + body_text + "[/center]");
+  confirm_->set_text(confirm_text);
+}
+
+void XinhuoCinematicOverlay::play_custom(const std::string& custom_title, const std::string& custom_body,
+                                         const std::string& custom_confirm) {
+  if (!custom_title.empty()) title_text = custom_title;
+  if (!custom_body.empty()) body_text = custom_body;
+  if (!custom_confirm.empty()) confirm_text = custom_confirm;
+  write_texts();
+  play();
+}
+
+// ============================================================================
+// Playing
+// ============================================================================
+
+void XinhuoCinematicOverlay::sound(void (*play_it)(AudioManagerClass&)) {
+  if (AudioManagerClass* audio = AudioManagerClass::find(this)) play_it(*audio);
+}
+
+void XinhuoCinematicOverlay::reset_look() {
+  veil_->set_modulate({1, 1, 1, 0});
+  grid_->set_modulate({1, 1, 1, 0});
+  grid_->scan_y = 0;
+  panel_root_->set_scale({0.96f, 0.96f});
+  panel_root_->set_modulate({1, 1, 1, 0});
+  title_->set_scale({0.8f, 0.8f});
+  title_->set_modulate({1, 1, 1, 0});
+  scanline_->set_modulate({1, 1, 1, 0});
+  scanline_->set_position({44, 0});
+  body_->set_visible_ratio(0);
+  confirm_->set_modulate({1, 1, 1, 0});
+  embers_->set_modulate({1, 1, 1, 0});
+}
+
+void XinhuoCinematicOverlay::show_final_look() {
+  veil_->set_modulate({1, 1, 1, 0.78f});
+  grid_->set_modulate({1, 1, 1, 1});
+  grid_->scan_y = 1;
+  panel_root_->set_scale({1, 1});
+  panel_root_->set_modulate({1, 1, 1, 1});
+  title_->set_scale({1, 1});
+  title_->set_modulate({1, 1, 1, 1});
+  scanline_->set_modulate({1, 1, 1, 0});
+  body_->set_visible_ratio(1);
+  confirm_->set_modulate({1, 1, 1, 1});
+  embers_->set_modulate({1, 1, 1, 1});
+}
+
+void XinhuoCinematicOverlay::play() {
+  if (playing_ || !built_) return;
+  stop_all();
+  playing_ = true;
+  closing_ = false;
+  skipped_ = false;
+  set_modulate({1, 1, 1, 1});
+  show();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  reset_look();
+  const double t = fast_mode ? FAST_FACTOR : 1.0;
+  title_->set_pivot_offset(title_->size() * 0.5f);
+
+  gfx::Tween::Ref line = create_tween();
+  line->set_parallel(true);
+  line->tween_property(veil_, ControlProperty::Alpha, 0.78f, 0.4 * t);
+  line->tween_property(grid_, ControlProperty::Alpha, 1.f, 0.6 * t).set_delay(0.1 * t);
+  line->tween_callback([this] {
+        sound([](AudioManagerClass& a) { a.play_xinhuo_arrive(); });
+        sound([](AudioManagerClass& a) { a.play_xinhuo_arrive_voice(); });
+      })
+      .set_delay(0.7 * t);
+  line->tween_callback([this] { sound([](AudioManagerClass& a) { a.play_scroll_unfurl(); }); })
+      .set_delay(0.2 * t);
+  line->tween_property(panel_root_, ControlProperty::Scale, Vec2{1, 1}, 0.55 * t)
+      .set_delay(0.2 * t)
+      .set_trans(Trans::Back)
+      .set_ease(Ease::Out);
+  line->tween_property(panel_root_, ControlProperty::Alpha, 1.f, 0.4 * t).set_delay(0.2 * t);
+  line->tween_property(title_, ControlProperty::Scale, Vec2{1, 1}, 0.35 * t)
+      .set_delay(0.55 * t)
+      .set_trans(Trans::Back)
+      .set_ease(Ease::Out);
+  line->tween_property(title_, ControlProperty::Alpha, 1.f, 0.25 * t).set_delay(0.55 * t);
+  line->tween_callback([this] {
+        // The sweep runs at its own pace, whatever the mode.
+        scanline_->set_modulate({1, 1, 1, 1});
+        gfx::Tween::Ref sweep = create_tween();
+        sweep->set_parallel(true);
+        sweep
+            ->tween_property(scanline_, ControlProperty::Position, Vec2{44, PANEL_HEIGHT - 76}, SCAN_SWEEP,
+                             Vec2{44, 0})
+            .set_trans(Trans::Sine)
+            .set_ease(Ease::InOut);
+        ScanGrid* grid = grid_;
+        sweep->tween_method<float>([grid](float y) { grid->scan_y = y; }, 0.f, 1.f, SCAN_SWEEP)
+            .set_trans(Trans::Sine)
+            .set_ease(Ease::InOut);
+        sweep->chain().tween_callback([this] { scanline_->set_modulate({1, 1, 1, 0}); });
+        running_.push_back(sweep);
+      })
+      .set_delay(0.75 * t);
+  line->tween_property(body_, ControlProperty::VisibleRatio, 1.f, 2.0 * t).set_delay(1.05 * t);
+  line->tween_property(embers_, ControlProperty::Alpha, 1.f, 0.5 * t).set_delay(1.4 * t);
+  line->tween_callback([this] {
+        sound([](AudioManagerClass& a) { a.play_fire_crackle(); });
+        gfx::Tween::Ref stream = create_tween();
+        stream->set_loops(0);
+        stream->tween_callback([this] { emit_embers(); });
+        stream->tween_interval(EMBER_INTERVAL);
+        running_.push_back(stream);
+      })
+      .set_delay(1.9 * t);
+  line->tween_property(confirm_, ControlProperty::Alpha, 1.f, 0.4 * t)
+      .set_delay(2.8 * t)
+      .set_trans(Trans::Sine)
+      .set_ease(Ease::Out);
+  line->tween_callback([this] {
+        gfx::Tween::Ref pulse = create_tween();
+        pulse->set_loops(0);
+        pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1.0f, 1.2f, 1.25f, 1.0f}, 0.7)
+            .set_trans(Trans::Sine)
+            .set_ease(Ease::InOut);
+        pulse->tween_property(confirm_, ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.7)
+            .set_trans(Trans::Sine)
+            .set_ease(Ease::InOut);
+        running_.push_back(pulse);
+      })
+      .set_delay(3.2 * t);
+  if (auto_dismiss) line->tween_callback([this] { _on_confirm_pressed(); }).set_delay(AUTO_DISMISS * t);
+  running_.push_back(line);
+}
+
+void XinhuoCinematicOverlay::emit_embers() {
+  for (int i = 0; i < 3; ++i)
+    UIParticleLib::create_ember_particle(embers_, {float(UiRandom::range(260, 820)), 1280});
+  if (UiRandom::randf() > 0.4)
+    for (int i = 0; i < 2; ++i)
+      UIParticleLib::create_holo_particle(embers_, {float(UiRandom::range(190, 890)), 1360});
+}
+
+// ============================================================================
+// Finishing
+// ============================================================================
+
+void XinhuoCinematicOverlay::stop_all() {
+  for (auto& t : running_)
+    if (t) t->kill();
+  running_.clear();
+}
+
+void XinhuoCinematicOverlay::_on_confirm_pressed() {
+  if (!playing_) return;
+  sound([](AudioManagerClass& a) { a.play_stamp_seal(); });
+  finish();
+}
+
+void XinhuoCinematicOverlay::close() {
+  if (playing_) {
+    _on_confirm_pressed();
+  } else {
+    skip();
+  }
+}
+
+void XinhuoCinematicOverlay::skip() {
+  if (skipped_ || closing_ || !built_) return;
+  skipped_ = true;
+  stop_all();
+  show_final_look();
+  finish();
+}
+
+void XinhuoCinematicOverlay::finish() {
+  if (closing_) return;
+  stop_all();
+  playing_ = false;
+  closing_ = true;
+  gfx::Tween::Ref fade = create_tween();
+  fade->tween_property(this, ControlProperty::Alpha, 0.f, CLOSE_FADE);
+  fade->tween_callback([this] {
+    hide();
+    set_modulate({1, 1, 1, 1});
+    closing_ = false;
+    _on_cinematic_finished();
+  });
+  running_.push_back(fade);
+}
+
+void XinhuoCinematicOverlay::_on_cinematic_finished() { cinematic_finished.emit(); }
+
+}  // namespace tv::ui
