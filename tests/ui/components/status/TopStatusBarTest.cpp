@@ -7,8 +7,8 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/TextureRect.h"
+#include "ui/components/FakeRouter.h"
 #include "ui/components/PackagedPictures.h"
-#include "ui/components/common/IAppRouter.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/harness/ScreenHarness.h"
@@ -16,36 +16,10 @@
 namespace tv::ui {
 namespace {
 
+using test::FakeRouter;
 using test::ScreenHarness;
 using ::testing::Contains;
 using ::testing::IsEmpty;
-
-// A router as the kit widgets see it.
-class FakeRouter : public gfx::Control, public IAppRouter {
- public:
-  explicit FakeRouter(bool offers_settings) : Control(NODE_NAME), offers_settings_(offers_settings) {
-    back = add_child(std::make_unique<gfx::Control>("BackButton"));
-    back->hide();
-  }
-  void navigate_to(const std::string& route, const Value&, bool history) override {
-    routes.push_back(route + (history ? "+" : ""));
-  }
-  bool open_settings() override {
-    if (offers_settings_) ++settings;
-    return offers_settings_;
-  }
-  gfx::Control* world_hub_back_button() const override { return back; }
-  std::string current_screen_name() const override { return "farm_field"; }
-  bool should_show_world_hub_back_button(std::string_view route) const override { return route == show_on; }
-
-  gfx::Control* back = nullptr;
-  std::string show_on;
-  std::vector<std::string> routes;
-  int settings = 0;
-
- private:
-  bool offers_settings_;
-};
 
 Value chips(int n) {
   Value out = Value::array();
