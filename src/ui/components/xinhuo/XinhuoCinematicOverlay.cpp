@@ -228,6 +228,7 @@ void XinhuoCinematicOverlay::build() {
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
   column->set_separation(22);
+  column->set_alignment(gfx::BoxAlignment::Center);  // a short announcement sits mid-panel
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
   title_ = column->add_child(std::make_unique<gfx::Label>(title_text, "Title"));
   title_->set_font(UIStyle::sans_bold_font(), 44);
@@ -243,7 +244,6 @@ void XinhuoCinematicOverlay::build() {
   body_ = column->add_child(std::make_unique<gfx::RichTextLabel>("", "BodyText"));
   body_->set_font(UIStyle::sans_bold_font(), 30);
   body_->set_color(Color::hex(0xCFFBFF));
-  body_->set_line_spacing(6);
   divider("Divider2");
   confirm_ = column->add_child(std::make_unique<gfx::Button>(confirm_text, "ConfirmButton"));
   confirm_->set_custom_minimum_size({260, 74});

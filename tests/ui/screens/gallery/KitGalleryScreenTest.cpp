@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ui/animation/MenuParticleField.h"
 #include "ui/animation/UiRandom.h"
+#include "ui/components/atmosphere/AtmosphereOverlay.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/gallery/KitGalleryScreen.h"
 
@@ -59,6 +61,106 @@ INSTANTIATE_TEST_SUITE_P(Pages, KitGalleryPageTest,
                            return std::string(std::get<0>(info.param).page) + "_" +
                                   std::to_string(std::get<1>(info.param).w);
                          });
+
+class KitGalleryTest : public ::testing::Test {
+ protected:
+  KitGalleryScreen* open(const char* page) {
+    h.install_services();
+    UiRandom::seed(5);
+    gallery = h.mount(std::make_unique<KitGalleryScreen>());
+    gallery->setup(Value{{"page", page}});
+    h.frames(3);
+    return gallery;
+  }
+  ScreenHarness h;
+  KitGalleryScreen* gallery = nullptr;
+};
+
+TEST_F(KitGalleryTest, TheTabsSwitchPages) {
+  TV_REQUIRE_SCREEN(h);
+  open("status");
+  ASSERT_TRUE(h.tap_text("天气"));
+  h.frames(2);
+  EXPECT_EQ(gallery->current_page(), "weather");
+  EXPECT_NE(h.find_text("酷旱"), nullptr);
+  EXPECT_EQ(h.find_text("第12日 · 大旱"), nullptr);
+}
+
+TEST_F(KitGalleryTest, TheLedgerOpensOverThePopupsPageAndCloses) {
+  TV_REQUIRE_SCREEN(h);
+  open("popups");
+  ASSERT_TRUE(h.tap_text("打开粮食明细"));
+  h.frames(3);
+  EXPECT_NE(h.find_text("口粮账"), nullptr);
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_NE(h.screenshot("gallery_popups_ledger"), "");
+  ASSERT_TRUE(h.tap_text("知道了"));
+  h.frames(2);
+  EXPECT_EQ(h.find_text("口粮账"), nullptr);
+}
+
+TEST_F(KitGalleryTest, TheWeatherButtonsDriveTheOverlayAndTheStormIsHeard) {
+  TV_REQUIRE_SCREEN(h);
+  open("weather");
+  ASSERT_TRUE(h.tap_text("入夜"));
+  ASSERT_TRUE(h.tap_text("茶馆"));
+  EXPECT_EQ(gallery->atmosphere()->current_phase(), "night");
+  EXPECT_EQ(gallery->atmosphere()->current_context(), "tea_house");
+  h.frames(35, 0.1);  // the first strike comes within three seconds
+  EXPECT_GE(gallery->thunder_count(), 1);
+  EXPECT_NE(h.find_text("雷雨将至 · 入夜 · 茶馆 · 雷声 " + std::to_string(gallery->thunder_count()) + " 次"),
+            nullptr);
+  ASSERT_TRUE(h.tap_text("甘霖"));
+  ASSERT_TRUE(h.tap_text("田野"));
+  h.frames(20, 0.1);
+  EXPECT_NEAR(gallery->atmosphere()->shown_weather().rain_particles, 0.78f, 1e-3f);
+  EXPECT_NE(h.screenshot("gallery_weather_rain"), "");
+}
+
+TEST_F(KitGalleryTest, EffectsFlyOverTheParticleStage) {
+  TV_REQUIRE_SCREEN(h);
+  open("particles");
+  for (const char* effect : {"收获", "铜钱", "水花", "成就"}) ASSERT_TRUE(h.tap_text(effect)) << effect;
+  EXPECT_GT(gallery->effects_layer()->get_child_count(), 20u);
+  ASSERT_TRUE(h.tap_text("转场"));
+  EXPECT_FLOAT_EQ(gallery->particle_field()->transition_power(), 1.f);
+  h.frames(12, 0.02);
+  EXPECT_NE(h.screenshot("gallery_particles_effects"), "");
+  h.frames(40, 0.1);
+  EXPECT_EQ(gallery->effects_layer()->get_child_count(), 0u);
+}
+
+TEST_F(KitGalleryTest, TheSystemPopupsOpenAndClose) {
+  TV_REQUIRE_SCREEN(h);
+  open("system");
+  ASSERT_TRUE(h.tap_text("系统扫描"));
+  h.frames(15, 0.1);
+  EXPECT_NE(h.find_text("田地"), nullptr);
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_NE(h.screenshot("gallery_system_scan"), "");
+  ASSERT_TRUE(h.tap_text("开始引导"));
+  h.frames(6, 0.1);
+  EXPECT_EQ(h.find("KitGalleryScreen/GalleryOverlays/SystemScanPopup"), nullptr);
+  ASSERT_TRUE(h.tap_text("薪火降临"));
+  h.frames(15, 0.1);
+  EXPECT_NE(h.find_text("薪火系统"), nullptr);
+  EXPECT_NE(h.screenshot("gallery_xinhuo_cinematic"), "");
+}
+
+TEST_F(KitGalleryTest, FeedbackButtonsShowAToastADrawerAndTheNextDay) {
+  TV_REQUIRE_SCREEN(h);
+  open("feedback");
+  ASSERT_TRUE(h.tap_text("提示"));
+  h.frames(3, 0.1);
+  EXPECT_NE(h.find_text("收获入账"), nullptr);
+  ASSERT_TRUE(h.tap_text("里程碑"));
+  h.frames(4, 0.1);
+  EXPECT_NE(h.find_text("仓廪初实"), nullptr);
+  h.frames(50, 0.1);
+  ASSERT_TRUE(h.tap_text("过夜"));
+  h.frames(26, 0.1);
+  EXPECT_NE(h.find_text("第13日 · 拂晓"), nullptr);
+}
 
 }  // namespace
 }  // namespace tv::ui
