@@ -190,7 +190,9 @@ void ResourceChip::apply(const Value& data) {
   icon_->set_visible(icon != nullptr);
   // The stand-in for a missing picture: the quantity's first character on a disc.
   icon_label_->set_text(text_left(icon_text, 1));
-  icon_label_->set_disc_color(glyph_color(icon_text));
+  const gfx::Color disc = glyph_color(icon_text);
+  icon_label_->set_disc_color(disc);
+  icon_label_->set_color(disc == UIStyle::COLOR_GRAIN_GOLD ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
   icon_label_->set_visible(icon == nullptr);
 
   title_->set_text(title);
