@@ -36,6 +36,8 @@ class RichTextLabel;
 
 namespace tv::ui {
 
+class AudioManagerClass;
+
 class XinhuoCinematicOverlay : public gfx::Control {
  public:
   static constexpr const char* IMAGE_DIR = "assets/images/transparent/99_system_popup/";
@@ -102,7 +104,7 @@ class XinhuoCinematicOverlay : public gfx::Control {
   void stop_all();
   void finish();
   void emit_embers();
-  void sound(void (*play_it)(class AudioManagerClass&));
+  void sound(void (*play_it)(AudioManagerClass&));
 
   bool playing_ = false, closing_ = false, skipped_ = false;
   gfx::ColorRect* veil_ = nullptr;
