@@ -1,5 +1,6 @@
-// tolvash: the game binary. Opens the portrait window and shows the widget
-// gallery until the app shell takes over; --offscreen renders headless.
+// tolvash: the game binary. Opens the portrait window at the main menu;
+// --route opens any route (or a widget gallery), --offscreen
+// renders headless.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -8,6 +9,11 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/App.h"
 #include "engine/gfx/Gallery.h"
+#include "ui/gameplay/core/GameSession.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/AppServices.h"
+#include "ui/routing/RouteScreens.h"
+#include "ui/routing/RouteTable.h"
 #include "ui/screens/gallery/KitGalleryScreen.h"
 
 namespace {
@@ -18,7 +24,7 @@ const char* kUsage =
     "  --offscreen        run without a display (SDL offscreen driver)\n"
     "  --screenshot FILE  write a PNG of the last frame and exit\n"
     "  --frames N         frames to run (default 3 with --screenshot)\n"
-    "  --route NAME       the screen to open first\n"
+    "  --route NAME       the screen to open after the main menu (see the list below)\n"
     "  --user-data DIR    folder for saves and settings\n"
     "  --res DIR          folder of the packaged files\n";
 
@@ -41,7 +47,11 @@ int parse(int argc, char** argv, Options& o) {
       return true;
     };
     if (a == "--help" || a == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << "\nRoutes:\n";
+      for (const std::string& route : tv::ui::RouteTable::route_names()) std::cout << "  " << route << "\n";
+      std::cout << "  village_home (the world hub's home layer)\n"
+                   "  gallery      (the UI kit's widget gallery, outside the game)\n"
+                   "  engine_gallery (the engine's own widget gallery)\n";
       return 2;
     } else if (a == "--offscreen") {
       o.offscreen = true;
@@ -69,6 +79,11 @@ int parse(int argc, char** argv, Options& o) {
     }
   }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 3;
+  if (!o.route.empty() && o.route != "gallery" && o.route != "engine_gallery" && o.route != "village_home" &&
+      !tv::ui::RouteTable::has_route(o.route)) {
+    std::cerr << "tolvash: unknown route '" << o.route << "' (tolvash --help lists them)\n";
+    return 1;
+  }
   return 0;
 }
 
@@ -93,14 +108,26 @@ int main(int argc, char** argv) {
     tv::log::error("[APP] " + app.error());
     return 1;
   }
-  // The router takes --route once the app shell exists; until then "gallery"
-  // opens the UI kit's gallery and anything else the engine's.
+  // The kit's gallery (and the engine's, for its own widgets) stay outside the app shell.
   if (opt.route == tv::ui::KitGalleryScreen::ROUTE) {
     tv::ui::KitGalleryScreen::mount(app);
     return app.run();
   }
-  if (!opt.route.empty()) tv::log::info("[APP] route requested: " + opt.route + " (gallery shown)");
-  auto* gallery = app.viewport().add_child(std::make_unique<tv::gfx::Gallery>());
-  gallery->start_animations();
-  return app.run();
+  if (opt.route == "engine_gallery") {
+    auto* gallery = app.viewport().add_child(std::make_unique<tv::gfx::Gallery>());
+    gallery->start_animations();
+    return app.run();
+  }
+  tv::ui::RouteScreens::register_all();
+  tv::ui::AppServices::mount(app.tree());
+  auto router = std::make_unique<tv::ui::AppRouter>();
+  router->set_initial_route(opt.route);
+  router->set_quit_handler([&app] { app.request_quit(); });
+  app.viewport().add_child(std::move(router));
+  const int status = app.run();
+  // Closing the window keeps what was played but not saved yet.
+  if (auto* session = tv::GameSession::find_under(app.tree().root());
+      session != nullptr && session->is_dirty())
+    session->persist_current();
+  return status;
 }

@@ -1,0 +1,27 @@
+#include "ui/routing/RouteScreens.h"
+
+#include "engine/gfx/LayoutRegistry.h"
+#include "ui/routing/LegalTextPanel.h"
+#include "ui/routing/PlatformBootGate.h"
+#include "ui/routing/PrivacyConsentPanel.h"
+#include "ui/screens/menu/MainMenuScreen.h"
+
+namespace tv::ui {
+namespace {
+
+template <class T>
+void add_once(const char* path) {
+  gfx::LayoutRegistry& registry = gfx::LayoutRegistry::shared();
+  if (!registry.has(path)) registry.add(path, [] { return std::make_unique<T>(); });
+}
+
+}  // namespace
+
+void RouteScreens::register_all() {
+  add_once<MainMenuScreen>(MainMenuScreen::LAYOUT_PATH);
+  // The boot gate's consent and legal pages, until the platform's own are registered.
+  add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
+  add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);
+}
+
+}  // namespace tv::ui
