@@ -34,8 +34,10 @@
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
 #include "ui/gameplay/survival/HouseholdHealthSystem.h"
+#include "ui/gameplay/tech/TechTreeSystem.h"
 #include "ui/gameplay/trade/TradeSystem.h"
 #include "ui/gameplay/weather/WeatherSystem.h"
+#include "ui/gameplay/workshop/WorkshopSystem.h"
 
 namespace tv {
 
@@ -94,6 +96,10 @@ GameModules Chapter1Composition::construct_modules(Chapter1Content& c, int64_t w
   m.calendar = std::make_unique<CalendarSystem>(period.get());
   m.period = std::move(period);
   m.evidence = std::make_unique<GameplayEvidenceRegistry>(std::move(c.evidence_rules));
+  m.tech = std::make_unique<TechTreeSystem>(c.tech_tree, c.item_catalog);
+  // Its rewarded slot and instant finish refuse until set_reward_checks hands them checks.
+  m.workshop = std::make_unique<WorkshopSystem>(std::move(c.workshop_config), dict_ref(c.balance, "workshop"),
+                                                c.paused_recipe_prefixes, c.squad_config, c.item_catalog);
   // Likewise the rewarded guest-book refresh.
   m.roster = std::make_unique<RosterSystem>(c.roster_config);
   m.squad = std::make_unique<SquadSystem>(std::move(c.squad_config), c.item_catalog,
@@ -177,6 +183,8 @@ void GameDataCenter::set_reward_checks(const RewardCheckSource& source) {
     roster->set_reward_check(check("roster_refresh"));
   if (auto* run = dynamic_cast<RunLifecycleSystem*>(_m.run_lifecycle.get()))
     run->set_reward_check(check("rewind"));
+  if (auto* workshop = dynamic_cast<WorkshopSystem*>(_m.workshop.get()))
+    workshop->set_reward_checks(check("workshop_queue_slot"), check("workshop_complete"));
 }
 
 }  // namespace tv

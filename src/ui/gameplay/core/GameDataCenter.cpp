@@ -31,6 +31,7 @@
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
 #include "ui/gameplay/survival/IHouseholdHealthSystem.h"
+#include "ui/gameplay/tech/ITechTreeSystem.h"
 #include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
@@ -970,6 +971,8 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
          RebirthSetup setup;
          setup.fresh_state = h._initial_chapter1_state();
          if (h._m.calendar) setup.calendar_initial = h._m.calendar->initial_state();
+         if (const auto* tech = dynamic_cast<const ITechTreeSystem*>(h._m.tech.get()))
+           setup.tech_tree_from_unlocks = [tech](const Value& u) { return tech->rebirth_state_from_unlocks(u); };
          // A reborn run starts as complete as a new game does.
          setup.finish_new_game_setup = [&h](Value& state) { Chapter1InitialState::complete_new_game(state, h._m); };
          Value swapped = h._m.run_lifecycle->rebirth_reset_state(h._state, v, setup);
