@@ -542,21 +542,22 @@ std::string CookingSystem::effect_text(const Value& recipe) {
 // The commands: checks, previews and builds
 // ============================================================================
 
+// The stove's refusals are quiet: their words highlight nothing.
 Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, const Value& command,
                                      Value* missing) const {
-  if (session_active(cooking)) return refusal(BUSY_TITLE, BUSY_BODY);
+  if (session_active(cooking)) return quiet_refusal(BUSY_TITLE, BUSY_BODY);
   const std::string recipe_id = begin_recipe_id(cooking, command);
   const Value* r = recipe(recipe_id);
-  if (r == nullptr) return refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
+  if (r == nullptr) return quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
   if (const int64_t cooldown = cooldown_days(*r); cooldown > 0) {
     const int64_t wait = cooldown - (today_of(state) - get_int(cooking, "last_feast_day", NO_FEAST_DAY));
-    if (wait > 0) return refusal(FEAST_TITLE, fmt(FEAST_BODY, wait));
+    if (wait > 0) return quiet_refusal(FEAST_TITLE, fmt(FEAST_BODY, wait));
   }
   const std::string status = status_of(state, cooking, seen_set(state, cooking), recipe_id);
-  if (status != "unlocked" && status != "mastered") return refusal(LOCKED_TITLE, LOCKED_BODY);
+  if (status != "unlocked" && status != "mastered") return quiet_refusal(LOCKED_TITLE, LOCKED_BODY);
   StockPlan plan = plan_stock(state, *r, clamp_batch(command));
   if (!plan.missing.empty()) {
-    Verdict short_of = refusal(SHORT_TITLE, missing_text(state, plan.missing));
+    Verdict short_of = quiet_refusal(SHORT_TITLE, missing_text(state, plan.missing));
     if (missing != nullptr) *missing = std::move(plan.missing);
     return short_of;
   }
@@ -565,7 +566,7 @@ Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, c
 
 Verdict CookingSystem::check_select(const Value& /*state*/, const Value& command) const {
   if (recipe(get_string(command, "recipe_id")) == nullptr)
-    return refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
+    return quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
   return {};
 }
 
@@ -576,15 +577,16 @@ Verdict CookingSystem::check_begin(const Value& state, const Value& command) con
 Verdict CookingSystem::check_advance(const Value& state, const Value& command) const {
   const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
-  if (session.empty()) return refusal(EMPTY_TITLE, EMPTY_ADVANCE_BODY);
+  if (session.empty()) return quiet_refusal(EMPTY_TITLE, EMPTY_ADVANCE_BODY);
   if (requested_session_id(cooking, command) != get_string(session, "id"))
-    return refusal(MISMATCH_TITLE, MISMATCH_ADVANCE_BODY);
+    return quiet_refusal(MISMATCH_TITLE, MISMATCH_ADVANCE_BODY);
   const int64_t index = get_int(session, "step_index", 0);
-  if (index >= static_cast<int64_t>(STEP_ORDER().size())) return refusal(STEPS_DONE_TITLE, STEPS_DONE_BODY);
+  if (index >= static_cast<int64_t>(STEP_ORDER().size()))
+    return quiet_refusal(STEPS_DONE_TITLE, STEPS_DONE_BODY);
   const std::string expected = STEP_ORDER()[static_cast<size_t>(std::max<int64_t>(0, index))];
   const std::string step = get_string(command, "step");
   if (!step.empty() && step != expected)
-    return refusal(WRONG_STEP_TITLE, fmt(WRONG_STEP_BODY, step_name(expected)));
+    return quiet_refusal(WRONG_STEP_TITLE, fmt(WRONG_STEP_BODY, step_name(expected)));
   return {};
 }
 
@@ -595,28 +597,28 @@ Verdict CookingSystem::check_complete(const Value& state, const Value& command) 
   const std::string requested = requested_session_id(cooking, command);
   if (session.empty()) {
     if (!requested.empty() && list_has_text(array_ref(cooking, "completed_session_ids"), requested))
-      return refusal(SERVED_TITLE, SERVED_BODY);
-    return refusal(EMPTY_TITLE, EMPTY_COMPLETE_BODY);
+      return quiet_refusal(SERVED_TITLE, SERVED_BODY);
+    return quiet_refusal(EMPTY_TITLE, EMPTY_COMPLETE_BODY);
   }
-  if (requested != get_string(session, "id")) return refusal(MISMATCH_TITLE, MISMATCH_COMPLETE_BODY);
+  if (requested != get_string(session, "id")) return quiet_refusal(MISMATCH_TITLE, MISMATCH_COMPLETE_BODY);
   if (get_int(session, "step_index", 0) < static_cast<int64_t>(STEP_ORDER().size()))
-    return refusal(NOT_HEATED_TITLE, NOT_HEATED_BODY);
+    return quiet_refusal(NOT_HEATED_TITLE, NOT_HEATED_BODY);
   return {};
 }
 
 Verdict CookingSystem::check_cancel(const Value& state, const Value& command) const {
   const Value cooking = section_of(state);
   const Value& session = active_session_of(cooking);
-  if (session.empty()) return refusal(EMPTY_TITLE, EMPTY_CANCEL_BODY);
+  if (session.empty()) return quiet_refusal(EMPTY_TITLE, EMPTY_CANCEL_BODY);
   if (requested_session_id(cooking, command) != get_string(session, "id"))
-    return refusal(MISMATCH_TITLE, MISMATCH_CANCEL_BODY);
+    return quiet_refusal(MISMATCH_TITLE, MISMATCH_CANCEL_BODY);
   return {};
 }
 
 // Only food that the catalog tags as packable can be packed, and a travel
 // ration is never packed into another one (that would turn cloth into food).
 Verdict CookingSystem::check_pack(const Value& state, const Value& command) const {
-  if (!tech_completed(state, PACK_TECH)) return refusal(PACK_LOCKED_TITLE, PACK_LOCKED_BODY);
+  if (!tech_completed(state, PACK_TECH)) return quiet_refusal(PACK_LOCKED_TITLE, PACK_LOCKED_BODY);
   const std::string item_id = get_string(command, "item_id");
   const Value& record = item(item_id);
   const Value& inventory = dict_ref(state, "inventory");
@@ -624,7 +626,7 @@ Verdict CookingSystem::check_pack(const Value& state, const Value& command) cons
                         list_has_text(array_ref(record, "tags"), PACKABLE_TAG) &&
                         FoodEconomyResolver::is_food(record);
   if (!packable || get_int(inventory, item_id, 0) <= 0 || get_int(inventory, CLOTH, 0) < 1)
-    return refusal(PACK_TITLE, PACK_SHORT_BODY);
+    return quiet_refusal(PACK_TITLE, PACK_SHORT_BODY);
   return {};
 }
 

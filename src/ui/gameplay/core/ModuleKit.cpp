@@ -33,7 +33,10 @@ std::vector<std::string> id_list(const Value& v, bool unique) {
 
 bool list_has_text(const Value& list, std::string_view text) {
   if (!list.is_array()) return false;
-  return std::any_of(list.begin(), list.end(), [text](const Value& entry) { return text_of(entry) == text; });
+  // Strings are compared in place: the lists read on every command are lists of ids.
+  return std::any_of(list.begin(), list.end(), [text](const Value& entry) {
+    return entry.is_string() ? entry.get_ref<const std::string&>() == text : text_of(entry) == text;
+  });
 }
 
 Value words(std::initializer_list<std::string_view> list) {
@@ -57,14 +60,50 @@ Refusal refusal(std::string title, std::string body, Value emphasis) {
                  emphasis.is_array() ? std::move(emphasis) : Value::array()};
 }
 
+Refusal quiet_refusal(std::string title, std::string body) {
+  Refusal r{std::move(title), std::move(body), Value::array()};
+  r.quiet = true;
+  return r;
+}
+
+Refusal with_extra(Refusal r, Value extra) {
+  if (extra.is_object()) r.extra = std::move(extra);
+  return r;
+}
+
+namespace {
+
+Value emphasis_of(const Refusal& r) {
+  if (r.emphasis.is_array() && (r.quiet || !r.emphasis.empty())) return r.emphasis;
+  return r.quiet ? Value::array() : Value::array({r.title});
+}
+
+}  // namespace
+
 Value blocked_result(const Refusal& r) {
   Value out = Value::object();
-  reserve_members(out, 5);
+  reserve_members(out, 5 + (r.extra.is_object() ? r.extra.size() : 0));
   out["success"] = false;
   out["blocked"] = true;
   out["title"] = r.title;
   out["body"] = r.body;
-  out["emphasis"] = r.emphasis.is_array() && !r.emphasis.empty() ? r.emphasis : Value::array({r.title});
+  out["emphasis"] = emphasis_of(r);
+  if (r.extra.is_object()) {
+    // The words stand as the refusal says them; an extra member never replaces one.
+    for (const auto& [key, value] : r.extra.items()) {
+      if (!has(out, key)) out[key] = value;
+    }
+  }
+  return out;
+}
+
+Value refused_preview(const Refusal& r) {
+  Value out = Value::object();
+  reserve_members(out, 4);
+  out["blocked"] = true;
+  out["title"] = r.title;
+  out["body"] = r.body;
+  out["emphasis"] = emphasis_of(r);
   return out;
 }
 

@@ -46,11 +46,16 @@ Value words(const std::vector<std::string>& list);
 
 // --- Refusal and acceptance records ------------------------------------------------------
 
-/// What a refused command says. An empty emphasis stands for the title alone.
+/// What a refused command says. An empty emphasis stands for the title alone,
+/// unless the refusal is quiet: then it highlights nothing. `extra` holds the
+/// members a module's refused results carry besides the words (the action a
+/// refused survival action names, the story a blocked mainline step waits on).
 struct Refusal {
   std::string title;
   std::string body;
   Value emphasis = Value::array();
+  bool quiet = false;
+  Value extra = Value::object();
 };
 
 /// A command's check answers nothing (it passes) or the first refusal that holds.
@@ -60,10 +65,17 @@ using Verdict = std::optional<Refusal>;
 Refusal refusal(std::string title, std::string body);
 /// A refusal with its own emphasis words.
 Refusal refusal(std::string title, std::string body, Value emphasis);
+/// A refusal whose texts highlight no word: its emphasis stays empty.
+Refusal quiet_refusal(std::string title, std::string body);
+/// `r` whose refused results also carry the members of `extra`, after the words.
+Refusal with_extra(Refusal r, Value extra);
 
-/// {"success": false, "blocked": true, "title", "body", "emphasis"}; the
-/// emphasis defaults to [title].
+/// {"success": false, "blocked": true, "title", "body", "emphasis"} and then
+/// the refusal's extra members; the emphasis defaults to [title] unless quiet.
 Value blocked_result(const Refusal& r);
+/// {"blocked": true, "title", "body", "emphasis"}: what a preview function
+/// shows of a refusal beside "available".
+Value refused_preview(const Refusal& r);
 /// The same with "available": false after "blocked": the hub's gate refusals,
 /// which answer both a dispatch and a preview.
 Value unavailable_result(const Refusal& r);

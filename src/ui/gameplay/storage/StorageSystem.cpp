@@ -598,7 +598,10 @@ bool has_own_rule(const std::string& id) {
 // The first check of the item's own rule that fails; none for other items.
 Verdict StorageSystem::_supply_rule(const Value& state, const std::string& id) const {
   const Value stock = normalize_inventory(get_value(state, "inventory"));
-  auto fail = [](const char* title, const char* body) { return refusal(title, body); };
+  // Only the tablet's refusals highlight their title; the others highlight nothing.
+  auto fail = [&id](const char* title, const char* body) {
+    return id == TABLET ? refusal(title, body) : quiet_refusal(title, body);
+  };
   if (id == TABLET) {
     if (get_int(stock, TABLET) <= 0) return fail("净水片不足", "仓里没有净水片，不能靠系统样品处理浑水。");
     if (get_int(stock, "dirty_water") < 3)
@@ -857,8 +860,9 @@ StorageSystem::ProcessingCheck StorageSystem::_processing_check(const Value& sta
 Verdict StorageSystem::check_processing(const Value& state, const Value& command) const {
   ProcessingCheck check = _processing_check(state, command);
   if (check.ok) return {};
-  return refusal(std::move(check.title), std::move(check.settle_body),
-                 check.emphasis.empty() ? Value::array() : words({check.emphasis}));
+  // A full rack names no word to highlight.
+  if (check.emphasis.empty()) return quiet_refusal(std::move(check.title), std::move(check.settle_body));
+  return refusal(std::move(check.title), std::move(check.settle_body), words({check.emphasis}));
 }
 
 // A refused preview tells the wait in its own words and lists what is missing.

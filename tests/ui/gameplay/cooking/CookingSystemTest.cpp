@@ -364,6 +364,8 @@ TEST(CookingSystemTest, StepCompleteAndCancelRefuseOutOfOrderOrForeignCommands) 
     EXPECT_TRUE(get_bool(settled["result"], "blocked")) << row.name;
     EXPECT_EQ(get_string(settled["result"], "title"), row.title) << row.name;
     EXPECT_EQ(get_string(settled["result"], "body"), row.body) << row.name;
+    // The stove's refusals highlight no word.
+    EXPECT_EQ(settled["result"]["emphasis"], Value::array()) << row.name;
     EXPECT_FALSE(get_bool(module.preview(before, row.command), "available")) << row.name;
   }
   // A type the stove has no row for is not handled; settling it anyway changes nothing.

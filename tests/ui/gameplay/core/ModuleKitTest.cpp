@@ -56,6 +56,26 @@ TEST(ModuleKitTest, RefusalsAndAcceptances) {
   EXPECT_EQ(kit::blocked_result(kit::refusal("t", "b", kit::words({"x", "y"})))["emphasis"],
             Value::array({"x", "y"}));
 
+  // A quiet refusal highlights nothing, in a settle and in a preview alike.
+  const kit::Refusal quiet = kit::quiet_refusal("晒棚已经满了", "当前晒棚只能同时处理2个批次。");
+  EXPECT_EQ(kit::blocked_result(quiet)["emphasis"], Value::array());
+  EXPECT_EQ(kit::refused_preview(quiet), (Value{{"blocked", true},
+                                                {"title", "晒棚已经满了"},
+                                                {"body", "当前晒棚只能同时处理2个批次。"},
+                                                {"emphasis", Value::array()}}));
+  EXPECT_EQ(kit::refused_preview(kit::refusal("t", "b"))["emphasis"], Value::array({"t"}));
+
+  // Extra members follow the words and never replace them.
+  const Value named = kit::blocked_result(kit::with_extra(kit::refusal("暂不能行动", "体力太低。"),
+                                                          Value{{"action_id", "beg_water"}, {"title", "x"}}));
+  EXPECT_EQ(named, (Value{{"success", false},
+                          {"blocked", true},
+                          {"title", "暂不能行动"},
+                          {"body", "体力太低。"},
+                          {"emphasis", Value::array({"暂不能行动"})},
+                          {"action_id", "beg_water"}}));
+  EXPECT_FALSE(has(kit::unavailable_result(kit::with_extra(kit::refusal("t", "b"), Value{{"k", 1}})), "k"));
+
   const Value out =
       kit::accepted_with_narration(Value{{"manor_change", Value{{"rank", "小院"}}}},
                                    kit::success_result("营建落成", "落成了。", kit::words({"篱墙"})));

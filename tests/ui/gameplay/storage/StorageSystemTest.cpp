@@ -431,18 +431,21 @@ TEST(StorageSystemTest, SuppliesCheckInOrder) {
     Value inventory;
     Value extra;  // merged into the state
     const char* title;
+    Value emphasis = nullptr;  // of a refusal: only the tablet's own checks highlight their title
   };
   const std::vector<Case> cases = {
       {"no tablet tested first",
        "water_purification_tablet",
        {{"dirty_water", 9}},
        Value::object(),
-       "净水片不足"},
+       "净水片不足",
+       Value::array({"净水片不足"})},
       {"tablet too little water",
        "water_purification_tablet",
        {{"water_purification_tablet", 1}, {"dirty_water", 2}},
        Value::object(),
-       "浑水不足三份"},
+       "浑水不足三份",
+       Value::array({"浑水不足三份"})},
       {"tablet works",
        "water_purification_tablet",
        {{"water_purification_tablet", 1}, {"dirty_water", 5}},
@@ -452,7 +455,8 @@ TEST(StorageSystemTest, SuppliesCheckInOrder) {
        "glass_pane",
        Value::object(),
        {{"storage", {{"glass_window_installed", true}}}},
-       "玻璃片未入仓"},
+       "玻璃片未入仓",
+       Value::array()},
       {"pane without craft", "glass_pane", {{"glass_pane", 1}}, Value::object(), "玻璃工艺未成"},
       {"pane without warehouse",
        "glass_pane",
@@ -469,10 +473,17 @@ TEST(StorageSystemTest, SuppliesCheckInOrder) {
        "clean_bandage",
        {{"clean_bandage", 1}},
        {{"squad", {{"active_member_ids", {"a", "b"}}, {"member_health", {{"a", 100}, {"b", 100}}}}}},
-       "暂无伤员"},
-      {"permanent tool", "magnifying_glass", {{"magnifying_glass", 1}}, Value::object(), "永久火种不可消耗"},
-      {"cotton packet missing", "drought_cotton_seed", Value::object(), Value::object(), "仓里没有"},
-      {"no medicine", "", {{"cloth", 1}}, Value::object(), "药包未备"},
+       "暂无伤员",
+       Value::array()},
+      {"permanent tool",
+       "magnifying_glass",
+       {{"magnifying_glass", 1}},
+       Value::object(),
+       "永久火种不可消耗",
+       Value::array({"永久火种不可消耗"})},
+      {"cotton packet missing", "drought_cotton_seed", Value::object(), Value::object(), "仓里没有",
+       Value::array()},
+      {"no medicine", "", {{"cloth", 1}}, Value::object(), "药包未备", Value::array({"药包未备"})},
   };
   for (const Case& c : cases) {
     Value state = base_state();
@@ -480,6 +491,9 @@ TEST(StorageSystemTest, SuppliesCheckInOrder) {
     for (const auto& [key, value] : c.extra.items()) state[key] = value;
     const Value out = settle(store, state, {{"type", "storage.use_supply"}, {"item_id", c.item}});
     EXPECT_EQ(out["result"]["title"], c.title) << c.name << out;
+    if (!c.emphasis.is_null()) {
+      EXPECT_EQ(out["result"]["emphasis"], c.emphasis) << c.name;
+    }
   }
 }
 
@@ -559,21 +573,25 @@ TEST(StorageSystemTest, StartingABatchChecksInOrder) {
     Value command;
     const char* title;
     const char* body;
+    Value emphasis = nullptr;
   };
   const std::vector<Case> cases = {
       {"unknown recipe", 1, Value::object(), {{"recipe_id", "nope"}}, "晒架未备", nullptr},
+      // A full rack highlights no word.
       {"no rack counts as full",
        0,
        {{"sweet_potato", 20}},
        {{"recipe_id", "dry_sweet_potato"}},
        "晒棚已经满了",
-       "当前晒棚只能同时处理0个批次。"},
+       "当前晒棚只能同时处理0个批次。",
+       Value::array()},
       {"item the recipe does not take",
        1,
        {{"sweet_potato", 20}},
        {{"recipe_id", "dry_sweet_potato"}, {"item_id", "cloth"}},
        "材料不够",
-       "还缺布料×1，备齐后才能上架。"},
+       "还缺布料×1，备齐后才能上架。",
+       Value::array({"材料不够"})},
       {"short of potatoes",
        1,
        {{"sweet_potato", 5}},
@@ -599,6 +617,9 @@ TEST(StorageSystemTest, StartingABatchChecksInOrder) {
     EXPECT_EQ(out["result"]["title"], c.title) << c.name << out;
     EXPECT_EQ(preview["title"], c.title) << c.name;
     if (c.body != nullptr) EXPECT_EQ(out["result"]["body"], c.body) << c.name;
+    if (!c.emphasis.is_null()) {
+      EXPECT_EQ(out["result"]["emphasis"], c.emphasis) << c.name;
+    }
     EXPECT_TRUE(out["effects"].empty()) << c.name;
   }
 }
