@@ -3,21 +3,35 @@
 #include <algorithm>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"reputation.show_harvest", "reputation.reply_gossip",
-                                          "reputation.comfort_qingyi", "reputation.view_supporters"};
+// None takes a roll or costs time.
+const CommandTable<ReputationSystem>& ReputationSystem::command_table() {
+  static const CommandTable<ReputationSystem> table{
+      {"reputation.show_harvest", &ReputationSystem::check_word, &ReputationSystem::build_word,
+       &ReputationSystem::preview_word},
+      {"reputation.reply_gossip", &ReputationSystem::check_word, &ReputationSystem::build_word,
+       &ReputationSystem::preview_word},
+      {"reputation.comfort_qingyi", &ReputationSystem::check_word, &ReputationSystem::build_word,
+       &ReputationSystem::preview_word},
+      {"reputation.view_supporters", nullptr, &ReputationSystem::build_supporters,
+       &ReputationSystem::preview_supporters},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Ids -------------------------------------------------------------------------
 constexpr const char* SHOW_HARVEST = "reputation.show_harvest";
 constexpr const char* REPLY_GOSSIP = "reputation.reply_gossip";
 constexpr const char* COMFORT_QINGYI = "reputation.comfort_qingyi";
-constexpr const char* VIEW_SUPPORTERS = "reputation.view_supporters";
 constexpr const char* SUPPORTERS_FLAG = "reputation_supporters_seen";
 
 // --- Player-facing texts -------------------------------------------------------
@@ -42,9 +56,6 @@ constexpr const char* REASON_NO_HARVEST = "手里还没有能堵住闲话的红�
 constexpr const char* REASON_NO_ENERGY = "你眼前发虚，连一句稳话都撑不住，先留一口气。";
 constexpr const char* REFUSED_TITLE = "暂不能借风";
 constexpr const char* REFUSED_EMPHASIS = "暂不能";
-constexpr const char* CLOSED_TITLE = "茶馆未开";
-constexpr const char* CLOSED_BODY = "这句闲话还没接到村头茶馆。";
-constexpr const char* CLOSED_EMPHASIS = "茶馆";
 constexpr const char* SUPPORTERS_PREVIEW_TITLE = "查看支持者";
 constexpr const char* SUPPORTERS_TITLE = "愿听你说的人";
 constexpr const char* SUPPORTERS_EMPHASIS = "愿听你说";
@@ -145,14 +156,6 @@ Value entry_for(const Value& template_record, const std::string& speaker, const 
   return e;
 }
 
-Value refused_result(const std::string& title, const std::string& body, const char* emphasis) {
-  return Value{{"success", false},
-               {"blocked", true},
-               {"title", title},
-               {"body", body},
-               {"emphasis", Value::array({emphasis})}};
-}
-
 }  // namespace
 
 ReputationSystem::ReputationSystem(Value templates, const Value& balance, Value milestone_gossip)
@@ -179,8 +182,6 @@ ReputationSystem::ReputationSystem(Value templates, const Value& balance, Value 
   _neutral_below = whole_or(tiers, "neutral_below", _neutral_below);
   _support_below = whole_or(tiers, "support_below", _support_below);
 }
-
-const std::vector<std::string>& ReputationSystem::handled() const { return HANDLED; }
 
 // --- Prestige, tiers and mood --------------------------------------------------------
 
@@ -340,50 +341,23 @@ Value ReputationSystem::supporters_body(const Value& state) const {
   return join(names, "、") + SUPPORTERS_TAIL;
 }
 
-Value ReputationSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (!can_handle(type)) return Value{{"available", false}, {"title", CLOSED_TITLE}, {"body", CLOSED_BODY}};
-  if (type == VIEW_SUPPORTERS) {
-    return Value{{"available", true},
-                 {"title", SUPPORTERS_PREVIEW_TITLE},
-                 {"body", supporters_body(state)},
-                 {"emphasis", Value::array({SUPPORTERS_EMPHASIS})}};
-  }
-  if (const std::string reason = blocked_reason(state, type); !reason.empty()) {
-    return Value{{"available", false},
-                 {"blocked", true},
-                 {"title", REFUSED_TITLE},
-                 {"body", reason},
-                 {"emphasis", Value::array({REFUSED_EMPHASIS})}};
-  }
-  const Value spec = action_spec(type);
-  return Value{{"available", true},
-               {"title", get_string(spec, "title", EMPTY_SPEC_TITLE)},
+Verdict ReputationSystem::check_word(const Value& state, const Value& command) const {
+  const std::string reason = blocked_reason(state, get_string(command, "type"));
+  if (reason.empty()) return {};
+  return refusal(REFUSED_TITLE, reason, words({REFUSED_EMPHASIS}));
+}
+
+Value ReputationSystem::preview_word(const Value& /*state*/, const Value& command,
+                                     const Verdict& verdict) const {
+  if (verdict) return refused_preview(*verdict);
+  const Value spec = action_spec(get_string(command, "type"));
+  return Value{{"title", get_string(spec, "title", EMPTY_SPEC_TITLE)},
                {"body", get_string(spec, "body", EMPTY_SPEC_BODY)},
                {"emphasis", get_array(spec, "emphasis")}};
 }
 
-Value ReputationSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
+Value ReputationSystem::build_word(const Value& /*state*/, const Value& command, Value& /*rolls*/) const {
   const std::string type = get_string(command, "type");
-  if (!can_handle(type)) {
-    return Value{{"effects", Value::object()},
-                 {"result", refused_result(CLOSED_TITLE, CLOSED_BODY, CLOSED_EMPHASIS)}};
-  }
-  Value effects = Value::object();
-  if (type == VIEW_SUPPORTERS) {
-    Value result = Value{{"success", true},
-                         {"blocked", false},
-                         {"title", SUPPORTERS_TITLE},
-                         {"body", supporters_body(state)},
-                         {"emphasis", Value::array({SUPPORTERS_EMPHASIS})}};
-    effects["set_flag"] = SUPPORTERS_FLAG;
-    effects["narration"] = result;
-    return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
-  }
-  if (const std::string reason = blocked_reason(state, type); !reason.empty()) {
-    return Value{{"effects", Value::object()},
-                 {"result", refused_result(REFUSED_TITLE, reason, REFUSED_EMPHASIS)}};
-  }
   const Value spec = action_spec(type);
   const std::string title = get_string(spec, "title", EMPTY_SPEC_TITLE);
   const std::string body = get_string(spec, "body", EMPTY_SPEC_BODY);
@@ -391,6 +365,7 @@ Value ReputationSystem::settle(const Value& state, const Value& command, Value& 
   const int64_t delta = whole_or(spec, "delta", 0);
   Value result = Value{{"success", true}, {"blocked", false},     {"title", title},
                        {"body", body},    {"emphasis", emphasis}, {"reputation_delta", delta}};
+  Value effects = Value::object();
   effects["npc_change"] = get_dict(spec, "npc_change");
   effects["reputation_event"] =
       Value{{"command", type}, {"title", title}, {"source", get_string(spec, "source", EMPTY_SPEC_SOURCE)},
@@ -399,7 +374,28 @@ Value ReputationSystem::settle(const Value& state, const Value& command, Value& 
   effects["narration"] = result;
   if (const Value change = get_dict(spec, "resource_change"); !change.empty())
     effects["resource_change"] = change;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
+}
+
+// Never refused, not even by the once-a-day rule, and records no event.
+Value ReputationSystem::preview_supporters(const Value& state, const Value& /*command*/,
+                                           const Verdict& /*verdict*/) const {
+  return Value{{"title", SUPPORTERS_PREVIEW_TITLE},
+               {"body", supporters_body(state)},
+               {"emphasis", Value::array({SUPPORTERS_EMPHASIS})}};
+}
+
+Value ReputationSystem::build_supporters(const Value& state, const Value& /*command*/,
+                                         Value& /*rolls*/) const {
+  Value result = Value{{"success", true},
+                       {"blocked", false},
+                       {"title", SUPPORTERS_TITLE},
+                       {"body", supporters_body(state)},
+                       {"emphasis", Value::array({SUPPORTERS_EMPHASIS})}};
+  Value effects = Value::object();
+  effects["set_flag"] = SUPPORTERS_FLAG;
+  effects["narration"] = result;
+  return accepted(std::move(effects), std::move(result));
 }
 
 }  // namespace tv

@@ -5,19 +5,21 @@
 // tea-house commands that work on the household's name.
 //
 // Invariants: holds only its configuration (templates, balance bounds, action
-// specs, milestone lines); writes nothing. `preview` and `settle` share
-// `blocked_reason`, so they never disagree. No command takes a roll.
+// specs, milestone lines); writes nothing. Every command is one row of the
+// command table, so the preview's availability is exactly the settle's check.
+// No command takes a roll.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/reputation/IReputationSystem.h"
 
 namespace tv {
 
-class ReputationSystem : public IReputationSystem {
+class ReputationSystem : public TableModule<ReputationSystem, IReputationSystem> {
  public:
   static constexpr int64_t DEFAULT_PRESTIGE_OFFSET = 30;
   static constexpr int64_t DEFAULT_VILLAGE_ATTITUDE = -30;
@@ -30,9 +32,9 @@ class ReputationSystem : public IReputationSystem {
   /// The data is taken by value: a caller done with it moves it in.
   ReputationSystem(Value templates, const Value& balance, Value milestone_gossip);
 
-  const std::vector<std::string>& handled() const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// One row per command: the three tea-house words share one check; the
+  /// supporters' list is never refused.
+  static const CommandTable<ReputationSystem>& command_table();
   /// The read model published as `reputation`.
   Value build_snapshot(const Value& state) const override;
 
@@ -48,6 +50,11 @@ class ReputationSystem : public IReputationSystem {
  private:
   /// The refusal text of a command, "" when it may go ahead.
   std::string blocked_reason(const Value& state, const std::string& type) const;
+  kit::Verdict check_word(const Value& state, const Value& command) const;
+  Value build_word(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_word(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value build_supporters(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_supporters(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   /// The action spec of a type (built-in, or the balance's replacement).
   Value action_spec(const std::string& type) const;
   Value supporters_body(const Value& state) const;

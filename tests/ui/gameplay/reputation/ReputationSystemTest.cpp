@@ -326,13 +326,12 @@ TEST_F(ReputationSystemTest, SupportersAndUnknownTypes) {
             "王老汉、李婶愿意先听你把荒年的活路说完。");
   EXPECT_EQ(sys.preview(state, Value{{"type", "reputation.view_supporters"}})["title"], "查看支持者");
 
-  const Value closed = sys.preview(state, Value{{"type", "reputation.bribe"}});
-  EXPECT_EQ(closed,
-            (Value{{"available", false}, {"title", "茶馆未开"}, {"body", "这句闲话还没接到村头茶馆。"}}));
+  // A type the tea house has no row for is not handled; settling it anyway changes nothing.
+  EXPECT_FALSE(sys.can_handle("reputation.bribe"));
+  EXPECT_FALSE(get_bool(sys.preview(state, Value{{"type", "reputation.bribe"}}), "available"));
   const Value refused = sys.settle(state, Value{{"type", "reputation.bribe"}}, rolls);
   EXPECT_TRUE(refused["effects"].empty());
-  EXPECT_EQ(refused["result"]["emphasis"], Value::array({"茶馆"}));
-  EXPECT_FALSE(sys.can_handle("reputation.bribe"));
+  EXPECT_TRUE(get_bool(refused["result"], "blocked"));
   EXPECT_TRUE(sys.can_handle("reputation.view_supporters"));
 }
 
