@@ -1,5 +1,5 @@
-// Sections: HANDLED and texts; helpers; construction and protocol; the
-// investigation command; observation, matching and entries; section form.
+// Sections: the command table and texts; helpers; construction and protocol;
+// the investigation command; observation, matching and entries; section form.
 
 #include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
 
@@ -8,11 +8,18 @@
 
 namespace tv {
 
+using namespace kit;
+
+// No rolls, no time: the investigation only writes its narration.
+const CommandTable<GameplayEvidenceRegistry>& GameplayEvidenceRegistry::command_table() {
+  static const CommandTable<GameplayEvidenceRegistry> table{
+      {INVESTIGATE_COMMAND, &GameplayEvidenceRegistry::check_investigation,
+       &GameplayEvidenceRegistry::build_investigation, &GameplayEvidenceRegistry::preview_investigation},
+  };
+  return table;
+}
+
 namespace {
-
-using kit::text_of;
-
-const std::vector<std::string> HANDLED = {GameplayEvidenceRegistry::INVESTIGATE_COMMAND};
 
 // --- Player-facing texts ---------------------------------------------------------
 constexpr const char* NOT_NOW_TITLE = "时机未到";
@@ -34,34 +41,13 @@ constexpr const char* DEFAULT_PANIC = "low";
 
 // --- Helpers ------------------------------------------------------------------------
 
-// The text form used for rule comparisons: strings as they are, numbers without
-// a needless fraction, anything structured as canonical JSON, missing as "".
-// A flag name or a list of names, as strings (non-strings skipped).
-std::vector<std::string> flag_list(const Value& v) {
-  std::vector<std::string> out;
-  if (v.is_string()) {
-    out.push_back(v.get<std::string>());
-  } else if (v.is_array()) {
-    for (const Value& item : v) {
-      if (item.is_string()) out.push_back(item.get<std::string>());
-    }
-  }
-  return out;
-}
-
 bool flag_true(const Value& state, const std::string& flag) {
   return get_bool(dict_ref(state, "story_flags"), flag);
 }
 
-Value emphasis(std::initializer_list<const char*> words) {
-  Value out = Value::array();
-  for (const char* w : words) out.push_back(w);
-  return out;
-}
-
-Value refusal(const char* title, const char* body, Value emph) {
-  return Value{{"available", false}, {"success", false}, {"blocked", true},
-               {"title", title},     {"body", body},     {"emphasis", std::move(emph)}};
+// The investigation's refusals also say "available" false, in a settle too.
+Verdict investigation_refusal(const char* title, const char* body, Value emphasis) {
+  return with_extra(refusal(title, body, std::move(emphasis)), Value{{"available", false}});
 }
 
 bool fields_match(const Value& wanted, const Value& actual) {
@@ -80,12 +66,12 @@ bool state_matches(const Value& conditions, const Value& state) {
     if (empty != want->get<bool>()) return false;
   }
   if (const Value* present = find(conditions, "story_flag_present")) {
-    for (const std::string& flag : flag_list(*present)) {
+    for (const std::string& flag : id_list(*present)) {
       if (!flag_true(state, flag)) return false;
     }
   }
   if (const Value* absent = find(conditions, "story_flag_absent")) {
-    for (const std::string& flag : flag_list(*absent)) {
+    for (const std::string& flag : id_list(*absent)) {
       if (flag_true(state, flag)) return false;
     }
   }
@@ -98,13 +84,6 @@ void copy_listed(Value& payload, const Value& keys, const Value& source) {
     if (!key.is_string()) continue;
     if (const Value* v = find(source, key.get<std::string>())) payload[key.get<std::string>()] = *v;
   }
-}
-
-bool id_listed(const Value& ids, const std::string& id) {
-  for (const Value& v : ids) {
-    if (v.is_string() && v.get<std::string>() == id) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -120,8 +99,6 @@ GameplayEvidenceRegistry::GameplayEvidenceRegistry(Value rules_data) {
     if (rule.is_object()) _rules.push_back(std::move(rule));
   }
 }
-
-const std::vector<std::string>& GameplayEvidenceRegistry::handled() const { return HANDLED; }
 
 Value GameplayEvidenceRegistry::initial_state() const {
   return Value{{"revision", REVISION},
@@ -151,38 +128,36 @@ double GameplayEvidenceRegistry::wheat_price(const Value& state, const Value& co
   return get_float(market, "wheat_price");
 }
 
-Value GameplayEvidenceRegistry::check_investigation(const Value& state, const Value& command) const {
+Verdict GameplayEvidenceRegistry::check_investigation(const Value& state, const Value& command) const {
   if (get_string(dict_ref(state, "mainline_flow"), "active_beat_id") != WEATHER_MARKET_BEAT) {
-    return refusal(NOT_NOW_TITLE, NOT_NOW_BODY, emphasis({"当前主线"}));
+    return investigation_refusal(NOT_NOW_TITLE, NOT_NOW_BODY, words({"当前主线"}));
   }
   if (get_string(command, "origin") != GRAIN_MARKET_ORIGIN) {
-    return refusal(WRONG_ORIGIN_TITLE, WRONG_ORIGIN_BODY, emphasis({"粮市行情", "真实调查"}));
+    return investigation_refusal(WRONG_ORIGIN_TITLE, WRONG_ORIGIN_BODY, words({"粮市行情", "真实调查"}));
   }
   if (!get_bool(dict_ref(state, "unlocks"), "market")) {
-    return refusal(MARKET_CLOSED_TITLE, MARKET_CLOSED_BODY, emphasis({"粮市未开"}));
+    return investigation_refusal(MARKET_CLOSED_TITLE, MARKET_CLOSED_BODY, words({"粮市未开"}));
   }
   if (!(wheat_price(state, command) > 0.0)) {
-    return refusal(NO_PRICE_TITLE, NO_PRICE_BODY, emphasis({"米铺挂牌"}));
+    return investigation_refusal(NO_PRICE_TITLE, NO_PRICE_BODY, words({"米铺挂牌"}));
   }
-  return Value::object();
+  return {};
 }
 
-Value GameplayEvidenceRegistry::preview(const Value& state, const Value& command) const {
-  if (get_string(command, "type") != INVESTIGATE_COMMAND) {
-    return Value{{"available", false}, {"blocked", true}};
-  }
-  Value refused = check_investigation(state, command);
-  if (!refused.empty()) return refused;
-  return Value{{"available", true}, {"title", PREVIEW_TITLE}, {"body", PREVIEW_BODY}};
+// A refused preview is the whole blocked record, "success" false included.
+Value GameplayEvidenceRegistry::preview_investigation(const Value& /*state*/, const Value& /*command*/,
+                                                      const Verdict& verdict) const {
+  if (!verdict) return Value{{"title", PREVIEW_TITLE}, {"body", PREVIEW_BODY}};
+  Value words_of = refused_preview(*verdict);
+  Value out = Value::object();
+  reserve_members(out, words_of.size() + 1);
+  out["success"] = false;
+  for (auto& [key, value] : words_of.items()) out[key] = std::move(value);
+  return out;
 }
 
-Value GameplayEvidenceRegistry::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  if (get_string(command, "type") != INVESTIGATE_COMMAND) {
-    return Value{{"effects", Value::object()}, {"result", Value{{"success", false}, {"blocked", true}}}};
-  }
-  Value refused = check_investigation(state, command);
-  if (!refused.empty()) return Value{{"effects", Value::object()}, {"result", std::move(refused)}};
-
+Value GameplayEvidenceRegistry::build_investigation(const Value& state, const Value& command,
+                                                    Value& /*rolls*/) const {
   std::string weather = get_string(command, "weather_id");
   if (weather.empty()) weather = get_string(state, "weather", DEFAULT_WEATHER);
   if (weather.empty()) weather = DEFAULT_WEATHER;
@@ -192,12 +167,12 @@ Value GameplayEvidenceRegistry::settle(const Value& state, const Value& command,
   Value result{{"success", true},
                {"title", DONE_TITLE},
                {"body", DONE_BODY},
-               {"emphasis", emphasis({"井壁潮痕", "米铺挂牌"})},
+               {"emphasis", words({"井壁潮痕", "米铺挂牌"})},
                {"weather_id", weather},
                {"panic_level", panic},
                {"wheat_price", number_value(wheat_price(state, command))}};
   Value effects{{"narration", result}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
 // ============================================================================
@@ -275,7 +250,7 @@ Value GameplayEvidenceRegistry::latest_for_beat(const Value& state, const std::s
   const bool any_id = !evidence_ids.is_array() || evidence_ids.empty();
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
     if (!it->is_object() || get_string(*it, "beat_id") != beat_id) continue;
-    if (!any_id && !id_listed(evidence_ids, get_string(*it, "id"))) continue;
+    if (!any_id && !list_has_text(evidence_ids, get_string(*it, "id"))) continue;
     if (get_bool(*it, "success", true)) return *it;
   }
   return Value::object();
@@ -323,7 +298,7 @@ void GameplayEvidenceRegistry::reindex(Value& section) {
     if (beat.empty()) continue;
     Value& ids = by_beat[beat];
     if (!ids.is_array()) ids = Value::array();
-    if (!id_listed(ids, id)) ids.push_back(id);
+    if (!list_has_text(ids, id)) ids.push_back(id);
   }
   section["entries"] = std::move(kept);
   section["by_beat"] = std::move(by_beat);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class GameplayEvidenceRegistry : public GameModule, public CommandObserver {
+class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, public CommandObserver {
  public:
   static constexpr int64_t REVISION = 2;
   static constexpr size_t MAX_ENTRIES = 80;
@@ -29,15 +29,14 @@ class GameplayEvidenceRegistry : public GameModule, public CommandObserver {
   explicit GameplayEvidenceRegistry(Value rules_data);
 
   // --- Protocol ---------------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// The investigation, the one command of its own.
+  static const CommandTable<GameplayEvidenceRegistry>& command_table();
   /// {revision 2, entries [], by_beat {}, latest_by_id {}}.
   Value initial_state() const override;
   /// The normalised copy of `section` (the state's `gameplay_evidence`).
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// The normalised copy of the state's section.
   Value build_snapshot(const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// {} or {"gameplay_evidence": the whole section with the new entries}.
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;
@@ -65,7 +64,9 @@ class GameplayEvidenceRegistry : public GameModule, public CommandObserver {
   const Value& rules() const { return _rules; }
 
  private:
-  Value check_investigation(const Value& state, const Value& command) const;
+  kit::Verdict check_investigation(const Value& state, const Value& command) const;
+  Value build_investigation(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_investigation(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _rules = Value::array();
 };
