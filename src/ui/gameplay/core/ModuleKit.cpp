@@ -71,6 +71,11 @@ Refusal with_extra(Refusal r, Value extra) {
   return r;
 }
 
+Refusal with_leading(Refusal r, Value leading) {
+  if (leading.is_object()) r.leading = std::move(leading);
+  return r;
+}
+
 namespace {
 
 Value emphasis_of(const Refusal& r) {
@@ -82,18 +87,22 @@ Value emphasis_of(const Refusal& r) {
 
 Value blocked_result(const Refusal& r) {
   Value out = Value::object();
-  reserve_members(out, 5 + (r.extra.is_object() ? r.extra.size() : 0));
+  auto add_all = [&out](const Value& members) {
+    if (!members.is_object()) return;
+    for (const auto& [key, value] : members.items()) {
+      if (!has(out, key)) out[key] = value;
+    }
+  };
+  reserve_members(
+      out, 5 + (r.leading.is_object() ? r.leading.size() : 0) + (r.extra.is_object() ? r.extra.size() : 0));
+  add_all(r.leading);
+  // The words stand as the refusal says them, whatever a leading member claimed.
   out["success"] = false;
   out["blocked"] = true;
   out["title"] = r.title;
   out["body"] = r.body;
   out["emphasis"] = emphasis_of(r);
-  if (r.extra.is_object()) {
-    // The words stand as the refusal says them; an extra member never replaces one.
-    for (const auto& [key, value] : r.extra.items()) {
-      if (!has(out, key)) out[key] = value;
-    }
-  }
+  add_all(r.extra);
   return out;
 }
 

@@ -47,14 +47,16 @@ Value words(const std::vector<std::string>& list);
 // --- Refusal and acceptance records ------------------------------------------------------
 
 /// What a refused command says. An empty emphasis stands for the title alone,
-/// unless the refusal is quiet: then it highlights nothing. `extra` holds the
-/// members a module's refused results carry besides the words (the action a
-/// refused survival action names, the story a blocked mainline step waits on).
+/// unless the refusal is quiet: then it highlights nothing. `leading` and
+/// `extra` hold the members a module's refused results carry besides the words,
+/// before them and after them (the action a refused survival action names, the
+/// story a blocked mainline step waits on).
 struct Refusal {
   std::string title;
   std::string body;
   Value emphasis = Value::array();
   bool quiet = false;
+  Value leading = Value::object();
   Value extra = Value::object();
 };
 
@@ -69,9 +71,12 @@ Refusal refusal(std::string title, std::string body, Value emphasis);
 Refusal quiet_refusal(std::string title, std::string body);
 /// `r` whose refused results also carry the members of `extra`, after the words.
 Refusal with_extra(Refusal r, Value extra);
+/// `r` whose refused results open with the members of `leading`, before "success".
+Refusal with_leading(Refusal r, Value leading);
 
-/// {"success": false, "blocked": true, "title", "body", "emphasis"} and then
-/// the refusal's extra members; the emphasis defaults to [title] unless quiet.
+/// The refusal's leading members, {"success": false, "blocked": true, "title",
+/// "body", "emphasis"}, then its extra members; the emphasis defaults to
+/// [title] unless quiet. The words stand as the refusal says them.
 Value blocked_result(const Refusal& r);
 /// {"blocked": true, "title", "body", "emphasis"}: what a preview function
 /// shows of a refusal beside "available".

@@ -47,7 +47,7 @@ bool flag_true(const Value& state, const std::string& flag) {
 
 // The investigation's refusals also say "available" false, in a settle too.
 Verdict investigation_refusal(const char* title, const char* body, Value emphasis) {
-  return with_extra(refusal(title, body, std::move(emphasis)), Value{{"available", false}});
+  return with_leading(refusal(title, body, std::move(emphasis)), Value{{"available", false}});
 }
 
 bool fields_match(const Value& wanted, const Value& actual) {

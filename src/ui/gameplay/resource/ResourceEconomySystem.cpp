@@ -11,11 +11,20 @@
 
 namespace tv {
 
+using namespace kit;
+
+// A gathering takes one roll per yield source; the heap takes none.
+const CommandTable<ResourceEconomySystem>& ResourceEconomySystem::command_table() {
+  static const CommandTable<ResourceEconomySystem> table{
+      {"resource.collect", &ResourceEconomySystem::check_collect, &ResourceEconomySystem::build_collect,
+       &ResourceEconomySystem::preview_collect},
+      {"resource.prepare_household_compost", &ResourceEconomySystem::check_compost,
+       &ResourceEconomySystem::build_compost, &ResourceEconomySystem::preview_compost},
+  };
+  return table;
+}
+
 namespace {
-
-using kit::text_of;
-
-const std::vector<std::string> HANDLED = {"resource.collect", "resource.prepare_household_compost"};
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* COMPOST_DONE_TITLE = "肥堆已经备好";
@@ -64,7 +73,6 @@ constexpr const char* NOTICE_DEFAULT_BODY_TITLE = "这条来源";
 
 // --- Ids -----------------------------------------------------------------------
 constexpr const char* COLLECT = "resource.collect";
-constexpr const char* COMPOST = "resource.prepare_household_compost";
 constexpr const char* CHANNEL_GATHER = "gather";
 constexpr const char* CHANNEL_COMPOST = "household_compost";
 
@@ -90,36 +98,18 @@ const std::vector<const char*>& population_keys() {
 
 // --- Small helpers ---------------------------------------------------------------
 
-bool contains_text(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& entry : list) {
-    if (entry.is_string() && entry.get<std::string>() == text) return true;
-  }
-  return false;
-}
-
 bool clean_water_knowledge(const Value& state) {
-  return contains_text(array_ref(dict_ref(state, "tech_tree"), "completed_nodes"), "clean_water_knowledge") ||
+  return list_has_text(array_ref(dict_ref(state, "tech_tree"), "completed_nodes"), "clean_water_knowledge") ||
          get_bool(dict_ref(state, "unlocks"), "tech_clean_water_knowledge");
 }
 
-Value blocked(const std::string& title, const std::string& body) {
-  // A fresh record of six distinct keys: room first, each appended without a search.
-  Value out = Value::object();
-  reserve_members(out, 6);
-  add_member(out, "success", false);
-  add_member(out, "available", false);
-  add_member(out, "blocked", true);
-  add_member(out, "title", title);
-  add_member(out, "body", body);
-  Value emphasis = Value::array();
-  emphasis.push_back(title);
-  add_member(out, "emphasis", std::move(emphasis));
-  return out;
+// A refused gathering or heap also says "available" false, in a settle too.
+Verdict blocked(std::string title, std::string body) {
+  return with_leading(refusal(std::move(title), std::move(body)), Value{{"available", false}});
 }
 
 Value narration(const char* title, const char* body, const char* emphasis) {
-  return Value{{"title", title}, {"body", body}, {"emphasis", Value::array({emphasis})}};
+  return Value{{"title", title}, {"body", body}, {"emphasis", words({emphasis})}};
 }
 
 }  // namespace
@@ -131,8 +121,6 @@ ResourceEconomySystem::ResourceEconomySystem(const Value& resource_sources, cons
     _professions[text_of(get_value(member, "id"))] = text_of(get_value(member, "profession"));
   }
 }
-
-const std::vector<std::string>& ResourceEconomySystem::handled() const { return HANDLED; }
 
 // --- Profession bonus and cost ----------------------------------------------------------
 
@@ -166,111 +154,103 @@ Value ResourceEconomySystem::effective_cost(const Value& state, const Value& pri
   return cost;
 }
 
-// --- Checks shared by preview and settle --------------------------------------------------
+// --- Checks, previews and builds ---------------------------------------------------------
 
-ResourceEconomySystem::Check ResourceEconomySystem::check_collect(const Value& state,
-                                                                  const Value& command) const {
+ResourceEconomySystem::Collect ResourceEconomySystem::collect_check(const Value& state,
+                                                                    const Value& command) const {
+  Collect c;
   const std::string source_id = get_string(command, "source_id");
-  return check_collect_with(state, command,
-                            source_id.empty() ? Value::array() : _resolver.sources_for_command(source_id));
-}
-
-ResourceEconomySystem::Check ResourceEconomySystem::check_collect_with(const Value& state,
-                                                                       const Value& command,
-                                                                       Value sources) const {
-  Check c;
-  c.sources = std::move(sources);
+  if (!source_id.empty()) c.sources = _resolver.sources_for_command(source_id);
   if (c.sources.empty()) {
-    c.blocked = true;
-    c.title = NO_ROUTE_TITLE;
-    c.body = NO_ROUTE_BODY;
+    c.verdict = blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
     return c;
   }
   c.primary = c.sources[0];
-  check_primary(state, command, c.primary, c);
+  c.verdict = primary_verdict(state, command, c.primary, c.cost);
   return c;
 }
 
-void ResourceEconomySystem::check_primary(const Value& state, const Value& command, const Value& primary,
-                                          Check& c) const {
-  auto refuse = [&c](std::string title, std::string body) {
-    c.blocked = true;
-    c.title = std::move(title);
-    c.body = std::move(body);
-  };
+Verdict ResourceEconomySystem::primary_verdict(const Value& state, const Value& command, const Value& primary,
+                                               Value& cost) const {
   const std::string source_id = get_string(command, "source_id");
   if (!_resolver.is_unlocked(state, primary)) {
-    return refuse(TOO_EARLY_TITLE, fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
+    return blocked(TOO_EARLY_TITLE,
+                   fmt(ROUTE_TOO_EARLY_BODY, get_int(dict_ref(primary, "unlock"), "day", 1)));
   }
   // Read in place: every read below falls back to the same value the defaults pass would store.
   const Value& section = dict_ref(state, "resource_economy");
   if (source_id == MANURE_SOURCE) {
-    if (!get_bool(section, "household_compost_prepared")) return refuse(NO_HEAP_TITLE, NO_HEAP_BODY);
-    if (get_int(section, "pending_household_manure") <= 0) return refuse(NO_MANURE_TITLE, NO_MANURE_BODY);
+    if (!get_bool(section, "household_compost_prepared")) return blocked(NO_HEAP_TITLE, NO_HEAP_BODY);
+    if (get_int(section, "pending_household_manure") <= 0) return blocked(NO_MANURE_TITLE, NO_MANURE_BODY);
   }
   const std::string repeat = get_string(primary, "repeat", "once");
-  if (repeat != "daily" && repeat != "once") return refuse(ELSEWHERE_TITLE, ELSEWHERE_BODY);
+  if (repeat != "daily" && repeat != "once") return blocked(ELSEWHERE_TITLE, ELSEWHERE_BODY);
   if (repeat == "daily") {
     const int64_t times = ResourceSourceResolver::daily_times(primary);
     if (get_int(dict_ref(section, "daily_source_usage"), source_id) >= times) {
-      return times == 1 ? refuse(DONE_TODAY_TITLE, DONE_TODAY_BODY)
-                        : refuse(USED_UP_TITLE, fmt(USED_UP_BODY, times));
+      return times == 1 ? blocked(DONE_TODAY_TITLE, DONE_TODAY_BODY)
+                        : blocked(USED_UP_TITLE, fmt(USED_UP_BODY, times));
     }
   }
-  if (repeat == "once" && contains_text(array_ref(section, "collected_once"), source_id)) {
-    return refuse(COLLECTED_TITLE, COLLECTED_BODY);
+  if (repeat == "once" && list_has_text(array_ref(section, "collected_once"), source_id)) {
+    return blocked(COLLECTED_TITLE, COLLECTED_BODY);
   }
-  c.cost = effective_cost(state, primary);
-  if (get_int(state, "energy", 0) < get_int(c.cost, "energy", 0))
-    return refuse(TIRED_TITLE, COLLECT_TIRED_BODY);
+  cost = effective_cost(state, primary);
+  if (get_int(state, "energy", 0) < get_int(cost, "energy", 0))
+    return blocked(TIRED_TITLE, COLLECT_TIRED_BODY);
   const Value& inventory = dict_ref(state, "inventory");
-  for (const auto& [item, count] : dict_ref(c.cost, "items").items()) {
+  for (const auto& [item, count] : dict_ref(cost, "items").items()) {
     if (get_int(inventory, item) < as_int(count))
-      return refuse(SHORT_TITLE, fmt(SHORT_BODY, PlayerFacingNames::name_of(item)));
+      return blocked(SHORT_TITLE, fmt(SHORT_BODY, PlayerFacingNames::name_of(item)));
   }
-  c.title = get_string(primary, "title", COLLECT_DEFAULT_TITLE);
-  c.body = COLLECT_BODY;
+  return {};
 }
 
-ResourceEconomySystem::Check ResourceEconomySystem::check_compost(const Value& state) const {
-  Check c;
-  c.blocked = true;
-  // Read in place: the defaults pass stores this same reading (false when missing).
-  if (get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared", false)) {
-    c.title = COMPOST_DONE_TITLE;
-    c.body = COMPOST_DONE_BODY;
-  } else if (TimeProgressionSystem::absolute_day_from_state(state) < COMPOST_DAY) {
-    c.title = TOO_EARLY_TITLE;
-    c.body = COMPOST_TOO_EARLY_BODY;
-  } else if (get_int(state, "energy", 0) < COMPOST_ENERGY) {
-    c.title = TIRED_TITLE;
-    c.body = COMPOST_TIRED_BODY;
-  } else {
-    c.blocked = false;
-    c.title = COMPOST_TITLE;
-    c.body = COMPOST_BODY;
+// A refused preview is the whole blocked record, "success" false included.
+Value ResourceEconomySystem::collect_preview_of(const Verdict& verdict, const Value* primary) {
+  if (!verdict) {
+    Value out = Value::object();
+    reserve_members(out, 2);
+    add_member(out, "title", get_string(*primary, "title", COLLECT_DEFAULT_TITLE));
+    add_member(out, "body", COLLECT_BODY);
+    return out;
   }
-  return c;
-}
-
-Value ResourceEconomySystem::answer(const Check& check) {
-  if (check.blocked) return blocked(check.title, check.body);
+  Value words_of = refused_preview(*verdict);
   Value out = Value::object();
-  reserve_members(out, 3);
-  add_member(out, "available", true);
-  add_member(out, "title", check.title);
-  add_member(out, "body", check.body);
+  reserve_members(out, words_of.size() + 1);
+  add_member(out, "success", false);
+  for (auto& [key, value] : words_of.items()) add_member(out, key, std::move(value));
   return out;
 }
 
-// --- Protocol -----------------------------------------------------------------------------
-
-Value ResourceEconomySystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (type == COLLECT) return answer(check_collect(state, command));
-  if (type == COMPOST) return answer(check_compost(state));
-  return blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
+Verdict ResourceEconomySystem::check_collect(const Value& state, const Value& command) const {
+  return collect_check(state, command).verdict;
 }
+
+Value ResourceEconomySystem::preview_collect(const Value& state, const Value& command,
+                                             const Verdict& verdict) const {
+  if (verdict) return collect_preview_of(verdict, nullptr);
+  const Collect c = collect_check(state, command);
+  return collect_preview_of(verdict, &c.primary);
+}
+
+Verdict ResourceEconomySystem::check_compost(const Value& state, const Value& /*command*/) const {
+  // Read in place: the defaults pass stores this same reading (false when missing).
+  if (get_bool(dict_ref(state, "resource_economy"), "household_compost_prepared", false))
+    return blocked(COMPOST_DONE_TITLE, COMPOST_DONE_BODY);
+  if (TimeProgressionSystem::absolute_day_from_state(state) < COMPOST_DAY)
+    return blocked(TOO_EARLY_TITLE, COMPOST_TOO_EARLY_BODY);
+  if (get_int(state, "energy", 0) < COMPOST_ENERGY) return blocked(TIRED_TITLE, COMPOST_TIRED_BODY);
+  return {};
+}
+
+Value ResourceEconomySystem::preview_compost(const Value& /*state*/, const Value& /*command*/,
+                                             const Verdict& verdict) const {
+  if (verdict) return collect_preview_of(verdict, nullptr);
+  return Value{{"title", COMPOST_TITLE}, {"body", COMPOST_BODY}};
+}
+
+// --- Protocol -----------------------------------------------------------------------------
 
 std::vector<Value> ResourceEconomySystem::preview_each(const Value& state,
                                                        const std::vector<const Value*>& commands) const {
@@ -293,29 +273,28 @@ std::vector<Value> ResourceEconomySystem::preview_each(const Value& state,
     }
     const std::string source_id = get_string(*command, "source_id");
     const auto it = source_id.empty() ? primary_of.end() : primary_of.find(source_id);
-    Check check;
+    Verdict verdict;
+    const Value* primary = nullptr;
     if (it == primary_of.end()) {
-      check.blocked = true;
-      check.title = NO_ROUTE_TITLE;
-      check.body = NO_ROUTE_BODY;
+      verdict = blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY);
     } else {
-      check_primary(state, *command, *it->second, check);
+      primary = it->second;
+      Value cost;
+      verdict = primary_verdict(state, *command, *primary, cost);
     }
-    out.push_back(answer(check));
+    // The table's form: "available" first, then what the preview function shows.
+    Value shown = collect_preview_of(verdict, primary);
+    Value answer = Value::object();
+    reserve_members(answer, shown.size() + 1);
+    add_member(answer, "available", !verdict.has_value());
+    for (auto& [key, value] : shown.items()) add_member(answer, key, std::move(value));
+    out.push_back(std::move(answer));
   }
   return out;
 }
 
-Value ResourceEconomySystem::settle(const Value& state, const Value& command, Value& rolls) const {
-  const std::string type = get_string(command, "type");
-  if (type == COLLECT) return settle_collect(state, command, rolls);
-  if (type == COMPOST) return settle_compost(state);
-  return Value{{"effects", Value::object()}, {"result", blocked(NO_ROUTE_TITLE, NO_ROUTE_BODY)}};
-}
-
-Value ResourceEconomySystem::settle_compost(const Value& state) const {
-  const Check check = check_compost(state);
-  if (check.blocked) return Value{{"effects", Value::object()}, {"result", answer(check)}};
+Value ResourceEconomySystem::build_compost(const Value& state, const Value& /*command*/,
+                                           Value& /*rolls*/) const {
   Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
   section["household_compost_prepared"] = true;
   // The first manure accrues at the next day settlement.
@@ -328,12 +307,11 @@ Value ResourceEconomySystem::settle_compost(const Value& state) const {
   effects["narration"] =
       narration(COMPOST_NARRATION_TITLE, COMPOST_NARRATION_BODY, COMPOST_NARRATION_EMPHASIS);
   Value result = Value{{"success", true}, {"title", COMPOST_NARRATION_TITLE}, {"body", COMPOST_RESULT_BODY}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
-Value ResourceEconomySystem::settle_collect(const Value& state, const Value& command, Value& rolls) const {
-  const Check check = check_collect(state, command);
-  if (check.blocked) return Value{{"effects", Value::object()}, {"result", answer(check)}};
+Value ResourceEconomySystem::build_collect(const Value& state, const Value& command, Value& rolls) const {
+  const Collect check = collect_check(state, command);
   const std::string source_id = get_string(command, "source_id");
   const bool manure = source_id == MANURE_SOURCE;
   Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
@@ -366,7 +344,7 @@ Value ResourceEconomySystem::settle_collect(const Value& state, const Value& com
   usage[source_id] = get_int(usage, source_id, 0) + 1;
   if (get_string(check.primary, "repeat", "once") == "once") {
     Value& once = ensure_array(section, "collected_once");
-    if (!contains_text(once, source_id)) once.push_back(source_id);
+    if (!list_has_text(once, source_id)) once.push_back(source_id);
   }
 
   Value ledger = Value::object();
@@ -390,7 +368,7 @@ Value ResourceEconomySystem::settle_collect(const Value& state, const Value& com
   Value result = Value{{"success", true},
                        {"title", title.empty() ? std::string(COLLECT_RESULT_TITLE) : title},
                        {"body", COLLECT_RESULT_BODY}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
 // --- Daily step --------------------------------------------------------------------------------
@@ -406,7 +384,7 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
   Value& notices = ensure_array(section, "new_source_notices");
   for (const Value& id_value : _resolver.discovered_source_ids(state)) {
     const std::string id = as_string(id_value);
-    if (id.empty() || contains_text(known, id)) continue;
+    if (id.empty() || list_has_text(known, id)) continue;
     known.push_back(id);
     const Value source = _resolver.source_by_id(id);
     Value notice = Value::object();

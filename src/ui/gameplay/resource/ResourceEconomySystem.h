@@ -8,20 +8,21 @@
 // model through its ResourceSourceResolver.
 //
 // Invariants: holds only configuration (the resolver and member professions);
-// never writes the state. `preview` and `settle` share one check per command,
-// so they never disagree on what is allowed. A gathering settle takes exactly
-// one roll per yield source, in data order; the compost commands take none.
+// never writes the state. Both commands are rows of the command table, so the
+// preview's availability is exactly the settle's check. A gathering settle
+// takes exactly one roll per yield source, in data order; the compost commands
+// take none.
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/resource/ResourceSourceResolver.h"
 
 namespace tv {
 
-class ResourceEconomySystem : public GameModule {
+class ResourceEconomySystem : public TableModule<ResourceEconomySystem> {
  public:
   static constexpr int64_t MAX_NOTICES = 6;
   static constexpr int64_t COMPOST_ENERGY = 2;
@@ -34,7 +35,8 @@ class ResourceEconomySystem : public GameModule {
   /// squad configuration after the character catalogue was merged into it.
   ResourceEconomySystem(const Value& resource_sources, const Value& squad_config);
 
-  const std::vector<std::string>& handled() const override;
+  /// Gathering and the compost heap, one row each.
+  static const CommandTable<ResourceEconomySystem>& command_table();
 
   /// The new-game section; `known_source_ids` holds what day 1 reveals without flags.
   Value initial_state() const override;
@@ -42,11 +44,9 @@ class ResourceEconomySystem : public GameModule {
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value ensure_state_defaults(const Value& section) const;
 
-  Value preview(const Value& state, const Value& command) const override;
   /// The gathering previews look their sources up in one index built for all of them.
   std::vector<Value> preview_each(const Value& state,
                                   const std::vector<const Value*>& commands) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// {} when already reset today, else {resource_economy_change: section}.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// The resolver's raw source view with today's profession bonuses.
@@ -59,25 +59,28 @@ class ResourceEconomySystem : public GameModule {
   const ResourceSourceResolver& resolver() const { return _resolver; }
 
  private:
-  struct Check {
-    bool blocked = false;
-    std::string title;
-    std::string body;
+  // What a gathering's check found: its verdict, and on the way the sources,
+  // the primary source and the cost the build spends.
+  struct Collect {
+    kit::Verdict verdict;
     Value sources = Value::array();
     Value primary = Value::object();
     Value cost = Value::object();
   };
-  Check check_collect(const Value& state, const Value& command) const;
-  /// `sources`: the resolver's sources for the command's source id.
-  Check check_collect_with(const Value& state, const Value& command, Value sources) const;
-  /// The checks past the route lookup, on the command's primary source; fills all but
-  /// `sources` and `primary`.
-  void check_primary(const Value& state, const Value& command, const Value& primary, Check& c) const;
-  Check check_compost(const Value& state) const;
-  static Value answer(const Check& check);
+  Collect collect_check(const Value& state, const Value& command) const;
+  /// The checks past the route lookup, on the command's primary source; `cost`
+  /// is filled once the checks reach it.
+  kit::Verdict primary_verdict(const Value& state, const Value& command, const Value& primary,
+                               Value& cost) const;
+  /// What the gathering preview shows beside "available" (`primary` null: no route).
+  static Value collect_preview_of(const kit::Verdict& verdict, const Value* primary);
 
-  Value settle_collect(const Value& state, const Value& command, Value& rolls) const;
-  Value settle_compost(const Value& state) const;
+  kit::Verdict check_collect(const Value& state, const Value& command) const;
+  Value build_collect(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_collect(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_compost(const Value& state, const Value& command) const;
+  Value build_compost(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_compost(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   ResourceSourceResolver _resolver;
   std::unordered_map<std::string, std::string> _professions;

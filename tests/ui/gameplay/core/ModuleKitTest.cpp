@@ -65,15 +65,18 @@ TEST(ModuleKitTest, RefusalsAndAcceptances) {
                                                 {"emphasis", Value::array()}}));
   EXPECT_EQ(kit::refused_preview(kit::refusal("t", "b"))["emphasis"], Value::array({"t"}));
 
-  // Extra members follow the words and never replace them.
-  const Value named = kit::blocked_result(kit::with_extra(kit::refusal("暂不能行动", "体力太低。"),
-                                                          Value{{"action_id", "beg_water"}, {"title", "x"}}));
-  EXPECT_EQ(named, (Value{{"success", false},
+  // Leading members come before the words, extra ones after; the words stand as the refusal says them.
+  const Value named = kit::blocked_result(
+      kit::with_extra(kit::with_leading(kit::refusal("暂不能行动", "体力太低。"),
+                                        Value{{"action_id", "beg_water"}, {"success", true}}),
+                      Value{{"pending_story_id", "wake"}, {"title", "x"}}));
+  EXPECT_EQ(named, (Value{{"action_id", "beg_water"},
+                          {"success", false},
                           {"blocked", true},
                           {"title", "暂不能行动"},
                           {"body", "体力太低。"},
                           {"emphasis", Value::array({"暂不能行动"})},
-                          {"action_id", "beg_water"}}));
+                          {"pending_story_id", "wake"}}));
   EXPECT_FALSE(has(kit::unavailable_result(kit::with_extra(kit::refusal("t", "b"), Value{{"k", 1}})), "k"));
 
   const Value out =

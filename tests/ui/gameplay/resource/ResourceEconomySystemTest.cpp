@@ -184,8 +184,8 @@ TEST_F(ResourceEconomySystemTest, RefusalsAgreeBetweenPreviewAndSettle) {
     state["resource_economy"] = row.section;
     if (std::string(row.name) == "short of stock") state["inventory"] = Value::object();
     const Value preview = sys.preview(state, collect(row.source_id));
-    EXPECT_EQ(preview, (Value{{"success", false},
-                              {"available", false},
+    EXPECT_EQ(preview, (Value{{"available", false},
+                              {"success", false},
                               {"blocked", true},
                               {"title", row.title},
                               {"body", row.body},
