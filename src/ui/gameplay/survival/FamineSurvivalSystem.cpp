@@ -5,15 +5,27 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"survival.execute_action"};
+// The check is the availability of the day; a roll against the success rate
+// decides the outcome of an available action (unless it always succeeds).
+const CommandTable<FamineSurvivalSystem>& FamineSurvivalSystem::command_table() {
+  static const CommandTable<FamineSurvivalSystem> table{
+      {"survival.execute_action", &FamineSurvivalSystem::check_execute, &FamineSurvivalSystem::build_execute,
+       &FamineSurvivalSystem::preview_execute},
+  };
+  return table;
+}
+
+namespace {
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* TITLE_UNKNOWN = "未知行动";
@@ -50,17 +62,9 @@ constexpr double DECAY_FLOOR = 0.1;
 
 // --- Small helpers ----------------------------------------------------------------
 
-std::vector<std::string> id_list(const Value* v) {
-  std::vector<std::string> out;
-  if (v == nullptr) return out;
-  if (v->is_string()) {
-    out.push_back(v->get<std::string>());
-  } else if (v->is_array()) {
-    for (const Value& entry : *v) {
-      if (entry.is_string()) out.push_back(entry.get<std::string>());
-    }
-  }
-  return out;
+// One id or a list of ids of a member that may be missing.
+std::vector<std::string> ids_at(const Value* v) {
+  return v == nullptr ? std::vector<std::string>{} : id_list(*v);
 }
 
 bool flag_set(const Value& state, const std::string& flag) {
@@ -124,13 +128,13 @@ bool node_order_ok(const Value& availability, const std::string& current, const 
 std::pair<bool, bool> conditions_of(const Value& state, const Value& availability) {
   if (!availability.is_object() || availability.empty()) return {true, false};
   bool ok = true;
-  for (const std::string& flag : id_list(find(availability, "story_flag_present")))
+  for (const std::string& flag : ids_at(find(availability, "story_flag_present")))
     ok = ok && flag_set(state, flag);
-  for (const std::string& flag : id_list(find(availability, "story_flag_absent")))
+  for (const std::string& flag : ids_at(find(availability, "story_flag_absent")))
     ok = ok && !flag_set(state, flag);
   const std::string current = get_string(state, "current_node_id");
   if (const Value* allowed = find(availability, "allowed_story_node_ids")) {
-    const std::vector<std::string> ids = id_list(allowed);
+    const std::vector<std::string> ids = id_list(*allowed);
     ok = ok && std::find(ids.begin(), ids.end(), current) != ids.end();
   }
   if (has(availability, "max_story_node_id")) {
@@ -145,7 +149,7 @@ std::pair<bool, bool> conditions_of(const Value& state, const Value& availabilit
   if (const Value* wanted = find(availability, "inventory_has"); wanted != nullptr && wanted->is_object()) {
     for (const auto& [item, count] : wanted->items()) ok = ok && get_int(inventory, item) >= as_int(count);
   }
-  for (const std::string& item : id_list(find(availability, "inventory_absent"))) {
+  for (const std::string& item : ids_at(find(availability, "inventory_absent"))) {
     ok = ok && get_int(inventory, item) <= 0;
   }
   if (const Value* max_satiety = find(availability, "max_satiety");
@@ -196,8 +200,8 @@ void merge_effects(Value& base, const Value& outcome) {
       *present = round_to_int(as_float(*present)) + round_to_int(as_float(value));
     } else if (key == "set_flag") {
       Value flags = Value::array();
-      for (const std::string& flag : id_list(present)) flags.push_back(flag);
-      for (const std::string& flag : id_list(&value)) flags.push_back(flag);
+      for (const std::string& flag : id_list(*present)) flags.push_back(flag);
+      for (const std::string& flag : id_list(value)) flags.push_back(flag);
       *present = std::move(flags);
     } else {
       *present = value;
@@ -205,14 +209,9 @@ void merge_effects(Value& base, const Value& outcome) {
   }
 }
 
-Value blocked(const std::string& action_id, const char* title, const std::string& body, Value emphasis) {
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"action_id", action_id},
-                                {"success", false},
-                                {"blocked", true},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", std::move(emphasis)}}}};
+// A refused action still names itself: the result card shows its scene.
+Verdict naming(Refusal r, const std::string& action_id) {
+  return with_leading(std::move(r), Value{{"action_id", action_id}});
 }
 
 }  // namespace
@@ -258,8 +257,6 @@ FamineSurvivalSystem::FamineSurvivalSystem(const Value& action_data, const Value
     }
   }
 }
-
-const std::vector<std::string>& FamineSurvivalSystem::handled() const { return HANDLED; }
 
 const Value* FamineSurvivalSystem::action(const std::string& action_id) const {
   auto it = _index.find(action_id);
@@ -337,26 +334,33 @@ Value FamineSurvivalSystem::list_entry(const Value& state, const Value& action, 
 // --- Protocol ---------------------------------------------------------------------
 
 Value FamineSurvivalSystem::preview_action(const Value& state, const std::string& action_id) const {
-  const Value* row = action(action_id);
-  if (row == nullptr) return Value{{"available", false}, {"success_rate", 0.0}};
+  return preview(state, Value{{"type", "survival.execute_action"}, {"action_id", action_id}});
+}
+
+// An unknown id is refused with no emphasis; an unavailable action with its reason.
+Verdict FamineSurvivalSystem::check_execute(const Value& state, const Value& command) const {
+  const std::string id = get_string(command, "action_id");
+  const Value* row = action(id);
+  if (row == nullptr) return naming(quiet_refusal(TITLE_UNKNOWN, BODY_UNKNOWN), id);
   const Check check = check_action(state, *row);
-  return Value{{"available", check.available},
-               {"success_rate", success_rate(state, *row)},
+  if (!check.available) return naming(refusal(TITLE_UNAVAILABLE, check.reason), id);
+  return {};
+}
+
+// No title or body: readers that need a reason take "disabled_reason".
+Value FamineSurvivalSystem::preview_execute(const Value& state, const Value& command,
+                                            const Verdict& /*verdict*/) const {
+  const Value* row = action(get_string(command, "action_id"));
+  if (row == nullptr) return Value{{"success_rate", 0.0}};
+  const Check check = check_action(state, *row);
+  return Value{{"success_rate", success_rate(state, *row)},
                {"state", check.available ? get_string(*row, "state", "available") : std::string("locked")},
                {"disabled_reason", check.reason}};
 }
 
-Value FamineSurvivalSystem::preview(const Value& state, const Value& command) const {
-  return preview_action(state, get_string(command, "action_id"));
-}
-
-Value FamineSurvivalSystem::settle(const Value& state, const Value& command, Value& rolls) const {
+Value FamineSurvivalSystem::build_execute(const Value& state, const Value& command, Value& rolls) const {
   const std::string id = get_string(command, "action_id");
   const Value* row = action(id);
-  if (row == nullptr) return blocked(id, TITLE_UNKNOWN, BODY_UNKNOWN, Value::array());
-  const Check check = check_action(state, *row);
-  if (!check.available)
-    return blocked(id, TITLE_UNAVAILABLE, check.reason, Value::array({TITLE_UNAVAILABLE}));
 
   // Roll.
   const double rate = success_rate(state, *row);
@@ -444,8 +448,7 @@ Value FamineSurvivalSystem::settle(const Value& state, const Value& command, Val
   }
   if (month_rest) {
     const std::string when = TimeProgressionSystem::month_beat_text(today + rest_days);
-    body = MONTH_REST_BODY;
-    body.replace(body.find("%s"), 2, when);
+    body = fmt(MONTH_REST_BODY, when);
     emphasis.push_back(MONTH_REST_EMPHASIS);
   }
   narration["body"] = body;
@@ -456,7 +459,7 @@ Value FamineSurvivalSystem::settle(const Value& state, const Value& command, Val
   narration["roll"] = roll;
   narration["success_rate"] = rate;
   effects["narration"] = narration;
-  return Value{{"effects", std::move(effects)}, {"result", std::move(narration)}};
+  return accepted(std::move(effects), std::move(narration));
 }
 
 // --- Read model ---------------------------------------------------------------------

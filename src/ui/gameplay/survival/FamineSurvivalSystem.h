@@ -7,25 +7,26 @@
 //
 // Invariants: the index holds only rows that passed the load check (see
 // `validate_action`), in table order, a later row of an id replacing the earlier
-// one in its first place. `preview` and `settle` share `check_action`, so they
-// never disagree on what is allowed. Holds no game state.
+// one in its first place. The one command is a row of the command table: its
+// preview's availability is exactly the settle's check, and only the success
+// roll decides the rest. Holds no game state.
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
 
 namespace tv {
 
-class FamineSurvivalSystem : public IFamineSurvivalSystem {
+class FamineSurvivalSystem : public TableModule<FamineSurvivalSystem, IFamineSurvivalSystem> {
  public:
   /// `action_data` is the loaded chapter1_actions.json, `balance_data` the balance.
   FamineSurvivalSystem(const Value& action_data, const Value& balance_data);
 
-  const std::vector<std::string>& handled() const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
+  /// "survival.execute_action": the availability check, then the roll and its outcome.
+  static const CommandTable<FamineSurvivalSystem>& command_table();
   /// `survival_overview`: energy, satiety, water, child satiety, actions, danger hint.
   Value build_snapshot(const Value& state) const override;
 
@@ -48,6 +49,9 @@ class FamineSurvivalSystem : public IFamineSurvivalSystem {
   Check check_action(const Value& state, const Value& action) const;
   bool emergency_open(const Value& state, const std::string& action_id) const;
   Value list_entry(const Value& state, const Value& action, const Check& check) const;
+  kit::Verdict check_execute(const Value& state, const Value& command) const;
+  Value build_execute(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_execute(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   std::vector<Value> _actions;
   std::unordered_map<std::string, size_t> _index;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 
 namespace tv {
@@ -32,18 +33,6 @@ constexpr const char* NARRATION_EMPHASIS = "家人健康";
 constexpr std::array<int64_t, 4> SINGLE_NEED_DAMAGE = {0, 20, 30, 100};
 constexpr std::array<int64_t, 4> DUAL_NEED_DAMAGE = {0, 30, 35, 100};
 constexpr std::array<int64_t, 3> ILLNESS_DAMAGE = {0, 12, 20};
-
-// Replaces each "%d" / "%s" of a pattern in turn (texts here carry no other %).
-std::string fill(std::string pattern, std::initializer_list<std::string> parts) {
-  size_t from = 0;
-  for (const std::string& part : parts) {
-    const size_t at = pattern.find('%', from);
-    if (at == std::string::npos || at + 1 >= pattern.size()) break;
-    pattern.replace(at, 2, part);
-    from = at + part.size();
-  }
-  return pattern;
-}
 
 std::string num(int64_t v) { return std::to_string(v); }
 
@@ -205,8 +194,8 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   if (safe_day) gut_risk = std::max<int64_t>(0, gut_risk - GUT_RISK_RELIEF);
 
   std::vector<std::string> parts;
-  if (hunger > 0) parts.push_back(fill(CAUSE_HUNGER, {num(hunger)}));
-  if (thirst > 0) parts.push_back(fill(CAUSE_THIRST, {num(thirst)}));
+  if (hunger > 0) parts.push_back(fmt(CAUSE_HUNGER, hunger));
+  if (thirst > 0) parts.push_back(fmt(CAUSE_THIRST, thirst));
   if (!unsafe.empty()) {
     std::string items;
     for (const Value& entry : unsafe) {
@@ -215,7 +204,7 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
     }
     parts.push_back(std::string(CAUSE_INTAKE) + items);
   }
-  if (std::max(old_stage, stage) > 0) parts.push_back(fill(CAUSE_ILLNESS, {num(stage)}));
+  if (std::max(old_stage, stage) > 0) parts.push_back(fmt(CAUSE_ILLNESS, stage));
   if (outbreak) parts.push_back(CAUSE_OUTBREAK);
   std::string cause;
   for (const std::string& part : parts) {
@@ -248,7 +237,7 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   effects["household_health_state"] =
       Value{{"last_health_settlement", record}, {"unsafe_intake_today", Value::array()}};
   effects["narration"] = Value{{"title", NARRATION_TITLE},
-                               {"body", fill(NARRATION_BODY, {cause, num(before), num(after)})},
+                               {"body", fmt(NARRATION_BODY, cause, before, after)},
                                {"emphasis", Value::array({NARRATION_EMPHASIS, num(after)})}};
   return effects;
 }
@@ -275,7 +264,7 @@ Value HouseholdHealthSystem::build_snapshot(const Value& state) const {
   overview["dehydration_days"] = get_int(state, "dehydration_days");
   overview["gut_risk"] = gut_risk;
   overview["illness_stage"] = stage;
-  overview["risk_text"] = stage > 0 ? fill(RISK_ILL, {num(stage)}) : fill(RISK_GUT, {num(gut_risk)});
+  overview["risk_text"] = stage > 0 ? fmt(RISK_ILL, stage) : fmt(RISK_GUT, gut_risk);
   overview["last_settlement"] = get_dict(state, "last_health_settlement");
   return overview;
 }

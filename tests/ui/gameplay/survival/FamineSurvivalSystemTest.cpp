@@ -14,6 +14,8 @@ namespace {
 
 Value J(const char* text) { return *parse_json(text); }
 
+Value act(const std::string& id) { return Value{{"type", "survival.execute_action"}, {"action_id", id}}; }
+
 const Value& balance() {
   static const Value b = J(R"({
     "survival": {"deadlock_threshold": 10},
@@ -117,7 +119,7 @@ TEST(FamineSurvivalSystemTest, ExhaustionForcesRestAndWakesAtItsEnergy) {
   Value state = base_state();
   state["energy"] = 3;
   Value rolls = Value::array({0.0});
-  const Value out = survival.settle(state, J(R"({"action_id": "dig"})"), rolls);
+  const Value out = survival.settle(state, act("dig"), rolls);
   const Value& effects = out["effects"];
   EXPECT_EQ(effects["time_change"], J(R"({"shichen": 2, "force_next_day": true})"));
   EXPECT_EQ(effects["child_satiety_change"], -5);
@@ -126,7 +128,7 @@ TEST(FamineSurvivalSystemTest, ExhaustionForcesRestAndWakesAtItsEnergy) {
 
   // Allowed to drain to nothing: no forced rest.
   Value chain_rolls = Value::array({0.9});
-  const Value chained = survival.settle(state, J(R"({"action_id": "long_walk"})"), chain_rolls);
+  const Value chained = survival.settle(state, act("long_walk"), chain_rolls);
   EXPECT_EQ(chained["effects"]["time_change"], J(R"({"shichen": 1})"));
   EXPECT_FALSE(chained["effects"].contains("post_time_effects"));
   EXPECT_FALSE(chained["effects"].contains("child_satiety_change"));
@@ -135,7 +137,7 @@ TEST(FamineSurvivalSystemTest, ExhaustionForcesRestAndWakesAtItsEnergy) {
 TEST(FamineSurvivalSystemTest, RestSleepsToTheNextDayOrTheNextBeat) {
   FamineSurvivalSystem survival(actions(), balance());
   Value rolls = Value::array({0.3});
-  Value out = survival.settle(base_state(), J(R"({"action_id": "rest_conserve"})"), rolls);
+  Value out = survival.settle(base_state(), act("rest_conserve"), rolls);
   EXPECT_EQ(out["effects"]["time_change"], J(R"({"shichen": 0, "force_next_day": true})"));
   EXPECT_EQ(rolls.size(), 1u) << "always_succeed takes no roll";
   EXPECT_EQ(out["result"]["roll"], 0.0);
@@ -150,7 +152,7 @@ TEST(FamineSurvivalSystemTest, RestSleepsToTheNextDayOrTheNextBeat) {
     state["story_flags"]["chapter1_day30_summary_completed"] = true;
     state["calendar_clock"]["absolute_day"] = row.day;
     state["energy"] = 0;  // even exhausted, a beat rest stays a valid multi-day step
-    out = survival.settle(state, J(R"({"action_id": "rest_conserve"})"), rolls);
+    out = survival.settle(state, act("rest_conserve"), rolls);
     EXPECT_EQ(out["effects"]["time_change"]["mode"], "daily_days") << row.day;
     EXPECT_EQ(out["effects"]["time_change"]["days"], row.days) << row.day;
     EXPECT_FALSE(out["effects"]["time_change"].contains("force_next_day")) << row.day;
@@ -170,7 +172,7 @@ TEST(FamineSurvivalSystemTest, ForcedBeatRestIsNotForcedToTheNextDay) {
   state["energy"] = 5;
   state["story_flags"]["chapter1_day30_summary_completed"] = true;
   Value rolls = Value::array();
-  const Value out = survival.settle(state, J(R"({"action_id": "rest_conserve"})"), rolls);
+  const Value out = survival.settle(state, act("rest_conserve"), rolls);
   EXPECT_EQ(out["effects"]["time_change"], J(R"({"mode": "daily_days", "days": 8})"));
   EXPECT_FALSE(out["effects"].contains("post_time_effects"));
 }
@@ -215,17 +217,22 @@ TEST(FamineSurvivalSystemTest, AvailabilityReasonsInOrder) {
     EXPECT_EQ(preview["disabled_reason"], row.reason) << row.name;
     EXPECT_EQ(preview["state"], row.available ? "available" : "locked") << row.name;
     Value rolls = Value::array({0.0});
-    const Value out = survival.settle(state, Value{{"action_id", row.id}}, rolls);
+    const Value out = survival.settle(state, act(row.id), rolls);
     EXPECT_EQ(out["result"]["success"], row.available) << row.name << ": preview and settle agree";
     if (!row.available) {
       EXPECT_EQ(out["result"]["title"], "暂不能行动") << row.name;
+      EXPECT_EQ(out["result"]["action_id"], row.id) << row.name;
+      EXPECT_EQ(out["result"]["emphasis"], Value::array({"暂不能行动"})) << row.name;
       EXPECT_EQ(out["effects"], Value::object()) << row.name;
       EXPECT_EQ(rolls.size(), 1u) << row.name << ": a refusal takes no roll";
     }
   }
   Value rolls = Value::array();
-  const Value unknown = survival.settle(base_state(), J(R"({"action_id": "nope"})"), rolls);
-  EXPECT_EQ(unknown["result"]["title"], "未知行动");
+  const Value unknown = survival.settle(base_state(), act("nope"), rolls);
+  // An unknown or refused action still names itself; the unknown one highlights nothing.
+  EXPECT_EQ(unknown["result"],
+            J(R"({"action_id": "nope", "success": false, "blocked": true, "title": "未知行动",
+                                     "body": "这个行动暂时无法执行。", "emphasis": []})"));
   EXPECT_EQ(survival.preview_action(base_state(), "nope"), J(R"({"available": false, "success_rate": 0.0})"));
 }
 
@@ -261,9 +268,9 @@ TEST(FamineSurvivalSystemTest, KnowledgeAndMagnifierAddTheirExtras) {
   state["tech_tree"] = J(R"({"completed_nodes": ["clean_water_knowledge"]})");
   state["xinhuo_buffs"] = J(R"({"magnifying_glass": 1})");
   Value rolls = Value::array();
-  Value out = survival.settle(state, J(R"({"action_id": "distill_dirty_water"})"), rolls);
+  Value out = survival.settle(state, act("distill_dirty_water"), rolls);
   EXPECT_EQ(out["effects"]["inventory_change"], J(R"({"clean_water": 1})"));
-  out = survival.settle(state, J(R"({"action_id": "identify_wild_greens"})"), rolls);
+  out = survival.settle(state, act("identify_wild_greens"), rolls);
   EXPECT_EQ(out["effects"]["inventory_change"], J(R"({"wild_herbs": 1})"));
   EXPECT_EQ(out["effects"]["resource_change"]["energy"], -2);
   EXPECT_EQ(out["result"]["emphasis"], J(R"(["野菜", "退热草"])"));
