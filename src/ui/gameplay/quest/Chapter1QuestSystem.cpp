@@ -9,15 +9,30 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
-
+#include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"quest.accept_side", "quest.track_side", "quest.untrack_side",
-                                          "quest.mark_available_seen"};
+// None takes a roll or costs time; marking the new ones seen is never refused.
+const CommandTable<Chapter1QuestSystem>& Chapter1QuestSystem::command_table() {
+  static const CommandTable<Chapter1QuestSystem> table{
+      {"quest.accept_side", &Chapter1QuestSystem::check_accept, &Chapter1QuestSystem::build_side,
+       &Chapter1QuestSystem::preview_side},
+      {"quest.track_side", &Chapter1QuestSystem::check_track, &Chapter1QuestSystem::build_side,
+       &Chapter1QuestSystem::preview_side},
+      {"quest.untrack_side", &Chapter1QuestSystem::check_untrack, &Chapter1QuestSystem::build_side,
+       &Chapter1QuestSystem::preview_side},
+      {"quest.mark_available_seen", nullptr, &Chapter1QuestSystem::build_side,
+       &Chapter1QuestSystem::preview_side},
+  };
+  return table;
+}
+
+namespace {
 
 const std::vector<std::string> ALLOWED_QUEST_FIELDS = {"id",
                                                        "type",
@@ -157,8 +172,6 @@ constexpr const char* T_TRACK = "追踪支线";
 constexpr const char* T_TRACK_NO = "支线尚未接取";
 constexpr const char* T_UNKNOWN = "支线无从查起";
 constexpr const char* B_UNKNOWN = "这条支线没有写进当前纪事。";
-constexpr const char* T_REFUSED = "暂不能处理";
-constexpr const char* B_REFUSED = "这条纪事眼下还不能处理。";
 constexpr const char* EMPHASIS_SIDE = "支线";
 constexpr const char* T_ACCEPTED = "支线已接下";
 constexpr const char* B_ACCEPTED = "%s已经写进当前纪事，下一步会直指真实经营页面。";
@@ -176,49 +189,14 @@ constexpr const char* GATE_DAY = "第 %d 日开启";
 constexpr const char* GATE_QUEST = "先完成「%s」";
 constexpr const char* GATE_OTHER = "还未到开启条件";
 
-// Replaces the one "%s" or "%d" of a pattern.
-std::string fill(const std::string& pattern, const std::string& text) {
-  for (const char* token : {"%s", "%d"}) {
-    const size_t at = pattern.find(token);
-    if (at != std::string::npos) return pattern.substr(0, at) + text + pattern.substr(at + 2);
-  }
-  return pattern;
-}
-std::string fill2(const std::string& pattern, const std::string& a, const std::string& b) {
-  const size_t at = pattern.find("%s");
-  if (at == std::string::npos) return pattern;
-  return pattern.substr(0, at) + a + fill(pattern.substr(at + 2), b);
-}
-
-bool holds(const Value& list, const std::string& id) {
-  if (!list.is_array()) return false;
-  return std::any_of(list.begin(), list.end(),
-                     [&id](const Value& v) { return v.is_string() && v.get<std::string>() == id; });
-}
+bool holds(const Value& list, const std::string& id) { return list_has_text(list, id); }
 void add_unique(Value& list, const std::string& id) {
   if (!id.empty() && !holds(list, id)) list.push_back(id);
 }
-Value id_list(const Value& v) {
-  Value out = Value::array();
-  if (!v.is_array()) return out;
-  for (const Value& e : v) {
-    if (e.is_string()) add_unique(out, e.get<std::string>());
-  }
-  return out;
-}
+// A stored list of quest ids, each once, in order.
+Value id_set(const Value& v) { return words(id_list(v.is_array() ? v : Value::array(), true)); }
 
 bool is_side(const Value& q) { return get_string(q, "type", "main") == "side"; }
-
-// "one or every of a list" of ids.
-std::vector<std::string> one_or_list(const Value& v) {
-  std::vector<std::string> out;
-  if (v.is_array()) {
-    for (const Value& e : v) out.push_back(number_text(e));
-  } else if (!v.is_null()) {
-    out.push_back(number_text(v));
-  }
-  return out;
-}
 
 bool truth(const Value& v) {
   if (v.is_boolean()) return v.get<bool>();
@@ -331,8 +309,6 @@ void Chapter1QuestSystem::set_story_node_order(const Value& order) {
   _story_node_order = order.is_array() ? order : Value::array();
 }
 
-const std::vector<std::string>& Chapter1QuestSystem::handled() const { return HANDLED; }
-
 // --- Small helpers ---------------------------------------------------------------
 
 const Value* Chapter1QuestSystem::quest(const std::string& id) const {
@@ -361,23 +337,23 @@ bool Chapter1QuestSystem::active_when_holds(const Value& state, const Value& aw,
     if (get_bool(dict_ref(state, "xinhuo"), "activated") != truth(*v)) return false;
   }
   if (const Value* v = find(aw, "story_flag_present")) {
-    for (const auto& f : one_or_list(*v)) {
+    for (const auto& f : id_list(*v)) {
       if (!get_bool(flags, f)) return false;
     }
   }
   if (const Value* v = find(aw, "story_flag_absent")) {
-    for (const auto& f : one_or_list(*v)) {
+    for (const auto& f : id_list(*v)) {
       if (get_bool(flags, f)) return false;
     }
   }
   if (const Value* v = find(aw, "quest_completed")) {
-    for (const auto& q : one_or_list(*v)) {
+    for (const auto& q : id_list(*v)) {
       if (!completed_in(state, completed, q)) return false;
     }
   }
   if (const Value* v = find(aw, "venture_unlocked")) {
     const Value& ventures = dict_ref(dict_ref(state, "ventures"), "ventures");
-    if (!get_bool(dict_ref(ventures, number_text(*v)), "unlocked")) return false;
+    if (!get_bool(dict_ref(ventures, text_of(*v)), "unlocked")) return false;
   }
   return true;
 }
@@ -394,14 +370,14 @@ std::string Chapter1QuestSystem::gate_reason(const Value& state, const Value& aw
                                              const Value& completed) const {
   if (const Value* v = find(aw, "min_day")) {
     if (TimeProgressionSystem::absolute_day_from_state(state) < as_int(*v, 0))
-      return fill(GATE_DAY, std::to_string(as_int(*v, 0)));
+      return fmt(GATE_DAY, as_int(*v, 0));
   }
   if (const Value* v = find(aw, "quest_completed")) {
-    for (const auto& id : one_or_list(*v)) {
+    for (const auto& id : id_list(*v)) {
       if (completed_in(state, completed, id)) continue;
       const Value* q = quest(id);
       const std::string title = q != nullptr ? get_string(*q, "title", id) : id;
-      return fill(GATE_QUEST, title.empty() ? id : title);
+      return fmt(GATE_QUEST, title.empty() ? id : title);
     }
   }
   return GATE_OTHER;
@@ -621,12 +597,12 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
   Value repaired = Value::array();
   lists.completed = _migration->completed_on_load(state, revision, &repaired);
   lists.accepted = _migration->accepted_on_load(section, revision, lists.completed);
-  for (const Value& v : id_list(value_ref(section, "failed_side_ids"))) {
+  for (const Value& v : id_set(value_ref(section, "failed_side_ids"))) {
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q) && !completed_in(state, lists.completed, v.get<std::string>()))
       lists.failed.push_back(v);
   }
-  for (const Value& v : id_list(value_ref(section, "seen_available_side_ids"))) {
+  for (const Value& v : id_set(value_ref(section, "seen_available_side_ids"))) {
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q)) lists.seen.push_back(v);
   }
@@ -645,41 +621,45 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
 
 Value Chapter1QuestSystem::build_snapshot(const Value& state) const { return ensure_state_defaults(state); }
 
-Value Chapter1QuestSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const auto answer = [](bool available, const std::string& title, const std::string& body) {
-    return Value{{"available", available}, {"blocked", !available}, {"title", title}, {"body", body}};
-  };
-  if (!can_handle(type)) return Value{{"available", false}, {"blocked", true}};
-  const Value section = ensure_state_defaults(state);
-  if (type == "quest.untrack_side")
-    return answer(!get_string(section, "tracked_side_id").empty(), T_UNTRACK, B_UNTRACK);
-  if (type == "quest.mark_available_seen") return answer(true, T_SEEN, B_SEEN);
+Verdict Chapter1QuestSystem::check_listed(const Value& state, const Value& command, const char* list,
+                                          const char* refused_title) const {
   const std::string id = get_string(command, "quest_id");
   const Value* q = quest(id);
-  if (q == nullptr || !is_side(*q)) return answer(false, T_UNKNOWN, B_UNKNOWN);
-  const std::string body = get_string(*q, "description");
-  if (type == "quest.accept_side") {
-    const bool ok = holds(array_ref(section, "available_side_ids"), id);
-    return answer(ok, ok ? T_ACCEPT : T_ACCEPT_NO, body);
-  }
-  const bool ok = holds(array_ref(section, "active_side_ids"), id);
-  return answer(ok, ok ? T_TRACK : T_TRACK_NO, body);
+  if (q == nullptr || !is_side(*q)) return refusal(T_UNKNOWN, B_UNKNOWN, words({EMPHASIS_SIDE}));
+  if (!holds(array_ref(ensure_state_defaults(state), list), id))
+    return refusal(refused_title, get_string(*q, "description"), words({EMPHASIS_SIDE}));
+  return {};
 }
 
-Value Chapter1QuestSystem::settle(const Value& state, const Value& command, Value& rolls) const {
-  (void)rolls;  // quest commands take no rolls
-  const Value pv = preview(state, command);
-  if (!get_bool(pv, "available")) {
-    const std::string title = get_string(pv, "title");
-    return Value{{"effects", Value::object()},
-                 {"result",
-                  {{"success", false},
-                   {"blocked", true},
-                   {"title", title.empty() ? T_REFUSED : title},
-                   {"body", title.empty() ? B_REFUSED : get_string(pv, "body")},
-                   {"emphasis", Value::array({EMPHASIS_SIDE})}}}};
-  }
+Verdict Chapter1QuestSystem::check_accept(const Value& state, const Value& command) const {
+  return check_listed(state, command, "available_side_ids", T_ACCEPT_NO);
+}
+
+Verdict Chapter1QuestSystem::check_track(const Value& state, const Value& command) const {
+  return check_listed(state, command, "active_side_ids", T_TRACK_NO);
+}
+
+Verdict Chapter1QuestSystem::check_untrack(const Value& state, const Value& /*command*/) const {
+  if (get_string(ensure_state_defaults(state), "tracked_side_id").empty())
+    return refusal(T_UNTRACK, B_UNTRACK, words({EMPHASIS_SIDE}));
+  return {};
+}
+
+// {blocked, title, body}: a refusal's own words, else what the command is about to do.
+Value Chapter1QuestSystem::preview_side(const Value& /*state*/, const Value& command,
+                                        const Verdict& verdict) const {
+  if (verdict) return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
+  const std::string type = get_string(command, "type");
+  const auto shown = [](const char* title, const std::string& body) {
+    return Value{{"blocked", false}, {"title", title}, {"body", body}};
+  };
+  if (type == "quest.untrack_side") return shown(T_UNTRACK, B_UNTRACK);
+  if (type == "quest.mark_available_seen") return shown(T_SEEN, B_SEEN);
+  const std::string body = get_string(*quest(get_string(command, "quest_id")), "description");
+  return shown(type == "quest.accept_side" ? T_ACCEPT : T_TRACK, body);
+}
+
+Value Chapter1QuestSystem::build_side(const Value& state, const Value& command, Value& /*rolls*/) const {
   const Value section = ensure_state_defaults(state);
   Lists lists;
   lists.completed = get_array(section, "completed_ids");
@@ -700,11 +680,11 @@ Value Chapter1QuestSystem::settle(const Value& state, const Value& command, Valu
     add_unique(lists.seen, id);
     if (lists.tracked.empty()) lists.tracked = id;
     title = T_ACCEPTED;
-    body = fill(B_ACCEPTED, quest_title.empty() ? D_ACCEPTED : quest_title);
+    body = fmt(B_ACCEPTED, quest_title.empty() ? D_ACCEPTED : quest_title);
   } else if (type == "quest.track_side") {
     lists.tracked = id;
     title = T_TRACKED;
-    body = fill(B_TRACKED, quest_title.empty() ? D_TRACKED : quest_title);
+    body = fmt(B_TRACKED, quest_title.empty() ? D_TRACKED : quest_title);
   } else if (type == "quest.untrack_side") {
     lists.tracked.clear();
     title = T_UNTRACKED;
@@ -715,13 +695,12 @@ Value Chapter1QuestSystem::settle(const Value& state, const Value& command, Valu
     body = B_MARKED;
   }
   const std::string emphasis = q != nullptr && !quest_title.empty() ? quest_title : EMPHASIS_SIDE;
-  return Value{{"effects", {{"quest_state", build_section(state, lists)}}},
-               {"result",
-                {{"success", true},
-                 {"blocked", false},
-                 {"title", title},
-                 {"body", body},
-                 {"emphasis", Value::array({emphasis})}}}};
+  return accepted(Value{{"quest_state", build_section(state, lists)}},
+                  Value{{"success", true},
+                        {"blocked", false},
+                        {"title", title},
+                        {"body", body},
+                        {"emphasis", words({emphasis})}});
 }
 
 // --- Evidence passes ---------------------------------------------------------------
@@ -799,7 +778,7 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
   const Value& section = stored != nullptr && stored->is_object() && !stored->empty()
                              ? *stored
                              : (fresh = ensure_state_defaults(state));
-  Value completed = id_list(value_ref(section, "completed_ids"));
+  Value completed = id_set(value_ref(section, "completed_ids"));
   Value states = get_dict(section, "objective_states");
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
 
@@ -845,7 +824,7 @@ Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
   const Value& section = stored != nullptr && stored->is_object() && !stored->empty()
                              ? *stored
                              : (fresh = ensure_state_defaults(state));
-  Value completed = id_list(value_ref(section, "completed_ids"));
+  Value completed = id_set(value_ref(section, "completed_ids"));
   Value states = get_dict(section, "objective_states");
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
   const Value targets = target_ids(state, section, completed);
@@ -881,9 +860,9 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   Lists lists;
   lists.completed = completed;
   lists.objective_states = objective_states;
-  lists.accepted = id_list(get_value(previous, "accepted_side_ids"));
-  lists.failed = id_list(get_value(previous, "failed_side_ids"));
-  lists.seen = id_list(get_value(previous, "seen_available_side_ids"));
+  lists.accepted = id_set(get_value(previous, "accepted_side_ids"));
+  lists.failed = id_set(get_value(previous, "failed_side_ids"));
+  lists.seen = id_set(get_value(previous, "seen_available_side_ids"));
   lists.tracked = get_string(previous, "tracked_side_id");
   lists.migration_log = get_array(previous, "migration_log");
   // A completed side quest leaves the accepted list.
@@ -968,12 +947,12 @@ std::string Chapter1QuestSystem::gate_notice(const Value& state, const Value& co
     if (get_string(o, "type") == "command_success") {
       if (QuestObjectiveEvaluator::command_matches(o, command) &&
           QuestObjectiveEvaluator::state_match_holds(state, get_value(o, "state_match")))
-        return fill2(GATE_COMMAND, title, reason);
+        return fmt(GATE_COMMAND, title, reason);
       continue;
     }
     Value probe = o;
     probe["id"] = QuestObjectiveEvaluator::objective_id(o, i);
-    if (_evaluator->is_met(state, *q, probe, &no_states)) return fill2(GATE_STATE, title, reason);
+    if (_evaluator->is_met(state, *q, probe, &no_states)) return fmt(GATE_STATE, title, reason);
   }
   return "";
 }

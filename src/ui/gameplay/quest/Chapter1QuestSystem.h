@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "engine/core/Value.h"
-#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
 #include "ui/gameplay/quest/QuestStateMigration.h"
 
 namespace tv {
 
-class Chapter1QuestSystem : public IChapter1QuestSystem {
+class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1QuestSystem> {
  public:
   static constexpr int64_t STATE_REVISION = QuestStateMigration::STATE_REVISION;
 
@@ -34,7 +34,8 @@ class Chapter1QuestSystem : public IChapter1QuestSystem {
   void set_story_node_order(const Value& order);
 
   // --- Module protocol ---------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// The four side-quest commands, one row each.
+  static const CommandTable<Chapter1QuestSystem>& command_table();
   Value initial_state() const override;
   /// The section built from `state` with no completed quests and no objective states.
   Value initial_state_for(const Value& state) const;
@@ -43,8 +44,6 @@ class Chapter1QuestSystem : public IChapter1QuestSystem {
   /// The repaired, rebuilt section of the whole state.
   Value ensure_state_defaults(const Value& state) const;
   Value build_snapshot(const Value& state) const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;
   Value reconcile_state(const Value& state) const override;
@@ -67,6 +66,15 @@ class Chapter1QuestSystem : public IChapter1QuestSystem {
  private:
   struct Lists;
   struct Selection;
+  /// The side quest a command names, when it is one; refused with `refused_title` when it
+  /// is not listed among the section's `list` ids.
+  kit::Verdict check_listed(const Value& state, const Value& command, const char* list,
+                            const char* refused_title) const;
+  kit::Verdict check_accept(const Value& state, const Value& command) const;
+  kit::Verdict check_track(const Value& state, const Value& command) const;
+  kit::Verdict check_untrack(const Value& state, const Value& command) const;
+  Value build_side(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_side(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   const Value* quest(const std::string& id) const;
   bool completed_in(const Value& state, const Value& completed, const std::string& id) const;
   bool active_when_holds(const Value& state, const Value& active_when, const Value& completed) const;

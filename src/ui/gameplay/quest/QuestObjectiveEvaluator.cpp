@@ -16,6 +16,7 @@ namespace tv {
 
 namespace {
 
+using kit::list_has_text;
 using kit::text_of;
 
 const std::vector<std::string> VENTURE_STAGES = {"clue", "research", "prototype", "proof", "scale"};
@@ -37,14 +38,6 @@ bool truthy(const Value& v) {
   if (is_number(v)) return as_float(v) != 0.0;
   if (v.is_string()) return !v.get_ref<const std::string&>().empty();
   if (v.is_array() || v.is_object()) return !v.empty();
-  return false;
-}
-
-bool list_holds_text(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (number_text(v) == text) return true;
-  }
   return false;
 }
 
@@ -140,8 +133,8 @@ const std::vector<std::pair<std::string, MetFn>>& type_table() {
       {"story_flag", [](const Ctx& c, const Value& o) { return flag_true(c.state, get_string(o, "flag")); }},
       {"tech_completed",
        [](const Ctx& c, const Value& o) {
-         return list_holds_text(array_ref(dict_ref(c.state, "tech_tree"), "completed_nodes"),
-                                get_string(o, "node_id"));
+         return list_has_text(array_ref(dict_ref(c.state, "tech_tree"), "completed_nodes"),
+                              get_string(o, "node_id"));
        }},
       {"tech_research_active",
        [](const Ctx& c, const Value& o) {
@@ -176,8 +169,8 @@ const std::vector<std::pair<std::string, MetFn>>& type_table() {
        }},
       {"roster_member_owned",
        [](const Ctx& c, const Value& o) {
-         return list_holds_text(array_ref(dict_ref(c.state, "roster"), "owned_member_ids"),
-                                get_string(o, "member_id"));
+         return list_has_text(array_ref(dict_ref(c.state, "roster"), "owned_member_ids"),
+                              get_string(o, "member_id"));
        }},
       {"inventory_has_all",
        [](const Ctx& c, const Value& o) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
 
 namespace tv {
@@ -10,11 +11,7 @@ namespace {
 
 constexpr const char* MIGRATION_REASON = "irreversible_gameplay_evidence_recovery";
 
-bool holds(const Value& list, const std::string& id) {
-  if (!list.is_array()) return false;
-  return std::any_of(list.begin(), list.end(),
-                     [&id](const Value& v) { return v.is_string() && v.get<std::string>() == id; });
-}
+bool holds(const Value& list, const std::string& id) { return kit::list_has_text(list, id); }
 
 bool flag(const Value& state, const std::string& name) {
   return get_bool(dict_ref(state, "story_flags"), name);

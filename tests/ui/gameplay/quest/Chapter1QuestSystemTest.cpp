@@ -171,7 +171,6 @@ TEST_F(QuestFixture, RefusedCommands) {
       {"accept a main quest", R"({"type":"quest.accept_side","quest_id":"plant"})", "支线无从查起",
        "这条支线没有写进当前纪事。"},
       {"accept hidden", R"({"type":"quest.accept_side","quest_id":"hidden"})", "暂不能接取", ""},
-      {"other type", R"({"type":"quest.nothing"})", "暂不能处理", "这条纪事眼下还不能处理。"},
   };
   for (const auto& row : rows) {
     const Value before = state;
@@ -183,7 +182,13 @@ TEST_F(QuestFixture, RefusedCommands) {
     EXPECT_EQ(get_string(out["result"], "title"), row.title) << row.name;
     EXPECT_EQ(get_string(out["result"], "body"), row.body) << row.name;
     EXPECT_EQ(out["result"]["emphasis"], J(R"(["支线"])")) << row.name;
+    const Value preview = quests.preview(state, J(row.command));
+    EXPECT_EQ(preview,
+              (Value{{"available", false}, {"blocked", true}, {"title", row.title}, {"body", row.body}}))
+        << row.name;
   }
+  // A type with no row is not a quest command: the hub never hands it over.
+  EXPECT_FALSE(quests.can_handle("quest.nothing"));
 }
 
 TEST_F(QuestFixture, SideQuestExpiresAfterItsDay) {
