@@ -1,4 +1,4 @@
-// Sections: HANDLED and texts; helpers; construction; flow form (base,
+// Sections: the command table and texts; helpers; construction; flow form (base,
 // normalise, migrate); beat transitions; effect blocks and merging; story
 // conditions and the pending-story preview; consuming a story; actions
 // (validation, choice, command); observer and reconcile; evidence completion;
@@ -15,13 +15,25 @@
 
 namespace tv {
 
+using namespace kit;
+
+// "story.advance" is the mainline's own: it reads the front pending story.
+// None takes a roll.
+const CommandTable<Chapter1MainlineFlowSystem>& Chapter1MainlineFlowSystem::command_table() {
+  static const CommandTable<Chapter1MainlineFlowSystem> table{
+      {"story.advance", &Chapter1MainlineFlowSystem::check_consume,
+       &Chapter1MainlineFlowSystem::build_consume, &Chapter1MainlineFlowSystem::preview_consume},
+      {"mainline.consume_story", &Chapter1MainlineFlowSystem::check_consume,
+       &Chapter1MainlineFlowSystem::build_consume, &Chapter1MainlineFlowSystem::preview_consume},
+      {"mainline.resolve_choice", &Chapter1MainlineFlowSystem::check_choice,
+       &Chapter1MainlineFlowSystem::build_choice, &Chapter1MainlineFlowSystem::preview_action},
+      {"mainline.complete_beat", &Chapter1MainlineFlowSystem::check_complete,
+       &Chapter1MainlineFlowSystem::build_complete, &Chapter1MainlineFlowSystem::preview_action},
+  };
+  return table;
+}
+
 namespace {
-
-using kit::text_of;
-using kit::words;
-
-const std::vector<std::string> HANDLED = {"story.advance", "mainline.consume_story",
-                                          "mainline.resolve_choice", "mainline.complete_beat"};
 
 // The keys an effect block hands on unchanged; every other key is ignored.
 const std::vector<std::string> PASS_THROUGH_KEYS = {"set_flag",
@@ -121,35 +133,6 @@ constexpr const char* MIGRATION_FIRST = "missing mainline_flow initialized at fi
 
 // --- Helpers ------------------------------------------------------------------------
 
-// A value or a list of values as distinct non-empty strings, in order.
-std::vector<std::string> id_list(const Value& v) {
-  std::vector<std::string> out;
-  auto add = [&out](const Value& item) {
-    const std::string s = text_of(item);
-    if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
-  };
-  if (v.is_array()) {
-    for (const Value& item : v) add(item);
-  } else {
-    add(v);
-  }
-  return out;
-}
-
-Value to_array(const std::vector<std::string>& items) {
-  Value out = Value::array();
-  for (const auto& s : items) out.push_back(s);
-  return out;
-}
-
-bool contains(const Value& list, const std::string& id) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (v.is_string() && v.get<std::string>() == id) return true;
-  }
-  return false;
-}
-
 bool flag(const Value& state, const std::string& name) {
   return get_bool(dict_ref(state, "story_flags"), name);
 }
@@ -168,9 +151,20 @@ bool has_selected(const Value& flow, const std::string& beat) {
   return has(dict_ref(flow, "selected_branches"), beat);
 }
 
-Value blocked(const char* title, const char* body, Value emphasis) {
-  return Value{{"success", false}, {"blocked", true}, {"advanced", false},
-               {"title", title},   {"body", body},    {"emphasis", std::move(emphasis)}};
+// Every refusal of the mainline also says it did not advance.
+Refusal mainline_refusal(const char* title, const char* body, Value emphasis) {
+  return with_extra(refusal(title, body, std::move(emphasis)), Value{{"advanced", false}});
+}
+
+// A refusal as the mainline's previews show it: not advanced, before its words.
+Value blocked_answer(const Refusal& r) {
+  Value words_of = refused_preview(r);
+  return Value{{"success", false},
+               {"blocked", true},
+               {"advanced", false},
+               {"title", std::move(words_of["title"])},
+               {"body", std::move(words_of["body"])},
+               {"emphasis", std::move(words_of["emphasis"])}};
 }
 
 Value flow_summary(const Value& flow) {
@@ -236,11 +230,9 @@ Chapter1MainlineFlowSystem::Chapter1MainlineFlowSystem(const Value& beat_data, c
     if (!quest.is_object()) continue;
     const std::string id = get_string(quest, "id");
     if (id.empty()) continue;
-    _quest_flags[id] = id_list(get_array(quest, "completion_flags"));
+    _quest_flags[id] = id_list(get_array(quest, "completion_flags"), true);
   }
 }
-
-const std::vector<std::string>& Chapter1MainlineFlowSystem::handled() const { return HANDLED; }
 
 const Value* Chapter1MainlineFlowSystem::beat_ptr(const std::string& id) const {
   return id.empty() ? nullptr : find(_beat_index, id);
@@ -321,7 +313,7 @@ Value Chapter1MainlineFlowSystem::ensure_state_defaults(const Value& section, co
 Value Chapter1MainlineFlowSystem::migrate_flow(const Value& state) const {
   Value flow = base_flow();
   // 1. Quests the old state shows completed.
-  std::vector<std::string> done = id_list(get_array(dict_ref(state, "quest_state"), "completed_ids"));
+  std::vector<std::string> done = id_list(get_array(dict_ref(state, "quest_state"), "completed_ids"), true);
   auto add_done = [&done](const std::string& id) {
     if (std::find(done.begin(), done.end(), id) == done.end()) done.push_back(id);
   };
@@ -372,7 +364,8 @@ Value Chapter1MainlineFlowSystem::migrate_flow(const Value& state) const {
   if (furthest >= 0) {
     for (int64_t i = 0; i <= furthest; ++i) {
       const std::string id = get_string(_beats[i], "id");
-      if (!id.empty() && !contains(flow["completed_beat_ids"], id)) flow["completed_beat_ids"].push_back(id);
+      if (!id.empty() && !list_has_text(flow["completed_beat_ids"], id))
+        flow["completed_beat_ids"].push_back(id);
     }
     const size_t next = static_cast<size_t>(furthest) + 1;
     if (next < _beats.size() && _beats[next].is_object()) {
@@ -383,7 +376,7 @@ Value Chapter1MainlineFlowSystem::migrate_flow(const Value& state) const {
       flow["pending_story_ids"] = Value::array();
     }
     flow["migration_log"].push_back(Value{{"reason", MIGRATION_INFERRED},
-                                          {"completed_quests", to_array(done)},
+                                          {"completed_quests", words(done)},
                                           {"active_beat_id", get_string(flow, "active_beat_id")},
                                           {"active_quest_id", get_string(flow, "active_quest_id")}});
     return flow;
@@ -425,12 +418,12 @@ Value Chapter1MainlineFlowSystem::activate_beat(Value flow, const std::string& b
   flow["_pending_activation_effects"] =
       merge_effects(pass_through(get_value(flow, "_pending_activation_effects")),
                     pass_through(get_value(*beat, "activation_effects")));
-  const std::vector<std::string> intro = id_list(get_array(*beat, "intro_story_ids"));
+  const std::vector<std::string> intro = id_list(get_array(*beat, "intro_story_ids"), true);
   const std::string quest = get_string(*beat, "quest_id");
   flow["pending_story_ids"] = Value::array();
   if (!intro.empty()) {
     flow["phase"] = PHASE_STORY;
-    flow["pending_story_ids"] = to_array(intro);
+    flow["pending_story_ids"] = words(intro);
   } else if (!quest.empty()) {
     flow["phase"] = PHASE_TASK;
     flow["active_quest_id"] = quest;
@@ -445,10 +438,10 @@ Value Chapter1MainlineFlowSystem::activate_beat(Value flow, const std::string& b
 Value Chapter1MainlineFlowSystem::finish_active_beat(Value flow, const Value* beat) const {
   flow["active_quest_id"] = "";
   const std::vector<std::string> stories =
-      beat != nullptr ? id_list(get_array(*beat, "completion_story_ids")) : std::vector<std::string>{};
+      beat != nullptr ? id_list(get_array(*beat, "completion_story_ids"), true) : std::vector<std::string>{};
   if (stories.empty()) return complete_and_advance(std::move(flow));
   flow["phase"] = PHASE_STORY;
-  flow["pending_story_ids"] = to_array(stories);
+  flow["pending_story_ids"] = words(stories);
   return flow;
 }
 
@@ -476,7 +469,7 @@ Value Chapter1MainlineFlowSystem::settle_beat_completion(Value flow, const Value
 
 Value Chapter1MainlineFlowSystem::complete_and_advance(Value flow) const {
   const std::string id = get_string(flow, "active_beat_id");
-  if (!id.empty() && !contains(array_ref(flow, "completed_beat_ids"), id)) {
+  if (!id.empty() && !list_has_text(array_ref(flow, "completed_beat_ids"), id)) {
     ensure_array(flow, "completed_beat_ids").push_back(id);
   }
   const Value* beat = beat_ptr(id);
@@ -513,7 +506,7 @@ Value Chapter1MainlineFlowSystem::advance_after_story(Value flow, const Value& s
 
 bool Chapter1MainlineFlowSystem::quest_completed(const Value& state, const std::string& quest_id) const {
   if (quest_id.empty()) return false;
-  if (contains(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest_id)) return true;
+  if (list_has_text(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest_id)) return true;
   if (flag(state, "quest_completed_" + quest_id)) return true;
   auto it = _quest_flags.find(quest_id);
   if (it == _quest_flags.end()) return false;
@@ -545,11 +538,11 @@ Value Chapter1MainlineFlowSystem::merge_effects(const Value& base, const Value& 
     if (present == nullptr) {
       out[key] = value;
     } else if (LIST_KEYS.count(key) > 0) {
-      std::vector<std::string> joined = id_list(*present);
-      for (const std::string& id : id_list(value)) {
+      std::vector<std::string> joined = id_list(*present, true);
+      for (const std::string& id : id_list(value, true)) {
         if (std::find(joined.begin(), joined.end(), id) == joined.end()) joined.push_back(id);
       }
-      *present = to_array(joined);
+      *present = words(joined);
     } else if (DELTA_KEYS.count(key) > 0) {
       *present = add_delta_maps(*present, value, 1);
     } else if (key == "chapter1_longform_delta") {
@@ -583,19 +576,19 @@ bool Chapter1MainlineFlowSystem::conditions_hold(const Value& conditions, const 
   const Value& completed = array_ref(dict_ref(state, "quest_state"), "completed_ids");
   for (const auto& [key, value] : conditions.items()) {
     if (key == "story_flag") {
-      for (const auto& f : id_list(value)) {
+      for (const auto& f : id_list(value, true)) {
         if (!flag(state, f)) return false;
       }
     } else if (key == "any_story_flag") {
       bool any = false;
-      for (const auto& f : id_list(value)) any = any || flag(state, f);
+      for (const auto& f : id_list(value, true)) any = any || flag(state, f);
       if (!any) return false;
     } else if (key == "quest_completed") {
-      for (const auto& q : id_list(value)) {
-        if (!contains(completed, q) && !flag(state, "quest_completed_" + q)) return false;
+      for (const auto& q : id_list(value, true)) {
+        if (!list_has_text(completed, q) && !flag(state, "quest_completed_" + q)) return false;
       }
     } else if (key == "unlock") {
-      for (const auto& u : id_list(value)) {
+      for (const auto& u : id_list(value, true)) {
         if (!get_bool(dict_ref(state, "unlocks"), u)) return false;
       }
     } else if (key == "min_npc_affection") {
@@ -628,13 +621,13 @@ Value Chapter1MainlineFlowSystem::pending_story_preview(const Value& state, cons
   const std::string phase = get_string(flow, "phase");
   const std::string front = front_pending(flow);
   if ((phase != PHASE_STORY && phase != PHASE_CHOICE) || front.empty()) {
-    Value out = blocked(LOCKED_TITLE, LOCKED_BODY, words({"当前急务"}));
+    Value out = blocked_answer(mainline_refusal(LOCKED_TITLE, LOCKED_BODY, words({"当前急务"})));
     out["pending_story_id"] = "";
     return out;
   }
   const Value* node = node_ptr(front);
   if (node == nullptr) {
-    Value out = blocked(MISSING_NODE_TITLE, MISSING_NODE_BODY, words({"剧情节点"}));
+    Value out = blocked_answer(mainline_refusal(MISSING_NODE_TITLE, MISSING_NODE_BODY, words({"剧情节点"})));
     out["pending_story_id"] = front;
     return out;
   }
@@ -667,55 +660,61 @@ Value Chapter1MainlineFlowSystem::pending_story_preview(const Value& state, cons
 // Consuming a story
 // ============================================================================
 
-Value Chapter1MainlineFlowSystem::consume_pending_story(const Value& state, const Value& command) const {
-  Value flow = ensure_flow(state);
-  const std::string type = get_string(command, "type");
+namespace {
+
+// A story whose conditions fail answers with its own blocked words (or the
+// default ones), as they stand: an empty emphasis highlights nothing.
+Verdict conditions_refusal(const Value& node, const std::string& front) {
+  const Value words_of = get_dict(node, "blocked");
+  Refusal r = words_of.empty() ? refusal(CONDITION_TITLE, CONDITION_BODY, words({"当前急务"}))
+                               : Refusal{get_string(words_of, "title"), get_string(words_of, "body"),
+                                         get_array(words_of, "emphasis"), true};
+  Value extra = Value::object();
+  for (const auto& [key, value] : words_of.items()) {
+    if (key != "title" && key != "body" && key != "emphasis") extra[key] = value;
+  }
+  extra["advanced"] = false;
+  extra["pending_story_id"] = front;
+  extra["node"] = node;
+  return with_extra(std::move(r), std::move(extra));
+}
+
+}  // namespace
+
+Verdict Chapter1MainlineFlowSystem::consume_refusal(const Value& state, const Value& flow) const {
   const std::string phase = get_string(flow, "phase");
   const std::string front = front_pending(flow);
-  // 1. Nothing to consume.
   if ((phase != PHASE_STORY && phase != PHASE_CHOICE) || front.empty()) {
-    return Value{{"effects", Value::object()}, {"result", pending_story_preview(state, flow)}};
+    return with_extra(refusal(LOCKED_TITLE, LOCKED_BODY, words({"当前急务"})),
+                      Value{{"advanced", false}, {"pending_story_id", ""}});
   }
-  // 2. The front story is unknown.
   const Value* node = node_ptr(front);
-  if (node == nullptr) {
-    Value result{{"success", false},
-                 {"blocked", true},
-                 {"title", MISSING_NODE_TITLE},
-                 {"body", MISSING_NODE_BODY},
-                 {"emphasis", words({"剧情节点"})},
-                 {"pending_story_id", front}};
-    return Value{{"effects", Value::object()}, {"result", std::move(result)}};
-  }
-  // 3. A script command must name this story (or nothing).
-  if (type == "story.mark_script_read" || type == "story.skip_script") {
-    std::string node_id = get_string(command, "node_id");
-    if (node_id.empty()) node_id = get_string(command, "story_node_id");
-    const std::string script_id = get_string(command, "script_id");
-    const std::string script_ref = get_string(*node, "script_ref");
-    if (!node_id.empty() && node_id != front) return Value::object();
-    if (!script_id.empty() && !script_ref.empty() && script_id != script_ref) return Value::object();
-  }
-  // 4. Its conditions fail.
-  if (!conditions_hold(get_value(*node, "conditions"), state)) {
-    return Value{{"effects", Value::object()}, {"result", pending_story_preview(state, flow)}};
-  }
-  // 5. Consume it.
+  // The one refusal that does not say "advanced".
+  if (node == nullptr)
+    return with_extra(refusal(MISSING_NODE_TITLE, MISSING_NODE_BODY, words({"剧情节点"})),
+                      Value{{"pending_story_id", front}});
+  if (!conditions_hold(get_value(*node, "conditions"), state)) return conditions_refusal(*node, front);
+  return {};
+}
+
+Value Chapter1MainlineFlowSystem::consume_front_story(const Value& state, Value flow) const {
+  const std::string front = front_pending(flow);
+  const Value& node = *node_ptr(front);
   Value& pending = flow["pending_story_ids"];
   pending.erase(pending.begin());
   flow["active_quest_id"] = "";
 
-  Value effects = pass_through(get_value(*node, "on_view"));
-  std::string chapter = get_string(*node, "chapter_id");
+  Value effects = pass_through(get_value(node, "on_view"));
+  std::string chapter = get_string(node, "chapter_id");
   if (chapter.empty()) chapter = DEFAULT_CHAPTER;
   Value story_change{{"cursor", node_cursor(front)}, {"current_node_id", front}, {"chapter_id", chapter}};
-  if (has(*node, "ending_type")) story_change["ending_type"] = get_value(*node, "ending_type");
+  if (has(node, "ending_type")) story_change["ending_type"] = get_value(node, "ending_type");
   effects["story_change"] = std::move(story_change);
-  std::string title = get_string(*node, "title");
+  std::string title = get_string(node, "title");
   if (title.empty()) title = STORY_NARRATION_TITLE;
-  std::string body = get_string(*node, "text");
-  if (body.empty()) body = get_string(*node, "body");
-  Value narration{{"title", title}, {"body", body}, {"emphasis", get_array(*node, "emphasis")}};
+  std::string body = get_string(node, "text");
+  if (body.empty()) body = get_string(node, "body");
+  Value narration{{"title", title}, {"body", body}, {"emphasis", get_array(node, "emphasis")}};
   effects["narration"] = narration;
 
   flow = advance_after_story(std::move(flow), state);
@@ -736,53 +735,80 @@ Value Chapter1MainlineFlowSystem::consume_pending_story(const Value& state, cons
                {"body", narration["body"]},
                {"emphasis", narration["emphasis"]},
                {"current_node_id", front},
-               {"node", *node},
+               {"node", node},
                {"mainline_flow", flow_summary(flow)}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
+}
+
+// A script read or skipped must name the front story (or nothing): its node
+// id, else its story node id, and a script id that is the node's script.
+Value Chapter1MainlineFlowSystem::consume_after_script(const Value& state, const Value& command) const {
+  Value flow = ensure_flow(state);
+  const std::string phase = get_string(flow, "phase");
+  const std::string front = front_pending(flow);
+  const Value* node = (phase == PHASE_STORY || phase == PHASE_CHOICE) ? node_ptr(front) : nullptr;
+  if (node != nullptr) {
+    std::string node_id = get_string(command, "node_id");
+    if (node_id.empty()) node_id = get_string(command, "story_node_id");
+    const std::string script_id = get_string(command, "script_id");
+    const std::string script_ref = get_string(*node, "script_ref");
+    if (!node_id.empty() && node_id != front) return Value::object();
+    if (!script_id.empty() && !script_ref.empty() && script_id != script_ref) return Value::object();
+  }
+  if (const Verdict verdict = consume_refusal(state, flow)) return refused(*verdict);
+  return consume_front_story(state, std::move(flow));
+}
+
+Verdict Chapter1MainlineFlowSystem::check_consume(const Value& state, const Value& /*command*/) const {
+  return consume_refusal(state, ensure_flow(state));
+}
+
+Value Chapter1MainlineFlowSystem::build_consume(const Value& state, const Value& /*command*/,
+                                                Value& /*rolls*/) const {
+  return consume_front_story(state, ensure_flow(state));
+}
+
+Value Chapter1MainlineFlowSystem::preview_consume(const Value& state, const Value& /*command*/,
+                                                  const Verdict& /*verdict*/) const {
+  return Value{{"mainline", pending_story_preview(state, ensure_flow(state))}};
 }
 
 // ============================================================================
 // Actions
 // ============================================================================
 
-Value Chapter1MainlineFlowSystem::validate_action(const Value& flow, const Value& command,
-                                                  bool choice) const {
+Verdict Chapter1MainlineFlowSystem::action_refusal(const Value& flow, const Value& command,
+                                                   bool choice) const {
   const std::string beat_id = get_string(flow, "active_beat_id");
   const Value* beat = beat_ptr(beat_id);
-  if (beat == nullptr) return blocked(NO_BEAT_TITLE, NO_BEAT_BODY, words({"主线阶段"}));
+  if (beat == nullptr) return mainline_refusal(NO_BEAT_TITLE, NO_BEAT_BODY, words({"主线阶段"}));
   if (get_string(flow, "phase") != PHASE_CHOICE) {
-    return blocked(NOT_CHOICE_PHASE_TITLE, NOT_CHOICE_PHASE_BODY, words({"当前前情", "主线任务"}));
+    return mainline_refusal(NOT_CHOICE_PHASE_TITLE, NOT_CHOICE_PHASE_BODY, words({"当前前情", "主线任务"}));
   }
   if (!array_ref(flow, "pending_story_ids").empty()) {
-    return blocked(STORIES_PENDING_TITLE, STORIES_PENDING_BODY, words({"当前纪事"}));
+    return mainline_refusal(STORIES_PENDING_TITLE, STORIES_PENDING_BODY, words({"当前纪事"}));
   }
   const std::string wanted = get_string(command, "beat_id");
   if (!wanted.empty() && wanted != beat_id)
-    return blocked(OTHER_BEAT_TITLE, OTHER_BEAT_BODY, words({"当前急务"}));
+    return mainline_refusal(OTHER_BEAT_TITLE, OTHER_BEAT_BODY, words({"当前急务"}));
   if (choice) {
     if (requires_evidence(*beat))
-      return blocked(NEEDS_EVIDENCE_TITLE, NEEDS_EVIDENCE_CHOICE_BODY, words({"真实操作"}));
+      return mainline_refusal(NEEDS_EVIDENCE_TITLE, NEEDS_EVIDENCE_CHOICE_BODY, words({"真实操作"}));
     if (!non_empty_map(*beat, "choice_story_ids")) {
-      return blocked(NOT_CHOICE_BEAT_TITLE, NOT_CHOICE_BEAT_BODY, words({"主线处置"}));
+      return mainline_refusal(NOT_CHOICE_BEAT_TITLE, NOT_CHOICE_BEAT_BODY, words({"主线处置"}));
     }
     const std::string choice_id = get_string(command, "choice_id");
     if (choice_id.empty() || !has(dict_ref(*beat, "choice_story_ids"), choice_id)) {
-      return blocked(UNKNOWN_CHOICE_TITLE, UNKNOWN_CHOICE_BODY, words({"分支处置"}));
+      return mainline_refusal(UNKNOWN_CHOICE_TITLE, UNKNOWN_CHOICE_BODY, words({"分支处置"}));
     }
   } else {
     if (requires_evidence(*beat)) {
-      return blocked(NEEDS_EVIDENCE_TITLE, NEEDS_EVIDENCE_COMMAND_BODY, words({"真实业务命令"}));
+      return mainline_refusal(NEEDS_EVIDENCE_TITLE, NEEDS_EVIDENCE_COMMAND_BODY, words({"真实业务命令"}));
     }
     if (!get_bool(*beat, "requires_command"))
-      return blocked(NO_COMMAND_TITLE, NO_COMMAND_BODY, words({"主线行动"}));
+      return mainline_refusal(NO_COMMAND_TITLE, NO_COMMAND_BODY, words({"主线行动"}));
   }
-  const std::string title = get_string(*beat, "title");
-  return Value{{"success", true},
-               {"blocked", false},
-               {"title", title.empty() ? ACTION_PREVIEW_TITLE : title},
-               {"body", ACTION_PREVIEW_BODY},
-               {"emphasis", words({"真实行动", "结果纪事"})},
-               {"active_beat_id", beat_id}};
+  return {};
 }
 
 namespace {
@@ -798,25 +824,50 @@ Value action_narration(const Value& command, const Value& beat, bool choice) {
                {"emphasis", choice ? words({"抉择", "结果纪事"}) : words({"结果纪事"})}};
 }
 
+// The stories a choice queues, in order, each once.
+std::vector<std::string> choice_queue(const Value& beat, const std::string& choice) {
+  return id_list(get_value(dict_ref(beat, "choice_story_ids"), choice), true);
+}
+
 }  // namespace
 
-Value Chapter1MainlineFlowSystem::settle_choice(const Value& state, const Value& command) const {
-  Value flow = ensure_flow(state);
-  Value check = validate_action(flow, command, true);
-  if (!get_bool(check, "success")) return Value{{"effects", Value::object()}, {"result", std::move(check)}};
+// A choice that queues no story is refused too: it would leave the beat with nothing to read.
+Verdict Chapter1MainlineFlowSystem::check_choice(const Value& state, const Value& command) const {
+  const Value flow = ensure_flow(state);
+  if (Verdict verdict = action_refusal(flow, command, true)) return verdict;
+  if (choice_queue(*beat_ptr(get_string(flow, "active_beat_id")), get_string(command, "choice_id")).empty())
+    return mainline_refusal(EMPTY_QUEUE_TITLE, EMPTY_QUEUE_BODY, words({"结果纪事"}));
+  return {};
+}
 
+Verdict Chapter1MainlineFlowSystem::check_complete(const Value& state, const Value& command) const {
+  return action_refusal(ensure_flow(state), command, false);
+}
+
+Value Chapter1MainlineFlowSystem::preview_action(const Value& state, const Value& /*command*/,
+                                                 const Verdict& verdict) const {
+  if (verdict) return Value{{"mainline", blocked_answer(*verdict)}};
+  const std::string beat_id = get_string(ensure_flow(state), "active_beat_id");
+  const std::string title = get_string(*beat_ptr(beat_id), "title");
+  return Value{{"mainline", Value{{"success", true},
+                                  {"blocked", false},
+                                  {"title", title.empty() ? ACTION_PREVIEW_TITLE : title},
+                                  {"body", ACTION_PREVIEW_BODY},
+                                  {"emphasis", words({"真实行动", "结果纪事"})},
+                                  {"active_beat_id", beat_id}}}};
+}
+
+Value Chapter1MainlineFlowSystem::build_choice(const Value& state, const Value& command,
+                                               Value& /*rolls*/) const {
+  Value flow = ensure_flow(state);
   const std::string beat_id = get_string(flow, "active_beat_id");
   const Value& beat = *beat_ptr(beat_id);
   const std::string choice = get_string(command, "choice_id");
-  const std::vector<std::string> queue = id_list(get_value(dict_ref(beat, "choice_story_ids"), choice));
-  if (queue.empty()) {
-    return Value{{"effects", Value::object()},
-                 {"result", blocked(EMPTY_QUEUE_TITLE, EMPTY_QUEUE_BODY, words({"结果纪事"}))}};
-  }
+  const std::vector<std::string> queue = choice_queue(beat, choice);
   ensure_dict(flow, "selected_branches")[beat_id] = choice;
   flow["active_quest_id"] = "";
   flow["phase"] = PHASE_STORY;
-  flow["pending_story_ids"] = to_array(queue);
+  flow["pending_story_ids"] = words(queue);
 
   Value effects = pass_through(get_value(dict_ref(beat, "choice_effects"), choice));
   const std::string script = get_string(beat, "choice_script_id");
@@ -838,42 +889,16 @@ Value Chapter1MainlineFlowSystem::settle_choice(const Value& state, const Value&
                {"phase", PHASE_STORY},
                {"mainline_choice_id", choice},
                {"pending_story_id", queue.front()}};
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
+  return accepted(std::move(effects), std::move(result));
 }
 
-Value Chapter1MainlineFlowSystem::settle_complete_beat(const Value& state, const Value& command) const {
+Value Chapter1MainlineFlowSystem::build_complete(const Value& state, const Value& command,
+                                                 Value& /*rolls*/) const {
   Value flow = ensure_flow(state);
-  Value check = validate_action(flow, command, false);
-  if (!get_bool(check, "success")) return Value{{"effects", Value::object()}, {"result", std::move(check)}};
-
   const Value beat = *beat_ptr(get_string(flow, "active_beat_id"));
   std::string action = text_of(get_value(command, "action_id"));
   if (!has(command, "action_id")) action = "mainline_complete";
   return settle_beat_completion(std::move(flow), beat, action, action_narration(command, beat, false));
-}
-
-Value Chapter1MainlineFlowSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  const Value flow = ensure_flow(state);
-  Value answer;
-  if (type == "mainline.resolve_choice" || type == "mainline.complete_beat") {
-    answer = validate_action(flow, command, type == "mainline.resolve_choice");
-  } else {
-    answer = pending_story_preview(state, flow);
-  }
-  const bool available = !get_bool(answer, "blocked");
-  return Value{{"available", available}, {"mainline", std::move(answer)}};
-}
-
-Value Chapter1MainlineFlowSystem::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == "mainline.resolve_choice") return settle_choice(state, command);
-  if (type == "mainline.complete_beat") return settle_complete_beat(state, command);
-  Value answer = consume_pending_story(state, command);
-  if (answer.empty())
-    answer =
-        Value{{"effects", Value::object()}, {"result", pending_story_preview(state, ensure_flow(state))}};
-  return answer;
 }
 
 // ============================================================================
@@ -895,7 +920,7 @@ Value Chapter1MainlineFlowSystem::observe_command(const Value& before, const Val
   if (!get_bool(result, "success")) return Value::object();
   const std::string type = get_string(command, "type");
   if (type == "story.mark_script_read" || type == "story.skip_script")
-    return consume_pending_story(state, command);
+    return consume_after_script(state, command);
   if (type == "story.advance" || type == "mainline.consume_story") return Value::object();
 
   Value evidence = observe_evidence_completion(before, state);
@@ -904,8 +929,10 @@ Value Chapter1MainlineFlowSystem::observe_command(const Value& before, const Val
   const Value flow = ensure_flow(before);
   const std::string quest = get_string(flow, "active_quest_id");
   if (get_string(flow, "phase") != PHASE_TASK || quest.empty()) return Value::object();
-  if (contains(array_ref(dict_ref(before, "quest_state"), "completed_ids"), quest)) return Value::object();
-  if (!contains(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest)) return Value::object();
+  if (list_has_text(array_ref(dict_ref(before, "quest_state"), "completed_ids"), quest))
+    return Value::object();
+  if (!list_has_text(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest))
+    return Value::object();
   return quest_transition(flow, quest);
 }
 
@@ -913,7 +940,7 @@ Value Chapter1MainlineFlowSystem::reconcile_state(const Value& state) const {
   const Value flow = ensure_flow(state);
   const std::string quest = get_string(flow, "active_quest_id");
   if (get_string(flow, "phase") == PHASE_TASK && !quest.empty() &&
-      contains(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest)) {
+      list_has_text(array_ref(dict_ref(state, "quest_state"), "completed_ids"), quest)) {
     return quest_transition(flow, quest);
   }
   return complete_command_beat_from_flow(state, flow);
@@ -1057,13 +1084,13 @@ Value Chapter1MainlineFlowSystem::complete_choice_from_entry(const Value& beat, 
   const std::string choice = get_string(entry, "choice_id");
   const Value& stories = dict_ref(beat, "choice_story_ids");
   if (choice.empty() || !has(stories, choice)) return Value::object();
-  const std::vector<std::string> queue = id_list(get_value(stories, choice));
+  const std::vector<std::string> queue = id_list(get_value(stories, choice), true);
   if (queue.empty()) return Value::object();
   const std::string beat_id = get_string(beat, "id");
   ensure_dict(flow, "selected_branches")[beat_id] = choice;
   flow["active_quest_id"] = "";
   flow["phase"] = PHASE_STORY;
-  flow["pending_story_ids"] = to_array(queue);
+  flow["pending_story_ids"] = words(queue);
 
   Value effects = pass_through(get_value(dict_ref(beat, "choice_effects"), choice));
   effects["mainline_flow"] = flow;

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "ui/gameplay/core/GameModule.h"
+#include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class Chapter1MainlineFlowSystem : public GameModule, public CommandObserver, public StateReconciler {
+class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem>,
+                                   public CommandObserver,
+                                   public StateReconciler {
  public:
   static constexpr int64_t REVISION = 1;
 
@@ -26,7 +28,10 @@ class Chapter1MainlineFlowSystem : public GameModule, public CommandObserver, pu
   Chapter1MainlineFlowSystem(const Value& beat_data, const Value& story_node_data, const Value& quest_data);
 
   // --- Protocol -------------------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// Reading the front story (two types), a choice and a mainline command.
+  /// Previews are {available, mainline: the pending-story preview or the action
+  /// validation}.
+  static const CommandTable<Chapter1MainlineFlowSystem>& command_table();
   /// The base flow with the first beat activated.
   Value initial_state() const override;
   /// The flow for `state` with `section` standing for its `mainline_flow`:
@@ -34,9 +39,6 @@ class Chapter1MainlineFlowSystem : public GameModule, public CommandObserver, pu
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// The `mainline` read model.
   Value build_snapshot(const Value& state) const override;
-  /// {available, mainline: the pending-story preview or the action validation}.
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// {} or {effects, result}.
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;
@@ -85,10 +87,22 @@ class Chapter1MainlineFlowSystem : public GameModule, public CommandObserver, pu
   const Value* beat_ptr(const std::string& id) const;
   const Value* node_ptr(const std::string& id) const;
   int64_t node_cursor(const std::string& id) const;
-  Value consume_pending_story(const Value& state, const Value& command) const;
-  Value validate_action(const Value& flow, const Value& command, bool choice) const;
-  Value settle_choice(const Value& state, const Value& command) const;
-  Value settle_complete_beat(const Value& state, const Value& command) const;
+  /// Why the front story of `flow` cannot be read now, if it cannot.
+  kit::Verdict consume_refusal(const Value& state, const Value& flow) const;
+  /// Reads the front story of `flow`, which the check let through: {effects, result}.
+  Value consume_front_story(const Value& state, Value flow) const;
+  /// The reading a story script's read or skip brings: {} when it names another story.
+  Value consume_after_script(const Value& state, const Value& command) const;
+  /// The first validation row that refuses a choice or a mainline command.
+  kit::Verdict action_refusal(const Value& flow, const Value& command, bool choice) const;
+  kit::Verdict check_consume(const Value& state, const Value& command) const;
+  Value build_consume(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_consume(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_choice(const Value& state, const Value& command) const;
+  Value build_choice(const Value& state, const Value& command, Value& rolls) const;
+  kit::Verdict check_complete(const Value& state, const Value& command) const;
+  Value build_complete(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_action(const Value& state, const Value& command, const kit::Verdict& verdict) const;
   Value quest_transition(Value flow, const std::string& quest_id) const;
   Value observe_evidence_completion(const Value& before, const Value& state) const;
   Value complete_command_beat_from_flow(const Value& state, const Value& flow) const;

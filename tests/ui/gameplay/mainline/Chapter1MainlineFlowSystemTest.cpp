@@ -384,7 +384,12 @@ TEST(Chapter1MainlineFlowSystemTest, ActionRefusals) {
     const Value settled = mainline.settle(row.state, J(row.command), rolls);
     EXPECT_EQ(settled["result"]["title"], row.title) << row.name;
     EXPECT_FALSE(settled["result"]["success"].get<bool>()) << row.name;
+    EXPECT_EQ(settled["result"]["advanced"], false) << row.name;
     EXPECT_TRUE(settled["effects"].empty()) << row.name;
+    // The preview greys the button out with the same words, an empty choice queue included.
+    const Value preview = mainline.preview(row.state, J(row.command));
+    EXPECT_FALSE(preview["available"].get<bool>()) << row.name;
+    EXPECT_EQ(preview["mainline"]["title"], row.title) << row.name;
   }
   // A passing complete_beat queues the completion story and names the action.
   const Value done = mainline.settle(at("b_cmd", "choice_active"),
