@@ -1,10 +1,11 @@
 // Sections: player-facing texts (records, refusals, outcomes, key choices);
-// helpers (the working draft of one resolution); raising an event; resolving a
-// choice; key choices for the summaries.
+// helpers (the working draft of one resolution); raising an event; checking
+// and resolving a choice; key choices for the summaries.
 
 #include "ui/gameplay/longform/Chapter1HouseholdEvents.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -12,6 +13,8 @@
 #include "ui/gameplay/longform/Chapter1LongformSystem.h"
 
 namespace tv {
+
+using namespace kit;
 
 namespace {
 
@@ -318,29 +321,31 @@ constexpr const char* NO_CHOICE_TITLE = "没有这条处置";
 constexpr const char* NO_RULE_TITLE = "尚无章法";
 constexpr const char* NO_RULE_BODY = "这桩大事还没有可执行的处置章法。";
 
-struct Refusal {
+// What a choice lacks, in the words of its refusal.
+struct Shortfall {
   const char* title;
   const char* body;
 };
 
-const Refusal RELIEF_SHORT = {"粮袋太薄", "锅里连自家明日的口粮都凑不齐，眼下开不了赈济锅。"};
-const Refusal FORTIFY_SHORT = {"木石人手不足", "要在今夜前补牢院门，至少还需四捆木料、两块石料和四份劳力。"};
-const Refusal SCOUTS_SHORT = {"钱袋不够", "山路消息要八十文，眼下的钱还买不起这份平安。"};
-const Refusal RATIONS_SHORT = {"口粮不够", "连两份守夜口粮都凑不齐，院里的人不会空着肚子替你挡刀。"};
-const Refusal RENT_SHORT = {"钱袋压不住旧契", "刘家管事开口就是一百二十文，眼下拿不出这笔清静钱。"};
-const Refusal RESIST_WEAK = {"村口声势不够", "村里还没真站到沈家这边，硬顶刘家只会被旧契反咬。"};
-const Refusal CLERK_SHORT = {"打点不够", "查账人袖口张着，至少要一百六十文才肯少翻两页。"};
-const Refusal BOOKS_MISSING = {"账房还没立稳", "没有分门别类的账页，县里查问时很难把粮契说清。"};
-const Refusal GRAIN_SHORT = {"官粮凑不齐", "沈家锅里还紧，眼下交不出能让县里闭嘴的一份粮。"};
-const Refusal PORRIDGE_SHORT = {"锅里添不出稠粥", "粮袋已经贴底，眼下不能靠加饭稳人。"};
-const Refusal HERBS_MISSING = {"药篮空着", "仓里没有退热草药，今晚煎不出能压热症的苦汤。"};
-const Refusal CARE_SHORT = {"人手挪不开", "要隔出暖角照看病人，至少得挪出三份劳力。"};
-const Refusal GUARD_POT_SHORT = {"守夜锅添不满", "粮袋已经贴底，眼下凑不出一锅能稳住守夜人的口粮。"};
-const Refusal WATCH_SHORT = {"排不开守夜班", "要重新排守夜班，至少得腾出三份劳力。"};
-const Refusal NO_GUARD = {"无人可散", "院里已经没有能解散的守夜人。"};
-const Refusal STEWARD_SILVER = {"钱袋不够立管事",
-                                "正式任命管事至少要留出一百二十文，眼下账房还撑不起这份体面。"};
-const Refusal STEWARD_DISTRUST = {"村口还不服账", "村里还没真信沈家账房，硬立管事只会被说成关门做账。"};
+const Shortfall RELIEF_SHORT = {"粮袋太薄", "锅里连自家明日的口粮都凑不齐，眼下开不了赈济锅。"};
+const Shortfall FORTIFY_SHORT = {"木石人手不足",
+                                 "要在今夜前补牢院门，至少还需四捆木料、两块石料和四份劳力。"};
+const Shortfall SCOUTS_SHORT = {"钱袋不够", "山路消息要八十文，眼下的钱还买不起这份平安。"};
+const Shortfall RATIONS_SHORT = {"口粮不够", "连两份守夜口粮都凑不齐，院里的人不会空着肚子替你挡刀。"};
+const Shortfall RENT_SHORT = {"钱袋压不住旧契", "刘家管事开口就是一百二十文，眼下拿不出这笔清静钱。"};
+const Shortfall RESIST_WEAK = {"村口声势不够", "村里还没真站到沈家这边，硬顶刘家只会被旧契反咬。"};
+const Shortfall CLERK_SHORT = {"打点不够", "查账人袖口张着，至少要一百六十文才肯少翻两页。"};
+const Shortfall BOOKS_MISSING = {"账房还没立稳", "没有分门别类的账页，县里查问时很难把粮契说清。"};
+const Shortfall GRAIN_SHORT = {"官粮凑不齐", "沈家锅里还紧，眼下交不出能让县里闭嘴的一份粮。"};
+const Shortfall PORRIDGE_SHORT = {"锅里添不出稠粥", "粮袋已经贴底，眼下不能靠加饭稳人。"};
+const Shortfall HERBS_MISSING = {"药篮空着", "仓里没有退热草药，今晚煎不出能压热症的苦汤。"};
+const Shortfall CARE_SHORT = {"人手挪不开", "要隔出暖角照看病人，至少得挪出三份劳力。"};
+const Shortfall GUARD_POT_SHORT = {"守夜锅添不满", "粮袋已经贴底，眼下凑不出一锅能稳住守夜人的口粮。"};
+const Shortfall WATCH_SHORT = {"排不开守夜班", "要重新排守夜班，至少得腾出三份劳力。"};
+const Shortfall NO_GUARD = {"无人可散", "院里已经没有能解散的守夜人。"};
+const Shortfall STEWARD_SILVER = {"钱袋不够立管事",
+                                  "正式任命管事至少要留出一百二十文，眼下账房还撑不起这份体面。"};
+const Shortfall STEWARD_DISTRUST = {"村口还不服账", "村里还没真信沈家账房，硬立管事只会被说成关门做账。"};
 
 constexpr const char* FORTIFY_DEFENSE_STATE = "木桩加固，已有两人轮夜守门";
 constexpr const char* DISMISS_DEFENSE_STATE = "守夜人少了一名，院门风声重新变硬";
@@ -362,14 +367,10 @@ const Outcome* outcome(const std::string& event, const std::string& choice) {
   return nullptr;
 }
 
-std::string with_count(const char* pattern, int64_t n) {
-  return replace_all(pattern, "%d", std::to_string(n));
-}
-
 // --- The working draft of one resolution ---------------------------------------------
 //
-// Copies of the four sections plus the effects built so far. A refusal simply
-// drops the draft, so nothing it touched reaches the state.
+// Copies of the four sections plus the effects built so far, for a choice the
+// check already let through.
 class Draft {
   const Chapter1LongformSystem& _economy;
   const Value& _state;
@@ -393,10 +394,9 @@ class Draft {
   void relation(const char* name, int64_t delta) { npc[name] = get_int(npc, name) + delta; }
   void attitude(int64_t delta) { relation("village_attitude", delta); }
 
-  /// Eats `need` food value as the morning does; false (nothing taken) when short.
-  bool food_draw(double need) {
+  /// Eats `need` food value as the morning does (the check saw that it suffices).
+  void food_draw(double need) {
     const Value eaten = _economy.food_consumption(_state, need);
-    if (get_float(eaten, "shortage") > 0.0) return false;
     effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
     effects["inventory_set"] = eaten["inventory"];
     economy_section["food_remainder"] = eaten["food_remainder"];
@@ -407,7 +407,6 @@ class Draft {
     drawn["inventory"] = eaten["inventory"];
     economy_section["food_days"] =
         _economy.food_days_of(drawn, economy_section, _economy.daily_food_need(_state));
-    return true;
   }
 
   int64_t silver() const { return get_int(dict_ref(_state, "market"), "silver_wen"); }
@@ -417,10 +416,8 @@ class Draft {
     effects["market_change"] = std::move(market);
   }
 
-  int64_t labor() const { return get_int(_state, "labor"); }
   void spend_labor(int64_t cost) { effects["resource_change"] = Value{{"labor", -cost}}; }
 
-  int64_t stock(const char* item) const { return get_int(dict_ref(_state, "inventory"), item); }
   void use_items(Value change) { effects["inventory_change"] = std::move(change); }
 
   int64_t defense_score() const { return get_int(dict_ref(_state, "manor"), "defense_score"); }
@@ -452,8 +449,6 @@ class Draft {
   Value effects = Value::object();
   Value npc = Value::object();
 };
-
-Value refuse(const Refusal& refusal) { return Chapter1LongformSystem::blocked(refusal.title, refusal.body); }
 
 void add_route_scores(Value& phase, const Value& deltas) {
   Value& scores = ensure_dict(phase, "route_scores");
@@ -501,10 +496,10 @@ Value close(Draft& d, const std::string& event_id, const std::string& choice_id,
 
   const Outcome* text = outcome(event_id, choice_id);
   Value emphasis = Value::array();
-  for (const char* word : text->emphasis) emphasis.push_back(with_count(word, bones));
+  for (const char* word : text->emphasis) emphasis.push_back(fmt(word, bones));
   const Value result = Value{{"success", true},
                              {"title", text->title},
-                             {"body", with_count(text->body, bones)},
+                             {"body", fmt(text->body, bones)},
                              {"emphasis", std::move(emphasis)}};
 
   Value& effects = d.effects;
@@ -519,7 +514,7 @@ Value close(Draft& d, const std::string& event_id, const std::string& choice_id,
   }
   if (!d.npc.empty()) effects["npc_change"] = d.npc;
   effects["narration"] = result;
-  return Value{{"effects", std::move(effects)}, {"result", result}};
+  return accepted(std::move(effects), result);
 }
 
 }  // namespace
@@ -588,22 +583,70 @@ void Chapter1HouseholdEvents::ensure_pending_event(Value& phase, const Value& st
   if (raised != nullptr) phase["pending_event"] = event_record(raised);
 }
 
-// --- Resolving ------------------------------------------------------------------------------
+// --- Checking and resolving ------------------------------------------------------------------
+
+// The refusal rows of every choice, in the order the resolutions below spend.
+Verdict Chapter1HouseholdEvents::check(const Chapter1LongformSystem& economy, const Value& state,
+                                       const std::string& event_id, const std::string& choice_id) {
+  const EventText* text = event_text(event_id);
+  if (text == nullptr) return refusal(NO_RULE_TITLE, NO_RULE_BODY);
+  if (outcome(event_id, choice_id) == nullptr) return refusal(NO_CHOICE_TITLE, text->choices_hint);
+  const auto short_of_food = [&](double need) {
+    return get_float(economy.food_consumption(state, need), "shortage") > 0.0;
+  };
+  const int64_t silver = get_int(dict_ref(state, "market"), "silver_wen");
+  const int64_t labor = get_int(state, "labor");
+  const int64_t attitude = get_int(state, "village_attitude");
+  const Value& stock = dict_ref(state, "inventory");
+  const std::string& c = choice_id;
+  std::optional<Shortfall> lack;
+  if (event_id == "refugee_arrival") {
+    if (c == "relief" && short_of_food(1.5)) lack = RELIEF_SHORT;
+  } else if (event_id == "bandit_warning") {
+    if (c == "fortify" &&
+        (get_int(stock, "wood_bundle") < 4 || get_int(stock, "stone_chunk") < 2 || labor < 4))
+      lack = FORTIFY_SHORT;
+    if (c == "bribe_scouts" && silver < 80) lack = SCOUTS_SHORT;
+    if (c == "share_rations" && short_of_food(2.0)) lack = RATIONS_SHORT;
+  } else if (event_id == "liu_rent") {
+    if (c == "pay_rent" && silver < 120) lack = RENT_SHORT;
+    if (c == "public_resist" && attitude < 10) lack = RESIST_WEAK;
+  } else if (event_id == "official_audit") {
+    if (c == "bribe_clerk" && silver < 160) lack = CLERK_SHORT;
+    if (c == "show_books" && get_int(dict_ref(state, "market"), "counting_house_level") <= 0)
+      lack = BOOKS_MISSING;
+    if (c == "offer_grain" && short_of_food(2.0)) lack = GRAIN_SHORT;
+  } else if (event_id == "public_unrest") {
+    if (c == "share_food" && short_of_food(1.5)) lack = PORRIDGE_SHORT;
+  } else if (event_id == "sickness_spread") {
+    if (c == "brew_herbs" && get_int(stock, "wild_herbs") <= 0) lack = HERBS_MISSING;
+    if (c == "isolate_rest" && labor < 3) lack = CARE_SHORT;
+  } else if (event_id == "guard_ration_complaint") {
+    if (c == "add_rations" && short_of_food(1.5)) lack = GUARD_POT_SHORT;
+    if (c == "rotate_watch" && labor < 3) lack = WATCH_SHORT;
+    if (c == "dismiss_guard" && get_int(dict_ref(state, "population"), "guards") <= 0) lack = NO_GUARD;
+  } else if (event_id == "steward_accounting" && c == "appoint") {
+    // Silver is named before the village's trust.
+    if (silver < 120) {
+      lack = STEWARD_SILVER;
+    } else if (attitude < 10) {
+      lack = STEWARD_DISTRUST;
+    }
+  }
+  if (lack) return refusal(lack->title, lack->body);
+  return {};
+}
 
 Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, const Value& state,
                                        const std::string& event_id, const std::string& choice_id,
                                        Value& rolls) {
-  const EventText* text = event_text(event_id);
-  if (text == nullptr) return Chapter1LongformSystem::blocked(NO_RULE_TITLE, NO_RULE_BODY);
-  if (outcome(event_id, choice_id) == nullptr)
-    return Chapter1LongformSystem::blocked(NO_CHOICE_TITLE, text->choices_hint);
   Draft d(economy, state);
   const std::string& c = choice_id;
   int64_t bones = 0;
 
   if (event_id == "refugee_arrival") {
     if (c == "relief") {
-      if (!d.food_draw(1.5)) return refuse(RELIEF_SHORT);
+      d.food_draw(1.5);
       d.people("refugees", 3);
       d.meter("public_unrest", -8, 10);
       d.attitude(6);
@@ -616,20 +659,17 @@ Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, co
     }
   } else if (event_id == "bandit_warning") {
     if (c == "fortify") {
-      if (d.stock("wood_bundle") < 4 || d.stock("stone_chunk") < 2 || d.labor() < 4)
-        return refuse(FORTIFY_SHORT);
       d.use_items(Value{{"wood_bundle", -4}, {"stone_chunk", -2}});
       d.spend_labor(4);
       d.people("guards", 2);
       d.meter("bandit_threat", 8, 5);
       d.defense(d.defense_score() + 20, FORTIFY_DEFENSE_STATE);
     } else if (c == "bribe_scouts") {
-      if (d.silver() < 80) return refuse(SCOUTS_SHORT);
       d.pay(80);
       d.meter("bandit_threat", -8, 5);
       d.meter("official_attention", 2);
     } else if (c == "share_rations") {
-      if (!d.food_draw(2.0)) return refuse(RATIONS_SHORT);
+      d.food_draw(2.0);
       d.meter("public_unrest", -4, 10);
       d.attitude(4);
     } else {  // ignore
@@ -637,12 +677,10 @@ Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, co
     }
   } else if (event_id == "liu_rent") {
     if (c == "pay_rent") {
-      if (d.silver() < 120) return refuse(RENT_SHORT);
       d.pay(120);
       d.meter("liu_pressure", -12);
       d.meter("official_attention", 2);
     } else if (c == "public_resist") {
-      if (get_int(state, "village_attitude") < 10) return refuse(RESIST_WEAK);
       d.meter("liu_pressure", 8);
       d.meter("public_unrest", -6);
       d.attitude(4);
@@ -653,20 +691,18 @@ Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, co
   } else if (event_id == "official_audit") {
     const int64_t counting_house = get_int(dict_ref(state, "market"), "counting_house_level");
     if (c == "bribe_clerk") {
-      if (d.silver() < 160) return refuse(CLERK_SHORT);
       d.pay(160);
       d.meter("official_attention", -14);
       d.meter("liu_pressure", 3);
     } else if (c == "show_books") {
-      if (counting_house <= 0) return refuse(BOOKS_MISSING);
       d.meter("official_attention", -(10 + 2 * counting_house));
     } else {  // offer_grain
-      if (!d.food_draw(2.0)) return refuse(GRAIN_SHORT);
+      d.food_draw(2.0);
       d.meter("official_attention", -8);
     }
   } else if (event_id == "public_unrest") {
     if (c == "share_food") {
-      if (!d.food_draw(1.5)) return refuse(PORRIDGE_SHORT);
+      d.food_draw(1.5);
       d.meter("public_unrest", -10);
       d.attitude(3);
     } else if (c == "public_accounting") {
@@ -680,13 +716,11 @@ Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, co
     }
   } else if (event_id == "sickness_spread") {
     if (c == "brew_herbs") {
-      if (d.stock("wild_herbs") <= 0) return refuse(HERBS_MISSING);
       d.use_items(Value{{"wild_herbs", -1}});
       d.recover_one_sick();
       d.meter("famine_pressure", -3);
       d.relation("vuz", 2);
     } else if (c == "isolate_rest") {
-      if (d.labor() < 3) return refuse(CARE_SHORT);
       d.spend_labor(3);
       d.recover_one_sick();
       d.meter("public_unrest", 2);
@@ -698,17 +732,15 @@ Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, co
     }
   } else if (event_id == "guard_ration_complaint") {
     if (c == "add_rations") {
-      if (!d.food_draw(1.5)) return refuse(GUARD_POT_SHORT);
+      d.food_draw(1.5);
       d.meter("public_unrest", -6);
       d.meter("bandit_threat", -4);
       d.attitude(2);
     } else if (c == "rotate_watch") {
-      if (d.labor() < 3) return refuse(WATCH_SHORT);
       d.spend_labor(3);
       d.meter("public_unrest", -4);
       d.meter("bandit_threat", 2);
     } else {  // dismiss_guard
-      if (get_int(d.population, "guards") <= 0) return refuse(NO_GUARD);
       d.people("guards", -1);
       d.meter("public_unrest", -2);
       d.meter("bandit_threat", 8);
@@ -716,8 +748,6 @@ Value Chapter1HouseholdEvents::resolve(const Chapter1LongformSystem& economy, co
     }
   } else if (event_id == "steward_accounting") {
     if (c == "appoint") {
-      if (d.silver() < 120) return refuse(STEWARD_SILVER);
-      if (get_int(state, "village_attitude") < 10) return refuse(STEWARD_DISTRUST);
       d.people("stewards", 1);
       d.economy_section["daily_labor_income"] = get_int(d.economy_section, "daily_labor_income") + 1;
       d.meter("public_unrest", -6);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
@@ -30,8 +31,13 @@ class Chapter1HouseholdEvents {
   /// already carries the day's updated sections.
   static void ensure_pending_event(Value& phase, const Value& state);
 
-  /// Settles `choice_id` of the pending `event_id` (the caller checked that it
-  /// is pending): {effects, result}. Only the wilderness hunt takes a roll.
+  /// Why `choice_id` of the pending `event_id` (the caller checked that it is
+  /// pending) cannot be settled now: an event or choice without a rule, or the
+  /// choice's own shortfall. Nothing when it can.
+  static kit::Verdict check(const Chapter1LongformSystem& economy, const Value& state,
+                            const std::string& event_id, const std::string& choice_id);
+  /// Settles a choice that `check` let through: {effects, result}. Only the
+  /// wilderness hunt takes a roll.
   static Value resolve(const Chapter1LongformSystem& economy, const Value& state, const std::string& event_id,
                        const std::string& choice_id, Value& rolls);
 

@@ -1,4 +1,4 @@
-// Sections: HANDLED and texts; helpers; construction; sections and timeline;
+// Sections: the command table and texts; helpers; construction; sections and timeline;
 // protocol (event and population commands); command observer; food and water
 // (morning consumption, ledgers); spoilage; day close; summaries.
 
@@ -21,10 +21,24 @@
 
 namespace tv {
 
-namespace {
+using namespace kit;
 
-const std::vector<std::string> HANDLED = {"chapter1.resolve_event", "chapter1.train_craftsman",
-                                          "chapter1.appoint_steward", "chapter1.recruit_worker"};
+// Only the wilderness hunt's bones take a roll; nothing here costs time.
+const CommandTable<Chapter1LongformSystem>& Chapter1LongformSystem::command_table() {
+  static const CommandTable<Chapter1LongformSystem> table{
+      {"chapter1.resolve_event", &Chapter1LongformSystem::check_event, &Chapter1LongformSystem::build_event,
+       &Chapter1LongformSystem::preview_event},
+      {"chapter1.train_craftsman", &Chapter1LongformSystem::check_population,
+       &Chapter1LongformSystem::build_population, &Chapter1LongformSystem::preview_population},
+      {"chapter1.appoint_steward", &Chapter1LongformSystem::check_population,
+       &Chapter1LongformSystem::build_population, &Chapter1LongformSystem::preview_population},
+      {"chapter1.recruit_worker", &Chapter1LongformSystem::check_population,
+       &Chapter1LongformSystem::build_population, &Chapter1LongformSystem::preview_population},
+  };
+  return table;
+}
+
+namespace {
 const std::vector<std::string> ROUTES = {"food_guardian", "market_operator", "defense_builder",
                                          "people_leader", "hard_survivor"};
 const std::vector<std::string> RATED_TAGS = {"fresh_meat",  "fresh_leaf",       "fresh_root", "fresh_gourd",
@@ -79,28 +93,6 @@ std::string one_decimal(double x) {
 }
 
 std::string whole_text(double x) { return std::to_string(round_to_int(x)); }
-
-// Replaces each printf-style placeholder (%d, %s, %.1f, %.0f) in turn.
-std::string fill(const std::string& pattern, std::initializer_list<std::string> parts) {
-  std::string out;
-  auto next = parts.begin();
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '%' && next != parts.end()) {
-      size_t end = i + 1;
-      while (end < pattern.size() &&
-             (pattern[end] == '.' || std::isdigit(static_cast<unsigned char>(pattern[end])))) {
-        ++end;
-      }
-      if (end < pattern.size() && (pattern[end] == 'd' || pattern[end] == 's' || pattern[end] == 'f')) {
-        out += *next++;
-        i = end;
-        continue;
-      }
-    }
-    out += pattern[i];
-  }
-  return out;
-}
 
 int64_t whole(const Value& dict, const char* key, int64_t def = 0) {
   const Value* v = find(dict, key);
@@ -260,8 +252,6 @@ const Value& Chapter1LongformSystem::item(const std::string& id) const {
   return FoodEconomyResolver::item_record(_items, id);
 }
 
-const std::vector<std::string>& Chapter1LongformSystem::handled() const { return HANDLED; }
-
 // --- Sections and timeline --------------------------------------------------------------
 
 int64_t Chapter1LongformSystem::longform_day(const Value& state) {
@@ -401,15 +391,6 @@ void Chapter1LongformSystem::apply_route_rule(Value& phase, const std::string& r
 
 // --- Protocol ------------------------------------------------------------------------------
 
-Value Chapter1LongformSystem::blocked(const std::string& title, const std::string& body) {
-  return Value{{"effects", Value::object()},
-               {"result", Value{{"success", false},
-                                {"blocked", true},
-                                {"title", title},
-                                {"body", body},
-                                {"emphasis", Value::array({title})}}}};
-}
-
 namespace {
 
 const Value* pending_option(const Value& event, const std::string& choice_id) {
@@ -419,34 +400,59 @@ const Value* pending_option(const Value& event, const std::string& choice_id) {
   return nullptr;
 }
 
-}  // namespace
-
-Value Chapter1LongformSystem::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (Chapter1PopulationActions::handles(type)) return Chapter1PopulationActions::preview(state, type);
+// The pending event the command names, or null.
+const Value* named_pending_event(const Value& state, const Value& command) {
   const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
-  auto refusal = [](const char* title, const char* body) {
-    return Value{{"available", false}, {"blocked", true}, {"title", title}, {"body", body}};
-  };
-  if (event.empty() || get_string(event, "id") != get_string(command, "event_id")) {
-    return refusal(NOT_PENDING_TITLE, NOT_PENDING_BODY);
-  }
-  const Value* option = pending_option(event, get_string(command, "choice_id"));
-  if (option == nullptr) return refusal(NO_CHOICE_TITLE, NO_CHOICE_BODY);
-  return Value{{"available", true},
-               {"title", get_string(event, "title", EVENT_TITLE_DEFAULT)},
-               {"body", get_string(*option, "desc", get_string(event, "body", EVENT_BODY_DEFAULT))}};
+  if (event.empty() || get_string(event, "id") != get_string(command, "event_id")) return nullptr;
+  return &event;
 }
 
-Value Chapter1LongformSystem::settle(const Value& state, const Value& command, Value& rolls) const {
-  const std::string type = get_string(command, "type");
-  if (Chapter1PopulationActions::handles(type)) return Chapter1PopulationActions::settle(*this, state, type);
-  const Value& event = dict_ref(dict_ref(state, "chapter1_phase"), "pending_event");
-  if (event.empty() || get_string(event, "id") != get_string(command, "event_id")) {
-    return blocked(MISSED_TITLE, MISSED_BODY);
-  }
-  return Chapter1HouseholdEvents::resolve(*this, state, get_string(event, "id"),
+}  // namespace
+
+// The event must be the one pending; then the choice's own refusal rows.
+Verdict Chapter1LongformSystem::check_event(const Value& state, const Value& command) const {
+  const Value* event = named_pending_event(state, command);
+  if (event == nullptr) return refusal(MISSED_TITLE, MISSED_BODY);
+  return Chapter1HouseholdEvents::check(*this, state, get_string(*event, "id"),
+                                        get_string(command, "choice_id"));
+}
+
+// The preview names the event before the choice is written: an event not yet
+// at hand and a choice the record does not offer say so in their own words.
+Value Chapter1LongformSystem::preview_event(const Value& state, const Value& command,
+                                            const Verdict& verdict) const {
+  const Value* event = named_pending_event(state, command);
+  const auto refused = [](const std::string& title, const std::string& body) {
+    return Value{{"blocked", true}, {"title", title}, {"body", body}};
+  };
+  if (event == nullptr) return refused(NOT_PENDING_TITLE, NOT_PENDING_BODY);
+  const Value* option = pending_option(*event, get_string(command, "choice_id"));
+  if (verdict)
+    return option == nullptr ? refused(NO_CHOICE_TITLE, NO_CHOICE_BODY)
+                             : refused(verdict->title, verdict->body);
+  const std::string event_body = get_string(*event, "body", EVENT_BODY_DEFAULT);
+  return Value{{"title", get_string(*event, "title", EVENT_TITLE_DEFAULT)},
+               {"body", option != nullptr ? get_string(*option, "desc", event_body) : event_body}};
+}
+
+Value Chapter1LongformSystem::build_event(const Value& state, const Value& command, Value& rolls) const {
+  return Chapter1HouseholdEvents::resolve(*this, state, get_string(command, "event_id"),
                                           get_string(command, "choice_id"), rolls);
+}
+
+Verdict Chapter1LongformSystem::check_population(const Value& state, const Value& command) const {
+  return Chapter1PopulationActions::check(state, get_string(command, "type"));
+}
+
+// The action's own texts, whether or not it can be taken now.
+Value Chapter1LongformSystem::preview_population(const Value& /*state*/, const Value& command,
+                                                 const Verdict& /*verdict*/) const {
+  return Chapter1PopulationActions::preview(get_string(command, "type"));
+}
+
+Value Chapter1LongformSystem::build_population(const Value& state, const Value& command,
+                                               Value& /*rolls*/) const {
+  return Chapter1PopulationActions::build(*this, state, get_string(command, "type"));
 }
 
 // --- Command observer ---------------------------------------------------------------------
@@ -630,18 +636,16 @@ Value Chapter1LongformSystem::water_settlement(const Value& state) const {
     change["clean_water"] = clean_after_supply - clean_used - clean;
   if (dirty_used > 0) change["dirty_water"] = -dirty_used;
   std::string summary;
-  const std::string s = std::to_string(supply);
-  const std::string n = std::to_string(need);
   if (shortage > 0) {
-    summary = fill(WATER_SHORT, {source, s, n, std::to_string(shortage)});
+    summary = fmt(WATER_SHORT, source, supply, need, shortage);
   } else if (dirty_used > 0) {
-    summary = fill(WATER_DIRTY, {source, s, std::to_string(dirty_used)});
+    summary = fmt(WATER_DIRTY, source, supply, dirty_used);
   } else if (supply > need) {
-    summary = fill(WATER_SURPLUS, {source, s, n, std::to_string(supply - need)});
+    summary = fmt(WATER_SURPLUS, source, supply, need, supply - need);
   } else if (supply == need) {
-    summary = fill(WATER_EVEN, {source, s, n});
+    summary = fmt(WATER_EVEN, source, supply, need);
   } else if (supply > 0) {
-    summary = fill(WATER_DEFICIT, {source, s, n, std::to_string(need - supply)});
+    summary = fmt(WATER_DEFICIT, source, supply, need, need - supply);
   } else {
     summary = WATER_NONE;
   }
@@ -988,7 +992,7 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     for (size_t i = 0; i < mitigations.size(); ++i) suffix += (i ? "，" : "") + mitigations[i];
     suffix += SPOIL_MITIGATED;
   }
-  const std::string story = fill(SPOIL_STORY, {subject, std::to_string(total_loss), suffix});
+  const std::string story = fmt(SPOIL_STORY, subject, total_loss, suffix);
 
   Value log_lines = Value::array({story});
   for (const Value& line : array_ref(storage, "storage_log")) {
@@ -1234,9 +1238,9 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
   } else if (water_days < 1.0 && food_days < 2.0) {
     lines.push_back("水粮双双告急，沈家上下绷紧了弦。");
   } else if (food_days < 2.0) {
-    lines.push_back(fill("粮袋日渐单薄，仅余约 %.1f 日用度，须得加紧筹谋。", {one_decimal(food_days)}));
+    lines.push_back(fmt("粮袋日渐单薄，仅余约 %.1f 日用度，须得加紧筹谋。", one_decimal(food_days)));
   } else {
-    lines.push_back(fill("今日沈家尚可维持，仓中约撑 %.1f 日。", {one_decimal(food_days)}));
+    lines.push_back(fmt("今日沈家尚可维持，仓中约撑 %.1f 日。", one_decimal(food_days)));
   }
 
   // Against the values at day start (the current value where none was recorded).
@@ -1249,23 +1253,23 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
   const double grain = get_float(state, "grain_sheng");
   const double grain_delta = grain - start_of("grain_sheng", grain);
   if (std::abs(grain_delta) >= 1.0) {
-    items.push_back(fill(grain_delta > 0 ? "入粮%.0f升" : "耗粮%.0f升", {whole_text(std::abs(grain_delta))}));
+    items.push_back(fmt(grain_delta > 0 ? "入粮%.0f升" : "耗粮%.0f升", whole_text(std::abs(grain_delta))));
   }
   const double days_delta = food_days - start_of("food_days", food_days);
   if (std::abs(days_delta) >= 0.5) {
     items.push_back(
-        fill(days_delta > 0 ? "存粮多撑%.1f日" : "存粮少了%.1f日", {one_decimal(std::abs(days_delta))}));
+        fmt(days_delta > 0 ? "存粮多撑%.1f日" : "存粮少了%.1f日", one_decimal(std::abs(days_delta))));
   }
   const double silver = static_cast<double>(get_int(dict_ref(state, "market"), "silver_wen"));
   const double silver_delta = silver - start_of("silver_wen", silver);
   if (std::abs(silver_delta) >= 50.0) {
-    items.push_back(fill(silver_delta > 0 ? "进账%d文" : "花出%d文", {whole_text(std::abs(silver_delta))}));
+    items.push_back(fmt(silver_delta > 0 ? "进账%d文" : "花出%d文", whole_text(std::abs(silver_delta))));
   }
   const double people = static_cast<double>(population_total(population));
   const double people_start = start_of("population_total", people);
   if (people != people_start && people_start > 0) {
-    items.push_back(fill(people > people_start ? "添了%d口人" : "少了%d口人",
-                         {whole_text(std::abs(people - people_start))}));
+    items.push_back(fmt(people > people_start ? "添了%d口人" : "少了%d口人",
+                        whole_text(std::abs(people - people_start))));
   }
   const double prestige = static_cast<double>(get_int(state, "prestige"));
   const double prestige_delta = prestige - start_of("prestige", prestige);
@@ -1336,8 +1340,7 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
     if (sick > 0) line += "，其中病弱" + std::to_string(sick) + "人";
     lines.push_back(line + "。" + tail);
   } else if (sick > 0) {
-    lines.push_back(fill("沈家%d口人中病弱%d人，明日仍要先顾吃水与锅灶。",
-                         {std::to_string(total), std::to_string(sick)}));
+    lines.push_back(fmt("沈家%d口人中病弱%d人，明日仍要先顾吃水与锅灶。", total, sick));
   }
 
   const Value& preview = dict_ref(state, "_story_preview");
@@ -1393,8 +1396,8 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
   const double food_days = get_float(economy, "food_days");
   const std::string food_text = food_days_text(food_days);
   const std::string story_text = threat_story_text(threat);
-  const std::string body = fill("走到第%d日，%s，%s。%s，沈家的每一笔得失都已经写进下一段路。",
-                                {std::to_string(day), food_text, population_text(population), story_text});
+  const std::string body = fmt("走到第%d日，%s，%s。%s，沈家的每一笔得失都已经写进下一段路。", day, food_text,
+                               population_text(population), story_text);
   Value risks = Value::array();
   if (day >= 30) {
     risks.push_back("刘家、县衙与黑风山都已听见沈家的名，第二章不会再给安静日子。");
@@ -1436,7 +1439,7 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
   const int64_t spoiled = get_int(economy, "spoilage_total_loss");
   if (spoiled > 0) {
     choice("food_spoilage", "仓储代价", "鲜粮堆得太满",
-           fill("仓角返潮坏掉了%d份鲜粮，粮仓和晒棚成了下一笔硬账。", {std::to_string(spoiled)}), "cost");
+           fmt("仓角返潮坏掉了%d份鲜粮，粮仓和晒棚成了下一笔硬账。", spoiled), "cost");
   }
   if (choices.empty()) {
     std::string text;
@@ -1451,7 +1454,7 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
     } else if (route == "people_leader") {
       text = "你把人心聚到沈家门前，饭碗变多，村口冷眼也少了。";
     } else {
-      text = fill("%s，%s。下一阶段先补最薄的那条命门。", {food_text, story_text});
+      text = fmt("%s，%s。下一阶段先补最薄的那条命门。", food_text, story_text);
     }
     choice("phase_default", "阶段账页", tag, text, route);
   }

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 
 namespace tv {
 
-class Chapter1LongformSystem : public IChapter1LongformSystem {
+class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapter1LongformSystem> {
  public:
   static constexpr int64_t TIMELINE_REVISION = 2;
   static constexpr size_t DAILY_SUMMARY_LIMIT = 30;
@@ -33,15 +34,12 @@ class Chapter1LongformSystem : public IChapter1LongformSystem {
   const Value& config() const { return _config; }
   /// All five routes at 0.
   static Value default_route_scores();
-  /// {effects {}, result {success false, blocked true, title, body, emphasis [title]}}.
-  static Value blocked(const std::string& title, const std::string& body);
 
   // --- Protocol -----------------------------------------------------------------
-  const std::vector<std::string>& handled() const override;
+  /// A choice for the pending household event, and the three population actions.
+  static const CommandTable<Chapter1LongformSystem>& command_table();
   /// The four sections for an empty state (see `initial_sections` for a real one).
   Value initial_state() const override;
-  Value preview(const Value& state, const Value& command) const override;
-  Value settle(const Value& state, const Value& command, Value& rolls) const override;
   Value observe_command(const Value& before, const Value& state, const Value& command,
                         const Value& result) const override;
 
@@ -87,6 +85,13 @@ class Chapter1LongformSystem : public IChapter1LongformSystem {
   std::string daily_summary_text(const Value& state, double food_shortage) const;
 
  private:
+  kit::Verdict check_event(const Value& state, const Value& command) const;
+  Value build_event(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_event(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_population(const Value& state, const Value& command) const;
+  Value build_population(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_population(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+
   bool enabled() const;
   const Value& water_config() const;
   const Value& item(const std::string& id) const;

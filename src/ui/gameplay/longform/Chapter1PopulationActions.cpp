@@ -1,4 +1,4 @@
-// Sections: texts; preconditions; preview; the three settlements.
+// Sections: texts; preconditions; check and preview; the three builds.
 
 #include "ui/gameplay/longform/Chapter1PopulationActions.h"
 
@@ -8,6 +8,8 @@
 #include "ui/gameplay/longform/Chapter1LongformSystem.h"
 
 namespace tv {
+
+using namespace kit;
 
 namespace {
 
@@ -24,8 +26,6 @@ constexpr const char* APPOINT_PREVIEW_BODY = "账房要有人管，先把识账�
 constexpr const char* RECRUIT_PREVIEW_TITLE = "招募劳力";
 constexpr const char* RECRUIT_PREVIEW_BODY =
     "花200文请一名愿意做活的流民入庄，立刻补回4点可用劳力；此后每日口粮增加一人量。";
-constexpr const char* UNKNOWN_TITLE = "暂不可用";
-constexpr const char* UNKNOWN_BODY = "这条人口处置尚未接入。";
 
 constexpr const char* TRAIN_REFUSED_TITLE = "工匠难成";
 constexpr const char* TRAIN_REFUSED_BODY = "要训练工匠，得先有工坊、足够银钱和一名肯转手艺的人。";
@@ -133,34 +133,35 @@ int64_t Chapter1PopulationActions::population_capacity(const Value& state) {
   return 8 + 6 * building(state, "worker_shed", 0) + 4 * building(state, "house", 1);
 }
 
-// --- Preview -------------------------------------------------------------------------
+// --- Check and preview ------------------------------------------------------------------
 
-Value Chapter1PopulationActions::preview(const Value& state, const std::string& type) {
-  if (type == TRAIN)
-    return Value{
-        {"available", can_train(state)}, {"title", TRAIN_PREVIEW_TITLE}, {"body", TRAIN_PREVIEW_BODY}};
-  if (type == APPOINT) {
-    return Value{
-        {"available", can_appoint(state)}, {"title", APPOINT_PREVIEW_TITLE}, {"body", APPOINT_PREVIEW_BODY}};
-  }
+// Room is named first for a recruit: silver does not help while the estate is full.
+Verdict Chapter1PopulationActions::check(const Value& state, const std::string& type) {
+  if (type == TRAIN && !can_train(state)) return refusal(TRAIN_REFUSED_TITLE, TRAIN_REFUSED_BODY);
+  if (type == APPOINT && !can_appoint(state)) return refusal(APPOINT_REFUSED_TITLE, APPOINT_REFUSED_BODY);
   if (type == RECRUIT) {
-    return Value{
-        {"available", can_recruit(state)}, {"title", RECRUIT_PREVIEW_TITLE}, {"body", RECRUIT_PREVIEW_BODY}};
+    if (!has_room(state)) return refusal(RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY);
+    if (!can_recruit(state)) return refusal(RECRUIT_POOR_TITLE, RECRUIT_POOR_BODY);
   }
-  return Value{{"available", false}, {"title", UNKNOWN_TITLE}, {"body", UNKNOWN_BODY}};
+  return {};
 }
 
-// --- Settlements ------------------------------------------------------------------------
+Value Chapter1PopulationActions::preview(const std::string& type) {
+  if (type == TRAIN) return Value{{"title", TRAIN_PREVIEW_TITLE}, {"body", TRAIN_PREVIEW_BODY}};
+  if (type == APPOINT) return Value{{"title", APPOINT_PREVIEW_TITLE}, {"body", APPOINT_PREVIEW_BODY}};
+  return Value{{"title", RECRUIT_PREVIEW_TITLE}, {"body", RECRUIT_PREVIEW_BODY}};
+}
 
-Value Chapter1PopulationActions::settle(const Chapter1LongformSystem& economy, const Value& state,
-                                        const std::string& type) {
+// --- Builds -------------------------------------------------------------------------------
+
+Value Chapter1PopulationActions::build(const Chapter1LongformSystem& economy, const Value& state,
+                                       const std::string& type) {
   Value population = get_dict(state, "population");
   Value economy_section = get_dict(state, "economy");
   Value threat = get_dict(state, "threat");
   Value effects = Value::object();
 
   if (type == TRAIN) {
-    if (!can_train(state)) return Chapter1LongformSystem::blocked(TRAIN_REFUSED_TITLE, TRAIN_REFUSED_BODY);
     population["workers"] = std::max<int64_t>(0, get_int(population, "workers") - 1);
     population["craftsmen"] = get_int(population, "craftsmen") + 1;
     economy_section["daily_labor_income"] = get_int(economy_section, "daily_labor_income") + 2;
@@ -185,15 +186,12 @@ Value Chapter1PopulationActions::settle(const Chapter1LongformSystem& economy, c
               {"economy", std::move(economy_section)},
               {"threat", std::move(threat)},
               {"chapter1_phase", scored_phase(state, {{"people_leader", 2}, {"food_guardian", 1}})}};
-    const Value result =
-        success(TRAIN_TITLE, replace_all(TRAIN_BODY, "%s", name), Value::array({name, TRAIN_EMPHASIS}));
+    const Value result = success(TRAIN_TITLE, fmt(TRAIN_BODY, name), words({name, TRAIN_EMPHASIS}));
     effects["narration"] = result;
-    return Value{{"effects", std::move(effects)}, {"result", result}};
+    return accepted(std::move(effects), result);
   }
 
   if (type == APPOINT) {
-    if (!can_appoint(state))
-      return Chapter1LongformSystem::blocked(APPOINT_REFUSED_TITLE, APPOINT_REFUSED_BODY);
     population["stewards"] = get_int(population, "stewards") + 1;
     economy_section["daily_labor_income"] = get_int(economy_section, "daily_labor_income") + 1;
     lower(threat, "public_unrest", 4);
@@ -204,30 +202,22 @@ Value Chapter1PopulationActions::settle(const Chapter1LongformSystem& economy, c
               {"economy", std::move(economy_section)},
               {"threat", std::move(threat)},
               {"chapter1_phase", scored_phase(state, {{"people_leader", 2}, {"market_operator", 1}})}};
-    const Value result = success(APPOINT_TITLE, APPOINT_BODY, Value::array({"管账", "仓储少些混乱"}));
+    const Value result = success(APPOINT_TITLE, APPOINT_BODY, words({"管账", "仓储少些混乱"}));
     effects["narration"] = result;
-    return Value{{"effects", std::move(effects)}, {"result", result}};
+    return accepted(std::move(effects), result);
   }
 
-  if (type == RECRUIT) {
-    // Room is named first: silver does not help while the estate is full.
-    if (!has_room(state)) return Chapter1LongformSystem::blocked(RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY);
-    if (!can_recruit(state)) return Chapter1LongformSystem::blocked(RECRUIT_POOR_TITLE, RECRUIT_POOR_BODY);
-    population["workers"] = get_int(population, "workers") + 1;
-    economy_section["daily_labor_income"] =
-        get_int(economy_section, "daily_labor_income") + WORKER_LABOR_GAIN;
-    // The household needs do not count workers; recomputed so the section stays current.
-    economy_section["daily_food_need"] = economy.daily_food_need(state);
-    economy_section["daily_water_need"] = economy.daily_water_need(state);
-    effects["market_change"] = paid_market(state, WORKER_COST);
-    effects["resource_change"] = Value{{"labor", WORKER_LABOR_GAIN}};
-    effects["chapter1_longform_change"] =
-        Value{{"population", std::move(population)}, {"economy", std::move(economy_section)}};
-    return Value{{"effects", std::move(effects)},
-                 {"result", success(RECRUIT_TITLE, RECRUIT_BODY, Value::array({"200文", "4点可用劳力"}))}};
-  }
-
-  return Chapter1LongformSystem::blocked(UNKNOWN_TITLE, UNKNOWN_BODY);
+  // The recruit.
+  population["workers"] = get_int(population, "workers") + 1;
+  economy_section["daily_labor_income"] = get_int(economy_section, "daily_labor_income") + WORKER_LABOR_GAIN;
+  // The household needs do not count workers; recomputed so the section stays current.
+  economy_section["daily_food_need"] = economy.daily_food_need(state);
+  economy_section["daily_water_need"] = economy.daily_water_need(state);
+  effects["market_change"] = paid_market(state, WORKER_COST);
+  effects["resource_change"] = Value{{"labor", WORKER_LABOR_GAIN}};
+  effects["chapter1_longform_change"] =
+      Value{{"population", std::move(population)}, {"economy", std::move(economy_section)}};
+  return accepted(std::move(effects), success(RECRUIT_TITLE, RECRUIT_BODY, words({"200文", "4点可用劳力"})));
 }
 
 }  // namespace tv

@@ -3,12 +3,13 @@
 // craftsman from a worker, appoint a steward, recruit a worker for silver.
 //
 // Invariants: stateless; never writes the state, takes no rolls and never moves
-// the clock. Preview and settle share one precondition per action, so a
-// previewed action that is available always settles.
+// the clock. The long-form module's rows take their check, preview texts and
+// build from here, so a previewed action that is available always settles.
 
 #include <string>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
@@ -26,10 +27,12 @@ class Chapter1PopulationActions {
   /// 8 + 6 x worker shed level + 4 x house level (a missing house counts as level 1).
   static int64_t population_capacity(const Value& state);
 
-  /// {available, title, body} with the action's fixed texts.
-  static Value preview(const Value& state, const std::string& type);
-  /// {effects, result}; a failed precondition is a blocked answer with no effects.
-  static Value settle(const Chapter1LongformSystem& economy, const Value& state, const std::string& type);
+  /// The action's precondition: nothing, or its refusal.
+  static kit::Verdict check(const Value& state, const std::string& type);
+  /// {title, body}: the action's fixed texts.
+  static Value preview(const std::string& type);
+  /// {effects, result} of an action whose check passed.
+  static Value build(const Chapter1LongformSystem& economy, const Value& state, const std::string& type);
 };
 
 }  // namespace tv

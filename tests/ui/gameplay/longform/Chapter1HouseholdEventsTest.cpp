@@ -267,6 +267,8 @@ TEST(Chapter1HouseholdEventsTest, EveryChoiceSettlesWithItsEffects) {
     Value rolls = J("[0.9]");
     const Value out = e.longform.settle(state, resolve_command(row.event, row.choice), rolls);
     ASSERT_TRUE(get_bool(out["result"], "success")) << name << ": " << out["result"].dump();
+    EXPECT_TRUE(get_bool(e.longform.preview(state, resolve_command(row.event, row.choice)), "available"))
+        << name;
     EXPECT_EQ(out["result"]["title"], row.title) << name;
     EXPECT_EQ(out["effects"]["narration"], out["result"]) << name;
     EXPECT_EQ(rolls.size(), 1u) << name << ": only the hunt takes a roll";
@@ -383,6 +385,10 @@ TEST(Chapter1HouseholdEventsTest, RefusalsChangeNothing) {
       EXPECT_EQ(out["result"]["body"], row.body) << name;
     }
     EXPECT_EQ(rolls.size(), 1u) << name << ": a refusal takes no roll";
+    // The preview greys the choice out with the same title: a shortfall is not offered first.
+    const Value preview = e.longform.preview(state, resolve_command(row.event, row.choice));
+    EXPECT_EQ(preview["available"], false) << name;
+    EXPECT_EQ(preview["title"], row.title) << name;
   }
 
   // Nothing pending, another event pending, or a pending id without rules.
@@ -398,6 +404,7 @@ TEST(Chapter1HouseholdEventsTest, RefusalsChangeNothing) {
       J(R"({"id": "locusts", "title": "蝗灾", "options": [{"id": "burn"}]})");
   EXPECT_EQ(e.longform.settle(strange, resolve_command("locusts", "burn"), rolls)["result"]["title"],
             "尚无章法");
+  EXPECT_EQ(e.longform.preview(strange, resolve_command("locusts", "burn"))["title"], "尚无章法");
   EXPECT_EQ(e.longform.preview(rich_state(), resolve_command("liu_rent", "pay_rent"))["title"], "事未到眼前");
 }
 

@@ -356,12 +356,24 @@ TEST(Chapter1LongformSystemTest, TimelineAndEventRefusals) {
   Value out = s.longform.settle(state, J(R"({"type": "chapter1.resolve_event", "event_id": "y"})"), rolls);
   EXPECT_EQ(out["result"]["title"], "事已错过");
   EXPECT_EQ(out["effects"], Value::object());
+  auto choice = [](const char* event, const char* option) {
+    return Value{{"type", "chapter1.resolve_event"}, {"event_id", event}, {"choice_id", option}};
+  };
+  state["chapter1_phase"]["pending_event"] =
+      J(R"({"id": "refugee_arrival", "title": "流民来投", "options": [{"id": "refuse", "desc": "闭门"}]})");
+  EXPECT_EQ(s.longform.preview(state, choice("refugee_arrival", "refuse")),
+            J(R"({"available": true, "title": "流民来投", "body": "闭门"})"));
+  EXPECT_EQ(
+      s.longform.preview(state, choice("refugee_arrival", "nope")),
+      J(R"({"available": false, "blocked": true, "title": "没有这条处置", "body": "当前事件没有对应的可执行选择。"})"));
+  EXPECT_EQ(s.longform.preview(state, choice("x", "refuse"))["title"], "事未到眼前");
+  // A pending record no rule settles is greyed out with the settle's own words.
   state["chapter1_phase"]["pending_event"] =
       J(R"({"id": "x", "title": "流民来投", "options": [{"id": "relief", "desc": "开锅"}]})");
-  EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "relief"})")),
-            J(R"({"available": true, "title": "流民来投", "body": "开锅"})"));
-  EXPECT_EQ(s.longform.preview(state, J(R"({"event_id": "x", "choice_id": "nope"})"))["title"],
-            "没有这条处置");
+  EXPECT_EQ(
+      s.longform.preview(state, choice("x", "relief")),
+      J(R"({"available": false, "blocked": true, "title": "尚无章法", "body": "这桩大事还没有可执行的处置章法。"})"));
+  EXPECT_EQ(s.longform.settle(state, choice("x", "relief"), rolls)["result"]["title"], "尚无章法");
 
   // ensure_sections keeps an existing economy as it is.
   Value loaded = base_state();
