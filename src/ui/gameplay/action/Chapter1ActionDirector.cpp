@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "ui/gameplay/action/HomeActionBar.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
+
+using namespace kit;
+
 namespace {
 
 // --- Player-facing texts ---------------------------------------------------------
@@ -45,41 +50,6 @@ constexpr FlagQuest FLAG_QUESTS[] = {
     {"first_defense_won", "survive_first_raid"},
 };
 
-std::string format_text(const char* fmt, const std::string& s) {
-  std::string out = fmt;
-  const auto at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, s);
-  return out;
-}
-
-std::string format_int(const char* fmt, int64_t n) {
-  std::string out = fmt;
-  const auto at = out.find("%d");
-  if (at != std::string::npos) out.replace(at, 2, std::to_string(n));
-  return out;
-}
-
-bool list_has_text(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (v.is_string() && v.get<std::string>() == text) return true;
-  }
-  return false;
-}
-
-// A flag name or a list of names, as a list.
-std::vector<std::string> flag_names(const Value& v) {
-  std::vector<std::string> out;
-  if (v.is_string()) {
-    out.push_back(v.get<std::string>());
-  } else if (v.is_array()) {
-    for (const Value& e : v) {
-      if (e.is_string()) out.push_back(e.get<std::string>());
-    }
-  }
-  return out;
-}
-
 bool raid_needs_player(const Value& state) {
   const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
   if (get_bool(raid, "aftermath_pending") || get_bool(raid, "requires_player_action")) return true;
@@ -87,14 +57,8 @@ bool raid_needs_player(const Value& state) {
   return stage == "deployment" || stage == "ready" || stage == "wave_choice";
 }
 
-Value string_list(const Value& v) {
-  Value out = Value::array();
-  if (!v.is_array()) return out;
-  for (const Value& e : v) {
-    if (e.is_string()) out.push_back(e);
-  }
-  return out;
-}
+// A list of ids from the data, as a list.
+Value id_array(const Value& list) { return words(id_list(list)); }
 
 }  // namespace
 
@@ -118,7 +82,7 @@ Chapter1ActionDirector::Chapter1ActionDirector(Value action_data, Value stage_da
     }
   }
   _revision = get_int(stage_data, "revision", 1);
-  _story_node_order = string_list(get_array(stage_data, "story_node_order"));
+  _story_node_order = id_array(get_array(stage_data, "story_node_order"));
   if (Value* rules = find(stage_data, "irreversible_progress"); rules != nullptr && rules->is_array()) {
     for (Value& r : *rules) {
       if (r.is_object()) _progress_rules.push_back(std::move(r));
@@ -185,11 +149,11 @@ Value Chapter1ActionDirector::stage_for_id(const std::string& stage_id) const {
   }
   const auto b = _beat_by_stage.find(stage_id);
   if (b != _beat_by_stage.end()) {
-    return make(stage_id, "mainline", string_list(get_array(_beats.at(b->second), "action_set")));
+    return make(stage_id, "mainline", id_array(get_array(_beats.at(b->second), "action_set")));
   }
   for (const Value& s : _stages) {
     if (get_string(s, "id") != stage_id) continue;
-    Value out = make(stage_id, get_string(s, "source", "story"), string_list(get_array(s, "actions")));
+    Value out = make(stage_id, get_string(s, "source", "story"), id_array(get_array(s, "actions")));
     out["lock_rest"] = get_bool(s, "lock_rest", false);
     out["locked_rest_reason"] = get_string(s, "locked_rest_reason", DEFAULT_LOCKED_REST_REASON);
     out["suppress_quest_cta"] = get_bool(s, "suppress_quest_cta", false);
@@ -219,12 +183,12 @@ bool Chapter1ActionDirector::stage_matches(const Value& state, const Value& stag
     if (!list_has_text(*v, get_string(state, "current_node_id"))) return false;
   }
   if (const Value* v = find(when, "story_flag_present")) {
-    for (const std::string& f : flag_names(*v)) {
+    for (const std::string& f : id_list(*v)) {
       if (!story_flag(state, f)) return false;
     }
   }
   if (const Value* v = find(when, "story_flag_absent")) {
-    for (const std::string& f : flag_names(*v)) {
+    for (const std::string& f : id_list(*v)) {
       if (story_flag(state, f)) return false;
     }
   }
@@ -312,10 +276,9 @@ Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
     if (source == "mainline") {
       ctx["reason"] = REASON_STAGE_MAINLINE;
     } else if (source == "story") {
-      ctx["reason"] = format_text(REASON_STAGE_STORY_FMT, get_string(state, "current_node_id"));
+      ctx["reason"] = fmt(REASON_STAGE_STORY_FMT, get_string(state, "current_node_id"));
     } else if (source == "longform") {
-      ctx["reason"] =
-          format_int(REASON_STAGE_LONGFORM_FMT, TimeProgressionSystem::absolute_day_from_state(state));
+      ctx["reason"] = fmt(REASON_STAGE_LONGFORM_FMT, TimeProgressionSystem::absolute_day_from_state(state));
     } else {
       ctx["reason"] = REASON_STAGE_GENERIC;
     }
@@ -401,7 +364,7 @@ Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state
   if (source == "pending_event") return Value::array();
   if (source == "mainline") {
     if (const Value* b = beat(get_string(ctx, "active_beat_id"))) {
-      Value ids = string_list(get_array(*b, "objective_action_ids"));
+      Value ids = id_array(get_array(*b, "objective_action_ids"));
       if (!ids.empty()) return ids;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -93,14 +94,6 @@ bool on_bar(const Value& bar, const std::string& id) {
   return false;
 }
 
-bool list_has(const Value& list, const std::string& text) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (v.is_string() && v.get<std::string>() == text) return true;
-  }
-  return false;
-}
-
 void lock_card(Value& card, const std::string& reason) {
   card["state"] = "locked";
   card["type"] = "disabled";
@@ -147,7 +140,7 @@ struct HomeActionBar::Ctx {
   }
   bool beat_scope_open(const Value& record) const {
     const std::string beat = get_string(context, "active_beat_id");
-    return !beat.empty() && list_has(array_ref(record, "beat_scopes"), beat);
+    return !beat.empty() && kit::list_has_text(array_ref(record, "beat_scopes"), beat);
   }
 };
 
@@ -594,7 +587,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     if (on_bar(bar, id)) continue;
     Value card = build_card(c, id);
     if (card.is_null()) continue;
-    if (list_has(objective_ids, id) && quests != nullptr && !active_quest.empty()) {
+    if (kit::list_has_text(objective_ids, id) && quests != nullptr && !active_quest.empty()) {
       const Value brief = quests->quest_brief_by_id(state, active_quest);
       if (brief.is_object() && !brief.empty()) {
         const Value gate = quests->quest_activation_gate(state, active_quest);
@@ -607,7 +600,8 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   if (!urgency) {
     for (const Value& u : urgent) push(u);
   }
-  if (list_has(array_ref(c.stage, "actions"), REST_ID) && !get_bool(c.stage, "lock_rest")) rest_step("");
+  if (kit::list_has_text(array_ref(c.stage, "actions"), REST_ID) && !get_bool(c.stage, "lock_rest"))
+    rest_step("");
   if (bar.empty()) rest_step("");
 
   // The pressure card never pushes off what the bar recommends (the objective's
@@ -618,7 +612,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     for (size_t i = bar.size(); i-- > 0;) {
       const Value& card = bar[i];
       const bool recommended = get_bool(card, "recommended") || get_string(card, "state") == "recommended" ||
-                               list_has(objective_ids, get_string(card, "id"));
+                               kit::list_has_text(objective_ids, get_string(card, "id"));
       if (get_string(card, "id") != REST_ID && !is_locked(card) && !recommended) {
         bar[i] = std::move(pressure);
         break;

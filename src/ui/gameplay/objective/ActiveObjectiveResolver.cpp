@@ -326,16 +326,17 @@ Value ActiveObjectiveResolver::checklist(const Value& objective) {
   for (const Value& item : array_ref(objective, "items")) {
     if (!item.is_object()) continue;
     const bool completed = get_bool(item, "completed", false);
-    auto text_of = [&item](const char* first, const char* second, const std::string& def) {
+    // The text of the first key present, else of the second.
+    auto either_text = [&item](const char* first, const char* second, const std::string& def) {
       if (has(item, first)) return get_string(item, first);
       if (has(item, second)) return get_string(item, second);
       return def;
     };
     const int64_t target = has(item, "target") ? get_int(item, "target", 1) : 1;
     rows.push_back(
-        Value{{"id", text_of("id", "name", "")},
-              {"name", text_of("name", "text", CHECK_DEFAULT)},
-              {"text", text_of("text", "name", CHECK_DEFAULT)},
+        Value{{"id", either_text("id", "name", "")},
+              {"name", either_text("name", "text", CHECK_DEFAULT)},
+              {"text", either_text("text", "name", CHECK_DEFAULT)},
               {"current", has(item, "current") ? get_value(item, "current") : Value(completed ? 1 : 0)},
               {"target", target < 1 ? 1 : target},
               {"completed", completed}});
