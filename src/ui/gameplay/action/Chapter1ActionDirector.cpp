@@ -102,12 +102,8 @@ Chapter1ActionDirector::Chapter1ActionDirector(Value action_data, Value stage_da
 }
 
 Value Chapter1ActionDirector::outdated_result() {
-  return Value{{"success", false},
-               {"blocked", true},
-               {"title", OUTDATED_TITLE},
-               {"body", OUTDATED_BODY},
-               {"emphasis", Value::array({OUTDATED_EMPHASIS})},
-               {"valid", false}};
+  return blocked_result(with_extra(refusal(OUTDATED_TITLE, OUTDATED_BODY, words({OUTDATED_EMPHASIS})),
+                                   Value{{"valid", false}}));
 }
 
 const Value* Chapter1ActionDirector::action_record(const std::string& id) const {

@@ -289,7 +289,7 @@ const std::vector<std::pair<std::string, MetFn>>& type_table() {
          const Value* a = find(dict_ref(c.state, "roster"), "assignments");
          if (a != nullptr && (a->is_object() || a->is_array())) {
            for (const Value& v : *a) {
-             const std::string t = number_text(v);
+             const std::string t = text_of(v);
              if (!v.is_null() && !t.empty() && t != "reserve") ++n;
            }
          }
@@ -406,7 +406,7 @@ bool QuestObjectiveEvaluator::command_matches(const Value& objective, const Valu
   const auto holds = [&command](const Value& rec) {
     if (!rec.is_object()) return false;
     for (auto it = rec.begin(); it != rec.end(); ++it) {
-      if (number_text(it.value()) != text_of(find(command, it.key()))) return false;
+      if (text_of(it.value()) != text_of(find(command, it.key()))) return false;
     }
     return true;
   };
@@ -428,7 +428,7 @@ bool QuestObjectiveEvaluator::state_match_holds(const Value& state, const Value&
   if (const Value* eq = find(sm, "equals")) {
     if (v == nullptr) return false;
     if (is_number(*v) && is_number(*eq)) return std::abs(as_float(*v) - as_float(*eq)) < 1e-6;
-    return number_text(*v) == number_text(*eq);
+    return text_of(*v) == text_of(*eq);
   }
   if (const Value* al = find(sm, "at_least")) {
     return v != nullptr && is_number(*v) && as_float(*v) >= as_float(*al);
@@ -437,11 +437,11 @@ bool QuestObjectiveEvaluator::state_match_holds(const Value& state, const Value&
     if (v == nullptr) return false;
     if (v->is_array() || v->is_object()) {
       for (const Value& e : *v) {
-        if (values_equal(e, *ct) || number_text(e) == number_text(*ct)) return true;
+        if (values_equal(e, *ct) || text_of(e) == text_of(*ct)) return true;
       }
       return false;
     }
-    if (v->is_string()) return v->get_ref<const std::string&>().find(number_text(*ct)) != std::string::npos;
+    if (v->is_string()) return v->get_ref<const std::string&>().find(text_of(*ct)) != std::string::npos;
     return false;
   }
   return false;
