@@ -25,6 +25,7 @@
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/longform/Chapter1HouseholdEvents.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
@@ -287,6 +288,69 @@ TEST_F(CommandAgreementSweepTest, TheFarmAgreesOnAWorkedField) {
       }
     }
   }
+  std::string report;
+  for (const std::string& line : disagreements) report += "\n  " + line;
+  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
+}
+
+// Every household event pending, with the household well stocked and with its
+// larder, purse and hands empty: a choice the settle refuses for what it lacks
+// must not be offered, and one it carries out must not be greyed out.
+TEST_F(CommandAgreementSweepTest, EveryHouseholdChoiceAgreesStockedOrShort) {
+  auto hub = new_hub();
+  hub->apply_effects(Value{{"set_flag", "chapter1_first_hour_complete"}});
+  const Value base = hub->state();
+  GameModule* longform = nullptr;
+  for (GameModule* module : hub->dispatch_order()) {
+    if (module->can_handle("chapter1.resolve_event")) longform = module;
+  }
+  ASSERT_NE(longform, nullptr);
+  std::vector<std::string> disagreements;
+  size_t offered = 0, refused = 0;
+  for (const std::string& event_id : Chapter1HouseholdEvents::event_ids()) {
+    const Value record = Chapter1HouseholdEvents::event_record(event_id);
+    for (const bool stocked : {true, false}) {
+      Value state = base;
+      state["chapter1_phase"]["pending_event"] = record;
+      state["market"]["silver_wen"] = stocked ? 1000 : 0;
+      state["market"]["counting_house_level"] = stocked ? 2 : 0;
+      state["labor"] = stocked ? 40 : 0;
+      state["grain_sheng"] = stocked ? 40 : 0;
+      state["village_attitude"] = stocked ? 20 : -10;
+      state["inventory"] =
+          stocked ? Value{{"wood_bundle", 9}, {"stone_chunk", 9}, {"wild_herbs", 3}} : Value::object();
+      state["population"]["guards"] = stocked ? 3 : 0;
+      state["population"]["sick"] = 2;
+      state["economy"]["food_remainder"] = 0;
+      state["storage"]["household_food_served_value"] = 0;
+      state["storage"]["population_food_served_value"] = 0;
+      hub->replace_state(state);
+      std::vector<Value> found;
+      collect_commands(*hub->snapshot_home(), found);
+      std::vector<Value> commands;
+      for (const Value& command : found) {
+        if (get_string(command, "type") == "chapter1.resolve_event") commands.push_back(command);
+      }
+      for (const Value& option : array_ref(record, "options")) {
+        commands.push_back(Value{{"type", "chapter1.resolve_event"},
+                                 {"event_id", event_id},
+                                 {"choice_id", get_string(option, "id")}});
+      }
+      commands.push_back(
+          Value{{"type", "chapter1.resolve_event"}, {"event_id", event_id}, {"choice_id", UNKNOWN_ID}});
+      for (const Value& command : commands) {
+        const Value preview = longform->preview(hub->state(), command);
+        Value rolls = hub->roll_array();
+        const Value result = dict_ref(longform->settle(hub->state(), command, rolls), "result");
+        (get_bool(preview, "available") ? offered : refused) += 1;
+        if (get_bool(preview, "available") == get_bool(result, "success")) continue;
+        disagreements.push_back(std::string(stocked ? "stocked" : "short") + " | " + canonical_json(command) +
+                                " | settle " + get_string(result, "title"));
+      }
+    }
+  }
+  EXPECT_GT(offered, 0u);
+  EXPECT_GT(refused, Chapter1HouseholdEvents::event_ids().size() * 2);  // more than the unknown choices
   std::string report;
   for (const std::string& line : disagreements) report += "\n  " + line;
   EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
