@@ -38,6 +38,7 @@
 #include "ui/gameplay/trade/TradeSystem.h"
 #include "ui/gameplay/weather/WeatherSystem.h"
 #include "ui/gameplay/workshop/WorkshopSystem.h"
+#include "ui/gameplay/xinhuo/XinhuoSystem.h"
 
 namespace tv {
 
@@ -108,6 +109,8 @@ GameModules Chapter1Composition::construct_modules(Chapter1Content& c, int64_t w
                                               c.buyable_item_ids);
   m.storage = std::make_unique<StorageSystem>(c.item_catalog, dict_ref(c.balance, "storage"),
                                               std::move(c.drying_recipes), c.cooking_recipes_for_storage);
+  // The dew refill and the relief point refuse until set_reward_checks hands them checks.
+  m.xinhuo = std::make_unique<XinhuoSystem>(c.xinhuo_library);
   auto quest = std::make_unique<Chapter1QuestSystem>(c.quests, c.tech_tree);
   auto director = std::make_unique<Chapter1ActionDirector>(std::move(c.actions), std::move(c.action_stages),
                                                            std::move(c.beats));
@@ -185,6 +188,8 @@ void GameDataCenter::set_reward_checks(const RewardCheckSource& source) {
     run->set_reward_check(check("rewind"));
   if (auto* workshop = dynamic_cast<WorkshopSystem*>(_m.workshop.get()))
     workshop->set_reward_checks(check("workshop_queue_slot"), check("workshop_complete"));
+  if (auto* xinhuo = dynamic_cast<XinhuoSystem*>(_m.xinhuo.get()))
+    xinhuo->set_reward_checks(check("suihua_refill"), check("xinhuo_relief"));
 }
 
 }  // namespace tv

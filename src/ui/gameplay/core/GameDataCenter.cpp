@@ -912,7 +912,7 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
        [](H& h, const Value& v) {
          if (!h._m.xinhuo) return;
          h._m.xinhuo->apply_section_change(h._state, v);
-         h._m.xinhuo->reconcile_starter_items(h._state);
+         h._reconcile_starter_items();
        }},
       {"xinhuo_buff", Accepts::Dict,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_xinhuo_buff(*h._ctx, v); }},
@@ -1077,6 +1077,14 @@ void GameDataCenter::_apply_story_change(const Value& change) {
   if (const std::string ending = get_string(change, "ending_type"); !ending.empty()) {
     _state["story_ending_type"] = ending;
   }
+}
+
+// The starter items reach the store through the inventory's own road.
+void GameDataCenter::_reconcile_starter_items() {
+  if (!_m.xinhuo) return;
+  const Value top_up = _m.xinhuo->reconcile_starter_items(_state);
+  if (const Value* minimums = find(top_up, "inventory_ensure_min"))
+    CommonEffectAppliers::apply_inventory_ensure_min(*_ctx, *minimums);
 }
 
 void GameDataCenter::_apply_knowledge_points_gain(int64_t gain) {

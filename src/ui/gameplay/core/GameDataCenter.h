@@ -107,6 +107,8 @@ class GameDataCenter {
   void _ensure_roll_buffer(int64_t minimum_size = ROLL_BUFFER_MINIMUM);
   /// After a save was loaded: the saved rolls become the roll array, topped up.
   void _restore_roll_state();
+  /// Once xinhuo is awake, tops the starter items up through the inventory road.
+  void _reconcile_starter_items();
   int64_t _legacy_material_seed(const Value& state) const;
   const Value& roll_array() const { return _rolls; }
 

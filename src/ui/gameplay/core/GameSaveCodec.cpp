@@ -353,10 +353,11 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   if (achieved_milestones != nullptr && !milestones.empty()) *achieved_milestones = milestones;
   if (outcome == Outcome::Reset) return outcome_result(outcome);
 
-  // Still to join as their modules arrive: the action director's story fix,
-  // the xinhuo starter items and the tea module's day effects.
+  // Still to join as their modules arrive: the action director's story fix
+  // and the tea module's day effects.
   hub.replace_state(loaded_state(hub, save, &hub.modules()));
   hub._restore_roll_state();
+  hub._reconcile_starter_items();
   hub.reconcile_state();
   EffectApplyContext ctx(writable_state(hub));
   ctx.balance = &hub.balance();

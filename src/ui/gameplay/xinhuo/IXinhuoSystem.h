@@ -8,8 +8,10 @@ namespace tv {
 
 class IXinhuoSystem : public GameModule, public SectionChangeApplier, public CommandObserver {
  public:
-  /// Once activated, raises each starter item in the inventory to its quantity.
-  virtual void reconcile_starter_items(Value& state) const = 0;
+  /// Once activated, the starter items the inventory lacks as effects
+  /// ({"inventory_ensure_min": {item id: quantity}}), {} when none; the hub
+  /// applies them through its inventory road.
+  virtual Value reconcile_starter_items(const Value& state) const = 0;
 };
 
 }  // namespace tv

@@ -150,7 +150,10 @@ class FakeXinhuo : public FakeModuleT<IXinhuoSystem> {
     log->add("observe:" + name);
     return observe_answer;
   }
-  void reconcile_starter_items(Value&) const override { log->add("starter_items:" + name); }
+  Value reconcile_starter_items(const Value&) const override {
+    log->add("starter_items:" + name);
+    return Value::object();
+  }
   Value observe_answer = Value::object();
 };
 
