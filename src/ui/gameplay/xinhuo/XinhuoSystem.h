@@ -64,8 +64,6 @@ class XinhuoSystem : public TableModule<XinhuoSystem, IXinhuoSystem> {
                         const Value& result) const override;
   Value reconcile_starter_items(const Value& state) const override;
 
-  const XinhuoLibrary& library() const { return _library; }
-
  private:
   kit::Verdict check_redeem(const Value& state, const Value& command) const;
   kit::Verdict check_claim(const Value& state, const Value& command) const;
