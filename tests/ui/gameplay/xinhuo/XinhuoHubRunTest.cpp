@@ -116,9 +116,12 @@ TEST_F(XinhuoHubRunTest, TheDaysExchangesKeepTheirStockOverAReload) {
   EXPECT_EQ(rare_materials()["materials"][0]["status_text"], "今日已兑");
   EXPECT_EQ(dispatch(Value{{"type", "xinhuo.redeem_material"}, {"item_id", first}})["title"], "今日已兑");
 
-  // The silver exchange has no limit.
+  // Silver has no limit; knowledge goes to the research ledger.
   for (int i = 0; i < 2; ++i)
     EXPECT_TRUE(get_bool(dispatch(Value{{"type", "xinhuo.redeem_silver"}}), "success"));
+  const int64_t knowledge = get_int(dict_ref(hub->state(), "tech_tree"), "knowledge_points");
+  ASSERT_TRUE(get_bool(dispatch(Value{{"type", "xinhuo.redeem_knowledge"}}), "success"));
+  EXPECT_EQ(get_int(dict_ref(hub->state(), "tech_tree"), "knowledge_points"), knowledge + 100);
 }
 
 TEST_F(XinhuoHubRunTest, ALoadedWakefulSaveGetsItsBottleBack) {
