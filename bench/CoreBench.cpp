@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -68,11 +69,18 @@ double thread_cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// The floor: the fastest of three prints in a row, so it is never slowed by
+// caches the iteration's set-up left cold.
 double time_print(const Value& data) {
-  const auto t0 = Clock::now();
-  std::string text = compact_json(data);
-  benchmark::DoNotOptimize(text.data());
-  return seconds_since(t0);
+  double best = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const auto t0 = Clock::now();
+    std::string text = compact_json(data);
+    benchmark::DoNotOptimize(text.data());
+    const double s = seconds_since(t0);
+    best = i == 0 ? s : std::min(best, s);
+  }
+  return best;
 }
 
 const PlayedState& moment(int index) { return played_states().at(static_cast<size_t>(index)); }
@@ -363,7 +371,7 @@ void BM_SetUp(benchmark::State& st) {
   Pairs pairs;
   size_t bytes = 0;
   for (auto _ : st) {
-    const double floor_s = time_parse_files(paths, bytes);
+    const double floor_s = std::min(time_parse_files(paths, bytes), time_parse_files(paths, bytes));
     const auto t0 = Clock::now();
     std::unique_ptr<GameDataCenter> hub = GameDataCenter::new_chapter1(play_options());
     std::shared_ptr<const Value> first = hub->snapshot();
@@ -435,10 +443,14 @@ void BM_Save(benchmark::State& st, int index, double target) {
   int64_t failures = 0;
   for (auto _ : st) {
     const double disk_s = time_disk_floor(floor_main, bytes);
-    const double print0 = thread_cpu_seconds();
-    std::string text = compact_json(record);
-    benchmark::DoNotOptimize(text.data());
-    const double print_s = thread_cpu_seconds() - print0;
+    double print_s = 0.0;
+    for (int i = 0; i < 3; ++i) {  // the fastest of three, as time_print
+      const double print0 = thread_cpu_seconds();
+      std::string text = compact_json(record);
+      benchmark::DoNotOptimize(text.data());
+      const double s = thread_cpu_seconds() - print0;
+      print_s = i == 0 ? s : std::min(print_s, s);
+    }
     // The game hands the worker its own record by move (made on the main
     // thread, timed by the auto-save share); so does the bench, outside the clock.
     Value handed = record;
