@@ -4,6 +4,9 @@
 # and prints one table with every ratio, its floor and its verdict.
 # Usage: scripts/bench.sh [build dir (default build/release)] [repetitions (default 3)] [filter]
 # Exit status 1 when a target is missed.
+# BENCH_ALLOCATORS=1 also times every subject in tolvash-bench (linked with
+# mimalloc, as the game's binaries are) and tolvash-bench-plain (the system's
+# allocator), in turn, two rounds each, and prints both side by side.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/release}
@@ -13,7 +16,9 @@ if [[ ! -f "$dir/build.ninja" ]]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVASH_BUILD_BENCH=ON >/dev/null
 fi
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake --build "$dir" --parallel "$jobs" --target tolvash-bench tolvash-bench-memory >/dev/null
+targets=(tolvash-bench tolvash-bench-memory)
+[[ "${BENCH_ALLOCATORS:-0}" == 1 ]] && targets+=(tolvash-bench-plain)
+cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}" >/dev/null
 
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
@@ -63,4 +68,39 @@ for r in [head] + rows:
 sys.exit(1 if missed else 0)
 PY
 echo "memory: $("$dir/bin/tolvash-bench-memory" 2>/dev/null)"
+
+if [[ "${BENCH_ALLOCATORS:-0}" == 1 ]]; then
+  if ! ldd "$dir/bin/tolvash-bench" | grep -q mimalloc; then
+    echo "allocator: tolvash-bench is not linked with mimalloc (not installed?): nothing to compare"
+  else
+    runs=()
+    for round in 1 2; do
+      for alloc in mimalloc plain; do
+        f=$(mktemp)
+        runs+=("$alloc:$f")
+        bin="$dir/bin/tolvash-bench"
+        [[ $alloc == plain ]] && bin="$dir/bin/tolvash-bench-plain"
+        "$bin" --benchmark_filter="$filter" --benchmark_repetitions="$reps" --benchmark_format=json \
+          --benchmark_out="$f" --benchmark_out_format=json >/dev/null 2>>"$dir/bench-stderr.log"
+      done
+    done
+    echo "allocator: every subject with mimalloc and with the system's allocator (medians over both rounds)"
+    python3 - "${runs[@]}" <<'PY'
+import json, statistics, sys
+times = {}
+for arg in sys.argv[1:]:
+    alloc, path = arg.split(":", 1)
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        name = b["run_name"].split("/iterations")[0].removesuffix("/manual_time")
+        times.setdefault(name, {}).setdefault(alloc, []).append(b["subject_us"])
+print(f'{"benchmark":<36}{"system":>12}{"mimalloc":>12}{"system/mimalloc":>17}')
+for name, t in times.items():
+    p, m = statistics.median(t["plain"]), statistics.median(t["mimalloc"])
+    print(f'{name:<36}{p:>10.0f}us{m:>10.0f}us{p / m:>17.2f}')
+PY
+    for r in "${runs[@]}"; do rm -f "${r#*:}"; done
+  fi
+fi
 exit $status
