@@ -33,6 +33,7 @@
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv::bench {
 namespace {
@@ -336,7 +337,7 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
 
 // ============================================================================
 // Set-up: new_chapter1 and the first snapshot of the process vs reading and
-// parsing the same packaged files
+// parsing the same packaged files, each once
 // ============================================================================
 
 // The packaged files a new hub reads with the default options: the chapter's
@@ -372,6 +373,8 @@ void BM_SetUp(benchmark::State& st) {
   size_t bytes = 0;
   for (auto _ : st) {
     const double floor_s = std::min(time_parse_files(paths, bytes), time_parse_files(paths, bytes));
+    // As at the start of a process: the display names are read by the first snapshot.
+    PlayerFacingNames::reset_for_testing();
     const auto t0 = Clock::now();
     std::unique_ptr<GameDataCenter> hub = GameDataCenter::new_chapter1(play_options());
     std::shared_ptr<const Value> first = hub->snapshot();
