@@ -382,6 +382,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked))
       _read_cache.revisions.bump("squad");
   }
+  _read_cache.drop_stale();
 
   _emit_dispatched(command, result);
   if (get_bool(result, "success")) state_changed.emit();
@@ -1505,6 +1506,7 @@ Value GameDataCenter::load_save(const Value& save) {
 void GameDataCenter::replace_state(Value state) {
   _invalidate_snapshot_cache();
   _read_cache.revisions.bump_all();
+  _read_cache.drop_stale();
   _state =
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
 }

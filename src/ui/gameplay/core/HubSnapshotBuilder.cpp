@@ -673,7 +673,9 @@ class HubSnapshotBuilder::Reuse {
   template <typename Build>
   Value part(std::string_view key, const Inputs& inputs, Build&& build) {
     const int id = name_id(key);
-    if (Value* old = valid(id, compiled(inputs))) return take(id, old);
+    const Keyset& k = compiled(inputs);
+    read_by(id, &k);
+    if (Value* old = valid(id, k)) return take(id, old);
     Value v = build();
     built(id);
     return v;
@@ -698,6 +700,7 @@ class HubSnapshotBuilder::Reuse {
     std::vector<Value*> olds;
     for (const char* key : keys) {
       ids.push_back(name_id(key));
+      read_by(ids.back(), &k);
       olds.push_back(valid(ids.back(), k));
     }
     std::vector<Value> out;
@@ -722,6 +725,8 @@ class HubSnapshotBuilder::Reuse {
         _kept->parts[static_cast<size_t>(id)] = &value;
     }
     _kept->built = std::move(_built);
+    _kept->inputs = std::move(_inputs);
+    _kept->inputs.resize(_kept->built.size(), nullptr);
     return shared;
   }
 
@@ -750,12 +755,35 @@ class HubSnapshotBuilder::Reuse {
     if (id >= static_cast<int>(_built.size())) _built.resize(static_cast<size_t>(id) + 64, 0);
     _built[static_cast<size_t>(id)] = revision;
   }
+  void read_by(int id, const Keyset* inputs) {
+    if (id >= static_cast<int>(_inputs.size())) _inputs.resize(static_cast<size_t>(id) + 64, nullptr);
+    _inputs[static_cast<size_t>(id)] = inputs;
+  }
 
   Cache::Kept* _kept = nullptr;
   const Revisions* _revisions = nullptr;
   bool _alone = false;
   std::vector<uint64_t> _built;
+  std::vector<const Keyset*> _inputs;
 };
+
+void HubSnapshotBuilder::Cache::drop_stale() {
+  auto drop = [this](Kept& kept) {
+    if (kept.record == nullptr || kept.record.use_count() != 1) return;  // a caller still reads it
+    for (size_t id = 0; id < kept.built.size(); ++id) {
+      if (kept.built[id] == 0 || kept.parts[id] == nullptr) continue;
+      const Keyset* in = id < kept.inputs.size() ? kept.inputs[id] : nullptr;
+      const bool stale = in != nullptr ? revisions.changed_since(*in, kept.built[id])
+                                       : revisions.changed_since(static_cast<int>(id), kept.built[id]);
+      if (!stale) continue;
+      *kept.parts[id] = Value();
+      kept.built[id] = 0;
+    }
+  };
+  drop(full);
+  drop(home);
+  for (auto& [name, kept] : screens) drop(kept);
+}
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {}
 

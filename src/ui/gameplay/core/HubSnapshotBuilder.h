@@ -127,13 +127,18 @@ class HubSnapshotBuilder {
   /// (a state section's copy or an added key) was built at. Held by the hub.
   struct Cache {
     struct Kept {
-      std::shared_ptr<Value> record;  // the hub hands it out read-only
-      std::vector<uint64_t> built;    // by name id; 0: not in the record
-      std::vector<Value*> parts;      // by name id, into `record`
+      std::shared_ptr<Value> record;      // the hub hands it out read-only
+      std::vector<uint64_t> built;        // by name id; 0: not in the record
+      std::vector<Value*> parts;          // by name id, into `record`
+      std::vector<const Keyset*> inputs;  // by name id; null: the state section of that name
     };
     Revisions revisions;
     Kept full, home;
     std::map<std::string, Kept> screens;
+    /// Frees the parts of the last records that writes have made stale, in
+    /// records no caller holds any more: the write pays for them, not the
+    /// next read.
+    void drop_stale();
   };
 
   /// What one build reads. Every reference must outlive the builder.
