@@ -263,6 +263,7 @@ HubConfig GameDataCenter::_chapter1_config(const Value& options) {
 
 void GameDataCenter::_start_new_game(const Value& options) {
   _invalidate_snapshot_cache();
+  _read_cache.revisions.bump_all();
   _state = _initial_chapter1_state();
   Chapter1InitialState::complete_new_game(_state, _m);
   if (_m.tea) {
