@@ -993,6 +993,14 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
   std::vector<Step> day;
   for (const Value& c : first_day()) day.push_back(send(c));
   std::vector<Step> later;
+  later.push_back(send(command({{"type", "tech.start_research"}, {"node_id", "farmyard_manure"}})));
+  later.push_back(send(command({{"type", "workshop.select_recipe"}, {"recipe_id", "compound_fertilizer"}})));
+  later.push_back(send(command({{"type", "resource.prepare_household_compost"}})));
+  later.push_back({"effects applied from outside a command", [](GameDataCenter& h) {
+                     h.apply_effects(
+                         Value{{"inventory_change", {{"clean_water", 12}, {"sweet_potato", 6}}},
+                               {"resource_change", {{"grain_sheng", 4}, {"household_satiety", 40}}}});
+                   }});
   for (int i = 0; i < 6; ++i)
     later.push_back(send(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}})));
   later.push_back(send(command({{"type", "manor.begin_raid"}})));     // refused by the manor
