@@ -45,3 +45,12 @@ function(tolvash_library name)
   endif()
   add_library(${name} STATIC ${srcs})
 endfunction()
+
+# tolvash_use_allocator(TARGET): links mimalloc (when found) so that it takes
+# over malloc and free for the whole process; kept as a needed library even
+# though no symbol of it is named.
+function(tolvash_use_allocator target)
+  if(TARGET mimalloc)
+    target_link_libraries(${target} PRIVATE "-Wl,--push-state,--no-as-needed" mimalloc "-Wl,--pop-state")
+  endif()
+endfunction()

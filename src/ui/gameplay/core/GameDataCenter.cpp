@@ -263,6 +263,7 @@ HubConfig GameDataCenter::_chapter1_config(const Value& options) {
 
 void GameDataCenter::_start_new_game(const Value& options) {
   _invalidate_snapshot_cache();
+  _read_cache.revisions.bump_all();
   _state = _initial_chapter1_state();
   Chapter1InitialState::complete_new_game(_state, _m);
   if (_m.tea) {
@@ -328,6 +329,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   Value settled = module->settle(_state, command, _rolls);
   // The saved rolls follow the roll array, so a save right after sees what was taken.
   ensure_dict(_state, "random_state")["remaining_rolls"] = _rolls;
+  _read_cache.revisions.bump("random_state");
   Value effects = get_dict(settled, "effects");
   Value result = get_dict(settled, "result");
 
@@ -354,6 +356,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
 
   _run_observers(before, command, result);
   StoryLogAppliers::record_action(*_ctx, command, result);
+  _read_cache.revisions.bump("action_log");
   _check_milestones(result);
   ResultChanges::attach_changes(result, ResultChanges::build_result_changes(before, _state));
 
@@ -373,7 +376,14 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     result["pending_narrations"] = _pending_narrations;
     _pending_narrations = Value::array();
   }
-  if (_m.squad) _m.squad->refresh_slots_by_prestige(_state);
+  if (_m.squad) {
+    // The squad is rewritten only when a slot opens, and then its locked slots differ.
+    const Value locked = get_value(dict_ref(_state, "squad"), "locked_slots");
+    _m.squad->refresh_slots_by_prestige(_state);
+    if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked))
+      _read_cache.revisions.bump("squad");
+  }
+  _read_cache.drop_stale();
 
   _emit_dispatched(command, result);
   if (get_bool(result, "success")) state_changed.emit();
@@ -383,6 +393,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
 Value GameDataCenter::_finish_refusal(const Value& command, Value result) {
   ResultSchema::normalize(result, command);
   StoryLogAppliers::record_action(*_ctx, command, result);
+  _read_cache.revisions.bump("action_log");
   _emit_dispatched(command, result);
   return result;
 }
@@ -401,6 +412,7 @@ Value GameDataCenter::_dispatch_internal_metadata(const Value& command) {
     result["checkpoint"] = new_state;
   }
   _state["cinematic_state"] = new_state;
+  _read_cache.revisions.bump("cinematic_state");
   result["changes"] = Value{{"cinematic_state", Value{{"before", old_state}, {"after", new_state}}}};
   ResultSchema::normalize(result, command);
   _emit_dispatched(command, result);
@@ -441,6 +453,7 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
       if (non_empty_dict(followup)) apply_effects(followup);
     }
     ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
+    _read_cache.revisions.bump_if_changed(_state, "mainline_interruption_stack");
   }
   // 3. Quests: observe, then reconcile.
   if (ok() && _m.quest) {
@@ -486,6 +499,7 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
     }
     ResultChanges::complete_mainline_interruption(_state, kit::text_of(get_value(command, "event_id")),
                                                   complete);
+    _read_cache.revisions.bump("mainline_interruption_stack");
   }
   // 9. Xinhuo milestones and practice.
   if (ok() && _m.xinhuo) {
@@ -502,6 +516,7 @@ void GameDataCenter::_check_milestones(Value& result) {
   if (!_m.milestone_detector) return;
   const Value reached = _m.milestone_detector->check_milestones(_state);
   if (!reached.is_array() || reached.empty()) return;
+  _read_cache.revisions.bump("recent_milestone_gossip");
   result["triggered_milestones"] = reached;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   for (const Value& milestone : reached) {
@@ -809,6 +824,7 @@ bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::st
 bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
   _invalidate_snapshot_cache();
+  _read_cache.revisions.bump_effects(effects);
   // The whole dictionary is judged before anything is applied, and the clock
   // then takes exactly the step read here: it cannot refuse half-way.
   TimeStep step;
@@ -826,7 +842,13 @@ bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_conte
   ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
   StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
   CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
-  if (trace) _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
+  if (trace) {
+    _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
+    // The ledger takes an entry only when a fate metric moved.
+    if (!identical_values(_m.run_lifecycle->fate_metrics_snapshot(_state), metrics_before))
+      _read_cache.revisions.bump("run_state");
+  }
+  _read_cache.revisions.bump_refreshed(_state);
 
   if (step.mode != TimeStep::NONE) _advance_clock(step);
 
@@ -1291,6 +1313,7 @@ void GameDataCenter::_apply_day_step(const Value& effects, const char* source_id
 }
 
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
+  _read_cache.revisions.bump_all();  // a day touches nearly every section
   const Value& balance = _config.balance;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(_state);
   reserve_members(_state, _state.size() + 4);  // the day's transients go in without copying the state
@@ -1386,6 +1409,7 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
 // ============================================================================
 
 void GameDataCenter::_ensure_roll_buffer(int64_t minimum_size) {
+  _read_cache.revisions.bump("random_state");
   const Value& section = dict_ref(_state, "random_state");
   const int64_t fallback = has(section, "seed") ? 0 : _legacy_material_seed(_state);
   RollBuffer::ensure(_state, _rolls, minimum_size, fallback);
@@ -1408,24 +1432,24 @@ HubSnapshotBuilder GameDataCenter::_snapshot_builder() const {
   return HubSnapshotBuilder(HubSnapshotBuilder::Sources{
       _state, _m, _config, &_time, _config.food_items.empty() ? _ctx->items() : _config.food_items,
       [this](const Value& command) { return preview(command); }, _read_services,
-      [this](const std::vector<const Value*>& commands) { return preview_each(commands); }});
+      [this](const std::vector<const Value*>& commands) { return preview_each(commands); }, &_read_cache});
 }
 
 std::shared_ptr<const Value> GameDataCenter::snapshot() {
-  if (!_snapshot_cache) _snapshot_cache = std::make_shared<const Value>(_snapshot_builder().full_snapshot());
+  if (!_snapshot_cache) _snapshot_cache = _snapshot_builder().cached_full_snapshot();
   return _snapshot_cache;
 }
 
 std::shared_ptr<const Value> GameDataCenter::snapshot_for_screen(const std::string& screen_name) {
   if (!HubSnapshotBuilder::is_light_screen(screen_name)) return snapshot();
   auto& cached = _screen_snapshot_cache[screen_name];
-  if (!cached) cached = std::make_shared<const Value>(_snapshot_builder().screen_snapshot(screen_name));
+  if (!cached) cached = _snapshot_builder().cached_screen_snapshot(screen_name);
   return cached;
 }
 
 std::shared_ptr<const Value> GameDataCenter::snapshot_home() {
   if (!_home_snapshot_cache) {
-    _home_snapshot_cache = std::make_shared<const Value>(_snapshot_builder().home_snapshot());
+    _home_snapshot_cache = _snapshot_builder().cached_home_snapshot();
   }
   return _home_snapshot_cache;
 }
@@ -1443,6 +1467,7 @@ void GameDataCenter::_invalidate_snapshot_cache() {
 void GameDataCenter::set_read_services(HubSnapshotBuilder::Services services) {
   _read_services = std::move(services);
   _invalidate_snapshot_cache();
+  _read_cache.revisions.bump_all();
 }
 
 Value GameDataCenter::story_script_for_id(const std::string& script_id) const {
@@ -1462,6 +1487,7 @@ void GameDataCenter::mark_monthly_story_read(const std::string& script_id) {
     StoryLogAppliers::apply_set_flag(*_ctx, Value(HubSnapshotBuilder::MONTHLY_READ_FLAG_PREFIX + script_id));
   }
   _invalidate_snapshot_cache();
+  _read_cache.revisions.bump("story_flags");
 }
 
 Value GameDataCenter::to_save() const {
@@ -1488,6 +1514,8 @@ Value GameDataCenter::load_save(const Value& save) {
 
 void GameDataCenter::replace_state(Value state) {
   _invalidate_snapshot_cache();
+  _read_cache.revisions.bump_all();
+  _read_cache.drop_stale();
   _state =
       state.is_object() ? std::move(state) : Value::object();  // same object: the effect context stays bound
 }

@@ -136,6 +136,8 @@ class GameDataCenter {
   /// {weather, weather_overview, hours_passed, calendar_overview (the clock overview)}; built on every call.
   Value atmosphere_context() const;
   bool snapshot_cached() const { return _snapshot_cache != nullptr; }
+  /// The revision of each state section, as the hub bumps them where it writes.
+  const HubSnapshotBuilder::Revisions& section_revisions() const { return _read_cache.revisions; }
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
   /// Drops the full, home and per-screen caches.
   void _invalidate_snapshot_cache();
@@ -250,6 +252,9 @@ class GameDataCenter {
   std::map<std::string, std::shared_ptr<const Value>> _screen_snapshot_cache;
   std::shared_ptr<const Value> _home_snapshot_cache;  // null: dropped
   HubSnapshotBuilder::Services _read_services;
+  // The last read models and the section revisions they were built against:
+  // a rebuild takes over every part whose sections were not written since.
+  mutable HubSnapshotBuilder::Cache _read_cache;
   HubSnapshotBuilder _snapshot_builder() const;
 };
 

@@ -1,7 +1,9 @@
 #include "ui/gameplay/core/HubSnapshotBuilder.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -79,10 +81,6 @@ Value overview_of(const GameModule* module, const Value& state) {
   return overview;  // moved, not copied
 }
 
-void copy_present(Value& out, const Value& state, const char* key) {
-  if (const Value* v = find(state, key)) out[key] = *v;
-}
-
 Value first_non_empty(const Value& quest, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
     const Value& v = dict_ref(quest, key);
@@ -102,6 +100,690 @@ struct HubSnapshotBuilder::HomeReads {
   Value active_home_objective = Value::object();
   Value active_village_objective = Value::object();
 };
+
+// ============================================================================
+// Revisions and the inputs of each part
+// ============================================================================
+
+namespace {
+
+using Inputs = HubSnapshotBuilder::Inputs;
+
+// Inputs made of named sections and other inputs.
+Inputs sections(std::initializer_list<std::string_view> own, std::initializer_list<const Inputs*> also = {}) {
+  Inputs out;
+  auto add = [&out](std::string_view s) {
+    if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+  };
+  for (const Inputs* part : also)
+    for (std::string_view s : *part) add(s);
+  for (std::string_view s : own) add(s);
+  return out;
+}
+
+// The clock and its mirrors.
+const Inputs CLOCK = {"calendar_clock", "day", "hours_passed", "day_phase"};
+// The household numbers the health rules keep and mirror.
+const Inputs HOUSEHOLD = {"household_satiety",     "satiety",
+                          "child_satiety",         "child_hunger",
+                          "household_health",      "household_starvation_days",
+                          "dehydration_days",      "child_starvation_days",
+                          "critical_days",         "gut_risk",
+                          "illness_stage",         "unsafe_intake_today",
+                          "last_health_settlement"};
+// A change of goods refreshes the live food and water days.
+const Inputs GOODS = {"inventory", "economy", "water", "narration_log"};
+
+// The sections each effect key writes (through its applier and the module
+// behind it). A key missing here writes nothing the snapshots read or is
+// named in `dynamic_keys` below; one the table does not know bumps them all.
+const std::unordered_map<std::string_view, Inputs>& effect_sections() {
+  static const std::unordered_map<std::string_view, Inputs> table = {
+      {"set_flag", {"story_flags", "longform_start_day", "chapter1_phase"}},
+      {"story_change",
+       {"story_cursor", "current_node_id", "selected_story_choice_id", "story_chapter_id",
+        "story_ending_type"}},
+      {"story_script_change",
+       {"read_story_script_ids", "skipped_story_script_ids", "read_story_node_ids", "skipped_story_node_ids",
+        "pending_story_summary", "story_chronicle_entries", "selected_story_choice_id",
+        "story_branch_choices"}},
+      {"cinematic_change", {"cinematic_state"}},
+      {"mainline_flow", {"mainline_flow"}},
+      {"gameplay_evidence", {"gameplay_evidence"}},
+      {"quest_state", {"quest_state"}},
+      {"feature_progress_change", {"feature_progress"}},
+      {"add_item", GOODS},
+      {"inventory_change", GOODS},
+      {"inventory_set", GOODS},
+      {"inventory_ensure_min", GOODS},
+      {"resource_source_discovery", {"resource_economy"}},
+      {"xinhuo_change", sections({"xinhuo"}, {&GOODS})},
+      {"xinhuo_buff", {"xinhuo_buffs"}},
+      {"npc_change", {"village_attitude", "prestige", "npc_affections"}},
+      {"reputation_event", {"reputation_events"}},
+      {"child_satiety_change", HOUSEHOLD},
+      {"child_hunger_change", HOUSEHOLD},
+      {"energy_gain", {"energy"}},
+      {"energy_floor", {"energy"}},
+      {"currency_change", {"market"}},
+      {"household_health_change", HOUSEHOLD},
+      {"daily_action", {"today_actions"}},
+      {"weather_change", {"weather", "weather_forecast", "weather_tag", "weather_tags"}},
+      {"unlock", {"unlocks", "roster", "squad"}},
+      {"run_change", {"run_state"}},
+      {"checkpoint_save", {"run_state"}},
+      {"market_change", {"market"}},
+      {"resource_economy_change", {"resource_economy"}},
+      {"acquisition_ledger_change", {"resource_economy"}},
+      {"trade_change", {"trade"}},
+      {"manor_change", {"manor"}},
+      {"farm_change", {"farm"}},
+      {"tech_change", {"tech_tree"}},
+      {"knowledge_points_gain", {"tech_tree"}},
+      {"storage_change", {"storage"}},
+      {"cooking_change", {"cooking"}},
+      {"hunting_change", {"hunting"}},
+      {"explore_change", {"explore"}},
+      {"workshop_change", {"workshop"}},
+      {"venture_change", {"ventures", "venture"}},
+      {"story_side_change", {"side_story_state"}},
+      {"milestone_gossip", {"recent_milestone_gossip"}},
+      {"calendar_change", {"calendar"}},
+      {"period_result", {"period_result", "calendar"}},
+      {"roster_change", {"roster"}},
+      {"squad_change", {"squad"}},
+      {"member_departure", {"roster", "squad", "farm", "explore"}},
+      {"pawn_change", {"pawn"}},
+      {"harvest_reserve_change", {"storage"}},
+      {"narration", {"event_log", "narration_log"}},
+      {"time_change", sections({"calendar"}, {&CLOCK})},
+      {"day_advance", sections({"calendar"}, {&CLOCK})},
+      {"post_time_effects", {}},  // applied as an effects set of its own
+      {"quest_progress", {}},     // a quest follow-up's news for the result
+  };
+  return table;
+}
+
+// Keys whose sections are named inside the change: every member is a
+// top-level key (household numbers, long-form sections).
+bool dynamic_keys(std::string_view key) {
+  return key == "resource_change" || key == "resource_set" || key == "household_health_state" ||
+         key == "chapter1_longform_change" || key == "chapter1_longform_delta";
+}
+
+// What the hub refreshes after every effects set, mostly to what it held:
+// the health mirrors, the interruption stack, the roster's running effects
+// and the storage load. Small: compared with what was seen, not bumped by key.
+const Inputs& refreshed_after_every_set() {
+  static const Inputs refreshed =
+      sections({"mainline_interruption_stack", "roster", "storage_overload"}, {&HOUSEHOLD});
+  return refreshed;
+}
+
+// --- What each part of a read model reads --------------------------------------
+
+const Inputs ANY = {"*"};
+const Inputs NONE = {};
+
+// The module overviews: what each module's overview code and the helpers it
+// calls read (gathered from the code; the snapshot tests hold every key
+// against what it is seen to read).
+const Inputs IN_FOOD = {"grain_sheng", "inventory", "economy"};
+const Inputs IN_LONGFORM = sections({"_day_start_snapshot",
+                                     "_story_preview",
+                                     "chapter1_phase",
+                                     "cooking",
+                                     "economy",
+                                     "event_log",
+                                     "grain_sheng",
+                                     "inventory",
+                                     "labor",
+                                     "labor_max",
+                                     "longform_start_day",
+                                     "manor",
+                                     "market",
+                                     "npc_affections",
+                                     "population",
+                                     "prestige",
+                                     "roster",
+                                     "squad",
+                                     "storage",
+                                     "story_flags",
+                                     "threat",
+                                     "unlocks",
+                                     "village_attitude",
+                                     "weather",
+                                     "workshop"},
+                                    {&CLOCK, &HOUSEHOLD});
+const Inputs IN_SURVIVAL =
+    sections({"inventory", "energy", "today_actions", "story_flags", "unlocks", "tech_tree", "xinhuo_buffs",
+              "economy", "npc_affections", "current_node_id", "water"},
+             {&CLOCK, &HOUSEHOLD});
+const Inputs IN_STORY = sections({"current_node_id",
+                                  "story_cursor",
+                                  "story_chapter_id",
+                                  "story_ending_type",
+                                  "read_story_script_ids",
+                                  "read_story_node_ids",
+                                  "skipped_story_script_ids",
+                                  "skipped_story_node_ids",
+                                  "story_chronicle_entries",
+                                  "pending_story_summary",
+                                  "selected_story_choice_id",
+                                  "story_branch_choices",
+                                  "side_story_state",
+                                  "story_flags",
+                                  "unlocks",
+                                  "mainline_flow",
+                                  "quest_state",
+                                  "farm",
+                                  "inventory",
+                                  "npc_affections",
+                                  "prestige",
+                                  "village_attitude",
+                                  "weather",
+                                  "weather_tag",
+                                  "weather_tags",
+                                  "chapter1_phase"},
+                                 {&CLOCK});
+const Inputs IN_REPUTATION =
+    sections({"action_log", "energy", "inventory", "npc_affections", "prestige", "recent_milestone_gossip",
+              "reputation_events", "story_flags", "village_attitude"},
+             {&CLOCK});
+const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "market", "roster", "squad",
+                                 "unlocks", "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
+                                {&CLOCK});
+const Inputs IN_WEATHER =
+    sections({"weather", "weather_forecast", "weather_tag", "weather_tags", "weather_seed"}, {&CLOCK});
+const Inputs IN_MARKET =
+    sections({"market", "energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state",
+              "squad", "tech_tree", "threat", "weather", "story_flags", "unlocks"},
+             {&CLOCK});
+const Inputs IN_MANOR =
+    sections({"manor", "manor_ui", "explore", "labor", "labor_max", "market", "population", "roster", "squad",
+              "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
+             {&CLOCK});
+const Inputs IN_STORAGE = sections(
+    {"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor", "manor",
+     "market", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
+    {&CLOCK, &HOUSEHOLD, &IN_LONGFORM});
+const Inputs IN_COOKING =
+    sections({"cooking", "inventory", "energy", "market", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
+const Inputs IN_SQUAD =
+    sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
+              "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
+             {&CLOCK});
+const Inputs IN_TRADE =
+    sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags", "tech_tree", "threat",
+              "unlocks", "ventures", "village_attitude", "weather"},
+             {&CLOCK});
+const Inputs IN_ROSTER = sections(
+    {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
+const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
+const Inputs IN_RUN = sections({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
+                                "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
+                                "village_attitude", "rebirth_count", "rebirth_memories", "rebirth_history"},
+                               {&CLOCK, &HOUSEHOLD});
+const Inputs IN_MONTH = sections({"calendar",
+                                  "period_result",
+                                  "chapter1_phase",
+                                  "farm",
+                                  "inventory",
+                                  "manor",
+                                  "market",
+                                  "population",
+                                  "roster",
+                                  "squad",
+                                  "labor",
+                                  "staff_unpaid_accumulated",
+                                  "staff_ration_shortage_accumulated",
+                                  "story_flags",
+                                  "threat",
+                                  "trade",
+                                  "unlocks",
+                                  "ventures",
+                                  "cooking",
+                                  "storage",
+                                  "grain_sheng",
+                                  "economy",
+                                  "weather"},
+                                 {&CLOCK});
+const Inputs IN_MAINLINE =
+    sections({"mainline_flow", "chapter1_phase", "current_node_id", "gameplay_evidence", "inventory", "manor",
+              "npc_affections", "prestige", "quest_state", "story_flags", "unlocks", "village_attitude"},
+             {&CLOCK});
+const Inputs IN_EVIDENCE =
+    sections({"gameplay_evidence", "mainline_flow", "market", "story_flags", "unlocks", "weather"}, {&CLOCK});
+const Inputs IN_STACK = {"mainline_interruption_stack"};
+const Inputs IN_QUEST =
+    sections({"quest_state", "action_log", "farm", "inventory", "mainline_flow", "manor", "population",
+              "story_flags", "trade", "ventures", "xinhuo", "chapter1_phase", "unlocks"},
+             {&CLOCK});
+const Inputs IN_HEALTH = sections({"inventory", "economy", "water"}, {&CLOCK, &HOUSEHOLD});
+const Inputs IN_CLOCK = sections({"story_flags"}, {&CLOCK});
+const Inputs IN_ECONOMY = sections({"water"}, {&IN_FOOD, &IN_LONGFORM, &IN_WEATHER});
+const Inputs IN_WATER = {"inventory", "water"};
+// The home reads: the action director and the objective resolver over the
+// survival, mainline and quest overviews and the mainline's story gate.
+const Inputs IN_HOME_READS =
+    sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
+              "manor", "quest_state", "satiety", "story_flags", "today_actions"},
+             {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST});
+const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
+const Inputs IN_CHARACTER =
+    sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
+const Inputs IN_FARM_PRESTIGE = {"prestige", "village_attitude"};
+const Inputs IN_BUFFS = {"xinhuo_buffs"};
+
+// The full snapshot's added keys. The source rows ask the hub's previews
+// (every gate and module preview): they, and what is built from them, are
+// built anew after every write.
+const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
+  static const std::unordered_map<std::string_view, const Inputs*> table = {
+      {"item_icons", &NONE},
+      {"economy", &IN_ECONOMY},
+      {"water", &IN_WATER},
+      {"food_overview", &IN_FOOD},
+      {"ad_policy_overview", &NONE},
+      {"release_overview", &NONE},
+      {"survival_overview", &IN_SURVIVAL},
+      {"household_health_overview", &IN_HEALTH},
+      {"workshop_overview", &ANY},
+      {"squad_overview", &IN_SQUAD},
+      {"trade_overview", &IN_TRADE},
+      {"roster_overview", &IN_ROSTER},
+      {"pawn_overview", &IN_PAWN},
+      {"run_overview", &IN_RUN},
+      {"venture_overview", &ANY},
+      {"calendar_overview", &IN_MONTH},
+      {"period_overview", &IN_MONTH},
+      {"gameplay_evidence", &IN_EVIDENCE},
+      {"mainline_interruption_stack", &IN_STACK},
+      {"mainline", &IN_MAINLINE},
+      {"action_context", &IN_HOME_READS},
+      {"active_objective", &IN_HOME_READS},
+      {"tracked_side_objective", &IN_HOME_READS},
+      {"actions", &IN_HOME_READS},
+      {"objective_action_ids", &IN_HOME_READS},
+      {"quest_state", &IN_QUEST},
+      {"active_home_objective", &IN_HOME_READS},
+      {"active_village_objective", &IN_HOME_READS},
+      {"story", &IN_STORY_AND_REPLAY},
+      {"chapter1_replay_summary", &IN_STORY_AND_REPLAY},
+      {"reputation", &IN_REPUTATION},
+      {"gossip", &IN_REPUTATION},
+      {"prestige", &IN_REPUTATION},
+      {"farm_overview", &IN_FARM},
+      {"weather_overview", &IN_WEATHER},
+      {"market_overview", &IN_MARKET},
+      {"resource_source_overview", &ANY},
+      {"local_collection_overview", &ANY},
+      {"manor_overview", &IN_MANOR},
+      {"tech_overview", &ANY},
+      {"explore_overview", &ANY},
+      {"storage_overview", &IN_STORAGE},
+      {"cooking_overview", &IN_COOKING},
+      {"hunting_overview", &ANY},
+      {"xinhuo_overview", &ANY},
+      {"xinhuo_buffs", &IN_BUFFS},
+      {"clock_overview", &IN_CLOCK},
+      {"character_overview", &IN_CHARACTER},
+  };
+  return table;
+}
+
+const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
+  static const std::unordered_map<std::string_view, const Inputs*> table = {
+      {"economy", &IN_ECONOMY},
+      {"water", &IN_WATER},
+      {"food_overview", &IN_FOOD},
+      {"water_ledger", &IN_LONGFORM},
+      {"food_need_breakdown", &IN_LONGFORM},
+      {"hired_rations", &IN_LONGFORM},
+      {"survival_overview", &IN_SURVIVAL},
+      {"household_health_overview", &IN_HEALTH},
+      {"story", &IN_STORY_AND_REPLAY},
+      {"story_overview", &IN_STORY_AND_REPLAY},
+      {"chapter1_replay_summary", &IN_STORY_AND_REPLAY},
+      {"reputation", &IN_REPUTATION},
+      {"gossip", &IN_REPUTATION},
+      {"prestige", &IN_REPUTATION},
+      {"weather_overview", &IN_WEATHER},
+      {"clock_overview", &IN_CLOCK},
+      {"calendar_overview", &IN_MONTH},
+      {"actions", &IN_HOME_READS},
+      {"action_context", &IN_HOME_READS},
+      {"quest_state", &IN_QUEST},
+      {"mainline", &IN_MAINLINE},
+      {"active_objective", &IN_HOME_READS},
+      {"tracked_side_objective", &IN_HOME_READS},
+      {"objective_action_ids", &IN_HOME_READS},
+      {"active_home_objective", &IN_HOME_READS},
+      {"active_village_objective", &IN_HOME_READS},
+      {"local_collection_overview", &ANY},
+  };
+  return table;
+}
+
+const std::unordered_map<std::string_view, const Inputs*>& screen_inputs(const std::string& screen) {
+  static const Inputs FARM_SECTION = {"farm"}, STORAGE_SECTION = {"storage"}, XINHUO_SECTION = {"xinhuo"},
+                      MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"};
+  static const std::unordered_map<std::string_view, const Inputs*> farm = {
+      {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM}, {"weather_overview", &IN_WEATHER},
+      {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &ANY},   {"prestige", &IN_FARM_PRESTIGE},
+      {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},    {"clock_overview", &IN_CLOCK},
+      {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},       {"ad_policy_overview", &NONE},
+  };
+  static const std::unordered_map<std::string_view, const Inputs*> storage = {
+      {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION}, {"market", &MARKET_SECTION},
+      {"storage_overview", &IN_STORAGE}, {"xinhuo_overview", &ANY},   {"item_icons", &NONE},
+  };
+  static const std::unordered_map<std::string_view, const Inputs*> hunting = {
+      {"hunting", &HUNTING_SECTION}, {"hunting_overview", &ANY},    {"food_overview", &IN_FOOD},
+      {"economy", &IN_ECONOMY},      {"clock_overview", &IN_CLOCK}, {"calendar_overview", &IN_MONTH},
+  };
+  static const std::unordered_map<std::string_view, const Inputs*> none;
+  return screen == "farm" ? farm : screen == "storage" ? storage : screen == "hunting" ? hunting : none;
+}
+
+const std::unordered_map<std::string_view, const Inputs*>& model_inputs(const std::string& model) {
+  if (model == "full") return full_inputs();
+  if (model == "home") return home_inputs();
+  return screen_inputs(model);
+}
+
+// The inputs of an added key of a model (ANY for a key the tables forgot:
+// built anew every time rather than kept too long).
+const Inputs& inputs_of(const std::string& model, std::string_view key) {
+  const auto& table = model_inputs(model);
+  const auto found = table.find(key);
+  return found != table.end() ? *found->second : ANY;
+}
+
+}  // namespace
+
+const Inputs* HubSnapshotBuilder::declared_inputs(const std::string& model, const std::string& key) {
+  const auto& table = model_inputs(model);
+  const auto found = table.find(key);
+  return found != table.end() ? found->second : nullptr;
+}
+
+// --- Names, revisions -----------------------------------------------------------
+
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// The process-wide table of names and of declared inputs made into ids. Read
+// models are built on the main thread; the lock keeps a stray caller safe.
+struct NameTable {
+  std::mutex lock;
+  std::unordered_map<std::string, int, TextHash, std::equal_to<>> ids;
+  std::unordered_map<const Inputs*, HubSnapshotBuilder::Keyset> keysets;
+};
+
+NameTable& names() {
+  static NameTable table;
+  return table;
+}
+
+int intern(NameTable& t, std::string_view name) {
+  const auto found = t.ids.find(name);
+  if (found != t.ids.end()) return found->second;
+  const int id = static_cast<int>(t.ids.size()) + 1;  // 0 stays unused
+  t.ids.emplace(std::string(name), id);
+  return id;
+}
+
+// The ids of a declaration (a static Inputs), made once.
+const HubSnapshotBuilder::Keyset& compiled(const Inputs& inputs) {
+  NameTable& t = names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  auto found = t.keysets.find(&inputs);
+  if (found != t.keysets.end()) return found->second;
+  HubSnapshotBuilder::Keyset k;
+  for (std::string_view s : inputs) {
+    if (s == "*") {
+      k.any = true;
+    } else {
+      k.ids.push_back(intern(t, s));
+    }
+  }
+  return t.keysets.emplace(&inputs, std::move(k)).first->second;
+}
+
+}  // namespace
+
+int HubSnapshotBuilder::name_id(std::string_view name) {
+  NameTable& t = names();
+  std::lock_guard<std::mutex> hold(t.lock);
+  return intern(t, name);
+}
+
+HubSnapshotBuilder::Keyset HubSnapshotBuilder::keyset(const Inputs& inputs) {
+  Keyset k;
+  for (std::string_view s : inputs) {
+    if (s == "*") {
+      k.any = true;
+    } else {
+      k.ids.push_back(name_id(s));
+    }
+  }
+  return k;
+}
+
+void HubSnapshotBuilder::Revisions::bump(int section) {
+  if (section >= static_cast<int>(_bumped.size())) _bumped.resize(static_cast<size_t>(section) + 64, 0);
+  _bumped[static_cast<size_t>(section)] = ++_now;
+  _seen.erase(section);
+}
+
+void HubSnapshotBuilder::Revisions::bump_all() {
+  _all = ++_now;
+  _seen.clear();
+}
+
+void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section) {
+  static const Value absent;
+  const Value* v = find(state, section);
+  const Value& now = v != nullptr ? *v : absent;
+  const int id = name_id(section);
+  auto seen = _seen.find(id);
+  if (seen != _seen.end() && identical_values(seen->second, now)) return;
+  bump(id);
+  _seen.emplace(id, now);
+}
+
+void HubSnapshotBuilder::Revisions::bump_refreshed(const Value& state) {
+  for (std::string_view section : refreshed_after_every_set()) bump_if_changed(state, section);
+}
+
+void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
+  static const Value absent;
+  for (std::string_view section : refreshed_after_every_set()) {
+    // Nothing seen since the last bump of the section: every part built
+    // before it is stale already, so the value now needs no bump of its own.
+    const Value* v = find(state, section);
+    if (const int id = name_id(section); _seen.find(id) == _seen.end()) {
+      _seen.emplace(id, v != nullptr ? *v : absent);
+    } else {
+      bump_if_changed(state, section);
+    }
+  }
+}
+
+void HubSnapshotBuilder::Revisions::bump_effects(const Value& effects) {
+  if (!effects.is_object() || effects.empty()) return;
+  const auto& table = effect_sections();
+  for (const auto& [key, change] : effects.items()) {
+    if (key == "checkpoint_restore" || key == "rebirth_reset") return bump_all();  // a whole new state
+    if (dynamic_keys(key)) {
+      if (!change.is_object()) continue;
+      for (const auto& [section, value] : change.items()) {
+        // The water pool lands on the inventory; the family trust on the relations.
+        bump(section);
+        if (section == "water") bump("inventory");
+        if (section == "family_trust") bump("npc_affections");
+      }
+      for (std::string_view refreshed : {"economy", "water"})
+        bump(refreshed);  // the live food and water days
+      continue;
+    }
+    const auto found = table.find(key);
+    if (found == table.end()) return bump_all();
+    for (int section : compiled(found->second).ids) bump(section);
+  }
+}
+
+bool HubSnapshotBuilder::Revisions::changed_since(const Keyset& inputs, uint64_t revision) const {
+  if (_all > revision) return true;
+  if (inputs.any) return _now > revision;
+  for (int section : inputs.ids) {
+    if (section < static_cast<int>(_bumped.size()) && _bumped[static_cast<size_t>(section)] > revision)
+      return true;
+  }
+  return false;
+}
+
+bool HubSnapshotBuilder::Revisions::changed_since(int section, uint64_t revision) const {
+  if (_all > revision) return true;
+  return section < static_cast<int>(_bumped.size()) && _bumped[static_cast<size_t>(section)] > revision;
+}
+
+// ============================================================================
+// Taking parts over
+// ============================================================================
+
+// One build of a read model with the record it replaces: a part is taken
+// over when its key was built after the last write of every section it reads.
+// Taken over means moved out of the old record when the cache holds the only
+// reference to it (no caller kept it), copied otherwise.
+class HubSnapshotBuilder::Reuse {
+ public:
+  Reuse() = default;  // a fresh build
+  Reuse(Cache::Kept& kept, const Revisions& revisions) : _kept(&kept), _revisions(&revisions) {
+    _alone = kept.record != nullptr && kept.record.use_count() == 1;
+    _built.assign(kept.built.size(), 0);
+  }
+
+  /// The value of `key` for the new record: taken over when valid, else built.
+  template <typename Build>
+  Value part(std::string_view key, const Inputs& inputs, Build&& build) {
+    const int id = name_id(key);
+    const Keyset& k = compiled(inputs);
+    read_by(id, &k);
+    if (Value* old = valid(id, k)) return take(id, old);
+    Value v = build();
+    built(id);
+    return v;
+  }
+
+  /// A copy of a state section, taken over while the section is unwritten.
+  template <typename Build>
+  Value section(std::string_view key, Build&& build) {
+    const int id = name_id(key);
+    if (Value* old = valid_section(id)) return take(id, old);
+    Value v = build();
+    built(id);
+    return v;
+  }
+
+  /// Several keys made by one build (in the order of `keys`): taken over
+  /// together, or built together.
+  template <typename Build>
+  std::vector<Value> group(std::initializer_list<const char*> keys, const Inputs& inputs, Build&& build) {
+    const Keyset& k = compiled(inputs);
+    std::vector<int> ids;
+    std::vector<Value*> olds;
+    for (const char* key : keys) {
+      ids.push_back(name_id(key));
+      read_by(ids.back(), &k);
+      olds.push_back(valid(ids.back(), k));
+    }
+    std::vector<Value> out;
+    if (std::find(olds.begin(), olds.end(), nullptr) == olds.end()) {
+      for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
+      return out;
+    }
+    out = build();
+    for (int id : ids) built(id);
+    return out;
+  }
+
+  /// The new record becomes the cache's, with the revision of each of its parts.
+  std::shared_ptr<Value> store(Value record) {
+    auto shared = std::make_shared<Value>(std::move(record));
+    if (_kept == nullptr) return shared;
+    _kept->record = shared;  // the old record goes: its parts not taken over with it
+    _kept->parts.assign(_built.size(), nullptr);
+    for (auto& [key, value] : shared->items()) {
+      const int id = name_id(key);
+      if (id < static_cast<int>(_built.size()) && _built[static_cast<size_t>(id)] > 0)
+        _kept->parts[static_cast<size_t>(id)] = &value;
+    }
+    _kept->built = std::move(_built);
+    _kept->inputs = std::move(_inputs);
+    _kept->inputs.resize(_kept->built.size(), nullptr);
+    return shared;
+  }
+
+ private:
+  Value* old_part(int id) const {
+    if (_kept == nullptr || id >= static_cast<int>(_kept->parts.size())) return nullptr;
+    return _kept->built[static_cast<size_t>(id)] > 0 ? _kept->parts[static_cast<size_t>(id)] : nullptr;
+  }
+  Value* valid(int id, const Keyset& inputs) const {
+    Value* old = old_part(id);
+    return old != nullptr && !_revisions->changed_since(inputs, _kept->built[static_cast<size_t>(id)])
+               ? old
+               : nullptr;
+  }
+  Value* valid_section(int id) const {
+    Value* old = old_part(id);
+    return old != nullptr && !_revisions->changed_since(id, _kept->built[static_cast<size_t>(id)]) ? old
+                                                                                                   : nullptr;
+  }
+  Value take(int id, Value* old) {
+    mark(id, _kept->built[static_cast<size_t>(id)]);
+    return _alone ? std::move(*old) : *old;
+  }
+  void built(int id) { mark(id, _revisions != nullptr ? _revisions->now() : 1); }
+  void mark(int id, uint64_t revision) {
+    if (id >= static_cast<int>(_built.size())) _built.resize(static_cast<size_t>(id) + 64, 0);
+    _built[static_cast<size_t>(id)] = revision;
+  }
+  void read_by(int id, const Keyset* inputs) {
+    if (id >= static_cast<int>(_inputs.size())) _inputs.resize(static_cast<size_t>(id) + 64, nullptr);
+    _inputs[static_cast<size_t>(id)] = inputs;
+  }
+
+  Cache::Kept* _kept = nullptr;
+  const Revisions* _revisions = nullptr;
+  bool _alone = false;
+  std::vector<uint64_t> _built;
+  std::vector<const Keyset*> _inputs;
+};
+
+void HubSnapshotBuilder::Cache::drop_stale() {
+  auto drop = [this](Kept& kept) {
+    if (kept.record == nullptr || kept.record.use_count() != 1) return;  // a caller still reads it
+    for (size_t id = 0; id < kept.built.size(); ++id) {
+      if (kept.built[id] == 0 || kept.parts[id] == nullptr) continue;
+      const Keyset* in = id < kept.inputs.size() ? kept.inputs[id] : nullptr;
+      const bool stale = in != nullptr ? revisions.changed_since(*in, kept.built[id])
+                                       : revisions.changed_since(static_cast<int>(id), kept.built[id]);
+      if (!stale) continue;
+      *kept.parts[id] = Value();
+      kept.built[id] = 0;
+    }
+  };
+  drop(full);
+  drop(home);
+  for (auto& [name, kept] : screens) drop(kept);
+}
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {}
 
@@ -408,64 +1090,130 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
 // ============================================================================
 
 Value HubSnapshotBuilder::full_snapshot() const {
+  Reuse fresh;
+  return full_from(fresh);
+}
+
+std::shared_ptr<Value> HubSnapshotBuilder::cached_full_snapshot() const {
+  Reuse reuse(_s.cache->full, _s.cache->revisions);
+  std::shared_ptr<Value> record = reuse.store(full_from(reuse));
+  _s.cache->revisions.note_refreshed(_s.state);
+  return record;
+}
+
+Value HubSnapshotBuilder::full_from(Reuse& r) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  // The keys set below keep their place in the copy but are not copied.
-  Value snap = stripped_state(state, SNAPSHOT_KEYS, &snapshot_owned_keys());
+  auto in = [](const char* key) -> const Inputs& { return inputs_of("full", key); };
+  // Step 2: the state, its sections kept while unwritten. The keys set below
+  // keep their place in the record but are not copied.
+  Value snap = Value::object();
+  if (state.is_object()) {
+    reserve_members(snap, state.size() + SNAPSHOT_KEYS);
+    auto& members = snap.get_ref<Value::object_t&>();
+    const auto& owned = snapshot_owned_keys();
+    for (const auto& [key, value] : state.items()) {
+      if (key == "migration_log") continue;
+      if (owned.count(key) > 0) {
+        members.emplace_back(key, Value());
+        continue;
+      }
+      members.emplace_back(key, r.section(key, [&] {
+        return key == "run_state" && value.is_object() ? run_without_checkpoint_states(value) : value;
+      }));
+    }
+  }
 
   // Step 3: the hub's own records.
-  snap["item_icons"] = item_icons(_s.items);
-  Value food = FoodOverview::build(state, _s.items);
-  snap["economy"] = live_economy(dict_ref(state, "economy"), food);
-  snap["water"] = WaterEconomyResolver::total_water(state);
+  snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
+  Value food =
+      r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
+  snap["economy"] =
+      r.part("economy", in("economy"), [&] { return live_economy(dict_ref(state, "economy"), food); });
+  snap["water"] =
+      r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
   snap["food_overview"] = std::move(food);
-  snap["ad_policy_overview"] = ad_policy_overview(_s.config.ads_config);
-  snap["release_overview"] = release_overview(_s.config.release_config);
+  snap["ad_policy_overview"] = r.part("ad_policy_overview", in("ad_policy_overview"),
+                                      [&] { return ad_policy_overview(_s.config.ads_config); });
+  snap["release_overview"] = r.part("release_overview", in("release_overview"),
+                                    [&] { return release_overview(_s.config.release_config); });
 
   // Step 4: the modules' overviews, in the fixed order.
-  Value survival = overview_of(m.survival.get(), state);
-  Value story = overview_of(m.story.get(), state);
-  Value gossip, prestige;
-  Value reputation = reputation_reads(gossip, prestige);
-  Value farm = overview_of(m.farm.get(), state);
-  Value weather = overview_of(m.weather.get(), state);
-  Value market = overview_of(m.market.get(), state);
-  Value sources = source_overview();
-  Value manor = overview_of(m.manor.get(), state);
-  attach_level_effect_rows(manor);
-  Value tech = overview_of(m.tech.get(), state);
-  Value explore = overview_of(m.explore.get(), state);
-  Value storage = storage_overview();
-  Value cooking = overview_of(m.cooking.get(), state);
-  Value hunting = overview_of(m.hunting.get(), state);
-  Value xinhuo = overview_of(m.xinhuo.get(), state);
-  Value workshop = overview_of(m.workshop.get(), state);
+  auto overview = [&](const char* key, const GameModule* module) {
+    return r.part(key, in(key), [&] { return overview_of(module, state); });
+  };
+  Value survival = overview("survival_overview", m.survival.get());
+  // The story overview holds the replay summary (step 5): one part.
+  std::vector<Value> story_pair = r.group({"story", "chapter1_replay_summary"}, in("story"), [&] {
+    Value story = overview_of(m.story.get(), state);
+    Value replay = ChapterReplaySummary::build(state);
+    story["chapter1_replay_summary"] = replay;
+    return std::vector<Value>{std::move(story), std::move(replay)};
+  });
+  std::vector<Value> reputation_reads_of =
+      r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
+        Value gossip, prestige;
+        Value reputation = reputation_reads(gossip, prestige);
+        return std::vector<Value>{std::move(reputation), std::move(gossip), std::move(prestige)};
+      });
+  Value farm = overview("farm_overview", m.farm.get());
+  Value weather = overview("weather_overview", m.weather.get());
+  Value market = overview("market_overview", m.market.get());
+  // The source rows ask the hub's previews; built anew with everything made from them.
+  Value sources =
+      r.part("resource_source_overview", in("resource_source_overview"), [&] { return source_overview(); });
+  Value manor = r.part("manor_overview", in("manor_overview"), [&] {
+    Value v = overview_of(m.manor.get(), state);
+    attach_level_effect_rows(v);
+    return v;
+  });
   const Value& source_items = dict_ref(sources, "items");
-  tech = ResourceSourceOverview::enrich_materials(tech, source_items);
-  workshop = ResourceSourceOverview::enrich_materials(workshop, source_items);
-  Value squad = overview_of(m.squad.get(), state);
-  Value trade = overview_of(m.trade.get(), state);
-  Value roster = overview_of(m.roster.get(), state);
-  Value pawn = overview_of(m.pawn.get(), state);
-  Value run = overview_of(m.run_lifecycle.get(), state);
-  Value venture = overview_of(m.venture.get(), state);
+  Value tech = r.part("tech_overview", in("tech_overview"), [&] {
+    return ResourceSourceOverview::enrich_materials(overview_of(m.tech.get(), state), source_items);
+  });
+  Value explore = overview("explore_overview", m.explore.get());
+  Value storage = r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
+  Value cooking = overview("cooking_overview", m.cooking.get());
+  Value hunting = overview("hunting_overview", m.hunting.get());
+  Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
+  Value workshop = r.part("workshop_overview", in("workshop_overview"), [&] {
+    return ResourceSourceOverview::enrich_materials(overview_of(m.workshop.get(), state), source_items);
+  });
+  Value squad = overview("squad_overview", m.squad.get());
+  Value trade = overview("trade_overview", m.trade.get());
+  Value roster = overview("roster_overview", m.roster.get());
+  Value pawn = overview("pawn_overview", m.pawn.get());
+  Value run = overview("run_overview", m.run_lifecycle.get());
+  Value venture = overview("venture_overview", m.venture.get());
   // The month forecast is worked out once and shown by both the calendar and the period overview.
-  Value calendar, period;
-  month_overviews(calendar, period);
-  Value mainline = overview_of(m.mainline.get(), state);
-  Value evidence = overview_of(m.evidence.get(), state);
-  Value stack = interruption_stack();
-  Value quest = overview_of(m.quest.get(), state);
+  std::vector<Value> month = r.group({"calendar_overview", "period_overview"}, in("calendar_overview"), [&] {
+    Value calendar, period;
+    month_overviews(calendar, period);
+    return std::vector<Value>{std::move(calendar), std::move(period)};
+  });
+  Value mainline = overview("mainline", m.mainline.get());
+  Value evidence = overview("gameplay_evidence", m.evidence.get());
+  Value stack = r.part("mainline_interruption_stack", in("mainline_interruption_stack"),
+                       [&] { return interruption_stack(); });
+  Value quest = overview("quest_state", m.quest.get());
 
-  // Step 5: the replay summary inside the story overview; home actions and objectives.
-  Value replay = ChapterReplaySummary::build(state);
-  story["chapter1_replay_summary"] = replay;
-  HomeReads home = resolve_home_reads(survival, mainline, quest);
+  // Step 5: home actions and objectives.
+  std::vector<Value> home = r.group(
+      {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
+       "active_home_objective", "active_village_objective"},
+      in("actions"), [&] {
+        HomeReads h = resolve_home_reads(survival, mainline, quest);
+        return std::vector<Value>{std::move(h.action_context),          std::move(h.active_objective),
+                                  std::move(h.tracked_side_objective),  std::move(h.actions),
+                                  std::move(h.objective_action_ids),    std::move(h.active_home_objective),
+                                  std::move(h.active_village_objective)};
+      });
 
   // Step 7: the remaining keys, in the table's order.
   snap["survival_overview"] = std::move(survival);
-  snap["household_health_overview"] =
-      m.household_health ? m.household_health->build_snapshot(state) : Value::object();
+  snap["household_health_overview"] = r.part(
+      "household_health_overview", in("household_health_overview"),
+      [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
   snap["workshop_overview"] = std::move(workshop);
   snap["squad_overview"] = std::move(squad);
   snap["trade_overview"] = std::move(trade);
@@ -473,29 +1221,32 @@ Value HubSnapshotBuilder::full_snapshot() const {
   snap["pawn_overview"] = std::move(pawn);
   snap["run_overview"] = std::move(run);
   snap["venture_overview"] = std::move(venture);
-  snap["calendar_overview"] = std::move(calendar);
-  snap["period_overview"] = std::move(period);
+  snap["calendar_overview"] = std::move(month[0]);
+  snap["period_overview"] = std::move(month[1]);
   snap["gameplay_evidence"] = std::move(evidence);
   snap["mainline_interruption_stack"] = std::move(stack);
   snap["mainline"] = std::move(mainline);
-  snap["action_context"] = std::move(home.action_context);
-  snap["active_objective"] = std::move(home.active_objective);
-  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
-  snap["actions"] = std::move(home.actions);
-  snap["objective_action_ids"] = std::move(home.objective_action_ids);
+  snap["action_context"] = std::move(home[0]);
+  snap["active_objective"] = std::move(home[1]);
+  snap["tracked_side_objective"] = std::move(home[2]);
+  snap["actions"] = std::move(home[3]);
+  snap["objective_action_ids"] = std::move(home[4]);
   snap["quest_state"] = std::move(quest);
-  snap["active_home_objective"] = std::move(home.active_home_objective);
-  snap["active_village_objective"] = std::move(home.active_village_objective);
-  snap["story"] = std::move(story);
-  snap["chapter1_replay_summary"] = std::move(replay);
-  snap["reputation"] = std::move(reputation);
-  snap["gossip"] = std::move(gossip);
-  snap["prestige"] = std::move(prestige);
+  snap["active_home_objective"] = std::move(home[5]);
+  snap["active_village_objective"] = std::move(home[6]);
+  snap["story"] = std::move(story_pair[0]);
+  snap["chapter1_replay_summary"] = std::move(story_pair[1]);
+  snap["reputation"] = std::move(reputation_reads_of[0]);
+  snap["gossip"] = std::move(reputation_reads_of[1]);
+  snap["prestige"] = std::move(reputation_reads_of[2]);
   snap["farm_overview"] = std::move(farm);
   snap["weather_overview"] = std::move(weather);
   snap["market_overview"] = std::move(market);
-  Value clock = ClockOverview::build(state, _s.time);
-  Value collection = LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
+  Value clock =
+      r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
+  Value collection = r.part("local_collection_overview", in("local_collection_overview"), [&] {
+    return LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
+  });
   snap["resource_source_overview"] = std::move(sources);
   snap["local_collection_overview"] = std::move(collection);
   snap["manor_overview"] = std::move(manor);
@@ -505,10 +1256,13 @@ Value HubSnapshotBuilder::full_snapshot() const {
   snap["cooking_overview"] = std::move(cooking);
   snap["hunting_overview"] = std::move(hunting);
   snap["xinhuo_overview"] = std::move(xinhuo);
-  snap["xinhuo_buffs"] = get_dict(state, "xinhuo_buffs");
+  snap["xinhuo_buffs"] =
+      r.part("xinhuo_buffs", in("xinhuo_buffs"), [&] { return get_dict(state, "xinhuo_buffs"); });
   snap["clock_overview"] = std::move(clock);
   // The reputation overview was moved into the record: read from there.
-  snap["character_overview"] = CharacterOverview::build(snap, dict_ref(snap, "reputation"));
+  snap["character_overview"] = r.part("character_overview", in("character_overview"), [&] {
+    return CharacterOverview::build(snap, dict_ref(snap, "reputation"));
+  });
   return snap;
 }
 
@@ -516,46 +1270,85 @@ Value HubSnapshotBuilder::full_snapshot() const {
 // Light screen snapshots
 // ============================================================================
 
-Value HubSnapshotBuilder::screen_base() const {
-  Value base = Value::object();
-  for (const char* key : SCREEN_BASE_FIELDS) copy_present(base, _s.state, key);
-  return base;
-}
-
 Value HubSnapshotBuilder::screen_snapshot(const std::string& screen_name) const {
   if (!is_light_screen(screen_name)) return full_snapshot();
+  Reuse fresh;
+  return screen_from(screen_name, fresh);
+}
+
+std::shared_ptr<Value> HubSnapshotBuilder::cached_screen_snapshot(const std::string& screen_name) const {
+  if (!is_light_screen(screen_name)) return cached_full_snapshot();
+  Reuse reuse(_s.cache->screens[screen_name], _s.cache->revisions);
+  std::shared_ptr<Value> record = reuse.store(screen_from(screen_name, reuse));
+  _s.cache->revisions.note_refreshed(_s.state);
+  return record;
+}
+
+// Copies the fields the state holds, each kept while its section is unwritten.
+void HubSnapshotBuilder::copy_fields(Value& out, const char* const* keys, size_t count,
+                                     std::initializer_list<std::string_view> placeholders, Reuse& r) const {
+  for (size_t i = 0; i < count; ++i) {
+    const char* key = keys[i];
+    const Value* v = find(_s.state, key);
+    if (v == nullptr) continue;
+    if (std::find(placeholders.begin(), placeholders.end(), key) != placeholders.end()) {
+      out[key] = Value();
+      continue;
+    }
+    out[key] = r.section(key, [v] { return *v; });
+  }
+}
+
+Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  Value snap = screen_base();
+  auto in = [&screen_name](const char* key) -> const Inputs& { return inputs_of(screen_name, key); };
+  auto overview = [&](const char* key, const GameModule* module) {
+    return r.part(key, in(key), [&] { return overview_of(module, state); });
+  };
+  Value snap = Value::object();
+  copy_fields(snap, SCREEN_BASE_FIELDS, std::size(SCREEN_BASE_FIELDS), {}, r);
+  auto food_and_economy = [&] {
+    Value food =
+        r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
+    Value economy =
+        r.part("economy", in("economy"), [&] { return live_economy(get_dict(state, "economy"), food); });
+    return std::pair{std::move(food), std::move(economy)};
+  };
+  auto section = [&](const char* key) { return r.part(key, in(key), [&] { return get_dict(state, key); }); };
   if (screen_name == "farm") {
-    const Value food = FoodOverview::build(state, _s.items);
-    snap["farm"] = get_dict(state, "farm");
-    snap["farm_overview"] = overview_of(m.farm.get(), state);
-    snap["weather_overview"] = overview_of(m.weather.get(), state);
-    snap["reputation"] = overview_of(m.reputation.get(), state);
-    snap["xinhuo_overview"] = overview_of(m.xinhuo.get(), state);
-    snap["prestige"] = farm_prestige();
-    snap["food_overview"] = food;
-    snap["economy"] = live_economy(get_dict(state, "economy"), food);
-    snap["clock_overview"] = ClockOverview::build(state, _s.time);
-    snap["calendar_overview"] = overview_of(m.calendar.get(), state);
-    snap["item_icons"] = item_icons(_s.items);
-    snap["ad_policy_overview"] = ad_policy_overview(_s.config.ads_config);
+    auto [food, economy] = food_and_economy();
+    snap["farm"] = section("farm");
+    snap["farm_overview"] = overview("farm_overview", m.farm.get());
+    snap["weather_overview"] = overview("weather_overview", m.weather.get());
+    snap["reputation"] = overview("reputation", m.reputation.get());
+    snap["xinhuo_overview"] = overview("xinhuo_overview", m.xinhuo.get());
+    snap["prestige"] = r.part("prestige", in("prestige"), [&] { return Value(farm_prestige()); });
+    snap["food_overview"] = std::move(food);
+    snap["economy"] = std::move(economy);
+    snap["clock_overview"] =
+        r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
+    snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
+    snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
+    snap["ad_policy_overview"] = r.part("ad_policy_overview", in("ad_policy_overview"),
+                                        [&] { return ad_policy_overview(_s.config.ads_config); });
   } else if (screen_name == "storage") {
-    snap["storage"] = get_dict(state, "storage");
-    snap["xinhuo"] = get_dict(state, "xinhuo");
-    snap["market"] = get_dict(state, "market");
-    snap["storage_overview"] = storage_overview();
-    snap["xinhuo_overview"] = overview_of(m.xinhuo.get(), state);
-    snap["item_icons"] = item_icons(_s.items);
+    snap["storage"] = section("storage");
+    snap["xinhuo"] = section("xinhuo");
+    snap["market"] = section("market");
+    snap["storage_overview"] =
+        r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
+    snap["xinhuo_overview"] = overview("xinhuo_overview", m.xinhuo.get());
+    snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
   } else {
-    const Value food = FoodOverview::build(state, _s.items);
-    snap["hunting"] = get_dict(state, "hunting");
-    snap["hunting_overview"] = overview_of(m.hunting.get(), state);
-    snap["food_overview"] = food;
-    snap["economy"] = live_economy(get_dict(state, "economy"), food);
-    snap["clock_overview"] = ClockOverview::build(state, _s.time);
-    snap["calendar_overview"] = overview_of(m.calendar.get(), state);
+    auto [food, economy] = food_and_economy();
+    snap["hunting"] = section("hunting");
+    snap["hunting_overview"] = overview("hunting_overview", m.hunting.get());
+    snap["food_overview"] = std::move(food);
+    snap["economy"] = std::move(economy);
+    snap["clock_overview"] =
+        r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
+    snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
   }
   return snap;
 }
@@ -565,59 +1358,108 @@ Value HubSnapshotBuilder::screen_snapshot(const std::string& screen_name) const 
 // ============================================================================
 
 Value HubSnapshotBuilder::home_snapshot() const {
+  Reuse fresh;
+  return home_from(fresh);
+}
+
+std::shared_ptr<Value> HubSnapshotBuilder::cached_home_snapshot() const {
+  Reuse reuse(_s.cache->home, _s.cache->revisions);
+  std::shared_ptr<Value> record = reuse.store(home_from(reuse));
+  _s.cache->revisions.note_refreshed(_s.state);
+  return record;
+}
+
+Value HubSnapshotBuilder::home_from(Reuse& r) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
+  auto in = [](const char* key) -> const Inputs& { return inputs_of("home", key); };
+  auto overview = [&](const char* key, const GameModule* module) {
+    return r.part(key, in(key), [&] { return overview_of(module, state); });
+  };
   Value snap = Value::object();
   reserve_members(snap, SNAPSHOT_KEYS);
-  for (const char* key : HOME_FIELDS) copy_present(snap, state, key);
+  // The economy and the water are replaced below: they keep their place only.
+  copy_fields(snap, HOME_FIELDS, std::size(HOME_FIELDS), {"economy", "water"}, r);
 
-  const Value food = FoodOverview::build(state, _s.items);
-  snap["economy"] = live_economy(dict_ref(snap, "economy"), food);
-  snap["water"] = WaterEconomyResolver::total_water(state);
-  snap["food_overview"] = food;
+  Value food =
+      r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
+  snap["economy"] =
+      r.part("economy", in("economy"), [&] { return live_economy(get_dict(state, "economy"), food); });
+  snap["water"] =
+      r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
+  snap["food_overview"] = std::move(food);
   if (m.longform) {
-    snap["water_ledger"] = m.longform->water_ledger(state);
-    snap["food_need_breakdown"] = m.longform->food_need_breakdown(state);
-    snap["hired_rations"] = m.longform->hired_rations(state);
+    snap["water_ledger"] =
+        r.part("water_ledger", in("water_ledger"), [&] { return m.longform->water_ledger(state); });
+    snap["food_need_breakdown"] = r.part("food_need_breakdown", in("food_need_breakdown"),
+                                         [&] { return m.longform->food_need_breakdown(state); });
+    snap["hired_rations"] =
+        r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); });
   }
-  Value survival = overview_of(m.survival.get(), state);
+  Value survival = overview("survival_overview", m.survival.get());
   snap["survival_overview"] = survival;
-  snap["household_health_overview"] =
-      m.household_health ? m.household_health->build_snapshot(state) : Value::object();
+  snap["household_health_overview"] = r.part(
+      "household_health_overview", in("household_health_overview"),
+      [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
 
-  Value story = overview_of(m.story.get(), state);
-  const Value replay = ChapterReplaySummary::build(state);
-  story["chapter1_replay_summary"] = replay;
-  snap["story"] = story;
-  snap["story_overview"] = std::move(story);
-  snap["chapter1_replay_summary"] = replay;
+  std::vector<Value> story =
+      r.group({"story", "story_overview", "chapter1_replay_summary"}, in("story"), [&] {
+        Value overview_record = overview_of(m.story.get(), state);
+        Value replay = ChapterReplaySummary::build(state);
+        overview_record["chapter1_replay_summary"] = replay;
+        Value copy = overview_record;
+        return std::vector<Value>{std::move(copy), std::move(overview_record), std::move(replay)};
+      });
+  snap["story"] = std::move(story[0]);
+  snap["story_overview"] = std::move(story[1]);
+  snap["chapter1_replay_summary"] = std::move(story[2]);
 
-  Value gossip, prestige;
-  snap["reputation"] = reputation_reads(gossip, prestige);
-  snap["gossip"] = std::move(gossip);
-  snap["prestige"] = std::move(prestige);
-  snap["weather_overview"] = overview_of(m.weather.get(), state);
-  const Value clock = ClockOverview::build(state, _s.time);
+  std::vector<Value> reputation = r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
+    Value gossip, prestige;
+    Value record = reputation_reads(gossip, prestige);
+    return std::vector<Value>{std::move(record), std::move(gossip), std::move(prestige)};
+  });
+  snap["reputation"] = std::move(reputation[0]);
+  snap["gossip"] = std::move(reputation[1]);
+  snap["prestige"] = std::move(reputation[2]);
+  snap["weather_overview"] = overview("weather_overview", m.weather.get());
+  Value clock =
+      r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = clock;
-  snap["calendar_overview"] = overview_of(m.calendar.get(), state);
+  snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
 
-  const Value mainline = overview_of(m.mainline.get(), state);
-  const Value quest = overview_of(m.quest.get(), state);
-  HomeReads home = resolve_home_reads(survival, mainline, quest);
-  snap["actions"] = std::move(home.actions);
-  snap["action_context"] = std::move(home.action_context);
-  snap["quest_state"] = quest;
-  snap["mainline"] = mainline;
-  snap["active_objective"] = std::move(home.active_objective);
-  snap["tracked_side_objective"] = std::move(home.tracked_side_objective);
-  snap["objective_action_ids"] = std::move(home.objective_action_ids);
-  snap["active_home_objective"] = std::move(home.active_home_objective);
-  snap["active_village_objective"] = std::move(home.active_village_objective);
+  Value mainline = overview("mainline", m.mainline.get());
+  Value quest = overview("quest_state", m.quest.get());
+  std::vector<Value> home =
+      r.group({"actions", "action_context", "active_objective", "tracked_side_objective",
+               "objective_action_ids", "active_home_objective", "active_village_objective"},
+              in("actions"), [&] {
+                HomeReads h = resolve_home_reads(survival, mainline, quest);
+                return std::vector<Value>{std::move(h.actions),
+                                          std::move(h.action_context),
+                                          std::move(h.active_objective),
+                                          std::move(h.tracked_side_objective),
+                                          std::move(h.objective_action_ids),
+                                          std::move(h.active_home_objective),
+                                          std::move(h.active_village_objective)};
+              });
+  snap["actions"] = std::move(home[0]);
+  snap["action_context"] = std::move(home[1]);
+  snap["quest_state"] = std::move(quest);
+  snap["mainline"] = std::move(mainline);
+  snap["active_objective"] = std::move(home[2]);
+  snap["tracked_side_objective"] = std::move(home[3]);
+  snap["objective_action_ids"] = std::move(home[4]);
+  snap["active_home_objective"] = std::move(home[5]);
+  snap["active_village_objective"] = std::move(home[6]);
 
   // The source overview feeds the panel only; the home hub does not show it.
-  const Value sources = source_overview();
   snap["local_collection_overview"] =
-      LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state, _s.preview);
+      r.part("local_collection_overview", in("local_collection_overview"), [&] {
+        const Value sources = source_overview();
+        return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
+                                              _s.preview);
+      });
   return snap;
 }
 

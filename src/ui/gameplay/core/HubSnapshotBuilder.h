@@ -5,22 +5,31 @@
 // atmosphere context — and the small read queries beside them.
 //
 // Invariants:
-//  - Pure: every build reads the live state and asks the modules for their
-//    overviews; nothing here writes the state or keeps anything between
-//    builds. Caching is the hub's (GameDataCenter), which builds at most once
-//    between two cache drops.
+//  - Every build reads the live state and asks the modules for their
+//    overviews; nothing here writes the state. The hub builds each read model
+//    at most once between two cache drops.
+//  - With a Cache, a build takes over every part of the model's last record
+//    whose declared input sections have not been written since it was built,
+//    and builds the rest: the record is the one a fresh build gives, key for
+//    key and in the same order. Each part declares the top-level sections it
+//    reads (or "*"); the hub bumps a section's revision where it writes it.
 //  - A module the hub does not hold gives an empty overview (or the defaults
 //    named beside each key); a missing state section gives its default.
 //  - No id reaches a player-facing text: the overview builders name items
 //    and sources through PlayerFacingNames.
 //
-// Sections of the source: shared records (economy, ads, release, icons);
-// home actions and objectives; the full snapshot; the light screen snapshots;
-// the home snapshot; story, atmosphere and the read queries.
+// Sections of the source: revisions and the inputs of each part; taking
+// parts over; shared records (economy, ads, release, icons); home actions and
+// objectives; the full snapshot; the light screen snapshots; the home
+// snapshot; story, atmosphere and the read queries.
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -62,6 +71,76 @@ class HubSnapshotBuilder {
         level_effect_comparison;
   };
 
+  /// The top-level state sections a part of a read model reads; "*" for a
+  /// part that may read any (it is built anew after every write).
+  using Inputs = std::vector<std::string_view>;
+
+  /// A small number for every name of a state section or read-model key,
+  /// the same for the whole process, so revisions and the parts of a record
+  /// are found by index.
+  static int name_id(std::string_view name);
+
+  /// Inputs as name ids, made once per declaration.
+  struct Keyset {
+    std::vector<int> ids;
+    bool any = false;
+  };
+  static Keyset keyset(const Inputs& inputs);
+
+  /// The revision of every top-level section of the state. The hub bumps a
+  /// section where it writes it, and all of them where it writes the state
+  /// whole (a load, a swap, a settled day). A part built at revision R is
+  /// still valid while none of its inputs moved after R.
+  class Revisions {
+   public:
+    void bump(std::string_view section) { bump(name_id(section)); }
+    void bump(int section);
+    void bump_all();
+    /// Bumps what applying `effects` writes: the sections of every key it
+    /// names (all of them for a key it does not know) and the clock for a
+    /// time change.
+    void bump_effects(const Value& effects);
+    /// For the small sections the hub rewrites after every effects set,
+    /// mostly to what they held (the health mirrors, the roster's running
+    /// effects, the storage load, the interruption stack): bumps each whose
+    /// value differs from the one this saw last.
+    void bump_refreshed(const Value& state);
+    void bump_if_changed(const Value& state, std::string_view section);
+    /// After a build: what those sections hold now is what its parts read.
+    void note_refreshed(const Value& state);
+    uint64_t now() const { return _now; }
+    /// True when a section of `inputs` moved after `revision`.
+    bool changed_since(const Keyset& inputs, uint64_t revision) const;
+    bool changed_since(int section, uint64_t revision) const;
+    bool changed_since(const Inputs& inputs, uint64_t revision) const {
+      return changed_since(keyset(inputs), revision);
+    }
+
+   private:
+    uint64_t _now = 1;              // a part is built at a revision of at least 1
+    uint64_t _all = 0;              // the last whole-state write
+    std::vector<uint64_t> _bumped;  // by name id
+    std::map<int, Value> _seen;     // for bump_if_changed, by name id; dropped by any other bump
+  };
+
+  /// The read models last built, each with the revision each of its parts
+  /// (a state section's copy or an added key) was built at. Held by the hub.
+  struct Cache {
+    struct Kept {
+      std::shared_ptr<Value> record;      // the hub hands it out read-only
+      std::vector<uint64_t> built;        // by name id; 0: not in the record
+      std::vector<Value*> parts;          // by name id, into `record`
+      std::vector<const Keyset*> inputs;  // by name id; null: the state section of that name
+    };
+    Revisions revisions;
+    Kept full, home;
+    std::map<std::string, Kept> screens;
+    /// Frees the parts of the last records that writes have made stale, in
+    /// records no caller holds any more: the write pays for them, not the
+    /// next read.
+    void drop_stale();
+  };
+
   /// What one build reads. Every reference must outlive the builder.
   struct Sources {
     const Value& state;
@@ -74,6 +153,8 @@ class HubSnapshotBuilder {
     /// The hub's previews of several commands at once (the same answers as `preview`);
     /// empty: the rows are asked one by one through `preview`.
     std::function<std::vector<Value>(const std::vector<const Value*>& commands)> preview_each = {};
+    /// The hub's cache: null builds every part afresh.
+    Cache* cache = nullptr;
   };
 
   static constexpr const char* DEFAULT_WEATHER = "drought_heat";
@@ -86,10 +167,21 @@ class HubSnapshotBuilder {
   /// True for the screens with a light snapshot: "farm", "storage", "hunting".
   static bool is_light_screen(const std::string& screen_name);
 
+  /// Fresh builds: every part built from the state.
   Value full_snapshot() const;
   /// The light snapshot of a light screen; any other name gives the full snapshot.
   Value screen_snapshot(const std::string& screen_name) const;
   Value home_snapshot() const;
+  /// The same records through `Sources::cache` (required): the parts whose
+  /// inputs did not move are taken over from the model's last record, which
+  /// the cache then replaces with the new one.
+  std::shared_ptr<Value> cached_full_snapshot() const;
+  std::shared_ptr<Value> cached_screen_snapshot(const std::string& screen_name) const;
+  std::shared_ptr<Value> cached_home_snapshot() const;
+  /// The inputs declared for a key of a read model ("full", "home", or a
+  /// light screen's name); null for a key the model does not add (a copied
+  /// state section). Tests hold them against what each key is seen to read.
+  static const Inputs* declared_inputs(const std::string& model, const std::string& key);
   Value story_snapshot() const;
   Value atmosphere_context() const;
 
@@ -122,12 +214,17 @@ class HubSnapshotBuilder {
   static std::string monthly_story_to_play(const Value& state);
 
  private:
+  class Reuse;
   struct HomeReads;
+  Value full_from(Reuse& reuse) const;
+  Value screen_from(const std::string& screen_name, Reuse& reuse) const;
+  Value home_from(Reuse& reuse) const;
   HomeReads resolve_home_reads(const Value& survival_overview, const Value& mainline_overview,
                                const Value& quest_snapshot) const;
   /// The calendar and period overviews, the month forecast worked out once for both.
   void month_overviews(Value& calendar, Value& period) const;
-  Value screen_base() const;
+  void copy_fields(Value& out, const char* const* keys, size_t count,
+                   std::initializer_list<std::string_view> placeholders, Reuse& reuse) const;
   Value storage_overview() const;
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;

@@ -202,10 +202,11 @@ Value FarmDew::labor_round_plan(const Value& state) const {
                      {"manure_plot_id", 0},
                      {"inventory_cost", Value::object()},
                      {"work_count", 0}};
-  Value scoped = state;
-  scoped["farm"] = farm;
   // The whole round uses the one water that covers the selected plot's crop.
-  const Value supply = _tools.water_supply(scoped);
+  // The supply and the costs read the inventory, the buffs and the selected
+  // plot of the normalised farm: no copy of the state (a whole game per
+  // checkpoint) for the overview.
+  const Value supply = WaterEconomyResolver::irrigation_supply(state, _tools.water_cost_in(state, farm));
   const std::string item = member_text_or(supply, "item_id", WaterEconomyResolver::DIRTY_WATER);
   plan["water_item_id"] = item;
   int64_t budget = get_int(supply, "amount");
@@ -214,7 +215,8 @@ Value FarmDew::labor_round_plan(const Value& state) const {
     if (member_text(plot, "state") == "locked" || !Farm::planted(plot) || Farm::ripe(plot) ||
         member_text(plot, "water_state") == "watered")
       continue;
-    const int64_t cost = _tools.water_cost(scoped, _catalog.crop(member_text(plot, "crop_id")));
+    const Value* crop = _catalog.crop(member_text(plot, "crop_id"));
+    const int64_t cost = crop != nullptr ? _tools.water_cost(state, crop) : _tools.water_cost_in(state, farm);
     if (!get_bool(supply, "available") || budget < cost) continue;
     plan["water_plot_ids"].push_back(Farm::plot_id(plot));
     plan["water_cost_each"] = cost;

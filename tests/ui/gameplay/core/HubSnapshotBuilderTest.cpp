@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -827,6 +829,278 @@ TEST(HubSnapshotBuilderTest, ANewGamesReadModelsNeverShowAnId) {
   EXPECT_EQ(hub->story_script_for_id(""), Value::object());
   EXPECT_EQ(GameDataCenter().story_script_for_id("ch1_act19_month2_grain"), Value::object());
   PlayerFacingNames::reset_for_testing();
+}
+
+// --- Revisions and the parts a rebuild takes over -------------------------------------
+
+TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
+  using Revisions = HubSnapshotBuilder::Revisions;
+  struct Case {
+    const char* name;
+    std::function<void(Revisions&)> write;
+    std::vector<std::string_view> moved, kept;
+  };
+  const Value state = Value{{"roster", {{"members", Value::array()}}}, {"gut_risk", 3}};
+  const std::vector<Case> cases = {
+      {"one section", [](Revisions& r) { r.bump("farm"); }, {"farm", "*"}, {"market", "inventory"}},
+      {"the whole state", [](Revisions& r) { r.bump_all(); }, {"farm", "market", "anything"}, {}},
+      {"goods",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"inventory_change", {{"radish", 1}}}});
+       },
+       {"inventory", "economy", "water"},
+       {"farm", "calendar_clock"}},
+      {"time",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"time_change", {{"shichen", 2}}}});
+       },
+       {"calendar_clock", "day", "hours_passed", "calendar"},
+       {"inventory", "farm"}},
+      {"named household numbers",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"resource_change", {{"energy", -2}, {"water", 3}}}});
+       },
+       {"energy", "water", "inventory", "economy"},
+       {"farm", "household_health"}},
+      {"a key no table knows",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"brand_new_change", {{"a", 1}}}});
+       },
+       {"farm", "market"},
+       {}},
+      {"a restored checkpoint",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"checkpoint_restore", {{"id", "d7"}}}});
+       },
+       {"farm", "inventory"},
+       {}},
+      {"a refresh to the same value",
+       [&state](Revisions& r) {
+         r.note_refreshed(state);
+         r.bump_refreshed(state);
+       },
+       {},
+       {"roster", "gut_risk", "*"}},
+      {"a refresh to another value",
+       [&state](Revisions& r) {
+         r.note_refreshed(state);
+         Value changed = state;
+         changed["gut_risk"] = 4;
+         r.bump_refreshed(changed);
+       },
+       {"gut_risk"},
+       {"roster"}},
+      // A bump of its own drops what was seen: the same value later still moves it.
+      {"a refresh after a bump",
+       [&state](Revisions& r) {
+         r.note_refreshed(state);
+         r.bump("roster");
+         const uint64_t after = r.now();
+         r.bump_refreshed(state);
+         EXPECT_TRUE(r.changed_since(HubSnapshotBuilder::Inputs{"roster"}, after));
+       },
+       {"roster"},
+       {"gut_risk"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Revisions r;
+    r.bump("warm_up");
+    const uint64_t built = r.now();
+    c.write(r);
+    for (std::string_view s : c.moved)
+      EXPECT_TRUE(r.changed_since(HubSnapshotBuilder::Inputs{s}, built)) << s;
+    for (std::string_view s : c.kept)
+      EXPECT_FALSE(r.changed_since(HubSnapshotBuilder::Inputs{s}, built)) << s;
+  }
+}
+
+namespace {
+
+// The read models a screen can ask for.
+std::vector<std::pair<std::string, std::shared_ptr<const Value>>> read_models(GameDataCenter& hub) {
+  std::vector<std::pair<std::string, std::shared_ptr<const Value>>> out;
+  out.emplace_back("full", hub.snapshot());
+  out.emplace_back("home", hub.snapshot_home());
+  for (const char* screen : {"farm", "storage", "hunting"})
+    out.emplace_back(screen, hub.snapshot_for_screen(screen));
+  return out;
+}
+
+// The keys in which two records differ (every number's form counts), in order.
+std::string differing_keys(const Value& a, const Value& b) {
+  std::string out;
+  for (const auto& [key, value] : b.items()) {
+    const Value* other = find(a, key);
+    if (other == nullptr || compact_json(*other) != compact_json(value)) out += key + " ";
+  }
+  for (const auto& [key, value] : a.items())
+    if (!has(b, key)) out += key + "(extra) ";
+  if (out.empty() && compact_json(a) != compact_json(b)) out = "(key order)";
+  return out;
+}
+
+Value play_options() { return Value{{"weather_seed", 7}}; }
+
+Value command(std::initializer_list<std::pair<const char*, Value>> fields) {
+  Value c = Value::object();
+  for (const auto& [key, value] : fields) c[key] = value;
+  return c;
+}
+
+// The first day and a half of the packaged game, as a player sends it.
+std::vector<Value> first_day() {
+  auto act = [](const char* id) { return command({{"type", "survival.execute_action"}, {"action_id", id}}); };
+  const Value advance = command({{"type", "story.advance"}});
+  return {advance,
+          act("daily_food_plan"),
+          advance,
+          advance,
+          command({{"type", "storage.start_processing"}, {"recipe_id", "process_wild_roots"}}),
+          command({{"type", "storage.build_drying_rack"}}),
+          command({{"type", "mainline.resolve_choice"}, {"choice_id", "meal_child_first"}}),
+          advance,
+          command({{"type", "storage.start_processing"}, {"recipe_id", "process_wild_roots"}}),
+          act("daily_water_plan"),
+          command({{"type", "storage.distribute_ration"}}),
+          command({{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 2}}),
+          act("beg_water"),
+          advance,
+          act("distill_dirty_water"),
+          command({{"type", "farm.select_plot"}, {"plot_id", 1}}),
+          command({{"type", "farm.apply_tool"}, {"tool_id", "till"}}),
+          command({{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}}),
+          advance,
+          advance,
+          command({{"type", "resource.collect"}, {"source_id", "well_water"}}),
+          command({{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", 8}}),
+          act("rest_conserve")};
+}
+
+}  // namespace
+
+// A rebuild takes over the parts whose sections were not written since: after
+// every step of play each read model must be the one a hub that never built
+// any gives for the same state, and every section a step changed must have
+// moved. With a screen holding its last records the parts are copied, not moved.
+TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Step {
+    std::string name;
+    std::function<void(GameDataCenter&)> run;
+  };
+  auto send = [](const Value& c) { return Step{compact_json(c), [c](GameDataCenter& h) { h.dispatch(c); }}; };
+  std::vector<Step> day;
+  for (const Value& c : first_day()) day.push_back(send(c));
+  std::vector<Step> later;
+  later.push_back(send(command({{"type", "tech.start_research"}, {"node_id", "farmyard_manure"}})));
+  later.push_back(send(command({{"type", "workshop.select_recipe"}, {"recipe_id", "compound_fertilizer"}})));
+  later.push_back(send(command({{"type", "resource.prepare_household_compost"}})));
+  later.push_back({"effects applied from outside a command", [](GameDataCenter& h) {
+                     h.apply_effects(
+                         Value{{"inventory_change", {{"clean_water", 12}, {"sweet_potato", 6}}},
+                               {"resource_change", {{"grain_sheng", 4}, {"household_satiety", 40}}}});
+                   }});
+  for (int i = 0; i < 6; ++i)
+    later.push_back(send(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}})));
+  later.push_back(send(command({{"type", "manor.begin_raid"}})));     // refused by the manor
+  later.push_back(send(command({{"type", "nobody.handles_this"}})));  // refused before any module
+  later.push_back(
+      send(command({{"type", "story.save_cinematic_checkpoint"}, {"script_id", "s"}, {"node_id", "n"}})));
+  later.push_back(
+      {"monthly story read", [](GameDataCenter& h) { h.mark_monthly_story_read("ch1_act19_month2_grain"); }});
+  later.push_back({"the same state loaded", [](GameDataCenter& h) { h.replace_state(h.state()); }});
+  later.push_back(send(command({{"type", "run.rewind_checkpoint"}})));
+  later.push_back(send(command({{"type", "survival.execute_action"}, {"action_id", "daily_water_plan"}})));
+  later.push_back(send(command({{"type", "run.restart_with_memory"}})));
+  later.push_back(send(command({{"type", "story.advance"}})));
+
+  struct Case {
+    const char* name;
+    std::vector<Step> before;  // play up to the state the case starts from, unchecked
+    std::vector<Step> steps;
+    bool screen_holds = false;
+  };
+  const std::vector<Case> cases = {
+      {"the first day, the screen lets go of its records", {}, day, false},
+      {"the first day, a screen holds its last records", {}, day, true},
+      {"a week on, the run's own commands and loads", day, later, false},
+  };
+  auto fresh = GameDataCenter::new_chapter1(play_options());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Step& step : c.before) step.run(*hub);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.name);
+      // A screen read every model before the step; it may hold on to them.
+      auto last = read_models(*hub);
+      if (!c.screen_holds) last.clear();
+      const Value before = hub->state();
+      const uint64_t revision = hub->section_revisions().now();
+      step.run(*hub);
+      for (const auto& [section, value] : hub->state().items()) {
+        const Value* was = find(before, section);
+        if (was != nullptr && compact_json(*was) == compact_json(value)) continue;
+        EXPECT_TRUE(hub->section_revisions().changed_since(HubSnapshotBuilder::Inputs{section}, revision))
+            << section << " changed without moving";
+      }
+      // A refusal before any module keeps the records it found (with the
+      // action log they had): only rebuilt records are compared.
+      if (hub->snapshot_cached()) continue;
+      fresh->replace_state(hub->state());
+      const auto cached = read_models(*hub);
+      const auto built = read_models(*fresh);
+      for (size_t i = 0; i < cached.size(); ++i)
+        EXPECT_EQ(differing_keys(*cached[i].second, *built[i].second), "") << cached[i].first;
+    }
+  }
+}
+
+// Each key a read model adds declares the sections it reads: taking any
+// other section out of the state must leave that key as it was.
+TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states = {hub->state()};
+  for (const Value& c : first_day()) hub->dispatch(c);
+  states.push_back(hub->state());
+  auto keys_of = [](GameDataCenter& h) {
+    std::vector<std::pair<std::string, Value>> models;
+    models.emplace_back("full", *h.snapshot());
+    models.emplace_back("home", *h.snapshot_home());
+    for (const char* screen : {"farm", "storage", "hunting"})
+      models.emplace_back(screen, *h.snapshot_for_screen(screen));
+    return models;
+  };
+  for (const Value& state : states) {
+    hub->replace_state(state);
+    const auto whole = keys_of(*hub);
+    for (const auto& [model, record] : whole) {
+      for (const auto& [key, value] : record.items()) {
+        if (has(state, key)) continue;  // a copied section, or a key the model sets over one
+        EXPECT_NE(HubSnapshotBuilder::declared_inputs(model, key), nullptr) << model << "/" << key;
+      }
+    }
+    for (const auto& [section, ignored] : state.items()) {
+      Value without = state;
+      without.erase(section);
+      hub->replace_state(without);
+      const auto cut = keys_of(*hub);
+      for (size_t m = 0; m < whole.size(); ++m) {
+        const auto& [model, record] = whole[m];
+        for (const auto& [key, value] : record.items()) {
+          const HubSnapshotBuilder::Inputs* declared = HubSnapshotBuilder::declared_inputs(model, key);
+          if (declared == nullptr) continue;
+          if (std::find(declared->begin(), declared->end(), "*") != declared->end()) continue;
+          if (std::find(declared->begin(), declared->end(), section) != declared->end()) continue;
+          const Value* now = find(cut[m].second, key);
+          EXPECT_TRUE(now != nullptr && compact_json(*now) == compact_json(value))
+              << model << "/" << key << " reads " << section << " without declaring it";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
