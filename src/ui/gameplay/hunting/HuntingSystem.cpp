@@ -226,7 +226,7 @@ Value HuntingSystem::initial_state_for_day(int64_t day) const {
                {"processed_reward_transactions", Value::array()}};
 }
 
-Value HuntingSystem::normalized(const Value& section, int64_t day) const {
+Value HuntingSystem::normalized(const Value& section, int64_t day, bool daily_reset) const {
   Value out = section.is_object() ? section : Value::object();
   const Value fresh = initial_state_for_day(day);
   for (const auto& [key, value] : fresh.items()) {
@@ -238,7 +238,7 @@ Value HuntingSystem::normalized(const Value& section, int64_t day) const {
   for (const char* key : {"completed_session_ids", "daily_hunted_animals", "processed_reward_transactions"}) {
     if (!out[key].is_array()) out[key] = Value::array();
   }
-  if (get_int(out, "attempt_day", day) != day && !hunt_open(out)) {
+  if (daily_reset && get_int(out, "attempt_day", day) != day && !hunt_open(out)) {
     out["attempt_day"] = day;
     out["daily_attempts_remaining"] = _daily_attempts;
     out["recent_fatigue"] = 0;
@@ -248,7 +248,7 @@ Value HuntingSystem::normalized(const Value& section, int64_t day) const {
 }
 
 Value HuntingSystem::ensure_state_defaults(const Value& section, const Value& state) const {
-  return normalized(section, today_of(state));
+  return normalized(section, today_of(state), false);
 }
 
 Value HuntingSystem::section(const Value& state) const {

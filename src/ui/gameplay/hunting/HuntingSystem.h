@@ -54,10 +54,13 @@ class HuntingSystem : public TableModule<HuntingSystem>, public SectionChangeApp
   /// The section of a new game (day 1).
   Value initial_state() const override { return initial_state_for_day(1); }
   Value initial_state_for_day(int64_t day) const;
-  /// The normalised section for the state's day; a missing one starts afresh.
+  /// The loaded section completed for the state's day; a missing one starts
+  /// afresh. The day's counters are kept as stored: every read resets them
+  /// anyway, and a reloaded game must hold the very state it saved.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
-  /// Normalisation for `day`: missing keys, wrong kinds, the daily reset on read.
-  Value normalized(const Value& section, int64_t day) const;
+  /// Normalisation for `day`: missing keys, wrong kinds and, with
+  /// `daily_reset`, the day's counters of an earlier day reset on read.
+  Value normalized(const Value& section, int64_t day, bool daily_reset = true) const;
   /// Resets the day's counters of a hunt left open across midnight.
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `hunting_overview`: the animal cards, the open hunt, the tools.

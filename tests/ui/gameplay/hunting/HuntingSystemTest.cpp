@@ -246,6 +246,14 @@ TEST_F(HuntingSystemTest, CooldownsAndTheDailyReset) {
   EXPECT_EQ(sys.build_snapshot(idle)["daily_attempts_remaining"], 2);
   EXPECT_EQ(idle["hunting"]["daily_attempts_remaining"], 1);
   EXPECT_TRUE(sys.daily_effects(idle, Value::object()).empty());
+  // A load keeps the stored counters, so a reloaded game holds the state it saved.
+  EXPECT_EQ(sys.ensure_state_defaults(idle["hunting"], idle), idle["hunting"]);
+  Value broken = idle;
+  broken["hunting"]["active_session"] = "junk";
+  broken["hunting"].erase("hunting_skill");
+  const Value repaired = sys.ensure_state_defaults(broken["hunting"], broken);
+  EXPECT_EQ(repaired["active_session"], Value::object());
+  EXPECT_EQ(repaired["hunting_skill"], 0);
 }
 
 TEST_F(HuntingSystemTest, TheCardsOfTheDay) {
