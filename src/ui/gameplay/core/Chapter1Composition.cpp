@@ -14,7 +14,9 @@
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/evidence/GameplayEvidenceRegistry.h"
+#include "ui/gameplay/explore/ExploreSystem.h"
 #include "ui/gameplay/farm/FarmSystem.h"
+#include "ui/gameplay/hunting/HuntingSystem.h"
 #include "ui/gameplay/longform/Chapter1LongformSystem.h"
 #include "ui/gameplay/mainline/Chapter1MainlineFlowSystem.h"
 #include "ui/gameplay/mainline/MainlineInterruptionStack.h"
@@ -105,6 +107,10 @@ GameModules Chapter1Composition::construct_modules(Chapter1Content& c, int64_t w
   m.roster = std::make_unique<RosterSystem>(c.roster_config);
   m.squad = std::make_unique<SquadSystem>(std::move(c.squad_config), c.item_catalog,
                                           dict_ref(c.balance, "workshop_output_effects"));
+  m.explore = std::make_unique<ExploreSystem>(
+      c.explore_config, c.item_catalog, dict_ref(c.balance, "workshop_output_effects"), c.roster_config);
+  // Likewise the rewarded track refresh.
+  m.hunting = std::make_unique<HuntingSystem>(c.hunting, c.item_catalog);
   m.cooking = std::make_unique<CookingSystem>(std::move(c.cooking_recipes_for_cooking), c.item_catalog,
                                               c.buyable_item_ids);
   m.storage = std::make_unique<StorageSystem>(c.item_catalog, dict_ref(c.balance, "storage"),
@@ -190,6 +196,8 @@ void GameDataCenter::set_reward_checks(const RewardCheckSource& source) {
     workshop->set_reward_checks(check("workshop_queue_slot"), check("workshop_complete"));
   if (auto* xinhuo = dynamic_cast<XinhuoSystem*>(_m.xinhuo.get()))
     xinhuo->set_reward_checks(check("suihua_refill"), check("xinhuo_relief"));
+  if (auto* hunting = dynamic_cast<HuntingSystem*>(_m.hunting.get()))
+    hunting->set_reward_check(check("hunting_refresh"));
 }
 
 }  // namespace tv

@@ -531,7 +531,7 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     }
   }
   module_section(state, "cooking", mods.cooking.get());
-  module_section(state, "hunting", mods.hunting.get());
+  rebuilt_section(state, "hunting", mods.hunting.get());
   module_section(state, "xinhuo", mods.xinhuo.get());
   default_if_missing_dict(state, "xinhuo_buffs", Value::object());
   module_section_if_missing(state, "explore", mods.explore.get());
