@@ -15,6 +15,16 @@ std::string member_text_or(const Value& dict, std::string_view key, const std::s
   return text.empty() ? def : text;
 }
 
+std::string id_text(const Value& v) {
+  if (v.is_string()) return v.get_ref<const std::string&>();
+  return is_number(v) ? number_text(v) : std::string();
+}
+
+std::string member_id(const Value& dict, std::string_view key) {
+  const Value* v = find(dict, key);
+  return v == nullptr ? std::string() : id_text(*v);
+}
+
 std::vector<std::string> id_list(const Value& v, bool unique) {
   std::vector<std::string> out;
   auto add = [&out, unique](const Value& entry) {

@@ -32,6 +32,14 @@ std::string member_text(const Value& dict, std::string_view key);
 /// text_of(dict[key]), or `def` when the key is missing or its text is empty.
 std::string member_text_or(const Value& dict, std::string_view key, const std::string& def);
 
+/// The text of a value handed where an id belongs: strings as they are,
+/// numbers in their text form; a bool, null or container names no id and
+/// reads "", so a flag or a record in an id's place is refused as a missing id
+/// and never stored as one (the story's commands and its saved side arcs).
+std::string id_text(const Value& v);
+/// id_text(dict[key]); "" when the key is missing.
+std::string member_id(const Value& dict, std::string_view key);
+
 /// One id or a list of ids as texts, empty ones dropped; with `unique` each
 /// text is kept once, in first-seen order.
 std::vector<std::string> id_list(const Value& v, bool unique = false);

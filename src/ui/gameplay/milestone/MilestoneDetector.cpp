@@ -9,20 +9,15 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
+
+using kit::text_of;
 
 namespace {
 
 constexpr const char* MISSING_DEFINITIONS = "MilestoneDetector: missing definitions at ";
-
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_null()) return "";
-  if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
-  if (is_number(v)) return number_text(v);
-  return canonical_json(v);
-}
 
 /// The leading number of a text ("12 户" -> 12); 0 without one.
 double leading_number(const std::string& text) {
@@ -73,7 +68,7 @@ void MilestoneDetector::_read(const Value& definitions) {
   for (const Value& d : array_ref(definitions, "milestones")) {
     if (!d.is_object()) continue;
     _definitions.push_back(d);
-    const std::string id = text_of(get_value(d, "id"));
+    const std::string id = kit::member_text(d, "id");
     if (!id.empty()) _defined.insert(id);
   }
 }
@@ -106,8 +101,8 @@ bool MilestoneDetector::is_achieved(const std::string& id) const { return _achie
 Value MilestoneDetector::check_milestones(const Value& state) {
   Value reached = Value::array();
   for (const Value& definition : _definitions) {
-    const std::string id = text_of(get_value(definition, "id"));
-    const std::string path = text_of(get_value(definition, "watch_key"));
+    const std::string id = kit::member_text(definition, "id");
+    const std::string path = kit::member_text(definition, "watch_key");
     if (id.empty() || path.empty() || is_achieved(id)) continue;
     const Value* op = find(definition, "operator");
     const std::string op_text = op != nullptr ? text_of(*op) : "gte";

@@ -1,6 +1,7 @@
 #include "ui/gameplay/story/GossipTemplateSystem.h"
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
@@ -45,7 +46,7 @@ Value GossipTemplateSystem::generate(const Value& state) const {
     if (pool != nullptr && pool->is_array() && !pool->empty()) {
       const int64_t size = static_cast<int64_t>(pool->size());
       const Value& picked = (*pool)[static_cast<size_t>(((day + i) % size + size) % size)];
-      line = picked.is_string() ? picked.get<std::string>() : number_text(picked);
+      line = kit::text_of(picked);
     }
     entries.push_back(Value{{"avatar_text", get_string(*npc, "avatar_text", "民")},
                             {"avatar", get_string(*npc, "avatar", "")},

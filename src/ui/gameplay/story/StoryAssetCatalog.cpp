@@ -3,19 +3,13 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 
 namespace tv {
 
 namespace {
 
 constexpr const char* RES_PREFIX = "res://";
-
-bool contains_text(const Value& list, const std::string& s) {
-  for (const Value& v : list) {
-    if (v.is_string() && v.get_ref<const std::string&>() == s) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -82,7 +76,7 @@ Value StoryAssetCatalog::missing_asset_ids_for_nodes(const Value& nodes) const {
   for (const Value& node : nodes) {
     if (!node.is_object()) continue;
     const std::string id = get_string(node, "scene_asset_id");
-    if (id.empty() || has_asset(id) || contains_text(missing, id)) continue;
+    if (id.empty() || has_asset(id) || kit::list_has_text(missing, id)) continue;
     missing.push_back(id);
   }
   return missing;
@@ -92,7 +86,7 @@ Value StoryAssetCatalog::missing_resource_paths() const {
   Value missing = Value::array();
   for (const auto& [id, asset] : _assets.items()) {
     const std::string path = get_string(asset, "path");
-    if (path.empty() || packaged_file_exists(path) || contains_text(missing, path)) continue;
+    if (path.empty() || packaged_file_exists(path) || kit::list_has_text(missing, path)) continue;
     missing.push_back(path);
   }
   return missing;

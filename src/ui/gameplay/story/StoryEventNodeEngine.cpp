@@ -1,34 +1,40 @@
-// Sections: HANDLED and texts; small helpers; construction; current node,
-// conditions and successors; the read model; script reading and branch
-// choices; side arcs and scenes; the module protocol.
+// Sections: the command table; texts; small helpers; construction; current
+// node, conditions and successors; the read model; script reading and branch
+// choices; side arcs and scenes; the rows' checks, builds and previews; the
+// module protocol.
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 
 #include <algorithm>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
+using namespace kit;
+
+// None of the commands takes a roll or costs time.
+const CommandTable<StoryEventNodeEngine>& StoryEventNodeEngine::command_table() {
+  using E = StoryEventNodeEngine;
+  static const CommandTable<E> table{
+      {"story.mark_script_read", &E::check_script, &E::build_mark_read, &E::preview_mark_read},
+      {"story.skip_script", &E::check_script, &E::build_skip, &E::preview_skip},
+      {"story.select_branch_choice", &E::check_branch_choice, &E::build_branch_choice,
+       &E::preview_branch_choice},
+      // Settled by the hub before any module is asked; the rows let the preview answer them.
+      {"story.save_cinematic_checkpoint", nullptr, &E::build_checkpoint, &E::preview_checkpoint},
+      {"story.clear_cinematic_checkpoint", nullptr, &E::build_checkpoint, &E::preview_checkpoint},
+      {"story.play_side_arc", &E::check_play_arc, &E::build_play_arc, &E::preview_play_arc},
+      {"story.complete_side_arc", &E::check_complete_arc, &E::build_complete_arc, &E::preview_complete_arc},
+      {"story.play_side_scene", &E::check_side_scene, &E::build_play_scene, &E::preview_side_scene},
+      {"story.mark_side_scene_read", &E::check_side_scene, &E::build_mark_scene_read, &E::preview_side_scene},
+      {"story.select_side_choice", &E::check_side_choice, &E::build_side_choice, &E::preview_side_choice},
+  };
+  return table;
+}
+
 namespace {
-
-const std::vector<std::string> HANDLED = {
-    "story.mark_script_read",           "story.skip_script",
-    "story.select_branch_choice",       "story.save_cinematic_checkpoint",
-    "story.clear_cinematic_checkpoint", "story.play_side_arc",
-    "story.complete_side_arc",          "story.play_side_scene",
-    "story.mark_side_scene_read",       "story.select_side_choice"};
-
-constexpr const char* MARK_READ = "story.mark_script_read";
-constexpr const char* SKIP = "story.skip_script";
-constexpr const char* BRANCH = "story.select_branch_choice";
-constexpr const char* SAVE_CHECKPOINT = "story.save_cinematic_checkpoint";
-constexpr const char* CLEAR_CHECKPOINT = "story.clear_cinematic_checkpoint";
-constexpr const char* PLAY_ARC = "story.play_side_arc";
-constexpr const char* COMPLETE_ARC = "story.complete_side_arc";
-constexpr const char* PLAY_SCENE = "story.play_side_scene";
-constexpr const char* MARK_SCENE_READ = "story.mark_side_scene_read";
-constexpr const char* SIDE_CHOICE = "story.select_side_choice";
 
 // --- Player-facing texts --------------------------------------------------------
 constexpr const char* BLOCKED_DEFAULT_TITLE = "还缺关键条件";
@@ -93,9 +99,6 @@ constexpr const char* SIDE_CHOICE_LOG_TITLE = "支线选择";
 constexpr const char* SIDE_CHOICE_LOG_BODY = "这项态度已经写进纪事。";
 constexpr const char* DEFAULT_GOSSIP_SPEAKER = "村民";
 
-constexpr const char* UNKNOWN_TITLE = "暂不能行动";
-constexpr const char* UNKNOWN_BODY = "这个指令还没有接入烬原的数据中心。";
-
 // Monthly story choices: fixed consequences, settled once per row.
 struct MonthlyChoice {
   const char* choice_id;
@@ -124,15 +127,6 @@ const std::vector<MonthlyChoice>& monthly_choices() {
 
 // --- Small helpers --------------------------------------------------------------
 
-/// Ids compared as text: strings as they are, numbers in their text form.
-std::string text_of(const Value& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (is_number(v)) return number_text(v);
-  return "";
-}
-
-std::string arg(const Value& command, const char* key) { return text_of(get_value(command, key)); }
-
 std::string first_non_empty(std::initializer_list<std::string> texts) {
   for (const auto& t : texts) {
     if (!t.empty()) return t;
@@ -140,48 +134,8 @@ std::string first_non_empty(std::initializer_list<std::string> texts) {
   return "";
 }
 
-/// An id or a list of ids as a list (empty entries dropped).
-std::vector<std::string> id_list(const Value& v) {
-  std::vector<std::string> out;
-  if (v.is_array()) {
-    for (const Value& e : v) {
-      const std::string s = text_of(e);
-      if (!s.empty()) out.push_back(s);
-    }
-  } else {
-    const std::string s = text_of(v);
-    if (!s.empty()) out.push_back(s);
-  }
-  return out;
-}
-
-bool list_has(const Value& list, const std::string& s) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (text_of(v) == s) return true;
-  }
-  return false;
-}
-
 bool flag_set(const Value& state, const std::string& flag) {
   return as_bool(get_value(dict_ref(state, "story_flags"), flag), false);
-}
-
-Value refusal(const std::string& title, const std::string& body, const std::string& emphasis) {
-  return Value{{"success", false},
-               {"blocked", true},
-               {"title", title},
-               {"body", body},
-               {"emphasis", emphasis.empty() ? Value::array() : Value::array({emphasis})}};
-}
-
-Value answer(Value effects, Value result) {
-  return Value{{"effects", std::move(effects)}, {"result", std::move(result)}};
-}
-
-Value string_array_or(const Value& v, const char* def) {
-  if (v.is_array() && !v.empty()) return v;
-  return def ? Value::array({def}) : Value::array();
 }
 
 Value summary_of(const Value& node, bool skipped) {
@@ -212,26 +166,26 @@ bool plot_matches(const Value& plot, const Value& spec, bool match_id) {
 
 }  // namespace
 
-struct StoryEventNodeEngine::ScriptCheck {
-  bool node_found = false;
-  bool ok = false;
+// Where a read or skip lands: the script and node ids it records, the node
+// whose summary it shows, or the refusal.
+struct StoryEventNodeEngine::ScriptTarget {
+  Verdict refusal;
   std::string script_id;
   std::string node_id;
   Value node = Value::object();
-  Value result = Value::object();
 };
 
 struct StoryEventNodeEngine::SideCheck {
-  bool ok = false;
+  Verdict refusal;
   bool known = false;  // the arc is one of the node file's
   std::string arc_id;
   Value arc = Value::object();
   Value scene = Value::object();
-  Value result = Value::object();  // the refusal, or the already-decided answer
   // Side choice only.
   Value choice = Value::object();
   std::string key;
   bool decided = false;
+  std::string stored;  // the choice already written under the key
 };
 
 // --- Construction ---------------------------------------------------------------
@@ -250,8 +204,6 @@ StoryEventNodeEngine::StoryEventNodeEngine(Value nodes, const Value& scene_asset
   if (Value* arcs = find(nodes, "side_arcs"); arcs != nullptr && arcs->is_object())
     _side_arcs = std::move(*arcs);
 }
-
-const std::vector<std::string>& StoryEventNodeEngine::handled() const { return HANDLED; }
 
 Value StoryEventNodeEngine::script_for_id(const std::string& script_id) const {
   return _scripts->script_for(script_id);
@@ -288,7 +240,7 @@ StoryEventNodeEngine::Current StoryEventNodeEngine::resolve_current(const Value&
   if (phase == "story_pending" || phase == "choice_active") {
     const Value& pending = array_ref(flow, "pending_story_ids");
     if (!pending.empty()) {
-      const std::string id = text_of(pending[0]);
+      const std::string id = id_text(pending[0]);
       if (const Value* node = node_by_id(id)) return {*node, position_of(id)};
     }
   }
@@ -320,7 +272,7 @@ bool StoryEventNodeEngine::check_conditions(const Value& state, const Value& con
   if (const Value* v = find(conditions, "quest_completed")) {
     const Value& done = array_ref(dict_ref(state, "quest_state"), "completed_ids");
     for (const auto& q : id_list(*v)) {
-      if (!list_has(done, q) && !flag_set(state, "quest_completed_" + q)) return false;
+      if (!list_has_text(done, q) && !flag_set(state, "quest_completed_" + q)) return false;
     }
   }
   if (const Value* v = find(conditions, "unlock")) {
@@ -337,7 +289,7 @@ bool StoryEventNodeEngine::check_conditions(const Value& state, const Value& con
     const Value& tags = array_ref(state, "weather_tags");
     const std::string tag = get_string(state, "weather_tag");
     for (const auto& t : id_list(*v)) {
-      if (!list_has(tags, t) && tag != t) return false;
+      if (!list_has_text(tags, t) && tag != t) return false;
     }
   }
   if (const Value* v = find(conditions, "min_day")) {
@@ -402,7 +354,7 @@ Value StoryEventNodeEngine::successor_of(const Value& state, const Value& node, 
   const std::string ref = get_string(node, "script_ref");
   const Value& branches = dict_ref(state, "story_branch_choices");
   const std::string selected = (!ref.empty() && has(branches, ref))
-                                   ? text_of(branches[ref])
+                                   ? id_text(branches[ref])
                                    : get_string(state, "selected_story_choice_id");
   Value fallback = Value::object();
   for (const Value& option : options) {
@@ -412,11 +364,11 @@ Value StoryEventNodeEngine::successor_of(const Value& state, const Value& node, 
       continue;
     }
     if (!option.is_object()) continue;
-    const std::string id = first_non_empty({arg(option, "node_id"), arg(option, "id")});
+    const std::string id = first_non_empty({member_id(option, "node_id"), member_id(option, "id")});
     const Value* target = node_by_id(id);
     if (target == nullptr) continue;
     if (fallback.empty()) fallback = *target;
-    const std::string choice = arg(option, "choice_id");
+    const std::string choice = member_id(option, "choice_id");
     if (!choice.empty()) {
       if (choice == selected) return *target;
       continue;
@@ -445,7 +397,7 @@ Value StoryEventNodeEngine::next_story_result(const Value& state) const {
     if (blocked.empty()) {
       blocked = Value{{"title", BLOCKED_DEFAULT_TITLE},
                       {"body", BLOCKED_DEFAULT_BODY},
-                      {"emphasis", Value::array({BLOCKED_DEFAULT_EMPHASIS})}};
+                      {"emphasis", words({BLOCKED_DEFAULT_EMPHASIS})}};
     }
     return Value{{"advanced", false},
                  {"blocked", true},
@@ -500,14 +452,14 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
   out["cursor"] = current.cursor;
   out["current_node_id"] = node_id;
   out["chapter_id"] = get_string(current.node, "chapter_id");
-  out["ending_type"] = has(current.node, "ending_type") ? text_of(current.node["ending_type"])
+  out["ending_type"] = has(current.node, "ending_type") ? id_text(current.node["ending_type"])
                                                         : get_string(state, "story_ending_type");
   out["current_script"] = std::move(script);
   out["read_story_script_ids"] = read_scripts;
   out["read_story_node_ids"] = read_nodes;
   out["story_mode_available"] = has_script;
-  out["full_script_unread"] = !node_id.empty() && !list_has(read_nodes, node_id);
-  out["full_script_unread_by_script"] = !script_id.empty() && !list_has(read_scripts, script_id);
+  out["full_script_unread"] = !node_id.empty() && !list_has_text(read_nodes, node_id);
+  out["full_script_unread_by_script"] = !script_id.empty() && !list_has_text(read_scripts, script_id);
   out["summary_after_skip"] = get_dict(state, "pending_story_summary");
   out["chronicle"] = _scripts->build_chronicle(state, _index);
   for (const auto& [key, list] : missing_content().items()) out[key] = list;
@@ -517,10 +469,9 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
 
 // --- Script reading and branch choices ------------------------------------------------
 
-StoryEventNodeEngine::ScriptCheck StoryEventNodeEngine::check_script_state(const Value& state,
-                                                                           const Value& command,
-                                                                           bool skipping) const {
-  ScriptCheck check;
+StoryEventNodeEngine::ScriptTarget StoryEventNodeEngine::locate_script(const Value& state,
+                                                                       const Value& command) const {
+  ScriptTarget target;
   const Value current = resolve_current(state).node;
   const std::string current_id = get_string(current, "id");
   const std::string current_ref = get_string(current, "script_ref");
@@ -531,14 +482,14 @@ StoryEventNodeEngine::ScriptCheck StoryEventNodeEngine::check_script_state(const
     return nullptr;
   };
 
-  std::string script_id = arg(command, "script_id");
-  std::string node_id = first_non_empty(
-      {arg(command, "node_id"), arg(command, "story_node_id"), arg(command, "current_node_id")});
+  std::string script_id = member_id(command, "script_id");
+  std::string node_id = first_non_empty({member_id(command, "node_id"), member_id(command, "story_node_id"),
+                                         member_id(command, "current_node_id")});
   // Only what the story holds is recorded as read.
   if ((!script_id.empty() && !knows_script(script_id)) ||
       (!node_id.empty() && node_by_id(node_id) == nullptr)) {
-    check.result = refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, UNKNOWN_SCRIPT_EMPHASIS);
-    return check;
+    target.refusal = refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, words({UNKNOWN_SCRIPT_EMPHASIS}));
+    return target;
   }
   if (script_id.empty()) script_id = current_ref;
   if (script_id.empty() && !current_id.empty()) script_id = "node:" + current_id;
@@ -554,38 +505,45 @@ StoryEventNodeEngine::ScriptCheck StoryEventNodeEngine::check_script_state(const
   }
 
   if (const Value* node = node_by_id(node_id)) {
-    check.node = *node;
+    target.node = *node;
   } else if (script_id.empty() || script_id == current_ref) {
-    check.node = current;
+    target.node = current;
   } else if (const Value* node = first_node_with_script(script_id)) {
-    check.node = *node;
+    target.node = *node;
   } else {
-    check.node = current;
+    target.node = current;
   }
-  check.node_found = check.node.is_object() && !check.node.empty();
+  // A node always has a script to play (its own text at least); without one
+  // only a script of the catalog is read.
+  const bool node_found = target.node.is_object() && !target.node.empty();
+  if (!node_found && !_scripts->has_script(script_id)) {
+    target.refusal = refusal(NO_SCRIPT_TITLE, NO_SCRIPT_BODY, words({NO_SCRIPT_EMPHASIS}));
+    return target;
+  }
+  target.script_id = script_id;
+  target.node_id = node_id;
+  return target;
+}
 
-  Value script = check.node_found ? _scripts->script_for_node(check.node) : Value::object();
-  if (script.empty() && !script_id.empty()) script = _scripts->script_for(script_id);
-  if (script.empty()) {
-    check.result = refusal(NO_SCRIPT_TITLE, NO_SCRIPT_BODY, NO_SCRIPT_EMPHASIS);
-    return check;
-  }
-  if (script_id.empty()) script_id = get_string(script, "script_id");
-  check.ok = true;
-  check.script_id = script_id;
-  check.node_id = node_id;
-  const Value summary = summary_of(check.node, skipping);
-  check.result = Value{{"success", true},
-                       {"blocked", false},
-                       {"script_id", script_id},
-                       {"node_id", node_id},
-                       {"title", skipping ? SKIPPED_TITLE : READ_TITLE},
-                       {"body", summary["body"]},
-                       {"emphasis", summary["emphasis"]},
-                       {"summary", summary},
-                       {"script_title", first_non_empty({get_string(script, "section_title"),
-                                                         StoryScriptCatalog::DEFAULT_SECTION_TITLE})}};
-  return check;
+Value StoryEventNodeEngine::script_result(const ScriptTarget& target, bool skipping) const {
+  const bool node_found = target.node.is_object() && !target.node.empty();
+  const Value script =
+      node_found ? _scripts->script_for_node(target.node) : _scripts->script_for(target.script_id);
+  const std::string script_id = target.script_id.empty() ? get_string(script, "script_id") : target.script_id;
+  Value summary = summary_of(target.node, skipping);
+  Value out = Value::object();
+  reserve_members(out, 9);
+  out["success"] = true;
+  out["blocked"] = false;
+  out["script_id"] = script_id;
+  out["node_id"] = target.node_id;
+  out["title"] = skipping ? SKIPPED_TITLE : READ_TITLE;
+  out["body"] = summary["body"];
+  out["emphasis"] = summary["emphasis"];
+  out["summary"] = std::move(summary);
+  out["script_title"] =
+      first_non_empty({get_string(script, "section_title"), StoryScriptCatalog::DEFAULT_SECTION_TITLE});
+  return out;
 }
 
 Value StoryEventNodeEngine::chronicle_entry(const std::string& script_id, const std::string& node_id,
@@ -601,57 +559,32 @@ Value StoryEventNodeEngine::chronicle_entry(const std::string& script_id, const 
                {"scene_image", get_string(script, "scene_image")}};
 }
 
-Value StoryEventNodeEngine::settle_script(const Value& state, const Value& command, bool skipping) const {
-  const ScriptCheck check = check_script_state(state, command, skipping);
-  if (!check.ok) return answer(Value::object(), check.result);
-  Value change{{"read_script_id", check.script_id},
-               {"read_node_id", check.node_id},
+Value StoryEventNodeEngine::build_script(const Value& state, const Value& command, bool skipping) const {
+  const ScriptTarget target = locate_script(state, command);
+  Value result = script_result(target, skipping);
+  const std::string script_id = get_string(result, "script_id");
+  Value change{{"read_script_id", script_id},
+               {"read_node_id", target.node_id},
                {"skipped", skipping},
-               {"chronicle_entry", chronicle_entry(check.script_id, check.node_id, skipping)}};
-  if (skipping) change["pending_summary"] = check.result["summary"];
-  return answer(Value{{"story_script_change", std::move(change)}}, check.result);
+               {"chronicle_entry", chronicle_entry(script_id, target.node_id, skipping)}};
+  if (skipping) change["pending_summary"] = result["summary"];
+  return accepted(Value{{"story_script_change", std::move(change)}}, std::move(result));
 }
 
-Value StoryEventNodeEngine::check_branch_choice(const Value& state, const Value& command,
-                                                std::string& script_id) const {
-  if (arg(command, "choice_id").empty())
-    return refusal(CHOICE_EMPTY_TITLE, CHOICE_EMPTY_BODY, CHOICE_EMPTY_EMPHASIS);
-  // The script id follows the same rule as reading: the command's, else the current node's.
-  script_id = arg(command, "script_id");
-  if (!script_id.empty() && !knows_script(script_id))
-    return refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, UNKNOWN_SCRIPT_EMPHASIS);
+Value StoryEventNodeEngine::preview_script(const Value& state, const Value& command, const Verdict& verdict,
+                                           bool skipping) const {
+  if (verdict) return Value{{"story", blocked_result(*verdict)}};
+  return Value{{"story", script_result(locate_script(state, command), skipping)}};
+}
+
+std::string StoryEventNodeEngine::branch_script_id(const Value& state, const Value& command) const {
+  std::string script_id = member_id(command, "script_id");
+  if (!script_id.empty()) return script_id;
   const Value current = resolve_current(state).node;
-  if (script_id.empty()) script_id = get_string(current, "script_ref");
+  script_id = get_string(current, "script_ref");
   if (script_id.empty() && !get_string(current, "id").empty())
     script_id = "node:" + get_string(current, "id");
-  return Value::object();
-}
-
-Value StoryEventNodeEngine::settle_branch_choice(const Value& state, const Value& command) const {
-  const std::string choice_id = arg(command, "choice_id");
-  std::string script_id;
-  if (const Value refused = check_branch_choice(state, command, script_id); !refused.empty())
-    return answer(Value::object(), refused);
-
-  Value effects{
-      {"story_script_change", Value{{"selected_choice_id", choice_id}, {"selected_script_id", script_id}}}};
-  for (const MonthlyChoice& row : monthly_choices()) {
-    if (choice_id != row.choice_id) continue;
-    if (flag_set(state, row.flag)) break;  // settled once; a repeat only records the choice
-    if (row.silver_wen != 0) effects["currency_change"] = Value{{"silver_wen", row.silver_wen}};
-    if (!row.npc.empty()) {
-      Value npc = Value::object();
-      for (const auto& [name, delta] : row.npc) npc[name] = delta;
-      effects["npc_change"] = std::move(npc);
-    }
-    effects["set_flag"] = Value::array({row.flag});
-    break;
-  }
-  return answer(std::move(effects), Value{{"success", true},
-                                          {"blocked", false},
-                                          {"title", CHOICE_TITLE},
-                                          {"body", CHOICE_BODY},
-                                          {"emphasis", Value::array({CHOICE_EMPHASIS})}});
+  return script_id;
 }
 
 // --- Side arcs and scenes ---------------------------------------------------------------
@@ -672,7 +605,7 @@ Value StoryEventNodeEngine::ensure_side_story_state(const Value& value) const {
     if (!out.contains(key)) out[key] = def;
   }
   for (const char* key : {"active_arc_id", "active_scene_id"}) {
-    if (!out[key].is_string()) out[key] = text_of(out[key]);
+    if (!out[key].is_string()) out[key] = id_text(out[key]);
   }
   for (const char* key : {"completed_arc_ids", "read_arc_ids", "arc_log"}) {
     if (!out[key].is_array()) out[key] = Value::array();
@@ -701,7 +634,7 @@ Value StoryEventNodeEngine::arc_record(const std::string& arc_id) const {
                {"title", ARC_DEFAULT_TITLE},
                {"body", ARC_DEFAULT_BODY},
                {"complete_body", ARC_DEFAULT_COMPLETE_BODY},
-               {"emphasis", Value::array({ARC_DEFAULT_EMPHASIS})}};
+               {"emphasis", words({ARC_DEFAULT_EMPHASIS})}};
 }
 
 Value StoryEventNodeEngine::side_story_snapshot(const Value& state) const {
@@ -766,8 +699,8 @@ Value StoryEventNodeEngine::decorate_scene(const Value& state, const Value& scen
   const std::string scene_id = get_string(scene, "scene_id");
   for (Value& beat : out["beats"]) {
     if (!beat.is_object()) continue;
-    const std::string key = scene_id + ":" + arg(beat, "beat_id");
-    if (has(selected, key)) beat["selected_choice_id"] = text_of(selected[key]);
+    const std::string key = scene_id + ":" + member_id(beat, "beat_id");
+    if (has(selected, key)) beat["selected_choice_id"] = id_text(selected[key]);
   }
   return out;
 }
@@ -805,7 +738,7 @@ Value StoryEventNodeEngine::scene_script(const Value& scene) const {
                     {"text", text},
                     {"audio_path", StoryAssetCatalog::safe_packaged_path(get_string(beat, "audio_path"))}}})},
         {"choices", std::move(choices)},
-        {"side_beat_id", arg(beat, "beat_id")}});
+        {"side_beat_id", member_id(beat, "beat_id")}});
   }
   const int64_t count = static_cast<int64_t>(pages.size());
   return Value{{"script_id", "side_" + get_string(scene, "scene_id")},
@@ -817,38 +750,36 @@ Value StoryEventNodeEngine::scene_script(const Value& scene) const {
                {"pages", std::move(pages)}};
 }
 
-StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_arc(const Value& state, const Value& command,
-                                                                     bool completing) const {
+StoryEventNodeEngine::SideCheck StoryEventNodeEngine::side_arc(const Value& state, const Value& command,
+                                                               bool completing) const {
   SideCheck check;
-  check.arc_id = arg(command, "arc_id");
+  check.arc_id = member_id(command, "arc_id");
   if (check.arc_id.empty()) {
-    check.result = refusal(ARC_MISSING_TITLE, ARC_MISSING_BODY, ARC_NARRATION_EMPHASIS);
+    check.refusal = refusal(ARC_MISSING_TITLE, ARC_MISSING_BODY, words({ARC_NARRATION_EMPHASIS}));
     return check;
   }
   // Completing records the arc for good: only an arc of the story completes.
   // Playing an arc the story lacks shows the default popup but records nothing.
   check.known = find(_side_arcs, check.arc_id) != nullptr;
   if (completing && !check.known) {
-    check.result = refusal(ARC_MISSING_TITLE, ARC_UNKNOWN_BODY, ARC_NARRATION_EMPHASIS);
+    check.refusal = refusal(ARC_MISSING_TITLE, ARC_UNKNOWN_BODY, words({ARC_NARRATION_EMPHASIS}));
     return check;
   }
   check.arc = arc_record(check.arc_id);
   const std::string item = get_string(check.arc, "required_item_id");
   if (completing && !item.empty() && get_int(dict_ref(state, "inventory"), item, 0) <= 0) {
-    check.result =
+    check.refusal =
         refusal(first_non_empty({get_string(check.arc, "missing_title"), PROOF_MISSING_TITLE}),
                 first_non_empty({get_string(check.arc, "missing_body"), PROOF_MISSING_BODY}),
-                first_non_empty({get_string(check.arc, "required_item_name"), PROOF_MISSING_ITEM}));
+                words({first_non_empty({get_string(check.arc, "required_item_name"), PROOF_MISSING_ITEM})}));
     return check;
   }
   check.scene = scene_of_arc(check.arc_id, "", completing ? "proof" : "accept");
-  check.ok = true;
   return check;
 }
 
-Value StoryEventNodeEngine::settle_side_arc(const Value& state, const Value& command, bool completing) const {
-  const SideCheck check = check_side_arc(state, command, completing);
-  if (!check.ok) return answer(Value::object(), check.result);
+Value StoryEventNodeEngine::build_side_arc(const Value& state, const Value& command, bool completing) const {
+  const SideCheck check = side_arc(state, command, completing);
   const Value scene = decorate_scene(state, check.scene);
   const std::string title =
       first_non_empty({get_string(scene, "title"), get_string(check.arc, "title"), ARC_DEFAULT_TITLE});
@@ -857,7 +788,9 @@ Value StoryEventNodeEngine::settle_side_arc(const Value& state, const Value& com
           ? first_non_empty({get_string(check.arc, completing ? "complete_body" : "body"), ARC_DEFAULT_BODY})
           : scene_summary(scene);
   const std::string scene_id = get_string(scene, "scene_id");
-  const Value emphasis = string_array_or(get_value(check.arc, "emphasis"), ARC_NARRATION_EMPHASIS);
+  const Value& arc_emphasis = value_ref(check.arc, "emphasis");
+  const Value emphasis =
+      arc_emphasis.is_array() && !arc_emphasis.empty() ? arc_emphasis : words({ARC_NARRATION_EMPHASIS});
 
   Value effects = Value::object();
   if (check.known) {
@@ -875,32 +808,29 @@ Value StoryEventNodeEngine::settle_side_arc(const Value& state, const Value& com
     const std::string item = get_string(check.arc, "required_item_id");
     if (!item.empty()) effects["inventory_change"] = Value{{item, -1}};
   }
-  return answer(std::move(effects),
-                Value{{"success", true},
-                      {"blocked", false},
-                      {"title", title},
-                      {"body", body},
-                      {"emphasis", emphasis},
-                      {"side_arc_id", check.arc_id},
-                      {"completed", completing},
-                      {"scene", scene},
-                      {"presentation", first_non_empty({get_string(scene, "presentation"), "popup"})},
-                      {"cinematic_script", scene_script(scene)}});
+  return accepted(std::move(effects),
+                  Value{{"success", true},
+                        {"blocked", false},
+                        {"title", title},
+                        {"body", body},
+                        {"emphasis", emphasis},
+                        {"side_arc_id", check.arc_id},
+                        {"completed", completing},
+                        {"scene", scene},
+                        {"presentation", first_non_empty({get_string(scene, "presentation"), "popup"})},
+                        {"cinematic_script", scene_script(scene)}});
 }
 
-StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_scene(const Value& /*state*/,
-                                                                       const Value& command) const {
+StoryEventNodeEngine::SideCheck StoryEventNodeEngine::side_scene(const Value& command) const {
   SideCheck check;
-  check.arc_id = arg(command, "arc_id");
-  const std::string reference = first_non_empty({arg(command, "scene_id"), arg(command, "scene_key")});
+  check.arc_id = member_id(command, "arc_id");
+  const std::string reference =
+      first_non_empty({member_id(command, "scene_id"), member_id(command, "scene_key")});
   // A scene is recorded under its arc: only the story's arcs have scenes.
   check.known = find(_side_arcs, check.arc_id) != nullptr;
   if (check.known) check.scene = scene_of_arc(check.arc_id, reference, "accept");
-  if (check.scene.empty()) {
-    check.result = refusal(SCENE_MISSING_TITLE, SCENE_MISSING_BODY, SCENE_MISSING_EMPHASIS);
-    return check;
-  }
-  check.ok = true;
+  if (check.scene.empty())
+    check.refusal = refusal(SCENE_MISSING_TITLE, SCENE_MISSING_BODY, words({SCENE_MISSING_EMPHASIS}));
   return check;
 }
 
@@ -922,10 +852,9 @@ Value scene_result(const Value& scene, const std::string& arc_id, Value script) 
 
 }  // namespace
 
-Value StoryEventNodeEngine::settle_side_scene(const Value& state, const Value& command,
-                                              bool marking_read) const {
-  const SideCheck check = check_side_scene(state, command);
-  if (!check.ok) return answer(Value::object(), check.result);
+Value StoryEventNodeEngine::build_side_scene(const Value& state, const Value& command,
+                                             bool marking_read) const {
+  const SideCheck check = side_scene(command);
   const Value scene = decorate_scene(state, check.scene);
   const std::string scene_id = get_string(scene, "scene_id");
   Value change{{"arc_id", check.arc_id},
@@ -936,23 +865,24 @@ Value StoryEventNodeEngine::settle_side_scene(const Value& state, const Value& c
                {"read_scene_id", marking_read ? scene_id : ""},
                {"pending_scene_id", marking_read ? "" : scene_id},
                {"active_scene_id", marking_read ? "" : scene_id}};
-  return answer(Value{{"story_side_change", std::move(change)}},
-                scene_result(scene, check.arc_id, scene_script(scene)));
+  return accepted(Value{{"story_side_change", std::move(change)}},
+                  scene_result(scene, check.arc_id, scene_script(scene)));
 }
 
-StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_choice(const Value& state,
-                                                                        const Value& command) const {
+StoryEventNodeEngine::SideCheck StoryEventNodeEngine::side_choice(const Value& state,
+                                                                  const Value& command) const {
   SideCheck check;
-  check.arc_id = arg(command, "arc_id");
-  const std::string reference = first_non_empty({arg(command, "scene_id"), arg(command, "scene_key")});
+  check.arc_id = member_id(command, "arc_id");
+  const std::string reference =
+      first_non_empty({member_id(command, "scene_id"), member_id(command, "scene_key")});
   check.scene = scene_of_arc(check.arc_id, reference, "accept");
-  const std::string beat_id = arg(command, "beat_id");
-  const std::string choice_id = arg(command, "choice_id");
+  const std::string beat_id = member_id(command, "beat_id");
+  const std::string choice_id = member_id(command, "choice_id");
   if (!check.scene.empty() && !choice_id.empty()) {
     for (const Value& beat : array_ref(check.scene, "beats")) {
-      if (!beat.is_object() || (!beat_id.empty() && arg(beat, "beat_id") != beat_id)) continue;
+      if (!beat.is_object() || (!beat_id.empty() && member_id(beat, "beat_id") != beat_id)) continue;
       for (const Value& c : array_ref(beat, "choices")) {
-        if (c.is_object() && arg(c, "choice_id") == choice_id) {
+        if (c.is_object() && member_id(c, "choice_id") == choice_id) {
           check.choice = c;
           break;
         }
@@ -961,7 +891,8 @@ StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_choice(const Va
     }
   }
   if (check.choice.empty()) {
-    check.result = refusal(SIDE_CHOICE_MISSING_TITLE, SIDE_CHOICE_MISSING_BODY, SIDE_CHOICE_MISSING_EMPHASIS);
+    check.refusal =
+        refusal(SIDE_CHOICE_MISSING_TITLE, SIDE_CHOICE_MISSING_BODY, words({SIDE_CHOICE_MISSING_EMPHASIS}));
     return check;
   }
   check.key = get_string(check.scene, "scene_id") + ":" + beat_id;
@@ -970,32 +901,157 @@ StoryEventNodeEngine::SideCheck StoryEventNodeEngine::check_side_choice(const Va
                "selected_choices");
   if (has(selected, check.key)) {
     check.decided = true;
-    const std::string stored = text_of(selected[check.key]);
-    const bool same = stored == choice_id;
-    check.result = Value{{"success", same},
-                         {"blocked", !same},
-                         {"title", SIDE_CHOICE_DECIDED_TITLE},
-                         {"body", SIDE_CHOICE_DECIDED_BODY},
-                         {"choice_id", stored},
-                         {"next_beat_id", arg(check.choice, "next_beat_id")}};
-    check.ok = same;
-    return check;
+    check.stored = id_text(selected[check.key]);
+    // The same choice again is answered without effects; another one is refused.
+    if (check.stored != choice_id)
+      check.refusal = refusal(SIDE_CHOICE_DECIDED_TITLE, SIDE_CHOICE_DECIDED_BODY);
   }
-  check.ok = true;
   return check;
 }
 
-Value StoryEventNodeEngine::settle_side_choice(const Value& state, const Value& command) const {
-  const SideCheck check = check_side_choice(state, command);
-  if (!check.ok || check.decided) return answer(Value::object(), check.result);
+// --- The rows ---------------------------------------------------------------------------
+
+Verdict StoryEventNodeEngine::check_script(const Value& state, const Value& command) const {
+  return locate_script(state, command).refusal;
+}
+
+Value StoryEventNodeEngine::build_mark_read(const Value& state, const Value& command, Value&) const {
+  return build_script(state, command, false);
+}
+
+Value StoryEventNodeEngine::build_skip(const Value& state, const Value& command, Value&) const {
+  return build_script(state, command, true);
+}
+
+Value StoryEventNodeEngine::preview_mark_read(const Value& state, const Value& command,
+                                              const Verdict& verdict) const {
+  return preview_script(state, command, verdict, false);
+}
+
+Value StoryEventNodeEngine::preview_skip(const Value& state, const Value& command,
+                                         const Verdict& verdict) const {
+  return preview_script(state, command, verdict, true);
+}
+
+Verdict StoryEventNodeEngine::check_branch_choice(const Value& /*state*/, const Value& command) const {
+  if (member_id(command, "choice_id").empty())
+    return refusal(CHOICE_EMPTY_TITLE, CHOICE_EMPTY_BODY, words({CHOICE_EMPTY_EMPHASIS}));
+  const std::string script_id = member_id(command, "script_id");
+  if (!script_id.empty() && !knows_script(script_id))
+    return refusal(NO_SCRIPT_TITLE, UNKNOWN_SCRIPT_BODY, words({UNKNOWN_SCRIPT_EMPHASIS}));
+  return std::nullopt;
+}
+
+Value StoryEventNodeEngine::build_branch_choice(const Value& state, const Value& command, Value&) const {
+  const std::string choice_id = member_id(command, "choice_id");
+  Value effects{{"story_script_change", Value{{"selected_choice_id", choice_id},
+                                              {"selected_script_id", branch_script_id(state, command)}}}};
+  for (const MonthlyChoice& row : monthly_choices()) {
+    if (choice_id != row.choice_id) continue;
+    if (flag_set(state, row.flag)) break;  // settled once; a repeat only records the choice
+    if (row.silver_wen != 0) effects["currency_change"] = Value{{"silver_wen", row.silver_wen}};
+    if (!row.npc.empty()) {
+      Value npc = Value::object();
+      for (const auto& [name, delta] : row.npc) npc[name] = delta;
+      effects["npc_change"] = std::move(npc);
+    }
+    effects["set_flag"] = Value::array({row.flag});
+    break;
+  }
+  return accepted(std::move(effects), Value{{"success", true},
+                                            {"blocked", false},
+                                            {"title", CHOICE_TITLE},
+                                            {"body", CHOICE_BODY},
+                                            {"emphasis", words({CHOICE_EMPHASIS})}});
+}
+
+Value StoryEventNodeEngine::preview_branch_choice(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value{{"story", blocked_result(*verdict)}};
+  return Value{{"story", Value{{"success", true}, {"title", CHOICE_TITLE}, {"body", CHOICE_PREVIEW_BODY}}}};
+}
+
+// Never reached through dispatch (the hub settles both first); harmless if asked.
+Value StoryEventNodeEngine::build_checkpoint(const Value&, const Value&, Value&) const {
+  return accepted(Value::object(), Value{{"success", true}});
+}
+
+Value StoryEventNodeEngine::preview_checkpoint(const Value&, const Value&, const Verdict&) const {
+  return Value{{"story", Value{{"success", true}}}};
+}
+
+Verdict StoryEventNodeEngine::check_play_arc(const Value& state, const Value& command) const {
+  return side_arc(state, command, false).refusal;
+}
+
+Verdict StoryEventNodeEngine::check_complete_arc(const Value& state, const Value& command) const {
+  return side_arc(state, command, true).refusal;
+}
+
+Value StoryEventNodeEngine::build_play_arc(const Value& state, const Value& command, Value&) const {
+  return build_side_arc(state, command, false);
+}
+
+Value StoryEventNodeEngine::build_complete_arc(const Value& state, const Value& command, Value&) const {
+  return build_side_arc(state, command, true);
+}
+
+Value StoryEventNodeEngine::preview_play_arc(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value{{"story", blocked_result(*verdict)}};
+  return Value{{"story", Value{{"success", true}, {"title", ARC_PLAY_TITLE}, {"body", ARC_PLAY_BODY}}}};
+}
+
+Value StoryEventNodeEngine::preview_complete_arc(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value{{"story", blocked_result(*verdict)}};
+  return Value{
+      {"story", Value{{"success", true}, {"title", ARC_COMPLETE_TITLE}, {"body", ARC_COMPLETE_BODY}}}};
+}
+
+Verdict StoryEventNodeEngine::check_side_scene(const Value& /*state*/, const Value& command) const {
+  return side_scene(command).refusal;
+}
+
+Value StoryEventNodeEngine::build_play_scene(const Value& state, const Value& command, Value&) const {
+  return build_side_scene(state, command, false);
+}
+
+Value StoryEventNodeEngine::build_mark_scene_read(const Value& state, const Value& command, Value&) const {
+  return build_side_scene(state, command, true);
+}
+
+// The scene as it is written, before the state marks its decided beats.
+Value StoryEventNodeEngine::preview_side_scene(const Value&, const Value& command,
+                                               const Verdict& verdict) const {
+  if (verdict) {
+    return Value{
+        {"story",
+         Value{{"success", false}, {"blocked", true}, {"title", verdict->title}, {"body", verdict->body}}}};
+  }
+  const SideCheck check = side_scene(command);
+  return Value{{"story", scene_result(check.scene, check.arc_id, scene_script(check.scene))}};
+}
+
+Verdict StoryEventNodeEngine::check_side_choice(const Value& state, const Value& command) const {
+  return side_choice(state, command).refusal;
+}
+
+Value StoryEventNodeEngine::build_side_choice(const Value& state, const Value& command, Value&) const {
+  const SideCheck check = side_choice(state, command);
   const Value& choice = check.choice;
+  if (check.decided) {
+    return accepted(Value::object(), Value{{"success", true},
+                                           {"blocked", false},
+                                           {"title", SIDE_CHOICE_DECIDED_TITLE},
+                                           {"body", SIDE_CHOICE_DECIDED_BODY},
+                                           {"choice_id", check.stored},
+                                           {"next_beat_id", member_id(choice, "next_beat_id")}});
+  }
   const Value scene = decorate_scene(state, check.scene);
   Value effects = Value::object();
   effects["story_side_change"] =
       Value{{"arc_id", check.arc_id},
             {"scene_id", get_string(scene, "scene_id")},
             {"selected_choice_key", check.key},
-            {"selected_choice_id", arg(choice, "choice_id")},
+            {"selected_choice_id", member_id(choice, "choice_id")},
             {"title", first_non_empty({get_string(scene, "title"), SIDE_CHOICE_LOG_TITLE})},
             {"body", first_non_empty({get_string(choice, "description"), get_string(choice, "title"),
                                       SIDE_CHOICE_LOG_BODY})}};
@@ -1009,82 +1065,52 @@ Value StoryEventNodeEngine::settle_side_choice(const Value& state, const Value& 
               {"speaker", first_non_empty({get_string(choice, "gossip_speaker"),
                                            get_string(scene, "source_npc"), DEFAULT_GOSSIP_SPEAKER})}};
   }
-  return answer(std::move(effects),
-                Value{{"success", true},
-                      {"blocked", false},
-                      {"title", SIDE_CHOICE_TITLE},
-                      {"body", first_non_empty({get_string(choice, "description"), SIDE_CHOICE_BODY})},
-                      {"choice_id", arg(choice, "choice_id")},
-                      {"next_beat_id", arg(choice, "next_beat_id")},
-                      {"scene", scene}});
+  return accepted(std::move(effects),
+                  Value{{"success", true},
+                        {"blocked", false},
+                        {"title", SIDE_CHOICE_TITLE},
+                        {"body", first_non_empty({get_string(choice, "description"), SIDE_CHOICE_BODY})},
+                        {"choice_id", member_id(choice, "choice_id")},
+                        {"next_beat_id", member_id(choice, "next_beat_id")},
+                        {"scene", scene}});
+}
+
+// A refused repeat names the choice already written; the screen marks it.
+Value StoryEventNodeEngine::preview_side_choice(const Value& state, const Value& command,
+                                                const Verdict& verdict) const {
+  const SideCheck check = side_choice(state, command);
+  if (check.decided && verdict) {
+    return Value{{"story", Value{{"success", false},
+                                 {"blocked", true},
+                                 {"title", verdict->title},
+                                 {"body", verdict->body},
+                                 {"choice_id", check.stored},
+                                 {"next_beat_id", member_id(check.choice, "next_beat_id")}}}};
+  }
+  const bool found = !check.choice.empty();
+  return Value{{"story", Value{{"success", found},
+                               {"title", found ? SIDE_CHOICE_TITLE : SIDE_CHOICE_UNKNOWN_TITLE},
+                               {"body", first_non_empty({get_string(check.choice, "description"),
+                                                         SIDE_CHOICE_PREVIEW_BODY})}}}};
 }
 
 // --- Module protocol ---------------------------------------------------------------------
 
+const std::vector<std::string>& StoryEventNodeEngine::handled() const { return command_table().handled(); }
+
+bool StoryEventNodeEngine::can_handle(const std::string& type) const {
+  return command_table().row(type) != nullptr;
+}
+
 Value StoryEventNodeEngine::preview(const Value& state, const Value& command) const {
-  const std::string type = get_string(command, "type");
-  if (type == SAVE_CHECKPOINT || type == CLEAR_CHECKPOINT) {
-    return Value{{"available", true}, {"story", Value{{"success", true}}}};
-  }
-  if (type == MARK_READ || type == SKIP) {
-    const ScriptCheck check = check_script_state(state, command, type == SKIP);
-    return Value{{"available", check.node_found}, {"story", check.result}};
-  }
-  if (type == BRANCH) {
-    std::string script_id;
-    const Value refused = check_branch_choice(state, command, script_id);
-    if (!refused.empty()) return Value{{"available", false}, {"story", refused}};
-    return Value{{"available", true},
-                 {"story", Value{{"success", true}, {"title", CHOICE_TITLE}, {"body", CHOICE_PREVIEW_BODY}}}};
-  }
-  if (type == PLAY_ARC || type == COMPLETE_ARC) {
-    // Shares the settle check, so a proof that lacks its sample previews as refused too.
-    const bool completing = type == COMPLETE_ARC;
-    const SideCheck check = check_side_arc(state, command, completing);
-    if (!check.ok) return Value{{"available", false}, {"story", check.result}};
-    return Value{{"available", true},
-                 {"story", Value{{"success", true},
-                                 {"title", completing ? ARC_COMPLETE_TITLE : ARC_PLAY_TITLE},
-                                 {"body", completing ? ARC_COMPLETE_BODY : ARC_PLAY_BODY}}}};
-  }
-  if (type == PLAY_SCENE || type == MARK_SCENE_READ) {
-    const SideCheck check = check_side_scene(state, command);
-    if (!check.ok) {
-      return Value{{"available", false},
-                   {"story", Value{{"success", false},
-                                   {"blocked", true},
-                                   {"title", SCENE_MISSING_TITLE},
-                                   {"body", SCENE_MISSING_BODY}}}};
-    }
-    return Value{{"available", true},
-                 {"story", scene_result(check.scene, check.arc_id, scene_script(check.scene))}};
-  }
-  if (type == SIDE_CHOICE) {
-    const SideCheck check = check_side_choice(state, command);
-    if (check.decided && !check.ok) return Value{{"available", false}, {"story", check.result}};
-    const bool found = !check.choice.empty();
-    return Value{{"available", found},
-                 {"story", Value{{"success", found},
-                                 {"title", found ? SIDE_CHOICE_TITLE : SIDE_CHOICE_UNKNOWN_TITLE},
-                                 {"body", first_non_empty({get_string(check.choice, "description"),
-                                                           SIDE_CHOICE_PREVIEW_BODY})}}}};
-  }
+  if (command_table().row(text_ref(command, "type")) != nullptr)
+    return command_table().preview(*this, state, command);
   const Value next = next_story_result(state);
   return Value{{"available", !get_bool(next, "blocked")}, {"story", next}};
 }
 
-Value StoryEventNodeEngine::settle(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const std::string type = get_string(command, "type");
-  if (type == MARK_READ || type == SKIP) return settle_script(state, command, type == SKIP);
-  if (type == BRANCH) return settle_branch_choice(state, command);
-  if (type == PLAY_ARC || type == COMPLETE_ARC) return settle_side_arc(state, command, type == COMPLETE_ARC);
-  if (type == PLAY_SCENE || type == MARK_SCENE_READ)
-    return settle_side_scene(state, command, type == MARK_SCENE_READ);
-  if (type == SIDE_CHOICE) return settle_side_choice(state, command);
-  // The hub settles the two checkpoint types itself; answer them harmlessly if asked.
-  if (type == SAVE_CHECKPOINT || type == CLEAR_CHECKPOINT)
-    return answer(Value::object(), Value{{"success", true}});
-  return answer(Value::object(), refusal(UNKNOWN_TITLE, UNKNOWN_BODY, UNKNOWN_TITLE));
+Value StoryEventNodeEngine::settle(const Value& state, const Value& command, Value& rolls) const {
+  return command_table().settle(*this, state, command, rolls);
 }
 
 }  // namespace tv

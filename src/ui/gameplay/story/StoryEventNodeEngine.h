@@ -12,13 +12,19 @@
 // (scripts, nodes, side arcs), so the story's lists stay as long as the
 // story is. It takes no rolls. The story itself is advanced by the mainline;
 // this engine only computes the next-story result the hub asks for.
-// Preview and settle of each command share one check_ helper.
+//
+// Its commands are rows of a command table, so a preview's "available" is
+// exactly the row's check and a settle is the check, then the build. The two
+// cinematic checkpoint types are rows too, so the preview answers them; the hub
+// settles them itself. No TableModule here: the day's summary asks the preview
+// of "story.advance", a mainline type, for the next-story result.
 
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/CommandTable.h"
 #include "ui/gameplay/story/IStoryEventNodeEngine.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/gameplay/story/StoryScriptCatalog.h"
@@ -37,11 +43,16 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   StoryEventNodeEngine& operator=(const StoryEventNodeEngine&) = delete;
 
   // --- Module protocol ------------------------------------------------------------
+  /// One row per command: its check, its build and what its preview shows.
+  static const CommandTable<StoryEventNodeEngine>& command_table();
   const std::vector<std::string>& handled() const override;
+  bool can_handle(const std::string& type) const override;
   Value initial_state() const override { return side_story_initial_state(); }
   Value ensure_state_defaults(const Value& section, const Value& /*state*/) const override {
     return ensure_side_story_state(section);
   }
+  /// {"available", "story"}: a row's preview; any other type ("story.advance")
+  /// the next-story result, available unless it is blocked.
   Value preview(const Value& state, const Value& command) const override;
   Value settle(const Value& state, const Value& command, Value& rolls) const override;
   /// The `story` read model.
@@ -70,7 +81,7 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
     Value node;
     int64_t cursor = 0;
   };
-  struct ScriptCheck;
+  struct ScriptTarget;
   struct SideCheck;
 
   Current resolve_current(const Value& state) const;
@@ -82,12 +93,14 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   const Value& missing_content() const;
 
   // Script reading and branch choices.
-  ScriptCheck check_script_state(const Value& state, const Value& command, bool skipping) const;
+  ScriptTarget locate_script(const Value& state, const Value& command) const;
+  Value script_result(const ScriptTarget& target, bool skipping) const;
   Value chronicle_entry(const std::string& script_id, const std::string& node_id, bool skipped) const;
-  Value settle_script(const Value& state, const Value& command, bool skipping) const;
-  /// {} when the branch choice may be recorded (with its script id), else the refusal.
-  Value check_branch_choice(const Value& state, const Value& command, std::string& script_id) const;
-  Value settle_branch_choice(const Value& state, const Value& command) const;
+  Value build_script(const Value& state, const Value& command, bool skipping) const;
+  Value preview_script(const Value& state, const Value& command, const kit::Verdict& verdict,
+                       bool skipping) const;
+  /// The script a branch choice is recorded under: the command's, else the current node's.
+  std::string branch_script_id(const Value& state, const Value& command) const;
 
   // Side arcs and scenes.
   Value arc_record(const std::string& arc_id) const;
@@ -95,12 +108,36 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
                      const std::string& fallback_key) const;
   Value decorate_scene(const Value& state, const Value& scene) const;
   Value scene_script(const Value& scene) const;
-  SideCheck check_side_arc(const Value& state, const Value& command, bool completing) const;
-  SideCheck check_side_scene(const Value& state, const Value& command) const;
-  SideCheck check_side_choice(const Value& state, const Value& command) const;
-  Value settle_side_arc(const Value& state, const Value& command, bool completing) const;
-  Value settle_side_scene(const Value& state, const Value& command, bool marking_read) const;
-  Value settle_side_choice(const Value& state, const Value& command) const;
+  SideCheck side_arc(const Value& state, const Value& command, bool completing) const;
+  SideCheck side_scene(const Value& command) const;
+  SideCheck side_choice(const Value& state, const Value& command) const;
+  Value build_side_arc(const Value& state, const Value& command, bool completing) const;
+  Value build_side_scene(const Value& state, const Value& command, bool marking_read) const;
+
+  // The rows: checks, builds and previews.
+  kit::Verdict check_script(const Value& state, const Value& command) const;
+  Value build_mark_read(const Value& state, const Value& command, Value& rolls) const;
+  Value build_skip(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_mark_read(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_skip(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_branch_choice(const Value& state, const Value& command) const;
+  Value build_branch_choice(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_branch_choice(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value build_checkpoint(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_checkpoint(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_play_arc(const Value& state, const Value& command) const;
+  kit::Verdict check_complete_arc(const Value& state, const Value& command) const;
+  Value build_play_arc(const Value& state, const Value& command, Value& rolls) const;
+  Value build_complete_arc(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_play_arc(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  Value preview_complete_arc(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_side_scene(const Value& state, const Value& command) const;
+  Value build_play_scene(const Value& state, const Value& command, Value& rolls) const;
+  Value build_mark_scene_read(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_side_scene(const Value& state, const Value& command, const kit::Verdict& verdict) const;
+  kit::Verdict check_side_choice(const Value& state, const Value& command) const;
+  Value build_side_choice(const Value& state, const Value& command, Value& rolls) const;
+  Value preview_side_choice(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
   Value _node_list = Value::array();
   Value _index = Value::object();  // id -> node record (a later record wins)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
@@ -13,16 +14,8 @@ constexpr const char* NARRATOR = "旁白";
 constexpr const char* STATUS_READ = "已读";
 constexpr const char* STATUS_SKIPPED = "已跳过";
 
-bool list_has(const Value& list, const std::string& s) {
-  if (!list.is_array()) return false;
-  for (const Value& v : list) {
-    if (v.is_string() && v.get_ref<const std::string&>() == s) return true;
-  }
-  return false;
-}
-
 void push_unique(Value& list, const std::string& s) {
-  if (!s.empty() && !list_has(list, s)) list.push_back(s);
+  if (!s.empty() && !kit::list_has_text(list, s)) list.push_back(s);
 }
 
 std::string first_non_empty(std::initializer_list<std::string> texts) {
@@ -36,7 +29,7 @@ bool page_tagged_for(const Value& page, const std::string& node_id) {
   for (const char* key : {"node_id", "story_node_id", "page_node_id"}) {
     if (get_string(page, key) == node_id) return true;
   }
-  return list_has(array_ref(page, "node_ids"), node_id);
+  return kit::list_has_text(array_ref(page, "node_ids"), node_id);
 }
 
 // Audio or video paths that would leave the packaged files are never handed on.
@@ -191,7 +184,7 @@ Value StoryScriptCatalog::script_for_node(const Value& node) const {
   const std::string node_id = get_string(node, "id");
   if (node_id.empty()) return script;
   const Value& node_ids = array_ref(script, "node_ids");
-  if (!list_has(node_ids, node_id)) return fallback_script(node, script);
+  if (!kit::list_has_text(node_ids, node_id)) return fallback_script(node, script);
 
   Value tagged = Value::array();
   for (const Value& page : array_ref(script, "pages")) {
@@ -270,8 +263,8 @@ Value StoryScriptCatalog::build_chronicle(const Value& state, const Value& nodes
   const Value& read = array_ref(state, "read_story_script_ids");
   const Value& skipped = array_ref(state, "skipped_story_script_ids");
   for (const auto& [id, script] : _resolved.items()) {
-    const bool was_skipped = list_has(skipped, id);
-    if (!(was_skipped || list_has(read, id)) || list_has(seen, id)) continue;
+    const bool was_skipped = kit::list_has_text(skipped, id);
+    if (!(was_skipped || kit::list_has_text(read, id)) || kit::list_has_text(seen, id)) continue;
     out.push_back(
         Value{{"script_id", id},
               {"node_id", ""},

@@ -356,6 +356,111 @@ TEST_F(CommandAgreementSweepTest, EveryHouseholdChoiceAgreesStockedOrShort) {
   EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
 }
 
+Value packaged(const std::string& name) {
+  const auto text = files::read_text("res://ui/gameplay/data/" + name);
+  const auto parsed = text ? parse_json(*text) : std::nullopt;
+  return parsed ? *parsed : Value::object();
+}
+
+// The story's arguments: every script, node, side arc, scene, beat and side
+// choice of the chapter, the monthly choices, and a flag or a record where an
+// id belongs. The played states above offer none of them.
+std::vector<Value> story_arguments() {
+  std::vector<Value> out = {Value::object(), Value{{"arc_id", true}},
+                            Value{{"choice_id", Value{{"id", "x"}}}}, Value{{"script_id", UNKNOWN_ID}},
+                            Value{{"arc_id", UNKNOWN_ID}}};
+  const Value nodes = packaged("chapter1_story_nodes.json");
+  for (const Value& node : array_ref(nodes, "nodes")) {
+    out.push_back(Value{{"node_id", get_string(node, "id")}});
+    out.push_back(Value{{"script_id", get_string(node, "script_ref")}, {"node_id", get_string(node, "id")}});
+  }
+  out.push_back(Value{{"script_id", "node:wake"}});
+  for (const Value& script : array_ref(packaged("chapter1_monthly_story_script.json"), "scripts")) {
+    out.push_back(Value{{"script_id", get_string(script, "script_id")}});
+    for (const Value& page : array_ref(script, "pages")) {
+      for (const Value& choice : array_ref(page, "choices"))
+        out.push_back(
+            Value{{"script_id", get_string(script, "script_id")}, {"choice_id", choice["choice_id"]}});
+    }
+  }
+  for (const auto& [arc_id, arc] : dict_ref(nodes, "side_arcs").items()) {
+    out.push_back(Value{{"arc_id", arc_id}});
+    for (const auto& [key, scene] : dict_ref(arc, "scenes").items()) {
+      out.push_back(Value{{"arc_id", arc_id}, {"scene_key", key}});
+      out.push_back(Value{{"arc_id", arc_id}, {"scene_id", get_string(scene, "scene_id")}});
+      for (const Value& beat : array_ref(scene, "beats")) {
+        for (const Value& choice : array_ref(beat, "choices")) {
+          out.push_back(Value{{"arc_id", arc_id},
+                              {"scene_id", get_string(scene, "scene_id")},
+                              {"beat_id", beat["beat_id"]},
+                              {"choice_id", choice["choice_id"]}});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Every story type with every story argument, over a fresh story, one well into
+// its side arcs (a scene read, a side choice made, the soap sample in store,
+// scripts read and skipped, a monthly choice made) and one whose mainline holds
+// a pending story.
+TEST_F(CommandAgreementSweepTest, TheStoryAgreesOverItsScriptsArcsAndScenes) {
+  std::vector<Fixture> fixtures;
+  fixtures.push_back({"new game", new_hub()});
+  auto told = new_hub();
+  told->apply_effects(Value{{"inventory_change", Value{{"soap_bar", 1}}}});
+  const char* const arc = "herbs_for_vuz_arc";
+  const char* const scene = "herbs_for_vuz_accept";
+  for (const Value& command :
+       {Value{{"type", "story.play_side_arc"}, {"arc_id", arc}},
+        Value{{"type", "story.select_side_choice"},
+              {"arc_id", arc},
+              {"scene_id", scene},
+              {"beat_id", "b2"},
+              {"choice_id", "go_together"}},
+        Value{{"type", "story.mark_side_scene_read"}, {"arc_id", arc}, {"scene_id", scene}},
+        Value{{"type", "story.mark_script_read"}},
+        Value{{"type", "story.skip_script"}, {"script_id", "ch1_act03_first_meal"}},
+        Value{{"type", "story.select_branch_choice"}, {"choice_id", "month2_market_coup"}}}) {
+    ASSERT_TRUE(get_bool(told->dispatch(command), "success")) << canonical_json(command);
+  }
+  fixtures.push_back({"side arcs under way", std::move(told)});
+  auto pending = new_hub();
+  Value state = pending->state();
+  state["mainline_flow"]["phase"] = "story_pending";
+  state["mainline_flow"]["pending_story_ids"] = Value::array({"first_water"});
+  pending->replace_state(state);
+  fixtures.push_back({"pending story", std::move(pending)});
+
+  const std::vector<Value> arguments = story_arguments();
+  std::vector<std::string> disagreements;
+  for (Fixture& f : fixtures) {
+    GameDataCenter& hub = *f.hub;
+    GameModule* story = nullptr;
+    for (GameModule* module : hub.dispatch_order()) {
+      if (module->can_handle("story.play_side_arc")) story = module;
+    }
+    ASSERT_NE(story, nullptr);
+    for (const std::string& type : story->handled()) {
+      for (Value command : arguments) {
+        command["type"] = type;
+        const Value preview = story->preview(hub.state(), command);
+        Value rolls = hub.roll_array();
+        const Value settled = story->settle(hub.state(), command, rolls);
+        const bool success = get_bool(dict_ref(settled, "result"), "success");
+        if (get_bool(preview, "available") == success && (success || dict_ref(settled, "effects").empty()))
+          continue;
+        disagreements.push_back(f.name + " | " + canonical_json(command) + " | settle " +
+                                get_string(dict_ref(settled, "result"), "title"));
+      }
+    }
+  }
+  std::string report;
+  for (const std::string& line : disagreements) report += "\n  " + line;
+  EXPECT_TRUE(disagreements.empty()) << disagreements.size() << " disagreements:" << report;
+}
+
 TEST_F(CommandAgreementSweepTest, TheExceptionListsNameHandledTypes) {
   auto hub = new_hub();
   std::set<std::string> handled;

@@ -35,6 +35,32 @@ TEST(ModuleKitTest, TextOfAValueIsOneRule) {
   EXPECT_EQ(kit::member_text_or(record, "name", "无名"), "无名");
 }
 
+// Where an id belongs, only a string or a number names one: a flag or a record
+// read as text would be refused as an unknown id by some checks and stored as a
+// choice by others.
+TEST(ModuleKitTest, AnIdIsAStringOrANumber) {
+  struct Row {
+    const char* name;
+    Value value;
+    const char* id;
+  };
+  const Row rows[] = {
+      {"string", "soap_arc", "soap_arc"},
+      {"integer", 7, "7"},
+      {"whole real", 7.0, "7"},
+      {"true", true, ""},
+      {"false", false, ""},
+      {"null", nullptr, ""},
+      {"list", Value::array({"soap_arc"}), ""},
+      {"record", Value{{"id", "soap_arc"}}, ""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(kit::id_text(row.value), row.id) << row.name;
+    EXPECT_EQ(kit::member_id(Value{{"arc_id", row.value}}, "arc_id"), row.id) << row.name;
+  }
+  EXPECT_EQ(kit::member_id(Value::object(), "arc_id"), "");
+}
+
 TEST(ModuleKitTest, IdListsTakeOneIdOrAList) {
   EXPECT_EQ(kit::id_list(Value("a")), (std::vector<std::string>{"a"}));
   EXPECT_EQ(kit::id_list(Value::array({"a", "", 2, "a"})), (std::vector<std::string>{"a", "2", "a"}));

@@ -209,7 +209,10 @@ TEST(StoryEventNodeEngine, NextStoryResultBlocksOnTheSuccessorsConditions) {
   EXPECT_FALSE(next["advanced"].get<bool>());
   EXPECT_EQ(next["node"]["title"], "还缺关键条件");
   EXPECT_EQ(next["current_node_id"], "g");
-  EXPECT_FALSE(gated.preview(state, Value{{"type", "story.advance"}})["available"].get<bool>());
+  // The day's summary asks the preview of the mainline's "story.advance" for what holds the story up.
+  const Value advance = gated.preview(state, Value{{"type", "story.advance"}});
+  EXPECT_FALSE(advance["available"].get<bool>());
+  EXPECT_EQ(advance["story"]["node"]["title"], "还缺关键条件");
   state["calendar_clock"]["absolute_day"] = 3;
   EXPECT_EQ(gated.next_story_result(state)["current_node_id"], "f");
 
@@ -388,11 +391,12 @@ TEST(StoryEventNodeEngine, NoNodeNoScriptIsRefused) {
   EXPECT_EQ(out["result"]["title"], "纪事缺页");
   EXPECT_TRUE(out["effects"].empty());
   EXPECT_FALSE(empty.preview(base_state(), Value{{"type", "story.skip_script"}})["available"].get<bool>());
-  // A known script id still reads without nodes.
+  // A known script id still reads without nodes, and its preview offers it (it once greyed it out).
   const StoryEventNodeEngine scripts_only(Value::object(), Value::object(), fixture_scripts());
-  const Value ok = scripts_only.settle(
-      base_state(), Value{{"type", "story.mark_script_read"}, {"script_id", "s_c"}}, rolls);
+  const Value read{{"type", "story.mark_script_read"}, {"script_id", "s_c"}};
+  const Value ok = scripts_only.settle(base_state(), read, rolls);
   EXPECT_TRUE(ok["result"]["success"].get<bool>());
+  EXPECT_TRUE(scripts_only.preview(base_state(), read)["available"].get<bool>());
 }
 
 TEST(StoryEventNodeEngine, BranchChoiceIsRecordedUnderTheCommandsScript) {
@@ -487,11 +491,14 @@ TEST(StoryEventNodeEngine, SideArcLifecycle) {
                    Value{{"scene_id", "soap_accept"}, {"beat_id", "b1"}, {"choice_id", "later"}}));
   EXPECT_FALSE(r["success"].get<bool>());
   EXPECT_EQ(r["title"], "这项态度已经写下");
-  EXPECT_FALSE(road.hub
-                   ->preview(cmd("story.select_side_choice", Value{{"scene_id", "soap_accept"},
-                                                                   {"beat_id", "b1"},
-                                                                   {"choice_id", "later"}}))["available"]
-                   .get<bool>());
+  EXPECT_EQ(r["emphasis"], Value::array({"这项态度已经写下"}));
+  // The preview names the choice already written, for the panel to mark.
+  const Value refused =
+      road.hub->preview(cmd("story.select_side_choice",
+                            Value{{"scene_id", "soap_accept"}, {"beat_id", "b1"}, {"choice_id", "later"}}));
+  EXPECT_FALSE(refused["available"].get<bool>());
+  EXPECT_EQ(refused["story"]["choice_id"], "try");
+  EXPECT_EQ(refused["story"]["next_beat_id"], "");
   r = road.run(cmd("story.select_side_choice",
                    Value{{"scene_id", "soap_accept"}, {"beat_id", "b1"}, {"choice_id", "try"}}));
   EXPECT_TRUE(r["success"].get<bool>());
@@ -607,6 +614,47 @@ TEST(StoryEventNodeEngine, UnknownIdsAreRefusedAndTheListsStayBounded) {
     EXPECT_EQ(tv::get_value(road.state(), key), tv::get_value(settled, key)) << key;
   EXPECT_EQ(tv::get_value(road.state(), "side_story_state"), tv::get_value(settled, "side_story_state"))
       << "only the popup of an unknown arc, nothing recorded";
+}
+
+// Only a string or a number names a script, node, arc or choice: a flag or a
+// record in its place names nothing, so it is refused as a missing id rather
+// than stored as a choice, and a saved side arc of that kind is no arc.
+TEST(StoryEventNodeEngine, AFlagOrARecordIsNoId) {
+  StoryHub road(base_state());
+  struct Row {
+    const char* name;
+    Value command;
+    const char* title;
+  };
+  const Value record{{"choice_id", "go_e"}};
+  const std::vector<Row> rows = {
+      {"record as a branch choice", Value{{"type", "story.select_branch_choice"}, {"choice_id", record}},
+       "尚未选择"},
+      {"flag as a branch choice", Value{{"type", "story.select_branch_choice"}, {"choice_id", true}},
+       "尚未选择"},
+      {"flag as an arc", Value{{"type", "story.play_side_arc"}, {"arc_id", true}}, "侧线缺页"},
+      {"record as an arc", Value{{"type", "story.complete_side_arc"}, {"arc_id", record}}, "侧线缺页"},
+      {"flag as a side choice",
+       Value{{"type", "story.select_side_choice"},
+             {"arc_id", "soap_arc"},
+             {"beat_id", "b1"},
+             {"choice_id", true}},
+       "这句话无从落笔"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(road.hub->preview(row.command)["available"].get<bool>());
+    const Value before = road.state();
+    const Value result = road.run(row.command);
+    EXPECT_EQ(result["title"], row.title);
+    for (const char* key : {"selected_story_choice_id", "story_branch_choices", "side_story_state"})
+      EXPECT_EQ(tv::get_value(road.state(), key), tv::get_value(before, key)) << key;
+  }
+  const StoryEventNodeEngine engine = make_engine();
+  const Value side =
+      engine.ensure_side_story_state(Value{{"active_arc_id", true}, {"active_scene_id", record}});
+  EXPECT_EQ(side["active_arc_id"], "");
+  EXPECT_EQ(side["active_scene_id"], "");
 }
 
 TEST(StoryEventNodeEngine, SideStateIsNormalised) {
