@@ -20,7 +20,9 @@ using test::describe;
 struct FilmScreen : testing::Test {
   void SetUp() override {
     if (!a.ok()) GTEST_SKIP() << "no offscreen app";
-    clip = std::string(TOLVASH_BINARY_DIR) + "/film_test.mkv";
+    // ctest runs each case in its own process at once: one clip per case, or they overwrite each other.
+    clip = std::string(TOLVASH_BINARY_DIR) + "/film_test_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name() + ".mkv";
     if (!test::write_clip(clip, 64, 48, /*audio=*/true)) GTEST_SKIP() << "no MPEG-4 encoder / Matroska muxer";
     a.ui().add_child(std::make_unique<ColorRect>(Color{0, 0.6f, 0, 1}))->set_full_rect();
     film = a.ui().add_child(std::make_unique<VideoControl>("BackgroundVideo"));
