@@ -375,7 +375,9 @@ std::vector<Value> story_arguments() {
     out.push_back(Value{{"script_id", get_string(node, "script_ref")}, {"node_id", get_string(node, "id")}});
   }
   out.push_back(Value{{"script_id", "node:wake"}});
-  for (const Value& script : array_ref(packaged("chapter1_monthly_story_script.json"), "scripts")) {
+  // Held by name: a range-for keeps only the outer temporary alive.
+  const Value monthly = packaged("chapter1_monthly_story_script.json");
+  for (const Value& script : array_ref(monthly, "scripts")) {
     out.push_back(Value{{"script_id", get_string(script, "script_id")}});
     for (const Value& page : array_ref(script, "pages")) {
       for (const Value& choice : array_ref(page, "choices"))
