@@ -66,14 +66,14 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   buttons->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   buttons->set_separation(8);
   accelerate_ = buttons->add_child(std::make_unique<gfx::Button>("滴露催熟", "AccelerateButton"));
-  accelerate_->set_custom_minimum_size({200, 64});
+  accelerate_->set_custom_minimum_size({320, 64});
   accelerate_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
   for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
     accelerate_->set_style(s, UIStyle::button_style("primary"));
   accelerate_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
   accelerate_->pressed.connect(this, [this] { on_accelerate(); });
   ad_button_ = buttons->add_child(std::make_unique<gfx::Button>("", "AdButton"));
-  ad_button_->set_custom_minimum_size({200, 56});
+  ad_button_->set_custom_minimum_size({320, 56});
   ad_button_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
   for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
     ad_button_->set_style(s, gold_entry_style());

@@ -105,6 +105,7 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   EXPECT_THAT(f.texts(), Contains("农事完成"));
   EXPECT_THAT(f.texts(), Contains("体力"));
   EXPECT_THAT(f.texts(), Contains("-5"));
+  EXPECT_NE(f.h.screenshot("farm_field_till_result"), "");
   f.settle();
   EXPECT_THAT(f.texts(), Contains("1  新垄待苗"));
   EXPECT_EQ(f.plot(1)->reveal_progress("tilled"), 1.f) << "the hoe's feedback ends on the tilled ground";
@@ -113,6 +114,7 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   ASSERT_TRUE(f.h.tap_text("下种"));
   EXPECT_TRUE(f.h.is_seen(f.screen->seed_dialog()));
   EXPECT_THAT(f.texts(), Contains("选定后即把种子下进第1垄。每垄只能选一种。"));
+  EXPECT_NE(f.h.screenshot("farm_field_seed_dialog"), "");
   auto* seed =
       f.h.find("FarmScreen/SeedSelectionDialog/Panel/Column/SeedScroll/SeedList/SeedButton_sweet_potato");
   ASSERT_NE(seed, nullptr);
@@ -159,6 +161,35 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
   EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
   EXPECT_NE(f.h.screenshot("farm_field_after_harvest"), "");
+}
+
+TEST(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  EXPECT_FALSE(f.h.is_seen(f.h.find("FarmScreen/MainVBox/SuihuaBottleBar"))) << "no bottle before xinhuo";
+  Value state = f.hub->state();
+  state["xinhuo"]["activated"] = true;
+  state["xinhuo"]["dew_current"] = 3;
+  state["inventory"]["suihua_bottle"] = 1;
+  f.hub->replace_state(std::move(state));
+  for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
+                           R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})",
+                           R"({"type": "farm.apply_tool", "tool_id": "water"})"})
+    ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
+  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  f.h.frames(2);
+  EXPECT_THAT(f.texts(), Contains("岁华露 3/3"));
+  const int64_t grown = get_int(plot_state(*f.hub, 1), "growth_stage");
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("滴露催熟"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.use_suihua_dew"}));
+  EXPECT_EQ(get_int(f.hub->state()["xinhuo"], "dew_current"), 2);
+  EXPECT_GT(get_int(plot_state(*f.hub, 1), "growth_stage"), grown);
+  EXPECT_THAT(f.texts(), Contains("农事完成"));
+  f.settle();
+  EXPECT_THAT(f.texts(), Contains("岁华露 2/3"));
+  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(f.h.screenshot("farm_field_bottle"), "");
 }
 
 TEST(FarmScreenTest, OneToolPerPlotPerQuarterSecondAndNoneDuringAnotherFeedback) {
