@@ -190,6 +190,8 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   main->set_full_rect();
   main->set_separation(10);
   header_ = main->add_child(std::make_unique<TopStatusBar>());
+  // The band holds the router's floating back button (208 x 92, 16 px down) whole.
+  if (auto* band = header_->get_node_as<gfx::Control>("HeaderPanel")) band->set_custom_minimum_size({0, 116});
   viewport_ = main->add_child(std::make_unique<gfx::PanelContainer>("FarmViewport"));
   gfx::StyleBox card = UIStyle::asset_v2_card_style(false, 6);
   if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&card)) flat->set_corner_radius_all(12);

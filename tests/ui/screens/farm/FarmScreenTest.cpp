@@ -17,13 +17,18 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/LayoutRegistry.h"
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmResultPopup.h"
 #include "ui/components/farm/FarmSceneCanvas.h"
 #include "ui/components/farm/SeedSelectionDialog.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteScreens.h"
+#include "ui/routing/RouteTable.h"
 
 namespace tv::ui {
 namespace {
@@ -279,6 +284,40 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
     EXPECT_THAT(f.texts(), Contains(c.seen));
     f.settle();
   }
+}
+
+TEST(FarmScreenTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  RouteScreens::register_all();
+  // The hub's own screen when it is registered, else a plain page in its place.
+  const std::string hub_path = RouteTable::scene_path("world_hub");
+  const bool stand_in = !gfx::LayoutRegistry::shared().has(hub_path);
+  if (stand_in)
+    gfx::LayoutRegistry::shared().add(hub_path, [] { return std::make_unique<gfx::Control>("Hub"); });
+  h.install_services();
+  h.tree().root()->add_child(std::make_unique<GameSession>());
+  auto* router = h.mount(std::make_unique<AppRouter>());
+  h.frames(5);
+  router->navigate_to("world_hub");
+  h.frames(5);
+  ASSERT_EQ(router->current_screen_name(), "world_hub");
+  router->navigate_to("farm_field", Value::object(), true);
+  h.frames(3);
+  auto* farm = dynamic_cast<FarmScreen*>(router->current_screen());
+  ASSERT_NE(farm, nullptr) << "the route shows the farm field";
+  EXPECT_THAT(h.visible_texts(), Contains("1  待开垦"));
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_routed"), "");
+  ASSERT_TRUE(h.tap_text("开垦荒地"));
+  EXPECT_EQ(plot_state(*router->game_data_center(), 1)["state"], "normal");
+  ASSERT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text("‹ 返回"));
+  h.frames(3);
+  EXPECT_EQ(router->current_screen_name(), "world_hub");
+  if (stand_in) gfx::LayoutRegistry::shared().remove(hub_path);
 }
 
 TEST(FarmScreenTest, ChangeRowsFollowTheInventoryOrderAndSkipWholeZeroes) {
