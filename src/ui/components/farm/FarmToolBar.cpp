@@ -32,6 +32,8 @@ Value default_tools() {
 
 void FarmToolBar::set_guide_hooks(GuideHooks h) { hooks() = std::move(h); }
 
+const FarmToolBar::GuideHooks& FarmToolBar::guide_hooks() { return hooks(); }
+
 std::string FarmToolBar::hint_text(const Value& entry) {
   std::vector<std::string> parts;
   if (entry.contains("title")) parts.push_back(get_string(entry, "title"));

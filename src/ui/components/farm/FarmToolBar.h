@@ -41,7 +41,9 @@ class FarmToolBar : public gfx::HBoxContainer {
     std::function<void(const std::string& target_id, tv::Node* node)> register_target;
     std::function<void(const std::string& target_id)> unregister_target;
   };
+  /// Set once for every farm widget (the plot button registers through them too).
   static void set_guide_hooks(GuideHooks hooks);
+  static const GuideHooks& guide_hooks();
   /// "title｜cost｜reason or description" of one entry.
   static std::string hint_text(const Value& entry);
   /// The character a stand-in disc shows for a tool.
