@@ -231,6 +231,36 @@ TEST(FarmScreenTest, ARefusedToolIsExplainedAndNothingIsSent) {
   EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
 }
 
+TEST(FarmScreenTest, ARouteFocusSelectsItsPlotOnce) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  const Value params{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())},
+                     {"focus_id", "plot_4"}};
+  f.sent.clear();
+  f.screen->setup(params);
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 4);
+  f.h.frames(1);
+  EXPECT_THAT(f.texts(), Contains("4  待开垦"));
+  f.screen->setup(params);
+  EXPECT_EQ(f.sent.size(), 1u) << "plot 4 is already the selected one";
+}
+
+TEST(FarmScreenTest, TheFirstWaterGateAnswersATouchAndATool) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  Value state = f.hub->state();
+  state["story_flags"]["first_meal_done"] = true;
+  f.hub->replace_state(std::move(state));
+  ASSERT_TRUE(f.h.tap(f.plot(2)->tap_area()));
+  EXPECT_THAT(f.texts(), Contains("先补一口救命水")) << "a touch is sent and its refusal shown";
+  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
+  EXPECT_THAT(f.sent, IsEmpty()) << "a tool is previewed and refused before it is sent";
+  EXPECT_THAT(f.texts(), Contains("暂不能下手"));
+}
+
 TEST(FarmScreenTest, ATapCountsOnlyOnThePlotsShape) {
   Field f;
   TV_REQUIRE_SCREEN(f.h);
@@ -265,21 +295,26 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
   EXPECT_EQ(asked, 1);
 
   struct Case {
+    RewardFamily family;
     RewardOutcome outcome;
     Value result;
     const char* seen;
   };
+  const RewardFamily L = RewardFamily::FarmLabor, X = RewardFamily::Xinhuo;
   const Case cases[] = {
-      {RewardOutcome::Completed, Value{{"success", true}, {"watered", 2}, {"manured", 1}},
+      {L, RewardOutcome::Completed, Value{{"success", true}, {"watered", 2}, {"manured", 1}},
        "帮工驻场一旬：今日浇水 2 垄、堆肥 1 垄，此后每天清晨替你巡田"},
-      {RewardOutcome::Completed, Value{{"success", true}},
+      {L, RewardOutcome::Completed, Value{{"success", true}},
        "帮工驻场一旬：今日巡田完成，此后每天清晨替你巡田"},
-      {RewardOutcome::Failed, Value::object(), "帮工没有下地"},
-      {RewardOutcome::Closed, Value::object(), "完整观看后帮工才会下地，本次没有扣除或发放资源。"},
+      {L, RewardOutcome::Failed, Value::object(), "帮工没有下地"},
+      {L, RewardOutcome::Closed, Value::object(), "完整观看后帮工才会下地，本次没有扣除或发放资源。"},
+      {X, RewardOutcome::Completed, Value{{"success", true}}, "岁华露已补满 3/3 滴"},
+      {X, RewardOutcome::Failed, Value{{"message", "广告超时"}}, "广告超时"},
+      {X, RewardOutcome::Closed, Value::object(), "完整观看后才会补满岁华露，本次没有扣除或发放资源。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seen);
-    f.screen->on_reward_outcome(RewardFamily::FarmLabor, c.outcome, c.result);
+    f.screen->on_reward_outcome(c.family, c.outcome, c.result);
     f.h.frames(2);
     EXPECT_THAT(f.texts(), Contains(c.seen));
     f.settle();
