@@ -90,6 +90,10 @@ TEST(FarmPlotButtonTest, CropMotionAndGuideTarget) {
   FarmToolBar::set_guide_hooks(
       {[&](const std::string& id, tv::Node*) { live.push_back(id); },
        [&](const std::string& id) { live.erase(std::find(live.begin(), live.end(), id)); }});
+  // The hooks hold this test's list: cleared however the test ends.
+  struct Reset {
+    ~Reset() { FarmToolBar::set_guide_hooks({}); }
+  } reset;
   auto* tile = h.mount(std::make_unique<FarmPlotButton>());
   tile->setup(Value{{"id", 2}, {"state", "normal"}, {"texture_type", "harvest"}, {"crop", "红薯"}});
   h.frames(2);
@@ -99,7 +103,6 @@ TEST(FarmPlotButtonTest, CropMotionAndGuideTarget) {
   EXPECT_EQ(live, (std::vector<std::string>{"farm_plot_5"}));
   EXPECT_FALSE(h.is_seen(tile->crop()));
   EXPECT_EQ(tile->crop_motion(), "");
-  FarmToolBar::set_guide_hooks({});
 }
 
 }  // namespace

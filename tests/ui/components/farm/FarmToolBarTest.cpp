@@ -25,6 +25,10 @@ TEST(FarmToolBarTest, ButtonsFollowTheToolsAndLockedToolsStillReport) {
   FarmToolBar::set_guide_hooks(
       {[&](const std::string& id, tv::Node*) { live.push_back(id); },
        [&](const std::string& id) { live.erase(std::find(live.begin(), live.end(), id)); }});
+  // The hooks hold this test's list: cleared however the test ends.
+  struct Reset {
+    ~Reset() { FarmToolBar::set_guide_hooks({}); }
+  } reset;
   auto* bar = h.mount(std::make_unique<FarmToolBar>());
   bar->set_size({1000, 170});
   h.frames(1);
@@ -59,7 +63,6 @@ TEST(FarmToolBarTest, ButtonsFollowTheToolsAndLockedToolsStillReport) {
   EXPECT_EQ(FarmToolBar::hint_text(Value{{"title", "查看详情"}, {"energy_cost", 1}}), "查看详情｜体力 1");
   auto removed = h.viewport().remove_child(bar);
   EXPECT_TRUE(live.empty()) << "leaving the tree unregisters every target";
-  FarmToolBar::set_guide_hooks({});
 }
 
 }  // namespace
