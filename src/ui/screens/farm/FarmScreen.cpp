@@ -488,8 +488,11 @@ bool FarmScreen::previewed(const Value& command, const std::string& default_titl
   return false;
 }
 
-void FarmScreen::run_command(int plot_id, const Value& command, const std::string& feedback_id,
+void FarmScreen::run_command(int plot_id, const Value& request, const std::string& feedback_id,
                              const std::string& default_title) {
+  // The result card is this screen's answer: the app's toasts stay out of it.
+  Value command = request;
+  command["feedback_mode"] = "page_custom";
   const Value before = snapshot();
   if (!previewed(command, default_title)) return;
   const Value result = hub_->dispatch(command);
@@ -514,8 +517,10 @@ void FarmScreen::run_command(int plot_id, const Value& command, const std::strin
 // Dew and rewarded ads
 // ============================================================================
 
-void FarmScreen::on_accelerate_requested(const Value& command) {
-  if (hub_ == nullptr) return;
+void FarmScreen::on_accelerate_requested(const Value& request) {
+  if (hub_ == nullptr || !request.is_object()) return;
+  Value command = request;
+  command["feedback_mode"] = "page_custom";
   const Value before = snapshot();
   if (!previewed(command, "岁华瓶")) return;
   const Value result = hub_->dispatch(command);

@@ -80,7 +80,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void on_tool_clicked(std::string tool_id);
   void on_seed_selected(std::string crop_id);
   void on_harvest_requested(int plot_id);
-  void on_accelerate_requested(const Value& command);
+  void on_accelerate_requested(const Value& request);
   void on_labor_pressed();
 
   const Value& view() const { return view_; }
@@ -106,7 +106,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void apply_labor(const Value& labor);
   int selected_plot(const Value& snapshot) const;
   bool ready_for_action(int plot_id);
-  void run_command(int plot_id, const Value& command, const std::string& feedback_id,
+  void run_command(int plot_id, const Value& request, const std::string& feedback_id,
                    const std::string& default_title);
   bool previewed(const Value& command, const std::string& default_title);
   void show_result(const Value& result, const Value& rows = Value::array());

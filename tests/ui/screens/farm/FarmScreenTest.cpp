@@ -68,12 +68,15 @@ struct Field {
   std::unique_ptr<GameDataCenter> hub;
   FarmScreen* screen = nullptr;
   std::vector<std::string> sent;
+  Value last_command;
 
   explicit Field(gfx::Size2i size = ScreenHarness::PORTRAIT) : h(size), hub(stocked_game()) {
     if (!h.ok()) return;
     h.install_services();
-    hub->command_dispatched.connect(
-        [this](const Value& command, const Value&) { sent.push_back(get_string(command, "type")); });
+    hub->command_dispatched.connect([this](const Value& command, const Value&) {
+      sent.push_back(get_string(command, "type"));
+      last_command = command;
+    });
     screen = h.mount(std::make_unique<FarmScreen>());
     screen->set_game_data_center(hub.get());
     screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
@@ -106,6 +109,8 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   ASSERT_TRUE(f.h.tap_text("开垦荒地"));
   EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
   EXPECT_EQ(plot_state(*f.hub, 1)["state"], "normal");
+  EXPECT_EQ(f.last_command["feedback_mode"], "page_custom")
+      << "the result card answers, not the app's toasts";
   EXPECT_THAT(f.texts(), Contains("翻开硬土"));
   EXPECT_THAT(f.texts(), Contains("农事完成"));
   EXPECT_THAT(f.texts(), Contains("体力"));
