@@ -101,14 +101,15 @@ gfx::Image make(FarmStandInArt::Kind kind, int w, int h) {
 }  // namespace
 
 gfx::TextureRef FarmStandInArt::picture(Kind kind, int width, int height) {
-  static std::map<std::tuple<int, int, int>, gfx::TextureRef> cache;
+  // Kept for the whole run: freeing textures after the renderer's own statics are gone is not safe.
+  static auto* const cache = new std::map<std::tuple<int, int, int>, gfx::TextureRef>();
   const int w = kind == Kind::Noise ? 64 : std::max(8, width / SCALE_DOWN);
   const int h = kind == Kind::Noise ? 64 : std::max(8, height / SCALE_DOWN);
   const auto key = std::make_tuple(static_cast<int>(kind), w, h);
-  auto found = cache.find(key);
-  if (found != cache.end()) return found->second;
+  auto found = cache->find(key);
+  if (found != cache->end()) return found->second;
   gfx::TextureRef tex = gfx::Texture::from_image(make(kind, w, h));
-  cache.emplace(key, tex);
+  cache->emplace(key, tex);
   return tex;
 }
 
