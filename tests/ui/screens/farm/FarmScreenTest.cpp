@@ -70,7 +70,8 @@ struct Field {
   std::vector<std::string> sent;
   Value last_command;
 
-  explicit Field(gfx::Size2i size = ScreenHarness::PORTRAIT) : h(size), hub(stocked_game()) {
+  explicit Field(gfx::Size2i size = ScreenHarness::PORTRAIT, Value options = Value{{"weather_seed", 17}})
+      : h(size), hub(stocked_game(std::move(options))) {
     if (!h.ok()) return;
     h.install_services();
     hub->command_dispatched.connect([this](const Value& command, const Value&) {
@@ -280,24 +281,43 @@ TEST(FarmScreenTest, ATapCountsOnlyOnThePlotsShape) {
 }
 
 TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
-  Field f;
+  {
+    Field plain;
+    TV_REQUIRE_SCREEN(plain.h);
+    EXPECT_FALSE(plain.h.is_seen(plain.screen->labor_entry())) << "ads are off in the packaged demo";
+  }
+  // Ads on, month mode and a sown plot that wants water: the offer stands.
+  Field f(ScreenHarness::PORTRAIT,
+          Value{{"weather_seed", 17},
+                {"ads_config", {{"ads", {{"enabled", true}, {"farm_labor_enabled", true}}}}}});
   TV_REQUIRE_SCREEN(f.h);
-  EXPECT_FALSE(f.h.is_seen(f.screen->labor_entry())) << "ads are off in the packaged demo";
+  Value state = f.hub->state();
+  state["story_flags"]["chapter1_day30_summary_completed"] = true;
+  f.hub->replace_state(std::move(state));
+  for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
+                           R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})"})
+    ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
+  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  f.h.frames(2);
+  const std::string offer = "▶ 乡邻帮工·驻场一旬\n请乡邻替你巡田，不耗体力时辰";
+  EXPECT_THAT(f.texts(), Contains(offer));
+  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(f.h.screenshot("farm_field_labour_offer"), "");
   int asked = 0;
   f.screen->rewarded_farm_labor_requested.connect([&](const std::string& kind) {
     EXPECT_EQ(kind, "farm_labor");
     ++asked;
   });
-  f.screen->on_labor_pressed();
+  ASSERT_TRUE(f.h.tap_text(offer));
   f.screen->on_labor_pressed();  // a second press while it is open does nothing
   f.h.frames(1);
   EXPECT_THAT(f.texts(), Contains("请帮工驻场"));
   ASSERT_TRUE(f.h.tap_text("再想想"));
   EXPECT_EQ(asked, 0);
-  f.screen->on_labor_pressed();
-  f.h.frames(1);
+  ASSERT_TRUE(f.h.tap_text(offer));
   ASSERT_TRUE(f.h.tap_text("请他驻场"));
   EXPECT_EQ(asked, 1);
+  EXPECT_THAT(f.texts(), Not(Contains("请帮工驻场")));
 
   struct Case {
     RewardFamily family;
