@@ -5,6 +5,7 @@
 #include "ui/routing/PlatformBootGate.h"
 #include "ui/routing/PrivacyConsentPanel.h"
 #include "ui/screens/defence/DefenseScreen.h"
+#include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 
 namespace tv::ui {
@@ -21,6 +22,7 @@ void add_once(const char* path) {
 void RouteScreens::register_all() {
   add_once<MainMenuScreen>(MainMenuScreen::LAYOUT_PATH);
   add_once<DefenseScreen>(DefenseScreen::LAYOUT_PATH);
+  add_once<FarmScreen>(FarmScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

@@ -1,0 +1,55 @@
+#pragma once
+// FarmCollapsibleLogRow: a one-line summary with a fold-out detail text (the
+// farm's current arrangement and today's harvest). A press anywhere on the
+// row folds it open or shut.
+//
+// Invariants: every setup folds the row again unless its data says expanded;
+// set_expanded always reports, also when nothing changed; setup before ready
+// is kept and shown once built.
+// Parts by name: Header (Icon, IconGlyph, SummaryLabel, FoldLabel),
+// DetailsLabel, ToggleButton.
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "ui/components/cards/BaseParchmentCard.h"
+
+namespace tv::gfx {
+class Button;
+class Label;
+class TextureRect;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+class GlyphDisc;
+
+class FarmCollapsibleLogRow : public BaseParchmentCard {
+ public:
+  explicit FarmCollapsibleLogRow(std::string name = "FarmCollapsibleLogRow");
+
+  void setup(const Value& data);
+  void set_expanded(bool value);
+  bool is_expanded() const { return expanded_; }
+  gfx::Label* summary() const { return summary_; }
+  gfx::Label* details() const { return details_; }
+
+  Signal<bool> expanded_changed;
+
+ protected:
+  void _ready() override;
+
+ private:
+  void apply(const Value& data);
+
+  Value pending_ = Value::object();
+  bool built_ = false;
+  bool expanded_ = false;
+  gfx::TextureRect* icon_ = nullptr;
+  GlyphDisc* glyph_ = nullptr;
+  gfx::Label* summary_ = nullptr;
+  gfx::Label* fold_ = nullptr;
+  gfx::Label* details_ = nullptr;
+  gfx::Button* toggle_ = nullptr;
+};
+
+}  // namespace tv::ui

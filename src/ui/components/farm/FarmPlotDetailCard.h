@@ -1,0 +1,69 @@
+#pragma once
+// FarmPlotDetailCard: the selected plot on a parchment card — its crop
+// picture, title, growth bar, the holding's manager, a growth note, the water
+// and ash chips, and a harvest button that asks the screen to harvest it.
+//
+// Invariants: setup before ready keeps a copy and shows it once built; every
+// key has a default. The harvest button is enabled only for a ripe crop and
+// reports the plot it was last set up with; a disabled press says nothing.
+// Parts by name: CropIcon, CropGlyph, TitleLabel, ProgressCaption,
+// ProgressBar, ProgressValue, ManagerLabel, NoteLabel, WaterChip, AshChip,
+// HarvestButton (its hint is the tooltip).
+
+#include <string>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "ui/components/cards/BaseParchmentCard.h"
+
+namespace tv::gfx {
+class Button;
+class Label;
+class ProgressBar;
+class TextureRect;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+class GlyphDisc;
+class ResourceChip;
+
+class FarmPlotDetailCard : public BaseParchmentCard {
+ public:
+  static constexpr const char* SEED_ART = "res://assets/images/transparent/20_farm/sweet_potato_seed.png";
+  static constexpr const char* ASH_PARTICLE_ART = "res://assets/images/transparent/15_farmpack/07_fx/ash.png";
+
+  /// "%d 月" (month view) or "%d 日" of what is left to grow.
+  static std::string remaining_text(const Value& data);
+
+  FarmPlotDetailCard();
+
+  void setup(const Value& data);
+  int plot_id() const { return plot_id_; }
+  gfx::Button* harvest_button() const { return harvest_; }
+
+  Signal<int> harvest_requested;
+
+ protected:
+  void _ready() override;
+
+ private:
+  void apply(const Value& data);
+
+  Value pending_ = Value::object();
+  bool built_ = false;
+  int plot_id_ = 0;
+  gfx::TextureRect* icon_ = nullptr;
+  GlyphDisc* glyph_ = nullptr;
+  gfx::Label* title_ = nullptr;
+  gfx::Label* caption_ = nullptr;
+  gfx::ProgressBar* bar_ = nullptr;
+  gfx::Label* value_ = nullptr;
+  gfx::Label* manager_ = nullptr;
+  gfx::Label* note_ = nullptr;
+  ResourceChip* water_ = nullptr;
+  ResourceChip* ash_ = nullptr;
+  gfx::Button* harvest_ = nullptr;
+};
+
+}  // namespace tv::ui

@@ -1,0 +1,154 @@
+#include "ui/components/farm/FarmResultPopup.h"
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+gfx::Button* popup_button(gfx::Control* parent, const char* name, const char* kind) {
+  auto* b = parent->add_child(std::make_unique<gfx::Button>("", name));
+  b->set_custom_minimum_size({260, UIStyle::SMALL_BUTTON_HEIGHT + 16});
+  b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    b->set_style(s, UIStyle::button_style(kind));
+  b->set_font_color(gfx::ButtonState::Normal,
+                    std::string_view(kind) == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+  return b;
+}
+
+}  // namespace
+
+FarmResultPopup::FarmResultPopup() : Control("FarmResultPopup") {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}, "Dim"));
+  dim->set_full_rect();
+  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* center = add_child(std::make_unique<gfx::Control>("Center"));
+  center->set_full_rect();
+  center->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* panel = center->add_child(std::make_unique<gfx::PanelContainer>("Panel"));
+  panel->set_anchors_preset(gfx::LayoutPreset::Center);
+  panel->set_offset(gfx::Side::Left, -400);
+  panel->set_offset(gfx::Side::Right, 400);
+  panel->set_offset(gfx::Side::Top, -330);
+  panel->set_offset(gfx::Side::Bottom, 330);
+  panel->set_style(HomePopupStyle::parchment_panel(36));
+  auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+  column->set_separation(16);
+  title_ = column->add_child(std::make_unique<gfx::Label>("", "TitleLabel"));
+  title_->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_PAGE_TITLE);
+  title_->set_color(UIStyle::COLOR_INK);
+  title_->set_h_align(gfx::HAlign::Center);
+  title_->set_autowrap(true);
+  badge_ = column->add_child(std::make_unique<gfx::Label>("", "BadgeLabel"));
+  badge_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+  badge_->set_h_align(gfx::HAlign::Center);
+  body_ = column->add_child(std::make_unique<gfx::Label>("", "BodyLabel"));
+  body_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+  body_->set_color(UIStyle::COLOR_MUD_WALL);
+  body_->set_autowrap(true);
+  body_->set_max_lines(7);
+  body_->set_ellipsis(true);
+  body_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  rows_ = column->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
+  rows_->set_separation(6);
+  auto* buttons = column->add_child(std::make_unique<gfx::HBoxContainer>("Buttons"));
+  buttons->set_separation(20);
+  cancel_ = popup_button(buttons, "CancelButton", "secondary");
+  confirm_ = popup_button(buttons, "ConfirmButton", "primary");
+  confirm_->pressed.connect(this, [this] {
+    close();
+    confirmed.emit();
+  });
+  cancel_->pressed.connect(this, [this] {
+    close();
+    cancelled.emit();
+  });
+  hide();
+}
+
+void FarmResultPopup::clear_rows() {
+  for (tv::Node* row : rows_->get_children()) {
+    if (auto* c = dynamic_cast<gfx::Control*>(row)) c->hide();
+    row->queue_free();
+  }
+}
+
+void FarmResultPopup::show_result(const Value& result, const Value& rows) {
+  const bool ok = get_bool(result, "success");
+  title_text_ = get_string(result, "title", "农事回报");
+  if (title_text_.empty()) title_text_ = "农事回报";
+  title_->set_text(title_text_);
+  badge_->set_text(ok ? "农事完成" : "暂不能下手");
+  badge_->set_color(ok ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
+  badge_->show();
+  const std::string body = get_string(result, "body", "田垄没有发生新的变化。");
+  body_->set_text(body.empty() ? std::string("田垄没有发生新的变化。") : body);
+  clear_rows();
+  int index = 0;
+  for (const Value& r : ok&& rows.is_array() ? rows : Value::array()) {
+    auto* row = rows_->add_child(std::make_unique<gfx::HBoxContainer>(fmt("Row%d", ++index)));
+    row->set_separation(14);
+    auto* art = row->add_child(std::make_unique<gfx::Control>("RowArt"));
+    art->set_custom_minimum_size({44, 44});
+    gfx::TextureRef tex = UIStyle::load_texture(get_string(r, "icon"));
+    if (tex) {
+      auto* icon = art->add_child(std::make_unique<gfx::TextureRect>(tex, "RowIcon"));
+      icon->set_full_rect();
+      icon->set_expand(true);
+      icon->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+    } else {
+      auto* glyph =
+          art->add_child(std::make_unique<GlyphDisc>(text_left(get_string(r, "label"), 1), "RowIcon"));
+      glyph->set_full_rect();
+      glyph->set_font_size(24);
+      glyph->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+    }
+    auto* label = row->add_child(std::make_unique<gfx::Label>(get_string(r, "label"), "RowLabel"));
+    label->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+    label->set_color(UIStyle::COLOR_INK);
+    label->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* value = row->add_child(std::make_unique<gfx::Label>(get_string(r, "value"), "RowValue"));
+    value->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BODY);
+    value->set_color(get_bool(r, "positive") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
+  }
+  confirm_->set_text(CONFIRM_TEXT);
+  cancel_->hide();
+  show();
+  if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
+}
+
+void FarmResultPopup::show_confirm(const std::string& title, const std::string& body, const std::string& yes,
+                                   const std::string& no) {
+  title_text_ = title;
+  title_->set_text(title);
+  badge_->hide();
+  body_->set_text(body);
+  clear_rows();
+  confirm_->set_text(yes);
+  cancel_->set_text(no);
+  cancel_->show();
+  show();
+  if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
+}
+
+void FarmResultPopup::close() {
+  if (!is_visible()) return;
+  hide();
+  closed.emit();
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,110 @@
+#include "ui/components/farm/SeedSelectionDialog.h"
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/components/popups/PopupScrollDragHelper.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+std::string SeedSelectionDialog::crop_of(const Value& action) {
+  const std::string own = get_string(action, "crop_id");
+  return own.empty() ? get_string(dict_ref(action, "command"), "crop_id") : own;
+}
+
+SeedSelectionDialog::SeedSelectionDialog() : Control("SeedSelectionDialog") {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0.05f, 0.03f, 0.02f, 0.6f}, "Dim"));
+  dim->set_full_rect();
+  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* panel = add_child(std::make_unique<gfx::PanelContainer>("Panel"));
+  panel->set_anchors_preset(gfx::LayoutPreset::Center);
+  panel->set_offset(gfx::Side::Left, -420);
+  panel->set_offset(gfx::Side::Right, 420);
+  panel->set_offset(gfx::Side::Top, -520);
+  panel->set_offset(gfx::Side::Bottom, 520);
+  panel->set_style(HomePopupStyle::parchment_panel(32));
+  auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+  column->set_separation(16);
+  auto* title = column->add_child(std::make_unique<gfx::Label>(TITLE_TEXT, "TitleLabel"));
+  title->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_PAGE_TITLE);
+  title->set_color(UIStyle::COLOR_INK);
+  title->set_h_align(gfx::HAlign::Center);
+  description_ = column->add_child(std::make_unique<gfx::Label>("", "DescriptionLabel"));
+  description_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+  description_->set_color(UIStyle::COLOR_MUD_WALL);
+  description_->set_autowrap(true);
+  scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("SeedScroll"));
+  scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  scroll_->set_horizontal_enabled(false);
+  list_ = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("SeedList"));
+  list_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  list_->set_separation(12);
+  cancel_ = column->add_child(std::make_unique<gfx::Button>("取消", "CancelButton"));
+  cancel_->set_custom_minimum_size({0, UIStyle::SMALL_BUTTON_HEIGHT + 16});
+  cancel_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    cancel_->set_style(s, UIStyle::button_style("secondary"));
+  cancel_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_INK);
+  cancel_->pressed.connect(this, [this] { cancelled.emit(); });
+}
+
+void SeedSelectionDialog::setup(const std::string& plot_label, const Value& plant_actions) {
+  description_->set_text(plot_label.empty() ? std::string("选定后即把种子下进当前地块。每垄只能选一种。")
+                                            : "选定后即把种子下进" + plot_label + "。每垄只能选一种。");
+  actions_ = plant_actions.is_array() ? plant_actions : Value::array();
+  dirty_ = true;
+  if (is_inside_tree()) render();
+}
+
+void SeedSelectionDialog::_enter_tree() {
+  if (dirty_) render();
+}
+
+void SeedSelectionDialog::render() {
+  dirty_ = false;
+  for (tv::Node* row : list_->get_children()) {
+    if (auto* c = dynamic_cast<gfx::Control*>(row)) c->hide();
+    row->queue_free();
+  }
+  bool any = false;
+  for (const Value& action : actions_) {
+    if (!action.is_object()) continue;
+    any = true;
+    const std::string crop = crop_of(action);
+    auto* b = list_->add_child(ActionChoiceButton::instantiate());
+    b->set_name("SeedButton_" + crop);
+    b->setup(Value{{"id", get_string(action, "id", "plant_" + crop)},
+                   {"icon", get_string(action, "icon")},
+                   {"icon_text", "种"},
+                   {"title", get_string(action, "title", "下种")},
+                   {"description", get_string(action, "description")},
+                   {"cost", get_string(action, "cost")},
+                   {"type", get_string(action, "type", "secondary")},
+                   {"state", get_string(action, "state", "available")},
+                   {"compact_layout", true}});
+    b->action_selected.connect(this, [this, crop](const Value&) { seed_selected.emit(crop); });
+  }
+  if (!any) {
+    auto* empty = list_->add_child(std::make_unique<gfx::Label>("仓里没有能下垄的种子。", "EmptyLabel"));
+    empty->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+    empty->set_color(UIStyle::COLOR_STAMP_RED);
+    empty->set_h_align(gfx::HAlign::Center);
+    empty->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  }
+}
+
+void SeedSelectionDialog::_input(const gfx::InputEvent& e) {
+  if (!is_visible_in_tree()) return;
+  gfx::ScrollContainer* lists[] = {scroll_};
+  PopupScrollDragHelper::handle_input(this, e, lists);
+}
+
+}  // namespace tv::ui

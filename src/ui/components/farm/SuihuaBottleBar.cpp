@@ -1,0 +1,148 @@
+#include "ui/components/farm/SuihuaBottleBar.h"
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/common/GlyphDisc.h"
+
+namespace tv::ui {
+namespace {
+
+gfx::StyleBoxFlat gold_entry_style() {
+  gfx::StyleBoxFlat box = UIStyle::button_style("secondary");
+  box.border_color = UIStyle::COLOR_GRAIN_GOLD;
+  box.set_border_width_all(3);
+  return box;
+}
+
+}  // namespace
+
+SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
+  content_margin = 14;
+  corner_radius = 16;
+  auto* row = add_child(std::make_unique<gfx::HBoxContainer>("Row"));
+  row->set_separation(14);
+  auto* art = row->add_child(std::make_unique<gfx::Control>("BottleBox"));
+  art->set_custom_minimum_size({84, 84});
+  art->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  bottle_ = art->add_child(std::make_unique<gfx::TextureRect>(nullptr, "Bottle"));
+  bottle_->set_full_rect();
+  bottle_->set_expand(true);
+  bottle_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  bottle_glyph_ = art->add_child(std::make_unique<GlyphDisc>("瓶", "BottleGlyph"));
+  bottle_glyph_->set_full_rect();
+  bottle_glyph_->set_font_size(36);
+  bottle_glyph_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
+  auto* ticks = row->add_child(std::make_unique<gfx::VBoxContainer>("Ticks"));
+  ticks->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  ticks->set_separation(6);
+  for (size_t i = 0; i < ticks_.size(); ++i) {
+    ticks_[i] = ticks->add_child(std::make_unique<GlyphDisc>("", fmt("Tick%d", static_cast<int>(i) + 1)));
+    ticks_[i]->set_custom_minimum_size({24, 24});
+    ticks_[i]->set_disc_color(TICK_DARK);
+  }
+  auto* texts = row->add_child(std::make_unique<gfx::VBoxContainer>("Texts"));
+  texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  texts->set_separation(2);
+  auto* head = texts->add_child(std::make_unique<gfx::HBoxContainer>("Head"));
+  head->set_separation(16);
+  title_ = head->add_child(std::make_unique<gfx::Label>("岁华瓶", "TitleLabel"));
+  title_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BODY);
+  title_->set_color(UIStyle::COLOR_INK);
+  dew_ = head->add_child(std::make_unique<gfx::Label>("", "DewLabel"));
+  dew_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+  dew_->set_color(UIStyle::COLOR_LIFE_GREEN);
+  status_ = texts->add_child(std::make_unique<gfx::Label>("每日清晨凝聚一滴", "StatusLabel"));
+  status_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION);
+  status_->set_color(UIStyle::COLOR_MUD_WALL);
+  status_->set_autowrap(true);
+  status_->set_max_lines(2);
+  auto* buttons = row->add_child(std::make_unique<gfx::VBoxContainer>("Buttons"));
+  buttons->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  buttons->set_separation(8);
+  accelerate_ = buttons->add_child(std::make_unique<gfx::Button>("滴露催熟", "AccelerateButton"));
+  accelerate_->set_custom_minimum_size({320, 64});
+  accelerate_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    accelerate_->set_style(s, UIStyle::button_style("primary"));
+  accelerate_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
+  accelerate_->pressed.connect(this, [this] { on_accelerate(); });
+  ad_button_ = buttons->add_child(std::make_unique<gfx::Button>("", "AdButton"));
+  ad_button_->set_custom_minimum_size({320, 56});
+  ad_button_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    ad_button_->set_style(s, gold_entry_style());
+  ad_button_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
+  ad_button_->pressed.connect(this, [this] { on_ad(); });
+  ad_button_->hide();
+  hide();
+}
+
+gfx::Color SuihuaBottleBar::tick_color(int index) const {
+  return index >= 0 && index < static_cast<int>(ticks_.size()) ? ticks_[index]->disc_color() : TICK_DARK;
+}
+
+void SuihuaBottleBar::setup(const Value& data) {
+  const bool visible = get_bool(data, "visible");
+  set_visible(visible);
+  if (!visible) return;
+  gfx::TextureRef tex = UIStyle::load_texture(get_string(data, "icon"));
+  bottle_->set_texture(tex);
+  bottle_->set_visible(tex != nullptr);
+  bottle_glyph_->set_visible(tex == nullptr);
+  title_->set_text(get_string(data, "title", "岁华瓶"));
+  const std::string status = get_string(data, "status", "每日清晨凝聚一滴");
+  status_->set_text(status);
+  const int64_t max = get_int(data, "dew_max", 3);
+  const int64_t drops = std::clamp<int64_t>(get_int(data, "dew_current", 0), 0, std::max<int64_t>(0, max));
+  dew_->set_text(get_string(data, "dew_text", fmt("岁华露 %d/3", drops)));
+  for (size_t i = 0; i < ticks_.size(); ++i)
+    ticks_[i]->set_disc_color(static_cast<int64_t>(i) < drops ? TICK_LIT : TICK_DARK);
+  command_ = data.contains("command") && data["command"].is_object() ? data["command"] : Value::object();
+  can_accelerate_ = get_bool(data, "can_accelerate");
+  refusal_ = get_string(data, "status", "当前选中地块暂不能催生");
+  accelerate_->set_modulate(can_accelerate_ ? gfx::Color{1, 1, 1, 1} : gfx::Color{0.7f, 0.68f, 0.64f, 0.7f});
+  accelerate_->set_text(get_string(data, "accelerate_label", "滴露催熟"));
+  ad_ = data.contains("ad") && data["ad"].is_object() ? data["ad"] : Value::object();
+  placement_ = get_string(ad_, "placement_id", DEFAULT_PLACEMENT);
+  exposed_ = false;
+  const bool ad_visible = get_bool(ad_, "visible");
+  ad_button_->set_visible(ad_visible);
+  ad_button_->set_modulate(get_bool(ad_, "available") ? gfx::Color{1, 1, 1, 1}
+                                                      : gfx::Color{0.7f, 0.68f, 0.64f, 0.7f});
+  ad_button_->set_text("▶ " + get_string(ad_, "label", "看广告补满岁华露"));
+  if (get_bool(ad_, "available") && ad_visible) check_exposure();
+}
+
+void SuihuaBottleBar::_visibility_changed() { check_exposure(); }
+
+void SuihuaBottleBar::check_exposure() {
+  if (exposed_ || !is_visible() || !ad_button_->is_visible()) return;
+  exposed_ = true;
+  ad_entry_exposed.emit(placement_);
+}
+
+void SuihuaBottleBar::on_accelerate() {
+  if (!can_accelerate_) {
+    blocked_feedback_requested.emit("暂不能催生", refusal_);
+    return;
+  }
+  accelerate_requested.emit(command_);
+}
+
+void SuihuaBottleBar::on_ad() {
+  if (!get_bool(ad_, "available")) {
+    blocked_feedback_requested.emit("暂不能补满", get_bool(ad_, "claimed_today")
+                                                      ? "今日已经补满过岁华露，明日可再次使用。"
+                                                      : "瓶中岁华露已满，无需观看广告。");
+    return;
+  }
+  rewarded_refill_requested.emit();
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,633 @@
+// FarmScreen. Sections: texts and rows; building; route focus and refresh;
+// plots and tools; dew and rewarded ads; popups and toasts.
+
+#include "ui/screens/farm/FarmScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/animation/UIAnimationLib.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/components/farm/FarmCollapsibleLogRow.h"
+#include "ui/components/farm/FarmPlotDetailCard.h"
+#include "ui/components/farm/FarmPlotVisual.h"
+#include "ui/components/farm/FarmResultPopup.h"
+#include "ui/components/farm/FarmSceneCanvas.h"
+#include "ui/components/farm/FarmToolBar.h"
+#include "ui/components/farm/SeedSelectionDialog.h"
+#include "ui/components/farm/SuihuaBottleBar.h"
+#include "ui/components/status/TopStatusBar.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/farm/FarmViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+
+constexpr const char* LABOR_TITLE = "乡邻帮工·巡田一轮";
+constexpr const char* LABOR_OFFER_TITLE = "乡邻帮工·驻场一旬";
+constexpr const char* LABOR_SUBTITLE = "请乡邻替你巡田，不耗体力时辰";
+constexpr const char* LABOR_CLAIMED = "帮工今日已巡田";
+constexpr const char* LABOR_CONFIRM_BODY =
+    "看一段广告，请乡邻驻场一旬：每天清晨替你巡田，浇水施肥照做，不耗你的体力与时辰；浇地的水、下地的粪肥照账"
+    "扣，"
+    "当日劳作账记清楚。";
+constexpr const char* AD_FAILED_DEFAULT = "广告暂时无法播放，请稍后再试";
+constexpr const char* GENERIC_ICON = "res://assets/images/transparent/20_farm/resource_generic.png";
+constexpr const char* WATER_ICON = "res://assets/images/transparent/20_farm/resource_water.png";
+constexpr const char* GROWING_ART = "res://assets/images/transparent/20_farm/sweet_potato_growing.png";
+constexpr const char* PLANT_ICON = "res://assets/images/transparent/20_farm/plant_icon.png";
+
+const std::unordered_map<std::string, std::string>& screen_names() {
+  static const std::unordered_map<std::string, std::string> names = {
+      {"animal_bone", "兽骨"},
+      {"bone_meal", "骨粉"},
+      {"charcoal", "木炭"},
+      {"clay_lump", "黏土"},
+      {"clean_water", "干净井水"},
+      {"cotton_boll", "棉桃"},
+      {"cotton_seed", "棉种"},
+      {"crop_residue", "作物残渣"},
+      {"crude_salt", "粗盐"},
+      {"dirty_water", "黄土浑水"},
+      {"dried_sweet_potato", "红薯干"},
+      {"drought_cotton_seed", "耐旱棉种"},
+      {"field_kit", "垦荒套具"},
+      {"fine_sand", "细砂"},
+      {"fired_brick", "烧砖"},
+      {"fuel", "柴炭燃料"},
+      {"glass_thermometer", "玻璃温度计"},
+      {"herbal_pack", "草药包"},
+      {"limestone", "石灰石"},
+      {"magnifying_glass", "放大镜"},
+      {"manure", "粪肥"},
+      {"millet_grain", "粟谷"},
+      {"millet_seed", "粟种"},
+      {"moldy_rope", "发霉麻绳"},
+      {"processed_wild_roots", "草根糊料"},
+      {"quicklime", "生石灰"},
+      {"radish", "旱萝卜"},
+      {"radish_seed", "萝卜种"},
+      {"reed_root", "芦苇根"},
+      {"rough_soap", "粗制肥皂"},
+      {"rough_wine", "浊酒"},
+      {"salt_pack", "盐包"},
+      {"saltpeter", "硝石"},
+      {"scrap_iron", "废铁"},
+      {"simple_bow", "简易弓"},
+      {"simple_spear", "简易长矛"},
+      {"small_balance", "小型天平"},
+      {"soap_bar", "肥皂块"},
+      {"steel_suture_needle", "钢制缝合针"},
+      {"stone_chip", "碎石"},
+      {"stone_chunk", "毛石"},
+      {"storage_box", "木制箱子"},
+      {"suihua_bottle", "岁华瓶"},
+      {"sulfur", "硫磺"},
+      {"sweet_potato", "红薯"},
+      {"sweet_potato_slips", "红薯苗"},
+      {"tallow", "油脂"},
+      {"wall_material", "石灰墙料"},
+      {"water_bag", "粗布水囊"},
+      {"water_bucket", "旧木桶"},
+      {"water_purification_tablet", "净水片"},
+      {"wild_herbs", "退热草药"},
+      {"wild_roots", "苦黑草根"},
+      {"wine_jar", "酒坛"},
+      {"wood_ash", "草木灰"},
+      {"wood_bundle", "柴草木料"},
+      {"wooden_shield", "木制盾牌"},
+  };
+  return names;
+}
+
+std::string item_icon(const Value& snapshot, const std::string& id) {
+  const std::string own = R::text(R::section(snapshot, "item_icons"), id);
+  if (!own.empty()) return own;
+  if (id == "wood_ash") return FarmViewModel::ASH_TOOL_ART;
+  if (id == "sweet_potato") return FarmScreen::HARVEST_ART;
+  if (id == "sweet_potato_slips") return GROWING_ART;
+  if (id == "millet_grain" || id == "millet_seed" || id == "radish" || id == "radish_seed") return PLANT_ICON;
+  return GENERIC_ICON;
+}
+
+int64_t whole_of(const Value& dict, const std::string& key) {
+  if (!dict.is_object() || !dict.contains(key) || !dict[key].is_number()) return 0;
+  return static_cast<int64_t>(std::trunc(dict[key].get<double>()));
+}
+
+Value row(const std::string& icon, const std::string& label, int64_t delta) {
+  return Value{{"icon", icon},
+               {"label", label},
+               {"value", delta > 0 ? fmt("+%d", delta) : fmt("%d", delta)},
+               {"positive", delta > 0}};
+}
+
+}  // namespace
+
+// ============================================================================
+// Texts and rows
+// ============================================================================
+
+std::string FarmScreen::item_name(const std::string& item_id) {
+  const auto found = screen_names().find(item_id);
+  return found != screen_names().end() ? found->second : PlayerFacingNames::name_of(item_id);
+}
+
+Value FarmScreen::change_rows(const Value& before, const Value& after) {
+  Value rows = Value::array();
+  const std::pair<const char*, const char*> scalars[] = {{"water", "水量"}, {"energy", "体力"}};
+  for (const auto& [key, label] : scalars) {
+    const int64_t delta = whole_of(after, key) - whole_of(before, key);
+    if (delta != 0)
+      rows.push_back(row(std::string(key) == "water" ? WATER_ICON : GENERIC_ICON, label, delta));
+  }
+  const Value& old_items = R::section(before, "inventory");
+  const Value& new_items = R::section(after, "inventory");
+  std::vector<std::string> ids;
+  for (const auto& [id, count] : old_items.items()) ids.push_back(id);
+  for (const auto& [id, count] : new_items.items())
+    if (!old_items.contains(id)) ids.push_back(id);
+  for (const std::string& id : ids) {
+    const int64_t delta = whole_of(new_items, id) - whole_of(old_items, id);
+    if (delta != 0) rows.push_back(row(item_icon(after, id), item_name(id), delta));
+  }
+  return rows;
+}
+
+std::string FarmScreen::labor_toast(const Value& result) {
+  std::vector<std::string> parts;
+  const int64_t watered = R::whole(result, "watered");
+  if (watered > 0) parts.push_back(fmt("今日浇水 %d 垄", watered));
+  if (R::whole(result, "manured") > 0) parts.push_back("堆肥 1 垄");
+  const std::string done = parts.empty() ? std::string("今日巡田完成") : join(parts, "、");
+  return fmt("帮工驻场一旬：%s，此后每天清晨替你巡田", done);
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+FarmScreen::FarmScreen() : Control("FarmScreen") {
+  set_full_rect();
+  auto* paper = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BG_PAPER, "Background"));
+  paper->set_full_rect();
+  paper->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* main = add_child(std::make_unique<gfx::VBoxContainer>("MainVBox"));
+  main->set_full_rect();
+  main->set_separation(10);
+  header_ = main->add_child(std::make_unique<TopStatusBar>());
+  // The band holds the router's floating back button (208 x 92, 16 px down) whole.
+  if (auto* band = header_->get_node_as<gfx::Control>("HeaderPanel")) band->set_custom_minimum_size({0, 116});
+  viewport_ = main->add_child(std::make_unique<gfx::PanelContainer>("FarmViewport"));
+  gfx::StyleBox card = UIStyle::asset_v2_card_style(false, 6);
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&card)) flat->set_corner_radius_all(12);
+  viewport_->set_style(card);
+  viewport_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  viewport_->set_custom_minimum_size({0, 480});
+  canvas_ = viewport_->add_child(std::make_unique<FarmSceneCanvas>());
+  canvas_->plot_clicked.connect(this, [this](int id) { on_plot_clicked(id); });
+  detail_ = main->add_child(std::make_unique<FarmPlotDetailCard>());
+  detail_->harvest_requested.connect(this, [this](int id) { on_harvest_requested(id); });
+  labor_ = main->add_child(std::make_unique<gfx::Button>("", "LaborEntry"));
+  labor_->set_custom_minimum_size({0, 92});
+  labor_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+  {
+    gfx::StyleBoxFlat box = UIStyle::button_style("secondary");
+    box.border_color = UIStyle::COLOR_GRAIN_GOLD;
+    box.set_border_width_all(3);
+    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
+                   gfx::ButtonState::Disabled})
+      labor_->set_style(s, box);
+  }
+  labor_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
+  labor_->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_MUD_WALL);
+  labor_->pressed.connect(this, [this] { on_labor_pressed(); });
+  labor_->hide();
+  bottle_ = main->add_child(std::make_unique<SuihuaBottleBar>());
+  bottle_->accelerate_requested.connect(this, [this](const Value& c) { on_accelerate_requested(c); });
+  bottle_->rewarded_refill_requested.connect(this,
+                                             [this] { rewarded_xinhuo_requested.emit("suihua_refill"); });
+  bottle_->ad_entry_exposed.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
+  bottle_->blocked_feedback_requested.connect(
+      this, [this](const std::string& title, const std::string& body) { show_failure(title, body); });
+  tools_ = main->add_child(std::make_unique<FarmToolBar>());
+  tools_->tool_clicked.connect(this, [this](const std::string& id) { on_tool_clicked(id); });
+  task_log_ = main->add_child(std::make_unique<FarmCollapsibleLogRow>("TaskLogRow"));
+  harvest_log_ = main->add_child(std::make_unique<FarmCollapsibleLogRow>("HarvestLogRow"));
+
+  popup_ = add_child(std::make_unique<FarmResultPopup>());
+  popup_->set_z_index(100);
+  seeds_ = add_child(std::make_unique<SeedSelectionDialog>());
+  seeds_->set_z_index(110);
+  seeds_->hide();
+  seeds_->seed_selected.connect(this, [this](const std::string& crop) { on_seed_selected(crop); });
+  seeds_->cancelled.connect(this, [this] { seeds_->hide(); });
+}
+
+FarmScreen::~FarmScreen() = default;
+
+gfx::Control* FarmScreen::get_atmosphere_target() { return viewport_; }
+
+Signal<const std::string&>* FarmScreen::reward_request_signal(RewardFamily family) {
+  if (family == RewardFamily::Xinhuo) return &rewarded_xinhuo_requested;
+  if (family == RewardFamily::FarmLabor) return &rewarded_farm_labor_requested;
+  return nullptr;
+}
+
+void FarmScreen::_exit_tree() {
+  canvas_->cancel_all_actions(true);
+  Control::_exit_tree();
+}
+
+// ============================================================================
+// Route focus and refresh
+// ============================================================================
+
+void FarmScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  focus_id_ = R::text(params, "focus_id");
+  focus_action_id_ = R::text(params, "focus_action_id");
+  holding_id_ = R::text(params, "holding_id");
+  if (hub_ == nullptr) {
+    log::warning("[FarmScreen] GameDataCenter not injected, view may be empty");
+    return;
+  }
+  apply_focus();
+  refresh();
+}
+
+Value FarmScreen::snapshot() const {
+  if (hub_ == nullptr) return Value::object();
+  return *hub_->snapshot_for_screen("farm");
+}
+
+void FarmScreen::apply_focus() {
+  Value snap = snapshot();
+  const Value& farm = R::section(snap, "farm");
+  if (!holding_id_.empty() && holding_id_ != R::text(farm, "active_holding_id")) {
+    const Value result = hub_->dispatch(Value{{"type", "farm.select_holding"}, {"holding_id", holding_id_}});
+    if (R::flag(result, "success")) snap = snapshot();
+  }
+  const Value& state_plots = R::list(R::section(snap, "farm"), "plots");
+  const auto grows = [](const Value& p, const std::string& crop) { return R::text(p, "crop_id") == crop; };
+  int64_t target = 0;
+  if (starts_with(focus_id_, "plot_")) {
+    const std::string digits = focus_id_.substr(5);
+    if (!digits.empty() &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        digits.size() < 10)
+      target = std::stoll(digits);
+  } else if (focus_id_ == "tool_water" || focus_action_id_ == "water_first_plot") {
+    for (const Value& p : state_plots) {
+      if (grows(p, "sweet_potato") && R::text(p, "water_state") != "watered") {
+        target = R::whole(p, "id");
+        break;
+      }
+    }
+  } else if (focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato") {
+    for (const Value& list : {R::list(R::section(snap, "farm_overview"), "plots"), state_plots}) {
+      for (const Value& p : list) {
+        if (R::flag(p, "harvest_ready")) {
+          target = R::whole(p, "id");
+          break;
+        }
+      }
+      if (target > 0) break;
+    }
+  } else if (focus_id_ == "tomato" || focus_id_ == "pepper") {
+    for (const char* wanted : {"grow", "normal", "locked_tillable"}) {
+      for (const Value& p : state_plots) {
+        const bool match = std::string(wanted) == "grow"
+                               ? grows(p, focus_id_)
+                               : R::text(p, "crop_id").empty() && R::text(p, "state") == wanted;
+        if (match) {
+          target = R::whole(p, "id");
+          break;
+        }
+      }
+      if (target > 0) break;
+    }
+  }
+  if (target > 0 && target != R::whole(R::section(snap, "farm"), "selected_plot_id"))
+    hub_->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", target}});
+}
+
+void FarmScreen::refresh() {
+  if (hub_ == nullptr) return;
+  apply_view(FarmViewModel::build_view(snapshot(), focus_id_), 0, false);
+}
+
+Value FarmScreen::plot_entry(const Value& view, int plot_id) const {
+  for (const Value& p : R::list(view, "plots"))
+    if (R::whole(p, "id") == plot_id) return p;
+  return Value::object();
+}
+
+void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool selection_only) {
+  view_ = view;
+  // The router's back button floats over the band's left end on this route.
+  Value top = R::copy_dict(view, "top");
+  top["reserve_back_space"] = true;
+  header_->setup(top);
+  const int selected = static_cast<int>(R::whole(view, "selected_plot_id", 1));
+  if (selection_only) {
+    canvas_->apply_selection(selected);
+  } else {
+    canvas_->apply_view(R::list(view, "plots"), deferred_plot_id);
+  }
+  const Value entry = plot_entry(view, selected);
+  if (!entry.empty()) detail_->setup(entry);
+
+  const Value& tasks = R::list(view, "tasks");
+  int64_t pending = 0;
+  std::vector<std::string> lines;
+  for (const Value& t : tasks) {
+    if (R::text(t, "state") == "pending") ++pending;
+    std::string body = R::text(t, "description");
+    if (body.empty()) body = R::text(t, "body");
+    if (body.empty()) body = "待处理";
+    lines.push_back(fmt("%s：%s", R::text(t, "task_name", "农事"), body));
+  }
+  task_log_->setup(
+      Value{{"icon", FarmViewModel::DETAIL_TOOL_ART},
+            {"summary", fmt("当前安排：%d 项进行中（点击展开）", pending)},
+            {"details", lines.empty() ? std::string("眼前没有急活，先看田间水痕。") : join(lines, "\n")}});
+
+  tools_->setup(R::list(view, "tools"));
+  cached_actions_ = R::list(view, "actions");
+
+  const Value& log = R::section(view, "growth_log");
+  const Value& records = R::list(log, "records");
+  std::string first = R::text(log, "crop_name", "暂无收获");
+  if (!records.empty() && records[0].is_string()) first = records[0].get<std::string>();
+  std::vector<std::string> notes;
+  for (const Value& r : records)
+    if (r.is_string()) notes.push_back("· " + r.get<std::string>());
+  for (const Value& s : R::list(log, "crop_stats"))
+    if (s.is_string()) notes.push_back("· " + s.get<std::string>());
+  harvest_log_->setup(Value{
+      {"icon", R::text(log, "crop_icon", HARVEST_ART)},
+      {"summary", fmt("今日收获：%s（点击展开）", first)},
+      {"details", notes.empty() ? std::string("今日还没有新收成，先稳住水痕与肥力。") : join(notes, "\n")}});
+
+  bottle_->setup(R::section(view, "suihua"));
+  apply_labor(R::section(view, "labor_ad"));
+}
+
+void FarmScreen::apply_labor(const Value& labor) {
+  const bool enabled = R::flag(labor, "ads_enabled");
+  labor_->set_visible(enabled);
+  if (!enabled) return;
+  if (R::flag(labor, "available")) {
+    labor_->set_disabled(false);
+    labor_->set_text(fmt("▶ %s\n%s", LABOR_OFFER_TITLE, LABOR_SUBTITLE));
+    ad_entry_exposed.emit(LABOR_PLACEMENT);
+  } else if (R::flag(labor, "claimed_today")) {
+    labor_->set_disabled(true);
+    labor_->set_text(fmt("%s\n%s", LABOR_CLAIMED, R::text(labor, "hint", "帮工驻场中")));
+  } else {
+    labor_->hide();
+  }
+}
+
+// ============================================================================
+// Plots and tools
+// ============================================================================
+
+int FarmScreen::selected_plot(const Value& snap) const {
+  const Value& farm = R::section(snap, "farm");
+  if (farm.contains("selected_plot_id")) return static_cast<int>(R::whole(farm, "selected_plot_id"));
+  return static_cast<int>(R::whole(R::section(snap, "farm_overview"), "selected_plot_id", 0));
+}
+
+void FarmScreen::on_plot_clicked(int plot_id) {
+  if (hub_ == nullptr) return;
+  const uint64_t started = Clock::ticks_usec();
+  const Value result = hub_->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", plot_id}});
+  if (!R::flag(result, "success")) {
+    show_result(result);
+    return;
+  }
+  const Value view = FarmViewModel::build_view(snapshot(), focus_id_);
+  apply_view(view, 0, true);
+  if (FarmPlotVisual* visual = canvas_->get_plot(plot_id); visual != nullptr && !visual->is_action_busy())
+    visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});
+#ifndef NDEBUG
+  log::info(fmt("[FARM_PERF] select_plot id=%d handler_usec=%d", plot_id,
+                static_cast<int64_t>(Clock::ticks_usec() - started)));
+#else
+  (void)started;
+#endif
+}
+
+bool FarmScreen::ready_for_action(int plot_id) {
+  if (canvas_->get_plot(plot_id) == nullptr) return false;
+  const auto tick = ticks_.find(plot_id);
+  return tick == ticks_.end() ||
+         Clock::ticks_msec() - tick->second >= static_cast<uint64_t>(PLOT_ACTION_DEBOUNCE_MSEC);
+}
+
+void FarmScreen::on_tool_clicked(std::string tool_id) {
+  if (hub_ == nullptr || tool_id.empty()) return;
+  const int plot_id = selected_plot(snapshot());
+  if (!ready_for_action(plot_id)) return;
+  FarmPlotVisual* visual = canvas_->get_plot(plot_id);
+  if (visual->is_action_busy()) {
+    if (visual->active_action_id() != "inspect") return;
+    visual->cancel_action(false);
+  }
+  if (tool_id == "sow") {
+    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_);
+    seeds_->show();
+    if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
+    return;
+  }
+  Value command;
+  if (tool_id == "harvest") {
+    command = Value{{"type", "farm.harvest_plot"}, {"plot_id", plot_id}};
+  } else if (starts_with(tool_id, "plant_")) {
+    command = Value{{"type", "farm.plant_crop"}, {"crop_id", tool_id.substr(6)}};
+  } else {
+    command = Value{{"type", "farm.apply_tool"}, {"tool_id", tool_id}};
+  }
+  run_command(plot_id, command, tool_id, "农事");
+}
+
+void FarmScreen::on_seed_selected(std::string crop_id) {
+  seeds_->hide();
+  if (hub_ == nullptr || crop_id.empty()) return;
+  const int plot_id = selected_plot(snapshot());
+  if (!ready_for_action(plot_id)) return;
+  run_command(plot_id, Value{{"type", "farm.plant_crop"}, {"crop_id", crop_id}}, "plant_" + crop_id, "下种");
+}
+
+void FarmScreen::on_harvest_requested(int plot_id) {
+  if (hub_ == nullptr || plot_id <= 0 || plot_id != selected_plot(snapshot())) return;
+  on_tool_clicked("harvest");
+}
+
+bool FarmScreen::previewed(const Value& command, const std::string& default_title) {
+  const Value preview = hub_->preview(command);
+  if (R::flag(preview, "available")) return true;
+  const Value action{{"title", R::text(preview, "title", default_title)}, {"command", command}};
+  BlockedFeedbackHelper::show_blocked_feedback(this, hub_, action, preview);
+  return false;
+}
+
+void FarmScreen::run_command(int plot_id, const Value& request, const std::string& feedback_id,
+                             const std::string& default_title) {
+  // The result card is this screen's answer: the app's toasts stay out of it.
+  Value command = request;
+  command["feedback_mode"] = "page_custom";
+  const Value before = snapshot();
+  if (!previewed(command, default_title)) return;
+  const Value result = hub_->dispatch(command);
+  if (!R::flag(result, "success")) {
+    show_result(result);
+    return;
+  }
+  ticks_[plot_id] = Clock::ticks_msec();
+  const Value after = snapshot();
+  const Value view = FarmViewModel::build_view(after, focus_id_);
+  apply_view(view, plot_id, false);
+  if (FarmPlotVisual* visual = canvas_->get_plot(plot_id)) {
+    visual->play_action_feedback(feedback_id, Value{{"before", before},
+                                                    {"after", after},
+                                                    {"result", result},
+                                                    {"after_plot", plot_entry(view, plot_id)}});
+  }
+  show_result(result, change_rows(before, after));
+}
+
+// ============================================================================
+// Dew and rewarded ads
+// ============================================================================
+
+void FarmScreen::on_accelerate_requested(const Value& request) {
+  if (hub_ == nullptr || !request.is_object()) return;
+  Value command = request;
+  command["feedback_mode"] = "page_custom";
+  const Value before = snapshot();
+  if (!previewed(command, "岁华瓶")) return;
+  const Value result = hub_->dispatch(command);
+  if (!R::flag(result, "success")) {
+    show_result(result);
+    return;
+  }
+  const int plot_id = static_cast<int>(R::whole(command, "plot_id"));
+  FarmPlotVisual* visual = canvas_->get_plot(plot_id);
+  const gfx::Vec2 from =
+      bottle_->global_position() - global_position() + gfx::Vec2{54, bottle_->size().y / 2};
+  gfx::Vec2 to{from.x, from.y - 160};
+  if (visual != nullptr) {
+    const gfx::Transform2D t = visual->global_transform();
+    to = t.apply(visual->size() * 0.5f) - global_position();
+  }
+  UIAnimationLib::resource_fly(DEW_ART, from, to, this, 0.72);
+  const Value after = snapshot();
+  const Value view = FarmViewModel::build_view(after, focus_id_);
+  apply_view(view, plot_id, false);
+  if (visual != nullptr)
+    visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});
+  show_result(result, change_rows(before, after));
+  if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_xinhuo_arrive();
+}
+
+void FarmScreen::on_labor_pressed() {
+  if (labor_confirm_ != nullptr) return;
+  labor_confirm_ = add_child(std::make_unique<FarmResultPopup>());
+  labor_confirm_->set_name("LaborConfirmDialog");
+  labor_confirm_->set_z_index(120);
+  labor_confirm_->confirmed.connect(this, [this] { rewarded_farm_labor_requested.emit("farm_labor"); });
+  labor_confirm_->closed.connect(this, [this] {
+    labor_confirm_->queue_free();
+    labor_confirm_ = nullptr;
+  });
+  labor_confirm_->show_confirm("请帮工驻场", LABOR_CONFIRM_BODY, "请他驻场", "再想想");
+}
+
+void FarmScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
+  if (family == RewardFamily::Xinhuo) {
+    if (outcome == RewardOutcome::Completed) {
+      refresh();
+      if (R::flag(result, "success")) {
+        show_toast("岁华露已补满 3/3 滴");
+      } else {
+        show_result(result);
+      }
+    } else if (outcome == RewardOutcome::Failed) {
+      show_failure("岁华露未补满", R::text(result, "message", AD_FAILED_DEFAULT));
+    } else {
+      show_failure("广告未完成", "完整观看后才会补满岁华露，本次没有扣除或发放资源。");
+    }
+  } else if (family == RewardFamily::FarmLabor) {
+    if (outcome == RewardOutcome::Completed) {
+      refresh();
+      if (R::flag(result, "success")) {
+        show_toast(labor_toast(result));
+      } else {
+        show_result(result);
+      }
+    } else if (outcome == RewardOutcome::Failed) {
+      show_failure("帮工没有下地", R::text(result, "message", AD_FAILED_DEFAULT));
+    } else {
+      show_failure("广告未完成", "完整观看后帮工才会下地，本次没有扣除或发放资源。");
+    }
+  }
+}
+
+// ============================================================================
+// Popups and toasts
+// ============================================================================
+
+void FarmScreen::show_result(const Value& result, const Value& rows) {
+  if (!result.is_object() || result.empty()) return;
+  popup_->show_result(result, rows);
+}
+
+void FarmScreen::show_failure(const std::string& title, const std::string& body) {
+  popup_->show_result(Value{{"success", false}, {"title", title}, {"body", body}});
+}
+
+void FarmScreen::_show_blocked_fallback(const std::string& text) { show_failure("暂不能下手", text); }
+
+void FarmScreen::show_toast(const std::string& text) {
+  auto* toast = add_child(std::make_unique<gfx::Label>(text, "FarmToast"));
+  toast->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
+  toast->set_color(UIStyle::COLOR_GRAIN_GOLD);
+  toast->set_outline(3, UIStyle::COLOR_INK);
+  toast->set_h_align(gfx::HAlign::Center);
+  toast->set_v_align(gfx::VAlign::Center);
+  toast->set_autowrap(true);
+  toast->set_z_index(130);
+  toast->set_mouse_filter(gfx::MouseFilter::Ignore);
+  const gfx::Vec2 s = size();
+  const float width = std::max(300.f, std::min(s.x - 60.f, 900.f));
+  toast->set_size({width, 60});
+  toast->set_custom_minimum_size({300, 60});
+  // Its left edge 150 px left of the centre, kept on screen for a long line.
+  const float left = std::clamp(s.x / 2 - 150.f, 30.f, std::max(30.f, s.x - width - 30.f));
+  toast->set_position({std::min(left, s.x / 2 - width / 2), s.y * 0.3f});
+  UIAnimationLib::slide_in_from_top(toast, 50.f, 0.3);
+  if (auto tw = toast->create_tween()) {
+    tw->tween_interval(1.0);
+    tw->tween_property(toast, gfx::ControlProperty::Alpha, 0.f, 0.3);
+    tw->tween_callback([toast] { toast->queue_free(); });
+  }
+}
+
+}  // namespace tv::ui

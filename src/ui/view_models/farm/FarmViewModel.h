@@ -1,0 +1,52 @@
+#pragma once
+// FarmViewModel: the farm field's view from the light farm snapshot — the
+// status header and its four chips, every plot of the active holding with the
+// display fields the scene and the detail card read, the tool bar (a route
+// focus puts its plant card first), the suihua bottle, the labour entry and
+// the read model's lists passed through.
+//
+// Invariants: pure (the same snapshot and focus give the same view); every
+// key is read with a default, so a snapshot without the farm overview gives
+// an empty field with plot 1 selected. Its month test (the calendar era or a
+// day above 30) changes only wording; the module's own month mode decides
+// what is allowed.
+
+#include <string>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class FarmViewModel {
+ public:
+  // Farm-pack art the widgets draw with; each has a drawn stand-in.
+  static constexpr const char* ART_DIR = "res://assets/images/transparent/15_farmpack/";
+  static constexpr const char* ASH_TOOL_ART =
+      "res://assets/images/transparent/15_farmpack/04_tools/ash_scoop.png";
+  static constexpr const char* WATER_TOOL_ART =
+      "res://assets/images/transparent/15_farmpack/04_tools/bucket.png";
+  static constexpr const char* TILL_TOOL_ART = "res://assets/images/transparent/15_farmpack/04_tools/hoe.png";
+  static constexpr const char* DETAIL_TOOL_ART =
+      "res://assets/images/transparent/15_farmpack/04_tools/magnifier.png";
+  static constexpr const char* LOCK_BADGE_ART =
+      "res://assets/images/transparent/15_farmpack/05_badges/lock.png";
+  static constexpr const char* BOTTLE_ART =
+      "res://assets/images/transparent/15_farmpack/05_badges/suihua_bottle.png";
+  static constexpr const char* DEFAULT_HOLDING_NAME = "沈家田产";
+
+  /// The farm screen's view; `route_focus_id` is the route's `focus_id`.
+  static Value build_view(const Value& snapshot, const std::string& route_focus_id = "");
+
+  /// The view's own month test: era "manor_monthly" or a day above 30.
+  static bool monthly_view(const Value& snapshot);
+  /// The date text of the header followed by " · " and the suffix (alone when the suffix is empty).
+  static std::string header_text(const Value& snapshot, const std::string& suffix, int64_t fallback_day);
+  /// The weather words of the day and the header's suffix for them.
+  static std::string weather_text(const Value& snapshot);
+  static std::string weather_suffix(const std::string& weather_text);
+
+  /// One plot record with its display fields.
+  static Value plot_view(const Value& plot, int64_t selected_id, bool monthly);
+};
+
+}  // namespace tv

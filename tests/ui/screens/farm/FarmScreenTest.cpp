@@ -1,0 +1,415 @@
+// The farm field as a player meets it: a real game stocked with slips and
+// water, worked through the screen's own taps — a plot touched, tilled, sown
+// from the seed dialog, watered, ripened over days and harvested from the
+// detail card — checked in the game state and in what the screen shows; the
+// guard against double taps, refusals explained without a command, taps that
+// miss a plot's shape, the labour entry's confirm and its outcomes, and a
+// picture of the field.
+
+#include "ui/screens/farm/FarmScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/LayoutRegistry.h"
+#include "ui/components/farm/FarmPlotVisual.h"
+#include "ui/components/farm/FarmResultPopup.h"
+#include "ui/components/farm/FarmSceneCanvas.h"
+#include "ui/components/farm/SeedSelectionDialog.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSession.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteScreens.h"
+#include "ui/routing/RouteTable.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+std::unique_ptr<GameDataCenter> stocked_game(Value options = Value{{"weather_seed", 17}}) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  auto hub = GameDataCenter::new_chapter1(options);
+  Value state = hub->state();
+  state["energy"] = 100;
+  state["labor"] = 40;
+  state["inventory"]["sweet_potato_slips"] = 4;
+  state["inventory"]["dirty_water"] = 60;
+  // Enough in the store for the household to live through the days a crop takes.
+  state["inventory"]["sweet_potato"] = 80;
+  state["inventory"]["clean_water"] = 80;
+  hub->replace_state(std::move(state));
+  return hub;
+}
+
+const Value& plot_state(const GameDataCenter& hub, int64_t id) {
+  for (const Value& p : array_ref(dict_ref(hub.state(), "farm"), "plots"))
+    if (get_int(p, "id") == id) return p;
+  static const Value none = Value::object();
+  return none;
+}
+
+// A harness with the farm screen on a stocked game, counting what it dispatches.
+struct Field {
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  FarmScreen* screen = nullptr;
+  std::vector<std::string> sent;
+  Value last_command;
+
+  explicit Field(gfx::Size2i size = ScreenHarness::PORTRAIT, Value options = Value{{"weather_seed", 17}})
+      : h(size), hub(stocked_game(std::move(options))) {
+    if (!h.ok()) return;
+    h.install_services();
+    hub->command_dispatched.connect([this](const Value& command, const Value&) {
+      sent.push_back(get_string(command, "type"));
+      last_command = command;
+    });
+    screen = h.mount(std::make_unique<FarmScreen>());
+    screen->set_game_data_center(hub.get());
+    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    h.frames(3);
+  }
+  FarmPlotVisual* plot(int id) const { return screen->canvas()->get_plot(id); }
+  std::vector<std::string> texts() const { return h.visible_texts(); }
+  // Lets a feedback clip and the tap guard run out, then closes the result card.
+  void settle() {
+    h.frames(4, 0.4);
+    if (screen->result_popup()->is_open()) EXPECT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  }
+};
+
+TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  EXPECT_THAT(f.texts(), Contains("1  待开垦"));
+  EXPECT_THAT(f.texts(), Contains("后山一号田"));
+
+  // Touching plot 2 selects it; the card follows.
+  ASSERT_TRUE(f.h.tap(f.plot(2)->tap_area()));
+  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 2);
+  EXPECT_THAT(f.texts(), Contains("2  待开垦"));
+  ASSERT_TRUE(f.h.tap(f.plot(1)->tap_area()));
+  f.h.advance(0.6);
+
+  // Till.
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(plot_state(*f.hub, 1)["state"], "normal");
+  EXPECT_EQ(f.last_command["feedback_mode"], "page_custom")
+      << "the result card answers, not the app's toasts";
+  EXPECT_THAT(f.texts(), Contains("翻开硬土"));
+  EXPECT_THAT(f.texts(), Contains("农事完成"));
+  EXPECT_THAT(f.texts(), Contains("体力"));
+  EXPECT_THAT(f.texts(), Contains("-5"));
+  EXPECT_NE(f.h.screenshot("farm_field_till_result"), "");
+  f.settle();
+  EXPECT_THAT(f.texts(), Contains("1  新垄待苗"));
+  EXPECT_EQ(f.plot(1)->reveal_progress("tilled"), 1.f) << "the hoe's feedback ends on the tilled ground";
+
+  // Sow from the seed dialog.
+  ASSERT_TRUE(f.h.tap_text("下种"));
+  EXPECT_TRUE(f.h.is_seen(f.screen->seed_dialog()));
+  EXPECT_THAT(f.texts(), Contains("选定后即把种子下进第1垄。每垄只能选一种。"));
+  EXPECT_NE(f.h.screenshot("farm_field_seed_dialog"), "");
+  auto* seed =
+      f.h.find("FarmScreen/SeedSelectionDialog/Panel/Column/SeedScroll/SeedList/SeedButton_sweet_potato");
+  ASSERT_NE(seed, nullptr);
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap(seed));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.plant_crop"}));
+  EXPECT_FALSE(f.h.is_seen(f.screen->seed_dialog()));
+  EXPECT_EQ(plot_state(*f.hub, 1)["crop_id"], "sweet_potato");
+  EXPECT_THAT(f.texts(), Contains("红薯苗"));
+  EXPECT_THAT(f.texts(), Contains("-1"));
+  f.settle();
+  EXPECT_TRUE(f.h.is_seen(f.plot(1)->crop())) << "the seedling shows on the plot";
+
+  // Water.
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("手动浇水"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(plot_state(*f.hub, 1)["water_state"], "watered");
+  f.settle();
+  EXPECT_THAT(f.texts(), Contains("已浇水"));
+
+  // The days pass (the field keeps being watered) until the crop is ripe.
+  for (int day = 0; day < 12 && !get_bool(plot_state(*f.hub, 1), "harvest_ready"); ++day) {
+    f.hub->dispatch(Value{{"type", "farm.apply_tool"}, {"tool_id", "water"}});
+    ASSERT_TRUE(f.hub->apply_effects(Value{{"day_advance", 1}}));
+  }
+  ASSERT_TRUE(get_bool(plot_state(*f.hub, 1), "harvest_ready"));
+  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  f.h.frames(2);
+  EXPECT_THAT(f.texts(), Contains("收获作物\n今日起薯"));
+
+  // Harvest from the detail card.
+  const int64_t before = get_int(f.hub->state()["inventory"], "sweet_potato");
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("收获作物\n今日起薯"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.harvest_plot"}));
+  EXPECT_EQ(get_int(f.hub->state()["inventory"], "sweet_potato"), before + 200);
+  EXPECT_THAT(f.texts(), Contains("二百斤红薯起垄"));
+  EXPECT_THAT(f.texts(), Contains("+200"));
+  EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
+  f.settle();
+  EXPECT_FALSE(f.h.is_seen(f.plot(1)->crop())) << "the lifted crop leaves the plot";
+  EXPECT_THAT(f.texts(), Not(Contains("收获作物\n今日起薯")));
+  EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(f.h.screenshot("farm_field_after_harvest"), "");
+}
+
+TEST(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  EXPECT_FALSE(f.h.is_seen(f.h.find("FarmScreen/MainVBox/SuihuaBottleBar"))) << "no bottle before xinhuo";
+  Value state = f.hub->state();
+  state["xinhuo"]["activated"] = true;
+  state["xinhuo"]["dew_current"] = 3;
+  state["inventory"]["suihua_bottle"] = 1;
+  f.hub->replace_state(std::move(state));
+  for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
+                           R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})",
+                           R"({"type": "farm.apply_tool", "tool_id": "water"})"})
+    ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
+  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  f.h.frames(2);
+  EXPECT_THAT(f.texts(), Contains("岁华露 3/3"));
+  const int64_t grown = get_int(plot_state(*f.hub, 1), "growth_stage");
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("滴露催熟"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.use_suihua_dew"}));
+  EXPECT_EQ(get_int(f.hub->state()["xinhuo"], "dew_current"), 2);
+  EXPECT_GT(get_int(plot_state(*f.hub, 1), "growth_stage"), grown);
+  EXPECT_THAT(f.texts(), Contains("农事完成"));
+  f.settle();
+  EXPECT_THAT(f.texts(), Contains("岁华露 2/3"));
+  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(f.h.screenshot("farm_field_bottle"), "");
+}
+
+TEST(FarmScreenTest, OneToolPerPlotPerQuarterSecondAndNoneDuringAnotherFeedback) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
+  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  ASSERT_TRUE(f.h.tap_text("查看详情"));  // 100 ms later: the hoe is still swinging
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(f.plot(1)->active_action_id(), "till");
+  f.settle();
+  // A close look is cut short for the next tool.
+  ASSERT_TRUE(f.h.tap(f.plot(1)->tap_area()));
+  EXPECT_EQ(f.plot(1)->active_action_id(), "inspect");
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("查看详情"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+}
+
+TEST(FarmScreenTest, ARefusedToolIsExplainedAndNothingIsSent) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("施草木灰"));  // one scoop of ash where two are needed
+  EXPECT_THAT(f.sent, IsEmpty());
+  EXPECT_THAT(f.texts(), Contains("暂不能下手"));
+  const auto body = f.h.find("FarmScreen/FarmResultPopup/Center/Panel/Column/BodyLabel");
+  ASSERT_NE(body, nullptr);
+  EXPECT_THAT(body->visible_text(), HasSubstr("暂时办不成"));
+  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  // No tick was recorded: the next tool goes through at once.
+  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+}
+
+TEST(FarmScreenTest, ARouteFocusSelectsItsPlotOnce) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  const Value params{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())},
+                     {"focus_id", "plot_4"}};
+  f.sent.clear();
+  f.screen->setup(params);
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 4);
+  f.h.frames(1);
+  EXPECT_THAT(f.texts(), Contains("4  待开垦"));
+  f.screen->setup(params);
+  EXPECT_EQ(f.sent.size(), 1u) << "plot 4 is already the selected one";
+}
+
+TEST(FarmScreenTest, TheFirstWaterGateAnswersATouchAndATool) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  Value state = f.hub->state();
+  state["story_flags"]["first_meal_done"] = true;
+  f.hub->replace_state(std::move(state));
+  ASSERT_TRUE(f.h.tap(f.plot(2)->tap_area()));
+  EXPECT_THAT(f.texts(), Contains("先补一口救命水")) << "a touch is sent and its refusal shown";
+  ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  f.sent.clear();
+  ASSERT_TRUE(f.h.tap_text("开垦荒地"));
+  EXPECT_THAT(f.sent, IsEmpty()) << "a tool is previewed and refused before it is sent";
+  EXPECT_THAT(f.texts(), Contains("暂不能下手"));
+}
+
+TEST(FarmScreenTest, ATapCountsOnlyOnThePlotsShape) {
+  Field f;
+  TV_REQUIRE_SCREEN(f.h);
+  FarmPlotVisual* two = f.plot(2);
+  const gfx::Transform2D to_screen = two->global_transform();
+  f.sent.clear();
+  f.h.tap_at(to_screen.apply({4, 4}));  // the slot's corner, outside the strip
+  EXPECT_THAT(f.sent, IsEmpty());
+  f.h.tap_at(to_screen.apply(two->size() * 0.5f));
+  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 2);
+}
+
+TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
+  {
+    Field plain;
+    TV_REQUIRE_SCREEN(plain.h);
+    EXPECT_FALSE(plain.h.is_seen(plain.screen->labor_entry())) << "ads are off in the packaged demo";
+  }
+  // Ads on, month mode and a sown plot that wants water: the offer stands.
+  Field f(ScreenHarness::PORTRAIT,
+          Value{{"weather_seed", 17},
+                {"ads_config", {{"ads", {{"enabled", true}, {"farm_labor_enabled", true}}}}}});
+  TV_REQUIRE_SCREEN(f.h);
+  Value state = f.hub->state();
+  state["story_flags"]["chapter1_day30_summary_completed"] = true;
+  f.hub->replace_state(std::move(state));
+  for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
+                           R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})"})
+    ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
+  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  f.h.frames(2);
+  const std::string offer = "▶ 乡邻帮工·驻场一旬\n请乡邻替你巡田，不耗体力时辰";
+  EXPECT_THAT(f.texts(), Contains(offer));
+  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(f.h.screenshot("farm_field_labour_offer"), "");
+  int asked = 0;
+  f.screen->rewarded_farm_labor_requested.connect([&](const std::string& kind) {
+    EXPECT_EQ(kind, "farm_labor");
+    ++asked;
+  });
+  ASSERT_TRUE(f.h.tap_text(offer));
+  f.screen->on_labor_pressed();  // a second press while it is open does nothing
+  f.h.frames(1);
+  EXPECT_THAT(f.texts(), Contains("请帮工驻场"));
+  ASSERT_TRUE(f.h.tap_text("再想想"));
+  EXPECT_EQ(asked, 0);
+  ASSERT_TRUE(f.h.tap_text(offer));
+  ASSERT_TRUE(f.h.tap_text("请他驻场"));
+  EXPECT_EQ(asked, 1);
+  EXPECT_THAT(f.texts(), Not(Contains("请帮工驻场")));
+
+  struct Case {
+    RewardFamily family;
+    RewardOutcome outcome;
+    Value result;
+    const char* seen;
+  };
+  const RewardFamily L = RewardFamily::FarmLabor, X = RewardFamily::Xinhuo;
+  const Case cases[] = {
+      {L, RewardOutcome::Completed, Value{{"success", true}, {"watered", 2}, {"manured", 1}},
+       "帮工驻场一旬：今日浇水 2 垄、堆肥 1 垄，此后每天清晨替你巡田"},
+      {L, RewardOutcome::Completed, Value{{"success", true}},
+       "帮工驻场一旬：今日巡田完成，此后每天清晨替你巡田"},
+      {L, RewardOutcome::Failed, Value::object(), "帮工没有下地"},
+      {L, RewardOutcome::Closed, Value::object(), "完整观看后帮工才会下地，本次没有扣除或发放资源。"},
+      {X, RewardOutcome::Completed, Value{{"success", true}}, "岁华露已补满 3/3 滴"},
+      {X, RewardOutcome::Failed, Value{{"message", "广告超时"}}, "广告超时"},
+      {X, RewardOutcome::Closed, Value::object(), "完整观看后才会补满岁华露，本次没有扣除或发放资源。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seen);
+    f.screen->on_reward_outcome(c.family, c.outcome, c.result);
+    f.h.frames(2);
+    EXPECT_THAT(f.texts(), Contains(c.seen));
+    f.settle();
+  }
+}
+
+TEST(FarmScreenTest, TheRouterOpensTheFieldFromTheHubAndItsBackButtonLeavesIt) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  RouteScreens::register_all();
+  // The hub's own screen when it is registered, else a plain page in its place.
+  const std::string hub_path = RouteTable::scene_path("world_hub");
+  const bool stand_in = !gfx::LayoutRegistry::shared().has(hub_path);
+  if (stand_in)
+    gfx::LayoutRegistry::shared().add(hub_path, [] { return std::make_unique<gfx::Control>("Hub"); });
+  h.install_services();
+  h.tree().root()->add_child(std::make_unique<GameSession>());
+  auto* router = h.mount(std::make_unique<AppRouter>());
+  h.frames(5);
+  router->navigate_to("world_hub");
+  h.frames(5);
+  ASSERT_EQ(router->current_screen_name(), "world_hub");
+  router->navigate_to("farm_field", Value::object(), true);
+  h.frames(3);
+  auto* farm = dynamic_cast<FarmScreen*>(router->current_screen());
+  ASSERT_NE(farm, nullptr) << "the route shows the farm field";
+  EXPECT_THAT(h.visible_texts(), Contains("1  待开垦"));
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("farm_field_routed"), "");
+  ASSERT_TRUE(h.tap_text("开垦荒地"));
+  EXPECT_EQ(plot_state(*router->game_data_center(), 1)["state"], "normal");
+  ASSERT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text("‹ 返回"));
+  h.frames(3);
+  EXPECT_EQ(router->current_screen_name(), "world_hub");
+  if (stand_in) gfx::LayoutRegistry::shared().remove(hub_path);
+}
+
+TEST(FarmScreenTest, ChangeRowsFollowTheInventoryOrderAndSkipWholeZeroes) {
+  const Value before{{"water", 10},
+                     {"energy", 40},
+                     {"labor", 5},
+                     {"inventory", {{"dirty_water", 9}, {"sweet_potato_slips", 3}}}};
+  const Value after{{"water", 10},
+                    {"energy", 35},
+                    {"labor", 4},
+                    {"inventory", {{"dirty_water", 6}, {"sweet_potato_slips", 3}, {"sweet_potato", 200}}}};
+  const Value rows = FarmScreen::change_rows(before, after);
+  ASSERT_EQ(rows.size(), 3u) << rows;
+  EXPECT_EQ(rows[0]["label"], "体力");
+  EXPECT_EQ(rows[0]["value"], "-5");
+  EXPECT_EQ(rows[1]["label"], "黄土浑水");
+  EXPECT_EQ(rows[1]["value"], "-3");
+  EXPECT_EQ(rows[2]["label"], "红薯");
+  EXPECT_EQ(rows[2]["value"], "+200");
+  EXPECT_TRUE(get_bool(rows[2], "positive"));
+}
+
+TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
+  for (gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+    SCOPED_TRACE(size.w);
+    Field f(size);
+    TV_REQUIRE_SCREEN(f.h);
+    EXPECT_THAT(f.h.texts_outside_screen(), IsEmpty());
+    EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+    EXPECT_NE(f.h.screenshot("farm_field_" + std::to_string(size.w)), "");
+  }
+}
+
+}  // namespace
+}  // namespace tv::ui
