@@ -7,6 +7,8 @@
 #include "ui/screens/defence/DefenseScreen.h"
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
+#include "ui/screens/story/HeadphoneHintScreen.h"
+#include "ui/screens/story/StoryCinematicScreen.h"
 
 namespace tv::ui {
 namespace {
@@ -23,6 +25,8 @@ void RouteScreens::register_all() {
   add_once<MainMenuScreen>(MainMenuScreen::LAYOUT_PATH);
   add_once<DefenseScreen>(DefenseScreen::LAYOUT_PATH);
   add_once<FarmScreen>(FarmScreen::LAYOUT_PATH);
+  add_once<HeadphoneHintScreen>(HeadphoneHintScreen::LAYOUT_PATH);
+  add_once<StoryCinematicScreen>(StoryCinematicScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

@@ -1,0 +1,193 @@
+#include "ui/screens/story/StoryCinematicScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "ui/components/FakeRouter.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/harness/TempResDir.h"
+#include "ui/routing/RoutedScreen.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+class StoryCinematicScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    StoryCinematicScreen::reset_landscape_preference();
+    hub = GameDataCenter::new_chapter1();
+    hub->command_dispatched.connect(
+        [this](const Value& command, const Value&) { commands.push_back(get_string(command, "type")); });
+    router = h.mount(std::make_unique<FakeRouter>());
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->queue_free();
+    if (router != nullptr) router->queue_free();
+    if (h.ok()) h.frame();
+  }
+  StoryCinematicScreen* open(Value params = Value::object()) {
+    if (screen != nullptr) {
+      screen->queue_free();
+      h.frame();
+    }
+    auto s = std::make_unique<StoryCinematicScreen>();
+    s->set_game_data_center(hub.get());
+    screen = h.mount(std::move(s));
+    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
+    screen->setup(params);
+    h.frames(2);
+    return screen;
+  }
+  int count(const std::string& type) const { return int(std::count(commands.begin(), commands.end(), type)); }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  FakeRouter* router = nullptr;
+  StoryCinematicScreen* screen = nullptr;
+  std::vector<std::string> commands;
+};
+
+TEST_F(StoryCinematicScreenTest, ReadingTheWakingStoryToItsEndMarksItReadAndReturnsHome) {
+  open(Value{{"return_route", "world_hub"}, {"return_params", Value{{"layer", "home"}}}});
+  EXPECT_THAT(h.visible_texts(), Contains("风从墙缝里钻进来，吹得窗纸哗哗作响。"));
+  EXPECT_THAT(h.visible_texts(), Contains("1 / 5"));
+  EXPECT_EQ(count("story.save_cinematic_checkpoint"), 1) << "the first page is saved once";
+  EXPECT_TRUE(h.texts_outside_screen().empty());
+  EXPECT_TRUE(h.overlapping_texts().empty()) << ::testing::PrintToString(h.overlapping_texts());
+  h.screenshot("story_reader_page");
+
+  ASSERT_TRUE(h.tap_text("继续"));
+  EXPECT_THAT(h.visible_texts(), Contains("2 / 5"));
+  EXPECT_EQ(get_int(hub->state()["cinematic_state"], "page_index"), 1);
+  ASSERT_TRUE(h.tap_text("上一页"));
+  EXPECT_THAT(h.visible_texts(), Contains("1 / 5"));
+  for (int i = 0; i < 5; ++i) h.tap_text("继续");
+  EXPECT_EQ(count("story.mark_script_read"), 1);
+  EXPECT_EQ(count("story.skip_script"), 0);
+  EXPECT_TRUE(hub->state()["cinematic_state"].empty()) << "the checkpoint is cleared";
+  EXPECT_EQ(router->routes, (std::vector<std::string>{"world_hub"}));
+}
+
+TEST_F(StoryCinematicScreenTest, ASavedCheckpointOfTheCurrentScriptReopensOnItsPage) {
+  open();
+  const Value view = screen->view();
+  hub->dispatch(Value{{"type", "story.save_cinematic_checkpoint"},
+                      {"script_id", view["script_id"]},
+                      {"node_id", view["node_id"]},
+                      {"page_index", 3},
+                      {"feedback_mode", "silent"}});
+  open();
+  EXPECT_EQ(screen->page_index(), 3);
+  EXPECT_THAT(h.visible_texts(), Contains("4 / 5"));
+
+  hub->dispatch(Value{{"type", "story.save_cinematic_checkpoint"},
+                      {"script_id", view["script_id"]},
+                      {"node_id", "another_node"},
+                      {"page_index", 3},
+                      {"feedback_mode", "silent"}});
+  open();
+  EXPECT_EQ(screen->page_index(), 0) << "a checkpoint of another node is not resumed";
+  EXPECT_EQ(get_int(hub->state()["cinematic_state"], "page_index"), 0) << "and the first save overwrites it";
+  EXPECT_EQ(get_string(hub->state()["cinematic_state"], "node_id"), view["node_id"].get<std::string>());
+}
+
+TEST_F(StoryCinematicScreenTest, SkipWaitsForAFirstReadingAndAutoReadTurnsPagesOnTheClock) {
+  open();
+  ASSERT_TRUE(h.tap_text("..."));
+  EXPECT_THAT(h.visible_texts(), Contains("看完一遍后才能跳过"));
+  h.tap_text("跳过");
+  EXPECT_EQ(count("story.skip_script"), 0);
+  EXPECT_TRUE(router->routes.empty());
+
+  ASSERT_TRUE(h.tap_text("自动"));
+  ASSERT_TRUE(screen->auto_reading());
+  // 19 characters wait the minimum three seconds.
+  h.advance(2.9);
+  EXPECT_EQ(screen->page_index(), 0);
+  h.advance(0.2);
+  EXPECT_EQ(screen->page_index(), 1);
+  EXPECT_EQ(get_int(hub->state()["cinematic_state"], "page_index"), 1) << "an auto page is saved too";
+  ASSERT_TRUE(h.tap_text("上一页"));
+  EXPECT_FALSE(screen->auto_reading()) << "going back ends auto-read";
+  h.advance(4.0);
+  EXPECT_EQ(screen->page_index(), 0);
+}
+
+TEST_F(StoryCinematicScreenTest, ABranchChoiceIsDispatchedOnceAndAReadScriptReplaysFromTheChronicle) {
+  const Value script = hub->story_script_for_id("ch1_act03_first_meal");
+  Value one_page = script;
+  one_page["pages"] = Value::array({script["pages"][1]});
+  open(Value{{"script", one_page}, {"return_route", "quest_journal"}});
+  ASSERT_THAT(h.visible_texts(), Contains("做出你的选择"));
+  EXPECT_THAT(h.visible_texts(), Not(Contains("继续")));
+  screen->toggle_auto_read();
+  EXPECT_FALSE(screen->auto_reading()) << "a page with choices never auto-reads";
+  const std::string title = script["pages"][1]["choices"][0]["title"].get<std::string>();
+  ASSERT_TRUE(h.tap_text(title, true));
+  EXPECT_EQ(count("story.select_branch_choice"), 1);
+  EXPECT_EQ(count("story.mark_script_read"), 0) << "a replay reports nothing";
+  EXPECT_EQ(get_string(hub->state()["cinematic_state"], "script_id"), "ch1_act01_wake_house")
+      << "a replay keeps the main story's checkpoint";
+  EXPECT_EQ(router->routes, (std::vector<std::string>{"quest_journal"}));
+
+  ASSERT_TRUE(get_bool(
+      hub->dispatch(Value{
+          {"type", "story.mark_script_read"}, {"script_id", "ch1_act01_wake_house"}, {"node_id", "wake"}}),
+      "success"));
+  open();
+  ASSERT_TRUE(h.tap_text("史"));
+  EXPECT_THAT(h.visible_texts(), Contains("烬原纪事"));
+  h.screenshot("story_reader_chronicle");
+  ASSERT_TRUE(h.tap_text("残宅醒来\n第一卷 · 回到烬原 · 已读"));
+  EXPECT_EQ(screen->view()["script_id"], "ch1_act01_wake_house");
+  EXPECT_EQ(screen->page_index(), 0);
+  ASSERT_TRUE(h.tap_text("..."));
+  EXPECT_THAT(h.visible_texts(), Contains("跳过本段剧情")) << "a script read once can be skipped";
+}
+
+TEST_F(StoryCinematicScreenTest, AFilmPageAsksForLandscapeOncePerFilmAndKeepsTheAnswer) {
+  TempResDir res({"assets/videos/a.ogv", "assets/videos/b.ogv"});
+  auto film = [](const char* path) {
+    return Value{{"script_id", "film"},
+                 {"presentation_mode", "video"},
+                 {"pages", Value::array({Value{{"video_path", path}}})}};
+  };
+  open(Value{{"script", film("assets/videos/a.ogv")}});
+  ASSERT_TRUE(screen->landscape_prompt_shown());
+  EXPECT_THAT(h.visible_texts(), Contains("切换横屏？"));
+  EXPECT_FALSE(screen->playing());
+  ASSERT_TRUE(h.tap_text("保持竖屏"));
+  EXPECT_FALSE(screen->landscape_prompt_shown());
+  EXPECT_TRUE(screen->playing());
+  const auto saved = files::read_text(StoryCinematicScreen::LANDSCAPE_PREF_PATH);
+  ASSERT_TRUE(saved.has_value());
+  const Value prefs = *parse_json(*saved);
+  EXPECT_TRUE(get_bool(prefs, "prompt_answered"));
+  EXPECT_FALSE(get_bool(prefs, "prefers_landscape"));
+  EXPECT_EQ(prefs["prompted_videos"], Value::array({"assets/videos/a.ogv"}));
+
+  open(Value{{"script", film("assets/videos/a.ogv")}});
+  EXPECT_FALSE(screen->landscape_prompt_shown()) << "the same film does not ask again";
+  open(Value{{"script", film("assets/videos/b.ogv")}});
+  EXPECT_TRUE(screen->landscape_prompt_shown()) << "another film does";
+  EXPECT_TRUE(screen->handle_system_back());
+  EXPECT_FALSE(screen->landscape_prompt_shown());
+
+  StoryCinematicScreen::reset_landscape_preference();
+  open(Value{{"script", film("assets/videos/a.ogv")}});
+  EXPECT_TRUE(screen->landscape_prompt_shown()) << "a new game asks again";
+}
+
+}  // namespace
+}  // namespace tv::ui::test
