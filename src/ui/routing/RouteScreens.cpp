@@ -5,6 +5,8 @@
 #include "ui/routing/PlatformBootGate.h"
 #include "ui/routing/PrivacyConsentPanel.h"
 #include "ui/screens/defence/DefenseScreen.h"
+#include "ui/screens/ending/BadEndingVideoScreen.h"
+#include "ui/screens/ending/EndingScreen.h"
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/story/HeadphoneHintScreen.h"
@@ -27,6 +29,8 @@ void RouteScreens::register_all() {
   add_once<FarmScreen>(FarmScreen::LAYOUT_PATH);
   add_once<HeadphoneHintScreen>(HeadphoneHintScreen::LAYOUT_PATH);
   add_once<StoryCinematicScreen>(StoryCinematicScreen::LAYOUT_PATH);
+  add_once<BadEndingVideoScreen>(BadEndingVideoScreen::LAYOUT_PATH);
+  add_once<EndingScreen>(EndingScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

@@ -10,15 +10,19 @@ namespace tv::ui {
 
 bool RouteRequest::navigate(const Node* from, const std::string& route, const Value& params,
                             bool save_history) {
-  if (AppRouter* router = AppRouter::find(from)) {
-    router->navigate_to(route, params, save_history);
-    return true;
-  }
-  if (IAppRouter* router = IAppRouter::find(from)) {
-    router->navigate_to(route, params, save_history);
-    return true;
-  }
-  return false;
+  if (AppRouter::find(from) == nullptr && IAppRouter::find(from) == nullptr) return false;
+  // At the end of the frame: a request made while the tree is walked (a timer, a
+  // film's end) must not swap screens under the walk.
+  SceneTree* tree = from->get_tree();
+  tree->call_deferred([tree, route, params, save_history] {
+    Node* root = tree->root();
+    if (auto* router = dynamic_cast<AppRouter*>(root->find_child(AppRouter::NODE_NAME, true))) {
+      router->navigate_to(route, params, save_history);
+    } else if (auto* other = dynamic_cast<IAppRouter*>(root->find_child(IAppRouter::NODE_NAME, true))) {
+      other->navigate_to(route, params, save_history);
+    }
+  });
+  return true;
 }
 
 bool RouteRequest::go_back_or_default(const Node* from, const std::string& default_route) {

@@ -17,7 +17,7 @@ namespace tv::ui {
 
 class RouteRequest {
  public:
-  /// Opens a route; false when no router was found.
+  /// Opens a route at the end of the frame; false when no router was found.
   static bool navigate(const Node* from, const std::string& route, const Value& params, bool save_history);
   /// Goes back, or to the default route with an empty history; false without the app's router.
   static bool go_back_or_default(const Node* from, const std::string& default_route);

@@ -1,0 +1,368 @@
+#include "ui/screens/ending/EndingScreen.h"
+
+// Sections: small builders · construction · set-up and the view · the shell
+// page · the bad-ending page · actions and ad outcomes.
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/RichTextLabel.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/components/buttons/ActionChoiceList.h"
+#include "ui/components/cards/SceneIllustrationCard.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/navigation/LocalBackHeader.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/screens/story/RouteRequest.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/ending/EndingViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+
+constexpr const char* NOT_INJECTED = "[EndingScreen] GameDataCenter not injected, view may be empty";
+constexpr const char* EMPHASIS_COLOR = "#B5312F";
+constexpr const char* REWARDED_BADGE = "▶ 看广告·免费回梦";
+
+gfx::Label* add_label(gfx::Control* parent, const std::string& text, gfx::FontRole font, int size,
+                      Color color, const char* name = "Label") {
+  auto* l = parent->make_child<gfx::Label>(text, name);
+  l->set_font(font, size);
+  l->set_color(color);
+  l->set_autowrap(true);
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+std::string with_emphasis(std::string body, const Value& emphasis) {
+  if (!emphasis.is_array()) return body;
+  for (const Value& e : emphasis) {
+    if (!e.is_string() || e.get<std::string>().empty()) continue;
+    const std::string word = e.get<std::string>();
+    body = replace_all(body, word, std::string("[color=") + EMPHASIS_COLOR + "]" + word + "[/color]");
+  }
+  return body;
+}
+
+gfx::VBoxContainer* section_card(gfx::Control* parent, const std::string& title, const char* name,
+                                 gfx::PanelContainer** panel_out = nullptr) {
+  auto* panel = parent->make_child<gfx::PanelContainer>(name);
+  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
+  style.set_content_margin_all(28);
+  panel->set_style(style);
+  auto* column = panel->make_child<gfx::VBoxContainer>("Column");
+  column->set_separation(12);
+  if (!title.empty())
+    add_label(column, title, UIStyle::brush_subtitle_font(), 40, UIStyle::COLOR_STAMP_RED, "SectionTitle");
+  if (panel_out != nullptr) *panel_out = panel;
+  return column;
+}
+
+}  // namespace
+
+// ============================================================================
+// Construction
+// ============================================================================
+
+EndingScreen::EndingScreen() : gfx::Control("EndingScreen") {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  auto* bg = make_child<gfx::ColorRect>(UIStyle::COLOR_BG_PAPER, "Background");
+  bg->set_full_rect();
+  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  auto* margin = make_child<gfx::MarginContainer>("PageShell");
+  shell_ = margin;
+  margin->set_full_rect();
+  margin->set_margin_all(UIStyle::SAFE_MARGIN_LEFT);
+  margin->set_margin(gfx::Side::Top, UIStyle::SAFE_MARGIN_TOP + 20);
+  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
+  column->set_separation(UIStyle::CARD_GAP);
+  header_ = column->make_child<LocalBackHeader>();
+  header_->back_pressed.connect(this, [this] {
+    if (get_string(view_, "ending_mode") == "bad_ending") return;
+    RouteRequest::navigate(this, "village_overview", Value::object(), false);
+  });
+  scene_card_ = column->make_child<SceneIllustrationCard>();
+  auto* scroll = column->make_child<gfx::ScrollContainer>("Scroll");
+  scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  scroll->set_horizontal_enabled(false);
+  sections_ = scroll->make_child<gfx::VBoxContainer>("Sections");
+  sections_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  sections_->set_separation(UIStyle::CARD_GAP);
+  actions_ = column->make_child<ActionChoiceList>();
+  actions_->action_selected.connect(this, [this](const Value& row) { on_action_selected(row); });
+}
+
+EndingScreen::~EndingScreen() { end_lifetime(); }
+
+// ============================================================================
+// Set-up and the view
+// ============================================================================
+
+void EndingScreen::setup(const Value& params) {
+  if (GameDataCenter* given = hub_of(params)) hub_ = given;
+  ad_context_ = ViewReads::copy_dict(params, "ad_context");
+  if (is_inside_tree()) apply_view();
+}
+
+void EndingScreen::_enter_tree() {
+  if (hub_ != nullptr) apply_view();
+}
+
+void EndingScreen::apply_view() {
+  if (hub_ == nullptr) {
+    log::warning(NOT_INJECTED);
+    return;
+  }
+  view_ = EndingViewModel::build_view(*hub_->snapshot(), ad_context_);
+  if (get_string(view_, "ending_mode") == "bad_ending") {
+    shell_->hide();
+    build_bad_ending_page();
+    return;
+  }
+  if (bad_page_ != nullptr) {
+    bad_page_->queue_free();
+    bad_page_ = nullptr;
+    collection_card_ = nullptr;
+  }
+  shell_->show();
+  build_shell_page();
+}
+
+// ============================================================================
+// The shell page
+// ============================================================================
+
+void EndingScreen::build_shell_page() {
+  header_->setup(get_dict(view_, "back_header"));
+  scene_card_->setup(get_dict(view_, "scene_card"));
+  for (int64_t i = int64_t(sections_->get_child_count()) - 1; i >= 0; --i)
+    sections_->get_child(i)->queue_free();
+  for (const Value& section : array_ref(view_, "content_sections")) {
+    const std::string type = get_string(section, "type");
+    if (type == "payoff") {
+      auto* panel = sections_->make_child<gfx::PanelContainer>("Payoff");
+      gfx::StyleBoxFlat style =
+          UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
+      style.set_content_margin_all(28);
+      panel->set_style(style);
+      auto* col = panel->make_child<gfx::VBoxContainer>("Column");
+      auto* t = add_label(col, get_string(section, "title"), UIStyle::brush_title_font(), 40,
+                          UIStyle::COLOR_OLD_WOOD);
+      t->set_h_align(gfx::HAlign::Center);
+      auto* b =
+          add_label(col, get_string(section, "body"), UIStyle::serif_regular_font(), 30, UIStyle::COLOR_INK);
+      b->set_h_align(gfx::HAlign::Center);
+    } else if (type == "card") {
+      gfx::VBoxContainer* col = section_card(sections_, get_string(section, "title"), "Card");
+      auto* body = col->make_child<gfx::RichTextLabel>(
+          with_emphasis(get_string(section, "body"), value_ref(section, "emphasis")), "Body");
+      body->set_font(UIStyle::serif_regular_font(), 28);
+      body->set_color(UIStyle::COLOR_INK);
+      body->set_autowrap(true);
+      body->set_mouse_filter(gfx::MouseFilter::Ignore);
+    } else if (type == "section_label") {
+      add_label(sections_, get_string(section, "text"), UIStyle::brush_subtitle_font(), 34,
+                UIStyle::COLOR_OLD_WOOD, "SectionLabel");
+    }
+  }
+  actions_->setup(get_array(view_, "actions"));
+}
+
+// ============================================================================
+// The bad-ending page
+// ============================================================================
+
+void EndingScreen::build_bad_ending_page() {
+  if (bad_page_ != nullptr) bad_page_->queue_free();
+  collection_card_ = nullptr;
+  bad_page_ = make_child<gfx::ScrollContainer>("BadEndingPage");
+  bad_page_->set_full_rect();
+  bad_page_->set_horizontal_enabled(false);
+  auto* wash = bad_page_->make_child<gfx::MarginContainer>("Wash");
+  wash->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  wash->set_margin_all(UIStyle::SAFE_MARGIN_LEFT - 28);
+  wash->set_margin(gfx::Side::Top, UIStyle::SAFE_MARGIN_TOP + 24);
+  auto* page = wash->make_child<gfx::VBoxContainer>("Items");
+  page->set_separation(12);
+
+  // Header: the back (which does nothing here), the title, the subtitle, the seal.
+  auto* header = page->make_child<gfx::HBoxContainer>("Header");
+  header->set_separation(16);
+  auto* back = header->make_child<gfx::Button>("‹", "BackButton");
+  back->set_font(UIStyle::sans_bold_font(), 44);
+  back->set_custom_minimum_size({84, 84});
+  back->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style("normal"));
+  back->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style("pressed"));
+  back->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
+  back->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_STAMP_RED);
+  auto* titles = header->make_child<gfx::VBoxContainer>("Titles");
+  titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* title =
+      add_label(titles, "败局", UIStyle::brush_title_font(), 72, UIStyle::COLOR_STAMP_RED, "TitleArt");
+  title->set_h_align(gfx::HAlign::Center);
+  auto* subtitle = add_label(titles, ViewReads::text(view_, "subtitle", "坏结局"),
+                             UIStyle::brush_subtitle_font(), 36, UIStyle::COLOR_OLD_WOOD, "Subtitle");
+  subtitle->set_h_align(gfx::HAlign::Center);
+  auto* seal = header->make_child<GlyphDisc>("梦", "Seal");
+  seal->set_custom_minimum_size({84, 84});
+  seal->set_square(true);
+  seal->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  seal->set_font(UIStyle::brush_title_font(), 48);
+  seal->set_color(UIStyle::COLOR_CARD_PAPER);
+
+  // Hero card: a dark scene band with the quote at its left.
+  auto* hero = page->make_child<gfx::PanelContainer>("HeroCard");
+  gfx::StyleBoxFlat hero_style =
+      UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::darkened(UIStyle::COLOR_MUD_WALL, 0.3f));
+  hero_style.set_content_margin_all(28);
+  hero->set_style(hero_style);
+  hero->set_custom_minimum_size({0, 420});
+  auto* hero_row = hero->make_child<gfx::HBoxContainer>("Row");
+  const std::string quote = get_string(view_, "main_quote");
+  std::string shown = quote;
+  if (text_length(quote) > 8) {
+    std::vector<std::string> chars;
+    for (char32_t c : utf8_decode(quote)) chars.push_back(utf8_encode(c));
+    shown = join(chars, "\n");
+  }
+  auto* q =
+      add_label(hero_row, shown, UIStyle::brush_title_font(), 34, UIStyle::COLOR_CARD_PAPER, "MainQuote");
+  q->set_autowrap(false);
+  q->set_line_spacing(-6);
+  auto* hero_title = add_label(hero_row, get_string(get_dict(view_, "scene_card"), "title"),
+                               UIStyle::brush_title_font(), 64, UIStyle::COLOR_STORY_GOLD, "HeroTitle");
+  hero_title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  hero_title->set_h_align(gfx::HAlign::Center);
+  hero_title->set_v_align(gfx::VAlign::Center);
+
+  const Value failure = get_dict(view_, "failure_summary");
+  gfx::VBoxContainer* fail = section_card(page, get_string(failure, "title"), "FailureCard");
+  add_label(fail, get_string(failure, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK, "Body");
+
+  gfx::VBoxContainer* causes = section_card(page, "败因", "CauseCard");
+  for (const Value& item : array_ref(view_, "cause_items")) {
+    add_label(causes, "· " + get_string(item, "title"), UIStyle::sans_bold_font(), 28,
+              UIStyle::COLOR_OLD_WOOD);
+    add_label(causes, get_string(item, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+  }
+  gfx::VBoxContainer* missed = section_card(page, "错过的补救", "MissedCard");
+  for (const Value& item : array_ref(view_, "missed_items")) {
+    add_label(missed, "◆ " + get_string(item, "title"), UIStyle::sans_bold_font(), 28,
+              UIStyle::COLOR_OLD_WOOD);
+    add_label(missed, get_string(item, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+  }
+  const Value memory = get_dict(view_, "memory_card");
+  gfx::VBoxContainer* mem = section_card(page, get_string(memory, "title"), "MemoryCard");
+  add_label(mem, get_string(memory, "name"), UIStyle::brush_subtitle_font(), 34, UIStyle::COLOR_STAMP_RED);
+  add_label(mem, get_string(memory, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+
+  gfx::VBoxContainer* collection = section_card(page, "结局图鉴", "CollectionCard", &collection_card_);
+  auto* grid = collection->make_child<gfx::GridContainer>("Grid");
+  grid->set_columns(2);
+  for (const Value& cell : array_ref(view_, "collection_items")) {
+    auto* row = grid->make_child<gfx::HBoxContainer>("Cell");
+    row->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    row->set_separation(10);
+    const bool unlocked = get_bool(cell, "unlocked");
+    std::string name = get_string(cell, "title");
+    name = replace_all(replace_all(name, "Bad Ending · ", ""), "败局 · ", "");
+    auto* disc = row->make_child<GlyphDisc>(unlocked ? text_left(name, 1) : "？", "Icon");
+    disc->set_custom_minimum_size({64, 64});
+    disc->set_font(UIStyle::brush_title_font(), 34);
+    disc->set_color(UIStyle::COLOR_CARD_PAPER);
+    disc->set_disc_color(get_bool(cell, "current")
+                             ? UIStyle::COLOR_STAMP_RED
+                             : (unlocked ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_DISABLED));
+    add_label(row, name, UIStyle::sans_bold_font(), 28,
+              unlocked ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH)
+        ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  }
+
+  // The ways back; no button art is packaged, so each is a drawn stamp button.
+  const float vw = viewport() != nullptr && viewport()->size().x > 0 ? viewport()->size().x : 1080.f;
+  const float width = std::max(420.f, std::min(vw - 56.f, 980.f));
+  for (const Value& row : array_ref(view_, "huimeng_actions")) {
+    const std::string id = get_string(row, "id");
+    auto* b = page->make_child<gfx::Button>(get_string(row, "title") + "\n" + get_string(row, "description"),
+                                            ("Action_" + id).c_str());
+    b->set_font(UIStyle::sans_bold_font(), 32);
+    b->set_custom_minimum_size({std::min(width, vw - 2 * (UIStyle::SAFE_MARGIN_LEFT - 28.f)), 136});
+    b->set_tooltip_text(get_string(row, "description"));
+    const bool primary = get_string(row, "type") == "primary";
+    b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(primary ? "primary" : "secondary"));
+    b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(primary ? "primary" : "secondary"));
+    b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
+    b->set_font_color(gfx::ButtonState::Normal, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    b->set_font_color(gfx::ButtonState::Hover, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    if (id == "rewarded_rewind") {
+      auto* badge = page->make_child<gfx::PanelContainer>("AdBadge");
+      gfx::StyleBoxFlat plate =
+          UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_FRAME_DARK);
+      plate.set_content_margin_all(10);
+      badge->set_style(plate);
+      add_label(badge, REWARDED_BADGE, UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_GOLD)
+          ->set_h_align(gfx::HAlign::Center);
+      page->move_child(badge, int64_t(page->get_child_count()) - 2);
+    }
+    b->pressed.connect(this, [this, row] { on_action_selected(row); });
+  }
+  auto* strip = page->make_child<gfx::Control>("BottomStrip");
+  strip->set_custom_minimum_size({0, 80});
+}
+
+// ============================================================================
+// Actions and ad outcomes
+// ============================================================================
+
+void EndingScreen::on_action_selected(const Value& row) {
+  const std::string id = get_string(row, "id");
+  if (id == "continue_management") {
+    RouteRequest::navigate(this, "village_home", Value::object(), false);
+  } else if (id == "to_village") {
+    RouteRequest::navigate(this, "village_overview", Value::object(), false);
+  } else if (id == "enter_monthly_council") {
+    RouteRequest::navigate(this, "period_council", Value::object(), false);
+  } else if (id == "rewind_checkpoint" || id == "restart_with_memory") {
+    Value command = get_dict(row, "command");
+    if (command.empty())
+      command =
+          Value{{"type", id == "rewind_checkpoint" ? "run.rewind_checkpoint" : "run.restart_with_memory"}};
+    if (hub_ != nullptr) hub_->dispatch(command);
+    // The router lets this through only when the run plays again.
+    RouteRequest::navigate(this, "village_home", Value::object(), false);
+  } else if (id == "rewarded_rewind") {
+    rewarded_rewind_requested.emit(get_string(row, "checkpoint_id"));
+  } else if (id == "restart") {
+    RouteRequest::restart_game(this);
+  } else if (id == "focus_collection") {
+    collection_focused_ = true;
+    if (collection_card_ != nullptr) collection_card_->set_self_modulate({1.08f, 0.98f, 0.82f, 1.f});
+  }
+}
+
+void EndingScreen::on_rewarded_rewind_request_failed(const Value& result) {
+  RouteRequest::titled_toast(this, AD_TOAST_TITLE,
+                             ViewReads::text(result, "message", "广告暂时无法播放，请稍后再试"));
+}
+
+void EndingScreen::on_rewarded_rewind_closed() {
+  RouteRequest::titled_toast(this, AD_TOAST_TITLE, "广告已关闭，本次未发放回梦。");
+}
+
+}  // namespace tv::ui
