@@ -1,0 +1,142 @@
+#pragma once
+// QuestJournalScreen: the quest journal, one parchment book page with the
+// mainline, the side quests and the completed quests. The chosen quest shows
+// its story, objectives and rewards, and offers the quest module's commands
+// (accept, track) and its call to action; a side arc's scene plays in the
+// embedded dialogue panel, in the story reader, or as a popup.
+//
+// It is the routed screen `quest_journal` and, after configure_modal(), a
+// modal page of the world hub: then it emits `closed` and `route_requested`
+// and its host does the rest.
+//
+// Invariants:
+//  - Reads only snapshots; every change is a dispatched command.
+//  - The selection always names an entry of the active tab (or nothing when
+//    the tab is empty); a focus id that names no entry picks the preferred one.
+//  - Art we do not ship is a seal with one character, chosen by the same
+//    keyword rules the art would be.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "engine/gfx/Control.h"
+#include "ui/routing/RoutedScreen.h"
+
+namespace tv {
+class GameDataCenter;
+}
+namespace tv::gfx {
+class Button;
+class HBoxContainer;
+class Label;
+class PanelContainer;
+class ScrollContainer;
+class VBoxContainer;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+class SideStoryDialoguePanel;
+class StoryActionPopup;
+
+class QuestJournalScreen : public gfx::Control, public RoutedScreen {
+ public:
+  static constexpr const char* LAYOUT_PATH = "ui/screens/quest/QuestJournalScreen";
+  static constexpr const char* EMPTY_TAB_TEXT = "这一页纪事尚未写下";
+  static constexpr const char* BLOCKED_FALLBACK = "这桩事眼下还办不成。";
+
+  /// An art choice: the role of the picture and the character its stand-in shows.
+  struct Art {
+    std::string role;
+    std::string glyph;
+  };
+  static Art quest_art(const std::string& text);
+  static Art objective_art(const std::string& text);
+  static Art reward_art(const std::string& text);
+  /// The page scale for a window width: clamp(min(941, 0.88 w) / 930, 0.48, 1).
+  static float page_scale(float window_width);
+
+  QuestJournalScreen();
+  ~QuestJournalScreen() override;
+
+  void configure_modal() { modal_ = true; }
+  bool is_modal_presentation() const { return modal_; }
+
+  // --- RoutedScreen -----------------------------------------------------------------
+  void setup(const Value& params) override;
+  void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
+  std::optional<Value> get_route_state_params() const override;
+
+  const std::string& active_tab() const { return tab_; }
+  const std::string& selected_id() const { return selected_id_; }
+  const Value& current_entries() const { return entries_; }
+  SideStoryDialoguePanel* dialogue_panel() const { return panel_; }
+  StoryActionPopup* popup() const { return popup_; }
+
+  void select_tab(const std::string& tab);
+  void step_carousel(int step);
+  void close();
+
+  Signal<> closed;
+  Signal<const std::string&, const Value&> route_requested;
+
+ protected:
+  void _enter_tree() override;
+
+ private:
+  void build();
+  void refresh();
+  void restyle_tabs();
+  void rebuild_list();
+  void render_detail();
+  Value entries_for_tab(const std::string& tab) const;
+  Value canonical_main_entry() const;
+  std::string preferred_entry_id() const;
+  Value pending_story_cta(const Value& entry) const;
+  void build_card(const Value& entry, int relative_index);
+  void on_accept();
+  void on_track();
+  void on_cta();
+  void present_side_story(const Value& result, const std::string& badge);
+  void request_route(const std::string& target, const Value& params);
+  void play(const char* key) const;
+  int fs(int base) const;
+
+  GameDataCenter* hub_ = nullptr;
+  bool modal_ = false;
+  bool built_ = false;
+  Value snapshot_ = Value::object();
+  Value quest_state_ = Value::object();
+  std::string tab_ = "main";
+  std::string selected_id_;
+  Value entries_ = Value::array();
+  Value selected_ = Value::object();
+  Value pending_cta_ = Value::object();
+  float scale_ = 1.f;
+
+  gfx::PanelContainer* book_ = nullptr;
+  gfx::Label* notice_ = nullptr;
+  std::vector<gfx::Button*> tabs_;
+  gfx::Button* prev_ = nullptr;
+  gfx::Button* next_ = nullptr;
+  gfx::HBoxContainer* carousel_ = nullptr;
+  gfx::HBoxContainer* dots_ = nullptr;
+  gfx::ScrollContainer* detail_scroll_ = nullptr;
+  gfx::VBoxContainer* detail_ = nullptr;
+  gfx::Label* task_title_ = nullptr;
+  gfx::Label* task_background_ = nullptr;
+  SideStoryDialoguePanel* panel_ = nullptr;
+  gfx::VBoxContainer* objective_section_ = nullptr;
+  gfx::VBoxContainer* objective_list_ = nullptr;
+  gfx::VBoxContainer* reward_section_ = nullptr;
+  gfx::HBoxContainer* reward_cards_ = nullptr;
+  gfx::HBoxContainer* actions_ = nullptr;
+  gfx::Button* accept_ = nullptr;
+  gfx::Button* track_ = nullptr;
+  gfx::Button* cta_ = nullptr;
+  StoryActionPopup* popup_ = nullptr;
+};
+
+}  // namespace tv::ui

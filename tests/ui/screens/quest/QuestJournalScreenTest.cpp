@@ -1,0 +1,170 @@
+#include "ui/screens/quest/QuestJournalScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/gfx/Button.h"
+#include "ui/components/FakeRouter.h"
+#include "ui/components/story/SideStoryDialoguePanel.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/harness/ScreenHarness.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+class QuestJournalScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    hub = GameDataCenter::new_chapter1();
+    router = h.mount(std::make_unique<FakeRouter>());
+  }
+  void TearDown() override {
+    if (journal != nullptr) journal->queue_free();
+    if (router != nullptr) router->queue_free();
+    if (h.ok()) h.frame();
+  }
+  /// A game whose first meal is behind it: two side quests wait.
+  void with_side_quests() {
+    hub->dispatch(Value{{"type", "mainline.consume_story"}});
+    Value save = hub->to_save();
+    save["state"]["quest_state"]["completed_ids"] = Value::array({"first_meal"});
+    hub = GameDataCenter::new_chapter1();
+    ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+  }
+  QuestJournalScreen* open(Value params = Value::object(), bool modal = false) {
+    hub->command_dispatched.connect(
+        [this](const Value& command, const Value&) { commands.push_back(get_string(command, "type")); });
+    auto j = std::make_unique<QuestJournalScreen>();
+    if (modal) j->configure_modal();
+    j->set_game_data_center(hub.get());
+    journal = h.mount(std::move(j));
+    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
+    journal->setup(params);
+    h.frames(2);
+    return journal;
+  }
+  bool button_enabled(const char* path) const {
+    auto* b = dynamic_cast<gfx::Button*>(h.find(path));
+    return b != nullptr && !b->disabled();
+  }
+  int count(const std::string& type) const { return int(std::count(commands.begin(), commands.end(), type)); }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  FakeRouter* router = nullptr;
+  QuestJournalScreen* journal = nullptr;
+  std::vector<std::string> commands;
+};
+
+constexpr const char* CAROUSEL =
+    "QuestJournalScreen/JournalBounds/ParchmentChroniclePanel/Column/QuestCarouselSection/";
+
+TEST_F(QuestJournalScreenTest, TheMainTabShowsTheMainlineBetweenSealedPagesAndItsCallOpensTheReader) {
+  open();
+  EXPECT_EQ(journal->active_tab(), "main");
+  EXPECT_THAT(h.visible_texts(), Contains("烬原纪事"));
+  EXPECT_THAT(h.visible_texts(), Contains("当前任务"));
+  EXPECT_THAT(h.visible_texts(), Contains("上一页已封存"));
+  EXPECT_THAT(h.visible_texts(), Contains("下一道纪事"));
+  EXPECT_FALSE(button_enabled((std::string(CAROUSEL) + "PreviousQuestButton").c_str()));
+  EXPECT_FALSE(button_enabled((std::string(CAROUSEL) + "NextQuestButton").c_str()));
+  const std::string title = get_string((*hub->snapshot())["active_objective"], "title");
+  ASSERT_FALSE(title.empty());
+  EXPECT_THAT(h.visible_texts(), Contains(title));
+  EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
+  h.screenshot("quest_journal_main");
+  const std::string cta = get_string((*hub->snapshot())["active_objective"]["cta"], "title");
+  ASSERT_TRUE(h.tap_text(cta));
+  EXPECT_EQ(router->routes, (std::vector<std::string>{"story_cinematic+"}))
+      << "the journal stays behind the reader";
+  EXPECT_EQ(count("mainline.consume_story"), 0) << "the journal opens the story, it does not consume it";
+
+  ASSERT_TRUE(h.tap_text("已完成"));
+  EXPECT_THAT(h.visible_texts(), Contains(QuestJournalScreen::EMPTY_TAB_TEXT));
+  EXPECT_THAT(h.visible_texts(), Not(Contains(cta)));
+  EXPECT_EQ(journal->selected_id(), "");
+}
+
+TEST_F(QuestJournalScreenTest, SideQuestsAreAnnouncedAcceptedAndTracked) {
+  with_side_quests();
+  open();
+  EXPECT_THAT(h.visible_texts(), Contains("新支线 2"));
+  ASSERT_TRUE(h.tap_text("支线"));
+  EXPECT_EQ(count("quest.mark_available_seen"), 1);
+  ASSERT_EQ(journal->current_entries().size(), 2u);
+  const std::string first = journal->selected_id();
+  EXPECT_EQ(first, get_string(journal->current_entries()[0], "id"));
+  EXPECT_TRUE(button_enabled((std::string(CAROUSEL) + "NextQuestButton").c_str()));
+  h.screenshot("quest_journal_side");
+  ASSERT_TRUE(h.tap_text("接下这桩事"));
+  EXPECT_EQ(count("quest.accept_side"), 1);
+  EXPECT_EQ(journal->selected_id(), first) << "the accepted quest stays selected";
+  EXPECT_THAT(h.visible_texts(), Not(Contains("接下这桩事")));
+  EXPECT_THAT(h.visible_texts(), Contains("取消追踪")) << "the first accepted quest is tracked";
+  EXPECT_THAT(h.visible_texts(), Not(Contains("新支线 2")));
+  ASSERT_TRUE(h.tap_text("取消追踪"));
+  EXPECT_EQ(count("quest.untrack_side"), 1);
+  EXPECT_THAT(h.visible_texts(), Contains("追踪此支线"));
+
+  // The accepted quest moved behind the available one.
+  ASSERT_TRUE(h.tap_path(std::string(CAROUSEL) + "PreviousQuestButton"));
+  EXPECT_NE(journal->selected_id(), first);
+  EXPECT_EQ(journal->get_route_state_params(),
+            (Value{{"active_tab", "side"}, {"focus_id", journal->selected_id()}}));
+}
+
+TEST_F(QuestJournalScreenTest, AFocusOutsideTheTabPicksThePreferredEntryAndTheModalPageAsksItsHost) {
+  with_side_quests();
+  open(Value{{"active_tab", "main"}, {"focus_id", "no_such_quest"}}, true);
+  ASSERT_GE(journal->current_entries().size(), 2u) << "completed main quests, then the mainline";
+  const Value& last = journal->current_entries()[journal->current_entries().size() - 1];
+  EXPECT_EQ(journal->selected_id(), get_string(last, "id"))
+      << "the mainline, though completed quests stand before it";
+  EXPECT_THAT(h.visible_texts(), Contains("✓")) << "a completed main quest beside it carries the check";
+  std::vector<std::string> asked;
+  journal->route_requested.connect([&](const std::string& route, const Value&) { asked.push_back(route); });
+  int closed = 0;
+  journal->closed.connect([&] { ++closed; });
+  const std::string cta = get_string((*hub->snapshot())["active_objective"]["cta"], "title");
+  if (!cta.empty() && h.find_text(cta) != nullptr) {
+    h.tap_text(cta);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_TRUE(router->routes.empty()) << "the modal page leaves routes to its host";
+  }
+  ASSERT_TRUE(h.tap_text("×"));
+  EXPECT_EQ(closed, 1);
+}
+
+TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {
+  struct Row {
+    QuestJournalScreen::Art (*rule)(const std::string&);
+    const char* text;
+    const char* role;
+  };
+  const std::vector<Row> rows{
+      {QuestJournalScreen::reward_art, "木料 +2 · 银钱 +10", "wood_bundle"},
+      {QuestJournalScreen::reward_art, "村望 +3", "trust_seal"},
+      {QuestJournalScreen::reward_art, "什么都没有", "trust_seal"},
+      {QuestJournalScreen::quest_art, "build_wall 开一块田", "wall_fence"},
+      {QuestJournalScreen::quest_art, "无关的话", "village_scroll"},
+      {QuestJournalScreen::objective_art, "招募两名村民", "labour"},
+      {QuestJournalScreen::objective_art, "收获第一垄", "farm_plot"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.rule(row.text).role, row.role) << row.text;
+  EXPECT_FLOAT_EQ(QuestJournalScreen::page_scale(1080), 1.0f);
+  EXPECT_FLOAT_EQ(QuestJournalScreen::page_scale(400), 0.48f);
+  EXPECT_FLOAT_EQ(QuestJournalScreen::page_scale(0), 1.0f);
+}
+
+}  // namespace
+}  // namespace tv::ui::test
