@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +146,39 @@ TEST_F(QuestJournalScreenTest, AFocusOutsideTheTabPicksThePreferredEntryAndTheMo
   }
   ASSERT_TRUE(h.tap_text("×"));
   EXPECT_EQ(closed, 1);
+}
+
+TEST_F(QuestJournalScreenTest, AcceptingASideQuestWithAnIntroArcPlaysItsSceneInTheJournal) {
+  // The packaged quests name no intro arcs yet: a copy of the content links one.
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("tolvash_journal_res_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::copy(TOLVASH_TEST_RES_DIR, root, fs::copy_options::recursive);
+  const fs::path quests = root / "ui/gameplay/data/chapter1_quests.json";
+  Value data = *parse_json(*files::read_text(quests.string()));
+  for (Value& q : data["quests"])
+    if (q["id"] == "side_dry_firewood") q["story_intro_id"] = "herbs_for_vuz_arc";
+  ASSERT_TRUE(files::write_text(quests.string(), data.dump()));
+  files::set_res_root(root.string());
+  hub = GameDataCenter::new_chapter1();
+  with_side_quests();
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  fs::remove_all(root);
+
+  open(Value{{"active_tab", "side"}, {"focus_id", "side_dry_firewood"}});
+  ASSERT_EQ(journal->selected_id(), "side_dry_firewood");
+  ASSERT_TRUE(h.tap_text("接下这桩事"));
+  EXPECT_EQ(count("story.play_side_arc"), 1);
+  ASSERT_TRUE(journal->dialogue_panel()->is_visible()) << "the intro plays in the journal";
+  EXPECT_THAT(h.visible_texts(), Contains("继续听下去"));
+  h.screenshot("quest_journal_side_dialogue");
+  ASSERT_TRUE(h.tap_text("继续听下去"));
+  ASSERT_TRUE(h.tap_text("陪她上山\n你放下手里的活，陪青漪一起上山。"));
+  EXPECT_EQ(count("story.select_side_choice"), 1);
+  EXPECT_THAT(h.visible_texts(), Contains("天黑前，青漪背着一篓草药回来了，裙角沾满了泥。"));
+  ASSERT_TRUE(h.tap_text("记下这段旁事"));
+  EXPECT_EQ(count("story.mark_side_scene_read"), 1);
+  EXPECT_FALSE(journal->dialogue_panel()->is_visible());
 }
 
 TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {
