@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
@@ -138,21 +139,56 @@ QuestJournalScreen::QuestJournalScreen() : gfx::Control("QuestJournalScreen") {
 
 QuestJournalScreen::~QuestJournalScreen() { end_lifetime(); }
 
+gfx::Vec2 QuestJournalScreen::window_size() const {
+  // The area the page is shown in: the router's screen area, or the whole window.
+  if (size().x > 1 && size().y > 1) return size();
+  if (viewport() != nullptr && viewport()->size().x > 1 && viewport()->size().y > 1)
+    return viewport()->size();
+  return {1080, 1920};
+}
+
+void QuestJournalScreen::place_page() {
+  if (bounds_ == nullptr) return;
+  const gfx::Vec2 area = window_size();
+  const float width = std::min(941.f, 0.88f * area.x);
+  const float height = std::min(width * 1672.f / 941.f, 0.88f * area.y);
+  // Held at the centre, so the page stays centred whatever size the area takes later.
+  for (gfx::Side side : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
+    bounds_->set_anchor(side, 0.5f);
+  bounds_->set_offset(gfx::Side::Left, -width / 2.f);
+  bounds_->set_offset(gfx::Side::Right, width / 2.f);
+  bounds_->set_offset(gfx::Side::Top, -height / 2.f);
+  bounds_->set_offset(gfx::Side::Bottom, height / 2.f);
+}
+
+float QuestJournalScreen::scale_for_area() const { return page_scale(window_size().x); }
+
+void QuestJournalScreen::_resized() {
+  place_page();
+  if (!built_ || std::abs(scale_for_area() - scale_) < 0.005f || rebuild_queued_ || get_tree() == nullptr)
+    return;
+  // Sizes and fonts follow the page scale: a new scale builds the page again.
+  rebuild_queued_ = true;
+  get_tree()->call_deferred([life = lifetime(), this] {
+    if (life.expired()) return;
+    rebuild_queued_ = false;
+    while (get_child_count() > 0) remove_child(get_child(0));
+    tabs_.clear();
+    build();
+    if (hub_ != nullptr) refresh();
+  });
+}
+
 void QuestJournalScreen::build() {
   built_ = true;
-  const gfx::Vec2 vp =
-      viewport() != nullptr && viewport()->size().x > 1 ? viewport()->size() : gfx::Vec2{1080, 1920};
-  scale_ = page_scale(vp.x);
-  const float width = std::min(941.f, 0.88f * vp.x);
-  const float height = std::min(width * 1672.f / 941.f, 0.88f * vp.y);
+  scale_ = scale_for_area();
 
   auto* mask = make_child<gfx::ColorRect>(Color{0.08f, 0.05f, 0.03f, 0.72f}, "MaskOverlay");
   mask->set_full_rect();
   mask->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* bounds = make_child<gfx::Control>("JournalBounds");
-  bounds->set_position({(vp.x - width) / 2.f, (vp.y - height) / 2.f});
-  bounds->set_size({width, height});
-  book_ = bounds->make_child<gfx::PanelContainer>("ParchmentChroniclePanel");
+  bounds_ = make_child<gfx::Control>("JournalBounds");
+  place_page();
+  book_ = bounds_->make_child<gfx::PanelContainer>("ParchmentChroniclePanel");
   book_->set_full_rect();
   book_->set_clip_contents(true);
   gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);

@@ -84,8 +84,12 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
 
  protected:
   void _enter_tree() override;
+  void _resized() override;
 
  private:
+  gfx::Vec2 window_size() const;
+  float scale_for_area() const;
+  void place_page();
   void build();
   void refresh();
   void restyle_tabs();
@@ -107,6 +111,7 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   GameDataCenter* hub_ = nullptr;
   bool modal_ = false;
   bool built_ = false;
+  bool rebuild_queued_ = false;
   Value snapshot_ = Value::object();
   Value quest_state_ = Value::object();
   std::string tab_ = "main";
@@ -116,6 +121,7 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   Value pending_cta_ = Value::object();
   float scale_ = 1.f;
 
+  gfx::Control* bounds_ = nullptr;
   gfx::PanelContainer* book_ = nullptr;
   gfx::Label* notice_ = nullptr;
   std::vector<gfx::Button*> tabs_;

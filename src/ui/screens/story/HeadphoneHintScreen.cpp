@@ -2,16 +2,39 @@
 
 #include <algorithm>
 
+#include "engine/gfx/Canvas.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/screens/story/RouteRequest.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
+namespace {
+
+// A pair of headphones in white strokes: the band and two ear cups.
+class HeadphoneSign : public gfx::Control {
+ public:
+  HeadphoneSign() : gfx::Control("HeadphoneSign") {
+    set_custom_minimum_size({96, 96});
+    set_mouse_filter(gfx::MouseFilter::Ignore);
+  }
+  void draw(gfx::Canvas& canvas) override {
+    const gfx::Vec2 s = size();
+    const gfx::Vec2 c{s.x / 2.f, s.y * 0.55f};
+    const float r = std::min(s.x, s.y) * 0.36f;
+    const gfx::Color white{1, 1, 1, 1};
+    canvas.draw_arc(c, r, 3.14159265f, 6.2831853f, white, 7.f);
+    for (float side : {-1.f, 1.f})
+      canvas.draw_rect({{c.x + side * r - 12.f, c.y - 4.f}, {24.f, r * 0.9f}}, white);
+  }
+};
+
+}  // namespace
 
 HeadphoneHintScreen::HeadphoneHintScreen() : gfx::Control("HeadphoneHintScreen") {
   set_full_rect();
@@ -24,13 +47,20 @@ HeadphoneHintScreen::HeadphoneHintScreen() : gfx::Control("HeadphoneHintScreen")
   margin->set_full_rect();
   margin->set_margin_all(UIStyle::PAGE_MARGIN);
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* hint = margin->make_child<gfx::Label>(HINT_TEXT, "HintLabel");
+  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
+  column->set_alignment(gfx::BoxAlignment::Center);
+  column->set_separation(28);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* hint = column->make_child<gfx::Label>(HINT_TEXT, "HintLabel");
   hint->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_PAGE_TITLE);
   hint->set_color({1, 1, 1, 1});
   hint->set_h_align(gfx::HAlign::Center);
   hint->set_v_align(gfx::VAlign::Center);
   hint->set_autowrap(true);
   hint->set_mouse_filter(gfx::MouseFilter::Ignore);
+  hint->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  auto* sign = column->add(std::make_unique<HeadphoneSign>());
+  sign->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   dim_ = make_child<gfx::ColorRect>(gfx::Color{0, 0, 0, 0}, "DimLayer");
   dim_->set_full_rect();
   dim_->set_mouse_filter(gfx::MouseFilter::Ignore);

@@ -29,7 +29,8 @@ class HeadphoneHintScreen : public gfx::Control, public RoutedScreen {
   static constexpr double HINT_DURATION_SECONDS = 5.0;
   static constexpr double FADE_IN_SECONDS = 0.35;
   static constexpr double FADE_OUT_SECONDS = 0.45;
-  static constexpr const char* HINT_TEXT = "佩戴耳机开启声音效果更佳哦🎧";
+  // The headphone sign after the text is drawn (the CJK fonts have no such glyph).
+  static constexpr const char* HINT_TEXT = "佩戴耳机开启声音效果更佳哦";
 
   HeadphoneHintScreen();
   ~HeadphoneHintScreen() override;
