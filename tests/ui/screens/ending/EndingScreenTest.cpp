@@ -1,0 +1,86 @@
+#include "ui/screens/ending/EndingScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "ui/components/FakeRouter.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/screens/ending/BadEndingVideoScreen.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+
+class EndingScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    hub = GameDataCenter::new_chapter1();
+    router = h.mount(std::make_unique<FakeRouter>());
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->queue_free();
+    if (router != nullptr) router->queue_free();
+    if (h.ok()) h.frame();
+  }
+  void open() {
+    auto s = std::make_unique<EndingScreen>();
+    s->set_game_data_center(hub.get());
+    screen = h.mount(std::move(s));
+    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    h.frames(3);
+  }
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  FakeRouter* router = nullptr;
+  EndingScreen* screen = nullptr;
+};
+
+TEST_F(EndingScreenTest, APhaseSummaryLeadsHomeOrToTheVillage) {
+  open();
+  EXPECT_THAT(h.visible_texts(), Contains("这一局的活法"));
+  EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
+  h.screenshot("ending_phase_summary");
+  ASSERT_TRUE(h.tap_text("收起账页继续经营"));
+  ASSERT_TRUE(h.tap_text("回到村庄"));
+  ASSERT_TRUE(h.tap_text("← 返回村庄"));
+  EXPECT_EQ(router->routes,
+            (std::vector<std::string>{"village_home", "village_overview", "village_overview"}));
+}
+
+TEST_F(EndingScreenTest, OnABadEndingTheRewardedRowOnlyAsksAndTheBackStays) {
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  for (int i = 0; i < 2; ++i)
+    hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  ASSERT_EQ(hub->run_status(), "ending");
+  open();
+  std::vector<std::string> asked;
+  screen->rewarded_rewind_requested.connect([&](const std::string& id) { asked.push_back(id); });
+  screen->on_action_selected(Value{{"id", "rewarded_rewind"}, {"checkpoint_id", "cp_1"}});
+  EXPECT_EQ(asked, (std::vector<std::string>{"cp_1"}));
+  ASSERT_TRUE(h.tap_text("‹"));
+  h.frame();
+  EXPECT_TRUE(router->routes.empty()) << "the bad-ending page's back does nothing";
+  EXPECT_EQ(hub->run_status(), "ending");
+}
+
+TEST(BadEndingVideoTest, ThreeEndingsShareOneFilmAndOthersHaveNone) {
+  EXPECT_EQ(BadEndingVideoScreen::video_path_for_ending("debt_sold_manor"),
+            BadEndingVideoScreen::video_path_for_ending("grain_market_case"));
+  EXPECT_EQ(BadEndingVideoScreen::video_path_for_ending("black_wind_burned_manor"),
+            "assets/videos/002_endings/bad_ending_manor_ruin.ogv");
+  EXPECT_EQ(BadEndingVideoScreen::video_path_for_ending("starved_house"),
+            "assets/videos/002_endings/bad_ending_starved_house.ogv");
+  EXPECT_EQ(BadEndingVideoScreen::video_path_for_ending("unknown"), "");
+}
+
+}  // namespace
+}  // namespace tv::ui::test
