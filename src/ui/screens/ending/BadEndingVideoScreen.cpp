@@ -62,6 +62,10 @@ void BadEndingVideoScreen::setup(const Value& params) {
 
 void BadEndingVideoScreen::_enter_tree() {
   in_tree_ = true;
+  // Keys go to the film (which swallows them) once the screen is in place.
+  get_tree()->call_deferred([life = lifetime(), this] {
+    if (!life.expired() && in_tree_) grab_focus();
+  });
   start_playback();
 }
 

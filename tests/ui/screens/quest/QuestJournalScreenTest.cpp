@@ -181,6 +181,23 @@ TEST_F(QuestJournalScreenTest, AcceptingASideQuestWithAnIntroArcPlaysItsSceneInT
   EXPECT_FALSE(journal->dialogue_panel()->is_visible());
 }
 
+TEST_F(QuestJournalScreenTest, InMonthModeTheMainlineIsTheTenDayEmphasisWithoutACall) {
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  Value save = hub->to_save();
+  save["state"]["story_flags"]["chapter1_first_hour_complete"] = true;
+  hub = GameDataCenter::new_chapter1();
+  ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+  ASSERT_TRUE(get_bool((*hub->snapshot())["story_flags"], "chapter1_day30_summary_completed"));
+  open();
+  const Value& entries = journal->current_entries();
+  ASSERT_FALSE(entries.empty());
+  const Value& last = entries[entries.size() - 1];
+  EXPECT_EQ(last["id"], "monthly_ten_day");
+  EXPECT_EQ(journal->selected_id(), "monthly_ten_day");
+  EXPECT_THAT(h.visible_texts(), Contains(last["title"].get<std::string>()));
+  EXPECT_THAT(h.visible_texts(), Not(Contains("前往处理")));
+}
+
 TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {
   struct Row {
     QuestJournalScreen::Art (*rule)(const std::string&);
