@@ -1157,10 +1157,14 @@ void AppRouter::menu_start_new_game(const Value& options) {
   replace_hub_with_new_game(options);
   history_.clear();
   if (gate_) gate_->clear_message();
-  navigate_to("headphone_hint",
-              Value{{"return_route", "world_hub"},
-                    {"return_params", Value{{"layer", "home"}, {"_reset_navigation_root", true}}}},
-              true);
+  // Until the headphone hint is built, a new game goes straight home.
+  if (!gfx::LayoutRegistry::shared().has(RouteTable::scene_path("headphone_hint")))
+    navigate_to(RouteTable::GAMEPLAY_ROOT_ROUTE, Value{{"layer", "home"}});
+  else
+    navigate_to("headphone_hint",
+                Value{{"return_route", "world_hub"},
+                      {"return_params", Value{{"layer", "home"}, {"_reset_navigation_root", true}}}},
+                true);
   if (bottom_nav_bar_ != nullptr) bottom_nav_bar_->select_tab(0);
 }
 

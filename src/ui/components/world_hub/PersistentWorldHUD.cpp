@@ -1,0 +1,230 @@
+#include "ui/components/world_hub/PersistentWorldHUD.h"
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/world_hub/HubIcon.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+
+// A present text as it is; another kind of value in its text form; absent: the default.
+std::string shown(const Value& data, std::string_view key, const std::string& def) {
+  const Value* v = find(data, key);
+  if (v == nullptr || v->is_null()) return def;
+  if (v->is_string()) return v->get<std::string>();
+  if (v->is_number()) return number_text(*v);
+  if (v->is_boolean()) return v->get<bool>() ? "true" : "false";
+  return compact_json(*v);
+}
+
+gfx::StyleBoxFlat hud_button_box(bool strong, bool tab) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = Color{0.05f, 0.04f, 0.03f, tab ? 0.34f : 0.18f};
+  box.border_color = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.78f : 0.36f);
+  box.set_border_width_all(strong ? 2 : 1);
+  if (tab) {
+    box.corner_radius = {26, 26, 8, 8};
+  } else {
+    box.set_corner_radius_all(64);
+  }
+  box.set_content_margin_all(0);
+  return box;
+}
+
+void style_hud_button(gfx::Button* b, bool tab) {
+  b->set_style(gfx::ButtonState::Normal, hud_button_box(false, tab));
+  b->set_style(gfx::ButtonState::Hover, hud_button_box(true, tab));
+  b->set_style(gfx::ButtonState::Pressed, hud_button_box(true, tab));
+  b->set_style(gfx::ButtonState::Disabled, hud_button_box(false, tab));
+  b->set_focus_mode(gfx::FocusMode::None);
+}
+
+gfx::Label* text_label(gfx::Control* parent, const char* node, gfx::FontRole font, int size, Color color) {
+  auto* l = parent->make_child<gfx::Label>("", node);
+  l->set_font(font, size);
+  l->set_color(color);
+  l->set_outline(3, UIStyle::COLOR_INK.with_alpha(0.85f));
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+}  // namespace
+
+PersistentWorldHUD::PersistentWorldHUD(std::string name) : gfx::PanelContainer(std::move(name)) {
+  gfx::StyleBoxFlat panel;
+  panel.bg_color = Color{0.07f, 0.05f, 0.035f, 0.72f};
+  panel.border_color = UIStyle::COLOR_STORY_BORDER.with_alpha(0.8f);
+  panel.set_border_width_all(2);
+  panel.set_corner_radius_all(26);
+  panel.set_content_margin_all(0);
+  set_style(panel);
+  set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  auto* margin = make_child<gfx::MarginContainer>("Margin");
+  margin->set_margin(gfx::Side::Left, 18);
+  margin->set_margin(gfx::Side::Right, 18);
+  margin->set_margin(gfx::Side::Top, 14);
+  margin->set_margin(gfx::Side::Bottom, 14);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* vbox = margin->make_child<gfx::VBoxContainer>("VBox");
+  vbox->set_separation(10);
+  vbox->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  auto* header = vbox->make_child<gfx::HBoxContainer>("HeaderRow");
+  header->set_separation(16);
+  header->set_mouse_filter(gfx::MouseFilter::Ignore);
+  operator_button_ = header->make_child<gfx::Button>("", "OperatorButton");
+  operator_button_->set_custom_minimum_size({116, 116});
+  operator_button_->set_clip_contents(true);
+  operator_button_->set_meta("ui_sound", "silent");
+  style_hud_button(operator_button_, false);
+  operator_button_->pressed.connect(this, [this] { operator_switch_requested.emit(); });
+  avatar_ = operator_button_->make_child<HubIcon>("OperatorAvatar", "翎");
+  avatar_->set_full_rect(7);
+
+  auto* who = header->make_child<gfx::VBoxContainer>("OperatorColumn");
+  who->set_separation(2);
+  who->set_alignment(gfx::BoxAlignment::Center);
+  who->set_mouse_filter(gfx::MouseFilter::Ignore);
+  name_ = text_label(who, "OperatorNameLabel", UIStyle::kaiti_title_font(), 36, UIStyle::COLOR_STORY_GOLD);
+  hint_ = text_label(who, "OperatorHintLabel", UIStyle::serif_regular_font(), 20, UIStyle::COLOR_STORY_MUTED);
+
+  auto* when = header->make_child<gfx::VBoxContainer>("DateColumn");
+  when->set_separation(4);
+  when->set_alignment(gfx::BoxAlignment::Center);
+  when->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  when->set_mouse_filter(gfx::MouseFilter::Ignore);
+  date_ = text_label(when, "DateLabel", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_TEXT);
+  date_->set_autowrap(true);
+  remaining_ = text_label(when, "RemainingLabel", UIStyle::sans_bold_font(), 24, UIStyle::COLOR_STORY_TEXT);
+  auto* weather_row = when->make_child<gfx::HBoxContainer>("WeatherRow");
+  weather_row->set_separation(8);
+  weather_row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  weather_row_ = weather_row;
+  weather_icon_ = weather_row->make_child<HubIcon>("WeatherIcon", "天");
+  weather_icon_->set_custom_minimum_size({40, 40});
+  weather_icon_->set_disc_color(UIStyle::COLOR_STATUS_WARNING);
+  weather_ = text_label(weather_row, "WeatherLabel", UIStyle::serif_bold_font(), UIStyle::FONT_BODY,
+                        UIStyle::COLOR_GRAIN_GOLD);
+
+  chronicle_ = header->make_child<gfx::Button>("", "ChronicleButton");
+  chronicle_->set_custom_minimum_size({128, 128});
+  chronicle_->set_meta("ui_sound", "page");
+  chronicle_->set_tooltip_text("烬原纪事");
+  style_hud_button(chronicle_, true);
+  chronicle_->pressed.connect(this, [this] { chronicle_requested.emit(); });
+  auto* chronicle_icon = chronicle_->make_child<HubIcon>("ChronicleIcon", "纪");
+  chronicle_icon->set_full_rect(-5);
+  chronicle_icon->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  chronicle_icon->set_square(true);
+  chronicle_icon->set_picture(CHRONICLE_ICON, "纪");
+  alert_ = chronicle_->make_child<HubIcon>("ChronicleAlert", "!");
+  alert_->set_anchor(gfx::Side::Left, 0.70f);
+  alert_->set_anchor(gfx::Side::Right, 1.06f);
+  alert_->set_anchor(gfx::Side::Top, 0.02f);
+  alert_->set_anchor(gfx::Side::Bottom, 0.34f);
+  alert_->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  alert_->set_picture(ALERT_ICON, "!");
+  alert_->hide();
+
+  auto* figures = vbox->make_child<gfx::HBoxContainer>("FiguresRow");
+  figures->set_separation(10);
+  figures->set_mouse_filter(gfx::MouseFilter::Ignore);
+  food_ = figure(figures, "FoodIcon", "FoodLabel", FOOD_ICON, "粮");
+  water_ = figure(figures, "WaterIcon", "WaterLabel", WATER_ICON, "水");
+  health_ = figure(figures, "HealthIcon", "HealthLabel", HEALTH_ICON, "康");
+  energy_ = figure(figures, "EnergyIcon", "EnergyLabel", ENERGY_ICON, "力");
+  silver_ = figure(figures, "SilverIcon", "SilverLabel", COPPER_ICON, "文");
+  silver_icon_ = dynamic_cast<HubIcon*>(figures->find_child("SilverIcon", false));
+  food_->set_tooltip_text(FOOD_TOOLTIP);
+  water_->set_tooltip_text(WATER_TOOLTIP);
+  make_pressable(food_, food_ledger_requested);
+  make_pressable(water_, water_ledger_requested);
+}
+
+gfx::Label* PersistentWorldHUD::figure(gfx::HBoxContainer* row, const char* icon_node, const char* label_node,
+                                       const char* icon, const char* glyph) {
+  auto* slot = row->make_child<gfx::HBoxContainer>(std::string(label_node) + "Slot");
+  slot->set_separation(6);
+  slot->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  slot->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* pic = slot->make_child<HubIcon>(icon_node, glyph);
+  pic->set_custom_minimum_size({44, 44});
+  pic->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  pic->set_picture(icon, glyph);
+  auto* label = text_label(slot, label_node, UIStyle::sans_bold_font(), 24, UIStyle::COLOR_STORY_TEXT);
+  label->set_line_spacing(-4);
+  return label;
+}
+
+void PersistentWorldHUD::make_pressable(gfx::Label* label, Signal<>& request) {
+  label->set_mouse_filter(gfx::MouseFilter::Stop);
+  label->set_default_cursor_shape(gfx::CursorShape::PointingHand);
+  label->gui_input.connect(this, [&request](const gfx::InputEvent& e) {
+    if (e.is_pointer_press()) request.emit();
+  });
+  label->mouse_entered.connect(this, [label] { label->set_modulate({1.14f, 1.1f, 0.98f, 1}); });
+  label->mouse_exited.connect(this, [label] { label->set_modulate({1, 1, 1, 1}); });
+}
+
+void PersistentWorldHUD::setup(const Value& data) {
+  if (!is_node_ready()) {
+    pending_ = data.is_object() ? data : Value::object();
+    has_pending_ = true;
+    return;
+  }
+  apply(data.is_object() ? data : Value::object());
+}
+
+void PersistentWorldHUD::_ready() {
+  remaining_->hide();
+  if (has_pending_) {
+    has_pending_ = false;
+    apply(pending_);
+    pending_ = Value();
+  } else {
+    apply(Value::object());
+  }
+}
+
+void PersistentWorldHUD::apply(const Value& data) {
+  const std::string name = shown(data, "operator_name", DEFAULT_OPERATOR);
+  name_->set_text(fmt("%s ⇄", name));
+  operator_button_->set_tooltip_text(fmt("切换角色：%s", name));
+  hint_->set_text("切换角色");
+  avatar_->set_picture(shown(data, "operator_avatar", DEFAULT_AVATAR), text_left(name, 1));
+  date_->set_text(
+      fmt("%s · %s", shown(data, "day_time", "第1日 · 午后"), shown(data, "remaining_time", "尚余12时辰")));
+  remaining_->hide();
+  const std::string weather = shown(data, "weather_text", "");
+  weather_->set_text(weather);
+  weather_row_->set_visible(!weather.empty());
+  const bool sky = weather_icon_->set_picture(shown(data, "weather_icon", SUN_ICON), text_left(weather, 1));
+  weather_icon_->set_visible(sky || !weather.empty());
+  food_->set_text("粮食\n" + shown(data, "food_text", "0斤"));
+  water_->set_text("饮水\n" + shown(data, "water_text", "0升"));
+  health_->set_text("健康\n" + shown(data, "health_text", "100/100·安稳"));
+  health_->set_tooltip_text(shown(data, "health_tooltip", "肠胃风险0/100"));
+  const std::string status = shown(data, "health_status", "positive");
+  health_->set_color(status == "danger" || status == "critical" ? UIStyle::COLOR_STAMP_RED
+                     : status == "warning"                      ? UIStyle::COLOR_GRAIN_GOLD
+                                                                : UIStyle::COLOR_STORY_TEXT);
+  energy_->set_text("体力\n" + shown(data, "energy_text", "0/100"));
+  silver_->set_text(shown(data, "silver_text", "0文"));
+  const std::string coin = shown(data, "silver_icon", "");
+  if (!coin.empty() && UIStyle::load_texture(coin) != nullptr) silver_icon_->set_picture(coin, "文");
+  alert_->set_visible(get_bool(data, "chronicle_alert"));
+  for (gfx::Button* b : {operator_button_, chronicle_}) {
+    b->set_text("");
+    b->set_icon(nullptr);
+  }
+}
+
+}  // namespace tv::ui

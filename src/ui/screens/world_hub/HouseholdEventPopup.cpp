@@ -1,0 +1,103 @@
+#include "ui/screens/world_hub/HouseholdEventPopup.h"
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+
+bool settles_event(const Value& card) {
+  return R::text(R::section(card, "command"), "type") == "chapter1.resolve_event";
+}
+
+}  // namespace
+
+Value HouseholdEventPopup::option_cards(const Value& home_snapshot, const Value& home_view) {
+  Value out = Value::array();
+  for (const Value& card : R::list(home_view, "actions"))
+    if (card.is_object() && settles_event(card)) out.push_back(card);
+  if (!out.empty()) return out;
+  const Value& event = R::section(R::section(home_snapshot, "chapter1_phase"), "pending_event");
+  const std::string event_id = R::text(event, "id");
+  bool first = true;
+  for (const Value& option : R::list(event, "options")) {
+    if (!option.is_object()) continue;
+    const std::string choice = R::text(option, "id");
+    out.push_back(Value{
+        {"id", "chapter1_" + event_id + "_" + choice},
+        {"title", R::text(option, "title", "落笔处置")},
+        {"description", R::shorten(R::text(option, "desc", "按眼下情势处置。"))},
+        {"type", first ? "primary" : "secondary"},
+        {"state", "available"},
+        {"icon_text", "决"},
+        {"command", {{"type", "chapter1.resolve_event"}, {"event_id", event_id}, {"choice_id", choice}}}});
+    first = false;
+  }
+  return out;
+}
+
+HouseholdEventPopup::HouseholdEventPopup() : gfx::Control(NODE_NAME) {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* dim = make_child<gfx::ColorRect>(gfx::Color{0.05f, 0.035f, 0.02f, 0.62f}, "Dim");
+  dim->set_full_rect();
+  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* margin = make_child<gfx::MarginContainer>("CenterMargin");
+  margin->set_full_rect();
+  margin->set_margin(gfx::Side::Left, 64);
+  margin->set_margin(gfx::Side::Right, 64);
+  margin->set_margin(gfx::Side::Top, 240);
+  margin->set_margin(gfx::Side::Bottom, 200);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* panel = margin->make_child<gfx::PanelContainer>("DialogPanel");
+  panel->set_style(HomePopupStyle::dialog_panel(28));
+  panel->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  auto* column = panel->make_child<gfx::VBoxContainer>("DialogColumn");
+  column->set_separation(18);
+  auto* header = column->make_child<gfx::HBoxContainer>("HeaderRow");
+  title_ = header->make_child<gfx::Label>(DEFAULT_TITLE, "TitleLabel");
+  title_->set_font(UIStyle::brush_title_font(), 52);
+  title_->set_color(UIStyle::COLOR_INK);
+  title_->set_autowrap(true);
+  title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* x = header->make_child<gfx::Button>("×", "CloseXButton");
+  HomePopupStyle::apply_close_button(x);
+  x->pressed.connect(this, [this] { closed.emit(); });
+  auto* eyebrow = column->make_child<gfx::Label>("当日急报", "EventEyebrow");
+  eyebrow->set_font(UIStyle::sans_bold_font(), 24);
+  eyebrow->set_color(UIStyle::COLOR_FAMINE_RED);
+  body_ = column->make_child<gfx::Label>(DEFAULT_BODY, "EventBody");
+  body_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+  body_->set_color(UIStyle::COLOR_OLD_WOOD);
+  body_->set_autowrap(true);
+  options_ = column->make_child<gfx::VBoxContainer>("OptionList");
+  options_->set_separation(12);
+}
+
+void HouseholdEventPopup::setup(const Value& event, const Value& options) {
+  title_->set_text(R::text(event, "title", DEFAULT_TITLE));
+  body_->set_text(R::text(event, "body", DEFAULT_BODY));
+  for (Node* child : options_->get_children()) options_->remove_child(child);
+  for (const Value& card : options.is_array() ? options : Value::array()) {
+    if (!card.is_object() || R::section(card, "command").empty()) continue;
+    std::unique_ptr<ActionChoiceButton> made = ActionChoiceButton::instantiate();
+    made->set_name("Option_" + R::text(card, "id"));
+    ActionChoiceButton* button = options_->add_child(std::move(made));
+    button->setup(card);
+    button->action_selected.connect(
+        this, [this](const Value& data) { option_chosen.emit(R::section(data, "command")); });
+  }
+}
+
+}  // namespace tv::ui
