@@ -125,13 +125,14 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : gfx::PanelContainer(s
   chronicle_icon->set_disc_color(UIStyle::COLOR_STAMP_RED);
   chronicle_icon->set_square(true);
   chronicle_icon->set_picture(CHRONICLE_ICON, "纪");
-  alert_ = chronicle_->make_child<HubIcon>("ChronicleAlert", "!");
+  // Drawn as a plain red seal dot: a glyph would sit on the chronicle's own.
+  alert_ = chronicle_->make_child<HubIcon>("ChronicleAlert", "");
   alert_->set_anchor(gfx::Side::Left, 0.70f);
   alert_->set_anchor(gfx::Side::Right, 1.06f);
   alert_->set_anchor(gfx::Side::Top, 0.02f);
   alert_->set_anchor(gfx::Side::Bottom, 0.34f);
   alert_->set_disc_color(UIStyle::COLOR_STAMP_RED);
-  alert_->set_picture(ALERT_ICON, "!");
+  alert_->set_picture(ALERT_ICON, "");
   alert_->hide();
 
   auto* figures = vbox->make_child<gfx::HBoxContainer>("FiguresRow");

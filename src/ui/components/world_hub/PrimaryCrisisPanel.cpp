@@ -82,6 +82,11 @@ PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : gfx::PanelContainer(s
   body_->set_max_lines(2);
   body_->set_ellipsis(true);
 
+  // The hub pins its chronicle shortcut inside the card's top right corner.
+  auto* room = row->make_child<gfx::Control>("ChronicleRoom");
+  room->set_custom_minimum_size({136, 0});
+  room->set_mouse_filter(gfx::MouseFilter::Ignore);
+
   auto* button_row = column->make_child<gfx::HBoxContainer>("ActionRow");
   button_row->set_alignment(gfx::BoxAlignment::End);
   button_row->set_mouse_filter(gfx::MouseFilter::Ignore);

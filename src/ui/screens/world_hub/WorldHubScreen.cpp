@@ -999,13 +999,13 @@ gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home
     }
   }
   if (R::flag(record, "alert")) {
-    auto* alert = b->make_child<HubIcon>("Alert", "!");
+    auto* alert = b->make_child<HubIcon>("Alert", "");
     alert->set_anchor(gfx::Side::Left, 0.66f);
     alert->set_anchor(gfx::Side::Right, 1.07f);
     alert->set_anchor(gfx::Side::Top, -0.02f);
     alert->set_anchor(gfx::Side::Bottom, baked ? 0.30f : 0.38f);
     alert->set_disc_color(UIStyle::COLOR_STAMP_RED);
-    alert->set_picture(ALERT_TEXTURE, "!");
+    alert->set_picture(ALERT_TEXTURE, "");
     alert->set_z_index(4);
   }
   if (!baked) {
@@ -1022,12 +1022,19 @@ gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home
     } else {
       text->set_font(UIStyle::brush_title_font(), 24);
       text->set_color(UIStyle::COLOR_CARD_PAPER);
-      text->set_anchors_preset(gfx::LayoutPreset::FullRect);
-      text->set_offset(gfx::Side::Left, -60);
-      text->set_offset(gfx::Side::Right, 60);
-      text->set_offset(gfx::Side::Top, 0);
-      text->set_offset(gfx::Side::Bottom, 0);
-      text->set_v_align(gfx::VAlign::Bottom);
+      // Under the ring, shifted inwards so that a marker at an edge keeps it on the screen.
+      const Rect2 r = hotspot_rect(record);
+      const Vec2 marker_px = marker_size(record);
+      const float scene_w = scene_root_->size().x > 1 ? scene_root_->size().x : 1080.f;
+      const float half = std::max(marker_px.x + 100, 300.f) / 2;
+      const float centre = (r.pos.x + r.size.x / 2) * scene_w;
+      const float shift = std::clamp(centre, half, std::max(half, scene_w - half)) - centre;
+      text->set_anchors_preset(gfx::LayoutPreset::CenterBottom);
+      text->set_offset(gfx::Side::Left, shift - half);
+      text->set_offset(gfx::Side::Right, shift + half);
+      text->set_offset(gfx::Side::Top, -6);
+      text->set_offset(gfx::Side::Bottom, 34);
+      text->set_h_align(gfx::HAlign::Center);
     }
     text->set_outline(4, UIStyle::COLOR_INK);
   }
@@ -1509,9 +1516,13 @@ void WorldHubScreen::finish_rest_transition(RestDayTransition* transition, const
   view["action_id"] = "";
   view["confirm_text"] = "返回";
   view["badge"] = "次日结算";
-  show_result_view(view);
-  call_deferred([this] { refresh_after_result(false); });
-  if (AudioManagerClass* audio = audio_of(this)) audio->play_ui_popup();
+  // The transition reports its end while the screen's children are processed:
+  // the popup is brought forward once that walk is over.
+  call_deferred([this, view] {
+    show_result_view(view);
+    call_deferred([this] { refresh_after_result(false); });
+    if (AudioManagerClass* audio = audio_of(this)) audio->play_ui_popup();
+  });
 }
 
 // ============================================================================
