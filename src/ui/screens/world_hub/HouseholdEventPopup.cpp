@@ -24,25 +24,38 @@ bool settles_event(const Value& card) {
 }  // namespace
 
 Value HouseholdEventPopup::option_cards(const Value& home_snapshot, const Value& home_view) {
-  Value out = Value::array();
-  for (const Value& card : R::list(home_view, "actions"))
-    if (card.is_object() && settles_event(card)) out.push_back(card);
-  if (!out.empty()) return out;
   const Value& event = R::section(R::section(home_snapshot, "chapter1_phase"), "pending_event");
   const std::string event_id = R::text(event, "id");
-  bool first = true;
+  // The bar's own card of a choice carries the stage it was offered in; the
+  // view's card comes next; a card made from the event's option last.
+  auto card_of = [&](const Value& list, const std::string& choice) -> const Value* {
+    if (!list.is_array()) return nullptr;
+    for (const Value& card : list) {
+      if (!card.is_object() || !settles_event(card)) continue;
+      const Value& command = R::section(card, "command");
+      if (R::text(command, "event_id", event_id) == event_id && R::text(command, "choice_id") == choice)
+        return &card;
+    }
+    return nullptr;
+  };
+  Value out = Value::array();
   for (const Value& option : R::list(event, "options")) {
     if (!option.is_object()) continue;
     const std::string choice = R::text(option, "id");
+    const Value* found = card_of(R::list(home_snapshot, "actions"), choice);
+    if (found == nullptr) found = card_of(R::list(home_view, "actions"), choice);
+    if (found != nullptr) {
+      out.push_back(*found);
+      continue;
+    }
     out.push_back(Value{
         {"id", "chapter1_" + event_id + "_" + choice},
         {"title", R::text(option, "title", "落笔处置")},
         {"description", R::shorten(R::text(option, "desc", "按眼下情势处置。"))},
-        {"type", first ? "primary" : "secondary"},
+        {"type", out.empty() ? "primary" : "secondary"},
         {"state", "available"},
         {"icon_text", "决"},
         {"command", {{"type", "chapter1.resolve_event"}, {"event_id", event_id}, {"choice_id", choice}}}});
-    first = false;
   }
   return out;
 }

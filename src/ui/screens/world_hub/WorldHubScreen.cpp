@@ -1613,8 +1613,10 @@ void WorldHubScreen::open_household_event_popup() {
     if (!command.is_object() || command.empty() || hub_ == nullptr) return;
     Value c = command;
     c["feedback_mode"] = "page_custom";
-    discard(modal_host_, popup);
-    dispatch_and_show(c, false);
+    const Value result = hub_->dispatch(c);
+    // A refused choice leaves the event open to choose again.
+    if (R::flag(result, "success")) discard(modal_host_, popup);
+    show_action_result(result, false);
   });
   track_modal(popup);
   popup->setup(event, options);

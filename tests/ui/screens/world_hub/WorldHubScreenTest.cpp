@@ -1,0 +1,210 @@
+// The world hub on the real router and a real game: what each kind of action
+// opens, the back key's order, the route state it reports, the rest's running
+// mark on every way out, and a household event settled from the hub in month
+// mode.
+
+#include <gmock/gmock.h>
+
+#include "engine/core/SceneTree.h"
+#include "engine/gfx/Button.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSession.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteScreens.h"
+#include "ui/screens/world_hub/HubResultPopup.h"
+#include "ui/screens/world_hub/WorldHubScreen.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+class WorldHubScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TV_REQUIRE_SCREEN(h);
+    RouteScreens::register_all();
+    h.install_services();
+    h.tree().root()->add_child(std::make_unique<GameSession>());
+    router = h.mount(std::make_unique<AppRouter>());
+    h.frames(2);
+    router->navigate_to("world_hub", Value{{"layer", "home"}});
+    h.frames(3);
+    ASSERT_NE(screen(), nullptr);
+  }
+  WorldHubScreen* screen() const { return dynamic_cast<WorldHubScreen*>(router->current_screen()); }
+  GameDataCenter* game() const { return router->game_data_center(); }
+  bool sees(const std::string& text) const { return h.find_text(text, true) != nullptr; }
+  /// Reads the waking story, so that the first day's actions open.
+  void read_waking_story() {
+    game()->dispatch(Value{{"type", "mainline.consume_story"}});
+    screen()->setup(Value{{"game_data_center", RoutedScreen::hub_value(game())}});
+    h.frames(2);
+  }
+  void back_until_home() {
+    for (int i = 0; i < 6 && screen()->handle_system_back(); ++i) h.frames(3);
+    h.frames(3);
+  }
+
+  ScreenHarness h;
+  AppRouter* router = nullptr;
+};
+
+TEST_F(WorldHubScreenTest, EachKindOfActionOpensItsPopupOrRouteOrSendsItsCommand) {
+  read_waking_story();
+  struct Row {
+    const char* name;
+    Value action;
+    const char* seen;  // a text the player then sees, or ""
+    bool result_shown;
+  };
+  const Row rows[] = {
+      {"family", {{"id", "family"}}, "zu（你）", false},
+      {"labour from the strip", {{"id", "labor"}, {"focus_id", "river_water"}}, "今日劳作账", false},
+      {"labour as the crisis card's modal",
+       {{"id", "open_local_gathering"}, {"execute_mode", "modal"}},
+       "今日劳作账",
+       false},
+      {"rest", {{"id", "rest"}}, "再想想", false},
+      {"village management, not built yet", {{"id", "population_labor"}}, "暂未开放", false},
+      {"a bare id is a survival action", {{"id", "inspect"}}, "", true},
+      {"navigate without a route sends its command",
+       {{"id", "x"},
+        {"execute_mode", "navigate"},
+        {"command", {{"type", "survival.execute_action"}, {"action_id", "beg_water"}}}},
+       "",
+       true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t logged = get_array(game()->state(), "action_log").size();
+    screen()->execute_action(row.action);
+    h.frames(3);
+    if (*row.seen != '\0') EXPECT_TRUE(sees(row.seen)) << row.seen;
+    EXPECT_EQ(screen()->result_popup()->is_shown(), row.result_shown);
+    if (!row.result_shown) {
+      EXPECT_TRUE(screen()->modal_open());
+      EXPECT_THAT(h.visible_texts(), Not(Contains("翻开主线")));  // the underlay hides under a popup
+      EXPECT_EQ(get_array(game()->state(), "action_log").size(), logged);
+    }
+    back_until_home();
+    EXPECT_FALSE(screen()->modal_open());
+    EXPECT_EQ(screen()->current_layer(), "home");
+  }
+}
+
+TEST_F(WorldHubScreenTest, TheBackKeyClosesTheResultThenThePopupThenLeavesTheLayer) {
+  read_waking_story();
+  screen()->execute_action(Value{{"id", "labor"}});
+  h.frames(2);
+  screen()->execute_action(Value{{"id", "inspect"}});  // refused behind the open ledger: one result over it
+  h.frames(2);
+  ASSERT_TRUE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(screen()->handle_system_back());
+  h.frames(3);
+  EXPECT_FALSE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(screen()->modal_open());
+  EXPECT_TRUE(screen()->handle_system_back());
+  h.frames(3);
+  EXPECT_FALSE(screen()->modal_open());
+  EXPECT_TRUE(sees("翻开主线") || sees("今日劳作"));
+  screen()->request_layer("manor");
+  h.advance(1.0);
+  ASSERT_EQ(screen()->current_layer(), "manor");
+  EXPECT_TRUE(screen()->handle_system_back());
+  h.advance(1.0);
+  EXPECT_EQ(screen()->current_layer(), "home");
+  EXPECT_FALSE(screen()->handle_system_back());
+}
+
+TEST_F(WorldHubScreenTest, RouteParamsAreNormalisedAndTheRouteStateReportsThem) {
+  screen()->setup(
+      Value{{"layer", "village"}, {"operator_id", "GU_QINGYI"}, {"home_space", "outer"}, {"focus_id", "x"}});
+  h.frames(2);
+  EXPECT_EQ(
+      screen()->get_route_state_params(),
+      (Value{{"layer", "home"}, {"home_space", "outer"}, {"focus_id", "x"}, {"operator_id", "shen_ling"}}));
+  router->navigate_to("world_hub", Value{{"layer", "world"}, {"operator_id", "gu_qingyi"}});
+  h.advance(1.0);
+  EXPECT_EQ(screen()->current_layer(), "world");
+  EXPECT_EQ(screen()->operator_id(), "gu_qingyi");
+  // The world layer's hotspots are its markers: the riverbed opens the map.
+  EXPECT_FALSE(h.find_text("世界") == nullptr);
+}
+
+TEST_F(WorldHubScreenTest, ARefusedRestAndARestCutShortByLeavingBothLeaveTheNextRestFree) {
+  // Before the waking story the bar locks the rest: its reason shows, nothing is sent.
+  const int64_t day = get_int(game()->state(), "day");
+  screen()->execute_action(Value{{"id", "rest"}});
+  h.frames(2);
+  ASSERT_TRUE(h.tap_text("确认歇息") || h.tap_text("仍要歇息"));
+  h.frames(3);
+  EXPECT_TRUE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(sees("此刻还歇不下"));
+  EXPECT_FALSE(screen()->rest_running());
+  EXPECT_EQ(get_int(game()->state(), "day"), day);
+  back_until_home();
+
+  // Now a real rest, and the hub leaves the screen while the seal plays.
+  read_waking_story();
+  screen()->execute_action(Value{{"id", "rest"}});
+  h.frames(2);
+  ASSERT_TRUE(h.tap_text("确认歇息") || h.tap_text("仍要歇息"));
+  h.frames(2);
+  ASSERT_TRUE(screen()->rest_running());
+  EXPECT_EQ(get_int(game()->state(), "day"), day + 1);
+  WorldHubScreen* hub = screen();
+  Node* parent = hub->get_parent();
+  std::unique_ptr<Node> held = parent->remove_child(hub);
+  h.advance(3.5);
+  parent->add_child_node(std::move(held));
+  h.frames(3);
+  EXPECT_FALSE(hub->rest_running());
+  EXPECT_FALSE(hub->result_popup()->is_shown());  // no settlement for a screen that was gone
+  hub->execute_action(Value{{"id", "rest"}});
+  h.frames(2);
+  EXPECT_TRUE(hub->modal_open());  // a new rest may begin
+}
+
+TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
+  // A player past the first hour, resting into the refugees at the gate.
+  game()->dispatch(Value{{"type", "mainline.consume_story"}});
+  Value save = game()->to_save();
+  save["state"]["story_flags"]["chapter1_first_hour_complete"] = true;
+  save["state"]["inventory"]["sweet_potato"] = 80;
+  save["state"]["inventory"]["clean_water"] = 80;
+  game()->load_save(save);
+  game()->dispatch(Value{{"type", "survival.execute_action"},
+                         {"action_id", "rest_conserve"},
+                         {"feedback_mode", "silent"},
+                         {"suppress_day_transition", true}});
+  const Value& event = get_dict(get_dict(*game()->snapshot_home(), "chapter1_phase"), "pending_event");
+  ASSERT_FALSE(event.empty());
+  screen()->setup(Value{{"game_data_center", RoutedScreen::hub_value(game())}});
+  h.frames(3);
+  // The crisis card leads to the council, which would refuse: the hub shows the event instead.
+  const Value crisis_action = get_dict(get_dict(screen()->hub_view(), "crisis"), "action");
+  screen()->execute_action(crisis_action);
+  h.frames(3);
+  ASSERT_TRUE(sees(get_string(event, "title")));
+  EXPECT_EQ(router->current_screen_name(), "world_hub");
+  // Relief needs grain the household lacks: refused, and the event stays open to choose again.
+  ASSERT_TRUE(h.tap_text("开锅赈济", true));
+  h.frames(3);
+  EXPECT_TRUE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(sees("粮袋太薄"));
+  ASSERT_TRUE(screen()->handle_system_back());
+  h.frames(3);
+  ASSERT_TRUE(h.tap_text("闭门拒绝", true));
+  h.frames(3);
+  EXPECT_TRUE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(get_dict(get_dict(*game()->snapshot_home(), "chapter1_phase"), "pending_event").empty());
+  ASSERT_TRUE(screen()->handle_system_back());
+  h.frames(3);
+  EXPECT_FALSE(screen()->modal_open());
+}
+
+}  // namespace
+}  // namespace tv::ui::test
