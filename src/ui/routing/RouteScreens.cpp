@@ -12,6 +12,7 @@
 #include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/story/HeadphoneHintScreen.h"
 #include "ui/screens/story/StoryCinematicScreen.h"
+#include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
 namespace tv::ui {
@@ -35,6 +36,7 @@ void RouteScreens::register_all() {
   add_once<EndingScreen>(EndingScreen::LAYOUT_PATH);
   add_once<QuestJournalScreen>(QuestJournalScreen::LAYOUT_PATH);
   add_once<WorldHubScreen>(WorldHubScreen::LAYOUT_PATH);
+  add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

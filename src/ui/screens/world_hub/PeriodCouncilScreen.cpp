@@ -1,0 +1,591 @@
+#include "ui/screens/world_hub/PeriodCouncilScreen.h"
+
+// Sections: risk looks · construction and the router · refresh · sections of
+// the page · handlers.
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/world_hub/HubIcon.h"
+#include "ui/components/world_hub/SceneStandIn.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/period/PeriodCouncilViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using R = ViewReads;
+
+constexpr const char* PANEL_ART = "assets/images/transparent/26_yuedu/yuedu_panel.png";
+constexpr const char* PAPER_ART = "assets/images/transparent/26_yuedu/yuedu_paper.png";
+constexpr const char* BACKGROUND_ART = "assets/images/transparent/21_bg/bg_village.png";
+constexpr const char* CHOSEN_STAMP_ART = "assets/images/transparent/26_yuedu/yuedu_chosen.png";
+constexpr const char* WEATHER_ICON = "assets/images/transparent/02_survival/046_weather_cloudy.png";
+constexpr Color CHOSEN_FILL = Color::hex(0xEEDFB9);
+
+gfx::StyleBox panel_box(float content_margin) {
+  if (UIStyle::load_texture(PANEL_ART) != nullptr)
+    return UIStyle::texture_stylebox(PANEL_ART, 30.f, content_margin);
+  gfx::StyleBoxFlat flat = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH);
+  flat.set_content_margin_all(content_margin);
+  return flat;
+}
+
+gfx::StyleBoxFlat option_box(bool active) {
+  gfx::StyleBoxFlat box;
+  box.set_corner_radius_all(10);
+  box.set_content_margin_all(14);
+  if (active) {
+    box.bg_color = CHOSEN_FILL;
+    box.set_border_width_all(2);
+    box.border_color = UIStyle::COLOR_STAMP_RED;
+  } else {
+    box.bg_color = UIStyle::COLOR_CARD_PAPER.with_alpha(0.45f);
+    box.set_border_width_all(1);
+    box.border_color = UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.6f);
+  }
+  return box;
+}
+
+gfx::Label* text_label(gfx::Control* parent, const std::string& text, const char* name, gfx::FontRole font,
+                       int size, Color color, bool wrap = true) {
+  auto* l = parent->make_child<gfx::Label>(text, name);
+  l->set_font(font, size);
+  l->set_color(color);
+  l->set_autowrap(wrap);
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+gfx::PanelContainer* card(gfx::Control* parent, const std::string& name, float margin = 20.f) {
+  auto* panel = parent->make_child<gfx::PanelContainer>(name);
+  panel->set_style(panel_box(margin));
+  return panel;
+}
+
+// Every control of the page that is not a button passes the pointer on, so a
+// drag over a card or a text reaches the scroll container.
+void pass_through(gfx::Control* c) {
+  if (dynamic_cast<gfx::Button*>(c) != nullptr) return;
+  c->set_mouse_filter(gfx::MouseFilter::Pass);
+  for (Node* child : c->get_children())
+    if (auto* cc = dynamic_cast<gfx::Control*>(child)) pass_through(cc);
+}
+
+}  // namespace
+
+// ============================================================================
+// Risk looks
+// ============================================================================
+
+PeriodCouncilScreen::RiskLook PeriodCouncilScreen::risk_look(const std::string& risk_title,
+                                                             const std::string& level,
+                                                             const std::string& body) {
+  const bool high = level == "偏高";
+  if (risk_title == "粮市目光") return {"粮价", high ? "官仓盯防" : "价格波动", "粮"};
+  if (risk_title == "夜袭影子") return {"流寇", high ? "活动频繁" : "暂无动向", "寇"};
+  if (risk_title == "庄内人心") return {"民怨", high ? "人心惶惶" : "庄内安稳", "怨"};
+  return {risk_title, body, text_left(risk_title, 1)};
+}
+
+std::string PeriodCouncilScreen::level_tier(const std::string& level) {
+  if (level == "偏高" || level == "极高" || level == "严峻") return "red";
+  if (level == "中等" || level == "偏温" || level == "注意") return "ochre";
+  return "green";
+}
+
+// ============================================================================
+// Construction and the router
+// ============================================================================
+
+PeriodCouncilScreen::PeriodCouncilScreen() : gfx::Control("PeriodCouncilScreen") {
+  set_full_rect();
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+}
+
+void PeriodCouncilScreen::_ready() {
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  build_static_shell();
+  if (hub_ != nullptr) refresh();
+}
+
+void PeriodCouncilScreen::setup(const Value& params) {
+  if (has(params, GAME_DATA_CENTER_KEY)) hub_ = hub_of(params);
+  if (is_node_ready() && hub_ != nullptr) refresh();
+}
+
+std::string PeriodCouncilScreen::summary_text() const { return summary_ != nullptr ? summary_->text() : ""; }
+
+void PeriodCouncilScreen::build_static_shell() {
+  for (Node* child : get_children()) {
+    std::shared_ptr<Node> held = remove_child(child);
+    call_deferred([held] {});
+  }
+  auto* background = make_child<HubIcon>("CouncilBackground");
+  background->set_full_rect();
+  background->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+  background->set_square(true);
+  if (!background->set_picture(BACKGROUND_ART, "")) background->set_disc_color(Color::hex(0x4A3624));
+  background->set_modulate({1.f, 0.92f, 0.8f, 1.f});
+  auto* wash = make_child<gfx::ColorRect>(Color{0.1f, 0.07f, 0.04f, 0.35f}, "PaperWash");
+  wash->set_full_rect();
+  wash->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  scroll_ = make_child<gfx::ScrollContainer>("CouncilScroll");
+  scroll_->set_full_rect();
+  scroll_->set_offset(gfx::Side::Top, HEADER_HEIGHT);
+  scroll_->set_horizontal_enabled(false);
+  scroll_->set_show_bars(true);
+  scroll_->set_drag_threshold(SCROLL_DRAG_THRESHOLD);
+  content_ = scroll_->make_child<gfx::VBoxContainer>("CouncilContent");
+  content_->set_separation(20);
+  content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  content_->set_mouse_filter(gfx::MouseFilter::Pass);
+
+  auto* header_layer = make_child<gfx::Control>("CouncilHeaderLayer");
+  header_layer->set_anchors_preset(gfx::LayoutPreset::TopWide);
+  header_layer->set_offset(gfx::Side::Bottom, HEADER_HEIGHT);
+  header_layer->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* band = header_layer->make_child<gfx::ColorRect>(Color{0.12f, 0.085f, 0.05f, 0.92f}, "HeaderBand");
+  band->set_full_rect();
+  band->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* header = header_layer->make_child<gfx::HBoxContainer>("CouncilHeader");
+  header->set_full_rect();
+  header->set_offset(gfx::Side::Left, 24);
+  header->set_offset(gfx::Side::Right, -24);
+  header->set_offset(gfx::Side::Top, 20);
+  header->set_offset(gfx::Side::Bottom, -16);
+  header->set_separation(18);
+  header->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  auto* back = header->make_child<gfx::Button>("", "BackButton");
+  back->set_custom_minimum_size({112, 112});
+  back->set_focus_mode(gfx::FocusMode::None);
+  back->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    back->set_style(s, UIStyle::back_button_style(s == gfx::ButtonState::Pressed ? "pressed" : "normal"));
+  auto* back_icon = back->make_child<HubIcon>("BackIcon", "返");
+  back_icon->set_full_rect();
+  back_icon->set_picture(PeriodCouncilViewModel::BACK_TEXTURE, "返");
+  back_icon->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  back->pressed.connect(this, [this] { on_back_pressed(); });
+
+  auto* titles = header->make_child<gfx::VBoxContainer>("TitleColumn");
+  titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  titles->set_alignment(gfx::BoxAlignment::Center);
+  titles->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* title_row = titles->make_child<gfx::HBoxContainer>("TitleRow");
+  title_row->set_separation(12);
+  title_row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // The title art carries "月度议事厅"; without it the words themselves.
+  auto* title_art = title_row->make_child<gfx::TextureRect>(nullptr, "TitleImage");
+  title_art->set_mouse_filter(gfx::MouseFilter::Ignore);
+  if (gfx::TextureRef tex = UIStyle::load_texture(PeriodCouncilViewModel::TITLE_IMAGE)) {
+    title_art->set_texture(tex);
+  } else {
+    title_art->hide();
+    text_label(title_row, "月度议事厅", "TitleText", UIStyle::brush_title_font(), 56,
+               UIStyle::COLOR_STORY_GOLD, false);
+  }
+  auto* seal = title_row->make_child<HubIcon>("TitleSeal", "议");
+  seal->set_custom_minimum_size({64, 64});
+  seal->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  seal->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  seal->set_square(true);
+  seal->set_picture(PeriodCouncilViewModel::SUBTITLE_SEAL, "议");
+  date_label_ =
+      text_label(titles, "", "CalendarText", UIStyle::sans_bold_font(), 24, UIStyle::COLOR_STORY_TEXT, false);
+  date_label_->set_ellipsis(true);
+}
+
+// ============================================================================
+// Refresh
+// ============================================================================
+
+void PeriodCouncilScreen::refresh() {
+  if (hub_ == nullptr || content_ == nullptr) return;
+  view_ = PeriodCouncilViewModel::build_view(*hub_->snapshot());
+  date_label_->set_text(fmt("%s · %s", R::text(view_, "date_text"), R::text(view_, "turn_text")));
+  rebuild();
+}
+
+void PeriodCouncilScreen::rebuild() {
+  // The old page leaves the tree now (its names are taken again at once) and
+  // is freed at the end of the frame: the button that asked may be in it.
+  for (Node* child : content_->get_children()) {
+    std::shared_ptr<Node> held = content_->remove_child(child);
+    call_deferred([held] {});
+  }
+  summary_ = nullptr;
+  using Maker = gfx::Control* (PeriodCouncilScreen::*)(gfx::Control*);
+  const std::pair<Maker, const char*> sections[] = {
+      {&PeriodCouncilScreen::make_hero, "HeroMargin"},
+      {&PeriodCouncilScreen::make_policy_grid, "PolicyMargin"},
+      {&PeriodCouncilScreen::make_ten_day_section, "TenDayMargin"},
+      {&PeriodCouncilScreen::make_forecast_row, "ForecastMargin"},
+      {&PeriodCouncilScreen::make_summary, "SummaryMargin"},
+      {&PeriodCouncilScreen::make_action_row, "ActionsMargin"},
+  };
+  for (const auto& [make, name] : sections) {
+    auto* margin = content_->make_child<gfx::MarginContainer>(name);
+    margin->set_margin(gfx::Side::Left, 18);
+    margin->set_margin(gfx::Side::Right, 18);
+    (this->*make)(margin);
+  }
+  auto* spacer = content_->make_child<gfx::Control>("BottomSpacer");
+  spacer->set_custom_minimum_size({0, 28});
+  pass_through(content_);
+}
+
+// ============================================================================
+// Sections of the page
+// ============================================================================
+
+gfx::Control* PeriodCouncilScreen::make_hero(gfx::Control* parent) {
+  auto* hero = card(parent, "CouncilHeroCard", 0);
+  hero->set_custom_minimum_size({0, 300});
+  auto* frame = hero->make_child<gfx::Control>("HeroFrame");
+  frame->set_clip_contents(true);
+  auto* image = frame->make_child<gfx::TextureRect>(nullptr, "CouncilHeroImage");
+  image->set_full_rect();
+  image->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+  image->set_mouse_filter(gfx::MouseFilter::Ignore);
+  const std::string path = R::text(view_, "hero_image");
+  gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path);
+  if (tex) {
+    image->set_texture(tex);
+  } else {
+    // Without the illustration, the manor drawn in the palette at dusk.
+    image->hide();
+    auto* drawn = frame->make_child<SceneStandIn>("manor", "HeroStandIn");
+    drawn->set_full_rect();
+    drawn->set_dusk(0.35f);
+  }
+  auto* shade = frame->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.16f}, "HeroShade");
+  shade->set_full_rect();
+  auto* caption = text_label(frame, R::text(view_, "hero_caption"), "HeroCaption", UIStyle::serif_bold_font(),
+                             UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER);
+  caption->set_h_align(gfx::HAlign::Center);
+  caption->set_outline(3, UIStyle::COLOR_INK);
+  caption->set_anchor(gfx::Side::Left, 0);
+  caption->set_anchor(gfx::Side::Right, 1);
+  caption->set_anchor(gfx::Side::Top, 0.70f);
+  caption->set_anchor(gfx::Side::Bottom, 0.96f);
+  caption->set_offset(gfx::Side::Left, 24);
+  caption->set_offset(gfx::Side::Right, -24);
+  return hero;
+}
+
+gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const std::string& name,
+                                                     const std::string& title, const std::string& body,
+                                                     bool active) {
+  // The card sizes itself to its texts; a clear button over it takes the tap.
+  auto* panel = parent->make_child<gfx::PanelContainer>("Card" + name);
+  panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  panel->set_style(option_box(active));
+  auto* row = panel->make_child<gfx::HBoxContainer>("OptionRow");
+  row->set_separation(10);
+  row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  text_label(row, active ? "●" : "○", "Mark", UIStyle::sans_bold_font(), 24,
+             active ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH, false)
+      ->set_v_align(gfx::VAlign::Top);
+  auto* texts = row->make_child<gfx::VBoxContainer>("OptionTexts");
+  texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  texts->set_mouse_filter(gfx::MouseFilter::Ignore);
+  text_label(texts, title, "OptionTitle", UIStyle::sans_bold_font(), 26, UIStyle::COLOR_INK);
+  if (!body.empty())
+    text_label(texts, body, "OptionBody", UIStyle::serif_regular_font(), 22, UIStyle::COLOR_MUD_WALL);
+  if (active) {
+    auto* stamp = row->make_child<HubIcon>("ChosenStamp", "定");
+    stamp->set_custom_minimum_size({48, 48});
+    stamp->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
+    stamp->set_disc_color(UIStyle::COLOR_STAMP_RED);
+    stamp->set_picture(CHOSEN_STAMP_ART, "定");
+  }
+  auto* b = panel->make_child<gfx::Button>("", name);
+  b->set_focus_mode(gfx::FocusMode::None);
+  b->set_drag_threshold(SCROLL_DRAG_THRESHOLD);
+  b->set_mouse_filter(gfx::MouseFilter::Pass);
+  b->set_tooltip_text(title);
+  gfx::StyleBoxEmpty clear;
+  gfx::StyleBoxFlat pressed;
+  pressed.bg_color = Color{0.2f, 0.12f, 0.05f, 0.12f};
+  pressed.set_corner_radius_all(10);
+  b->set_style(gfx::ButtonState::Normal, clear);
+  b->set_style(gfx::ButtonState::Hover, clear);
+  b->set_style(gfx::ButtonState::Pressed, pressed);
+  return b;
+}
+
+gfx::Control* PeriodCouncilScreen::make_policy_grid(gfx::Control* parent) {
+  auto* grid = parent->make_child<gfx::GridContainer>("PolicyGrid");
+  grid->set_columns(2);
+  grid->set_h_separation(16);
+  grid->set_v_separation(16);
+  for (const Value& group : R::list(view_, "policy_groups"))
+    if (group.is_object()) make_policy_card(grid, group)->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  return grid;
+}
+
+gfx::Control* PeriodCouncilScreen::make_policy_card(gfx::Control* grid, const Value& group) {
+  const std::string category = R::text(group, "category");
+  auto* panel = card(grid, "PolicyCard_" + category, 16);
+  auto* column = panel->make_child<gfx::VBoxContainer>("PolicyColumn");
+  column->set_separation(10);
+  auto* top = column->make_child<gfx::HBoxContainer>("PolicyTop");
+  top->set_separation(10);
+  const std::string title = R::text(group, "title", "方针");
+  auto* icon = top->make_child<HubIcon>("PolicyIcon", text_left(title, 1));
+  icon->set_custom_minimum_size({44, 44});
+  icon->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  icon->set_picture(R::text(group, "icon"), text_left(title, 1));
+  text_label(top, title, "PolicyTitle", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK, false);
+  auto* rule = column->make_child<gfx::ColorRect>(UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.5f), "Rule");
+  rule->set_custom_minimum_size({0, 2});
+  bool named_first = false;
+  for (const Value& option : R::list(group, "options")) {
+    if (!option.is_object()) continue;
+    const bool active = R::flag(option, "active");
+    const std::string name =
+        !active && !named_first ? "PolicyButton_" + category : "Option_" + R::text(option, "id");
+    if (!active && !named_first) named_first = true;
+    gfx::Button* b =
+        make_option_button(column, name, R::text(option, "title"), R::text(option, "body"), active);
+    const Value chosen = option;
+    b->pressed.connect(this, [this, category, chosen] { set_policy_to(category, chosen); });
+  }
+  return panel;
+}
+
+gfx::Control* PeriodCouncilScreen::make_ten_day_section(gfx::Control* parent) {
+  const Value& ten_day = R::section(view_, "ten_day");
+  auto* panel = card(parent, "TenDaySection");
+  auto* column = panel->make_child<gfx::VBoxContainer>("TenDayColumn");
+  column->set_separation(10);
+  const Value& current = R::section(ten_day, "current");
+  text_label(column,
+             fmt("本旬侧重 · %s", current.empty() ? std::string("尚未议定") : R::text(current, "title")),
+             "TenDayHeading", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK);
+  text_label(column, TEN_DAY_HINT, "TenDayHint", UIStyle::serif_regular_font(), 22, UIStyle::COLOR_MUD_WALL);
+  auto* grid = column->make_child<gfx::GridContainer>("TenDayGrid");
+  grid->set_columns(3);
+  grid->set_h_separation(10);
+  grid->set_v_separation(10);
+  for (const Value& group : R::list(ten_day, "groups")) {
+    if (!group.is_object()) continue;
+    const std::string category = R::text(group, "category");
+    const std::string group_title = R::text(group, "title", "方针");
+    for (const Value& option : R::list(group, "options")) {
+      if (!option.is_object()) continue;
+      gfx::Button* b = make_option_button(grid, "TenDay_" + R::text(option, "id"),
+                                          fmt("%s · %s", group_title, R::text(option, "title")), "",
+                                          R::flag(option, "active"));
+      const Value chosen = option;
+      b->pressed.connect(this, [this, category, chosen] { set_policy_to(category, chosen); });
+    }
+  }
+  return panel;
+}
+
+gfx::Control* PeriodCouncilScreen::make_forecast_row(gfx::Control* parent) {
+  auto* row = parent->make_child<gfx::HBoxContainer>("ForecastRow");
+  row->set_separation(16);
+  make_risk_card(row);
+  make_income_card(row);
+  return row;
+}
+
+gfx::Control* PeriodCouncilScreen::make_risk_card(gfx::Control* row) {
+  auto* panel = card(row, "RiskForecastCard", 16);
+  panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  panel->set_stretch_ratio(1);
+  auto* column = panel->make_child<gfx::VBoxContainer>("RiskColumn");
+  column->set_separation(6);
+  text_label(column, "风险预报", "RiskTitle", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK)
+      ->set_h_align(gfx::HAlign::Center);
+  const std::string date = R::text(view_, "date_text");
+  text_label(column, fmt("— (%s) —", date.empty() ? std::string("本月趋势") : date), "RiskSub",
+             UIStyle::serif_regular_font(), 20, UIStyle::COLOR_MUD_WALL)
+      ->set_h_align(gfx::HAlign::Center);
+  auto* indicators = column->make_child<gfx::GridContainer>("RiskHBox");
+  indicators->set_columns(2);
+  indicators->set_h_separation(8);
+  indicators->set_v_separation(8);
+  auto indicator = [indicators](const std::string& title, const std::string& desc, const std::string& level,
+                                const std::string& icon_path, const std::string& glyph) {
+    auto* cell = indicators->make_child<gfx::VBoxContainer>("RiskIndicator");
+    cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    cell->set_separation(2);
+    text_label(cell, title, "IndicatorTitle", UIStyle::sans_bold_font(), 22, UIStyle::COLOR_INK)
+        ->set_h_align(gfx::HAlign::Center);
+    auto* icon = cell->make_child<HubIcon>("IndicatorIcon", glyph);
+    icon->set_custom_minimum_size({0, 52});
+    icon->set_disc_color(UIStyle::COLOR_MUD_WALL);
+    icon->set_picture(icon_path, glyph);
+    auto* d = text_label(cell, desc, "IndicatorDesc", UIStyle::serif_regular_font(), 20,
+                         UIStyle::COLOR_MUD_WALL, false);
+    d->set_h_align(gfx::HAlign::Center);
+    d->set_clip_text(true);
+    d->set_ellipsis(true);
+    const std::string tier = level_tier(level);
+    auto* tag = cell->make_child<gfx::PanelContainer>("LevelTag");
+    tag->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    gfx::StyleBoxFlat pill;
+    pill.set_corner_radius_all(16);
+    pill.set_border_width_all(2);
+    pill.content_margin = {12, 2, 12, 2};
+    pill.bg_color = tier == "red"     ? Color::hex(0x8B3A2B)
+                    : tier == "ochre" ? Color::hex(0x8F6E3B)
+                                      : Color::hex(0x5E6D54);
+    pill.border_color = tier == "red"     ? Color::hex(0x5F2216)
+                        : tier == "ochre" ? Color::hex(0x5C4421)
+                                          : Color::hex(0x3B4734);
+    tag->set_style(pill);
+    text_label(tag, level.empty() ? std::string("偏低") : level, "LevelText", UIStyle::sans_bold_font(), 18,
+               UIStyle::COLOR_CARD_PAPER, false);
+  };
+  const Value& weather = R::section(view_, "weather_forecast");
+  indicator("天气", R::text(weather, "desc", "寒潮将至"), R::text(weather, "level", "偏冷"), WEATHER_ICON,
+            "云");
+  for (const Value& risk : R::list(view_, "risk_forecast")) {
+    if (!risk.is_object()) continue;
+    const std::string level = R::text(risk, "level");
+    const RiskLook look = risk_look(R::text(risk, "title"), level, R::text(risk, "body"));
+    indicator(look.title, look.description, level, R::text(risk, "badge"), look.glyph);
+  }
+  return panel;
+}
+
+gfx::Control* PeriodCouncilScreen::make_income_card(gfx::Control* row) {
+  auto* panel = card(row, "ProjectedChangeCard", 16);
+  panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  panel->set_stretch_ratio(1);
+  auto* column = panel->make_child<gfx::VBoxContainer>("IncomeColumn");
+  column->set_separation(6);
+  text_label(column, "预计收支", "IncomeTitle", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK)
+      ->set_h_align(gfx::HAlign::Center);
+  text_label(column, "— (下月预计变化) —", "IncomeSub", UIStyle::serif_regular_font(), 20,
+             UIStyle::COLOR_MUD_WALL)
+      ->set_h_align(gfx::HAlign::Center);
+  auto* grid = column->make_child<gfx::GridContainer>("IncomeGrid");
+  grid->set_columns(1);
+  grid->set_v_separation(8);
+  for (const Value& change : R::list(view_, "projected_changes")) {
+    if (!change.is_object()) continue;
+    const std::string label = R::text(change, "label");
+    const std::string value = R::text(change, "value");
+    auto* cell = grid->make_child<gfx::HBoxContainer>("IncomeCell");
+    cell->set_separation(8);
+    auto* icon = cell->make_child<HubIcon>("IncomeIcon", text_left(label, 1));
+    icon->set_custom_minimum_size({40, 40});
+    icon->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+    icon->set_picture(R::text(change, "icon"), text_left(label, 1));
+    const Color color = starts_with(value, "+")   ? UIStyle::COLOR_LIFE_GREEN
+                        : starts_with(value, "-") ? UIStyle::COLOR_FAMINE_RED
+                                                  : UIStyle::COLOR_INK;
+    auto* t =
+        text_label(cell, fmt("%s %s", label, value), "IncomeText", UIStyle::sans_bold_font(), 22, color);
+    t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  }
+  return panel;
+}
+
+gfx::Control* PeriodCouncilScreen::make_summary(gfx::Control* parent) {
+  auto* panel = parent->make_child<gfx::PanelContainer>("CouncilSummary");
+  if (UIStyle::load_texture(PAPER_ART) != nullptr) {
+    panel->set_style(UIStyle::texture_stylebox(PAPER_ART, 30.f, 20.f));
+  } else {
+    gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL);
+    paper.set_content_margin_all(20);
+    panel->set_style(paper);
+  }
+  summary_ = text_label(panel, R::text(view_, "summary"), "SummaryText", UIStyle::serif_regular_font(),
+                        UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  return panel;
+}
+
+gfx::Control* PeriodCouncilScreen::make_action_row(gfx::Control* parent) {
+  auto* row = parent->make_child<gfx::HBoxContainer>("CouncilActions");
+  row->set_alignment(gfx::BoxAlignment::Center);
+  row->set_separation(24);
+  for (const Value& action : R::list(view_, "actions")) {
+    if (!action.is_object()) continue;
+    const std::string id = R::text(action, "id");
+    auto* b = row->make_child<gfx::Button>("", "CouncilAction_" + id);
+    b->set_focus_mode(gfx::FocusMode::None);
+    b->set_tooltip_text(fmt("%s\n%s", R::text(action, "title"), R::text(action, "description")));
+    const std::string art = R::text(action, "texture");
+    if (gfx::TextureRef tex = UIStyle::load_texture(art)) {
+      b->set_custom_minimum_size({tex->width() * 1.25f, tex->height() * 1.25f});
+      const gfx::StyleBox box = UIStyle::texture_stylebox(art, 0.f, 0.f);
+      for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+        b->set_style(s, box);
+    } else {
+      // The art carries the label; the stand-in writes it.
+      b->set_custom_minimum_size({265 * 1.25f, 83 * 1.25f});
+      const bool primary = R::text(action, "type") == "primary";
+      for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+        b->set_style(s, UIStyle::stamp_btn_style(s == gfx::ButtonState::Pressed ? "pressed" : "normal"));
+      auto* label = text_label(b, R::text(action, "title"), "ActionTitle", UIStyle::brush_title_font(), 34,
+                               primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER, false);
+      label->set_full_rect();
+      label->set_h_align(gfx::HAlign::Center);
+      label->set_v_align(gfx::VAlign::Center);
+      if (!primary) b->set_modulate({0.86f, 0.8f, 0.72f, 1});
+    }
+    const Value chosen = action;
+    b->pressed.connect(this, [this, chosen] { on_action_pressed(chosen); });
+  }
+  return row;
+}
+
+// ============================================================================
+// Handlers
+// ============================================================================
+
+void PeriodCouncilScreen::write_refusal(const Value& result, const char* fallback) {
+  if (summary_ == nullptr) return;
+  const std::string body = R::text(result, "body");
+  summary_->set_text(body.empty() ? std::string(fallback) : body);
+}
+
+void PeriodCouncilScreen::set_policy_to(const std::string& category, const Value& option) {
+  if (hub_ == nullptr) return;
+  Value command = R::copy_dict(option, "command");
+  if (command.empty())
+    command = Value{
+        {"type", "calendar.set_period_policy"}, {"category", category}, {"policy_id", R::text(option, "id")}};
+  const Value result = hub_->dispatch(command);
+  refresh();
+  if (R::flag(result, "blocked") || !R::flag(result, "success")) write_refusal(result, POLICY_REFUSED);
+}
+
+void PeriodCouncilScreen::on_action_pressed(const Value& action) {
+  const std::string id = R::text(action, "id");
+  if (id == "return_adjust") return on_back_pressed();
+  if (id != "advance_period" || hub_ == nullptr) return;
+  const Value result = hub_->dispatch(R::copy_dict(action, "command"));
+  if (R::flag(result, "blocked") || !R::flag(result, "success")) {
+    write_refusal(result, MONTH_REFUSED);
+    return;
+  }
+  if (AppRouter* router = AppRouter::find(this)) router->navigate_to("chapter_ending", Value::object(), true);
+}
+
+void PeriodCouncilScreen::on_back_pressed() {
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("village_overview");
+}
+
+}  // namespace tv::ui
