@@ -1,0 +1,123 @@
+#include "ui/components/world_hub/DailyChangePanel.h"
+
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using R = ViewReads;
+
+gfx::Label* label(gfx::Control* parent, const std::string& text, const char* name, gfx::FontRole font,
+                  int size, Color color) {
+  auto* l = parent->make_child<gfx::Label>(text, name);
+  l->set_font(font, size);
+  l->set_color(color);
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+}  // namespace
+
+std::string DailyChangePanel::signed_text(int64_t value) {
+  return value >= 0 ? fmt("+%d", value) : fmt("%d", value);
+}
+
+DailyChangePanel::DailyChangePanel() : gfx::PanelContainer("DailyChangePanel") {
+  set_style(gfx::StyleBoxEmpty{});
+  auto* column = make_child<gfx::VBoxContainer>("VBox");
+  column->set_separation(10);
+  title_ = label(column, "今日名望变化", "TitleLabel", UIStyle::brush_title_font(), 36, UIStyle::COLOR_INK);
+  total_ = label(column, "", "TotalLabel", UIStyle::sans_bold_font(), 26, UIStyle::COLOR_MUD_WALL);
+  list_ = column->make_child<gfx::VBoxContainer>("ItemList");
+  list_->set_separation(10);
+}
+
+void DailyChangePanel::_ready() {
+  if (pending_.empty()) return;
+  const Value held = pending_;
+  pending_ = Value::object();
+  apply(held);
+}
+
+void DailyChangePanel::setup(const Value& data) {
+  const Value d = data.is_object() ? data : Value::object();
+  if (!is_node_ready()) {
+    pending_ = d;
+    return;
+  }
+  apply(d);
+}
+
+void DailyChangePanel::apply(const Value& data) {
+  title_->set_text(R::text(data, "title", "今日名望变化"));
+  total_->set_text(R::text(data, "total_text", "总计 " + signed_text(R::whole(data, "total", 0))));
+  for (Node* child : list_->get_children()) {
+    std::shared_ptr<Node> held = list_->remove_child(child);
+    call_deferred([held] {});
+  }
+  for (const Value& item : R::list(data, "items"))
+    if (item.is_object()) add_row(item);
+}
+
+void DailyChangePanel::add_row(const Value& item) {
+  auto* row = list_->make_child<gfx::PanelContainer>("ChangeRow");
+  gfx::StyleBoxFlat box;
+  box.bg_color = Color{0.929f, 0.847f, 0.682f, 0.92f};
+  box.border_color = Color{0.553f, 0.42f, 0.29f, 0.7f};
+  box.set_border_width_all(2);
+  box.set_corner_radius_all(8);
+  box.content_margin = {16, 10, 16, 10};
+  row->set_style(box);
+  row->set_custom_minimum_size({0, 96});
+  row->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* h = row->make_child<gfx::HBoxContainer>("RowHBox");
+  h->set_separation(12);
+  h->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* icon = h->make_child<gfx::TextureRect>(nullptr, "Icon");
+  icon->set_custom_minimum_size({72, 72});
+  icon->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  icon->set_mouse_filter(gfx::MouseFilter::Ignore);
+  const std::string icon_path = R::text(item, "icon");
+  if (!icon_path.empty()) icon->set_texture(UIStyle::load_texture(icon_path));
+  auto* middle = h->make_child<gfx::VBoxContainer>("Texts");
+  middle->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  middle->set_mouse_filter(gfx::MouseFilter::Ignore);
+  label(middle, R::text(item, "title"), "ItemTitle", UIStyle::brush_subtitle_font(), 28, UIStyle::COLOR_INK)
+      ->set_autowrap(true);
+  label(middle, R::text(item, "desc"), "ItemDesc", UIStyle::serif_regular_font(), 22, UIStyle::COLOR_MUD_WALL)
+      ->set_autowrap(true);
+  auto* right = h->make_child<gfx::VBoxContainer>("Value");
+  right->set_custom_minimum_size({96, 0});
+  right->set_mouse_filter(gfx::MouseFilter::Ignore);
+  const int64_t value = R::whole(item, "value", 0);
+  label(right, R::text(item, "value_text", signed_text(value)), "ValueLabel", UIStyle::sans_bold_font(), 32,
+        value < 0 ? UIStyle::COLOR_FAMINE_RED : UIStyle::COLOR_INK)
+      ->set_h_align(gfx::HAlign::Right);
+  label(right, R::text(item, "value_caption", "名望"), "ValueCaption", UIStyle::serif_regular_font(), 18,
+        UIStyle::COLOR_MUD_WALL)
+      ->set_h_align(gfx::HAlign::Right);
+  const Value command = R::copy_dict(item, "command");
+  if (command.empty()) {
+    row->set_mouse_filter(gfx::MouseFilter::Ignore);
+    return;
+  }
+  row->set_mouse_filter(gfx::MouseFilter::Pass);
+  // One release over the row is one tap.
+  row->gui_input.connect(this, [this, command](const gfx::InputEvent& e) {
+    if (!e.is_pointer_release()) return;
+    if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("click");
+    item_clicked.emit(command);
+  });
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,155 @@
+#include "ui/components/world_hub/ObjectiveBanner.h"
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+
+gfx::Label* label(gfx::Control* parent, const char* name, gfx::FontRole font, int size, gfx::Color color) {
+  auto* l = parent->make_child<gfx::Label>("", name);
+  l->set_font(font, size);
+  l->set_color(color);
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+}  // namespace
+
+ObjectiveBanner::ObjectiveBanner() : gfx::PanelContainer("ObjectiveBanner") {
+  set_style(UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH));
+  set_custom_minimum_size({0, MIN_HEIGHT});
+  set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* row = make_child<gfx::HBoxContainer>("BannerRow");
+  row->set_separation(16);
+  auto* left = row->make_child<gfx::VBoxContainer>("LeftColumn");
+  left->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  left->set_separation(8);
+  auto* header = left->make_child<gfx::HBoxContainer>("HeaderRow");
+  header->set_separation(12);
+  auto* badge_panel = header->make_child<gfx::PanelContainer>("BadgePanel");
+  gfx::StyleBoxFlat stamp;
+  stamp.bg_color = UIStyle::COLOR_STAMP_RED;
+  stamp.set_corner_radius_all(6);
+  stamp.content_margin = {12, 4, 12, 4};
+  badge_panel->set_style(stamp);
+  badge_panel->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  badge_ = label(badge_panel, "BadgeLabel", UIStyle::sans_bold_font(), 22, gfx::Color{1, 1, 1, 1});
+  title_ = label(header, "TitleLabel", UIStyle::brush_title_font(), 34, UIStyle::COLOR_INK);
+  title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title_->set_autowrap(true);
+  description_ = label(left, "DescriptionLabel", UIStyle::serif_regular_font(), UIStyle::FONT_BODY,
+                       UIStyle::COLOR_MUD_WALL);
+  description_->set_autowrap(true);
+  checklist_ = left->make_child<gfx::VBoxContainer>("Checklist");
+  checklist_->set_separation(4);
+  auto* right = row->make_child<gfx::VBoxContainer>("RightColumn");
+  right->set_alignment(gfx::BoxAlignment::Center);
+  right->set_separation(8);
+  side_ = right->make_child<gfx::TextureRect>(nullptr, "SideImage");
+  side_->set_custom_minimum_size({120, 120});
+  side_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  side_->hide();
+  cta_ = right->make_child<gfx::Button>("", "ObjectiveCtaButton");
+  cta_->set_theme_type_variation("PrimaryButton");
+  cta_->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
+  cta_->set_style(gfx::ButtonState::Hover, UIStyle::button_style("primary"));
+  cta_->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
+  cta_->set_font(UIStyle::sans_bold_font(), 26);
+  cta_->set_focus_mode(gfx::FocusMode::None);
+  cta_->hide();
+  cta_->pressed.connect(this, [this] { on_cta(); });
+  hide();
+  set_modulate({1, 1, 1, 0});
+}
+
+void ObjectiveBanner::show_active_objective(const Value& data) {
+  data_ = data.is_object() ? data : Value::object();
+  badge_->set_text(R::text(data_, "type_label", "当前急务"));
+  title_->set_text(R::text(data_, "title"));
+  const std::string description = R::text(data_, "description");
+  description_->set_text(description);
+  description_->set_visible(!description.empty());
+  set_checklist(R::list(data_, "checklist"));
+  const std::string cta = R::text(data_, "cta_text");
+  cta_->set_text(cta.empty() ? std::string() : cta + " →");
+  cta_->set_visible(!cta.empty());
+  const std::string side = R::text(data_, "side_image");
+  gfx::TextureRef picture = side.empty() ? nullptr : UIStyle::load_texture(side);
+  side_->set_texture(picture);
+  side_->set_visible(picture != nullptr);
+  show_banner();
+}
+
+void ObjectiveBanner::show_completed(const Value& data) {
+  show_notice("已完成", R::text(data, "title"), "当前任务已达成，目标已实现。");
+}
+
+void ObjectiveBanner::show_blocked(const Value& blocked_info) {
+  show_notice("当务之急", R::text(blocked_info, "title", "还缺关键条件"), R::text(blocked_info, "body"));
+}
+
+void ObjectiveBanner::show_advance_available() {
+  show_notice("剧情提示", "剧情可以推进了", "点击故事卡片继续");
+}
+
+void ObjectiveBanner::show_notice(const std::string& badge, const std::string& title,
+                                  const std::string& description) {
+  badge_->set_text(badge);
+  title_->set_text(title);
+  description_->set_text(description);
+  description_->set_visible(!description.empty());
+  cta_->hide();
+  set_checklist(Value::array());
+  show_banner();
+}
+
+void ObjectiveBanner::set_checklist(const Value& entries) {
+  for (Node* child : checklist_->get_children()) {
+    std::shared_ptr<Node> held = checklist_->remove_child(child);
+    call_deferred([held] {});
+  }
+  for (const Value& entry : entries.is_array() ? entries : Value::array()) {
+    if (!entry.is_object()) continue;
+    auto* row = checklist_->make_child<gfx::HBoxContainer>("ChecklistRow");
+    const std::string name = R::text(entry, "name", R::text(entry, "text", "完成目标"));
+    const bool completed = R::flag(entry, "completed");
+    const int64_t current = R::whole(entry, "current", completed ? 1 : 0);
+    const int64_t target = std::max<int64_t>(1, R::whole(entry, "target", 1));
+    auto* n = label(row, "ChecklistName", UIStyle::serif_regular_font(), 24, UIStyle::COLOR_INK);
+    n->set_text("  " + name);
+    n->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* p = label(row, "ChecklistProgress", UIStyle::sans_bold_font(), 24,
+                    completed || current >= target ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_INK);
+    p->set_text(fmt("%d/%d", current, target));
+  }
+  checklist_->set_visible(checklist_->get_child_count() > 0);
+}
+
+void ObjectiveBanner::show_banner() {
+  show();
+  set_modulate({1, 1, 1, 1});
+}
+
+void ObjectiveBanner::hide_banner() {
+  hide();
+  set_modulate({1, 1, 1, 0});
+}
+
+void ObjectiveBanner::on_cta() {
+  const std::string action = R::text(data_, "target_action_id", R::text(data_, "action_id"));
+  cta_pressed.emit(R::text(data_, "target_route"), action, R::text(data_, "focus_id"),
+                   R::copy_dict(data_, "params"));
+}
+
+}  // namespace tv::ui
