@@ -993,8 +993,10 @@ gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home
     ring->set_disc_color(UIStyle::COLOR_OLD_WOOD.with_alpha(0.82f));
     if (baked) {
       ring->set_square(true);
+      // Two characters fit the sign: "后山", "河床", "县城".
       std::string vertical;
-      for (char32_t cp : utf8_decode(label)) vertical += (vertical.empty() ? "" : "\n") + utf8_encode(cp);
+      for (char32_t cp : utf8_decode(text_left(label, 2)))
+        vertical += (vertical.empty() ? "" : "\n") + utf8_encode(cp);
       ring->set_glyph(vertical);
     }
   }
@@ -1240,10 +1242,10 @@ void WorldHubScreen::apply_hub_card_look(ActionChoiceButton* button, const Value
     overlay->set_z_index(2);
     auto* icon = overlay->make_child<HubIcon>("Icon");
     icon->set_anchors_preset(gfx::LayoutPreset::LeftWide);
-    icon->set_offset(gfx::Side::Left, 16);
-    icon->set_offset(gfx::Side::Right, 80);
-    icon->set_offset(gfx::Side::Top, 27);
-    icon->set_offset(gfx::Side::Bottom, -27);
+    icon->set_offset(gfx::Side::Left, 12);
+    icon->set_offset(gfx::Side::Right, 62);
+    icon->set_offset(gfx::Side::Top, 34);
+    icon->set_offset(gfx::Side::Bottom, -34);
     icon->set_disc_color(UIStyle::COLOR_STAMP_RED.with_alpha(0.9f));
     auto* title = overlay->make_child<gfx::Label>("", "Title");
     title->set_font(UIStyle::brush_title_font(), 28);
@@ -1254,10 +1256,10 @@ void WorldHubScreen::apply_hub_card_look(ActionChoiceButton* button, const Value
     title->set_max_lines(2);
     title->set_ellipsis(true);
     title->set_full_rect();
-    title->set_offset(gfx::Side::Left, 84);
-    title->set_offset(gfx::Side::Right, -30);
+    title->set_offset(gfx::Side::Left, 64);
+    title->set_offset(gfx::Side::Right, -24);
     title->set_offset(gfx::Side::Top, 6);
-    title->set_offset(gfx::Side::Bottom, -26);
+    title->set_offset(gfx::Side::Bottom, -6);
     title->set_mouse_filter(gfx::MouseFilter::Ignore);
     auto* cost = overlay->make_child<gfx::Label>("", "Cost");
     cost->set_font(UIStyle::sans_bold_font(), 15);
@@ -1265,8 +1267,8 @@ void WorldHubScreen::apply_hub_card_look(ActionChoiceButton* button, const Value
     cost->set_h_align(gfx::HAlign::Right);
     cost->set_ellipsis(true);
     cost->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-    cost->set_offset(gfx::Side::Left, 84);
-    cost->set_offset(gfx::Side::Right, -30);
+    cost->set_offset(gfx::Side::Left, 64);
+    cost->set_offset(gfx::Side::Right, -24);
     cost->set_offset(gfx::Side::Top, -30);
     cost->set_offset(gfx::Side::Bottom, -6);
     cost->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -1275,15 +1277,19 @@ void WorldHubScreen::apply_hub_card_look(ActionChoiceButton* button, const Value
     arrow->set_color(UIStyle::COLOR_STAMP_RED);
     arrow->set_v_align(gfx::VAlign::Center);
     arrow->set_anchors_preset(gfx::LayoutPreset::RightWide);
-    arrow->set_offset(gfx::Side::Left, -26);
-    arrow->set_offset(gfx::Side::Right, -6);
+    arrow->set_offset(gfx::Side::Left, -22);
+    arrow->set_offset(gfx::Side::Right, -4);
     arrow->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
   const std::string title = R::text(action, "title", "行动");
   if (auto* icon = overlay->get_node_as<HubIcon>("Icon"))
     icon->set_picture(action_icon(action), text_left(title, 1));
-  if (auto* t = overlay->get_node_as<gfx::Label>("Title")) t->set_text(title);
-  if (auto* c = overlay->get_node_as<gfx::Label>("Cost")) c->set_text(R::text(action, "cost"));
+  const std::string cost = R::text(action, "cost");
+  if (auto* t = overlay->get_node_as<gfx::Label>("Title")) {
+    t->set_text(title);
+    t->set_offset(gfx::Side::Bottom, cost.empty() ? -6 : -30);  // room for the cost line
+  }
+  if (auto* c = overlay->get_node_as<gfx::Label>("Cost")) c->set_text(cost);
 }
 
 // ============================================================================
