@@ -495,9 +495,12 @@ gfx::Control* PeriodCouncilScreen::make_income_card(gfx::Control* row) {
     const Color color = starts_with(value, "+")   ? UIStyle::COLOR_LIFE_GREEN
                         : starts_with(value, "-") ? UIStyle::COLOR_FAMINE_RED
                                                   : UIStyle::COLOR_INK;
-    auto* t =
-        text_label(cell, fmt("%s %s", label, value), "IncomeText", UIStyle::sans_bold_font(), 22, color);
+    cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* t = text_label(cell, fmt("%s %s", label, value), "IncomeText", UIStyle::sans_bold_font(), 22, color,
+                         false);
     t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    t->set_clip_text(true);
+    t->set_ellipsis(true);
   }
   return panel;
 }
@@ -536,14 +539,14 @@ gfx::Control* PeriodCouncilScreen::make_action_row(gfx::Control* parent) {
       // The art carries the label; the stand-in writes it.
       b->set_custom_minimum_size({265 * 1.25f, 83 * 1.25f});
       const bool primary = R::text(action, "type") == "primary";
+      const gfx::StyleBoxFlat look = UIStyle::button_style(primary ? "primary" : "secondary");
       for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-        b->set_style(s, UIStyle::stamp_btn_style(s == gfx::ButtonState::Pressed ? "pressed" : "normal"));
+        b->set_style(s, look);
       auto* label = text_label(b, R::text(action, "title"), "ActionTitle", UIStyle::brush_title_font(), 34,
-                               primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER, false);
+                               primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK, false);
       label->set_full_rect();
       label->set_h_align(gfx::HAlign::Center);
       label->set_v_align(gfx::VAlign::Center);
-      if (!primary) b->set_modulate({0.86f, 0.8f, 0.72f, 1});
     }
     const Value chosen = action;
     b->pressed.connect(this, [this, chosen] { on_action_pressed(chosen); });

@@ -111,6 +111,7 @@ TEST_F(PeriodCouncilScreenTest, ASettledMonthLeavesForTheSummaryAndARefusedOneSt
   gfx::Button* confirm = button("CouncilAction_advance_period");
   ASSERT_NE(confirm, nullptr);
   show(confirm);
+  h.screenshot("period_council_bottom");
   ASSERT_TRUE(h.tap(confirm));
   h.frames(3);
   EXPECT_GT(get_int(game()->state(), "day"), day);  // thirty days settled at once

@@ -95,6 +95,8 @@ TEST_F(WorldHubSessionTest, ANewGameReachesTheHubAndAGatheringAndARestCrossTheDa
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Contains("洼地浑水"));
   EXPECT_GT(get_int(*game()->snapshot_home(), "water"), water_before);
+  h.advance(0.8);
+  h.screenshot("world_hub_session_result");
   dismiss_result();
   EXPECT_THAT(h.visible_texts(), Contains("今日劳作账"));  // still open, refreshed
   ASSERT_TRUE(h.tap_text("收起劳作账"));
