@@ -133,12 +133,19 @@ void PeriodCouncilScreen::build_static_shell() {
     std::shared_ptr<Node> held = remove_child(child);
     call_deferred([held] {});
   }
-  auto* background = make_child<HubIcon>("CouncilBackground");
+  auto* background = make_child<gfx::TextureRect>(nullptr, "CouncilBackground");
   background->set_full_rect();
   background->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
-  background->set_square(true);
-  if (!background->set_picture(BACKGROUND_ART, "")) background->set_disc_color(Color::hex(0x4A3624));
+  background->set_mouse_filter(gfx::MouseFilter::Ignore);
   background->set_modulate({1.f, 0.92f, 0.8f, 1.f});
+  if (gfx::TextureRef tex = UIStyle::load_texture(BACKGROUND_ART)) {
+    background->set_texture(tex);
+  } else {
+    // Without the village picture, the page lies on dark wood.
+    auto* wood = background->make_child<gfx::ColorRect>(Color::hex(0x4A3624), "BackgroundFill");
+    wood->set_full_rect();
+    wood->set_mouse_filter(gfx::MouseFilter::Ignore);
+  }
   auto* wash = make_child<gfx::ColorRect>(Color{0.1f, 0.07f, 0.04f, 0.35f}, "PaperWash");
   wash->set_full_rect();
   wash->set_mouse_filter(gfx::MouseFilter::Ignore);
