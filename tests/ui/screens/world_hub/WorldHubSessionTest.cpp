@@ -71,12 +71,20 @@ TEST_F(WorldHubSessionTest, ANewGameReachesTheHubAndAGatheringAndARestCrossTheDa
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
   h.screenshot("world_hub_session_day1");
 
-  // The story is read (as a result while the reader is not built), which opens the day.
+  // The story opens the day: in the reader when it is built (read here headless, then home as the
+  // reader returns), else as a result on the hub.
   ASSERT_TRUE(h.tap_text("翻开主线"));
-  h.frames(2);
-  EXPECT_TRUE(hub_screen()->result_popup()->is_shown());
-  EXPECT_THAT(h.visible_texts(), Contains("残宅醒来"));
-  dismiss_result();
+  h.frames(3);
+  if (router->current_screen_name() == "story_cinematic") {
+    game()->dispatch(Value{{"type", "mainline.consume_story"}, {"feedback_mode", "silent"}});
+    router->navigate_to("world_hub", Value{{"layer", "home"}});
+    h.frames(3);
+  } else {
+    EXPECT_TRUE(hub_screen()->result_popup()->is_shown());
+    EXPECT_THAT(h.visible_texts(), Contains("残宅醒来"));
+    dismiss_result();
+  }
+  ASSERT_EQ(router->current_screen_name(), "world_hub");
   EXPECT_NE(get_string(get_dict(*game()->snapshot_home(), "mainline"), "phase"), "story_pending");
 
   // Gathering: the labour ledger, a card, its result; the ledger follows after the result is put away.
