@@ -4,6 +4,7 @@
 #include "ui/routing/LegalTextPanel.h"
 #include "ui/routing/PlatformBootGate.h"
 #include "ui/routing/PrivacyConsentPanel.h"
+#include "ui/screens/cooking/CookingScreen.h"
 #include "ui/screens/defence/DefenseScreen.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/screens/ending/EndingScreen.h"
@@ -35,6 +36,7 @@ void RouteScreens::register_all() {
   add_once<EndingScreen>(EndingScreen::LAYOUT_PATH);
   add_once<QuestJournalScreen>(QuestJournalScreen::LAYOUT_PATH);
   add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
+  add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

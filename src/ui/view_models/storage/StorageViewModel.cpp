@@ -10,6 +10,7 @@ namespace tv {
 namespace {
 
 constexpr const char* BUILD_SLOT_ICON = "res://assets/images/transparent/14_build/build_queue_slot.png";
+constexpr const char* BUTTON_PICTURE = "res://assets/images/transparent/12_storage_ui/storage_btn_%s.png";
 constexpr const char* LIST_ORDER[] = {"粮食", "材料", "军备", "药草", "契约", "火种"};
 constexpr const char* PLACEHOLDER_AMOUNTS[] = {"还没入仓",      "0份｜未入仓",   "0日｜撑不过",
                                                "0张｜暂无契卷", "0级｜篱墙未成", "0份｜未见存货"};
@@ -170,7 +171,7 @@ Value StorageViewModel::bottom_buttons(const Value& view) {
     if (out.size() >= MAX_BOTTOM_ACTIONS) break;
     if (!a.is_object()) continue;
     Value c = a;
-    c["bg_texture"] = button_kind(get_string(a, "type", "secondary"));
+    c["bg_texture"] = fmt(BUTTON_PICTURE, button_kind(get_string(a, "type", "secondary")));
     c["compact_layout"] = true;
     // The store's pictures are not packaged: the stand-in disc shows the title's first character.
     if (get_string(c, "icon_text").empty()) c["icon_text"] = text_cut(get_string(a, "title"), 1, "");

@@ -102,7 +102,7 @@ TEST(StorageViewModelTest, BottomButtonsShowFourAndTheirTooltips) {
   ASSERT_EQ(buttons.size(), 4u);
   EXPECT_EQ(buttons[0]["tooltip"], "粮袋水囊分开放好\n体力2｜整理仓角");
   EXPECT_EQ(buttons[1]["tooltip"], "你眼前发虚\n体力2｜整理仓角");
-  EXPECT_EQ(buttons[3]["card"]["bg_texture"], "danger");
+  EXPECT_THAT(get_string(buttons[3]["card"], "bg_texture"), ::testing::HasSubstr("danger"));
   EXPECT_TRUE(get_bool(buttons[0]["card"], "compact_layout"));
 }
 
