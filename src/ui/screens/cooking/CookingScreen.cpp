@@ -311,13 +311,14 @@ void CookingScreen::layout() {
     place(paper_, 0.12f, 0.88f, 0.055f, 0.205f);
   } else {
     place(resources_, 0.04f, 0.96f, 0.012f, 0.055f);
-    place(paper_, 0.15f, 0.85f, 0.066f, 0.165f);
+    // Taller than the painting's paper: without the painting the three text lines need the room.
+    place(paper_, 0.15f, 0.85f, 0.066f, 0.215f);
   }
   dish_art_->set_custom_minimum_size(compact_ ? Vec2{96, 96} : Vec2{142, 142});
   dish_name_->set_font_size(compact_ ? 30 : 40);
   place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
   place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
-  place(paper_button_, 0.17f, 0.83f, 0.066f, 0.165f);
+  place(paper_button_, 0.17f, 0.83f, 0.066f, compact_ ? 0.205f : 0.215f);
   place(left_rail_, 0.015f, 0.235f, 0.305f, 0.72f);
   place(right_rail_, 0.765f, 0.985f, 0.305f, 0.72f);
   place(bonus_rail_, 0.28f, 0.72f, 0.685f, 0.742f);
