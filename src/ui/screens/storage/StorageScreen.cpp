@@ -190,7 +190,11 @@ void StorageScreen::setup(const Value& params) {
     log::warning(NO_HUB_WARNING);
     return;
   }
-  if (is_inside_tree() && !(get_tree() && get_tree()->frame_count() == last_refresh_frame_)) refresh();
+  const bool refreshed_this_frame = get_tree() && get_tree()->frame_count() == last_refresh_frame_;
+  if (is_inside_tree() && !refreshed_this_frame) refresh();
+  // Entering the tree refreshed already: a focus handed over in the same frame still lights its button.
+  else if (is_inside_tree() && !focus_id_.empty())
+    render_bottom_actions();
   if (get_bool(params, "open_xinhuo")) call_deferred([this] { open_library(); });
 }
 

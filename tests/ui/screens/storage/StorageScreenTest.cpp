@@ -6,7 +6,9 @@
 #include "ui/screens/storage/StorageScreen.h"
 
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "engine/core/Files.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
@@ -140,6 +142,31 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   ASSERT_TRUE(h.tap_text("入仓收好"));
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
+}
+
+// The first pot woke the xinhuo system: the page plays its announcement once,
+// acknowledges it once when it ends, and opens the library.
+TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
+  ASSERT_TRUE(
+      hub->apply_effects(Value{{"xinhuo_change", {{"activated", true}, {"first_unlock_pending", true}}}}));
+  open();
+  h.advance(1.0);
+  screen->refresh();  // a second refresh does not restart the announcement
+  h.advance(2.2);
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(0.6);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.acknowledge_first_unlock"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("今日文明实践")));
+  EXPECT_FALSE(get_bool(dict_ref(hub->state(), "xinhuo"), "first_unlock_pending"));
+
+  // Closing and reopening before the next refresh marks the voice once.
+  ASSERT_TRUE(h.tap_text("稍后再议"));
+  h.frame();
+  screen->setup(
+      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  h.frames(3);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
 }
 
 }  // namespace
