@@ -443,10 +443,20 @@ void StorageScreen::ensure_overlays() {
   }
 }
 
+void StorageScreen::show_library_card(const Value& card) {
+  const bool was_open = library_->is_open();
+  library_->open(card);
+  if (was_open) return;
+  // The relief ad entry came into view while it can be pressed.
+  for (const Value& a : array_ref(card, "actions"))
+    if (get_string(a, "id") == "relief_ad" && !BlockedFeedbackHelper::is_blocked(a))
+      ad_entry_exposed.emit("xinhuo_relief_daily");
+}
+
 void StorageScreen::open_library() {
   ensure_overlays();
   Value& overview = ensure_dict(view_, "xinhuo_overview");
-  library_->open(VM::library_card(overview));
+  show_library_card(VM::library_card(overview));
   if (hub_ != nullptr && !get_bool(overview, "library_vo_played")) {
     hub_->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}});
     overview["library_vo_played"] = true;
@@ -464,6 +474,16 @@ void StorageScreen::on_library_choice(const Value& action) {
     return;
   }
   if (type == VM::REQUEST_RELIEF) {
+    // The relief button waits, disabled, until the outcome sets the library up again.
+    Value card = VM::library_card(get_dict(view_, "xinhuo_overview"));
+    for (Value& a : card["actions"])
+      if (get_string(a, "id") == "relief_ad") {
+        a["title"] = "广告拉取中…";
+        a["state"] = "locked";
+        a["type"] = "disabled";
+        a["disabled_reason"] = "广告拉取中…";
+      }
+    library_->open(card);
     rewarded_xinhuo_requested.emit("xinhuo_relief");
     return;
   }

@@ -101,6 +101,7 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   void check_first_unlock(const Value& snapshot);
   void ensure_overlays();
   void open_library();
+  void show_library_card(const Value& card);
   void on_library_choice(const Value& action);
   void lead_to(const std::string& route, const Value& params);
   void toast(const std::string& body, const std::string& title = "仓储提示",

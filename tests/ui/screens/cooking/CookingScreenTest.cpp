@@ -74,6 +74,7 @@ TEST_F(CookingScreenTest, APotIsBegunPreparedHeldAndServed) {
   open();
   EXPECT_THAT(h.visible_texts(), Contains("番茄炖菜"));
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
   h.screenshot("cooking_screen");
   ASSERT_TRUE(h.tap_text("开始烹饪"));
   EXPECT_EQ(types(), std::vector<std::string>{"cooking.begin"});

@@ -69,6 +69,7 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
   EXPECT_THAT(texts, Contains("全部"));
   EXPECT_EQ(screen->current_category(), "全部");
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
   h.screenshot("storage_screen");
 
   ASSERT_TRUE(h.tap_text("火种"));
