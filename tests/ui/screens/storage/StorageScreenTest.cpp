@@ -105,6 +105,18 @@ TEST_F(StorageScreenTest, ALockedActionIsExplainedAndNothingIsSent) {
   EXPECT_THAT(toast_body(), HasSubstr("暂时办不成"));
 }
 
+TEST_F(StorageScreenTest, AnOpenActionIsSentOnceAndItsResultToasted) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 20}}}}));
+  Value result;
+  hub->command_dispatched.connect([&](const Value&, const Value& r) { result = r; });
+  open();
+  ASSERT_TRUE(h.tap_text("分配口粮"));
+  h.frames(2);
+  ASSERT_EQ(sent, std::vector<std::string>{"storage.distribute_ration"});
+  ASSERT_FALSE(get_string(result, "body").empty());
+  EXPECT_EQ(toast_body(), get_string(result, "body"));
+}
+
 TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
                                        {"storage_change", {{"drying_rack_level", 1}}}}));
