@@ -182,8 +182,18 @@ void StorageScreen::build() {
 // Set-up and refresh
 // ============================================================================
 
+void StorageScreen::use_hub(GameDataCenter* hub) {
+  if (hub == nullptr || hub == hub_) return;
+  // Another game: its rack and its toasts owe nothing to what this page saw of the last one.
+  if (hub_ != nullptr) {
+    last_seen_queue_ = Value::array();
+    last_toast_id_.clear();
+  }
+  hub_ = hub;
+}
+
 void StorageScreen::setup(const Value& params) {
-  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  use_hub(hub_of(params));
   if (const Value* focus = find(params, "focus_id"); focus && focus->is_string())
     focus_id_ = focus->get<std::string>();
   if (hub_ == nullptr) {

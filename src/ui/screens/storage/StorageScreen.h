@@ -64,7 +64,7 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
 
   // --- RoutedScreen ---------------------------------------------------------------
   void setup(const Value& params) override;
-  void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
+  void set_game_data_center(GameDataCenter* hub) override { use_hub(hub); }
   Signal<const std::string&>* reward_request_signal(RewardFamily family) override;
   Signal<const std::string&>* ad_entry_exposed_signal() override { return &ad_entry_exposed; }
   void on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) override;
@@ -87,6 +87,7 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
 
  private:
   void build();
+  void use_hub(GameDataCenter* hub);
   void apply_view();
   void render_items();
   void render_queue();

@@ -157,6 +157,27 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
 }
 
+// A new game replaces the hub: the batches of the old one are not announced.
+TEST_F(StorageScreenTest, AReplacedGameAnnouncesNothingOfTheOldRack) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
+                                       {"storage_change", {{"drying_rack_level", 1}}}}));
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "storage.start_processing"},
+                                           {"recipe_id", "dry_sweet_potato"},
+                                           {"item_id", "sweet_potato"},
+                                           {"source_purpose", "free"}}),
+                       "success"));
+  open();
+  auto fresh = GameDataCenter::new_chapter1(Value{{"weather_seed", 3}});
+  screen->set_game_data_center(fresh.get());
+  h.frame();
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(fresh.get())}});
+  h.frames(15);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
+  screen->queue_free();
+  screen = nullptr;
+  h.frames(2);
+}
+
 // The first pot woke the xinhuo system: the page plays its announcement once,
 // acknowledges it once when it ends, and opens the library.
 TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
