@@ -25,6 +25,7 @@
 #include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteTable.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/storage/StorageViewModel.h"
 
@@ -73,6 +74,8 @@ void StorageScreen::build() {
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
   top_ = column->add_child(std::make_unique<TopStatusBar>());
   top_->set_name("TopStatusBar");
+  // Room under the date band for the lower edge of the router's floating back button.
+  top_->set_separation(14);
 
   auto* scroll = column->make_child<gfx::ScrollContainer>("Scroll");
   scroll->set_horizontal_enabled(false);
@@ -231,7 +234,11 @@ void StorageScreen::refresh() {
 // ============================================================================
 
 void StorageScreen::apply_view() {
-  top_->setup(get_dict(view_, "top"));
+  Value top = get_dict(view_, "top");
+  // The router floats its back button over this page's header: keep the date clear of it.
+  if (AppRouter::find(this) != nullptr && !RouteTable::hides_page_back_button("inventory"))
+    top["reserve_back_space"] = true;
+  top_->setup(top);
   const Value lines = VM::summary_lines(view_);
   capacity_->set_text(get_string(lines, "capacity"));
   capacity_bar_->set_value(get_float(lines, "capacity_pct"));

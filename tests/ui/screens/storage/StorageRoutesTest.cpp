@@ -33,6 +33,8 @@ TEST_F(StorageRoutesTest, TheStoreLeadsToTheMarketAndBack) {
   ASSERT_EQ(route(), "inventory");
   ASSERT_NE(dynamic_cast<StorageScreen*>(router->current_screen()), nullptr);
   EXPECT_TRUE(h.find_text("家中口粮"));
+  EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty())
+      << "the router's back button leaves the header clear";
 
   ASSERT_TRUE(h.tap_text("前往集市"));
   h.frames(30);
