@@ -4,12 +4,14 @@
 #include "ui/routing/LegalTextPanel.h"
 #include "ui/routing/PlatformBootGate.h"
 #include "ui/routing/PrivacyConsentPanel.h"
+#include "ui/screens/cooking/CookingScreen.h"
 #include "ui/screens/defence/DefenseScreen.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/screens/ending/EndingScreen.h"
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
+#include "ui/screens/storage/StorageScreen.h"
 #include "ui/screens/story/HeadphoneHintScreen.h"
 #include "ui/screens/story/StoryCinematicScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
@@ -37,6 +39,8 @@ void RouteScreens::register_all() {
   add_once<QuestJournalScreen>(QuestJournalScreen::LAYOUT_PATH);
   add_once<WorldHubScreen>(WorldHubScreen::LAYOUT_PATH);
   add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
+  add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
+  add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

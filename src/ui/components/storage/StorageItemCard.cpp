@@ -1,0 +1,167 @@
+#include "ui/components/storage/StorageItemCard.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+StorageItemCard::StorageItemCard() : gfx::PanelContainer("StorageItemCard") {
+  gfx::StyleBoxFlat frame = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
+  frame.set_corner_radius_all(18);
+  frame.content_margin = {22 + 18, 22 + 12, 22 + 18, 22 + 12};
+  set_style(frame);
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* row = make_child<gfx::HBoxContainer>("Row");
+  row->set_separation(20);
+  row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* icon_box = row->make_child<gfx::Control>("IconBox");
+  icon_box->set_custom_minimum_size({96, 96});
+  icon_box->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
+  icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
+  icon_ = icon_box->make_child<gfx::TextureRect>(nullptr, "IconRect");
+  icon_->set_full_rect();
+  icon_->set_expand(true);
+  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
+  glyph_->set_full_rect();
+  glyph_->set_font(UIStyle::brush_title_font(), 44);
+  glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
+  glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
+
+  auto* column = row->make_child<gfx::VBoxContainer>("Column");
+  column->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  column->set_separation(8);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto label = [&](const char* name, gfx::FontRole font, int size, gfx::Color color) {
+    auto* l = column->make_child<gfx::Label>("", name);
+    l->set_font(font, size);
+    l->set_color(color);
+    l->set_autowrap(true);
+    l->set_mouse_filter(gfx::MouseFilter::Ignore);
+    return l;
+  };
+  name_label_ = label("NameLabel", UIStyle::kaiti_title_font(), 30, UIStyle::COLOR_INK);
+  amount_ = label("AmountLabel", UIStyle::serif_bold_font(), 23, UIStyle::COLOR_INK);
+  support_ = label("SupportLabel", UIStyle::serif_regular_font(), 21, UIStyle::COLOR_MUD_WALL);
+  status_ = label("StatusLabel", UIStyle::kaiti_title_font(), 22, UIStyle::COLOR_INK);
+  buttons_ = column->make_child<gfx::GridContainer>("ButtonsContainer");
+  buttons_->set_columns(2);
+  buttons_->set_h_separation(14);
+  buttons_->set_v_separation(10);
+  buttons_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  support_->hide();
+}
+
+bool StorageItemCard::support_shown() const { return support_->is_visible(); }
+
+void StorageItemCard::setup(const Value& data) {
+  name_ = get_string(data, "name");
+  id_ = get_string(data, "id");
+  name_label_->set_text(name_);
+  amount_->set_text(get_string(data, "amount_text"));
+  support_->set_text(get_string(data, "support_text"));
+  support_->hide();
+  status_->set_text(get_string(data, "status_text"));
+  status_->set_color(UIStyle::text_color_for_status(get_string(data, "status", "normal")));
+
+  gfx::TextureRef picture = UIStyle::load_texture(get_string(data, "icon"));
+  icon_->set_texture(picture);
+  icon_->set_visible(picture != nullptr);
+  glyph_->set_text(text_cut(name_, 1, ""));
+  glyph_->set_visible(picture == nullptr && !name_.empty());
+
+  size_t used = 0;
+  for (const Value& button : array_ref(data, "buttons")) {
+    if (!button.is_object() || get_string(button, "title") == HIDDEN_BUTTON_TITLE) continue;
+    gfx::Button* b = button_at(used);
+    b->show();
+    b->set_text(get_string(button, "title"));
+    const std::string type = get_string(button, "type", "secondary");
+    if (type != slots_[used].type) {
+      style_button(b, type);
+      slots_[used].type = type;
+    }
+    slots_[used].data = button;
+    ++used;
+  }
+  for (size_t i = used; i < button_widgets_.size(); ++i) button_widgets_[i]->hide();
+  buttons_->set_visible(used > 0);
+}
+
+gfx::Button* StorageItemCard::button_at(size_t index) {
+  while (button_widgets_.size() <= index) {
+    const size_t at = button_widgets_.size();
+    auto* b = buttons_->make_child<gfx::Button>("", fmt("ActionButton%d", int64_t(at)));
+    b->set_font(UIStyle::sans_bold_font(), 21);
+    b->set_custom_minimum_size({232, 52});
+    b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    b->set_focus_mode(gfx::FocusMode::None);
+    b->set_focus_style(std::nullopt);
+    b->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
+    b->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_CARD_PAPER);
+    b->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_INK);
+    b->pressed.connect(this, [this, b, at] {
+      // A short pulse; the map is read at the press so a reused button reports its latest card.
+      b->set_pivot_offset(b->size() * 0.5f);
+      auto tween = b->create_tween();
+      tween->tween_property(b, gfx::ControlProperty::Scale, gfx::Vec2{0.95f, 0.95f},
+                            UIStyle::MOTION_BUTTON_PRESS);
+      tween->tween_property(b, gfx::ControlProperty::Scale, gfx::Vec2{1.f, 1.f},
+                            UIStyle::MOTION_BUTTON_PRESS);
+      const Value data = slots_[at].data;
+      const std::string name = name_;
+      action_triggered.emit(data, name);
+    });
+    button_widgets_.push_back(b);
+    slots_.push_back({});
+  }
+  return button_widgets_[index];
+}
+
+void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
+  const std::string kind = (type == "primary" || type == "danger") ? type : "secondary";
+  gfx::StyleBoxFlat box = UIStyle::button_style(kind);
+  // Paper text on every kind, so the secondary fill is the dark mud wall.
+  if (kind == "secondary") box.bg_color = UIStyle::COLOR_MUD_WALL;
+  box.border_color = gfx::Color::hex(0x4B2E16);
+  box.content_margin = {12, 8, 12, 8};
+  gfx::StyleBoxFlat down = box;
+  down.bg_color = UIStyle::COLOR_CARD_PAPER_DARK;
+  b->set_style(gfx::ButtonState::Normal, box);
+  b->set_style(gfx::ButtonState::Hover, box);
+  b->set_style(gfx::ButtonState::Pressed, down);
+  gfx::StyleBoxFlat off = UIStyle::button_style("secondary");
+  off.bg_color = UIStyle::COLOR_MUD_WALL;
+  b->set_style(gfx::ButtonState::Disabled, off);
+}
+
+void StorageItemCard::_gui_input(const gfx::InputEvent& e) {
+  if (e.is_pointer_press()) {
+    pressed_ = true;
+    drag_ = false;
+    press_pos_ = e.position;
+    press_ms_ = Clock::ticks_msec();
+  } else if (e.is_pointer_motion() && pressed_ && !drag_) {
+    const gfx::Vec2 d = e.position - press_pos_;
+    if (d.x * d.x + d.y * d.y > DRAG_THRESHOLD * DRAG_THRESHOLD) drag_ = true;
+  } else if (e.is_pointer_release() && pressed_) {
+    pressed_ = false;
+    if (!drag_ && Clock::ticks_msec() - press_ms_ < LONG_PRESS_MS) {
+      support_->set_visible(!support_->is_visible());
+      accept_event();
+    }
+  }
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,191 @@
+// The stove as a player plays it on a real game under a stepped clock: a pot
+// begun with the main button, prepared by itself after 0.8 s, the fire held
+// and released (a table of holds and the performance each sends), served at
+// once behind the serving card; a mastered dish quick-cooked; a pot left
+// during preparation given back; and an unknown recipe leading to the tech
+// tree's dialog.
+
+#include "ui/screens/cooking/CookingScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Files.h"
+#include "ui/gameplay/cooking/CookingHeatTiming.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/RoutedScreen.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class CookingScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    h.install_services();
+    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+    ASSERT_TRUE(hub->apply_effects(
+        Value{{"inventory_change", {{"tomato", 2}, {"dirty_water", 4}, {"wood_bundle", 2}}}}));
+    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->queue_free();
+    if (h.ok()) h.frames(2);
+  }
+
+  void open(const std::string& focus = "tomato_stew") {
+    screen = h.mount(std::make_unique<CookingScreen>());
+    screen->setup(
+        Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"focus_id", focus}});
+    h.frames(2);
+    sent.clear();
+  }
+  gfx::Vec2 main_button() const {
+    const gfx::Control* b = h.find("CookingScreen/CookingActionButton");
+    return b->global_rect().pos + b->size() * 0.5f;
+  }
+  std::vector<std::string> types() const {
+    std::vector<std::string> out;
+    for (const Value& c : sent) out.push_back(get_string(c, "type"));
+    return out;
+  }
+  const Value* step(const std::string& name) const {
+    for (const Value& c : sent)
+      if (get_string(c, "type") == "cooking.advance_step" && get_string(c, "step") == name) return &c;
+    return nullptr;
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  CookingScreen* screen = nullptr;
+  std::vector<Value> sent;
+};
+
+TEST_F(CookingScreenTest, APotIsBegunPreparedHeldAndServed) {
+  open();
+  EXPECT_THAT(h.visible_texts(), Contains("番茄炖菜"));
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  h.screenshot("cooking_screen");
+  ASSERT_TRUE(h.tap_text("开始烹饪"));
+  EXPECT_EQ(types(), std::vector<std::string>{"cooking.begin"});
+  EXPECT_THAT(h.visible_texts(), Contains("备料中…"));
+  h.advance(0.9);
+  ASSERT_NE(step("prep"), nullptr) << "the preparation goes by itself";
+  EXPECT_DOUBLE_EQ(get_float(*step("prep"), "performance"), 1.0);
+  EXPECT_THAT(h.visible_texts(), Contains("按住添柴　松手定火"));
+  h.advance(1.0);  // the step's feedback line has gone
+
+  h.drag(main_button(), main_button(), 65);  // about 1.08 s of holding: the centre of the window
+  ASSERT_NE(step("heat"), nullptr);
+  EXPECT_GT(get_float(*step("heat"), "performance"), 0.99);
+  EXPECT_EQ(types().back(), "cooking.complete") << "a good heat step serves at once";
+  h.frames(20);
+  EXPECT_THAT(h.visible_texts(), Contains("番茄炖菜 · 出锅"));
+  EXPECT_THAT(h.visible_texts(), Contains("火候正好"));
+  EXPECT_TRUE(screen->locked()) << "the serving card holds the stove";
+  h.screenshot("cooking_serving");
+  h.advance(1.2);
+  EXPECT_FALSE(screen->locked());
+  EXPECT_EQ(get_int(hub->state()["inventory"], "tomato_stew"), 1);
+  EXPECT_THAT(h.visible_texts(), Contains("开始烹饪"));
+}
+
+// How long the fire is held decides the heat step's performance.
+TEST_F(CookingScreenTest, TheHoldDecidesTheHeatPerformance) {
+  struct Row {
+    int frames;
+    double low, high;
+  };
+  const Row table[] = {
+      {2, 0.25, 0.25},        // a tap at step 1
+      {65, 0.99, 1.0},        // the centre of the window
+      {120, 0.5175, 0.7065},  // two seconds: overheated
+  };
+  open();
+  for (const Row& row : table) {
+    sent.clear();
+    ASSERT_TRUE(h.tap_text("开始烹饪")) << row.frames;
+    h.advance(1.9);
+    h.drag(main_button(), main_button(), row.frames);
+    const Value* heat = step("heat");
+    ASSERT_NE(heat, nullptr) << row.frames;
+    const double p = get_float(*heat, "performance");
+    EXPECT_GE(p, row.low - 1e-9) << row.frames;
+    EXPECT_LE(p, row.high + 1e-9) << row.frames;
+    h.advance(1.4);  // serving card
+    ASSERT_TRUE(hub->apply_effects(
+        Value{{"inventory_change", {{"tomato", 1}, {"dirty_water", 2}, {"wood_bundle", 1}}}}));
+    h.frame();
+  }
+}
+
+TEST_F(CookingScreenTest, AMasteredDishIsQuickCookedAtOrdinaryQuality) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"cooking_change", {{"recipe_mastery", {{"tomato_stew", 30}}}}}}));
+  open();
+  ASSERT_TRUE(h.tap_text("熟练"));
+  EXPECT_THAT(h.visible_texts(), Contains("熟练烹制 1.5秒"));
+  h.advance(1.0);
+  EXPECT_EQ(types(), std::vector<std::string>{"cooking.begin"}) << "the preparation waits for the quick cook";
+  h.advance(0.6);
+  const std::vector<std::string> want{"cooking.begin", "cooking.advance_step", "cooking.advance_step",
+                                      "cooking.complete"};
+  EXPECT_EQ(types(), want);
+  EXPECT_DOUBLE_EQ(get_float(*step("prep"), "performance"), CookingHeatTiming::QUICK_PERFORMANCE);
+  EXPECT_DOUBLE_EQ(get_float(*step("heat"), "performance"), CookingHeatTiming::QUICK_PERFORMANCE);
+  h.frames(20);
+  EXPECT_THAT(h.visible_texts(), Contains("普通"));
+}
+
+TEST_F(CookingScreenTest, LeavingDuringThePreparationGivesEverythingBack) {
+  open();
+  ASSERT_TRUE(h.tap_text("开始烹饪"));
+  EXPECT_EQ(get_int(hub->state()["inventory"], "tomato"), 1);
+  screen->queue_free();
+  screen = nullptr;
+  h.frames(60);  // the preparation timer would have fired by now
+  EXPECT_EQ(types(), (std::vector<std::string>{"cooking.begin", "cooking.cancel"}));
+  EXPECT_EQ(get_int(hub->state()["inventory"], "tomato"), 2);
+  EXPECT_TRUE(dict_ref(hub->state()["cooking"], "active_session").empty());
+}
+
+TEST_F(CookingScreenTest, BatchChoiceShowsItsNoticeThenReturns) {
+  open();
+  ASSERT_TRUE(h.tap_text("2批"));
+  EXPECT_EQ(screen->chosen_batch(), 2);
+  EXPECT_EQ(screen->notice_text(), "本次准备2批，完整操作只需进行一遍。");
+  h.advance(1.9);
+  EXPECT_EQ(screen->notice_text(), "");
+  EXPECT_THAT(h.visible_texts(), Contains("1批"));
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(CookingScreenTest, AnUnknownRecipeOpensTheTechDialog) {
+  open("");
+  // Turn through the papers until one is still unknown.
+  for (int i = 0; i < 20 && screen->view()["selected"]["status"] != "unknown"; ++i) {
+    ASSERT_TRUE(h.tap_text("›"));
+  }
+  ASSERT_EQ(screen->view()["selected"]["status"], "unknown");
+  EXPECT_THAT(h.visible_texts(), Contains("未知菜肴"));
+  ASSERT_TRUE(h.tap_path("CookingScreen/RecipePaperButton"));
+  h.frame();
+  EXPECT_THAT(h.visible_texts(), Contains("未解锁菜肴"));
+  EXPECT_THAT(h.visible_texts(), Contains("前往薪火天工录"));
+  h.screenshot("cooking_unknown_recipe");
+  ASSERT_TRUE(h.tap_text("取消"));
+  h.frame();
+  EXPECT_THAT(h.visible_texts(), ::testing::Not(Contains("未解锁菜肴")));
+}
+
+}  // namespace
+}  // namespace tv::ui

@@ -1,0 +1,207 @@
+// The storage page as a player sees it on a real new game: the summary and
+// the cards, the tabs, a locked action explained without a dispatch, a drying
+// batch confirmed (and cancelled) through its dialog, the finished batch
+// announced by its own name, and the library opened from the fireseed tab.
+
+#include "ui/screens/storage/StorageScreen.h"
+
+#include <gmock/gmock.h>
+
+#include <gtest/gtest.h>
+#include <algorithm>
+
+#include "engine/core/Files.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/RoutedScreen.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class StorageScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    h.install_services();
+    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+    hub->command_dispatched.connect(
+        [this](const Value& command, const Value&) { sent.push_back(get_string(command, "type")); });
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->queue_free();
+    if (h.ok()) h.frames(2);
+  }
+
+  StorageScreen* open() {
+    screen = h.mount(std::make_unique<StorageScreen>());
+    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    h.frames(3);
+    return screen;
+  }
+  std::string toast_body() {
+    GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(h.tree().root());
+    if (layer == nullptr) return {};
+    if (!layer->current().body.empty()) return layer->current().body;
+    return layer->queue().empty() ? std::string() : layer->queue().back().body;
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  StorageScreen* screen = nullptr;
+  std::vector<std::string> sent;
+};
+
+TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
+  open();
+  const auto texts = h.visible_texts();
+  EXPECT_THAT(texts, Contains("家中口粮"));
+  EXPECT_THAT(texts, Contains(HasSubstr("今日消耗：")));
+  EXPECT_THAT(texts, Contains("全部"));
+  EXPECT_EQ(screen->current_category(), "全部");
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  h.screenshot("storage_screen");
+
+  ASSERT_TRUE(h.tap_text("火种"));
+  h.frames(12);
+  EXPECT_EQ(screen->current_category(), "火种");
+  EXPECT_THAT(h.visible_texts(), Contains("火种库"));
+  EXPECT_THAT(h.visible_texts(), Not(Contains("家中口粮")));
+  // Before the first pot the library's entry is locked and says why.
+  ASSERT_TRUE(h.tap_text("查看火种库"));
+  h.frames(2);
+  EXPECT_THAT(toast_body(), HasSubstr("薪火系统才会激活"));
+  EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("今日文明实践"))));
+
+  // A route that asks for the library opens it on the page.
+  screen->setup(
+      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  h.frames(15);
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("今日文明实践")));
+  h.screenshot("storage_library");
+  EXPECT_TRUE(h.tap_text("稍后再议"));
+  h.frames(2);
+  EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("今日文明实践")))) << "the library closed";
+  EXPECT_THAT(sent, Not(Contains("ui.open_xinhuo_library")))
+      << "the page's own commands are never dispatched";
+}
+
+TEST_F(StorageScreenTest, ALockedActionIsExplainedAndNothingIsSent) {
+  open();
+  // The new game's drying card is locked: there is no rack yet.
+  ASSERT_TRUE(h.tap_text("晾晒食材"));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_THAT(toast_body(), HasSubstr("暂时办不成"));
+}
+
+TEST_F(StorageScreenTest, AnOpenActionIsSentOnceAndItsResultToasted) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 20}}}}));
+  Value result;
+  hub->command_dispatched.connect([&](const Value&, const Value& r) { result = r; });
+  open();
+  ASSERT_TRUE(h.tap_text("分配口粮"));
+  h.frames(2);
+  ASSERT_EQ(sent, std::vector<std::string>{"storage.distribute_ration"});
+  ASSERT_FALSE(get_string(result, "body").empty());
+  EXPECT_EQ(toast_body(), get_string(result, "body"));
+}
+
+TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
+                                       {"storage_change", {{"drying_rack_level", 1}}}}));
+  open();
+  ASSERT_TRUE(h.tap_text("晾晒食材"));
+  h.frames(15);
+  EXPECT_THAT(h.visible_texts(), Contains("开始翻晒"));
+  ASSERT_TRUE(h.tap_text("再想想"));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty()) << "cancelling sends nothing";
+  EXPECT_THAT(h.visible_texts(), Not(Contains("开始翻晒")));
+
+  ASSERT_TRUE(h.tap_text("晾晒食材"));
+  h.frames(15);
+  ASSERT_TRUE(h.tap_text("开始翻晒"));
+  h.frames(3);
+  ASSERT_EQ(sent, std::vector<std::string>{"storage.start_processing"});
+  for (int i = 0; i < 4; ++i) h.drag({540, 1500}, {540, 400});
+  h.frames(30);
+  EXPECT_THAT(h.visible_texts(), Contains("晒架上的批次"));
+  const Value& queue =
+      array_ref(dict_ref(*hub->snapshot_for_screen("storage"), "storage"), "processing_queue");
+  ASSERT_EQ(queue.size(), 1u);
+  const std::string batch = get_string(queue[0], "name");
+
+  // Time passes elsewhere; the page notices when it is next set up.
+  ASSERT_TRUE(hub->apply_effects(Value{{"time_change", {{"shichen", 4}}}}));
+  h.frame();
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  h.frames(15);
+  const auto texts = h.visible_texts();
+  EXPECT_THAT(texts, Contains("晒制落成"));
+  EXPECT_THAT(texts, Contains(HasSubstr(batch + "晒透入仓")));
+  EXPECT_THAT(texts, Not(Contains("晒架上的批次")));
+  h.screenshot("storage_harvest_popup");
+  ASSERT_TRUE(h.tap_text("入仓收好"));
+  h.frames(2);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
+}
+
+// A new game replaces the hub: the batches of the old one are not announced.
+TEST_F(StorageScreenTest, AReplacedGameAnnouncesNothingOfTheOldRack) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
+                                       {"storage_change", {{"drying_rack_level", 1}}}}));
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "storage.start_processing"},
+                                           {"recipe_id", "dry_sweet_potato"},
+                                           {"item_id", "sweet_potato"},
+                                           {"source_purpose", "free"}}),
+                       "success"));
+  open();
+  auto fresh = GameDataCenter::new_chapter1(Value{{"weather_seed", 3}});
+  screen->set_game_data_center(fresh.get());
+  h.frame();
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(fresh.get())}});
+  h.frames(15);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
+  screen->queue_free();
+  screen = nullptr;
+  h.frames(2);
+}
+
+// The first pot woke the xinhuo system: the page plays its announcement once,
+// acknowledges it once when it ends, and opens the library.
+TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
+  ASSERT_TRUE(
+      hub->apply_effects(Value{{"xinhuo_change", {{"activated", true}, {"first_unlock_pending", true}}}}));
+  open();
+  h.advance(1.0);
+  screen->refresh();  // a second refresh does not restart the announcement
+  h.advance(2.2);
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(0.6);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.acknowledge_first_unlock"), 1);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("今日文明实践")));
+  EXPECT_FALSE(get_bool(dict_ref(hub->state(), "xinhuo"), "first_unlock_pending"));
+
+  // Closing and reopening before the next refresh marks the voice once.
+  ASSERT_TRUE(h.tap_text("稍后再议"));
+  h.frame();
+  screen->setup(
+      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  h.frames(3);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
+}
+
+}  // namespace
+}  // namespace tv::ui
