@@ -163,7 +163,7 @@ void AppRouter::resolve_shell_nodes() {
 
 void AppRouter::ensure_back_button() {
   if (back_button_ != nullptr) return;
-  back_button_ = make_child<gfx::Button>("WorldHubReturnButton");
+  back_button_ = make_child<gfx::Button>("", "WorldHubReturnButton");
   back_button_->set_text("‹ 返回");
   back_button_->set_tooltip_text("返回");
   back_button_->set_custom_minimum_size({208, 92});

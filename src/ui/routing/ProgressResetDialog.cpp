@@ -13,7 +13,7 @@ namespace tv::ui {
 namespace {
 
 gfx::Button* dialog_button(gfx::Control* parent, const char* name, std::string_view kind) {
-  auto* b = parent->make_child<gfx::Button>(name);
+  auto* b = parent->make_child<gfx::Button>("", name);
   b->set_custom_minimum_size({300, float(UIStyle::BUTTON_HEIGHT)});
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
   b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));

@@ -14,6 +14,8 @@
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/Tween.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
@@ -129,14 +131,33 @@ class RouterFixture : public ::testing::Test {
           probe->offers_internal = true;
         }
         if (route == "bad_ending_video") probe->offers_playback = true;
+        // The reward families of the real screens of these routes.
+        if (route == "farm_field") probe->offers_xinhuo = probe->offers_farm = true;
+        if (route == "inventory") probe->offers_xinhuo = true;
+        if (route == "chapter_ending") probe->offers_rewind = true;
         return probe;
       });
     }
+    start();
+  }
+  /// Mounts the services and the router and runs a frame: the boot.
+  void start() {
     h.install_services();
     before_router();
     session = GameSession::find_under(h.tree().root());
     router = h.mount(std::make_unique<AppRouter>());
     h.frame();
+  }
+  /// Takes the whole app down and boots it again (files in the user folder stay).
+  void restart() {
+    gfx::Tween::kill_all();
+    for (Node* child : h.viewport().get_children()) h.viewport().remove_child(child);
+    for (Node* child : h.tree().root()->get_children())
+      if (child != &h.viewport()) h.tree().root()->remove_child(child);
+    h.tree().deferred_queue().clear();
+    router = nullptr;
+    session = nullptr;
+    start();
   }
   void TearDown() override {
     for (const std::string& route : probe_routes())

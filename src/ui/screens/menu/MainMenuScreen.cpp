@@ -45,7 +45,7 @@ void place(gfx::Control* c, const gfx::Rect2& r) {
 
 gfx::Button* styled_button(gfx::Control* parent, const char* name, std::string_view kind, gfx::FontRole font,
                            int size) {
-  auto* b = parent->make_child<gfx::Button>(name);
+  auto* b = parent->make_child<gfx::Button>("", name);
   b->set_font(font, size);
   b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));
   b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(kind));
