@@ -23,9 +23,11 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "services/save/SaveRepository.h"
 #include "ui/ads/AdService.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/atmosphere/AtmosphereOverlay.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/components/transitions/DayCrossPresenter.h"
@@ -38,6 +40,7 @@
 #include "ui/routing/ProgressResetDialog.h"
 #include "ui/routing/RewardedAdWiring.h"
 #include "ui/routing/RouteTable.h"
+#include "ui/save/SaveSlotDialog.h"
 #include "ui/screens/common/BootErrorCard.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
@@ -49,6 +52,7 @@ constexpr const char* STORY_PREFERENCES_PATH = "user://story_cinematic_preferenc
 constexpr const char* RESTART_BODY =
     "放弃当前这一局，进度与天象将全部重置，重新从烬原第一日踏出。此操作不可撤销。";
 constexpr const char* CONTINUE_NOTICE_NO_SAVE = "旧账还没有写下，先从第一日开局。";
+constexpr const char* CONTINUE_NOTICE_EMPTY_SLOT = "这卷旧账尚未写下，请从开始游戏落笔。";
 constexpr const char* CONTINUE_NOTICE_REFUSED = "%s：%s 可在开始游戏里另起一卷。";
 constexpr const char* RESET_TITLE_DEFAULT = "旧账需重开";
 constexpr const char* RESET_BODY_DEFAULT = "旧章节存档需要重开本章。";
@@ -158,7 +162,16 @@ void AppRouter::resolve_shell_nodes() {
   bottom_nav_bar_ = main_vbox_->get_node_as<BottomNavBar>("BottomNavBar");
   if (bottom_nav_bar_ == nullptr)
     log::info("[BOOT] optional BottomNavBar not found; continuing without legacy tabs");
-  log::info("[BOOT] shell nodes resolved screen_container=" + screen_container_->get_path());
+  log::info("[BOOT] shell nodes resolved screen_container=" + screen_container_->get_path() +
+            " bottom_nav_bar=" + (bottom_nav_bar_ != nullptr ? bottom_nav_bar_->get_path() : "none"));
+  if (atmosphere_ == nullptr) {
+    atmosphere_ = get_node_as<AtmosphereOverlay>("AppShell/AtmosphereOverlay");
+    if (atmosphere_ != nullptr)
+      atmosphere_->lightning_struck.connect(this, [this](float strength) {
+        if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_weather_thunder(strength);
+      });
+  }
+  call_deferred([this] { update_weather_clip(); });
 }
 
 void AppRouter::ensure_back_button() {
@@ -223,7 +236,8 @@ void AppRouter::prewarm_next() {
 }
 
 void AppRouter::_process(double) {
-  // Nothing per frame until the weather overlay follows a scene area.
+  // The weather art follows its scene area (scrolling, layout, animation).
+  if (scene_target_.get() != nullptr) update_weather_clip();
 }
 
 void AppRouter::_resized() {
@@ -618,6 +632,12 @@ bool AppRouter::switch_to_screen(const std::string& screen_name, const std::stri
   if (bottom_nav_bar_ != nullptr) bottom_nav_bar_->hide();
   sync_nav_bar_state(screen_name);
   apply_shell_mode(screen_name);
+  // A new screen always hands its first clip on, now and once laid out.
+  scene_target_.set(nullptr);
+  last_clip_ = {};
+  clip_sent_ = false;
+  update_weather_clip();
+  call_deferred([this] { update_weather_clip(); });
   refresh_atmosphere();
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->set_screen_bgm(screen_name);
   route_changed.emit(screen_name);
@@ -907,17 +927,17 @@ void AppRouter::quit_from_menu() {
   show_exit_confirmation();
 }
 
-void AppRouter::open_settings() {
-  if (overlays_ != nullptr && overlays_->is_open()) return;
+bool AppRouter::open_settings() {
+  if (overlays_ != nullptr && overlays_->is_open()) return false;
   if (RoutedScreen* screen = current_routed_screen())
-    if (screen->open_settings_panel()) return;
-  mount_settings_overlay();
+    if (screen->open_settings_panel()) return true;
+  return mount_settings_overlay();
 }
 
-void AppRouter::mount_settings_overlay() {
-  if (overlays_ == nullptr) return;
+bool AppRouter::mount_settings_overlay() {
+  if (overlays_ == nullptr) return false;
   auto* popup = static_cast<SettingsPopup*>(overlays_->add_dialog(std::make_unique<SettingsPopup>()));
-  if (popup == nullptr) return;
+  if (popup == nullptr) return false;
   popup->set_name("SettingsMenuOverlay");
   UIStyle::apply_centered_popup_bounds(popup, effective_viewport_size(), 860, 920,
                                        UIStyle::POPUP_SAFE_MARGIN);
@@ -930,6 +950,7 @@ void AppRouter::mount_settings_overlay() {
     refresh_atmosphere();
   });
   popup->open();
+  return true;
 }
 
 // ============================================================================
@@ -986,17 +1007,66 @@ void AppRouter::update_back_button() {
 }
 
 void AppRouter::refresh_atmosphere() {
+  update_weather_clip();
   if (hub_ == nullptr) return;
-  AudioManagerClass* audio = AudioManagerClass::find(this);
-  if (audio == nullptr) return;
   const Value context = hub_->atmosphere_context();
   RoutedScreen* screen = current_routed_screen();
+  if (atmosphere_ != nullptr) {
+    std::string visual = screen != nullptr ? screen->get_atmosphere_visual_context() : std::string();
+    if (visual.empty()) visual = current_screen_name_;
+    atmosphere_->apply_context(context, visual);
+  }
+  AudioManagerClass* audio = AudioManagerClass::find(this);
+  if (audio == nullptr) return;
   std::string audio_context = screen != nullptr ? screen->get_atmosphere_audio_context() : std::string();
   if (audio_context.empty()) audio_context = current_screen_name_;
+  audio->set_atmosphere_context(audio_context, atmosphere_weather_key(context),
+                                atmosphere_day_phase(context));
+}
+
+std::string AppRouter::atmosphere_weather_key(const Value& context) {
   std::string weather = get_string(dict_ref(context, "weather_overview"), "current");
-  if (weather.empty()) weather = get_string(context, "weather", "drought_heat");
-  const std::string phase = get_string(dict_ref(context, "calendar_overview"), "day_phase");
-  audio->set_atmosphere_context(audio_context, weather, phase);
+  if (weather.empty()) weather = get_string(context, "weather");
+  return weather.empty() ? "drought_heat" : weather;
+}
+
+std::string AppRouter::atmosphere_day_phase(const Value& context) {
+  const Value* calendar = tv::find(context, "calendar_overview");
+  if (calendar != nullptr && calendar->is_object() && has(*calendar, "day_phase"))
+    return get_string(*calendar, "day_phase");
+  return AtmosphereOverlay::resolve_day_phase(context);
+}
+
+gfx::Control* AppRouter::resolve_atmosphere_scene_target() {
+  RoutedScreen* screen = current_routed_screen();
+  gfx::Control* root = current_screen();
+  if (root == nullptr) return nullptr;
+  if (screen != nullptr)
+    if (gfx::Control* own = screen->get_atmosphere_target()) return own;
+  const std::string path = RouteTable::weather_scene_target_path(current_screen_name_);
+  return path.empty() ? nullptr : root->get_node_as<gfx::Control>(path);
+}
+
+void AppRouter::update_weather_clip() {
+  if (atmosphere_ == nullptr || screen_container_ == nullptr) return;
+  if (scene_target_.get() == nullptr) scene_target_.set(resolve_atmosphere_scene_target());
+  gfx::Control* target = scene_target_.get();
+  gfx::Rect2 clip{};
+  if (target != nullptr && target->is_inside_tree()) {
+    const gfx::Rect2 area = target->global_rect().intersection(screen_container_->global_rect());
+    if (area.size.x > 1 && area.size.y > 1) clip = {area.pos - atmosphere_->global_position(), area.size};
+  }
+  set_weather_clip(clip);
+}
+
+void AppRouter::set_weather_clip(const gfx::Rect2& rect) {
+  auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  if (clip_sent_ && near(rect.pos.x, last_clip_.pos.x) && near(rect.pos.y, last_clip_.pos.y) &&
+      near(rect.size.x, last_clip_.size.x) && near(rect.size.y, last_clip_.size.y))
+    return;
+  last_clip_ = rect;
+  clip_sent_ = true;
+  if (atmosphere_ != nullptr) atmosphere_->set_weather_art_clip_rect(rect);
 }
 
 void AppRouter::set_main_menu_modal_blocked(bool blocked) {
@@ -1067,22 +1137,55 @@ Value AppRouter::new_game_options(const Value& overrides) const {
 void AppRouter::start_new_game_from_menu() {
   if (overlays_ != nullptr && overlays_->is_open()) return;
   if (gate_ && !gate_->can_enter_gameplay()) return;
-  if (show_save_slot_dialog("new")) return;
-  start_selected_slot_new_game();
+  show_save_slot_dialog("new");
 }
 
 void AppRouter::continue_game_from_menu() {
   if (overlays_ != nullptr && overlays_->is_open()) return;
   if (gate_ && !gate_->can_enter_gameplay()) return;
-  if (show_save_slot_dialog("continue")) return;
-  continue_selected_slot();
+  show_save_slot_dialog("continue");
 }
 
 bool AppRouter::show_save_slot_dialog(const std::string& mode) {
-  (void)mode;
-  // The slot dialog joins here once its layout is registered; until then the
-  // active slot is the one played.
-  return false;
+  GameSession* session = game_session();
+  if (session == nullptr || overlays_ == nullptr) return false;
+  const Value slots = session->slot_summaries();
+  auto* dialog = static_cast<SaveSlotDialog*>(overlays_->add_dialog(std::make_unique<SaveSlotDialog>()));
+  if (dialog == nullptr) return false;
+  pending_slot_mode_ = mode;
+  dialog->setup(slots, mode);
+  dialog->slot_selected.connect(
+      this, [this](const std::string& slot_id, bool exists) { on_save_slot_selected(slot_id, exists); });
+  dialog->cancel_selected.connect(this, [this] {
+    if (overlays_ != nullptr) overlays_->clear();
+  });
+  return true;
+}
+
+SaveSlotDialog* AppRouter::save_slot_dialog() const {
+  return overlays_ != nullptr ? dynamic_cast<SaveSlotDialog*>(overlays_->current()) : nullptr;
+}
+
+void AppRouter::on_save_slot_selected(const std::string& slot_id, bool exists) {
+  // The dialog may report once more in the frame it closes; only the open one counts.
+  if (save_slot_dialog() == nullptr) return;
+  const std::string mode = pending_slot_mode_;
+  if (overlays_ != nullptr) overlays_->clear();
+  if (mode == "continue" && !exists) {
+    if (RoutedScreen* screen = current_routed_screen()) screen->show_notice(CONTINUE_NOTICE_EMPTY_SLOT);
+    return;
+  }
+  GameSession* session = game_session();
+  if (session == nullptr) return;
+  if (SaveRepository::normalize_slot_id(slot_id) != session->active_slot_id()) {
+    session->select_slot(slot_id);
+    set_game_data_center(session->center());
+  }
+  if (mode == "new") {
+    start_selected_slot_new_game();
+  } else {
+    continue_selected_slot();
+  }
 }
 
 void AppRouter::start_selected_slot_new_game() {

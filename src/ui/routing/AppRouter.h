@@ -36,7 +36,9 @@
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "engine/gfx/Button.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/common/IAppRouter.h"
 #include "ui/routing/PlatformBootGate.h"
 #include "ui/routing/RoutedScreen.h"
 
@@ -47,7 +49,6 @@ class GameSession;
 class PlatformService;
 }  // namespace tv
 namespace tv::gfx {
-class Button;
 class ColorRect;
 class MarginContainer;
 class VBoxContainer;
@@ -56,14 +57,16 @@ class VBoxContainer;
 namespace tv::ui {
 
 class AppShell;
+class AtmosphereOverlay;
 class BottomNavBar;
 class DayCrossPresenter;
 class FeedbackPresenter;
 class MenuOverlayHost;
 class ProgressResetDialog;
 class RewardedAdWiring;
+class SaveSlotDialog;
 
-class AppRouter : public gfx::Control, public PlatformBootGate::Host {
+class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGate::Host {
  public:
   static constexpr const char* NODE_NAME = "AppRouter";
   static constexpr double TRANSITION_IN_SECONDS = 0.12;
@@ -112,8 +115,14 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   void set_initial_route(std::string route) { initial_route_ = std::move(route); }
 
   // --- navigation ---------------------------------------------------------------------
-  void navigate_to(const std::string& screen_name, const Value& params = Value::object(),
-                   bool save_history = false, bool with_transition = true);
+  void navigate_to(const std::string& screen_name, const Value& params, bool save_history,
+                   bool with_transition);
+  void navigate_to(const std::string& screen_name, const Value& params, bool save_history) override {
+    navigate_to(screen_name, params, save_history, true);
+  }
+  void navigate_to(const std::string& screen_name, const Value& params = Value::object()) {
+    navigate_to(screen_name, params, false, true);
+  }
   void go_back();
   void go_back_or_default(const std::string& default_screen_name = "world_hub");
   bool navigation_in_progress() const { return navigation_in_progress_; }
@@ -121,7 +130,7 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   // --- what screens and widgets read ----------------------------------------------------
   gfx::Control* current_screen() const;
   RoutedScreen* current_routed_screen() const;
-  const std::string& current_screen_name() const { return current_screen_name_; }
+  std::string current_screen_name() const override { return current_screen_name_; }
   const std::vector<HistoryEntry>& history_stack() const { return history_; }
   GameDataCenter* game_data_center() const { return hub_; }
   /// Replaces the hub screens and presenters are given (rebinds presenters and coordinators).
@@ -129,8 +138,8 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   gfx::Control* screen_container() const;
   AppShell* shell() const { return shell_; }
   BottomNavBar* bottom_nav_bar() const { return bottom_nav_bar_; }
-  gfx::Button* world_hub_back_button() const { return back_button_; }
-  bool should_show_world_hub_back_button(std::string_view screen_name) const;
+  gfx::Button* world_hub_back_button() const override { return back_button_; }
+  bool should_show_world_hub_back_button(std::string_view screen_name) const override;
   MenuOverlayHost* menu_overlay_host() const { return overlays_; }
   PlatformBootGate* boot_gate() const { return gate_.get(); }
   RewardedAdWiring* ad_wiring() const { return ads_.get(); }
@@ -144,6 +153,11 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   bool return_to_menu_confirmation_active() const { return return_confirmation_active_; }
   /// The open progress-reset dialog (also the two questions), or nullptr.
   ProgressResetDialog* progress_reset_dialog() const;
+  /// The open save-slot dialog, or nullptr.
+  SaveSlotDialog* save_slot_dialog() const;
+  AtmosphereOverlay* atmosphere_overlay() const { return atmosphere_; }
+  /// The weather-art clip last handed to the overlay (overlay coordinates).
+  const gfx::Rect2& weather_clip() const { return last_clip_; }
   /// The start options the menu lays over the defaults of a new game.
   Value main_menu_start_options = Value::object();
 
@@ -151,7 +165,8 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   void handle_system_back();
   void handle_global_swipe(gfx::Vec2 delta);
   bool dismiss_top_modal();
-  void open_settings();
+  /// The current screen's own settings panel, else the settings overlay; false when neither opened.
+  bool open_settings() override;
   void quit_from_menu();
   /// Lays the shell out as if the viewport had `size` (both sides above 1), or the real size.
   void apply_safe_area_for_viewport(gfx::Vec2 size);
@@ -248,13 +263,19 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   gfx::Vec2 effective_viewport_size() const;
   void update_back_button();
   void refresh_atmosphere();
+  static std::string atmosphere_weather_key(const Value& context);
+  static std::string atmosphere_day_phase(const Value& context);
+  gfx::Control* resolve_atmosphere_scene_target();
+  void update_weather_clip();
+  void set_weather_clip(const gfx::Rect2& rect);
   void set_main_menu_modal_blocked(bool blocked);
   // menu flows
   void menu_start_new_game(const Value& options);
   void restart_game_to_home(const Value& options);
   void replace_hub_with_new_game(const Value& options);
-  void mount_settings_overlay();
+  bool mount_settings_overlay();
   bool show_save_slot_dialog(const std::string& mode);
+  void on_save_slot_selected(const std::string& slot_id, bool exists);
 
   // shell nodes
   AppShell* shell_ = nullptr;
@@ -266,6 +287,10 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   MenuOverlayHost* overlays_ = nullptr;
   FeedbackPresenter* feedback_ = nullptr;
   DayCrossPresenter* day_cross_ = nullptr;
+  AtmosphereOverlay* atmosphere_ = nullptr;
+  ScreenRef scene_target_;
+  gfx::Rect2 last_clip_{};
+  bool clip_sent_ = false;
   ScreenRef boot_error_;
   ScreenRef transition_mask_;
   ScreenRef reset_dialog_;
@@ -303,6 +328,7 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   gfx::Vec2 drag_start_{};
   bool dragging_ = false;
   std::string initial_route_;
+  std::string pending_slot_mode_ = "continue";
   std::function<void()> quit_handler_;
 };
 

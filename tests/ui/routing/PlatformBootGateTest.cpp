@@ -232,6 +232,7 @@ TEST_F(PlatformBootGateTest, ConsentWaitsForThePlayerThenSignsIn) {
   EXPECT_EQ(get_string(gate().platform_status(), "message"), PlatformBootGate::MSG_PASSED_AT_SIGN_IN);
   EXPECT_THAT(identifiers, ElementsAre("scripted_open_id"));
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));
   if (dialog_title() == "抹去旧账？") {  // the sign-in may have saved
     ASSERT_TRUE(h.tap_text("确认重开"));
   }

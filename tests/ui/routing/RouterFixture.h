@@ -167,7 +167,7 @@ class RouterFixture : public ::testing::Test {
   virtual void before_router() { h.tree().root()->add_child(std::make_unique<GameSession>()); }
 
   ProbeScreen* shown() const { return dynamic_cast<ProbeScreen*>(router->current_screen()); }
-  const std::string& route() const { return router->current_screen_name(); }
+  std::string route() const { return router->current_screen_name(); }
   std::vector<std::string> history_names() const {
     std::vector<std::string> names;
     for (const auto& e : router->history_stack()) names.push_back(e.name);
@@ -181,6 +181,8 @@ class RouterFixture : public ::testing::Test {
     hub->replace_state(state);
     hub->state_changed.emit();
   }
+  /// Taps slot `i` (from 1) of the open save-slot dialog.
+  bool pick_slot(int i) { return h.tap_text("档案 " + std::to_string(i)); }
   std::string dialog_title() const {
     ProgressResetDialog* d = router->progress_reset_dialog();
     return d != nullptr && d->is_visible_in_tree() ? d->title_label()->text() : std::string();

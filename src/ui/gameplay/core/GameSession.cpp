@@ -250,7 +250,17 @@ Value GameSession::backup_current_save() {
     return r;
   }
   const std::string path = SaveRepository::prereset_backup_path_for(save_path_);
+  // The old save a reset replaces is copied once: by a second look the file
+  // may already hold the fresh chapter, and copying it would lose the old one.
+  const bool for_reset = get_bool(last_load_result_, "reset");
+  if (for_reset && get_bool(last_load_result_, "reset_backed_up") && files::exists(path)) {
+    r["ok"] = true;
+    r["path"] = path;
+    r["message"] = "";
+    return r;
+  }
   const bool ok = files::copy_file(save_path_, path);
+  if (ok && for_reset) last_load_result_["reset_backed_up"] = true;
   r["ok"] = ok;
   r["path"] = path;
   r["message"] = ok ? "" : "备份写入失败";
