@@ -23,6 +23,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "services/cloud/CloudSaveCoordinator.h"
 #include "services/save/SaveRepository.h"
 #include "ui/ads/AdService.h"
 #include "ui/animation/UiRandom.h"
@@ -40,6 +41,8 @@
 #include "ui/routing/ProgressResetDialog.h"
 #include "ui/routing/RewardedAdWiring.h"
 #include "ui/routing/RouteTable.h"
+#include "ui/save/ConflictDialog.h"
+#include "ui/save/SaveBindingDialog.h"
 #include "ui/save/SaveSlotDialog.h"
 #include "ui/screens/common/BootErrorCard.h"
 #include "ui/settings/FontScaleServiceNode.h"
@@ -137,6 +140,8 @@ void AppRouter::_ready() {
   } else {
     log::info("[BOOT] BottomNavBar optional component not present");
   }
+  if (auto* cloud = CloudSaveCoordinator::find_under(root))
+    cloud->conflict_detected.connect(this, [this](const Value& conflict) { show_conflict_dialog(conflict); });
   gate_ = std::make_unique<PlatformBootGate>(*this, platform_, overlays_, get_tree());
   gate_->start();
   if (!project_settings::is_headless()) call_deferred([this] { request_scene_preloads(); });
@@ -813,7 +818,8 @@ void AppRouter::handle_system_back() {
 }
 
 bool AppRouter::dismiss_top_modal() {
-  if (Node* binding = get_node("SaveBindingDialog")) {
+  if (Node* binding = get_node(SaveBindingDialog::NODE_NAME);
+      binding != nullptr && !binding->is_queued_for_deletion()) {
     if (auto* c = dynamic_cast<gfx::Control*>(binding)) c->hide();
     binding->queue_free();
     return true;
@@ -1094,11 +1100,50 @@ void AppRouter::gate_quit() { quit_application(); }
 void AppRouter::gate_offer_save_binding(const std::string& account_hash) {
   GameSession* session = game_session();
   if (session == nullptr || !session->should_bind_on_login(account_hash)) return;
-  if (!gfx::LayoutRegistry::shared().has(SAVE_BINDING_DIALOG_PATH)) return;
-  std::unique_ptr<gfx::Control> dialog = gfx::LayoutRegistry::shared().instantiate(SAVE_BINDING_DIALOG_PATH);
-  if (!dialog) return;
-  dialog->set_name("SaveBindingDialog");
-  add_child(std::move(dialog));
+  if (Node* old = get_node(SaveBindingDialog::NODE_NAME)) {
+    old->set_name(std::string(SaveBindingDialog::NODE_NAME) + "_closing");
+    old->queue_free();
+  }
+  auto* dialog = add_child(std::make_unique<SaveBindingDialog>());
+  dialog->set_z_index(BACK_BUTTON_Z + 1);
+  dialog->setup(account_hash);
+}
+
+SaveBindingDialog* AppRouter::save_binding_dialog() const {
+  auto* dialog = dynamic_cast<SaveBindingDialog*>(get_node(SaveBindingDialog::NODE_NAME));
+  return dialog != nullptr && !dialog->is_queued_for_deletion() ? dialog : nullptr;
+}
+
+void AppRouter::show_conflict_dialog(const Value& conflict) {
+  if (Node* old = get_node(ConflictDialog::NODE_NAME)) {
+    old->set_name(std::string(ConflictDialog::NODE_NAME) + "_closing");
+    old->queue_free();
+  }
+  auto dialog = std::make_unique<ConflictDialog>();
+  dialog->setup(dict_ref(conflict, "local_summary"), dict_ref(conflict, "cloud_summary"),
+                dict_ref(conflict, "cloud_archive"));
+  ConflictDialog* shown = add_child(std::move(dialog));
+  shown->set_z_index(BACK_BUTTON_Z + 1);
+  // Each choice is taken once: the dialog goes at once, before the cloud answers.
+  auto answer = [this, shown, life = shown->lifetime()](int choice) {
+    if (life.expired() || shown->is_queued_for_deletion()) return;
+    const Value archive = shown->cloud_archive();
+    shown->hide();
+    shown->queue_free();
+    Node* root = get_tree() != nullptr ? get_tree()->root() : nullptr;
+    CloudSaveCoordinator* cloud = CloudSaveCoordinator::find_under(root);
+    if (cloud == nullptr) return;
+    if (choice == 0) cloud->resolve_conflict_use_local(archive, {});
+    if (choice == 1) cloud->resolve_conflict_use_cloud(archive, {});
+  };
+  shown->keep_local_selected.connect(this, [answer] { answer(0); });
+  shown->keep_cloud_selected.connect(this, [answer] { answer(1); });
+  shown->dismiss_selected.connect(this, [answer] { answer(2); });
+}
+
+ConflictDialog* AppRouter::conflict_dialog() const {
+  auto* dialog = dynamic_cast<ConflictDialog*>(get_node(ConflictDialog::NODE_NAME));
+  return dialog != nullptr && !dialog->is_queued_for_deletion() ? dialog : nullptr;
 }
 
 bool AppRouter::gate_in_play() const { return RouteTable::is_gameplay_route(current_screen_name_); }

@@ -59,11 +59,13 @@ namespace tv::ui {
 class AppShell;
 class AtmosphereOverlay;
 class BottomNavBar;
+class ConflictDialog;
 class DayCrossPresenter;
 class FeedbackPresenter;
 class MenuOverlayHost;
 class ProgressResetDialog;
 class RewardedAdWiring;
+class SaveBindingDialog;
 class SaveSlotDialog;
 
 class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGate::Host {
@@ -93,8 +95,6 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   static constexpr const char* RESTRICTED_IN_PLAY =
       "当前账号处于合规受限状态，本地进度已保存，已返回主菜单。";
   static constexpr const char* CONTINUE_NO_SAVE = "还没有可继续的存档，请先开始新游戏。";
-  static constexpr const char* SAVE_SLOT_DIALOG_PATH = "ui/save/SaveSlotDialog";
-  static constexpr const char* SAVE_BINDING_DIALOG_PATH = "ui/save/SaveBindingDialog";
 
   /// A history entry: the route left and the params that rebuild it.
   struct HistoryEntry {
@@ -155,6 +155,13 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   ProgressResetDialog* progress_reset_dialog() const;
   /// The open save-slot dialog, or nullptr.
   SaveSlotDialog* save_slot_dialog() const;
+  /// The save-binding dialog offered after a sign-in, while it is open.
+  SaveBindingDialog* save_binding_dialog() const;
+  /// The cloud-conflict dialog while it is open.
+  ConflictDialog* conflict_dialog() const;
+  /// Shows the choice between the local and the cloud save ({"local_summary", "cloud_summary",
+  /// "cloud_archive"}).
+  void show_conflict_dialog(const Value& conflict);
   AtmosphereOverlay* atmosphere_overlay() const { return atmosphere_; }
   /// The weather-art clip last handed to the overlay (overlay coordinates).
   const gfx::Rect2& weather_clip() const { return last_clip_; }

@@ -652,6 +652,15 @@ Value GameSession::reload_active_slot() {
   return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
 }
 
+Value GameSession::reload_slot(const std::string& slot_id) {
+  const std::string id = SaveRepository::normalize_slot_id(slot_id);
+  if (id == active_slot_id_) return reload_active_slot();
+  switch_slot(id);
+  ensure_started();
+  if (!center_) return Value{{"success", false}, {"message", "账号账本重新载入失败"}};
+  return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
+}
+
 void GameSession::handle_account_changed(const Value& account_in) {
   const Value account = account_in.is_object() ? account_in : Value::object();
   if (center_) persist_current();

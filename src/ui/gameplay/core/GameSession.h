@@ -111,6 +111,8 @@ class GameSession : public Node {
   bool should_bind_on_login(const std::string& account_hash) const;
   Value bind_unbound_to_account(const std::string& account_hash);
   Value reload_active_slot();
+  /// Makes `slot_id` active for the current owner and loads it again (a bound guest save lands in slot 1).
+  Value reload_slot(const std::string& slot_id);
   void handle_account_changed(const Value& account);
 
   // --- Reading ------------------------------------------------------------------
