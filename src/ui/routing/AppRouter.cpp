@@ -525,6 +525,7 @@ void AppRouter::show_boot_error(const std::string& message) {
 
 void AppRouter::clear_boot_error() {
   if (gfx::Control* old = boot_error_.get()) {
+    old->set_name(std::string(BootErrorCard::NODE_NAME) + "_closing");  // the new card keeps the name
     old->hide();
     old->queue_free();
   }

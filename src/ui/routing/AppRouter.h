@@ -163,6 +163,10 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   /// "cloud_archive"}).
   void show_conflict_dialog(const Value& conflict);
   AtmosphereOverlay* atmosphere_overlay() const { return atmosphere_; }
+  /// The weather key the ambience gets: weather_overview.current, else weather, else "drought_heat".
+  static std::string atmosphere_weather_key(const Value& context);
+  /// calendar_overview.day_phase when given, else the phase of hours_passed.
+  static std::string atmosphere_day_phase(const Value& context);
   /// The weather-art clip last handed to the overlay (overlay coordinates).
   const gfx::Rect2& weather_clip() const { return last_clip_; }
   /// The start options the menu lays over the defaults of a new game.
@@ -270,8 +274,6 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   gfx::Vec2 effective_viewport_size() const;
   void update_back_button();
   void refresh_atmosphere();
-  static std::string atmosphere_weather_key(const Value& context);
-  static std::string atmosphere_day_phase(const Value& context);
   gfx::Control* resolve_atmosphere_scene_target();
   void update_weather_clip();
   void set_weather_clip(const gfx::Rect2& rect);

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/gfx/Button.h"
+#include "ui/animation/MenuParticleField.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/harness/ScreenHarness.h"
 
@@ -117,10 +118,18 @@ TEST_F(MainMenuScreenTest, OnlyTheLastStatusBeforeReadinessIsApplied) {
 
 TEST_F(MainMenuScreenTest, TheSlideshowCrossesToTheNextPictureEveryEightSeconds) {
   MainMenuScreen* menu = mount();
+  MenuParticleField* particles = menu->particle_field();
+  ASSERT_NE(particles, nullptr);
+  const float resting = particles->transition_power();
   h.advance(4.9);
   EXPECT_EQ(menu->background_index(), 0);
-  h.advance(3.3);
+  EXPECT_EQ(particles->transition_power(), resting);
+  // The particles flare over the first second of the change, then settle low.
+  h.advance(1.2);
+  EXPECT_FLOAT_EQ(particles->transition_power(), 1.f);
+  h.advance(2.1);
   EXPECT_EQ(menu->background_index(), 1);
+  EXPECT_FLOAT_EQ(particles->transition_power(), MainMenuScreen::POWER_AT_REST);
   h.advance(8.0);
   EXPECT_EQ(menu->background_index(), 2);
   // A later setup changes nothing.
