@@ -174,7 +174,8 @@ void SaveBindingDialog::build_buttons() {
                         {"title", c.title},
                         {"description", c.desc},
                         {"cost", c.cost},
-                        {"type", c.type}});
+                        {"type", c.type},
+                        {"readable_font", true}});
     auto press = c.press;
     button->action_selected.connect(this, [this, press](const Value&) { (this->*press)(); });
     buttons_.push_back(button);

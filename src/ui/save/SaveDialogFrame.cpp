@@ -48,10 +48,12 @@ gfx::Button* SaveDialogFrame::popup_button(gfx::Control* parent, const char* nam
                                            std::string_view color) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::brush_subtitle_font(), int(std::lround(UIStyle::FONT_BUTTON * 1.8)));
+  // White reads on the red stamp; the pale yellow one takes ink.
+  const gfx::Color ink = color == "red" ? gfx::Color{1, 1, 1, 1} : UIStyle::COLOR_INK;
   for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
                  gfx::ButtonState::Disabled}) {
     b->set_style(s, UIStyle::popup_button_style(color));
-    b->set_font_color(s, gfx::Color{1, 1, 1, 1});
+    b->set_font_color(s, ink);
   }
   b->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});
   return b;

@@ -27,7 +27,7 @@ class SaveDialogFrame {
 
   /// Builds the frame under `root` (which is made full-window and pointer-stopping).
   static SaveDialogFrame build(gfx::Control& root, const std::string& title_text, float panel_width);
-  /// A popup button in the kit's look ("red", "yellow"), 1.8 x the button font, white text.
+  /// A popup button in the kit's look ("red", "yellow"), 1.8 x the button font.
   static gfx::Button* popup_button(gfx::Control* parent, const char* name, const std::string& text,
                                    std::string_view color);
 };

@@ -48,7 +48,8 @@ void SaveSlotDialog::setup(const Value& slot_summaries, const std::string& mode)
                         {"title", fmt("档案 %d", i)},
                         {"description", exists ? summary_line(summary) : std::string(EMPTY_SLOT_TEXT)},
                         {"cost", exists ? "续写" : "开局"},
-                        {"type", exists ? "primary" : "secondary"}});
+                        {"type", exists ? "primary" : "secondary"},
+                        {"readable_font", true}});
     button->action_selected.connect(
         this, [this, slot_id, exists](const Value&) { slot_selected.emit(slot_id, exists); });
     buttons_.push_back(button);

@@ -46,6 +46,8 @@ TEST_F(AppRouterSlotFlowTest, TheDialogListsTheThreeSlotsAndCancelGivesTheMenuBa
   const std::vector<std::string> texts = h.visible_texts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), SaveSlotDialog::EMPTY_SLOT_TEXT), 2);
   EXPECT_FALSE(start_enabled()) << "the menu is blocked under the dialog";
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_NE(h.screenshot("save_slot_dialog"), "");
   // Start, Continue and Quit asked for while it is open do nothing.
   router->continue_game_from_menu();
   router->quit_from_menu();
@@ -121,6 +123,8 @@ TEST_F(AppRouterSlotFlowTest, AnOldSaveIsBackedUpOnceBeforeTheChapterRestarts) {
   EXPECT_EQ(dialog_title(), GameSaveCodec::RESET_TITLE);
   EXPECT_TRUE(h.find_text("旧档已备份为 .prereset.bak.json", true));
   EXPECT_TRUE(h.find_text("确认重开本章"));
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_NE(h.screenshot("progress_reset_dialog"), "");
   ASSERT_TRUE(std::filesystem::exists(backup));
   EXPECT_EQ(read(backup), old_text);
   ASSERT_TRUE(h.tap_text("取消"));

@@ -39,6 +39,7 @@ TEST(ConflictDialogTest, ASetUpBeforeShowingIsCopiedAndShownOnceReady) {
   EXPECT_EQ(later, 1);
   EXPECT_TRUE(h.overlapping_texts().empty());
   EXPECT_TRUE(h.texts_outside_screen().empty());
+  EXPECT_NE(h.screenshot("conflict_dialog"), "");
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ TEST_F(SaveBindingDialogTest, WithCloudOnAndNoArchiveTheDownloadIsOfferedDisable
   ASSERT_NE(dialog(), nullptr);
   EXPECT_THAT(choice_titles(), ::testing::ElementsAre("BindButton", "CloudButton", "PostponeButton"));
   EXPECT_TRUE(h.find_text("云端云存档 - 无存盘", true));
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_NE(h.screenshot("save_binding_dialog"), "");
   EXPECT_TRUE(dialog()->buttons()[1]->is_locked());
   // The back key closes the dialog first, and only the dialog.
   router->handle_system_back();
