@@ -10,6 +10,8 @@
 #include "engine/core/Md5.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/gameplay/core/Chapter1InitialState.h"
+#include "ui/platform/PlatformAdapter.h"
+#include "ui/platform/PlatformResult.h"
 #include "ui/platform/PlatformService.h"
 #include "ui/platform/adapters/MockPlatformAdapter.h"
 #include "ui/routing/RouterFixture.h"
@@ -18,11 +20,53 @@
 namespace tv::ui::test {
 namespace {
 
+// A back-end whose archive list answers only when the test says so.
+class LateListAdapter final : public PlatformAdapter {
+ public:
+  explicit LateListAdapter(Done* held) : held_(held) {}
+  void setup(const Value&) override {}
+  bool is_available() const override { return true; }
+  Value initialize(const Value&) override { return PlatformResult::ok(); }
+  void login(const Value&, Done done) override {
+    account_ = Value{{"logged_in", true}, {"open_id", "late_open_id"}};
+    done(PlatformResult::ok("完成", account_));
+  }
+  Value get_current_account() override { return PlatformResult::ok("完成", account_); }
+  Value logout() override { return PlatformResult::ok(); }
+  Value start_compliance(const std::string&) override { return PlatformResult::ok(); }
+  Value get_compliance_status() override { return PlatformResult::ok(); }
+  Value open_rep_url(const std::string&) override { return PlatformResult::ok(); }
+  Value set_analytics_user(const std::string&) override { return PlatformResult::ok(); }
+  Value clear_analytics_user() override { return PlatformResult::ok(); }
+  Value track_event(const std::string&, const Value&) override { return PlatformResult::ok(); }
+  void create_archive(const Value&, const Value&, Done done) override { done(PlatformResult::ok()); }
+  void list_archives(Done done) override { *held_ = std::move(done); }
+  void download_archive(const std::string&, const std::string&, Done done) override {
+    done(PlatformResult::ok());
+  }
+  void update_archive(const std::string&, const Value&, const Value&, Done done) override {
+    done(PlatformResult::ok());
+  }
+  void delete_archive(const std::string&, Done done) override { done(PlatformResult::ok()); }
+  std::string adapter_name() const override { return "late"; }
+
+ private:
+  Done* held_;
+  Value account_{{"logged_in", false}};
+};
+
 Value mock_config(bool cloud) {
-  return Value{{"profile", "editor_dev"},         {"gameplay_build_profile", "android_demo"},
-               {"platform_enabled", true},        {"privacy_gate_enabled", true},
-               {"tap_login_enabled", true},       {"require_login_for_gameplay", true},
-               {"tap_compliance_enabled", false}, {"cloud_save_enabled", cloud}};
+  return Value{{"profile", "editor_dev"},
+               {"gameplay_build_profile", "android_demo"},
+               {"platform_enabled", true},
+               {"privacy_gate_enabled", true},
+               {"tap_client_id", "test-id"},
+               {"tap_client_token", "test-token"},
+               {"tap_region", "CN"},
+               {"tap_login_enabled", true},
+               {"require_login_for_gameplay", true},
+               {"tap_compliance_enabled", false},
+               {"cloud_save_enabled", cloud}};
 }
 
 class SaveBindingDialogTest : public RouterFixture {
@@ -31,7 +75,12 @@ class SaveBindingDialogTest : public RouterFixture {
     if (with_platform) {
       const std::filesystem::path path = h.user_dir().file("platform_config.json");
       std::ofstream(path) << compact_json(mock_config(cloud));
-      auto service = std::make_unique<PlatformService>(PlatformConfig::Runtime{false, true}, path.string());
+      auto service =
+          std::make_unique<PlatformService>(PlatformConfig::Runtime{late_list, !late_list}, path.string());
+      if (late_list) {
+        PlatformAdapter::Done* held = &held_list;
+        service->set_android_adapter_factory([held] { return std::make_unique<LateListAdapter>(held); });
+      }
       service->accept_privacy();
       h.tree().root()->add_child(std::move(service));
     }
@@ -65,6 +114,8 @@ class SaveBindingDialogTest : public RouterFixture {
 
   bool with_platform = false;
   bool cloud = false;
+  bool late_list = false;  // the Android road with a back-end that answers late
+  PlatformAdapter::Done held_list;
 };
 
 TEST_F(SaveBindingDialogTest, BindingPlaysTheAccountsSlotOneWhereTheGuestGameWent) {
@@ -115,6 +166,20 @@ TEST_F(SaveBindingDialogTest, WithCloudOnAndNoArchiveTheDownloadIsOfferedDisable
   h.frame();
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(router->progress_reset_dialog(), nullptr);
+  EXPECT_EQ(route(), "main_menu");
+}
+
+TEST_F(SaveBindingDialogTest, AnArchiveListArrivingAfterTheDialogClosedTouchesNothing) {
+  late_list = true;
+  boot_with_guest_save(true);
+  ASSERT_NE(dialog(), nullptr) << router->boot_gate()->platform_status().dump();
+  ASSERT_TRUE(held_list) << "the dialog waits for the list";
+  EXPECT_TRUE(dialog()->buttons().empty());
+  router->handle_system_back();
+  h.frame();
+  ASSERT_EQ(dialog(), nullptr);
+  held_list(PlatformResult::ok("完成", Value{{"archives", Value::array()}}));
+  h.frame();
   EXPECT_EQ(route(), "main_menu");
 }
 
