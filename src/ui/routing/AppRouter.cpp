@@ -1100,7 +1100,7 @@ void AppRouter::gate_quit() { quit_application(); }
 
 void AppRouter::gate_offer_save_binding(const std::string& account_hash) {
   GameSession* session = game_session();
-  if (session == nullptr || !session->should_bind_on_login(account_hash)) return;
+  if (!offer_save_binding_ || session == nullptr || !session->should_bind_on_login(account_hash)) return;
   if (Node* old = get_node(SaveBindingDialog::NODE_NAME)) {
     old->set_name(std::string(SaveBindingDialog::NODE_NAME) + "_closing");
     old->queue_free();

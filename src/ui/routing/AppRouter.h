@@ -40,6 +40,7 @@
 #include "engine/gfx/Control.h"
 #include "ui/components/common/IAppRouter.h"
 #include "ui/routing/PlatformBootGate.h"
+#include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv {
@@ -111,8 +112,12 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   // --- set-up before entering the tree ------------------------------------------------
   /// Called for the quit steps (the app's request_quit); without one the app keeps running.
   void set_quit_handler(std::function<void()> quit) { quit_handler_ = std::move(quit); }
-  /// A route opened right after the main menu (for `--route`).
-  void set_initial_route(std::string route) { initial_route_ = std::move(route); }
+  /// A route opened right after the main menu (for `--route`). That road goes
+  /// straight to a page, so the sign-in's save-binding question is not asked.
+  void set_initial_route(std::string route) {
+    initial_route_ = std::move(route);
+    if (!initial_route_.empty() && initial_route_ != RouteTable::MAIN_MENU) offer_save_binding_ = false;
+  }
 
   // --- navigation ---------------------------------------------------------------------
   void navigate_to(const std::string& screen_name, const Value& params, bool save_history,
@@ -338,6 +343,7 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   bool dragging_ = false;
   std::string initial_route_;
   std::string pending_slot_mode_ = "continue";
+  bool offer_save_binding_ = true;
   std::function<void()> quit_handler_;
 };
 

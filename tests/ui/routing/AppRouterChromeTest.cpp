@@ -133,6 +133,7 @@ TEST_F(AppRouterChromeTest, TheWeatherArtIsClippedToTheScreensSceneArea) {
   const Value context = router->game_data_center()->atmosphere_context();
   EXPECT_EQ(overlay->current_weather(), AppRouter::atmosphere_weather_key(context));
   EXPECT_EQ(router->weather_clip().size, (gfx::Vec2{0, 0})) << "no scene area on the storage page";
+  EXPECT_NE(h.screenshot("cached_route_inventory"), "");
 
   // The farm shows its field in a scene area; the clip follows it as it moves.
   router->navigate_to("farm_field");

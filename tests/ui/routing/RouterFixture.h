@@ -34,7 +34,8 @@ class ProbeScreen : public gfx::Control, public RoutedScreen {
     set_full_rect();
     // Lets unclaimed presses through to the router's swipe.
     set_mouse_filter(gfx::MouseFilter::Ignore);
-    make_child<gfx::Label>("页面：" + route, "RouteLabel");
+    // Below the router's back button, as a real page leaves room for it.
+    make_child<gfx::Label>("页面：" + route, "RouteLabel")->set_position({120, 240});
   }
   ~ProbeScreen() override { end_lifetime(); }
 
@@ -145,7 +146,9 @@ class RouterFixture : public ::testing::Test {
     h.install_services();
     before_router();
     session = GameSession::find_under(h.tree().root());
-    router = h.mount(std::make_unique<AppRouter>());
+    auto made = std::make_unique<AppRouter>();
+    made->set_initial_route(initial_route);
+    router = h.mount(std::move(made));
     h.frame();
   }
   /// Takes the whole app down and boots it again (files in the user folder stay).
@@ -189,6 +192,8 @@ class RouterFixture : public ::testing::Test {
   }
 
   ScreenHarness h;
+  /// What `--route` would open after the menu ("" for none), set before a (re)start.
+  std::string initial_route;
   GameSession* session = nullptr;
   AppRouter* router = nullptr;
 };

@@ -169,6 +169,14 @@ TEST_F(SaveBindingDialogTest, WithCloudOnAndNoArchiveTheDownloadIsOfferedDisable
   EXPECT_EQ(route(), "main_menu");
 }
 
+TEST_F(SaveBindingDialogTest, OpeningARouteDirectlyAsksNoBindingQuestion) {
+  initial_route = "inventory";
+  boot_with_guest_save(false);
+  EXPECT_EQ(route(), "inventory");
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_NE(session->save_path().find("unbound"), std::string::npos) << "the guest game stays";
+}
+
 TEST_F(SaveBindingDialogTest, AnArchiveListArrivingAfterTheDialogClosedTouchesNothing) {
   late_list = true;
   boot_with_guest_save(true);
