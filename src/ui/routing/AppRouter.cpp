@@ -23,9 +23,12 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "services/cloud/CloudSaveCoordinator.h"
+#include "services/save/SaveRepository.h"
 #include "ui/ads/AdService.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/atmosphere/AtmosphereOverlay.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/components/transitions/DayCrossPresenter.h"
@@ -35,9 +38,12 @@
 #include "ui/routing/AppShell.h"
 #include "ui/routing/BottomNavBar.h"
 #include "ui/routing/MenuOverlayHost.h"
-#include "ui/routing/ProgressResetDialog.h"
 #include "ui/routing/RewardedAdWiring.h"
 #include "ui/routing/RouteTable.h"
+#include "ui/save/ConflictDialog.h"
+#include "ui/save/ProgressResetDialog.h"
+#include "ui/save/SaveBindingDialog.h"
+#include "ui/save/SaveSlotDialog.h"
 #include "ui/screens/common/BootErrorCard.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
@@ -49,6 +55,7 @@ constexpr const char* STORY_PREFERENCES_PATH = "user://story_cinematic_preferenc
 constexpr const char* RESTART_BODY =
     "放弃当前这一局，进度与天象将全部重置，重新从烬原第一日踏出。此操作不可撤销。";
 constexpr const char* CONTINUE_NOTICE_NO_SAVE = "旧账还没有写下，先从第一日开局。";
+constexpr const char* CONTINUE_NOTICE_EMPTY_SLOT = "这卷旧账尚未写下，请从开始游戏落笔。";
 constexpr const char* CONTINUE_NOTICE_REFUSED = "%s：%s 可在开始游戏里另起一卷。";
 constexpr const char* RESET_TITLE_DEFAULT = "旧账需重开";
 constexpr const char* RESET_BODY_DEFAULT = "旧章节存档需要重开本章。";
@@ -133,6 +140,8 @@ void AppRouter::_ready() {
   } else {
     log::info("[BOOT] BottomNavBar optional component not present");
   }
+  if (auto* cloud = CloudSaveCoordinator::find_under(root))
+    cloud->conflict_detected.connect(this, [this](const Value& conflict) { show_conflict_dialog(conflict); });
   gate_ = std::make_unique<PlatformBootGate>(*this, platform_, overlays_, get_tree());
   gate_->start();
   if (!project_settings::is_headless()) call_deferred([this] { request_scene_preloads(); });
@@ -158,12 +167,21 @@ void AppRouter::resolve_shell_nodes() {
   bottom_nav_bar_ = main_vbox_->get_node_as<BottomNavBar>("BottomNavBar");
   if (bottom_nav_bar_ == nullptr)
     log::info("[BOOT] optional BottomNavBar not found; continuing without legacy tabs");
-  log::info("[BOOT] shell nodes resolved screen_container=" + screen_container_->get_path());
+  log::info("[BOOT] shell nodes resolved screen_container=" + screen_container_->get_path() +
+            " bottom_nav_bar=" + (bottom_nav_bar_ != nullptr ? bottom_nav_bar_->get_path() : "none"));
+  if (atmosphere_ == nullptr) {
+    atmosphere_ = get_node_as<AtmosphereOverlay>("AppShell/AtmosphereOverlay");
+    if (atmosphere_ != nullptr)
+      atmosphere_->lightning_struck.connect(this, [this](float strength) {
+        if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_weather_thunder(strength);
+      });
+  }
+  call_deferred([this] { update_weather_clip(); });
 }
 
 void AppRouter::ensure_back_button() {
   if (back_button_ != nullptr) return;
-  back_button_ = make_child<gfx::Button>("WorldHubReturnButton");
+  back_button_ = make_child<gfx::Button>("", "WorldHubReturnButton");
   back_button_->set_text("‹ 返回");
   back_button_->set_tooltip_text("返回");
   back_button_->set_custom_minimum_size({208, 92});
@@ -223,7 +241,8 @@ void AppRouter::prewarm_next() {
 }
 
 void AppRouter::_process(double) {
-  // Nothing per frame until the weather overlay follows a scene area.
+  // The weather art follows its scene area (scrolling, layout, animation).
+  if (scene_target_.get() != nullptr) update_weather_clip();
 }
 
 void AppRouter::_resized() {
@@ -506,6 +525,7 @@ void AppRouter::show_boot_error(const std::string& message) {
 
 void AppRouter::clear_boot_error() {
   if (gfx::Control* old = boot_error_.get()) {
+    old->set_name(std::string(BootErrorCard::NODE_NAME) + "_closing");  // the new card keeps the name
     old->hide();
     old->queue_free();
   }
@@ -618,6 +638,12 @@ bool AppRouter::switch_to_screen(const std::string& screen_name, const std::stri
   if (bottom_nav_bar_ != nullptr) bottom_nav_bar_->hide();
   sync_nav_bar_state(screen_name);
   apply_shell_mode(screen_name);
+  // A new screen always hands its first clip on, now and once laid out.
+  scene_target_.set(nullptr);
+  last_clip_ = {};
+  clip_sent_ = false;
+  update_weather_clip();
+  call_deferred([this] { update_weather_clip(); });
   refresh_atmosphere();
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->set_screen_bgm(screen_name);
   route_changed.emit(screen_name);
@@ -793,7 +819,8 @@ void AppRouter::handle_system_back() {
 }
 
 bool AppRouter::dismiss_top_modal() {
-  if (Node* binding = get_node("SaveBindingDialog")) {
+  if (Node* binding = get_node(SaveBindingDialog::NODE_NAME);
+      binding != nullptr && !binding->is_queued_for_deletion()) {
     if (auto* c = dynamic_cast<gfx::Control*>(binding)) c->hide();
     binding->queue_free();
     return true;
@@ -907,17 +934,17 @@ void AppRouter::quit_from_menu() {
   show_exit_confirmation();
 }
 
-void AppRouter::open_settings() {
-  if (overlays_ != nullptr && overlays_->is_open()) return;
+bool AppRouter::open_settings() {
+  if (overlays_ != nullptr && overlays_->is_open()) return false;
   if (RoutedScreen* screen = current_routed_screen())
-    if (screen->open_settings_panel()) return;
-  mount_settings_overlay();
+    if (screen->open_settings_panel()) return true;
+  return mount_settings_overlay();
 }
 
-void AppRouter::mount_settings_overlay() {
-  if (overlays_ == nullptr) return;
+bool AppRouter::mount_settings_overlay() {
+  if (overlays_ == nullptr) return false;
   auto* popup = static_cast<SettingsPopup*>(overlays_->add_dialog(std::make_unique<SettingsPopup>()));
-  if (popup == nullptr) return;
+  if (popup == nullptr) return false;
   popup->set_name("SettingsMenuOverlay");
   UIStyle::apply_centered_popup_bounds(popup, effective_viewport_size(), 860, 920,
                                        UIStyle::POPUP_SAFE_MARGIN);
@@ -930,6 +957,7 @@ void AppRouter::mount_settings_overlay() {
     refresh_atmosphere();
   });
   popup->open();
+  return true;
 }
 
 // ============================================================================
@@ -986,17 +1014,66 @@ void AppRouter::update_back_button() {
 }
 
 void AppRouter::refresh_atmosphere() {
+  update_weather_clip();
   if (hub_ == nullptr) return;
-  AudioManagerClass* audio = AudioManagerClass::find(this);
-  if (audio == nullptr) return;
   const Value context = hub_->atmosphere_context();
   RoutedScreen* screen = current_routed_screen();
+  if (atmosphere_ != nullptr) {
+    std::string visual = screen != nullptr ? screen->get_atmosphere_visual_context() : std::string();
+    if (visual.empty()) visual = current_screen_name_;
+    atmosphere_->apply_context(context, visual);
+  }
+  AudioManagerClass* audio = AudioManagerClass::find(this);
+  if (audio == nullptr) return;
   std::string audio_context = screen != nullptr ? screen->get_atmosphere_audio_context() : std::string();
   if (audio_context.empty()) audio_context = current_screen_name_;
+  audio->set_atmosphere_context(audio_context, atmosphere_weather_key(context),
+                                atmosphere_day_phase(context));
+}
+
+std::string AppRouter::atmosphere_weather_key(const Value& context) {
   std::string weather = get_string(dict_ref(context, "weather_overview"), "current");
-  if (weather.empty()) weather = get_string(context, "weather", "drought_heat");
-  const std::string phase = get_string(dict_ref(context, "calendar_overview"), "day_phase");
-  audio->set_atmosphere_context(audio_context, weather, phase);
+  if (weather.empty()) weather = get_string(context, "weather");
+  return weather.empty() ? "drought_heat" : weather;
+}
+
+std::string AppRouter::atmosphere_day_phase(const Value& context) {
+  const Value* calendar = tv::find(context, "calendar_overview");
+  if (calendar != nullptr && calendar->is_object() && has(*calendar, "day_phase"))
+    return get_string(*calendar, "day_phase");
+  return AtmosphereOverlay::resolve_day_phase(context);
+}
+
+gfx::Control* AppRouter::resolve_atmosphere_scene_target() {
+  RoutedScreen* screen = current_routed_screen();
+  gfx::Control* root = current_screen();
+  if (root == nullptr) return nullptr;
+  if (screen != nullptr)
+    if (gfx::Control* own = screen->get_atmosphere_target()) return own;
+  const std::string path = RouteTable::weather_scene_target_path(current_screen_name_);
+  return path.empty() ? nullptr : root->get_node_as<gfx::Control>(path);
+}
+
+void AppRouter::update_weather_clip() {
+  if (atmosphere_ == nullptr || screen_container_ == nullptr) return;
+  if (scene_target_.get() == nullptr) scene_target_.set(resolve_atmosphere_scene_target());
+  gfx::Control* target = scene_target_.get();
+  gfx::Rect2 clip{};
+  if (target != nullptr && target->is_inside_tree()) {
+    const gfx::Rect2 area = target->global_rect().intersection(screen_container_->global_rect());
+    if (area.size.x > 1 && area.size.y > 1) clip = {area.pos - atmosphere_->global_position(), area.size};
+  }
+  set_weather_clip(clip);
+}
+
+void AppRouter::set_weather_clip(const gfx::Rect2& rect) {
+  auto near = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+  if (clip_sent_ && near(rect.pos.x, last_clip_.pos.x) && near(rect.pos.y, last_clip_.pos.y) &&
+      near(rect.size.x, last_clip_.size.x) && near(rect.size.y, last_clip_.size.y))
+    return;
+  last_clip_ = rect;
+  clip_sent_ = true;
+  if (atmosphere_ != nullptr) atmosphere_->set_weather_art_clip_rect(rect);
 }
 
 void AppRouter::set_main_menu_modal_blocked(bool blocked) {
@@ -1023,12 +1100,51 @@ void AppRouter::gate_quit() { quit_application(); }
 
 void AppRouter::gate_offer_save_binding(const std::string& account_hash) {
   GameSession* session = game_session();
-  if (session == nullptr || !session->should_bind_on_login(account_hash)) return;
-  if (!gfx::LayoutRegistry::shared().has(SAVE_BINDING_DIALOG_PATH)) return;
-  std::unique_ptr<gfx::Control> dialog = gfx::LayoutRegistry::shared().instantiate(SAVE_BINDING_DIALOG_PATH);
-  if (!dialog) return;
-  dialog->set_name("SaveBindingDialog");
-  add_child(std::move(dialog));
+  if (!offer_save_binding_ || session == nullptr || !session->should_bind_on_login(account_hash)) return;
+  if (Node* old = get_node(SaveBindingDialog::NODE_NAME)) {
+    old->set_name(std::string(SaveBindingDialog::NODE_NAME) + "_closing");
+    old->queue_free();
+  }
+  auto* dialog = add_child(std::make_unique<SaveBindingDialog>());
+  dialog->set_z_index(BACK_BUTTON_Z + 1);
+  dialog->setup(account_hash);
+}
+
+SaveBindingDialog* AppRouter::save_binding_dialog() const {
+  auto* dialog = dynamic_cast<SaveBindingDialog*>(get_node(SaveBindingDialog::NODE_NAME));
+  return dialog != nullptr && !dialog->is_queued_for_deletion() ? dialog : nullptr;
+}
+
+void AppRouter::show_conflict_dialog(const Value& conflict) {
+  if (Node* old = get_node(ConflictDialog::NODE_NAME)) {
+    old->set_name(std::string(ConflictDialog::NODE_NAME) + "_closing");
+    old->queue_free();
+  }
+  auto dialog = std::make_unique<ConflictDialog>();
+  dialog->setup(dict_ref(conflict, "local_summary"), dict_ref(conflict, "cloud_summary"),
+                dict_ref(conflict, "cloud_archive"));
+  ConflictDialog* shown = add_child(std::move(dialog));
+  shown->set_z_index(BACK_BUTTON_Z + 1);
+  // Each choice is taken once: the dialog goes at once, before the cloud answers.
+  auto answer = [this, shown, life = shown->lifetime()](int choice) {
+    if (life.expired() || shown->is_queued_for_deletion()) return;
+    const Value archive = shown->cloud_archive();
+    shown->hide();
+    shown->queue_free();
+    Node* root = get_tree() != nullptr ? get_tree()->root() : nullptr;
+    CloudSaveCoordinator* cloud = CloudSaveCoordinator::find_under(root);
+    if (cloud == nullptr) return;
+    if (choice == 0) cloud->resolve_conflict_use_local(archive, {});
+    if (choice == 1) cloud->resolve_conflict_use_cloud(archive, {});
+  };
+  shown->keep_local_selected.connect(this, [answer] { answer(0); });
+  shown->keep_cloud_selected.connect(this, [answer] { answer(1); });
+  shown->dismiss_selected.connect(this, [answer] { answer(2); });
+}
+
+ConflictDialog* AppRouter::conflict_dialog() const {
+  auto* dialog = dynamic_cast<ConflictDialog*>(get_node(ConflictDialog::NODE_NAME));
+  return dialog != nullptr && !dialog->is_queued_for_deletion() ? dialog : nullptr;
 }
 
 bool AppRouter::gate_in_play() const { return RouteTable::is_gameplay_route(current_screen_name_); }
@@ -1067,22 +1183,55 @@ Value AppRouter::new_game_options(const Value& overrides) const {
 void AppRouter::start_new_game_from_menu() {
   if (overlays_ != nullptr && overlays_->is_open()) return;
   if (gate_ && !gate_->can_enter_gameplay()) return;
-  if (show_save_slot_dialog("new")) return;
-  start_selected_slot_new_game();
+  show_save_slot_dialog("new");
 }
 
 void AppRouter::continue_game_from_menu() {
   if (overlays_ != nullptr && overlays_->is_open()) return;
   if (gate_ && !gate_->can_enter_gameplay()) return;
-  if (show_save_slot_dialog("continue")) return;
-  continue_selected_slot();
+  show_save_slot_dialog("continue");
 }
 
 bool AppRouter::show_save_slot_dialog(const std::string& mode) {
-  (void)mode;
-  // The slot dialog joins here once its layout is registered; until then the
-  // active slot is the one played.
-  return false;
+  GameSession* session = game_session();
+  if (session == nullptr || overlays_ == nullptr) return false;
+  const Value slots = session->slot_summaries();
+  auto* dialog = static_cast<SaveSlotDialog*>(overlays_->add_dialog(std::make_unique<SaveSlotDialog>()));
+  if (dialog == nullptr) return false;
+  pending_slot_mode_ = mode;
+  dialog->setup(slots, mode);
+  dialog->slot_selected.connect(
+      this, [this](const std::string& slot_id, bool exists) { on_save_slot_selected(slot_id, exists); });
+  dialog->cancel_selected.connect(this, [this] {
+    if (overlays_ != nullptr) overlays_->clear();
+  });
+  return true;
+}
+
+SaveSlotDialog* AppRouter::save_slot_dialog() const {
+  return overlays_ != nullptr ? dynamic_cast<SaveSlotDialog*>(overlays_->current()) : nullptr;
+}
+
+void AppRouter::on_save_slot_selected(const std::string& slot_id, bool exists) {
+  // The dialog may report once more in the frame it closes; only the open one counts.
+  if (save_slot_dialog() == nullptr) return;
+  const std::string mode = pending_slot_mode_;
+  if (overlays_ != nullptr) overlays_->clear();
+  if (mode == "continue" && !exists) {
+    if (RoutedScreen* screen = current_routed_screen()) screen->show_notice(CONTINUE_NOTICE_EMPTY_SLOT);
+    return;
+  }
+  GameSession* session = game_session();
+  if (session == nullptr) return;
+  if (SaveRepository::normalize_slot_id(slot_id) != session->active_slot_id()) {
+    session->select_slot(slot_id);
+    set_game_data_center(session->center());
+  }
+  if (mode == "new") {
+    start_selected_slot_new_game();
+  } else {
+    continue_selected_slot();
+  }
 }
 
 void AppRouter::start_selected_slot_new_game() {

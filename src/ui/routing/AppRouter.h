@@ -36,8 +36,11 @@
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "engine/gfx/Button.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/common/IAppRouter.h"
 #include "ui/routing/PlatformBootGate.h"
+#include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv {
@@ -47,7 +50,6 @@ class GameSession;
 class PlatformService;
 }  // namespace tv
 namespace tv::gfx {
-class Button;
 class ColorRect;
 class MarginContainer;
 class VBoxContainer;
@@ -56,14 +58,18 @@ class VBoxContainer;
 namespace tv::ui {
 
 class AppShell;
+class AtmosphereOverlay;
 class BottomNavBar;
+class ConflictDialog;
 class DayCrossPresenter;
 class FeedbackPresenter;
 class MenuOverlayHost;
 class ProgressResetDialog;
 class RewardedAdWiring;
+class SaveBindingDialog;
+class SaveSlotDialog;
 
-class AppRouter : public gfx::Control, public PlatformBootGate::Host {
+class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGate::Host {
  public:
   static constexpr const char* NODE_NAME = "AppRouter";
   static constexpr double TRANSITION_IN_SECONDS = 0.12;
@@ -90,8 +96,6 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   static constexpr const char* RESTRICTED_IN_PLAY =
       "当前账号处于合规受限状态，本地进度已保存，已返回主菜单。";
   static constexpr const char* CONTINUE_NO_SAVE = "还没有可继续的存档，请先开始新游戏。";
-  static constexpr const char* SAVE_SLOT_DIALOG_PATH = "ui/save/SaveSlotDialog";
-  static constexpr const char* SAVE_BINDING_DIALOG_PATH = "ui/save/SaveBindingDialog";
 
   /// A history entry: the route left and the params that rebuild it.
   struct HistoryEntry {
@@ -108,12 +112,22 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   // --- set-up before entering the tree ------------------------------------------------
   /// Called for the quit steps (the app's request_quit); without one the app keeps running.
   void set_quit_handler(std::function<void()> quit) { quit_handler_ = std::move(quit); }
-  /// A route opened right after the main menu (for `--route`).
-  void set_initial_route(std::string route) { initial_route_ = std::move(route); }
+  /// A route opened right after the main menu (for `--route`). That road goes
+  /// straight to a page, so the sign-in's save-binding question is not asked.
+  void set_initial_route(std::string route) {
+    initial_route_ = std::move(route);
+    if (!initial_route_.empty() && initial_route_ != RouteTable::MAIN_MENU) offer_save_binding_ = false;
+  }
 
   // --- navigation ---------------------------------------------------------------------
-  void navigate_to(const std::string& screen_name, const Value& params = Value::object(),
-                   bool save_history = false, bool with_transition = true);
+  void navigate_to(const std::string& screen_name, const Value& params, bool save_history,
+                   bool with_transition);
+  void navigate_to(const std::string& screen_name, const Value& params, bool save_history) override {
+    navigate_to(screen_name, params, save_history, true);
+  }
+  void navigate_to(const std::string& screen_name, const Value& params = Value::object()) {
+    navigate_to(screen_name, params, false, true);
+  }
   void go_back();
   void go_back_or_default(const std::string& default_screen_name = "world_hub");
   bool navigation_in_progress() const { return navigation_in_progress_; }
@@ -121,7 +135,7 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   // --- what screens and widgets read ----------------------------------------------------
   gfx::Control* current_screen() const;
   RoutedScreen* current_routed_screen() const;
-  const std::string& current_screen_name() const { return current_screen_name_; }
+  std::string current_screen_name() const override { return current_screen_name_; }
   const std::vector<HistoryEntry>& history_stack() const { return history_; }
   GameDataCenter* game_data_center() const { return hub_; }
   /// Replaces the hub screens and presenters are given (rebinds presenters and coordinators).
@@ -129,8 +143,8 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   gfx::Control* screen_container() const;
   AppShell* shell() const { return shell_; }
   BottomNavBar* bottom_nav_bar() const { return bottom_nav_bar_; }
-  gfx::Button* world_hub_back_button() const { return back_button_; }
-  bool should_show_world_hub_back_button(std::string_view screen_name) const;
+  gfx::Button* world_hub_back_button() const override { return back_button_; }
+  bool should_show_world_hub_back_button(std::string_view screen_name) const override;
   MenuOverlayHost* menu_overlay_host() const { return overlays_; }
   PlatformBootGate* boot_gate() const { return gate_.get(); }
   RewardedAdWiring* ad_wiring() const { return ads_.get(); }
@@ -144,6 +158,22 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   bool return_to_menu_confirmation_active() const { return return_confirmation_active_; }
   /// The open progress-reset dialog (also the two questions), or nullptr.
   ProgressResetDialog* progress_reset_dialog() const;
+  /// The open save-slot dialog, or nullptr.
+  SaveSlotDialog* save_slot_dialog() const;
+  /// The save-binding dialog offered after a sign-in, while it is open.
+  SaveBindingDialog* save_binding_dialog() const;
+  /// The cloud-conflict dialog while it is open.
+  ConflictDialog* conflict_dialog() const;
+  /// Shows the choice between the local and the cloud save ({"local_summary", "cloud_summary",
+  /// "cloud_archive"}).
+  void show_conflict_dialog(const Value& conflict);
+  AtmosphereOverlay* atmosphere_overlay() const { return atmosphere_; }
+  /// The weather key the ambience gets: weather_overview.current, else weather, else "drought_heat".
+  static std::string atmosphere_weather_key(const Value& context);
+  /// calendar_overview.day_phase when given, else the phase of hours_passed.
+  static std::string atmosphere_day_phase(const Value& context);
+  /// The weather-art clip last handed to the overlay (overlay coordinates).
+  const gfx::Rect2& weather_clip() const { return last_clip_; }
   /// The start options the menu lays over the defaults of a new game.
   Value main_menu_start_options = Value::object();
 
@@ -151,7 +181,8 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   void handle_system_back();
   void handle_global_swipe(gfx::Vec2 delta);
   bool dismiss_top_modal();
-  void open_settings();
+  /// The current screen's own settings panel, else the settings overlay; false when neither opened.
+  bool open_settings() override;
   void quit_from_menu();
   /// Lays the shell out as if the viewport had `size` (both sides above 1), or the real size.
   void apply_safe_area_for_viewport(gfx::Vec2 size);
@@ -248,13 +279,17 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   gfx::Vec2 effective_viewport_size() const;
   void update_back_button();
   void refresh_atmosphere();
+  gfx::Control* resolve_atmosphere_scene_target();
+  void update_weather_clip();
+  void set_weather_clip(const gfx::Rect2& rect);
   void set_main_menu_modal_blocked(bool blocked);
   // menu flows
   void menu_start_new_game(const Value& options);
   void restart_game_to_home(const Value& options);
   void replace_hub_with_new_game(const Value& options);
-  void mount_settings_overlay();
+  bool mount_settings_overlay();
   bool show_save_slot_dialog(const std::string& mode);
+  void on_save_slot_selected(const std::string& slot_id, bool exists);
 
   // shell nodes
   AppShell* shell_ = nullptr;
@@ -266,6 +301,10 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   MenuOverlayHost* overlays_ = nullptr;
   FeedbackPresenter* feedback_ = nullptr;
   DayCrossPresenter* day_cross_ = nullptr;
+  AtmosphereOverlay* atmosphere_ = nullptr;
+  ScreenRef scene_target_;
+  gfx::Rect2 last_clip_{};
+  bool clip_sent_ = false;
   ScreenRef boot_error_;
   ScreenRef transition_mask_;
   ScreenRef reset_dialog_;
@@ -303,6 +342,8 @@ class AppRouter : public gfx::Control, public PlatformBootGate::Host {
   gfx::Vec2 drag_start_{};
   bool dragging_ = false;
   std::string initial_route_;
+  std::string pending_slot_mode_ = "continue";
+  bool offer_save_binding_ = true;
   std::function<void()> quit_handler_;
 };
 

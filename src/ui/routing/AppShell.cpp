@@ -6,6 +6,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/atmosphere/AtmosphereOverlay.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -23,6 +24,9 @@ AppShell::AppShell() : gfx::Control(NODE_NAME) {
   background->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   background->set_mouse_filter(gfx::MouseFilter::Ignore);
   background->set_texture(UIStyle::load_texture(RouteTable::PAGE_BACKGROUND));
+  auto* atmosphere = make_child<AtmosphereOverlay>();
+  atmosphere->set_full_rect();
+  atmosphere->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* margin = make_child<gfx::MarginContainer>("SafeAreaMargin");
   margin->set_full_rect();
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);

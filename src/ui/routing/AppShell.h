@@ -1,7 +1,7 @@
 #pragma once
 // AppShell: the page frame. It fills its parent and holds, back to front, the
-// paper base, the page background, the weather overlay's place and the
-// safe-area margin container whose column `MainVBox` holds the page content.
+// paper base, the page background, the weather overlay (AtmosphereOverlay)
+// and the safe-area margin container whose column `MainVBox` holds the page content.
 // The router holds the outer shell, whose column hosts `ScreenContainer`. A
 // shell inside another shell (a screen's own) hides its base, background and
 // overlay and takes zero margins, so the outer shell alone frames the page.

@@ -35,7 +35,7 @@ BottomNavBar::BottomNavBar() : gfx::PanelContainer(NODE_NAME) {
   tab_row_ = make_child<gfx::HBoxContainer>("TabRow");
   tab_row_->set_unique_name_in_scene(true);
   for (int i = 0; i < TAB_COUNT; ++i) {
-    auto* button = tab_row_->make_child<gfx::Button>(std::string("Tab") + std::to_string(i));
+    auto* button = tab_row_->make_child<gfx::Button>("", std::string("Tab") + std::to_string(i));
     button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     button->set_v_size_flags(gfx::SIZE_FILL);
     for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})

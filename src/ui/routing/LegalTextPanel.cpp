@@ -85,7 +85,7 @@ LegalTextPanel::LegalTextPanel() : gfx::Control("LegalTextScreen") {
   body_->set_color(UIStyle::COLOR_INK);
   body_->set_autowrap(true);
   body_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* close = column->make_child<gfx::Button>("CloseButton");
+  auto* close = column->make_child<gfx::Button>("", "CloseButton");
   close->set_text("关闭");
   close->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
   close->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});

@@ -13,7 +13,7 @@ namespace tv::ui {
 namespace {
 
 gfx::Button* button(gfx::Control* parent, const char* name, const char* text, std::string_view kind) {
-  auto* b = parent->make_child<gfx::Button>(name);
+  auto* b = parent->make_child<gfx::Button>("", name);
   b->set_text(text);
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
   b->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});

@@ -20,6 +20,7 @@ class PrivacyConsentPanel : public gfx::Control, public PrivacyGateOverlay {
   PrivacyConsentPanel();
   ~PrivacyConsentPanel() override;
   void setup_consent(const Value& policy) override;
+  const Value& policy() const { return policy_; }
 
  private:
   Value policy_ = Value::object();

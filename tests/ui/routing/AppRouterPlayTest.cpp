@@ -26,6 +26,7 @@ TEST_F(AppRouterPlayTest, ANewGameInAnEmptySlotGoesThroughTheHeadphoneHintToAFre
   ASSERT_FALSE(std::filesystem::exists(save_file()));
   GameDataCenter* before = router->game_data_center();
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));
   EXPECT_EQ(route(), "headphone_hint");
   EXPECT_NE(router->game_data_center(), before);
   EXPECT_TRUE(std::filesystem::exists(save_file()));  // the new game is saved at once
@@ -43,6 +44,7 @@ TEST_F(AppRouterPlayTest, ANewGameOverASaveAsksFirstAndCancelKeepsTheMenu) {
   session->persist_current();
   GameDataCenter* before = router->game_data_center();
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));
   EXPECT_EQ(dialog_title(), "抹去旧账？");
   EXPECT_TRUE(h.find_text("重开新局后，当前这一局的进度将全部清空，天象与路线重新生成。此操作不可撤销。"));
   // The question sits on the menu host: the menu's buttons are blocked under it.
@@ -51,15 +53,19 @@ TEST_F(AppRouterPlayTest, ANewGameOverASaveAsksFirstAndCancelKeepsTheMenu) {
   EXPECT_EQ(route(), "main_menu");
   EXPECT_EQ(router->game_data_center(), before);
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));
   ASSERT_TRUE(h.tap_text("确认重开"));
   EXPECT_EQ(route(), "headphone_hint");
   EXPECT_NE(router->game_data_center(), before);
 }
 
-TEST_F(AppRouterPlayTest, ContinueWithoutASaveStaysOnTheMenuWithANotice) {
+TEST_F(AppRouterPlayTest, ContinueOnAnEmptySlotStaysOnTheMenuWithANotice) {
   ASSERT_TRUE(h.tap_text("继续游戏"));
+  ASSERT_TRUE(pick_slot(2));
   EXPECT_EQ(route(), "main_menu");
-  EXPECT_TRUE(h.find_text("旧账还没有写下，先从第一日开局。"));
+  EXPECT_FALSE(router->menu_overlay_host()->is_open());
+  EXPECT_TRUE(h.find_text("这卷旧账尚未写下，请从开始游戏落笔。"));
+  EXPECT_EQ(session->active_slot_id(), "slot_01");
 }
 
 TEST_F(AppRouterPlayTest, ContinueEntersTheHubOrTheEndingOfAnEndedRun) {
@@ -68,6 +74,7 @@ TEST_F(AppRouterPlayTest, ContinueEntersTheHubOrTheEndingOfAnEndedRun) {
   router->navigate_to("main_menu", Value::object(), true);
   h.frame();
   ASSERT_TRUE(h.tap_text("继续游戏"));
+  ASSERT_TRUE(pick_slot(1));
   EXPECT_EQ(route(), "world_hub");
   EXPECT_EQ(get_string(shown()->last_params(), "layer"), "home");
   EXPECT_THAT(history_names(), IsEmpty());
@@ -75,6 +82,7 @@ TEST_F(AppRouterPlayTest, ContinueEntersTheHubOrTheEndingOfAnEndedRun) {
   end_the_run();
   h.frame();
   ASSERT_TRUE(h.tap_text("继续游戏"));
+  ASSERT_TRUE(pick_slot(1));
   // Straight to the ending, without the video.
   EXPECT_EQ(route(), "chapter_ending");
   EXPECT_EQ(shown()->last_params(), (Value{{"ad_context", {{"rewarded_ready", false}}}}));
@@ -104,6 +112,7 @@ TEST_F(AppRouterPlayTest, TheMenuStartOptionsReachTheNewGame) {
   EXPECT_EQ(get_int(options, "weather_seed"), 4321);
   EXPECT_EQ(get_string(options, "build_profile"), "android_demo");
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));
   EXPECT_EQ(Chapter1InitialState::weather_seed_of(router->game_data_center()->state()), 4321);
 }
 

@@ -14,14 +14,16 @@
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/Tween.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
-#include "ui/routing/ProgressResetDialog.h"
 #include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/save/ProgressResetDialog.h"
 
 namespace tv::ui::test {
 
@@ -32,7 +34,8 @@ class ProbeScreen : public gfx::Control, public RoutedScreen {
     set_full_rect();
     // Lets unclaimed presses through to the router's swipe.
     set_mouse_filter(gfx::MouseFilter::Ignore);
-    make_child<gfx::Label>("页面：" + route, "RouteLabel");
+    // Below the router's back button, as a real page leaves room for it.
+    make_child<gfx::Label>("页面：" + route, "RouteLabel")->set_position({120, 240});
   }
   ~ProbeScreen() override { end_lifetime(); }
 
@@ -129,14 +132,35 @@ class RouterFixture : public ::testing::Test {
           probe->offers_internal = true;
         }
         if (route == "bad_ending_video") probe->offers_playback = true;
+        // The reward families of the real screens of these routes.
+        if (route == "farm_field") probe->offers_xinhuo = probe->offers_farm = true;
+        if (route == "inventory") probe->offers_xinhuo = true;
+        if (route == "chapter_ending") probe->offers_rewind = true;
         return probe;
       });
     }
+    start();
+  }
+  /// Mounts the services and the router and runs a frame: the boot.
+  void start() {
     h.install_services();
     before_router();
     session = GameSession::find_under(h.tree().root());
-    router = h.mount(std::make_unique<AppRouter>());
+    auto made = std::make_unique<AppRouter>();
+    made->set_initial_route(initial_route);
+    router = h.mount(std::move(made));
     h.frame();
+  }
+  /// Takes the whole app down and boots it again (files in the user folder stay).
+  void restart() {
+    gfx::Tween::kill_all();
+    for (Node* child : h.viewport().get_children()) h.viewport().remove_child(child);
+    for (Node* child : h.tree().root()->get_children())
+      if (child != &h.viewport()) h.tree().root()->remove_child(child);
+    h.tree().deferred_queue().clear();
+    router = nullptr;
+    session = nullptr;
+    start();
   }
   void TearDown() override {
     for (const std::string& route : probe_routes())
@@ -146,7 +170,7 @@ class RouterFixture : public ::testing::Test {
   virtual void before_router() { h.tree().root()->add_child(std::make_unique<GameSession>()); }
 
   ProbeScreen* shown() const { return dynamic_cast<ProbeScreen*>(router->current_screen()); }
-  const std::string& route() const { return router->current_screen_name(); }
+  std::string route() const { return router->current_screen_name(); }
   std::vector<std::string> history_names() const {
     std::vector<std::string> names;
     for (const auto& e : router->history_stack()) names.push_back(e.name);
@@ -160,12 +184,16 @@ class RouterFixture : public ::testing::Test {
     hub->replace_state(state);
     hub->state_changed.emit();
   }
+  /// Taps slot `i` (from 1) of the open save-slot dialog.
+  bool pick_slot(int i) { return h.tap_text("档案 " + std::to_string(i)); }
   std::string dialog_title() const {
     ProgressResetDialog* d = router->progress_reset_dialog();
     return d != nullptr && d->is_visible_in_tree() ? d->title_label()->text() : std::string();
   }
 
   ScreenHarness h;
+  /// What `--route` would open after the menu ("" for none), set before a (re)start.
+  std::string initial_route;
   GameSession* session = nullptr;
   AppRouter* router = nullptr;
 };

@@ -94,7 +94,7 @@ SettingsPopup::SettingsPopup() : gfx::PanelContainer(NODE_NAME) {
   auto* sizes = column->make_child<gfx::HBoxContainer>("FontSizeRow");
   sizes->set_separation(20);
   auto size_button = [sizes](const char* name, const char* text) {
-    auto* b = sizes->make_child<gfx::Button>(name);
+    auto* b = sizes->make_child<gfx::Button>("", name);
     b->set_text(text);
     b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -109,7 +109,7 @@ SettingsPopup::SettingsPopup() : gfx::PanelContainer(NODE_NAME) {
   volume_->set_range(0.0, 1.0);
   volume_->set_step(0.05);
   volume_->set_custom_minimum_size({0, 64});
-  close_ = column->make_child<gfx::Button>("CloseButton");
+  close_ = column->make_child<gfx::Button>("", "CloseButton");
   close_->set_text("关闭");
   close_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
   close_->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});

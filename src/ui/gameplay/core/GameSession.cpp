@@ -250,7 +250,17 @@ Value GameSession::backup_current_save() {
     return r;
   }
   const std::string path = SaveRepository::prereset_backup_path_for(save_path_);
+  // The old save a reset replaces is copied once: by a second look the file
+  // may already hold the fresh chapter, and copying it would lose the old one.
+  const bool for_reset = get_bool(last_load_result_, "reset");
+  if (for_reset && get_bool(last_load_result_, "reset_backed_up") && files::exists(path)) {
+    r["ok"] = true;
+    r["path"] = path;
+    r["message"] = "";
+    return r;
+  }
   const bool ok = files::copy_file(save_path_, path);
+  if (ok && for_reset) last_load_result_["reset_backed_up"] = true;
   r["ok"] = ok;
   r["path"] = path;
   r["message"] = ok ? "" : "备份写入失败";
@@ -637,6 +647,15 @@ Value GameSession::reload_active_slot() {
   migrate_account(account);
   save_path_ = get_save_path_for_account(account);
   replace_center(nullptr, false);
+  ensure_started();
+  if (!center_) return Value{{"success", false}, {"message", "账号账本重新载入失败"}};
+  return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};
+}
+
+Value GameSession::reload_slot(const std::string& slot_id) {
+  const std::string id = SaveRepository::normalize_slot_id(slot_id);
+  if (id == active_slot_id_) return reload_active_slot();
+  switch_slot(id);
   ensure_started();
   if (!center_) return Value{{"success", false}, {"message", "账号账本重新载入失败"}};
   return Value{{"success", true}, {"slot_id", active_slot_id_}, {"save_path", save_path_}};

@@ -93,7 +93,8 @@ class GameSession : public Node {
   Value save_record_to_slot(const std::string& slot_id, const Value& record);
   /// Saves, loads the record into the current hub, saves again on success.
   Value load_saved(const Value& record);
-  /// {"ok", "path", "message"}: copies the main file to its ".prereset.bak.json" name.
+  /// {"ok", "path", "message"}: copies the main file to its ".prereset.bak.json" name;
+  /// for a reset load result, only the first time (later calls keep that copy).
   Value backup_current_save();
   void update_guide_state(const Value& record);
   void update_system_guide_state(const Value& record);
@@ -110,6 +111,8 @@ class GameSession : public Node {
   bool should_bind_on_login(const std::string& account_hash) const;
   Value bind_unbound_to_account(const std::string& account_hash);
   Value reload_active_slot();
+  /// Makes `slot_id` active for the current owner and loads it again (a bound guest save lands in slot 1).
+  Value reload_slot(const std::string& slot_id);
   void handle_account_changed(const Value& account);
 
   // --- Reading ------------------------------------------------------------------

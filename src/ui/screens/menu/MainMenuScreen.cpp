@@ -15,6 +15,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/animation/MenuParticleField.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/screens/menu/MainMenuViewModel.h"
 #include "ui/tokens/UIStyle.h"
@@ -45,7 +46,7 @@ void place(gfx::Control* c, const gfx::Rect2& r) {
 
 gfx::Button* styled_button(gfx::Control* parent, const char* name, std::string_view kind, gfx::FontRole font,
                            int size) {
-  auto* b = parent->make_child<gfx::Button>(name);
+  auto* b = parent->make_child<gfx::Button>("", name);
   b->set_font(font, size);
   b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));
   b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(kind));
@@ -83,9 +84,9 @@ MainMenuScreen::MainMenuScreen() : gfx::Control("MainMenuScreen") {
     layer->set_material(dissolve);
     layers_[size_t(i)] = layer;
   }
-  auto* particles = make_child<gfx::Control>("ParticleField");
-  particles->set_full_rect();
-  particles->set_mouse_filter(gfx::MouseFilter::Ignore);
+  particles_ = make_child<MenuParticleField>();
+  particles_->set_name("ParticleField");
+  particles_->set_full_rect();
 
   title_art_ = make_child<gfx::TextureRect>(nullptr, "TitleRect");
   title_art_->set_expand(true);
@@ -358,9 +359,13 @@ void MainMenuScreen::change_background() {
   crossfade_->tween_property(showing, gfx::ControlProperty::Alpha, 0.f, CROSSFADE_SECONDS);
   if (showing->material())
     crossfade_->tween_shader_param(showing->material(), "dissolve_amount", 0.f, CROSSFADE_SECONDS, 1.f);
+  MenuParticleField* field = particles_;
+  crossfade_->tween_method<float>([field](float p) { field->set_transition_power(p); }, 0.f, 1.f,
+                                  POWER_RISE_SECONDS);
   crossfade_->set_parallel(false);
   crossfade_->tween_callback([this, showing, next] {
     showing->hide();
+    particles_->set_transition_power(POWER_AT_REST);
     bg_index_ = next;
     showing_layer_ = 1 - showing_layer_;
     crossfading_ = false;

@@ -39,6 +39,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class MenuParticleField;
 class SettingsPopup;
 
 class MainMenuScreen : public gfx::Control, public RoutedScreen {
@@ -48,6 +49,8 @@ class MainMenuScreen : public gfx::Control, public RoutedScreen {
   static constexpr double CROSSFADE_SECONDS = 3.0;
   static constexpr double ZOOM_SECONDS = 8.0;
   static constexpr double STATUS_AUTO_HIDE_SECONDS = 5.0;
+  static constexpr double POWER_RISE_SECONDS = 1.0;
+  static constexpr float POWER_AT_REST = 0.18f;
   static constexpr const char* TITLE_TEXT = "归烬原";
 
   MainMenuScreen();
@@ -66,6 +69,7 @@ class MainMenuScreen : public gfx::Control, public RoutedScreen {
   bool modal_blocked() const { return blocked_; }
   bool platform_ready() const { return platform_ready_; }
   int background_index() const { return bg_index_; }
+  MenuParticleField* particle_field() const { return particles_; }
 
   MainMenuSignals signals_;
 
@@ -88,6 +92,7 @@ class MainMenuScreen : public gfx::Control, public RoutedScreen {
 
   gfx::Control* background_root_ = nullptr;
   std::array<gfx::TextureRect*, 2> layers_{};
+  MenuParticleField* particles_ = nullptr;
   std::array<gfx::Tween::Ref, 2> zooms_;
   gfx::TextureRect* title_art_ = nullptr;
   gfx::Label* title_label_ = nullptr;

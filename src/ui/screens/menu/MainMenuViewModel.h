@@ -32,7 +32,7 @@ class MainMenuViewModel {
   static Value platform_status_view(const Value& status);
   /// {scale_x, scale_y, scale, title_rect, subtitle_rect, notice_rect, platform_status_rect,
   /// button_stack_rect, settings_rect ([x, y, w, h]), button_size ([w, h]), button_gap}.
-  /// A side of 1 or less takes the design size.
+  /// A side of 1 or less takes the 1080 x 1920 page.
   static Value responsive_layout(double width, double height);
 };
 

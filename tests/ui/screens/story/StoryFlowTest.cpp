@@ -41,6 +41,7 @@ class StoryFlowTest : public RouterFixture {
 
 TEST_F(StoryFlowTest, ANewGameReadsTheOpeningStoryAndLandsOnTheHomeHub) {
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));  // the save-slot dialog
   ASSERT_EQ(route(), "headphone_hint");
   EXPECT_TRUE(h.find_text(HeadphoneHintScreen::HINT_TEXT));
   h.advance(5.0);
@@ -58,6 +59,7 @@ TEST_F(StoryFlowTest, ANewGameReadsTheOpeningStoryAndLandsOnTheHomeHub) {
 
 TEST_F(StoryFlowTest, AStarvedHouseShowsItsFilmThenTheEndingPageAndRestartsWithMemory) {
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(pick_slot(1));  // the save-slot dialog
   h.tap_text(HeadphoneHintScreen::HINT_TEXT);
   h.advance(0.6);
   ASSERT_EQ(route(), "story_cinematic");

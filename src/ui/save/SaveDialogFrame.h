@@ -1,0 +1,35 @@
+#pragma once
+// SaveDialogFrame: the frame the save dialogs share: a full-window control
+// that swallows the pointer over a dimmed backdrop, and a parchment panel in
+// the centre whose column holds the title and the description. The nodes
+// carry the names the dialogs are looked up by:
+// CenterContainer/PanelContainer/MarginContainer/VBoxContainer/{TitleLabel, DescLabel}.
+
+#include <string>
+
+#include "engine/gfx/Control.h"
+
+namespace tv::gfx {
+class Button;
+class Label;
+class PanelContainer;
+class VBoxContainer;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+class SaveDialogFrame {
+ public:
+  gfx::PanelContainer* panel = nullptr;
+  gfx::VBoxContainer* column = nullptr;
+  gfx::Label* title = nullptr;
+  gfx::Label* desc = nullptr;
+
+  /// Builds the frame under `root` (which is made full-window and pointer-stopping).
+  static SaveDialogFrame build(gfx::Control& root, const std::string& title_text, float panel_width);
+  /// A popup button in the kit's look ("red", "yellow"), 1.8 x the button font.
+  static gfx::Button* popup_button(gfx::Control* parent, const char* name, const std::string& text,
+                                   std::string_view color);
+};
+
+}  // namespace tv::ui
