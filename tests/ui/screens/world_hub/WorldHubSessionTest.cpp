@@ -57,6 +57,7 @@ class WorldHubSessionTest : public ::testing::Test {
 
 TEST_F(WorldHubSessionTest, ANewGameReachesTheHubAndAGatheringAndARestCrossTheDay) {
   ASSERT_TRUE(h.tap_text("开始游戏"));
+  ASSERT_TRUE(h.tap_text("档案 1"));  // the save-slot dialog
   h.frames(3);
   if (router->current_screen_name() == "headphone_hint")
     router->navigate_to("world_hub", Value{{"layer", "home"}, {"_reset_navigation_root", true}});
