@@ -149,7 +149,12 @@ std::string tag_label(const std::string& tag) {
                                                                       {"high_risk", "高风险"},
                                                                       {"ambush", "埋伏"},
                                                                       {"stealth", "潜行"},
-                                                                      {"unknown", "未知地域"}};
+                                                                      {"unknown", "未知地域"},
+                                                                      // The tags our own tasks carry.
+                                                                      {"beast", "野兽"},
+                                                                      {"scout", "探路"},
+                                                                      {"bandit", "匪患"},
+                                                                      {"ruin", "废墟"}};
   for (const auto& [k, v] : table)
     if (k == tag) return v;
   return tag;
@@ -344,6 +349,7 @@ void SquadFormationScreen::build() {
   sel_row->set_separation(14);
   banner_label_ = label(sel_row, "", 32, UIStyle::COLOR_INK, "SelectionLabel", true);
   banner_label_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  banner_label_->set_v_align(gfx::VAlign::Center);
   button(sel_row, "分配器物", "BtnEquip")->pressed.connect(this, [this] { on_equip(); });
   btn_bench_ = button(sel_row, "下阵歇脚", "BtnBench");
   btn_bench_->pressed.connect(this, [this] { on_bench(); });
@@ -547,7 +553,9 @@ void SquadFormationScreen::populate_task() {
   if (journey.empty()) journey = "待定";
   label(task_body_, "◷  行程  " + journey, 30, UIStyle::COLOR_MUD_WALL, "TaskJourney");
   const std::string status = R::text(task, "status_text");
-  if (!status.empty()) label(task_body_, status, 28, UIStyle::COLOR_LIFE_GREEN, "TaskStatus");
+  if (!status.empty())
+    label(task_body_, status, 28,
+          R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED, "TaskStatus");
 
   auto* heading = label(task_body_, "预计奖励", 30, UIStyle::COLOR_INK, "RewardHeading", true);
   heading->set_tooltip_text(R::text(task, "target"));
@@ -662,7 +670,7 @@ void SquadFormationScreen::show_formation_help() {
   auto* scroll = popup_extra_->add_child(std::make_unique<gfx::ScrollContainer>("HelpScroll"));
   scroll->set_horizontal_enabled(false);
   const float vh = viewport() != nullptr ? viewport()->size().y : 1920.f;
-  scroll->set_custom_minimum_size({680, 0.52f * vh * 0.6f});
+  scroll->set_custom_minimum_size({680, 0.52f * vh});
   auto* list = scroll->add_child(std::make_unique<gfx::VBoxContainer>("HelpList"));
   list->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   list->set_separation(10);
@@ -859,9 +867,9 @@ void SquadFormationScreen::show_recruit_dialog(int64_t slot) {
     const std::string id = R::text(member, "id");
     const std::string name = R::text(member, "name", "队员");
     auto* row = button(list, "", fmt("RecruitRow_%s", id).c_str(), "secondary", 28);
-    row->set_custom_minimum_size({0, 108});
+    row->set_custom_minimum_size({0, 124});
     auto* line = row->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
-    line->set_full_rect(10);
+    line->set_full_rect(8);
     line->set_separation(14);
     portrait(line, R::text(member, "portrait"), name, 84);
     auto* text = line->add_child(std::make_unique<gfx::VBoxContainer>("Text"));

@@ -100,6 +100,7 @@ TEST_F(SquadFormationScreenTest, AnEmptySlotOpensThePickerAndRecruitsTheChosenMe
   ASSERT_TRUE(h.tap(slot(2)));
   EXPECT_EQ(popup_title(), "选择上阵队员");
   EXPECT_TRUE(h.find_text("点选一位队员加入第2号阵位："));
+  h.screenshot("squad_formation_member_picker");
   ASSERT_TRUE(h.tap_text("阿祖"));
   EXPECT_FALSE(page->popup_open());
   EXPECT_EQ(squad()["positions"]["2"], "zu");
@@ -122,6 +123,7 @@ TEST_F(SquadFormationScreenTest, SelectingAMemberEquipsAndMovesIt) {
   ASSERT_TRUE(h.tap(slot(1)));
   EXPECT_EQ(page->selected_member_id(), "vuz");
   EXPECT_TRUE(h.find_text("已选 青漪"));
+  h.screenshot("squad_formation_selected");
   EXPECT_FALSE(h.find_text("下阵歇脚")) << "a squad of one cannot bench";
   ASSERT_TRUE(h.tap_text("分配器物"));
   EXPECT_EQ(squad()["equipment"]["vuz"]["weapon"], "simple_spear");
@@ -148,6 +150,7 @@ TEST_F(SquadFormationScreenTest, DepartingSendsThePartyOutAndTheReturnIsSettledO
   open_with([](Value& s) { s["calendar_clock"]["shichen"] = 11; });
   ASSERT_TRUE(h.tap_text("归队结算"));
   EXPECT_THAT(popup_title(), ::testing::AnyOf("远征归来", "险中带回", "险路折回"));
+  h.screenshot("squad_formation_return");
   EXPECT_NE(get_string(squad(), "expedition_status"), "out");
   ASSERT_TRUE(close_popup());
   EXPECT_TRUE(h.find_text("出发远行"));
@@ -162,6 +165,8 @@ TEST_F(SquadFormationScreenTest, FormationsSwitchAndTheHelpExplainsThem) {
   ASSERT_TRUE(h.tap_text("？ 阵法说明"));
   EXPECT_EQ(popup_title(), "阵法系统说明");
   EXPECT_TRUE(h.find_text("克制关系"));
+  EXPECT_TRUE(h.find_text("· 雁行阵：克  探路；被克  野兽", true)) << "our tasks' tags read in Chinese";
+  h.screenshot("squad_formation_help");
   ASSERT_TRUE(h.tap_text("收起"));
   EXPECT_EQ(SquadFormationScreen::counter_text(
                 Value::array({Value{{"name", "甲阵"}, {"counters", Value::array({"ambush", "odd_tag"})}},
