@@ -1,6 +1,7 @@
 #include "ui/screens/squad/SquadFormationScreen.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextureRect.h"
+#include "engine/gfx/Tween.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
@@ -142,6 +144,29 @@ gfx::Control* portrait(gfx::Control* parent, const std::string& path, const std:
   disc->set_color(UIStyle::COLOR_CARD_PAPER);
   disc->set_custom_minimum_size({size, size});
   return disc;
+}
+
+// A slot taking its new member: up to 104 % and back with an overshoot.
+void contact_bounce(gfx::Control* c) {
+  if (c == nullptr) return;
+  c->set_pivot_offset(c->size() * 0.5f);
+  auto tween = c->create_tween();
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1.04f, 1.04f}, 0.1);
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.16)
+      .set_trans(gfx::Trans::Back)
+      .set_ease(gfx::Ease::Out);
+}
+
+// A pressed action: in, out and settled; `done` runs when it has settled.
+void press_feedback(gfx::Control* c, std::function<void()> done = {}) {
+  c->set_pivot_offset(c->size() * 0.5f);
+  auto tween = c->create_tween();
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{0.97f, 0.97f}, 0.08);
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1.02f, 1.02f}, 0.1);
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.16)
+      .set_trans(gfx::Trans::Back)
+      .set_ease(gfx::Ease::Out);
+  if (done) tween->tween_callback(std::move(done));
 }
 
 std::string tag_label(const std::string& tag) {
@@ -819,6 +844,7 @@ void SquadFormationScreen::on_slot_tapped(int64_t index) {
     if (get_bool(result, "success")) {
       selected_.clear();
       update_selection();
+      contact_bounce(slot_cards_.count(index) ? slot_cards_[index] : nullptr);
     }
     return;
   }
@@ -884,9 +910,10 @@ void SquadFormationScreen::show_recruit_dialog(int64_t slot) {
       if (e.is_string() && e.get<std::string>() == id) recruit = true;
     row->pressed.connect(this, [this, id, slot, recruit] {
       close_popup();
-      dispatch(Value{{"type", recruit ? "squad.recruit" : "squad.assign_position"},
-                     {"member_id", id},
-                     {"slot", std::to_string(slot)}});
+      const Value result = dispatch(Value{{"type", recruit ? "squad.recruit" : "squad.assign_position"},
+                                          {"member_id", id},
+                                          {"slot", std::to_string(slot)}});
+      if (get_bool(result, "success")) contact_bounce(slot_cards_.count(slot) ? slot_cards_[slot] : nullptr);
     });
   }
 }
@@ -910,13 +937,14 @@ void SquadFormationScreen::on_bench() {
 
 void SquadFormationScreen::on_supply() {
   if (busy_) return;
-  dispatch(Value{{"type", "squad.auto_supply"}});
+  if (get_bool(dispatch(Value{{"type", "squad.auto_supply"}}), "success")) press_feedback(btn_supply_);
 }
 
 void SquadFormationScreen::on_position() {
   if (selected_.empty()) return show_popup(NOT_SELECTED, "先点选上方一位伙伴，再点调整站位和目标阵位格。");
   show_feedback("阵图已展开：请点一个目标阵位");
   if (auto it = slot_cards_.begin(); it != slot_cards_.end()) scroll_->ensure_control_visible(it->second);
+  press_feedback(btn_position_);
 }
 
 void SquadFormationScreen::on_depart() {
@@ -932,10 +960,13 @@ void SquadFormationScreen::on_depart() {
     busy_ = false;
     return;
   }
-  const std::string route = R::text(result, "navigate_to", "wasteland_map");
-  if (AppRouter* router = AppRouter::find(this))
-    router->navigate_to(route.empty() ? "wasteland_map" : route, {}, false);
-  busy_ = false;
+  std::string route = R::text(result, "navigate_to", "wasteland_map");
+  if (route.empty()) route = "wasteland_map";
+  // The page leaves once the button has settled; presses meanwhile are ignored.
+  press_feedback(btn_depart_, [this, route] {
+    if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, {}, false);
+    busy_ = false;
+  });
 }
 
 }  // namespace tv::ui

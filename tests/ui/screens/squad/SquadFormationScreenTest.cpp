@@ -141,6 +141,13 @@ TEST_F(SquadFormationScreenTest, DepartingSendsThePartyOutAndTheReturnIsSettledO
   open();
   ASSERT_TRUE(h.tap_text("出发远行"));
   EXPECT_EQ(get_string(squad(), "expedition_status"), "out");
+  h.tap_text("出发远行");  // pressed again while the button settles: nothing more
+  EXPECT_EQ(get_int(squad()["task_usage"]["riverbed_water"], "attempts"), 1);
+  EXPECT_EQ(route(), "squad_formation") << "the page leaves once the button has settled";
+  h.advance(0.5);
+  EXPECT_EQ(route(), "world_hub") << "the map is the world hub's world layer";
+  EXPECT_EQ(get_string(shown()->last_params(), "layer"), "world");
+  EXPECT_TRUE(router->history_stack().empty()) << "the departure leaves no way back to the page";
   open();
   EXPECT_TRUE(h.find_text("尚在途中"));
   ASSERT_TRUE(h.tap_text("尚在途中"));
