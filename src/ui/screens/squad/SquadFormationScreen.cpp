@@ -365,11 +365,7 @@ void SquadFormationScreen::build() {
   overlay->set_mouse_filter(gfx::MouseFilter::Ignore);
   banner_ = panel(overlay, "SelectionBanner",
                   flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_GRAIN_GOLD, 18, 14, 3));
-  banner_->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-  banner_->set_offset(gfx::Side::Left, 40);
-  banner_->set_offset(gfx::Side::Right, -40);
-  banner_->set_offset(gfx::Side::Top, -DOCK_HEIGHT - 120);
-  banner_->set_offset(gfx::Side::Bottom, -DOCK_HEIGHT - 12);
+  banner_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
   auto* sel_row = banner_->add_child(std::make_unique<gfx::HBoxContainer>("SelectionRow"));
   sel_row->set_separation(14);
   banner_label_ = label(sel_row, "", 32, UIStyle::COLOR_INK, "SelectionLabel", true);
@@ -494,7 +490,37 @@ void SquadFormationScreen::show_feedback(const std::string& message) {
   feedback_left_ = 0.14 + 1.35 + 0.22;
 }
 
+void SquadFormationScreen::place_banner() {
+  if (!banner_->is_visible()) return;
+  const Vec2 screen = size();
+  const float margin = 18.f;
+  const Vec2 min = banner_->get_combined_minimum_size();
+  const Vec2 box{std::min(std::max(min.x, 640.f), screen.x - 2 * margin), min.y};
+  gfx::Control* card = nullptr;
+  const Value& positions = R::section(view_, "positions");
+  for (const char* key : {"front_row", "back_row"})
+    for (const Value& slot : R::list(positions, key))
+      if (R::text(R::section(slot, "member"), "id") == selected_) {
+        auto it = slot_cards_.find(R::whole(slot, "index"));
+        if (it != slot_cards_.end()) card = it->second;
+      }
+  Vec2 at{(screen.x - box.x) / 2, margin};
+  if (card != nullptr) {
+    // Above the selected card, or below it when above would leave the screen.
+    const gfx::Rect2 r = card->global_rect();
+    const Vec2 top = to_local(r.pos), bottom = to_local(r.end());
+    at = {(top.x + bottom.x - box.x) / 2, top.y - box.y - margin};
+    if (at.y < margin) at.y = bottom.y + margin;
+  }
+  at.x = std::clamp(at.x, margin, std::max(margin, screen.x - box.x - margin));
+  at.y = std::clamp(at.y, margin, std::max(margin, screen.y - DOCK_HEIGHT - box.y - margin));
+  banner_->set_position(at);
+  banner_->set_size(box);
+}
+
 void SquadFormationScreen::_process(double delta) {
+  // The banner follows its card as the page scrolls.
+  place_banner();
   if (feedback_left_ <= 0) return;
   feedback_left_ -= delta;
   if (feedback_left_ <= 0) {
@@ -814,6 +840,7 @@ void SquadFormationScreen::update_selection() {
   banner_label_->set_text(fmt("已选 %s", R::text(*chosen, "name", "队员")));
   btn_bench_->set_visible(R::flag(view_, "bench_enabled"));
   banner_->show();
+  place_banner();
 }
 
 void SquadFormationScreen::on_member_selected(const std::string& member_id) {

@@ -85,6 +85,7 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
   void populate_positions();
   void update_depart_label();
   void update_selection();
+  void place_banner();
 
   void on_task_cycle(int direction);
   void on_slot_tapped(int64_t slot);
