@@ -190,3 +190,25 @@ TEST_F(SquadFormationScreenTest, BackLeadsHomeEvenWithAnEmptyHistory) {
 
 }  // namespace
 }  // namespace tv::ui::test
+
+namespace tv::ui::test {
+namespace {
+
+// Shown on its own, without a game: the empty view, and every command says
+// the squad book is not open.
+TEST(SquadFormationScreenAloneTest, WithoutAGameTheEmptyViewShowsAndCommandsExplain) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* page = h.mount(std::make_unique<SquadFormationScreen>());
+  h.frames(2);
+  EXPECT_TRUE(h.find_text("远路未定"));
+  EXPECT_TRUE(h.find_text("☀  天色难测"));
+  ASSERT_TRUE(h.tap_text("一键补给"));
+  EXPECT_TRUE(page->popup_open());
+  EXPECT_TRUE(h.find_text("沈家的队伍册还没摊开，暂不能调派人手。"));
+  page->queue_free();
+  h.frame();
+}
+
+}  // namespace
+}  // namespace tv::ui::test
