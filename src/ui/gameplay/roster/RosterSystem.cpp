@@ -504,9 +504,9 @@ Verdict RosterSystem::_rewarded_block(const Value& state, const Value& roster,
   const int64_t today = today_of(state);
   if (get_int(roster, "ad_refresh_day") == today) return refusal(AD_USED_TITLE, AD_USED_BODY, emphasis);
   if (_refresh_due(roster, today)) return refusal(FREE_DUE_TITLE, FREE_DUE_BODY, emphasis);
-  if (_rewarded_page(roster, today).empty()) return refusal(NO_NEW_FACES_TITLE, NO_NEW_FACES_BODY, emphasis);
   if (!_reward_check || !_reward_check(transaction))
     return refusal(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
+  if (_rewarded_page(roster, today).empty()) return refusal(NO_NEW_FACES_TITLE, NO_NEW_FACES_BODY, emphasis);
   return {};
 }
 
