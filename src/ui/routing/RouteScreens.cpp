@@ -11,6 +11,8 @@
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
+#include "ui/screens/squad/SquadFormationScreen.h"
+#include "ui/screens/squad/SquadScreen.h"
 #include "ui/screens/storage/StorageScreen.h"
 #include "ui/screens/story/HeadphoneHintScreen.h"
 #include "ui/screens/story/StoryCinematicScreen.h"
@@ -41,6 +43,8 @@ void RouteScreens::register_all() {
   add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
   add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
   add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);
+  add_once<SquadFormationScreen>(SquadFormationScreen::LAYOUT_PATH);
+  add_once<SquadScreen>(SquadScreen::LAYOUT_PATH);
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

@@ -100,6 +100,9 @@ constexpr const char* REFRESH_NOT_DUE_TITLE = "今日已翻";
 constexpr const char* REFRESH_NOT_DUE_BODY = "茶馆掌柜今日已经摊过来客簿，三日未到不会凭空又添新人。";
 constexpr const char* REWARDED_RESULT_BODY =
     "掌柜把新一页来客摆到案上：三位新面孔，有人求饭，有人求个能活的去处。";
+// The same sentence for a page that brings another number of new people.
+constexpr const char* REWARDED_COUNT_BODY =
+    "掌柜把新一页来客摆到案上：%s位新面孔，有人求饭，有人求个能活的去处。";
 constexpr const char* REWARD_EMPHASIS = "广告奖励";
 constexpr const char* NO_RECEIPT_TITLE = "奖励凭据缺失";
 constexpr const char* NO_RECEIPT_BODY = "只有广告完成回调才能提前翻新来客簿。";
@@ -109,6 +112,9 @@ constexpr const char* AD_USED_TITLE = "今日已翻新";
 constexpr const char* AD_USED_BODY = "今天已经用广告提前翻过一页，明日再来。";
 constexpr const char* FREE_DUE_TITLE = "今日本可免费换新";
 constexpr const char* FREE_DUE_BODY = "三日之期已到，直接换一批即可，不必看广告。";
+// Our own refusal: no later page would bring anyone not already on the table.
+constexpr const char* NO_NEW_FACES_TITLE = "暂无新面孔";
+constexpr const char* NO_NEW_FACES_BODY = "茶馆近几日来投的仍是案上这几位，翻不出新面孔。";
 // Our own refusal: the ad service has no completed, unconsumed record of the id.
 constexpr const char* UNCONFIRMED_TITLE = "广告凭据无效";
 constexpr const char* UNCONFIRMED_BODY = "广告服务没有这次观看完成且未领取的记录，不能提前翻新来客簿。";
@@ -412,6 +418,22 @@ bool RosterSystem::_refresh_due(const Value& roster, int64_t today) const {
   return last <= 0 || today - last >= get_int(_config, "refresh_interval_days", 3);
 }
 
+// A rewarded page turns ahead: today's window is already on the table, so it
+// lays the first later window that brings someone not on it, or nothing.
+Value RosterSystem::_rewarded_page(const Value& roster, int64_t today) const {
+  const int64_t interval = std::max<int64_t>(1, get_int(_config, "refresh_interval_days", 3));
+  const Value& stored = array_ref(roster, "candidate_ids");
+  const Value& owned = array_ref(roster, "owned_member_ids");
+  // The windows' starting places repeat after at most one turn of the list.
+  const int64_t turns = std::max<int64_t>(1, static_cast<int64_t>(_order.size()));
+  for (int64_t k = 1; k <= turns; ++k) {
+    Value page = candidate_ids_for_day(today + k * interval, owned);
+    for (const Value& id : page)
+      if (!list_has_text(stored, text_of(id))) return page;
+  }
+  return Value::array();
+}
+
 void RosterSystem::_refresh_page(Value& roster, int64_t today) const {
   roster["candidate_ids"] = candidate_ids_for_day(today, roster["owned_member_ids"]);
   for (const Value& v : roster["candidate_ids"]) roster["member_states"][text_of(v)] = "recruitable";
@@ -484,6 +506,7 @@ Verdict RosterSystem::_rewarded_block(const Value& state, const Value& roster,
   if (_refresh_due(roster, today)) return refusal(FREE_DUE_TITLE, FREE_DUE_BODY, emphasis);
   if (!_reward_check || !_reward_check(transaction))
     return refusal(UNCONFIRMED_TITLE, UNCONFIRMED_BODY, emphasis);
+  if (_rewarded_page(roster, today).empty()) return refusal(NO_NEW_FACES_TITLE, NO_NEW_FACES_BODY, emphasis);
   return {};
 }
 
@@ -706,9 +729,18 @@ Value RosterSystem::build_rewarded(const Value& state, const Value& command, Val
   while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)
     processed.erase(processed.begin());
   roster["ad_refresh_day"] = today;
-  _refresh_page(roster, today);
+  Value page = _rewarded_page(roster, today);
+  int64_t fresh = 0;
+  for (const Value& id : page)
+    if (!list_has_text(array_ref(roster, "candidate_ids"), text_of(id))) ++fresh;
+  for (const Value& id : page) roster["member_states"][text_of(id)] = "recruitable";
+  roster["candidate_ids"] = std::move(page);
+  roster["last_refresh_day"] = today;
   roster["guest_book_seen"] = true;
-  return succeeded(Value{{"roster_change", std::move(roster)}}, REFRESH_RESULT_TITLE, REWARDED_RESULT_BODY,
+  const std::string body = fresh == 3   ? std::string(REWARDED_RESULT_BODY)
+                           : fresh == 2 ? fmt(REWARDED_COUNT_BODY, "两")
+                                        : fmt(REWARDED_COUNT_BODY, chinese_number(fresh));
+  return succeeded(Value{{"roster_change", std::move(roster)}}, REFRESH_RESULT_TITLE, body,
                    words({"新面孔", "广告翻新"}));
 }
 

@@ -18,6 +18,8 @@
 //  - A day is paid whole or not at all; reserved stock is never counted or spent.
 //  - A rewarded refresh is granted only for a transaction id the reward check
 //    confirms; without a check every rewarded refresh is refused.
+//  - A rewarded refresh lays a later window's page with someone new on it, or
+//    is refused: it never lays the page already on the table again.
 
 #include <functional>
 #include <string>
@@ -88,6 +90,7 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
   Value _normalized(const Value& state) const;
   bool _refresh_due(const Value& roster, int64_t today) const;
   void _refresh_page(Value& roster, int64_t today) const;
+  Value _rewarded_page(const Value& roster, int64_t today) const;
   int64_t _beds_used(const Value& roster) const;
 
   kit::Verdict _hire_block(const Value& state, const Value& roster, const std::string& id) const;

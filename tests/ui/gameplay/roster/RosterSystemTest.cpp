@@ -144,6 +144,7 @@ TEST(RosterSystemTest, RewardedRefreshGatesAndTheTransactionLedger) {
   });
   Value roster = r.initial_state();
   roster["last_refresh_day"] = 2;
+  roster["candidate_ids"] = J(R"(["m0", "m1", "m2"])");
   roster["processed_reward_transactions"] = J(R"(["tx-used"])");
   struct Row {
     const char* name;
@@ -179,7 +180,11 @@ TEST(RosterSystemTest, RewardedRefreshGatesAndTheTransactionLedger) {
       EXPECT_EQ(change["ad_refresh_day"], 3);
       EXPECT_EQ(change["last_refresh_day"], 3);  // the next free refresh falls due on day 6
       EXPECT_EQ(change["processed_reward_transactions"].back(), "tx-ok");  // stored trimmed
-      EXPECT_EQ(ids(change["candidate_ids"]), (std::vector<std::string>{"m0", "m1", "m2"}));
+      // Days 1 to 3 are already on the table: the ad turns to days 4 to 6.
+      EXPECT_EQ(ids(change["candidate_ids"]), (std::vector<std::string>{"m3", "m4", "m5"}));
+      EXPECT_EQ(change["member_states"]["m4"], "recruitable");
+      EXPECT_EQ(out["result"]["body"],
+                "掌柜把新一页来客摆到案上：三位新面孔，有人求饭，有人求个能活的去处。");
     }
   }
   // Without a check nothing is granted.
@@ -187,6 +192,63 @@ TEST(RosterSystemTest, RewardedRefreshGatesAndTheTransactionLedger) {
   EXPECT_EQ(settle(unchecked, state_on(3, roster), J(R"({"type": "roster.rewarded_refresh_candidates",
                                                           "transaction_id": "tx-ok"})"))["result"]["title"],
             "广告凭据无效");
+}
+
+// A rewarded page never lays the people already on the table again while
+// claiming new faces: it turns to the first later page with someone new, says
+// how many, or is refused.
+TEST(RosterSystemTest, RewardedRefreshTurnsToALaterPageWithNewFaces) {
+  auto hireable = [](int n) {
+    Value members = Value::array();
+    for (int i = 0; i < n; ++i)
+      members.push_back(Value{{"id", "h" + std::to_string(i)}, {"name", "客" + std::to_string(i)}});
+    return Value{{"members", members}};
+  };
+  struct Row {
+    const char* name;
+    Value config;
+    Value page;
+    std::vector<std::string> expected;  // empty: refused
+    const char* body;
+  };
+  const std::vector<Row> rows = {
+      {"yesterday's ad already laid days 4 to 6",
+       fixture_config(),
+       J(R"(["m3", "m4", "m5"])"),
+       {"m6", "m7", "m8"},
+       "掌柜把新一页来客摆到案上：三位新面孔，有人求饭，有人求个能活的去处。"},
+      {"four callers: one new face",
+       hireable(4),
+       J(R"(["h0", "h1", "h2"])"),
+       {"h3", "h0", "h1"},
+       "掌柜把新一页来客摆到案上：一位新面孔，有人求饭，有人求个能活的去处。"},
+      {"five callers: two new faces",
+       hireable(5),
+       J(R"(["h0", "h1", "h2"])"),
+       {"h3", "h4", "h0"},
+       "掌柜把新一页来客摆到案上：两位新面孔，有人求饭，有人求个能活的去处。"},
+      {"three callers, all on the table", hireable(3), J(R"(["h0", "h1", "h2"])"), {}, "暂无新面孔"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RosterSystem r(row.config);
+    r.set_reward_check([](const std::string&) { return true; });
+    Value roster = r.initial_state();
+    roster["last_refresh_day"] = 2;
+    roster["ad_refresh_day"] = 2;
+    roster["candidate_ids"] = row.page;
+    const Value state = state_on(3, roster);
+    const Value command = J(R"({"type": "roster.rewarded_refresh_candidates", "transaction_id": "tx"})");
+    const Value out = settle(r, state, command);
+    EXPECT_EQ(get_bool(r.preview(state, command), "available"), !row.expected.empty());
+    if (row.expected.empty()) {
+      EXPECT_EQ(out["result"]["title"], row.body);
+      EXPECT_TRUE(out["effects"].empty());
+      continue;
+    }
+    EXPECT_EQ(ids(out["effects"]["roster_change"]["candidate_ids"]), row.expected);
+    EXPECT_EQ(out["result"]["body"], row.body);
+  }
 }
 
 TEST(RosterSystemTest, TheTwentyFirstTransactionPushesOutTheOldest) {

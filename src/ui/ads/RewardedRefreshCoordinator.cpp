@@ -1,0 +1,97 @@
+#include "ui/ads/RewardedRefreshCoordinator.h"
+
+#include <utility>
+
+#include "ui/ads/AdResult.h"
+#include "ui/ads/AdService.h"
+#include "ui/ads/RewardedRewindCoordinator.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+
+namespace tv {
+
+RewardedRefreshCoordinator::RewardedRefreshCoordinator(std::string kind, std::string command_type,
+                                                       AdService* ad_service,
+                                                       GameDataCenter* game_data_center, SaveFn save)
+    : kind_(std::move(kind)),
+      command_type_(std::move(command_type)),
+      ad_service_(ad_service),
+      game_data_center_(game_data_center),
+      save_(std::move(save)) {
+  if (ad_service_ == nullptr) return;
+  ad_service_life_ = ad_service_->lifetime();
+  ad_service_->rewarded_completed.connect(
+      this, [this](const std::string& p, const std::string& id) { on_completed(p, id); });
+  ad_service_->rewarded_closed.connect(this, [this](const std::string& p) { on_closed(p); });
+  ad_service_->rewarded_failed.connect(
+      this, [this](const std::string& p, const std::string& code) { on_failed(p, code); });
+}
+
+RewardedRefreshCoordinator::~RewardedRefreshCoordinator() { end_lifetime(); }
+
+AdService* RewardedRefreshCoordinator::service() const {
+  return ad_service_life_.expired() ? nullptr : ad_service_;
+}
+
+void RewardedRefreshCoordinator::rebind(GameDataCenter* game_data_center, SaveFn save) {
+  game_data_center_ = game_data_center;
+  save_ = std::move(save);
+  clear_pending();
+}
+
+void RewardedRefreshCoordinator::clear_pending() {
+  pending_kind_.clear();
+  pending_placement_.clear();
+}
+
+Value RewardedRefreshCoordinator::request_reward(const std::string& kind) {
+  if (!pending_kind_.empty()) {
+    const Value busy = AdResult::error("busy", BUSY_MESSAGE);
+    reward_request_failed.emit(kind, busy);
+    return busy;
+  }
+  AdService* ads = service();
+  if (kind != kind_ || ads == nullptr || game_data_center_ == nullptr) {
+    const Value unavailable = AdResult::error("unavailable", UNAVAILABLE_MESSAGE);
+    reward_request_failed.emit(kind, unavailable);
+    return unavailable;
+  }
+  pending_kind_ = kind;
+  pending_placement_ = ads->rewarded_placement_id(kind);
+  const Value result = ads->show_rewarded(pending_placement_);
+  // A refused show ends the request; one whose video already finished inside
+  // the call has ended it too, and stays ended.
+  if (!get_bool(result, "ok")) {
+    if (pending_kind_ == kind) clear_pending();
+    reward_request_failed.emit(kind, result);
+  }
+  return result;
+}
+
+void RewardedRefreshCoordinator::on_completed(const std::string& placement_id,
+                                              const std::string& transaction_id) {
+  if (pending_kind_.empty() || placement_id != pending_placement_) return;
+  const std::string kind = pending_kind_;
+  clear_pending();
+  const Value result =
+      game_data_center_->dispatch(Value{{"type", command_type_}, {"transaction_id", transaction_id}});
+  if (get_bool(result, "success") && save_) save_();
+  reward_completed.emit(kind, result);
+}
+
+void RewardedRefreshCoordinator::on_closed(const std::string& placement_id) {
+  if (pending_kind_.empty() || placement_id != pending_placement_) return;
+  const std::string kind = pending_kind_;
+  clear_pending();
+  reward_closed.emit(kind);
+}
+
+void RewardedRefreshCoordinator::on_failed(const std::string& placement_id, const std::string& code) {
+  if (pending_kind_.empty() || placement_id != pending_placement_) return;
+  const std::string kind = pending_kind_;
+  clear_pending();
+  reward_request_failed.emit(
+      kind,
+      Value{{"ok", false}, {"code", code}, {"message", RewardedRewindCoordinator::failure_message(code)}});
+}
+
+}  // namespace tv

@@ -1,0 +1,999 @@
+#include "ui/screens/squad/SquadFormationScreen.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/CenterContainer.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/GestureArea.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/Panel.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/Tween.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/components/common/BaseFontSize.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/squad/SquadFormationViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+using gfx::Color;
+using gfx::Vec2;
+
+// ============================================================================
+// Texts
+// ============================================================================
+
+constexpr const char* TITLE = "行伍编队";
+constexpr const char* SUBTITLE = "点人入位、择阵补给，再出院门";
+constexpr const char* NO_CENTER_TITLE = "队伍未接账";
+constexpr const char* NO_CENTER_BODY = "沈家的队伍册还没摊开，暂不能调派人手。";
+constexpr const char* POPUP_DEFAULT_TITLE = "队伍回报";
+constexpr const char* POPUP_DEFAULT_TEXT = "队伍册已经更新。";
+constexpr const char* POPUP_CLOSE = "收起账页";
+constexpr const char* NO_ROUTE_TITLE = "路线尚未开放";
+constexpr const char* NO_ROUTE_BODY = "眼下没有另一条可走的远征路线，先推进日程或主线再来查看。";
+constexpr const char* HELP_TITLE = "阵法系统说明";
+constexpr const char* HELP_TEXT = "不同阵法提供不同属性加成，并存在克制关系。任务推荐的阵法会标★。";
+constexpr const char* HELP_TIPS =
+    "1. 新手建议：默认用鱼鳞阵，攻守均衡最稳。\n2. 进阶玩法：观察任务标签，选克制阵法胜率更高。\n3. "
+    "职业协同：雁行阵配斥候、锋矢阵配护卫，额外加成。\n4. "
+    "实战案例：狩猎野兽用锋矢阵、探索废墟用雁行阵、常规采集用鱼鳞阵。";
+constexpr const char* NOT_SELECTED = "尚未点选";
+
+constexpr const char* ROW_NAMES[] = {"前阵", "中阵", "后阵"};
+constexpr Color ROW_COLORS[] = {Color::hex(0x7A2F21), Color::hex(0x4A5A3A), Color::hex(0x365934)};
+constexpr const char* KNOWN_FORMATIONS[] = {"feng_shi", "yu_lin", "yan_xing"};
+
+constexpr float DOCK_HEIGHT = 150.f;
+constexpr float SLOT_W = 232.f, SLOT_H = 248.f;
+
+// ============================================================================
+// Small builders
+// ============================================================================
+
+gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color,
+                  const char* name = "Label", bool bold = false) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
+  l->set_font(bold ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font(),
+              UIStyle::readable_font_size(size));
+  BaseFontSize::set(l, UIStyle::readable_font_size(size));
+  l->set_color(color);
+  return l;
+}
+
+gfx::Button* button(gfx::Control* parent, const std::string& text, const char* name,
+                    std::string_view kind = "secondary", int size = UIStyle::FONT_BUTTON) {
+  auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));
+  b->set_font(UIStyle::sans_bold_font(), UIStyle::readable_font_size(size));
+  BaseFontSize::set(b, UIStyle::readable_font_size(size));
+  b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));
+  b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(kind));
+  b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style(kind == "primary" ? "secondary" : "primary"));
+  b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
+  const Color ink = kind == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    b->set_font_color(s, ink);
+  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
+  b->set_meta("ui_sound", "silent");  // the page plays its own sounds
+  return b;
+}
+
+gfx::PanelContainer* panel(gfx::Control* parent, const char* name, gfx::StyleBoxFlat style) {
+  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
+  p->set_style(std::move(style));
+  return p;
+}
+
+gfx::StyleBoxFlat flat(Color fill, Color border, float radius, float margin, float border_width = 2) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = fill;
+  box.border_color = border;
+  box.set_border_width_all(border_width);
+  box.set_corner_radius_all(radius);
+  box.set_content_margin_all(margin);
+  return box;
+}
+
+void ignore_pointer(gfx::Control* c) {
+  c->set_mouse_filter(gfx::MouseFilter::Ignore);
+  for (Node* n : c->get_children())
+    if (auto* child = dynamic_cast<gfx::Control*>(n)) ignore_pointer(child);
+}
+
+void clear(gfx::Control* c) {
+  if (c == nullptr) return;
+  for (Node* n : c->get_children()) c->remove_child(n);
+}
+
+std::string first_char(const std::string& text) {
+  return text.empty() ? std::string("?") : text_left(text, 1);
+}
+
+// A portrait, else a disc with the name's first character.
+gfx::Control* portrait(gfx::Control* parent, const std::string& path, const std::string& name, float size) {
+  if (gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path)) {
+    auto* t = parent->add_child(std::make_unique<gfx::TextureRect>(tex, "Portrait"));
+    t->set_expand(true);
+    t->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+    t->set_custom_minimum_size({size, size});
+    return t;
+  }
+  auto* disc = parent->add_child(std::make_unique<GlyphDisc>(first_char(name), "Portrait"));
+  disc->set_font(UIStyle::brush_title_font(), static_cast<int>(size * 0.45f));
+  disc->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  disc->set_color(UIStyle::COLOR_CARD_PAPER);
+  disc->set_custom_minimum_size({size, size});
+  return disc;
+}
+
+// A slot taking its new member: up to 104 % and back with an overshoot.
+void contact_bounce(gfx::Control* c) {
+  if (c == nullptr) return;
+  c->set_pivot_offset(c->size() * 0.5f);
+  auto tween = c->create_tween();
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1.04f, 1.04f}, 0.1);
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.16)
+      .set_trans(gfx::Trans::Back)
+      .set_ease(gfx::Ease::Out);
+}
+
+// A pressed action: in, out and settled; `done` runs when it has settled.
+void press_feedback(gfx::Control* c, std::function<void()> done = {}) {
+  c->set_pivot_offset(c->size() * 0.5f);
+  auto tween = c->create_tween();
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{0.97f, 0.97f}, 0.08);
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1.02f, 1.02f}, 0.1);
+  tween->tween_property(c, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.16)
+      .set_trans(gfx::Trans::Back)
+      .set_ease(gfx::Ease::Out);
+  if (done) tween->tween_callback(std::move(done));
+}
+
+std::string tag_label(const std::string& tag) {
+  static const std::vector<std::pair<std::string, std::string>> table{{"hard_fight", "硬战"},
+                                                                      {"high_risk", "高风险"},
+                                                                      {"ambush", "埋伏"},
+                                                                      {"stealth", "潜行"},
+                                                                      {"unknown", "未知地域"},
+                                                                      // The tags our own tasks carry.
+                                                                      {"beast", "野兽"},
+                                                                      {"scout", "探路"},
+                                                                      {"bandit", "匪患"},
+                                                                      {"ruin", "废墟"}};
+  for (const auto& [k, v] : table)
+    if (k == tag) return v;
+  return tag;
+}
+
+std::string tag_list(const Value& tags) {
+  std::vector<std::string> parts;
+  for (const Value& t : tags)
+    if (t.is_string()) parts.push_back(tag_label(t.get<std::string>()));
+  return join(parts, "、");
+}
+
+}  // namespace
+
+// ============================================================================
+// Set-up and layout
+// ============================================================================
+
+SquadFormationScreen::SquadFormationScreen() : gfx::Control("SquadFormationScreen") {
+  set_full_rect();
+  set_meta(OWNS_PAGE_BACK_META, true);
+}
+
+SquadFormationScreen::~SquadFormationScreen() { end_lifetime(); }
+
+std::array<int, 3> SquadFormationScreen::row_sizes(const std::string& formation_id) {
+  if (formation_id == "feng_shi") return {1, 3, 2};
+  if (formation_id == "yan_xing") return {3, 2, 1};
+  return {2, 2, 2};
+}
+
+std::string SquadFormationScreen::slot_unlock_text(int64_t slot) {
+  static const int64_t prestige[] = {30, 80, 150, 250};
+  if (slot >= 3 && slot <= 6) return fmt("名望%d开", prestige[slot - 3]);
+  return "名望再升";
+}
+
+std::string SquadFormationScreen::counter_text(const Value& formations) {
+  std::vector<std::string> lines;
+  for (const Value& f : formations) {
+    if (!f.is_object()) continue;
+    std::vector<std::string> parts;
+    if (!R::list(f, "counters").empty()) parts.push_back("克  " + tag_list(R::list(f, "counters")));
+    if (!R::list(f, "countered_by").empty()) parts.push_back("被克  " + tag_list(R::list(f, "countered_by")));
+    if (parts.empty()) parts.push_back("无克制关系，稳定均衡");
+    lines.push_back(fmt("· %s：%s", R::text(f, "name", "阵法"), join(parts, "；")));
+  }
+  return join(lines, "\n");
+}
+
+void SquadFormationScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  const std::string focus = R::text(params, "focus_id");
+  if (!focus.empty()) focus_id_ = focus;
+  if (!is_inside_tree() || !built_) return;
+  if (hub_ != nullptr) {
+    select_focus_task();
+    refresh();
+  }
+}
+
+void SquadFormationScreen::_ready() {
+  build();
+  built_ = true;
+  if (hub_ == nullptr) {
+    log::warning("[SquadFormationScreen] GameDataCenter not injected, view may be empty");
+    view_ = SquadFormationViewModel::build_formation_view(Value::object());
+    apply_view();
+    return;
+  }
+  select_focus_task();
+  refresh();
+}
+
+void SquadFormationScreen::build() {
+  set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* bg = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BG_PAPER, "PageBackground"));
+  bg->set_full_rect();
+  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  scroll_ = add_child(std::make_unique<gfx::ScrollContainer>("PageScroll"));
+  scroll_->set_full_rect();
+  scroll_->set_offset(gfx::Side::Bottom, -DOCK_HEIGHT);
+  scroll_->set_horizontal_enabled(false);
+  auto* margin = scroll_->add_child(std::make_unique<gfx::MarginContainer>("ScaleHost"));
+  margin->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  for (auto side : {gfx::Side::Left, gfx::Side::Right}) margin->set_margin(side, 40);
+  margin->set_margin(gfx::Side::Top, 36);
+  margin->set_margin(gfx::Side::Bottom, 120);
+  auto* canvas = margin->add_child(std::make_unique<gfx::VBoxContainer>("DesignCanvas"));
+  canvas->set_separation(22);
+
+  // Header: back, title, weather.
+  auto* header = canvas->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header->set_separation(18);
+  auto* back = button(header, "‹ 返回", "BackButton");
+  back->pressed.connect(this, [this] { go_back(); });
+  auto* titles = header->add_child(std::make_unique<gfx::VBoxContainer>("Titles"));
+  titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* title = label(titles, TITLE, UIStyle::FONT_PAGE_TITLE, UIStyle::COLOR_INK, "TitleLabel");
+  title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
+  BaseFontSize::set(title, UIStyle::FONT_PAGE_TITLE);
+  label(titles, SUBTITLE, 28, UIStyle::COLOR_MUD_WALL, "SubtitleLabel");
+  weather_ = button(header, "☀  天色难测", "WeatherButton");
+  weather_->pressed.connect(this, [this] {
+    const std::string text = R::text(view_, "weather_text", "天色难测");
+    show_popup(R::text(view_, "day_text", "行旅天气"),
+               fmt("当前天候：%s\n\n酷热和旱风会让远路更难走，出发前请核对水源、医药和负重。", text));
+  });
+
+  // Resource strip.
+  resources_ = canvas->add_child(std::make_unique<gfx::HBoxContainer>("ResourceLayer"));
+  resources_->set_separation(10);
+
+  // Task card between its two arrows; a swipe over it cycles the task.
+  auto* task_layer = canvas->add_child(std::make_unique<gfx::HBoxContainer>("TaskLayer"));
+  task_layer->set_separation(10);
+  task_prev_ = button(task_layer, "‹", "TaskPrev", "secondary", 44);
+  task_prev_->set_custom_minimum_size({80, 0});
+  task_prev_->pressed.connect(this, [this] { on_task_cycle(-1); });
+  auto* card = panel(task_layer, "TaskCard", UIStyle::parchment_style());
+  card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  task_body_ = card->add_child(std::make_unique<gfx::VBoxContainer>("TaskBody"));
+  task_body_->set_separation(12);
+  task_gesture_ = card->add_child(std::make_unique<gfx::GestureArea>("TaskGestureArea"));
+  task_gesture_->set_full_rect();
+  task_gesture_->drag_started.connect(this, [this](Vec2) { swipe_used_ = false; });
+  task_gesture_->dragged.connect(this, [this](Vec2, Vec2 moved) {
+    if (swipe_used_ || std::abs(moved.x) <= TASK_SWIPE_THRESHOLD) return;
+    swipe_used_ = true;  // one press cycles at most once
+    on_task_cycle(moved.x > 0 ? -1 : 1);
+  });
+  task_next_ = button(task_layer, "›", "TaskNext", "secondary", 44);
+  task_next_->set_custom_minimum_size({80, 0});
+  task_next_->pressed.connect(this, [this] { on_task_cycle(1); });
+
+  // The formation column beside the slot grid.
+  auto* formation_box = canvas->add_child(std::make_unique<gfx::HBoxContainer>("FormationArea"));
+  formation_box->set_separation(18);
+  formation_layer_ = formation_box->add_child(std::make_unique<gfx::VBoxContainer>("FormationLayer"));
+  formation_layer_->set_separation(14);
+  formation_layer_->set_custom_minimum_size({200, 0});
+  auto* grid = formation_box->add_child(std::make_unique<gfx::VBoxContainer>("SlotGrid"));
+  grid->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  grid->set_separation(10);
+  static const char* ROW_NODES[] = {"FrontRowContainer", "MiddleRowContainer", "BackRowContainer"};
+  for (int i = 0; i < 3; ++i) {
+    row_titles_[i] = label(grid, ROW_NAMES[i], 28, ROW_COLORS[i], "RowTitle", true);
+    row_titles_[i]->set_h_align(gfx::HAlign::Center);
+    rows_[i] = grid->add_child(std::make_unique<gfx::HBoxContainer>(ROW_NODES[i]));
+    rows_[i]->set_unique_name_in_scene(true);
+    rows_[i]->set_alignment(gfx::BoxAlignment::Center);
+    rows_[i]->set_separation(14);
+  }
+
+  log_ = label(canvas, "", 28, UIStyle::COLOR_MUD_WALL, "LatestLog");
+  log_->set_autowrap(true);
+
+  // The action dock along the bottom.
+  auto* dock =
+      panel(this, "ActionDock", flat(Color{0.13f, 0.09f, 0.06f, 0.94f}, UIStyle::COLOR_OLD_WOOD, 0, 18));
+  dock->set_anchors_preset(gfx::LayoutPreset::BottomWide);
+  dock->set_offset(gfx::Side::Top, -DOCK_HEIGHT);
+  auto* dock_row = dock->add_child(std::make_unique<gfx::HBoxContainer>("ActionDockBackground"));
+  dock_row->set_separation(18);
+  dock_row->set_alignment(gfx::BoxAlignment::Center);
+  btn_supply_ = button(dock_row, "一键补给", "BtnAutoSupply");
+  btn_supply_->pressed.connect(this, [this] { on_supply(); });
+  btn_position_ = button(dock_row, "调整站位", "BtnPosition");
+  btn_position_->pressed.connect(this, [this] { on_position(); });
+  btn_depart_ = button(dock_row, "", "BtnDepart", "primary", 43);
+  btn_depart_->set_custom_minimum_size({380, 100});
+  depart_label_ = label(btn_depart_, "出发远行", 43, UIStyle::COLOR_CARD_PAPER, "Label", true);
+  depart_label_->set_full_rect();
+  depart_label_->set_h_align(gfx::HAlign::Center);
+  depart_label_->set_v_align(gfx::VAlign::Center);
+  btn_depart_->pressed.connect(this, [this] { on_depart(); });
+  for (gfx::Button* b : {btn_supply_, btn_position_}) b->set_custom_minimum_size({250, 100});
+
+  // The selection banner, just above the dock.
+  auto* overlay = add_child(std::make_unique<gfx::Control>("SelectionOverlay"));
+  overlay->set_full_rect();
+  overlay->set_mouse_filter(gfx::MouseFilter::Ignore);
+  banner_ = panel(overlay, "SelectionBanner",
+                  flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_GRAIN_GOLD, 18, 14, 3));
+  banner_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
+  auto* sel_row = banner_->add_child(std::make_unique<gfx::HBoxContainer>("SelectionRow"));
+  sel_row->set_separation(14);
+  banner_label_ = label(sel_row, "", 32, UIStyle::COLOR_INK, "SelectionLabel", true);
+  banner_label_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  banner_label_->set_v_align(gfx::VAlign::Center);
+  button(sel_row, "分配器物", "BtnEquip")->pressed.connect(this, [this] { on_equip(); });
+  btn_bench_ = button(sel_row, "下阵歇脚", "BtnBench");
+  btn_bench_->pressed.connect(this, [this] { on_bench(); });
+  button(sel_row, "取消", "BtnCancelSelection")->pressed.connect(this, [this] { on_member_selected(""); });
+  banner_->hide();
+
+  // The feedback strip.
+  feedback_ = panel(this, "FeedbackToast",
+                    flat(Color{0.16f, 0.11f, 0.07f, 0.92f}, UIStyle::COLOR_STORY_GOLD, 14, 12));
+  feedback_->set_anchors_preset(gfx::LayoutPreset::BottomWide);
+  feedback_->set_offset(gfx::Side::Left, 170);
+  feedback_->set_offset(gfx::Side::Right, -170);
+  feedback_->set_offset(gfx::Side::Top, -DOCK_HEIGHT - 78 - 62);
+  feedback_->set_offset(gfx::Side::Bottom, -DOCK_HEIGHT - 78);
+  feedback_label_ = label(feedback_, "", 28, UIStyle::COLOR_STORY_TEXT, "FeedbackLabel");
+  feedback_label_->set_h_align(gfx::HAlign::Center);
+  feedback_label_->set_ellipsis(true);
+  feedback_label_->set_max_lines(1);
+  feedback_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  feedback_->hide();
+
+  // The page's own popup: it stops all input below while it shows.
+  popup_ = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, "DetailPopupOverlay"));
+  popup_->set_full_rect();
+  popup_->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
+  center->set_full_rect();
+  auto* popup_card = panel(center, "PopupCard", UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD));
+  popup_card->set_custom_minimum_size({800, 360});
+  auto* popup_margin = popup_card->add_child(std::make_unique<gfx::MarginContainer>("Margin"));
+  for (auto side : {gfx::Side::Left, gfx::Side::Right, gfx::Side::Top, gfx::Side::Bottom})
+    popup_margin->set_margin(side, 20);
+  auto* popup_box = popup_margin->add_child(std::make_unique<gfx::VBoxContainer>("VBox"));
+  popup_box->set_separation(18);
+  popup_title_ =
+      label(popup_box, POPUP_DEFAULT_TITLE, UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, "PopupTitle");
+  popup_title_->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_SECTION_TITLE + 4);
+  popup_title_->set_h_align(gfx::HAlign::Center);
+  popup_text_ = label(popup_box, POPUP_DEFAULT_TEXT, 30, UIStyle::COLOR_INK, "PopupText");
+  popup_text_->set_autowrap(true);
+  popup_text_->set_custom_minimum_size({680, 0});
+  popup_extra_ = popup_box->add_child(std::make_unique<gfx::VBoxContainer>("PopupExtra"));
+  popup_extra_->set_separation(10);
+  popup_close_ = button(popup_box, POPUP_CLOSE, "PopupCloseBtn", "primary");
+  popup_close_->pressed.connect(this, [this] { close_popup(); });
+  popup_->hide();
+}
+
+// ============================================================================
+// Refresh and dispatch
+// ============================================================================
+
+void SquadFormationScreen::select_focus_task() {
+  if (hub_ == nullptr || focus_id_.empty()) return;
+  const Value command{{"type", "squad.select_task"}, {"task_id", focus_id_}};
+  if (get_bool(hub_->preview(command), "available")) hub_->dispatch(command);
+}
+
+void SquadFormationScreen::refresh() {
+  view_ =
+      SquadFormationViewModel::build_formation_view(hub_ != nullptr ? *hub_->snapshot() : Value::object());
+  apply_view();
+}
+
+void SquadFormationScreen::apply_view() {
+  populate_weather();
+  populate_resources();
+  populate_task();
+  populate_formations();
+  populate_positions();
+  update_depart_label();
+  update_selection();
+  log_->set_text(R::text(view_, "latest_log"));
+}
+
+Value SquadFormationScreen::dispatch(const Value& command, bool blocking_success) {
+  if (hub_ == nullptr) {
+    show_popup(NO_CENTER_TITLE, NO_CENTER_BODY);
+    return Value{{"success", false}, {"blocked", true}};
+  }
+  const Value result = hub_->dispatch(command);
+  refresh();
+  if (get_bool(result, "blocked") || blocking_success) {
+    show_popup(R::text(result, "title", POPUP_DEFAULT_TITLE), R::text(result, "body", POPUP_DEFAULT_TEXT));
+  } else if (get_bool(result, "success")) {
+    std::string text = R::text(result, "body");
+    if (text.empty()) text = R::text(result, "title");
+    show_feedback(text.empty() ? std::string("队伍册已更新") : text);
+  }
+  return result;
+}
+
+bool SquadFormationScreen::popup_open() const { return popup_ != nullptr && popup_->is_visible(); }
+
+void SquadFormationScreen::show_popup(const std::string& title, const std::string& message) {
+  clear(popup_extra_);
+  popup_close_->set_text(POPUP_CLOSE);
+  popup_title_->set_text(title);
+  popup_text_->set_text(message);
+  const bool left = message.find('\n') != std::string::npos || text_length(message) > 46;
+  popup_text_->set_h_align(left ? gfx::HAlign::Left : gfx::HAlign::Center);
+  popup_->show();
+}
+
+void SquadFormationScreen::close_popup() {
+  clear(popup_extra_);
+  popup_title_->set_text(POPUP_DEFAULT_TITLE);
+  popup_text_->set_text(POPUP_DEFAULT_TEXT);
+  popup_close_->set_text(POPUP_CLOSE);
+  popup_->hide();
+}
+
+void SquadFormationScreen::show_feedback(const std::string& message) {
+  feedback_label_->set_text(message);
+  feedback_->set_modulate({1, 1, 1, 1});
+  feedback_->show();
+  feedback_left_ = 0.14 + 1.35 + 0.22;
+}
+
+void SquadFormationScreen::place_banner() {
+  if (!banner_->is_visible()) return;
+  const Vec2 screen = size();
+  const float margin = 18.f;
+  const Vec2 min = banner_->get_combined_minimum_size();
+  const Vec2 box{std::min(std::max(min.x, 640.f), screen.x - 2 * margin), min.y};
+  gfx::Control* card = nullptr;
+  const Value& positions = R::section(view_, "positions");
+  for (const char* key : {"front_row", "back_row"})
+    for (const Value& slot : R::list(positions, key))
+      if (R::text(R::section(slot, "member"), "id") == selected_) {
+        auto it = slot_cards_.find(R::whole(slot, "index"));
+        if (it != slot_cards_.end()) card = it->second;
+      }
+  Vec2 at{(screen.x - box.x) / 2, margin};
+  if (card != nullptr) {
+    // Above the selected card, or below it when above would leave the screen.
+    const gfx::Rect2 r = card->global_rect();
+    const Vec2 top = to_local(r.pos), bottom = to_local(r.end());
+    at = {(top.x + bottom.x - box.x) / 2, top.y - box.y - margin};
+    if (at.y < margin) at.y = bottom.y + margin;
+  }
+  at.x = std::clamp(at.x, margin, std::max(margin, screen.x - box.x - margin));
+  at.y = std::clamp(at.y, margin, std::max(margin, screen.y - DOCK_HEIGHT - box.y - margin));
+  banner_->set_position(at);
+  banner_->set_size(box);
+}
+
+void SquadFormationScreen::_process(double delta) {
+  // The banner follows its card as the page scrolls.
+  place_banner();
+  if (feedback_left_ <= 0) return;
+  feedback_left_ -= delta;
+  if (feedback_left_ <= 0) {
+    feedback_->hide();
+  } else if (feedback_left_ < 0.22) {
+    feedback_->set_modulate({1, 1, 1, static_cast<float>(feedback_left_ / 0.22)});
+  }
+}
+
+void SquadFormationScreen::play(const char* sound_key) {
+  if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic(sound_key);
+}
+
+void SquadFormationScreen::go_back() {
+  // Opened on its own (a focus link, a fresh start) the page still leads home.
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default(DEFAULT_BACK_ROUTE);
+}
+
+// ============================================================================
+// Weather, resources, task card
+// ============================================================================
+
+void SquadFormationScreen::populate_weather() {
+  std::string text = R::text(view_, "weather_text", "天色难测");
+  text = replace_all(replace_all(text, "｜", " / "), "·", " / ");
+  weather_->set_text("☀  " + text_left(text, 9));
+}
+
+void SquadFormationScreen::populate_resources() {
+  clear(resources_);
+  int shown = 0;
+  for (const Value& item : R::list(view_, "resource_items")) {
+    if (shown++ == 5) break;
+    auto* chip =
+        panel(resources_, "ResourceItem", flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 12, 10));
+    chip->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    chip->set_tooltip_text(R::text(item, "hint"));
+    auto* box = chip->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
+    auto* t = label(box, R::text(item, "title", "物资"), 28, UIStyle::COLOR_MUD_WALL, "Title");
+    t->set_h_align(gfx::HAlign::Center);
+    auto* v = label(box, R::text(item, "value"), 30, UIStyle::COLOR_INK, "Value", true);
+    v->set_h_align(gfx::HAlign::Center);
+  }
+}
+
+void SquadFormationScreen::populate_task() {
+  clear(task_body_);
+  const Value& task = R::section(view_, "task");
+  const std::string destination = R::text(task, "destination", "远路未定");
+
+  // The scene picture, or a shaded band with the destination's name.
+  const std::string preview = R::text(task, "preview_image");
+  gfx::TextureRef tex = preview.empty() ? nullptr : UIStyle::load_texture(preview);
+  if (tex) {
+    auto* pic = task_body_->add_child(std::make_unique<gfx::TextureRect>(tex, "TaskPreviewBg"));
+    pic->set_expand(true);
+    pic->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+    pic->set_custom_minimum_size({0, 200});
+  } else {
+    auto* band = panel(task_body_, "TaskPreviewPlaceholder",
+                       flat(Color{0.42f, 0.29f, 0.18f, 0.55f}, UIStyle::COLOR_MUD_WALL, 14, 16));
+    band->set_custom_minimum_size({0, 170});
+    auto* scene = label(band, destination + " · 远路", 40, UIStyle::COLOR_CARD_PAPER, "SceneTitle");
+    scene->set_font(UIStyle::brush_title_font(), 48);
+    scene->set_h_align(gfx::HAlign::Center);
+    scene->set_v_align(gfx::VAlign::Center);
+  }
+
+  auto* head = task_body_->add_child(std::make_unique<gfx::HBoxContainer>("TaskHead"));
+  head->set_separation(16);
+  auto* dest = label(head, destination, text_length(destination) <= 5 ? 44 : 34, UIStyle::COLOR_INK,
+                     "TaskDestination", true);
+  dest->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* badge = panel(head, "RiskBadge", flat(UIStyle::COLOR_FAMINE_RED, UIStyle::COLOR_OLD_WOOD, 8, 8));
+  label(badge, R::text(task, "risk_badge_text", "风险?"), 28, UIStyle::COLOR_CARD_PAPER, "RiskText", true);
+  auto* info = button(head, "ⓘ", "TaskInfoButton", "secondary", 32);
+  info->pressed.connect(this, [this] { show_task_details(); });
+
+  std::string journey = R::text(task, "journey_text");
+  if (journey.empty()) journey = R::text(task, "distance");
+  if (journey.empty()) journey = "待定";
+  label(task_body_, "◷  行程  " + journey, 30, UIStyle::COLOR_MUD_WALL, "TaskJourney");
+  const std::string status = R::text(task, "status_text");
+  if (!status.empty())
+    label(task_body_, status, 28,
+          R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED, "TaskStatus");
+
+  auto* heading = label(task_body_, "预计奖励", 30, UIStyle::COLOR_INK, "RewardHeading", true);
+  heading->set_tooltip_text(R::text(task, "target"));
+  auto* rewards = task_body_->add_child(std::make_unique<gfx::HBoxContainer>("Rewards"));
+  rewards->set_separation(12);
+  int index = 0;
+  for (const Value& reward : R::list(task, "rewards")) {
+    if (index == 3) break;
+    const std::string name = replace_all(R::text(reward, "name", "物资"), " x", "×");
+    auto* card = button(rewards, "", fmt("RewardCard_%d", index++).c_str(), "secondary", 28);
+    card->set_custom_minimum_size({100.f + 30.f * static_cast<float>(text_length(name)), 84});
+    auto* row = card->add_child(std::make_unique<gfx::HBoxContainer>("Row"));
+    row->set_full_rect(10);
+    row->set_separation(8);
+    portrait(row, R::text(reward, "icon"), name, 56);
+    label(row, name, 28, UIStyle::COLOR_INK, "RewardName");
+    ignore_pointer(row);
+    const std::string desc = R::text(reward, "desc");
+    card->pressed.connect(this, [this, name, desc] {
+      Node* root = get_tree() != nullptr ? get_tree()->root() : nullptr;
+      GlobalToastLayer* toast = GlobalToastLayer::find_in_tree(root);
+      if (toast == nullptr) toast = add_child(std::make_unique<GlobalToastLayer>());
+      toast->show_titled_message(name, desc.empty() ? name : desc, "info");
+    });
+  }
+
+  const bool several = R::list(view_, "tasks").size() > 1;
+  task_prev_->set_disabled(!several);
+  task_next_->set_disabled(!several);
+}
+
+void SquadFormationScreen::show_task_details() {
+  const Value& task = R::section(view_, "task");
+  std::string supply = R::text(task, "supply_text");
+  if (supply.empty()) supply = R::text(task, "status_text");
+  std::string body = fmt("【目标】\n%s\n【补给】\n%s", R::text(task, "target"), supply);
+  const std::string scout = R::text(task, "scout_bonus_text");
+  if (!scout.empty()) body += "\n【加成】\n" + scout;
+  show_popup(R::text(task, "destination", "远征详情"), body);
+}
+
+void SquadFormationScreen::on_task_cycle(int direction) {
+  if (hub_ == nullptr) return;
+  const Value& tasks = R::list(view_, "tasks");
+  if (tasks.empty()) return;
+  const int64_t n = static_cast<int64_t>(tasks.size());
+  const std::string current = R::text(R::section(view_, "task"), "id");
+  int64_t at = 0;
+  for (int64_t i = 0; i < n; ++i)
+    if (R::text(tasks[static_cast<size_t>(i)], "id") == current) {
+      at = i;
+      break;
+    }
+  for (int64_t step = 1; step <= n; ++step) {
+    const int64_t k = (((at + direction * step) % n) + n) % n;
+    const std::string id = R::text(tasks[static_cast<size_t>(k)], "id");
+    const Value command{{"type", "squad.select_task"}, {"task_id", id}};
+    if (!get_bool(hub_->preview(command), "available")) continue;
+    play("switch");
+    dispatch(command);
+    return;
+  }
+  show_popup(NO_ROUTE_TITLE, NO_ROUTE_BODY);
+}
+
+// ============================================================================
+// Formations
+// ============================================================================
+
+void SquadFormationScreen::populate_formations() {
+  clear(formation_layer_);
+  label(formation_layer_, "阵法", 30, UIStyle::COLOR_INK, "FormationTitle", true);
+  int count = 0;
+  const Value& formations = R::list(view_, "formations");
+  for (const char* known : KNOWN_FORMATIONS) {
+    for (const Value& f : formations) {
+      if (R::text(f, "id") != known) continue;
+      ++count;
+      const bool on = R::flag(f, "is_selected");
+      auto* hot = button(formation_layer_, R::text(f, "name", "阵法"), fmt("Formation_%s", known).c_str(),
+                         on ? "primary" : "secondary", 30);
+      hot->set_custom_minimum_size({200, 90});
+      const Value& stats = R::section(f, "display_stats");
+      hot->set_tooltip_text(fmt("%s\n%s\n\n攻击力：%s\n防御力：%s\n生存力：%s", R::text(f, "name", "阵法"),
+                                R::text(f, "description"), R::text(stats, "attack", "±0%"),
+                                R::text(stats, "defense", "±0%"), R::text(stats, "survival", "±0%")));
+      if (on) {
+        gfx::StyleBoxFlat frame = UIStyle::button_style("primary");
+        frame.border_color = UIStyle::COLOR_GRAIN_GOLD;
+        frame.set_border_width_all(4);
+        hot->set_style(gfx::ButtonState::Normal, frame);
+      }
+      const std::string id = known;
+      hot->pressed.connect(this, [this, id] {
+        if (hub_ == nullptr) return;
+        if (get_bool(dispatch(Value{{"type", "squad.select_formation"}, {"formation_id", id}}), "success"))
+          play("switch");
+      });
+    }
+  }
+  auto* help = button(formation_layer_, "？ 阵法说明", "FormationHelp", "secondary", 28);
+  help->pressed.connect(this, [this] { show_formation_help(); });
+  log::info(fmt("[阵法] 已创建 %d 个阵法热区，当前选中: %s", static_cast<int64_t>(formations.size()),
+                R::text(view_, "selected_formation_id")));
+  (void)count;
+}
+
+void SquadFormationScreen::show_formation_help() {
+  const Value formations = R::list(view_, "formations");
+  show_popup(HELP_TITLE, HELP_TEXT);
+  popup_close_->set_text("收起");
+  auto* scroll = popup_extra_->add_child(std::make_unique<gfx::ScrollContainer>("HelpScroll"));
+  scroll->set_horizontal_enabled(false);
+  const float vh = viewport() != nullptr ? viewport()->size().y : 1920.f;
+  scroll->set_custom_minimum_size({680, 0.52f * vh});
+  auto* list = scroll->add_child(std::make_unique<gfx::VBoxContainer>("HelpList"));
+  list->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  list->set_separation(10);
+  auto section = [this, list](const std::string& title, const std::string& text) {
+    auto* card =
+        panel(list, "HelpCard", flat(UIStyle::COLOR_CARD_PAPER_DARK, UIStyle::COLOR_MUD_WALL, 10, 12));
+    auto* box = card->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
+    label(box, title, 30, UIStyle::COLOR_INK, "HelpTitle", true);
+    auto* body = label(box, text, 28, UIStyle::COLOR_MUD_WALL, "HelpText");
+    body->set_autowrap(true);
+    body->set_custom_minimum_size({620, 0});
+    (void)this;
+  };
+  for (const Value& f : formations) {
+    if (!f.is_object()) continue;
+    const Value& stats = R::section(f, "display_stats");
+    section(R::text(f, "name", "阵法"),
+            fmt("%s\n攻击 %s\u3000防御 %s\u3000生存 %s", R::text(f, "description"),
+                R::text(stats, "attack", "±0%"), R::text(stats, "defense", "±0%"),
+                R::text(stats, "survival", "±0%")));
+  }
+  section("克制关系", counter_text(formations));
+  section("使用技巧", HELP_TIPS);
+}
+
+// ============================================================================
+// The slot grid and the selection
+// ============================================================================
+
+void SquadFormationScreen::populate_positions() {
+  for (gfx::HBoxContainer* row : rows_) clear(row);
+  slot_cards_.clear();
+  std::vector<Value> slots;
+  const Value& positions = R::section(view_, "positions");
+  for (const char* key : {"front_row", "back_row"})
+    for (const Value& s : R::list(positions, key)) slots.push_back(s);
+  const std::array<int, 3> sizes = row_sizes(R::text(view_, "selected_formation_id", "yu_lin"));
+  size_t next = 0;
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < sizes[r] && next < slots.size(); ++k, ++next) {
+      const Value& slot = slots[next];
+      const int64_t index = R::whole(slot, "index");
+      auto* card = button(rows_[r], "", fmt("PositionSlot_%d", index).c_str(), "secondary", 28);
+      card->set_custom_minimum_size({SLOT_W, SLOT_H});
+      auto* box = card->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
+      box->set_full_rect(10);
+      box->set_alignment(gfx::BoxAlignment::Center);
+      auto* number = label(box, fmt("第%d位", index), 28, ROW_COLORS[r], "SlotNumber", true);
+      number->set_h_align(gfx::HAlign::Center);
+      const Value& member = R::section(slot, "member");
+      if (!member.empty()) {
+        const std::string name = R::text(member, "name", "队员");
+        auto* center = box->add_child(std::make_unique<gfx::CenterContainer>("PortraitBox"));
+        portrait(center, R::text(member, "portrait"), name, 110);
+        auto* strip =
+            panel(box, "NameStrip", flat(Color{0.1f, 0.07f, 0.05f, 0.8f}, UIStyle::COLOR_OLD_WOOD, 6, 4));
+        auto* n = label(strip, name, 30, UIStyle::COLOR_CARD_PAPER, "MemberName", true);
+        n->set_h_align(gfx::HAlign::Center);
+        card->set_tooltip_text(fmt("%s｜%s", name, ROW_NAMES[r]));
+      } else if (R::flag(slot, "locked")) {
+        const std::string unlock = slot_unlock_text(index);
+        auto* t = label(box, unlock, 28, UIStyle::COLOR_DISABLED, "UnlockText");
+        t->set_h_align(gfx::HAlign::Center);
+        t->set_autowrap(true);
+        card->set_tooltip_text(fmt("%d号位未开：%s，可多上一名队员。", index, unlock));
+      } else {
+        auto* t = label(box, "空位", 32, UIStyle::COLOR_MUD_WALL, "EmptyText", true);
+        t->set_h_align(gfx::HAlign::Center);
+        auto* hint = label(box, "点击选人", 28, UIStyle::COLOR_CRACKED_EARTH, "EmptyHint");
+        hint->set_h_align(gfx::HAlign::Center);
+        card->set_tooltip_text("空位：点击选择可上阵的队员");
+      }
+      auto* frame = card->add_child(std::make_unique<gfx::Panel>("SelectionFrame"));
+      gfx::StyleBoxFlat gold = flat(Color{0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 14, 0, 6);
+      gold.draw_center = false;
+      frame->set_style(gold);
+      frame->set_full_rect();
+      frame->hide();
+      ignore_pointer(box);
+      frame->set_mouse_filter(gfx::MouseFilter::Ignore);
+      card->pressed.connect(this, [this, index] { on_slot_tapped(index); });
+      slot_cards_[index] = card;
+    }
+  }
+}
+
+void SquadFormationScreen::update_depart_label() {
+  std::string text = "出发远行";
+  if (!R::section(view_, "pending_expedition").empty()) {
+    const bool due =
+        hub_ != nullptr && get_bool(hub_->preview(Value{{"type", "squad.resolve_expedition"}}), "available");
+    text = due ? "归队结算" : "尚在途中";
+  }
+  depart_label_->set_text(text);
+}
+
+void SquadFormationScreen::update_selection() {
+  const Value* chosen = nullptr;
+  for (const Value& m : R::list(view_, "squad_members"))
+    if (!selected_.empty() && R::text(m, "id") == selected_) chosen = &m;
+  if (chosen == nullptr) selected_.clear();
+  const Value& positions = R::section(view_, "positions");
+  for (const char* key : {"front_row", "back_row"}) {
+    for (const Value& slot : R::list(positions, key)) {
+      auto it = slot_cards_.find(R::whole(slot, "index"));
+      if (it == slot_cards_.end()) continue;
+      auto* frame = dynamic_cast<gfx::Control*>(it->second->find_child("SelectionFrame", false));
+      const std::string id = R::text(R::section(slot, "member"), "id");
+      if (frame != nullptr) frame->set_visible(!selected_.empty() && id == selected_);
+    }
+  }
+  if (chosen == nullptr) {
+    banner_->hide();
+    return;
+  }
+  banner_label_->set_text(fmt("已选 %s", R::text(*chosen, "name", "队员")));
+  btn_bench_->set_visible(R::flag(view_, "bench_enabled"));
+  banner_->show();
+  place_banner();
+}
+
+void SquadFormationScreen::on_member_selected(const std::string& member_id) {
+  selected_ = member_id == selected_ ? std::string() : member_id;
+  update_selection();
+}
+
+void SquadFormationScreen::on_slot_tapped(int64_t index) {
+  play("switch");
+  std::string occupant;
+  bool locked = false, found = false;
+  const Value& positions = R::section(view_, "positions");
+  for (const char* key : {"front_row", "back_row"})
+    for (const Value& slot : R::list(positions, key))
+      if (R::whole(slot, "index") == index) {
+        found = true;
+        occupant = R::text(R::section(slot, "member"), "id");
+        locked = R::flag(slot, "locked");
+      }
+  if (!found) return;
+  if (locked) {
+    show_popup("阵位未开", fmt("这个%d号阵位需要达到%s才能启用。", index, slot_unlock_text(index)));
+    return;
+  }
+  if (!selected_.empty() && occupant != selected_) {
+    const Value result = dispatch(
+        Value{{"type", "squad.assign_position"}, {"member_id", selected_}, {"slot", std::to_string(index)}});
+    if (get_bool(result, "success")) {
+      selected_.clear();
+      update_selection();
+      contact_bounce(slot_cards_.count(index) ? slot_cards_[index] : nullptr);
+    }
+    return;
+  }
+  if (!occupant.empty()) {
+    on_member_selected(occupant);
+    return;
+  }
+  show_recruit_dialog(index);
+}
+
+void SquadFormationScreen::show_recruit_dialog(int64_t slot) {
+  std::vector<std::string> placed;
+  const Value& positions = R::section(view_, "positions");
+  for (const char* key : {"front_row", "back_row"})
+    for (const Value& s : R::list(positions, key)) placed.push_back(R::text(R::section(s, "member"), "id"));
+  auto placed_has = [&placed](const std::string& id) {
+    return std::find(placed.begin(), placed.end(), id) != placed.end();
+  };
+  std::vector<std::pair<Value, bool>> candidates;
+  std::vector<std::string> seen;
+  auto take = [&](const Value& m, bool reserve) {
+    const std::string id = R::text(m, "id");
+    if (id.empty() || std::find(seen.begin(), seen.end(), id) != seen.end()) return;
+    seen.push_back(id);
+    candidates.emplace_back(m, reserve);
+  };
+  for (const Value& m : R::list(view_, "squad_members"))
+    if (!placed_has(R::text(m, "id"))) take(m, false);
+  for (const Value& m : R::list(view_, "eligible_members")) take(m, true);
+  if (candidates.empty()) {
+    show_popup("暂无待命伙伴", "当前没有可转入队伍的名册成员。先去茶馆招贤，或把已在队中的伙伴调到空位。");
+    return;
+  }
+  show_popup("选择上阵队员", fmt("点选一位队员加入第%d号阵位：", slot));
+  popup_close_->set_text("取消");
+  auto* scroll = popup_extra_->add_child(std::make_unique<gfx::ScrollContainer>("RecruitScroll"));
+  scroll->set_horizontal_enabled(false);
+  const float vh = viewport() != nullptr ? viewport()->size().y : 1920.f;
+  const float height = std::clamp(static_cast<float>(candidates.size()) * 120.f + 12.f, 320.f, 0.45f * vh);
+  scroll->set_custom_minimum_size({680, height});
+  auto* list = scroll->add_child(std::make_unique<gfx::VBoxContainer>("RecruitList"));
+  list->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  list->set_separation(12);
+  const Value eligible = R::list(view_, "eligible_member_ids");
+  for (const auto& [member, reserve] : candidates) {
+    const std::string id = R::text(member, "id");
+    const std::string name = R::text(member, "name", "队员");
+    auto* row = button(list, "", fmt("RecruitRow_%s", id).c_str(), "secondary", 28);
+    row->set_custom_minimum_size({0, 124});
+    auto* line = row->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
+    line->set_full_rect(8);
+    line->set_separation(14);
+    portrait(line, R::text(member, "portrait"), name, 84);
+    auto* text = line->add_child(std::make_unique<gfx::VBoxContainer>("Text"));
+    label(text, name, 32, UIStyle::COLOR_INK, "Name", true);
+    std::string detail = (reserve ? "名册待命｜" : "") + R::text(member, "profession", "队员");
+    const std::string trait = R::text(member, "short_trait");
+    if (!trait.empty()) detail += "｜" + trait;
+    label(text, detail, 28, UIStyle::COLOR_MUD_WALL, "Detail");
+    ignore_pointer(line);
+    bool recruit = false;
+    for (const Value& e : eligible)
+      if (e.is_string() && e.get<std::string>() == id) recruit = true;
+    row->pressed.connect(this, [this, id, slot, recruit] {
+      close_popup();
+      const Value result = dispatch(Value{{"type", recruit ? "squad.recruit" : "squad.assign_position"},
+                                          {"member_id", id},
+                                          {"slot", std::to_string(slot)}});
+      if (get_bool(result, "success")) contact_bounce(slot_cards_.count(slot) ? slot_cards_[slot] : nullptr);
+    });
+  }
+}
+
+// ============================================================================
+// Party actions
+// ============================================================================
+
+void SquadFormationScreen::on_equip() {
+  if (selected_.empty()) return show_popup(NOT_SELECTED, "先点选一位在队的伙伴，再给他分配仓中器物。");
+  dispatch(Value{{"type", "squad.equip"}, {"member_id", selected_}});
+}
+
+void SquadFormationScreen::on_bench() {
+  if (selected_.empty()) return show_popup(NOT_SELECTED, "先点选一位在队伙伴，再让他下阵歇脚。");
+  if (get_bool(dispatch(Value{{"type", "squad.bench"}, {"member_id", selected_}}), "success")) {
+    selected_.clear();
+    update_selection();
+  }
+}
+
+void SquadFormationScreen::on_supply() {
+  if (busy_) return;
+  if (get_bool(dispatch(Value{{"type", "squad.auto_supply"}}), "success")) press_feedback(btn_supply_);
+}
+
+void SquadFormationScreen::on_position() {
+  if (selected_.empty()) return show_popup(NOT_SELECTED, "先点选上方一位伙伴，再点调整站位和目标阵位格。");
+  show_feedback("阵图已展开：请点一个目标阵位");
+  if (auto it = slot_cards_.begin(); it != slot_cards_.end()) scroll_->ensure_control_visible(it->second);
+  press_feedback(btn_position_);
+}
+
+void SquadFormationScreen::on_depart() {
+  if (busy_ || hub_ == nullptr) return;
+  busy_ = true;
+  if (!R::section(view_, "pending_expedition").empty()) {
+    dispatch(Value{{"type", "squad.resolve_expedition"}}, true);
+    busy_ = false;
+    return;
+  }
+  const Value result = dispatch(Value{{"type", "squad.start_expedition"}});
+  if (!get_bool(result, "success")) {
+    busy_ = false;
+    return;
+  }
+  std::string route = R::text(result, "navigate_to", "wasteland_map");
+  if (route.empty()) route = "wasteland_map";
+  // The page leaves once the button has settled; presses meanwhile are ignored.
+  press_feedback(btn_depart_, [this, route] {
+    if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, {}, false);
+    busy_ = false;
+  });
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,615 @@
+#include "ui/screens/squad/SquadScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/CenterContainer.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/FlowContainer.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/components/common/BaseFontSize.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/roster/RoleBookViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+using gfx::Color;
+using gfx::Vec2;
+
+constexpr const char* TAB_IDS[] = {"family", "companion", "network"};
+constexpr const char* TAB_NAMES[] = {"家人", "同伴", "人脉"};
+constexpr const char* TAB_ACTIVE = "assets/images/transparent/23_assetV2/asset2.0_040.png";
+constexpr const char* TAB_IDLE = "assets/images/transparent/23_assetV2/asset2.0_038.png";
+constexpr const char* FRAME_ART = "assets/images/transparent/29_v3ui/UI_bg.png";
+constexpr const char* NO_JOB_TITLE = "差事未定";
+constexpr const char* NO_JOB_TEXT = "这份岗位还没写入庄中账页，先让人待命。";
+constexpr const char* TALENT_TEXT =
+    "【人物羁绊】\n%s\n\n【世态当下】\n%s "
+    "目前对你持「%s」态度。\n\n名望反转非一日之功，稳健经营、照看好家人，"
+    "便是打破荒岁成见的无上心法。";
+
+gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color, const char* name,
+                  gfx::FontRole role = UIStyle::serif_regular_font()) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
+  const int readable = UIStyle::readable_font_size(size);
+  l->set_font(role, readable);
+  BaseFontSize::set(l, readable);
+  l->set_color(color);
+  return l;
+}
+
+gfx::Button* button(gfx::Control* parent, const std::string& text, const std::string& name,
+                    gfx::StyleBox normal, gfx::StyleBox pressed, Color ink, int size = UIStyle::FONT_BUTTON) {
+  auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));
+  const int readable = UIStyle::readable_font_size(size);
+  b->set_font(UIStyle::sans_bold_font(), readable);
+  BaseFontSize::set(b, readable);
+  b->set_style(gfx::ButtonState::Normal, normal);
+  b->set_style(gfx::ButtonState::Hover, normal);
+  b->set_style(gfx::ButtonState::Pressed, std::move(pressed));
+  b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    b->set_font_color(s, ink);
+  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
+  return b;
+}
+
+gfx::Button* plain_button(gfx::Control* parent, const std::string& text, const std::string& name,
+                          int size = 30) {
+  return button(parent, text, name, UIStyle::button_style("secondary"), UIStyle::button_style("primary"),
+                UIStyle::COLOR_INK, size);
+}
+
+gfx::StyleBoxFlat flat(Color fill, float radius, float margin) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = fill;
+  box.set_corner_radius_all(radius);
+  box.set_content_margin_all(margin);
+  return box;
+}
+
+void clear(gfx::Control* c) {
+  for (Node* n : c->get_children()) c->remove_child(n);
+}
+
+void ignore_pointer(gfx::Control* c) {
+  c->set_mouse_filter(gfx::MouseFilter::Ignore);
+  for (Node* n : c->get_children())
+    if (auto* child = dynamic_cast<gfx::Control*>(n)) ignore_pointer(child);
+}
+
+std::string safe_name(const std::string& name) { return replace_all(name, " ", "_"); }
+
+bool job_disabled(const Value& action) {
+  const std::string state = R::text(action, "state", "available");
+  return state == "locked" || state == "disabled" || R::text(action, "type") == "disabled";
+}
+
+// A picture, else a disc with the name's first character.
+gfx::Control* picture(gfx::Control* parent, const std::string& path, const std::string& name, Vec2 size,
+                      const char* node_name = "Portrait") {
+  if (gfx::TextureRef tex = path.empty() ? nullptr : UIStyle::load_texture(path)) {
+    auto* t = parent->add_child(std::make_unique<gfx::TextureRect>(tex, node_name));
+    t->set_expand(true);
+    t->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+    t->set_custom_minimum_size(size);
+    return t;
+  }
+  auto* disc =
+      parent->add_child(std::make_unique<GlyphDisc>(name.empty() ? "?" : text_left(name, 1), node_name));
+  disc->set_font(UIStyle::brush_title_font(),
+                 std::max(28, static_cast<int>(std::min(size.x, size.y) * 0.42f)));
+  disc->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  disc->set_color(UIStyle::COLOR_CARD_PAPER);
+  disc->set_custom_minimum_size(size);
+  return disc;
+}
+
+// The relation tag: its picture, else a small seal with the tag's word.
+gfx::Control* tag_picture(gfx::Control* parent, const std::string& text) {
+  std::string word = text;
+  if (starts_with(word, "当前关系：")) word = word.substr(std::string("当前关系：").size());
+  if (gfx::TextureRef tex = UIStyle::load_texture(RoleBookViewModel::tag_asset_for(word))) {
+    auto* t = parent->add_child(std::make_unique<gfx::TextureRect>(tex, "TagPicture"));
+    t->set_expand(true);
+    t->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+    t->set_custom_minimum_size({128, 54});
+    return t;
+  }
+  auto* seal = parent->add_child(std::make_unique<gfx::PanelContainer>("TagPicture"));
+  gfx::StyleBoxFlat box = flat(UIStyle::COLOR_STAMP_RED, 8, 6);
+  box.border_color = UIStyle::COLOR_FAMINE_RED;
+  box.set_border_width_all(2);
+  seal->set_style(box);
+  seal->set_custom_minimum_size({std::max(128.f, 34.f * static_cast<float>(text_length(word)) + 24.f), 54});
+  auto* l = label(seal, word, 28, UIStyle::COLOR_CARD_PAPER, "TagWord", UIStyle::serif_bold_font());
+  l->set_h_align(gfx::HAlign::Center);
+  l->set_v_align(gfx::VAlign::Center);
+  seal->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return seal;
+}
+
+gfx::Control* chip(gfx::Control* parent, const std::string& text) {
+  auto [bg, ink] = SquadScreen::chip_colors(text);
+  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>("Chip"));
+  p->set_style(flat(bg, 6, 8));
+  // Room for the text at the largest font preset, whatever was measured first.
+  p->set_custom_minimum_size({std::max(126.f, 34.f * static_cast<float>(text_length(text)) + 28.f), 50});
+  auto* l = label(p, text, 28, ink, "ChipText", UIStyle::serif_bold_font());
+  l->set_h_align(gfx::HAlign::Center);
+  l->set_v_align(gfx::VAlign::Center);
+  p->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return p;
+}
+
+}  // namespace
+
+std::pair<Color, Color> SquadScreen::chip_colors(const std::string& text) {
+  const Color white{1, 1, 1, 1};
+  if (text == "同行中") return {{0.3f, 0.55f, 0.3f, 1.0f}, white};
+  if (text == "可同行") return {{0.35f, 0.52f, 0.35f, 0.85f}, white};
+  if (text == "庄中人手") return {{0.55f, 0.45f, 0.25f, 0.85f}, white};
+  if (text == "暂不可同行" || text == "待结识")
+    return {{0.5f, 0.4f, 0.3f, 0.6f}, {0.85f, 0.78f, 0.65f, 1.0f}};
+  if (text == "待扩队") return {{0.45f, 0.38f, 0.28f, 0.6f}, {0.8f, 0.72f, 0.6f, 1.0f}};
+  if (starts_with(text, "状态：")) {
+    const std::string s = text.substr(std::string("状态：").size());
+    if (s == "信任" || s == "友好" || s == "挚友") return {{0.35f, 0.52f, 0.35f, 0.85f}, white};
+    if (s == "怀疑") return {{0.6f, 0.42f, 0.22f, 0.8f}, {1.0f, 0.92f, 0.78f, 1.0f}};
+    if (s == "敌对") return {{0.6f, 0.25f, 0.2f, 0.8f}, {1.0f, 0.9f, 0.85f, 1.0f}};
+    if (s == "虚弱") return {{0.55f, 0.35f, 0.35f, 0.75f}, {1.0f, 0.88f, 0.82f, 1.0f}};
+    return {{0.5f, 0.4f, 0.3f, 0.7f}, {0.9f, 0.82f, 0.7f, 1.0f}};
+  }
+  if (starts_with(text, "岗位：")) return {{0.5f, 0.42f, 0.28f, 0.8f}, white};
+  return {{0.5f, 0.4f, 0.3f, 0.5f}, {0.8f, 0.72f, 0.6f, 1.0f}};
+}
+
+// ============================================================================
+// Set-up
+// ============================================================================
+
+SquadScreen::SquadScreen() : gfx::Control("SquadScreen") {
+  set_full_rect();
+  set_meta(OWNS_PAGE_BACK_META, true);
+}
+
+SquadScreen::~SquadScreen() { end_lifetime(); }
+
+void SquadScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  const std::string tab = R::text(params, "active_tab");
+  if (tab == "family" || tab == "companion" || tab == "network") tab_ = tab;
+  if (R::text(params, "focus_id") == "roster_jobs") {
+    tab_ = "companion";
+    selected_.clear();
+    jobs_focus_pending_ = true;
+  }
+  if (hub_ == nullptr) {
+    log::warning("[SquadScreen] GameDataCenter not injected, view may be empty");
+    return;
+  }
+  if (built_) refresh();
+}
+
+void SquadScreen::_ready() {
+  build();
+  built_ = true;
+  apply_layout();
+  if (hub_ != nullptr) refresh();
+}
+
+void SquadScreen::_resized() {
+  if (built_) apply_layout();
+}
+
+void SquadScreen::build() {
+  auto* status = add_child(std::make_unique<gfx::Control>("TopStatusBar"));
+  status->hide();  // the journal shows its own header
+
+  auto* frame = add_child(std::make_unique<gfx::PanelContainer>("RoleBookFrame"));
+  frame->set_full_rect();
+  frame->set_style(UIStyle::texture_stylebox(FRAME_ART, 56, 6));
+  auto* margin = frame->add_child(std::make_unique<gfx::MarginContainer>("FrameMargin"));
+  for (auto side : {gfx::Side::Left, gfx::Side::Right}) margin->set_margin(side, 36);
+  margin->set_margin(gfx::Side::Top, 30);
+  margin->set_margin(gfx::Side::Bottom, 24);
+  auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+  column->set_separation(16);
+
+  auto* header = column->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header->set_separation(20);
+  auto* back = plain_button(header, "‹ 返回", "BackButton");
+  back->pressed.connect(this, [this] { go_back(); });
+  auto* title = label(header, "人物名册", UIStyle::FONT_PAGE_TITLE, UIStyle::COLOR_INK, "TitleLabel",
+                      UIStyle::brush_title_font());
+  title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title->set_v_align(gfx::VAlign::Center);
+  summary_ = label(column, "", 30, UIStyle::COLOR_STAMP_RED, "SummaryLabel", UIStyle::serif_bold_font());
+
+  tabs_ = column->add_child(std::make_unique<gfx::HBoxContainer>("TabButtonsHBox"));
+  tabs_->set_separation(12);
+
+  scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("Scroll"));
+  scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  scroll_->set_horizontal_enabled(false);
+  scroll_->set_drag_threshold(ROW_DRAG_THRESHOLD);
+  auto* content = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("ScrollContent"));
+  content->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  content->set_separation(16);
+
+  // The detail card.
+  card_ = content->add_child(std::make_unique<gfx::PanelContainer>("SelectedCharCard"));
+  card_->set_style(UIStyle::asset_v2_card_style(true, 16));
+  auto* card_margin = card_->add_child(std::make_unique<gfx::MarginContainer>("CardMargin"));
+  auto* card_row = card_margin->add_child(std::make_unique<gfx::HBoxContainer>("CardHBox"));
+  left_ = card_row->add_child(std::make_unique<gfx::VBoxContainer>("LeftPortraitVBox"));
+  portrait_frame_ = left_->add_child(std::make_unique<gfx::CenterContainer>("PortraitFrame"));
+  auto* right = card_row->add_child(std::make_unique<gfx::VBoxContainer>("RightVBox"));
+  right->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  right->set_separation(10);
+  name_ = label(right, "", 44, UIStyle::COLOR_INK, "NameLabel", UIStyle::brush_subtitle_font());
+  identity_ = label(right, "", 28, UIStyle::COLOR_MUD_WALL, "IdentityLabel");
+  auto* relation_row = right->add_child(std::make_unique<gfx::HBoxContainer>("RelationRow"));
+  relation_row->set_separation(12);
+  label(relation_row, "羁绊", 28, UIStyle::COLOR_INK, "RelationTitle", UIStyle::serif_bold_font());
+  hearts_ = label(relation_row, "", 30, UIStyle::COLOR_STAMP_RED, "RelationHearts");
+  value_ = label(right, "", 28, UIStyle::COLOR_OLD_WOOD, "RelationValue", UIStyle::serif_bold_font());
+  bio_ = label(right, "", 28, UIStyle::COLOR_INK, "BioLabel");
+  bio_->set_autowrap(true);
+  // Tags wrap onto a second line rather than widen the card.
+  tags_ = right->add_child(std::make_unique<gfx::FlowContainer>("TagsHBox"));
+  tags_->set_h_separation(10);
+  tags_->set_v_separation(10);
+  next_stage_ = label(right, "", 28, UIStyle::COLOR_LIFE_GREEN, "NextStageLabel", UIStyle::serif_bold_font());
+  stage_effect_ = label(right, "", 28, UIStyle::COLOR_MUD_WALL, "StageEffectLabel");
+  stage_effect_->set_autowrap(true);
+  conditions_ = right->add_child(std::make_unique<gfx::VBoxContainer>("UnlockConditionsVBox"));
+  conditions_->set_separation(8);
+
+  label(content, "结识之人", 32, UIStyle::COLOR_INK, "ListHeaderLabel", UIStyle::serif_bold_font());
+  list_ = content->add_child(std::make_unique<gfx::VBoxContainer>("RelationsList"));
+  list_->set_separation(14);
+
+  // Room under the list, so a row cut at its edge never reads into the buttons.
+  column->add_child(std::make_unique<gfx::Control>("ListGap"))->set_custom_minimum_size({0, 36});
+  auto* bar = column->add_child(std::make_unique<gfx::HBoxContainer>("BottomActionsBar"));
+  bar->set_alignment(gfx::BoxAlignment::Center);
+  bar->set_separation(40);
+  auto* talent = button(bar, "人物志", "BtnRoleTalent", UIStyle::stamp_btn_style("normal"),
+                        UIStyle::stamp_btn_style("pressed"), UIStyle::COLOR_INK);
+  talent->set_custom_minimum_size({228, 78});
+  talent->pressed.connect(this, [this] { open_talent(); });
+  auto* squad = button(bar, "编队", "BtnEnterSquadFormation", UIStyle::stamp_btn_style("build_upgrade"),
+                       UIStyle::stamp_btn_style("build_upgrade_pressed"), UIStyle::COLOR_CARD_PAPER);
+  squad->set_custom_minimum_size({228, 78});
+  squad->pressed.connect(this, [this] { open_formation(); });
+
+  popup_ = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, "DetailPopupOverlay"));
+  popup_->set_full_rect();
+  popup_->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
+  center->set_full_rect();
+  popup_card_ = center->add_child(std::make_unique<gfx::PanelContainer>("PopupCard"));
+  popup_card_->set_style(UIStyle::asset_v2_card_style(true, 36));
+  auto* box = popup_card_->add_child(std::make_unique<gfx::VBoxContainer>("PopupBox"));
+  box->set_separation(20);
+  popup_title_ = label(box, "", 40, UIStyle::COLOR_INK, "PopupTitle", UIStyle::brush_subtitle_font());
+  popup_title_->set_h_align(gfx::HAlign::Center);
+  popup_text_ = label(box, "", 30, UIStyle::COLOR_INK, "PopupText");
+  popup_text_->set_autowrap(true);
+  popup_text_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* close = plain_button(box, "收起", "CloseBtn");
+  close->pressed.connect(this, [this] { popup_->hide(); });
+  popup_->hide();
+}
+
+void SquadScreen::apply_layout() {
+  Vec2 size = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
+  if (size.x <= 1 || size.y <= 1) size = {1080, 1920};
+  const float s = std::clamp(size.x / 1080.f, 0.667f, 1.0f);
+  const float k = std::clamp(0.37f * size.y, 680.f * s, 900.f);
+  card_->set_custom_minimum_size({0, std::round(k)});
+  const float pw = std::round(280 * s), ph = std::round(std::min(420 * s, 0.6f * k));
+  left_->set_custom_minimum_size({pw, 0});
+  portrait_frame_->set_custom_minimum_size({pw, ph});
+  if (auto* row = dynamic_cast<gfx::HBoxContainer*>(card_->find_child("CardHBox", true)))
+    row->set_separation(std::round(std::max(12.f, 20 * s)));
+  if (auto* m = dynamic_cast<gfx::MarginContainer*>(card_->find_child("CardMargin", true)))
+    for (auto side : {gfx::Side::Left, gfx::Side::Right, gfx::Side::Top, gfx::Side::Bottom})
+      m->set_margin(side, std::round(std::max(8.f, 16 * s)));
+}
+
+// ============================================================================
+// Refresh
+// ============================================================================
+
+const Value& SquadScreen::tab_list() const { return R::list(view_, tab_); }
+
+const Value* SquadScreen::choose_entry() {
+  const Value& list = tab_list();
+  if (list.empty()) return nullptr;
+  if (selected_.empty()) {
+    const Value* pick = &list[0];
+    if (jobs_focus_pending_ && tab_ == "companion") {
+      jobs_focus_pending_ = false;
+      for (const Value& e : list) {
+        if (R::flag(e, "story_locked") || !R::flag(e, "roster_member")) continue;
+        const Value& actions = R::list(e, "job_actions");
+        if (std::any_of(actions.begin(), actions.end(), [](const Value& a) { return !job_disabled(a); })) {
+          pick = &e;
+          break;
+        }
+      }
+    }
+    selected_ = R::text(*pick, "name");
+    return pick;
+  }
+  for (const Value& e : list)
+    if (R::text(e, "name") == selected_) return &e;
+  selected_ = R::text(list[0], "name");
+  return &list[0];
+}
+
+void SquadScreen::refresh() {
+  if (hub_ == nullptr) return;
+  view_ = RoleBookViewModel::build_role_book_view(*hub_->snapshot());
+  summary_->set_text(R::text(view_, "character_summary"));
+  build_tabs();
+  const Value* entry = choose_entry();
+  card_->set_visible(entry != nullptr);
+  if (entry != nullptr) build_detail(*entry);
+  build_list();
+}
+
+void SquadScreen::build_tabs() {
+  clear(tabs_);
+  for (int i = 0; i < 3; ++i) {
+    const bool on = tab_ == TAB_IDS[i];
+    gfx::StyleBox style = UIStyle::texture_stylebox(on ? TAB_ACTIVE : TAB_IDLE, 24, 8);
+    if (!UIStyle::load_texture(on ? TAB_ACTIVE : TAB_IDLE)) style = UIStyle::red_tab_style(on);
+    auto* tab = button(tabs_, TAB_NAMES[i], std::string("Tab_") + TAB_IDS[i], style, style,
+                       on ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK, 32);
+    tab->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    tab->set_custom_minimum_size({0, 82});
+    tab->set_meta("ui_sound", "switch");
+    const std::string id = TAB_IDS[i];
+    tab->pressed.connect(this, [this, id] {
+      tab_ = id;
+      selected_.clear();
+      refresh();
+    });
+  }
+}
+
+void SquadScreen::build_detail(const Value& e) {
+  name_->set_text(R::text(e, "name"));
+  identity_->set_text(fmt("%s · %s", R::text(e, "relation"), R::text(e, "scope_label", "人物")));
+  hearts_->set_text(R::text(e, "hearts", "♡♡♡♡♡"));
+  std::string value = R::text(e, "affection_value_text");
+  if (value.empty()) value = R::text(e, "affection_text");
+  value_->set_text("好感 " + value);
+  bio_->set_text(R::text(e, "desc"));
+  next_stage_->set_text("下一阶段：" + R::text(e, "next_stage", "待记录"));
+  stage_effect_->set_text("还需：" + R::text(e, "next_need_text", "继续推进人物事件。"));
+
+  // The portrait is made anew for every person, so a missing picture never
+  // leaves the last person's face on the card.
+  clear(portrait_frame_);
+  std::string art = R::text(e, "body_avatar");
+  if (art.empty() || !UIStyle::load_texture(art)) art = R::text(e, "avatar");
+  const Vec2 frame = portrait_frame_->custom_minimum_size();
+  picture(portrait_frame_, art, R::text(e, "name"),
+          {std::max(120.f, frame.x - 20), std::max(120.f, frame.y - 20)});
+
+  clear(tags_);
+  std::string relation = R::text(e, "relationship_label");
+  if (relation.empty()) relation = R::text(e, "tag", "信任");
+  tag_picture(tags_, "当前关系：" + relation);
+  std::string status = R::text(e, "short_status");
+  if (status.empty()) status = R::text(e, "tag", "信任");
+  chip(tags_, "状态：" + status);
+  if (R::flag(e, "can_accompany")) chip(tags_, "可同行");
+  if (R::flag(e, "roster_member")) {
+    std::string job = "岗位：" + R::text(e, "current_job_text", "待命");
+    const std::string effect = R::text(e, "current_job_effect_text");
+    if (!effect.empty() && effect != "眼下使不上力") job += "·" + effect;
+    chip(tags_, job);
+  }
+
+  clear(conditions_);
+  label(conditions_, "解锁条件", 28, UIStyle::COLOR_INK, "ConditionsCaption", UIStyle::serif_bold_font());
+  Value conditions = R::list(e, "unlock_conditions");
+  if (conditions.empty())
+    conditions = Value::array({Value{{"text", "等待主线人物事件"}, {"completed", false}}});
+  for (const Value& c : conditions) {
+    auto* row = conditions_->add_child(std::make_unique<gfx::HBoxContainer>("Condition"));
+    row->set_separation(10);
+    const bool done = R::flag(c, "completed");
+    label(row, done ? "✓" : "○", 28, done ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_OLD_WOOD, "Mark");
+    auto* text =
+        label(row, R::text(c, "text"), 28, done ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_INK, "Text");
+    text->set_autowrap(true);
+    text->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  }
+  build_job_actions(e);
+}
+
+void SquadScreen::build_job_actions(const Value& e) {
+  const Value& actions = R::list(e, "job_actions");
+  if (!R::flag(e, "roster_member") || actions.empty()) return;
+  auto* divider = conditions_->add_child(std::make_unique<gfx::ColorRect>(
+      UIStyle::lightened(UIStyle::COLOR_CRACKED_EARTH, 0.25f), "JobDivider"));
+  divider->set_custom_minimum_size({0, 2});
+  label(conditions_, "庄中岗位", 28, UIStyle::COLOR_INK, "JobCaption", UIStyle::serif_bold_font());
+  auto* grid = conditions_->add_child(std::make_unique<gfx::GridContainer>("RosterJobActions"));
+  grid->set_columns(2);
+  grid->set_h_separation(12);
+  grid->set_v_separation(10);
+  for (const Value& action : actions) {
+    const std::string id = R::text(action, "id", "job");
+    auto* cell = grid->add_child(std::make_unique<gfx::VBoxContainer>("RosterJobCell_" + id));
+    cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    const bool disabled = job_disabled(action);
+    auto* b = plain_button(cell, R::text(action, "title", "差事"), "BtnRosterJob_" + id, 28);
+    b->set_tooltip_text(R::text(action, "description", "安排岗位"));
+    b->set_disabled(disabled);
+    const std::string tag = R::text(action, "block_tag");
+    const std::string line = disabled && !tag.empty() ? tag : R::text(action, "effect_text");
+    auto* l =
+        label(cell, line, 28, disabled ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_LIFE_GREEN, "JobEffect");
+    l->set_max_lines(1);
+    l->set_ellipsis(true);
+    l->set_h_align(gfx::HAlign::Center);
+    l->set_tooltip_text(disabled ? R::text(action, "disabled_reason", "条件未齐") : line);
+    const Value copy = action;
+    b->pressed.connect(this, [this, copy] { on_job(copy); });
+  }
+}
+
+void SquadScreen::build_list() {
+  clear(list_);
+  const Value& list = tab_list();
+  if (list.empty()) {
+    auto* empty = label(list_, "此分类下尚无结识之人。", 30, UIStyle::COLOR_MUD_WALL, "EmptyLabel");
+    empty->set_h_align(gfx::HAlign::Center);
+    return;
+  }
+  const float vw = viewport() != nullptr ? viewport()->size().x : 1080.f;
+  for (const Value& e : list) {
+    const std::string name = R::text(e, "name");
+    const bool locked = R::flag(e, "story_locked");
+    const bool chosen = name == selected_;
+    gfx::StyleBox paper = UIStyle::asset_v2_card_style(chosen, 18);
+    auto* row = button(list_, "", "BtnRelation_" + safe_name(name), paper, paper, UIStyle::COLOR_INK, 28);
+    row->set_drag_threshold(ROW_DRAG_THRESHOLD);
+    row->set_custom_minimum_size({0, vw <= 720 ? 410.f : 340.f});
+    if (locked) row->set_modulate({0.72f, 0.68f, 0.6f, 0.88f});
+    row->set_meta("character_name", name);
+    auto* box = row->add_child(std::make_unique<gfx::VBoxContainer>("RowBox"));
+    box->set_full_rect(26);
+    box->set_separation(10);
+    auto* first = box->add_child(std::make_unique<gfx::HBoxContainer>("FirstLine"));
+    first->set_separation(16);
+    picture(first, R::text(e, "avatar"), name, {112, 112}, "Avatar");
+    if (locked) {
+      auto* lock = first->add_child(std::make_unique<GlyphDisc>("锁", "StoryLockIcon"));
+      lock->set_font(UIStyle::serif_bold_font(), 28);
+      lock->set_disc_color(UIStyle::COLOR_DISABLED);
+      lock->set_color(UIStyle::COLOR_CARD_PAPER);
+      lock->set_custom_minimum_size({52, 52});
+    }
+    auto* names = first->add_child(std::make_unique<gfx::VBoxContainer>("NameColumn"));
+    names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    label(names, name, 36, UIStyle::COLOR_INK, "Name", UIStyle::serif_bold_font());
+    label(names, fmt("%s · %s", R::text(e, "scope_label", "人物"), R::text(e, "relation")), 28,
+          UIStyle::COLOR_MUD_WALL, "Relation");
+    label(names, R::text(e, "hearts", "♡♡♡♡♡"), 28, UIStyle::COLOR_FAMINE_RED, "Hearts");
+    auto* tags = first->add_child(std::make_unique<gfx::VBoxContainer>("TagColumn"));
+    tags->set_separation(8);
+    std::string relation = R::text(e, "relationship_label");
+    if (relation.empty()) relation = R::text(e, "tag", "信任");
+    tag_picture(tags, relation);
+    const bool can = R::flag(e, "can_accompany");
+    chip(tags, can && R::flag(e, "is_in_squad") ? std::string("同行中")
+               : can                            ? std::string("可同行")
+                                                : R::text(e, "accompany_label", "待结识"));
+    auto* status = label(box,
+                         fmt("好感 %s｜%s｜下阶段 %s", R::text(e, "affection_value_text"),
+                             R::text(e, "short_status"), R::text(e, "next_stage", "待记录")),
+                         28, UIStyle::COLOR_OLD_WOOD, "StatusLine");
+    status->set_autowrap(true);
+    std::string need = R::text(e, "next_need_text");
+    if (need.empty()) need = R::text(e, "desc");
+    auto* need_line = label(box, need, 28, UIStyle::COLOR_MUD_WALL, "NeedLine");
+    need_line->set_autowrap(true);
+    ignore_pointer(box);
+    row->pressed.connect(this, [this, name] { select(name); });
+  }
+}
+
+// ============================================================================
+// Taps
+// ============================================================================
+
+bool SquadScreen::popup_open() const { return popup_ != nullptr && popup_->is_visible(); }
+
+void SquadScreen::select(const std::string& name) {
+  if (popup_open() || name.empty() || name == selected_) return;
+  const Value* entry = nullptr;
+  for (const Value& e : tab_list())
+    if (R::text(e, "name") == name) entry = &e;
+  if (entry == nullptr || R::flag(*entry, "story_locked")) return;
+  const std::string voice = R::text(*entry, "representative_voice");
+  const std::string scope = R::text(*entry, "scope");
+  if (scope == "family" || scope == "companion" || scope == "network") tab_ = scope;
+  selected_ = name;
+  refresh();
+  if (AudioManagerClass* audio = AudioManagerClass::find(this)) {
+    if (!voice.empty())
+      audio->play_voice(voice);
+    else
+      audio->stop_voice();
+  }
+}
+
+void SquadScreen::on_job(const Value& action) {
+  const Value& command = R::section(action, "command");
+  if (command.empty()) return show_popup(NO_JOB_TITLE, NO_JOB_TEXT);
+  if (hub_ == nullptr) return;
+  const Value result = hub_->dispatch(command);
+  show_popup(R::text(result, "title", "岗位落账"),
+             R::text(result, "body", R::text(action, "disabled_reason")));
+  refresh();
+}
+
+void SquadScreen::show_popup(const std::string& title, const std::string& text) {
+  popup_title_->set_text(title);
+  popup_text_->set_text(text);
+  Vec2 size = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
+  const float height = 0.7f * size.y;
+  const float width = std::min(height * 9.f / 16.f, size.x - 64);
+  popup_card_->set_custom_minimum_size({width, height});
+  popup_text_->set_custom_minimum_size({width - 90, 0});
+  popup_->show();
+}
+
+void SquadScreen::open_talent() {
+  const Value* entry = nullptr;
+  for (const Value& e : tab_list())
+    if (!selected_.empty() && R::text(e, "name") == selected_) entry = &e;
+  if (entry == nullptr) return;
+  const std::string name = R::text(*entry, "name");
+  show_popup(fmt("%s · 人物志", name),
+             fmt(TALENT_TEXT, R::text(*entry, "desc"), name, R::text(*entry, "status")));
+}
+
+void SquadScreen::open_formation() {
+  if (AppRouter* router = AppRouter::find(this))
+    router->navigate_to("squad_formation", Value::object(), true);
+}
+
+void SquadScreen::go_back() {
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default(BACK_ROUTE);
+}
+
+}  // namespace tv::ui

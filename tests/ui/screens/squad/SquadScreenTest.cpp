@@ -1,0 +1,133 @@
+// The role book as a player uses it, on the real router and a real game:
+// tabs, selecting people by tap (a drag only scrolls), the portrait that
+// follows the selection, setting a job, the jobs focus, the sketch popup, and
+// the ways to the formation page and back.
+
+#include "ui/screens/squad/SquadScreen.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/gfx/ScrollContainer.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/routing/RouterFixture.h"
+#include "ui/screens/squad/SquadFormationScreen.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+
+class SquadScreenTest : public RouterFixture {
+ protected:
+  void SetUp() override {
+    RouterFixture::SetUp();
+    if (IsSkipped()) return;
+    // The fixture stands a probe on this route; the real page replaces it here.
+    gfx::LayoutRegistry::shared().add(SquadScreen::LAYOUT_PATH,
+                                      [] { return std::make_unique<SquadScreen>(); });
+  }
+  GameDataCenter* hub() const { return router->game_data_center(); }
+  void open(const Value& params = Value::object()) {
+    router->navigate_to("role_book", params);
+    h.frames(3);
+    page = dynamic_cast<SquadScreen*>(router->current_screen());
+    ASSERT_NE(page, nullptr);
+  }
+  std::string text_of(const char* node) const {
+    auto* l = dynamic_cast<gfx::Label*>(page->find_child(node, true));
+    return l != nullptr ? l->text() : std::string();
+  }
+  std::string portrait_glyph() const {
+    auto* frame = page->find_child("PortraitFrame", true);
+    auto* disc = frame != nullptr ? dynamic_cast<GlyphDisc*>(frame->find_child("Portrait", true)) : nullptr;
+    return disc != nullptr ? disc->text() : std::string();
+  }
+  gfx::Control* row(const std::string& name) const {
+    return dynamic_cast<gfx::Control*>(page->find_child("BtnRelation_" + name, true));
+  }
+
+  SquadScreen* page = nullptr;
+};
+
+TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
+  open();
+  EXPECT_EQ(page->active_tab(), "family");
+  EXPECT_EQ(text_of("SummaryLabel"), "已结识 6人 · 同行中 1人 · 可同行 1人");
+  EXPECT_EQ(text_of("NameLabel"), "vuz");
+  EXPECT_EQ(text_of("IdentityLabel"), "发妻 · 家人");
+  EXPECT_THAT(h.visible_texts(), Contains("家人 · 发妻")) << "the list row puts the scope first";
+  EXPECT_EQ(text_of("RelationValue"), "好感 5/100");
+  EXPECT_EQ(portrait_glyph(), "v") << "no portrait is packaged: the stand-in shows";
+  EXPECT_TRUE(h.texts_outside_screen().empty()) << testing::PrintToString(h.texts_outside_screen());
+  EXPECT_TRUE(h.overlapping_texts().empty()) << testing::PrintToString(h.overlapping_texts());
+  h.screenshot("role_book_family");
+
+  ASSERT_TRUE(h.tap(row("doz")));
+  EXPECT_EQ(page->selected_name(), "doz");
+  EXPECT_EQ(text_of("IdentityLabel"), "幺妹 · 家人");
+  EXPECT_EQ(portrait_glyph(), "d") << "the new person's stand-in, never the last portrait";
+
+  // A drag over the list scrolls and selects nothing.
+  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(page->find_child("Scroll", true));
+  const gfx::Rect2 r = row("vuz")->global_rect();
+  const gfx::Vec2 at{r.pos.x + r.size.x / 2, r.pos.y + r.size.y / 2};
+  h.drag(at, {at.x, at.y - 300}, 10);
+  EXPECT_EQ(page->selected_name(), "doz");
+  EXPECT_GT(scroll->scroll().y, 0.f);
+
+  ASSERT_TRUE(h.tap_text("人脉"));
+  EXPECT_EQ(page->selected_name(), "王老汉") << "a tab press starts at its first person";
+  EXPECT_EQ(text_of("RelationValue"), "好感 -30/100");
+}
+
+TEST_F(SquadScreenTest, ACompanionIsGivenAJobFromTheDetailCard) {
+  open(Value{{"focus_id", "roster_jobs"}});
+  EXPECT_EQ(page->active_tab(), "companion");
+  EXPECT_EQ(page->selected_name(), "青漪") << "the first hired person with a usable job";
+  EXPECT_THAT(h.visible_texts(), Contains("庄中岗位"));
+  EXPECT_THAT(h.visible_texts(), Contains("护肥2·添粮1"));
+  EXPECT_THAT(h.visible_texts(), Contains("岗位：待命"));
+
+  auto* farm = dynamic_cast<gfx::Control*>(page->find_child("BtnRosterJob_assign_vuz_farm", true));
+  ASSERT_TRUE(h.tap(farm));
+  EXPECT_EQ(get_string(hub()->state()["roster"]["assignments"], "vuz"), "farm");
+  EXPECT_TRUE(page->popup_open());
+  EXPECT_EQ(text_of("PopupTitle"), "岗位落定");
+  ASSERT_TRUE(h.tap_text("收起"));
+  EXPECT_FALSE(page->popup_open());
+  EXPECT_EQ(page->selected_name(), "青漪") << "the same person stays selected";
+  EXPECT_THAT(h.visible_texts(), Contains("岗位：农田·护肥2·添粮1"));
+  h.screenshot("role_book_companion_job");
+}
+
+TEST_F(SquadScreenTest, TheSketchPopupHoldsTheDescription) {
+  open();
+  ASSERT_TRUE(h.tap_text("人物志"));
+  EXPECT_EQ(text_of("PopupTitle"), "vuz · 人物志");
+  EXPECT_NE(text_of("PopupText").find("【人物羁绊】\n落难随行的冷清发妻"), std::string::npos);
+  EXPECT_NE(text_of("PopupText").find("vuz 目前对你持「好感：+5/100｜松动」态度。"), std::string::npos);
+  // Under the popup the list takes no taps.
+  h.tap(row("doz"));
+  EXPECT_EQ(page->selected_name(), "vuz");
+}
+
+TEST_F(SquadScreenTest, TheFormationButtonOpensTheFormationPageAndBackReturns) {
+  open();
+  ASSERT_TRUE(h.tap_text("编队"));
+  h.frames(2);
+  EXPECT_EQ(route(), "squad_formation");
+  EXPECT_THAT(history_names(), ElementsAre("role_book"));
+  ASSERT_NE(dynamic_cast<SquadFormationScreen*>(router->current_screen()), nullptr);
+  ASSERT_TRUE(h.tap_text("‹ 返回"));
+  h.frames(2);
+  EXPECT_EQ(route(), "role_book");
+  // From the role book with no history, back leads to the manor.
+  ASSERT_TRUE(h.tap_text("‹ 返回"));
+  h.frames(2);
+  EXPECT_EQ(route(), "world_hub");
+  EXPECT_EQ(get_string(shown()->last_params(), "layer"), "manor");
+}
+
+}  // namespace
+}  // namespace tv::ui::test
