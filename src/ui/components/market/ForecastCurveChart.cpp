@@ -113,6 +113,7 @@ void ForecastCurveChart::rebuild_labels() {
     l->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
     l->set_color(color);
     l->set_h_align(align);
+    l->set_autowrap(false);
     l->set_mouse_filter(gfx::MouseFilter::Ignore);
     l->set_anchors_preset(gfx::LayoutPreset::TopLeft);
     l->set_position(pos);

@@ -93,6 +93,7 @@ class PriceChartArea : public gfx::Control {
     auto* l = labels_->make_child<gfx::Label>(text);
     l->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
     l->set_color(UIStyle::COLOR_INK);
+    l->set_autowrap(false);
     l->set_mouse_filter(gfx::MouseFilter::Ignore);
     l->set_anchors_preset(gfx::LayoutPreset::TopLeft);
     l->set_position(at);

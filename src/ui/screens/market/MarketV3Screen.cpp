@@ -562,6 +562,7 @@ gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) 
     gfx::Label* value = label(inner, R::text(chip, "label", "0"), 28, PAPER_TEXT, true);
     value->set_custom_minimum_size({silver ? 120.f : (small ? 48.f : 64.f), 0});
     value->set_v_align(gfx::VAlign::Center);
+    value->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     value->set_ellipsis(true);
     value->set_clip_text(true);
     ++index;
@@ -955,7 +956,8 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
     const std::string id = has(it, "id") ? R::text(it, "id") : R::text(it, "item_id");
     const bool is_selected = selected == &it;
     auto* card = grid->make_child<gfx::Button>("", "StoreCard_" + id);
-    card->set_custom_minimum_size({0, big ? 330.f : 350.f});
+    // Room for the price's second line on a narrow card.
+    card->set_custom_minimum_size({0, (big ? 330.f : 350.f) + 44.f});
     card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     card->set_focus_mode(gfx::FocusMode::None);
     card->set_long_press_time(STORE_CARD_LONG_PRESS_SECONDS);

@@ -46,17 +46,35 @@ class HubProbe : public gfx::Control, public RoutedScreen {
 
 struct Watch : Trackable {};
 
+/// The app's router over a fresh game session, with the hub probe in place of the world hub.
+AppRouter* start_router(ScreenHarness& h) {
+  gfx::LayoutRegistry::shared().add(RouteTable::scene_path("world_hub"),
+                                    [] { return std::make_unique<HubProbe>(); });
+  RouteScreens::register_all();
+  h.install_services();
+  h.tree().root()->add_child(std::make_unique<GameSession>());
+  AppRouter* router = h.mount(std::make_unique<AppRouter>());
+  h.frame();
+  return router;
+}
+
+/// Scrolling pages cut their last text at the foot of the screen; nothing may run off the sides or overlap.
+/// Under a card or a popup the dimmed page still counts as seen, so its overlaps are not checked there.
+void expect_fits(ScreenHarness& h, bool page_alone = true) {
+  for (const std::string& out : h.texts_outside_screen()) {
+    int x = 0, y = 0, w = 0, hh = 0;
+    ASSERT_EQ(std::sscanf(out.substr(out.rfind(" @ ") + 3).c_str(), "%d,%d %dx%d", &x, &y, &w, &hh), 4)
+        << out;
+    EXPECT_TRUE(x >= 0 && x + w <= 1080 && y >= 0) << out;
+  }
+  if (page_alone) EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+}
+
 class MarketV3ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    gfx::LayoutRegistry::shared().add(RouteTable::scene_path("world_hub"),
-                                      [] { return std::make_unique<HubProbe>(); });
-    RouteScreens::register_all();
-    h.install_services();
-    h.tree().root()->add_child(std::make_unique<GameSession>());
-    router = h.mount(std::make_unique<AppRouter>());
-    h.frame();
+    router = start_router(h);
     hub = router->game_data_center();
     ASSERT_NE(hub, nullptr);
     hub->command_dispatched.connect(&watch, [this](const Value& command, const Value&) {
@@ -172,6 +190,22 @@ TEST_F(MarketV3ScreenTest, AContractIsConfirmedDispatchedOnceStampedAndToasted) 
   ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
   EXPECT_FALSE(page()->confirmation_open());
   EXPECT_EQ(dispatch_count("market.close_ticket"), 0);
+
+  // From the contracts popup: cancelling brings the popup back, confirming leaves it closed.
+  page()->activate_feature("contracts");
+  h.advance(0.3);
+  EXPECT_TRUE(sees("共 1 张契卷压在案上"));
+  ASSERT_TRUE(h.tap_text("卖出粮契"));
+  EXPECT_TRUE(page()->confirmation_open());
+  EXPECT_FALSE(page()->info_popup_open());
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  EXPECT_TRUE(page()->info_popup_open());
+  ASSERT_TRUE(h.tap_text("卖出粮契"));
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  EXPECT_EQ(dispatch_count("market.close_ticket"), 1);
+  h.advance(1.1);
+  EXPECT_FALSE(page()->info_popup_open());
+  EXPECT_TRUE(sees("尚无粟米粮契"));
 }
 
 TEST_F(MarketV3ScreenTest, TheQuantitySliderClampsItsAmount) {
@@ -371,16 +405,49 @@ TEST_F(MarketV3ScreenTest, EveryPageFitsTheScreen) {
   for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {
     SCOPED_TRACE(r);
     open(r);
-    // A scrolling page cuts its last text at the foot of the screen; nothing may run off the sides.
-    for (const std::string& out : h.texts_outside_screen()) {
-      int x = 0, y = 0, w = 0, hh = 0;
-      ASSERT_EQ(std::sscanf(out.substr(out.rfind(" @ ") + 3).c_str(), "%d,%d %dx%d", &x, &y, &w, &hh), 4)
-          << out;
-      EXPECT_TRUE(x >= 0 && x + w <= 1080 && y >= 0) << out;
-    }
-    EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+    expect_fits(h);
     EXPECT_THAT(h.screenshot(std::string("market_") + r), HasSubstr(".png"));
   }
+  open("grain_market");
+  ASSERT_TRUE(h.tap_text("买入红薯粮契", true));
+  expect_fits(h, false);
+  h.screenshot("market_confirmation");
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  h.advance(0.6);
+  h.screenshot("market_transaction_toast");
+  h.advance(0.6);
+  page()->activate_feature("xinhuo");
+  h.advance(0.3);
+  expect_fits(h, false);
+  h.screenshot("market_forecast_popup");
+  page()->activate_feature("contracts");
+  h.advance(0.3);
+  expect_fits(h, false);
+  h.screenshot("market_contracts_popup");
+}
+
+TEST(MarketV3ScreenSmallPhoneTest, EveryPageFitsASmallPhone) {
+  ScreenHarness h(ScreenHarness::PHONE_SMALL);
+  TV_REQUIRE_SCREEN(h);
+  AppRouter* router = start_router(h);
+  for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {
+    SCOPED_TRACE(r);
+    router->navigate_to(r, Value::object(), true);
+    h.frames(3);
+    expect_fits(h);
+    EXPECT_THAT(h.screenshot(std::string("market_small_") + r), HasSubstr(".png"));
+  }
+  gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub"));
+}
+
+TEST(MarketV3ScreenAloneTest, WithoutAGameThePageWaitsForItsLedger) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* screen = h.mount(std::make_unique<MarketV3Screen>("grain_market"));
+  h.frames(2);
+  EXPECT_TRUE(h.find_text(MarketV3Screen::UNAVAILABLE_TEXT) != nullptr);
+  screen->request_confirmation(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}}, "买粮");
+  EXPECT_FALSE(screen->confirmation_open());
 }
 
 }  // namespace
