@@ -1551,7 +1551,6 @@ void MarketV3Screen::configure_modal_quantity(const Value& preview) {
   // Set without raising a change: the card is refreshed once below.
   const Value pending = pending_command_;
   pending_command_ = Value::object();
-  modal_slider_->set_range(1, double(std::max<int64_t>(2, max_amount)));
   modal_slider_->set_range(1, double(max_amount));
   modal_slider_->set_step(1);
   modal_slider_->set_value(double(amount));
