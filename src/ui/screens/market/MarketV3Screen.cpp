@@ -24,6 +24,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/market/ForecastCurveChart.h"
 #include "ui/components/market/MarketArt.h"
+#include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
@@ -1052,15 +1053,12 @@ void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const V
   const std::string reason = R::text(item, "disabled_reason");
   const bool with_selector = selling || m > 0;
   gfx::Label* amount_label = nullptr;
-  gfx::HSlider* slider = nullptr;
+  MarketSlider* slider = nullptr;
   gfx::Label* total_label = nullptr;
   if (with_selector) {
     gfx::VBoxContainer* sel = vbox(panel_column, 8, "QuantitySelector");
     amount_label = wrapped(sel, "", 28, PAPER_TEXT, true);
-    slider = sel->make_child<gfx::HSlider>("QuantitySlider");
-    slider->set_custom_minimum_size({0, 52});
-    slider->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    slider->set_focus_mode(gfx::FocusMode::None);
+    slider = sel->make_child<MarketSlider>("QuantitySlider");
     total_label = wrapped(sel, "", 28, GOLD_BRIGHT, true);
   }
   gfx::Button* button = command_look_button(panel_column, button_title, enabled, "StoreActionButton", reason);
@@ -1074,7 +1072,7 @@ void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const V
   slider->set_range(1, double(max_amount));
   slider->set_step(1);
   slider->set_value(double(start));
-  if (max_amount <= 1) slider->set_mouse_filter(gfx::MouseFilter::Ignore);
+  slider->set_locked(max_amount <= 1);
   auto update = [this, name, unit, selling, max_amount, amount_label, total_label, button,
                  button_title](double v) {
     const int64_t n = std::clamp<int64_t>(int64_t(std::llround(v)), 1, max_amount);
@@ -1463,10 +1461,7 @@ void MarketV3Screen::build_modal_layer() {
   gfx::VBoxContainer* qbox = vbox(col, 10, "QuantityBox");
   modal_quantity_box_ = qbox;
   modal_quantity_label_ = wrapped(qbox, "", 30, UIStyle::COLOR_INK, true);
-  modal_slider_ = qbox->make_child<gfx::HSlider>("ConfirmationSlider");
-  modal_slider_->set_custom_minimum_size({0, 52});
-  modal_slider_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  modal_slider_->set_focus_mode(gfx::FocusMode::None);
+  modal_slider_ = qbox->make_child<MarketSlider>("ConfirmationSlider");
   modal_slider_->value_changed.connect(this, [this](double v) {
     if (pending_command_.empty()) return;
     const int64_t max_amount = std::max<int64_t>(1, R::whole(pending_command_, "max_amount", 1));
@@ -1555,7 +1550,7 @@ void MarketV3Screen::configure_modal_quantity(const Value& preview) {
   modal_slider_->set_step(1);
   modal_slider_->set_value(double(amount));
   pending_command_ = pending;
-  modal_slider_->set_mouse_filter(max_amount > 1 ? gfx::MouseFilter::Stop : gfx::MouseFilter::Ignore);
+  modal_slider_->set_locked(max_amount <= 1);
   modal_quantity_box_->show();
   refresh_modal(preview);
 }

@@ -55,6 +55,7 @@ class VBoxContainer;
 namespace tv::ui {
 
 class ForecastCurveChart;
+class MarketSlider;
 
 class MarketV3Screen : public gfx::Control, public RoutedScreen {
  public:
@@ -98,7 +99,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   const std::string& active_pawn_tab() const { return active_pawn_tab_; }
   const std::string& selected_store_item_id() const { return selected_store_item_id_; }
   const Value& pending_command() const { return pending_command_; }
-  gfx::HSlider* confirmation_slider() const { return modal_slider_; }
+  MarketSlider* confirmation_slider() const { return modal_slider_; }
   gfx::ScrollContainer* store_grid() const;
 
   /// Opens a feature of the grain market ("contracts", "market_news", "transaction_history", "xinhuo").
@@ -214,7 +215,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   gfx::Label* modal_body_ = nullptr;
   gfx::Control* modal_quantity_box_ = nullptr;
   gfx::Label* modal_quantity_label_ = nullptr;
-  gfx::HSlider* modal_slider_ = nullptr;
+  MarketSlider* modal_slider_ = nullptr;
   gfx::Label* modal_total_label_ = nullptr;
   gfx::Button* modal_confirm_ = nullptr;
   gfx::Control* anim_layer_ = nullptr;

@@ -504,14 +504,15 @@ Value MarketHubViewModel::build(const Value& snapshot, std::string_view page_id,
 
 std::string MarketHubViewModel::route_for_focus(const Value& snapshot, std::string_view focus_id) {
   if (focus_id.empty()) return {};
-  static const std::array<std::pair<std::string_view, std::initializer_list<std::string_view>>, 4> FIXED{{
+  // Vectors, not initializer lists: a list's backing array would not outlive the table's construction.
+  static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> FIXED{
       {"grain_market",
        {"contracts", "contract", "grain", "grain_market", "market", "market_news", "市井消息", "行情",
         "粮契"}},
       {"general_store", {"materials", "material_market", "spot_goods", "general_store"}},
       {"trade_orders", {"orders", "daily_orders", "accepted_orders", "trade_orders"}},
       {"pawn_shop", {"pawn", "pawn_assets", "pawn_shop", "redeem_tickets", "pledge_items"}},
-  }};
+  };
   for (const auto& [page, ids] : FIXED)
     for (std::string_view id : ids)
       if (id == focus_id) return std::string(page);

@@ -19,6 +19,7 @@
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
+#include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/harness/ScreenHarness.h"
@@ -240,7 +241,7 @@ TEST_F(MarketV3ScreenTest, TheQuantitySliderClampsItsAmount) {
     ASSERT_TRUE(page()->confirmation_open());
     EXPECT_EQ(get_int(page()->pending_command(), "amount"), row.amount);
     EXPECT_EQ(get_int(page()->pending_command(), "max_amount"), row.max_amount);
-    EXPECT_EQ(page()->confirmation_slider()->mouse_filter() != gfx::MouseFilter::Ignore, row.draggable);
+    EXPECT_EQ(!page()->confirmation_slider()->locked(), row.draggable);
     ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
   }
   page()->request_confirmation(with({{"amount", 1}, {"max_amount", 19}}), "买粮");
