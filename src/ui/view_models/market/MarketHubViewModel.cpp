@@ -465,8 +465,11 @@ std::string MarketHubViewModel::item_art(std::string_view item_id, std::string_v
   if (item_id == "scrap_iron") return "items/store_iron.png";
   for (const auto& [id, prefix] : item_art_table())
     if (id == item_id) return "items/" + std::string(prefix) + std::string(id) + ".png";
-  if (!icon.empty() && files::is_safe_relative(icon) && files::exists("res://" + std::string(icon)))
-    return std::string(icon);
+  // A row's own icon counts only as a packaged file: no absolute path, no "..".
+  std::string_view rel = icon;
+  if (rel.substr(0, 6) == "res://") rel.remove_prefix(6);
+  if (!rel.empty() && files::is_safe_relative(rel) && files::exists("res://" + std::string(rel)))
+    return std::string(rel);
   return GRAIN_BAG_ICON;
 }
 

@@ -323,6 +323,17 @@ TEST(MarketHubViewModelTest, OrderArtAndTheHistoryBadge) {
   EXPECT_EQ(view["order_history"][0]["art"], "items/market_tomato.png");
   EXPECT_EQ(view["tabs"][2]["count"], 2) << "the counts are the read model's list lengths";
 
+  // A row's own icon counts only when it is a packaged file.
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  EXPECT_EQ(MarketHubViewModel::item_art("odd_thing", "ui/gameplay/data/balance_chapter1.json"),
+            "ui/gameplay/data/balance_chapter1.json");
+  EXPECT_EQ(MarketHubViewModel::item_art("odd_thing", "res://ui/gameplay/data/balance_chapter1.json"),
+            "ui/gameplay/data/balance_chapter1.json");
+  for (const char* outside :
+       {"/etc/passwd", "../res/ui/gameplay/data/balance_chapter1.json", "assets/none.png"})
+    EXPECT_EQ(MarketHubViewModel::item_art("odd_thing", outside), MarketHubViewModel::GRAIN_BAG_ICON)
+        << outside;
+
   const Value grain = MarketHubViewModel::build(
       Value{{"market_overview", {{"closed_ticket_total", 3}, {"history_seen_total", 5}}}}, "grain_market");
   EXPECT_EQ(grain["feature_actions"][1]["badge"], 0);
