@@ -9,6 +9,7 @@
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/screens/ending/EndingScreen.h"
 #include "ui/screens/farm/FarmScreen.h"
+#include "ui/screens/market/MarketV3Screen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/squad/SquadFormationScreen.h"
@@ -28,6 +29,16 @@ void add_once(const char* path) {
   if (!registry.has(path)) registry.add(path, [] { return std::make_unique<T>(); });
 }
 
+void add_once(const char* path, gfx::LayoutRegistry::Builder builder) {
+  gfx::LayoutRegistry& registry = gfx::LayoutRegistry::shared();
+  if (!registry.has(path)) registry.add(path, std::move(builder));
+}
+
+/// The five market routes are one page class; the route picks the page.
+void add_market_page(const char* path, const char* page_id) {
+  add_once(path, [page_id] { return std::make_unique<MarketV3Screen>(page_id); });
+}
+
 }  // namespace
 
 void RouteScreens::register_all() {
@@ -45,6 +56,11 @@ void RouteScreens::register_all() {
   add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);
   add_once<SquadFormationScreen>(SquadFormationScreen::LAYOUT_PATH);
   add_once<SquadScreen>(SquadScreen::LAYOUT_PATH);
+  add_market_page(MarketV3Screen::OVERVIEW_PATH, "overview");
+  add_market_page(MarketV3Screen::GRAIN_MARKET_PATH, "grain_market");
+  add_market_page(MarketV3Screen::GENERAL_STORE_PATH, "general_store");
+  add_market_page(MarketV3Screen::TRADE_ORDERS_PATH, "trade_orders");
+  add_market_page(MarketV3Screen::PAWN_SHOP_PATH, "pawn_shop");
   // The boot gate's consent and legal pages, until the platform's own are registered.
   add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);

@@ -1,0 +1,53 @@
+#pragma once
+// MarketArt: a picture of the market pages. It draws its packaged image when
+// the file exists; otherwise a stand-in in the kit's palette that says what the
+// picture is for: an icon disc with the first character of its caption (items,
+// tokens, tabs), a shaded scene band with the caption (heroes, backdrops, shop
+// fronts) or a red seal with the caption (stamps). It never draws an empty
+// or magenta box and takes no pointer input.
+
+#include <string>
+#include <string_view>
+
+#include "engine/gfx/Control.h"
+#include "engine/gfx/Texture.h"
+
+namespace tv::gfx {
+class Label;
+}
+
+namespace tv::ui {
+
+class MarketArt : public gfx::Control {
+ public:
+  enum class Kind { Disc, Band, Seal };
+  enum class Fit { Contain, Cover };
+
+  MarketArt(std::string_view path, std::string_view caption, Kind kind, Fit fit = Fit::Contain,
+            std::string name = "MarketArt");
+  ~MarketArt() override;
+
+  /// A view art path: relative to the market art folder unless it already names a packaged file.
+  static std::string resolve(std::string_view path);
+  bool has_image() const { return texture_ != nullptr; }
+  /// Keeps the stand-in's caption within a horizontal share of the picture (a board may cover the rest).
+  void set_caption_span(float from, float to);
+  const std::string& caption() const { return caption_; }
+
+ protected:
+  void draw(gfx::Canvas& canvas) override;
+  void _resized() override;
+
+ private:
+  void place_caption();
+
+  gfx::TextureRef texture_;
+  std::string caption_;
+  Kind kind_;
+  Fit fit_;
+  float caption_from_ = 0;
+  float caption_to_ = 1;
+  gfx::Label* label_ = nullptr;
+};
+
+}  // namespace tv::ui

@@ -1,0 +1,81 @@
+#include "ui/components/market/MarketSlider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/StyleBox.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+
+constexpr float TRACK_INSET = 16;  // the engine slider's track runs between these insets
+constexpr Color TRACK = Color::hex(0x2A1F17);
+constexpr Color TRACK_BORDER = Color::hex(0x6B4A2E);
+constexpr Color OLIVE_GOLD = Color::hex(0x9A8A3C);
+constexpr Color GOLD_BRIGHT = Color::hex(0xF5D188);
+constexpr Color DARK_BROWN = Color::hex(0x3E2A1F);
+constexpr Color LIGHT_BROWN = Color::hex(0x6B4A2E);
+constexpr Color MUTED = Color::hex(0x8C7A5E);
+
+gfx::StyleBoxFlat box(Color fill, Color border, float width, float radius) {
+  gfx::StyleBoxFlat s;
+  s.bg_color = fill;
+  s.border_color = border;
+  s.set_border_width_all(width);
+  s.set_corner_radius_all(radius);
+  return s;
+}
+
+}  // namespace
+
+MarketSlider::MarketSlider(std::string name) : gfx::HSlider(std::move(name)) {
+  set_custom_minimum_size({0, HEIGHT});
+  set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  set_focus_mode(gfx::FocusMode::None);
+  set_mouse_filter(gfx::MouseFilter::Stop);
+}
+
+float MarketSlider::rounded_rect_distance(gfx::Vec2 point, const gfx::Rect2& rect, float radius) {
+  const gfx::Vec2 centre{rect.pos.x + rect.size.x / 2, rect.pos.y + rect.size.y / 2};
+  const float qx = std::abs(point.x - centre.x) - rect.size.x / 2 + radius;
+  const float qy = std::abs(point.y - centre.y) - rect.size.y / 2 + radius;
+  const float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+  return outside + std::min(std::max(qx, qy), 0.f) - radius;
+}
+
+MarketSlider::Pixel MarketSlider::grabber_pixel(int x, int y) {
+  const float d = rounded_rect_distance({float(x) + 0.5f, float(y) + 0.5f}, GRABBER_BODY, GRABBER_RADIUS);
+  if (d > 0) return Pixel::Clear;
+  if (d > -GRABBER_BORDER) return Pixel::Border;
+  return Pixel::Fill;
+}
+
+void MarketSlider::set_locked(bool locked) {
+  locked_ = locked;
+  set_mouse_filter(locked ? gfx::MouseFilter::Ignore : gfx::MouseFilter::Stop);
+}
+
+void MarketSlider::draw(gfx::Canvas& canvas) {
+  const float cy = size().y / 2;
+  const float x0 = TRACK_INSET;
+  const float x1 = std::max(x0, size().x - TRACK_INSET);
+  const bool bright = is_dragging() || is_hovered();
+  canvas.draw_style_box(box(TRACK, TRACK_BORDER, 2, 12), {{x0 - 8, cy - 12}, {x1 - x0 + 16, 24}});
+  const float gx = x0 + float(ratio()) * (x1 - x0);
+  if (gx > x0)
+    canvas.draw_style_box(
+        box(bright ? UIStyle::lightened(OLIVE_GOLD, 0.15f) : OLIVE_GOLD, GOLD_BRIGHT, 2, 12),
+        {{x0 - 8, cy - 12}, {gx - x0 + 16, 24}});
+  // The grabber is the body of its 46 × 46 square (grabber_pixel), drawn as one rounded box.
+  const Color fill = locked_ ? MUTED : bright ? GOLD_BRIGHT : UIStyle::COLOR_GRAIN_GOLD;
+  const Color border = locked_ ? DARK_BROWN : bright ? LIGHT_BROWN : DARK_BROWN;
+  const gfx::Vec2 corner{gx - GRABBER_SIZE / 2, cy - GRABBER_SIZE / 2};
+  canvas.draw_style_box(box(fill, border, GRABBER_BORDER, GRABBER_RADIUS),
+                        {{corner.x + GRABBER_BODY.pos.x, corner.y + GRABBER_BODY.pos.y}, GRABBER_BODY.size});
+}
+
+}  // namespace tv::ui

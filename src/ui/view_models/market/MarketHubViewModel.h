@@ -1,0 +1,40 @@
+#pragma once
+// MarketHubViewModel: one game snapshot in, the view of one market page out
+// (the square with its four shops, the grain market, the general store, the
+// broker's orders, the pawn shop), and which page holds a focus id.
+//
+// A class of static functions without state. It reads only its arguments:
+// rows of the read models are copied whole and keys are added to the copy,
+// so the snapshot is never changed; entries that are not dictionaries are
+// passed over and a missing read model reads as empty. Art paths are relative
+// to the market art folder (MARKET_ART_DIR) unless they already name a
+// packaged file.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Value.h"
+
+namespace tv {
+
+class MarketHubViewModel {
+ public:
+  static constexpr const char* MARKET_ART_DIR = "assets/images/transparent/31_market_v3/";
+  static constexpr const char* GRAIN_BAG_ICON = "icons/grain_bag.png";
+  static constexpr const char* DEFAULT_TITLE = "临安县集市";
+
+  /// The view of `page_id` ("overview", "grain_market", "general_store",
+  /// "trade_orders", "pawn_shop"); any other id gets the five common keys.
+  static Value build(const Value& snapshot, std::string_view page_id, std::string_view focus_id = "");
+  /// The page (equal to its route) that holds `focus_id`, or "".
+  static std::string route_for_focus(const Value& snapshot, std::string_view focus_id);
+
+  /// The art of an item: its table image, else `icon` when that file is packaged, else the grain bag.
+  static std::string item_art(std::string_view item_id, std::string_view icon = "");
+  /// The store category of a stall row by the words of its id and name.
+  static std::string store_category_for(std::string_view item_id, std::string_view name);
+  /// "military_ration" and "sweet_potato" by their aliases; anything else is "millet".
+  static std::string normalize_commodity(const Value& commodity);
+};
+
+}  // namespace tv

@@ -1,0 +1,455 @@
+// The market pages on the real router and a real game: reaching each shop
+// from the square and leaving it, the one road of every trade (the card, one
+// dispatch, the stamp, the page's toast), the quantity slider, the store's
+// tap against long press and drag, focus ids, back and the popups.
+
+#include "ui/screens/market/MarketV3Screen.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/HSlider.h"
+#include "engine/gfx/InputEvent.h"
+#include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextFinder.h"
+#include "ui/components/market/MarketSlider.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSession.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteScreens.h"
+#include "ui/routing/RouteTable.h"
+#include "ui/routing/RoutedScreen.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+/// Stands in for the world hub: the market's way home only has to arrive there.
+class HubProbe : public gfx::Control, public RoutedScreen {
+ public:
+  HubProbe() : gfx::Control("HubProbe") { set_full_rect(); }
+  ~HubProbe() override { end_lifetime(); }
+  void setup(const Value& params) override { last = copy_without(params, {GAME_DATA_CENTER_KEY}); }
+  Value last;
+};
+
+struct Watch : Trackable {};
+
+/// The app's router over a fresh game session, with the hub probe in place of the world hub.
+AppRouter* start_router(ScreenHarness& h) {
+  gfx::LayoutRegistry::shared().add(RouteTable::scene_path("world_hub"),
+                                    [] { return std::make_unique<HubProbe>(); });
+  RouteScreens::register_all();
+  h.install_services();
+  h.tree().root()->add_child(std::make_unique<GameSession>());
+  AppRouter* router = h.mount(std::make_unique<AppRouter>());
+  h.frame();
+  return router;
+}
+
+/// Scrolling pages cut their last text at the foot of the screen; nothing may run off the sides or overlap.
+/// Under a card or a popup the dimmed page still counts as seen, so its overlaps are not checked there.
+void expect_fits(ScreenHarness& h, bool page_alone = true) {
+  for (const std::string& out : h.texts_outside_screen()) {
+    int x = 0, y = 0, w = 0, hh = 0;
+    ASSERT_EQ(std::sscanf(out.substr(out.rfind(" @ ") + 3).c_str(), "%d,%d %dx%d", &x, &y, &w, &hh), 4)
+        << out;
+    EXPECT_TRUE(x >= 0 && x + w <= 1080 && y >= 0) << out;
+  }
+  if (page_alone) EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+}
+
+class MarketV3ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    router = start_router(h);
+    hub = router->game_data_center();
+    ASSERT_NE(hub, nullptr);
+    hub->command_dispatched.connect(&watch, [this](const Value& command, const Value&) {
+      dispatched.push_back(get_string(command, "type"));
+    });
+  }
+  void TearDown() override { gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub")); }
+
+  void open(const std::string& route, const Value& params = Value::object()) {
+    router->navigate_to(route, params, true);
+    h.frames(3);
+  }
+  MarketV3Screen* page() const { return dynamic_cast<MarketV3Screen*>(router->current_screen()); }
+  const std::string& route() const { return router->current_screen_name(); }
+  std::vector<std::string> texts() const { return h.visible_texts(); }
+  bool sees(const std::string& text) const { return h.find_text(text, true) != nullptr; }
+  std::vector<std::string> history() const {
+    std::vector<std::string> names;
+    for (const auto& e : router->history_stack()) names.push_back(e.name);
+    return names;
+  }
+  int dispatch_count(const std::string& type) const {
+    return int(std::count(dispatched.begin(), dispatched.end(), type));
+  }
+  /// A touch held for `seconds` at the centre of `c`, then released.
+  void hold(const gfx::Control* c, double seconds) {
+    const gfx::Vec2 at = gfx::TextFinder::tap_point(c);
+    h.viewport().push_input(gfx::InputEvent::touch(at, true, 0, h.clock().ticks_usec() / 1000));
+    h.advance(seconds);
+    h.viewport().push_input(gfx::InputEvent::touch(at, false, 0, h.clock().ticks_usec() / 1000));
+    h.frame();
+  }
+
+  ScreenHarness h;
+  AppRouter* router = nullptr;
+  GameDataCenter* hub = nullptr;
+  Watch watch;
+  std::vector<std::string> dispatched;
+};
+
+TEST_F(MarketV3ScreenTest, TheSquareLeadsToEachShopAndBackAndHome) {
+  open("market");
+  ASSERT_NE(page(), nullptr);
+  for (const char* shop : {"米行粮栈", "百货铺", "牙行订单", "恒通当铺", "回家"})
+    EXPECT_TRUE(sees(shop)) << shop;
+  struct Shop {
+    const char* front;
+    const char* route;
+    const char* title;
+  };
+  for (const Shop& s : std::vector<Shop>{{"米行粮栈", "grain_market", "米行粮栈"},
+                                         {"买百货 / 卖存货", "general_store", "集市·百货铺"},
+                                         {"牙行订单", "trade_orders", "牙行订单"},
+                                         {"恒通当铺", "pawn_shop", "恒通当铺"}}) {
+    SCOPED_TRACE(s.route);
+    ASSERT_TRUE(h.tap_text(s.front, true));
+    EXPECT_EQ(route(), "market") << "the shop front plays its press first";
+    h.advance(0.35);
+    EXPECT_EQ(route(), s.route);
+    EXPECT_THAT(history(), Contains("market"));
+    EXPECT_TRUE(sees(s.title));
+    ASSERT_TRUE(h.tap_text("返回"));
+    h.frames(2);
+    EXPECT_EQ(route(), "market");
+  }
+  ASSERT_TRUE(h.tap_text("回家"));
+  h.frames(2);
+  EXPECT_EQ(route(), "world_hub");
+  EXPECT_EQ(dynamic_cast<HubProbe*>(router->current_screen())->last, (Value{{"layer", "home"}}));
+  EXPECT_THAT(history(), IsEmpty());
+}
+
+TEST_F(MarketV3ScreenTest, ASecondShopFrontDuringThePressDoesNothing) {
+  open("market");
+  ASSERT_TRUE(h.tap_text("米行粮栈", true));
+  ASSERT_TRUE(h.tap_text("恒通当铺", true));
+  h.advance(0.5);
+  EXPECT_EQ(route(), "grain_market");
+  h.advance(0.5);
+  EXPECT_EQ(route(), "grain_market");
+}
+
+TEST_F(MarketV3ScreenTest, AContractIsConfirmedDispatchedOnceStampedAndToasted) {
+  open("grain_market");
+  ASSERT_TRUE(sees("尚无粟米粮契")) << "no contract yet: the sell button names why";
+  ASSERT_TRUE(h.tap_text("买入粟米粮契", true));
+  ASSERT_TRUE(page()->confirmation_open());
+  EXPECT_TRUE(sees("数量：10石 / 今日最多50石"));
+  EXPECT_TRUE(sees("结算总价："));
+  EXPECT_EQ(dispatch_count("market.open_ticket"), 0) << "the card dispatches nothing by itself";
+
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  EXPECT_EQ(dispatch_count("market.open_ticket"), 1);
+  EXPECT_FALSE(page()->confirmation_open());
+  EXPECT_TRUE(page()->action_busy());
+  EXPECT_FALSE(sees("买入粟米粮契（看涨）")) << "the result waits for the stamp";
+  page()->request_confirmation(Value{{"type", "market.open_ticket"}, {"direction", "buy"}, {"amount", 1}},
+                               "again");
+  EXPECT_FALSE(page()->confirmation_open()) << "one transaction at a time";
+
+  h.advance(0.5);
+  EXPECT_TRUE(sees("买入粟米粮契（看涨）")) << "the page's own toast shows the result";
+  EXPECT_TRUE(sees("卖出粟米粮契")) << "the page was refreshed from the new state";
+  EXPECT_FALSE(sees("尚无粟米粮契"));
+  h.advance(0.6);
+  EXPECT_FALSE(page()->action_busy());
+  EXPECT_EQ(dispatch_count("market.open_ticket"), 1);
+  EXPECT_EQ(hub->snapshot()->at("market_overview")["contracts"].size(), 1u);
+
+  ASSERT_TRUE(h.tap_text("卖出粟米粮契", true));
+  EXPECT_TRUE(page()->confirmation_open());
+  EXPECT_FALSE(sees("数量：")) << "closing a contract has no quantity";
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  EXPECT_FALSE(page()->confirmation_open());
+  EXPECT_EQ(dispatch_count("market.close_ticket"), 0);
+
+  // From the contracts popup: cancelling brings the popup back, confirming leaves it closed.
+  page()->activate_feature("contracts");
+  h.advance(0.3);
+  EXPECT_TRUE(sees("共 1 张契卷压在案上"));
+  ASSERT_TRUE(h.tap_text("卖出粮契"));
+  EXPECT_TRUE(page()->confirmation_open());
+  EXPECT_FALSE(page()->info_popup_open());
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  EXPECT_TRUE(page()->info_popup_open());
+  ASSERT_TRUE(h.tap_text("卖出粮契"));
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  EXPECT_EQ(dispatch_count("market.close_ticket"), 1);
+  h.advance(1.1);
+  EXPECT_FALSE(page()->info_popup_open());
+  EXPECT_TRUE(sees("尚无粟米粮契"));
+}
+
+TEST_F(MarketV3ScreenTest, TheQuantitySliderClampsItsAmount) {
+  open("grain_market");
+  struct Row {
+    const char* name;
+    Value command;
+    int64_t amount;
+    int64_t max_amount;
+    bool draggable;
+  };
+  const Value grain{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"unit_name", "斤"}};
+  auto with = [&grain](Value extra) {
+    Value c = grain;
+    for (const auto& [k, v] : extra.items()) c[k] = v;
+    return c;
+  };
+  const std::vector<Row> rows{
+      {"amount 0 starts at 1", with({{"amount", 0}, {"max_amount", 19}}), 1, 19, true},
+      {"amount missing starts at 1", with({{"max_amount", 19}}), 1, 19, true},
+      {"amount above the maximum",
+       Value{{"type", "market.open_ticket"}, {"direction", "buy"}, {"amount", 99}, {"max_amount", 50}}, 50,
+       50, true},
+      {"the seller's remainder is the maximum", with({{"amount", 2}, {"seller_remaining", 4}}), 2, 4, true},
+      {"no maximum counts as the amount", with({{"amount", 1}}), 1, 1, false},
+      {"a maximum of 0 counts as 1", with({{"amount", 3}, {"max_amount", 0}}), 1, 1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    page()->request_confirmation(row.command, "买粮");
+    h.frame();
+    ASSERT_TRUE(page()->confirmation_open());
+    EXPECT_EQ(get_int(page()->pending_command(), "amount"), row.amount);
+    EXPECT_EQ(get_int(page()->pending_command(), "max_amount"), row.max_amount);
+    EXPECT_EQ(!page()->confirmation_slider()->locked(), row.draggable);
+    ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  }
+  page()->request_confirmation(with({{"amount", 1}, {"max_amount", 19}}), "买粮");
+  h.frame();
+  page()->confirmation_slider()->set_value(5);
+  h.frame();
+  EXPECT_EQ(get_int(page()->pending_command(), "amount"), 5);
+  EXPECT_TRUE(sees("数量：5斤 / 今日最多19斤"));
+  EXPECT_TRUE(sees("结算总价：205文")) << "the total is the preview's cost for 5斤";
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  h.advance(1.1);
+  EXPECT_EQ(get_int(hub->state()["inventory"], "millet_grain"), 5)
+      << "the amount chosen is the amount bought";
+}
+
+TEST_F(MarketV3ScreenTest, ARefusedPreviewShowsWhyAndOpensNoCard) {
+  open("grain_market");
+  page()->request_confirmation(Value{{"type", "market.close_ticket"}, {"ticket_id", "no_such_ticket"}},
+                               "卖出");
+  h.frame();
+  EXPECT_FALSE(page()->confirmation_open());
+  EXPECT_EQ(dispatched.size(), 0u);
+  const Value preview = hub->preview(Value{{"type", "market.close_ticket"}, {"ticket_id", "no_such_ticket"}});
+  ASSERT_FALSE(get_bool(preview, "available", true));
+  EXPECT_TRUE(sees(get_string(preview, "title", "条件不满足")));
+}
+
+TEST_F(MarketV3ScreenTest, AStoreCardSelectsOnATapOnly) {
+  open("general_store");
+  EXPECT_TRUE(sees("购入 粟米")) << "the first food item is selected at first";
+  gfx::Control* ration =
+      h.find("AppRouter")->find_child("StoreCard_military_ration") != nullptr
+          ? dynamic_cast<gfx::Control*>(h.find("AppRouter")->find_child("StoreCard_military_ration"))
+          : nullptr;
+  ASSERT_NE(ration, nullptr);
+  hold(ration, 0.5);
+  EXPECT_EQ(page()->selected_store_item_id(), "millet_grain") << "a long press is no tap";
+  const gfx::Vec2 at = gfx::TextFinder::tap_point(ration);
+  h.drag(at, at + gfx::Vec2{30, 0}, 2);
+  EXPECT_EQ(page()->selected_store_item_id(), "millet_grain") << "a drag is no tap";
+  ASSERT_TRUE(h.tap(ration));
+  h.frames(2);
+  EXPECT_EQ(page()->selected_store_item_id(), "military_ration");
+  EXPECT_TRUE(sees("购入 军粮"));
+  EXPECT_TRUE(sees("数量：1斤 / 今日最多5斤"));
+
+  ASSERT_TRUE(h.tap_text("卖货"));
+  h.frames(2);
+  EXPECT_EQ(page()->active_store_category(), "sell");
+  EXPECT_TRUE(sees("卖出 "));
+  ASSERT_TRUE(h.tap_text("确认卖出", true));
+  ASSERT_TRUE(page()->confirmation_open());
+  EXPECT_TRUE(sees("可得："));
+  EXPECT_TRUE(sees(" / 可售"));
+}
+
+TEST_F(MarketV3ScreenTest, TheStoreOpensItsRichestCategoryAndTheRecordButtonOpensHistory) {
+  open("general_store", Value{{"active_tab", "material"}});
+  EXPECT_EQ(page()->active_store_category(), "material") << "a tab asked for stays, even empty";
+  EXPECT_TRUE(sees("今日无货"));
+  ASSERT_TRUE(h.tap_text("查看交易记录"));
+  h.frames(2);
+  EXPECT_EQ(route(), "trade_orders");
+  EXPECT_EQ(page()->active_order_tab(), "history");
+  ASSERT_TRUE(h.tap_text("返回"));
+  h.frames(2);
+  EXPECT_EQ(route(), "general_store");
+  EXPECT_EQ(page()->active_store_category(), "material") << "the way back restores the tab";
+}
+
+TEST_F(MarketV3ScreenTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
+  open("trade_orders");
+  EXPECT_TRUE(sees("进行中 · 已接0/2"));
+  ASSERT_TRUE(h.tap_text("接下订单\n限第3日前"));
+  ASSERT_TRUE(page()->confirmation_open());
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  h.advance(1.1);
+  EXPECT_EQ(dispatch_count("trade.accept_order"), 1);
+  EXPECT_TRUE(sees("进行中 · 已接1/2"));
+  ASSERT_TRUE(h.tap_text("进行中 · 1项"));
+  h.frames(2);
+  EXPECT_TRUE(sees("弃单止损"));
+  EXPECT_TRUE(sees("交付订单"));
+
+  open("trade_orders", Value{{"focus_id", "firewood_order_d1"}});
+  EXPECT_EQ(page()->active_order_tab(), "accepted") << "a focused order opens its own tab";
+}
+
+TEST_F(MarketV3ScreenTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
+  open("pawn_shop");
+  EXPECT_TRUE(sees("可得：59文\n赎回：76文\n期限：7日\n过期：物品归当铺"));
+  ASSERT_TRUE(h.tap_text("典当"));
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  h.advance(1.1);
+  EXPECT_EQ(dispatch_count("pawn.pledge"), 1);
+  ASSERT_TRUE(h.tap_text("我的当票 · 1项"));
+  h.frames(2);
+  EXPECT_TRUE(sees("当票在柜\n切到“赎回”页办理"));
+  EXPECT_EQ(h.find_text("赎回", false), nullptr) << "the tickets tab only shows the ticket";
+  ASSERT_TRUE(h.tap_text("赎回 · 1项"));
+  h.frames(2);
+  ASSERT_TRUE(h.tap_text("赎回"));
+  ASSERT_TRUE(page()->confirmation_open());
+}
+
+TEST_F(MarketV3ScreenTest, TheSquareForwardsAFocusOnceAndThenStaysPut) {
+  open("market", Value{{"focus_id", "contracts"}});
+  h.frames(3);
+  EXPECT_EQ(route(), "grain_market");
+  EXPECT_THAT(history(), Not(Contains("market"))) << "the square is not recorded on the way through";
+  EXPECT_TRUE(page()->info_popup_open());
+  EXPECT_TRUE(sees("手头契卷"));
+  // The game moves on while the player is away; the cached square must not bounce them again.
+  hub->dispatch(Value{{"type", "market.buy_spot_grain"}, {"item_id", "sweet_potato"}, {"amount", 1}});
+  open("market");
+  h.frames(3);
+  EXPECT_EQ(route(), "market");
+  EXPECT_EQ(page()->focus_id(), "");
+}
+
+TEST_F(MarketV3ScreenTest, BackClosesThePopupFirstAndTheSquareLetsBackThrough) {
+  open("market");
+  EXPECT_FALSE(page()->handle_system_back());
+  EXPECT_EQ(route(), "market");
+  open("grain_market");
+  page()->activate_feature("market_news");
+  h.frame();
+  ASSERT_TRUE(page()->info_popup_open());
+  EXPECT_TRUE(page()->handle_system_back());
+  EXPECT_FALSE(page()->info_popup_open());
+  EXPECT_EQ(route(), "grain_market");
+  EXPECT_TRUE(page()->handle_system_back());
+  h.frames(2);
+  EXPECT_EQ(route(), "market");
+}
+
+TEST_F(MarketV3ScreenTest, ThePopupsReadTheGrainLedger) {
+  open("grain_market");
+  EXPECT_TRUE(dynamic_cast<gfx::Button*>(h.find("AppRouter")->find_child("Feature_xinhuo"))->disabled())
+      << "the forecast waits for the xinhuo to be kindled";
+  page()->activate_feature("xinhuo");
+  h.frame();
+  EXPECT_TRUE(sees("今日指数实盘 82文/石"));
+  for (const char* day : {"-4日", "今日", "明日", "后日", "大后日"})
+    EXPECT_TRUE(h.find_text(day) != nullptr) << day;
+  ASSERT_TRUE(h.tap_text("红薯指数牌价"));
+  EXPECT_TRUE(sees("今日指数实盘 8文/石"));
+
+  page()->activate_feature("transaction_history");
+  h.frame();
+  EXPECT_EQ(dispatch_count("market.mark_history_seen"), 1);
+  EXPECT_TRUE(sees("账页上空空的，还没有结清过任何粮契。"));
+  ASSERT_TRUE(h.tap_text("收起账页"));
+  EXPECT_FALSE(page()->info_popup_open());
+
+  page()->activate_feature("something_else");
+  h.frame();
+  EXPECT_TRUE(sees("账页暂无内容"));
+}
+
+TEST_F(MarketV3ScreenTest, EveryPageFitsTheScreen) {
+  for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {
+    SCOPED_TRACE(r);
+    open(r);
+    expect_fits(h);
+    EXPECT_THAT(h.screenshot(std::string("market_") + r), HasSubstr(".png"));
+  }
+  open("grain_market");
+  ASSERT_TRUE(h.tap_text("买入红薯粮契", true));
+  expect_fits(h, false);
+  h.screenshot("market_confirmation");
+  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  h.advance(0.6);
+  h.screenshot("market_transaction_toast");
+  h.advance(0.6);
+  page()->activate_feature("xinhuo");
+  h.advance(0.3);
+  expect_fits(h, false);
+  h.screenshot("market_forecast_popup");
+  page()->activate_feature("contracts");
+  h.advance(0.3);
+  expect_fits(h, false);
+  h.screenshot("market_contracts_popup");
+}
+
+TEST(MarketV3ScreenSmallPhoneTest, EveryPageFitsASmallPhone) {
+  ScreenHarness h(ScreenHarness::PHONE_SMALL);
+  TV_REQUIRE_SCREEN(h);
+  AppRouter* router = start_router(h);
+  for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {
+    SCOPED_TRACE(r);
+    router->navigate_to(r, Value::object(), true);
+    h.frames(3);
+    expect_fits(h);
+    EXPECT_THAT(h.screenshot(std::string("market_small_") + r), HasSubstr(".png"));
+  }
+  gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub"));
+}
+
+TEST(MarketV3ScreenAloneTest, WithoutAGameThePageWaitsForItsLedger) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* screen = h.mount(std::make_unique<MarketV3Screen>("grain_market"));
+  h.frames(2);
+  EXPECT_TRUE(h.find_text(MarketV3Screen::UNAVAILABLE_TEXT) != nullptr);
+  screen->request_confirmation(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}}, "买粮");
+  EXPECT_FALSE(screen->confirmation_open());
+}
+
+}  // namespace
+}  // namespace tv::ui::test
