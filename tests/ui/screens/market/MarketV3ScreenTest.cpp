@@ -89,7 +89,7 @@ class MarketV3ScreenTest : public ::testing::Test {
     h.frames(3);
   }
   MarketV3Screen* page() const { return dynamic_cast<MarketV3Screen*>(router->current_screen()); }
-  const std::string& route() const { return router->current_screen_name(); }
+  std::string route() const { return router->current_screen_name(); }
   std::vector<std::string> texts() const { return h.visible_texts(); }
   bool sees(const std::string& text) const { return h.find_text(text, true) != nullptr; }
   std::vector<std::string> history() const {
