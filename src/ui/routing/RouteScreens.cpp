@@ -16,6 +16,7 @@
 #include "ui/screens/story/StoryCinematicScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
+#include "ui/screens/teahouse/TeaHouseScreen.h"
 #include "ui/screens/venture/VentureDetailScreen.h"
 
 namespace tv::ui {
@@ -33,6 +34,7 @@ void RouteScreens::register_all() {
   add_once<MainMenuScreen>(MainMenuScreen::LAYOUT_PATH);
   add_once<DefenseScreen>(DefenseScreen::LAYOUT_PATH);
   add_once<VentureDetailScreen>(VentureDetailScreen::LAYOUT_PATH);
+  add_once<TeaHouseScreen>(TeaHouseScreen::LAYOUT_PATH);
   add_once<FarmScreen>(FarmScreen::LAYOUT_PATH);
   add_once<HeadphoneHintScreen>(HeadphoneHintScreen::LAYOUT_PATH);
   add_once<StoryCinematicScreen>(StoryCinematicScreen::LAYOUT_PATH);
