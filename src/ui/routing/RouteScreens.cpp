@@ -14,10 +14,10 @@
 #include "ui/screens/storage/StorageScreen.h"
 #include "ui/screens/story/HeadphoneHintScreen.h"
 #include "ui/screens/story/StoryCinematicScreen.h"
-#include "ui/screens/world_hub/PeriodCouncilScreen.h"
-#include "ui/screens/world_hub/WorldHubScreen.h"
 #include "ui/screens/teahouse/TeaHouseScreen.h"
 #include "ui/screens/venture/VentureDetailScreen.h"
+#include "ui/screens/world_hub/PeriodCouncilScreen.h"
+#include "ui/screens/world_hub/WorldHubScreen.h"
 
 namespace tv::ui {
 namespace {
