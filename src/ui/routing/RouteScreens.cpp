@@ -17,6 +17,8 @@
 #include "ui/screens/storage/StorageScreen.h"
 #include "ui/screens/story/HeadphoneHintScreen.h"
 #include "ui/screens/story/StoryCinematicScreen.h"
+#include "ui/screens/teahouse/TeaHouseScreen.h"
+#include "ui/screens/venture/VentureDetailScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -44,6 +46,8 @@ void add_market_page(const char* path, const char* page_id) {
 void RouteScreens::register_all() {
   add_once<MainMenuScreen>(MainMenuScreen::LAYOUT_PATH);
   add_once<DefenseScreen>(DefenseScreen::LAYOUT_PATH);
+  add_once<VentureDetailScreen>(VentureDetailScreen::LAYOUT_PATH);
+  add_once<TeaHouseScreen>(TeaHouseScreen::LAYOUT_PATH);
   add_once<FarmScreen>(FarmScreen::LAYOUT_PATH);
   add_once<HeadphoneHintScreen>(HeadphoneHintScreen::LAYOUT_PATH);
   add_once<StoryCinematicScreen>(StoryCinematicScreen::LAYOUT_PATH);

@@ -36,8 +36,10 @@
 #include "ui/gameplay/story/StoryEventNodeEngine.h"
 #include "ui/gameplay/survival/FamineSurvivalSystem.h"
 #include "ui/gameplay/survival/HouseholdHealthSystem.h"
+#include "ui/gameplay/tea/TeaCommissionSystem.h"
 #include "ui/gameplay/tech/TechTreeSystem.h"
 #include "ui/gameplay/trade/TradeSystem.h"
+#include "ui/gameplay/venture/VentureSystem.h"
 #include "ui/gameplay/weather/WeatherSystem.h"
 #include "ui/gameplay/workshop/WorkshopSystem.h"
 #include "ui/gameplay/xinhuo/XinhuoSystem.h"
@@ -82,6 +84,8 @@ GameModules Chapter1Composition::construct_modules(Chapter1Content& c, int64_t w
     return market_ptr->_spot_grain_cost(s, id, n);
   });
   m.trade = std::move(trade);
+  m.tea = std::make_unique<TeaCommissionSystem>(std::move(c.tea_pack));
+  m.venture = std::make_unique<VentureSystem>(std::move(c.ventures_for_venture));
   auto pawn = std::make_unique<PawnSystem>(std::move(c.pawn), c.item_catalog);
   MonthlyDomainPlans::PawnPlanFn pawn_plan = [p = pawn.get()](const Value& s, int64_t days) {
     return p->aggregate_period_effects(s, days);

@@ -353,12 +353,16 @@ Value GameSaveCodec::load_save(GameDataCenter& hub, const Value& save_in, Value*
   if (achieved_milestones != nullptr && !milestones.empty()) *achieved_milestones = milestones;
   if (outcome == Outcome::Reset) return outcome_result(outcome);
 
-  // Still to join as their modules arrive: the action director's story fix
-  // and the tea module's day effects.
+  // Still to join as its module arrives: the action director's story fix.
   hub.replace_state(loaded_state(hub, save, &hub.modules()));
   hub._restore_roll_state();
   hub._reconcile_starter_items();
   hub.reconcile_state();
+  // A commission completed on an earlier day gives way to today's at once.
+  if (const GameModule* tea = hub.modules().tea.get()) {
+    const Value drawn = tea->daily_effects(hub.state(), hub.balance());
+    if (drawn.is_object() && !drawn.empty()) hub.apply_effects(drawn);
+  }
   EffectApplyContext ctx(writable_state(hub));
   ctx.balance = &hub.balance();
   ctx.item_catalog = &hub.item_catalog();

@@ -1,0 +1,460 @@
+#include "ui/screens/teahouse/TeaHouseScreen.h"
+
+// Sections: helpers · building · the view · presses and popups.
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/teahouse/TeaHouseViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using R = ViewReads;
+
+constexpr const char* HELP_TEXT =
+    "来客簿每三日换一批。招贤会立刻扣除安身钱和附加物资，之后还要按日供薪饷与口粮。剧情同伴由主线结识，不会混"
+    "入来客簿。";
+
+// ============================================================================
+// Helpers
+// ============================================================================
+
+gfx::Label* label(gfx::Control* parent, const char* name, int size, Color color, bool wrap = true,
+                  gfx::FontRole font = UIStyle::serif_regular_font()) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
+  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
+  l->set_color(color);
+  l->set_autowrap(wrap);
+  return l;
+}
+
+gfx::PanelContainer* paper(gfx::Control* parent, const char* name, Color fill = UIStyle::COLOR_CARD_PAPER) {
+  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, fill);
+  box.set_content_margin_all(18);
+  p->set_style(box);
+  return p;
+}
+
+gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 10) {
+  auto* c = parent->add_child(std::make_unique<gfx::VBoxContainer>(name));
+  c->set_separation(gap);
+  c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  return c;
+}
+
+gfx::Button* button(gfx::Control* parent, const char* text, const char* name, float height = 88) {
+  auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));
+  b->set_custom_minimum_size({0, height});
+  b->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_BODY);
+  return b;
+}
+
+// The stamp looks: a recommended action in ink on gold, a locked one greyed.
+void stamp_look(gfx::Button* b, bool enabled) {
+  b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(enabled ? "primary" : "disabled"));
+  b->set_modulate({1, 1, 1, enabled ? 1.f : 0.75f});
+}
+
+// A popup: a dark cover over the page and a paper card in its middle.
+gfx::VBoxContainer* popup(gfx::Control* parent, const char* name, gfx::Control*& cover) {
+  auto* c = parent->add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, name));
+  c->set_full_rect();
+  cover = c;
+  auto* margin = c->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
+  margin->set_full_rect();
+  margin->set_margin_all(90);
+  auto* centre = margin->add_child(std::make_unique<gfx::VBoxContainer>("PopupCentre"));
+  centre->set_alignment(gfx::BoxAlignment::Center);
+  gfx::PanelContainer* panel = paper(centre, "Panel");
+  c->hide();
+  return column(panel, "Column", 16);
+}
+
+// The roster names a visitor's profession by id; the badge shows its name.
+std::string profession_name(const std::string& profession) {
+  if (contains_cjk(profession)) return profession;
+  if (profession == "hunter") return "猎户";
+  if (profession == "laborer") return "短工";
+  if (profession == "herbalist") return "医者";
+  if (profession == "farmer") return "农夫";
+  if (profession == "guard") return "护卫";
+  if (profession == "scout") return "斥候";
+  return "待议";
+}
+
+Color profession_tint(const std::string& profession) {
+  if (profession == "农师" || profession == "农夫") return Color::hex(0x91A66C);
+  if (profession == "医者" || profession == "医师") return Color::hex(0x86A7A0);
+  if (profession == "护卫" || profession == "斥候") return Color::hex(0xB0806E);
+  return Color::hex(0xB89A70);
+}
+
+std::string shorten5(const std::string& in) {
+  std::string text = in;
+  const size_t colon = text.find("：");
+  if (colon != std::string::npos) text = text.substr(colon + std::string("：").size());
+  for (size_t at = text.find("。"); at != std::string::npos; at = text.find("。")) text.erase(at, 3);
+  if (text_length(text) > 5) text = text_substr(text, 0, 4) + "…";
+  return text;
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string TeaHouseScreen::short_supply_text(const std::string& text) {
+  std::string s = shorten5(text);
+  replace_all(s, "无需另备", "无物资");
+  replace_all(s, "无随身物资", "无物资");
+  replace_all(s, "耐放干粮", "干粮");
+  replace_all(s, "份", "");
+  if (s == "无需…") return "无物资";
+  return shorten5(s);
+}
+
+std::string TeaHouseScreen::short_trait(const std::string& trait) {
+  const size_t colon = trait.find("：");
+  if (colon != std::string::npos && colon > 0) return trait.substr(0, colon);
+  return text_substr(trait, 0, 8);
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+TeaHouseScreen::TeaHouseScreen() : Control("TeaHouseScreen") {
+  set_full_rect();
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  build();
+}
+
+TeaHouseScreen::~TeaHouseScreen() = default;
+
+void TeaHouseScreen::build() {
+  // A warm shaded band stands in for the tea-house picture.
+  background_ = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_OLD_WOOD, "Background"));
+  background_->set_full_rect();
+  auto* scroll = add_child(std::make_unique<gfx::ScrollContainer>("MainScroll"));
+  scroll->set_full_rect();
+  scroll->set_horizontal_enabled(false);
+  auto* margin = scroll->add_child(std::make_unique<gfx::MarginContainer>("ContentMargin"));
+  margin->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  margin->set_margin_all(28);
+  gfx::VBoxContainer* page = column(margin, "PageVBox", 18);
+
+  auto* header = page->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header->set_separation(16);
+  auto* back = button(header, "← 返回", "BackButton");
+  back->set_custom_minimum_size({200, 88});
+  back->pressed.connect(this, [this] { go_back(); });
+  gfx::Label* title = label(header, "TitleLabel", UIStyle::FONT_SECTION_TITLE + 8, UIStyle::COLOR_CARD_PAPER,
+                            false, UIStyle::brush_title_font());
+  title->set_text("茶馆");
+  title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title->set_h_align(gfx::HAlign::Center);
+  auto* help = button(header, "茶馆之道", "HelpButton");
+  help->set_custom_minimum_size({200, 88});
+  help->pressed.connect(this, [this] {
+    show_result(Value{{"title", "茶馆之道"}, {"body", HELP_TEXT}}, "茶");
+  });
+
+  auto* status = page->add_child(std::make_unique<gfx::HBoxContainer>("StatusRow"));
+  status->set_separation(20);
+  silver_icon_ = status->add_child(std::make_unique<GlyphDisc>("钱", "SilverIcon"));
+  silver_icon_->set_custom_minimum_size({56, 56});
+  silver_icon_->set_font(UIStyle::serif_bold_font(), 28);
+  silver_icon_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
+  silver_icon_->set_color(UIStyle::COLOR_INK);
+  silver_ = label(status, "SilverValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
+                  UIStyle::sans_bold_font());
+  prestige_ = label(status, "PrestigeValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
+                    UIStyle::sans_bold_font());
+  energy_ = label(status, "EnergyValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
+                  UIStyle::sans_bold_font());
+
+  // The hall itself: its name over the shaded band.
+  auto* hero = page->add_child(std::make_unique<gfx::PanelContainer>("HeroSpacer"));
+  gfx::StyleBoxFlat hero_box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL);
+  hero->set_style(hero_box);
+  hero->set_custom_minimum_size({0, 360});
+  gfx::Label* hall = label(hero, "HallName", UIStyle::FONT_SECTION_TITLE + 20, UIStyle::COLOR_GRAIN_GOLD,
+                           false, UIStyle::brush_title_font());
+  hall->set_text("烬原茶馆");
+  hall->set_h_align(gfx::HAlign::Center);
+  hall->set_v_align(gfx::VAlign::Center);
+
+  auto* tab = button(page, "来客簿", "TabTea_guest_book", 72);
+  stamp_look(tab, true);
+
+  gfx::VBoxContainer* recruit = column(page, "RecruitPage", 0);
+  gfx::PanelContainer* panel = paper(recruit, "GuestBookPanel");
+  gfx::VBoxContainer* pc = column(panel, "Column", 12);
+  book_title_ = label(pc, "GuestBookTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, false,
+                      UIStyle::serif_bold_font());
+  book_summary_ = label(pc, "GuestBookSummary", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  auto* facts = pc->add_child(std::make_unique<gfx::HBoxContainer>("Facts"));
+  facts->set_separation(24);
+  refresh_status_ = label(facts, "RefreshStatus", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_FAMINE_RED,
+                          false, UIStyle::sans_bold_font());
+  beds_ = label(facts, "BedsLabel", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, false,
+                UIStyle::sans_bold_font());
+  auto* book_scroll = pc->add_child(std::make_unique<gfx::ScrollContainer>("GuestBookScroll"));
+  book_scroll->set_vertical_enabled(false);
+  book_scroll->set_custom_minimum_size({0, 560});
+  cards_ = book_scroll->add_child(std::make_unique<gfx::HBoxContainer>("GuestCandidateList"));
+  cards_->set_separation(14);
+  cards_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* footer = pc->add_child(std::make_unique<gfx::HBoxContainer>("Footer"));
+  refresh_ = button(footer, "换一批", "RefreshButton");
+  refresh_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  refresh_->pressed.connect(this, [this] { on_refresh_pressed(); });
+
+  // The confirmation and the result card, over the page.
+  gfx::VBoxContainer* confirm = popup(this, "HireConfirmPopup", confirm_popup_);
+  confirm_title_ = label(confirm, "ConfirmTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true,
+                         UIStyle::serif_bold_font());
+  confirm_body_ = label(confirm, "ConfirmBody", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  auto* choices = confirm->add_child(std::make_unique<gfx::HBoxContainer>("ConfirmButtons"));
+  choices->set_separation(16);
+  auto* cancel = button(choices, "再想想", "CancelHireButton");
+  cancel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  cancel->pressed.connect(this, [this] {
+    pending_hire_ = Value::object();
+    confirm_popup_->hide();
+  });
+  confirm_button_ = button(choices, "请入庄中", "ConfirmHireButton");
+  confirm_button_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  stamp_look(confirm_button_, true);
+  confirm_button_->pressed.connect(this, [this] { on_confirm_hire(); });
+
+  gfx::VBoxContainer* result = popup(this, "ActionResultPopup", result_popup_);
+  result_stamp_ = label(result, "ResultStamp", UIStyle::FONT_SECTION_TITLE + 12, UIStyle::COLOR_STAMP_RED,
+                        false, UIStyle::brush_title_font());
+  result_title_ = label(result, "ResultTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true,
+                        UIStyle::serif_bold_font());
+  result_body_ = label(result, "ResultBody", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  auto* close = button(result, "知道了", "ResultCloseButton");
+  close->pressed.connect(this, [this] { close_result(); });
+}
+
+void TeaHouseScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  if (hub_ == nullptr) return;
+  check_guest_book();
+  if (entered_) rebuild();
+}
+
+void TeaHouseScreen::_enter_tree() {
+  Control::_enter_tree();
+  if (entered_) return;
+  entered_ = true;
+  if (hub_ == nullptr) {
+    log::warning(NO_HUB_WARNING);
+    return;
+  }
+  check_guest_book();
+  rebuild();
+}
+
+// ============================================================================
+// The view
+// ============================================================================
+
+void TeaHouseScreen::check_guest_book() {
+  const Value& snapshot = *hub_->snapshot();
+  const bool seen = R::flag(R::section(snapshot, "roster"), "guest_book_seen");
+  const bool asked = R::text(R::section(snapshot, "active_objective"), "quest_id") == "open_guest_book";
+  if (seen && !asked) return;
+  hub_->dispatch(Value{{"type", "roster.view_guest_book"}});
+}
+
+void TeaHouseScreen::rebuild() {
+  if (hub_ == nullptr) return;
+  view_ = TeaHouseViewModel::build_tea_house_view(*hub_->snapshot());
+  const Value& header = R::section(view_, "header");
+  silver_->set_text(R::text(header, "silver_text"));
+  prestige_->set_text(R::text(header, "prestige_text"));
+  energy_->set_text(R::text(header, "energy_text"));
+  apply_guest_book();
+}
+
+void TeaHouseScreen::apply_guest_book() {
+  const Value& book = R::section(view_, "guest_book");
+  book_title_->set_text(R::text(book, "summary_title"));
+  book_summary_->set_text(R::text(book, "summary_body"));
+  refresh_status_->set_text(R::text(book, "refresh_status"));
+  beds_->set_text("庄中铺位 " + R::text(book, "beds_text"));
+  const Value& refresh = R::section(book, "refresh_action");
+  refresh_->set_text(R::text(refresh, "title", "换一批"));
+  stamp_look(refresh_, R::flag(refresh, "enabled"));
+
+  // Freed at the end of the frame (the pressed button may be among them); renamed
+  // first, so the new cards keep their stable names.
+  for (tv::Node* child : cards_->get_children()) {
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
+    child->set_name("Leaving" + child->name());
+    child->queue_free();
+  }
+  const Value& candidates = R::list(book, "candidates");
+  if (candidates.empty()) {
+    gfx::PanelContainer* empty = paper(cards_, "GuestCandidateEmpty", UIStyle::COLOR_CARD_PAPER_DARK);
+    empty->set_custom_minimum_size({520, 260});
+    empty->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    gfx::Label* l = label(empty, "EmptyText", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+    l->set_text(R::text(book, "empty_text"));
+    l->set_h_align(gfx::HAlign::Center);
+    l->set_v_align(gfx::VAlign::Center);
+    return;
+  }
+  const float card_w = std::max(180.f, (float(UIStyle::PAGE_WIDTH) - 2 * 28 - 2 * 18 - 2 * 14) / 3.f);
+  for (size_t i = 0; i < candidates.size() && i < 3; ++i) {
+    const Value& c = candidates[i];
+    const std::string id = R::text(c, "id");
+    gfx::PanelContainer* card = paper(cards_, ("GuestCandidate_" + id).c_str());
+    card->set_custom_minimum_size({card_w, 520});
+    gfx::VBoxContainer* cc = column(card, "Column", 8);
+    const std::string name = R::text(c, "name", "茶馆来客");
+    gfx::Label* n =
+        label(cc, "Name", UIStyle::FONT_BODY, UIStyle::COLOR_INK, false, UIStyle::serif_bold_font());
+    n->set_text(name);
+    n->set_h_align(gfx::HAlign::Center);
+    n->set_ellipsis(true);
+    n->set_clip_text(true);
+    // No portraits packaged: the name's first character on a disc tinted by profession.
+    auto* frame = cc->add_child(std::make_unique<gfx::PanelContainer>("PortraitFrame"));
+    const Color tint = profession_tint(profession_name(R::text(c, "profession")));
+    gfx::StyleBoxFlat fbox = UIStyle::parchment_style(tint, UIStyle::COLOR_MUD_WALL);
+    frame->set_style(fbox);
+    frame->set_custom_minimum_size({0, 230});
+    gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
+    gfx::Label* badge =
+        label(fc, "ProfessionBadge", UIStyle::FONT_MIN_READABLE, tint, false, UIStyle::sans_bold_font());
+    badge->set_text(profession_name(R::text(c, "profession")));
+    auto* portrait = fc->add_child(std::make_unique<GlyphDisc>(text_substr(name, 0, 1), "Portrait"));
+    portrait->set_custom_minimum_size({120, 120});
+    portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    portrait->set_font(UIStyle::brush_title_font(), 64);
+    portrait->set_disc_color(tint);
+    portrait->set_color(UIStyle::COLOR_INK);
+    auto line = [&](const char* line_name, const std::string& text) {
+      gfx::Label* l = label(cc, line_name, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, false);
+      l->set_text(text);
+      l->set_ellipsis(true);
+      l->set_clip_text(true);
+    };
+    line("Trait", "擅长：" + short_trait(R::text(c, "trait")));
+    line("Money", "安" + PlayerFacingNames::format_money_wen(R::whole(c, "hire_cost"), true) + "｜薪" +
+                      PlayerFacingNames::format_money_wen(R::whole(c, "daily_wage"), true));
+    line("Supply", short_supply_text(R::text(c, "hire_items_text")) + "｜粮" +
+                       std::to_string(R::whole(c, "daily_ration")));
+    auto* hire = button(cc, R::text(c, "button_text", "招募").c_str(),
+                        ("BtnGuestHire_" + (id.empty() ? "guest" : id)).c_str(), 58);
+    hire->set_focus_mode(gfx::FocusMode::None);
+    hire->set_meta("ui_sound", R::flag(c, "can_hire") ? "stamp" : "click");
+    stamp_look(hire, R::flag(c, "can_hire"));
+    const Value row = c;
+    hire->pressed.connect(this, [this, row] { on_hire_pressed(row); });
+  }
+}
+
+// ============================================================================
+// Presses and popups
+// ============================================================================
+
+void TeaHouseScreen::on_hire_pressed(const Value& candidate) {
+  if (!R::flag(candidate, "can_hire")) {
+    show_result(Value{{"title", "条件未齐"},
+                      {"body", R::text(candidate, "disabled_reason").empty()
+                                   ? std::string("这位来客今日还不能请入庄中。")
+                                   : R::text(candidate, "disabled_reason")}},
+                "茶");
+    return;
+  }
+  pending_hire_ = candidate;
+  const std::string id = R::text(candidate, "id");
+  confirm_button_->set_name("Action_confirm_hire_" + id);
+  confirm_title_->set_text("确认请" + R::text(candidate, "name", "这位来客") + "入庄");
+  confirm_body_->set_text("本次扣除安身钱" +
+                          PlayerFacingNames::format_money_wen(R::whole(candidate, "hire_cost")) + "、" +
+                          R::text(candidate, "hire_items_text", "无需另备") + "；往后每日薪饷" +
+                          PlayerFacingNames::format_money_wen(R::whole(candidate, "daily_wage")) + "、口粮" +
+                          std::to_string(R::whole(candidate, "daily_ration")) + "份；占" +
+                          std::to_string(R::whole(candidate, "bed_need", 1)) + "铺；合约为" +
+                          R::text(candidate, "contract_text", "待议约") + "。确认后人会列入庄中待命。");
+  confirm_popup_->show();
+  move_child(confirm_popup_, int64_t(get_child_count()) - 1);
+}
+
+void TeaHouseScreen::on_confirm_hire() {
+  if (dispatching_ || hub_ == nullptr) return;
+  const Value command = R::copy_dict(pending_hire_, "command");
+  pending_hire_ = Value::object();
+  confirm_popup_->hide();
+  if (command.empty()) return;
+  dispatching_ = true;
+  const Value result = hub_->dispatch(command);
+  rebuild();
+  dispatching_ = false;
+  show_result(result, "贤");
+}
+
+void TeaHouseScreen::on_refresh_pressed() {
+  if (dispatching_ || hub_ == nullptr) return;
+  const Value& card = R::section(R::section(view_, "guest_book"), "refresh_action");
+  if (R::text(card, "state", "available") != "available") {
+    std::string body = R::text(card, "disabled_reason");
+    if (body.empty()) body = R::text(card, "description", "条件还没凑齐。");
+    show_result(Value{{"title", "眼下办不了"}, {"body", body}}, "茶");
+    return;
+  }
+  const Value command = R::copy_dict(card, "command");
+  if (command.empty()) {
+    show_result(Value{{"title", "茶馆暂歇"}, {"body", "掌柜还没把这桩事写进今日账页。"}}, "茶");
+    return;
+  }
+  dispatching_ = true;
+  const Value result = hub_->dispatch(command);
+  rebuild();
+  dispatching_ = false;
+  show_result(result, "茶");
+}
+
+void TeaHouseScreen::show_result(const Value& result, const char* stamp) {
+  result_stamp_->set_text(stamp);
+  result_title_->set_text(R::text(result, "title", "茶馆回音"));
+  result_body_->set_text(R::text(result, "body", "这桩事已经记入账中。"));
+  result_popup_->show();
+  move_child(result_popup_, int64_t(get_child_count()) - 1);
+}
+
+void TeaHouseScreen::close_result() {
+  result_popup_->hide();
+  rebuild();
+}
+
+void TeaHouseScreen::go_back() {
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default(BACK_ROUTE);
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,109 @@
+#pragma once
+// TeaHouseScreen: the screen of the route `tea_house`: the money, prestige and
+// energy header, the guest book with up to three visitor cards, the free
+// refresh, the hire confirmation and the result popup.
+//
+// It owns no game state: it reads only the header and guest book of
+// TeaHouseViewModel, built from a fresh snapshot, and dispatches the guest
+// book's own commands (view, refresh, hire); it never asks for a preview.
+//
+// Invariants:
+//  - The view is rebuilt after each of its dispatches and when the result
+//    popup closes; never on its own.
+//  - A locked card explains itself in the result popup and dispatches nothing;
+//    a hire goes out only from the confirmation, once.
+//  - The guest book is opened (roster.view_guest_book) on entry while it was
+//    never seen or while the objective asks for it.
+// Parts by name: Background; MainScroll/ContentMargin/PageVBox/{Header/{BackButton,
+// TitleLabel, HelpButton}, StatusRow/{SilverIcon, SilverValue, PrestigeValue,
+// EnergyValue}, HeroSpacer, TabTea_guest_book, RecruitPage/GuestBookPanel/{
+// GuestBookTitle, GuestBookSummary, RefreshStatus, BedsLabel, GuestBookScroll/
+// GuestCandidateList, Footer/RefreshButton}}; over them HireConfirmPopup and
+// ActionResultPopup. Cards: GuestCandidate_<id> with BtnGuestHire_<id>.
+
+#include <string>
+
+#include "engine/core/Value.h"
+#include "engine/gfx/Control.h"
+#include "ui/routing/RoutedScreen.h"
+
+namespace tv {
+class GameDataCenter;
+}
+namespace tv::gfx {
+class Button;
+class HBoxContainer;
+class Label;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+class GlyphDisc;
+
+class TeaHouseScreen : public gfx::Control, public RoutedScreen {
+ public:
+  static constexpr const char* LAYOUT_PATH = "ui/screens/tea/TeaHouseScreen";
+  static constexpr const char* ROUTE = "tea_house";
+  static constexpr const char* BACK_ROUTE = "world_hub";
+  static constexpr const char* NO_HUB_WARNING =
+      "[TeaHouseScreen] GameDataCenter not injected, view may be empty";
+
+  /// The supply line of a card: "无随身物资" -> "无物资", "陈粟2份" -> "陈粟2".
+  static std::string short_supply_text(const std::string& text);
+  /// The trait up to its full-width colon, else its first 8 characters.
+  static std::string short_trait(const std::string& trait);
+
+  TeaHouseScreen();
+  ~TeaHouseScreen() override;
+
+  void setup(const Value& params) override;
+  void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
+  gfx::Control* get_atmosphere_target() override { return background_; }
+
+  const Value& view_data() const { return view_; }
+  gfx::Control* result_popup() const { return result_popup_; }
+  gfx::Control* confirm_popup() const { return confirm_popup_; }
+
+ protected:
+  void _enter_tree() override;
+
+ private:
+  void build();
+  void check_guest_book();
+  void rebuild();
+  void apply_guest_book();
+  void on_hire_pressed(const Value& candidate);
+  void on_confirm_hire();
+  void on_refresh_pressed();
+  void show_result(const Value& result, const char* stamp);
+  void close_result();
+  void go_back();
+
+  GameDataCenter* hub_ = nullptr;
+  Value view_ = Value::object();
+  Value pending_hire_ = Value::object();
+  bool dispatching_ = false;
+  bool entered_ = false;
+
+  gfx::Control* background_ = nullptr;
+  gfx::Label* silver_ = nullptr;
+  GlyphDisc* silver_icon_ = nullptr;
+  gfx::Label* prestige_ = nullptr;
+  gfx::Label* energy_ = nullptr;
+  gfx::Label* book_title_ = nullptr;
+  gfx::Label* book_summary_ = nullptr;
+  gfx::Label* refresh_status_ = nullptr;
+  gfx::Label* beds_ = nullptr;
+  gfx::HBoxContainer* cards_ = nullptr;
+  gfx::Button* refresh_ = nullptr;
+  gfx::Control* result_popup_ = nullptr;
+  gfx::Label* result_stamp_ = nullptr;
+  gfx::Label* result_title_ = nullptr;
+  gfx::Label* result_body_ = nullptr;
+  gfx::Control* confirm_popup_ = nullptr;
+  gfx::Label* confirm_title_ = nullptr;
+  gfx::Label* confirm_body_ = nullptr;
+  gfx::Button* confirm_button_ = nullptr;
+};
+
+}  // namespace tv::ui

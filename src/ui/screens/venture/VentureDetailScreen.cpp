@@ -1,0 +1,367 @@
+#include "ui/screens/venture/VentureDetailScreen.h"
+
+// Sections: helpers · building · the page · presses and side stories.
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/navigation/LocalBackHeader.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/AppShell.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/venture/VentureDetailViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using R = ViewReads;
+
+// ============================================================================
+// Helpers
+// ============================================================================
+
+gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color, bool wrap = true,
+                  gfx::FontRole font = UIStyle::serif_regular_font()) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>(text));
+  l->set_font(font, size);
+  l->set_color(color);
+  l->set_autowrap(wrap);
+  return l;
+}
+
+gfx::PanelContainer* paper(gfx::Control* parent, const char* name, Color fill = UIStyle::COLOR_CARD_PAPER) {
+  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, fill);
+  box.set_content_margin_all(18);
+  p->set_style(box);
+  return p;
+}
+
+gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 10) {
+  auto* c = parent->add_child(std::make_unique<gfx::VBoxContainer>(name));
+  c->set_separation(gap);
+  c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  return c;
+}
+
+// A card with its heading: a small disc stands in for the title picture.
+gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* title, const char* glyph) {
+  gfx::PanelContainer* p = paper(parent, name);
+  gfx::VBoxContainer* c = column(p, "Column", 10);
+  auto* head = c->add_child(std::make_unique<gfx::HBoxContainer>("Heading"));
+  head->set_separation(10);
+  auto* disc = head->add_child(std::make_unique<GlyphDisc>(glyph, "HeadingGlyph"));
+  disc->set_custom_minimum_size({44, 44});
+  disc->set_font(UIStyle::serif_bold_font(), 24);
+  disc->set_disc_color(UIStyle::COLOR_FAMINE_RED);
+  disc->set_color(UIStyle::COLOR_CARD_PAPER);
+  label(head, title, UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, false, UIStyle::serif_bold_font());
+  return c;
+}
+
+std::string first_char(const std::string& text) {
+  if (text.empty()) return "";
+  const unsigned char c = static_cast<unsigned char>(text[0]);
+  const size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return text.substr(0, n);
+}
+
+void clear(gfx::Control* box) {
+  // Freed at the end of the frame: the button reporting this press may be among them.
+  for (tv::Node* child : box->get_children()) {
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
+    child->queue_free();
+  }
+}
+
+bool side_story_command(const std::string& type) {
+  return type == "story.play_side_arc" || type == "story.complete_side_arc" ||
+         type == "story.play_side_scene";
+}
+
+}  // namespace
+
+// ============================================================================
+// Building
+// ============================================================================
+
+VentureDetailScreen::VentureDetailScreen() : Control("VentureDetailScreen") {
+  set_full_rect();
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  build();
+}
+
+VentureDetailScreen::~VentureDetailScreen() = default;
+
+void VentureDetailScreen::build() {
+  auto* shell = add_child(std::make_unique<AppShell>());
+  gfx::VBoxContainer* main = shell->get_content_root();
+  main->set_separation(12);
+  header_ = main->add_child(std::make_unique<LocalBackHeader>());
+  header_->set_name("BackHeader");
+  header_->back_pressed.connect(this, [this] { go_back(); });
+
+  auto* scroll = main->add_child(std::make_unique<gfx::ScrollContainer>("Scroll"));
+  scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  scroll->set_horizontal_enabled(false);
+  auto* sides = scroll->add_child(std::make_unique<gfx::MarginContainer>("SideMargin"));
+  sides->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  sides->set_margin(gfx::Side::Left, 24);
+  sides->set_margin(gfx::Side::Right, 24);
+  content_ = sides->add_child(std::make_unique<gfx::VBoxContainer>("ContentVBox"));
+  content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  content_->set_separation(UIStyle::CARD_GAP);
+
+  // The side story's card, over the page; it closes itself.
+  auto* cover = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, "SideStoryPopup"));
+  cover->set_full_rect();
+  popup_ = cover;
+  auto* margin = cover->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
+  margin->set_full_rect();
+  margin->set_margin_all(90);
+  auto* centre = margin->add_child(std::make_unique<gfx::VBoxContainer>("PopupCentre"));
+  centre->set_alignment(gfx::BoxAlignment::Center);
+  gfx::PanelContainer* panel = paper(centre, "PopupCard");
+  gfx::VBoxContainer* pc = column(panel, "PopupColumn", 16);
+  auto* badge = label(pc, "产业支线", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_STAMP_RED, false,
+                      UIStyle::sans_bold_font());
+  badge->set_name("PopupBadge");
+  popup_title_ =
+      label(pc, "", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true, UIStyle::serif_bold_font());
+  popup_body_ = label(pc, "", UIStyle::FONT_BODY, UIStyle::COLOR_INK, true);
+  auto* confirm = pc->add_child(std::make_unique<gfx::Button>("记下了", "PopupConfirm"));
+  confirm->set_custom_minimum_size({0, 96});
+  confirm->pressed.connect(this, [this] { popup_->hide(); });
+  popup_->hide();
+}
+
+void VentureDetailScreen::setup(const Value& params) {
+  params_ = params.is_object() ? params : Value::object();
+  params_.erase(RoutedScreen::GAME_DATA_CENTER_KEY);
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  if (entered_) rebuild();
+}
+
+void VentureDetailScreen::_enter_tree() {
+  Control::_enter_tree();
+  if (entered_) return;
+  entered_ = true;
+  rebuild();
+}
+
+bool VentureDetailScreen::show_notice(const std::string& text) {
+  if (story_ == nullptr) return false;
+  story_->set_text(text);
+  return true;
+}
+
+// ============================================================================
+// The page
+// ============================================================================
+
+void VentureDetailScreen::rebuild() {
+  if (hub_ == nullptr) return;
+  view_ = VentureDetailViewModel::build_view(*hub_->snapshot(), params_);
+  header_->setup(Value{{"back_label", "← 返回"}, {"title_text", R::text(view_, "title", "产业传奇")}});
+  clear(content_);
+
+  label(content_, R::text(view_, "subtitle", "产业支线"), UIStyle::FONT_BODY, UIStyle::COLOR_OLD_WOOD, false,
+        UIStyle::sans_bold_font())
+      ->set_name("Subtitle");
+
+  auto* main = content_->add_child(std::make_unique<gfx::HBoxContainer>("MainPanel"));
+  main->set_separation(16);
+
+  // The stage rail: the active step in ink and larger, every other one in dark paper.
+  gfx::PanelContainer* rail_frame = paper(main, "StageRail", UIStyle::COLOR_OLD_WOOD);
+  rail_frame->set_custom_minimum_size({150, 0});
+  gfx::VBoxContainer* rail = column(rail_frame, "Steps", 24);
+  for (const Value& step : R::list(view_, "stage_steps")) {
+    const bool active = R::flag(step, "active");
+    gfx::VBoxContainer* item = column(rail, "Step", 2);
+    gfx::Label* number = label(item, R::text(step, "number"), UIStyle::FONT_MIN_READABLE,
+                               active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CARD_PAPER_DARK, false);
+    number->set_h_align(gfx::HAlign::Center);
+    gfx::Label* name =
+        label(item, R::text(step, "label"), active ? UIStyle::FONT_SECTION_TITLE : UIStyle::FONT_BODY,
+              active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK, false,
+              active ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font());
+    name->set_h_align(gfx::HAlign::Center);
+  }
+
+  gfx::VBoxContainer* right = column(main, "RightColumn", 14);
+
+  // Hero card: a shaded band stands in for the picture, the poem over its right half.
+  gfx::PanelContainer* hero = paper(right, "HeroCard", UIStyle::COLOR_OLD_WOOD);
+  hero->set_custom_minimum_size({0, 240});
+  auto* hero_row = hero->add_child(std::make_unique<gfx::HBoxContainer>("HeroRow"));
+  auto* mark = hero_row->add_child(std::make_unique<GlyphDisc>(
+      first_char(R::text(view_, "title").substr(std::string("产业传奇 · ").size())), "HeroGlyph"));
+  mark->set_custom_minimum_size({120, 120});
+  mark->set_font(UIStyle::brush_title_font(), 64);
+  mark->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
+  mark->set_color(UIStyle::COLOR_INK);
+  mark->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  gfx::Label* poem = label(hero_row, R::text(view_, "hero_poem"), UIStyle::FONT_BODY,
+                           UIStyle::COLOR_CARD_PAPER, true, UIStyle::serif_bold_font());
+  poem->set_name("HeroPoem");
+  poem->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  poem->set_h_align(gfx::HAlign::Right);
+  poem->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+
+  gfx::VBoxContainer* goals = card(right, "ObjectivesCard", "本阶段目标", "目");
+  for (const Value& o : R::list(view_, "objectives")) {
+    auto* row = goals->add_child(std::make_unique<gfx::HBoxContainer>("Objective"));
+    row->set_separation(10);
+    gfx::VBoxContainer* words = column(row, "Words", 4);
+    label(words, R::text(o, "title", "目标"), UIStyle::FONT_BODY, UIStyle::COLOR_INK, true,
+          UIStyle::serif_bold_font());
+    label(words, R::text(o, "body"), UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true);
+    label(row, R::text(o, "progress"), UIStyle::FONT_BODY,
+          R::flag(o, "done") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED, false,
+          UIStyle::sans_bold_font());
+  }
+
+  gfx::VBoxContainer* mats = card(right, "MaterialsCard", "关键材料", "料");
+  auto* mat_row = mats->add_child(std::make_unique<gfx::HBoxContainer>("Materials"));
+  mat_row->set_separation(10);
+  for (const Value& m : R::list(view_, "materials")) {
+    gfx::PanelContainer* small = paper(mat_row, "Material", UIStyle::COLOR_CARD_PAPER_DARK);
+    small->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    gfx::VBoxContainer* mc = column(small, "Column", 4);
+    const std::string name = R::text(m, "name", "材料");
+    auto* disc = mc->add_child(std::make_unique<GlyphDisc>(first_char(name), "MaterialGlyph"));
+    disc->set_custom_minimum_size({56, 56});
+    disc->set_font(UIStyle::serif_bold_font(), 28);
+    disc->set_disc_color(UIStyle::COLOR_MUD_WALL);
+    disc->set_color(UIStyle::COLOR_CARD_PAPER);
+    label(mc, name, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_INK, true)->set_h_align(gfx::HAlign::Center);
+    label(mc, R::text(m, "amount_text", "0/0"), UIStyle::FONT_MIN_READABLE,
+          R::flag(m, "ready") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED, false,
+          UIStyle::sans_bold_font())
+        ->set_h_align(gfx::HAlign::Center);
+  }
+
+  gfx::VBoxContainer* gains = card(right, "BenefitsCard", "长期收益", "利");
+  for (const Value& b : R::list(view_, "benefits")) {
+    gfx::Label* l = label(gains, R::text(b, "title", "收益"), UIStyle::FONT_BODY,
+                          R::flag(b, "locked") ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_LIFE_GREEN, true);
+    if (R::flag(b, "locked")) l->set_modulate({1, 1, 1, 0.6f});
+  }
+
+  // The story panel, which also takes notices.
+  gfx::PanelContainer* story_panel = paper(content_, "StoryPanel", UIStyle::COLOR_CARD_PAPER_DARK);
+  auto* story_row = story_panel->add_child(std::make_unique<gfx::HBoxContainer>("StoryRow"));
+  story_row->set_separation(14);
+  auto* portrait = story_row->add_child(std::make_unique<GlyphDisc>("祖", "Portrait"));
+  portrait->set_custom_minimum_size({88, 88});
+  portrait->set_font(UIStyle::brush_title_font(), 44);
+  portrait->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  portrait->set_color(UIStyle::COLOR_CARD_PAPER);
+  story_ = label(story_row, R::text(view_, "story"), UIStyle::FONT_BODY, UIStyle::COLOR_INK, true);
+  story_->set_name("StoryText");
+  story_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+
+  auto* actions = content_->add_child(std::make_unique<gfx::HBoxContainer>("ActionRow"));
+  actions->set_separation(16);
+  for (const Value& a : R::list(view_, "actions")) {
+    auto* button = actions->add_child(std::make_unique<gfx::Button>(R::text(a, "title"), "Action"));
+    button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    button->set_custom_minimum_size({0, 110});
+    const bool primary = R::text(a, "type") == "primary";
+    button->set_font(UIStyle::serif_bold_font(), primary ? UIStyle::FONT_SECTION_TITLE : UIStyle::FONT_BODY);
+    button->set_tooltip_text(R::text(a, "title") + "\n" + R::text(a, "description"));
+    const bool disabled = R::text(a, "state") == "locked" || R::text(a, "type") == "disabled";
+    button->set_disabled(disabled);
+    if (disabled) button->set_modulate({1, 1, 1, 0.6f});
+    const Value card_copy = a;
+    button->pressed.connect(this, [this, card_copy] { on_action(card_copy); });
+  }
+  auto* strip = content_->add_child(std::make_unique<gfx::Control>("BottomStrip"));
+  strip->set_custom_minimum_size({0, 60});
+}
+
+// ============================================================================
+// Presses and side stories
+// ============================================================================
+
+void VentureDetailScreen::on_action(const Value& card) {
+  if (hub_ == nullptr) return;
+  if (R::text(card, "state") == "locked" || R::text(card, "type") == "disabled") return;
+  const Value& command = R::section(card, "command");
+  if (!command.empty()) {
+    Value sent = command;
+    sent["feedback_mode"] = "page_custom";
+    const Value result = hub_->dispatch(sent);
+    if (R::flag(result, "blocked")) {
+      story_->set_text(R::text(result, "body", "这一步暂时无法推进。"));
+      return;
+    }
+    if (side_story_command(R::text(command, "type"))) {
+      // Rebuilt first, so the action the story just used is no longer offered.
+      rebuild();
+      present_side_story(result);
+      return;
+    }
+  }
+  const std::string target = R::text(card, "target_route");
+  AppRouter* router = AppRouter::find(this);
+  if (!target.empty() && router != nullptr) {
+    router->navigate_to(target, R::copy_dict(card, "route_params"), true);
+    return;
+  }
+  rebuild();
+}
+
+void VentureDetailScreen::present_side_story(const Value& result) {
+  if (!result.is_object() || !R::flag(result, "success")) return;
+  const Value& scene = R::section(result, "scene");
+  std::string presentation = R::text(result, "presentation");
+  if (presentation.empty()) presentation = R::text(scene, "presentation", "popup");
+  const Value* script = find(result, "cinematic_script");
+  const bool has_script = script != nullptr && !script->is_null() && !script->empty();
+  AppRouter* router = AppRouter::find(this);
+  if (!scene.empty() && presentation == "cinematic" && has_script && router != nullptr) {
+    std::string id = R::text(view_, "venture_id", R::text(params_, "venture_id", "soap"));
+    router->navigate_to("story_cinematic",
+                        Value{{"script", *script},
+                              {"return_route", ROUTE},
+                              {"return_params", Value{{"venture_id", id}}},
+                              {"side_story_context", Value{{"arc_id", R::text(scene, "arc_id")},
+                                                           {"scene_id", R::text(scene, "scene_id")}}}},
+                        true);
+    return;
+  }
+  // The dialogue panel is not in the kit yet: its scene reads in the card, beat by beat.
+  std::string body = R::text(result, "body", "这段产业旁事已经写入纪事。");
+  if (!scene.empty() && presentation == "journal_dialogue") {
+    std::string lines;
+    for (const Value& beat : R::list(scene, "beats")) {
+      const std::string text = R::text(beat, "text");
+      if (text.empty()) continue;
+      if (!lines.empty()) lines += "\n";
+      const std::string speaker = R::text(beat, "speaker");
+      lines += speaker.empty() ? text : speaker + "：" + text;
+    }
+    if (!lines.empty()) body = lines;
+  }
+  popup_title_->set_text(R::text(result, "title", "产业纪事"));
+  popup_body_->set_text(body);
+  popup_->show();
+  move_child(popup_, int64_t(get_child_count()) - 1);
+}
+
+void VentureDetailScreen::go_back() {
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default(BACK_ROUTE);
+}
+
+}  // namespace tv::ui

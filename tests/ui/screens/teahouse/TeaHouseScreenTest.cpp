@@ -1,0 +1,158 @@
+// The tea house as a player meets it in a real game: the guest book opened on
+// the first visit, a hire through the confirmation, a locked visitor and a
+// locked refresh that only explain, and the route reached and left through the router.
+
+#include "ui/screens/teahouse/TeaHouseScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/gfx/LayoutRegistry.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/RouterFixture.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+
+bool sees(const ScreenHarness& h, const std::string& text) {
+  for (const std::string& t : h.visible_texts())
+    if (t.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class TeaHouseScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    h.install_services();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    hub = GameDataCenter::new_chapter1();
+    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  }
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  void open() {
+    auto s = std::make_unique<TeaHouseScreen>();
+    s->set_game_data_center(hub.get());
+    screen = h.mount(std::move(s));
+    h.frames(3);
+  }
+  std::vector<std::string> types() const {
+    std::vector<std::string> out;
+    for (const Value& c : sent) out.push_back(get_string(c, "type"));
+    return out;
+  }
+  // The first visitor card the guest book shows that can (or cannot) be hired.
+  Value candidate(bool hireable) const {
+    for (const Value& c : screen->view_data()["guest_book"]["candidates"])
+      if (get_bool(c, "can_hire") == hireable) return c;
+    return Value();
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  TeaHouseScreen* screen = nullptr;
+  std::vector<Value> sent;
+};
+
+TEST_F(TeaHouseScreenTest, TheFirstVisitOpensTheBookAndAHireGoesThroughTheConfirmation) {
+  open();
+  EXPECT_EQ(types(), std::vector<std::string>{"roster.view_guest_book"});
+  EXPECT_TRUE(get_bool(hub->state()["roster"], "guest_book_seen"));
+  EXPECT_TRUE(sees(h, "来客簿"));
+  EXPECT_TRUE(sees(h, "庄中铺位"));
+  const Value visitor = candidate(true);
+  ASSERT_TRUE(visitor.is_object()) << "a new game has someone to hire";
+  const std::string name = get_string(visitor, "name");
+  EXPECT_TRUE(sees(h, name));
+  EXPECT_TRUE(h.texts_outside_screen().empty());
+  EXPECT_TRUE(h.overlapping_texts().empty());
+  h.screenshot("tea_house_guest_book");
+
+  sent.clear();
+  ASSERT_TRUE(
+      h.tap_path("TeaHouseScreen/MainScroll/ContentMargin/PageVBox/RecruitPage/GuestBookPanel/Column/"
+                 "GuestBookScroll/GuestCandidateList/GuestCandidate_" +
+                 get_string(visitor, "id") + "/Column/BtnGuestHire_" + get_string(visitor, "id")));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty()) << "the confirmation comes first";
+  EXPECT_TRUE(screen->confirm_popup()->is_visible());
+  EXPECT_TRUE(sees(h, "确认请" + name + "入庄"));
+  ASSERT_TRUE(h.tap_text("请入庄中"));
+  h.frames(2);
+  ASSERT_EQ(types(), std::vector<std::string>{"roster.hire_candidate"});
+  EXPECT_EQ(get_string(sent[0], "candidate_id"), get_string(visitor, "id"));
+  EXPECT_TRUE(sees(h, "茶馆招贤"));
+  h.screenshot("tea_house_hired");
+  ASSERT_TRUE(h.tap_text("知道了"));
+  h.frames(2);
+  EXPECT_FALSE(screen->result_popup()->is_visible());
+  EXPECT_FALSE(sees(h, "确认请" + name + "入庄"));
+}
+
+TEST_F(TeaHouseScreenTest, LockedCardsExplainAndDispatchNothing) {
+  open();
+  sent.clear();
+  ASSERT_TRUE(h.tap_text("尚未到期"));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(sees(h, "眼下办不了"));
+  EXPECT_TRUE(sees(h, "来客簿三日一换，3日后换新。"));
+  ASSERT_TRUE(h.tap_text("知道了"));
+  h.frames(2);
+
+  const Value locked = candidate(false);
+  if (!locked.is_object()) GTEST_SKIP() << "every visitor can be hired today";
+  ASSERT_TRUE(
+      h.tap_path("TeaHouseScreen/MainScroll/ContentMargin/PageVBox/RecruitPage/GuestBookPanel/Column/"
+                 "GuestBookScroll/GuestCandidateList/GuestCandidate_" +
+                 get_string(locked, "id") + "/Column/BtnGuestHire_" + get_string(locked, "id")));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(sees(h, "条件未齐"));
+  EXPECT_TRUE(sees(h, get_string(locked, "disabled_reason")));
+}
+
+TEST(TeaHouseScreenTextTest, ShortSupplyAndTraitTexts) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c : {Case{"无随身物资", "无物资"}, Case{"陈粟2份", "陈粟2"},
+                        Case{"耐放干粮2份、水囊1份", "干粮…"}, Case{"无需另备", "无物资"}}) {
+    EXPECT_EQ(TeaHouseScreen::short_supply_text(c.in), c.out) << c.in;
+  }
+  EXPECT_EQ(TeaHouseScreen::short_trait("识兽踪：能在旱林里找到猎物"), "识兽踪");
+  EXPECT_EQ(TeaHouseScreen::short_trait("手脚勤快能扛能挑不叫苦"), "手脚勤快能扛能挑");
+}
+
+class TeaHouseRouteTest : public test::RouterFixture {};
+
+TEST_F(TeaHouseRouteTest, ReachedByNameAndLeftByItsBackButton) {
+  // The fixture stands a probe on this route; the real page takes its place here.
+  gfx::LayoutRegistry::shared().add(TeaHouseScreen::LAYOUT_PATH,
+                                    [] { return std::make_unique<TeaHouseScreen>(); });
+  router->navigate_to("world_hub", Value::object(), false);
+  h.frames(3);
+  router->navigate_to(TeaHouseScreen::ROUTE, Value::object(), true);
+  h.frames(4);
+  ASSERT_EQ(route(), TeaHouseScreen::ROUTE);
+  ASSERT_NE(dynamic_cast<TeaHouseScreen*>(router->current_screen()), nullptr);
+  EXPECT_TRUE(sees(h, "来客簿"));
+  ASSERT_TRUE(h.tap_text("← 返回"));
+  h.frames(4);
+  EXPECT_EQ(route(), "world_hub");
+}
+
+}  // namespace
+}  // namespace tv::ui

@@ -1,0 +1,137 @@
+// The venture detail page as a player meets it in a real game: a locked line
+// whose buttons do nothing, the proof shown in place and the used action gone
+// from the rebuilt page, a refused step explained in the story panel, and the
+// route reached through the router and left by its back button.
+
+#include "ui/screens/venture/VentureDetailScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/RouterFixture.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+
+bool sees(const ScreenHarness& h, const std::string& text) {
+  for (const std::string& t : h.visible_texts())
+    if (t.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class VentureDetailScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    h.install_services();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    hub = GameDataCenter::new_chapter1();
+    Value state = hub->state();
+    state["manor"]["building_levels"]["workshop"] = 1;
+    hub->replace_state(state);
+    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  }
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  void open() {
+    auto s = std::make_unique<VentureDetailScreen>();
+    s->set_game_data_center(hub.get());
+    screen = h.mount(std::move(s));
+    h.frames(3);
+  }
+  // The soap line brought to the prototype stage by the game's own commands.
+  void to_prototype() {
+    hub->apply_effects(Value{{"inventory_change", Value{{"wood_ash", 3}}}});
+    hub->dispatch(Value{{"type", "venture.focus"}, {"venture_id", "soap"}});
+    hub->dispatch(Value{{"type", "venture.resolve_stage_choice"}, {"choice_id", "ash_water_trial"}});
+    hub->apply_effects(Value{{"inventory_change", Value{{"tallow", 2}, {"wood_ash", 2}, {"fuel", 1}}}});
+    hub->dispatch(Value{{"type", "workshop.craft"}, {"recipe_id", "rough_soap"}});
+    ASSERT_EQ(get_string(hub->state()["ventures"]["ventures"]["soap"], "stage"), "prototype");
+    sent.clear();
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  VentureDetailScreen* screen = nullptr;
+  std::vector<Value> sent;
+};
+
+TEST_F(VentureDetailScreenTest, ALockedLineShowsItsWaitAndItsButtonsDoNothing) {
+  open();
+  EXPECT_TRUE(sees(h, "产业传奇 · 草木灰皂"));
+  EXPECT_TRUE(sees(h, "本阶段目标"));
+  EXPECT_TRUE(sees(h, "攒够草木灰"));
+  EXPECT_TRUE(sees(h, "关键材料"));
+  EXPECT_TRUE(sees(h, "以灰为水，以油成皂"));
+  h.tap_text("等待线索");
+  h.tap_text("查看支线");
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(h.texts_outside_screen().empty());
+  EXPECT_TRUE(h.overlapping_texts().empty());
+  h.screenshot("venture_detail_locked");
+}
+
+// The proof arc plays in place, and the page is rebuilt before it shows, so
+// "当众证明" cannot be pressed a second time.
+TEST_F(VentureDetailScreenTest, TheProofShowsInPlaceAndTheUsedActionIsGone) {
+  to_prototype();
+  hub->apply_effects(Value{{"inventory_change", Value{{"soap_bar", 1}}}});
+  open();
+  ASSERT_TRUE(h.tap_text("当众证明"));
+  h.frames(3);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(get_string(sent[0], "type"), "story.complete_side_arc");
+  EXPECT_EQ(get_string(sent[0], "feedback_mode"), "page_custom");
+  EXPECT_EQ(get_string(hub->state()["ventures"]["ventures"]["soap"], "stage"), "proof");
+  EXPECT_TRUE(screen->side_story_popup()->is_visible());
+  EXPECT_TRUE(sees(h, "产业支线"));
+  ASSERT_TRUE(h.tap_text("记下了"));
+  h.frames(3);
+  EXPECT_FALSE(screen->side_story_popup()->is_visible());
+  EXPECT_FALSE(sees(h, "当众证明"));
+  EXPECT_TRUE(sees(h, "去工坊做标准商品"));
+  h.screenshot("venture_detail_proof");
+}
+
+TEST_F(VentureDetailScreenTest, ARefusedProofIsExplainedInTheStoryPanel) {
+  to_prototype();
+  hub->apply_effects(Value{{"inventory_change", Value{{"soap_bar", 1}}}});
+  open();
+  // The sample goes missing after the page was drawn: the story engine refuses.
+  hub->apply_effects(Value{{"inventory_change", Value{{"soap_bar", -1}}}});
+  ASSERT_TRUE(h.tap_text("当众证明"));
+  h.frames(3);
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_FALSE(screen->side_story_popup()->is_visible());
+  EXPECT_TRUE(sees(h, "要让草木灰皂落定，先得让工坊做出一件肥皂块。"));
+}
+
+class VentureDetailRouteTest : public test::RouterFixture {};
+
+TEST_F(VentureDetailRouteTest, ReachedByNameAndLeftByItsBackButton) {
+  router->navigate_to("world_hub", Value::object(), false);
+  h.frames(3);
+  router->navigate_to(VentureDetailScreen::ROUTE, Value{{"venture_id", "salt"}}, true);
+  h.frames(4);
+  ASSERT_EQ(route(), VentureDetailScreen::ROUTE);
+  ASSERT_NE(dynamic_cast<VentureDetailScreen*>(router->current_screen()), nullptr);
+  EXPECT_TRUE(sees(h, "产业传奇 · 晒卤精盐"));
+  ASSERT_TRUE(h.tap_text("← 返回"));
+  h.frames(4);
+  EXPECT_EQ(route(), "world_hub");
+}
+
+}  // namespace
+}  // namespace tv::ui
