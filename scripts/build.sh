@@ -15,5 +15,6 @@ dir="$root/build/$config"
 if [[ ! -f "$dir/build.ninja" ]]; then
   cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 fi
-jobs=$(nproc 2>/dev/null || echo 4)
+# TOLVASH_JOBS caps the jobs on a shared machine.
+jobs=${TOLVASH_JOBS:-$(nproc 2>/dev/null || echo 4)}
 cmake --build "$dir" --parallel "$jobs" ${1:+--target "$@"}
