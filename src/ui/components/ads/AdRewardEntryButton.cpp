@@ -1,0 +1,194 @@
+#include "ui/components/ads/AdRewardEntryButton.h"
+
+#include "engine/gfx/BoxContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+constexpr gfx::Color PLAIN{1, 1, 1, 1};
+
+gfx::StyleBoxFlat plate_style() {
+  gfx::StyleBoxFlat box;
+  box.bg_color = AdRewardEntryButton::INK_BG;
+  box.border_color = AdRewardEntryButton::GOLD;
+  box.set_border_width_all(3);
+  box.set_corner_radius_all(16);
+  box.content_margin = {18, 8, 18, 8};
+  return box;
+}
+
+// Inner parts must not take the press from the button.
+template <class T>
+T* passive(T* control) {
+  control->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return control;
+}
+
+}  // namespace
+
+std::unique_ptr<AdRewardEntryButton> AdRewardEntryButton::create(const Value& config) {
+  auto button = std::make_unique<AdRewardEntryButton>();
+  button->setup(config);
+  return button;
+}
+
+void AdRewardEntryButton::apply_entry_style(gfx::Button* button) {
+  if (button == nullptr) return;
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
+                 gfx::ButtonState::Disabled})
+    button->set_style(s, plate_style());
+  button->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
+  button->set_font_color(gfx::ButtonState::Normal, TEXT_MAIN);
+  button->set_font_color(gfx::ButtonState::Hover, GOLD_BRIGHT);
+  button->set_font_color(gfx::ButtonState::Pressed, GOLD_BRIGHT);
+  button->set_font_color(gfx::ButtonState::Disabled, TEXT_SUB);
+}
+
+AdRewardEntryButton::AdRewardEntryButton() : Button("", "AdRewardEntryButton") { apply_entry_style(this); }
+
+AdRewardEntryButton::~AdRewardEntryButton() { stop_pulse(); }
+
+const std::string& AdRewardEntryButton::title_text() const {
+  static const std::string empty;
+  return title_ != nullptr ? title_->text() : empty;
+}
+
+void AdRewardEntryButton::setup(const Value& config) {
+  placement_id_ = get_string(config, "placement_id");
+  title_text_ = get_string(config, "title", DEFAULT_TITLE);
+  claimed_text_ = get_string(config, "claimed_text", DEFAULT_CLAIMED);
+  compact_ = get_bool(config, "compact", false);
+  const bool show_icon = get_bool(config, "show_icon", true);
+  const bool show_badge = get_bool(config, "show_ad_badge", true);
+  const std::string subtitle = compact_ ? std::string() : get_string(config, "subtitle");
+
+  if (content_ != nullptr) {
+    content_->queue_free();
+    content_->hide();
+  }
+  set_custom_minimum_size({0, compact_ ? COMPACT_HEIGHT : REGULAR_HEIGHT});
+  auto* margin = passive(add_child(std::make_unique<gfx::MarginContainer>("Content")));
+  content_ = margin;
+  margin->set_full_rect();
+  margin->set_margin(gfx::Side::Left, 18);
+  margin->set_margin(gfx::Side::Right, 14);
+  margin->set_margin(gfx::Side::Top, 6);
+  margin->set_margin(gfx::Side::Bottom, 6);
+  auto* row = passive(margin->add_child(std::make_unique<gfx::HBoxContainer>("Row")));
+  row->set_separation(compact_ ? 12 : 18);
+
+  if (show_icon) {
+    if (gfx::TextureRef tex = UIStyle::load_texture(ICON_PATH)) {
+      const float side = compact_ ? 40 : 62;
+      auto* icon = passive(row->add_child(std::make_unique<gfx::TextureRect>(tex, "Icon")));
+      icon->set_custom_minimum_size({side, side});
+      icon->set_expand(true);
+      icon->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+      icon->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    }
+  }
+
+  auto* column = passive(row->add_child(std::make_unique<gfx::VBoxContainer>("TextColumn")));
+  column->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  column->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  column->set_separation(2);
+  title_ = passive(column->add_child(std::make_unique<gfx::Label>(title_text_, "TitleLabel")));
+  title_->set_font(UIStyle::sans_bold_font(), compact_ ? UIStyle::FONT_CAPTION : UIStyle::FONT_BUTTON);
+  title_->set_max_lines(1);
+  title_->set_ellipsis(true);
+  if (!subtitle.empty()) {
+    auto* sub = passive(column->add_child(std::make_unique<gfx::Label>(subtitle, "SubtitleLabel")));
+    sub->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION);
+    sub->set_color(TEXT_SUB);
+    sub->set_max_lines(1);
+    sub->set_ellipsis(true);
+  }
+
+  if (show_badge) {
+    auto* badge = passive(row->add_child(std::make_unique<gfx::VBoxContainer>("BadgeColumn")));
+    badge->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    badge->set_separation(2);
+    auto* seal = passive(badge->add_child(std::make_unique<gfx::PanelContainer>("AdSeal")));
+    gfx::StyleBoxFlat seal_box;
+    seal_box.bg_color = SEAL_RED;
+    seal_box.border_color = GOLD;
+    seal_box.set_border_width_all(1);
+    seal_box.set_corner_radius_all(6);
+    seal_box.content_margin = {10, 2, 10, 2};
+    seal->set_style(seal_box);
+    auto* seal_text = passive(seal->add_child(std::make_unique<gfx::Label>("广告", "SealLabel")));
+    seal_text->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+    seal_text->set_color(TEXT_MAIN);
+    seal_text->set_h_align(gfx::HAlign::Center);
+    if (!compact_) {
+      auto* free = passive(badge->add_child(std::make_unique<gfx::Label>("免费", "FreeLabel")));
+      free->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+      free->set_color(GOLD);
+      free->set_h_align(gfx::HAlign::Center);
+    }
+  }
+  set_entry_state("available");
+}
+
+void AdRewardEntryButton::set_entry_state(const std::string& state, const std::string& label) {
+  entry_state_ = state;
+  if (title_ == nullptr) return;
+  const auto apply = [&](bool pressable, const std::string& text, gfx::Color color) {
+    set_disabled(!pressable);
+    title_->set_text(label.empty() ? text : label);
+    title_->set_color(color);
+  };
+  if (state == "available") {
+    apply(true, title_text_, TEXT_MAIN);
+    stop_pulse();
+    if (!compact_ && is_inside_tree()) start_pulse();
+  } else if (state == "loading") {
+    apply(false, LOADING_TEXT, TEXT_SUB);
+    stop_pulse();
+    set_modulate(PLAIN.with_alpha(LOADING_ALPHA));
+  } else if (state == "claimed" || state == "disabled") {
+    apply(false, claimed_text_, TEXT_SUB);
+    stop_pulse();
+    set_modulate(PLAIN.with_alpha(DIMMED_ALPHA));
+  }
+}
+
+void AdRewardEntryButton::start_pulse() {
+  pulse_ = gfx::Tween::create(this);
+  pulse_->set_loops(0).set_trans(gfx::Trans::Sine).set_ease(gfx::Ease::InOut);
+  const auto tint = [this](gfx::Color c) { set_modulate(c); };
+  pulse_->tween_method<gfx::Color>(tint, PLAIN, PULSE_TINT, PULSE_HALF_SECONDS);
+  pulse_->tween_method<gfx::Color>(tint, PULSE_TINT, PLAIN, PULSE_HALF_SECONDS);
+}
+
+void AdRewardEntryButton::stop_pulse() {
+  if (pulse_) pulse_->kill();
+  pulse_.reset();
+  set_modulate(PLAIN);
+}
+
+void AdRewardEntryButton::_visibility_changed() {
+  if (exposure_reported_ || placement_id_.empty() || entry_state_ != "available") return;
+  if (!is_visible_in_tree() || !is_inside_tree()) return;
+  exposure_reported_ = true;
+  exposure_reported.emit(placement_id_);
+}
+
+void AdRewardEntryButton::_enter_tree() {
+  Button::_enter_tree();
+  if (entry_state_ == "available" && !compact_ && !pulsing()) start_pulse();
+}
+
+void AdRewardEntryButton::_exit_tree() {
+  stop_pulse();
+  Button::_exit_tree();
+}
+
+}  // namespace tv::ui

@@ -1,0 +1,89 @@
+#include "ui/components/ads/RewardedAdConfirmDialog.h"
+
+#include <variant>
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/CenterContainer.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+std::unique_ptr<RewardedAdConfirmDialog> RewardedAdConfirmDialog::create(const Value& config) {
+  auto dialog = std::make_unique<RewardedAdConfirmDialog>();
+  dialog->title_ = get_string(config, "title", "确认");
+  dialog->body_ = get_string(config, "body");
+  dialog->confirm_text_ = get_string(config, "confirm_text", "确定");
+  dialog->cancel_text_ = get_string(config, "cancel_text", "再想想");
+  return dialog;
+}
+
+RewardedAdConfirmDialog::RewardedAdConfirmDialog() : Control("RewardedAdConfirmDialog") {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+}
+
+void RewardedAdConfirmDialog::_enter_tree() {
+  Control::_enter_tree();
+  if (!built_) build();
+}
+
+void RewardedAdConfirmDialog::build() {
+  built_ = true;
+  auto* veil = add_child(std::make_unique<gfx::ColorRect>(VEIL, "Veil"));
+  veil->set_full_rect();
+  veil->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* center = add_child(std::make_unique<gfx::CenterContainer>("Center"));
+  center->set_full_rect();
+  center->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* panel = center->add_child(std::make_unique<gfx::PanelContainer>("Panel"));
+  panel->set_custom_minimum_size({PANEL_MIN_WIDTH, 0});
+  gfx::StyleBox box = UIStyle::texture_stylebox(PANEL_TEXTURE, 30, 10);
+  if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = PANEL_TINT;
+  panel->set_style(box);
+  auto* margin = panel->add_child(std::make_unique<gfx::MarginContainer>("Margin"));
+  margin->set_margin_all(36);
+  auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+  column->set_separation(24);
+  auto* title = column->add_child(std::make_unique<gfx::Label>(title_, "TitleLabel"));
+  title->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_PAGE_TITLE);
+  title->set_color(UIStyle::COLOR_INK);
+  title->set_h_align(gfx::HAlign::Center);
+  title->set_autowrap(true);
+  auto* body = column->add_child(std::make_unique<gfx::Label>(body_, "BodyLabel"));
+  body->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+  body->set_color(UIStyle::COLOR_MUD_WALL);
+  body->set_autowrap(true);
+  body->set_custom_minimum_size({PANEL_MIN_WIDTH - 120, 0});
+  auto* row_center = column->add_child(std::make_unique<gfx::CenterContainer>("ButtonsCenter"));
+  auto* row = row_center->add_child(std::make_unique<gfx::HBoxContainer>("Buttons"));
+  row->set_separation(32);
+  const auto make = [&](const char* name, const std::string& text, bool red) {
+    auto* b = row->add_child(std::make_unique<gfx::Button>(text, name));
+    b->set_custom_minimum_size({BUTTON_WIDTH, float(UIStyle::BUTTON_HEIGHT)});
+    HomePopupStyle::apply_stamp_button(b, red, UIStyle::FONT_BUTTON);
+    return b;
+  };
+  cancel_ = make("CancelButton", cancel_text_, false);
+  confirm_ = make("ConfirmButton", confirm_text_, true);
+  cancel_->pressed.connect(this, [this] { answer(false); });
+  confirm_->pressed.connect(this, [this] { answer(true); });
+}
+
+void RewardedAdConfirmDialog::answer(bool yes) {
+  if (answered_) return;
+  answered_ = true;
+  queue_free();
+  if (yes)
+    confirmed.emit();
+  else
+    cancelled.emit();
+}
+
+}  // namespace tv::ui
