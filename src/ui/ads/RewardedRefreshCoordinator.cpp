@@ -12,8 +12,12 @@ namespace tv {
 RewardedRefreshCoordinator::RewardedRefreshCoordinator(std::string kind, std::string command_type,
                                                        AdService* ad_service,
                                                        GameDataCenter* game_data_center, SaveFn save)
-    : kind_(std::move(kind)),
-      command_type_(std::move(command_type)),
+    : RewardedRefreshCoordinator(KindCommands{{std::move(kind), std::move(command_type)}}, ad_service,
+                                 game_data_center, std::move(save)) {}
+
+RewardedRefreshCoordinator::RewardedRefreshCoordinator(KindCommands kinds, AdService* ad_service,
+                                                       GameDataCenter* game_data_center, SaveFn save)
+    : kinds_(std::move(kinds)),
       ad_service_(ad_service),
       game_data_center_(game_data_center),
       save_(std::move(save)) {
@@ -32,10 +36,17 @@ AdService* RewardedRefreshCoordinator::service() const {
   return ad_service_life_.expired() ? nullptr : ad_service_;
 }
 
+std::string RewardedRefreshCoordinator::command_type_for(const std::string& kind) const {
+  for (const auto& [k, command] : kinds_)
+    if (k == kind) return command;
+  return {};
+}
+
+// The request is left waiting: the video may still be playing when the
+// player switches screens, and a video watched to the end must pay.
 void RewardedRefreshCoordinator::rebind(GameDataCenter* game_data_center, SaveFn save) {
   game_data_center_ = game_data_center;
   save_ = std::move(save);
-  clear_pending();
 }
 
 void RewardedRefreshCoordinator::clear_pending() {
@@ -50,7 +61,7 @@ Value RewardedRefreshCoordinator::request_reward(const std::string& kind) {
     return busy;
   }
   AdService* ads = service();
-  if (kind != kind_ || ads == nullptr || game_data_center_ == nullptr) {
+  if (kind.empty() || command_type_for(kind).empty() || ads == nullptr || game_data_center_ == nullptr) {
     const Value unavailable = AdResult::error("unavailable", UNAVAILABLE_MESSAGE);
     reward_request_failed.emit(kind, unavailable);
     return unavailable;
@@ -72,8 +83,13 @@ void RewardedRefreshCoordinator::on_completed(const std::string& placement_id,
   if (pending_kind_.empty() || placement_id != pending_placement_) return;
   const std::string kind = pending_kind_;
   clear_pending();
-  const Value result =
-      game_data_center_->dispatch(Value{{"type", command_type_}, {"transaction_id", transaction_id}});
+  if (game_data_center_ == nullptr) {
+    // Rebound to no hub while the video played: nothing can take the reward.
+    reward_request_failed.emit(kind, AdResult::error("unavailable", UNAVAILABLE_MESSAGE));
+    return;
+  }
+  const Value result = game_data_center_->dispatch(
+      Value{{"type", command_type_for(kind)}, {"transaction_id", transaction_id}});
   if (get_bool(result, "success") && save_) save_();
   reward_completed.emit(kind, result);
 }

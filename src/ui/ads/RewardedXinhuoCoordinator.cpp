@@ -38,10 +38,11 @@ AdService* RewardedXinhuoCoordinator::service() const {
   return ad_service_life_.expired() ? nullptr : ad_service_;
 }
 
+// The request is left waiting: the video may still be playing when the
+// player switches screens, and a video watched to the end must pay.
 void RewardedXinhuoCoordinator::rebind(GameDataCenter* game_data_center, SaveFn save) {
   game_data_center_ = game_data_center;
   save_ = std::move(save);
-  clear_pending();
 }
 
 void RewardedXinhuoCoordinator::clear_pending() {
@@ -82,6 +83,11 @@ void RewardedXinhuoCoordinator::on_completed(const std::string& placement_id,
   if (pending_kind_.empty() || placement_id != pending_placement_) return;
   const std::string kind = pending_kind_;
   clear_pending();
+  if (game_data_center_ == nullptr) {
+    // Rebound to no hub while the video played: nothing can take the reward.
+    fail(kind, AdResult::error("unavailable", UNAVAILABLE_MESSAGE));
+    return;
+  }
   const Value result = game_data_center_->dispatch(
       Value{{"type", command_type_for(kind)}, {"transaction_id", transaction_id}});
   if (get_bool(result, "success") && save_) save_();

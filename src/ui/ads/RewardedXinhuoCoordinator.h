@@ -13,6 +13,8 @@
 //  - An outcome for another placement, or while idle, is ignored: no
 //    command, no save.
 //  - Only a successful reward command is saved, once.
+//  - A rebind keeps a pending request: a video watched to the end grants its
+//    reward to the hub bound when it ends (a screen switch must not lose it).
 // Main thread only.
 
 #include <functional>
@@ -40,7 +42,7 @@ class RewardedXinhuoCoordinator : public Trackable {
   RewardedXinhuoCoordinator(const RewardedXinhuoCoordinator&) = delete;
   RewardedXinhuoCoordinator& operator=(const RewardedXinhuoCoordinator&) = delete;
 
-  /// A new hub and its save (a new game or a load); a pending request is dropped.
+  /// A new hub and its save (a screen entry, a new game or a load); a pending request keeps waiting.
   void rebind(GameDataCenter* game_data_center, SaveFn save);
   /// Asks for the kind's video: {"ok", "code", "message"}; every refusal is
   /// also reported by reward_request_failed.

@@ -8,6 +8,7 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/liveops/ReleaseFeatureService.h"
 #include "ui/platform/PlatformService.h"
+#include "ui/routing/RewardCoordinatorFactories.h"
 #include "ui/settings/FontScaleServiceNode.h"
 
 namespace tv::ui {
@@ -23,6 +24,7 @@ T* ensure(Node* root, const char* name, A&&... args) {
 
 void AppServices::mount(SceneTree& tree) {
   Node* root = tree.root();
+  RewardCoordinatorFactories::register_all();
   ensure<ReleaseFeatureService>(root, ReleaseFeatureService::NODE_NAME);
   PlatformService* platform = ensure<PlatformService>(root, PlatformService::NODE_NAME);
   AdService* ads = ensure<AdService>(root, AdService::NODE_NAME);

@@ -5,8 +5,9 @@
 // cloud save is on, and last GameSession, which starts the game as it enters
 // the tree and so must find the others there. It wires the session to the
 // platform, the cloud and the ad service's transaction record (without which
-// every rewarded command would be refused). A node already mounted (a test's)
-// is kept and used.
+// every rewarded command would be refused), and registers the reward
+// coordinator of every family for the router. A node already mounted (a
+// test's) is kept and used.
 
 namespace tv {
 class SceneTree;

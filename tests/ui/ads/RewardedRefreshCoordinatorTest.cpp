@@ -1,7 +1,7 @@
 // The guest-book and hunting-track reward coordinators between a real chapter
 // and one ad service: a granted refresh saved once, a refused one reported
 // and not saved, one video at a time, each coordinator deaf to the other's
-// placement, a rebind that drops the waiting video, and failures with their
+// placement, a rebind that keeps the waiting video, and failures with their
 // sentences.
 
 #include "ui/ads/RewardedRefreshCoordinator.h"
@@ -120,21 +120,30 @@ TEST_F(RefreshRewardTest, OneVideoAtATimeAndEachCoordinatorHearsOnlyItsOwnPlacem
   EXPECT_TRUE(roster_out.closed.empty());
   EXPECT_EQ(roster->pending_kind(), "roster_refresh");
 
-  // A rebind drops the request: the old video's late end grants nothing.
+  // A rebind (the player changed screens) keeps the request: the video's late
+  // end still turns the page, saved through the new save.
   page_with_one_caller();
   roster->rebind(hub.get(), [this] { saves += 10; });
+  EXPECT_EQ(roster->pending_kind(), "roster_refresh");
   mock->rewarded_completed.emit("roster_refresh_daily", "late");
-  EXPECT_TRUE(roster_out.completed.empty());
-  EXPECT_EQ(page(), Value::array({"doz"}));
-  EXPECT_EQ(saves, 0);
+  ASSERT_EQ(roster_out.completed.size(), 1u);
+  EXPECT_TRUE(get_bool(roster_out.completed[0].second, "success"));
+  EXPECT_EQ(page(), (Value::array({"doz", "zu"})));
+  EXPECT_EQ(saves, 10);
 
   // A second completion after the first is ignored: nothing is pending any more.
-  mock->next_outcome = "complete";
-  roster->request_reward("roster_refresh");
-  ASSERT_EQ(roster_out.completed.size(), 1u);
-  mock->rewarded_completed.emit("roster_refresh_daily", "mock-transaction");
+  mock->rewarded_completed.emit("roster_refresh_daily", "late-again");
   EXPECT_EQ(roster_out.completed.size(), 1u);
   EXPECT_EQ(saves, 10);
+
+  // Rebound to no hub while a video plays: its end is reported, not dispatched.
+  roster->request_reward("roster_refresh");
+  roster->rebind(nullptr);
+  mock->rewarded_completed.emit("roster_refresh_daily", "orphan");
+  EXPECT_EQ(roster_out.completed.size(), 1u);
+  ASSERT_FALSE(roster_out.failed.empty());
+  EXPECT_EQ(roster_out.failed.back().second["code"], "unavailable");
+  EXPECT_TRUE(roster->pending_kind().empty());
 }
 
 TEST_F(RefreshRewardTest, RefusalsAndFailuresAreReportedWithTheirSentence) {

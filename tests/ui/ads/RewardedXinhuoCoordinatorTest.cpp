@@ -97,12 +97,15 @@ TEST_F(XinhuoRewardTest, OneVideoAtATimeAndOnlyItsOwnOutcome) {
   EXPECT_TRUE(closed.empty());
   EXPECT_EQ(coordinator->pending_kind(), "suihua_refill");
 
-  // A rebind drops the request: the old video's late end grants nothing.
+  // A rebind (the player changed screens) keeps the request: the video's late
+  // end still fills the bottle, saved through the new save.
   coordinator->rebind(hub.get(), [this] { saves += 10; });
+  EXPECT_EQ(coordinator->pending_kind(), "suihua_refill");
   mock->rewarded_completed.emit("suihua_refill_daily", "late");
-  EXPECT_TRUE(completed.empty());
-  EXPECT_EQ(dew(), 0);
-  EXPECT_EQ(saves, 0);
+  ASSERT_EQ(completed.size(), 1u);
+  EXPECT_EQ(completed[0].first, "suihua_refill");
+  EXPECT_EQ(dew(), 3);
+  EXPECT_EQ(saves, 10);
 
   // A closed video is reported with its kind, and ends the request.
   coordinator->request_reward("suihua_refill");

@@ -55,6 +55,7 @@ class FakeCoordinator final : public RewardCoordinator {
 class RewardedAdWiringTest : public RouterFixture {
  protected:
   void SetUp() override {
+    RewardedAdWiring::clear_factories_for_tests();  // only the fake below, whatever ran before
     RewardedAdWiring::register_factory(RewardFamily::Xinhuo, [this](AdService*, GameDataCenter* hub, auto) {
       auto c = std::make_unique<FakeCoordinator>(hub);
       xinhuo = c.get();

@@ -17,6 +17,8 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/animation/UIAnimationLib.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
+#include "ui/components/ads/RewardedAdConfirmDialog.h"
 #include "ui/components/farm/FarmCollapsibleLogRow.h"
 #include "ui/components/farm/FarmPlotDetailCard.h"
 #include "ui/components/farm/FarmPlotVisual.h"
@@ -37,10 +39,8 @@ namespace {
 
 using R = ViewReads;
 
-constexpr const char* LABOR_TITLE = "乡邻帮工·巡田一轮";
 constexpr const char* LABOR_OFFER_TITLE = "乡邻帮工·驻场一旬";
-constexpr const char* LABOR_SUBTITLE = "请乡邻替你巡田，不耗体力时辰";
-constexpr const char* LABOR_CLAIMED = "帮工今日已巡田";
+constexpr const char* LABOR_CLAIMED = "帮工驻场中";
 constexpr const char* LABOR_CONFIRM_BODY =
     "看一段广告，请乡邻驻场一旬：每天清晨替你巡田，浇水施肥照做，不耗你的体力与时辰；浇地的水、下地的粪肥照账"
     "扣，"
@@ -202,21 +202,16 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   canvas_->plot_clicked.connect(this, [this](int id) { on_plot_clicked(id); });
   detail_ = main->add_child(std::make_unique<FarmPlotDetailCard>());
   detail_->harvest_requested.connect(this, [this](int id) { on_harvest_requested(id); });
-  labor_ = main->add_child(std::make_unique<gfx::Button>("", "LaborEntry"));
-  labor_->set_custom_minimum_size({0, 92});
-  labor_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
-  {
-    gfx::StyleBoxFlat box = UIStyle::button_style("secondary");
-    box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-    box.set_border_width_all(3);
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                   gfx::ButtonState::Disabled})
-      labor_->set_style(s, box);
-  }
-  labor_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
-  labor_->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_MUD_WALL);
-  labor_->pressed.connect(this, [this] { on_labor_pressed(); });
+  // Created hidden: it reports itself shown when a refresh first brings it into view.
+  labor_ = main->add_child(AdRewardEntryButton::create(Value{{"placement_id", LABOR_PLACEMENT},
+                                                             {"title", LABOR_OFFER_TITLE},
+                                                             {"claimed_text", LABOR_CLAIMED},
+                                                             {"compact", true},
+                                                             {"show_ad_badge", false}}));
+  labor_->set_name("LaborEntry");
   labor_->hide();
+  labor_->pressed.connect(this, [this] { on_labor_pressed(); });
+  labor_->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
   bottle_ = main->add_child(std::make_unique<SuihuaBottleBar>());
   bottle_->accelerate_requested.connect(this, [this](const Value& c) { on_accelerate_requested(c); });
   bottle_->rewarded_refill_requested.connect(this,
@@ -389,19 +384,14 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
 }
 
 void FarmScreen::apply_labor(const Value& labor) {
-  const bool enabled = R::flag(labor, "ads_enabled");
-  labor_->set_visible(enabled);
-  if (!enabled) return;
-  if (R::flag(labor, "available")) {
-    labor_->set_disabled(false);
-    labor_->set_text(fmt("▶ %s\n%s", LABOR_OFFER_TITLE, LABOR_SUBTITLE));
-    ad_entry_exposed.emit(LABOR_PLACEMENT);
-  } else if (R::flag(labor, "claimed_today")) {
-    labor_->set_disabled(true);
-    labor_->set_text(fmt("%s\n%s", LABOR_CLAIMED, R::text(labor, "hint", "帮工驻场中")));
-  } else {
-    labor_->hide();
+  const bool available = R::flag(labor, "available");
+  const bool staying = R::flag(labor, "claimed_today");
+  if (available) {
+    labor_->set_entry_state("available");
+  } else if (staying) {
+    labor_->set_entry_state("claimed", R::text(labor, "hint", LABOR_CLAIMED));
   }
+  labor_->set_visible(R::flag(labor, "ads_enabled") && (available || staying));
 }
 
 // ============================================================================
@@ -549,15 +539,18 @@ void FarmScreen::on_accelerate_requested(const Value& request) {
 
 void FarmScreen::on_labor_pressed() {
   if (labor_confirm_ != nullptr) return;
-  labor_confirm_ = add_child(std::make_unique<FarmResultPopup>());
+  labor_confirm_ = add_child(RewardedAdConfirmDialog::create(Value{{"title", "请帮工驻场"},
+                                                                   {"body", LABOR_CONFIRM_BODY},
+                                                                   {"confirm_text", "请他驻场"},
+                                                                   {"cancel_text", "再想想"}}));
   labor_confirm_->set_name("LaborConfirmDialog");
   labor_confirm_->set_z_index(120);
-  labor_confirm_->confirmed.connect(this, [this] { rewarded_farm_labor_requested.emit("farm_labor"); });
-  labor_confirm_->closed.connect(this, [this] {
-    labor_confirm_->queue_free();
+  // The dialog frees itself after either answer; it is forgotten before acting.
+  labor_confirm_->confirmed.connect(this, [this] {
     labor_confirm_ = nullptr;
+    rewarded_farm_labor_requested.emit("farm_labor");
   });
-  labor_confirm_->show_confirm("请帮工驻场", LABOR_CONFIRM_BODY, "请他驻场", "再想想");
+  labor_confirm_->cancelled.connect(this, [this] { labor_confirm_ = nullptr; });
 }
 
 void FarmScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {

@@ -39,11 +39,13 @@ class PanelContainer;
 
 namespace tv::ui {
 
+class AdRewardEntryButton;
 class FarmCollapsibleLogRow;
 class FarmPlotDetailCard;
 class FarmResultPopup;
 class FarmSceneCanvas;
 class FarmToolBar;
+class RewardedAdConfirmDialog;
 class SeedSelectionDialog;
 class SuihuaBottleBar;
 class TopStatusBar;
@@ -88,7 +90,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   FarmToolBar* tool_bar() const { return tools_; }
   FarmResultPopup* result_popup() const { return popup_; }
   SeedSelectionDialog* seed_dialog() const { return seeds_; }
-  gfx::Button* labor_entry() const { return labor_; }
+  AdRewardEntryButton* labor_entry() const { return labor_; }
 
   Signal<const std::string&> rewarded_xinhuo_requested;
   Signal<const std::string&> rewarded_farm_labor_requested;
@@ -123,13 +125,13 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   gfx::PanelContainer* viewport_ = nullptr;
   FarmSceneCanvas* canvas_ = nullptr;
   FarmPlotDetailCard* detail_ = nullptr;
-  gfx::Button* labor_ = nullptr;
+  AdRewardEntryButton* labor_ = nullptr;
   SuihuaBottleBar* bottle_ = nullptr;
   FarmToolBar* tools_ = nullptr;
   FarmCollapsibleLogRow* task_log_ = nullptr;
   FarmCollapsibleLogRow* harvest_log_ = nullptr;
   FarmResultPopup* popup_ = nullptr;
-  FarmResultPopup* labor_confirm_ = nullptr;
+  RewardedAdConfirmDialog* labor_confirm_ = nullptr;
   SeedSelectionDialog* seeds_ = nullptr;
 };
 

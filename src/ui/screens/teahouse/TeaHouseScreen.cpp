@@ -14,6 +14,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -308,6 +309,7 @@ void TeaHouseScreen::apply_guest_book() {
   const Value& refresh = R::section(book, "refresh_action");
   refresh_->set_text(R::text(refresh, "title", "换一批"));
   stamp_look(refresh_, R::flag(refresh, "enabled"));
+  apply_ad_refresh(R::section(book, "ad_refresh"));
 
   // Freed at the end of the frame (the pressed button may be among them); renamed
   // first, so the new cards keep their stable names.
@@ -438,6 +440,65 @@ void TeaHouseScreen::on_refresh_pressed() {
   rebuild();
   dispatching_ = false;
   show_result(result, "茶");
+}
+
+// ============================================================================
+// Rewarded guest-book refresh
+// ============================================================================
+
+Signal<const std::string&>* TeaHouseScreen::reward_request_signal(RewardFamily family) {
+  return family == RewardFamily::Roster ? &rewarded_roster_requested : nullptr;
+}
+
+void TeaHouseScreen::apply_ad_refresh(const Value& ad) {
+  if (!R::flag(ad, "visible")) {
+    if (ad_refresh_ != nullptr) ad_refresh_->hide();
+    return;
+  }
+  if (ad_refresh_ == nullptr) {
+    // Made hidden, so that its first showing reports the exposure.
+    auto entry =
+        AdRewardEntryButton::create(Value{{"placement_id", R::text(ad, "placement", "roster_refresh")},
+                                          {"title", R::text(ad, "label", "看广告·换一批")},
+                                          {"claimed_text", R::text(ad, "claimed_label", "今日已广告翻新")},
+                                          {"compact", true}});
+    entry->set_name("GuestBookAdRefresh");
+    entry->set_custom_minimum_size({360, AdRewardEntryButton::COMPACT_HEIGHT});
+    entry->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    entry->hide();
+    gfx::Control* footer = refresh_->parent_control();
+    ad_refresh_ = footer->add_child(std::move(entry));
+    footer->move_child(ad_refresh_, refresh_->get_index());
+    ad_refresh_->pressed.connect(this, [this] { rewarded_roster_requested.emit("roster_refresh"); });
+    ad_refresh_->exposure_reported.connect(this,
+                                           [this](const std::string& id) { ad_entry_exposed.emit(id); });
+  }
+  if (R::flag(ad, "available"))
+    ad_refresh_->set_entry_state("available");
+  else
+    ad_refresh_->set_entry_state("claimed", R::text(ad, "claimed_label", "今日已广告翻新"));
+  ad_refresh_->show();
+}
+
+void TeaHouseScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
+  if (family != RewardFamily::Roster) return;
+  if (outcome == RewardOutcome::Completed) {
+    if (hub_ == nullptr) return;
+    rebuild();
+    if (R::flag(result, "success")) {
+      show_result(result, "茶");
+    } else {
+      show_result(Value{{"title", "来客簿未翻新"}, {"body", R::text(result, "body", "广告奖励未满足条件。")}},
+                  "茶");
+    }
+  } else if (outcome == RewardOutcome::Failed) {
+    show_result(Value{{"title", "广告未能播放"},
+                      {"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}},
+                "茶");
+  } else {
+    show_result(
+        Value{{"title", "广告未完成"}, {"body", "完整观看后才会翻新来客簿，本次没有扣除或发放资源。"}}, "茶");
+  }
 }
 
 void TeaHouseScreen::show_result(const Value& result, const char* stamp) {

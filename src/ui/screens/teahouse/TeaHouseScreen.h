@@ -14,15 +14,18 @@
 //    a hire goes out only from the confirmation, once.
 //  - The guest book is opened (roster.view_guest_book) on entry while it was
 //    never seen or while the objective asks for it.
+//  - The rewarded refresh goes to the router as a request; the page only
+//    shows what came of it (the reward is dispatched and saved elsewhere).
 // Parts by name: Background; MainScroll/ContentMargin/PageVBox/{Header/{BackButton,
 // TitleLabel, HelpButton}, StatusRow/{SilverIcon, SilverValue, PrestigeValue,
 // EnergyValue}, HeroSpacer, TabTea_guest_book, RecruitPage/GuestBookPanel/{
 // GuestBookTitle, GuestBookSummary, RefreshStatus, BedsLabel, GuestBookScroll/
-// GuestCandidateList, Footer/RefreshButton}}; over them HireConfirmPopup and
+// GuestCandidateList, Footer/{GuestBookAdRefresh, RefreshButton}}}; over them HireConfirmPopup and
 // ActionResultPopup. Cards: GuestCandidate_<id> with BtnGuestHire_<id>.
 
 #include <string>
 
+#include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "ui/routing/RoutedScreen.h"
@@ -38,6 +41,7 @@ class Label;
 
 namespace tv::ui {
 
+class AdRewardEntryButton;
 class GlyphDisc;
 
 class TeaHouseScreen : public gfx::Control, public RoutedScreen {
@@ -59,10 +63,19 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   void setup(const Value& params) override;
   void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
   gfx::Control* get_atmosphere_target() override { return background_; }
+  Signal<const std::string&>* reward_request_signal(RewardFamily family) override;
+  Signal<const std::string&>* ad_entry_exposed_signal() override { return &ad_entry_exposed; }
+  void on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) override;
 
   const Value& view_data() const { return view_; }
   gfx::Control* result_popup() const { return result_popup_; }
   gfx::Control* confirm_popup() const { return confirm_popup_; }
+  /// The rewarded guest-book refresh; nullptr until the view first offers it.
+  AdRewardEntryButton* ad_refresh_entry() const { return ad_refresh_; }
+
+  /// "roster_refresh", when the rewarded entry is pressed.
+  Signal<const std::string&> rewarded_roster_requested;
+  Signal<const std::string&> ad_entry_exposed;
 
  protected:
   void _enter_tree() override;
@@ -75,6 +88,7 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   void on_hire_pressed(const Value& candidate);
   void on_confirm_hire();
   void on_refresh_pressed();
+  void apply_ad_refresh(const Value& ad);
   void show_result(const Value& result, const char* stamp);
   void close_result();
   void go_back();
@@ -96,6 +110,7 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* beds_ = nullptr;
   gfx::HBoxContainer* cards_ = nullptr;
   gfx::Button* refresh_ = nullptr;
+  AdRewardEntryButton* ad_refresh_ = nullptr;
   gfx::Control* result_popup_ = nullptr;
   gfx::Label* result_stamp_ = nullptr;
   gfx::Label* result_title_ = nullptr;

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/components/farm/FarmResultPopup.h"
 #include "ui/components/farm/FarmSceneCanvas.h"
@@ -297,10 +299,17 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
   for (const char* json : {R"({"type": "farm.apply_tool", "tool_id": "till"})",
                            R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})"})
     ASSERT_TRUE(get_bool(f.hub->dispatch(*parse_json(json)), "success")) << json;
+  std::vector<std::string> exposed;
+  f.screen->ad_entry_exposed.connect([&](const std::string& id) { exposed.push_back(id); });
   f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
   f.h.frames(2);
-  const std::string offer = "▶ 乡邻帮工·驻场一旬\n请乡邻替你巡田，不耗体力时辰";
+  const std::string offer = "乡邻帮工·驻场一旬";
   EXPECT_THAT(f.texts(), Contains(offer));
+  EXPECT_THAT(f.texts(), Not(Contains("广告"))) << "the labour entry goes without the seal";
+  EXPECT_EQ(std::count(exposed.begin(), exposed.end(), "farm_labor_daily"), 1);
+  f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});
+  EXPECT_EQ(std::count(exposed.begin(), exposed.end(), "farm_labor_daily"), 1)
+      << "a refresh of an entry already in view reports nothing";
   EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
   EXPECT_NE(f.h.screenshot("farm_field_labour_offer"), "");
   int asked = 0;
