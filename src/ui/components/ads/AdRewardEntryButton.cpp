@@ -125,13 +125,13 @@ void AdRewardEntryButton::setup(const Value& config) {
     seal->set_style(seal_box);
     auto* seal_text = passive(seal->add_child(std::make_unique<gfx::Label>("广告", "SealLabel")));
     seal_text->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+    // Left-aligned on purpose: a centred label measures itself by its width, which starts at 0.
     seal_text->set_color(TEXT_MAIN);
-    seal_text->set_h_align(gfx::HAlign::Center);
     if (!compact_) {
       auto* free = passive(badge->add_child(std::make_unique<gfx::Label>("免费", "FreeLabel")));
       free->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
       free->set_color(GOLD);
-      free->set_h_align(gfx::HAlign::Center);
+      free->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     }
   }
   set_entry_state("available");
@@ -176,7 +176,7 @@ void AdRewardEntryButton::stop_pulse() {
 
 void AdRewardEntryButton::_visibility_changed() {
   if (exposure_reported_ || placement_id_.empty() || entry_state_ != "available") return;
-  if (!is_visible_in_tree() || !is_inside_tree()) return;
+  if (!is_visible_in_tree()) return;
   exposure_reported_ = true;
   exposure_reported.emit(placement_id_);
 }

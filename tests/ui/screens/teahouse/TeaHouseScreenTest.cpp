@@ -1,6 +1,7 @@
 // The tea house as a player meets it in a real game: the guest book opened on
 // the first visit, a hire through the confirmation, a locked visitor and a
-// locked refresh that only explain, and the route reached and left through the router.
+// locked refresh that only explain, the rewarded refresh entry handed to the
+// router and its outcomes, and the route reached and left through the router.
 
 #include "ui/screens/teahouse/TeaHouseScreen.h"
 
@@ -12,6 +13,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/ScreenHarness.h"
@@ -64,6 +66,73 @@ class TeaHouseScreenTest : public ::testing::Test {
   TeaHouseScreen* screen = nullptr;
   std::vector<Value> sent;
 };
+
+TEST_F(TeaHouseScreenTest, TheRewardedRefreshGoesToTheRouterAndItsOutcomeIsShown) {
+  hub = GameDataCenter::new_chapter1(
+      Value{{"ads_config", {{"ads", {{"enabled", true}, {"roster_refresh_enabled", true}}}}}});
+  hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  auto page = std::make_unique<TeaHouseScreen>();
+  page->set_game_data_center(hub.get());
+  std::vector<std::string> asked, exposed;
+  page->rewarded_roster_requested.connect([&](const std::string& kind) { asked.push_back(kind); });
+  page->ad_entry_exposed.connect([&](const std::string& id) { exposed.push_back(id); });
+  screen = h.mount(std::move(page));
+  h.frames(3);
+  // The first visit fills the book, so no free batch is due: the rewarded page is offered.
+  AdRewardEntryButton* entry = screen->ad_refresh_entry();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(sees(h, "看广告·换一批"));
+  EXPECT_EQ(exposed, std::vector<std::string>{"roster_refresh"});
+  auto* refresh = dynamic_cast<gfx::Control*>(screen->find_child("RefreshButton", true));
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_EQ(entry->parent_control(), refresh->parent_control());
+  EXPECT_EQ(entry->get_index() + 1, refresh->get_index()) << "the entry stands before the free refresh";
+  EXPECT_TRUE(h.overlapping_texts().empty());
+  h.screenshot("tea_house_rewarded_refresh");
+  const size_t dispatched = sent.size();
+  ASSERT_TRUE(h.tap_text("看广告·换一批"));
+  EXPECT_EQ(asked, std::vector<std::string>{"roster_refresh"});
+  EXPECT_EQ(sent.size(), dispatched) << "the page grants nothing itself";
+
+  struct Case {
+    RewardOutcome outcome;
+    Value result;
+    const char* title;
+    const char* body;
+  };
+  const Case cases[] = {
+      {RewardOutcome::Completed,
+       Value{{"success", true}, {"title", "来客簿翻新"}, {"body", "掌柜摆出新一页。"}}, "来客簿翻新",
+       "掌柜摆出新一页。"},
+      {RewardOutcome::Completed, Value{{"success", false}, {"title", "暂无新面孔"}}, "来客簿未翻新",
+       "广告奖励未满足条件。"},
+      {RewardOutcome::Failed, Value{{"ok", false}, {"message", "激励广告尚未准备好，请稍后再试"}},
+       "广告未能播放", "激励广告尚未准备好，请稍后再试"},
+      {RewardOutcome::Closed, Value(), "广告未完成", "完整观看后才会翻新来客簿，本次没有扣除或发放资源。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    screen->on_reward_outcome(RewardFamily::Roster, c.outcome, c.result);
+    h.frames(1);
+    EXPECT_TRUE(sees(h, c.title));
+    EXPECT_TRUE(sees(h, c.body));
+    ASSERT_TRUE(h.tap_text("知道了"));
+  }
+  screen->on_reward_outcome(RewardFamily::Hunting, RewardOutcome::Closed, Value());
+  EXPECT_FALSE(screen->result_popup()->is_visible()) << "another family's outcome is not the page's";
+
+  // Claimed today: the entry says so and a tap asks for nothing.
+  Value state = hub->state();
+  state["roster"]["ad_refresh_day"] = get_int(state["calendar_clock"], "absolute_day", 1);
+  hub->replace_state(std::move(state));
+  screen->on_reward_outcome(RewardFamily::Roster, RewardOutcome::Closed, Value());
+  ASSERT_TRUE(h.tap_text("知道了"));  // closing the card rebuilds the page
+  h.frames(1);
+  EXPECT_TRUE(sees(h, "今日已广告翻新"));
+  h.tap(entry);
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(exposed.size(), 1u) << "reported once however often the page is rebuilt";
+}
 
 TEST_F(TeaHouseScreenTest, TheFirstVisitOpensTheBookAndAHireGoesThroughTheConfirmation) {
   open();
