@@ -321,6 +321,8 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
   f.screen->on_labor_pressed();  // a second press while it is open does nothing
   f.h.frames(1);
   EXPECT_THAT(f.texts(), Contains("请帮工驻场"));
+  EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(f.h.screenshot("farm_field_labour_confirm"), "");
   ASSERT_TRUE(f.h.tap_text("再想想"));
   EXPECT_EQ(asked, 0);
   ASSERT_TRUE(f.h.tap_text(offer));
