@@ -68,13 +68,13 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   name_->set_clip_text(true);
 
   auto* icon_box = column->make_child<gfx::Control>("IconBox");
-  icon_box->set_custom_minimum_size({0, 100});
+  icon_box->set_custom_minimum_size({0, 96});
   icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
   glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
   glyph_->set_anchor(gfx::Side::Left, 0.5f);
   glyph_->set_anchor(gfx::Side::Right, 0.5f);
-  glyph_->set_offset(gfx::Side::Left, -50);
-  glyph_->set_offset(gfx::Side::Right, 50);
+  glyph_->set_offset(gfx::Side::Left, -48);
+  glyph_->set_offset(gfx::Side::Right, 48);
   glyph_->set_anchor(gfx::Side::Bottom, 1.f);
   glyph_->set_font(UIStyle::brush_title_font(), 52);
   glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);

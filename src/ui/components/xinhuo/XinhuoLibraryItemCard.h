@@ -31,7 +31,7 @@ class XinhuoLibraryItemCard : public gfx::Button {
  public:
   static constexpr float TAP_SLOP = 24.f;
   static constexpr double HOLD_TIME = 0.38;
-  static constexpr float CARD_HEIGHT = 376.f;
+  static constexpr float CARD_HEIGHT = 404.f;
 
   XinhuoLibraryItemCard();
 
