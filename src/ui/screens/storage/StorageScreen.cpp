@@ -23,11 +23,13 @@
 #include "ui/components/storage/StorageItemCard.h"
 #include "ui/components/storage/StorageQueueItem.h"
 #include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
+#include "ui/components/xinhuo/XinhuoLibraryPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/storage/StorageViewModel.h"
+#include "ui/view_models/xinhuo/XinhuoLibraryViewModel.h"
 
 namespace tv::ui {
 namespace {
@@ -443,9 +445,12 @@ void StorageScreen::check_finished_batches(const Value& snapshot) {
 
 void StorageScreen::ensure_overlays() {
   if (library_ == nullptr) {
-    library_ =
-        add_child(std::make_unique<StorageDialog>("XinhuoLibraryPopup", "LibraryCard", "LibraryActionList"));
-    library_->action_selected.connect(this, [this](const Value& a) { on_library_choice(a); });
+    library_ = add_child(std::make_unique<XinhuoLibraryPopup>());
+    library_->redeem_requested.connect(this, [this](const Value& c) { on_library_command(c, false); });
+    library_->claim_requested.connect(this, [this](const Value& c) { on_library_command(c, true); });
+    library_->rewarded_relief_requested.connect(this,
+                                                [this] { rewarded_xinhuo_requested.emit("xinhuo_relief"); });
+    library_->ad_entry_exposed.connect(this, [this](const std::string& p) { ad_entry_exposed.emit(p); });
   }
   if (cinematic_ == nullptr) {
     cinematic_ = add_child(std::make_unique<XinhuoCinematicOverlay>());
@@ -460,54 +465,26 @@ void StorageScreen::ensure_overlays() {
   }
 }
 
-void StorageScreen::show_library_card(const Value& card) {
-  const bool was_open = library_->is_open();
-  library_->open(card);
-  if (was_open) return;
-  // The relief ad entry came into view while it can be pressed.
-  for (const Value& a : array_ref(card, "actions"))
-    if (get_string(a, "id") == "relief_ad" && !BlockedFeedbackHelper::is_blocked(a))
-      ad_entry_exposed.emit("xinhuo_relief_daily");
-}
-
 void StorageScreen::open_library() {
   ensure_overlays();
   Value& overview = ensure_dict(view_, "xinhuo_overview");
-  show_library_card(VM::library_card(overview));
+  library_->show_library(overview);
   if (hub_ != nullptr && !get_bool(overview, "library_vo_played")) {
+    library_->play_first_open_voice();
     hub_->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}});
     overview["library_vo_played"] = true;
   }
 }
 
-void StorageScreen::on_library_choice(const Value& action) {
-  const std::string type = command_type(action);
-  if (type == VM::CLOSE_LIBRARY) {
-    library_->close();
-    return;
-  }
-  if (BlockedFeedbackHelper::is_blocked(action)) {
-    BlockedFeedbackHelper::show_blocked_feedback(this, hub_, action);
-    return;
-  }
-  if (type == VM::REQUEST_RELIEF) {
-    // The relief button waits, disabled, until the outcome sets the library up again.
-    Value card = VM::library_card(get_dict(view_, "xinhuo_overview"));
-    for (Value& a : card["actions"])
-      if (get_string(a, "id") == "relief_ad") {
-        a["title"] = "广告拉取中…";
-        a["state"] = "locked";
-        a["type"] = "disabled";
-        a["disabled_reason"] = "广告拉取中…";
-      }
-    library_->open(card);
-    rewarded_xinhuo_requested.emit("xinhuo_relief");
-    return;
-  }
-  if (hub_ == nullptr || type.empty()) return;
-  const bool claim = get_string(action, "entry_type") == "free";
-  dispatch_and_toast(action["command"], claim ? "基础种源已经入仓。" : "火种库已经重记一笔。");
-  if (library_->is_open()) library_->open(VM::library_card(get_dict(view_, "xinhuo_overview")));
+void StorageScreen::refresh_library() {
+  if (library_ != nullptr && library_->is_open()) library_->setup(get_dict(view_, "xinhuo_overview"));
+}
+
+void StorageScreen::on_library_command(const Value& command, bool claim) {
+  if (hub_ == nullptr || !command.is_object() || get_string(command, "type").empty()) return;
+  // The popup holds no state: it is set up again from the snapshot the command left.
+  dispatch_and_toast(command, claim ? "基础种源已经入仓。" : "火种库已经重记一笔。");
+  refresh_library();
 }
 
 void StorageScreen::check_first_unlock(const Value& snapshot) {
@@ -530,22 +507,21 @@ void StorageScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome
 
 void StorageScreen::on_rewarded_xinhuo_completed(const Value& result) {
   refresh();
-  if (library_ != nullptr && library_->is_open())
-    library_->open(VM::library_card(get_dict(view_, "xinhuo_overview")));
+  refresh_library();
   const std::string body = get_string(result, "body");
   toast(body.empty() ? "薪火点保底已经结算。" : body);
 }
 
 void StorageScreen::on_rewarded_xinhuo_failed(const Value& result) {
   std::string message = trim(get_string(result, "message"));
-  if (message.empty()) message = "广告暂时无法播放，请稍后再试";
+  if (message.empty()) message = XinhuoLibraryViewModel::AD_FAILED;
   if (library_ != nullptr && library_->is_open())
-    library_->open(VM::library_card(get_dict(view_, "xinhuo_overview"), "【火种库】" + message));
+    library_->show_rewarded_feedback(Value{{"message", message}});
   toast(message);
 }
 
 void StorageScreen::on_rewarded_xinhuo_closed() {
-  on_rewarded_xinhuo_failed(Value{{"message", "广告已关闭，本次未发放薪火点"}});
+  on_rewarded_xinhuo_failed(Value{{"message", XinhuoLibraryViewModel::AD_CLOSED}});
 }
 
 // ============================================================================

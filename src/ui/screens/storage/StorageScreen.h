@@ -52,6 +52,7 @@ class StorageItemCard;
 class StorageQueueItem;
 class TopStatusBar;
 class XinhuoCinematicOverlay;
+class XinhuoLibraryPopup;
 
 class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFallbackHost {
  public:
@@ -102,8 +103,8 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   void check_first_unlock(const Value& snapshot);
   void ensure_overlays();
   void open_library();
-  void show_library_card(const Value& card);
-  void on_library_choice(const Value& action);
+  void on_library_command(const Value& command, bool claim);
+  void refresh_library();
   void lead_to(const std::string& route, const Value& params);
   void toast(const std::string& body, const std::string& title = "仓储提示",
              const std::string& severity = "info");
@@ -136,7 +137,7 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   std::vector<ActionChoiceButton*> bottom_buttons_;
   StorageDialog* confirm_ = nullptr;
   StorageDialog* harvest_ = nullptr;
-  StorageDialog* library_ = nullptr;
+  XinhuoLibraryPopup* library_ = nullptr;
   XinhuoCinematicOverlay* cinematic_ = nullptr;
   GlobalToastLayer* own_toasts_ = nullptr;
 };

@@ -1,7 +1,8 @@
 // The storage page as a player sees it on a real new game: the summary and
 // the cards, the tabs, a locked action explained without a dispatch, a drying
 // batch confirmed (and cancelled) through its dialog, the finished batch
-// announced by its own name, and the library opened from the fireseed tab.
+// announced by its own name, the library opened from the fireseed tab, and
+// its redeem and relief ad going through the page.
 
 #include "ui/screens/storage/StorageScreen.h"
 
@@ -201,6 +202,42 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
       Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
   h.frames(3);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
+}
+
+// The woken library on the page: a redeem is sent once through the hub and the
+// popup shows what it left; the relief entry becomes the page's ad request, and
+// an ad that paid nothing is said on the popup's own line.
+TEST_F(StorageScreenTest, TheLibrarySendsItsCommandsAndHearsTheAdsOutcome) {
+  ASSERT_TRUE(
+      hub->apply_effects(Value{{"set_flag", Value::array({"first_meal_done", "first_water_secured"})}}));
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}}), "success"));
+  // The announcement was seen elsewhere: the page opens straight on the library.
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "xinhuo.acknowledge_first_unlock"}}), "success"));
+  std::vector<std::string> asked, exposed;
+  open();
+  screen->rewarded_xinhuo_requested.connect([&](const std::string& kind) { asked.push_back(kind); });
+  screen->ad_entry_exposed.connect([&](const std::string& p) { exposed.push_back(p); });
+  sent.clear();
+  screen->setup(
+      Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
+  h.advance(1.5);
+  ASSERT_TRUE(h.find_text("当前薪火：1"));
+  ASSERT_TRUE(h.tap_text("放大镜"));
+  ASSERT_TRUE(h.tap_text("兑换"));
+  h.frames(2);
+  EXPECT_EQ(sent, std::vector<std::string>{"xinhuo.redeem"});
+  EXPECT_EQ(get_int(dict_ref(hub->state(), "inventory"), "magnifying_glass"), 1);
+  EXPECT_TRUE(h.find_text("当前薪火：0")) << "the popup is set up again from the fresh snapshot";
+  EXPECT_TRUE(h.find_text("状态：已拥有", true));
+
+  // At no points with something out of reach the relief entry shows and asks the router for an ad.
+  EXPECT_EQ(exposed, std::vector<std::string>{"xinhuo_relief_daily"});
+  ASSERT_TRUE(h.tap_text("▶ 看广告续 1 点"));
+  EXPECT_EQ(asked, std::vector<std::string>{"xinhuo_relief"});
+  screen->on_rewarded_xinhuo_closed();
+  h.advance(1.5);
+  EXPECT_TRUE(h.find_text("【火种库】广告已关闭，本次未发放薪火点"));
+  EXPECT_EQ(sent, std::vector<std::string>{"xinhuo.redeem"}) << "the page pays nothing itself";
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "ui/components/xinhuo/XinhuoLibraryItemCard.h"
+
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+// A locked entry's picture sinks into the grey-brown of the unopened shelf.
+constexpr gfx::Color LOCKED_TINT{0.55f, 0.5f, 0.44f, 0.72f};
+
+gfx::Color tone_color(const std::string& tone) {
+  if (tone == "available") return gfx::Color::hex(0x2C4825);
+  if (tone == "owned") return gfx::Color::hex(0x5A3A12);
+  if (tone == "short") return gfx::Color::hex(0x7A2A1B);
+  if (tone == "locked") return UIStyle::COLOR_OLD_WOOD;
+  if (tone == "selected") return UIStyle::COLOR_INK;
+  return gfx::Color::hex(0x4E4232);
+}
+
+gfx::StyleBoxFlat card_frame(bool selected, bool pressed) {
+  gfx::StyleBoxFlat box = selected
+                              ? UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD,
+                                                         UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f))
+                              : UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
+  if (selected) box.set_border_width_all(6);
+  if (pressed) box.bg_color = UIStyle::darkened(box.bg_color, 0.08f);
+  box.set_corner_radius_all(18);
+  box.set_content_margin_all(0);
+  return box;
+}
+
+gfx::Label* line(gfx::Control* parent, const char* name, int size, gfx::FontRole font) {
+  auto* l = parent->make_child<gfx::Label>("", name);
+  l->set_font(font, size);
+  l->set_h_align(gfx::HAlign::Center);
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+}  // namespace
+
+XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryItemCard") {
+  set_custom_minimum_size({0, CARD_HEIGHT});
+  set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  set_focus_mode(gfx::FocusMode::None);
+  set_drag_threshold(TAP_SLOP);
+  set_long_press_time(HOLD_TIME);
+  pressed.connect(this, [this] {
+    if (!key_.empty()) card_selected.emit(key_);
+  });
+
+  auto* margin = make_child<gfx::MarginContainer>("Margin");
+  margin->set_full_rect();
+  margin->set_margin_all(14);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
+  column->set_separation(6);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  name_ = line(column, "Name", 30, UIStyle::sans_bold_font());
+  name_->set_max_lines(1);
+  name_->set_ellipsis(true);
+  name_->set_clip_text(true);
+
+  auto* icon_box = column->make_child<gfx::Control>("IconBox");
+  icon_box->set_custom_minimum_size({0, 96});
+  icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
+  glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
+  glyph_->set_anchor(gfx::Side::Left, 0.5f);
+  glyph_->set_anchor(gfx::Side::Right, 0.5f);
+  glyph_->set_offset(gfx::Side::Left, -48);
+  glyph_->set_offset(gfx::Side::Right, 48);
+  glyph_->set_anchor(gfx::Side::Bottom, 1.f);
+  glyph_->set_font(UIStyle::brush_title_font(), 52);
+  glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);
+  glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  icon_ = icon_box->make_child<gfx::TextureRect>(nullptr, "Icon");
+  icon_->set_full_rect();
+  icon_->set_expand(true);
+  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
+  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  icon_->hide();
+
+  auto* cost_row = column->make_child<gfx::HBoxContainer>("CostRow");
+  cost_row->set_alignment(gfx::BoxAlignment::Center);
+  cost_row->set_separation(8);
+  cost_row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // The flame mark: the seal-red "火" stamp our art stands in for.
+  auto* flame = cost_row->make_child<GlyphDisc>("火", "Flame");
+  flame->set_custom_minimum_size({40, 40});
+  flame->set_font(UIStyle::sans_bold_font(), 24);
+  flame->set_color(UIStyle::COLOR_CARD_PAPER);
+  flame->set_disc_color(UIStyle::COLOR_STAMP_RED);
+  cost_ = cost_row->make_child<gfx::Label>("0", "Cost");
+  cost_->set_font(UIStyle::sans_bold_font(), 30);
+  cost_->set_color(UIStyle::COLOR_FAMINE_RED);
+  cost_->set_mouse_filter(gfx::MouseFilter::Ignore);
+
+  effect_ = line(column, "Effect", UIStyle::FONT_MIN_READABLE, UIStyle::serif_regular_font());
+  effect_->set_color(UIStyle::COLOR_INK);
+  effect_->set_autowrap(true);
+  effect_->set_max_lines(2);
+  effect_->set_ellipsis(true);
+  effect_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  status_ = line(column, "Status", UIStyle::FONT_MIN_READABLE, UIStyle::sans_bold_font());
+  status_->set_autowrap(true);
+  status_->set_max_lines(2);
+  status_->set_ellipsis(true);
+  restyle(false);
+}
+
+void XinhuoLibraryItemCard::setup(const Value& card) {
+  key_ = get_string(card, "key");
+  locked_ = get_bool(card, "locked");
+  name_->set_text(get_string(card, "name"));
+  glyph_->set_text(get_string(card, "glyph", "火"));
+  cost_->set_text(std::to_string(get_int(card, "cost", 0)));
+  effect_->set_text(get_string(card, "effect"));
+  status_->set_text(get_string(card, "status_text"));
+  status_->set_color(tone_color(get_string(card, "tone")));
+  const std::string path = get_string(card, "icon");
+  if (path != icon_path_) {
+    icon_path_ = path;
+    icon_->set_texture(nullptr);
+    icon_->hide();
+    glyph_->show();
+  }
+  const gfx::Color tint = locked_ ? LOCKED_TINT : gfx::Color{1, 1, 1, 1};
+  icon_->set_modulate(tint);
+  glyph_->set_modulate(tint);
+  set_tooltip_text(get_string(card, "name"));
+  restyle(get_bool(card, "selected"));
+}
+
+void XinhuoLibraryItemCard::apply_icon(const std::string& path, gfx::TextureRef texture) {
+  if (path != icon_path_ || texture == nullptr) return;
+  icon_->set_texture(std::move(texture));
+  icon_->show();
+  glyph_->hide();
+}
+
+void XinhuoLibraryItemCard::restyle(bool selected) {
+  set_style(gfx::ButtonState::Normal, card_frame(selected, false));
+  set_style(gfx::ButtonState::Hover, card_frame(selected, false));
+  set_style(gfx::ButtonState::Pressed, card_frame(selected, true));
+  set_style(gfx::ButtonState::Disabled, card_frame(selected, false));
+}
+
+}  // namespace tv::ui

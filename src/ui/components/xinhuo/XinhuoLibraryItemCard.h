@@ -1,0 +1,61 @@
+#pragma once
+// XinhuoLibraryItemCard: one entry of the fireseed library grid — its name,
+// its icon (or the name's first character on a disc), a flame mark with the
+// cost, the effect line and the status line. It is a button: a quick tap
+// reports the card; a press held 380 ms or more, or one that moved over
+// 24 px (a drag of the grid), reports nothing.
+//
+// Invariants: shows only the card dictionary XinhuoLibraryViewModel::card
+// builds; a locked card's icon is dimmed grey-brown; the selected card has
+// the gold frame and its status in ink. It dispatches nothing.
+// Parts by name: Column, Name, IconBox (Icon, IconGlyph), CostRow (Flame,
+// Cost), Effect, Status.
+
+#include <string>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/Texture.h"
+
+namespace tv::gfx {
+class Label;
+class TextureRect;
+}  // namespace tv::gfx
+
+namespace tv::ui {
+
+class GlyphDisc;
+
+class XinhuoLibraryItemCard : public gfx::Button {
+ public:
+  static constexpr float TAP_SLOP = 24.f;
+  static constexpr double HOLD_TIME = 0.38;
+  static constexpr float CARD_HEIGHT = 404.f;
+
+  XinhuoLibraryItemCard();
+
+  /// Shows the card {key, name, icon, glyph, cost, effect, status_text, tone, locked, selected}.
+  void setup(const Value& card);
+  const std::string& key() const { return key_; }
+  const std::string& icon_path() const { return icon_path_; }
+  /// The icon loaded for `path`; ignored when the card shows another path by now.
+  void apply_icon(const std::string& path, gfx::TextureRef texture);
+
+  Signal<const std::string&> card_selected;
+
+ private:
+  void restyle(bool selected);
+
+  std::string key_;
+  std::string icon_path_;
+  gfx::Label* name_ = nullptr;
+  gfx::TextureRect* icon_ = nullptr;
+  GlyphDisc* glyph_ = nullptr;
+  gfx::Label* cost_ = nullptr;
+  gfx::Label* effect_ = nullptr;
+  gfx::Label* status_ = nullptr;
+  bool locked_ = false;
+};
+
+}  // namespace tv::ui
