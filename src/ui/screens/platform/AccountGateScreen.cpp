@@ -16,7 +16,7 @@ namespace {
 Value kept_account(const Value& account) {
   return Value{{"logged_in", get_bool(account, "logged_in")},
                {"open_id", get_string(account, "open_id")},
-               {"display_name", get_value(account, "display_name")}};
+               {"display_name", get_string(account, "display_name")}};
 }
 
 Value action_card(const char* icon, const char* title, const char* description, const std::string& cost,
@@ -45,10 +45,9 @@ std::string AccountGateScreen::masked_open_id(const std::string& open_id) {
 
 std::string AccountGateScreen::account_text(const Value& account) {
   if (!get_bool(account, "logged_in")) return LOGGED_OUT_TEXT;
-  // An account without the key shows the stand-in name; an empty one stays empty.
-  const std::string name = has(account, "display_name") && value_ref(account, "display_name").is_string()
-                               ? get_string(account, "display_name")
-                               : std::string(DEFAULT_NAME);
+  // The platform answers "" for an account without a name: the stand-in name then, never a blank.
+  std::string name = trim(get_string(account, "display_name"));
+  if (name.empty()) name = DEFAULT_NAME;
   return "已登录：" + name + "\nOpenID 摘要：" + masked_open_id(get_string(account, "open_id"));
 }
 

@@ -101,6 +101,8 @@ void PrivacyGateScreen::rebuild() {
   title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
   title->set_color(UIStyle::COLOR_INK);
   title->set_h_align(gfx::HAlign::Center);
+  // Wrapping keeps a centred title from holding the card at its old width.
+  title->set_autowrap(true);
   text_label(column_, "BodyLabel", BODY, UIStyle::FONT_BODY, UIStyle::COLOR_INK);
 
   auto* note_box = column_->make_child<gfx::PanelContainer>("NoteBox");
