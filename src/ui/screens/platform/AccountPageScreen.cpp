@@ -60,9 +60,16 @@ void AccountPageScreen::on_login() {
   service->login(Value::array(), [this, alive](const Value& result) {
     if (alive.expired()) return;
     login_running_ = false;
-    if (get_bool(result, "ok") && platform() != nullptr)
+    if (!get_bool(result, "ok")) {
+      rebuild(with_reason(MSG_LOGIN_FAILED, result));
+      return;
+    }
+    if (platform() != nullptr)
       platform()->set_analytics_user(get_string(get_dict(result, "data"), "open_id"));
-    rebuild(get_bool(result, "ok") ? std::string(MSG_SIGNED_IN) : with_reason(MSG_LOGIN_FAILED, result));
+    rebuild(MSG_SIGNED_IN);
+    // A new sign-in is checked again (real name, time limits) before it may play.
+    AppRouter* router = AppRouter::find(this);
+    if (router != nullptr && router->boot_gate() != nullptr) router->boot_gate()->retry();
   });
 }
 

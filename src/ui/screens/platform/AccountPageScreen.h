@@ -7,8 +7,10 @@
 // Invariants:
 //  - The page gets the account's shown fields and the two legal links only,
 //    never credentials or the rest of the configuration.
-//  - Going on passes the router's entry check first; a refusal stays here
-//    with the gate's message.
+//  - A sign-in made here runs the boot gate's sequence again, so the new
+//    account passes the compliance check before it may play; going on
+//    passes the router's entry check first, and a refusal stays here with
+//    the gate's message.
 //  - Without a platform service the page shows a logged-out account and a
 //    notice, and only going on and the legal texts act.
 
