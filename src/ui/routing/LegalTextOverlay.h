@@ -11,7 +11,7 @@ namespace tv::ui {
 class LegalTextOverlay {
  public:
   virtual ~LegalTextOverlay() = default;
-  /// A packaged page's title and path; anything that is not a packaged page shows a notice.
+  /// The title and the link; a packaged page shows as text, anything else as a notice.
   virtual void setup_legal(const std::string& title, const std::string& url) = 0;
 
   Signal<> close_requested;

@@ -18,7 +18,7 @@ class PrivacyGateOverlay {
 
   Signal<> privacy_accepted;
   Signal<> privacy_rejected;
-  /// (kind, url): "privacy", "agreement" or "third_party", and its link.
+  /// (kind, url): "privacy" or "agreement", and its link.
   Signal<const std::string&, const std::string&> legal_requested;
 };
 

@@ -1,9 +1,7 @@
 #include "ui/routing/RouteScreens.h"
 
 #include "engine/gfx/LayoutRegistry.h"
-#include "ui/routing/LegalTextPanel.h"
 #include "ui/routing/PlatformBootGate.h"
-#include "ui/routing/PrivacyConsentPanel.h"
 #include "ui/screens/cooking/CookingScreen.h"
 #include "ui/screens/defence/DefenseScreen.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
@@ -11,6 +9,9 @@
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/market/MarketV3Screen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
+#include "ui/screens/platform/AccountPageScreen.h"
+#include "ui/screens/platform/LegalTextScreen.h"
+#include "ui/screens/platform/PrivacyGateScreen.h"
 #include "ui/screens/quest/QuestJournalScreen.h"
 #include "ui/screens/squad/SquadFormationScreen.h"
 #include "ui/screens/squad/SquadScreen.h"
@@ -65,9 +66,10 @@ void RouteScreens::register_all() {
   add_market_page(MarketV3Screen::GENERAL_STORE_PATH, "general_store");
   add_market_page(MarketV3Screen::TRADE_ORDERS_PATH, "trade_orders");
   add_market_page(MarketV3Screen::PAWN_SHOP_PATH, "pawn_shop");
-  // The boot gate's consent and legal pages, until the platform's own are registered.
-  add_once<PrivacyConsentPanel>(PlatformBootGate::PRIVACY_SCREEN_PATH);
-  add_once<LegalTextPanel>(PlatformBootGate::LEGAL_SCREEN_PATH);
+  // The boot gate's consent and legal pages, and the account page.
+  add_once<PrivacyGateScreen>(PlatformBootGate::PRIVACY_SCREEN_PATH);
+  add_once<LegalTextScreen>(PlatformBootGate::LEGAL_SCREEN_PATH);
+  add_once<AccountPageScreen>(AccountPageScreen::LAYOUT_PATH);
 }
 
 }  // namespace tv::ui

@@ -46,6 +46,7 @@ const std::vector<RouteTable::Route>& RouteTable::SCREENS() {
       {"venture_detail", "ui/screens/venture/VentureDetailScreen"},
       {"bad_ending_video", "ui/screens/ending/BadEndingVideoScreen"},
       {"chapter_ending", "ui/screens/ending/EndingScreen"},
+      {"account_gate", "ui/screens/platform/AccountPageScreen"},
   };
   return table;
 }

@@ -13,8 +13,8 @@
 #include "ui/platform/PlatformResult.h"
 #include "ui/platform/PlatformService.h"
 #include "ui/routing/MenuOverlayHost.h"
-#include "ui/routing/PrivacyConsentPanel.h"
 #include "ui/routing/RouterFixture.h"
+#include "ui/screens/platform/PrivacyGateScreen.h"
 
 namespace tv::ui::test {
 namespace {
@@ -217,14 +217,14 @@ TEST_F(PlatformBootGateTest, ConsentWaitsForThePlayerThenSignsIn) {
   ASSERT_TRUE(h.tap_text("开始游戏"));
   EXPECT_EQ(route(), "main_menu");
   ASSERT_TRUE(router->menu_overlay_host()->is_open());
-  EXPECT_TRUE(seen("进入游戏前需先勾选并同意隐私政策与用户协议。") || seen("隐私政策与用户协议"));
-  EXPECT_TRUE(seen("协议版本：2026-09-v1"));
+  EXPECT_TRUE(seen(PrivacyGateScreen::TITLE));
+  EXPECT_TRUE(seen("版本 2026-09-v1"));
   // Only the policy fields reach the consent screen, never the credentials.
-  auto* consent = dynamic_cast<PrivacyConsentPanel*>(router->menu_overlay_host()->current());
+  auto* consent = dynamic_cast<PrivacyGateScreen*>(router->menu_overlay_host()->current());
   ASSERT_NE(consent, nullptr);
-  for (const auto& [key, value] : consent->policy().items())
+  for (const auto& [key, value] : consent->platform_config().items())
     EXPECT_THAT(PlatformBootGate::CONSENT_CONFIG_KEYS(), ::testing::Contains(key));
-  EXPECT_EQ(get_string(consent->policy(), "privacy_policy_url"), "https://example.com/privacy");
+  EXPECT_EQ(get_string(consent->platform_config(), "privacy_policy_url"), "https://example.com/privacy");
   ASSERT_TRUE(h.tap_text("同意"));
   EXPECT_FALSE(router->menu_overlay_host()->is_open());
   EXPECT_TRUE(platform->is_privacy_accepted());
@@ -263,7 +263,7 @@ TEST_F(PlatformBootGateTest, LegalLinksLeaveOnlyAsHttpsAndPackagedPagesOpenInsid
   h.frame();
   gfx::Control* consent = router->menu_overlay_host()->current();
   ASSERT_NE(consent, nullptr);
-  ASSERT_TRUE(h.tap_text("《隐私政策》"));
+  ASSERT_TRUE(h.tap_text("隐私政策"));
   ASSERT_EQ(gate().external_legal_link_requests().size(), 1u);
   EXPECT_EQ(gate().external_legal_link_requests()[0],
             (Value{{"kind", "privacy"}, {"url", "https://example.com/privacy"}}));
@@ -274,12 +274,12 @@ TEST_F(PlatformBootGateTest, LegalLinksLeaveOnlyAsHttpsAndPackagedPagesOpenInsid
   EXPECT_EQ(gate().external_legal_link_requests().size(), 1u);
   EXPECT_EQ(get_string(gate().platform_status(), "message"), PlatformBootGate::MSG_LINK_FAILED);
   // A packaged page opens over the consent screen; closing it brings the consent back.
-  ASSERT_TRUE(h.tap_text("《第三方 SDK 清单》"));
+  gate().show_legal_overlay("third_party", "res://legal/third-party-sdks/index.html");
   h.frame();
   EXPECT_NE(router->menu_overlay_host()->current(), consent);
   EXPECT_TRUE(seen("第三方 SDK 清单"));
   EXPECT_FALSE(consent->is_visible());
-  ASSERT_TRUE(h.tap_text("关闭"));
+  ASSERT_TRUE(h.tap_text("返回"));
   h.frame();
   EXPECT_EQ(router->menu_overlay_host()->current(), consent);
   EXPECT_TRUE(consent->is_visible());
