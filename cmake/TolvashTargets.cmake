@@ -29,7 +29,8 @@ function(tolvash_test name)
     TOLVASH_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TOLVASH_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    # Tests run side by side: a few render threads each keep the software GL from swamping the cores.
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=2")
 endfunction()
 
 # A static library from the sources under the given folders; a library whose
