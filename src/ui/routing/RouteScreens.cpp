@@ -20,6 +20,7 @@
 #include "ui/screens/story/StoryCinematicScreen.h"
 #include "ui/screens/teahouse/TeaHouseScreen.h"
 #include "ui/screens/venture/VentureDetailScreen.h"
+#include "ui/screens/village/VillageBuildScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -56,6 +57,7 @@ void RouteScreens::register_all() {
   add_once<EndingScreen>(EndingScreen::LAYOUT_PATH);
   add_once<QuestJournalScreen>(QuestJournalScreen::LAYOUT_PATH);
   add_once<WorldHubScreen>(WorldHubScreen::LAYOUT_PATH);
+  add_once<VillageBuildScreen>(VillageBuildScreen::LAYOUT_PATH);
   add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
   add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
   add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);

@@ -470,10 +470,11 @@ Value ManorDefenseSystem::_cost_items(const Value& state, const Value& manor, co
     const int64_t need = get_int(materials, m, 0);
     if (need <= 0) continue;
     const int64_t stock = InventoryReservationResolver::available_count(state, m);
-    items.push_back(Record(7)("item_id", m)("label", PlayerFacingNames::display_name(m, "", "营建材料"))(
+    // The text is compact from 10000 up; the count travels beside it so readers compare numbers.
+    items.push_back(Record(8)("item_id", m)("label", PlayerFacingNames::display_name(m, "", "营建材料"))(
                         "need", std::to_string(need))(
                         "stock", ManorBuildingCatalog::compact_count(static_cast<double>(stock)))(
-                        "icon", ManorBuildingCatalog::material_icon(m))(
+                        "stock_count", stock)("icon", ManorBuildingCatalog::material_icon(m))(
                         "status", status(need, static_cast<double>(stock)))(
                         "source", ManorBuildingCatalog::material_source(m))
                         .v);

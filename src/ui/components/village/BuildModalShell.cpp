@@ -1,0 +1,77 @@
+#include "ui/components/village/BuildModalShell.h"
+
+#include <algorithm>
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/components/village/VillageArt.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string close_tip)
+    : Control(std::move(name)) {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0, 0, 0, dim_alpha}, "Dim"));
+  dim->set_full_rect();
+  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  card_ = add_child(std::make_unique<gfx::PanelContainer>("Card"));
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
+  box.content_margin = {30, 24, 30, 28};
+  box.set_border_width_all(3);
+  card_->set_style(box);
+  card_->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* col = card_->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+  col->set_separation(14);
+  auto* header = col->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header->set_separation(12);
+  title_ = VillageArt::label(header, "TitleLabel", "", 46, UIStyle::COLOR_INK, true);
+  title_->set_font_role(UIStyle::serif_bold_font());
+  title_->set_h_align(gfx::HAlign::Center);
+  title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  gfx::Button* close = VillageArt::button(header, "CloseButton", "×", "dark", {66, 66});
+  close->set_tooltip_text(std::move(close_tip));
+  close->set_font(UIStyle::sans_bold_font(), 34);
+  close->pressed.connect(this, [this] { close_pressed.emit(); });
+  scroll_ = col->add_child(std::make_unique<gfx::ScrollContainer>("Scroll"));
+  scroll_->set_horizontal_enabled(false);
+  scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  content_ = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("Content"));
+  content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  content_->set_separation(12);
+}
+
+void BuildModalShell::set_title(const std::string& title) { title_->set_text(title); }
+
+void BuildModalShell::layout_card(float max_width, float min_height, float max_height, float extra) {
+  gfx::Vec2 screen{1080, 1920};
+  if (gfx::Viewport* vp = viewport()) screen = vp->size();
+  const float w = std::min(max_width, std::max(480.f, screen.x - 48));
+  content_->set_custom_minimum_size({std::max(1.f, w - 72), 0});
+  const float content_h = content_->get_combined_minimum_size().y;
+  const float h = std::min(0.95f * screen.y, std::clamp(content_h + extra, min_height, max_height));
+  card_->set_position({(screen.x - w) / 2, (screen.y - h) / 2});
+  card_->set_size({w, h});
+  card_->set_custom_minimum_size({w, h});
+  card_->set_pivot_offset({w / 2, h / 2});
+}
+
+void BuildModalShell::play_entrance() {
+  card_->set_modulate(gfx::Color{1, 1, 1, 0});
+  card_->set_scale({0.94f, 0.94f});
+  gfx::Tween::Ref t = card_->create_tween();
+  t->set_parallel(true);
+  t->tween_property(card_, gfx::ControlProperty::Alpha, 1.f, UIStyle::MOTION_CARD_IN);
+  t->tween_property(card_, gfx::ControlProperty::Scale, gfx::Vec2{1, 1}, 0.24)
+      .set_trans(gfx::Trans::Back)
+      .set_ease(gfx::Ease::Out);
+}
+
+}  // namespace tv::ui

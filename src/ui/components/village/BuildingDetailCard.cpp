@@ -1,0 +1,141 @@
+#include "ui/components/village/BuildingDetailCard.h"
+
+#include "engine/core/Text.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/village/VillageArt.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+
+namespace tv::ui {
+
+using R = ViewReads;
+
+BuildingDetailCard::BuildingDetailCard() : PanelContainer("BuildingDetailCard") {
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
+  box.set_content_margin_all(18);
+  set_style(box);
+  auto* col = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+  col->set_separation(12);
+  top_ = col->add_child(std::make_unique<gfx::HBoxContainer>("TopRow"));
+  top_->set_separation(16);
+  art_holder_ = top_->add_child(std::make_unique<gfx::Control>("ArtHolder"));
+  art_holder_->set_custom_minimum_size({132, 132});
+  auto* texts = top_->add_child(std::make_unique<gfx::VBoxContainer>("Texts"));
+  texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  texts->set_separation(4);
+  name_ = VillageArt::label(texts, "NameLabel", "", 36, UIStyle::COLOR_INK, true);
+  name_->set_font_role(UIStyle::serif_bold_font());
+  level_ = VillageArt::label(texts, "LevelLabel", "", 28, UIStyle::COLOR_STAMP_RED);
+  state_ = VillageArt::label(texts, "StateLabel", "", 28, UIStyle::COLOR_MUD_WALL, true);
+  effect_ = VillageArt::label(texts, "EffectLabel", "", 28, UIStyle::COLOR_INK, true);
+  upgrade_ = VillageArt::label(texts, "UpgradeLabel", "", 28, UIStyle::COLOR_OLD_WOOD, true);
+  time_ = VillageArt::label(texts, "TimeLabel", "", 28, UIStyle::COLOR_MUD_WALL);
+  requirements_ = top_->add_child(std::make_unique<gfx::VBoxContainer>("Requirements"));
+  requirements_->set_custom_minimum_size({150, 0});
+  requirements_->set_separation(6);
+  costs_ = col->add_child(std::make_unique<gfx::HBoxContainer>("CostRow"));
+  costs_->set_separation(8);
+}
+
+void BuildingDetailCard::_ready() {
+  ready_ = true;
+  if (!pending_.is_null()) {
+    Value d = std::move(pending_);
+    pending_ = Value();
+    apply(d);
+  }
+}
+
+void BuildingDetailCard::_resized() { apply_width(); }
+
+void BuildingDetailCard::apply_width() {
+  const float w = size().x;
+  const bool narrow = w > 1 && w < 640;
+  top_->set_separation(narrow ? 8 : 16);
+  art_holder_->set_custom_minimum_size(narrow ? gfx::Vec2{84, 84} : gfx::Vec2{132, 132});
+  requirements_->set_custom_minimum_size({narrow ? 112.f : 150.f, 0});
+}
+
+void BuildingDetailCard::setup(const Value& data) {
+  if (!ready_) {
+    pending_ = data;
+    return;
+  }
+  apply(data);
+}
+
+void BuildingDetailCard::apply(const Value& d) {
+  apply_width();
+  name_->set_text(R::text(d, "name"));
+  level_->set_text(R::text(d, "level"));
+  state_->set_text(R::text(d, "state_text"));
+  state_->set_visible(!R::text(d, "state_text").empty());
+  effect_->set_text(R::text(d, "effect"));
+  upgrade_->set_text(R::text(d, "upgrade_title") + "\n" + R::text(d, "upgrade_effect"));
+  time_->set_text("工期 " + R::text(d, "time"));
+
+  // The art: a picture that loads replaces the shown one; otherwise the earlier stays.
+  const std::string image = R::text(d, "image");
+  const bool loads = !image.empty() && UIStyle::load_texture(image);
+  if (loads || shown_art_.empty()) {
+    VillageArt::clear(art_holder_);
+    gfx::Control* pic =
+        VillageArt::picture(art_holder_, "Art", image, R::text(d, "name", "工"), 84, UIStyle::COLOR_MUD_WALL);
+    pic->set_full_rect();
+    shown_art_ = loads ? image : "stand-in";
+  }
+
+  VillageArt::clear(requirements_);
+  const Value& reqs = R::list(d, "requirements");
+  requirements_->set_visible(!reqs.empty());
+  for (const Value& r : reqs) {
+    if (!r.is_object()) continue;
+    gfx::Label* h = VillageArt::label(requirements_, "RequirementTitle", R::text(r, "title", "前置条件"), 28,
+                                      UIStyle::COLOR_OLD_WOOD);
+    h->set_h_align(gfx::HAlign::Center);
+    gfx::Label* n = VillageArt::label(requirements_, "RequirementName", R::text(r, "name", "营建"), 28,
+                                      UIStyle::COLOR_INK);
+    n->set_ellipsis(true);
+    n->set_clip_text(true);
+    gfx::Label* l = VillageArt::label(requirements_, "RequirementLevel", R::text(r, "level", "等级 1"), 28,
+                                      UIStyle::COLOR_MUD_WALL);
+    l->set_ellipsis(true);
+    l->set_clip_text(true);
+  }
+
+  VillageArt::clear(costs_);
+  for (const Value& c : R::list(d, "costs")) {
+    if (!c.is_object()) continue;
+    auto* chip = costs_->add_child(std::make_unique<gfx::PanelContainer>("CostChip"));
+    gfx::StyleBoxFlat box =
+        UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
+    box.set_content_margin_all(8);
+    chip->set_style(box);
+    chip->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    chip->set_custom_minimum_size({0, 76});
+    const std::string label = R::text(c, "label");
+    chip->set_tooltip_text(
+        fmt("%s来源：%s", R::text(c, "label", "物资"), R::text(c, "source", "查看物资来源说明")));
+    auto* col = chip->add_child(std::make_unique<gfx::VBoxContainer>("ChipColumn"));
+    col->set_alignment(gfx::BoxAlignment::Center);
+    col->set_mouse_filter(gfx::MouseFilter::Ignore);
+    VillageArt::picture(col, "ChipIcon", R::text(c, "icon"), label, 42, UIStyle::COLOR_OLD_WOOD)
+        ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    VillageArt::label(col, "ChipLabel", label, 28, UIStyle::COLOR_INK)->set_h_align(gfx::HAlign::Center);
+    const std::string amount = c.contains("need") ? R::text(c, "need") : R::text(c, "value");
+    gfx::Label* a = VillageArt::bold(col, "ChipAmount", amount, 28,
+                                     UIStyle::text_color_for_status(R::text(c, "status", "normal")));
+    a->set_h_align(gfx::HAlign::Center);
+    a->set_ellipsis(true);
+    const std::string stock = R::text(c, "stock");
+    gfx::Label* s =
+        VillageArt::label(col, "ChipStock", stock.empty() ? "" : "存 " + stock, 28, UIStyle::COLOR_MUD_WALL);
+    s->set_h_align(gfx::HAlign::Center);
+    s->set_ellipsis(true);
+  }
+  costs_->set_visible(costs_->get_child_count() > 0);
+}
+
+}  // namespace tv::ui

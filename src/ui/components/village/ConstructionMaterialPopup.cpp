@@ -1,0 +1,186 @@
+#include "ui/components/village/ConstructionMaterialPopup.h"
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/village/VillageArt.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/village/VillageBuildViewModel.h"
+
+namespace tv::ui {
+
+using R = ViewReads;
+
+namespace {
+
+// "A, else B": the first key present.
+std::string first_text(const Value& d, const char* a, const char* b, const char* fallback = "") {
+  if (d.contains(a)) return R::text(d, a, fallback);
+  return R::text(d, b, fallback);
+}
+
+std::string route_of(const Value& s) { return first_text(s, "target_route", "route"); }
+
+bool navigable(const Value& s) {
+  return s.contains("navigable") ? R::flag(s, "navigable") : R::flag(s, "available");
+}
+
+}  // namespace
+
+ConstructionMaterialPopup::ConstructionMaterialPopup()
+    : BuildModalShell("ConstructionMaterialPopup", 0.68f, "关闭材料来源") {
+  set_title("缺少材料");
+  close_pressed.connect(this, [this] { closed.emit(); });
+}
+
+void ConstructionMaterialPopup::_enter_tree() {
+  if (pending_) {
+    pending_ = false;
+    render();
+  }
+}
+
+void ConstructionMaterialPopup::setup(const Value& material) {
+  material_ = material.is_object() ? material : Value::object();
+  if (!is_inside_tree()) {
+    pending_ = true;
+    return;
+  }
+  render();
+}
+
+std::string ConstructionMaterialPopup::source_button_text(const Value& s) {
+  if (!navigable(s)) {
+    std::string t = R::text(s, "unlock_text");
+    if (t.empty()) t = R::text(s, "acquisition_state_text");
+    return t.empty() ? "暂不可用" : t;
+  }
+  const std::string route = route_of(s);
+  if (route == "village_home") return "前往今日劳作";
+  if (route == "wasteland_map") return "前往地图探索";
+  if (route == "squad_formation") return "前往远征";
+  if (route == "general_store") return "前往百货铺";
+  if (route == "inventory") return "前往仓库";
+  if (route == "workshop") return "前往工坊";
+  return "前往";
+}
+
+bool ConstructionMaterialPopup::is_source_locked(const std::string& id) const {
+  auto it = buttons_.find(id);
+  return it == buttons_.end() || it->second->disabled();
+}
+
+void ConstructionMaterialPopup::activate_source(const std::string& id) {
+  auto it = buttons_.find(id);
+  if (it == buttons_.end() || it->second->disabled()) return;
+  it->second->pressed.emit();
+}
+
+void ConstructionMaterialPopup::press(const Value& s) {
+  const std::string route = route_of(s);
+  if (route.empty()) return;
+  Value params = R::copy_dict(s, "params");
+  std::string focus = R::text(s, "focus_id");
+  if (focus.empty()) focus = R::text(s, "source_id");
+  if (!focus.empty()) params["focus_id"] = focus;
+  if (route == "village_home") params["open_local_gathering"] = true;
+  if (route == "general_store") params["active_tab"] = "material";
+  closed.emit();
+  route_requested.emit(route, params);
+}
+
+void ConstructionMaterialPopup::render() {
+  gfx::VBoxContainer* c = content();
+  VillageArt::clear(c);
+  buttons_.clear();
+  const Value& m = material_;
+  const std::string item_id = R::text(m, "item_id");
+  const std::string host_name = first_text(m, "name", "label");
+  const std::string name = PlayerFacingNames::display_name(item_id, host_name, "这项材料");
+  const int64_t held =
+      VillageBuildViewModel::count_of(m.contains("current") ? m["current"] : value_ref(m, "stock"));
+  const int64_t need =
+      VillageBuildViewModel::count_of(m.contains("required") ? m["required"] : value_ref(m, "need"));
+  const int64_t shortage = std::max<int64_t>(0, need - held);
+  set_title("缺少" + name);
+
+  gfx::Label* line = VillageArt::label(
+      c, "NeedLine", fmt("制作【%s】尚缺 %d 份%s", R::text(m, "recipe_name", "当前工事"), shortage, name), 30,
+      UIStyle::COLOR_INK, true);
+  line->set_h_align(gfx::HAlign::Center);
+
+  auto* summary = c->add_child(std::make_unique<gfx::PanelContainer>("Summary"));
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK);
+  box.set_content_margin_all(14);
+  summary->set_style(box);
+  auto* srow = summary->add_child(std::make_unique<gfx::HBoxContainer>("SummaryRow"));
+  srow->set_separation(14);
+  VillageArt::picture(srow, "MaterialIcon", R::text(m, "icon"), name, 112, UIStyle::COLOR_OLD_WOOD);
+  auto* scol = srow->add_child(std::make_unique<gfx::VBoxContainer>("SummaryTexts"));
+  scol->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  VillageArt::label(scol, "MaterialName", name, 38, UIStyle::COLOR_INK)
+      ->set_font_role(UIStyle::serif_bold_font());
+  VillageArt::label(scol, "MaterialSource", R::text(m, "source", "来源有限，需另行筹措。"), 28,
+                    UIStyle::COLOR_MUD_WALL, true);
+  VillageArt::label(scol, "MaterialCounts", fmt("需要 %d　当前 %d　还差 %d", need, held, shortage), 30,
+                    UIStyle::COLOR_STAMP_RED, true);
+
+  VillageArt::label(c, "SourcesHeading", "获取途径", 32, UIStyle::COLOR_INK)
+      ->set_h_align(gfx::HAlign::Center);
+  bool any = false;
+  for (const Value& s : R::list(m, "sources")) {
+    if (!s.is_object()) continue;
+    any = true;
+    auto* row = c->add_child(std::make_unique<gfx::PanelContainer>("SourceRow"));
+    gfx::StyleBoxFlat rb = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER);
+    rb.set_content_margin_all(10);
+    row->set_style(rb);
+    row->set_custom_minimum_size({0, 132});
+    auto* h = row->add_child(std::make_unique<gfx::HBoxContainer>("SourceLine"));
+    h->set_separation(12);
+    const std::string route = route_of(s);
+    const std::string title = R::text(s, "title", "获取途径");
+    std::string art = R::text(m, "icon");
+    if (route == "general_store") art = std::string(VillageBuildViewModel::ART_DIR) + "decor/crate_tools.png";
+    if (route == "wasteland_map") art = std::string(VillageBuildViewModel::ART_DIR) + "decor/stone_pile.png";
+    VillageArt::picture(h, "SourceArt", art,
+                        route == "general_store"   ? "铺"
+                        : route == "wasteland_map" ? "野"
+                                                   : title,
+                        78, UIStyle::COLOR_MUD_WALL)
+        ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    auto* texts = h->add_child(std::make_unique<gfx::VBoxContainer>("SourceTexts"));
+    texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    VillageArt::label(texts, "SourceTitle", title, 31, UIStyle::COLOR_INK)
+        ->set_font_role(UIStyle::serif_bold_font());
+    const std::string desc = first_text(s, "description", "blocked_body");
+    if (!desc.empty()) VillageArt::label(texts, "SourceDescription", desc, 28, UIStyle::COLOR_MUD_WALL, true);
+    const std::string third = first_text(s, "yield_text", "acquisition_state_text");
+    if (!third.empty()) VillageArt::label(texts, "SourceYield", third, 28, UIStyle::COLOR_OLD_WOOD, true);
+    const bool enabled = navigable(s);
+    const std::string text = source_button_text(s);
+    gfx::Button* b = VillageArt::button(h, "SourceButton", text, enabled ? "yellow" : "dark", {194, 72});
+    b->set_tooltip_text(text);
+    b->set_disabled(!enabled);
+    b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    const Value copy = s;
+    b->pressed.connect(this, [this, copy] { press(copy); });
+    buttons_[R::text(s, "source_id")] = b;
+  }
+  if (!any)
+    VillageArt::label(c, "NoSources", "尚未查到可执行来源，请先推进相关剧情或开放材料商。", 28,
+                      UIStyle::COLOR_STAMP_RED, true);
+  VillageArt::label(c, "GuideHint", "这里只指路，不会直接把物资写进仓。", 28, UIStyle::COLOR_MUD_WALL)
+      ->set_h_align(gfx::HAlign::Center);
+  layout_card(760, 560, 1770, 190);
+  play_entrance();
+}
+
+}  // namespace tv::ui

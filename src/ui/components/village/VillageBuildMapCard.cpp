@@ -1,0 +1,472 @@
+#include "ui/components/village/VillageBuildMapCard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ProgressBar.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/village/ConstructionActionFX.h"
+#include "ui/components/village/MapDragViewport.h"
+#include "ui/components/village/VillageArt.h"
+#include "ui/components/village/VillageMapBackdrop.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/village/VillageBuildViewModel.h"
+
+namespace tv::ui {
+
+using gfx::Color;
+using gfx::Vec2;
+using R = ViewReads;
+
+namespace {
+
+struct Spot {
+  const char* id;
+  float x, y;
+};
+constexpr Spot SPOTS[] = {
+    {"well", 175, 390},       {"observatory", 790, 320}, {"house", 535, 505},       {"farm", 240, 690},
+    {"workshop", 850, 700},   {"forge", 930, 865},       {"worker_shed", 480, 905}, {"barracks", 680, 920},
+    {"warehouse", 775, 1010}, {"watchtower", 250, 1030}, {"wall", 565, 1190},       {"empty_1", 875, 1280},
+    {"empty_2", 260, 1320},
+};
+
+gfx::StyleBoxFlat plate(bool selected) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = Color{0.09f, 0.065f, 0.045f, 0.9f};
+  box.set_corner_radius_all(8);
+  box.set_border_width_all(selected ? 3 : 1);
+  box.border_color = selected ? UIStyle::COLOR_GRAIN_GOLD : Color{0.45f, 0.33f, 0.22f, 0.7f};
+  if (selected) {
+    box.shadow_size = 8;
+    box.shadow_color = Color{0.95f, 0.7f, 0.3f, 0.35f};
+  }
+  box.set_content_margin_all(6);
+  return box;
+}
+
+gfx::StyleBoxFlat bar_style(Color c) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = c;
+  box.set_corner_radius_all(3);
+  return box;
+}
+
+gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double value, Color fill, float h) {
+  auto* b = parent->add_child(std::make_unique<gfx::ProgressBar>(name));
+  b->set_range(0, max);
+  b->set_value(value);
+  b->set_show_percentage(false);
+  b->set_background_style(bar_style(Color::hex(0x3A2A1C)));
+  b->set_fill_style(bar_style(fill));
+  b->set_custom_minimum_size({0, h});
+  b->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return b;
+}
+
+const Value& first_item_for(const std::string& id, const Value& items) {
+  for (const Value& item : items) {
+    if (!item.is_object()) continue;
+    std::string b = R::text(item, "building_id");
+    if (b.empty() && starts_with(R::text(item, "id"), "upgrade_")) b = R::text(item, "id").substr(8);
+    if (b == id || R::text(item, "id") == "upgrade_" + id) return item;
+  }
+  static const Value none = Value();
+  return none;
+}
+
+}  // namespace
+
+Vec2 VillageBuildMapCard::hotspot_position(const std::string& id, bool* known) {
+  for (const Spot& s : SPOTS)
+    if (id == s.id) {
+      if (known) *known = true;
+      return {s.x, s.y};
+    }
+  if (known) *known = false;
+  return {540, 810};
+}
+
+Value VillageBuildMapCard::status_for(const std::string& id, const Value& selected, const Value& items) {
+  const Value& own = R::section(selected, "construction_status");
+  if (!own.empty() && (id.empty() || id == R::text(selected, "id"))) return own;
+  const Value& item = first_item_for(id, items);
+  if (!item.is_object()) return Value();
+  const double progress = R::real(item, "progress", 0.0);
+  const bool ready = R::flag(item, "ready") || progress >= 1.0;
+  const int64_t percent = round_to_int(progress * 100);
+  const int64_t remaining = ready ? 0 : 12 * std::max<int64_t>(1, R::whole(item, "days_required", 1));
+  return Value{{"is_constructing", true},
+               {"is_ready", ready},
+               {"progress", progress},
+               {"progress_percent", percent},
+               {"progress_percent_text", fmt("%d%%", percent)},
+               {"remaining_time_text",
+                ready ? std::string("木石已稳，工期已毕") : fmt("预计还需 %d 个时辰", remaining)},
+               {"method_label", R::text(item, "method_label", "稳扎稳打")},
+               {"status_text", ready ? "待验收" : "施工中"},
+               {"target_level", R::whole(item, "to_level", 1)},
+               {"from_level", R::whole(item, "from_level", 0)}};
+}
+
+VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
+  set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  set_custom_minimum_size({0, 840});
+  auto* margin = add_child(std::make_unique<gfx::MarginContainer>("Margin"));
+  margin->set_full_rect();
+  auto* vbox = margin->add_child(std::make_unique<gfx::VBoxContainer>("VBox"));
+  auto* header = vbox->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header_ = header;
+  title_ = VillageArt::label(header, "TitleLabel", "村庄营建", 32, UIStyle::COLOR_GRAIN_GOLD);
+  subtitle_ = VillageArt::label(header, "SubtitleLabel", "", 28, UIStyle::COLOR_STORY_MUTED);
+  weather_ = VillageArt::label(header, "WeatherLabel", "", 28, UIStyle::COLOR_STORY_MUTED);
+  header_->hide();
+
+  frame_ = vbox->add_child(std::make_unique<gfx::Control>("MapFrame"));
+  frame_->set_clip_contents(true);
+  frame_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  frame_->set_custom_minimum_size({0, 820});
+  frame_->resized.connect(this, [this] { fit(); });
+  scroll_ = frame_->add_child(std::make_unique<MapDragViewport>("MapScroll"));
+  scroll_->set_full_rect();
+  content_ = scroll_->add_child(std::make_unique<gfx::Control>("MapContent"));
+  content_->set_mouse_filter(gfx::MouseFilter::Pass);
+  background_ = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
+  nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
+  nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
+
+  gfx::Label* hint =
+      VillageArt::label(frame_, "MapDragHint", "直接点选庄园工地", 28, UIStyle::COLOR_CARD_PAPER);
+  hint->set_outline(3, UIStyle::COLOR_INK);
+  hint->set_position({20, 18});
+
+  info_ = frame_->add_child(std::make_unique<gfx::PanelContainer>("SelectedBuildingInfo"));
+  gfx::StyleBoxFlat box;
+  box.bg_color = Color{0.08f, 0.06f, 0.04f, 0.92f};
+  box.set_border_width_all(2);
+  box.border_color = UIStyle::COLOR_MUD_WALL;
+  box.set_corner_radius_all(10);
+  box.set_content_margin_all(14);
+  info_->set_style(box);
+  info_->set_mouse_filter(gfx::MouseFilter::Stop);
+  info_->set_anchor(gfx::Side::Left, 1);
+  info_->set_anchor(gfx::Side::Right, 1);
+  info_->set_anchor(gfx::Side::Top, 1);
+  info_->set_anchor(gfx::Side::Bottom, 1);
+  info_->set_offset(gfx::Side::Left, -14 - INFO_WIDTH);
+  info_->set_offset(gfx::Side::Right, -14);
+  info_->set_offset(gfx::Side::Top, -18 - INFO_HEIGHT);
+  info_->set_offset(gfx::Side::Bottom, -18);
+  info_->gui_input.connect(this, [this](const gfx::InputEvent& e) {
+    if (!e.is_pointer_press()) return;
+    info_->accept_event();
+    on_info_pressed();
+  });
+  info_column_ = info_->add_child(std::make_unique<gfx::VBoxContainer>("InfoColumn"));
+  info_column_->set_separation(6);
+
+  fx_ = frame_->add_child(std::make_unique<ConstructionActionFX>());
+  fx_->feedback_finished.connect(this,
+                                 [this](const std::string& kind) { build_feedback_finished.emit(kind); });
+}
+
+void VillageBuildMapCard::_ready() {
+  ready_ = true;
+  fit();
+  if (!pending_.is_null()) {
+    Value data = std::move(pending_);
+    pending_ = Value();
+    apply(data);
+  }
+}
+
+void VillageBuildMapCard::setup(const Value& data) {
+  if (!ready_) {
+    pending_ = data;
+    return;
+  }
+  apply(data);
+}
+
+void VillageBuildMapCard::apply(const Value& data) {
+  title_->set_text(R::text(data, "title", "村庄营建"));
+  subtitle_->set_text(R::text(data, "subtitle"));
+  weather_->set_text(R::text(data, "weather_text"));
+  selected_id_ = R::text(data, "selected_building_id");
+  selected_ = R::copy_dict(data, "selected_building");
+  buildings_ = R::list(data, "buildings");
+  const Value* q = find(data, "queue");
+  queue_items_ = q == nullptr     ? Value::array()
+                 : q->is_array()  ? *q
+                 : q->is_object() ? R::list(*q, "items")
+                                  : Value::array();
+  rebuild_hotspots();
+  rebuild_info();
+  call_deferred([this] { center_on_selected_building(); });
+}
+
+Vec2 VillageBuildMapCard::hotspot_size() const {
+  return {std::round(std::clamp(176 * scale_, 150.f, 176.f)),
+          std::round(std::clamp(76 * scale_, 64.f, 76.f))};
+}
+
+void VillageBuildMapCard::fit() {
+  // The frame's size: the viewport fills it, but takes that size only later in the same pass.
+  const float w = std::max(1.f, frame_->size().x);
+  scale_ = w / MAP_WIDTH;
+  const Vec2 map{std::max(w, MAP_WIDTH * scale_), MAP_HEIGHT * scale_};
+  content_->set_size(map);
+  background_->set_size(map);
+  nodes_->set_size(map);
+  const Vec2 hs = hotspot_size();
+  for (tv::Node* child : nodes_->get_children()) {
+    auto* b = dynamic_cast<gfx::Button*>(child);
+    if (b == nullptr) continue;
+    const std::string id = b->name().substr(std::char_traits<char>::length("BuildNode_"));
+    const float extra = b->has_meta("queued") ? 34.f : 0.f;
+    const Vec2 size{hs.x, hs.y + extra};
+    b->set_size(size);
+    b->set_pivot_offset(size * 0.5f);
+    b->set_position(hotspot_position(id) * scale_ - size * 0.5f);
+    if (auto* p = dynamic_cast<gfx::Control*>(b->get_node("BuildProgress"))) {
+      p->set_position({8, std::max(58.f, size.y - 8)});
+      p->set_size({std::max(80.f, size.x - 16), 8});
+    }
+  }
+  scroll_->set_size(frame_->size());
+  scroll_->set_content_size(map);
+  // The info panel keeps its corner and grows upwards when its rows need more than its height.
+  const float info_h = std::max(INFO_HEIGHT, info_->get_combined_minimum_size().y);
+  info_->set_offset(gfx::Side::Top, -18 - info_h);
+}
+
+void VillageBuildMapCard::rebuild_hotspots() {
+  for (tv::Node* child : nodes_->get_children()) child->queue_free();
+  // Old hotspots go at the end of the frame; rename them so the new ones keep their names.
+  for (tv::Node* child : nodes_->get_children()) {
+    child->set_name(child->name() + "_old");
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
+  }
+  const float art = std::round(std::clamp(54 * scale_, 42.f, 54.f));
+  for (const Value& b : buildings_) {
+    if (!b.is_object()) continue;
+    const std::string id = R::text(b, "id");
+    const std::string name = R::text(b, "name", "工地");
+    auto* button = nodes_->add_child(std::make_unique<gfx::Button>("", "BuildNode_" + id));
+    button->set_focus_mode(gfx::FocusMode::None);
+    button->set_tooltip_text(name + " · " + R::text(b, "state_text", "轻点查看"));
+    button->set_drag_threshold(MapDragViewport::DRAG_THRESHOLD);
+    const bool selected = id == selected_id_;
+    button->set_style(gfx::ButtonState::Normal, plate(selected));
+    button->set_style(gfx::ButtonState::Hover, plate(true));
+    button->set_style(gfx::ButtonState::Pressed, plate(true));
+    auto* row = button->add_child(std::make_unique<gfx::HBoxContainer>("Row"));
+    row->set_full_rect(6);
+    row->set_separation(6);
+    row->set_mouse_filter(gfx::MouseFilter::Ignore);
+    std::string image = R::text(b, "image");
+    if (image.empty() || !UIStyle::load_texture(image)) image = VillageBuildViewModel::building_art(id);
+    VillageArt::picture(row, "BuildingStateIcon", image, name, art,
+                        selected ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL);
+    auto* col = row->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
+    col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    col->set_alignment(gfx::BoxAlignment::Center);
+    col->set_separation(0);
+    col->set_mouse_filter(gfx::MouseFilter::Ignore);
+    gfx::Label* n = VillageArt::label(col, "NameLabel", name, 28, UIStyle::COLOR_CARD_PAPER);
+    n->set_font_role(UIStyle::serif_bold_font());
+    n->set_clip_text(true);
+    const Value& item = first_item_for(id, queue_items_);
+    if (item.is_object()) {
+      button->set_meta("queued", true);
+      const double progress = R::real(item, "progress", 0.0);
+      const Value st = status_for(id, selected_, queue_items_);
+      std::string short_state;
+      if (R::flag(st, "is_constructing"))
+        short_state =
+            R::flag(st, "is_ready") ? "待验收" : fmt("施工中 %d%%", R::whole(st, "progress_percent"));
+      else
+        short_state = progress >= 1 ? "待验收" : fmt("施工中 %d%%", round_to_int(progress * 100));
+      gfx::Label* s = VillageArt::label(col, "StateLabel", short_state, 28, UIStyle::COLOR_GRAIN_GOLD);
+      s->set_clip_text(true);
+      bar(button, "BuildProgress", 1.0, std::clamp(progress, 0.0, 1.0), UIStyle::COLOR_GRAIN_GOLD, 8);
+      gfx::Tween::Ref pulse = button->create_tween();
+      pulse->set_loops(0);
+      pulse->tween_property(button, gfx::ControlProperty::Modulate, Color{1.16f, 1.08f, 0.88f, 1}, 0.75)
+          .set_trans(gfx::Trans::Sine);
+      pulse->tween_property(button, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.75)
+          .set_trans(gfx::Trans::Sine);
+    }
+    button->pressed.connect(this, [this, id] {
+      if (scroll_->was_dragged()) return;
+      building_selected.emit(id);
+    });
+    // A changed picture state eases in once; the first sighting never does.
+    const std::string state = R::text(b, "image_state");
+    auto seen = seen_states_.find(id);
+    const bool changed = seen != seen_states_.end() && seen->second != state;
+    seen_states_[id] = state;
+    if (changed) {
+      button->set_modulate(Color{1, 1, 1, 0.35f});
+      button->set_scale({0.92f, 0.92f});
+      gfx::Tween::Ref t = button->create_tween();
+      t->set_parallel(true);
+      t->tween_property(button, gfx::ControlProperty::Alpha, 1.f, 0.35);
+      t->tween_property(button, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.42)
+          .set_trans(gfx::Trans::Back)
+          .set_ease(gfx::Ease::Out);
+    }
+  }
+  fit();
+}
+
+void VillageBuildMapCard::rebuild_info() {
+  VillageArt::clear(info_column_);
+  const std::string id = R::text(selected_, "id");
+  const std::string name = R::text(selected_, "name", "请选择工地");
+  const int64_t current = R::whole(selected_, "current_level", 0);
+  const int64_t target = R::whole(selected_, "target_level", 1);
+  const Value st = status_for(id, selected_, queue_items_);
+  const bool constructing = R::flag(st, "is_constructing");
+
+  auto* head = info_column_->add_child(std::make_unique<gfx::HBoxContainer>("InfoHeader"));
+  head->set_separation(10);
+  head->set_mouse_filter(gfx::MouseFilter::Ignore);
+  std::string image = R::text(selected_, "image");
+  if (image.empty() || !UIStyle::load_texture(image)) image = VillageBuildViewModel::building_art(id);
+  VillageArt::picture(head, "InfoArt", image, id.empty() ? "工" : name, 66, UIStyle::COLOR_MUD_WALL);
+  auto* names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
+  names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  names->set_mouse_filter(gfx::MouseFilter::Ignore);
+  gfx::Label* n = VillageArt::label(names, "InfoName", name, 30, UIStyle::COLOR_CARD_PAPER);
+  n->set_font_role(UIStyle::serif_bold_font());
+  n->set_clip_text(true);
+  std::string level;
+  if (constructing && R::flag(st, "is_ready"))
+    level = fmt("%d级 · 待验收", R::whole(st, "target_level", target));
+  else if (constructing)
+    level =
+        fmt("%d级 → %d级", R::whole(st, "from_level", current), R::whole(st, "target_level", current + 1));
+  else if (R::flag(selected_, "is_max_level"))
+    level = fmt("%d级 · 已满", current);
+  else
+    level = fmt("%d级 → %d级", current, target);
+  VillageArt::label(names, "InfoLevel", level, 28,
+                    constructing ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_STAMP_RED);
+
+  if (constructing) {
+    VillageArt::label(
+        info_column_, "InfoStatus",
+        "当前" + R::text(st, "status_text", "施工中") + " " + R::text(st, "progress_percent_text", "0%"), 28,
+        UIStyle::COLOR_GRAIN_GOLD);
+    bar(info_column_, "InfoProgress", 1.0, std::clamp(R::real(st, "progress"), 0.0, 1.0),
+        UIStyle::COLOR_GRAIN_GOLD, 16);
+    gfx::Label* t = VillageArt::label(info_column_, "InfoRemaining",
+                                      R::text(st, "remaining_time_text", "正在施工推进中") + "  工法 " +
+                                          R::text(st, "method_label", "稳扎稳打"),
+                                      28, UIStyle::COLOR_STORY_TEXT, true);
+    (void)t;
+    call_deferred([this] { fit(); });
+    return;
+  }
+  int shown = 0;
+  for (const Value& cost : R::list(selected_, "costs")) {
+    if (shown >= 3) break;
+    if (!cost.is_object()) continue;
+    ++shown;
+    const std::string label = R::text(cost, "label", "材料");
+    const bool danger = R::text(cost, "status") == "danger";
+    auto* row =
+        info_column_->add_child(std::make_unique<gfx::HBoxContainer>(fmt("CostRow%d", int64_t(shown))));
+    row->set_separation(8);
+    row->set_mouse_filter(gfx::MouseFilter::Stop);
+    row->set_tooltip_text(fmt("点击查看%s来源引导", label));
+    VillageArt::label(row, "CostLabel", label, 28, UIStyle::COLOR_CARD_PAPER)
+        ->set_custom_minimum_size({64, 0});
+    const int64_t need = VillageBuildViewModel::need_of(cost), stock = VillageBuildViewModel::stock_of(cost);
+    const double top = double(std::max<int64_t>(1, need));
+    gfx::ProgressBar* b = bar(row, "CostBar", top, std::min(double(stock), top),
+                              danger ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_LIFE_GREEN, 14);
+    b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    VillageArt::label(row, "CostAmount", R::text(cost, "stock", "0") + "/" + R::text(cost, "need", "0"), 28,
+                      danger ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CARD_PAPER);
+    const Value copy = cost;
+    row->gui_input.connect(this, [this, row, copy](const gfx::InputEvent& e) {
+      if (!e.is_pointer_press()) return;
+      row->accept_event();
+      material_guidance_requested.emit(copy);
+    });
+  }
+  VillageArt::label(info_column_, "InfoHint", "轻触材料查看来源引导", 28, UIStyle::COLOR_STORY_MUTED);
+  call_deferred([this] { fit(); });
+}
+
+void VillageBuildMapCard::on_info_pressed() {
+  const Value st = status_for(R::text(selected_, "id"), selected_, queue_items_);
+  if (R::flag(st, "is_constructing")) return;
+  const Value& costs = R::list(selected_, "costs");
+  for (const Value& c : costs)
+    if (c.is_object() && !R::flag(c, "is_condition") && !R::flag(c, "enough")) {
+      material_guidance_requested.emit(c);
+      return;
+    }
+  for (const Value& c : costs)
+    if (c.is_object()) {
+      material_guidance_requested.emit(c);
+      return;
+    }
+}
+
+void VillageBuildMapCard::center_on_building(const std::string& id) {
+  bool known = false;
+  const Vec2 p = hotspot_position(id, &known) * scale_;
+  const Vec2 view = scroll_->size();
+  if (!known || view.x <= 1) return;
+  const Vec2 map = content_->size();
+  scroll_->set_scroll_horizontal(std::clamp(p.x - 0.5f * view.x, 0.f, std::max(0.f, map.x - view.x)));
+  scroll_->set_scroll_vertical(std::clamp(p.y - 0.42f * view.y, 0.f, std::max(0.f, map.y - view.y)));
+}
+
+Vec2 VillageBuildMapCard::effect_point(const std::string& id) const {
+  Vec2 p = hotspot_position(id) * scale_ -
+           Vec2{float(scroll_->scroll_horizontal()), float(scroll_->scroll_vertical())};
+  const Vec2 f = frame_->size();
+  if (f.x > 1 && f.y > 1) {
+    p.x = std::clamp(p.x, 40.f, std::max(40.f, f.x - 40));
+    p.y = std::clamp(p.y, 120.f, std::max(120.f, f.y - 40));
+  }
+  return p;
+}
+
+void VillageBuildMapCard::play_build_feedback(const std::string& id, const std::string& kind,
+                                              const Value& context) {
+  if (fx_ == nullptr) {
+    build_feedback_finished.emit(kind);
+    return;
+  }
+  fx_->play(kind, effect_point(id), context);
+}
+
+void VillageBuildMapCard::cancel_build_feedback() {
+  if (fx_ != nullptr) fx_->cancel();
+}
+
+bool VillageBuildMapCard::is_build_feedback_playing() const { return fx_ != nullptr && fx_->is_playing(); }
+
+void VillageBuildMapCard::set_construction_progress(const std::string& id, double progress) {
+  for (Value& item : queue_items_)
+    if (item.is_object() && R::text(item, "building_id") == id) item["progress"] = progress;
+  rebuild_hotspots();
+}
+
+}  // namespace tv::ui

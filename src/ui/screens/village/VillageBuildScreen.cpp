@@ -1,0 +1,1057 @@
+#include "ui/screens/village/VillageBuildScreen.h"
+
+// Sections: rules · building · refresh and view · workbench · layout ·
+// commands and presses · build feedback · popups · guide.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/components/buttons/ActionChoiceList.h"
+#include "ui/components/status/TopStatusBar.h"
+#include "ui/components/story/StoryTextCard.h"
+#include "ui/components/village/BuildModalShell.h"
+#include "ui/components/village/BuildingDetailCard.h"
+#include "ui/components/village/ConstructionMaterialPopup.h"
+#include "ui/components/village/ConstructionQueuePanel.h"
+#include "ui/components/village/VillageArt.h"
+#include "ui/components/village/VillageBuildMapCard.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/village/VillageBuildViewModel.h"
+
+namespace tv::ui {
+
+using gfx::Color;
+using gfx::Vec2;
+using R = ViewReads;
+using VM = VillageBuildViewModel;
+
+namespace {
+
+constexpr const char* MANOR_COMMAND_TYPES[] = {
+    "manor.select_building",
+    "manor.select_category",
+    "manor.upgrade",
+    "manor.repair",
+    "manor.prepare_defense",
+    "manor.complete_upgrade",
+    "manor.mark_build_guide_seen",
+};
+
+std::string art(std::string_view path) { return std::string(VM::ART_DIR) + std::string(path); }
+
+gfx::StyleBoxFlat band_style() {
+  gfx::StyleBoxFlat box;
+  box.bg_color = Color{0.07f, 0.05f, 0.035f, 0.96f};
+  box.border_width = {0, 0, 0, 2};
+  box.border_color = Color{0.55f, 0.4f, 0.22f, 0.8f};
+  return box;
+}
+
+gfx::StyleBoxFlat pill(bool ready) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = ready ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_FRAME_DARK_2;
+  box.set_corner_radius_all(40);
+  box.set_border_width_all(2);
+  box.border_color = ready ? Color::hex(0xF2D88A) : UIStyle::COLOR_MUD_WALL;
+  if (ready) {
+    box.shadow_size = 10;
+    box.shadow_color = Color{0.95f, 0.72f, 0.3f, 0.45f};
+  }
+  box.set_content_margin_all(8);
+  return box;
+}
+
+void style_pill(gfx::Button* b, bool ready) {
+  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
+                             gfx::ButtonState::Disabled}) {
+    b->set_style(s, pill(ready));
+    b->set_font_color(s, ready ? UIStyle::COLOR_INK : UIStyle::COLOR_STORY_MUTED);
+  }
+}
+
+gfx::StyleBoxFlat slot_style(bool busy) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f};
+  box.set_corner_radius_all(8);
+  box.set_border_width_all(busy ? 2 : 1);
+  box.border_color = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL;
+  box.set_content_margin_all(6);
+  return box;
+}
+
+bool not_enough(const Value& cost) { return !R::flag(cost, "enough"); }
+
+const Value BUILT_IN_PAGES = Value::array(
+    {Value{{"title", "点选工地"}, {"body", "在全景地图上轻点建筑热点，工台会显示真实等级和耗材。"}},
+     Value{{"title", "备料派工"}, {"body", "缺料时先查看获取途径；稳扎稳打省人手，赶工则缩短一日。"}},
+     Value{{"title", "开工验收"}, {"body", "开工只进入队列，工期到后仍要亲自验收才会获得建筑效果。"}}});
+
+}  // namespace
+
+// ============================================================================
+// Rules
+// ============================================================================
+
+bool VillageBuildScreen::is_manor_command(const std::string& type) {
+  return std::any_of(std::begin(MANOR_COMMAND_TYPES), std::end(MANOR_COMMAND_TYPES),
+                     [&](const char* t) { return type == t; });
+}
+
+std::string VillageBuildScreen::primary_mode(const Value& wb) {
+  const Value& action = R::section(wb, "primary_action");
+  const std::string type = R::text(R::section(action, "command"), "type");
+  if (type == "manor.complete_upgrade")
+    return R::text(action, "state", "locked") == "available" ? "complete" : "waiting";
+  if (starts_with(R::text(action, "id"), "max_") || R::flag(R::section(wb, "selected"), "is_max_level"))
+    return "maxed";
+  const Value& costs = R::list(wb, "costs");
+  for (const Value& c : costs)
+    if (c.is_object() && not_enough(c) && !R::flag(c, "is_condition")) return "missing_material";
+  for (const Value& c : costs)
+    if (c.is_object() && not_enough(c) && R::flag(c, "is_condition")) return "condition";
+  if (R::text(action, "state", "available") != "available") return "condition";
+  return "ready";
+}
+
+std::string VillageBuildScreen::primary_cost_hint(const Value& costs) {
+  std::vector<std::string> parts;
+  for (const Value& c : costs) {
+    const std::string label = R::text(c, "label");
+    if (label == "木材" || label == "劳力") parts.push_back(label + R::text(c, "need"));
+  }
+  return join(parts, " · ");
+}
+
+std::string VillageBuildScreen::duration_hint(const Value& before) {
+  int64_t days = 0;
+  if (before.contains("duration_days"))
+    days = R::whole(before, "duration_days");
+  else
+    days = R::whole(before, "build_days");
+  return days > 0 ? fmt("工期%d日", days) : std::string("已动土");
+}
+
+std::string VillageBuildScreen::weather_asset(const std::string& w) {
+  const auto has = [&](const char* s) { return w.find(s) != std::string::npos; };
+  if (has("雨") || has("雷"))
+    return art(has("雷") || has("暴") ? "icons/weather_storm.png" : "icons/weather_rain.png");
+  if (has("云") || has("阴")) return art("icons/weather_cloudy.png");
+  return art("icons/weather_sunny.png");
+}
+
+Value VillageBuildScreen::condition_navigation(const Value& unmet) {
+  for (const Value& row : unmet) {
+    const std::string label = R::text(row, "label");
+    if (label == "劳力")
+      return Value{{"route", "village_home"}, {"params", {{"focus_id", "recruit_worker"}}}};
+    if (label == "体力") return Value{{"route", "village_home"}, {"params", Value::object()}};
+  }
+  if (!unmet.empty()) return Value{{"route", "role_book"}, {"params", Value::object()}};
+  return Value{{"route", "village_home"}, {"params", Value::object()}};
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+VillageBuildScreen::VillageBuildScreen() : Control("VillageBuildScreen") {
+  set_full_rect();
+  set_clip_contents(true);
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  build();
+}
+
+VillageBuildScreen::~VillageBuildScreen() = default;
+
+void VillageBuildScreen::build() {
+  auto* bg = add_child(std::make_unique<gfx::ColorRect>(Color::hex(0x17120E), "Backdrop"));
+  bg->set_full_rect();
+  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
+  safe_ = add_child(std::make_unique<gfx::MarginContainer>("SafeAreaMargin"));
+  safe_->set_full_rect();
+  main_ = safe_->add_child(std::make_unique<gfx::VBoxContainer>("MainVBox"));
+  main_->set_separation(8);
+
+  // Header band: back, title, day and weather.
+  header_band_ = main_->add_child(std::make_unique<gfx::PanelContainer>("HeaderBand"));
+  header_band_->set_style(band_style());
+  auto* header = header_band_->add_child(std::make_unique<gfx::HBoxContainer>("HeaderRow"));
+  header->set_separation(28);
+  back_ = VillageArt::button(header, "BackButton", "←", "dark", {128, 128});
+  back_->set_font(UIStyle::sans_bold_font(), 44);
+  back_->set_tooltip_text("返回");
+  back_->pressed.connect(this, [this] { go_back(); });
+  auto* title_block = header->add_child(std::make_unique<gfx::VBoxContainer>("TitleBlock"));
+  title_block->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title_block->set_alignment(gfx::BoxAlignment::Center);
+  title_ = VillageArt::label(title_block, "TitleLabel", VM::PAGE_TITLE, 44, UIStyle::COLOR_GRAIN_GOLD);
+  title_->set_font_role(UIStyle::serif_bold_font());
+  subtitle_ =
+      VillageArt::label(title_block, "SubtitleLabel", VM::PAGE_SUBTITLE, 28, UIStyle::COLOR_STORY_MUTED);
+  weather_block_ = header->add_child(std::make_unique<gfx::HBoxContainer>("WeatherBlock"));
+  static_cast<gfx::HBoxContainer*>(weather_block_)->set_separation(10);
+  weather_icon_holder_ = weather_block_->add_child(std::make_unique<gfx::Control>("WeatherIcon"));
+  weather_icon_holder_->set_custom_minimum_size({56, 56});
+  weather_icon_holder_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  auto* dw = weather_block_->add_child(std::make_unique<gfx::VBoxContainer>("DayWeather"));
+  dw->set_alignment(gfx::BoxAlignment::Center);
+  day_ = VillageArt::label(dw, "DayLabel", "", 28, UIStyle::COLOR_STORY_TEXT);
+  weather_ = VillageArt::label(dw, "WeatherLabel", "", 28, UIStyle::COLOR_STORY_MUTED);
+
+  // The status bar's chips are the resource band's; the bar itself stays out of the way.
+  status_bar_ = main_->add_child(std::make_unique<TopStatusBar>());
+  status_bar_->set_name("TopStatusBar");
+  status_bar_->hide();
+
+  resource_band_ = main_->add_child(std::make_unique<gfx::PanelContainer>("ResourceBand"));
+  resource_band_->set_style(band_style());
+  resources_ = resource_band_->add_child(std::make_unique<gfx::GridContainer>("ResourceGrid"));
+  resources_->set_columns(4);
+  resources_->set_h_separation(12);
+
+  objective_band_ = main_->add_child(std::make_unique<gfx::PanelContainer>("ObjectiveBand"));
+  gfx::StyleBoxFlat banner = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
+  banner.content_margin = {22, 6, 22, 6};
+  banner.set_corner_radius_all(10);
+  objective_band_->set_style(banner);
+  auto* orow = objective_band_->add_child(std::make_unique<gfx::HBoxContainer>("ObjectiveRow"));
+  orow->set_separation(16);
+  objective_title_ = VillageArt::label(orow, "ObjectiveTitle", VM::IDLE_OBJECTIVE, 28, UIStyle::COLOR_INK);
+  objective_title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  objective_title_->set_ellipsis(true);
+  objective_title_->set_clip_text(true);
+  objective_status_ = VillageArt::label(orow, "ObjectiveStatus", "待开工", 28, UIStyle::COLOR_STAMP_RED);
+
+  tabs_ = main_->add_child(std::make_unique<gfx::HBoxContainer>("CategoryTabs"));
+  tabs_->set_separation(8);
+
+  map_ = main_->add_child(std::make_unique<VillageBuildMapCard>());
+  map_->building_selected.connect(this, [this](const std::string& id) { on_building_selected(id); });
+  map_->material_guidance_requested.connect(this, [this](const Value& cost) {
+    show_missing_material_popup(R::list(R::section(view_, "workbench"), "costs"), cost);
+  });
+  map_->build_feedback_finished.connect(this, [this](const std::string&) { feedback_done_ = true; });
+
+  // Workbench.
+  workbench_ = main_->add_child(std::make_unique<gfx::PanelContainer>("Workbench"));
+  gfx::StyleBoxFlat wb;
+  wb.bg_color = Color{0.1f, 0.075f, 0.05f, 0.97f};
+  wb.set_border_width_all(2);
+  wb.border_color = Color::hex(0x8C6A3A);
+  wb.set_corner_radius_all(14);
+  workbench_->set_style(wb);
+  auto* wc = workbench_->add_child(std::make_unique<gfx::VBoxContainer>("WorkbenchColumn"));
+  wc->set_separation(12);
+  auto* wt = wc->add_child(std::make_unique<gfx::HBoxContainer>("WorkbenchTitleRow"));
+  bench_title_ = VillageArt::label(wt, "WorkbenchTitle", "营建 · 营建工台", 38, UIStyle::COLOR_GRAIN_GOLD);
+  bench_title_->set_font_role(UIStyle::serif_bold_font());
+  bench_title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  bench_title_->set_clip_text(true);
+  bench_counter_ = VillageArt::label(wt, "QueueCounter", "施工队列 0/2", 28, UIStyle::COLOR_STORY_TEXT);
+  steps_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("StepRow"));
+  steps_->hide();
+  slots_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("WorkerSlots"));
+  slots_->set_separation(12);
+  preview_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("EffectPreview"));
+  preview_->set_separation(8);
+  methods_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("MethodRow"));
+  methods_->set_separation(10);
+  action_row_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("ActionRow"));
+  action_row_->set_alignment(gfx::BoxAlignment::Center);
+  second_back_ = VillageArt::button(action_row_, "SecondBackButton", "返回", "dark", {0, 0});
+  second_back_->hide();
+  second_back_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  guide_button_ = VillageArt::button(action_row_, "GuideButton", "营建簿", "dark", {160, 100});
+  guide_button_->pressed.connect(this, [this] { show_build_guide(); });
+  primary_ = action_row_->add_child(std::make_unique<gfx::Button>("落槌开工", "PrimaryBuildButton"));
+  primary_->set_font(UIStyle::serif_bold_font(), 30);
+  primary_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  primary_->pressed.connect(this, [this] { on_primary(); });
+  style_pill(primary_, true);
+  detail_button_ = VillageArt::button(action_row_, "DetailButton", "工事详情", "dark", {160, 100});
+  detail_button_->pressed.connect(this, [this] { show_detail_layer(true); });
+
+  // The building's details, its other actions and the queue, over the page when asked for.
+  detail_layer_ = add_child(std::make_unique<BuildModalShell>("DetailLayer", 0.7f, "关闭"));
+  detail_layer_->set_title("工事详情");
+  detail_layer_->set_z_index(40);
+  detail_layer_->close_pressed.connect(this, [this] { show_detail_layer(false); });
+  detail_card_ = detail_layer_->content()->add_child(std::make_unique<BuildingDetailCard>());
+  action_list_ = detail_layer_->content()->add_child(std::make_unique<ActionChoiceList>());
+  action_list_->set_name("ActionChoiceList");
+  action_list_->emit_locked_actions = true;
+  action_list_->action_selected.connect(this, [this](const Value& a) { on_action(a); });
+  queue_panel_ = detail_layer_->content()->add_child(std::make_unique<ConstructionQueuePanel>());
+  tech_path_ = detail_layer_->content()->add_child(std::make_unique<gfx::Control>("BuildTechPathPanel"));
+  tech_path_->hide();
+  detail_layer_->hide();
+}
+
+void VillageBuildScreen::_enter_tree() {
+  apply_layout();
+  if (built_) return;
+  built_ = true;
+  if (hub_ == nullptr) {
+    log::warning(NO_HUB_WARNING);
+    return;
+  }
+  refresh();
+}
+
+void VillageBuildScreen::_exit_tree() {
+  end_feedback(false);
+  map_->cancel_build_feedback();
+}
+
+void VillageBuildScreen::_resized() { apply_layout(); }
+
+gfx::Control* VillageBuildScreen::get_atmosphere_target() { return map_; }
+
+void VillageBuildScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = RoutedScreen::hub_of(params)) hub_ = hub;
+  const std::string focus = R::text(params, "focus_id");
+  if (!focus.empty()) focus_id_ = focus;
+  if (!focus_id_.empty()) selected_id_ = focus_id_;
+  if (hub_ == nullptr) {
+    log::warning(NO_HUB_WARNING);
+    return;
+  }
+  if (!focus_id_.empty())
+    dispatch_manor(Value{{"type", "manor.select_building"}, {"building_id", focus_id_}});
+  if (built_) refresh();
+}
+
+gfx::Control* VillageBuildScreen::open_modal() const { return modal_; }
+
+// ============================================================================
+// Refresh and view
+// ============================================================================
+
+void VillageBuildScreen::refresh() {
+  if (hub_ == nullptr) return;
+  Value snapshot = *hub_->snapshot();  // our own copy: the cached snapshot is shared
+  snapshot["manor_ui"] = Value{{"selected_building_id", selected_id_},
+                               {"active_category", category_},
+                               {"selected_method_id", method_id_}};
+  view_ = VM::build_view(snapshot);
+  apply_view();
+}
+
+void VillageBuildScreen::apply_view() {
+  status_bar_->setup(R::section(view_, "top_status"));
+  const Value& header = R::section(view_, "header");
+  title_->set_text(R::text(header, "title", VM::PAGE_TITLE));
+  subtitle_->set_text(R::text(header, "subtitle", VM::PAGE_SUBTITLE));
+  day_->set_text(R::text(header, "day_text"));
+  weather_->set_text(R::text(header, "weather_text"));
+  VillageArt::clear(weather_icon_holder_);
+  const std::string weather_text = R::text(header, "weather_text");
+  VillageArt::picture(weather_icon_holder_, "Icon", weather_asset(weather_text),
+                      weather_text.empty() ? "晴" : weather_text, 56, UIStyle::COLOR_STATUS_WARNING)
+      ->set_full_rect();
+  render_resources(R::list(header, "resources"));
+  const Value& objective = R::section(view_, "objective");
+  objective_title_->set_text(R::text(objective, "title", VM::IDLE_OBJECTIVE));
+  objective_status_->set_text(R::text(objective, "status", "待开工"));
+
+  const Value& wb = R::section(view_, "workbench");
+  Value scene = R::copy_dict(view_, "scene");
+  scene["queue"] = R::copy_dict(view_, "queue");
+  const Value& wsel = R::section(wb, "selected");
+  scene["selected_building"] = wsel.empty() ? R::copy_dict(view_, "selected_building") : wsel;
+  if (!R::text(scene, "selected_building_id").empty()) selected_id_ = R::text(scene, "selected_building_id");
+  map_->setup(scene);
+  const std::string shown = R::text(R::section(view_, "selected_building"), "id");
+  if (!shown.empty()) selected_id_ = shown;
+
+  render_workbench();
+  render_tabs(R::list(view_, "category_tabs"));
+  detail_card_->setup(R::section(view_, "selected_building"));
+  action_list_->setup(R::list(view_, "actions"));
+  queue_panel_->setup(R::section(view_, "queue"));
+  tech_path_->hide();
+}
+
+void VillageBuildScreen::render_resources(const Value& chips) {
+  VillageArt::clear(resources_);
+  for (const Value& c : chips) {
+    if (!c.is_object()) continue;
+    auto* cell = resources_->add_child(std::make_unique<gfx::HBoxContainer>("ResourceCell"));
+    cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    cell->set_separation(8);
+    const std::string title = R::text(c, "title", "资源");
+    VillageArt::picture(cell, "ResourceIcon", R::text(c, "icon"), title, 54, UIStyle::COLOR_MUD_WALL);
+    auto* col = cell->add_child(std::make_unique<gfx::VBoxContainer>("ResourceTexts"));
+    col->set_alignment(gfx::BoxAlignment::Center);
+    col->set_separation(0);
+    VillageArt::label(col, "ResourceTitle", title, 28, UIStyle::COLOR_STORY_MUTED);
+    std::string value = R::text(c, "value", "0");
+    if (!R::text(c, "max").empty()) value += "/" + R::text(c, "max");
+    VillageArt::bold(
+        col, "ResourceValue", value, 28,
+        R::text(c, "status") == "warning" ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_STORY_TEXT);
+  }
+}
+
+void VillageBuildScreen::render_tabs(const Value& tabs) {
+  VillageArt::clear(tabs_);
+  for (const Value& t : tabs) {
+    if (!t.is_object()) continue;
+    const std::string id = R::text(t, "id");
+    gfx::Button* b = VillageArt::button(tabs_, "Tab_" + id, R::text(t, "label"), "dark", {0, 64});
+    b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    b->pressed.connect(this, [this, id] { on_category(id); });
+  }
+  tabs_->set_visible(tabs_->get_child_count() > 0);
+}
+
+// ============================================================================
+// Workbench
+// ============================================================================
+
+void VillageBuildScreen::render_workbench() {
+  const Value& wb = R::section(view_, "workbench");
+  const Value& selected = R::section(wb, "selected");
+  bench_title_->set_text(fmt("%s · 营建工台", R::text(selected, "name", "营建")));
+  bench_counter_->set_text(
+      fmt("施工队列 %d/%d", R::whole(wb, "busy_count", 0), R::whole(wb, "slot_count", 2)));
+  VillageArt::clear(steps_);
+  steps_->hide();
+  render_slots(R::list(wb, "slots"));
+  render_effect_preview(selected);
+  render_methods(wb);
+  update_primary_button(wb);
+}
+
+void VillageBuildScreen::render_slots(const Value& slots) {
+  VillageArt::clear(slots_);
+  int shown = 0;
+  for (const Value& s : slots) {
+    if (shown >= 2) break;
+    if (!s.is_object()) continue;
+    ++shown;
+    const bool busy = R::flag(s, "busy");
+    const std::string building = R::text(s, "building_id");
+    gfx::Control* slot = nullptr;
+    if (busy) {
+      auto* b = slots_->add_child(std::make_unique<gfx::Button>("", fmt("WorkerSlot%d", int64_t(shown))));
+      for (gfx::ButtonState st :
+           {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+        b->set_style(st, slot_style(true));
+      b->set_tooltip_text("点击查看该工地");
+      b->pressed.connect(this, [this, building] { on_worker_slot(building); });
+      slot = b;
+    } else {
+      auto* p = slots_->add_child(std::make_unique<gfx::PanelContainer>(fmt("WorkerSlot%d", int64_t(shown))));
+      p->set_style(slot_style(false));
+      p->set_mouse_filter(gfx::MouseFilter::Ignore);
+      slot = p;
+    }
+    slot->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    slot->set_custom_minimum_size({0, compact_ ? 58.f : 68.f});
+    auto* row = slot->add_child(std::make_unique<gfx::HBoxContainer>("SlotRow"));
+    row->set_full_rect(6);
+    row->set_separation(8);
+    row->set_mouse_filter(gfx::MouseFilter::Ignore);
+    const std::string name = R::text(s, "name", "空闲队列");
+    VillageArt::picture(row, "SlotIcon", R::text(s, "icon", art("icons/add.png")), busy ? name : "＋",
+                        compact_ ? 40 : 48, busy ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
+        ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    gfx::Label* n = VillageArt::label(row, "SlotName", name, 28, UIStyle::COLOR_STORY_TEXT);
+    n->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    n->set_ellipsis(true);
+    n->set_clip_text(true);
+    n->set_v_align(gfx::VAlign::Center);
+    gfx::Label* st = VillageArt::label(row, "SlotState", R::text(s, "state", "空闲"), 28,
+                                       busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_STORY_MUTED);
+    st->set_v_align(gfx::VAlign::Center);
+  }
+}
+
+void VillageBuildScreen::render_effect_preview(const Value& selected) {
+  VillageArt::clear(preview_);
+  const Value& rows = R::section(selected, "effect_rows");
+  Value current = R::list(rows, "current"), next = R::list(rows, "next");
+  if (current.empty()) {
+    current = Value::array({Value{{"label", "当前效果"}, {"value_text", R::text(selected, "effect")}}});
+    next = Value::array({Value{{"label", "升级预览"}, {"value_text", R::text(selected, "upgrade_effect")}}});
+  }
+  const int64_t level = R::whole(selected, "current_level", 0);
+  auto panel = [this](const char* name, const std::string& title, const Value& list) {
+    auto* p = preview_->add_child(std::make_unique<gfx::PanelContainer>(name));
+    gfx::StyleBoxFlat box;
+    box.bg_color = Color{0.16f, 0.12f, 0.08f, 0.9f};
+    box.set_corner_radius_all(8);
+    box.set_content_margin_all(10);
+    p->set_style(box);
+    p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* col = p->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
+    col->set_separation(4);
+    VillageArt::label(col, "PanelTitle", title, 28, UIStyle::COLOR_GRAIN_GOLD);
+    for (const Value& r : list) {
+      if (!r.is_object()) continue;
+      auto* row = col->add_child(std::make_unique<gfx::HBoxContainer>("EffectRow"));
+      gfx::Label* l =
+          VillageArt::label(row, "EffectLabel", R::text(r, "label"), 28, UIStyle::COLOR_STORY_MUTED);
+      l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      l->set_ellipsis(true);
+      l->set_clip_text(true);
+      VillageArt::label(row, "EffectValue", R::text(r, "value_text"), 28, UIStyle::COLOR_STORY_TEXT);
+      const std::string delta = R::text(r, "delta_text");
+      if (!delta.empty()) {
+        row->set_separation(14);
+        VillageArt::label(row, "EffectDelta", delta, 28, Color::hex(0x8FBF6A));
+      }
+    }
+  };
+  panel("CurrentPanel", fmt("当前 %d级", level), current);
+  gfx::Label* arrow = VillageArt::label(preview_, "Arrow", "→", 30, UIStyle::COLOR_GRAIN_GOLD);
+  arrow->set_custom_minimum_size({30, 0});
+  arrow->set_v_align(gfx::VAlign::Center);
+  panel("NextPanel",
+        R::flag(selected, "is_max_level") ? std::string("已臻完善")
+                                          : fmt("升至 %d级", R::whole(selected, "target_level", level + 1)),
+        next);
+}
+
+void VillageBuildScreen::render_methods(const Value& wb) {
+  VillageArt::clear(methods_);
+  const Value& selected = R::section(wb, "selected");
+  Value status = R::copy_dict(wb, "construction_status");
+  if (status.empty()) status = R::copy_dict(selected, "construction_status");
+  const float prefix_w = compact_ ? 58.f : 68.f;
+  if (R::flag(status, "is_constructing")) {
+    VillageArt::label(methods_, "MethodPrefix", "状态", 28, UIStyle::COLOR_STORY_MUTED)
+        ->set_custom_minimum_size({prefix_w, 0});
+    gfx::Label* line =
+        VillageArt::label(methods_, "ConstructionLine",
+                          fmt("当前%s · %s（工法 %s）", R::text(status, "status_text", "施工中"),
+                              R::text(status, "remaining_time_text", "正在施工推进中"),
+                              R::text(status, "method_label", "稳扎稳打")),
+                          28, UIStyle::COLOR_GRAIN_GOLD);
+    line->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    line->set_ellipsis(true);
+    line->set_clip_text(true);
+    methods_->show();
+    return;
+  }
+  const Value& methods = R::list(wb, "methods");
+  methods_->set_visible(!methods.empty());
+  if (methods.empty()) return;
+  VillageArt::label(methods_, "MethodPrefix", "工法", 28, UIStyle::COLOR_STORY_MUTED)
+      ->set_custom_minimum_size({prefix_w, 0});
+  for (const Value& m : methods) {
+    if (!m.is_object()) continue;
+    const std::string id = R::text(m, "id", "normal");
+    const bool on = id == method_id_;
+    gfx::Button* b = VillageArt::button(methods_, "Method_" + id, R::text(m, "label", "工法"),
+                                        on ? "yellow" : "dark", {0, compact_ ? 56.f : 64.f});
+    b->set_tooltip_text(R::text(m, "description"));
+    b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    b->pressed.connect(this, [this, id] { on_method(id); });
+  }
+}
+
+void VillageBuildScreen::update_primary_button(const Value& wb) {
+  const std::string mode = primary_mode(wb);
+  const Value& action = R::section(wb, "primary_action");
+  const std::string type = R::text(R::section(action, "command"), "type");
+  const std::string title =
+      type == "manor.upgrade" ? std::string("落槌开工") : R::text(action, "title", "验收落成");
+  std::string first, second;
+  if (mode == "complete") {
+    first = "验收落成", second = "木石已稳";
+  } else if (mode == "waiting") {
+    first = "等待木石沉稳", second = "工期未到";
+  } else if (mode == "maxed") {
+    first = "本章已达满级", second = "无需继续投入";
+  } else if (mode == "missing_material") {
+    first = title, second = "查看缺少材料";
+  } else if (mode == "condition") {
+    first = title, second = "条件未齐";
+  } else {
+    first = "落槌开工", second = primary_cost_hint(R::list(wb, "costs"));
+  }
+  primary_->set_text(second.empty() ? first : first + "\n" + second);
+  style_pill(primary_, mode == "ready" || mode == "complete");
+  primary_->set_disabled(feedback_busy_);
+}
+
+// ============================================================================
+// Layout
+// ============================================================================
+
+void VillageBuildScreen::apply_layout() {
+  Vec2 screen = size();
+  if ((screen.x <= 1 || screen.y <= 1) && viewport() != nullptr) screen = viewport()->size();
+  if (screen.x <= 1 || screen.y <= 1) return;
+  compact_ = screen.x < 760;
+  const float scale = std::clamp(std::min(screen.x / 1080.f, screen.y / 1920.f), 0.5f, 1.0f);
+  const float safe_top = std::max(18.f, std::round(42 * scale));
+  const float inset = std::max(22.f, std::round(0.7f * safe_top));
+  const float core = compact_ ? 102 : 116, resource = compact_ ? 86 : 96, objective = compact_ ? 58 : 64;
+  const float header = inset + core + 12;
+  const float tabs = tabs_->is_visible() ? 64 + 8 : 0;
+  const float chrome = header + resource + objective + 24 + tabs;
+  const float workbench = std::clamp(screen.y * (compact_ ? 0.43f : 0.31f), compact_ ? 560.f : 596.f, 640.f);
+  const float map = std::max(compact_ ? 320.f : 640.f,
+                             std::max(1.f, screen.y - chrome) - workbench - (compact_ ? 88.f : 40.f));
+  gfx::StyleBoxFlat hb = band_style();
+  hb.content_margin = {compact_ ? 20.f : 28.f, inset, compact_ ? 12.f : 18.f, 10};
+  header_band_->set_style(hb);
+  header_band_->set_custom_minimum_size({0, header});
+  static_cast<gfx::HBoxContainer*>(back_->get_parent())->set_separation(compact_ ? 28 : 52);
+  back_->set_custom_minimum_size(compact_ ? Vec2{108, 108} : Vec2{128, 128});
+  title_->set_font_size(compact_ ? 38 : 44);
+  subtitle_->set_visible(!compact_);
+  weather_block_->set_visible(!compact_);
+  static_cast<gfx::Control*>(title_->get_parent())->set_custom_minimum_size({compact_ ? 210.f : 320.f, 0});
+  gfx::StyleBoxFlat rb = band_style();
+  rb.content_margin = {16, 8, 16, 8};
+  resource_band_->set_style(rb);
+  resource_band_->set_custom_minimum_size({0, resource});
+  objective_band_->set_custom_minimum_size({0, objective});
+  map_->set_custom_minimum_size({0, map});
+  map_->map_frame()->set_custom_minimum_size({0, map});
+  gfx::StyleBoxFlat wb;
+  wb.bg_color = Color{0.1f, 0.075f, 0.05f, 0.97f};
+  wb.set_border_width_all(2);
+  wb.border_color = Color::hex(0x8C6A3A);
+  wb.set_corner_radius_all(14);
+  wb.content_margin = compact_ ? std::array<float, 4>{16, 12, 16, 12} : std::array<float, 4>{22, 18, 22, 20};
+  workbench_->set_style(wb);
+  workbench_->set_custom_minimum_size({0, workbench});
+  static_cast<gfx::VBoxContainer*>(workbench_->get_child(0))->set_separation(compact_ ? 8 : 12);
+  action_row_->set_separation(compact_ ? 12 : 24);
+  primary_->set_custom_minimum_size(compact_ ? Vec2{300, 100} : Vec2{360, 122});
+  primary_->set_font(UIStyle::serif_bold_font(), compact_ ? UIStyle::FONT_MIN_READABLE : 30);
+  guide_button_->set_custom_minimum_size(compact_ ? Vec2{124, 84} : Vec2{160, 100});
+  detail_button_->set_custom_minimum_size(compact_ ? Vec2{124, 84} : Vec2{160, 100});
+}
+
+// ============================================================================
+// Commands and presses
+// ============================================================================
+
+Value VillageBuildScreen::dispatch_manor(const Value& command) {
+  if (hub_ == nullptr || !is_manor_command(R::text(command, "type"))) return Value::object();
+  return hub_->dispatch(command);
+}
+
+void VillageBuildScreen::on_building_selected(const std::string& tapped) {
+  const std::string id = starts_with(tapped, "empty") ? std::string("warehouse") : tapped;
+  selected_id_ = id;
+  method_id_ = "normal";
+  dispatch_manor(Value{{"type", "manor.select_building"}, {"building_id", id}});
+  refresh();
+}
+
+void VillageBuildScreen::on_worker_slot(const std::string& building) {
+  if (building.empty()) return;
+  if (building != selected_id_) {
+    selected_id_ = building;
+    method_id_ = "normal";
+    dispatch_manor(Value{{"type", "manor.select_building"}, {"building_id", building}});
+    refresh();
+  }
+  map_->center_on_building(building);
+}
+
+void VillageBuildScreen::on_method(const std::string& id) {
+  if (id == method_id_) return;
+  method_id_ = id;
+  refresh();
+}
+
+void VillageBuildScreen::on_category(const std::string& id) {
+  category_ = id;
+  dispatch_manor(Value{{"type", "manor.select_category"}, {"category_id", id}});
+  refresh();
+}
+
+void VillageBuildScreen::on_action(const Value& action) {
+  const Value& command = R::section(action, "command");
+  if (command.empty()) return;
+  const Value result = dispatch_manor(command);
+  refresh();
+  if (R::flag(result, "blocked")) show_condition_popup(R::section(view_, "workbench"), result);
+}
+
+void VillageBuildScreen::on_primary() {
+  const Value wb = R::copy_dict(view_, "workbench");
+  const std::string mode = primary_mode(wb);
+  if (mode == "missing_material") {
+    show_missing_material_popup(R::list(wb, "costs"));
+    return;
+  }
+  if (mode == "condition" || mode == "waiting") {
+    show_condition_popup(wb);
+    return;
+  }
+  Value command = R::copy_dict(R::section(wb, "primary_action"), "command");
+  if (command.empty()) {
+    show_condition_popup(wb);
+    return;
+  }
+  if (feedback_busy_) return;
+  const std::string type = R::text(command, "type");
+  if (type == "manor.upgrade") {
+    command["method"] = method_id_;
+    primary_->set_pivot_offset(primary_->size() * 0.5f);
+    gfx::Tween::Ref t = primary_->create_tween();
+    t->tween_property(primary_, gfx::ControlProperty::Scale, Vec2{0.94f, 0.94f}, 0.08);
+    t->tween_property(primary_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.16)
+        .set_trans(gfx::Trans::Back)
+        .set_ease(gfx::Ease::Out);
+  }
+  const Value before = R::copy_dict(wb, "selected");
+  std::string building = R::text(before, "id");
+  if (building.empty()) building = selected_id_;
+  const Value result = dispatch_manor(command);
+  refresh();
+  if (R::flag(result, "blocked")) {
+    show_condition_popup(R::section(view_, "workbench"), result);
+    return;
+  }
+  if (!R::flag(result, "success")) return;
+  if (type == "manor.upgrade") {
+    play_feedback(building, "start", Value{{"label", "开工 · " + duration_hint(before)}}, nullptr);
+  } else if (type == "manor.complete_upgrade") {
+    play_feedback(building, "completion", Value{{"label", R::text(before, "name", "工坊") + "落成！"}},
+                  [this, before, result] { show_completion_popup(before, result); });
+  }
+}
+
+// ============================================================================
+// Build feedback
+// ============================================================================
+
+void VillageBuildScreen::play_feedback(const std::string& building, const std::string& kind,
+                                       const Value& context, std::function<void()> after) {
+  feedback_busy_ = true;
+  feedback_done_ = false;
+  feedback_elapsed_ = 0;
+  feedback_after_ = std::move(after);
+  primary_->set_disabled(true);
+  map_->center_on_building(building);
+  map_->play_build_feedback(building, kind, context);
+}
+
+void VillageBuildScreen::_process(double delta) {
+  if (!feedback_busy_) return;
+  feedback_elapsed_ += delta;
+  if (feedback_done_ || feedback_elapsed_ >= FEEDBACK_WAIT_LIMIT) end_feedback(true);
+}
+
+void VillageBuildScreen::end_feedback(bool run_after) {
+  if (!feedback_busy_) return;
+  feedback_busy_ = false;
+  primary_->set_disabled(false);
+  std::function<void()> after = std::move(feedback_after_);
+  feedback_after_ = nullptr;
+  if (!run_after || !is_inside_tree()) return;
+  refresh();
+  if (after) after();
+}
+
+void VillageBuildScreen::navigate(const std::string& route, const Value& params) {
+  if (route.empty()) return;
+  if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
+}
+
+void VillageBuildScreen::go_back() {
+  // With no history (opened straight onto the route) the village overview stands in.
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("village_overview");
+}
+
+// ============================================================================
+// Popups
+// ============================================================================
+
+BuildModalShell* VillageBuildScreen::show_modal(const std::string& title, const std::string& kind,
+                                                float max_width, float min_height, float max_height) {
+  close_modal();
+  modal_ = add_child(std::make_unique<BuildModalShell>(kind, 0.78f, "关闭"));
+  modal_->set_z_index(60);
+  modal_->set_title(title);
+  modal_->close_pressed.connect(this, [this] { close_modal(); });
+  (void)max_width;
+  (void)min_height;
+  (void)max_height;
+  return modal_;
+}
+
+void VillageBuildScreen::close_modal() {
+  close_material_popup();
+  if (modal_ == nullptr) return;
+  modal_->hide();
+  modal_->queue_free();
+  modal_ = nullptr;
+}
+
+namespace {
+
+gfx::PanelContainer* condition_row(gfx::Control* parent, const std::string& title, const std::string& body,
+                                   const std::string& icon, bool passed) {
+  const Color verdict = passed ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED;
+  auto* row = parent->add_child(std::make_unique<gfx::PanelContainer>("ConditionRow"));
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(verdict, UIStyle::COLOR_CARD_PAPER_DARK);
+  box.set_content_margin_all(12);
+  row->set_style(box);
+  auto* h = row->add_child(std::make_unique<gfx::HBoxContainer>("ConditionLine"));
+  h->set_separation(12);
+  VillageArt::picture(h, "ConditionIcon", icon, title, 66, UIStyle::COLOR_MUD_WALL)
+      ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  auto* col = h->add_child(std::make_unique<gfx::VBoxContainer>("ConditionTexts"));
+  col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  VillageArt::label(col, "ConditionTitle", title, 30, UIStyle::COLOR_INK);
+  VillageArt::label(col, "ConditionBody", body, 28, UIStyle::COLOR_MUD_WALL, true);
+  VillageArt::bold(h, "ConditionVerdict", passed ? "已达成" : "未达成", 28, verdict)
+      ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  return row;
+}
+
+}  // namespace
+
+void VillageBuildScreen::show_condition_popup(const Value& workbench, const Value& result) {
+  BuildModalShell* m = show_modal("条件未齐", "ConditionPopup", 760, 980, 1360);
+  gfx::VBoxContainer* c = m->content();
+  const Value& sel = R::section(workbench, "selected");
+  const std::string name = R::text(sel, "name", "当前工事");
+  std::string picture = R::text(sel, "art");
+  if (picture.empty()) picture = art("states/unbuilt.png");
+  VillageArt::picture(c, "BuildingArt", picture, name, 128, UIStyle::COLOR_MUD_WALL)
+      ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+  VillageArt::label(c, "BuildingName", name, 38, UIStyle::COLOR_INK)->set_h_align(gfx::HAlign::Center);
+  std::string body = R::text(result, "body");
+  if (body.empty()) body = "眼下人手或工期尚未齐备，强行动工只会坏事。";
+  gfx::Label* ex = VillageArt::label(c, "Explanation", body, 28, UIStyle::COLOR_MUD_WALL, true);
+  ex->set_h_align(gfx::HAlign::Center);
+  VillageArt::label(c, "UnmetHeading", "未满足条件", 32, UIStyle::COLOR_STATUS_WARNING);
+  Value unmet = Value::array();
+  for (const Value& cost : R::list(workbench, "costs"))
+    if (cost.is_object() && R::flag(cost, "is_condition") && not_enough(cost)) unmet.push_back(cost);
+  for (const Value& cost : unmet)
+    condition_row(c, R::text(cost, "label", "条件"),
+                  fmt("当前 %s / 需要 %s · %s", R::text(cost, "stock", "0"), R::text(cost, "need", "0"),
+                      R::text(cost, "source")),
+                  R::text(cost, "icon"), false);
+  if (unmet.empty()) {
+    const Value& action = R::section(workbench, "primary_action");
+    std::string why = action.contains("disabled_reason") ? R::text(action, "disabled_reason")
+                      : result.contains("body")          ? R::text(result, "body")
+                                                         : std::string("先完成当前工事");
+    condition_row(c, "工期或队列", why, art("icons/time.png"), false);
+  }
+  const bool maxed = primary_mode(workbench) == "maxed";
+  gfx::Button* b =
+      VillageArt::button(c, "ConditionButton", maxed ? "知道了" : "查看解决路径", "yellow", {0, 78});
+  const Value nav = condition_navigation(unmet);
+  b->pressed.connect(this, [this, maxed, nav] {
+    close_modal();
+    if (!maxed) navigate(R::text(nav, "route"), R::section(nav, "params"));
+  });
+  m->layout_card(760, 980, 1360, 260);
+  m->play_entrance();
+}
+
+void VillageBuildScreen::show_completion_popup(const Value& before, const Value& result) {
+  BuildModalShell* m = show_modal("验收合格", "CompletionPopup", 820, 1260, 1770);
+  gfx::VBoxContainer* c = m->content();
+  const std::string name = R::text(before, "name", "工事");
+  auto* hero = c->add_child(std::make_unique<gfx::Control>("HeroBand"));
+  hero->set_custom_minimum_size({0, 260});
+  hero->set_clip_contents(true);
+  auto* scene = hero->add_child(std::make_unique<gfx::Control>("HeroScene"));
+  scene->set_full_rect();
+  {
+    auto* backdrop = VillageArt::picture(scene, "HeroArt", art("backgrounds/village_overview.png"), "", 10,
+                                         UIStyle::COLOR_MUD_WALL);
+    backdrop->set_full_rect();
+    if (dynamic_cast<gfx::Label*>(backdrop) != nullptr) {
+      // No painting: a warm dusk band stands in.
+      backdrop->queue_free();
+      auto* band = scene->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0x6E4A2C), "HeroBandFill"));
+      band->set_full_rect();
+    }
+  }
+  auto* veil = hero->add_child(std::make_unique<gfx::ColorRect>(Color{0.18f, 0.1f, 0.04f, 0.22f}, "Veil"));
+  veil->set_full_rect();
+  gfx::Label* heading = VillageArt::label(hero, "HeroTitle", name + "落成", 58, Color::hex(0xF3DB93));
+  heading->set_font_role(UIStyle::brush_title_font());
+  heading->set_h_align(gfx::HAlign::Center);
+  heading->set_v_align(gfx::VAlign::Center);
+  heading->set_full_rect();
+  gfx::Label* level = VillageArt::label(
+      c, "LevelLine",
+      fmt("%d级  →  %d级", R::whole(before, "current_level", 0), R::whole(before, "target_level", 1)), 42,
+      UIStyle::COLOR_INK);
+  level->set_h_align(gfx::HAlign::Center);
+  auto* benefits = c->add_child(std::make_unique<gfx::HBoxContainer>("Benefits"));
+  benefits->set_separation(10);
+  std::string gain = R::text(before, "upgrade_effect");
+  if (!before.contains("upgrade_effect"))
+    gain = before.contains("effect") ? R::text(before, "effect") : "庄园更稳固";
+  const struct {
+    const char* title;
+    std::string body;
+    std::string icon;
+    const char* glyph;
+  } panels[] = {
+      {"等级提升", fmt("%d级工事落稳", R::whole(before, "target_level", 1)),
+       before.contains("art") ? R::text(before, "art") : art("buildings/complete.png"), "级"},
+      {"营建成果", gain, art("icons/check.png"), "成"},
+      {"施工队列释放", "工程已从营建队列结清", art("states/complete.png"), "清"},
+  };
+  for (const auto& p : panels) {
+    auto* panel = benefits->add_child(std::make_unique<gfx::PanelContainer>("BenefitPanel"));
+    gfx::StyleBoxFlat box =
+        UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER_DARK);
+    box.set_content_margin_all(10);
+    panel->set_style(box);
+    panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* col = panel->add_child(std::make_unique<gfx::VBoxContainer>("BenefitColumn"));
+    col->set_separation(6);
+    VillageArt::picture(col, "BenefitIcon", p.icon, p.glyph, 88, UIStyle::COLOR_LIFE_GREEN)
+        ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    VillageArt::label(col, "BenefitTitle", p.title, 30, UIStyle::COLOR_INK)->set_h_align(gfx::HAlign::Center);
+    gfx::Label* b = VillageArt::label(col, "BenefitBody", p.body, 28, UIStyle::COLOR_LIFE_GREEN, true);
+    b->set_h_align(gfx::HAlign::Center);
+  }
+  auto* story = c->add_child(std::make_unique<gfx::HBoxContainer>("StoryRow"));
+  story->set_separation(12);
+  std::string body = R::text(result, "body");
+  if (body.empty()) body = "木石落稳，家人终于能安心看一眼新工事。";
+  gfx::Label* s = VillageArt::label(story, "StoryBody", body, 28, UIStyle::COLOR_MUD_WALL, true);
+  s->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  s->set_h_align(gfx::HAlign::Center);
+  VillageArt::picture(story, "TrustSeal", "assets/images/transparent/23_assetV2/seal_family_trust.png", "信",
+                      104, UIStyle::COLOR_STAMP_RED);
+  gfx::Button* ok = VillageArt::button(c, "ConfirmButton", "确认验收", "yellow", {0, 78});
+  ok->pressed.connect(this, [this] { close_modal(); });
+  m->layout_card(820, 1260, 1770, 260);
+  m->play_entrance();
+}
+
+void VillageBuildScreen::show_missing_material_popup(const Value& costs, const Value& focused) {
+  Value rows = Value::array();
+  if (focused.is_object() && !focused.empty()) rows.push_back(focused);
+  const std::string focused_label = R::text(focused, "label");
+  for (const Value& c : costs)
+    if (c.is_object() && !R::flag(c, "is_condition") && not_enough(c) &&
+        (focused_label.empty() || R::text(c, "label") != focused_label))
+      rows.push_back(c);
+  if (rows.empty()) {
+    show_condition_popup(R::section(view_, "workbench"));
+    return;
+  }
+  const Value& row = rows[0];
+  Value material = row;
+  material["item_id"] = row.contains("item_id") ? R::text(row, "item_id") : R::text(row, "id");
+  material["name"] = R::text(row, "label", "材料");
+  material["required"] = VM::need_of(row);
+  material["current"] = VM::stock_of(row);
+  material["recipe_name"] =
+      R::text(R::section(R::section(view_, "workbench"), "selected"), "name", "当前工事");
+  close_modal();
+  material_popup_ = add_child(std::make_unique<ConstructionMaterialPopup>());
+  material_popup_->set_z_index(70);
+  material_popup_->closed.connect(this, [this] { close_material_popup(); });
+  material_popup_->route_requested.connect(this, [this](const std::string& route, const Value& params) {
+    close_material_popup();
+    navigate(route, params);
+  });
+  material_popup_->setup(material);
+}
+
+void VillageBuildScreen::close_material_popup() {
+  if (material_popup_ == nullptr) return;
+  material_popup_->hide();
+  material_popup_->queue_free();
+  material_popup_ = nullptr;
+}
+
+void VillageBuildScreen::show_detail_layer(bool shown) {
+  detail_layer_->set_visible(shown);
+  if (shown) {
+    detail_layer_->layout_card(960, 900, 1700, 200);
+    detail_layer_->play_entrance();
+  }
+}
+
+// ============================================================================
+// Guide
+// ============================================================================
+
+void VillageBuildScreen::show_build_guide() {
+  const Value& steps = R::list(R::section(view_, "education"), "steps");
+  guide_pages_ = steps.empty() ? BUILT_IN_PAGES : steps;
+  guide_index_ = 0;
+  show_guide_page();
+}
+
+void VillageBuildScreen::show_guide_page() {
+  if (guide_index_ >= int(guide_pages_.size())) {
+    close_build_guide();
+    return;
+  }
+  if (guide_layer_ != nullptr) {
+    guide_layer_->hide();
+    guide_layer_->queue_free();
+    guide_layer_ = nullptr;
+  }
+  auto* layer = add_child(std::make_unique<gfx::Control>("BuildGuideLayer"));
+  layer->set_full_rect();
+  layer->set_z_index(80);
+  layer->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* dim = layer->add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.76f}, "Dim"));
+  dim->set_full_rect();
+  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* card = layer->add_child(std::make_unique<StoryTextCard>());
+  Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
+  const float w = std::min(760.f, screen.x - 48);
+  card->set_position({(screen.x - w) / 2, (screen.y - 520) / 2});
+  card->set_size({w, 520});
+  card->set_custom_minimum_size({w, 520});
+  const Value& page = guide_pages_[size_t(guide_index_)];
+  const std::string title = R::text(page, "title", "营建门道");
+  card->setup(Value{
+      {"title", fmt("营建簿 %d/%d · %s", int64_t(guide_index_) + 1, int64_t(guide_pages_.size()), title)},
+      {"body", R::text(page, "body") + "\n\n轻点账页继续。"},
+      {"emphasis", Value::array({title})},
+      {"seal_type", "complete"},
+      {"folded", false},
+      {"show_fold_toggle", false},
+      {"show_continue_prompt", false}});
+  card->clicked.connect(this, [this] {
+    ++guide_index_;
+    call_deferred([this] { show_guide_page(); });
+  });
+  guide_layer_ = layer;
+}
+
+void VillageBuildScreen::close_build_guide() {
+  if (guide_layer_ != nullptr) {
+    guide_layer_->hide();
+    guide_layer_->queue_free();
+    guide_layer_ = nullptr;
+  }
+  dispatch_manor(Value{{"type", "manor.mark_build_guide_seen"}});
+  refresh();
+}
+
+}  // namespace tv::ui
