@@ -466,7 +466,11 @@ void AppRouter::finish_navigation(const std::string& route, int64_t started_usec
   if (switched && route == RouteTable::MAIN_MENU && !initial_route_.empty()) {
     const std::string next = initial_route_;
     initial_route_.clear();
-    if (next != RouteTable::MAIN_MENU) call_deferred([this, next] { navigate_to(next); });
+    // A route named on the command line opens its own page, not the hub layer it folds into.
+    const Value params = RouteTable::legacy_world_hub_layer(next).empty()
+                             ? Value::object()
+                             : Value{{"_world_hub_passthrough", true}};
+    if (next != RouteTable::MAIN_MENU) call_deferred([this, next, params] { navigate_to(next, params); });
   }
 }
 

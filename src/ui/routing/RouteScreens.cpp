@@ -21,6 +21,7 @@
 #include "ui/screens/teahouse/TeaHouseScreen.h"
 #include "ui/screens/venture/VentureDetailScreen.h"
 #include "ui/screens/village/VillageBuildScreen.h"
+#include "ui/screens/village/VillageOverviewScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -58,6 +59,7 @@ void RouteScreens::register_all() {
   add_once<QuestJournalScreen>(QuestJournalScreen::LAYOUT_PATH);
   add_once<WorldHubScreen>(WorldHubScreen::LAYOUT_PATH);
   add_once<VillageBuildScreen>(VillageBuildScreen::LAYOUT_PATH);
+  add_once<VillageOverviewScreen>(VillageOverviewScreen::LAYOUT_PATH);
   add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
   add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
   add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);

@@ -51,16 +51,28 @@ BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string 
 void BuildModalShell::set_title(const std::string& title) { title_->set_text(title); }
 
 void BuildModalShell::layout_card(float max_width, float min_height, float max_height, float extra) {
+  max_width_ = max_width, min_height_ = min_height, max_height_ = max_height, extra_ = extra;
+  fit_height();
+  // Wrapped texts know their height only once laid out at the card's width: measure again then.
+  refit_frames_ = 2;
+}
+
+void BuildModalShell::fit_height() {
   gfx::Vec2 screen{1080, 1920};
   if (gfx::Viewport* vp = viewport()) screen = vp->size();
-  const float w = std::min(max_width, std::max(480.f, screen.x - 48));
+  const float w = std::min(max_width_, std::max(480.f, screen.x - 48));
   content_->set_custom_minimum_size({std::max(1.f, w - 72), 0});
   const float content_h = content_->get_combined_minimum_size().y;
-  const float h = std::min(0.95f * screen.y, std::clamp(content_h + extra, min_height, max_height));
+  const float h = std::min(0.95f * screen.y, std::clamp(content_h + extra_, min_height_, max_height_));
+  card_->set_custom_minimum_size({w, 0});
   card_->set_position({(screen.x - w) / 2, (screen.y - h) / 2});
   card_->set_size({w, h});
-  card_->set_custom_minimum_size({w, h});
   card_->set_pivot_offset({w / 2, h / 2});
+}
+
+void BuildModalShell::_process(double) {
+  if (refit_frames_ <= 0) return;
+  if (--refit_frames_ == 0) fit_height();
 }
 
 void BuildModalShell::play_entrance() {

@@ -36,7 +36,14 @@ class BuildModalShell : public gfx::Control {
 
   Signal<> close_pressed;
 
+ protected:
+  void _process(double delta) override;
+
  private:
+  void fit_height();
+
+  float max_width_ = 760, min_height_ = 560, max_height_ = 1180, extra_ = 260;
+  int refit_frames_ = 0;
   gfx::PanelContainer* card_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;

@@ -370,11 +370,11 @@ void VillageBuildMapCard::rebuild_info() {
         UIStyle::COLOR_GRAIN_GOLD);
     bar(info_column_, "InfoProgress", 1.0, std::clamp(R::real(st, "progress"), 0.0, 1.0),
         UIStyle::COLOR_GRAIN_GOLD, 16);
-    gfx::Label* t = VillageArt::label(info_column_, "InfoRemaining",
-                                      R::text(st, "remaining_time_text", "正在施工推进中") + "  工法 " +
-                                          R::text(st, "method_label", "稳扎稳打"),
-                                      28, UIStyle::COLOR_STORY_TEXT, true);
-    (void)t;
+    // One line each: a wrapping label would ask for its height at no width.
+    VillageArt::label(info_column_, "InfoRemaining", R::text(st, "remaining_time_text", "正在施工推进中"), 28,
+                      UIStyle::COLOR_STORY_TEXT);
+    VillageArt::label(info_column_, "InfoMethod", "工法 " + R::text(st, "method_label", "稳扎稳打"), 28,
+                      UIStyle::COLOR_STORY_MUTED);
     call_deferred([this] { fit(); });
     return;
   }

@@ -236,7 +236,10 @@ void VillageBuildScreen::build() {
   objective_title_->set_clip_text(true);
   objective_status_ = VillageArt::label(orow, "ObjectiveStatus", "待开工", 28, UIStyle::COLOR_STAMP_RED);
 
-  tabs_ = main_->add_child(std::make_unique<gfx::HBoxContainer>("CategoryTabs"));
+  auto* tabs_margin = main_->add_child(std::make_unique<gfx::MarginContainer>("CategoryTabsMargin"));
+  tabs_margin->set_margin(gfx::Side::Left, 12);
+  tabs_margin->set_margin(gfx::Side::Right, 12);
+  tabs_ = tabs_margin->add_child(std::make_unique<gfx::HBoxContainer>("CategoryTabs"));
   tabs_->set_separation(8);
 
   map_ = main_->add_child(std::make_unique<VillageBuildMapCard>());
@@ -381,7 +384,10 @@ void VillageBuildScreen::apply_view() {
   render_workbench();
   render_tabs(R::list(view_, "category_tabs"));
   detail_card_->setup(R::section(view_, "selected_building"));
-  action_list_->setup(R::list(view_, "actions"));
+  Value actions = R::list(view_, "actions");
+  for (Value& a : actions)
+    if (a.is_object()) a["narrow_stack_layout"] = true;  // long refusals read under the title
+  action_list_->setup(actions);
   queue_panel_->setup(R::section(view_, "queue"));
   tech_path_->hide();
 }
@@ -785,6 +791,7 @@ void VillageBuildScreen::go_back() {
 BuildModalShell* VillageBuildScreen::show_modal(const std::string& title, const std::string& kind,
                                                 float max_width, float min_height, float max_height) {
   close_modal();
+  detail_layer_->hide();
   modal_ = add_child(std::make_unique<BuildModalShell>(kind, 0.78f, "关闭"));
   modal_->set_z_index(60);
   modal_->set_title(title);
@@ -968,6 +975,7 @@ void VillageBuildScreen::show_missing_material_popup(const Value& costs, const V
   material["recipe_name"] =
       R::text(R::section(R::section(view_, "workbench"), "selected"), "name", "当前工事");
   close_modal();
+  detail_layer_->hide();
   material_popup_ = add_child(std::make_unique<ConstructionMaterialPopup>());
   material_popup_->set_z_index(70);
   material_popup_->closed.connect(this, [this] { close_material_popup(); });

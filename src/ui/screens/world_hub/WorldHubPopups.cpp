@@ -1,6 +1,7 @@
 #include "ui/screens/world_hub/WorldHubPopups.h"
 
 #include "engine/gfx/LayoutRegistry.h"
+#include "ui/components/village/VillageManagementPopup.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
 #include "ui/screens/world_hub/HubHomePopups.h"
@@ -40,7 +41,9 @@ std::unique_ptr<HubFamilyStatusPopupBase> WorldHubPopups::make_family_popup() {
 }
 
 std::unique_ptr<HubVillageManagementPopupBase> WorldHubPopups::make_village_popup() {
-  return village_slot() ? village_slot()() : nullptr;
+  if (village_slot())
+    if (auto made = village_slot()()) return made;
+  return std::make_unique<VillageManagementPopup>();
 }
 
 std::unique_ptr<gfx::Control> WorldHubPopups::make_modal_page(const std::string& route) {

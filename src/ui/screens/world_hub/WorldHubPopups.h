@@ -5,12 +5,11 @@
 // quest journal) belong to their own areas; each area hands the hub its
 // popup by registering a factory here (or, for a page, its layout under the
 // route's path). Until one is registered the hub uses its own plain popup
-// for the family status and the rest, shows the error card for village
-// management, and opens a page's route through the router.
+// for the family status and the rest, the village area's management popup,
+// and opens a page's route through the router.
 //
 // Invariants: a factory may be replaced or cleared at any time; make_* never
-// fails (it falls back as above) except make_village_popup, which gives
-// nullptr when no factory is registered.
+// fails (it falls back as above).
 
 #include <functional>
 #include <memory>
@@ -78,7 +77,7 @@ class WorldHubPopups {
   /// The registered popup, else the hub's own.
   static std::unique_ptr<HubRestPopupBase> make_rest_popup();
   static std::unique_ptr<HubFamilyStatusPopupBase> make_family_popup();
-  /// The registered popup, or nullptr.
+  /// The registered popup, else the village management popup.
   static std::unique_ptr<HubVillageManagementPopupBase> make_village_popup();
   /// The page of `route` built from its registered layout when it offers the
   /// modal form; nullptr otherwise (the route is then opened through the router).

@@ -939,7 +939,15 @@ void WorldHubScreen::rebuild_hotspots() {
   const Value& layer = R::section(R::section(hub_view_, "layers"), layer_);
   const Value& home_layer = R::section(R::section(hub_view_, "layers"), "home");
   int built = 0;
-  for (const Value& record : R::list(layer, "hotspots")) {
+  Value records = R::list(layer, "hotspots");
+  // The manor layer's way to the village overview page (the route alone folds back into this layer).
+  if (layer_ == "manor")
+    records.push_back(Value{{"id", "village_overview"},
+                            {"label", "村庄总览"},
+                            {"rect", {{"x", 0.08}, {"y", 0.5}, {"width", 0.22}, {"height", 0.14}}},
+                            {"target_route", "village_overview"},
+                            {"params", {{"_world_hub_passthrough", true}}}});
+  for (const Value& record : records) {
     if (!record.is_object() || R::text(record, "id").empty()) continue;
     const std::string id = R::text(record, "id");
     if (!has(hotspot_lookup_, id)) hotspot_order_.push_back(id);

@@ -68,7 +68,7 @@ TEST_F(WorldHubScreenTest, EachKindOfActionOpensItsPopupOrRouteOrSendsItsCommand
        "今日劳作账",
        false},
       {"rest", {{"id", "rest"}}, "再想想", false},
-      {"village management, not built yet", {{"id", "population_labor"}}, "暂未开放", false},
+      {"village management", {{"id", "population_labor"}}, "人口与劳力", false},
       {"a bare id is a survival action", {{"id", "inspect"}}, "", true},
       {"navigate without a route sends its command",
        {{"id", "x"},

@@ -1,0 +1,76 @@
+#pragma once
+// VillageOverviewMapCard: the village as a painted map with one button per
+// place (home, knowledge, construction, farm, workshop, tea house, defence),
+// each showing its picture, a status badge, its name and a one-line detail;
+// pressing one emits route_selected with its route. It knows nothing of the
+// game: it lays out the place entries its owner hands it.
+//
+// Invariants: an entry without a route gets no button; in the static layout
+// the map is fixed and centred (43 % of any extra height above) and never
+// dragged; in the draggable layout a drag moves the map freely and snaps it
+// back into its bounds on release, and the first drag hides the hint for good.
+// Parts by name: MapContent/{MapBackground, NodeLayer/VillageRoute_<route>}, DragHint.
+
+#include <string>
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "engine/gfx/Control.h"
+
+namespace tv::gfx {
+class Label;
+}
+
+namespace tv::ui {
+
+class VillageOverviewMapCard : public gfx::Control {
+ public:
+  static constexpr const char* BG_PATH = "assets/images/transparent/21_bg/bg_building.png";
+  static constexpr float BG_WIDTH = 941.f;
+  static constexpr float BG_HEIGHT = 1672.f;
+  static constexpr float EDGE_PADDING = 80.f;
+  static constexpr double DRAG_HINT_FADE_DELAY = 2.0;
+  static constexpr double DRAG_HINT_FADE_DURATION = 0.5;
+  /// A place button's size; its texts are read at the kit's readable size, so it is not scaled down.
+  static constexpr gfx::Vec2 PLACE_SIZE{200, 170};
+
+  /// Where a route's place sits when its entry names no position (fractions of the art).
+  static gfx::Vec2 fallback_position(const std::string& route);
+
+  VillageOverviewMapCard();
+
+  float map_scale = 1.35f;
+
+  void setup(const Value& data);
+  gfx::Vec2 content_position() const;
+  gfx::Rect2 pan_bounds() const { return bounds_; }
+
+  Signal<const std::string&> route_selected;
+
+ protected:
+  void _ready() override;
+  void _resized() override { layout(); }
+  void _process(double delta) override;
+  void _gui_input(const gfx::InputEvent& e) override;
+
+ private:
+  void apply(const Value& data);
+  void layout();
+  void rebuild();
+
+  bool ready_ = false;
+  Value pending_;
+  Value buildings_ = Value::array();
+  bool static_ = false, dragging_ = false, dragged_ = false;
+  gfx::Vec2 anchor_{};
+  gfx::Rect2 bounds_{};
+  double hint_timer_ = 0;
+  float hint_alpha_ = 0.85f;
+
+  gfx::Control* content_ = nullptr;
+  gfx::Control* background_ = nullptr;
+  gfx::Control* nodes_ = nullptr;
+  gfx::Label* hint_ = nullptr;
+};
+
+}  // namespace tv::ui
