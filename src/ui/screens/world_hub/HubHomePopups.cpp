@@ -4,6 +4,7 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
@@ -175,6 +176,12 @@ void HubRestPanel::apply(const Value& view) {
   confirm_->pressed.connect(this, [this] { finish(true); });
 }
 
+void HubRestPanel::_unhandled_input(const gfx::InputEvent& e) {
+  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
+  accept_event();
+  finish(false);
+}
+
 void HubRestPanel::finish(bool confirmed) {
   if (done_) return;
   done_ = true;
@@ -268,6 +275,12 @@ void HubFamilyStatusPanel::apply(const Value& view) {
   close_button->set_custom_minimum_size({330, 80});
   close_button->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   close_button->pressed.connect(this, [this] { close(); });
+}
+
+void HubFamilyStatusPanel::_unhandled_input(const gfx::InputEvent& e) {
+  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
+  accept_event();
+  close();
 }
 
 void HubFamilyStatusPanel::close() {

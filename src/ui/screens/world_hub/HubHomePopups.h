@@ -7,6 +7,7 @@
 //  - Confirming the rest emits rest_confirmed once, with the rest command,
 //    and frees the popup without closed; closing emits closed and frees it.
 //  - A setup before the popup is ready is kept and applied once it is.
+//  - Escape that no control took closes either popup as its close button does.
 // Nodes by name: DialogPanel, TitleLabel, CloseXButton; the rest popup's
 // EnergyCurrentLabel, EnergyNextLabel, YayaSatietyValue, GuRelationChange,
 // ConsumeNote, WarningCard (WarnTitle, WarnBody), CancelButton,
@@ -17,6 +18,7 @@
 
 namespace tv::gfx {
 class Button;
+struct InputEvent;
 class Label;
 class VBoxContainer;
 }  // namespace tv::gfx
@@ -35,6 +37,7 @@ class HubRestPanel : public HubRestPopupBase {
 
  protected:
   void _ready() override;
+  void _unhandled_input(const gfx::InputEvent& e) override;
 
  private:
   void apply(const Value& view);
@@ -57,6 +60,7 @@ class HubFamilyStatusPanel : public HubFamilyStatusPopupBase {
 
  protected:
   void _ready() override;
+  void _unhandled_input(const gfx::InputEvent& e) override;
 
  private:
   void apply(const Value& view);

@@ -119,6 +119,17 @@ TEST_F(WorldHubScreenTest, TheBackKeyClosesTheResultThenThePopupThenLeavesTheLay
   EXPECT_FALSE(screen()->handle_system_back());
 }
 
+// The manor layer holds the way to the village overview page, which the route's name alone folds back.
+TEST_F(WorldHubScreenTest, TheManorLayerLeadsToTheVillageOverview) {
+  screen()->request_layer("manor");
+  h.advance(1.0);
+  ASSERT_EQ(screen()->current_layer(), "manor");
+  ASSERT_TRUE(h.tap_text("村庄总览"));
+  h.advance(1.0);
+  EXPECT_EQ(router->current_screen_name(), "village_overview");
+  EXPECT_TRUE(sees("劳力与分配") || sees("村庄人口"));
+}
+
 TEST_F(WorldHubScreenTest, RouteParamsAreNormalisedAndTheRouteStateReportsThem) {
   screen()->setup(
       Value{{"layer", "village"}, {"operator_id", "GU_QINGYI"}, {"home_space", "outer"}, {"focus_id", "x"}});
