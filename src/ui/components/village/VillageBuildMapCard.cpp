@@ -269,8 +269,11 @@ void VillageBuildMapCard::rebuild_hotspots() {
     button->set_style(gfx::ButtonState::Normal, plate(selected));
     button->set_style(gfx::ButtonState::Hover, plate(true));
     button->set_style(gfx::ButtonState::Pressed, plate(true));
-    auto* row = button->add_child(std::make_unique<gfx::HBoxContainer>("Row"));
-    row->set_full_rect(6);
+    auto* stack = button->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
+    stack->set_full_rect(6);
+    stack->set_separation(0);
+    stack->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* row = stack->add_child(std::make_unique<gfx::HBoxContainer>("Row"));
     row->set_separation(6);
     row->set_mouse_filter(gfx::MouseFilter::Ignore);
     std::string image = R::text(b, "image");
@@ -296,7 +299,9 @@ void VillageBuildMapCard::rebuild_hotspots() {
             R::flag(st, "is_ready") ? "待验收" : fmt("施工中 %d%%", R::whole(st, "progress_percent"));
       else
         short_state = progress >= 1 ? "待验收" : fmt("施工中 %d%%", round_to_int(progress * 100));
-      gfx::Label* s = VillageArt::label(col, "StateLabel", short_state, 28, UIStyle::COLOR_GRAIN_GOLD);
+      // Its own line under the name: the hotspot is too narrow for both side by side.
+      gfx::Label* s = VillageArt::label(stack, "StateLabel", short_state, 28, UIStyle::COLOR_GRAIN_GOLD);
+      s->set_h_align(gfx::HAlign::Center);
       s->set_clip_text(true);
       bar(button, "BuildProgress", 1.0, std::clamp(progress, 0.0, 1.0), UIStyle::COLOR_GRAIN_GOLD, 8);
       gfx::Tween::Ref pulse = button->create_tween();

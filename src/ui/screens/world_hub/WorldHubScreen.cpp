@@ -944,7 +944,7 @@ void WorldHubScreen::rebuild_hotspots() {
   if (layer_ == "manor")
     records.push_back(Value{{"id", "village_overview"},
                             {"label", "村庄总览"},
-                            {"rect", {{"x", 0.08}, {"y", 0.5}, {"width", 0.22}, {"height", 0.14}}},
+                            {"rect", {{"x", 0.05}, {"y", 0.4}, {"width", 0.22}, {"height", 0.14}}},
                             {"target_route", "village_overview"},
                             {"params", {{"_world_hub_passthrough", true}}}});
   for (const Value& record : records) {

@@ -16,6 +16,7 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/LayoutRegistry.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
 #include "ui/components/village/MapDragViewport.h"
 #include "ui/components/village/VillageBuildMapCard.h"
@@ -116,6 +117,29 @@ TEST_F(VillageBuildScreenTest, AShortTapSelectsABuildingAndADragOnlyScrollsTheMa
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Value{{"type", "manor.select_building"}, {"building_id", "well"}}));
   EXPECT_TRUE(sees(h, "水井 · 营建工台"));
+}
+
+TEST_F(VillageBuildScreenTest, TheRoutesFocusIsSelectedOnEverySetupAndAPlotMeansTheWarehouse) {
+  open();
+  screen->setup(Value{{"focus_id", "well"}});
+  h.frames(3);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (Value{{"type", "manor.select_building"}, {"building_id", "well"}}));
+  EXPECT_TRUE(sees(h, "水井 · 营建工台"));
+
+  // An unbuilt plot on the map stands for the warehouse; the method goes back to the steady one.
+  ASSERT_TRUE(h.tap_text("赶工"));
+  h.frames(2);
+  screen->map_card()->building_selected.emit("empty_2");
+  h.frames(3);
+  EXPECT_EQ(sent.back(), (Value{{"type", "manor.select_building"}, {"building_id", "warehouse"}}));
+  EXPECT_EQ(screen->selected_method_id(), "normal");
+
+  // A later setup without parameters selects the remembered focus again.
+  screen->setup(Value::object());
+  h.frames(3);
+  EXPECT_EQ(sent.back(), (Value{{"type", "manor.select_building"}, {"building_id", "well"}}));
+  EXPECT_EQ(screen->selected_building_id(), "well");
 }
 
 TEST_F(VillageBuildScreenTest, ARushUpgradeStartsThenIsAcceptedWithItsPopup) {
@@ -264,6 +288,17 @@ TEST_F(VillageRoutesTest, TheOverviewLeadsToTheBuildPageWhichLeadsBack) {
   EXPECT_THAT(sideways_outside(h), IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
   h.screenshot("village_overview");
+  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(router->current_screen()->find_child("Scroll", true));
+  ASSERT_NE(scroll, nullptr);
+  scroll->set_v_scroll(100000);
+  h.frames(3);
+  EXPECT_TRUE(sees(h, "处理村务"));
+  EXPECT_TRUE(sees(h, "打开家业账簿"));
+  EXPECT_THAT(sideways_outside(h), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  h.screenshot("village_overview_lower");
+  scroll->set_v_scroll(0);
+  h.frames(2);
 
   ASSERT_TRUE(h.tap_text("村庄营建"));
   h.frames(4);
