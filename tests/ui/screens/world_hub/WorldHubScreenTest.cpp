@@ -124,6 +124,8 @@ TEST_F(WorldHubScreenTest, TheManorLayerLeadsToTheVillageOverview) {
   screen()->request_layer("manor");
   h.advance(1.0);
   ASSERT_EQ(screen()->current_layer(), "manor");
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  h.screenshot("world_hub_manor_village_entry");
   ASSERT_TRUE(h.tap_text("村庄总览"));
   h.advance(1.0);
   EXPECT_EQ(router->current_screen_name(), "village_overview");
