@@ -35,7 +35,7 @@ class VillageManagementPopup : public HubVillageManagementPopupBase {
   static constexpr const char* MODE_RISK = "village_risk";
   static constexpr const char* ASSET_ROOT = "assets/images/transparent/23_assetV2/";
 
-  /// The design-size factor of a viewport width: width ÷ 720 held to 1.0..1.5.
+  /// The layout factor of a viewport width: width ÷ 720 held to 1.0..1.5.
   static float ui_scale_for(float viewport_width);
   /// The colour of a severity word.
   static gfx::Color severity_color(const std::string& word);
