@@ -70,7 +70,7 @@ class AdService : public Node, public ISessionRewards {
   void track_funnel(const std::string& placement_id, const std::string& stage, const std::string& code = "",
                     const Value& extra = Value::object());
   /// {"ads": {…}}, a copy.
-  Value config_snapshot() const { return Value{{"ads", config_}}; }
+  Value config_snapshot() const override { return Value{{"ads", config_}}; }
   /// The placement id of a kind; an unknown kind gives the rewind placement.
   std::string rewarded_placement_id(const std::string& kind = "rewind") const;
   bool is_placement_allowed(const std::string& placement_id) const;

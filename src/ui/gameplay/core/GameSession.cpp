@@ -310,7 +310,9 @@ Value GameSession::merged_default_options(const Value& options) const {
     const Node* root = get_tree() != nullptr ? get_tree()->root() : nullptr;
     merged["release_config"] = ReleaseFeatureService::release_config_snapshot(root);
   }
-  if (!has(merged, "ads_config")) merged["ads_config"] = closed_ads_config();
+  // A loaded or boot game plays under the installed ad rules too, not only a new one from the menu.
+  if (!has(merged, "ads_config"))
+    merged["ads_config"] = rewards_ != nullptr ? rewards_->config_snapshot() : closed_ads_config();
   if (!has(merged, "build_profile")) {
     // The platform configuration names the profile a release build plays.
     const std::string configured = platform_ != nullptr ? trim(platform_->gameplay_build_profile()) : "";

@@ -18,6 +18,8 @@ class ISessionRewards {
   virtual std::function<bool(const std::string&)> reward_check(const std::string& kind) const = 0;
   /// Sees every dispatched command and its result.
   virtual void observe_command(const Value& command, const Value& result) = 0;
+  /// The ad rules a game plays under ({"ads": {...}}), for every game the session starts or loads.
+  virtual Value config_snapshot() const = 0;
 };
 
 }  // namespace tv

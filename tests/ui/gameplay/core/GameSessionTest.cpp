@@ -20,6 +20,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/ISessionPlatform.h"
+#include "ui/gameplay/core/ISessionRewards.h"
 
 namespace tv {
 namespace {
@@ -33,6 +34,17 @@ class FakePlatform : public ISessionPlatform {
   bool is_cloud_save_enabled() const override { return cloud; }
   void track_event(const std::string& name, const Value& properties) override {
     events.emplace_back(name, properties);
+  }
+};
+
+class FakeRewards : public ISessionRewards {
+ public:
+  std::function<bool(const std::string&)> reward_check(const std::string&) const override {
+    return [](const std::string&) { return false; };
+  }
+  void observe_command(const Value&, const Value&) override {}
+  Value config_snapshot() const override {
+    return Value{{"ads", Value{{"enabled", true}, {"rewarded_rewind_enabled", true}}}};
   }
 };
 
@@ -305,6 +317,28 @@ TEST_F(GameSessionTest, UnknownMilestonesOfASaveAreNotSavedAgain) {
   GameSession& s = mount();
   ASSERT_TRUE(s.persist_current());
   EXPECT_EQ(read_main(s.save_path())["save"]["achieved_milestones"], Value::array({"survived_day_7"}));
+}
+
+TEST_F(GameSessionTest, EveryGameTheSessionMakesPlaysUnderTheInstalledAdRules) {
+  FakeRewards rewards;
+  auto session = std::make_unique<GameSession>();
+  session->set_rewards(&rewards);
+  session_ = tree_.root()->add_child(std::move(session));
+  const auto rewind_on = [&] {
+    return get_bool(dict_ref(session_->center()->ads_config(), "ads"), "rewarded_rewind_enabled");
+  };
+  EXPECT_TRUE(rewind_on()) << "the boot game";
+  session_->persist_current();
+  session_->select_slot("slot_02");
+  EXPECT_TRUE(rewind_on()) << "a new slot";
+  session_->select_slot("slot_01");
+  EXPECT_TRUE(rewind_on()) << "a saved game loaded again";
+  tree_.root()->remove_child(session_);
+  session_ = nullptr;
+
+  GameSession& plain = mount();
+  EXPECT_FALSE(get_bool(dict_ref(plain.center()->ads_config(), "ads"), "rewarded_rewind_enabled"))
+      << "without an ad service every rewarded offer is off";
 }
 
 TEST_F(GameSessionTest, SlotSwitching) {
