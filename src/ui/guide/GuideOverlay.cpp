@@ -84,6 +84,7 @@ void GuideOverlay::build() {
   hint_->set_autowrap(true);
   auto* buttons = box->make_child<gfx::HBoxContainer>("Buttons");
   buttons->set_separation(20);
+  buttons->set_alignment(gfx::BoxAlignment::Center);
   next_ = buttons->make_child<gfx::Button>(NEXT_TEXT, "NextButton");
   skip_ = buttons->make_child<gfx::Button>(SKIP_TEXT, "SkipButton");
   style_button(next_, "primary");

@@ -243,6 +243,8 @@ void SystemGuideCoach::setup_step(const Value& step, Node* target, int index, in
 
 void SystemGuideCoach::_process(double) {
   if (target_ != nullptr || has_target_) refresh_target_rect(false);
+  // A wrapped text knows its height only once laid out at the card's width.
+  if (std::abs(card_->get_combined_minimum_size().y - card_->size().y) > 0.5f) layout();
 }
 
 void SystemGuideCoach::refresh_target_rect(bool force) {

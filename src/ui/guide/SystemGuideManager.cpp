@@ -199,6 +199,7 @@ void SystemGuideManager::begin(const std::string& route, gfx::Control* screen) {
   layer->set_canvas_layer(LAYER);
   layer->set_mouse_filter(gfx::MouseFilter::Ignore);
   layer_ = root->add_child(std::move(layer));
+  if (layer_ == nullptr) return;
   layer_life_ = layer_->lifetime();
   auto popup = std::make_unique<SystemScanPopup>();
   popup->title_text = get_string(*intro, "title", DEFAULT_TITLE);
@@ -297,7 +298,11 @@ void SystemGuideManager::_process(double) {
   pending_screen_life_.reset();
   if (!has_host_ || !host_.current_screen_name || busy() || is_seen(route)) return;
   if (host_.current_screen_name() != route || hub() == nullptr) return;
-  begin(route, screen != nullptr ? screen : host_.current_screen());
+  // The UI root's children are being walked now; the layer joins it at the end of the frame.
+  std::weak_ptr<void> life = screen != nullptr ? screen->lifetime() : std::weak_ptr<void>{};
+  call_deferred([this, route, screen, life] {
+    if (!busy()) begin(route, !life.expired() ? screen : host_.current_screen());
+  });
 }
 
 }  // namespace tv::ui
