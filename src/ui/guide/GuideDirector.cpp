@@ -5,6 +5,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Control.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/farm/FarmPlotButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -429,6 +430,18 @@ void GuideDirector::_process(double) {
   if (o != nullptr) {
     keep_overlay_on_top();
     if (!o->is_visible() && !hidden_for_story_) o->show();
+  }
+  // A result card opened over the screen is put away first: the cut-out moves
+  // to its button while it shows, or the scrim would leave the player stuck.
+  auto* card = dynamic_cast<gfx::Control*>(registry_->get_registered_target(RESULT_CARD_TARGET));
+  if (o != nullptr && card != nullptr && card->is_visible_in_tree()) {
+    if (o->target() != card) o->set_target(card);
+    result_card_shown_ = true;
+    return;
+  }
+  if (result_card_shown_) {
+    result_card_shown_ = false;
+    if (o != nullptr) o->set_target(get_current_target());
   }
   const std::string target_id = get_string(current(), "target_id");
   if (target_id.empty()) {

@@ -14,6 +14,8 @@
 //    game, slot or account change) it drops the old one, closes its card and
 //    takes the new game's own progress, so an old game never drives or
 //    overwrites a new one.
+//  - While a result card is open its button is the cut-out, so the card can
+//    always be put away; the step's own target comes back after it.
 //  - A guide without steps (its file missing or empty) never runs, so it
 //    holds no intro back.
 //  - Without a UI to draw in (the headless runner) waits and saving work and
@@ -50,6 +52,8 @@ class GuideDirector : public Node {
   static constexpr const char* DEFAULT_GUIDE_ID = "chapter1_first_session";
   static constexpr const char* AUTO_START_SETTING = "application/run/enable_newbie_guide_auto_start";
   static constexpr int OVERLAY_Z = 500;
+  /// The confirm button of an open result card; the cut-out moves to it while it shows.
+  static constexpr const char* RESULT_CARD_TARGET = "result_popup_card";
 
   GuideDirector();
   ~GuideDirector() override;
@@ -128,6 +132,7 @@ class GuideDirector : public Node {
   bool skipped_ = false;
   bool started_ = false;
   bool hidden_for_story_ = false;
+  bool result_card_shown_ = false;
   Value shown_step_ = Value::object();
 
   GameDataCenter* hub_ = nullptr;
