@@ -34,6 +34,9 @@
 #include "ui/components/transitions/DayCrossPresenter.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideDirector.h"
+#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide/SystemGuideManager.h"
 #include "ui/platform/PlatformService.h"
 #include "ui/routing/AppShell.h"
 #include "ui/routing/BottomNavBar.h"
@@ -126,6 +129,7 @@ void AppRouter::_ready() {
   set_game_data_center(get_or_create_game_data_center());
   bind_game_session();
   mount_presenters();
+  mount_guides();
   overlays_ = make_child<MenuOverlayHost>();
   overlays_->modal_changed.connect(this, [this](bool open) { set_main_menu_modal_blocked(open); });
   ads_ = std::make_unique<RewardedAdWiring>(
@@ -216,6 +220,22 @@ void AppRouter::mount_presenters() {
   day_cross_ = day_layer->make_child<DayCrossPresenter>();
   day_cross_->set_full_rect();
   day_cross_->setup(hub_);
+}
+
+// The first-session guide lives under the scene root for the whole run; the
+// per-screen intros are the router's own child.
+void AppRouter::mount_guides() {
+  GuideTargetRegistry::install_widget_hooks();
+  system_guides_ = make_child<SystemGuideManager>();
+  system_guides_->setup(this);
+  if (!project_settings::get_bool(GuideDirector::AUTO_START_SETTING, false) || get_tree() == nullptr) return;
+  Node* root = get_tree()->root();
+  if (GuideDirector::find(this) != nullptr) return;
+  // The root's children are being readied now; it takes the director at the end of the frame.
+  call_deferred([root] {
+    if (root->get_node(GuideDirector::NODE_NAME) == nullptr)
+      root->add_child(std::make_unique<GuideDirector>());
+  });
 }
 
 // Screens are built from code, so a "preload" builds the cached routes'
@@ -651,6 +671,7 @@ bool AppRouter::switch_to_screen(const std::string& screen_name, const std::stri
   refresh_atmosphere();
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->set_screen_bgm(screen_name);
   route_changed.emit(screen_name);
+  if (system_guides_ != nullptr) system_guides_->on_route_entered(screen_name, screen);
   log::info(
       fmt("[PERF][ROUTE] route=%s cache_hit=%s total_ms=%s load_ms=%s instantiate_ms=%s attach_ms=%s "
           "setup_ms=%s",

@@ -68,6 +68,7 @@ class ProgressResetDialog;
 class RewardedAdWiring;
 class SaveBindingDialog;
 class SaveSlotDialog;
+class SystemGuideManager;
 
 class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGate::Host {
  public:
@@ -150,6 +151,7 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   RewardedAdWiring* ad_wiring() const { return ads_.get(); }
   FeedbackPresenter* feedback_presenter() const { return feedback_; }
   DayCrossPresenter* day_cross_presenter() const { return day_cross_; }
+  SystemGuideManager* system_guide_manager() const { return system_guides_; }
   PlatformService* platform_service() const { return platform_; }
   /// The cached screen of a route, when it is alive.
   gfx::Control* cached_screen(const std::string& route) const;
@@ -234,6 +236,7 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   void resolve_shell_nodes();
   void ensure_back_button();
   void mount_presenters();
+  void mount_guides();
   void request_scene_preloads();
   void prewarm_next();
   // hub and session
@@ -301,6 +304,7 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   MenuOverlayHost* overlays_ = nullptr;
   FeedbackPresenter* feedback_ = nullptr;
   DayCrossPresenter* day_cross_ = nullptr;
+  SystemGuideManager* system_guides_ = nullptr;
   AtmosphereOverlay* atmosphere_ = nullptr;
   ScreenRef scene_target_;
   gfx::Rect2 last_clip_{};

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/FontLibrary.h"
@@ -90,7 +91,13 @@ gfx::App* shared_app(gfx::Size2i size, bool& ok, std::string& why) {
   return app;
 }
 
-ScreenHarness::ScreenHarness(gfx::Size2i size) { app_ = shared_app(size, ok_, why_); }
+ScreenHarness::ScreenHarness(gfx::Size2i size) {
+  app_ = shared_app(size, ok_, why_);
+  // The first-session guide and the screen intros would cover the screen
+  // under test; the guide tests switch them on again.
+  project_settings::set(GUIDE_SETTING, false);
+  project_settings::set(INTROS_SETTING, false);
+}
 
 ScreenHarness::~ScreenHarness() {
   gfx::Tween::kill_all();

@@ -41,6 +41,9 @@ class ScreenHarness {
   static constexpr gfx::Size2i PORTRAIT{1080, 1920};
   static constexpr gfx::Size2i PHONE_SMALL{720, 1280};
   static constexpr double FRAME = 1.0 / 60.0;
+  /// Both off while a harness lives (see the constructor); a guide test sets them true.
+  static constexpr const char* GUIDE_SETTING = "application/run/enable_newbie_guide_auto_start";
+  static constexpr const char* INTROS_SETTING = "application/run/enable_system_intros";
 
   /// The binary's one offscreen window, at `size` pixels, with an empty UI (the viewport stays 1080 wide).
   explicit ScreenHarness(gfx::Size2i size = PORTRAIT);

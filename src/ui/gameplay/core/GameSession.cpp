@@ -285,14 +285,16 @@ void GameSession::update_system_guide_state(const Value& record) {
   persist_current();
 }
 
+// Read from the state itself: the records are written outside the effect
+// road, so a cached snapshot may still hold the previous record.
 Value GameSession::guide_state() {
   GameDataCenter* hub = ensure_started();
-  return get_dict(*hub->snapshot(), "guide_state");
+  return get_dict(hub->state(), "guide_state");
 }
 
 Value GameSession::system_guide_state() {
   GameDataCenter* hub = ensure_started();
-  return get_dict(*hub->snapshot(), "system_guide_state");
+  return get_dict(hub->state(), "system_guide_state");
 }
 
 void GameSession::on_focus_lost() {

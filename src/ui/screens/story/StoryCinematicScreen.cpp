@@ -29,6 +29,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/screens/story/RouteRequest.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -620,6 +621,7 @@ void StoryCinematicScreen::apply_view() {
   const bool last = index >= count - 1;
   continue_button_->set_text(last && !choices && !node_time.empty() ? "继续 · 时间推进 " + node_time
                                                                     : "继续");
+  GuideTargetRegistry::widgets().register_target("story_continue", continue_button_);
 
   // Scene frame height.
   const Vec2 vp = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};

@@ -40,6 +40,7 @@
 #include "ui/components/world_hub/SceneStandIn.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/screens/world_hub/HouseholdEventPopup.h"
@@ -631,6 +632,7 @@ void WorldHubScreen::apply_hub_view() {
   if (!is_node_ready() || hub_view_.empty()) return;
   hud_->setup(R::section(hub_view_, "hud"));
   crisis_->setup(R::section(hub_view_, "crisis"));
+  GuideTargetRegistry::widgets().register_target("hub_crisis_action", crisis_->action_button());
   apply_scene_art();
   for (const std::string& layer : SceneLayerController::LAYERS()) apply_layer_video(layer);
   layers_->show_layer(layer_, false);
@@ -805,6 +807,7 @@ void WorldHubScreen::on_layer_changed(const std::string& layer_id) {
   layer_ = normalize_layer(layer_id);
   switcher_->select_layer(layer_);
   crisis_->setup(R::section(hub_view_, "crisis"));
+  GuideTargetRegistry::widgets().register_target("hub_crisis_action", crisis_->action_button());
   setup_context_actions(layer_);
   rebuild_hotspots();
   update_layer_chrome();
@@ -953,6 +956,7 @@ void WorldHubScreen::rebuild_hotspots() {
     if (!has(hotspot_lookup_, id)) hotspot_order_.push_back(id);
     hotspot_lookup_[id] = record;
     gfx::Button* marker = build_marker(record, home_layer);
+    GuideTargetRegistry::widgets().register_target("hotspot_" + id, marker);
     ++built;
     if (id == "xinhuo") {
       marker->set_meta(XINHUO_SHORTCUT_META, true);
@@ -1202,6 +1206,7 @@ void WorldHubScreen::setup_context_actions(const std::string& layer_id) {
       button->hide();
       continue;
     }
+    GuideTargetRegistry::widgets().register_target("hub_action_" + R::text(actions[i], "id"), button);
     Value data = actions[i];
     data["grid_layout"] = false;
     data["compact_layout"] = false;

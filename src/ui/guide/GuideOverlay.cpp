@@ -1,0 +1,237 @@
+#include "ui/guide/GuideOverlay.h"
+
+#include <algorithm>
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/Panel.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+constexpr gfx::Color GLOW{0.98f, 0.76f, 0.22f, 0.1f};
+const char* const PIECE_NAMES[4] = {"BlockerTop", "BlockerLeft", "BlockerRight", "BlockerBottom"};
+
+void style_button(gfx::Button* b, const char* kind) {
+  b->set_custom_minimum_size({0, float(UIStyle::SMALL_BUTTON_HEIGHT)});
+  b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
+  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    b->set_font_color(s, UIStyle::COLOR_INK);
+  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
+  const std::string k = kind;
+  b->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style(k));
+  b->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style(k + "_hover"));
+  b->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style(k + "_pressed"));
+  b->set_style(gfx::ButtonState::Disabled, UIStyle::stamp_btn_style("disabled"));
+  b->set_focus_mode(gfx::FocusMode::None);
+}
+
+}  // namespace
+
+GuideOverlay::GuideOverlay() : Control(NODE_NAME) { build(); }
+
+GuideOverlay::~GuideOverlay() { end_lifetime(); }
+
+void GuideOverlay::build() {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Ignore);
+  blocker_ = make_child<gfx::ColorRect>(SCRIM_COLOR, "Blocker");
+  blocker_->set_full_rect();
+  blocker_->set_color(SCRIM_COLOR);
+  blocker_->set_mouse_filter(gfx::MouseFilter::Stop);
+  for (int i = 0; i < 4; ++i) {
+    pieces_[i] = make_child<gfx::ColorRect>(SCRIM_COLOR, PIECE_NAMES[i]);
+    pieces_[i]->set_color(SCRIM_COLOR);
+    pieces_[i]->set_mouse_filter(gfx::MouseFilter::Stop);
+    pieces_[i]->hide();
+  }
+  highlight_ = make_child<gfx::Panel>("TargetHighlight");
+  gfx::StyleBoxFlat frame;
+  frame.bg_color = {0.98f, 0.76f, 0.22f, 0.12f};
+  frame.set_border_width_all(4);
+  frame.border_color = UIStyle::COLOR_GRAIN_GOLD;
+  frame.set_corner_radius_all(18);
+  highlight_->set_style(frame);
+  highlight_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  highlight_->hide();
+
+  card_ = make_child<gfx::PanelContainer>("GuideCard");
+  card_->set_style(UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_CARD_PAPER));
+  card_->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* margin = card_->make_child<gfx::MarginContainer>("Margin");
+  margin->set_margin_all(28);
+  auto* box = margin->make_child<gfx::VBoxContainer>("VBox");
+  box->set_separation(14);
+  title_ = box->make_child<gfx::Label>("", "TitleLabel");
+  title_->set_font(UIStyle::brush_title_font(), UIStyle::FONT_SECTION_TITLE);
+  title_->set_color(UIStyle::COLOR_INK);
+  body_ = box->make_child<gfx::Label>("", "BodyLabel");
+  body_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
+  body_->set_color(UIStyle::COLOR_MUD_WALL);
+  body_->set_autowrap(true);
+  body_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  hint_ = box->make_child<gfx::Label>("", "TargetLabel");
+  hint_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
+  hint_->set_color(UIStyle::COLOR_FAMINE_RED);
+  hint_->set_autowrap(true);
+  auto* buttons = box->make_child<gfx::HBoxContainer>("Buttons");
+  buttons->set_separation(20);
+  buttons->set_alignment(gfx::BoxAlignment::Center);
+  next_ = buttons->make_child<gfx::Button>(NEXT_TEXT, "NextButton");
+  skip_ = buttons->make_child<gfx::Button>(SKIP_TEXT, "SkipButton");
+  style_button(next_, "primary");
+  style_button(skip_, "secondary");
+  next_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  skip_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  next_->pressed.connect(this, [this] { next_requested.emit(); });
+  skip_->pressed.connect(this, [this] { skip_guide(); });
+  card_->set_size({CARD_WIDTH, CARD_HEIGHT});
+  built_ = true;
+  layout();
+}
+
+void GuideOverlay::_ready() { layout(); }
+
+void GuideOverlay::_resized() {
+  layout();
+  queue_redraw();
+}
+
+void GuideOverlay::_process(double) {
+  if (target_ != nullptr || has_target_) refresh_target_rect(false);
+}
+
+void GuideOverlay::setup_step(const Value& step, Node* target) {
+  title_->set_text(get_string(step, "title", DEFAULT_TITLE));
+  body_->set_text(get_string(step, "body", DEFAULT_BODY));
+  const std::string hint = get_string(step, "target_hint");
+  hint_->set_text(hint);
+  hint_->set_visible(!hint.empty());
+  const bool waits = step.is_object() && step.contains("wait");
+  next_->set_visible(!waits);
+  configure_buttons(waits);
+  set_target(target);
+}
+
+void GuideOverlay::configure_buttons(bool waits) {
+  const int64_t token = ++skip_token_;
+  if (waits) {
+    skip_->set_disabled(true);
+    skip_->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    skip_->set_custom_minimum_size({260, float(UIStyle::SMALL_BUTTON_HEIGHT)});
+    // A tap that set the step up must not also skip it.
+    call_deferred([this, token] {
+      if (token == skip_token_) skip_->set_disabled(false);
+    });
+  } else {
+    skip_->set_disabled(false);
+    skip_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    skip_->set_custom_minimum_size({0, float(UIStyle::SMALL_BUTTON_HEIGHT)});
+    next_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  }
+}
+
+void GuideOverlay::set_target(Node* target) {
+  target_ = target;
+  target_life_ = target != nullptr ? target->lifetime() : std::weak_ptr<void>{};
+  refresh_target_rect(true);
+}
+
+Node* GuideOverlay::target() const { return target_life_.expired() ? nullptr : target_; }
+
+void GuideOverlay::refresh_target_rect(bool force) {
+  if (target_ != nullptr && target_life_.expired()) target_ = nullptr;
+  bool has = false;
+  gfx::Rect2 rect{};
+  if (auto* c = dynamic_cast<gfx::Control*>(target_);
+      c != nullptr && c->is_inside_tree() && c->is_visible_in_tree()) {
+    const gfx::Rect2 g = c->global_rect();
+    const gfx::Vec2 origin = global_position();
+    rect = {g.pos - origin - gfx::Vec2{TARGET_PADDING, TARGET_PADDING},
+            g.size + gfx::Vec2{TARGET_PADDING * 2, TARGET_PADDING * 2}};
+    has = true;
+  }
+  if (!force && has == has_target_ && rect == target_rect_) return;
+  has_target_ = has;
+  target_rect_ = has ? rect : gfx::Rect2{};
+  layout();
+  queue_redraw();
+}
+
+gfx::Vec2 GuideOverlay::screen_size() const {
+  if (size().x > 1 && size().y > 1) return size();
+  if (const gfx::Viewport* vp = viewport()) return vp->size();
+  return {1080, 1920};
+}
+
+void GuideOverlay::layout() {
+  if (!built_) return;
+  const gfx::Vec2 screen = screen_size();
+  blocker_->set_visible(!has_target_);
+  for (auto* p : pieces_) p->hide();
+  highlight_->hide();
+  const float card_w = std::min(CARD_WIDTH, screen.x - 2 * CARD_EDGE);
+  card_->set_size({card_w, CARD_HEIGHT});
+  const float card_x = (screen.x - card_w) * 0.5f;
+  auto place_bottom = [&] { card_->set_position({card_x, screen.y - CARD_HEIGHT - CARD_EDGE}); };
+  if (!has_target_) {
+    place_bottom();
+    return;
+  }
+  const gfx::Rect2 cut = target_rect_.intersection({{0, 0}, screen});
+  if (cut.empty()) {
+    blocker_->show();
+    return;  // the card keeps its place
+  }
+  const gfx::Rect2 rects[4] = {
+      {0, 0, screen.x, cut.pos.y},
+      {0, cut.pos.y, cut.pos.x, cut.size.y},
+      {cut.end().x, cut.pos.y, screen.x - cut.end().x, cut.size.y},
+      {0, cut.end().y, screen.x, screen.y - cut.end().y},
+  };
+  for (int i = 0; i < 4; ++i) {
+    pieces_[i]->set_position(rects[i].pos);
+    pieces_[i]->set_size(rects[i].size);
+    pieces_[i]->set_visible(rects[i].size.x > 0.5f && rects[i].size.y > 0.5f);
+  }
+  highlight_->set_position(cut.pos);
+  highlight_->set_size(cut.size);
+  highlight_->show();
+  const float centre_y = target_rect_.pos.y + target_rect_.size.y * 0.5f;
+  if (centre_y < screen.y * 0.5f)
+    place_bottom();
+  else
+    card_->set_position({card_x, CARD_EDGE});
+}
+
+void GuideOverlay::draw(gfx::Canvas& canvas) {
+  if (!has_target_) return;
+  const gfx::Rect2 r = target_rect_;
+  canvas.draw_rect({r.pos - gfx::Vec2{6, 6}, r.size + gfx::Vec2{12, 12}}, GLOW, true);
+  canvas.draw_rect(r, UIStyle::COLOR_GRAIN_GOLD, false, 4.f);
+}
+
+bool GuideOverlay::is_position_blocked(gfx::Vec2 pos) const {
+  if (!is_visible_in_tree()) return false;
+  if (has_target_ && target_rect_.has_point(pos)) return false;
+  return true;
+}
+
+void GuideOverlay::skip_guide() {
+  if (skip_->disabled()) return;
+  skip_requested.emit();
+}
+
+void GuideOverlay::close_guide() {
+  if (get_parent() != nullptr) queue_free();
+}
+
+}  // namespace tv::ui

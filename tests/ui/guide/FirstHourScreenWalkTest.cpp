@@ -1,0 +1,171 @@
+// The first hour as a new player meets it on screen: from the main menu into a
+// new game, through the opening pages, then on the hub tapping only what is
+// highlighted — the guide's cut-out (or its "我知道了"), the open result
+// card's button, the crisis card's recommended action, and in the story reader
+// its own "继续" or first choice. One picture a step goes to
+// <build>/screens/first_hour_NN_*.png, and all of them onto one contact sheet,
+// first_hour_contact_sheet.png (docs/first_hour.png is a copy).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/Image.h"
+#include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/buttons/ActionChoiceList.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideDirector.h"
+#include "ui/guide/GuideOverlay.h"
+#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteScreens.h"
+
+namespace tv::ui::test {
+namespace {
+
+class FirstHourScreenWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    project_settings::set(ScreenHarness::GUIDE_SETTING, true);
+    RouteScreens::register_all();
+    h.install_services();
+    h.tree().root()->add_child(std::make_unique<GameSession>());
+    router = h.mount(std::make_unique<AppRouter>());
+    h.frames(5);
+  }
+  void TearDown() override { project_settings::set(ScreenHarness::GUIDE_SETTING, false); }
+
+  GuideDirector* director() const { return GuideDirector::find(router); }
+  std::string route() const { return router->current_screen_name(); }
+  void shot(const std::string& what) {
+    char name[96];
+    std::snprintf(name, sizeof name, "first_hour_%02d_%s", ++shots, what.c_str());
+    const std::string path = h.screenshot(name);
+    if (!path.empty()) pictures.push_back(path);
+  }
+  // Every picture of the walk at a fifth of its size, six to a row.
+  std::string contact_sheet() const {
+    constexpr int kW = 216, kH = 384, kCols = 6, kGap = 8;
+    const int rows = (int(pictures.size()) + kCols - 1) / kCols;
+    gfx::Image sheet(kCols * (kW + kGap) + kGap, rows * (kH + kGap) + kGap);
+    sheet.fill({26, 20, 15, 255});
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      auto picture = gfx::Image::load(pictures[i]);
+      if (!picture) continue;
+      sheet.blit(picture->resized(kW, kH), kGap + int(i % kCols) * (kW + kGap),
+                 kGap + int(i / kCols) * (kH + kGap));
+    }
+    const std::string path =
+        pictures.empty() ? ""
+                         : pictures[0].substr(0, pictures[0].rfind('/') + 1) + "first_hour_contact_sheet.png";
+    return !path.empty() && sheet.save_png(path) ? path : "";
+  }
+  static gfx::Control* seen_target(const char* id) {
+    auto* c = dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target(id));
+    return c != nullptr && c->is_visible_in_tree() ? c : nullptr;
+  }
+  // What the screen highlights now, in the order a player's eye meets it.
+  gfx::Control* highlighted(std::string& why) const {
+    if (route() == "story_cinematic") {
+      // The reader's own way on: its continue button, or the first offered choice.
+      if (gfx::Control* c = seen_target("story_continue")) {
+        why = "continue";
+        return c;
+      }
+      if (auto* list =
+              dynamic_cast<ActionChoiceList*>(router->current_screen()->find_child("ActionChoiceList"))) {
+        for (ActionChoiceButton* b : list->buttons()) {
+          if (b->is_visible_in_tree() && !b->disabled()) {
+            why = "choice";
+            return b;
+          }
+        }
+      }
+      return nullptr;
+    }
+    GuideOverlay* o = director() != nullptr ? director()->overlay() : nullptr;
+    if (o != nullptr && o->is_visible_in_tree()) {
+      if (o->has_active_highlight()) {
+        why = "guide";
+        return dynamic_cast<gfx::Control*>(o->target());
+      }
+      if (o->next_button()->is_visible_in_tree()) {
+        why = "guide_card";
+        return o->next_button();
+      }
+    }
+    if (gfx::Control* c = seen_target("result_popup_card")) {
+      why = "result";
+      return c;
+    }
+    if (gfx::Control* c = seen_target("hub_crisis_action")) {
+      why = "objective";
+      return c;
+    }
+    return nullptr;
+  }
+  // The hint page asks for a press anywhere.
+  void past_the_hint_page() {
+    for (int i = 0; i < 10 && route() == "headphone_hint"; ++i) {
+      h.tap_at({540, 960});
+      h.advance(0.5);
+    }
+  }
+
+  ScreenHarness h;
+  AppRouter* router = nullptr;
+  int shots = 0;
+  std::vector<std::string> pictures;
+};
+
+TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
+  shot("main_menu");
+  ASSERT_TRUE(h.tap_text("开始游戏"));
+  shot("slots");
+  ASSERT_TRUE(h.tap_text("档案 1"));
+  h.frames(3);
+  shot("headphone_hint");
+  past_the_hint_page();
+  GameDataCenter* hub = router->game_data_center();
+  int refused = 0;
+  std::string refused_title;
+  hub->command_dispatched.connect([&](const Value&, const Value& result) {
+    if (get_bool(result, "blocked")) ++refused, refused_title = get_string(result, "title");
+  });
+
+  // How far the walk goes for now: the first meal's step, after the roots
+  // were dug (the guide's steps are counted from 0).
+  constexpr int kGoalStep = 3;
+  int reached = 0;
+  for (int step = 0; step < 40 && reached < kGoalStep; ++step) {
+    std::string why;
+    gfx::Control* pick = highlighted(why);
+    const int guide_step = director()->current_step_index();
+    shot(route() + "_" + why);
+    ASSERT_NE(pick, nullptr) << "nothing highlighted on " << route() << " at guide step " << guide_step;
+    ASSERT_TRUE(h.tap(pick)) << why << " on " << route();
+    h.advance(0.7);
+    ASSERT_EQ(refused, 0) << "a highlighted tap was refused: " << refused_title;
+    reached = std::max(reached, director()->current_step_index());
+    std::printf("[walk] step %d: %s on %s, guide step %d\n", step, why.c_str(), route().c_str(),
+                director()->current_step_index());
+    std::fflush(stdout);
+    if (director()->completed()) break;
+  }
+  shot(route() + "_end");
+  EXPECT_GE(reached, kGoalStep);
+  EXPECT_NE(contact_sheet(), "");
+}
+
+}  // namespace
+}  // namespace tv::ui::test

@@ -1,0 +1,142 @@
+// The guide's card over the real world hub and farm field: the cut-out lets
+// the highlighted control be tapped, the scrim swallows everything else, and
+// the hint and buttons read as a player sees them.
+
+#include "ui/guide/GuideOverlay.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Files.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/PanelContainer.h"
+#include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideDirector.h"
+#include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteScreens.h"
+
+namespace tv::ui::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class GuideOverlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    project_settings::set(ScreenHarness::GUIDE_SETTING, true);
+    RouteScreens::register_all();
+    h.install_services();
+    h.tree().root()->add_child(std::make_unique<GameSession>());
+    router = h.mount(std::make_unique<AppRouter>());
+    h.frames(5);
+  }
+  void TearDown() override { project_settings::set(ScreenHarness::GUIDE_SETTING, false); }
+  GuideDirector* director() const { return GuideDirector::find(router); }
+  GuideOverlay* overlay() const { return director() != nullptr ? director()->overlay() : nullptr; }
+
+  ScreenHarness h;
+  AppRouter* router = nullptr;
+};
+
+TEST_F(GuideOverlayTest, TheGuideStartsOnTheHubAndItsCutOutLetsOnlyTheTargetBeTapped) {
+  ASSERT_NE(director(), nullptr) << "the router mounts the guide at start-up";
+  EXPECT_EQ(overlay(), nullptr) << "nothing on the main menu";
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(5);
+  ASSERT_NE(overlay(), nullptr);
+  EXPECT_THAT(h.visible_texts(), Contains("荒年第一步"));
+  EXPECT_FALSE(overlay()->has_active_highlight()) << "a reading step dims the whole screen";
+  // The scrim swallows a tap on a hotspot under it.
+  ASSERT_TRUE(h.tap_text("米缸 · 空"));
+  h.frames(3);
+  EXPECT_EQ(router->current_screen_name(), "world_hub");
+  ASSERT_TRUE(h.tap_text(GuideOverlay::NEXT_TEXT));
+  h.frames(3);
+
+  // The next step points at the crisis card's button, with its hint and no "我知道了".
+  EXPECT_THAT(h.visible_texts(), Contains("点主线卡上亮起的按钮"));
+  EXPECT_THAT(h.visible_texts(), Not(Contains(GuideOverlay::NEXT_TEXT)));
+  ASSERT_TRUE(overlay()->has_active_highlight());
+  auto* target = dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target("hub_crisis_action"));
+  ASSERT_NE(target, nullptr);
+  const gfx::Rect2 cut = overlay()->get_cutout_rect();
+  const gfx::Rect2 own = target->global_rect();
+  EXPECT_TRUE(cut.has_point(own.pos) && cut.has_point(own.end() - gfx::Vec2{1, 1}))
+      << "the hole frames the button";
+  EXPECT_FALSE(overlay()->is_position_blocked(own.pos + own.size * 0.5f));
+  EXPECT_TRUE(overlay()->is_position_blocked({10, 10}));
+  // The card sits above a target in the lower half.
+  EXPECT_LT(overlay()->card()->global_rect().end().y, cut.pos.y);
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_NE(h.screenshot("guide_overlay_world_hub"), "");
+
+  // The skip button of a waiting step works from the next frame on; the tap on
+  // the target reaches the card beneath and advances the guide.
+  const int before = director()->current_step_index();
+  ASSERT_TRUE(h.tap(target));
+  h.frames(3);
+  EXPECT_EQ(director()->current_step_index(), before + 1);
+}
+
+TEST_F(GuideOverlayTest, SkippingEndsTheGuideForGoodAndTheCardGoes) {
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(5);
+  ASSERT_TRUE(h.tap_text(GuideOverlay::SKIP_TEXT));
+  h.frames(3);
+  EXPECT_EQ(overlay(), nullptr);
+  EXPECT_TRUE(director()->skipped());
+  EXPECT_THAT(h.visible_texts(), Not(Contains("荒年第一步")));
+  router->navigate_to("farm_field", Value::object(), true);
+  h.frames(3);
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(3);
+  EXPECT_EQ(overlay(), nullptr) << "a skipped guide does not come back";
+}
+
+TEST_F(GuideOverlayTest, ATargetOffTheScreenOrHiddenDimsEverythingAndComesBackWhenShown) {
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  auto* button = page->make_child<gfx::Button>("目标");
+  button->set_position({900, 1700});
+  button->set_size({300, 300});  // partly off the right and bottom edges
+  auto* o = h.mount(std::make_unique<GuideOverlay>());
+  o->setup_step(Value{{"title", "试"}, {"wait", Value{{"type", "target_click"}}}}, button);
+  h.frames(2);
+  ASSERT_TRUE(o->has_active_highlight());
+  EXPECT_TRUE(o->card()->global_rect().pos.y < 500) << "a target in the lower half puts the card on top";
+  auto* top = dynamic_cast<gfx::Control*>(o->get_node("BlockerTop"));
+  auto* right = dynamic_cast<gfx::Control*>(o->get_node("BlockerRight"));
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->is_visible());
+  EXPECT_FALSE(right->is_visible()) << "nothing is left beside a cut-out clipped at the edge";
+  button->hide();
+  h.frame();
+  EXPECT_FALSE(o->has_active_highlight());
+  EXPECT_TRUE(o->get_node_as<gfx::Control>("Blocker")->is_visible());
+  button->show();
+  h.frame();
+  EXPECT_TRUE(o->has_active_highlight());
+  button->set_position({2000, 2500});  // wholly off the screen
+  h.frame();
+  EXPECT_TRUE(o->get_node_as<gfx::Control>("Blocker")->is_visible());
+  // A waiting step's skip works only from the frame after it was set.
+  int skips = 0;
+  o->skip_requested.connect([&] { ++skips; });
+  o->setup_step(Value{{"wait", Value{{"type", "route"}}}}, nullptr);
+  o->skip_guide();
+  EXPECT_EQ(skips, 0);
+  h.frame();
+  o->skip_guide();
+  EXPECT_EQ(skips, 1);
+}
+
+}  // namespace
+}  // namespace tv::ui::test
