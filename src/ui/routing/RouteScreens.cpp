@@ -22,6 +22,7 @@
 #include "ui/screens/venture/VentureDetailScreen.h"
 #include "ui/screens/village/VillageBuildScreen.h"
 #include "ui/screens/village/VillageOverviewScreen.h"
+#include "ui/screens/workshop/WorkshopScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -63,6 +64,7 @@ void RouteScreens::register_all() {
   add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
   add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
   add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);
+  add_once<WorkshopScreen>(WorkshopScreen::LAYOUT_PATH);
   add_once<SquadFormationScreen>(SquadFormationScreen::LAYOUT_PATH);
   add_once<SquadScreen>(SquadScreen::LAYOUT_PATH);
   add_market_page(MarketV3Screen::OVERVIEW_PATH, "overview");
