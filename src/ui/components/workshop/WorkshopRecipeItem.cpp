@@ -63,7 +63,8 @@ void WorkshopRecipeItem::setup(const Value& data) {
 void WorkshopRecipeItem::_enter_tree() { apply_chrome(); }
 
 void WorkshopRecipeItem::_gui_input(const gfx::InputEvent& e) {
-  if (!(e.type == gfx::InputType::MouseButton && e.button == gfx::kMouseLeft && e.pressed)) return;
+  // A finger counts as the left button: on a phone the press is a touch.
+  if (!e.is_pointer_press()) return;
   accept_event();
   if (auto* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("switch");
   const Value copy = data_;
