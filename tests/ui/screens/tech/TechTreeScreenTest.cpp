@@ -194,3 +194,31 @@ TEST(TechTreeNodeTest, StateLinesAndFrames) {
 
 }  // namespace
 }  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+TEST(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
+  test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
+  if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  h.install_services();
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  auto* screen = h.mount(std::make_unique<TechTreeScreen>());
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  h.frames(4);
+  EXPECT_THAT(h.visible_texts(), ::testing::Contains("选种"));
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());
+  h.screenshot("tech_tree_720");
+  ASSERT_TRUE(h.tap(screen->card("seed_selection")));
+  h.frames(30);
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  h.screenshot("tech_tree_720_drawer");
+  screen->queue_free();
+  h.frames(2);
+}
+
+}  // namespace
+}  // namespace tv::ui

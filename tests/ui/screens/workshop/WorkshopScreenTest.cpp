@@ -253,3 +253,32 @@ TEST_F(WorkshopScreenTest, TrayAndDetailRules) {
 
 }  // namespace
 }  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+TEST(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
+  test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
+  if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  h.install_services();
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  Value levels = get_dict(dict_ref(hub->state(), "manor"), "building_levels");
+  levels["workshop"] = 1;
+  ASSERT_TRUE(hub->apply_effects(Value{{"manor_change", Value{{"building_levels", levels}}}}));
+  ASSERT_TRUE(
+      get_bool(hub->dispatch(Value{{"type", "workshop.craft"}, {"recipe_id", "water_bag"}}), "success"));
+  auto* screen = h.mount(std::make_unique<WorkshopScreen>());
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  h.frames(4);
+  EXPECT_THAT(h.visible_texts(), ::testing::Contains("制作中"));
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());
+  h.screenshot("workshop_720");
+  screen->queue_free();
+  h.frames(2);
+}
+
+}  // namespace
+}  // namespace tv::ui
