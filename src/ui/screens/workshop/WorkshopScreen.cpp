@@ -469,6 +469,8 @@ std::optional<Value> WorkshopScreen::get_route_state_params() const {
 }
 
 void WorkshopScreen::on_bus_event(const Value& event) {
+  // The bus is shared: a page kept hidden in the cache must not act on the shown one's events.
+  if (!is_visible_in_tree()) return;
   const std::string name = get_string(event, "event");
   if (name == "workshop.back_to_village") {
     if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("village_overview");

@@ -111,6 +111,11 @@ TEST_F(TechTreeScreenTest, ANodeOpensInTheDrawerAndItsResearchStartsOnce) {
   EXPECT_EQ(TechTreeNode::state_line(Value{{"state", "researching"}}), "研究中");
   EXPECT_THAT(h.visible_texts(), Contains("研究中"));
 
+  // The progress block belongs to the node being researched only.
+  ASSERT_TRUE(h.tap(screen->card("seed_selection")));
+  h.frames(30);
+  EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("进度0%"))));
+
   // The fold button closes the drawer.
   ASSERT_TRUE(h.tap_text("收起详情"));
   h.advance(0.4);
