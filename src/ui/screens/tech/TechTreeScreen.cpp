@@ -195,6 +195,7 @@ void TechTreeScreen::build() {
   connectors_->set_full_rect();
   rows_ = tree_area_->make_child<gfx::VBoxContainer>("Rows");
   rows_->set_full_rect();
+  rows_->set_offset(gfx::Side::Top, 16);  // room for the selected card's pulse under the tabs
   rows_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   drawer_ = make_child<gfx::PanelContainer>("DetailDrawer");
