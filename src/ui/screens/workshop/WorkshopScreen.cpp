@@ -18,6 +18,7 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
@@ -346,10 +347,18 @@ void WorkshopScreen::build_queue(gfx::Control* content) {
   auto* title = label(header, "制作队列", "QueueTitle", 36, PAGE_GOLD, UIStyle::brush_title_font());
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title->set_v_align(gfx::VAlign::Center);
-  rush_entry_ = plain_button(header, "看广告·立刻落成", "RushEntry", 28);
-  style_button(rush_entry_, frame_style(UIStyle::COLOR_FAMINE_RED, UIStyle::COLOR_GRAIN_GOLD, 12, 10));
+  auto entry = AdRewardEntryButton::create(Value{{"placement_id", COMPLETE_KIND},
+                                                 {"title", "看广告·立刻落成"},
+                                                 {"subtitle", ""},
+                                                 {"claimed_text", "看广告·立刻落成"},
+                                                 {"compact", true}});
+  entry->set_name("RushEntry");
+  entry->set_custom_minimum_size({330, AdRewardEntryButton::COMPACT_HEIGHT});
+  // Made hidden, so that its first showing reports the exposure.
+  entry->hide();
+  rush_entry_ = header->add_child(std::move(entry));
   rush_entry_->pressed.connect(this, [this] { request_reward(COMPLETE_KIND); });
-  rush_entry_->hide();
+  rush_entry_->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
   queue_row_ = content->make_child<gfx::HBoxContainer>("QueueRow");
   queue_row_->set_separation(14);
   queue_row_->set_custom_minimum_size({0, 168});
@@ -830,10 +839,17 @@ void WorkshopScreen::render_queue() {
       card->set_modulate({0.85f, 0.8f, 0.75f, 1.f});
       auto* gone = label(col, "临时工位已收", "LapsedLabel", 28, DIM_TEXT);
       gone->set_h_align(gfx::HAlign::Center);
-      // The kit's rewarded entry button stands in for the ad entry until it is shared.
-      auto* entry = plain_button(col, "看广告·加开工位", "QueueSlotEntry", 28);
-      style_button(entry, frame_style(UIStyle::COLOR_FAMINE_RED, UIStyle::COLOR_GRAIN_GOLD, 12, 10));
+      auto made = AdRewardEntryButton::create(Value{{"placement_id", QUEUE_SLOT_KIND},
+                                                    {"title", "看广告·加开工位"},
+                                                    {"claimed_text", "工位生效中"},
+                                                    {"compact", true}});
+      made->set_name("QueueSlotEntry");
+      made->set_custom_minimum_size({0, AdRewardEntryButton::COMPACT_HEIGHT});
+      made->hide();
+      auto* entry = col->add_child(std::move(made));
       entry->pressed.connect(this, [this] { request_reward(QUEUE_SLOT_KIND); });
+      entry->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
+      entry->show();
       continue;
     }
     auto* head = col->make_child<gfx::HBoxContainer>("Head");

@@ -46,6 +46,7 @@ class ScrollContainer;
 namespace tv::ui {
 
 class ActionChoiceButton;
+class AdRewardEntryButton;
 class GlobalToastLayer;
 class ParchmentTabButton;
 class ResourceSourcePopup;
@@ -85,6 +86,7 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   std::optional<Value> get_route_state_params() const override;
   bool handle_system_back() override;
   Signal<const std::string&>* reward_request_signal(RewardFamily family) override;
+  Signal<const std::string&>* ad_entry_exposed_signal() override { return &ad_entry_exposed; }
   void on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) override;
   void _show_blocked_fallback(const std::string& text) override;
 
@@ -101,6 +103,8 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   void on_rewarded_workshop_closed();
 
   Signal<const std::string&> rewarded_workshop_requested;
+  /// A rewarded entry came into view (its placement id).
+  Signal<const std::string&> ad_entry_exposed;
 
  protected:
   void _enter_tree() override;
@@ -167,7 +171,7 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   gfx::Label* empty_strip_ = nullptr;
   gfx::Button* strip_left_ = nullptr;
   gfx::Button* strip_right_ = nullptr;
-  gfx::Button* rush_entry_ = nullptr;
+  AdRewardEntryButton* rush_entry_ = nullptr;
   gfx::HBoxContainer* queue_row_ = nullptr;
   gfx::HBoxContainer* craftsman_strip_ = nullptr;
   gfx::Label* efficiency_value_ = nullptr;
