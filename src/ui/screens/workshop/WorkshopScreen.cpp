@@ -353,7 +353,7 @@ void WorkshopScreen::build_queue(gfx::Control* content) {
                                                  {"claimed_text", "看广告·立刻落成"},
                                                  {"compact", true}});
   entry->set_name("RushEntry");
-  entry->set_custom_minimum_size({330, AdRewardEntryButton::COMPACT_HEIGHT});
+  entry->set_custom_minimum_size({480, AdRewardEntryButton::COMPACT_HEIGHT});
   // Made hidden, so that its first showing reports the exposure.
   entry->hide();
   rush_entry_ = header->add_child(std::move(entry));
