@@ -24,9 +24,9 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/story/StoryActionPopup.h"
+#include "ui/components/village/ConstructionMaterialPopup.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/components/workshop/WorkshopMaterialItem.h"
-#include "ui/components/world_hub/ResourceSourcePopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/workshop/WorkshopSystem.h"
 #include "ui/routing/AppRouter.h"
@@ -1115,7 +1115,7 @@ void WorkshopScreen::on_rewarded_workshop_closed() {
 
 void WorkshopScreen::open_material_sources(const Value& material) {
   close_material_popup();
-  auto popup = std::make_unique<ResourceSourcePopup>();
+  auto popup = std::make_unique<ConstructionMaterialPopup>();
   popup->set_name("MaterialSourcePopup");
   popup->set_z_index(100);
   material_popup_ = add_child(std::move(popup));

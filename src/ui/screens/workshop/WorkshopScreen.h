@@ -49,7 +49,7 @@ class ActionChoiceButton;
 class AdRewardEntryButton;
 class GlobalToastLayer;
 class ParchmentTabButton;
-class ResourceSourcePopup;
+class ConstructionMaterialPopup;
 class StoryActionPopup;
 class WorkshopIcon;
 class WorkshopMaterialItem;
@@ -180,7 +180,7 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   gfx::Label* craft_label_ = nullptr;
   StoryActionPopup* ad_confirm_ = nullptr;
   StoryActionPopup* efficiency_popup_ = nullptr;
-  ResourceSourcePopup* material_popup_ = nullptr;
+  ConstructionMaterialPopup* material_popup_ = nullptr;
   GlobalToastLayer* own_toasts_ = nullptr;
 };
 

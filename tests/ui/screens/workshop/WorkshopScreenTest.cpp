@@ -110,6 +110,8 @@ TEST_F(WorkshopScreenTest, TheCraftButtonStartsABatchOnceAndTheQueueShowsIt) {
   ASSERT_TRUE(h.tap_text("0/2"));
   h.frames(10);
   EXPECT_NE(h.find("WorkshopScreen/MaterialSourcePopup"), nullptr);
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  h.screenshot("workshop_material_sources");
   // The back arrow closes the popup first and stays on the page.
   bool left = false;
   WorkshopEventBus::instance().workshop_event.connect(
