@@ -19,9 +19,11 @@
 #include "ui/screens/story/HeadphoneHintScreen.h"
 #include "ui/screens/story/StoryCinematicScreen.h"
 #include "ui/screens/teahouse/TeaHouseScreen.h"
+#include "ui/screens/tech/TechTreeScreen.h"
 #include "ui/screens/venture/VentureDetailScreen.h"
 #include "ui/screens/village/VillageBuildScreen.h"
 #include "ui/screens/village/VillageOverviewScreen.h"
+#include "ui/screens/workshop/WorkshopScreen.h"
 #include "ui/screens/world_hub/PeriodCouncilScreen.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
@@ -63,6 +65,8 @@ void RouteScreens::register_all() {
   add_once<PeriodCouncilScreen>(PeriodCouncilScreen::LAYOUT_PATH);
   add_once<StorageScreen>(StorageScreen::LAYOUT_PATH);
   add_once<CookingScreen>(CookingScreen::LAYOUT_PATH);
+  add_once<WorkshopScreen>(WorkshopScreen::LAYOUT_PATH);
+  add_once<TechTreeScreen>(TechTreeScreen::LAYOUT_PATH);
   add_once<SquadFormationScreen>(SquadFormationScreen::LAYOUT_PATH);
   add_once<SquadScreen>(SquadScreen::LAYOUT_PATH);
   add_market_page(MarketV3Screen::OVERVIEW_PATH, "overview");

@@ -19,9 +19,11 @@ TEST_F(AppRouterNavigationTest, BootShowsTheMainMenuAndAnUnbuiltRouteShowsTheErr
   EXPECT_EQ(route(), "main_menu");
   EXPECT_TRUE(h.find_text("开始游戏"));
   EXPECT_TRUE(h.find_text("平台服务未加载，点击开始可进入离线试玩。"));
-  // A route whose screen is not built yet: the error card over the menu, no crash.
+  // A route whose screen is not registered: the error card over the menu, no crash.
+  gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("tech_tree"));
   router->navigate_to("tech_tree");
   h.frame();
+  RouteScreens::register_all();
   EXPECT_EQ(route(), "main_menu");
   EXPECT_TRUE(h.find_text("启动失败"));
   EXPECT_TRUE(h.find_text("页面资源不存在: ui/screens/tech/TechTreeScreen"));

@@ -1,0 +1,50 @@
+#pragma once
+// TechDetailHelpPopup: the tech page's help card for the selected node: its
+// name, where it sits in the tree, what it is and what its research does, in
+// large readable type over a dimmed backdrop. Shows five texts and reports a
+// dismissal with `closed`; it never hides or frees itself (its host does).
+//
+// Invariants:
+//  - setup before ready keeps a copy and shows it once ready; later calls
+//    show at once. Missing keys take "薪火技艺", "研究效果" or "".
+//  - `closed` on the close button, the acknowledge button, or a primary press
+//    on the backdrop; a release, a move or another button there does nothing.
+// Parts by name: Scrim, Card, TitleLabel, MetaLabel, BodyLabel, EffectTitle,
+// EffectBody, CloseButton, AckButton.
+
+#include "engine/core/Signal.h"
+#include "engine/core/Value.h"
+#include "engine/gfx/Control.h"
+
+namespace tv::gfx {
+class Label;
+}
+
+namespace tv::ui {
+
+class TechDetailHelpPopup : public gfx::Control {
+ public:
+  TechDetailHelpPopup();
+  void setup(const Value& data);
+
+  Signal<> closed;
+
+ protected:
+  void _ready() override;
+
+ private:
+  void apply(const Value& data);
+  void fit_width();
+
+  bool ready_ = false;
+  gfx::Control* card_ = nullptr;
+  Value pending_ = Value::object();
+  bool has_pending_ = false;
+  gfx::Label* title_ = nullptr;
+  gfx::Label* meta_ = nullptr;
+  gfx::Label* body_ = nullptr;
+  gfx::Label* effect_title_ = nullptr;
+  gfx::Label* effect_body_ = nullptr;
+};
+
+}  // namespace tv::ui

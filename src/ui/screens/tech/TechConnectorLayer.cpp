@@ -1,0 +1,20 @@
+#include "ui/screens/tech/TechConnectorLayer.h"
+
+#include "engine/gfx/Canvas.h"
+
+namespace tv::ui {
+
+TechConnectorLayer::TechConnectorLayer() : gfx::Control("ConnectorLayer") {
+  set_mouse_filter(gfx::MouseFilter::Ignore);
+}
+
+void TechConnectorLayer::set_lines(std::vector<Line> lines) {
+  lines_ = std::move(lines);
+  queue_redraw();
+}
+
+void TechConnectorLayer::draw(gfx::Canvas& canvas) {
+  for (const Line& l : lines_) canvas.draw_dashed_line(l.from, l.to, l.color, 6.f, 6.f, 6.f);
+}
+
+}  // namespace tv::ui

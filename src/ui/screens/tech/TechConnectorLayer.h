@@ -1,0 +1,28 @@
+#pragma once
+// TechConnectorLayer: the dashed lines between a tech node and its parents,
+// drawn under the node cards. The page computes the lines; this only draws
+// them (width 6, dash 6, antialiased) and lets every touch through.
+
+#include <vector>
+
+#include "engine/gfx/Control.h"
+
+namespace tv::ui {
+
+class TechConnectorLayer : public gfx::Control {
+ public:
+  struct Line {
+    gfx::Vec2 from, to;
+    gfx::Color color;
+  };
+
+  TechConnectorLayer();
+  void set_lines(std::vector<Line> lines);
+  const std::vector<Line>& lines() const { return lines_; }
+  void draw(gfx::Canvas& canvas) override;
+
+ private:
+  std::vector<Line> lines_;
+};
+
+}  // namespace tv::ui

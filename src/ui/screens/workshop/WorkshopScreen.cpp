@@ -1,0 +1,1176 @@
+#include "ui/screens/workshop/WorkshopScreen.h"
+
+// Sections: tables and small rules · construction · set-up and refresh ·
+// selection and tabs · rendering · actions · rewarded ads · popups and toasts.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ProgressBar.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
+#include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/navigation/ParchmentTabButton.h"
+#include "ui/components/story/StoryActionPopup.h"
+#include "ui/components/village/ConstructionMaterialPopup.h"
+#include "ui/components/workshop/WorkshopIcon.h"
+#include "ui/components/workshop/WorkshopMaterialItem.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/workshop/WorkshopSystem.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/screens/workshop/WorkshopEventBus.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/workshop/WorkshopViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+constexpr const char* ICONS = "assets/images/transparent/34_workshop_v3/icons/";
+constexpr float RECIPE_CARD_W = 200, RECIPE_CARD_H = 262;
+constexpr float CRAFTSMAN_CARD_W = 170, CRAFTSMAN_CARD_H = 212;
+constexpr float QUEUE_BAND = 811;
+
+const gfx::Color DIM_TEXT = gfx::Color::hex(0xB59D73);
+const gfx::Color PAGE_GOLD = gfx::Color::hex(0xE7C77A);
+
+struct TraySlot {
+  const char* title;
+  size_t chip;
+};
+constexpr TraySlot TRAY[] = {{"木材", 0}, {"石料", 6}, {"铁料", 1}, {"布料", 2}, {"工时", 4}};
+
+gfx::Label* label(gfx::Control* parent, const std::string& text, const char* name, int size,
+                  gfx::Color color = UIStyle::COLOR_CARD_PAPER,
+                  gfx::FontRole font = UIStyle::sans_bold_font()) {
+  auto* l = parent->make_child<gfx::Label>(text, name);
+  l->set_font(font, std::max(UIStyle::FONT_MIN_READABLE, size));
+  l->set_color(color);
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+gfx::StyleBoxFlat frame_style(gfx::Color fill, gfx::Color border, float radius = 14, float margin = 14) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = fill;
+  box.border_color = border;
+  box.set_border_width_all(3);
+  box.set_corner_radius_all(radius);
+  box.set_content_margin_all(margin);
+  return box;
+}
+
+// The workshop art is not packaged: dark boards and a gold frame stand in for the card faces.
+gfx::StyleBoxFlat dark_card() { return frame_style(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x6B4E2E)); }
+gfx::StyleBoxFlat gold_card() { return frame_style(gfx::Color::hex(0xE9CF8E), UIStyle::COLOR_GRAIN_GOLD); }
+
+void style_button(gfx::Button* b, const gfx::StyleBoxFlat& box) {
+  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
+                             gfx::ButtonState::Disabled})
+    b->set_style(s, box);
+  b->set_focus_mode(gfx::FocusMode::None);
+}
+
+gfx::Button* plain_button(gfx::Control* parent, const std::string& text, const char* name, int size = 30) {
+  auto* b = parent->make_child<gfx::Button>(text, name);
+  b->set_font(UIStyle::sans_bold_font(), std::max(UIStyle::FONT_MIN_READABLE, size));
+  style_button(b, frame_style(gfx::Color::hex(0x3A2A1E), gfx::Color::hex(0x8A6A3E), 12, 12));
+  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    b->set_font_color(s, PAGE_GOLD);
+  return b;
+}
+
+void clear_children(gfx::Control* parent) {
+  for (Node* child : parent->get_children()) {
+    if (child->is_queued_for_deletion()) continue;
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
+    child->set_name("Gone");
+    child->queue_free();
+  }
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& s) {
+  return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+}  // namespace
+
+// ============================================================================
+// Tables and small rules
+// ============================================================================
+
+const std::vector<WorkshopScreen::Tab>& WorkshopScreen::tabs() {
+  static const std::vector<Tab> table = {
+      {"survival", "生存器具", {"随身", "医疗", "纺织", "纤维", "民生"}},
+      {"tools", "工具", {"农具", "猎具", "武备", "武器", "防具", "燃料", "仓储", "杂货"}},
+      {"build", "建材", {"建材", "农料", "农肥", "玻璃", "精密玻璃", "炼铁", "精密铁工", "火药", "产业"}},
+  };
+  return table;
+}
+
+std::string WorkshopScreen::tab_of_tag(const std::string& tag) {
+  for (const Tab& t : tabs())
+    if (contains(t.tags, tag)) return t.id;
+  return "tools";
+}
+
+std::string WorkshopScreen::tray_value_text(const Value& value) {
+  const std::string text = value.is_string() ? value.get<std::string>() : number_text(value);
+  if (text.find('/') != std::string::npos || !is_whole(value)) return text;
+  const int64_t n = as_int(value);
+  if (n >= 10000) return fmt("%.1f万", double(n) / 10000.0);
+  return std::to_string(n);
+}
+
+std::string WorkshopScreen::output_text(const Value& recipe) {
+  const Value* out = find(recipe, "actual_output");
+  if (out == nullptr || !out->is_object() || out->empty()) out = &dict_ref(recipe, "base_output");
+  if (!out->is_object() || out->empty()) return "—";
+  const int64_t first = as_int(out->begin().value(), 0);
+  if (out->size() > 1) return fmt("%d个 等%d种", first, int64_t(out->size()));
+  return fmt("%d个", first);
+}
+
+int WorkshopScreen::recipe_name_size(const std::string& name) {
+  const size_t n = text_length(name);
+  return n >= 5 ? 28 : n == 4 ? 34 : 44;
+}
+
+// ============================================================================
+// Construction
+// ============================================================================
+
+WorkshopScreen::WorkshopScreen() : gfx::Control("WorkshopScreen") {
+  set_full_rect();
+  set_mouse_filter(gfx::MouseFilter::Ignore);
+  set_meta(OWNS_PAGE_BACK_META, true);
+  build();
+}
+
+WorkshopScreen::~WorkshopScreen() { end_lifetime(); }
+
+void WorkshopScreen::build() {
+  auto* bg = make_child<gfx::ColorRect>(gfx::Color::hex(0x1F1610), "PageBg");
+  bg->set_full_rect();
+  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* margin = make_child<gfx::MarginContainer>("Margin");
+  margin->set_full_rect();
+  margin->set_margin_all(24);
+  margin->set_margin(gfx::Side::Top, 36);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
+  column->set_separation(14);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  build_top(column);
+  auto* scroll = column->make_child<gfx::ScrollContainer>("PageScroll");
+  scroll->set_horizontal_enabled(false);
+  scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* inset = scroll->make_child<gfx::MarginContainer>("ContentMargin");
+  inset->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  inset->set_margin(gfx::Side::Right, 8);
+  inset->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* content = inset->make_child<gfx::VBoxContainer>("Content");
+  content->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  content->set_separation(16);
+  build_detail(content);
+  build_queue(content);
+  build_craftsmen(content);
+  build_bottom(column);
+
+  ad_confirm_ = add_child(std::make_unique<StoryActionPopup>());
+  ad_confirm_->set_name("AdConfirmPopup");
+  ad_confirm_->set_z_index(100);
+  ad_confirm_->action_confirmed.connect(this, [this](const std::string&) {
+    rewarded_workshop_requested.emit(pending_kind_);
+    toast("广告拉取中…");
+  });
+  efficiency_popup_ = add_child(std::make_unique<StoryActionPopup>());
+  efficiency_popup_->set_name("EfficiencyPopup");
+  efficiency_popup_->set_z_index(100);
+}
+
+void WorkshopScreen::build_top(gfx::Control* column) {
+  auto* top = column->make_child<gfx::HBoxContainer>("TopBar");
+  top->set_separation(18);
+  auto* back = plain_button(top, "‹", "BackButton", 56);
+  back->set_custom_minimum_size({96, 96});
+  back->set_tooltip_text("返回村庄");
+  back->pressed.connect(this, [this] { handle_system_back(); });
+  auto* titles = top->make_child<gfx::VBoxContainer>("Titles");
+  titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  titles->set_mouse_filter(gfx::MouseFilter::Ignore);
+  label(titles, "工坊", "TitleLabel", 60, PAGE_GOLD, UIStyle::brush_title_font());
+  label(titles, "配方、材料、开工", "SubtitleLabel", 28, DIM_TEXT);
+  auto* chip = top->make_child<gfx::PanelContainer>("WeatherChip");
+  chip->set_style(frame_style(gfx::Color::hex(0x3A2A1E), gfx::Color::hex(0x8A6A3E), 30, 16));
+  chip->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  chip->set_mouse_filter(gfx::MouseFilter::Ignore);
+  weather_ = label(chip, "", "WeatherLabel", 28, PAGE_GOLD);
+
+  auto* tray = column->make_child<gfx::PanelContainer>("ResourceTray");
+  tray->set_style(frame_style(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x6B4E2E), 18, 12));
+  tray->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* row = tray->make_child<gfx::HBoxContainer>("TrayRow");
+  row->set_separation(8);
+  for (size_t i = 0; i < std::size(TRAY); ++i) {
+    auto* slot = row->make_child<gfx::HBoxContainer>(fmt("TraySlot%d", int64_t(i + 1)));
+    slot->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    slot->set_separation(8);
+    slot->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* icon = slot->add_child(std::make_unique<WorkshopIcon>("Icon"));
+    icon->set_custom_minimum_size({56, 56});
+    icon->set_glyph_size(30);
+    icon->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+    icon->set_icon("", TRAY[i].title);
+    tray_icons_.push_back(icon);
+    auto* texts = slot->make_child<gfx::VBoxContainer>("Texts");
+    texts->set_separation(0);
+    texts->set_mouse_filter(gfx::MouseFilter::Ignore);
+    label(texts, TRAY[i].title, "Title", 28, DIM_TEXT);
+    tray_values_.push_back(label(texts, "-", "Value", 30, PAGE_GOLD));
+  }
+}
+
+void WorkshopScreen::build_detail(gfx::Control* content) {
+  auto* hero_row = content->make_child<gfx::HBoxContainer>("HeroRow");
+  hero_row->set_separation(14);
+  // The hero picture is not packaged: a shaded band with the furnace's seal and the workshop's name.
+  auto* hero = hero_row->make_child<gfx::PanelContainer>("HeroIllustration");
+  hero->set_style(frame_style(gfx::Color::hex(0x4A2E1C), gfx::Color::hex(0x8A6A3E), 18, 18));
+  hero->set_custom_minimum_size({270, 0});
+  hero->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* hero_col = hero->make_child<gfx::VBoxContainer>("HeroColumn");
+  hero_col->set_alignment(gfx::BoxAlignment::Center);
+  hero_col->set_separation(14);
+  hero_col->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* seal = hero_col->add_child(std::make_unique<GlyphDisc>("匠", "HeroSeal"));
+  seal->set_custom_minimum_size({150, 150});
+  seal->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+  seal->set_font(UIStyle::brush_title_font(), 96);
+  seal->set_color(PAGE_GOLD);
+  seal->set_disc_color(UIStyle::COLOR_FAMINE_RED);
+  auto* hero_name = label(hero_col, "炉火匠棚", "HeroCaption", 32, PAGE_GOLD, UIStyle::brush_title_font());
+  hero_name->set_h_align(gfx::HAlign::Center);
+
+  auto* card = hero_row->make_child<gfx::PanelContainer>("DetailCard");
+  card->set_style(frame_style(UIStyle::COLOR_CARD_PAPER, gfx::Color::hex(0x8A6A3E), 18, 18));
+  card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  card->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* body = card->make_child<gfx::VBoxContainer>("DetailBody");
+  body->set_separation(10);
+  body->set_mouse_filter(gfx::MouseFilter::Ignore);
+  detail_body_ = body;
+  auto* head = body->make_child<gfx::HBoxContainer>("DetailHead");
+  head->set_separation(16);
+  head->set_mouse_filter(gfx::MouseFilter::Ignore);
+  recipe_icon_ = head->add_child(std::make_unique<WorkshopIcon>("RecipeIcon"));
+  recipe_icon_->set_custom_minimum_size({96, 96});
+  recipe_icon_->set_glyph_size(52);
+  auto* head_text = head->make_child<gfx::VBoxContainer>("HeadText");
+  head_text->set_mouse_filter(gfx::MouseFilter::Ignore);
+  recipe_name_ = label(head_text, "", "RecipeName", 44, UIStyle::COLOR_INK, UIStyle::brush_title_font());
+  auto* dur_row = head_text->make_child<gfx::HBoxContainer>("DurationRow");
+  dur_row->set_separation(10);
+  dur_row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  label(dur_row, "制作时长", "DurationTitle", 28, UIStyle::COLOR_MUD_WALL);
+  duration_ = label(dur_row, "", "DurationValue", 30, UIStyle::COLOR_INK);
+  label(body, "需求材料", "MaterialTitle", 28, UIStyle::COLOR_MUD_WALL);
+  materials_ = body->make_child<gfx::HBoxContainer>("MaterialRow");
+  materials_->set_separation(10);
+  auto* out_row = body->make_child<gfx::HBoxContainer>("OutputRow");
+  out_row->set_separation(10);
+  out_row->set_mouse_filter(gfx::MouseFilter::Ignore);
+  label(out_row, "单次产出", "OutputTitle", 28, UIStyle::COLOR_MUD_WALL);
+  output_ = label(out_row, "", "OutputValue", 28, UIStyle::COLOR_INK);
+  output_status_ = label(out_row, "", "OutputStatus", 28, UIStyle::COLOR_LIFE_GREEN);
+  output_status_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  output_status_->set_h_align(gfx::HAlign::Right);
+  output_status_->set_ellipsis(true);
+  output_status_->set_clip_text(true);
+
+  auto* tab_row = content->make_child<gfx::HBoxContainer>("Tabs");
+  tab_row->set_separation(8);
+  for (const Tab& t : tabs()) {
+    auto* tab = tab_row->add_child(std::make_unique<ParchmentTabButton>());
+    tab->set_name(std::string("Tab_") + t.id);
+    tab->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    tab->set_custom_minimum_size({0, 76});
+    tab->tab_selected.connect(this, [this](const std::string& id) { tap_tab(id); });
+    tab_buttons_.push_back(tab);
+  }
+
+  auto* strip_box = content->make_child<gfx::Control>("RecipeStripBox");
+  strip_box->set_custom_minimum_size({0, RECIPE_CARD_H + 8});
+  strip_box->set_mouse_filter(gfx::MouseFilter::Ignore);
+  strip_scroll_ = strip_box->make_child<gfx::ScrollContainer>("RecipeScroll");
+  strip_scroll_->set_full_rect();
+  strip_scroll_->set_vertical_enabled(false);
+  strip_scroll_->set_drag_threshold(14);
+  strip_ = strip_scroll_->make_child<gfx::HBoxContainer>("RecipeStrip");
+  strip_->set_separation(10);
+  empty_strip_ = label(strip_box, "此类暂无配方", "EmptyStripLabel", 30, DIM_TEXT);
+  empty_strip_->set_full_rect();
+  empty_strip_->set_h_align(gfx::HAlign::Center);
+  empty_strip_->set_v_align(gfx::VAlign::Center);
+  empty_strip_->hide();
+  strip_left_ = plain_button(strip_box, "‹", "StripLeft", 44);
+  strip_left_->set_anchors_preset(gfx::LayoutPreset::LeftWide);
+  strip_left_->set_offset(gfx::Side::Right, 56);
+  strip_right_ = plain_button(strip_box, "›", "StripRight", 44);
+  strip_right_->set_anchors_preset(gfx::LayoutPreset::RightWide);
+  strip_right_->set_offset(gfx::Side::Left, -56);
+  auto step = [this](float sign) {
+    const float by = std::max(120.f, 0.8f * strip_scroll_->size().x);
+    strip_scroll_->set_h_scroll(strip_scroll_->scroll().x + sign * by);
+    update_arrows();
+  };
+  strip_left_->pressed.connect(this, [step] { step(-1.f); });
+  strip_right_->pressed.connect(this, [step] { step(1.f); });
+  strip_left_->hide();
+  strip_right_->hide();
+}
+
+void WorkshopScreen::build_queue(gfx::Control* content) {
+  auto* header = content->make_child<gfx::HBoxContainer>("QueueHeader");
+  header->set_separation(12);
+  auto* title = label(header, "制作队列", "QueueTitle", 36, PAGE_GOLD, UIStyle::brush_title_font());
+  title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title->set_v_align(gfx::VAlign::Center);
+  auto entry = AdRewardEntryButton::create(Value{{"placement_id", COMPLETE_KIND},
+                                                 {"title", "看广告·立刻落成"},
+                                                 {"subtitle", ""},
+                                                 {"claimed_text", "看广告·立刻落成"},
+                                                 {"compact", true}});
+  entry->set_name("RushEntry");
+  entry->set_custom_minimum_size({480, AdRewardEntryButton::COMPACT_HEIGHT});
+  // Made hidden, so that its first showing reports the exposure.
+  entry->hide();
+  rush_entry_ = header->add_child(std::move(entry));
+  rush_entry_->pressed.connect(this, [this] { request_reward(COMPLETE_KIND); });
+  rush_entry_->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
+  queue_row_ = content->make_child<gfx::HBoxContainer>("QueueRow");
+  queue_row_->set_separation(14);
+  queue_row_->set_custom_minimum_size({0, 168});
+}
+
+void WorkshopScreen::build_craftsmen(gfx::Control* content) {
+  label(content, "工匠分配", "CraftsmanTitle", 36, PAGE_GOLD, UIStyle::brush_title_font());
+  auto* row = content->make_child<gfx::HBoxContainer>("CraftsmanRow");
+  row->set_separation(12);
+  auto* scroll = row->make_child<gfx::ScrollContainer>("CraftsmanScroll");
+  scroll->set_vertical_enabled(false);
+  scroll->set_drag_threshold(14);
+  scroll->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  scroll->set_custom_minimum_size({0, CRAFTSMAN_CARD_H});
+  craftsman_strip_ = scroll->make_child<gfx::HBoxContainer>("CraftsmanStrip");
+  craftsman_strip_->set_separation(12);
+  auto* eff = row->make_child<gfx::PanelContainer>("EfficiencyCard");
+  eff->set_style(dark_card());
+  eff->set_custom_minimum_size({250, CRAFTSMAN_CARD_H});
+  eff->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* col = eff->make_child<gfx::VBoxContainer>("EfficiencyColumn");
+  col->set_separation(8);
+  col->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* eff_head = col->make_child<gfx::HBoxContainer>("EfficiencyHead");
+  eff_head->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* eff_title = label(eff_head, "工坊效率", "EfficiencyTitle", 30, DIM_TEXT);
+  eff_title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* info = plain_button(eff_head, "i", "EfficiencyInfo", 28);
+  info->set_custom_minimum_size({52, 52});
+  info->set_tooltip_text("工坊效率说明");
+  info->pressed.connect(this, [this] { open_efficiency_popup(); });
+  efficiency_value_ =
+      label(col, "+0%", "EfficiencyValue", 52, UIStyle::COLOR_GRAIN_GOLD, UIStyle::brush_title_font());
+  efficiency_line_ = label(col, "尚未指派掌炉工匠", "EfficiencyLine", 28, DIM_TEXT);
+  efficiency_line_->set_autowrap(true);
+}
+
+void WorkshopScreen::build_bottom(gfx::Control* column) {
+  auto* bottom = column->make_child<gfx::HBoxContainer>("BottomRow");
+  bottom->set_separation(12);
+  bottom->set_custom_minimum_size({0, 110});
+  auto* swap = plain_button(bottom, "更换配方", "SwapRecipeButton", 32);
+  swap->set_tooltip_text("换一个想做的配方");
+  swap->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  swap->pressed.connect(this, [this] { swap_recipe(); });
+  auto* assign = plain_button(bottom, "分配工匠", "AssignCraftsmanButton", 32);
+  assign->set_tooltip_text("轮换掌炉工匠");
+  assign->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  assign->pressed.connect(this, [this] { assign_next_craftsman(); });
+  craft_ = bottom->add_child(ActionChoiceButton::instantiate());
+  craft_->set_name("CraftButton");
+  craft_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  craft_->set_stretch_ratio(1.4f);
+  craft_->set_custom_minimum_size({0, 104});
+  craft_->set_focus_mode(gfx::FocusMode::None);
+  craft_->emit_locked_actions = true;
+  craft_->action_selected.connect(this, [this](const Value& action) { handle_action(action); });
+  craft_label_ =
+      label(craft_, "开始制作", "CraftLabel", 40, UIStyle::COLOR_CARD_PAPER, UIStyle::brush_title_font());
+  craft_label_->set_full_rect();
+  craft_label_->set_h_align(gfx::HAlign::Center);
+  craft_label_->set_v_align(gfx::VAlign::Center);
+  craft_->hide();
+}
+
+// ============================================================================
+// Set-up and refresh
+// ============================================================================
+
+void WorkshopScreen::set_game_data_center(GameDataCenter* hub) {
+  if (hub != nullptr) hub_ = hub;
+}
+
+void WorkshopScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string())
+    focus_ = focus->get<std::string>();
+  if (!focus_.empty() && find(params, "focus_id") != nullptr) {
+    selected_ = focus_;
+    if (hub_ != nullptr) hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", focus_}});
+  }
+  if (hub_ == nullptr) {
+    log::warning(NO_HUB_WARNING);
+    return;
+  }
+  if (is_inside_tree()) refresh();
+}
+
+void WorkshopScreen::_enter_tree() {
+  if (!bus_connected_) {
+    WorkshopEventBus::instance().workshop_event.connect(this, [this](const Value& e) { on_bus_event(e); });
+    bus_connected_ = true;
+  }
+  if (hub_ != nullptr)
+    refresh();
+  else if (has_view_)
+    bind_view(view_);
+  else
+    log::warning(NO_HUB_WARNING);
+}
+
+void WorkshopScreen::refresh() {
+  if (hub_ == nullptr) return;
+  bind_view(WorkshopViewModel::build_view(*hub_->snapshot()));
+}
+
+void WorkshopScreen::bind_view(const Value& view) {
+  view_ = view;
+  has_view_ = true;
+  if (!is_inside_tree()) return;
+  sync_selection();
+  render();
+}
+
+std::optional<Value> WorkshopScreen::get_route_state_params() const {
+  return Value{{"focus_id", selected_}, {"active_tab", tab_}};
+}
+
+void WorkshopScreen::on_bus_event(const Value& event) {
+  // The bus is shared: a page kept hidden in the cache must not act on the shown one's events.
+  if (!is_visible_in_tree()) return;
+  const std::string name = get_string(event, "event");
+  if (name == "workshop.back_to_village") {
+    if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("village_overview");
+    return;
+  }
+  const Value* command = nullptr;
+  if (name == "workshop.action") command = &dict_ref(dict_ref(event, "action"), "command");
+  if (name == "workshop.select_recipe") command = &dict_ref(event, "command");
+  if (command == nullptr || command->empty() || hub_ == nullptr) return;
+  dispatch(*command);
+}
+
+void WorkshopScreen::dispatch(const Value& command) {
+  if (hub_ == nullptr || !command.is_object() || command.empty()) return;
+  hub_->dispatch(command);
+  refresh();
+}
+
+// ============================================================================
+// Selection and tabs
+// ============================================================================
+
+void WorkshopScreen::sync_selection() {
+  const std::string shown = get_string(dict_ref(view_, "selected_recipe"), "id");
+  bool listed = false;
+  for (const Value& r : array_ref(view_, "recipes")) listed = listed || get_string(r, "id") == selected_;
+  if (selected_.empty() || !listed) selected_ = shown;
+  if (!shown.empty() && focus_.empty()) selected_ = shown;
+  for (const Value& r : array_ref(view_, "recipes"))
+    if (get_string(r, "id") == selected_) tab_ = tab_of_tag(get_string(r, "tag"));
+}
+
+Value WorkshopScreen::recipes_of_tab(const std::string& tab_id) const {
+  Value out = Value::array();
+  const Tab* tab = nullptr;
+  for (const Tab& t : tabs())
+    if (tab_id == t.id) tab = &t;
+  if (tab == nullptr) return out;
+  const Value& recipes = array_ref(view_, "recipes");
+  for (const Value& r : recipes)
+    if (contains(tab->tags, get_string(r, "tag"))) out.push_back(r);
+  if (tab_id == "tools")
+    for (const Value& r : recipes)
+      if (std::none_of(tabs().begin(), tabs().end(),
+                       [&](const Tab& t) { return contains(t.tags, get_string(r, "tag")); }))
+        out.push_back(r);
+  return out;
+}
+
+void WorkshopScreen::tap_recipe(const std::string& recipe_id) {
+  if (recipe_id == selected_) return;
+  selected_ = recipe_id;
+  focus_.clear();
+  if (hub_ != nullptr) {
+    hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", recipe_id}});
+    refresh();
+  } else {
+    render();
+  }
+  scroll_card_into_view(selected_);
+}
+
+void WorkshopScreen::tap_tab(const std::string& tab_id) {
+  if (tab_id == tab_) return;
+  tab_ = tab_id;
+  const Value list = recipes_of_tab(tab_id);
+  const bool holds =
+      std::any_of(list.begin(), list.end(), [&](const Value& r) { return get_string(r, "id") == selected_; });
+  if (!list.empty() && !holds) {
+    std::string pick = get_string(list[0], "id");
+    for (const Value& r : list)
+      if (get_string(r, "status") == "craftable") {
+        pick = get_string(r, "id");
+        break;
+      }
+    selected_ = pick;
+    if (hub_ != nullptr) {
+      hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", pick}});
+      refresh();
+    } else {
+      render();
+    }
+    // The module may answer with another recipe; the tab the player chose stays shown until then.
+  } else {
+    render_tabs();
+    render_strip();
+  }
+  scroll_card_into_view(selected_);
+}
+
+void WorkshopScreen::swap_recipe() {
+  const Value list = recipes_of_tab(tab_);
+  if (list.empty()) {
+    toast("此类暂无配方");
+    return;
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (get_string(list[i], "id") == selected_) next = (i + 1) % list.size();
+  tap_recipe(get_string(list[next], "id"));
+}
+
+void WorkshopScreen::scroll_card_into_view(const std::string& recipe_id) {
+  if (get_tree() == nullptr) return;
+  get_tree()->call_after_frames(
+      2,
+      [this, recipe_id] {
+        gfx::Control* card = nullptr;
+        bool first = true;
+        for (Node* n : strip_->get_children()) {
+          auto* c = dynamic_cast<gfx::Control*>(n);
+          if (c == nullptr || n->is_queued_for_deletion()) continue;
+          if (n->name() == "RecipeCard_" + recipe_id && (first || c->position().x > 0)) card = c;
+          first = false;
+        }
+        if (card == nullptr) return;
+        const float max = strip_scroll_->max_scroll().x;
+        const float target =
+            std::clamp(card->position().x + card->size().x / 2 - strip_scroll_->size().x / 2, 0.f, max);
+        strip_scroll_->create_tween()
+            ->tween_property(strip_scroll_, gfx::ControlProperty::ScrollOffset,
+                             gfx::Vec2{target, strip_scroll_->scroll().y}, 0.3)
+            .set_trans(gfx::Trans::Cubic)
+            .set_ease(gfx::Ease::Out);
+        call_deferred([this] { update_arrows(); });
+      },
+      this);
+}
+
+// ============================================================================
+// Rendering
+// ============================================================================
+
+void WorkshopScreen::render() {
+  const Value& header = dict_ref(view_, "header");
+  std::string weather = get_string(header, "weather_text");
+  if (weather.find("℃") != std::string::npos) {
+    std::vector<std::string> words = split(weather, " ", false);
+    if (words.size() > 3) words.resize(3);
+    weather = join(words, " ");
+  }
+  weather_->set_text(weather);
+  render_tray();
+  render_tabs();
+  render_strip();
+  render_detail();
+  render_queue();
+  render_craftsmen();
+  render_craft_button();
+  rendered_once_ = true;
+}
+
+void WorkshopScreen::render_tray() {
+  const Value& chips = array_ref(dict_ref(view_, "header"), "chips");
+  for (size_t i = 0; i < std::size(TRAY); ++i) {
+    if (TRAY[i].chip >= chips.size()) {
+      tray_values_[i]->set_text("-");
+      continue;
+    }
+    const Value& chip = chips[TRAY[i].chip];
+    const std::string icon = std::string(TRAY[i].title) == "工时" ? std::string(ICONS) + "hourglass.png"
+                                                                  : get_string(chip, "icon_path");
+    tray_icons_[i]->set_icon(icon, TRAY[i].title);
+    tray_values_[i]->set_text(tray_value_text(value_ref(chip, "value")));
+    tray_values_[i]->set_color(
+        UIStyle::text_color_for_status(get_string(chip, "status")) == UIStyle::COLOR_INK
+            ? PAGE_GOLD
+            : (get_string(chip, "status") == "danger" ? UIStyle::COLOR_STAMP_RED : PAGE_GOLD));
+  }
+}
+
+void WorkshopScreen::render_tabs() {
+  for (size_t i = 0; i < tab_buttons_.size(); ++i)
+    tab_buttons_[i]->setup(
+        Value{{"id", tabs()[i].id}, {"title", tabs()[i].label}, {"active", tab_ == tabs()[i].id}});
+}
+
+void WorkshopScreen::render_strip() {
+  clear_children(strip_);
+  const Value list = recipes_of_tab(tab_);
+  empty_strip_->set_visible(list.empty());
+  for (const Value& r : list) {
+    const std::string id = get_string(r, "id");
+    const std::string name = get_string(r, "name");
+    const std::string status = get_string(r, "status", "craftable");
+    const bool selected = id == selected_;
+    auto* card = strip_->make_child<gfx::Button>("", "RecipeCard_" + id);
+    style_button(card, selected ? gold_card() : dark_card());
+    card->set_custom_minimum_size({RECIPE_CARD_W, RECIPE_CARD_H});
+    card->set_drag_threshold(14);
+    card->pressed.connect(this, [this, id] { tap_recipe(id); });
+    auto* col = card->make_child<gfx::VBoxContainer>("Column");
+    col->set_full_rect(12);
+    col->set_separation(8);
+    col->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* icon = col->add_child(std::make_unique<WorkshopIcon>("Icon"));
+    icon->set_custom_minimum_size({84, 84});
+    icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    icon->set_glyph_size(48);
+    icon->set_icon(get_string(r, "icon"), name);
+    auto* name_label = label(col, name, "NameLabel", 30, selected ? UIStyle::COLOR_INK : PAGE_GOLD);
+    name_label->set_h_align(gfx::HAlign::Center);
+    name_label->set_ellipsis(true);
+    name_label->set_clip_text(true);
+    auto* mats = col->make_child<gfx::HBoxContainer>("MaterialIcons");
+    mats->set_separation(4);
+    mats->set_alignment(gfx::BoxAlignment::Center);
+    mats->set_mouse_filter(gfx::MouseFilter::Ignore);
+    size_t n = 0;
+    const Value& materials = array_ref(r, "materials");
+    for (const Value& m : materials) {
+      if (n++ == 4) break;
+      auto* mi = mats->add_child(std::make_unique<WorkshopIcon>("MaterialIcon"));
+      mi->set_custom_minimum_size({36, 36});
+      mi->set_glyph_size(20);
+      mi->set_icon(get_string(m, "icon_path"), get_string(m, "name"));
+    }
+    if (status != "craftable") {
+      const bool short_of = status == "insufficient";
+      auto* tag = label(col, short_of ? "材料不足" : "未解锁", "StatusLabel", 28,
+                        short_of || status != "locked" ? UIStyle::COLOR_STAMP_RED : DIM_TEXT);
+      tag->set_h_align(gfx::HAlign::Center);
+      card->set_tooltip_text(get_string(r, "status_text"));
+      icon->set_dimmed(true);
+    }
+  }
+  call_deferred([this] { update_arrows(); });
+}
+
+void WorkshopScreen::update_arrows() {
+  const float max = strip_scroll_->max_scroll().x;
+  const float at = strip_scroll_->scroll().x;
+  strip_left_->set_visible(max > 1 && at > 1);
+  strip_right_->set_visible(max > 1 && at < max - 1);
+}
+
+Value WorkshopScreen::shown_recipe() const {
+  const Value& selected = dict_ref(view_, "selected_recipe");
+  if (get_string(selected, "id") == selected_) return selected;
+  for (const Value& r : array_ref(view_, "recipes"))
+    if (get_string(r, "id") == selected_) return r;
+  return selected;
+}
+
+void WorkshopScreen::render_detail() {
+  const Value recipe = shown_recipe();
+  detail_body_->set_visible(!recipe.empty());
+  for (WorkshopMaterialItem* item : material_items_) item->hide();
+  if (recipe.empty()) return;
+  const std::string name = get_string(recipe, "name");
+  recipe_name_->set_text(name);
+  recipe_name_->set_font_size(std::max(UIStyle::FONT_MIN_READABLE, recipe_name_size(name)));
+  recipe_icon_->set_icon(get_string(recipe, "icon"), name);
+  const int64_t per =
+      get_int(view_, "work_minutes_per_shichen", WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN);
+  const int64_t actual = get_int(recipe, "actual_time_minutes", 0);
+  const std::string dur = WorkshopSystem::format_work_duration(actual, per);
+  duration_->set_text(dur);
+  duration_->set_font_size(text_length(dur) >= 5 ? 28 : 30);
+  const int64_t base = get_int(recipe, "base_time_minutes", actual);
+  duration_->set_tooltip_text(
+      base > actual ? fmt("基础 %s，工匠加成后 %s", WorkshopSystem::format_work_duration(base, per), dur)
+                    : "");
+
+  size_t i = 0;
+  for (const Value& m : array_ref(recipe, "materials")) {
+    if (i == 5) break;
+    if (i == material_items_.size()) {
+      auto* item = materials_->add_child(std::make_unique<WorkshopMaterialItem>());
+      item->set_name(fmt("MaterialSlot%d", int64_t(i + 1)));
+      item->set_custom_minimum_size({96, 0});
+      item->source_requested.connect(this, [this](const Value& mat) { open_material_sources(mat); });
+      material_items_.push_back(item);
+    }
+    Value row = m;
+    row["compact"] = true;
+    WorkshopMaterialItem* item = material_items_[i];
+    item->setup(row);
+    item->set_amount_font_size(28);
+    item->icon()->set_dimmed(item->is_short());
+    item->show();
+    ++i;
+  }
+
+  output_->set_text(output_text(recipe));
+  std::string row_status = "craftable", row_text;
+  for (const Value& r : array_ref(view_, "recipes"))
+    if (get_string(r, "id") == selected_) {
+      row_status = get_string(r, "status", "craftable");
+      row_text = get_string(r, "status_text");
+    }
+  if (row_status != "craftable" && !row_text.empty()) {
+    output_status_->set_text(row_text);
+    output_status_->set_tooltip_text(row_text);
+    output_status_->set_color(row_status == "insufficient" ? UIStyle::COLOR_STAMP_RED
+                                                           : UIStyle::COLOR_DISABLED);
+  } else {
+    const std::string success = get_string(recipe, "success_text");
+    output_status_->set_text(success.empty() ? "" : "成功率 " + success);
+    output_status_->set_tooltip_text("");
+    output_status_->set_color(UIStyle::COLOR_LIFE_GREEN);
+  }
+}
+
+void WorkshopScreen::render_queue() {
+  clear_children(queue_row_);
+  std::vector<const Value*> rows;
+  for (const Value& q : array_ref(view_, "queue"))
+    if (get_string(q, "state") != "locked" || get_bool(q, "is_ad_slot")) rows.push_back(&q);
+  if (rows.size() > 3) rows.resize(3);
+  const size_t n = rows.size();
+  const float width = n == 0 ? QUEUE_BAND : (QUEUE_BAND - 14.f * float(n - 1)) / float(n);
+  const bool compact = width < 340;
+  for (size_t i = 0; i < n; ++i) {
+    const Value& q = *rows[i];
+    const std::string state = get_string(q, "state", "idle");
+    const std::string node_name = fmt("QueueCard%d", int64_t(i + 1));
+    if (state == "idle") {
+      auto* card = queue_row_->make_child<gfx::Button>("", node_name);
+      style_button(card, frame_style(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x8A6A3E), 16, 14));
+      card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      card->set_custom_minimum_size({0, 168});
+      card->set_tooltip_text("将当前选中的配方加入队列");
+      card->pressed.connect(this, [this] {
+        if (const Value* craft = view_action("craft")) {
+          const Value copy = *craft;
+          handle_action(copy);
+        } else {
+          toast("先选择要做的配方");
+        }
+      });
+      auto* col = card->make_child<gfx::VBoxContainer>("Column");
+      col->set_full_rect(14);
+      col->set_alignment(gfx::BoxAlignment::Center);
+      col->set_mouse_filter(gfx::MouseFilter::Ignore);
+      auto* plus = label(col, "+", "Plus", 48, PAGE_GOLD);
+      plus->set_h_align(gfx::HAlign::Center);
+      auto* add = label(col, "点击添加配方", "AddLabel", 28, PAGE_GOLD);
+      add->set_h_align(gfx::HAlign::Center);
+      if (get_bool(q, "is_ad_slot")) {
+        const std::string t = get_string(q, "time_text");
+        auto* tag = label(col, "临时工位·" + (t.empty() ? std::string("广告工位") : t), "AdTag", 28,
+                          UIStyle::COLOR_GRAIN_GOLD);
+        tag->set_h_align(gfx::HAlign::Center);
+        tag->set_autowrap(true);
+      }
+      continue;
+    }
+    auto* card = queue_row_->make_child<gfx::PanelContainer>(node_name);
+    card->set_style(dark_card());
+    card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    card->set_custom_minimum_size({0, 168});
+    auto* col = card->make_child<gfx::VBoxContainer>("Column");
+    col->set_separation(6);
+    col->set_mouse_filter(gfx::MouseFilter::Ignore);
+    if (state == "locked") {
+      card->set_modulate({0.85f, 0.8f, 0.75f, 1.f});
+      auto* gone = label(col, "临时工位已收", "LapsedLabel", 28, DIM_TEXT);
+      gone->set_h_align(gfx::HAlign::Center);
+      auto made = AdRewardEntryButton::create(Value{{"placement_id", QUEUE_SLOT_KIND},
+                                                    {"title", "看广告·加开工位"},
+                                                    {"claimed_text", "工位生效中"},
+                                                    {"compact", true}});
+      made->set_name("QueueSlotEntry");
+      made->set_custom_minimum_size({0, AdRewardEntryButton::COMPACT_HEIGHT});
+      made->hide();
+      auto* entry = col->add_child(std::move(made));
+      entry->pressed.connect(this, [this] { request_reward(QUEUE_SLOT_KIND); });
+      entry->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
+      entry->show();
+      continue;
+    }
+    auto* head = col->make_child<gfx::HBoxContainer>("Head");
+    head->set_separation(10);
+    head->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* icon = head->add_child(std::make_unique<WorkshopIcon>("Icon"));
+    icon->set_custom_minimum_size({compact ? 56.f : 72.f, compact ? 56.f : 72.f});
+    icon->set_glyph_size(compact ? 30 : 40);
+    icon->set_icon(get_string(q, "icon"), get_string(q, "name"));
+    auto* texts = head->make_child<gfx::VBoxContainer>("Texts");
+    texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    texts->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* name = label(texts, get_string(q, "name"), "NameLabel", 30, PAGE_GOLD);
+    name->set_ellipsis(true);
+    name->set_clip_text(true);
+    const char* state_text = state == "active"   ? "制作中"
+                             : state == "queued" ? "排队中"
+                             : state == "done"   ? "已落成"
+                                                 : "";
+    label(texts, state_text, "StateLabel", 28,
+          state == "done" ? gfx::Color::hex(0x8FBF6A) : UIStyle::COLOR_GRAIN_GOLD);
+    auto* time = label(col, get_string(q, "time_text"), "TimeLabel", 28, DIM_TEXT);
+    time->set_autowrap(true);
+    if (state == "active" || state == "queued") {
+      auto* bar = col->make_child<gfx::ProgressBar>("Progress");
+      bar->set_range(0, 1);
+      bar->set_value(std::clamp(get_float(q, "progress", 0.0), 0.0, 1.0));
+      bar->set_custom_minimum_size({0, 14});
+      gfx::StyleBoxFlat track;
+      track.bg_color = gfx::Color::hex(0x453322);
+      track.set_corner_radius_all(5);
+      gfx::StyleBoxFlat fill = track;
+      fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
+      bar->set_background_style(track);
+      bar->set_fill_style(fill);
+      bar->set_mouse_filter(gfx::MouseFilter::Ignore);
+    }
+  }
+  rush_entry_->set_visible(view_action("rush") != nullptr);
+}
+
+void WorkshopScreen::render_craftsmen() {
+  clear_children(craftsman_strip_);
+  size_t position = 0, unlocked = 0;
+  const Value* in_charge = nullptr;
+  for (const Value& c : array_ref(view_, "craftsmen")) {
+    const bool locked = get_bool(c, "is_locked");
+    const std::string id = get_string(c, "id");
+    const std::string name = get_string(c, "name");
+    auto* card = craftsman_strip_->make_child<gfx::Button>("", "CraftsmanCard_" + id);
+    // Three card faces by position stand in for the packaged card art.
+    const gfx::Color faces[] = {gfx::Color::hex(0x3A2818), gfx::Color::hex(0x2F2A1C),
+                                gfx::Color::hex(0x33231F)};
+    style_button(card, frame_style(faces[position++ % 3], gfx::Color::hex(0x8A6A3E), 16, 12));
+    card->set_custom_minimum_size({CRAFTSMAN_CARD_W, CRAFTSMAN_CARD_H});
+    card->set_drag_threshold(14);
+    auto* col = card->make_child<gfx::VBoxContainer>("Column");
+    col->set_full_rect(12);
+    col->set_separation(6);
+    col->set_mouse_filter(gfx::MouseFilter::Ignore);
+    auto* portrait = col->add_child(std::make_unique<WorkshopIcon>("Portrait"));
+    portrait->set_custom_minimum_size({80, 80});
+    portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
+    portrait->set_glyph_size(48);
+    portrait->set_icon(get_string(c, "portrait"), locked ? "锁" : name);
+    auto* name_label = label(col, name, "NameLabel", 30, locked ? DIM_TEXT : PAGE_GOLD);
+    name_label->set_h_align(gfx::HAlign::Center);
+    if (locked) {
+      portrait->set_dimmed(true);
+      auto* info = label(col, get_string(c, "info"), "InfoLabel", 28, DIM_TEXT);
+      info->set_h_align(gfx::HAlign::Center);
+      info->set_autowrap(true);
+      card->set_disabled(true);
+      continue;
+    }
+    ++unlocked;
+    const bool chief = get_string(c, "state") == "主事";
+    if (chief && in_charge == nullptr) in_charge = &c;
+    auto* eff =
+        label(col, get_string(c, "efficiency_text"), "EfficiencyLabel", 28, gfx::Color::hex(0x8FBF6A));
+    eff->set_h_align(gfx::HAlign::Center);
+    if (chief) {
+      auto* seal = card->add_child(std::make_unique<GlyphDisc>("主事", "ChiefSeal"));
+      seal->set_square(true);
+      seal->set_font(UIStyle::brush_title_font(), 28);
+      seal->set_color(UIStyle::COLOR_CARD_PAPER);
+      seal->set_disc_color(UIStyle::COLOR_STAMP_RED);
+      seal->set_position({CRAFTSMAN_CARD_W - 76, 6});
+      seal->set_size({70, 40});
+      seal->set_mouse_filter(gfx::MouseFilter::Ignore);
+    }
+    card->set_tooltip_text(fmt("任命 %s 掌炉", name));
+    const Value command = get_dict(c, "command");
+    card->pressed.connect(this, [this, command] { dispatch(command); });
+  }
+  if (unlocked < 3) {
+    auto* blank = craftsman_strip_->make_child<gfx::Button>("", "BlankCraftsmanCard");
+    style_button(blank, frame_style(gfx::Color::hex(0x241A12), gfx::Color::hex(0x5A4430), 16, 12));
+    blank->set_custom_minimum_size({CRAFTSMAN_CARD_W, CRAFTSMAN_CARD_H});
+    blank->set_tooltip_text("选择一名工匠掌炉");
+    blank->pressed.connect(this, [this] { assign_next_craftsman(); });
+    auto* col = blank->make_child<gfx::VBoxContainer>("Column");
+    col->set_full_rect(12);
+    col->set_alignment(gfx::BoxAlignment::Center);
+    col->set_mouse_filter(gfx::MouseFilter::Ignore);
+    label(col, "+", "Plus", 56, DIM_TEXT)->set_h_align(gfx::HAlign::Center);
+    label(col, "点击选择", "PickLabel", 28, DIM_TEXT)->set_h_align(gfx::HAlign::Center);
+  }
+  if (in_charge != nullptr) {
+    std::string eff =
+        replace_all(replace_all(get_string(*in_charge, "efficiency_text"), "效率 +", ""), "%", "");
+    efficiency_value_->set_text(fmt("+%d%%", int64_t(std::atoll(trim(eff).c_str()))));
+    const std::string name = get_string(*in_charge, "name");
+    efficiency_line_->set_text(fmt("%s掌炉", name));
+  } else {
+    efficiency_value_->set_text("+0%");
+    efficiency_line_->set_text("尚未指派掌炉工匠");
+  }
+}
+
+void WorkshopScreen::render_craft_button() {
+  const Value* action = view_action("build_workshop");
+  if (action == nullptr) action = view_action("craft");
+  craft_->set_visible(action != nullptr);
+  if (action == nullptr) return;
+  Value card = *action;
+  card["suppress_native_content"] = true;
+  craft_->setup(card);
+  const bool build = get_string(card, "id") == "build_workshop";
+  craft_label_->set_text(get_string(card, "title", "开始制作"));
+  craft_label_->set_font_size(build ? 38 : 40);
+  const bool disabled = get_string(card, "type") == "disabled" || get_string(card, "state") == "locked";
+  craft_->set_self_modulate(disabled ? gfx::Color{0.55f, 0.55f, 0.55f, 1.f} : gfx::Color{1, 1, 1, 1});
+  craft_label_->set_modulate(disabled ? gfx::Color{0.7f, 0.7f, 0.7f, 1.f} : gfx::Color{1, 1, 1, 1});
+}
+
+const Value* WorkshopScreen::view_action(const std::string& id) const {
+  for (const Value& a : array_ref(view_, "bottom_actions"))
+    if (get_string(a, "id") == id) return &a;
+  return nullptr;
+}
+
+// ============================================================================
+// Actions
+// ============================================================================
+
+void WorkshopScreen::assign_next_craftsman() {
+  std::vector<const Value*> unlocked;
+  size_t chief = size_t(-1);
+  for (const Value& c : array_ref(view_, "craftsmen")) {
+    if (get_bool(c, "is_locked")) continue;
+    if (chief == size_t(-1) && get_string(c, "state") == "主事") chief = unlocked.size();
+    unlocked.push_back(&c);
+  }
+  if (unlocked.empty()) {
+    if (const Value* train = view_action("train_craftsman")) {
+      const Value copy = *train;
+      handle_action(copy);
+    } else {
+      toast("庄上还没有可培养的工匠");
+    }
+    return;
+  }
+  const size_t next = chief == size_t(-1) ? 0 : (chief + 1) % unlocked.size();
+  const std::string id = get_string(*unlocked[next], "id");
+  std::string name = get_string(*unlocked[next], "name");
+  dispatch(Value{{"type", "workshop.assign_craftsman"}, {"craftsman_id", id}});
+  for (const Value& c : array_ref(view_, "craftsmen"))
+    if (get_string(c, "id") == id && get_string(c, "state") == "主事")
+      toast(fmt("%s 开始掌炉", name.empty() ? std::string("工匠") : name));
+}
+
+void WorkshopScreen::handle_action(const Value& action) {
+  if (BlockedFeedbackHelper::is_blocked(action)) {
+    BlockedFeedbackHelper::show_blocked_feedback(this, hub_, action);
+    return;
+  }
+  if (get_bool(action, "ad_rewarded")) {
+    request_reward(get_string(action, "placement_kind", COMPLETE_KIND));
+    return;
+  }
+  if (const std::string route = get_string(action, "target_route"); !route.empty()) {
+    const Value& command = dict_ref(action, "command");
+    if (hub_ != nullptr && !command.empty()) hub_->dispatch(command);
+    navigate(route, get_dict(action, "params"));
+    return;
+  }
+  craft_->set_pivot_offset(craft_->size() / 2.f);
+  auto tween = craft_->create_tween();
+  tween->tween_property(craft_, gfx::ControlProperty::Scale, gfx::Vec2{0.96f, 0.96f}, 0.08);
+  tween->tween_property(craft_, gfx::ControlProperty::Scale, gfx::Vec2{1.f, 1.f}, 0.14);
+  WorkshopEventBus::emit_event(Value{{"event", "workshop.action"}, {"action", action}});
+}
+
+void WorkshopScreen::navigate(const std::string& route, const Value& params) {
+  if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
+}
+
+bool WorkshopScreen::handle_system_back() {
+  if (material_popup_ != nullptr) {
+    close_material_popup();
+    return true;
+  }
+  if (efficiency_popup_->is_shown()) {
+    efficiency_popup_->hide_popup();
+    return true;
+  }
+  WorkshopEventBus::emit_event(Value{{"event", "workshop.back_to_village"}});
+  return true;
+}
+
+// ============================================================================
+// Rewarded ads
+// ============================================================================
+
+void WorkshopScreen::request_reward(const std::string& kind) {
+  pending_kind_ = kind;
+  const bool slot = kind == QUEUE_SLOT_KIND;
+  ad_confirm_->show_action(Value{{"badge", "工坊"},
+                                 {"title", slot ? "看广告加开工位？" : "看广告立刻落成？"},
+                                 {"body", slot ? "看一段广告，炉边加开一个临时工位，1 小时内可以多打造一件。"
+                                               : "看一段广告，炉上这件器物当场落成，且这一批必成。"},
+                                 {"confirm_text", slot ? "看广告加开" : "看广告落成"},
+                                 {"action_id", slot ? QUEUE_SLOT_KIND : COMPLETE_KIND}});
+}
+
+Signal<const std::string&>* WorkshopScreen::reward_request_signal(RewardFamily family) {
+  return family == RewardFamily::Workshop ? &rewarded_workshop_requested : nullptr;
+}
+
+void WorkshopScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
+  if (family != RewardFamily::Workshop) return;
+  if (outcome == RewardOutcome::Completed) on_rewarded_workshop_completed(result);
+  if (outcome == RewardOutcome::Failed) on_rewarded_workshop_failed(result);
+  if (outcome == RewardOutcome::Closed) on_rewarded_workshop_closed();
+}
+
+void WorkshopScreen::on_rewarded_workshop_completed(const Value& result) {
+  if (!is_inside_tree()) return;
+  refresh();
+  const std::string body = get_string(result, "body");
+  if (get_bool(result, "success"))
+    toast(body.empty() ? "广告奖励已到账" : body);
+  else
+    toast(body.empty() ? "广告奖励未满足条件。" : body);
+}
+
+void WorkshopScreen::on_rewarded_workshop_failed(const Value& result) {
+  if (!is_inside_tree()) return;
+  refresh();
+  const std::string message = get_string(result, "message");
+  toast(message.empty() ? "广告暂时无法播放，请稍后再试" : message);
+}
+
+void WorkshopScreen::on_rewarded_workshop_closed() {
+  if (!is_inside_tree()) return;
+  toast("广告未完成，本次没有发放奖励。");
+}
+
+// ============================================================================
+// Popups and toasts
+// ============================================================================
+
+void WorkshopScreen::open_material_sources(const Value& material) {
+  close_material_popup();
+  auto popup = std::make_unique<ConstructionMaterialPopup>();
+  popup->set_name("MaterialSourcePopup");
+  popup->set_z_index(100);
+  material_popup_ = add_child(std::move(popup));
+  Value m = material;
+  m["recipe_name"] = get_string(shown_recipe(), "name", "当前配方");
+  if (!has(m, "item_id")) m["item_id"] = get_string(m, "id");
+  material_popup_->closed.connect(this, [this] { close_material_popup(); });
+  material_popup_->route_requested.connect(this, [this](const std::string& route, const Value& params) {
+    close_material_popup();
+    navigate(route, params);
+  });
+  material_popup_->setup(m);
+}
+
+void WorkshopScreen::close_material_popup() {
+  if (material_popup_ == nullptr) return;
+  material_popup_->hide();
+  material_popup_->queue_free();
+  material_popup_ = nullptr;
+}
+
+void WorkshopScreen::open_efficiency_popup() {
+  if (efficiency_popup_->is_shown()) return;
+  std::vector<std::string> lines;
+  for (const Value& c : array_ref(view_, "craftsmen")) {
+    if (get_bool(c, "is_locked")) continue;
+    const bool chief = get_string(c, "state") == "主事";
+    lines.push_back(
+        fmt("%s%s：%s", get_string(c, "name"), chief ? "（掌炉中）" : "", get_string(c, "efficiency_text")));
+  }
+  const std::string body = lines.empty() ? "尚无工匠，工坊按基础效率运转。"
+                                         : "掌炉工匠的效率加成作用于当前工单：\n" + join(lines, "\n");
+  efficiency_popup_->show_action(Value{{"badge", "工坊"},
+                                       {"title", "工坊效率"},
+                                       {"body", body},
+                                       {"confirm_text", "知道了"},
+                                       {"action_id", ""}});
+}
+
+GlobalToastLayer* WorkshopScreen::toast_layer() {
+  if (get_tree() != nullptr)
+    if (GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(get_tree()->root())) return layer;
+  if (own_toasts_ == nullptr) {
+    own_toasts_ = add_child(std::make_unique<GlobalToastLayer>());
+    own_toasts_->set_name(GlobalToastLayer::NODE_NAME);
+  }
+  return own_toasts_;
+}
+
+void WorkshopScreen::toast(const std::string& body) {
+  toast_layer()->show_titled_message("工坊提示", body, "info");
+}
+
+void WorkshopScreen::_show_blocked_fallback(const std::string& text) {
+  toast_layer()->show_titled_message("条件提醒", text, "warning");
+}
+
+}  // namespace tv::ui

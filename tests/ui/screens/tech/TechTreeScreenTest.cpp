@@ -1,0 +1,229 @@
+// The tech tree page on a real game: the farm branch and its lines, a node
+// opened in the drawer and researched from its action (once, however fast the
+// taps come), a branch tab, the help card, the drawer folded, a focus given by
+// the route, and a foreign command that never reaches the hub.
+
+#include "ui/screens/tech/TechTreeScreen.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/Files.h"
+#include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/buttons/ActionChoiceList.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/screens/tech/TechConnectorLayer.h"
+#include "ui/screens/tech/TechTreeNode.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class TechTreeScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    h.install_services();
+    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->queue_free();
+    if (h.ok()) h.frames(2);
+  }
+  TechTreeScreen* open(const Value& extra = Value::object()) {
+    screen = h.mount(std::make_unique<TechTreeScreen>());
+    Value params = extra;
+    params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
+    screen->setup(params);
+    h.frames(4);
+    return screen;
+  }
+  std::vector<std::string> sent_types() const {
+    std::vector<std::string> types;
+    for (const Value& c : sent) types.push_back(get_string(c, "type"));
+    return types;
+  }
+  std::string toast_body() {
+    GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(h.tree().root());
+    if (layer == nullptr) return {};
+    if (!layer->queue().empty()) return layer->queue().back().body;
+    return layer->current().body;
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  TechTreeScreen* screen = nullptr;
+  std::vector<Value> sent;
+};
+
+TEST_F(TechTreeScreenTest, TheFarmBranchShowsItsNodesAndTheirLines) {
+  open();
+  const auto texts = h.visible_texts();
+  EXPECT_THAT(texts, Contains("薪火天工录"));
+  EXPECT_THAT(texts, Contains("知识点 120"));
+  EXPECT_THAT(texts, Contains("已点亮技艺  0/23"));
+  EXPECT_THAT(texts, Contains("农事活路"));
+  EXPECT_THAT(texts, Contains("选种"));
+  EXPECT_THAT(texts, Not(Contains("炭窑烧制"))) << "another branch's node";
+  EXPECT_FALSE(screen->detail_open());
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  // One line per parent on the page: the farm branch's four links, none from another branch.
+  EXPECT_EQ(screen->connectors()->lines().size(), 4u);
+  h.screenshot("tech_tree");
+}
+
+TEST_F(TechTreeScreenTest, ANodeOpensInTheDrawerAndItsResearchStartsOnce) {
+  open();
+  ASSERT_NE(screen->card("farmyard_manure"), nullptr);
+  ASSERT_TRUE(h.tap(screen->card("farmyard_manure")));
+  h.frames(30);
+  EXPECT_TRUE(screen->detail_open());
+  ASSERT_EQ(sent_types(), std::vector<std::string>{"tech.select_node"});
+  EXPECT_EQ(sent[0]["node_id"], "farmyard_manure");
+  EXPECT_THAT(h.visible_texts(), Contains("开始研究"));
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("解锁条件：")));
+  h.screenshot("tech_tree_drawer");
+
+  sent.clear();
+  ASSERT_TRUE(h.tap_text("开始研究"));
+  h.frames(1);
+  ASSERT_EQ(sent_types(), std::vector<std::string>{"tech.start_research"});
+  EXPECT_TRUE(screen->command_busy());
+  // The drawer now offers the running research's own actions; a quick second tap is ignored.
+  ASSERT_TRUE(h.tap_text("暂停研究"));
+  h.frames(1);
+  EXPECT_EQ(sent.size(), 1u);
+  h.advance(0.5);
+  EXPECT_FALSE(screen->command_busy());
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("进度0%")));
+  EXPECT_EQ(TechTreeNode::state_line(Value{{"state", "researching"}}), "研究中");
+  EXPECT_THAT(h.visible_texts(), Contains("研究中"));
+
+  // The progress block belongs to the node being researched only.
+  ASSERT_TRUE(h.tap(screen->card("seed_selection")));
+  h.frames(30);
+  EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("进度0%"))));
+
+  // The fold button closes the drawer.
+  ASSERT_TRUE(h.tap_text("收起详情"));
+  h.advance(0.4);
+  EXPECT_FALSE(screen->detail_open());
+  EXPECT_THAT(h.visible_texts(), Not(Contains("收起详情")));
+}
+
+TEST_F(TechTreeScreenTest, ALockedActionIsExplainedAndNotSent) {
+  open();
+  ASSERT_TRUE(h.tap(screen->card("simple_fertilizer")));
+  h.frames(30);
+  sent.clear();
+  auto* list = dynamic_cast<ActionChoiceList*>(
+      h.find("TechTreeScreen/DetailDrawer/DrawerColumn/DrawerScroll/DrawerContent/ActionList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->buttons().empty());
+  EXPECT_EQ(get_string(list->buttons()[0]->action_data, "title"), "条件未齐");
+  ASSERT_TRUE(h.tap(list->buttons()[0]));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_THAT(toast_body(), HasSubstr("条件未齐暂时办不成"));
+}
+
+TEST_F(TechTreeScreenTest, ABranchTabSelectsItsFirstOpenNode) {
+  open();
+  ASSERT_TRUE(h.tap_text("工坊百艺"));
+  h.frames(4);
+  ASSERT_EQ(sent_types(), std::vector<std::string>{"tech.select_node"});
+  EXPECT_EQ(sent[0]["node_id"], "charcoal_kiln");
+  EXPECT_NE(screen->card("charcoal_kiln"), nullptr);
+  EXPECT_EQ(screen->card("seed_selection"), nullptr) << "the farm branch left the page";
+  EXPECT_FALSE(screen->detail_open()) << "a tab neither opens nor closes the drawer";
+  // The kiln feeds smelting and glass; the parents in other branches (clean water, lime) draw no line.
+  EXPECT_EQ(screen->connectors()->lines().size(), 2u);
+}
+
+TEST_F(TechTreeScreenTest, TheHelpCardRepeatsTheNodeAndClosesOnItsButton) {
+  open(Value{{"focus_id", "seed_selection"}});
+  EXPECT_TRUE(screen->detail_open()) << "a focus opens the drawer at once";
+  ASSERT_TRUE(h.tap_text("？"));
+  h.frames(3);
+  EXPECT_THAT(h.visible_texts(), Contains("农事活路 · 一阶 · 生存得粮"));
+  EXPECT_THAT(h.visible_texts(), Contains("挑过的种苗出得齐，耐旱棉种也能下地"));
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  h.screenshot("tech_help_popup");
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.frames(2);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("我知道了")));
+}
+
+TEST_F(TechTreeScreenTest, OnlyTechCommandsReachTheHub) {
+  open();
+  sent.clear();
+  EXPECT_TRUE(screen->dispatch_tech(Value{{"type", "workshop.craft"}, {"recipe_id", "water_bag"}}).empty());
+  EXPECT_TRUE(sent.empty());
+  EXPECT_FALSE(
+      screen->dispatch_tech(Value{{"type", "tech.select_node"}, {"node_id", "fire_control"}}).empty());
+  EXPECT_EQ(sent_types(), std::vector<std::string>{"tech.select_node"});
+}
+
+TEST(TechTreeNodeTest, StateLinesAndFrames) {
+  struct Row {
+    Value data;
+    const char* line;
+    const char* frame;
+  };
+  const std::vector<Row> rows = {
+      {Value{{"state", "unlocked"}}, "1/1", "completed"},
+      {Value{{"state", "unlocked"}, {"selected", true}}, "1/1", "selected"},
+      {Value{{"state", "available"}}, "可研究", "available"},
+      {Value{{"state", "available"}, {"can_afford", false}}, "条件未齐", "available"},
+      {Value{{"state", "researching"}}, "研究中", "researching"},
+      {Value{{"state", "locked"}, {"state_text", "未解锁"}}, "未解锁", "locked"},
+      {Value::object(), "待解锁", "locked"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(TechTreeNode::state_line(r.data), r.line) << r.data;
+    EXPECT_EQ(TechTreeNode::frame_for(r.data), r.frame) << r.data;
+  }
+}
+
+}  // namespace
+}  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+TEST(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
+  test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
+  if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  h.install_services();
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  auto* screen = h.mount(std::make_unique<TechTreeScreen>());
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  h.frames(4);
+  EXPECT_THAT(h.visible_texts(), ::testing::Contains("选种"));
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());
+  h.screenshot("tech_tree_720");
+  ASSERT_TRUE(h.tap(screen->card("seed_selection")));
+  h.frames(30);
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  h.screenshot("tech_tree_720_drawer");
+  screen->queue_free();
+  h.frames(2);
+}
+
+}  // namespace
+}  // namespace tv::ui
