@@ -415,10 +415,11 @@ void HouseholdLedgerScreen::add_land_row(gfx::VBoxContainer* list, const Value& 
   side->set_separation(px(8));
   side->set_alignment(gfx::BoxAlignment::Center);
   state_tag(side, R::text(row, "state_text"), false, fs(UIStyle::FONT_MIN_READABLE), px(6));
-  // The manager button: the portrait of the one in post, else "+".
+  // The manager button: the portrait of the one in post (a disc with the first
+  // character of the name while no portrait is packaged), else "+".
   const std::string avatar = R::text(row, "manager_avatar");
   const std::string manager = R::text(row, "manager_name");
-  const bool in_post = LedgerArt::has_image(avatar) || (!avatar.empty() && !manager.empty());
+  const bool in_post = LedgerArt::has_image(avatar) || !manager.empty();
   auto* button = side->add_child(std::make_unique<gfx::Button>("", "ManagerButton"));
   button->set_custom_minimum_size({px(84), px(84)});
   button->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
@@ -433,7 +434,7 @@ void HouseholdLedgerScreen::add_land_row(gfx::VBoxContainer* list, const Value& 
     button->set_tooltip_text("已部署：" + (manager.empty() ? std::string("管理员") : manager) +
                              "（点击更换）");
     auto* face = LedgerArt::add_icon(button, avatar, manager.empty() ? "管" : manager, px(84),
-                                     UIStyle::COLOR_OLD_WOOD);
+                                     UIStyle::COLOR_OLD_WOOD, true);
     face->set_full_rect();
   } else {
     button->set_tooltip_text("部署田产管理员");

@@ -14,6 +14,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -190,6 +191,27 @@ TEST_F(HouseholdLedgerScreenTest, TheManagerPopupAppointsRemovesAndClosesBeforeT
   ASSERT_TRUE(h.tap_text("×"));
   h.frames(2);
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(HouseholdLedgerScreenTest, APersonChosenInThePopupTakesTheFieldAndShowsOnItsRow) {
+  open();
+  const std::string row =
+      "HouseholdLedgerScreen/LedgerPanel/Column/ContentScroll/ContentList/LandRow_holding_1/";
+  ASSERT_TRUE(h.tap_path(row + "Inner/Line/Side/ManagerButton"));
+  h.frames(2);
+  EXPECT_TRUE(sees(h, "当前：待命"));
+  ASSERT_TRUE(h.tap_text("青漪"));
+  h.frames(2);
+  EXPECT_EQ(screen->manager_popup(), nullptr);
+  EXPECT_EQ(get_string(get_array(hub->state()["farm"], "holdings")[0], "manager_id"), "vuz");
+  EXPECT_TRUE(sees(h, "管理员已落定"));
+  // No portrait is packaged: the first character of her name stands on the button.
+  const gfx::Control* face = h.find(row + "Inner/Line/Side/ManagerButton/Icon");
+  ASSERT_NE(face, nullptr);
+  EXPECT_TRUE(h.is_seen(face));
+  ASSERT_NE(dynamic_cast<const gfx::Label*>(face), nullptr);
+  EXPECT_EQ(dynamic_cast<const gfx::Label*>(face)->text(), "青");
+  EXPECT_EQ(h.find(row + "Inner/Line/Side/ManagerButton")->tooltip_text(), "已部署：青漪（点击更换）");
 }
 
 TEST_F(HouseholdLedgerScreenTest, ALockedVentureDoesNothingAndAnUnlockedOneIsFocusedThenOpened) {
