@@ -300,8 +300,13 @@ void TeaHouseScreen::show_page(const std::string& page) {
   active_page_ = page == "gossip" ? "gossip" : "guest_book";
   recruit_->set_visible(active_page_ == "guest_book");
   talk_->set_visible(active_page_ == "gossip");
-  stamp_look(book_tab_, active_page_ == "guest_book");
-  stamp_look(talk_tab_, active_page_ == "gossip");
+  // The shown page's tab in the stamp look, the other plain (it stays a tab, not a locked action).
+  for (gfx::Button* tab : {book_tab_, talk_tab_}) {
+    const bool active = (tab == book_tab_) == (active_page_ == "guest_book");
+    tab->set_style(gfx::ButtonState::Normal, UIStyle::button_style(active ? "primary" : "secondary"));
+    tab->set_font_color(gfx::ButtonState::Normal, active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    tab->set_modulate({1, 1, 1, 1});
+  }
 }
 
 void TeaHouseScreen::check_guest_book() {
