@@ -1,7 +1,8 @@
 #pragma once
 // LedgerArt: the pictures of the household ledger's rows and cells. The view
 // names packaged images relative to the art folder; when one is not packaged,
-// a disc with the entry's first character stands in for it, and an empty path
+// a disc with the entry's first character (or what a known picture shows)
+// stands in for it, and an empty path
 // leaves the place empty.
 
 #include <string>
@@ -24,6 +25,8 @@ class LedgerArt {
                                 float side, gfx::Color disc, bool stand_in_when_empty = false);
   /// Whether `path` names a packaged image.
   static bool has_image(const std::string& path);
+  /// The character a stand-in disc shows: what a known picture shows, else `name`'s first character.
+  static std::string stand_in_glyph(const std::string& path, const std::string& name);
   /// The first character of a text ("" for "").
   static std::string first_char(const std::string& text);
 };

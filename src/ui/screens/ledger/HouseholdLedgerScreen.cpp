@@ -550,7 +550,7 @@ void HouseholdLedgerScreen::add_rights_row(gfx::VBoxContainer* list, const Value
   auto* line = frame->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
   line->set_separation(px(14));
   const std::string name = R::text(row, "name", "契产权益");
-  LedgerArt::add_icon(line, R::text(row, "icon"), name, px(96), UIStyle::COLOR_GRAIN_GOLD);
+  LedgerArt::add_icon(line, R::text(row, "icon"), name, px(96), UIStyle::COLOR_MUD_WALL);
   auto* words = line->add_child(std::make_unique<gfx::VBoxContainer>("Words"));
   words->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   words->set_separation(px(4));
@@ -690,17 +690,12 @@ void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
     if (!c.is_object()) continue;
     ++shown;
     const std::string id = R::text(c, "id");
-    auto* button = list->add_child(std::make_unique<gfx::Button>("", "Candidate_" + id));
-    button->set_custom_minimum_size({0, px(112)});
-    button->set_focus_mode(gfx::FocusMode::None);
+    // A row that grows with its texts; the open area under them takes the press.
+    RowParts parts = make_row(list, "Candidate_" + id, px(12), px(14));
+    gfx::Button* button = parts.open_area;
     mark_silent(button);
-    set_styles(button, UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK),
-               UIStyle::COLOR_INK);
-    auto* inner = button->add_child(std::make_unique<gfx::MarginContainer>("Inner"));
-    inner->set_full_rect();
-    inner->set_margin_all(px(12));
-    auto* line = inner->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
-    line->set_separation(px(14));
+    gfx::MarginContainer* inner = parts.inner;
+    gfx::HBoxContainer* line = parts.line;
     const std::string name = R::text(c, "name", "庄民");
     const std::string portrait = R::text(c, "portrait");
     LedgerArt::add_icon(line, portrait, name, px(84), UIStyle::COLOR_OLD_WOOD, true);
@@ -724,7 +719,7 @@ void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
                            UIStyle::COLOR_OLD_WOOD);
     none->set_h_align(gfx::HAlign::Center);
   }
-  scroll->set_custom_minimum_size({0, std::min(px(560), px(float(std::max<size_t>(shown, 1)) * 122.f))});
+  scroll->set_custom_minimum_size({0, std::min(px(640), px(float(std::max<size_t>(shown, 1)) * 190.f))});
 
   auto* clear = column->add_child(std::make_unique<gfx::Button>("撤下管理员", "ClearHoldingManager"));
   clear->set_custom_minimum_size({0, px(88)});

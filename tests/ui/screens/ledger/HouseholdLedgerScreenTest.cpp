@@ -22,6 +22,7 @@
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
+#include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 namespace {
@@ -31,6 +32,17 @@ using ::testing::Contains;
 using ::testing::Not;
 
 bool sees(const ScreenHarness& h, const std::string& text) { return h.find_text(text, true) != nullptr; }
+
+std::vector<const gfx::Label*> labels_under(const Node* node) {
+  std::vector<const gfx::Label*> out;
+  if (const auto* l = dynamic_cast<const gfx::Label*>(node); l != nullptr && l->is_visible_in_tree())
+    out.push_back(l);
+  for (const Node* child : node->get_children()) {
+    const std::vector<const gfx::Label*> more = labels_under(child);
+    out.insert(out.end(), more.begin(), more.end());
+  }
+  return out;
+}
 
 class HouseholdLedgerScreenTest : public ::testing::Test {
  protected:
@@ -109,10 +121,25 @@ TEST_F(HouseholdLedgerScreenTest, TheTabsShowTheirBooksAndTheRouteStateFollowsTh
     for (const char* text : row.seen) EXPECT_TRUE(sees(h, text)) << text;
     EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
     EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());
+    h.screenshot(std::string("household_ledger_tab_") + row.tab);
     h.viewport().remove_child(screen);
     screen = nullptr;
     h.frames(1);
   }
+  // Deeds held: a row each and their daily returns.
+  Value state = hub->state();
+  state["pawn"]["assets"] = Value{{"well_share", 2}, {"lime_kiln", 1}};
+  hub->replace_state(state);
+  open(Value{{"active_tab", "rights"}});
+  for (const char* text :
+       {"持有份额：2份", "已持有", "+6", "饮水 +6", "石灰石 +1", "现银 +18文", "2项", "3份"})
+    EXPECT_TRUE(sees(h, text)) << text;
+  EXPECT_EQ(h.find_text("实际取得后才会登记，当前不可购买。"), nullptr);
+  h.screenshot("household_ledger_tab_rights_held");
+  h.viewport().remove_child(screen);
+  screen = nullptr;
+  h.frames(1);
+
   // A setup without a tab keeps the one shown; a press on it does nothing.
   open(Value{{"active_tab", "rights"}});
   screen->setup(Value::object());
@@ -200,6 +227,7 @@ TEST_F(HouseholdLedgerScreenTest, APersonChosenInThePopupTakesTheFieldAndShowsOn
   ASSERT_TRUE(h.tap_path(row + "Inner/Line/Side/ManagerButton"));
   h.frames(2);
   EXPECT_TRUE(sees(h, "当前：待命"));
+  h.screenshot("household_ledger_manager_popup");
   ASSERT_TRUE(h.tap_text("青漪"));
   h.frames(2);
   EXPECT_EQ(screen->manager_popup(), nullptr);
@@ -261,6 +289,29 @@ TEST_F(HouseholdLedgerScreenTest, TheScaleFollowsTheViewportAndNeverFallsBelowIt
   const Row rows[] = {
       {{1080, 1920}, 1.0f}, {{720, 1280}, 648.f / 930.f}, {{300, 600}, 0.52f}, {{0, 0}, 1.0f}};
   for (const Row& row : rows) EXPECT_NEAR(HouseholdLedgerScreen::scale_for(row.viewport), row.scale, 1e-4f);
+}
+
+// A narrow phone: the ledger scales down to its floor and lays itself out
+// again, and still every text stays readable, on screen and apart.
+TEST_F(HouseholdLedgerScreenTest, ANarrowViewportScalesTheLedgerWithReadableTextsInsideIt) {
+  open();
+  const gfx::Vec2 full = h.viewport().viewport_size();
+  h.viewport().set_viewport_size({560, 1000});
+  h.frames(4);
+  EXPECT_NEAR(screen->ui_scale(), 0.542f, 0.001f);
+  EXPECT_LE(screen->ledger_panel()->size().x, 504.5f);
+  EXPECT_TRUE(sees(h, "后山一号田")) << "the content was built again at the new scale";
+  h.tap_path(
+      "HouseholdLedgerScreen/LedgerPanel/Column/ContentScroll/ContentList/LandRow_holding_1/Inner/Line/"
+      "Side/ManagerButton");
+  h.frames(2);
+  ASSERT_NE(screen->manager_popup(), nullptr);
+  for (const gfx::Label* l : labels_under(screen))
+    EXPECT_GE(l->base_font_size(), UIStyle::FONT_MIN_READABLE) << l->text();
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  h.screenshot("household_ledger_narrow");
+  h.viewport().set_viewport_size(full);
+  h.frames(2);
 }
 
 class HouseholdLedgerRouteTest : public test::RouterFixture {};
