@@ -122,15 +122,15 @@ std::optional<Value> HouseholdLedgerScreen::get_route_state_params() const {
 void HouseholdLedgerScreen::_enter_tree() {
   Control::_enter_tree();
   if (built_) return;
+  // Whatever a layout placed inside goes: the ledger builds itself.
+  while (get_child_count() > 0) remove_child(get_child(0));
   build_shell();
-  apply_layout();
+  apply_layout(true);
   refresh();
 }
 
 void HouseholdLedgerScreen::build_shell() {
   built_ = true;
-  // Whatever a layout placed inside goes: the ledger builds itself.
-  while (get_child_count() > 0) remove_child(get_child(0));
   if (gfx::Viewport* vp = viewport()) ui_scale_ = scale_for(vp->viewport_size());
 
   if (!modal_) {
@@ -202,7 +202,7 @@ void HouseholdLedgerScreen::refresh() {
   params_["active_tab"] = active_tab_;
   restyle_tabs();
   rebuild_content();
-  apply_layout();
+  apply_layout(false);
 }
 
 void HouseholdLedgerScreen::restyle_tabs() {
@@ -218,17 +218,19 @@ void HouseholdLedgerScreen::_resized() {
   layout_queued_ = true;
   call_deferred([this] {
     layout_queued_ = false;
-    apply_layout();
+    apply_layout(true);
   });
 }
 
-void HouseholdLedgerScreen::apply_layout() {
+void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
   if (panel_ == nullptr) return;
   gfx::Vec2 vp = viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{1080, 1920};
   if (vp.x <= 1 || vp.y <= 1) vp = {1080, 1920};
   const float scale = scale_for(vp);
-  if (std::fabs(scale - ui_scale_) > 1e-4f) {
+  if (allow_rescale && std::fabs(scale - ui_scale_) > 1e-4f) {
     // Sizes are fixed when the parts are made: a new scale makes them again.
+    // Never from a press (the pressed button is among the parts); the old ones
+    // are freed after the frame.
     ui_scale_ = scale;
     for (tv::Node* child : get_children())
       if (auto* c = dynamic_cast<gfx::Control*>(child)) discard(c);

@@ -94,7 +94,8 @@ class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public H
   void refresh();
   void restyle_tabs();
   void rebuild_content();
-  void apply_layout();
+  /// Sizes the panel; with `allow_rescale`, a changed scale builds the parts again.
+  void apply_layout(bool allow_rescale);
   int fs(int base) const;
   float px(float base) const;
 

@@ -239,7 +239,7 @@ void TeaHouseScreen::build() {
   refresh_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   refresh_->pressed.connect(this, [this] { on_refresh_pressed(); });
 
-  // The talk of the hall below the guest book: its cards settle as the refresh does.
+  // The hall's talk, the second page: its cards settle as the refresh does.
   talk_ = page->add_child(std::make_unique<TeaHouseTalkPanel>());
   talk_->action_requested.connect(this, [this](const Value& card) { run_card(card); });
   show_page("guest_book");
