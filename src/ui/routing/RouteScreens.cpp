@@ -7,6 +7,7 @@
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/screens/ending/EndingScreen.h"
 #include "ui/screens/farm/FarmScreen.h"
+#include "ui/screens/ledger/HouseholdLedgerScreen.h"
 #include "ui/screens/market/MarketV3Screen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/platform/AccountPageScreen.h"
@@ -53,6 +54,7 @@ void RouteScreens::register_all() {
   add_once<DefenseScreen>(DefenseScreen::LAYOUT_PATH);
   add_once<VentureDetailScreen>(VentureDetailScreen::LAYOUT_PATH);
   add_once<TeaHouseScreen>(TeaHouseScreen::LAYOUT_PATH);
+  add_once<HouseholdLedgerScreen>(HouseholdLedgerScreen::LAYOUT_PATH);
   add_once<FarmScreen>(FarmScreen::LAYOUT_PATH);
   add_once<HeadphoneHintScreen>(HeadphoneHintScreen::LAYOUT_PATH);
   add_once<StoryCinematicScreen>(StoryCinematicScreen::LAYOUT_PATH);

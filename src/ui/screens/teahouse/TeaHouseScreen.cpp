@@ -19,6 +19,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/screens/teahouse/TeaHouseTalkPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/teahouse/TeaHouseViewModel.h"
@@ -205,10 +206,17 @@ void TeaHouseScreen::build() {
   hall->set_h_align(gfx::HAlign::Center);
   hall->set_v_align(gfx::VAlign::Center);
 
-  auto* tab = button(page, "来客簿", "TabTea_guest_book", 72);
-  stamp_look(tab, true);
+  // Two pages: the guest book, and the hall's talk with the day's commission.
+  auto* tabs = page->add_child(std::make_unique<gfx::HBoxContainer>("PageTabs"));
+  tabs->set_separation(14);
+  book_tab_ = button(tabs, "来客簿", "TabTea_guest_book", 72);
+  talk_tab_ = button(tabs, "茶馆闲话", "TabTea_gossip", 72);
+  for (gfx::Button* t : {book_tab_, talk_tab_}) t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  book_tab_->pressed.connect(this, [this] { show_page("guest_book"); });
+  talk_tab_->pressed.connect(this, [this] { show_page("gossip"); });
 
   gfx::VBoxContainer* recruit = column(page, "RecruitPage", 0);
+  recruit_ = recruit;
   gfx::PanelContainer* panel = paper(recruit, "GuestBookPanel");
   gfx::VBoxContainer* pc = column(panel, "Column", 12);
   book_title_ = label(pc, "GuestBookTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, false,
@@ -230,6 +238,11 @@ void TeaHouseScreen::build() {
   refresh_ = button(footer, "换一批", "RefreshButton");
   refresh_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   refresh_->pressed.connect(this, [this] { on_refresh_pressed(); });
+
+  // The hall's talk, the second page: its cards settle as the refresh does.
+  talk_ = page->add_child(std::make_unique<TeaHouseTalkPanel>());
+  talk_->action_requested.connect(this, [this](const Value& card) { run_card(card); });
+  show_page("guest_book");
 
   // The confirmation and the result card, over the page.
   gfx::VBoxContainer* confirm = popup(this, "HireConfirmPopup", confirm_popup_);
@@ -261,6 +274,7 @@ void TeaHouseScreen::build() {
 
 void TeaHouseScreen::setup(const Value& params) {
   if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  show_page("guest_book");
   if (hub_ == nullptr) return;
   check_guest_book();
   if (entered_) rebuild();
@@ -282,7 +296,21 @@ void TeaHouseScreen::_enter_tree() {
 // The view
 // ============================================================================
 
+void TeaHouseScreen::show_page(const std::string& page) {
+  active_page_ = page == "gossip" ? "gossip" : "guest_book";
+  recruit_->set_visible(active_page_ == "guest_book");
+  talk_->set_visible(active_page_ == "gossip");
+  // The shown page's tab in the stamp look, the other plain (it stays a tab, not a locked action).
+  for (gfx::Button* tab : {book_tab_, talk_tab_}) {
+    const bool active = (tab == book_tab_) == (active_page_ == "guest_book");
+    tab->set_style(gfx::ButtonState::Normal, UIStyle::button_style(active ? "primary" : "secondary"));
+    tab->set_font_color(gfx::ButtonState::Normal, active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    tab->set_modulate({1, 1, 1, 1});
+  }
+}
+
 void TeaHouseScreen::check_guest_book() {
+  if (active_page_ != "guest_book") return;
   const Value& snapshot = *hub_->snapshot();
   const bool seen = R::flag(R::section(snapshot, "roster"), "guest_book_seen");
   const bool asked = R::text(R::section(snapshot, "active_objective"), "quest_id") == "open_guest_book";
@@ -298,6 +326,7 @@ void TeaHouseScreen::rebuild() {
   prestige_->set_text(R::text(header, "prestige_text"));
   energy_->set_text(R::text(header, "energy_text"));
   apply_guest_book();
+  talk_->setup(R::section(view_, "gossip"));
 }
 
 void TeaHouseScreen::apply_guest_book() {
@@ -422,8 +451,11 @@ void TeaHouseScreen::on_confirm_hire() {
 }
 
 void TeaHouseScreen::on_refresh_pressed() {
+  run_card(R::copy_dict(R::section(view_, "guest_book"), "refresh_action"));
+}
+
+void TeaHouseScreen::run_card(const Value& card) {
   if (dispatching_ || hub_ == nullptr) return;
-  const Value& card = R::section(R::section(view_, "guest_book"), "refresh_action");
   if (R::text(card, "state", "available") != "available") {
     std::string body = R::text(card, "disabled_reason");
     if (body.empty()) body = R::text(card, "description", "条件还没凑齐。");

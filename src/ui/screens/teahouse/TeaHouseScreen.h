@@ -1,11 +1,13 @@
 #pragma once
 // TeaHouseScreen: the screen of the route `tea_house`: the money, prestige and
 // energy header, the guest book with up to three visitor cards, the free
-// refresh, the hire confirmation and the result popup.
+// refresh, the hire confirmation and the result popup; on its second page the
+// hall's talk: village gossip, the reputation actions and the day's commission.
 //
 // It owns no game state: it reads only the header and guest book of
 // TeaHouseViewModel, built from a fresh snapshot, and dispatches the guest
-// book's own commands (view, refresh, hire); it never asks for a preview.
+// book's own commands (view, refresh, hire) and the cards of the hall's talk
+// (reputation, the tea commission); it never asks for a preview.
 //
 // Invariants:
 //  - The view is rebuilt after each of its dispatches and when the result
@@ -18,10 +20,12 @@
 //    shows what came of it (the reward is dispatched and saved elsewhere).
 // Parts by name: Background; MainScroll/ContentMargin/PageVBox/{Header/{BackButton,
 // TitleLabel, HelpButton}, StatusRow/{SilverIcon, SilverValue, PrestigeValue,
-// EnergyValue}, HeroSpacer, TabTea_guest_book, RecruitPage/GuestBookPanel/{
+// EnergyValue}, HeroSpacer, PageTabs/{TabTea_guest_book, TabTea_gossip}, RecruitPage/GuestBookPanel/{
 // GuestBookTitle, GuestBookSummary, RefreshStatus, BedsLabel, GuestBookScroll/
-// GuestCandidateList, Footer/{GuestBookAdRefresh, RefreshButton}}}; over them HireConfirmPopup and
-// ActionResultPopup. Cards: GuestCandidate_<id> with BtnGuestHire_<id>.
+// GuestCandidateList, Footer/{GuestBookAdRefresh, RefreshButton}}, TeaHouseTalkPanel};
+// over them HireConfirmPopup and ActionResultPopup. Cards: GuestCandidate_<id>
+// with BtnGuestHire_<id>. The talk panel's reputation and commission cards
+// settle as the refresh card does.
 
 #include <string>
 
@@ -43,6 +47,7 @@ namespace tv::ui {
 
 class AdRewardEntryButton;
 class GlyphDisc;
+class TeaHouseTalkPanel;
 
 class TeaHouseScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -70,6 +75,7 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   const Value& view_data() const { return view_; }
   gfx::Control* result_popup() const { return result_popup_; }
   gfx::Control* confirm_popup() const { return confirm_popup_; }
+  const std::string& active_page() const { return active_page_; }
   /// The rewarded guest-book refresh; nullptr until the view first offers it.
   AdRewardEntryButton* ad_refresh_entry() const { return ad_refresh_; }
 
@@ -89,6 +95,10 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   void on_confirm_hire();
   void on_refresh_pressed();
   void apply_ad_refresh(const Value& ad);
+  /// Settles an action card: a locked one explains itself, else its command goes out.
+  void run_card(const Value& card);
+  /// "guest_book" or "gossip" (the hall's talk); anything else is the guest book.
+  void show_page(const std::string& page);
   void show_result(const Value& result, const char* stamp);
   void close_result();
   void go_back();
@@ -119,6 +129,11 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* confirm_title_ = nullptr;
   gfx::Label* confirm_body_ = nullptr;
   gfx::Button* confirm_button_ = nullptr;
+  TeaHouseTalkPanel* talk_ = nullptr;
+  gfx::Control* recruit_ = nullptr;
+  gfx::Button* book_tab_ = nullptr;
+  gfx::Button* talk_tab_ = nullptr;
+  std::string active_page_ = "guest_book";
 };
 
 }  // namespace tv::ui

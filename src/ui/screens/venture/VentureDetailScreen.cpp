@@ -12,6 +12,8 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/navigation/LocalBackHeader.h"
+#include "ui/components/story/SideStoryDialoguePanel.h"
+#include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppShell.h"
@@ -122,26 +124,8 @@ void VentureDetailScreen::build() {
   content_->set_separation(UIStyle::CARD_GAP);
 
   // The side story's card, over the page; it closes itself.
-  auto* cover = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, "SideStoryPopup"));
-  cover->set_full_rect();
-  popup_ = cover;
-  auto* margin = cover->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
-  margin->set_full_rect();
-  margin->set_margin_all(90);
-  auto* centre = margin->add_child(std::make_unique<gfx::VBoxContainer>("PopupCentre"));
-  centre->set_alignment(gfx::BoxAlignment::Center);
-  gfx::PanelContainer* panel = paper(centre, "PopupCard");
-  gfx::VBoxContainer* pc = column(panel, "PopupColumn", 16);
-  auto* badge = label(pc, "产业支线", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_STAMP_RED, false,
-                      UIStyle::sans_bold_font());
-  badge->set_name("PopupBadge");
-  popup_title_ =
-      label(pc, "", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true, UIStyle::serif_bold_font());
-  popup_body_ = label(pc, "", UIStyle::FONT_BODY, UIStyle::COLOR_INK, true);
-  auto* confirm = pc->add_child(std::make_unique<gfx::Button>("记下了", "PopupConfirm"));
-  confirm->set_custom_minimum_size({0, 96});
-  confirm->pressed.connect(this, [this] { popup_->hide(); });
-  popup_->hide();
+  popup_ = add_child(std::make_unique<StoryActionPopup>());
+  popup_->set_z_index(120);
 }
 
 void VentureDetailScreen::setup(const Value& params) {
@@ -271,6 +255,11 @@ void VentureDetailScreen::rebuild() {
   story_->set_name("StoryText");
   story_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
 
+  // A new dialogue panel each time: a scene in progress ends with the page it was on.
+  dialogue_ = content_->add_child(std::make_unique<SideStoryDialoguePanel>());
+  dialogue_->choice_requested.connect(this, [this](const Value& payload) { on_side_choice(payload); });
+  dialogue_->scene_finished.connect(this, [this](const Value& payload) { on_side_scene_finished(payload); });
+
   auto* actions = content_->add_child(std::make_unique<gfx::HBoxContainer>("ActionRow"));
   actions->set_separation(16);
   for (const Value& a : R::list(view_, "actions")) {
@@ -341,23 +330,36 @@ void VentureDetailScreen::present_side_story(const Value& result) {
                         true);
     return;
   }
-  // The dialogue panel is not in the kit yet: its scene reads in the card, beat by beat.
-  std::string body = R::text(result, "body", "这段产业旁事已经写入纪事。");
-  if (!scene.empty() && presentation == "journal_dialogue") {
-    std::string lines;
-    for (const Value& beat : R::list(scene, "beats")) {
-      const std::string text = R::text(beat, "text");
-      if (text.empty()) continue;
-      if (!lines.empty()) lines += "\n";
-      const std::string speaker = R::text(beat, "speaker");
-      lines += speaker.empty() ? text : speaker + "：" + text;
-    }
-    if (!lines.empty()) body = lines;
+  if (!scene.empty() && presentation == "journal_dialogue" && dialogue_ != nullptr) {
+    dialogue_->show_scene(scene);
+    return;
   }
-  popup_title_->set_text(R::text(result, "title", "产业纪事"));
-  popup_body_->set_text(body);
-  popup_->show();
-  move_child(popup_, int64_t(get_child_count()) - 1);
+  popup_->show_action(Value{{"title", R::text(result, "title", "产业纪事")},
+                            {"badge", "产业支线"},
+                            {"badge_color", "#C83A2E"},
+                            {"body", R::text(result, "body", "这段产业旁事已经写入纪事。")},
+                            {"confirm_text", "记下了"}});
+}
+
+void VentureDetailScreen::on_side_choice(const Value& payload) {
+  if (hub_ == nullptr || dialogue_ == nullptr) return;
+  Value command = payload;
+  command["type"] = "story.select_side_choice";
+  command["feedback_mode"] = "page_custom";
+  // No rebuild: the panel goes on with the scene from the answer.
+  dialogue_->apply_choice_result(hub_->dispatch(command));
+}
+
+void VentureDetailScreen::on_side_scene_finished(const Value& payload) {
+  if (hub_ == nullptr) return;
+  const std::string arc = R::text(payload, "arc_id"), scene = R::text(payload, "scene_id");
+  if (!arc.empty() && !scene.empty())
+    hub_->dispatch(Value{{"type", "story.mark_side_scene_read"},
+                         {"arc_id", arc},
+                         {"scene_id", scene},
+                         {"feedback_mode", "page_custom"}});
+  // The panel that reported the end is freed with the old page after the frame.
+  rebuild();
 }
 
 void VentureDetailScreen::go_back() {

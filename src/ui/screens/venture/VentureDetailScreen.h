@@ -17,7 +17,10 @@
 // Parts by name (under AppShell/SafeAreaMargin/MainVBox): BackHeader,
 // Scroll/SideMargin/ContentVBox/{MainPanel/{StageRail, RightColumn/{HeroCard,
 // ObjectivesCard, MaterialsCard, BenefitsCard}}, StoryPanel/StoryText,
-// ActionRow}; over them SideStoryPopup.
+// SideStoryDialoguePanel, ActionRow}; over them StoryActionPopup.
+// Side stories: a "journal_dialogue" scene plays in the dialogue panel (made
+// anew at each rebuild), a "cinematic" one with a script in the story reader,
+// anything else in the story action popup.
 
 #include <string>
 
@@ -37,6 +40,8 @@ class VBoxContainer;
 namespace tv::ui {
 
 class LocalBackHeader;
+class SideStoryDialoguePanel;
+class StoryActionPopup;
 
 class VentureDetailScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -52,7 +57,8 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
   bool show_notice(const std::string& text) override;
 
   const Value& view_data() const { return view_; }
-  gfx::Control* side_story_popup() const { return popup_; }
+  StoryActionPopup* side_story_popup() const { return popup_; }
+  SideStoryDialoguePanel* dialogue_panel() const { return dialogue_; }
 
  protected:
   void _enter_tree() override;
@@ -62,6 +68,8 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
   void rebuild();
   void on_action(const Value& card);
   void present_side_story(const Value& result);
+  void on_side_choice(const Value& payload);
+  void on_side_scene_finished(const Value& payload);
   void go_back();
 
   GameDataCenter* hub_ = nullptr;
@@ -72,9 +80,8 @@ class VentureDetailScreen : public gfx::Control, public RoutedScreen {
   LocalBackHeader* header_ = nullptr;
   gfx::VBoxContainer* content_ = nullptr;
   gfx::Label* story_ = nullptr;
-  gfx::Control* popup_ = nullptr;
-  gfx::Label* popup_title_ = nullptr;
-  gfx::Label* popup_body_ = nullptr;
+  StoryActionPopup* popup_ = nullptr;
+  SideStoryDialoguePanel* dialogue_ = nullptr;
 };
 
 }  // namespace tv::ui

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/ScreenHarness.h"
@@ -95,11 +96,13 @@ TEST_F(VentureDetailScreenTest, TheProofShowsInPlaceAndTheUsedActionIsGone) {
   EXPECT_EQ(get_string(sent[0], "type"), "story.complete_side_arc");
   EXPECT_EQ(get_string(sent[0], "feedback_mode"), "page_custom");
   EXPECT_EQ(get_string(hub->state()["ventures"]["ventures"]["soap"], "stage"), "proof");
-  EXPECT_TRUE(screen->side_story_popup()->is_visible());
+  EXPECT_TRUE(screen->side_story_popup()->is_shown());
   EXPECT_TRUE(sees(h, "产业支线"));
+  EXPECT_TRUE(sees(h, "第一块灰皂凝在木模里"));
+  h.advance(0.8);
   ASSERT_TRUE(h.tap_text("记下了"));
-  h.frames(3);
-  EXPECT_FALSE(screen->side_story_popup()->is_visible());
+  h.advance(0.3);
+  EXPECT_FALSE(screen->side_story_popup()->is_shown());
   EXPECT_FALSE(sees(h, "当众证明"));
   EXPECT_TRUE(sees(h, "去工坊做标准商品"));
   h.screenshot("venture_detail_proof");
@@ -114,8 +117,36 @@ TEST_F(VentureDetailScreenTest, ARefusedProofIsExplainedInTheStoryPanel) {
   ASSERT_TRUE(h.tap_text("当众证明"));
   h.frames(3);
   EXPECT_EQ(sent.size(), 1u);
-  EXPECT_FALSE(screen->side_story_popup()->is_visible());
+  EXPECT_FALSE(screen->side_story_popup()->is_shown());
   EXPECT_TRUE(sees(h, "要让草木灰皂落定，先得让工坊做出一件肥皂块。"));
+}
+
+// The side story of a line under way plays beat by beat in the page's
+// dialogue panel, and its end is written down once.
+TEST_F(VentureDetailScreenTest, TheSideStoryPlaysInTheDialoguePanelAndIsMarkedReadAtItsEnd) {
+  hub->apply_effects(Value{{"inventory_change", Value{{"wood_ash", 3}}}});
+  hub->dispatch(Value{{"type", "venture.focus"}, {"venture_id", "soap"}});
+  ASSERT_NE(get_string(hub->state()["ventures"]["ventures"]["soap"], "stage"), "locked");
+  sent.clear();
+  open();
+  ASSERT_TRUE(h.tap_text("查看支线"));
+  h.frames(3);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(get_string(sent[0], "type"), "story.play_side_arc");
+  EXPECT_FALSE(screen->side_story_popup()->is_shown());
+  EXPECT_TRUE(sees(h, "灶膛里的草木灰越积越多"));
+  ASSERT_TRUE(h.tap_text("继续听下去"));
+  h.frames(2);
+  EXPECT_TRUE(sees(h, "灰水去油，再加猪油熬"));
+  EXPECT_TRUE(h.texts_outside_screen().empty());
+  h.screenshot("venture_detail_side_story");
+  ASSERT_TRUE(h.tap_text("记下这段旁事"));
+  h.frames(3);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(get_string(sent[1], "type"), "story.mark_side_scene_read");
+  EXPECT_EQ(get_string(sent[1], "scene_id"), "soap_arc_accept");
+  EXPECT_FALSE(sees(h, "灰水去油，再加猪油熬"));
+  EXPECT_TRUE(sees(h, "查看支线")) << "the page is drawn again";
 }
 
 class VentureDetailRouteTest : public test::RouterFixture {};
