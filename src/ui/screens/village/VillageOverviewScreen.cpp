@@ -16,7 +16,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/status/TopStatusBar.h"
-#include "ui/components/village/AssetLedgerPanel.h"
+#include "ui/components/ledger/AssetLedgerPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageOverviewMapCard.h"
 #include "ui/components/world_hub/ObjectiveBanner.h"
