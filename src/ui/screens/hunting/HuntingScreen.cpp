@@ -270,9 +270,11 @@ void HuntingScreen::build() {
   alert_label_ = label(this, "HuntingAlertLabel", 28, "警觉 0%");
   alert_label_->set_h_align(gfx::HAlign::Center);
   place(alert_label_, 0.655f, 0.434f, 0.915f, 0.462f);
-  mode_label_ = label(this, "HuntingModeLabel", 34, "徒手追捕");
+  mode_label_ = label(this, "HuntingModeLabel", 32, "徒手追捕");
+  mode_label_->set_ellipsis(true);
+  mode_label_->set_clip_text(true);
   mode_label_->set_h_align(gfx::HAlign::Center);
-  place(mode_label_, 0.61f, 0.655f, 0.92f, 0.705f);
+  place(mode_label_, 0.585f, 0.655f, 0.95f, 0.705f);
   charge_ = bar(this, "HuntingChargeProgress", UIStyle::COLOR_CARD_PAPER_DARK);
   place(charge_, 0.16f, 0.578f, 0.96f, 0.595f);
   stable_zone_ =
@@ -282,12 +284,16 @@ void HuntingScreen::build() {
   charge_label_->set_h_align(gfx::HAlign::Center);
   place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
 
-  dial_ = add_child(std::make_unique<gfx::Button>("寻找猎物", "HuntingActionButton"));
-  dial_->set_font(UIStyle::sans_bold_font(), 38);
+  dial_ = add_child(std::make_unique<gfx::Button>("", "HuntingActionButton"));
   dial_->set_focus_mode(gfx::FocusMode::None);
   hot_zone_look(dial_);
   dial_->button_down.connect(this, [this] { on_action_down(); });
   dial_->button_up.connect(this, [this] { on_action_up(); });
+  // The caption sits on the painted dial and lets the press through to it.
+  dial_label_ = label(dial_, "HuntingActionLabel", 38, "寻找猎物");
+  dial_label_->set_full_rect();
+  dial_label_->set_h_align(gfx::HAlign::Center);
+  dial_label_->set_v_align(gfx::VAlign::Center);
 
   auto* reticle = add_child(std::make_unique<gfx::Panel>("HuntingAimReticle"));
   gfx::StyleBoxFlat rbox;
@@ -522,7 +528,7 @@ void HuntingScreen::show_idle(const Value& card) {
   health_->set_range(0, double(max));
   health_->set_value(double(max));
   countdown_->set_text(available ? "准备追踪" : !R::flag(card, "unlocked") ? "兽踪未现" : "暂不可追");
-  dial_->set_text(available ? "寻找" + R::text(card, "name", "猎物") : std::string("查看条件"));
+  dial_label_->set_text(available ? "寻找" + R::text(card, "name", "猎物") : std::string("查看条件"));
   dial_->set_disabled(locked_);
   mode_label_->set_text(preview_tool_text(card));
   for (gfx::Control* c : {(gfx::Control*)charge_, (gfx::Control*)stable_zone_, (gfx::Control*)alert_bar_,
@@ -556,7 +562,7 @@ void HuntingScreen::show_hunt(const Value& hunt) {
   dial_->set_disabled(locked_);
   refresh_timing_zone(mode);
   if (!alive) {
-    dial_->set_text("收取猎获");
+    dial_label_->set_text("收取猎获");
     charge_label_->set_text("猎物已经力竭");
     for (gfx::Control* c : {(gfx::Control*)charge_, (gfx::Control*)stable_zone_, (gfx::Control*)alert_bar_,
                             (gfx::Control*)alert_label_})
@@ -564,7 +570,7 @@ void HuntingScreen::show_hunt(const Value& hunt) {
     return;
   }
   if (!charging_) {
-    dial_->set_text(row.dial);
+    dial_label_->set_text(row.dial);
     charge_label_->set_text(row.hint);
   }
 }
@@ -641,7 +647,7 @@ void HuntingScreen::apply_layout() {
   place_on_background(retreat_, retreat.x, retreat.y, retreat.w, retreat.h);
   if (!tall_) {
     place_on_background(retreat_label_, 0.025f, 0.945f, 0.2f, 0.05f);
-    place(mode_label_, 0.61f, 0.655f, 0.92f, 0.705f);
+    place(mode_label_, 0.585f, 0.655f, 0.95f, 0.705f);
     place(charge_, 0.16f, 0.578f, 0.96f, 0.595f);
     place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
   } else {
@@ -669,7 +675,7 @@ void HuntingScreen::on_action_down() {
   const Value& hunt = session();
   if (!hunt.empty() && R::text(hunt, "mode") == "bow" && R::whole(hunt, "health") > 0) {
     charging_ = true;
-    dial_->set_text("蓄力中……");
+    dial_label_->set_text("蓄力中……");
     reticle_->show();
     if (auto tw = dial_->create_tween()) {
       tw->tween_property(dial_, gfx::ControlProperty::Scale, Vec2{0.97f, 0.97f}, 0.12)

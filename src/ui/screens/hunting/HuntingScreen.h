@@ -22,7 +22,7 @@
 // HuntingTrackRefreshButton, AnimalSelector/Animal_<id>, AnimalNameLabel,
 // AnimalHealthBar, HuntingCountdownLabel, HuntingAlertProgress, HuntingAlertLabel,
 // HuntingModeLabel, HuntingChargeProgress, HuntingStableZone, HuntingChargeLabel,
-// HuntingActionButton, HuntingAimReticle, HuntingProjectile, HuntingImpactRing,
+// HuntingActionButton/HuntingActionLabel, HuntingAimReticle, HuntingProjectile, HuntingImpactRing,
 // RetreatButton, RetreatLabel, HuntingNotice, HuntingLootPanel/HuntingLootLabel,
 // HuntingTrackRefreshPopup.
 
@@ -172,6 +172,7 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   gfx::ColorRect* stable_zone_ = nullptr;
   gfx::Label* charge_label_ = nullptr;
   gfx::Button* dial_ = nullptr;
+  gfx::Label* dial_label_ = nullptr;
   gfx::Control* reticle_ = nullptr;
   gfx::Control* projectile_ = nullptr;
   gfx::Control* impact_ring_ = nullptr;
