@@ -108,6 +108,16 @@ TEST_F(WastelandMapScreenTest, ATapOnAPlaceSelectsItAndOpensTheDrawer) {
   EXPECT_GT(screen->overlay()->map_card()->zoom_level(), 1.2f) << "the drawer focuses the place";
   EXPECT_EQ(outside(h, *hub), std::vector<std::string>{});
   h.screenshot("wasteland_map_drawer");
+
+  // The danger filter keeps the dangerous places and the squad's own two.
+  ASSERT_TRUE(h.tap_text("危险区域"));
+  h.frames(3);
+  EXPECT_EQ(screen->overlay()->active_filter(), "danger");
+  EXPECT_NE(screen->overlay()->map_card()->marker("riverbed"), nullptr);
+  EXPECT_NE(screen->overlay()->map_card()->marker("village"), nullptr);
+  EXPECT_NE(screen->overlay()->map_card()->marker("ruins"), nullptr);
+  EXPECT_EQ(screen->overlay()->map_card()->marker("liu_well"), nullptr);
+  EXPECT_EQ(sent.size(), 1u) << "a filter sends nothing";
 }
 
 TEST_F(WastelandMapScreenTest, GoAndScoutPlayTheirJourneysAndTapsWaitForThem) {
