@@ -867,6 +867,8 @@ void HuntingScreen::on_attack_contact(const std::string& mode, double quality) {
 // ============================================================================
 
 void HuntingScreen::_process(double delta) {
+  // Away from the route the page stands still; the countdown keeps its origin.
+  if (!route_active_ || tearing_down_) return;
   update_mode_display(delta);
   const Value& hunt = session();
   if (hunt.empty()) return;

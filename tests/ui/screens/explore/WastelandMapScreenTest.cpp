@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,25 @@ std::vector<std::string> outside(const ScreenHarness& h, GameDataCenter& hub) {
     for (const Value& n : hub.snapshot()->at("explore_overview")["nodes"])
       if (t.rfind(get_string(n, "name") + " @", 0) == 0) place = true;
     if (!place) out.push_back(t);
+  }
+  return out;
+}
+
+// Overlapping texts, but for the markers' own texts (names, icon characters, the
+// squad and station marks), which scroll under the drawer and the floating tools.
+std::vector<std::string> overlaps(const ScreenHarness& h, GameDataCenter& hub) {
+  std::vector<std::string> marks{"队", "守"};
+  for (const Value& n : hub.snapshot()->at("explore_overview")["nodes"]) {
+    marks.push_back(get_string(n, "name"));
+    marks.push_back(get_string(n, "icon"));
+  }
+  std::vector<std::string> out;
+  for (const std::string& t : h.overlapping_texts()) {
+    const size_t cut = t.find(" / ");
+    const std::string a = t.substr(0, cut), b = cut == std::string::npos ? "" : t.substr(cut + 3);
+    if (std::find(marks.begin(), marks.end(), a) == marks.end() &&
+        std::find(marks.begin(), marks.end(), b) == marks.end())
+      out.push_back(t);
   }
   return out;
 }
@@ -107,6 +127,7 @@ TEST_F(WastelandMapScreenTest, ATapOnAPlaceSelectsItAndOpensTheDrawer) {
   EXPECT_TRUE(sees(h, "驻守：未安排"));
   EXPECT_GT(screen->overlay()->map_card()->zoom_level(), 1.2f) << "the drawer focuses the place";
   EXPECT_EQ(outside(h, *hub), std::vector<std::string>{});
+  EXPECT_EQ(overlaps(h, *hub), std::vector<std::string>{});
   h.screenshot("wasteland_map_drawer");
 
   // The danger filter keeps the dangerous places and the squad's own two.

@@ -191,6 +191,57 @@ TEST_F(HuntingScreenTest, TheCountdownSendsTheTimedEscapeOnce) {
   EXPECT_EQ(asked, std::vector<std::string>{"hunting_refresh"});
 }
 
+TEST_F(HuntingScreenTest, QuickBareHandedStrikesAlarmTheAnimalIntoAnAlertEscape) {
+  to_day(3);
+  open();
+  press();
+  release();
+  ASSERT_FALSE(hunt().empty());
+  // A sturdier rabbit than the chapter's, so that the alert fills before its health empties.
+  Value state = hub->state();
+  state["hunting"]["active_session"]["health"] = 10;
+  state["hunting"]["active_session"]["max_health"] = 10;
+  hub->replace_state(state);
+  screen->setup(Value::object());
+  h.frame();
+  // Off the window first (17), then strikes 0.32 s apart: quick each time (+28), too
+  // close together for the alert to cool.
+  h.frame(0.05);
+  std::vector<double> alerts;
+  for (int strike = 0; strike < 4; ++strike) {
+    if (strike > 0) h.frames(4, 0.08);
+    press();
+    release();
+    alerts.push_back(screen->alert());
+  }
+  EXPECT_EQ(alerts, (std::vector<double>{17, 45, 73, 100}));
+  h.frames(4, 0.1);  // the fourth strike lands with the alert full
+  std::vector<std::string> reasons;
+  for (const Value& c : sent)
+    if (get_string(c, "type") == "hunting.escape") reasons.push_back(get_string(c, "reason"));
+  EXPECT_EQ(reasons, std::vector<std::string>{"alert"});
+  EXPECT_EQ(get_int(sent.back(), "alert"), 100);
+  EXPECT_TRUE(hunt().empty());
+  EXPECT_TRUE(sees(h, "警觉达到100%"));
+}
+
+TEST_F(HuntingScreenTest, AwayFromTheRouteTheCountdownWaitsForTheFirstFrameBack) {
+  to_day(3);
+  open();
+  press();
+  release();
+  h.frame();
+  screen->on_route_deactivated();
+  h.frames(12, 1.0);
+  for (const Value& c : sent)
+    EXPECT_NE(get_string(c, "type"), "hunting.escape") << "nothing is sent while away";
+  EXPECT_FALSE(hunt().empty()) << "the hunt stays open";
+  screen->on_route_activated();
+  h.frame();
+  EXPECT_EQ(get_string(sent.back(), "type"), "hunting.escape") << "the time away counted";
+  EXPECT_EQ(get_string(sent.back(), "reason"), "time");
+}
+
 TEST_F(HuntingScreenTest, TheRetreatGivesUpAnOpenHunt) {
   to_day(3);
   open();
