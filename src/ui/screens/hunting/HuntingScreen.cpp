@@ -345,7 +345,7 @@ void HuntingScreen::build() {
   lbox.set_content_margin_all(18);
   loot_panel_->set_style(lbox);
   loot_panel_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  place(loot_panel_, 0.26f, 0.8f, 0.96f, 0.94f);
+  place(loot_panel_, 0.26f, 0.86f, 0.96f, 0.995f);
   loot_label_ = loot_panel_->add_child(std::make_unique<gfx::Label>("", "HuntingLootLabel"));
   loot_label_->set_font(UIStyle::sans_bold_font(), 30);
   loot_label_->set_color(UIStyle::COLOR_INK);

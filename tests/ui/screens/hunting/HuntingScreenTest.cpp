@@ -137,6 +137,8 @@ TEST_F(HuntingScreenTest, ARabbitChasedBareHandedInTheWindowIsCollected) {
   EXPECT_TRUE(hunt().empty());
   EXPECT_TRUE(sees(h, "野兔捕获"));
   EXPECT_GT(get_int(hub->state()["inventory"], "rabbit_meat", 0), 0);
+  h.frames(4, 0.1);
+  EXPECT_TRUE(h.overlapping_texts().empty()) << ::testing::PrintToString(h.overlapping_texts());
   h.screenshot("hunting_captured");
 }
 
@@ -177,6 +179,7 @@ TEST_F(HuntingScreenTest, TheCountdownSendsTheTimedEscapeOnce) {
   EXPECT_TRUE(hunt().empty());
   EXPECT_TRUE(sees(h, "猎物逃脱"));
   EXPECT_TRUE(sees(h, "追捕时间耗尽"));
+  h.frames(4, 0.1);
   h.screenshot("hunting_escaped");
 
   // Today's tracks are spent: the refresh is offered, and asks only after the confirmation.
