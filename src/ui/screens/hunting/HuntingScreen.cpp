@@ -429,7 +429,8 @@ Signal<const std::string&>* HuntingScreen::reward_request_signal(RewardFamily fa
 
 void HuntingScreen::refresh() {
   if (tearing_down_ || !route_active_ || hub_ == nullptr) return;
-  if (is_inside_tree() && !is_visible_in_tree()) return;
+  // A page out of the tree (kept warm) or hidden builds its view when it is shown.
+  if (!is_inside_tree() || !is_visible_in_tree()) return;
   const Value snap = *hub_->snapshot_for_screen("hunting");
   view_ = HuntingViewModel::build_view(snap);
   status_->set_text(fmt("后山猎场　第%d日　今日%d次　体力%d/100", R::whole(view_, "day", 1),

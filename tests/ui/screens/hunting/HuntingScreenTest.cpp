@@ -16,6 +16,7 @@
 #include "engine/core/Files.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/ScreenHarness.h"
@@ -255,6 +256,26 @@ TEST_F(HuntingScreenTest, TheRetreatGivesUpAnOpenHunt) {
   EXPECT_EQ(get_string(sent.back(), "type"), "hunting.abandon");
   EXPECT_TRUE(hunt().empty());
   EXPECT_EQ(hub->state()["hunting"]["daily_hunted_animals"].size(), 1u) << "the day's hunt stays spent";
+}
+
+TEST_F(HuntingScreenTest, AdOutcomesSpeakOnlyWhileTheRouteIsShown) {
+  auto* toasts = h.viewport().add_child(std::make_unique<GlobalToastLayer>());
+  to_day(3);
+  open();
+  screen->on_reward_outcome(RewardFamily::Hunting, RewardOutcome::Failed,
+                            Value{{"message", "激励广告尚未准备好"}});
+  h.frames(3);
+  EXPECT_TRUE(sees(h, "激励广告尚未准备好"));
+  h.frames(4, 1.0);
+  screen->on_route_deactivated();
+  screen->on_reward_outcome(RewardFamily::Hunting, RewardOutcome::Closed, Value::object());
+  h.frames(3);
+  EXPECT_FALSE(sees(h, "完整观看后才会刷新兽踪")) << "an outcome away from the route changes nothing";
+  screen->on_route_activated();
+  screen->on_reward_outcome(RewardFamily::Hunting, RewardOutcome::Closed, Value::object());
+  h.frames(3);
+  EXPECT_TRUE(sees(h, "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"));
+  h.viewport().remove_child(toasts);
 }
 
 TEST(HuntingScreenTextTest, ArtKeysAndToolLines) {
