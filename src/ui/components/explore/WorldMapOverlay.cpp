@@ -573,7 +573,8 @@ void WorldMapOverlay::apply_slots() {
 }
 
 void WorldMapOverlay::press_slot(int slot) {
-  const Value& action = display_actions_[slot];
+  // A copy: the host's refresh replaces the slots while it handles the request.
+  const Value action = display_actions_[slot];
   if (action.empty()) return;
   if (R::text(action, "state") == "locked" || R::text(action, "type") == "disabled") return;
   const std::string command = R::text(R::section(action, "command"), "type");
