@@ -22,6 +22,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "ui/animation/UIParticleLib.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/hunting/HuntTiming.h"
@@ -237,14 +238,19 @@ void HuntingScreen::build() {
   status_->set_h_align(gfx::HAlign::Center);
   status_->set_v_align(gfx::VAlign::Center);
 
-  // No ad entry widget packaged yet: a kit button with the ad badge in its caption.
-  track_refresh_ = add_child(std::make_unique<gfx::Button>("广告刷新", "HuntingTrackRefreshButton"));
-  track_refresh_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  track_refresh_->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
-  track_refresh_->set_tooltip_text("看一段广告，把今天的野兽踪迹全部刷新，三种猎物各可再猎一次");
-  track_refresh_->set_focus_mode(gfx::FocusMode::None);
+  std::unique_ptr<AdRewardEntryButton> entry =
+      AdRewardEntryButton::create(Value{{"placement_id", PLACEMENT_ID},
+                                        {"title", "广告刷新"},
+                                        {"claimed_text", "广告刷新"},
+                                        {"show_icon", false},
+                                        {"compact", true}});
+  entry->set_name("HuntingTrackRefreshButton");
+  entry->set_tooltip_text("看一段广告，把今天的野兽踪迹全部刷新，三种猎物各可再猎一次");
+  entry->set_focus_mode(gfx::FocusMode::None);
+  track_refresh_ = add_child(std::move(entry));
   place(track_refresh_, 0.775f, 0.006f, 0.988f, 0.05f);
   track_refresh_->pressed.connect(this, [this] { on_track_refresh_pressed(); });
+  track_refresh_->exposure_reported.connect(this, [this](const std::string& id) { ad_exposed_.emit(id); });
 
   selector_ = add_child(std::make_unique<gfx::HBoxContainer>("AnimalSelector"));
   selector_->set_separation(12);
@@ -455,10 +461,6 @@ void HuntingScreen::update_ad_entry() {
   const bool enabled = session().empty() && hunted;
   track_refresh_->set_disabled(!enabled);
   track_refresh_->set_modulate({1, 1, 1, enabled ? 1.f : 0.42f});
-  if (!exposure_reported_ && enabled && is_visible_in_tree()) {
-    exposure_reported_ = true;
-    ad_exposed_.emit(PLACEMENT_ID);
-  }
 }
 
 void HuntingScreen::rebuild_animal_buttons() {

@@ -51,6 +51,7 @@ class TextureRect;
 
 namespace tv::ui {
 
+class AdRewardEntryButton;
 class GlyphDisc;
 class StoryActionPopup;
 
@@ -138,7 +139,6 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   std::string background_key_ = "rabbit:unarmed";
   bool tall_ = false;
   std::vector<gfx::Tween::Ref> animations_;
-  bool exposure_reported_ = false;
 
   // Per hunt (see the invariants): never saved.
   uint64_t press_started_msec_ = 0;
@@ -159,7 +159,7 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
 
   gfx::TextureRect* backdrop_ = nullptr;
   gfx::Label* status_ = nullptr;
-  gfx::Button* track_refresh_ = nullptr;
+  AdRewardEntryButton* track_refresh_ = nullptr;
   gfx::HBoxContainer* selector_ = nullptr;
   GlyphDisc* animal_glyph_ = nullptr;
   gfx::Label* animal_name_ = nullptr;
