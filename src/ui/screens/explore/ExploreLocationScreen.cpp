@@ -91,7 +91,7 @@ void ExploreLocationScreen::build() {
   scene_image_ = band->add_child(std::make_unique<gfx::TextureRect>(nullptr, "SceneImage"));
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   scene_image_->hide();
-  scene_glyph_ = band->add_child(std::make_unique<GlyphDisc>("", "SceneGlyph"));
+  scene_glyph_ = band->add_child(std::make_unique<GlyphDisc>("？", "SceneGlyph"));
   scene_glyph_->set_font(UIStyle::brush_title_font(), 160);
   scene_glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
   scene_glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);

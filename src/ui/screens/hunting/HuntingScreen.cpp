@@ -233,7 +233,7 @@ void HuntingScreen::build() {
   sbox.set_corner_radius_all(12);
   status_bar->set_style(sbox);
   status_bar->set_mouse_filter(gfx::MouseFilter::Ignore);
-  place(status_bar, 0.035f, 0.008f, 0.765f, 0.052f);
+  place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
   status_ = label(status_bar, "HuntingCountdownStatus", 30, "后山猎场　今日 1 次　体力 0/100");
   status_->set_h_align(gfx::HAlign::Center);
   status_->set_v_align(gfx::VAlign::Center);
@@ -248,7 +248,7 @@ void HuntingScreen::build() {
   entry->set_tooltip_text("看一段广告，把今天的野兽踪迹全部刷新，三种猎物各可再猎一次");
   entry->set_focus_mode(gfx::FocusMode::None);
   track_refresh_ = add_child(std::move(entry));
-  place(track_refresh_, 0.775f, 0.006f, 0.988f, 0.05f);
+  place(track_refresh_, 0.71f, 0.006f, 0.988f, 0.05f);
   track_refresh_->pressed.connect(this, [this] { on_track_refresh_pressed(); });
   track_refresh_->exposure_reported.connect(this, [this](const std::string& id) { ad_exposed_.emit(id); });
 
