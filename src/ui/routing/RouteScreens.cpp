@@ -6,8 +6,11 @@
 #include "ui/screens/defence/DefenseScreen.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
 #include "ui/screens/ending/EndingScreen.h"
+#include "ui/screens/explore/ExploreLocationScreen.h"
+#include "ui/screens/explore/WastelandMapScreen.h"
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/ledger/HouseholdLedgerScreen.h"
+#include "ui/screens/hunting/HuntingScreen.h"
 #include "ui/screens/market/MarketV3Screen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/platform/AccountPageScreen.h"
@@ -71,6 +74,9 @@ void RouteScreens::register_all() {
   add_once<TechTreeScreen>(TechTreeScreen::LAYOUT_PATH);
   add_once<SquadFormationScreen>(SquadFormationScreen::LAYOUT_PATH);
   add_once<SquadScreen>(SquadScreen::LAYOUT_PATH);
+  add_once<WastelandMapScreen>(WastelandMapScreen::LAYOUT_PATH);
+  add_once<ExploreLocationScreen>(ExploreLocationScreen::LAYOUT_PATH);
+  add_once<HuntingScreen>(HuntingScreen::LAYOUT_PATH);
   add_market_page(MarketV3Screen::OVERVIEW_PATH, "overview");
   add_market_page(MarketV3Screen::GRAIN_MARKET_PATH, "grain_market");
   add_market_page(MarketV3Screen::GENERAL_STORE_PATH, "general_store");

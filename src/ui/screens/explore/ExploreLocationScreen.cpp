@@ -1,0 +1,262 @@
+#include "ui/screens/explore/ExploreLocationScreen.h"
+
+// Sections: building · refresh · presses.
+
+#include <algorithm>
+
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+using gfx::Color;
+
+constexpr const char* IDEO_SPACE = "\u3000";
+
+gfx::Label* label(gfx::Control* parent, const char* name, int size, Color color,
+                  gfx::FontRole font = UIStyle::serif_regular_font()) {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
+  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
+  l->set_color(color);
+  l->set_autowrap(true);
+  return l;
+}
+
+struct DangerWord {
+  const char* level;
+  const char* word;
+  Color color;
+};
+constexpr DangerWord DANGER_WORDS[] = {{"safe", "安全", UIStyle::COLOR_LIFE_GREEN},
+                                       {"neutral", "中危", UIStyle::COLOR_GRAIN_GOLD},
+                                       {"danger", "高危", UIStyle::COLOR_FAMINE_RED},
+                                       {"unknown", "未知", UIStyle::COLOR_MUD_WALL}};
+
+}  // namespace
+
+// ============================================================================
+// Building
+// ============================================================================
+
+ExploreLocationScreen::ExploreLocationScreen() : Control("ExploreLocationScreen") {
+  set_full_rect();
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  build();
+}
+
+ExploreLocationScreen::~ExploreLocationScreen() { end_lifetime(); }
+
+void ExploreLocationScreen::build() {
+  auto* bg = add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_BG_PAPER, "Background"));
+  bg->set_full_rect();
+  auto* margin = add_child(std::make_unique<gfx::MarginContainer>("PageMargin"));
+  margin->set_full_rect();
+  margin->set_margin_all(40);
+  auto* page = margin->add_child(std::make_unique<gfx::VBoxContainer>("PageVBox"));
+  page->set_separation(18);
+  auto* header = page->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
+  header->set_separation(16);
+  auto* back = header->add_child(std::make_unique<gfx::Button>("← 行图", "BackButton"));
+  back->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_BODY);
+  back->set_custom_minimum_size({180, 84});
+  back->set_meta("ui_sound", "dismiss");
+  back->pressed.connect(this, [this] { return_to_map(); });
+  title_ = label(header, "TitleLabel", UIStyle::FONT_PAGE_TITLE + 8, UIStyle::COLOR_INK,
+                 UIStyle::brush_title_font());
+  title_->set_autowrap(false);
+  title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  title_->set_v_align(gfx::VAlign::Center);
+
+  // No scene pictures packaged: a shaded band with the place's first character.
+  auto* band = page->add_child(std::make_unique<gfx::PanelContainer>("SceneBand"));
+  gfx::StyleBoxFlat band_box = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_MUD_WALL);
+  band->set_style(band_box);
+  band->set_custom_minimum_size({0, 520});
+  band_ = band;
+  scene_image_ = band->add_child(std::make_unique<gfx::TextureRect>(nullptr, "SceneImage"));
+  scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+  scene_image_->hide();
+  scene_glyph_ = band->add_child(std::make_unique<GlyphDisc>("？", "SceneGlyph"));
+  scene_glyph_->set_font(UIStyle::brush_title_font(), 160);
+  scene_glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  scene_glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);
+  tagline_ = label(page, "TaglineLabel", 34, UIStyle::COLOR_MUD_WALL, UIStyle::kaiti_title_font());
+  danger_ = label(page, "DangerLabel", 30, UIStyle::COLOR_INK, UIStyle::sans_bold_font());
+  description_ = label(page, "DescriptionLabel", 30, UIStyle::COLOR_INK);
+  supplies_ = label(page, "SuppliesLabel", 28, UIStyle::COLOR_MUD_WALL, UIStyle::sans_bold_font());
+  for (int i = 0; i < 2; ++i) {
+    ActionChoiceButton* b = page->add_child(ActionChoiceButton::instantiate());
+    b->set_name(i == 0 ? "SceneActionButton1" : "SceneActionButton2");
+    b->set_custom_minimum_size({0, 96});
+    b->action_selected.connect(this, [this, i](const Value&) { press_scene_action(size_t(i)); });
+    b->hide();
+    scene_buttons_[i] = b;
+  }
+  return_button_ = page->add_child(ActionChoiceButton::instantiate());
+  return_button_->set_name("ReturnAction");
+  return_button_->set_custom_minimum_size({0, 96});
+  return_button_->action_selected.connect(this, [this](const Value&) { return_to_map(); });
+  return_button_->setup(Value{{"id", "return_map"},
+                              {"title", "返回行图"},
+                              {"description", "继续选点或规划路线"},
+                              {"icon_text", "图"},
+                              {"type", "secondary"},
+                              {"compact_layout", true}});
+  feedback_ = label(page, "FeedbackLabel", 30, UIStyle::COLOR_LIFE_GREEN, UIStyle::sans_bold_font());
+}
+
+void ExploreLocationScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
+  if (has(params, "location_id")) location_id_ = R::text(params, "location_id");
+  if (has(params, "return_route")) return_route_ = R::text(params, "return_route", "world_hub");
+  if (has(params, "return_params"))
+    return_params_ =
+        params["return_params"].is_object() ? params["return_params"] : Value{{"layer", "world"}};
+  if (entered_) refresh();
+}
+
+void ExploreLocationScreen::_enter_tree() {
+  Control::_enter_tree();
+  if (entered_) return;
+  entered_ = true;
+  refresh();
+}
+
+bool ExploreLocationScreen::handle_system_back() {
+  return_to_map();
+  return true;
+}
+
+// ============================================================================
+// Refresh
+// ============================================================================
+
+void ExploreLocationScreen::refresh() {
+  if (hub_ == nullptr) return;
+  const Value& explore = R::section(*hub_->snapshot(), "explore_overview");
+  location_ = Value::object();
+  for (const Value& n : R::list(explore, "nodes")) {
+    if (n.is_object() && R::text(n, "id") == location_id_) {
+      location_ = n;
+      break;
+    }
+  }
+  if (location_.empty()) {
+    actions_ = Value::array();
+    for (ActionChoiceButton* b : scene_buttons_) b->hide();
+    show_feedback("这处地点尚未写入烬原行图。", "", true);
+    return;
+  }
+  arrived_ = R::text(explore, "current_node_id") == location_id_;
+  const std::string name = R::text(location_, "name", "未命名地点");
+  title_->set_text(name);
+  tagline_->set_text(R::text(location_, "scene_tagline", "独立地点场景"));
+  description_->set_text(has(location_, "description") ? R::text(location_, "description")
+                                                       : R::text(location_, "desc"));
+  const std::string level = R::text(location_, "danger_level");
+  const char* word = "未知";
+  Color color = UIStyle::COLOR_CARD_PAPER;
+  for (const DangerWord& d : DANGER_WORDS) {
+    if (level == d.level) {
+      word = d.word;
+      color = d.color;
+    }
+  }
+  danger_->set_text(std::string(word) + " · " + (arrived_ ? "已抵达" : "尚未抵达"));
+  danger_->set_color(color);
+  const std::string picture = R::text(location_, "scene_image");
+  gfx::TextureRef tex = picture.empty() ? nullptr : UIStyle::load_texture(picture);
+  scene_image_->set_texture(tex);
+  scene_image_->set_visible(tex != nullptr);
+  scene_glyph_->set_visible(tex == nullptr);
+  scene_glyph_->set_text(text_substr(name, 0, 1));
+
+  std::vector<std::string> parts;
+  for (const Value& s : R::list(location_, "supplies")) {
+    if (!s.is_object()) continue;
+    const std::string item = has(s, "name") ? R::text(s, "name") : R::text(s, "item_id", "物资");
+    const std::string amount = has(s, "amount") ? R::text(s, "amount") : R::text(s, "amount_text", "可寻");
+    parts.push_back(item + " · " + amount);
+  }
+  supplies_->set_text(parts.empty() ? std::string("可处理：地点事件与路线情报")
+                                    : "可处理：" + join(parts, IDEO_SPACE));
+
+  actions_ = R::list(location_, "scene_actions");
+  for (size_t i = 0; i < 2; ++i) {
+    ActionChoiceButton* b = scene_buttons_[i];
+    if (actions_.size() <= i || !actions_[i].is_object()) {
+      b->hide();
+      continue;
+    }
+    Value card = actions_[i];
+    if (!has(card, "icon_text")) card["icon_text"] = "行";
+    card["compact_layout"] = true;
+    if (!arrived_) {
+      card["state"] = "locked";
+      card["type"] = "disabled";
+      card["disabled_reason"] = "尚未抵达此处";
+    }
+    b->setup(card);
+    b->show();
+  }
+  if (arrived_)
+    show_feedback("选择地点行动；结算与解锁仍由现有玩法系统负责。", "", false);
+  else
+    show_feedback("先回到烬原行图，沿已接通路线抵达这里。", "", false);
+}
+
+// ============================================================================
+// Presses
+// ============================================================================
+
+void ExploreLocationScreen::show_feedback(const std::string& title, const std::string& body, bool danger) {
+  feedback_->set_text(body.empty() ? title : title + IDEO_SPACE + body);
+  feedback_->set_color(danger ? UIStyle::COLOR_FAMINE_RED : UIStyle::COLOR_LIFE_GREEN);
+}
+
+void ExploreLocationScreen::press_scene_action(size_t index) {
+  if (index >= actions_.size() || hub_ == nullptr || !actions_[index].is_object()) return;
+  // Away from the place the buttons are disabled; a press that still arrives is refused.
+  if (!arrived_) return;
+  const Value action = actions_[index];
+  const Value command = R::copy_dict(action, "command");
+  if (!command.empty()) {
+    const Value result = hub_->dispatch(command);
+    refresh();
+    const bool ok = R::flag(result, "success");
+    show_feedback(R::text(result, "title", ok ? "行动完成" : "行动受阻"), R::text(result, "body"), !ok);
+    return;
+  }
+  const std::string route = R::text(action, "target_route");
+  if (route.empty()) {
+    show_feedback("行动尚未接通", "这条玩法会在后续版本开放。", true);
+    return;
+  }
+  Value params = R::copy_dict(action, "params");
+  if (!R::text(action, "focus_id").empty()) params["focus_id"] = R::text(action, "focus_id");
+  params["world_hub_source"] = Value{{"layer", "world"}, {"focus_id", location_id_}};
+  if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
+}
+
+void ExploreLocationScreen::return_to_map() {
+  Value params = return_params_.is_object() ? return_params_ : Value::object();
+  params["focus_id"] = location_id_;
+  if (AppRouter* router = AppRouter::find(this)) router->navigate_to(return_route_, params, false);
+}
+
+}  // namespace tv::ui

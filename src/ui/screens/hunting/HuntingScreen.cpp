@@ -1,0 +1,1103 @@
+#include "ui/screens/hunting/HuntingScreen.h"
+
+// Sections: tables and helpers · building · hub and route · refresh · idle and
+// hunt views · background and layout · the dial · strikes and their
+// animation · per frame · results, retreat and toasts · the track refresh ·
+// drawing.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Text.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/Canvas.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/Panel.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ProgressBar.h"
+#include "engine/gfx/TextureRect.h"
+#include "ui/animation/UIParticleLib.h"
+#include "ui/audio/AudioManagerClass.h"
+#include "ui/components/ads/AdRewardEntryButton.h"
+#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/hunting/HuntTiming.h"
+#include "ui/components/story/StoryActionPopup.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/routing/AppRouter.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+#include "ui/view_models/hunting/HuntingViewModel.h"
+
+namespace tv::ui {
+namespace {
+
+using R = ViewReads;
+using T = HuntTiming;
+using gfx::Color;
+using gfx::Vec2;
+
+constexpr const char* SP = "\u3000";
+constexpr const char* NOT_HUNTABLE = "当前还不能追捕这种猎物。";
+constexpr const char* SWING_SOUND = "assets/audio/sfx/battle/sword_swing_02.ogg";
+constexpr const char* ART_DIR = "assets/images/hunting/";
+
+const char* const ART_KEYS[] = {"rabbit:unarmed", "rabbit:bow", "pheasant:bow",
+                                "pheasant:spear", "boar:bow",   "boar:spear"};
+
+struct Rect4 {
+  float x, y, w, h;
+};
+struct TallRow {
+  const char* key;
+  Rect4 dial, retreat;
+};
+constexpr TallRow TALL_RECTS[] = {
+    {"rabbit:unarmed", {0.617f, 0.61f, 0.249f, 0.236f}, {0.0f, 0.783f, 0.26f, 0.123f}},
+    {"rabbit:bow", {0.618f, 0.635f, 0.236f, 0.223f}, {0.036f, 0.811f, 0.251f, 0.108f}},
+    {"pheasant:bow", {0.622f, 0.53f, 0.226f, 0.214f}, {0.04f, 0.701f, 0.245f, 0.105f}},
+    {"pheasant:spear", {0.608f, 0.526f, 0.241f, 0.228f}, {0.055f, 0.706f, 0.225f, 0.097f}},
+    {"boar:bow", {0.617f, 0.571f, 0.278f, 0.263f}, {0.022f, 0.776f, 0.26f, 0.112f}},
+    {"boar:spear", {0.622f, 0.591f, 0.261f, 0.247f}, {0.0f, 0.782f, 0.278f, 0.12f}},
+};
+constexpr Rect4 DIAL_STANDARD{0.575f, 0.64f, 0.385f, 0.21f};
+constexpr Rect4 RETREAT_STANDARD{0.025f, 0.865f, 0.2f, 0.13f};
+
+struct ModeRow {
+  const char* mode;
+  const char* line;
+  const char* dial;
+  const char* hint;
+  double window_min, window_max;
+  double lands_after, unlock_after;
+};
+constexpr ModeRow MODES[] = {
+    {"unarmed", "徒手追捕", "亮区出手", "观察停顿节奏", T::UNARMED_TARGET_MIN, T::UNARMED_TARGET_MAX, 0.08,
+     0.30},
+    {"spear", "长矛截击", "点击出矛", "指针进亮区再刺", T::SPEAR_TARGET_MIN, T::SPEAR_TARGET_MAX, 0.28, 0.44},
+    {"bow", "弓箭蓄力", "按住蓄力", "按住蓄力　松手放箭", T::BOW_STABLE_MIN, T::BOW_STABLE_MAX, 0.28, 0.44},
+};
+
+const ModeRow& mode_row(const std::string& mode) {
+  for (const ModeRow& m : MODES)
+    if (mode == m.mode) return m;
+  return MODES[0];
+}
+
+gfx::Label* label(gfx::Control* parent, const char* name, int size, const std::string& text = "") {
+  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
+  l->set_font(UIStyle::sans_bold_font(), std::max(size, int(UIStyle::FONT_MIN_READABLE)));
+  l->set_color(UIStyle::COLOR_CARD_PAPER);
+  l->set_shadow(Color{0, 0, 0, 0.7f}, {2, 2});
+  l->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return l;
+}
+
+// Pins a control to fractions of its parent.
+void place(gfx::Control* c, float l, float t, float r, float b) {
+  c->set_anchor(gfx::Side::Left, l);
+  c->set_anchor(gfx::Side::Top, t);
+  c->set_anchor(gfx::Side::Right, r);
+  c->set_anchor(gfx::Side::Bottom, b);
+  for (gfx::Side s : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
+    c->set_offset(s, 0);
+}
+
+gfx::ProgressBar* bar(gfx::Control* parent, const char* name, Color fill) {
+  auto* p = parent->add_child(std::make_unique<gfx::ProgressBar>(name));
+  p->set_range(0, 100);
+  p->set_show_percentage(false);
+  gfx::StyleBoxFlat f;
+  f.bg_color = fill;
+  f.set_corner_radius_all(6);
+  p->set_fill_style(f);
+  gfx::StyleBoxFlat track;
+  track.bg_color = Color{0.1f, 0.07f, 0.05f, 0.75f};
+  track.set_corner_radius_all(6);
+  p->set_background_style(track);
+  p->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return p;
+}
+
+// The dial and the retreat spot are painted; their hot zones only glow when pressed.
+void hot_zone_look(gfx::Button* b) {
+  gfx::StyleBoxFlat clear;
+  clear.bg_color = Color{0, 0, 0, 0};
+  clear.border_color = Color{0, 0, 0, 0};
+  gfx::StyleBoxFlat glow;
+  glow.bg_color = Color{1.f, 0.75f, 0.3f, 0.16f};
+  glow.set_corner_radius_all(200);
+  b->set_style(gfx::ButtonState::Normal, clear);
+  b->set_style(gfx::ButtonState::Disabled, clear);
+  b->set_style(gfx::ButtonState::Hover, glow);
+  b->set_style(gfx::ButtonState::Pressed, glow);
+  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
+    b->set_font_color(s, UIStyle::COLOR_CARD_PAPER);
+  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_CARD_PAPER_DARK);
+}
+
+}  // namespace
+
+// ============================================================================
+// Tables and helpers
+// ============================================================================
+
+std::string HuntingScreen::background_key(const std::string& animal_id, const std::string& mode) {
+  const std::string key = animal_id + ":" + mode;
+  for (const char* k : ART_KEYS)
+    if (key == k) return key;
+  if (animal_id == "pheasant") return "pheasant:bow";
+  if (animal_id == "boar") return "boar:spear";
+  return "rabbit:unarmed";
+}
+
+std::string HuntingScreen::preview_tool_text(const Value& card) {
+  const std::string tool = R::text(card, "tool_id");
+  if (tool == "unarmed") return "徒手追捕";
+  if (tool == "simple_bow") return "将使用：简易弓";
+  if (tool == "simple_spear") return "将使用：长矛";
+  if (tool == "bow_and_spear") return "将使用：弓与长矛";
+  const std::string text = R::text(card, "tool_text", "检查猎具");
+  const bool spear = text.find("长矛") != std::string::npos;
+  const bool bow = text.find("弓") != std::string::npos;
+  if (spear && bow) return "可用猎具：弓 / 矛";
+  if (spear) return "可用猎具：长矛";
+  if (bow && text.find("双手") != std::string::npos) return "徒手 / 简易弓";
+  return text;
+}
+
+const Value& HuntingScreen::session() const { return R::section(view_, "active_session"); }
+
+const Value* HuntingScreen::selected_card() const {
+  for (const Value& c : R::list(view_, "animals"))
+    if (c.is_object() && R::text(c, "id") == selected_animal_) return &c;
+  return nullptr;
+}
+
+double HuntingScreen::seconds_since_start() const {
+  return double(Clock::ticks_msec() - session_started_msec_) / 1000.0;
+}
+
+void HuntingScreen::track(gfx::Tween::Ref tween) {
+  if (!tween) return;
+  animations_.erase(std::remove_if(animations_.begin(), animations_.end(),
+                                   [](const gfx::Tween::Ref& t) { return !t || !t->is_valid(); }),
+                    animations_.end());
+  animations_.push_back(std::move(tween));
+}
+
+void HuntingScreen::play_sound(const std::string& what, const std::string& arg) {
+  AudioManagerClass* audio = AudioManagerClass::find(this);
+  if (audio == nullptr) return;
+  if (what == "call") audio->play_hunting_animal_call(arg);
+  if (what == "bow") audio->play_hunting_bow_release();
+  if (what == "spear") audio->play_hunting_spear_throw();
+  if (what == "grab") audio->play_hunting_unarmed_grab();
+  if (what == "swing") audio->play_sword_swing();
+  if (what == "bow_land") audio->play_sfx(SWING_SOUND, -3.f, 1.08f);
+  if (what == "reward") audio->play_big_reward();
+  if (what == "failure") audio->play_failure();
+}
+
+// ============================================================================
+// Building
+// ============================================================================
+
+HuntingScreen::HuntingScreen() : Control("HuntingScreen") {
+  set_full_rect();
+  set_meta(RoutedScreen::OWNS_PAGE_BACK_META, true);
+  build();
+}
+
+HuntingScreen::~HuntingScreen() {
+  for (gfx::Tween::Ref& t : animations_)
+    if (t) t->kill();
+  disconnect_hub();
+  end_lifetime();
+}
+
+void HuntingScreen::build() {
+  backdrop_ = add_child(std::make_unique<gfx::TextureRect>(nullptr, "HuntingBackdrop"));
+  backdrop_->set_full_rect();
+  backdrop_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
+  backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  backdrop_->hide();
+
+  auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));
+  gfx::StyleBoxFlat sbox;
+  sbox.bg_color = Color{0.08f, 0.06f, 0.04f, 0.6f};
+  sbox.set_corner_radius_all(12);
+  status_bar->set_style(sbox);
+  status_bar->set_mouse_filter(gfx::MouseFilter::Ignore);
+  place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
+  status_ = label(status_bar, "HuntingCountdownStatus", 30, "后山猎场　今日 1 次　体力 0/100");
+  status_->set_h_align(gfx::HAlign::Center);
+  status_->set_v_align(gfx::VAlign::Center);
+
+  std::unique_ptr<AdRewardEntryButton> entry =
+      AdRewardEntryButton::create(Value{{"placement_id", PLACEMENT_ID},
+                                        {"title", "广告刷新"},
+                                        {"claimed_text", "广告刷新"},
+                                        {"show_icon", false},
+                                        {"compact", true}});
+  entry->set_name("HuntingTrackRefreshButton");
+  entry->set_tooltip_text("看一段广告，把今天的野兽踪迹全部刷新，三种猎物各可再猎一次");
+  entry->set_focus_mode(gfx::FocusMode::None);
+  track_refresh_ = add_child(std::move(entry));
+  place(track_refresh_, 0.71f, 0.006f, 0.988f, 0.05f);
+  track_refresh_->pressed.connect(this, [this] { on_track_refresh_pressed(); });
+  track_refresh_->exposure_reported.connect(this, [this](const std::string& id) { ad_exposed_.emit(id); });
+
+  selector_ = add_child(std::make_unique<gfx::HBoxContainer>("AnimalSelector"));
+  selector_->set_separation(12);
+  selector_->set_alignment(gfx::BoxAlignment::Center);
+  place(selector_, 0.1f, 0.065f, 0.9f, 0.115f);
+
+  // The animal the art would show: its first character below its health.
+  animal_glyph_ = add_child(std::make_unique<GlyphDisc>("兔", "HuntingAnimalGlyph"));
+  animal_glyph_->set_font(UIStyle::brush_title_font(), 72);
+  animal_glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  animal_glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
+  place(animal_glyph_, 0.695f, 0.474f, 0.815f, 0.536f);
+  animal_name_ = label(this, "AnimalNameLabel", 34, "野兔");
+  animal_name_->set_h_align(gfx::HAlign::Center);
+  place(animal_name_, 0.62f, 0.325f, 0.94f, 0.365f);
+  health_ = bar(this, "AnimalHealthBar", Color::hex(0xB8432F));
+  place(health_, 0.655f, 0.372f, 0.915f, 0.392f);
+  countdown_ = label(this, "HuntingCountdownLabel", 28, "0/0");
+  countdown_->set_h_align(gfx::HAlign::Center);
+  place(countdown_, 0.655f, 0.392f, 0.915f, 0.412f);
+  alert_bar_ = bar(this, "HuntingAlertProgress", UIStyle::COLOR_GRAIN_GOLD);
+  place(alert_bar_, 0.655f, 0.418f, 0.915f, 0.432f);
+  alert_label_ = label(this, "HuntingAlertLabel", 28, "警觉 0%");
+  alert_label_->set_h_align(gfx::HAlign::Center);
+  place(alert_label_, 0.655f, 0.434f, 0.915f, 0.462f);
+  mode_label_ = label(this, "HuntingModeLabel", 32, "徒手追捕");
+  mode_label_->set_ellipsis(true);
+  mode_label_->set_clip_text(true);
+  mode_label_->set_h_align(gfx::HAlign::Center);
+  place(mode_label_, 0.585f, 0.655f, 0.95f, 0.705f);
+  charge_ = bar(this, "HuntingChargeProgress", UIStyle::COLOR_CARD_PAPER_DARK);
+  place(charge_, 0.16f, 0.578f, 0.96f, 0.595f);
+  stable_zone_ =
+      add_child(std::make_unique<gfx::ColorRect>(Color{1.f, 0.86f, 0.45f, 0.45f}, "HuntingStableZone"));
+  stable_zone_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  charge_label_ = label(this, "HuntingChargeLabel", 28, "准备出手");
+  charge_label_->set_h_align(gfx::HAlign::Center);
+  place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
+
+  dial_ = add_child(std::make_unique<gfx::Button>("", "HuntingActionButton"));
+  dial_->set_focus_mode(gfx::FocusMode::None);
+  hot_zone_look(dial_);
+  dial_->button_down.connect(this, [this] { on_action_down(); });
+  dial_->button_up.connect(this, [this] { on_action_up(); });
+  // The caption sits on the painted dial and lets the press through to it.
+  dial_label_ = label(dial_, "HuntingActionLabel", 38, "寻找猎物");
+  dial_label_->set_full_rect();
+  dial_label_->set_h_align(gfx::HAlign::Center);
+  dial_label_->set_v_align(gfx::VAlign::Center);
+
+  auto* reticle = add_child(std::make_unique<gfx::Panel>("HuntingAimReticle"));
+  gfx::StyleBoxFlat rbox;
+  rbox.bg_color = Color{0, 0, 0, 0};
+  rbox.border_color = UIStyle::COLOR_STAMP_RED;
+  rbox.set_border_width_all(4);
+  rbox.set_corner_radius_all(60);
+  reticle->set_style(rbox);
+  reticle->set_mouse_filter(gfx::MouseFilter::Ignore);
+  place(reticle, 0.73f, 0.4f, 0.8f, 0.435f);
+  reticle->hide();
+  reticle_ = reticle;
+
+  auto* projectile =
+      add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_GRAIN_GOLD, "HuntingProjectile"));
+  projectile->set_size({140, 5});
+  projectile->set_pivot_offset({140, 2.5f});
+  projectile->set_mouse_filter(gfx::MouseFilter::Ignore);
+  projectile->hide();
+  projectile_ = projectile;
+
+  auto* ring = add_child(std::make_unique<gfx::Panel>("HuntingImpactRing"));
+  gfx::StyleBoxFlat ibox;
+  ibox.bg_color = Color{1.f, 0.8f, 0.4f, 0.2f};
+  ibox.border_color = UIStyle::COLOR_GRAIN_GOLD;
+  ibox.set_border_width_all(4);
+  ibox.set_corner_radius_all(80);
+  ring->set_style(ibox);
+  ring->set_mouse_filter(gfx::MouseFilter::Ignore);
+  place(ring, 0.71f, 0.385f, 0.82f, 0.445f);
+  ring->hide();
+  impact_ring_ = ring;
+
+  retreat_ = add_child(std::make_unique<gfx::Button>("", "RetreatButton"));
+  retreat_->set_tooltip_text("撤退");
+  retreat_->set_focus_mode(gfx::FocusMode::None);
+  hot_zone_look(retreat_);
+  retreat_->pressed.connect(this, [this] { on_retreat(); });
+  retreat_label_ = label(this, "RetreatLabel", 32, "撤退");
+  retreat_label_->set_h_align(gfx::HAlign::Center);
+
+  notice_ = label(this, "HuntingNotice", 30, "先选猎物，再判断手中猎具。");
+  notice_->set_autowrap(true);
+  notice_->set_max_lines(3);
+  place(notice_, 0.26f, 0.89f, 0.96f, 0.992f);
+
+  loot_panel_ = add_child(std::make_unique<gfx::PanelContainer>("HuntingLootPanel"));
+  gfx::StyleBoxFlat lbox = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
+  lbox.set_content_margin_all(18);
+  loot_panel_->set_style(lbox);
+  loot_panel_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  place(loot_panel_, 0.26f, 0.86f, 0.96f, 0.995f);
+  loot_label_ = loot_panel_->add_child(std::make_unique<gfx::Label>("", "HuntingLootLabel"));
+  loot_label_->set_font(UIStyle::sans_bold_font(), 30);
+  loot_label_->set_color(UIStyle::COLOR_INK);
+  loot_label_->set_autowrap(true);
+  loot_label_->set_max_lines(4);
+  loot_label_->set_ellipsis(true);
+  loot_panel_->hide();
+
+  for (gfx::Control* c : {(gfx::Control*)charge_, (gfx::Control*)stable_zone_, (gfx::Control*)alert_bar_,
+                          (gfx::Control*)alert_label_})
+    c->hide();
+  apply_background(background_key_);
+  built_ = true;
+}
+
+// ============================================================================
+// Hub and route
+// ============================================================================
+
+void HuntingScreen::set_game_data_center(GameDataCenter* hub) { bind_center(hub); }
+
+void HuntingScreen::bind_center(GameDataCenter* hub) {
+  if (hub == nullptr) return;
+  if (hub != hub_) {
+    disconnect_hub();
+    hub_ = hub;
+  }
+  connect_hub();
+}
+
+void HuntingScreen::connect_hub() {
+  if (!route_active_ || hub_ == nullptr || hub_connection_ != 0) return;
+  hub_connection_ = hub_->state_changed.connect(this, [this] { refresh(); });
+}
+
+void HuntingScreen::disconnect_hub() {
+  if (hub_ != nullptr && hub_connection_ != 0) hub_->state_changed.disconnect(hub_connection_);
+  hub_connection_ = 0;
+}
+
+void HuntingScreen::setup(const Value& params) {
+  if (GameDataCenter* hub = hub_of(params)) bind_center(hub);
+  const std::string animal = R::text(params, "animal_id");
+  if (!animal.empty()) selected_animal_ = animal;
+  refresh();
+}
+
+void HuntingScreen::on_route_activated() {
+  route_active_ = true;
+  connect_hub();
+}
+
+void HuntingScreen::on_route_deactivated() {
+  route_active_ = false;
+  charging_ = false;
+  stop_transient_feedback();
+  disconnect_hub();
+}
+
+void HuntingScreen::_enter_tree() {
+  Control::_enter_tree();
+  tearing_down_ = false;
+  refresh();
+}
+
+void HuntingScreen::_exit_tree() {
+  tearing_down_ = true;
+  charging_ = false;
+  stop_transient_feedback();
+  disconnect_hub();
+  Control::_exit_tree();
+}
+
+Signal<const std::string&>* HuntingScreen::reward_request_signal(RewardFamily family) {
+  return family == RewardFamily::Hunting ? &hunting_requested : nullptr;
+}
+
+// ============================================================================
+// Refresh
+// ============================================================================
+
+void HuntingScreen::refresh() {
+  if (tearing_down_ || !route_active_ || hub_ == nullptr) return;
+  // A page out of the tree (kept warm) or hidden builds its view when it is shown.
+  if (!is_inside_tree() || !is_visible_in_tree()) return;
+  const Value snap = *hub_->snapshot_for_screen("hunting");
+  view_ = HuntingViewModel::build_view(snap);
+  status_->set_text(fmt("后山猎场　第%d日　今日%d次　体力%d/100", R::whole(view_, "day", 1),
+                        R::whole(view_, "daily_attempts_remaining"), R::whole(view_, "energy")));
+  update_ad_entry();
+  rebuild_animal_buttons();
+  const Value& hunt = session();
+  if (!hunt.empty()) {
+    apply_background(background_key(R::text(hunt, "animal_id"), R::text(hunt, "mode")));
+    show_hunt(hunt);
+    return;
+  }
+  const Value* card = selected_card();
+  apply_background(background_key(selected_animal_, card ? R::text(*card, "mode") : std::string()));
+  show_idle(card ? *card : Value::object());
+}
+
+void HuntingScreen::update_ad_entry() {
+  bool hunted = false;
+  for (const Value& c : R::list(view_, "animals"))
+    if (R::flag(c, "hunted_today")) hunted = true;
+  const bool enabled = session().empty() && hunted;
+  track_refresh_->set_disabled(!enabled);
+  track_refresh_->set_modulate({1, 1, 1, enabled ? 1.f : 0.42f});
+}
+
+void HuntingScreen::rebuild_animal_buttons() {
+  std::vector<std::string> listed;
+  const bool open = !session().empty();
+  for (const Value& card : R::list(view_, "animals")) {
+    if (!card.is_object()) continue;
+    const std::string id = R::text(card, "id");
+    listed.push_back(id);
+    gfx::Button*& b = animal_buttons_[id];
+    if (b == nullptr) {
+      b = selector_->add_child(std::make_unique<gfx::Button>("", "Animal_" + id));
+      b->set_custom_minimum_size({184, 66});
+      b->set_font(UIStyle::sans_bold_font(), 28);
+      b->set_focus_mode(gfx::FocusMode::None);
+      b->pressed.connect(this, [this, id] { select_animal(id); });
+    }
+    const bool unlocked = R::flag(card, "unlocked");
+    b->set_text(unlocked ? R::text(card, "name", "猎物") : std::string("兽踪未现"));
+    b->set_font_color(gfx::ButtonState::Normal,
+                      unlocked ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
+    gfx::StyleBoxFlat box;
+    const bool selected = id == selected_animal_;
+    box.bg_color = Color{0.12f, 0.09f, 0.06f, 0.82f};
+    box.border_color = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
+    box.set_border_width_all(selected ? 3 : 2);
+    box.set_corner_radius_all(12);
+    for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
+                               gfx::ButtonState::Disabled})
+      b->set_style(s, box);
+    b->set_disabled(open);
+    b->set_tooltip_text(R::text(card, "blocked_text"));
+  }
+  for (auto& [id, b] : animal_buttons_)
+    b->set_visible(std::find(listed.begin(), listed.end(), id) != listed.end());
+}
+
+void HuntingScreen::select_animal(const std::string& animal_id) {
+  notice_->show();
+  loot_panel_->hide();
+  selected_animal_ = animal_id;
+  refresh();
+  const Value* card = selected_card();
+  if (card == nullptr || !R::flag(*card, "available")) {
+    const std::string text = card ? R::text(*card, "blocked_text") : std::string();
+    notice_->set_text(text.empty() ? std::string(NOT_HUNTABLE) : text);
+  }
+}
+
+// ============================================================================
+// Idle and hunt views
+// ============================================================================
+
+void HuntingScreen::show_idle(const Value& card) {
+  visual_health_override_ = -1;
+  pending_action_notice_.clear();
+  escape_after_contact_ = false;
+  timed_session_id_.clear();
+  session_started_msec_ = 0;
+  last_countdown_second_ = -1;
+  last_alert_percent_ = -1;
+  charging_ = false;
+  charge_->set_value(0);
+  const bool available = R::flag(card, "available");
+  animal_name_->set_text(R::text(card, "name", "尚未发现猎物"));
+  animal_glyph_->set_text(text_substr(R::text(card, "name", "？"), 0, 1));
+  const int64_t max = std::max<int64_t>(1, R::whole(card, "health", 1));
+  health_->set_range(0, double(max));
+  health_->set_value(double(max));
+  countdown_->set_text(available ? "准备追踪" : !R::flag(card, "unlocked") ? "兽踪未现" : "暂不可追");
+  dial_label_->set_text(available ? "寻找" + R::text(card, "name", "猎物") : std::string("查看条件"));
+  dial_->set_disabled(locked_);
+  mode_label_->set_text(preview_tool_text(card));
+  for (gfx::Control* c : {(gfx::Control*)charge_, (gfx::Control*)stable_zone_, (gfx::Control*)alert_bar_,
+                          (gfx::Control*)alert_label_, reticle_})
+    c->hide();
+  charge_label_->set_text(available ? "点击圆盘追踪" : "点击圆盘看条件");
+  if (!available) {
+    const std::string text = R::text(card, "blocked_text");
+    notice_->set_text(text.empty() ? std::string(NOT_HUNTABLE) : text);
+  }
+}
+
+void HuntingScreen::show_hunt(const Value& hunt) {
+  const int64_t health =
+      visual_health_override_ >= 0 ? visual_health_override_ : std::max<int64_t>(0, R::whole(hunt, "health"));
+  const int64_t max = std::max<int64_t>(1, R::whole(hunt, "max_health", 1));
+  animal_name_->set_text(R::text(hunt, "animal_name", "猎物"));
+  animal_glyph_->set_text(text_substr(R::text(hunt, "animal_name", "猎"), 0, 1));
+  health_->set_range(0, double(max));
+  health_->set_value(double(health));
+  countdown_->set_text(fmt("%d/%d", health, max));
+  last_countdown_second_ = -1;
+  const std::string mode = R::text(hunt, "mode");
+  const ModeRow& row = mode_row(mode);
+  mode_label_->set_text(row.line);
+  const bool alive = health > 0;
+  charge_->set_visible(alive);
+  stable_zone_->set_visible(alive);
+  alert_bar_->set_visible(alive && mode == "unarmed");
+  alert_label_->set_visible(alive && mode == "unarmed");
+  dial_->set_disabled(locked_);
+  refresh_timing_zone(mode);
+  if (!alive) {
+    dial_label_->set_text("收取猎获");
+    charge_label_->set_text("猎物已经力竭");
+    for (gfx::Control* c : {(gfx::Control*)charge_, (gfx::Control*)stable_zone_, (gfx::Control*)alert_bar_,
+                            (gfx::Control*)alert_label_})
+      c->hide();
+    return;
+  }
+  if (!charging_) {
+    dial_label_->set_text(row.dial);
+    charge_label_->set_text(row.hint);
+  }
+}
+
+void HuntingScreen::refresh_timing_zone(const std::string& mode) {
+  const ModeRow& row = mode_row(mode);
+  const Vec2 s = size();
+  const Vec2 bar_pos = charge_->position(), bar_size = charge_->size();
+  if (bar_size.x > 0) {
+    stable_zone_->set_rect({{bar_pos.x + float(row.window_min) * bar_size.x, bar_pos.y},
+                            {float(row.window_max - row.window_min) * bar_size.x, bar_size.y}});
+  } else {
+    stable_zone_->set_rect({{s.x * (0.16f + 0.8f * float(row.window_min)), s.y * 0.578f},
+                            {s.x * 0.8f * float(row.window_max - row.window_min), s.y * 0.017f}});
+  }
+}
+
+// ============================================================================
+// Background and layout
+// ============================================================================
+
+void HuntingScreen::apply_background(const std::string& key) {
+  background_key_ = key;
+  const Vec2 s = size();
+  const double aspect = s.y > 0 ? double(s.x) / double(s.y) : 1.0;
+  std::string base =
+      std::string(ART_DIR) + "hunting_" + key.substr(0, key.find(':')) + "_" + key.substr(key.find(':') + 1);
+  gfx::TextureRef tex;
+  tall_ = false;
+  if (aspect <= TALL_ASPECT) {
+    tex = UIStyle::load_texture(base + "_9x20.png");
+    tall_ = tex != nullptr;
+  }
+  if (!tex) tex = UIStyle::load_texture(base + ".png");
+  backdrop_->set_texture(tex);
+  backdrop_->set_visible(tex != nullptr);
+  apply_layout();
+}
+
+Vec2 HuntingScreen::background_point_to_screen(Vec2 normalized) const {
+  const Vec2 page = size();
+  gfx::TextureRef tex = backdrop_->is_visible() ? backdrop_->texture() : nullptr;
+  if (!tex || page.x <= 0 || page.y <= 0 || tex->width() <= 0 || tex->height() <= 0)
+    return {normalized.x * page.x, normalized.y * page.y};
+  const float scale = std::max(page.x / float(tex->width()), page.y / float(tex->height()));
+  const Vec2 drawn{float(tex->width()) * scale, float(tex->height()) * scale};
+  const Vec2 top_left{(page.x - drawn.x) / 2, (page.y - drawn.y) / 2};
+  return {top_left.x + normalized.x * drawn.x, top_left.y + normalized.y * drawn.y};
+}
+
+void HuntingScreen::place_on_background(gfx::Control* c, float x, float y, float w, float h) {
+  const Vec2 a = background_point_to_screen({x, y});
+  const Vec2 b = background_point_to_screen({x + w, y + h});
+  c->set_anchors_preset(gfx::LayoutPreset::TopLeft);
+  c->set_rect({a, {b.x - a.x, b.y - a.y}});
+}
+
+void HuntingScreen::apply_layout() {
+  Rect4 dial = DIAL_STANDARD, retreat = RETREAT_STANDARD;
+  if (tall_) {
+    dial = {0.575f, 0.635f, 0.385f, 0.19f};
+    retreat = {0.035f, 0.795f, 0.205f, 0.145f};
+    for (const TallRow& row : TALL_RECTS) {
+      if (background_key_ == row.key) {
+        dial = row.dial;
+        retreat = row.retreat;
+      }
+    }
+  }
+  dial_rect_pos_ = {dial.x, dial.y};
+  dial_rect_size_ = {dial.w, dial.h};
+  place_on_background(dial_, dial.x, dial.y, dial.w, dial.h);
+  dial_->set_pivot_offset(dial_->size() * 0.5f);
+  place_on_background(retreat_, retreat.x, retreat.y, retreat.w, retreat.h);
+  if (!tall_) {
+    place_on_background(retreat_label_, 0.025f, 0.945f, 0.2f, 0.05f);
+    place(mode_label_, 0.585f, 0.655f, 0.95f, 0.705f);
+    place(charge_, 0.16f, 0.578f, 0.96f, 0.595f);
+    place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
+  } else {
+    place_on_background(retreat_label_, retreat.x, retreat.y + retreat.h + 0.006f, retreat.w, 0.032f);
+    place_on_background(mode_label_, dial.x + 0.12f * dial.w, dial.y + 0.05f * dial.h, 0.76f * dial.w,
+                        0.15f * dial.h);
+    place_on_background(charge_, 0.16f, dial.y - 0.062f, 0.8f, 0.017f);
+    place_on_background(charge_label_, 0.22f, dial.y - 0.062f + 0.021f, 0.68f, 0.03f);
+  }
+  refresh_timing_zone(R::text(session(), "mode"));
+  queue_redraw();
+}
+
+void HuntingScreen::_resized() {
+  if (built_) apply_background(background_key_);
+}
+
+// ============================================================================
+// The dial
+// ============================================================================
+
+void HuntingScreen::on_action_down() {
+  if (locked_) return;
+  press_started_msec_ = Clock::ticks_msec();
+  const Value& hunt = session();
+  if (!hunt.empty() && R::text(hunt, "mode") == "bow" && R::whole(hunt, "health") > 0) {
+    charging_ = true;
+    dial_label_->set_text("蓄力中……");
+    reticle_->show();
+    if (auto tw = dial_->create_tween()) {
+      tw->tween_property(dial_, gfx::ControlProperty::Scale, Vec2{0.97f, 0.97f}, 0.12)
+          .set_trans(gfx::Trans::Sine);
+      tw->tween_property(dial_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.18).set_trans(gfx::Trans::Back);
+      track(tw);
+    }
+  }
+}
+
+void HuntingScreen::on_action_up() {
+  if (locked_ || hub_ == nullptr) return;
+  const Value hunt = session();
+  if (hunt.empty()) {
+    charging_ = false;
+    notice_->show();
+    loot_panel_->hide();
+    const Value result = hub_->dispatch(Value{{"type", "hunting.begin"}, {"animal_id", selected_animal_}});
+    notice_->set_text(has(result, "body") ? R::text(result, "body") : R::text(result, "title"));
+    if (R::flag(result, "success")) {
+      if (auto tw = dial_->create_tween()) {
+        tw->tween_property(dial_, gfx::ControlProperty::Scale, Vec2{0.92f, 0.92f}, 0.12);
+        tw->tween_property(dial_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.24).set_trans(gfx::Trans::Back);
+        track(tw);
+      }
+      play_sound("call", R::text(session(), "animal_id"));
+    } else {
+      show_toast(result);
+    }
+    return;
+  }
+  if (R::whole(hunt, "health") <= 0) {
+    charging_ = false;
+    locked_ = true;
+    const Value result =
+        hub_->dispatch(Value{{"type", "hunting.resolve"}, {"session_id", R::text(hunt, "id")}});
+    locked_ = false;
+    dial_->set_disabled(false);
+    show_hunt_result(result);
+    return;
+  }
+  const std::string mode = R::text(hunt, "mode");
+  double quality = 0;
+  if (mode == "bow") {
+    quality = T::bow_quality(T::bow_charge(double(Clock::ticks_msec() - press_started_msec_)));
+    charging_ = false;
+  } else if (mode == "spear") {
+    quality = T::timing_quality(T::timing_phase(seconds_since_start(), T::SPEAR_PERIOD), T::SPEAR_TARGET_MIN,
+                                T::SPEAR_TARGET_MAX);
+  } else {
+    const uint64_t now = Clock::ticks_msec();
+    quality = T::timing_quality(T::timing_phase(seconds_since_start(), T::UNARMED_PERIOD),
+                                T::UNARMED_TARGET_MIN, T::UNARMED_TARGET_MAX);
+    const bool quick =
+        last_unarmed_press_msec_ > 0 && int64_t(now - last_unarmed_press_msec_) < T::QUICK_SUCCESSION_MSEC;
+    alert_ = T::alert_after_strike(alert_, quality, quick);
+    last_unarmed_press_msec_ = now;
+  }
+  dispatch_strike(quality);
+}
+
+// ============================================================================
+// Strikes and their animation
+// ============================================================================
+
+void HuntingScreen::dispatch_strike(double quality) {
+  const Value hunt = session();
+  const std::string mode = R::text(hunt, "mode");
+  visual_health_override_ = std::max<int64_t>(0, R::whole(hunt, "health"));
+  pending_action_notice_.clear();
+  escape_after_contact_ = false;
+  notice_->hide();
+  locked_ = true;
+  const Value result = hub_->dispatch(
+      Value{{"type", "hunting.act"}, {"session_id", R::text(hunt, "id")}, {"quality", quality}});
+  pending_action_notice_ = (has(result, "body") ? R::text(result, "body") : R::text(result, "title")) + SP +
+                           T::quality_text(quality);
+  if (!R::flag(result, "success")) {
+    visual_health_override_ = -1;
+    notice_->show();
+    notice_->set_text(pending_action_notice_);
+    pending_action_notice_.clear();
+    locked_ = false;
+    refresh();
+    return;
+  }
+  if (mode == "spear") play_sound("spear");
+  if (mode == "bow") play_sound("bow");
+  play_attack(mode, quality);
+  if (mode == "unarmed" && alert_ >= 100 && R::whole(session(), "health") > 0) escape_after_contact_ = true;
+}
+
+void HuntingScreen::play_attack(const std::string& mode, double quality) {
+  const ModeRow& row = mode_row(mode);
+  const Vec2 s = size();
+  const Vec2 target{s.x * STRIKE_POINT.x, s.y * STRIKE_POINT.y};
+  dial_->set_disabled(true);
+  auto tw = create_tween();
+  if (!tw) {
+    on_attack_contact(mode, quality);
+    locked_ = false;
+    refresh();
+    return;
+  }
+  if (mode == "bow" || mode == "spear") {
+    const Vec2 start = mode == "bow" ? Vec2{s.x * 0.40f, s.y * 0.64f} : Vec2{s.x * 0.52f, s.y * 0.60f};
+    const float width = mode == "bow" ? 5.f : 10.f;
+    auto* shaft = static_cast<gfx::ColorRect*>(projectile_);
+    shaft->set_color(quality >= 0.72 ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CRACKED_EARTH);
+    shaft->set_size({140, width});
+    shaft->set_pivot_offset({140, width / 2});
+    shaft->set_rotation(std::atan2(target.y - start.y, target.x - start.x));
+    shaft->set_modulate({1, 1, 1, 1});
+    shaft->set_scale({1, 1});
+    shaft->set_position({start.x - 140, start.y - width / 2});
+    shaft->show();
+    tw->tween_interval(0.1);
+    tw->tween_property(shaft, gfx::ControlProperty::Position, Vec2{target.x - 140, target.y - width / 2},
+                       0.18)
+        .set_trans(gfx::Trans::Quad)
+        .set_ease(gfx::Ease::In);
+    tw->tween_callback([this, mode, quality] { on_attack_contact(mode, quality); });
+    tw->tween_property(shaft, gfx::ControlProperty::Alpha, 0.f, 0.16);
+    tw->tween_callback([this] {
+      projectile_->hide();
+      locked_ = false;
+      refresh();
+    });
+  } else {
+    tw->tween_interval(row.lands_after);
+    tw->tween_callback([this, mode, quality] { on_attack_contact(mode, quality); });
+    tw->tween_interval(row.unlock_after - row.lands_after);
+    tw->tween_callback([this] {
+      locked_ = false;
+      refresh();
+    });
+  }
+  track(tw);
+}
+
+void HuntingScreen::on_attack_contact(const std::string& mode, double quality) {
+  visual_health_override_ = -1;
+  if (!pending_action_notice_.empty()) {
+    notice_->show();
+    notice_->set_text(pending_action_notice_);
+    pending_action_notice_.clear();
+  }
+  refresh();
+  const Vec2 s = size();
+  const Vec2 at{s.x * STRIKE_POINT.x, s.y * STRIKE_POINT.y};
+  impact_ring_->set_pivot_offset(impact_ring_->size() * 0.5f);
+  impact_ring_->set_scale({0.45f, 0.45f});
+  impact_ring_->set_modulate({1, 1, 1, 0.95f});
+  impact_ring_->show();
+  if (quality >= 0.72)
+    UIParticleLib::create_spark_burst(this, at);
+  else
+    UIParticleLib::create_dust_cloud(this, at);
+  if (auto tw = create_tween()) {
+    tw->set_parallel(true);
+    tw->tween_property(impact_ring_, gfx::ControlProperty::Scale, Vec2{1.28f, 1.28f}, 0.22)
+        .set_trans(gfx::Trans::Back);
+    tw->tween_property(impact_ring_, gfx::ControlProperty::Alpha, 0.f, 0.3);
+    health_->set_pivot_offset(health_->size() * 0.5f);
+    tw->tween_property(health_, gfx::ControlProperty::Scale, Vec2{1.08f, 1.18f}, 0.08);
+    tw->tween_property(health_, gfx::ControlProperty::Modulate, Color{1.f, 0.7f, 0.4f, 1.f}, 0.08);
+    tw->chain().tween_interval(0.22);
+    tw->chain().tween_callback([this] { impact_ring_->hide(); });
+    tw->tween_property(health_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.2);
+    tw->tween_property(health_, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.2);
+    track(tw);
+  }
+  play_sound(mode == "unarmed" ? "grab" : mode == "spear" ? "swing" : "bow_land");
+  if (escape_after_contact_) {
+    escape_after_contact_ = false;
+    const Value& hunt = session();
+    if (!hunt.empty() && R::whole(hunt, "health") > 0 && hub_ != nullptr) {
+      const Value result = hub_->dispatch(Value{{"type", "hunting.escape"},
+                                                {"session_id", R::text(hunt, "id")},
+                                                {"reason", "alert"},
+                                                {"alert", int64_t(std::llround(alert_))}});
+      show_hunt_result(result);
+    }
+  }
+}
+
+// ============================================================================
+// Per frame
+// ============================================================================
+
+void HuntingScreen::_process(double delta) {
+  // Away from the route the page stands still; the countdown keeps its origin.
+  if (!route_active_ || tearing_down_) return;
+  update_mode_display(delta);
+  const Value& hunt = session();
+  if (hunt.empty()) return;
+  if (R::whole(hunt, "health") <= 0 && visual_health_override_ < 0) return;
+  const std::string id = R::text(hunt, "id");
+  if (id != timed_session_id_) {
+    timed_session_id_ = id;
+    session_started_msec_ = Clock::ticks_msec();
+    escape_dispatched_session_id_.clear();
+    alert_ = 0;
+    last_unarmed_press_msec_ = 0;
+    loot_panel_->hide();
+  }
+  const double left_raw = double(R::whole(hunt, "escape_seconds", 10)) - seconds_since_start();
+  const int64_t left = std::max<int64_t>(0, int64_t(std::ceil(left_raw - 1e-9)));
+  if (left != last_countdown_second_) {
+    last_countdown_second_ = left;
+    status_->set_text(fmt("后山猎场　剩余%d秒　体力%d/100", left, R::whole(view_, "energy")));
+    const int64_t shown = visual_health_override_ >= 0 ? visual_health_override_
+                                                       : std::max<int64_t>(0, R::whole(hunt, "health"));
+    countdown_->set_text(fmt("%d/%d　%d秒", shown, R::whole(hunt, "max_health", 1), left));
+  }
+  if (left == 0 && escape_dispatched_session_id_ != id && hub_ != nullptr) {
+    escape_dispatched_session_id_ = id;
+    const Value result =
+        hub_->dispatch(Value{{"type", "hunting.escape"}, {"session_id", id}, {"reason", "time"}});
+    show_hunt_result(result);
+  }
+}
+
+void HuntingScreen::update_mode_display(double delta) {
+  const Value& hunt = session();
+  if (hunt.empty() || R::whole(hunt, "health") <= 0) return;
+  const std::string mode = R::text(hunt, "mode");
+  auto hint = [this](const std::string& text) {
+    if (charge_label_->text() != text) charge_label_->set_text(text);
+  };
+  if (mode == "bow") {
+    if (!charging_) {
+      if (charge_->value() != 0) charge_->set_value(0);
+      reticle_->hide();
+      if (aim_jitter_active_) {
+        place(reticle_, 0.73f, 0.4f, 0.8f, 0.435f);
+        aim_jitter_active_ = false;
+      }
+      return;
+    }
+    const double charge = T::bow_charge(double(Clock::ticks_msec() - press_started_msec_));
+    charge_->set_value(charge * 100);
+    const int64_t percent = int64_t(std::llround(charge * 20)) * 5;
+    hint(fmt("蓄力 %d%%　%s", percent,
+             charge > T::BOW_STABLE_MAX    ? "过蓄抖动"
+             : charge >= T::BOW_STABLE_MIN ? "稳定区"
+                                           : "继续蓄力"));
+    reticle_->show();
+    if (charge > T::BOW_STABLE_MAX) {
+      const float shift =
+          float(std::sin(double(Clock::ticks_msec()) * 0.045) * 9.0 * (charge - T::BOW_STABLE_MAX) / 0.15);
+      place(reticle_, 0.73f, 0.4f, 0.8f, 0.435f);
+      reticle_->set_offset(gfx::Side::Left, shift);
+      reticle_->set_offset(gfx::Side::Right, shift);
+      aim_jitter_active_ = true;
+    } else if (aim_jitter_active_) {
+      place(reticle_, 0.73f, 0.4f, 0.8f, 0.435f);
+      aim_jitter_active_ = false;
+    }
+    return;
+  }
+  const bool unarmed = mode != "spear";
+  const double pointer =
+      T::timing_phase(seconds_since_start(), unarmed ? T::UNARMED_PERIOD : T::SPEAR_PERIOD);
+  charge_->set_value(pointer * 100);
+  if (unarmed) {
+    const uint64_t now = Clock::ticks_msec();
+    if (last_unarmed_press_msec_ == 0 || int64_t(now - last_unarmed_press_msec_) > T::ALERT_COOL_PAUSE_MSEC)
+      alert_ = std::max(0.0, alert_ - T::ALERT_COOL_PER_SECOND * delta);
+    const int64_t percent = int64_t(std::llround(alert_));
+    if (percent != last_alert_percent_) {
+      last_alert_percent_ = percent;
+      alert_bar_->set_value(double(percent));
+      alert_label_->set_text(fmt("警觉 %d%%", percent));
+    }
+    const bool inside = pointer >= T::UNARMED_TARGET_MIN && pointer <= T::UNARMED_TARGET_MAX;
+    hint(std::string("脚步停顿　") + (inside ? "现在出手" : "等它停下"));
+  } else {
+    const bool inside = pointer >= T::SPEAR_TARGET_MIN && pointer <= T::SPEAR_TARGET_MAX;
+    hint(std::string("截击时机　") + (inside ? "现在刺出" : "继续戒备"));
+  }
+}
+
+// ============================================================================
+// Results, retreat and toasts
+// ============================================================================
+
+void HuntingScreen::show_hunt_result(const Value& result) {
+  notice_->show();
+  notice_->set_text(has(result, "body") ? R::text(result, "body") : R::text(result, "title"));
+  if (!has(result, "outcome")) return;
+  notice_->hide();
+  loot_label_->set_text(R::text(result, "title", "狩猎收尾") + "\n" + R::text(result, "body"));
+  loot_panel_->show();
+  for (gfx::Control* c : {reticle_, (gfx::Control*)charge_, (gfx::Control*)stable_zone_,
+                          (gfx::Control*)alert_bar_, (gfx::Control*)alert_label_})
+    c->hide();
+  loot_panel_->set_pivot_offset(loot_panel_->size() * 0.5f);
+  loot_panel_->set_scale({0.86f, 0.86f});
+  loot_panel_->set_modulate({1, 1, 1, 0});
+  if (auto tw = loot_panel_->create_tween()) {
+    tw->set_parallel(true);
+    tw->tween_property(loot_panel_, gfx::ControlProperty::Alpha, 1.f, 0.18);
+    tw->tween_property(loot_panel_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.26)
+        .set_trans(gfx::Trans::Back);
+  } else {
+    loot_panel_->set_scale({1, 1});
+    loot_panel_->set_modulate({1, 1, 1, 1});
+  }
+  play_sound(R::text(result, "outcome") == "captured" ? "reward" : "failure");
+}
+
+void HuntingScreen::show_toast(const Value& result) {
+  GlobalToastLayer* toasts = get_tree() ? GlobalToastLayer::find_in_tree(get_tree()->root()) : nullptr;
+  if (toasts == nullptr) return;
+  std::string text = R::text(result, "body");
+  if (text.empty()) text = R::text(result, "title", "这桩事眼下还办不成。");
+  toasts->show_message(text, "warning");
+}
+
+void HuntingScreen::on_retreat() {
+  charging_ = false;
+  stop_transient_feedback();
+  const Value& hunt = session();
+  if (!hunt.empty() && hub_ != nullptr)
+    hub_->dispatch(Value{{"type", "hunting.abandon"}, {"session_id", R::text(hunt, "id")}});
+  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("world_hub");
+}
+
+void HuntingScreen::stop_transient_feedback() {
+  for (gfx::Tween::Ref& t : animations_)
+    if (t) t->kill();
+  animations_.clear();
+  projectile_->hide();
+  impact_ring_->hide();
+  reticle_->hide();
+  visual_health_override_ = -1;
+  pending_action_notice_.clear();
+  escape_after_contact_ = false;
+  locked_ = false;
+}
+
+// ============================================================================
+// The track refresh
+// ============================================================================
+
+void HuntingScreen::on_track_refresh_pressed() {
+  if (!session().empty()) {
+    show_toast(Value{{"body", "先把眼前这只猎物处理完，再来看广告刷新。"}});
+    return;
+  }
+  bool hunted = false;
+  for (const Value& c : R::list(view_, "animals"))
+    if (R::flag(c, "hunted_today")) hunted = true;
+  if (!hunted) {
+    show_toast(Value{{"body", "今天的野兽踪迹都还在，无需刷新。"}});
+    return;
+  }
+  if (popup_ == nullptr) {
+    popup_ = add_child(std::make_unique<StoryActionPopup>());
+    popup_->set_name("HuntingTrackRefreshPopup");
+    popup_->set_z_index(200);
+    popup_->action_confirmed.connect(this,
+                                     [this](const std::string&) { hunting_requested.emit(REWARD_KIND); });
+  }
+  popup_->show_action(Value{{"badge", "狩猎"},
+                            {"title", "看广告刷新兽踪？"},
+                            {"body", "看一段广告，野兔、山鸡、野猪的踪迹会全部重新出现，每种都能再猎一次。"},
+                            {"confirm_text", "看广告刷新"},
+                            {"action_id", "hunting_track_refresh"}});
+}
+
+void HuntingScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
+  if (family != RewardFamily::Hunting || !route_active_) return;
+  if (outcome == RewardOutcome::Completed) {
+    refresh();
+    if (R::flag(result, "success"))
+      show_toast(Value{{"body", "野兔、山鸡、野猪的踪迹重新出现，每种都能再猎一次。"}});
+    else
+      show_toast(result);
+  } else if (outcome == RewardOutcome::Failed) {
+    show_toast(Value{{"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}});
+  } else {
+    show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
+  }
+}
+
+// ============================================================================
+// Drawing
+// ============================================================================
+
+void HuntingScreen::draw(gfx::Canvas& canvas) {
+  if (backdrop_->is_visible()) return;
+  // No hunting art packaged: dusk over the back hill, the animal, the dial and the retreat spot.
+  const Vec2 s = size();
+  canvas.draw_rect({{0, 0}, {s.x, s.y * 0.5f}}, Color::hex(0x4A3527));
+  canvas.draw_rect({{0, s.y * 0.28f}, {s.x, s.y * 0.22f}}, Color::hex(0x5E4430));
+  canvas.draw_rect({{0, s.y * 0.5f}, {s.x, s.y * 0.5f}}, Color::hex(0x3A2A1E));
+  for (int i = 0; i < 7; ++i) {
+    const float x = s.x * (0.06f + 0.14f * float(i));
+    canvas.draw_rect({{x, s.y * 0.16f}, {s.x * 0.02f, s.y * 0.2f}}, Color::hex(0x2B1F16));
+    canvas.draw_circle({x + s.x * 0.01f, s.y * 0.16f}, s.x * 0.05f, Color::hex(0x33261A));
+  }
+  const Vec2 animal{s.x * STRIKE_POINT.x, s.y * 0.505f};
+  canvas.draw_circle(animal, s.x * 0.075f, Color{0.1f, 0.07f, 0.05f, 0.55f});
+  canvas.draw_arc(animal, s.x * 0.075f, 0, 6.2832f, UIStyle::COLOR_CRACKED_EARTH, 4.f);
+  const Vec2 dial_c = background_point_to_screen(
+      {dial_rect_pos_.x + dial_rect_size_.x / 2, dial_rect_pos_.y + dial_rect_size_.y / 2});
+  const float dial_r = std::min(dial_rect_size_.x * s.x, dial_rect_size_.y * s.y) * 0.48f;
+  canvas.draw_circle(dial_c, dial_r, Color{0.14f, 0.1f, 0.07f, 0.9f});
+  canvas.draw_arc(dial_c, dial_r, 0, 6.2832f, UIStyle::COLOR_GRAIN_GOLD, 6.f);
+  canvas.draw_arc(dial_c, dial_r * 0.78f, 0, 6.2832f, Color{0.83f, 0.69f, 0.22f, 0.45f}, 3.f);
+  const Vec2 r0 = background_point_to_screen({RETREAT_STANDARD.x, RETREAT_STANDARD.y});
+  const Vec2 r1 =
+      background_point_to_screen({RETREAT_STANDARD.x + RETREAT_STANDARD.w, RETREAT_STANDARD.y + 0.075f});
+  canvas.draw_circle({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f,
+                     Color{0.2f, 0.14f, 0.1f, 0.9f});
+  canvas.draw_arc({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f, 0, 6.2832f,
+                  UIStyle::COLOR_CARD_PAPER_DARK, 3.f);
+}
+
+}  // namespace tv::ui

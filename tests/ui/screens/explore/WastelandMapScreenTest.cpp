@@ -1,0 +1,284 @@
+// The wasteland map as a player meets it in a real game: a tap on a place opens
+// the drawer, go and scout play their journeys while taps are ignored, a camp or
+// return has its slot once the squad stands away from home, a locked action
+// explains itself, the station modal sends nothing on cancel, and the route
+// is reached from the world layer and left by its back button.
+
+#include "ui/screens/explore/WastelandMapScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/gfx/LayoutRegistry.h"
+#include "ui/components/explore/WastelandJourneyLayer.h"
+#include "ui/components/explore/WastelandMapCard.h"
+#include "ui/components/explore/WastelandStationModal.h"
+#include "ui/components/explore/WorldMapOverlay.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/routing/RouterFixture.h"
+
+namespace tv::ui {
+namespace {
+
+using test::ScreenHarness;
+
+// Texts leaving the screen, but for the place names the map's own frame cuts.
+std::vector<std::string> outside(const ScreenHarness& h, GameDataCenter& hub) {
+  std::vector<std::string> out;
+  for (const std::string& t : h.texts_outside_screen()) {
+    bool place = false;
+    for (const Value& n : hub.snapshot()->at("explore_overview")["nodes"])
+      if (t.rfind(get_string(n, "name") + " @", 0) == 0) place = true;
+    if (!place) out.push_back(t);
+  }
+  return out;
+}
+
+// Overlapping texts, but for the markers' own texts (names, icon characters, the
+// squad and station marks), which scroll under the drawer and the floating tools.
+std::vector<std::string> overlaps(const ScreenHarness& h, GameDataCenter& hub) {
+  std::vector<std::string> marks{"队", "守"};
+  for (const Value& n : hub.snapshot()->at("explore_overview")["nodes"]) {
+    marks.push_back(get_string(n, "name"));
+    marks.push_back(get_string(n, "icon"));
+  }
+  std::vector<std::string> out;
+  for (const std::string& t : h.overlapping_texts()) {
+    const size_t cut = t.find(" / ");
+    const std::string a = t.substr(0, cut), b = cut == std::string::npos ? "" : t.substr(cut + 3);
+    if (std::find(marks.begin(), marks.end(), a) == marks.end() &&
+        std::find(marks.begin(), marks.end(), b) == marks.end())
+      out.push_back(t);
+  }
+  return out;
+}
+
+bool sees(const ScreenHarness& h, const std::string& text) {
+  for (const std::string& t : h.visible_texts())
+    if (t.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class WastelandMapScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    h.install_services();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    hub = GameDataCenter::new_chapter1();
+    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+  }
+  void TearDown() override {
+    if (screen != nullptr) h.viewport().remove_child(screen);
+  }
+  void open(const Value& params = Value::object()) {
+    auto s = std::make_unique<WastelandMapScreen>();
+    s->set_game_data_center(hub.get());
+    Value p = params;
+    p[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
+    s->setup(p);
+    screen = h.mount(std::move(s));
+    h.frames(4);
+  }
+  std::vector<std::string> types() const {
+    std::vector<std::string> out;
+    for (const Value& c : sent) out.push_back(get_string(c, "type"));
+    return out;
+  }
+  std::string current() const { return get_string(hub->state()["explore"], "current_node_id"); }
+  bool tap_slot(const char* slot) {
+    return h.tap_path(std::string("WastelandMapScreen/WastelandMapLayout/DetailPanel/DetailMargin/DetailVBox/"
+                                  "ActionGrid/") +
+                      slot);
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  WastelandMapScreen* screen = nullptr;
+  std::vector<Value> sent;
+};
+
+TEST_F(WastelandMapScreenTest, ATapOnAPlaceSelectsItAndOpensTheDrawer) {
+  open();
+  for (const char* text :
+       {"烬原行图", "食物", "水源", "体力", "士气", "全部地点", "放大", "干涸河床", "烬原村"})
+    EXPECT_TRUE(sees(h, text)) << text;
+  EXPECT_FALSE(screen->overlay()->drawer_visible()) << "the drawer waits for the first selection";
+  EXPECT_EQ(outside(h, *hub), std::vector<std::string>{});
+  h.screenshot("wasteland_map_village");
+
+  ASSERT_TRUE(h.tap_text("干涸河床"));
+  h.frames(8, 0.05);
+  ASSERT_EQ(types(), std::vector<std::string>{"explore.select_node"});
+  EXPECT_EQ(get_string(sent[0], "node_id"), "riverbed");
+  EXPECT_TRUE(screen->overlay()->drawer_visible());
+  EXPECT_TRUE(sees(h, "【庇护所 · 安全】"));
+  EXPECT_TRUE(sees(h, "前往探索"));
+  EXPECT_TRUE(sees(h, "派人哨探"));
+  EXPECT_TRUE(sees(h, "消耗：体力6｜"));
+  EXPECT_TRUE(sees(h, "驻守：未安排"));
+  EXPECT_GT(screen->overlay()->map_card()->zoom_level(), 1.2f) << "the drawer focuses the place";
+  EXPECT_EQ(outside(h, *hub), std::vector<std::string>{});
+  EXPECT_EQ(overlaps(h, *hub), std::vector<std::string>{});
+  h.screenshot("wasteland_map_drawer");
+
+  // The danger filter keeps the dangerous places and the squad's own two.
+  ASSERT_TRUE(h.tap_text("危险区域"));
+  h.frames(3);
+  EXPECT_EQ(screen->overlay()->active_filter(), "danger");
+  EXPECT_NE(screen->overlay()->map_card()->marker("riverbed"), nullptr);
+  EXPECT_NE(screen->overlay()->map_card()->marker("village"), nullptr);
+  EXPECT_NE(screen->overlay()->map_card()->marker("ruins"), nullptr);
+  EXPECT_EQ(screen->overlay()->map_card()->marker("liu_well"), nullptr);
+  EXPECT_EQ(sent.size(), 1u) << "a filter sends nothing";
+}
+
+TEST_F(WastelandMapScreenTest, GoAndScoutPlayTheirJourneysAndTapsWaitForThem) {
+  open(Value{{"focus_id", "riverbed"}});
+  ASSERT_EQ(types(), std::vector<std::string>{"explore.select_node"})
+      << "a focus selects before the first view";
+  sent.clear();
+  ASSERT_TRUE(tap_slot("PrimaryAction"));
+  h.frames(2);
+  ASSERT_EQ(types(), std::vector<std::string>{"explore.travel"});
+  EXPECT_EQ(current(), "riverbed");
+  EXPECT_TRUE(screen->animating());
+  WastelandJourneyLayer* journey = screen->overlay()->journey_layer();
+  EXPECT_TRUE(journey->is_active());
+  EXPECT_NE(journey->marker_piece(), nullptr);
+  h.frames(4, 0.15);
+  h.screenshot("wasteland_map_travel");
+  EXPECT_TRUE(h.tap_text("刘家老井"));
+  EXPECT_EQ(types(), std::vector<std::string>{"explore.travel"}) << "taps wait for the journey";
+
+  h.frames(10, 0.3);
+  EXPECT_FALSE(screen->animating());
+  EXPECT_GT(journey->dust_spawned(), 0);
+  EXPECT_TRUE(sees(h, "当前所在地"));
+  // Away from home the camp and the return have their slots beside the station.
+  EXPECT_TRUE(sees(h, "安营喘息"));
+  EXPECT_TRUE(sees(h, "折回村中"));
+  EXPECT_TRUE(sees(h, "安排驻守"));
+  h.screenshot("wasteland_map_arrived");
+
+  sent.clear();
+  ASSERT_TRUE(h.tap_text("刘家老井"));
+  h.frames(20);
+  ASSERT_EQ(types(), std::vector<std::string>{"explore.select_node"});
+  ASSERT_TRUE(tap_slot("SecondaryAction"));
+  h.frames(2);
+  ASSERT_EQ(types(), (std::vector<std::string>{"explore.select_node", "explore.scout"}));
+  EXPECT_TRUE(screen->animating());
+  EXPECT_TRUE(journey->is_active());
+  h.frames(8, 0.3);
+  EXPECT_FALSE(screen->animating());
+  const Value& scouted = hub->state()["explore"]["scouted_node_ids"];
+  EXPECT_NE(std::find(scouted.begin(), scouted.end(), Value("liu_well")), scouted.end());
+}
+
+TEST_F(WastelandMapScreenTest, TheReturnGoesHomeAndALockedCampOnlyExplains) {
+  open(Value{{"focus_id", "riverbed"}});
+  ASSERT_TRUE(tap_slot("PrimaryAction"));
+  h.frames(12, 0.3);
+  ASSERT_EQ(current(), "riverbed");
+  sent.clear();
+  // A new game has no water for a camp: the slot is disabled and the host explains.
+  ASSERT_TRUE(tap_slot("SecondaryAction"));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  screen->press_action("camp");
+  h.frames(2);
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(sees(h, "行动受阻"));
+
+  ASSERT_TRUE(tap_slot("PrimaryAction"));
+  h.frames(2);
+  ASSERT_EQ(types(), std::vector<std::string>{"explore.return_village"});
+  EXPECT_EQ(current(), "village");
+  EXPECT_FALSE(screen->animating()) << "the return does not hold the page";
+  h.frames(8, 0.3);
+  EXPECT_FALSE(screen->overlay()->journey_layer()->is_active());
+}
+
+TEST_F(WastelandMapScreenTest, TheStationModalListsTheRosterAndCancelSendsNothing) {
+  open(Value{{"focus_id", "riverbed"}});
+  ASSERT_TRUE(tap_slot("PrimaryAction"));
+  h.frames(12, 0.3);
+  sent.clear();
+  ASSERT_TRUE(tap_slot("StationAction"));
+  h.frames(3);
+  WastelandStationModal* modal = screen->overlay()->station_modal();
+  ASSERT_TRUE(modal->is_open());
+  EXPECT_TRUE(sees(h, "安排短期驻守"));
+  EXPECT_TRUE(sees(h, "青漪\u3000已编入出行队伍")) << "a busy member says why";
+  EXPECT_FALSE(modal->confirm_enabled());
+  EXPECT_NE(modal->preview_text().find("契约不足"), std::string::npos);
+  EXPECT_EQ(outside(h, *hub), std::vector<std::string>{});
+  h.screenshot("wasteland_map_station_modal");
+  ASSERT_TRUE(h.tap_text("确认驻守"));
+  h.frames(2);
+  EXPECT_TRUE(sent.empty()) << "a disabled confirm sends nothing";
+  ASSERT_TRUE(h.tap_text("暂不安排"));
+  h.frames(2);
+  EXPECT_FALSE(modal->is_open());
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(WastelandMapScreenTest, DragPansZoomToolsStepAndTheBackgroundClosesTheDrawer) {
+  open(Value{{"focus_id", "riverbed"}});
+  h.frames(8, 0.05);
+  WastelandMapCard* card = screen->overlay()->map_card();
+  ASSERT_TRUE(screen->overlay()->drawer_visible());
+  sent.clear();
+  const gfx::Vec2 before = card->scroll_offset();
+  const gfx::Rect2 r = card->global_rect();
+  h.drag({r.pos.x + r.size.x * 0.6f, r.pos.y + 300}, {r.pos.x + r.size.x * 0.6f - 120, r.pos.y + 180});
+  h.frames(2);
+  EXPECT_TRUE(sent.empty()) << "a pan selects nothing";
+  EXPECT_NE(card->scroll_offset(), before);
+
+  const float zoom = card->zoom_level();
+  ASSERT_TRUE(h.tap_text("放大"));
+  h.frames(2);
+  EXPECT_NEAR(card->zoom_level(), std::min(1.8f, zoom + 0.18f), 1e-4);
+  for (int i = 0; i < 6; ++i) h.tap_text("放大");
+  EXPECT_FLOAT_EQ(card->zoom_level(), 1.8f);
+  ASSERT_TRUE(h.tap_text("归位"));
+  h.frames(2);
+  EXPECT_FLOAT_EQ(card->zoom_level(), 1.0f);
+
+  // A tap on the empty sand closes the drawer and zooms back out.
+  h.tap_at({r.pos.x + r.size.x * 0.5f, r.pos.y + 40});
+  h.frames(8, 0.05);
+  EXPECT_FALSE(screen->overlay()->drawer_visible());
+  EXPECT_TRUE(sent.empty());
+}
+
+class WastelandMapRouteTest : public test::RouterFixture {};
+
+TEST_F(WastelandMapRouteTest, ReachedFromTheWorldLayerAndLeftByItsBackButton) {
+  gfx::LayoutRegistry::shared().add(WastelandMapScreen::LAYOUT_PATH,
+                                    [] { return std::make_unique<WastelandMapScreen>(); });
+  router->navigate_to("world_hub", Value{{"layer", "world"}}, false);
+  h.frames(3);
+  router->navigate_to(WastelandMapScreen::ROUTE,
+                      Value{{"_world_hub_passthrough", true}, {"focus_id", "riverbed"}}, true);
+  h.frames(6);
+  ASSERT_EQ(route(), WastelandMapScreen::ROUTE);
+  ASSERT_NE(dynamic_cast<WastelandMapScreen*>(router->current_screen()), nullptr);
+  EXPECT_TRUE(sees(h, "干涸河床"));
+  ASSERT_TRUE(h.tap_text("← 返回"));
+  h.frames(4);
+  EXPECT_EQ(route(), "world_hub");
+}
+
+}  // namespace
+}  // namespace tv::ui
