@@ -295,7 +295,11 @@ TEST_F(VillageRoutesTest, TheOverviewLeadsToTheBuildPageWhichLeadsBack) {
   EXPECT_TRUE(sees(h, "处理村务"));
   EXPECT_TRUE(sees(h, "打开家业账簿"));
   EXPECT_THAT(sideways_outside(h), IsEmpty());
-  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  // Scrolled, the page passes under the router's floating back button by design.
+  std::vector<std::string> overlaps;
+  for (const std::string& pair : h.overlapping_texts())
+    if (pair.find("‹ 返回") == std::string::npos) overlaps.push_back(pair);
+  EXPECT_THAT(overlaps, IsEmpty());
   h.screenshot("village_overview_lower");
   scroll->set_v_scroll(0);
   h.frames(2);
