@@ -247,44 +247,6 @@ Value StorageViewModel::harvest_popup(const std::vector<std::string>& names) {
           {action("harvest_ok", "入仓收好", "干粮已入库存", "primary", Value{{"type", DISMISS_HARVEST}})}));
 }
 
-Value StorageViewModel::library_card(const Value& overview, const std::string& system_line) {
-  const Value& practice = dict_ref(overview, "daily_practice");
-  std::string body = system_line + "\n" +
-                     fmt("当前薪火：%d　今日文明实践：%d/%d", get_int(overview, "points", 0),
-                         get_int(practice, "current", 0), get_int(practice, "required", 3)) +
-                     "\n火种物品将直接存入仓库｜不可出售｜不可典当｜不可拆解";
-  Value actions = Value::array();
-  const std::pair<const char*, const char*> lists[] = {{"free_sources", "领取%s"}, {"paid_items", "兑换%s"}};
-  for (const auto& [list, pattern] : lists)
-    for (const Value& entry : array_ref(overview, list)) {
-      if (actions.size() >= 2) break;
-      if (!get_bool(entry, "available") || !value_ref(entry, "command").is_object()) continue;
-      const bool free = std::string(list) == "free_sources";
-      actions.push_back(Value{{"id", get_string(entry, "id")},
-                              {"title", fmt(pattern, get_string(entry, "name"))},
-                              {"description", free ? std::string("免费领取")
-                                                   : fmt("兑换消耗：%d薪火点", get_int(entry, "cost", 0))},
-                              {"type", "primary"},
-                              {"state", "available"},
-                              {"entry_type", free ? "free" : "paid"},
-                              {"command", entry["command"]}});
-    }
-  if (actions.empty()) body += "\n眼下没有可领取或可兑换的火种。";
-  const Value& relief = dict_ref(overview, "point_relief_ad");
-  if (get_bool(relief, "visible")) {
-    const bool open = get_bool(relief, "available");
-    actions.push_back(Value{{"id", "relief_ad"},
-                            {"title", "▶ " + get_string(relief, "label", "看广告·续 1 点薪火")},
-                            {"type", open ? "secondary" : "disabled"},
-                            {"state", open ? "available" : "locked"},
-                            {"disabled_reason", "今日薪火保底已经领过。"},
-                            {"command", Value{{"type", REQUEST_RELIEF}}}});
-  }
-  actions.push_back(
-      action("close_library", "稍后再议", "关闭火种库", "secondary", Value{{"type", CLOSE_LIBRARY}}));
-  return card("火种库", body, Value::array({"火种库"}), "info", 8, std::move(actions));
-}
-
 Value StorageViewModel::queue_entries(const Value& snapshot) {
   Value out = Value::array();
   for (const Value& e : array_ref(dict_ref(snapshot, "storage"), "processing_queue")) {

@@ -57,13 +57,6 @@ class StorageViewModel {
   /// The popup for finished batches named by their own names; null for none.
   static Value harvest_popup(const std::vector<std::string>& names);
 
-  static constexpr const char* LIBRARY_LINE = "【火种库】现代关键件已接入当前文明实践。";
-  static constexpr const char* CLOSE_LIBRARY = "ui.close_library";
-  static constexpr const char* REQUEST_RELIEF = "ui.request_relief";
-  /// The page's fireseed library card from the xinhuo overview: points and practice, the
-  /// first two entries one can take now, the relief ad and "稍后再议".
-  static Value library_card(const Value& overview, const std::string& system_line = LIBRARY_LINE);
-
   /// The raw queue of the snapshot's storage section as [{id, name}].
   static Value queue_entries(const Value& snapshot);
   /// Names of the entries of `last_seen` that left `current` ("仓储加工" for a nameless one).
