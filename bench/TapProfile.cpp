@@ -1,0 +1,63 @@
+// One tap of the played game under callgrind: the player's command from a
+// played moment, then the read model a screen asks for after it, each counted
+// on its own (collection is switched on only around them).
+//
+// Usage: valgrind --tool=callgrind --collect-atstart=no --instr-atstart=no
+//          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home]
+// "command" and "rest" count the dispatch alone (the player's command, the
+// day-settling rest); "full" and "home" count the read model after the
+// player's command (the screen held its record before it, as after a tap).
+
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "BenchGame.h"
+#include "engine/core/Value.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+
+int main(int argc, char** argv) {
+  using namespace tv;
+  const std::string at = argc > 1 ? argv[1] : "day31";
+  const std::string what = argc > 2 ? argv[2] : "command";
+  bench::init_roots();
+  const bench::PlayedState* moment = nullptr;
+  for (const auto& m : bench::played_states()) {
+    if (m.name == at) moment = &m;
+  }
+  if (moment == nullptr) {
+    std::fprintf(stderr, "no played moment '%s' (day1, day10, day31)\n", at.c_str());
+    return 2;
+  }
+  GameDataCenter& hub = bench::played_hub();
+  bench::restore(hub, *moment);
+  const bool home = what == "home";
+  if (what == "full" || home) {
+    if (home) {
+      hub.snapshot_home();
+    } else {
+      hub.snapshot();
+    }
+    hub.dispatch(moment->next_command);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_TOGGLE_COLLECT;
+    const auto record = home ? hub.snapshot_home() : hub.snapshot();
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::printf("%s %s: %zu keys\n", at.c_str(), what.c_str(), record->size());
+    return 0;
+  }
+  const Value command = what == "rest"
+                            ? Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}
+                            : moment->next_command;
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_TOGGLE_COLLECT;
+  const Value result = hub.dispatch(command);
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_STOP_INSTRUMENTATION;
+  std::printf("%s %s: %s success=%d\n", at.c_str(), what.c_str(), get_string(command, "type").c_str(),
+              get_bool(result, "success") ? 1 : 0);
+  return 0;
+}
