@@ -229,6 +229,17 @@ Value Chapter1ActionDirector::mainline_context(const Value& state, const Value& 
 }
 
 Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
+  return resolve_action_context_in(state, nullptr);
+}
+
+Value Chapter1ActionDirector::active_quest_objective(const Value& state, const Value* quest_section) const {
+  if (_quests == nullptr) return Value::object();
+  return quest_section != nullptr ? Chapter1QuestSystem::active_objective_in(*quest_section)
+                                  : _quests->active_objective_for_state(state);
+}
+
+Value Chapter1ActionDirector::resolve_action_context_in(const Value& state,
+                                                        const Value* quest_section) const {
   if (mainline_active(state)) return mainline_context(state, dict_ref(state, "mainline_flow"));
 
   if (raid_needs_player(state)) {
@@ -252,7 +263,7 @@ Value Chapter1ActionDirector::resolve_action_context(const Value& state) const {
     ctx["interrupt_policy"] = policy;
     bool matches = false;
     if (_quests != nullptr && !event_id.empty()) {
-      const Value objective = _quests->active_objective_for_state(state);
+      const Value objective = active_quest_objective(state, quest_section);
       if (objective.is_object() && !objective.empty()) {
         const Value& cmd = dict_ref(dict_ref(objective, "cta"), "command");
         matches =
@@ -355,7 +366,8 @@ Value Chapter1ActionDirector::get_objective_action_ids(const Value& state) const
   return objective_action_ids_in_context(state, resolve_action_context(state));
 }
 
-Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state, const Value& ctx) const {
+Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state, const Value& ctx,
+                                                              const Value* quest_section) const {
   const std::string source = get_string(ctx, "stage_source");
   if (source == "pending_event") return Value::array();
   if (source == "mainline") {
@@ -365,7 +377,8 @@ Value Chapter1ActionDirector::objective_action_ids_in_context(const Value& state
     }
   }
   if (_quests != nullptr) {
-    const Value ids = _quests->objective_action_ids_for_state(state);
+    const Value ids = quest_section != nullptr ? Chapter1QuestSystem::objective_action_ids_in(*quest_section)
+                                               : _quests->objective_action_ids_for_state(state);
     if (ids.is_array() && !ids.empty()) return ids;
   }
   const Value actions = action_ids_for_stage(get_string(ctx, "stage_id"));
@@ -383,9 +396,10 @@ Value Chapter1ActionDirector::build_home_actions(const Value& state, const Value
 Value Chapter1ActionDirector::build_home_actions_in_context(const Value& state, const Value& action_context,
                                                             const Value* objective_action_ids,
                                                             const Value& survival_overview,
-                                                            const Value& pending_story_gate) const {
+                                                            const Value& pending_story_gate,
+                                                            const Value* quest_section) const {
   return HomeActionBar(*this).build(state, action_context, objective_action_ids, survival_overview,
-                                    pending_story_gate);
+                                    pending_story_gate, quest_section);
 }
 
 }  // namespace tv

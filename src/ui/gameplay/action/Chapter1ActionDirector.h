@@ -33,6 +33,8 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
 
   /// The action context of the home screen for `state`.
   Value resolve_action_context(const Value& state) const override;
+  /// `quest_section`, when given, must be the quest system's build_snapshot of `state`.
+  Value resolve_action_context_in(const Value& state, const Value* quest_section) const override;
   /// {"valid": true}, or a fresh copy of the stale-context refusal with "valid" false.
   Value validate_command_context(const Value& state, const Value& command) const override;
   /// {} or {current_node_id, story_cursor, migration_log}.
@@ -43,12 +45,17 @@ class Chapter1ActionDirector : public IChapter1ActionDirector {
   Value build_home_actions(const Value& state, const Value& survival_overview = Value::object(),
                            const Value& pending_story_gate = Value::object()) const override;
   /// `action_context` must be resolve_action_context(state).
-  Value objective_action_ids_in_context(const Value& state, const Value& action_context) const override;
+  Value objective_action_ids_in_context(const Value& state, const Value& action_context,
+                                        const Value* quest_section = nullptr) const override;
   /// `action_context` must be resolve_action_context(state); `objective_action_ids`, when given,
   /// objective_action_ids_in_context of the same state.
   Value build_home_actions_in_context(const Value& state, const Value& action_context,
                                       const Value* objective_action_ids, const Value& survival_overview,
-                                      const Value& pending_story_gate) const override;
+                                      const Value& pending_story_gate,
+                                      const Value* quest_section = nullptr) const override;
+  /// The quest system's active objective of `state`: read off `quest_section`
+  /// when given, else rebuilt; {} without a quest system.
+  Value active_quest_objective(const Value& state, const Value* quest_section) const;
 
   /// A copy of the actions of the stage found by id (built-ins and fallback included).
   Value action_ids_for_stage(const std::string& stage_id) const;

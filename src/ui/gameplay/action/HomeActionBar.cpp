@@ -126,7 +126,8 @@ struct HomeActionBar::Ctx {
   const Value& context;  // the director's action context, read in place
   Value stage;
   bool monthly = false;
-  const Value& survival;  // the survival overview's actions, read in place
+  const Value& survival;                 // the survival overview's actions, read in place
+  const Value* quest_section = nullptr;  // the quest snapshot of this state, when the caller holds it
 
   void stamp(Value& card) const {
     card["expected_stage_id"] = get_string(context, "stage_id");
@@ -372,7 +373,7 @@ Value HomeActionBar::quest_card(const Ctx& c) const {
     return nullptr;
   }
   if (get_bool(c.stage, "suppress_quest_cta") || get_bool(c.stage, "lock_rest")) return nullptr;
-  const Value objective = quests->active_objective_for_state(c.state);
+  const Value objective = _director.active_quest_objective(c.state, c.quest_section);
   if (!objective.is_object() || objective.empty()) return nullptr;
 
   const Value gate = quests->quest_activation_gate(c.state, get_string(objective, "id"));
@@ -500,9 +501,14 @@ Value HomeActionBar::build(const Value& state, const Value& survival_overview,
 }
 
 Value HomeActionBar::build(const Value& state, const Value& action_context, const Value* objective_action_ids,
-                           const Value& survival_overview, const Value& pending_story_gate) const {
-  Ctx c{state, action_context, Value::object(), TimeProgressionSystem::monthly_active_from_state(state),
-        array_ref(survival_overview, "actions")};
+                           const Value& survival_overview, const Value& pending_story_gate,
+                           const Value* quest_section) const {
+  Ctx c{state,
+        action_context,
+        Value::object(),
+        TimeProgressionSystem::monthly_active_from_state(state),
+        array_ref(survival_overview, "actions"),
+        quest_section};
   if (get_string(c.context, "stage_source") == "pending_event") return pending_event_bar(c);
   c.stage = _director.stage_for_id(get_string(c.context, "stage_id"));
 
@@ -577,7 +583,7 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
   push(quest_card(c));
   Value own_objective_ids;
   if (objective_action_ids == nullptr)
-    own_objective_ids = _director.objective_action_ids_in_context(state, c.context);
+    own_objective_ids = _director.objective_action_ids_in_context(state, c.context, c.quest_section);
   const Value& objective_ids = objective_action_ids != nullptr ? *objective_action_ids : own_objective_ids;
   const std::string active_quest = get_string(c.context, "active_quest_id");
   const Chapter1QuestSystem* quests = _director.quest_system();

@@ -25,9 +25,11 @@ class HomeActionBar {
   /// The ordered cards. `survival_overview` {actions}, `pending_story_gate` {available, mainline{body}}.
   Value build(const Value& state, const Value& survival_overview, const Value& pending_story_gate) const;
   /// The same cards from the director's `action_context` for this state, already worked out;
-  /// `objective_action_ids` likewise (null: asked of the director when needed).
+  /// `objective_action_ids` likewise (null: asked of the director when needed), and
+  /// `quest_section` the quest system's build_snapshot of this state (null: rebuilt when needed).
   Value build(const Value& state, const Value& action_context, const Value* objective_action_ids,
-              const Value& survival_overview, const Value& pending_story_gate) const;
+              const Value& survival_overview, const Value& pending_story_gate,
+              const Value* quest_section = nullptr) const;
 
   /// "%d时辰", "%d日" or "%d日%d时辰"; "" for 0 or less.
   static std::string shichen_text(int64_t shichen);

@@ -15,6 +15,13 @@ class IChapter1ActionDirector {
   // Read models for the snapshots and the load repair; the defaults answer "nothing".
   /// The action context of the home screen.
   virtual Value resolve_action_context(const Value& /*state*/) const { return Value::object(); }
+  /// The same for a snapshot that already holds the quest system's section
+  /// of this very state (its build_snapshot): the quest reads are taken from
+  /// it instead of being rebuilt. The `quest_section` arguments below are the
+  /// same (null: rebuilt).
+  virtual Value resolve_action_context_in(const Value& state, const Value* /*quest_section*/) const {
+    return resolve_action_context(state);
+  }
   /// The home bar's cards.
   virtual Value build_home_actions(const Value& /*state*/, const Value& /*survival_overview*/,
                                    const Value& /*pending_story_gate*/) const {
@@ -26,13 +33,14 @@ class IChapter1ActionDirector {
   /// (resolve_action_context of this very state) and, for the bar, the
   /// objective's action ids (null: the bar works them out). The answers are
   /// those of the plain reads; the context is just not worked out again.
-  virtual Value objective_action_ids_in_context(const Value& state, const Value& /*action_context*/) const {
+  virtual Value objective_action_ids_in_context(const Value& state, const Value& /*action_context*/,
+                                                const Value* /*quest_section*/ = nullptr) const {
     return get_objective_action_ids(state);
   }
   virtual Value build_home_actions_in_context(const Value& state, const Value& /*action_context*/,
                                               const Value* /*objective_action_ids*/,
-                                              const Value& survival_overview,
-                                              const Value& pending_story_gate) const {
+                                              const Value& survival_overview, const Value& pending_story_gate,
+                                              const Value* /*quest_section*/ = nullptr) const {
     return build_home_actions(state, survival_overview, pending_story_gate);
   }
   /// {} or {current_node_id, story_cursor, migration_log} for a loaded save.

@@ -138,8 +138,8 @@ HubSnapshotBuilder::Services Chapter1Composition::read_services(const GameModule
   HubSnapshotBuilder::Services services;
   const IChapter1ActionDirector* director = m.action_director.get();
   if (director != nullptr) {
-    services.action_context = [director](const Value& state) {
-      return director->resolve_action_context(state);
+    services.action_context = [director](const Value& state, const Value* quest_snapshot) {
+      return director->resolve_action_context_in(state, quest_snapshot);
     };
     services.home_actions = [director](const Value& state, const Value& survival, const Value& gate) {
       return director->build_home_actions(state, survival, gate);
@@ -148,18 +148,22 @@ HubSnapshotBuilder::Services Chapter1Composition::read_services(const GameModule
       return director->get_objective_action_ids(state);
     };
     services.home_actions_in_context = [director](const Value& state, const Value& context, const Value* ids,
-                                                  const Value& survival, const Value& gate) {
-      return director->build_home_actions_in_context(state, context, ids, survival, gate);
+                                                  const Value& survival, const Value& gate,
+                                                  const Value* quest_snapshot) {
+      return director->build_home_actions_in_context(state, context, ids, survival, gate, quest_snapshot);
     };
-    services.objective_action_ids_in_context = [director](const Value& state, const Value& context) {
-      return director->objective_action_ids_in_context(state, context);
+    services.objective_action_ids_in_context = [director](const Value& state, const Value& context,
+                                                          const Value* quest_snapshot) {
+      return director->objective_action_ids_in_context(state, context, quest_snapshot);
     };
   }
   if (m.manor) services.level_effect_comparison = &ManorLevelEffects::build_comparison;
-  const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(m.quest.get());
-  services.active_objective = [quests](const Value& state, const Value& quest_snapshot, const Value& context,
-                                       const Value& mainline, const Value& actions) {
-    return ActiveObjectiveResolver().resolve(state, quests, quest_snapshot, context, mainline, actions);
+  // The quest snapshot handed in is the quest system's section of this very
+  // state, so the resolver reads the active quest off it (without the quest
+  // system) instead of building it again.
+  services.active_objective = [](const Value& state, const Value& quest_snapshot, const Value& context,
+                                 const Value& mainline, const Value& actions) {
+    return ActiveObjectiveResolver().resolve(state, nullptr, quest_snapshot, context, mainline, actions);
   };
   services.tracked_side_objective = [](const Value& state, const Value& quest_snapshot) {
     return ActiveObjectiveResolver().resolve_tracked_side(state, quest_snapshot);

@@ -783,6 +783,7 @@ void HubSnapshotBuilder::Cache::drop_stale() {
   drop(full);
   drop(home);
   for (auto& [name, kept] : screens) drop(kept);
+  if (quest.built > 0 && revisions.changed_since(keyset(IN_QUEST), quest.built)) quest = Shared{};
 }
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {}
@@ -1041,18 +1042,30 @@ void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
 // Home actions and objectives
 // ============================================================================
 
+Value HubSnapshotBuilder::quest_overview() const {
+  const GameModule* quest = _s.modules.quest.get();
+  if (_s.cache == nullptr) return overview_of(quest, _s.state);
+  static const Keyset inputs = keyset(IN_QUEST);
+  Cache::Shared& kept = _s.cache->quest;
+  if (kept.built == 0 || _s.cache->revisions.changed_since(inputs, kept.built)) {
+    kept.value = overview_of(quest, _s.state);
+    kept.built = _s.cache->revisions.now();
+  }
+  return kept.value;
+}
+
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
                                                                      const Value& mainline_overview,
                                                                      const Value& quest_snapshot) const {
   const Services& sv = _s.services;
   HomeReads r;
-  if (sv.action_context) r.action_context = sv.action_context(_s.state);
+  if (sv.action_context) r.action_context = sv.action_context(_s.state, &quest_snapshot);
   // The context is worked out once above; the reads that would work it out
   // again are handed it instead.
   const bool in_context = static_cast<bool>(sv.action_context);
   const Value* objective_ids = nullptr;
   if (in_context && sv.objective_action_ids_in_context) {
-    r.objective_action_ids = sv.objective_action_ids_in_context(_s.state, r.action_context);
+    r.objective_action_ids = sv.objective_action_ids_in_context(_s.state, r.action_context, &quest_snapshot);
     objective_ids = &r.objective_action_ids;
   } else if (sv.objective_action_ids) {
     r.objective_action_ids = sv.objective_action_ids(_s.state);
@@ -1062,8 +1075,8 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
       _s.modules.mainline ? _s.modules.mainline->preview(_s.state, Value{{"type", "mainline.consume_story"}})
                           : Value::object();
   if (in_context && sv.home_actions_in_context) {
-    r.actions =
-        sv.home_actions_in_context(_s.state, r.action_context, objective_ids, survival_overview, story_gate);
+    r.actions = sv.home_actions_in_context(_s.state, r.action_context, objective_ids, survival_overview,
+                                           story_gate, &quest_snapshot);
   } else {
     r.actions = sv.home_actions ? sv.home_actions(_s.state, survival_overview, story_gate)
                                 : get_array(survival_overview, "actions");
@@ -1195,7 +1208,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value evidence = overview("gameplay_evidence", m.evidence.get());
   Value stack = r.part("mainline_interruption_stack", in("mainline_interruption_stack"),
                        [&] { return interruption_stack(); });
-  Value quest = overview("quest_state", m.quest.get());
+  Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
 
   // Step 5: home actions and objectives.
   std::vector<Value> home = r.group(
@@ -1429,7 +1442,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
 
   Value mainline = overview("mainline", m.mainline.get());
-  Value quest = overview("quest_state", m.quest.get());
+  Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
   std::vector<Value> home =
       r.group({"actions", "action_context", "active_objective", "tracked_side_objective",
                "objective_action_ids", "active_home_objective", "active_village_objective"},

@@ -48,8 +48,10 @@ class HubSnapshotBuilder {
   /// Read services of helpers whose interfaces do not offer them (yet): the
   /// action director, the objective resolver and the manor's level effects. An empty slot reads as an absent
   /// helper and gives the defaults of the snapshot.
+  /// The reads given `quest_snapshot` take the quest system's objective from
+  /// it (the quest overview of the same state) instead of rebuilding it.
   struct Services {
-    std::function<Value(const Value& state)> action_context;
+    std::function<Value(const Value& state, const Value* quest_snapshot)> action_context;
     std::function<Value(const Value& state, const Value& survival_overview, const Value& story_gate)>
         home_actions;
     std::function<Value(const Value& state)> objective_action_ids;
@@ -58,9 +60,10 @@ class HubSnapshotBuilder {
     /// worked out by the bar). Used in their place when set together with
     /// `action_context`.
     std::function<Value(const Value& state, const Value& action_context, const Value* objective_action_ids,
-                        const Value& survival_overview, const Value& story_gate)>
+                        const Value& survival_overview, const Value& story_gate, const Value* quest_snapshot)>
         home_actions_in_context;
-    std::function<Value(const Value& state, const Value& action_context)> objective_action_ids_in_context;
+    std::function<Value(const Value& state, const Value& action_context, const Value* quest_snapshot)>
+        objective_action_ids_in_context;
     std::function<Value(const Value& state, const Value& quest_snapshot, const Value& action_context,
                         const Value& mainline_overview, const Value& home_actions)>
         active_objective;
@@ -135,6 +138,13 @@ class HubSnapshotBuilder {
     Revisions revisions;
     Kept full, home;
     std::map<std::string, Kept> screens;
+    /// The quest overview, which the full and the home record both hold and
+    /// the home reads take their quest objective from: built once per write
+    /// of what it reads, whichever record asks first.
+    struct Shared {
+      Value value;
+      uint64_t built = 0;  // 0: none
+    } quest;
     /// Frees the parts of the last records that writes have made stale, in
     /// records no caller holds any more: the write pays for them, not the
     /// next read.
@@ -229,6 +239,8 @@ class HubSnapshotBuilder {
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;
   Value interruption_stack() const;
+  /// The quest module's overview, through the cache's shared one when there is a cache.
+  Value quest_overview() const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
 
   Sources _s;

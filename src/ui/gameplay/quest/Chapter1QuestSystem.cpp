@@ -1043,6 +1043,20 @@ Value Chapter1QuestSystem::objective_action_ids_for_state(const Value& state) co
   return id.empty() ? Value::array() : Value::array({id});
 }
 
+Value Chapter1QuestSystem::active_objective_in(const Value& section) {
+  // build_section fills these from the same selection active_objective_for_state makes.
+  for (const char* key : {"active_main", "active_home", "active_village", "tracked_side"}) {
+    const Value& entry = dict_ref(section, key);
+    if (entry.is_object() && !entry.empty()) return entry;
+  }
+  return Value::object();
+}
+
+Value Chapter1QuestSystem::objective_action_ids_in(const Value& section) {
+  const std::string id = get_string(dict_ref(active_objective_in(section), "cta"), "action_id");
+  return id.empty() ? Value::array() : Value::array({id});
+}
+
 Value Chapter1QuestSystem::flags_for_completed(const Value& completed_ids) const {
   Value out = Value::array();
   for (const Value& q : _quests) {

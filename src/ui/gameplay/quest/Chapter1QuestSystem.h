@@ -56,6 +56,10 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value active_objective_for_state(const Value& state) const;
   Value recommended_action_for_state(const Value& state) const;
   Value objective_action_ids_for_state(const Value& state) const;
+  /// The same two answers read off `section`, the build_snapshot of that
+  /// state, for a caller that already holds it (nothing is rebuilt).
+  static Value active_objective_in(const Value& section);
+  static Value objective_action_ids_in(const Value& section);
   Value flags_for_completed(const Value& completed_ids) const override;
   Value unlocks_for_completed(const Value& completed_ids) const override;
   /// The reward preview texts of a quest (at most three unless configured).

@@ -15,11 +15,14 @@
 
 #include "TestModules.h"
 #include "engine/core/Files.h"
+#include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/objective/ActiveObjectiveResolver.h"
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/resource/ResourceEconomySystem.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 #include "ui/gameplay/survival/IFamineSurvivalSystem.h"
@@ -521,7 +524,7 @@ TEST(HubSnapshotBuilderTest, ReadServicesReplaceTheDefaults) {
     m.interruption_stack = nullptr;
   });
   HubSnapshotBuilder::Services services;
-  services.action_context = [](const Value&) { return Value{{"stage_id", "stage_now"}}; };
+  services.action_context = [](const Value&, const Value*) { return Value{{"stage_id", "stage_now"}}; };
   services.home_actions = [&](const Value&, const Value&, const Value& gate) {
     seen_gate = gate;
     return Value::array({Value{{"id", "story_card"}}});
@@ -553,29 +556,44 @@ TEST(HubSnapshotBuilderTest, ReadServicesReplaceTheDefaults) {
 }
 
 // The action context is worked out once per build and handed to the bar and
-// the objective's ids; the bar also gets those ids.
+// the objective's ids; the bar also gets those ids. Every home read is handed
+// the quest overview of the same build, so none rebuilds the quest section.
 TEST(HubSnapshotBuilderTest, ContextReadsAreHandedTheWorkedOutContext) {
   Hub h(base_state(), [](GameModules&, CallLog&) {});
   HubSnapshotBuilder::Services services;
   int contexts = 0;
-  services.action_context = [&contexts](const Value&) {
+  std::vector<Value> quest_seen;
+  auto seen = [&quest_seen](const Value* quest) {
+    quest_seen.push_back(quest != nullptr ? *quest : Value());
+  };
+  services.action_context = [&](const Value&, const Value* quest) {
     ++contexts;
+    seen(quest);
     return Value{{"stage_id", "stage_now"}};
   };
-  services.objective_action_ids_in_context = [](const Value&, const Value& context) {
+  services.objective_action_ids_in_context = [&](const Value&, const Value& context, const Value* quest) {
+    seen(quest);
     return Value::array({get_string(context, "stage_id") + "_goal"});
   };
-  services.home_actions_in_context = [](const Value&, const Value& context, const Value* ids, const Value&,
-                                        const Value&) {
+  services.home_actions_in_context = [&](const Value&, const Value& context, const Value* ids, const Value&,
+                                         const Value&, const Value* quest) {
+    seen(quest);
     return Value::array(
         {Value{{"id", get_string(context, "stage_id")}, {"ids", ids != nullptr ? *ids : Value()}}});
   };
   h.hub->set_read_services(services);
-  const auto snap = h.hub->snapshot();
-  EXPECT_EQ(contexts, 1);
-  EXPECT_EQ((*snap)["objective_action_ids"], Value::array({"stage_now_goal"}));
-  EXPECT_EQ((*snap)["actions"][0]["id"], "stage_now");
-  EXPECT_EQ((*snap)["actions"][0]["ids"], Value::array({"stage_now_goal"}));
+  for (const bool home : {false, true}) {
+    SCOPED_TRACE(home ? "home" : "full");
+    quest_seen.clear();
+    contexts = 0;
+    const auto snap = home ? h.hub->snapshot_home() : h.hub->snapshot();
+    EXPECT_EQ(contexts, 1);
+    EXPECT_EQ((*snap)["objective_action_ids"], Value::array({"stage_now_goal"}));
+    EXPECT_EQ((*snap)["actions"][0]["id"], "stage_now");
+    EXPECT_EQ((*snap)["actions"][0]["ids"], Value::array({"stage_now_goal"}));
+    ASSERT_EQ(quest_seen.size(), 3u);
+    for (const Value& q : quest_seen) EXPECT_EQ(q, (*snap)["quest_state"]);
+  }
 }
 
 TEST(HubSnapshotBuilderTest, InterruptionStackPassesThroughItsDefaults) {
@@ -990,7 +1008,11 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
     std::function<void(GameDataCenter&)> run;
   };
   auto send = [](const Value& c) { return Step{compact_json(c), [c](GameDataCenter& h) { h.dispatch(c); }}; };
-  std::vector<Step> day;
+  // The first quest counts the roots in hand: a write of the inventory alone
+  // must reach the quest section (and the home reads made from it).
+  std::vector<Step> day = {{"roots found outside a command", [](GameDataCenter& h) {
+                              h.apply_effects(Value{{"inventory_change", {{"wild_roots", 1}}}});
+                            }}};
   for (const Value& c : first_day()) day.push_back(send(c));
   std::vector<Step> later;
   later.push_back(send(command({{"type", "tech.start_research"}, {"node_id", "farmyard_manure"}})));
@@ -1055,6 +1077,68 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
         EXPECT_EQ(differing_keys(*cached[i].second, *built[i].second), "") << cached[i].first;
     }
   }
+}
+
+// The home reads take the quest objective off the quest overview of the same
+// state instead of rebuilding it: through play, each must answer what it
+// answers when it rebuilds (the director's context, the objective's ids and
+// the bar; the resolver with and without the quest module).
+TEST(HubSnapshotBuilderTest, HomeReadsOffTheQuestOverviewEqualRebuiltOnes) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const auto* quests = dynamic_cast<const Chapter1QuestSystem*>(hub->modules().quest.get());
+  const auto* director = dynamic_cast<const Chapter1ActionDirector*>(hub->modules().action_director.get());
+  ASSERT_NE(quests, nullptr);
+  ASSERT_NE(director, nullptr);
+  std::vector<Value> commands = first_day();
+  for (int i = 0; i < 4; ++i)
+    commands.push_back(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}));
+  // Each played state as it is, with no beat playing (the first open main
+  // quest is shown) and with the mainline naming a quest; and a pending
+  // household event, where the director asks whether the quest points at it.
+  std::vector<Value> states;
+  auto add = [&states](const Value& played) {
+    states.push_back(played);
+    Value no_beat = played;
+    no_beat["mainline_flow"] = Value::object();
+    states.push_back(no_beat);
+    Value named = played;
+    named["mainline_flow"] = Value{{"active_quest_id", "plant_sweet_potato"}};
+    states.push_back(named);
+  };
+  add(hub->state());
+  for (const Value& c : commands) {
+    hub->dispatch(c);
+    add(hub->state());
+  }
+  Value event_state = states[states.size() - 2];
+  event_state["chapter1_phase"]["pending_event"] = Value{{"id", "refugee_arrival"}};
+  states.push_back(event_state);
+  int with_objective = 0;
+  for (size_t i = 0; i < states.size(); ++i) {
+    SCOPED_TRACE("state " + std::to_string(i));
+    const Value& state = states[i];
+    hub->replace_state(state);
+    const auto snap = hub->snapshot();
+    const Value section = quests->build_snapshot(state);
+    EXPECT_EQ(compact_json(section), compact_json((*snap)["quest_state"]));
+    with_objective += quests->active_objective_for_state(state).empty() ? 0 : 1;
+    const Value context = director->resolve_action_context(state);
+    EXPECT_EQ(compact_json(director->resolve_action_context_in(state, &section)), compact_json(context));
+    const Value ids = director->objective_action_ids_in_context(state, context);
+    EXPECT_EQ(director->objective_action_ids_in_context(state, context, &section), ids);
+    const Value& survival = (*snap)["survival_overview"];
+    const Value gate = Value::object();
+    const Value bar = director->build_home_actions_in_context(state, context, nullptr, survival, gate);
+    EXPECT_EQ(compact_json(
+                  director->build_home_actions_in_context(state, context, nullptr, survival, gate, &section)),
+              compact_json(bar));
+    const Value& mainline = (*snap)["mainline"];
+    EXPECT_EQ(
+        compact_json(ActiveObjectiveResolver().resolve(state, nullptr, section, context, mainline, bar)),
+        compact_json(ActiveObjectiveResolver().resolve(state, quests, section, context, mainline, bar)));
+  }
+  EXPECT_GT(with_objective, 0);  // the table reaches states with a quest shown
 }
 
 // Each key a read model adds declares the sections it reads: taking any

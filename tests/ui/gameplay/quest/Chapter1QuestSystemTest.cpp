@@ -294,7 +294,7 @@ TEST_F(QuestFixture, ActiveObjectiveIsTheSectionsFirstShownEntry) {
   };
   for (const Case& c : cases) {
     state["mainline_flow"] = J(c.flow);
-    const Value section = quests.ensure_state_defaults(state);
+    const Value section = quests.build_snapshot(state);
     Value shown = Value::object();
     for (const char* key : {"active_main", "active_home", "active_village", "tracked_side"}) {
       if (!section[key].empty()) {
@@ -305,11 +305,19 @@ TEST_F(QuestFixture, ActiveObjectiveIsTheSectionsFirstShownEntry) {
     const Value objective = quests.active_objective_for_state(state);
     EXPECT_EQ(get_string(objective, "id"), c.id) << c.name;
     EXPECT_EQ(canonical_json(objective), canonical_json(shown)) << c.name;
+    // Read off the section a snapshot holds: the same answers, nothing rebuilt.
+    EXPECT_EQ(canonical_json(Chapter1QuestSystem::active_objective_in(section)), canonical_json(objective))
+        << c.name;
+    EXPECT_EQ(Chapter1QuestSystem::objective_action_ids_in(section),
+              quests.objective_action_ids_for_state(state))
+        << c.name;
   }
   // Nothing shown: no beat-free main quest open and nothing tracked.
   dispatch(J(R"({"type":"quest.untrack_side"})"));
   state["mainline_flow"] = J(R"({"active_beat_id":"b1"})");
   EXPECT_TRUE(quests.active_objective_for_state(state).empty());
+  EXPECT_TRUE(Chapter1QuestSystem::active_objective_in(quests.build_snapshot(state)).empty());
+  EXPECT_TRUE(Chapter1QuestSystem::objective_action_ids_in(quests.build_snapshot(state)).empty());
 }
 
 // One command completes the mainline's quest and then an accepted side quest;
