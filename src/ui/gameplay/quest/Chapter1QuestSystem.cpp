@@ -488,13 +488,13 @@ std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   return sel.tracked.empty() ? "" : get_string(*quest(sel.tracked), "id");
 }
 
-Value Chapter1QuestSystem::build_section(const Value& state, const Lists& in) const {
+Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   const Value& completed = in.completed;
   Selection sel = select(state, in);
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;
   // Objective states of every quest, in file order.
-  const Value normalised = _migration->normalise_objective_states(in.objective_states);
+  const Value normalised = _migration->normalise_objective_states(std::move(in.objective_states));
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
   for (size_t i = 0; i < _quests.size(); ++i) {
@@ -581,7 +581,7 @@ Value Chapter1QuestSystem::initial_state() const { return initial_state_for(Valu
 
 Value Chapter1QuestSystem::initial_state_for(const Value& state) const {
   Lists lists;
-  return build_section(state, lists);
+  return build_section(state, std::move(lists));
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& section, const Value& state) const {
@@ -695,7 +695,7 @@ Value Chapter1QuestSystem::build_side(const Value& state, const Value& command, 
     body = B_MARKED;
   }
   const std::string emphasis = q != nullptr && !quest_title.empty() ? quest_title : EMPHASIS_SIDE;
-  return accepted(Value{{"quest_state", build_section(state, lists)}},
+  return accepted(Value{{"quest_state", build_section(state, std::move(lists))}},
                   Value{{"success", true},
                         {"blocked", false},
                         {"title", title},
@@ -871,7 +871,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
   }
   lists.accepted = std::move(accepted);
-  const Value section = build_section(state, lists);
+  const Value section = build_section(state, std::move(lists));
   Value effects = Value::object();
   if (newly.empty()) {
     if (!canonical_equal(section, previous)) effects["quest_state"] = section;

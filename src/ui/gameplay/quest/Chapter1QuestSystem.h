@@ -92,7 +92,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Selection select(const Value& state, const Lists& lists) const;
   /// The id of active_objective_for_state, without building the section.
   std::string active_objective_id(const Value& state) const;
-  Value build_section(const Value& state, const Lists& lists) const;
+  /// Takes `lists` over (its objective states are normalised in place).
+  Value build_section(const Value& state, Lists lists) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
 
   Value target_ids(const Value& state, const Value& section, const Value& completed) const;

@@ -1,6 +1,8 @@
 #include "ui/gameplay/quest/QuestStateMigration.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
@@ -138,17 +140,36 @@ Value QuestStateMigration::infer_completed(const Value& state) const {
   return out;
 }
 
-Value QuestStateMigration::migrate_entry(const Value& entry) {
+Value QuestStateMigration::migrate_entry(const Value& entry) { return migrate_entry(Value(entry)); }
+
+Value QuestStateMigration::migrate_entry(Value&& entry) {
   if (!entry.is_object()) return nullptr;
   const bool done = has(entry, "completed") ? get_bool(entry, "completed") : get_bool(entry, "met");
   if (!done) return nullptr;
-  Value out = entry;
+  Value out = std::move(entry);
   out["completed"] = true;
   out["met"] = true;
   return out;
 }
 
-Value QuestStateMigration::normalise_objective_states(const Value& stored) const {
+Value QuestStateMigration::normalise_objective_states(const Value& stored) const { return normalise(stored); }
+
+Value QuestStateMigration::normalise_objective_states(Value&& stored) const {
+  return normalise(std::move(stored));
+}
+
+// One walk for both forms: a stored table handed over gives up its entries
+// instead of having them copied.
+template <typename Stored>
+Value QuestStateMigration::normalise(Stored&& stored) const {
+  constexpr bool owned = !std::is_lvalue_reference_v<Stored>;
+  const auto take = [](auto& entry) {
+    if constexpr (owned) {
+      return migrate_entry(std::move(entry));
+    } else {
+      return migrate_entry(static_cast<const Value&>(entry));
+    }
+  };
   Value out = Value::object();
   if (!stored.is_object()) return out;
   for (auto it = stored.begin(); it != stored.end(); ++it) {
@@ -167,21 +188,26 @@ Value QuestStateMigration::normalise_objective_states(const Value& stored) const
       const Value& objectives = array_ref(*quest, "objectives");
       if (pos < 0 || pos >= static_cast<int64_t>(objectives.size()) || !objectives[pos].is_object()) continue;
       Value& rec = ensure_dict(out, qid);
-      const Value migrated = migrate_entry(it.value());
-      if (!migrated.is_null()) rec[QuestObjectiveEvaluator::objective_id(objectives[pos], pos)] = migrated;
+      Value migrated = take(it.value());
+      if (!migrated.is_null())
+        rec[QuestObjectiveEvaluator::objective_id(objectives[pos], pos)] = std::move(migrated);
       continue;
     }
     if (quest_by_id(key) == nullptr || !it.value().is_object()) continue;
     Value rec = Value::object();
     for (auto inner = it.value().begin(); inner != it.value().end(); ++inner) {
-      const Value& e = inner.value();
+      auto& e = inner.value();
       if (!e.is_object() || (!has(e, "completed") && !has(e, "met"))) continue;
-      const Value migrated = migrate_entry(e);
-      if (!migrated.is_null()) rec[inner.key()] = migrated;
+      Value migrated = take(e);
+      if (!migrated.is_null()) rec[inner.key()] = std::move(migrated);
     }
     if (!rec.empty()) {
       Value& target = ensure_dict(out, key);
-      for (auto r = rec.begin(); r != rec.end(); ++r) target[r.key()] = r.value();
+      if (target.empty()) {
+        target = std::move(rec);
+      } else {
+        for (auto r = rec.begin(); r != rec.end(); ++r) target[r.key()] = std::move(r.value());
+      }
     }
   }
   return out;

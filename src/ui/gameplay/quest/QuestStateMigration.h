@@ -37,6 +37,8 @@ class QuestStateMigration {
   Value infer_completed(const Value& state) const;
   /// Stored objective states migrated and normalised (only completed entries kept).
   Value normalise_objective_states(const Value& stored) const;
+  /// The same, taking the entries over from a table the caller is done with.
+  Value normalise_objective_states(Value&& stored) const;
   /// Accepted side quests on load.
   Value accepted_on_load(const Value& section, int64_t revision, const Value& completed) const;
   /// The stored log, with a record appended when 0 < revision < 4 and ids were repaired.
@@ -44,7 +46,10 @@ class QuestStateMigration {
 
  private:
   const Value* quest_by_id(const std::string& id) const;
+  template <typename Stored>
+  Value normalise(Stored&& stored) const;
   static Value migrate_entry(const Value& entry);
+  static Value migrate_entry(Value&& entry);
   static void add_unique(Value& list, const std::string& id);
 
   const Value& _quests;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
+#include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
 
 namespace tv {
 namespace {
@@ -70,6 +71,40 @@ TEST_F(MigrationFixture, LegacyObjectiveKeysAndRecoveredSideQuests) {
   const Value current =
       load(R"({"quest_state":{"revision":4,"objective_states":{"side":{"a":{"met":true}}}}})");
   EXPECT_TRUE(current["accepted_side_ids"].empty());
+}
+
+// Normalising a table the caller hands over gives what normalising a copy
+// gives: legacy "quest.index" keys merged with the quest's own record (in
+// either order), unfinished, unknown and malformed entries dropped.
+TEST(QuestStateMigrationTest, NormalisedStatesAreTheSameCopiedOrHandedOver) {
+  const Value quests = J(QUESTS)["quests"];
+  const QuestObjectiveEvaluator evaluator;
+  const QuestStateMigration migration(quests, evaluator);
+  struct Case {
+    const char* name;
+    const char* stored;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"legacy key, then the quest's record",
+       R"({"stock.1":{"completed":true,"evidence":{"n":1}},"stock":{"o0":{"met":true},"x":{"completed":false}}})",
+       R"({"stock":{"inventory_at_least_1":{"completed":true,"evidence":{"n":1},"met":true},
+           "o0":{"met":true,"completed":true}}})"},
+      {"the quest's record, then a legacy key",
+       R"({"stock":{"o0":{"completed":true}},"stock.1":{"met":true}})",
+       R"({"stock":{"o0":{"completed":true,"met":true},"inventory_at_least_1":{"met":true,"completed":true}}})"},
+      {"nothing kept",
+       R"({"nobody":{"a":{"completed":true}},"side":{"a":{"completed":false},"b":3},"stock.9":{"met":true},
+           "stock.1.2":{"met":true}})",
+       R"({})"},
+  };
+  for (const Case& c : cases) {
+    const Value stored = J(c.stored);
+    const Value copied = migration.normalise_objective_states(stored);
+    EXPECT_EQ(compact_json(copied), compact_json(J(c.expected))) << c.name;
+    EXPECT_EQ(compact_json(migration.normalise_objective_states(Value(stored))), compact_json(copied))
+        << c.name;
+  }
 }
 
 TEST(QuestStateMigrationTest, LegacyTables) {
