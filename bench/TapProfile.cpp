@@ -32,32 +32,41 @@ int main(int argc, char** argv) {
     return 2;
   }
   GameDataCenter& hub = bench::played_hub();
-  bench::restore(hub, *moment);
   const bool home = what == "home";
-  if (what == "full" || home) {
-    if (home) {
-      hub.snapshot_home();
-    } else {
-      hub.snapshot();
-    }
-    hub.dispatch(moment->next_command);
-    CALLGRIND_START_INSTRUMENTATION;
-    CALLGRIND_TOGGLE_COLLECT;
-    const auto record = home ? hub.snapshot_home() : hub.snapshot();
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("%s %s: %zu keys\n", at.c_str(), what.c_str(), record->size());
-    return 0;
-  }
+  const bool read = what == "full" || home;
   const Value command = what == "rest"
                             ? Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}
                             : moment->next_command;
-  CALLGRIND_START_INSTRUMENTATION;
-  CALLGRIND_TOGGLE_COLLECT;
-  const Value result = hub.dispatch(command);
-  CALLGRIND_TOGGLE_COLLECT;
-  CALLGRIND_STOP_INSTRUMENTATION;
-  std::printf("%s %s: %s success=%d\n", at.c_str(), what.c_str(), get_string(command, "type").c_str(),
-              get_bool(result, "success") ? 1 : 0);
+  // The same tap twice, counted the second time: the first leaves the heap
+  // as a running game has it, so the count does not hang on what the
+  // process happened to free before.
+  std::string shown;
+  for (int pass = 0; pass < 2; ++pass) {
+    bench::restore(hub, *moment);
+    if (read) {
+      if (home) {
+        hub.snapshot_home();
+      } else {
+        hub.snapshot();
+      }
+      hub.dispatch(command);
+    }
+    if (pass == 1) {
+      CALLGRIND_START_INSTRUMENTATION;
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+    if (read) {
+      const auto record = home ? hub.snapshot_home() : hub.snapshot();
+      shown = std::to_string(record->size()) + " keys";
+    } else {
+      const Value result = hub.dispatch(command);
+      shown = get_string(command, "type") + " success=" + (get_bool(result, "success") ? "1" : "0");
+    }
+    if (pass == 1) {
+      CALLGRIND_TOGGLE_COLLECT;
+      CALLGRIND_STOP_INSTRUMENTATION;
+    }
+  }
+  std::printf("%s %s: %s\n", at.c_str(), what.c_str(), shown.c_str());
   return 0;
 }
