@@ -821,6 +821,14 @@ bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::st
                                  TimeProgressionSystem::normalize_clock(projected), nested);
 }
 
+const HubSnapshotBuilder::Inputs& GameDataCenter::storage_load_inputs() {
+  // The load of the goods held against the storage's capacity, the warehouse's
+  // level and month mode (a story flag).
+  static const HubSnapshotBuilder::Inputs inputs = {"inventory", "grain_sheng", "storage", "manor",
+                                                    "story_flags"};
+  return inputs;
+}
+
 bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
   _invalidate_snapshot_cache();
@@ -841,7 +849,11 @@ bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_conte
   }
   ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
   StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
-  CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
+  static const HubSnapshotBuilder::Keyset storage_load = HubSnapshotBuilder::keyset(storage_load_inputs());
+  if (_storage_load_at == 0 || _read_cache.revisions.changed_since(storage_load, _storage_load_at)) {
+    CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
+    _storage_load_at = _read_cache.revisions.now();
+  }
   if (trace) {
     _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
     // The ledger takes an entry only when a fate metric moved.

@@ -138,6 +138,9 @@ class GameDataCenter {
   bool snapshot_cached() const { return _snapshot_cache != nullptr; }
   /// The revision of each state section, as the hub bumps them where it writes.
   const HubSnapshotBuilder::Revisions& section_revisions() const { return _read_cache.revisions; }
+  /// The sections the storage load (`storage_overload`) is worked out from:
+  /// an effects set that wrote none of them leaves it as it was.
+  static const HubSnapshotBuilder::Inputs& storage_load_inputs();
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
   /// Drops the full, home and per-screen caches.
   void _invalidate_snapshot_cache();
@@ -255,6 +258,7 @@ class GameDataCenter {
   // The last read models and the section revisions they were built against:
   // a rebuild takes over every part whose sections were not written since.
   mutable HubSnapshotBuilder::Cache _read_cache;
+  uint64_t _storage_load_at = 0;  // the revision the storage load was last worked out at; 0: never
   HubSnapshotBuilder _snapshot_builder() const;
 };
 

@@ -1067,6 +1067,10 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
         EXPECT_TRUE(hub->section_revisions().changed_since(HubSnapshotBuilder::Inputs{section}, revision))
             << section << " changed without moving";
       }
+      // The storage load is worked out again only when its inputs moved: it
+      // must still be what working it out now gives.
+      EXPECT_EQ(compact_json(hub->state()["storage_overload"]),
+                compact_json(hub->modules().storage->storage_overload_snapshot(hub->state())));
       // A refusal before any module keeps the records it found (with the
       // action log they had): only rebuilt records are compared.
       if (hub->snapshot_cached()) continue;
@@ -1166,9 +1170,15 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
         EXPECT_NE(HubSnapshotBuilder::declared_inputs(model, key), nullptr) << model << "/" << key;
       }
     }
+    const IStorageSystem& storage = *hub->modules().storage;
+    const Value load = storage.storage_overload_snapshot(state);
+    const auto& load_inputs = GameDataCenter::storage_load_inputs();
     for (const auto& [section, ignored] : state.items()) {
       Value without = state;
       without.erase(section);
+      if (std::find(load_inputs.begin(), load_inputs.end(), section) == load_inputs.end())
+        EXPECT_EQ(compact_json(storage.storage_overload_snapshot(without)), compact_json(load))
+            << "the storage load reads " << section << " without declaring it";
       hub->replace_state(without);
       const auto cut = keys_of(*hub);
       for (size_t m = 0; m < whole.size(); ++m) {
