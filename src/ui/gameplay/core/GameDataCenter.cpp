@@ -829,6 +829,13 @@ const HubSnapshotBuilder::Inputs& GameDataCenter::storage_load_inputs() {
   return inputs;
 }
 
+const HubSnapshotBuilder::Inputs& GameDataCenter::roster_effects_inputs() {
+  // Who works which job, and who is away: on an expedition, holding a
+  // station, defending a raid or hurt by one.
+  static const HubSnapshotBuilder::Inputs inputs = {"roster", "squad", "explore", "manor"};
+  return inputs;
+}
+
 bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
   _invalidate_snapshot_cache();
@@ -848,7 +855,12 @@ bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_conte
     stack_sync = [this](const Value& s) { return _m.interruption_stack->sync_pending_event(s); };
   }
   ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
-  StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
+  static const HubSnapshotBuilder::Keyset roster_effects =
+      HubSnapshotBuilder::keyset(roster_effects_inputs());
+  if (_roster_effects_at == 0 || _read_cache.revisions.changed_since(roster_effects, _roster_effects_at)) {
+    StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
+    _roster_effects_at = _read_cache.revisions.now();
+  }
   static const HubSnapshotBuilder::Keyset storage_load = HubSnapshotBuilder::keyset(storage_load_inputs());
   if (_storage_load_at == 0 || _read_cache.revisions.changed_since(storage_load, _storage_load_at)) {
     CommonEffectAppliers::refresh_storage_overload_state(*_ctx);

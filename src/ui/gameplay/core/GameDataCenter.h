@@ -141,6 +141,9 @@ class GameDataCenter {
   /// The sections the storage load (`storage_overload`) is worked out from:
   /// an effects set that wrote none of them leaves it as it was.
   static const HubSnapshotBuilder::Inputs& storage_load_inputs();
+  /// The same for the roster's running effects (its job effects) the hub
+  /// refreshes after every effects set.
+  static const HubSnapshotBuilder::Inputs& roster_effects_inputs();
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
   /// Drops the full, home and per-screen caches.
   void _invalidate_snapshot_cache();
@@ -258,7 +261,8 @@ class GameDataCenter {
   // The last read models and the section revisions they were built against:
   // a rebuild takes over every part whose sections were not written since.
   mutable HubSnapshotBuilder::Cache _read_cache;
-  uint64_t _storage_load_at = 0;  // the revision the storage load was last worked out at; 0: never
+  uint64_t _storage_load_at = 0;    // the revision the storage load was last worked out at; 0: never
+  uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
   HubSnapshotBuilder _snapshot_builder() const;
 };
 

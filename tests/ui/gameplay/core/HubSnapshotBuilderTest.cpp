@@ -1023,6 +1023,12 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
                          Value{{"inventory_change", {{"clean_water", 12}, {"sweet_potato", 6}}},
                                {"resource_change", {{"grain_sheng", 4}, {"household_satiety", 40}}}});
                    }});
+  // A member at work, then hurt by a write of the squad alone: the roster's
+  // running effects must follow.
+  later.push_back(send(command({{"type", "roster.assign_job"}, {"member_id", "vuz"}, {"job_id", "farm"}})));
+  later.push_back({"a working member hurt outside a command", [](GameDataCenter& h) {
+                     h.apply_effects(Value{{"squad_change", {{"member_health", {{"vuz", 10}}}}}});
+                   }});
   for (int i = 0; i < 6; ++i)
     later.push_back(send(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}})));
   later.push_back(send(command({{"type", "manor.begin_raid"}})));     // refused by the manor
@@ -1071,6 +1077,10 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
       // must still be what working it out now gives.
       EXPECT_EQ(compact_json(hub->state()["storage_overload"]),
                 compact_json(hub->modules().storage->storage_overload_snapshot(hub->state())));
+      // Likewise the roster's running effects.
+      Value refreshed = hub->state();
+      hub->modules().roster->refresh_runtime_effects(refreshed);
+      EXPECT_EQ(compact_json(hub->state()["roster"]), compact_json(refreshed["roster"]));
       // A refusal before any module keeps the records it found (with the
       // action log they had): only rebuilt records are compared.
       if (hub->snapshot_cached()) continue;
@@ -1080,6 +1090,50 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
       for (size_t i = 0; i < cached.size(); ++i)
         EXPECT_EQ(differing_keys(*cached[i].second, *built[i].second), "") << cached[i].first;
     }
+  }
+}
+
+// The roster's running effects are refreshed only when a section they are
+// declared to read moved: a member at work on the farm, hurt, injured in a
+// raid or holding a station, each with every other section taken out.
+TEST(HubSnapshotBuilderTest, RosterEffectsDeclareWhatTheyRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  for (const Value& c : first_day()) hub->dispatch(c);
+  Value at_work = hub->state();
+  at_work["roster"]["owned_member_ids"] = Value::array({"vuz"});
+  at_work["roster"]["assignments"] = Value{{"vuz", "farm"}};
+  Value hurt = at_work;
+  hurt["squad"]["member_health"] = Value{{"vuz", 10}};
+  Value injured = at_work;
+  injured["manor"]["night_raid"]["injured_member_ids"] = Value::array({"vuz"});
+  Value stationed = at_work;
+  stationed["explore"]["station"] = Value{{"active", true}, {"member_id", "vuz"}};
+  auto effects_of = [&hub](Value s) {
+    hub->modules().roster->refresh_runtime_effects(s);
+    return compact_json(s["roster"]["job_effects"]);
+  };
+  EXPECT_NE(effects_of(hurt), effects_of(at_work));  // the table reaches what each reads
+  EXPECT_NE(effects_of(stationed), effects_of(at_work));
+  const auto& declared = GameDataCenter::roster_effects_inputs();
+  for (const Value* state : {&at_work, &hurt, &injured, &stationed}) {
+    const std::string effects = effects_of(*state);
+    for (const auto& [section, ignored] : state->items()) {
+      if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
+      Value without = *state;
+      without.erase(section);
+      EXPECT_EQ(effects_of(without), effects) << "the roster's running effects read " << section;
+    }
+  }
+  // Each declared section is read by one of the states.
+  for (std::string_view section : declared) {
+    bool read = false;
+    for (const Value* state : {&at_work, &hurt, &injured, &stationed}) {
+      Value without = *state;
+      without.erase(std::string(section));
+      read = read || effects_of(without) != effects_of(*state);
+    }
+    EXPECT_TRUE(read) << section;
   }
 }
 
@@ -1173,12 +1227,14 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
     const IStorageSystem& storage = *hub->modules().storage;
     const Value load = storage.storage_overload_snapshot(state);
     const auto& load_inputs = GameDataCenter::storage_load_inputs();
+
     for (const auto& [section, ignored] : state.items()) {
       Value without = state;
       without.erase(section);
       if (std::find(load_inputs.begin(), load_inputs.end(), section) == load_inputs.end())
         EXPECT_EQ(compact_json(storage.storage_overload_snapshot(without)), compact_json(load))
             << "the storage load reads " << section << " without declaring it";
+
       hub->replace_state(without);
       const auto cut = keys_of(*hub);
       for (size_t m = 0; m < whole.size(); ++m) {
