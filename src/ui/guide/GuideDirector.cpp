@@ -8,6 +8,7 @@
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/farm/FarmPlotButton.h"
+#include "ui/components/farm/FarmPlotVisual.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideOverlay.h"
@@ -17,7 +18,9 @@
 namespace tv::ui {
 namespace {
 
-constexpr const char* COMMAND_KEYS[] = {"action_id", "tool_id", "crop_id", "plot_id", "item_id"};
+// "origin" too: the market's investigation is refused unless it comes from its
+// page, so without it that step could never be shown.
+constexpr const char* COMMAND_KEYS[] = {"action_id", "tool_id", "crop_id", "plot_id", "item_id", "origin"};
 constexpr const char* STORY_COMMANDS[] = {"story.advance", "mainline.consume_story", "story.mark_script_read",
                                           "story.skip_script"};
 
@@ -263,6 +266,17 @@ bool GuideDirector::step_ready(const Value& step) const {
 
 Node* GuideDirector::get_current_target() const { return target_life_.expired() ? nullptr : target_; }
 
+Node* GuideDirector::way_back() const {
+  auto* back = dynamic_cast<gfx::Control*>(registry_->get_registered_target(guide_ids::PAGE_BACK));
+  return back != nullptr && back->is_visible_in_tree() ? back : nullptr;
+}
+
+Value GuideDirector::with_way_back_hint() const {
+  Value step = shown_step_;
+  step["target_hint"] = WAY_BACK_HINT;
+  return step;
+}
+
 GuideOverlay* GuideDirector::overlay() const { return overlay_life_.expired() ? nullptr : overlay_; }
 
 gfx::Control* GuideDirector::ui_root() const {
@@ -288,12 +302,19 @@ void GuideDirector::show_current_step() {
     return;
   }
   shown_step_ = step;
+  Node* pointed = target;
   if (!target_id.empty() && target == nullptr) {
     // The target is not on screen yet: the card without its pointing parts.
     shown_step_.erase("target_id");
     shown_step_.erase("target_hint");
-    if (wait_type(step) == "target_click") shown_step_.erase("wait");
+    if (wait_type(step) == "target_click") {
+      shown_step_.erase("wait");
+    } else if ((pointed = way_back()) != nullptr) {
+      // A fully dimmed page would leave only the skip button: the way home instead.
+      shown_step_["target_hint"] = WAY_BACK_HINT;
+    }
   }
+  pointing_back_ = pointed != nullptr && pointed != target;
   if (!has_display()) return;
   GuideOverlay* o = overlay();
   if (o == nullptr) {
@@ -307,7 +328,7 @@ void GuideDirector::show_current_step() {
     if (o == nullptr) return;
   }
   keep_overlay_on_top();
-  o->setup_step(shown_step_, target);
+  o->setup_step(shown_step_, pointed);
   if (!hidden_for_story_) o->show();
 }
 
@@ -354,6 +375,8 @@ void GuideDirector::bind_target_click() {
   } else if (auto* plot = dynamic_cast<FarmPlotButton*>(target)) {
     // A plot widget has no pressed signal; its tap is plot_clicked.
     plot->plot_clicked.connect(click_token_.get(), [on_press](int) { on_press(); });
+  } else if (auto* visual = dynamic_cast<FarmPlotVisual*>(target)) {
+    visual->plot_clicked.connect(click_token_.get(), [on_press](int) { on_press(); });
   }
 }
 
@@ -396,8 +419,9 @@ void GuideDirector::on_command_dispatched(const Value& command, const Value& res
 }
 
 void GuideDirector::on_route_changed(const std::string& route_name) {
-  const bool story_step = wait_type(current()) == "story_node";
-  if (route_name == "story_cinematic" && story_step && running()) {
+  // The reader leads the player on by itself, and a card over it would cover
+  // its "继续": whatever the step waits for, the card waits for the way back.
+  if (route_name == "story_cinematic" && running()) {
     hidden_for_story_ = true;
     if (GuideOverlay* o = overlay()) o->hide();
     return;
@@ -433,8 +457,15 @@ void GuideDirector::_process(double) {
   }
   // A result card opened over the screen is put away first: the cut-out moves
   // to its button while it shows, or the scrim would leave the player stuck.
-  auto* card = dynamic_cast<gfx::Control*>(registry_->get_registered_target(RESULT_CARD_TARGET));
-  if (o != nullptr && card != nullptr && card->is_visible_in_tree()) {
+  gfx::Control* card = nullptr;
+  for (const char* id : {RESULT_CARD_TARGET, CONFIRM_CARD_TARGET}) {
+    auto* c = dynamic_cast<gfx::Control*>(registry_->get_registered_target(id));
+    if (c != nullptr && c->is_visible_in_tree()) {
+      card = c;
+      break;
+    }
+  }
+  if (o != nullptr && card != nullptr) {
     if (o->target() != card) o->set_target(card);
     result_card_shown_ = true;
     return;
@@ -453,6 +484,26 @@ void GuideDirector::_process(double) {
   }
   Node* found = registry_->get_registered_target(target_id);
   Node* held = get_current_target();
+  // A target kept by a page the player left (in the tree, hidden) counts as away too.
+  const auto* shown = dynamic_cast<gfx::Control*>(found);
+  const bool away = found == nullptr || (shown != nullptr && !shown->is_visible_in_tree());
+  if (away && o != nullptr && wait_type(current()) != "target_click" && way_back() != nullptr) {
+    // Still away from the target's page: keep pointing at the way back, as it comes and goes.
+    Node* back = way_back();
+    if (o->target() != back) o->setup_step(with_way_back_hint(), back);
+    pointing_back_ = true;
+    return;
+  }
+  if (!away && pointing_back_ && o != nullptr) {
+    // Home again: the card points at its own target once more.
+    pointing_back_ = false;
+    target_ = found;
+    target_life_ = found->lifetime();
+    call_deferred([this] {
+      if (running()) show_current_step();
+    });
+    return;
+  }
   if (held == nullptr && found != nullptr) {
     target_ = found;
     target_life_ = found->lifetime();

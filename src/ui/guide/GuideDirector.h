@@ -29,6 +29,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "ui/guide/GuideTargetIds.h"
 
 namespace tv {
 class GameDataCenter;
@@ -53,7 +54,10 @@ class GuideDirector : public Node {
   static constexpr const char* AUTO_START_SETTING = "application/run/enable_newbie_guide_auto_start";
   static constexpr int OVERLAY_Z = 500;
   /// The confirm button of an open result card; the cut-out moves to it while it shows.
-  static constexpr const char* RESULT_CARD_TARGET = "result_popup_card";
+  static constexpr const char* RESULT_CARD_TARGET = guide_ids::RESULT_CARD;
+  static constexpr const char* CONFIRM_CARD_TARGET = guide_ids::CONFIRM_CARD;
+  /// The hint of a step whose target is on another page, pointing at the way back.
+  static constexpr const char* WAY_BACK_HINT = "先点「返回」回家，再照主线卡做";
 
   GuideDirector();
   ~GuideDirector() override;
@@ -119,6 +123,9 @@ class GuideDirector : public Node {
   void bind_target_click();
   void unbind_target_click();
   bool step_ready(const Value& step) const;
+  // The page's registered back button while it shows, else none.
+  Node* way_back() const;
+  Value with_way_back_hint() const;
   const Value& current() const;
   bool has_display() const;
   gfx::Control* ui_root() const;
@@ -134,6 +141,7 @@ class GuideDirector : public Node {
   bool hidden_for_story_ = false;
   bool result_card_shown_ = false;
   Value shown_step_ = Value::object();
+  bool pointing_back_ = false;  // the card points at the way back, not its own target
 
   GameDataCenter* hub_ = nullptr;
   GameSession* session_bound_ = nullptr;

@@ -62,7 +62,8 @@ void GuideTargetRegistry::install_widget_hooks() {
   auto add = [](const std::string& id, Node* node) { widgets().register_target(id, node); };
   auto remove = [](const std::string& id) { widgets().unregister_target(id); };
   ActionChoiceList::set_guide_target_hooks({add, remove});
-  FarmToolBar::set_guide_hooks({add, remove});
+  FarmToolBar::set_guide_hooks(
+      {add, remove, [](const std::string& id, const Node* node) { widgets().unregister_target(id, node); }});
 }
 
 }  // namespace tv::ui

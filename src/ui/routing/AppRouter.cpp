@@ -202,6 +202,7 @@ void AppRouter::ensure_back_button() {
   back_button_->set_style(gfx::ButtonState::Pressed, UIStyle::back_button_style("pressed"));
   back_button_->set_style(gfx::ButtonState::Disabled, UIStyle::back_button_style("disabled"));
   back_button_->pressed.connect(this, [this] { handle_page_back(); });
+  GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back_button_);
   update_back_button();
 }
 

@@ -1,8 +1,9 @@
 // The first hour as a new player meets it on screen: from the main menu into a
-// new game, through the opening pages, then on the hub tapping only what is
-// highlighted — the guide's cut-out (or its "我知道了"), the open result
-// card's button, the crisis card's recommended action, and in the story reader
-// its own "继续" or first choice. One picture a step goes to
+// new game, through the opening pages, then tapping only what is highlighted —
+// the guide's cut-out (or its "我知道了"; over an opened card or dialog the
+// cut-out moves to its button), the open result card's button, the crisis
+// card's recommended action, and in the story reader its own "继续" or first
+// choice. A tap the game refuses, or one that changes nothing, fails the walk. One picture a step goes to
 // <build>/screens/first_hour_NN_*.png, and all of them onto one contact sheet,
 // first_hour_contact_sheet.png (docs/first_hour.png is a copy).
 
@@ -108,11 +109,17 @@ class FirstHourScreenWalkTest : public ::testing::Test {
       why = "result";
       return c;
     }
-    if (gfx::Control* c = seen_target("hub_crisis_action")) {
+    // The objective's own action: the hub's crisis card, a page's "当前主线行动".
+    if (gfx::Control* c = seen_target(guide_ids::MAINLINE_ACTION)) {
       why = "objective";
       return c;
     }
     return nullptr;
+  }
+  static Value guide_steps() {
+    const auto text = files::read_text(GuideDirector::DEFAULT_GUIDE_PATH);
+    const auto parsed = text ? parse_json(*text) : std::nullopt;
+    return parsed ? *parsed : Value::object();
   }
   // The hint page asks for a press anywhere.
   void past_the_hint_page() {
@@ -139,26 +146,53 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
   GameDataCenter* hub = router->game_data_center();
   int refused = 0;
   std::string refused_title;
-  hub->command_dispatched.connect([&](const Value&, const Value& result) {
+  int commands = 0;
+  hub->command_dispatched.connect([&](const Value& command, const Value& result) {
+    ++commands;
+    std::printf("[walk] command %s -> %s (energy %lld, day %lld)\n", get_string(command, "type").c_str(),
+                get_string(result, "title").c_str(), (long long)get_int(hub->state(), "energy"),
+                (long long)get_int(dict_ref(hub->state(), "calendar_clock"), "absolute_day"));
     if (get_bool(result, "blocked")) ++refused, refused_title = get_string(result, "title");
   });
 
-  // How far the walk goes for now: the first meal's step, after the roots
-  // were dug (the guide's steps are counted from 0).
-  constexpr int kGoalStep = 3;
+  // How far the walk goes for now: through the first rest after the grain
+  // ledger, to the third day, where the rain market's step begins.
+  constexpr const char* kGoalTitle = "雨落收网";
+  const Value guide = guide_steps();
+  int kGoalStep = -1;
+  for (size_t i = 0; i < array_ref(guide, "steps").size(); ++i)
+    if (get_string(array_ref(guide, "steps")[i], "title") == kGoalTitle) kGoalStep = int(i);
+  ASSERT_GT(kGoalStep, 0);
   int reached = 0;
-  for (int step = 0; step < 40 && reached < kGoalStep; ++step) {
+  int stuck = 0, since_progress = 0;
+  std::string last_where;
+  for (int step = 0; step < 400 && reached < kGoalStep; ++step) {
     std::string why;
     gfx::Control* pick = highlighted(why);
     const int guide_step = director()->current_step_index();
     shot(route() + "_" + why);
     ASSERT_NE(pick, nullptr) << "nothing highlighted on " << route() << " at guide step " << guide_step;
+    const auto* pick_button = dynamic_cast<const gfx::Button*>(pick);
+    const std::string picked = pick->name() + (pick_button != nullptr ? " " + pick_button->text() : "");
     ASSERT_TRUE(h.tap(pick)) << why << " on " << route();
-    h.advance(0.7);
+    h.frames(7, 0.1);  // 0.7 s of play, in few frames
     ASSERT_EQ(refused, 0) << "a highlighted tap was refused: " << refused_title;
+    // A refusal the screen explains without sending the command wears this badge.
+    ASSERT_THAT(h.visible_texts(), ::testing::Not(::testing::Contains("暂缓")))
+        << why << " (" << picked << ") on " << route() << " was refused";
+    since_progress = director()->current_step_index() > reached ? 0 : since_progress + 1;
     reached = std::max(reached, director()->current_step_index());
-    std::printf("[walk] step %d: %s on %s, guide step %d\n", step, why.c_str(), route().c_str(),
-                director()->current_step_index());
+    ASSERT_LT(since_progress, 40) << "the highlighted taps go round without the guide moving on, at step "
+                                  << reached << " on " << route();
+    std::string where = route() + "|" + why + "|" + std::to_string(director()->current_step_index()) + "|" +
+                        std::to_string(commands);
+    for (const std::string& t : h.visible_texts()) where += "|" + t;
+    stuck = where == last_where ? stuck + 1 : 0;
+    last_where = where;
+    ASSERT_LT(stuck, 8) << "the highlighted tap changes nothing: " << why << " on " << route()
+                        << " at guide step " << director()->current_step_index();
+    std::printf("[walk] step %d: %s (%s), now on %s, guide step %d\n", step, why.c_str(), picked.c_str(),
+                route().c_str(), director()->current_step_index());
     std::fflush(stdout);
     if (director()->completed()) break;
   }

@@ -215,7 +215,7 @@ Vec2 FarmPlotButton::ground_centre() const { return ground_->position() + ground
 
 void FarmPlotButton::setup(const Value& data) {
   const auto& hooks = FarmToolBar::guide_hooks();
-  if (!target_.empty() && hooks.unregister_target) hooks.unregister_target(target_);
+  if (!target_.empty() && hooks.unregister_own) hooks.unregister_own(target_, this);
   plot_id_ = static_cast<int>(get_int(data, "id", 0));
   selected_ = get_bool(data, "selected");
   target_ = fmt("farm_plot_%d", plot_id_);
@@ -511,7 +511,7 @@ void FarmPlotButton::cancel_action() {
 
 void FarmPlotButton::_exit_tree() {
   const auto& hooks = FarmToolBar::guide_hooks();
-  if (!target_.empty() && hooks.unregister_target) hooks.unregister_target(target_);
+  if (!target_.empty() && hooks.unregister_own) hooks.unregister_own(target_, this);
   target_.clear();
   Control::_exit_tree();
 }

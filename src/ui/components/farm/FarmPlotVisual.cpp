@@ -15,6 +15,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/farm/FarmStandInArt.h"
+#include "ui/components/farm/FarmToolBar.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -211,11 +212,21 @@ void FarmPlotVisual::setup(int plot_id, const Value& layout) {
                                        static_cast<int>(STREAM_SIZE));
   }());
   build_clips();
+  register_guide_target();
 }
 
 void FarmPlotVisual::bind_runtime_plot_id(int plot_id, int art_slot_id) {
   plot_id_ = plot_id;
   (void)art_slot_id;  // the pictures stay those of the slot
+  register_guide_target();
+}
+
+void FarmPlotVisual::register_guide_target() {
+  const auto& hooks = FarmToolBar::guide_hooks();
+  if (!guide_target_.empty() && hooks.unregister_own) hooks.unregister_own(guide_target_, this);
+  guide_target_ = plot_id_ > 0 ? fmt("farm_plot_%d", plot_id_) : std::string();
+  if (!guide_target_.empty() && is_inside_tree() && hooks.register_target)
+    hooks.register_target(guide_target_, this);
 }
 
 // ============================================================================
@@ -355,8 +366,15 @@ void FarmPlotVisual::cancel_action(bool force_final_state) {
   action_.clear();
 }
 
+void FarmPlotVisual::_enter_tree() {
+  Control::_enter_tree();
+  register_guide_target();  // a cached farm page comes back with its plots
+}
+
 void FarmPlotVisual::_exit_tree() {
   cancel_action(true);
+  const auto& hooks = FarmToolBar::guide_hooks();
+  if (!guide_target_.empty() && hooks.unregister_own) hooks.unregister_own(guide_target_, this);
   Control::_exit_tree();
 }
 

@@ -82,6 +82,7 @@ class FarmPlotVisual : public gfx::Control {
   Signal<int, const std::string&> action_feedback_finished;
 
  protected:
+  void _enter_tree() override;
   void _exit_tree() override;
 
  private:
@@ -98,9 +99,12 @@ class FarmPlotVisual : public gfx::Control {
   void impact(const std::string& kind);
   void build_clips();
   Layer* layer_for(const std::string& action);
+  // The guide points at a plot by "farm_plot_<id>".
+  void register_guide_target();
 
   int plot_id_ = 0;
   int art_slot_ = 0;
+  std::string guide_target_;
   Value layout_ = Value::object();
   Value current_ = Value::object();
   Value target_ = Value::object();

@@ -10,7 +10,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/farm/FarmToolBar.h"
 #include "ui/components/popups/HomePopupStyle.h"
+#include "ui/guide/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -127,6 +129,8 @@ void FarmResultPopup::show_result(const Value& result, const Value& rows) {
   }
   confirm_->set_text(CONFIRM_TEXT);
   cancel_->hide();
+  if (const auto& hooks = FarmToolBar::guide_hooks(); hooks.register_target)
+    hooks.register_target(guide_ids::RESULT_CARD, confirm_);
   show();
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
 }
@@ -141,6 +145,8 @@ void FarmResultPopup::show_confirm(const std::string& title, const std::string& 
   confirm_->set_text(yes);
   cancel_->set_text(no);
   cancel_->show();
+  if (const auto& hooks = FarmToolBar::guide_hooks(); hooks.register_target)
+    hooks.register_target(guide_ids::CONFIRM_CARD, confirm_);
   show();
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
 }

@@ -40,6 +40,9 @@ class FarmToolBar : public gfx::HBoxContainer {
   struct GuideHooks {
     std::function<void(const std::string& target_id, tv::Node* node)> register_target;
     std::function<void(const std::string& target_id)> unregister_target;
+    /// Drops the id only while it still names `node`: a tile that moved to
+    /// another plot must not take the new owner's target with it.
+    std::function<void(const std::string& target_id, const tv::Node* node)> unregister_own;
   };
   /// Set once for every farm widget (the plot button registers through them too).
   static void set_guide_hooks(GuideHooks hooks);

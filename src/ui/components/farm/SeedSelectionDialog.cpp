@@ -7,8 +7,10 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/farm/FarmToolBar.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/popups/PopupScrollDragHelper.h"
+#include "ui/guide/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -74,7 +76,7 @@ void SeedSelectionDialog::render() {
     if (auto* c = dynamic_cast<gfx::Control*>(row)) c->hide();
     row->queue_free();
   }
-  bool any = false;
+  bool any = false, offered = false;
   for (const Value& action : actions_) {
     if (!action.is_object()) continue;
     any = true;
@@ -91,6 +93,12 @@ void SeedSelectionDialog::render() {
                    {"state", get_string(action, "state", "available")},
                    {"compact_layout", true}});
     b->action_selected.connect(this, [this, crop](const Value&) { seed_selected.emit(crop); });
+    const std::string state = get_string(action, "state", "available");
+    if (!offered && state != "locked" && state != "disabled") {
+      offered = true;  // the guide points at the first seed that can go in
+      if (const auto& hooks = FarmToolBar::guide_hooks(); hooks.register_target)
+        hooks.register_target(guide_ids::CONFIRM_CARD, b);
+    }
   }
   if (!any) {
     auto* empty = list_->add_child(std::make_unique<gfx::Label>("仓里没有能下垄的种子。", "EmptyLabel"));

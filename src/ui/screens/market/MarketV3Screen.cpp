@@ -27,6 +27,8 @@
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -537,6 +539,7 @@ gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) 
     back->set_custom_minimum_size({96, 92});
     back->set_tooltip_text("返回集市");
     back->pressed.connect(this, [this] { back_to_market(); });
+    GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back);
   }
   gfx::Label* title =
       label(row, small ? short_title(page_id_) : R::text(view_, "title", MarketHubViewModel::DEFAULT_TITLE),
@@ -720,8 +723,15 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
   const Value& story = R::list(view_, "mainline_actions");
   if (!story.empty()) {
     section_title(body, "当前主线行动");
-    for (const Value& a : story)
-      if (a.is_object()) action_button(body, a);
+    bool pointed = false;
+    for (const Value& a : story) {
+      if (!a.is_object()) continue;
+      gfx::Control* b = action_button(body, a);
+      if (!pointed && b != nullptr) {
+        pointed = true;  // the guide follows the objective onto this page
+        GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, b);
+      }
+    }
   }
   gfx::HBoxContainer* cards = hbox(body, 14, "GrainCards");
   for (const Value& g : grains) {
@@ -1531,6 +1541,7 @@ void MarketV3Screen::request_confirmation(const Value& command, const std::strin
   if (info_visible_before_modal_) info_layer_->hide();
   modal_layer_->show();
   modal_confirm_->grab_focus();
+  GuideTargetRegistry::widgets().register_target(guide_ids::CONFIRM_CARD, modal_confirm_);
 }
 
 void MarketV3Screen::configure_modal_quantity(const Value& preview) {

@@ -690,7 +690,22 @@ void StoryCinematicScreen::rebuild_choices() {
     choice_list_->setup(Value::array());
     return;
   }
-  choice_list_->setup(choices);
+  // A mainline choice the game would refuse is shown closed with its reason,
+  // not offered and then refused.
+  Value offered = choices;
+  if (hub_ != nullptr) {
+    for (Value& choice : offered) {
+      if (!choice.is_object()) continue;
+      const Value command = mainline_choice_command(get_string(choice, "id"));
+      if (command.empty()) continue;
+      const Value preview = hub_->preview(command);
+      if (!get_bool(preview, "blocked")) continue;
+      choice["state"] = "locked";
+      choice["disabled_reason"] = trim(ViewReads::text(preview, "title", CHOICE_REFUSED_TITLE));
+      choice["cost"] = choice["disabled_reason"];
+    }
+  }
+  choice_list_->setup(offered);
   for (ActionChoiceButton* b : choice_list_->buttons()) b->set_custom_minimum_size({0, CHOICE_BUTTON_HEIGHT});
 }
 
@@ -760,6 +775,19 @@ void StoryCinematicScreen::skip_story() {
 // Choices
 // ============================================================================
 
+Value StoryCinematicScreen::mainline_choice_command(const std::string& choice_id) const {
+  const Value& mainline = dict_ref(story_snapshot_, "mainline");
+  const Value& beat = dict_ref(mainline, "current_beat");
+  if (get_string(mainline, "phase") != "choice_active" ||
+      get_string(beat, "choice_script_id") != get_string(view_, "script_id"))
+    return Value::object();
+  if (const Value* c = find(dict_ref(beat, "choice_commands"), choice_id); c != nullptr && c->is_object())
+    return *c;
+  return Value{{"type", "mainline.resolve_choice"},
+               {"beat_id", get_string(mainline, "active_beat_id")},
+               {"choice_id", choice_id}};
+}
+
 void StoryCinematicScreen::choose(const std::string& choice_id) {
   if (choice_id.empty() || hub_ == nullptr) return;
   Value result;
@@ -771,19 +799,7 @@ void StoryCinematicScreen::choose(const std::string& choice_id) {
                                   {"choice_id", choice_id},
                                   {"feedback_mode", "silent"}});
   } else {
-    const Value& mainline = dict_ref(story_snapshot_, "mainline");
-    const Value& beat = dict_ref(mainline, "current_beat");
-    if (get_string(mainline, "phase") == "choice_active" &&
-        get_string(beat, "choice_script_id") == get_string(view_, "script_id")) {
-      Value command = Value::object();
-      if (const Value* c = find(dict_ref(beat, "choice_commands"), choice_id);
-          c != nullptr && c->is_object()) {
-        command = *c;
-      } else {
-        command = Value{{"type", "mainline.resolve_choice"},
-                        {"beat_id", get_string(mainline, "active_beat_id")},
-                        {"choice_id", choice_id}};
-      }
+    if (Value command = mainline_choice_command(choice_id); !command.empty()) {
       command["feedback_mode"] = "silent";
       result = hub_->dispatch(command);
       if (get_bool(result, "success")) {

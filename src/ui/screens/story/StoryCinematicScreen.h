@@ -102,6 +102,8 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   void save_checkpoint();
   void initialise_checkpoint();
   void finish_script(bool skipped);
+  // The command a mainline choice page sends for a choice; empty on other pages.
+  Value mainline_choice_command(const std::string& choice_id) const;
   void choose(const std::string& choice_id);
   void leave(const Value& extra_params);
   void stop_everything();

@@ -12,6 +12,8 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/world_hub/HubIcon.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -174,6 +176,7 @@ void HubRestPanel::apply(const Value& view) {
   HomePopupStyle::apply_stamp_button(confirm_, true);
   confirm_->set_custom_minimum_size({300, 88});
   confirm_->pressed.connect(this, [this] { finish(true); });
+  GuideTargetRegistry::widgets().register_target(guide_ids::CONFIRM_CARD, confirm_);
 }
 
 void HubRestPanel::_unhandled_input(const gfx::InputEvent& e) {

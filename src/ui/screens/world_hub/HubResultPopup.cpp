@@ -16,6 +16,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/world_hub/HubIcon.h"
+#include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -154,7 +155,7 @@ void HubResultPopup::show_action(const Value& data) {
   kill_tweens();
   apply(data.is_object() ? data : Value::object());
   shown_ = true;
-  GuideTargetRegistry::widgets().register_target("result_popup_card", confirm_);
+  GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, confirm_);
   set_modulate({1, 1, 1, 1});
   set_mouse_filter(gfx::MouseFilter::Stop);
   show();
@@ -253,7 +254,7 @@ void HubResultPopup::close() {
 void HubResultPopup::hide_popup() {
   kill_tweens();
   shown_ = false;
-  GuideTargetRegistry::widgets().unregister_target("result_popup_card", confirm_);
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::RESULT_CARD, confirm_);
   // The host is usable again at once, during the fade.
   set_mouse_filter(gfx::MouseFilter::Ignore);
   if (!is_visible()) return;

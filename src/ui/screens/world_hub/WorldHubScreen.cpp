@@ -40,6 +40,7 @@
 #include "ui/components/world_hub/SceneStandIn.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteTable.h"
@@ -633,6 +634,7 @@ void WorldHubScreen::apply_hub_view() {
   hud_->setup(R::section(hub_view_, "hud"));
   crisis_->setup(R::section(hub_view_, "crisis"));
   GuideTargetRegistry::widgets().register_target("hub_crisis_action", crisis_->action_button());
+  GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, crisis_->action_button());
   apply_scene_art();
   for (const std::string& layer : SceneLayerController::LAYERS()) apply_layer_video(layer);
   layers_->show_layer(layer_, false);
@@ -808,6 +810,7 @@ void WorldHubScreen::on_layer_changed(const std::string& layer_id) {
   switcher_->select_layer(layer_);
   crisis_->setup(R::section(hub_view_, "crisis"));
   GuideTargetRegistry::widgets().register_target("hub_crisis_action", crisis_->action_button());
+  GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, crisis_->action_button());
   setup_context_actions(layer_);
   rebuild_hotspots();
   update_layer_chrome();

@@ -89,7 +89,8 @@ TEST(FarmPlotButtonTest, CropMotionAndGuideTarget) {
   std::vector<std::string> live;
   FarmToolBar::set_guide_hooks(
       {[&](const std::string& id, tv::Node*) { live.push_back(id); },
-       [&](const std::string& id) { live.erase(std::find(live.begin(), live.end(), id)); }});
+       [&](const std::string& id) { live.erase(std::find(live.begin(), live.end(), id)); },
+       [&](const std::string& id, const tv::Node*) { live.erase(std::find(live.begin(), live.end(), id)); }});
   // The hooks hold this test's list: cleared however the test ends.
   struct Reset {
     ~Reset() { FarmToolBar::set_guide_hooks({}); }

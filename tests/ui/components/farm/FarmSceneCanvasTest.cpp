@@ -12,6 +12,8 @@
 
 #include "engine/core/Files.h"
 #include "ui/components/farm/FarmPlotVisual.h"
+#include "ui/components/farm/FarmToolBar.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -66,6 +68,35 @@ TEST(FarmSceneCanvasTest, PlotsFindTheirSlotsByPlaceInTheHolding) {
   canvas->apply_selection(2);
   EXPECT_FALSE(canvas->slot(1)->selection()->is_visible());
   EXPECT_TRUE(canvas->slot(2)->selection()->is_visible());
+}
+
+TEST(FarmSceneCanvasTest, EachDrawnPlotIsTheGuideTargetOfItsId) {
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  GuideTargetRegistry::install_widget_hooks();
+  struct Reset {
+    ~Reset() {
+      GuideTargetRegistry::widgets().clear();
+      FarmToolBar::set_guide_hooks({});
+    }
+  } reset;
+  const auto target = [](const char* id) { return GuideTargetRegistry::widgets().get_registered_target(id); };
+  FarmSceneCanvas* canvas = mount_canvas(h);
+  EXPECT_EQ(target("farm_plot_1"), canvas->slot(1));
+
+  // A second holding: the slots point at their new plots, and the old ids are gone.
+  Value plots = Value::array();
+  for (int i = 1; i <= 6; ++i) plots.push_back(plot_record(6 + i, i));
+  canvas->apply_view(plots);
+  EXPECT_EQ(target("farm_plot_9"), canvas->slot(3));
+  EXPECT_EQ(target("farm_plot_1"), nullptr);
+
+  // A page kept aside takes its targets with it and brings them back.
+  Node* parent = canvas->get_parent();
+  std::unique_ptr<Node> kept = parent->remove_child(canvas);
+  EXPECT_EQ(target("farm_plot_9"), nullptr);
+  parent->add_child(std::move(kept));
+  EXPECT_EQ(target("farm_plot_9"), canvas->slot(3));
 }
 
 TEST(FarmSceneCanvasTest, TheDesignAreaKeepsItsShape) {
