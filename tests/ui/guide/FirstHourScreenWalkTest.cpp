@@ -155,9 +155,9 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
     if (get_bool(result, "blocked")) ++refused, refused_title = get_string(result, "title");
   });
 
-  // How far the walk goes for now: through the first rest after the grain
-  // ledger, to the third day, where the rain market's step begins.
-  constexpr const char* kGoalTitle = "雨落收网";
+  // How far the walk goes for now: through the rain market's settling on the
+  // third day, to the first harvest's step.
+  constexpr const char* kGoalTitle = "起薯";
   const Value guide = guide_steps();
   int kGoalStep = -1;
   for (size_t i = 0; i < array_ref(guide, "steps").size(); ++i)

@@ -90,6 +90,26 @@ Value mainline_actions(const Value& snapshot, const Value& chart, std::string_vi
               {"state", "recommended"},
               {"enabled", true},
               {"command", Value{{"type", "market.stabilize"}, {"action_id", "steady_people_ration"}}}});
+  } else if (beat == "beat_rain_market_collapse" && R::text(R::section(*mainline, "selected_branches"),
+                                                            "beat_market_strategy_choice") == "short_grain") {
+    // The short branch settles by closing its short ticket; without the card the
+    // page would offer the beat nothing to do.
+    for (const Value& contract : R::list(R::section(snapshot, "market"), "contracts")) {
+      if (!contract.is_object() || R::text(contract, "type") != "short") continue;
+      cards.push_back(Value{{"id", "close_short_ticket_market_page"},
+                            {"title", "平掉空契"},
+                            {"description", "雨落粮跌，把手里的空契平掉落账。"},
+                            {"cost", "收回押金 · 结算盈亏"},
+                            {"icon_text", "契"},
+                            {"type", "primary"},
+                            {"state", "recommended"},
+                            {"enabled", true},
+                            {"command", Value{{"type", "market.close_ticket"},
+                                              {"ticket_id", R::text(contract, "id")},
+                                              {"commodity", R::text(contract, "commodity")},
+                                              {"action_id", "close_short_ticket"}}}});
+      break;
+    }
   }
   if (!route_focus.empty())
     for (Value& card : cards) card["focused"] = contains_text(R::text(card, "id"), route_focus);

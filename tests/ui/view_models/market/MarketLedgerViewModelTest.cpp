@@ -78,6 +78,10 @@ TEST(MarketLedgerViewModelTest, StoryActionsFollowTheBeat) {
        Value{{"active_beat_id", "beat_rain_market_collapse"},
              {"selected_branches", {{"beat_market_strategy_choice", "steady_people"}}}},
        "settle_steady_people_market_page"},
+      {"collapse, short ticket",
+       Value{{"active_beat_id", "beat_rain_market_collapse"},
+             {"selected_branches", {{"beat_market_strategy_choice", "short_grain"}}}},
+       "close_short_ticket_market_page"},
       {"collapse, another branch",
        Value{{"active_beat_id", "beat_rain_market_collapse"},
              {"selected_branches", {{"beat_market_strategy_choice", "hoard"}}}},
@@ -86,8 +90,12 @@ TEST(MarketLedgerViewModelTest, StoryActionsFollowTheBeat) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    const Value contracts = Value::array({Value{{"id", "t1"}, {"type", "buy"}, {"commodity", "millet"}},
+                                          Value{{"id", "t2"}, {"type", "short"}, {"commodity", "millet"}}});
     const Value view = MarketLedgerViewModel::build_market_view(
-        Value{{"mainline", row.mainline}, {"weather", "sunny"}, {"market", {{"panic_level", "mid"}}}});
+        Value{{"mainline", row.mainline},
+              {"weather", "sunny"},
+              {"market", {{"panic_level", "mid"}, {"contracts", contracts}}}});
     const Value& cards = view["mainline_actions"];
     if (*row.card == 0) {
       EXPECT_TRUE(cards.empty());
@@ -96,6 +104,8 @@ TEST(MarketLedgerViewModelTest, StoryActionsFollowTheBeat) {
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0]["id"], row.card);
     EXPECT_FALSE(cards[0].contains("focused"));
+    if (get_string(cards[0]["command"], "type") == "market.close_ticket")
+      EXPECT_EQ(cards[0]["command"]["ticket_id"], "t2") << "the short ticket, not the bought one";
   }
   const Value from_state = MarketLedgerViewModel::build_market_view(
       Value{{"mainline_flow", rows[0].mainline}, {"weather", "sunny"}, {"market", {{"panic_level", "mid"}}}},
