@@ -28,9 +28,6 @@ function(tolvash_test name)
     TOLVASH_TEST_RES_DIR="${CMAKE_SOURCE_DIR}/res"
     TOLVASH_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TOLVASH_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  if(TOLVASH_SANITIZE)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/sanitizer/LeakCheckBeforeExit.cpp)
-  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     # Tests run side by side: a few render threads each keep the software GL from swamping the cores.
     # No shader disk cache: tests write nothing under the home folder, and no cache

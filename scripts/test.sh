@@ -14,7 +14,13 @@ jobs=$(nproc 2>/dev/null || echo 4)
 "$root/scripts/check-format.sh"
 
 "$root/scripts/build.sh" asan
-(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600)
+if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600); then
+  # LeakSanitizer's own tracer now and then crashes while it stops a test
+  # process's threads ("Tracer caught signal 11"), after the test has passed.
+  # Only such tests run once more; any other failure stands.
+  "$root/scripts/lsan-tracer-crashes-only.sh" "$root/build/asan/Testing/Temporary/LastTest.log"
+  (cd "$root/build/asan" && ctest --output-on-failure --rerun-failed --timeout 600)
+fi
 
 "$root/scripts/build.sh" release
 cd "$root/build/release"

@@ -202,7 +202,6 @@ void AppRouter::ensure_back_button() {
   back_button_->set_style(gfx::ButtonState::Pressed, UIStyle::back_button_style("pressed"));
   back_button_->set_style(gfx::ButtonState::Disabled, UIStyle::back_button_style("disabled"));
   back_button_->pressed.connect(this, [this] { handle_page_back(); });
-  GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back_button_);
   update_back_button();
 }
 
@@ -1037,6 +1036,9 @@ void AppRouter::update_back_button() {
   const SafeAreaMargins m = UIStyle::safe_area_margins_for_viewport(effective_viewport_size(), false);
   back_button_->set_position({float(m.left + 18), float(m.top + 16)});
   back_button_->set_visible(should_show_world_hub_back_button(current_screen_name_));
+  // A page's own back may have held the id since; the floating one takes it back where it shows.
+  if (back_button_->is_visible())
+    GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back_button_);
 }
 
 void AppRouter::refresh_atmosphere() {

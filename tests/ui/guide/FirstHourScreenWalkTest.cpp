@@ -155,9 +155,9 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
     if (get_bool(result, "blocked")) ++refused, refused_title = get_string(result, "title");
   });
 
-  // How far the walk goes for now: through the rain market's settling on the
-  // third day, to the first harvest's step.
-  constexpr const char* kGoalTitle = "起薯";
+  // How far the walk goes for now: through the rain market's settling and the
+  // first harvest, ripened with dew, on the third day.
+  constexpr const char* kGoalTitle = "把日子撑起来";
   const Value guide = guide_steps();
   int kGoalStep = -1;
   for (size_t i = 0; i < array_ref(guide, "steps").size(); ++i)

@@ -33,6 +33,8 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/farm/FarmViewModel.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 
 namespace tv::ui {
 namespace {
@@ -381,6 +383,26 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
 
   bottle_->setup(R::section(view, "suihua"));
   apply_labor(R::section(view, "labor_ad"));
+  point_guide_at_harvest(entry);
+}
+
+void FarmScreen::point_guide_at_harvest(const Value& selected_plot) {
+  // While the first harvest is the objective, the guide follows it onto this
+  // page: the harvest tool once the crop is ripe, the dew bottle before.
+  const Value& snap = snapshot();
+  const Value* mainline = &R::section(snap, "mainline");
+  if (mainline->empty()) mainline = &R::section(snap, "mainline_flow");
+  const bool harvest_objective = focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato" ||
+                                 R::text(*mainline, "active_beat_id") == "beat_first_harvest";
+  if (!harvest_objective) return;
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  Node* pick = nullptr;
+  if (R::flag(selected_plot, "harvestable")) {
+    pick = guide.get_registered_target("tool_harvest");
+  } else if (gfx::Button* dew = bottle_->accelerate_button(); dew != nullptr && !dew->disabled()) {
+    pick = dew;
+  }
+  if (pick != nullptr) guide.register_target(guide_ids::MAINLINE_ACTION, pick);
 }
 
 void FarmScreen::apply_labor(const Value& labor) {

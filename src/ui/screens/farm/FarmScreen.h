@@ -105,6 +105,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void apply_focus();
   void refresh();
   void apply_view(const Value& view, int deferred_plot_id, bool selection_only);
+  void point_guide_at_harvest(const Value& selected_plot);
   void apply_labor(const Value& labor);
   int selected_plot(const Value& snapshot) const;
   bool ready_for_action(int plot_id);
