@@ -30,11 +30,11 @@
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/farm/FarmViewModel.h"
-#include "ui/guide/GuideTargetIds.h"
-#include "ui/guide/GuideTargetRegistry.h"
 
 namespace tv::ui {
 namespace {
