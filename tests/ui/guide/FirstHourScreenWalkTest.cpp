@@ -25,6 +25,7 @@
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideOverlay.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide/GuidedAppTest.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -32,21 +33,8 @@
 namespace tv::ui::test {
 namespace {
 
-class FirstHourScreenWalkTest : public ::testing::Test {
+class FirstHourScreenWalkTest : public GuidedAppTest {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    project_settings::set(ScreenHarness::GUIDE_SETTING, true);
-    RouteScreens::register_all();
-    h.install_services();
-    h.tree().root()->add_child(std::make_unique<GameSession>());
-    router = h.mount(std::make_unique<AppRouter>());
-    h.frames(5);
-  }
-  void TearDown() override { project_settings::set(ScreenHarness::GUIDE_SETTING, false); }
-
-  GuideDirector* director() const { return GuideDirector::find(router); }
   std::string route() const { return router->current_screen_name(); }
   void shot(const std::string& what) {
     char name[96];
@@ -129,8 +117,6 @@ class FirstHourScreenWalkTest : public ::testing::Test {
     }
   }
 
-  ScreenHarness h;
-  AppRouter* router = nullptr;
   int shots = 0;
   std::vector<std::string> pictures;
 };

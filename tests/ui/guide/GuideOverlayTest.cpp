@@ -15,6 +15,7 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/guide/GuidedAppTest.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -26,24 +27,9 @@ using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class GuideOverlayTest : public ::testing::Test {
+class GuideOverlayTest : public GuidedAppTest {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    project_settings::set(ScreenHarness::GUIDE_SETTING, true);
-    RouteScreens::register_all();
-    h.install_services();
-    h.tree().root()->add_child(std::make_unique<GameSession>());
-    router = h.mount(std::make_unique<AppRouter>());
-    h.frames(5);
-  }
-  void TearDown() override { project_settings::set(ScreenHarness::GUIDE_SETTING, false); }
-  GuideDirector* director() const { return GuideDirector::find(router); }
   GuideOverlay* overlay() const { return director() != nullptr ? director()->overlay() : nullptr; }
-
-  ScreenHarness h;
-  AppRouter* router = nullptr;
 };
 
 TEST_F(GuideOverlayTest, TheGuideStartsOnTheHubAndItsCutOutLetsOnlyTheTargetBeTapped) {
