@@ -172,7 +172,7 @@ void App::frame(double dt) {
   viewport_->layout();
   // 4 draw
   build_draw_list();
-  if (ready_) {
+  if (ready_ && presenting_) {
     RenderParams p;
     p.framebuffer = window_.pixel_size();
     p.view = window_.design_to_pixel();

@@ -68,6 +68,11 @@ class App {
   void request_quit() { quit_ = true; }
   bool quit_requested() const { return quit_; }
 
+  /// Off: frames still build their draw list but put nothing on the window
+  /// (a long test walk; a screenshot renders all the same). On by default.
+  void set_presenting(bool on) { presenting_ = on; }
+  bool presenting() const { return presenting_; }
+
   /// Builds this frame's draw list without rendering (tests).
   const DrawList& build_draw_list();
   /// Renders the UI at `size` pixels (design width scaled to it; the viewport
@@ -96,6 +101,7 @@ class App {
   DrawList list_;
   bool quit_ = false;
   bool ready_ = false;
+  bool presenting_ = true;
   int size_listener_ = 0;
   int frame_phase_ = 0;
   std::optional<bool> headless_before_;

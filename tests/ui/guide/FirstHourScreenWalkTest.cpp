@@ -35,6 +35,10 @@ namespace {
 
 class FirstHourScreenWalkTest : public GuidedAppTest {
  protected:
+  // The walk is long and drawn in software: its frames put nothing on the
+  // window, only its pictures are drawn, at half size (the contact sheet
+  // shrinks them to a fifth anyway).
+  FirstHourScreenWalkTest() : GuidedAppTest({540, 960}) { h.app().set_presenting(false); }
   std::string route() const { return router->current_screen_name(); }
   void shot(const std::string& what) {
     char name[96];
@@ -143,7 +147,7 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
 
   // How far the walk goes for now: through the rain market's settling and the
   // first harvest, ripened with dew, on the third day.
-  constexpr const char* kGoalTitle = "把日子撑起来";
+  constexpr const char* kGoalTitle = "番茄上桌";
   const Value guide = guide_steps();
   int kGoalStep = -1;
   for (size_t i = 0; i < array_ref(guide, "steps").size(); ++i)
@@ -151,6 +155,7 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
   ASSERT_GT(kGoalStep, 0);
   int reached = 0;
   int stuck = 0, since_progress = 0;
+  int64_t last_day = 0;
   std::string last_where;
   for (int step = 0; step < 400 && reached < kGoalStep; ++step) {
     std::string why;
@@ -166,10 +171,14 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
     // A refusal the screen explains without sending the command wears this badge.
     ASSERT_THAT(h.visible_texts(), ::testing::Not(::testing::Contains("暂缓")))
         << why << " (" << picked << ") on " << route() << " was refused";
-    since_progress = director()->current_step_index() > reached ? 0 : since_progress + 1;
+    // On: the guide's next step, or a new day (the wall waits for its days).
+    const int64_t day = get_int(dict_ref(hub->state(), "calendar_clock"), "absolute_day");
+    since_progress = director()->current_step_index() > reached || day > last_day ? 0 : since_progress + 1;
+    last_day = day;
     reached = std::max(reached, director()->current_step_index());
-    ASSERT_LT(since_progress, 40) << "the highlighted taps go round without the guide moving on, at step "
-                                  << reached << " on " << route();
+    ASSERT_LT(since_progress, 40)
+        << "the highlighted taps go round without the guide or the days moving on, at step " << reached
+        << " on " << route();
     std::string where = route() + "|" + why + "|" + std::to_string(director()->current_step_index()) + "|" +
                         std::to_string(commands);
     for (const std::string& t : h.visible_texts()) where += "|" + t;

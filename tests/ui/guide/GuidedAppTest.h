@@ -18,6 +18,7 @@ namespace tv::ui::test {
 
 class GuidedAppTest : public ::testing::Test {
  protected:
+  explicit GuidedAppTest(gfx::Size2i window = ScreenHarness::PORTRAIT) : h(window) {}
   void SetUp() override {
     if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
     files::set_res_root(TOLVASH_TEST_RES_DIR);

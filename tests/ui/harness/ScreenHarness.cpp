@@ -101,6 +101,7 @@ ScreenHarness::ScreenHarness(gfx::Size2i size) {
 
 ScreenHarness::~ScreenHarness() {
   gfx::Tween::kill_all();
+  app_->set_presenting(true);
   // Back to an empty UI for the next harness: screens, services and the theme they set.
   gfx::Viewport& vp = app_->viewport();
   for (tv::Node* child : vp.get_children()) vp.remove_child(child);

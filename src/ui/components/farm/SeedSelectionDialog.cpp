@@ -58,7 +58,9 @@ SeedSelectionDialog::SeedSelectionDialog() : Control("SeedSelectionDialog") {
   cancel_->pressed.connect(this, [this] { cancelled.emit(); });
 }
 
-void SeedSelectionDialog::setup(const std::string& plot_label, const Value& plant_actions) {
+void SeedSelectionDialog::setup(const std::string& plot_label, const Value& plant_actions,
+                                const std::string& guided_crop) {
+  guided_crop_ = guided_crop;
   description_->set_text(plot_label.empty() ? std::string("选定后即把种子下进当前地块。每垄只能选一种。")
                                             : "选定后即把种子下进" + plot_label + "。每垄只能选一种。");
   actions_ = plant_actions.is_array() ? plant_actions : Value::array();
@@ -75,6 +77,16 @@ void SeedSelectionDialog::render() {
   for (tv::Node* row : list_->get_children()) {
     if (auto* c = dynamic_cast<gfx::Control*>(row)) c->hide();
     row->queue_free();
+  }
+  const auto can_go_in = [](const Value& action) {
+    const std::string state = get_string(action, "state", "available");
+    return state != "locked" && state != "disabled";
+  };
+  std::string pointed;  // the seed the guide points at
+  for (const Value& action : actions_) {
+    if (!action.is_object() || !can_go_in(action)) continue;
+    if (pointed.empty() || crop_of(action) == guided_crop_) pointed = crop_of(action);
+    if (pointed == guided_crop_) break;
   }
   bool any = false, offered = false;
   for (const Value& action : actions_) {
@@ -93,9 +105,8 @@ void SeedSelectionDialog::render() {
                    {"state", get_string(action, "state", "available")},
                    {"compact_layout", true}});
     b->action_selected.connect(this, [this, crop](const Value&) { seed_selected.emit(crop); });
-    const std::string state = get_string(action, "state", "available");
-    if (!offered && state != "locked" && state != "disabled") {
-      offered = true;  // the guide points at the first seed that can go in
+    if (!offered && can_go_in(action) && crop == pointed) {
+      offered = true;
       if (const auto& hooks = FarmToolBar::guide_hooks(); hooks.register_target)
         hooks.register_target(guide_ids::CONFIRM_CARD, b);
     }

@@ -33,7 +33,8 @@ class SeedSelectionDialog : public gfx::Control {
 
   SeedSelectionDialog();
 
-  void setup(const std::string& plot_label, const Value& plant_actions);
+  /// `guided_crop`: the seed the guide points at when it can go in (else the first that can).
+  void setup(const std::string& plot_label, const Value& plant_actions, const std::string& guided_crop = "");
   gfx::Label* description() const { return description_; }
   gfx::VBoxContainer* list() const { return list_; }
 
@@ -48,6 +49,7 @@ class SeedSelectionDialog : public gfx::Control {
   void render();
 
   Value actions_ = Value::array();
+  std::string guided_crop_;
   bool dirty_ = false;
   gfx::Label* description_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;

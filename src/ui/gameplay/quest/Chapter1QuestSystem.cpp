@@ -385,6 +385,19 @@ std::string Chapter1QuestSystem::gate_reason(const Value& state, const Value& aw
 
 // --- Building the section ----------------------------------------------------------
 
+// The crop grows in some bed, none of it is ripe and the dew is spent:
+// nothing on the field brings it in today.
+bool Chapter1QuestSystem::crop_waits(const Value& state, const std::string& crop) {
+  bool growing = false;
+  for (const Value& plot : array_ref(dict_ref(state, "farm"), "plots")) {
+    if (get_string(plot, "crop_id") != crop) continue;
+    if (get_bool(plot, "harvest_ready")) return false;
+    growing = true;
+  }
+  const Value& xinhuo = dict_ref(state, "xinhuo");
+  return growing && (!get_bool(xinhuo, "activated") || get_int(xinhuo, "dew_current") <= 0);
+}
+
 Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const Value& quest_states) const {
   Value progress = _evaluator->progress(state, q, quest_states);
   std::string current;
@@ -400,6 +413,15 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
     cta = *c;
   } else if (const Value* c = find(q, "cta"); c != nullptr && c->is_object()) {
     cta = *c;
+  }
+  // A crop in the ground that nothing can hurry today: the way on is the night.
+  if (const Value* waiting = find(cta, "while_growing"); waiting != nullptr) {
+    std::string crop;
+    for (const Value& o : array_ref(q, "objectives"))
+      if (get_string(o, "id") == current) crop = get_string(o, "crop_id");
+    Value growing = waiting->is_object() ? *waiting : Value::object();
+    cta.erase("while_growing");
+    if (!crop.empty() && crop_waits(state, crop)) cta = std::move(growing);
   }
   Value entry = Value::object();
   reserve_members(entry, 19);  // a growing record would copy the members already in

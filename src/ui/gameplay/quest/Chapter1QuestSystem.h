@@ -95,6 +95,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// Takes `lists` over (its objective states are normalised in place).
   Value build_section(const Value& state, Lists lists) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
+  static bool crop_waits(const Value& state, const std::string& crop);
 
   Value target_ids(const Value& state, const Value& section, const Value& completed) const;
   void record_for(const Value& state, const Value& ids, bool prerequisites_required, const Value& command,

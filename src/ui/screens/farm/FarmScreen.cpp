@@ -257,6 +257,9 @@ void FarmScreen::_exit_tree() {
 void FarmScreen::setup(const Value& params) {
   if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
   focus_id_ = R::text(params, "focus_id");
+  // "Plant a crop" comes with the crop: the page focuses that crop's bed and seed.
+  if (focus_id_ == "plant_crop" && !R::text(params, "crop_id").empty())
+    focus_id_ = R::text(params, "crop_id");
   focus_action_id_ = R::text(params, "focus_action_id");
   holding_id_ = R::text(params, "holding_id");
   if (hub_ == nullptr) {
@@ -383,26 +386,68 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
 
   bottle_->setup(R::section(view, "suihua"));
   apply_labor(R::section(view, "labor_ad"));
-  point_guide_at_harvest(entry);
+  point_guide_at_objective(view, entry);
 }
 
-void FarmScreen::point_guide_at_harvest(const Value& selected_plot) {
-  // While the first harvest is the objective, the guide follows it onto this
-  // page: the harvest tool once the crop is ripe, the dew bottle before.
-  const Value& snap = snapshot();
-  const Value* mainline = &R::section(snap, "mainline");
-  if (mainline->empty()) mainline = &R::section(snap, "mainline_flow");
-  const bool harvest_objective = focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato" ||
-                                 R::text(*mainline, "active_beat_id") == "beat_first_harvest";
-  if (!harvest_objective) return;
+std::string FarmScreen::objective_crop(const Value& snap) const {
+  // The page's snapshot carries no story: the beat comes from the live state.
+  const std::string beat =
+      hub_ != nullptr ? R::text(R::section(hub_->state(), "mainline_flow"), "active_beat_id") : "";
+  if (beat.empty())  // no story to follow: the route's own focus
+    return focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato" ? "sweet_potato" : "";
+  if (beat == "beat_first_harvest") return "sweet_potato";
+  if (beat == "beat_tomato_table" &&
+      R::whole(R::section(R::section(snap, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
+    return "tomato";
+  return "";
+}
+
+void FarmScreen::point_guide_at_objective(const Value& view, const Value& selected_plot) {
+  // The guide follows the objective onto this page, one control at a time:
+  // the plot to work, then till, plant, water, dew and the harvest. With
+  // nothing here for it, the entry goes, and the guide points the way home.
   GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  if (guided_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guided_);
+  guided_ = nullptr;
+  const std::string crop = objective_crop(snapshot());
+  if (crop.empty()) return;
+  const auto grows = [&crop](const Value& p) { return R::text(p, "crop_id") == crop; };
+  const auto empty_bed = [](const Value& p) {
+    return R::text(p, "crop_id").empty() && !R::flag(p, "harvestable") && !R::flag(p, "locked");
+  };
+  const auto tool = [&guide](const std::string& id) { return guide.get_registered_target("tool_" + id); };
   Node* pick = nullptr;
-  if (R::flag(selected_plot, "harvestable")) {
-    pick = guide.get_registered_target("tool_harvest");
-  } else if (gfx::Button* dew = bottle_->accelerate_button(); dew != nullptr && !dew->disabled()) {
-    pick = dew;
+  if (grows(selected_plot)) {
+    // Dew first while it can go in; a dry bed refuses it, so water that first.
+    const Value& bottle = R::section(view, "suihua");
+    const bool dew_takes = R::flag(bottle, "can_accelerate") && hub_ != nullptr &&
+                           !R::flag(hub_->preview(R::section(bottle, "command")), "blocked");
+    if (R::flag(selected_plot, "harvestable")) {
+      pick = tool("harvest");
+    } else if (dew_takes) {
+      pick = bottle_->accelerate_button();
+    } else if (!R::flag(selected_plot, "is_watered") && hub_ != nullptr &&
+               !R::flag(hub_->preview(Value{{"type", "farm.apply_tool"}, {"tool_id", "water"}}), "blocked")) {
+      pick = tool("water");
+    }
+  } else if (crop != "sweet_potato" && empty_bed(selected_plot)) {
+    if (R::flag(selected_plot, "tillable")) {
+      pick = tool("till");
+    } else if ((pick = tool("plant_" + crop)) == nullptr) {
+      pick = tool("sow");  // the seed dialog then offers the crop first
+    }
+  } else {
+    // Another bed holds the work: point at it.
+    for (const Value& p : R::list(view, "plots")) {
+      if (grows(p) || (crop != "sweet_potato" && empty_bed(p))) {
+        pick = guide.get_registered_target("farm_plot_" + std::to_string(R::whole(p, "id")));
+        if (grows(p)) break;
+      }
+    }
   }
-  if (pick != nullptr) guide.register_target(guide_ids::MAINLINE_ACTION, pick);
+  if (pick == nullptr) return;
+  guide.register_target(guide_ids::MAINLINE_ACTION, pick);
+  guided_ = pick;
 }
 
 void FarmScreen::apply_labor(const Value& labor) {
@@ -463,7 +508,8 @@ void FarmScreen::on_tool_clicked(std::string tool_id) {
     visual->cancel_action(false);
   }
   if (tool_id == "sow") {
-    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_);
+    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_,
+                  objective_crop(snapshot()));
     seeds_->show();
     if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
     return;

@@ -105,7 +105,9 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void apply_focus();
   void refresh();
   void apply_view(const Value& view, int deferred_plot_id, bool selection_only);
-  void point_guide_at_harvest(const Value& selected_plot);
+  void point_guide_at_objective(const Value& view, const Value& selected_plot);
+  /// The crop the current mainline objective asks this page to grow or bring in, or "".
+  std::string objective_crop(const Value& snap) const;
   void apply_labor(const Value& labor);
   int selected_plot(const Value& snapshot) const;
   bool ready_for_action(int plot_id);
@@ -119,6 +121,7 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
 
   GameDataCenter* hub_ = nullptr;
   std::string focus_id_, focus_action_id_, holding_id_;
+  Node* guided_ = nullptr;  // what this page entered as the objective's action
   Value view_ = Value::object();
   Value cached_actions_ = Value::array();
   std::map<int, uint64_t> ticks_;

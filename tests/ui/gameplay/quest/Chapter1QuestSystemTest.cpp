@@ -409,3 +409,47 @@ TEST(Chapter1QuestSystemTest, PackagedQuestTableIsCleanAndUsesKnownTypes) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// A crop objective's way on: the field while something there brings the crop
+// in, the night once it only has to grow.
+TEST(Chapter1QuestSystemTest, ACropThatOnlyHasToGrowPointsAtTheNight) {
+  Chapter1QuestSystem quests(J(R"({"revision":1,"quests":[{"id":"tomato","title":"番茄","objectives":[
+      {"id":"picked","type":"crop_harvested_count_at_least","crop_id":"tomato","count":1}],
+      "cta_by_objective":{"picked":{"action_id":"farm_plant",
+        "while_growing":{"action_id":"rest","title":"先歇一夜"}}}}]})"),
+                             J(R"({"nodes":[]})"));
+  struct Case {
+    const char* name;
+    const char* plots;
+    const char* xinhuo;
+    const char* action;
+  };
+  const Case cases[] = {
+      {"nothing sown yet", R"([{"id":1,"crop_id":""}])", R"({"activated":true,"dew_current":0})",
+       "farm_plant"},
+      {"growing, dew spent", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":true,"dew_current":0})",
+       "rest"},
+      {"growing, a drop left", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":true,"dew_current":1})",
+       "farm_plant"},
+      {"growing, no bottle yet", R"([{"id":1,"crop_id":"tomato"}])", R"({"activated":false})", "rest"},
+      {"one bed ripe", R"([{"id":1,"crop_id":"tomato"},{"id":2,"crop_id":"tomato","harvest_ready":true}])",
+       R"({"activated":true,"dew_current":0})", "farm_plant"},
+      {"another crop grows", R"([{"id":1,"crop_id":"radish"}])", R"({"activated":true,"dew_current":0})",
+       "farm_plant"},
+  };
+  for (const Case& c : cases) {
+    Value state = J(R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"tomato"}})");
+    state["farm"] = Value{{"plots", J(c.plots)}};
+    state["xinhuo"] = J(c.xinhuo);
+    state["quest_state"] = quests.ensure_state_defaults(state);
+    const Value cta = dict_ref(quests.active_objective_for_state(state), "cta");
+    EXPECT_EQ(get_string(cta, "action_id"), c.action) << c.name;
+    EXPECT_FALSE(cta.contains("while_growing")) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tv

@@ -27,6 +27,8 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -420,6 +422,56 @@ TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
     EXPECT_THAT(f.h.overlapping_texts(), IsEmpty());
     EXPECT_NE(f.h.screenshot("farm_field_" + std::to_string(size.w)), "");
   }
+}
+
+// With the tomato objective open, the page points the guide at one control at
+// a time (bed, seed, dew, harvest) and lets go once the tomato is in.
+TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsGo) {
+  GuideTargetRegistry::install_widget_hooks();
+  ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  h.install_services();
+  auto hub = stocked_game();
+  Value state = hub->state();
+  state["mainline_flow"]["active_beat_id"] = "beat_tomato_table";
+  state["inventory"]["tomato_seed"] = 2;
+  state["inventory"]["suihua_bottle"] = 1;
+  state["xinhuo"]["activated"] = true;
+  state["xinhuo"]["dew_current"] = 3;
+  hub->replace_state(std::move(state));
+  std::vector<std::string> sent;
+  hub->command_dispatched.connect([&](const Value& command, const Value& result) {
+    EXPECT_FALSE(get_bool(result, "blocked")) << command;
+    sent.push_back(get_string(command, "type") + " " + get_string(command, "crop_id"));
+  });
+  auto* screen = h.mount(std::make_unique<FarmScreen>());
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
+                      {"focus_id", "plant_crop"},
+                      {"crop_id", "tomato"}});
+  h.frames(3);
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  const auto seen = [&](const char* id) {
+    auto* c = dynamic_cast<gfx::Control*>(guide.get_registered_target(id));
+    return c != nullptr && c->is_visible_in_tree() ? c : nullptr;
+  };
+  const auto harvested = [&] {
+    return get_int(dict_ref(dict_ref(hub->state(), "farm"), "harvested_crop_counts"), "tomato");
+  };
+  for (int tap = 0; tap < 30 && harvested() < 1; ++tap) {
+    gfx::Control* next = seen(guide_ids::CONFIRM_CARD);
+    if (next == nullptr) next = seen(guide_ids::RESULT_CARD);
+    if (next == nullptr) next = seen(guide_ids::MAINLINE_ACTION);
+    ASSERT_NE(next, nullptr) << "nothing to tap after " << sent.size() << " commands";
+    ASSERT_TRUE(h.tap(next));
+    h.frames(8, 0.2);
+  }
+  EXPECT_EQ(harvested(), 1);
+  EXPECT_THAT(sent, Contains("farm.plant_crop tomato"));
+  EXPECT_THAT(sent, Contains(HasSubstr("farm.use_suihua_dew")));
+  EXPECT_THAT(sent, Not(Contains("farm.plant_crop sweet_potato")));
+  // The dish is the kitchen's: nothing here is the objective's any more.
+  h.frames(8, 0.2);
+  EXPECT_EQ(seen(guide_ids::MAINLINE_ACTION), nullptr);
 }
 
 }  // namespace
