@@ -20,6 +20,8 @@ constexpr const char* EVENT_CTA = "前往抉择";
 constexpr const char* RAID_REASON = "先把守夜、布阵和战后账处理完。";
 constexpr const char* RAID_CTA = "前往防务";
 constexpr const char* CHECK_DEFAULT = "完成目标";
+constexpr const char* WAIT_TITLE = "先歇一夜";
+constexpr const char* WAIT_DESC = "这一段主线还没到时候：日子照常过，歇到它来。";
 
 struct RouteText {
   const char* route;
@@ -212,8 +214,14 @@ Value mainline_payload(const Value* quest, const Value& ctx, const Value& mainli
   const Value& beat = dict_ref(mainline, "current_beat");
   const bool choice_form =
       get_string(mainline, "phase") == "choice_active" && !get_string(beat, "choice_script_id").empty();
+  // The beat's quest has not opened yet (it waits for its day): the way on is the night.
+  const bool quest_waits = quest == nullptr && !get_string(beat, "quest_id").empty() &&
+                           array_ref(mainline, "objective_action_ids").empty();
   if (choice_form) {
     cta = mainline_default_call(mainline, true);
+  } else if (cta.empty() && quest_waits) {
+    cta = Value{{"title", WAIT_TITLE}, {"description", WAIT_DESC}, {"target_route", ""},
+                {"action_id", "rest"}, {"focus_id", ""},           {"params", Value::object()}};
   } else if (cta.empty()) {
     cta = mainline_default_call(mainline, false);
   }

@@ -1336,8 +1336,6 @@ void WorldHubScreen::execute_action(const Value& action) {
     return open_local_gathering(R::text(action, "focus_id"));
   if (id == "rest") return open_rest_popup();
   if (id == "population_labor" || id == "village_risk") return open_village_management_popup(id, focus_);
-  // The hire is offered in the village popup, not as a command of the home.
-  if (id == "recruit_worker") return open_village_management_popup("population_labor", id);
   // A household event that waits for a decision holds up the month and the
   // rest, and its options live only in the home bar: the hub settles it here.
   if (household_event_pending() && (route == "period_council" || route == "village_home")) {

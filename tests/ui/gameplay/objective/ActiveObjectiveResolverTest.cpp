@@ -94,6 +94,26 @@ TEST(ActiveObjectiveResolverTest, MainlineDefaultCallRoutes) {
   EXPECT_EQ(get_string(weather, "focus_id"), "weather_market");
 }
 
+// A beat whose quest has not opened (its day has not come) sends the player
+// to bed, not to a home page with nothing on it; an open quest leads as ever.
+TEST(ActiveObjectiveResolverTest, ABeatWaitingForItsQuestPointsAtTheNight) {
+  const Value mainline = J(R"({"active_beat_id":"beat_first_wall","phase":"task_active",
+                               "current_beat":{"id":"beat_first_wall","quest_id":"build_first_wall"},
+                               "objective_action_ids":[]})");
+  const Value waiting =
+      resolver.resolve(Value::object(), nullptr, Value::object(), Value::object(), mainline, Value::array());
+  EXPECT_EQ(get_string(waiting, "target_action_id"), "rest");
+  EXPECT_EQ(get_string(waiting, "cta_text"), "先歇一夜");
+  EXPECT_EQ(get_string(waiting, "target_route"), "");
+  const Value open =
+      resolver.resolve(Value::object(), nullptr,
+                       J(R"({"active_main":{"id":"build_first_wall","title":"立起篱墙","quest_type":"main",
+             "cta":{"title":"去营建","target_route":"village_build","focus_id":"wall"}}})"),
+                       Value::object(), mainline, Value::array());
+  EXPECT_EQ(get_string(open, "target_route"), "village_build");
+  EXPECT_EQ(get_string(open, "focus_id"), "wall");
+}
+
 TEST(ActiveObjectiveResolverTest, PendingEventQuestOrEventPayload) {
   const Value state = J(
       R"({"chapter1_phase":{"pending_event":{"id":"liu_rent","title":"刘家催租","body":"刘管家上门了。"}}})");
