@@ -168,9 +168,11 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
     ASSERT_TRUE(h.tap(pick)) << why << " on " << route();
     h.frames(7, 0.1);  // 0.7 s of play, in few frames
     ASSERT_EQ(refused, 0) << "a highlighted tap was refused: " << refused_title;
-    // A refusal the screen explains without sending the command wears this badge.
-    ASSERT_THAT(h.visible_texts(), ::testing::Not(::testing::Contains("暂缓")))
-        << why << " (" << picked << ") on " << route() << " was refused";
+    // A refusal the screen explains without sending the command wears one of
+    // these: the result card's badge, the farm card's, the warning toast's title.
+    for (const char* refusal : {"暂缓", "暂不能下手", "条件提醒"})
+      ASSERT_THAT(h.visible_texts(), ::testing::Not(::testing::Contains(refusal)))
+          << why << " (" << picked << ") on " << route() << " was refused";
     // On: the guide's next step, or a new day (the wall waits for its days).
     const int64_t day = get_int(dict_ref(hub->state(), "calendar_clock"), "absolute_day");
     since_progress = director()->current_step_index() > reached || day > last_day ? 0 : since_progress + 1;
