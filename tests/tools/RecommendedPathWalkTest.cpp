@@ -171,6 +171,11 @@ class Player {
         if (!locked(card)) return send(card["command"]);
       }
     }
+    // The store's shelf of materials: what a call sends the player to buy.
+    for (const Value& row : array_ref(dict_ref(s, "market_overview"), "material_stock")) {
+      if (get_string(row, "item_id", get_string(row, "id")) == focus && get_bool(row, "available"))
+        return send(row["command"]);
+    }
     return false;
   }
 

@@ -593,7 +593,12 @@ Value HomeActionBar::build(const Value& state, const Value& action_context, cons
     if (on_bar(bar, id)) continue;
     Value card = build_card(c, id);
     if (card.is_null()) continue;
-    if (kit::list_has_text(objective_ids, id) && quests != nullptr && !active_quest.empty()) {
+    // A quest's gate locks only an action its beat names: the stage's first
+    // chore (the daily water, say) stands in as the objective's card, but a
+    // quest waiting for its day must not keep the household from it.
+    const Value* beat = _director.beat(get_string(c.context, "active_beat_id"));
+    const bool named = beat != nullptr && kit::list_has_text(get_array(*beat, "objective_action_ids"), id);
+    if (named && kit::list_has_text(objective_ids, id) && quests != nullptr && !active_quest.empty()) {
       const Value brief = quests->quest_brief_by_id(state, active_quest);
       if (brief.is_object() && !brief.empty()) {
         const Value gate = quests->quest_activation_gate(state, active_quest);

@@ -414,6 +414,21 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   } else if (const Value* c = find(q, "cta"); c != nullptr && c->is_object()) {
     cta = *c;
   }
+  // Short of what the step uses (fuel for the stove, say): the way to it first.
+  if (const Value* shorts = find(cta, "while_short"); shorts != nullptr) {
+    Value pick = Value::object();
+    for (const Value& entry : shorts->is_array() ? *shorts : Value::array()) {
+      bool short_of = false;
+      for (const auto& [item, need] : dict_ref(entry, "needs").items())
+        short_of = short_of || get_int(dict_ref(state, "inventory"), item) < as_int(need, 0);
+      if (!short_of || !entry.is_object()) continue;
+      pick = entry;
+      pick.erase("needs");
+      break;
+    }
+    cta.erase("while_short");
+    if (!pick.empty()) cta = std::move(pick);
+  }
   // A crop in the ground that nothing can hurry today: the way on is the night.
   if (const Value* waiting = find(cta, "while_growing"); waiting != nullptr) {
     std::string crop;

@@ -301,6 +301,17 @@ Value HubCrisisCardModel::build(const Value& snapshot, const Value& survival_vie
     out = month_record(snapshot);
   } else {
     out = mainline_record(snapshot, survival_view);
+    // A mainline that only waits for the night is no reason to go thirsty or
+    // hungry: a chore the home recommends comes before the rest.
+    if (R::text(R::section(out, "action"), "id") == "rest") {
+      for (const Value& a : R::list(survival_view, "actions")) {
+        if (!a.is_object() || !recommended(a) || !live_survival_action(a)) continue;
+        const std::string id = R::text(a, "id");
+        if (id == "rest" || id == "rest_conserve") continue;
+        out["action"] = a;
+        break;
+      }
+    }
   }
   const Value& urgent = R::section(survival_view, "today_urgent");
   if (out.empty() && !R::section(survival_view, "active_objective").empty()) {

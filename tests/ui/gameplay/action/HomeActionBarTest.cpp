@@ -360,5 +360,26 @@ TEST(HomeActionBarQuestTest, QuestCardLeadsTheBar) {
   EXPECT_EQ(ids(director.build_home_actions(state)), (Ids{"A", "B", "C", "rest_conserve"}));
 }
 
+// A quest waiting for its day locks only the action its beat names as the
+// objective's: the chore that merely stands first on the stage stays open.
+TEST(HomeActionBarQuestTest, AQuestsDayGateLocksOnlyTheActionItsBeatNames) {
+  const Chapter1QuestSystem quests(J(R"({"quests":[{"id":"q","title":"垒墙","active_when":{"min_day":5},
+      "objectives":[{"type":"story_flag","flag":"never"}]}]})"),
+                                   Value::object());
+  for (const bool named : {false, true}) {
+    Value beats = J(R"({"beats":[{"id":"beat_wall","quest_id":"q","action_set":["A","rest_conserve"]}]})");
+    if (named) beats["beats"][0]["objective_action_ids"] = Value::array({"A"});
+    Chapter1ActionDirector director(J(ACTIONS), J(STAGES), beats);
+    director.set_quest_system(&quests);
+    Value state = calm(R"({"calendar_clock":{"absolute_day":1},
+        "mainline_flow":{"active_beat_id":"beat_wall","active_quest_id":"q","phase":"task_active"}})");
+    state["quest_state"] = quests.ensure_state_defaults(state);
+    const Value cards = director.build_home_actions(state);
+    ASSERT_FALSE(cards.empty());
+    ASSERT_EQ(get_string(cards[0], "id"), "A") << named;
+    EXPECT_EQ(get_string(cards[0], "state") == "locked", named) << cards[0];
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -453,3 +453,37 @@ TEST(Chapter1QuestSystemTest, ACropThatOnlyHasToGrowPointsAtTheNight) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// A step short of what it uses leads to the first thing missing, in order.
+TEST(Chapter1QuestSystemTest, AStepShortOfItsSuppliesLeadsToTheFirstMissing) {
+  Chapter1QuestSystem quests(J(R"({"revision":1,"quests":[{"id":"stew","title":"炖菜","objectives":[
+      {"id":"cooked","type":"cooking_recipe_completed","recipe_id":"tomato_stew","count":1}],
+      "cta_by_objective":{"cooked":{"action_id":"cook","while_short":[
+        {"needs":{"fuel":1},"action_id":"buy_fuel"},
+        {"needs":{"dirty_water":1,"tomato":1},"action_id":"fetch"}]}}}]})"),
+                             J(R"({"nodes":[]})"));
+  struct Case {
+    const char* inventory;
+    const char* action;
+  };
+  const Case cases[] = {
+      {R"({"fuel":1,"dirty_water":1,"tomato":2})", "cook"},
+      {R"({"dirty_water":1,"tomato":1})", "buy_fuel"},
+      {R"({"fuel":0})", "buy_fuel"},
+      {R"({"fuel":3,"tomato":1})", "fetch"},
+  };
+  for (const Case& c : cases) {
+    Value state = J(R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"stew"}})");
+    state["inventory"] = J(c.inventory);
+    state["quest_state"] = quests.ensure_state_defaults(state);
+    const Value cta = dict_ref(quests.active_objective_for_state(state), "cta");
+    EXPECT_EQ(get_string(cta, "action_id"), c.action) << c.inventory;
+    EXPECT_FALSE(cta.contains("while_short") || cta.contains("needs")) << c.inventory;
+  }
+}
+
+}  // namespace
+}  // namespace tv

@@ -185,6 +185,35 @@ TEST(HubCrisisCardModelTest, MainlineRecord) {
   EXPECT_EQ(record["action"]["target_route"], "village_home");
 }
 
+// A mainline waiting for the night still lets a recommended chore go first;
+// with none recommended, the card rests.
+TEST(HubCrisisCardModelTest, AWaitingMainlineTakesTheRecommendedChoreBeforeTheRest) {
+  Value snapshot = games::first_day().home;
+  snapshot["mainline"]["pending_story_id"] = "";
+  Value view = SurvivalViewModel::build_home_view(snapshot);
+  view["active_objective"] = Value{
+      {"source", "mainline"}, {"title", "立起篱墙"}, {"cta", {{"title", "先歇一夜"}, {"action_id", "rest"}}}};
+  const Value water = card(
+      "beg_water", Value{{"state", "recommended"},
+                         {"command", {{"type", "survival.execute_action"}, {"action_id", "beg_water"}}}});
+  struct Case {
+    const char* name;
+    Value actions;
+    const char* action;
+  };
+  const Case cases[] = {
+      {"water recommended", Value::array({card("rest_conserve", Value{{"state", "recommended"}}), water}),
+       "beg_water"},
+      {"nothing recommended", Value::array({card("beg_water"), card("rest_conserve")}), "rest"},
+      {"the recommended one is locked",
+       Value::array({card("beg_water", Value{{"state", "locked"}, {"recommended", true}})}), "rest"},
+  };
+  for (const Case& c : cases) {
+    view["actions"] = c.actions;
+    EXPECT_EQ(VM::build(snapshot, view)["action"]["id"], c.action) << c.name;
+  }
+}
+
 TEST(HubCrisisCardModelTest, ActiveObjectiveRecord) {
   const Value live =
       card("beg_water", {{"command", {{"type", "survival.execute_action"}, {"action_id", "beg_water"}}}});
