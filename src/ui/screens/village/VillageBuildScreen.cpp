@@ -24,6 +24,7 @@
 #include "ui/components/village/BuildingDetailCard.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
 #include "ui/components/village/ConstructionQueuePanel.h"
+#include "ui/components/village/MapDragViewport.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageBuildMapCard.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -444,6 +445,7 @@ void VillageBuildScreen::point_guide() {
   GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
   // A hidden (cached) page points at nothing: the guide works on the page in front.
   const Value step = is_visible_in_tree() ? guide_step(view_, method_id_) : Value::object();
+  centre_pending_.clear();
   const std::string kind = R::text(step, "kind"), id = R::text(step, "id");
   gfx::Control* pick = nullptr;
   if (kind == "primary") {
@@ -453,8 +455,7 @@ void VillageBuildScreen::point_guide() {
     pick = it != method_buttons_.end() ? it->second : nullptr;
   } else if (kind == "hotspot") {
     pick = dynamic_cast<gfx::Control*>(map_->map_frame()->find_child("BuildNode_" + id, true));
-    // After the map's own centring on the selection, so the hotspot is in view.
-    if (pick != nullptr) call_deferred([this, id] { map_->center_on_building(id); });
+    centre_pending_ = id;  // in view, once the map has laid out and centred on its selection
   }
   if (pick == nullptr) {
     if (guide_pick_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
@@ -840,6 +841,17 @@ void VillageBuildScreen::play_feedback(const std::string& building, const std::s
 }
 
 void VillageBuildScreen::_process(double delta) {
+  if (!centre_pending_.empty() && map_->viewport()->size().x > 1) {
+    // The map may have rebuilt its hotspots since: point at the one it shows now.
+    const std::string id = std::move(centre_pending_);
+    centre_pending_.clear();
+    map_->center_on_building(id);
+    if (auto* hotspot = dynamic_cast<gfx::Control*>(map_->map_frame()->find_child("BuildNode_" + id, true));
+        hotspot != nullptr) {
+      GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, hotspot);
+      guide_pick_ = hotspot;
+    }
+  }
   if (!feedback_busy_) return;
   feedback_elapsed_ += delta;
   if (feedback_done_ || feedback_elapsed_ >= FEEDBACK_WAIT_LIMIT) end_feedback(true);

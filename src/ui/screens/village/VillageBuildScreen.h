@@ -215,6 +215,7 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   // What this page has entered in the guide's registry, to take out only its own.
   gfx::Control* guide_pick_ = nullptr;
   std::map<std::string, gfx::Button*> method_buttons_;  // this refresh's, by method id
+  std::string centre_pending_;                          // the objective's hotspot, to bring into view
   gfx::Control* card_button_ = nullptr;
   const char* card_target_ = nullptr;
 };

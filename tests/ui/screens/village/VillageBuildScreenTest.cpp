@@ -401,10 +401,20 @@ class VillageBuildGuideTest : public VillageBuildScreenTest {
 TEST_F(VillageBuildGuideTest, TheWorkerShedIsBuiltByWhatThePagePointsAt) {
   hire();  // the hub's objective card sends the hire itself
   ASSERT_EQ(objective(), "shed_built");
-  open();
-  screen->setup(Value{{"focus_id", "worker_shed"}});  // as the objective card opens the page
-  h.frames(3);
+  open();  // reached without a focus, the page shows the house
   EXPECT_EQ(held(guide_ids::PAGE_BACK), screen->back_button());
+  EXPECT_TRUE(sees(h, "民居 · 营建工台"));
+
+  // The shed's hotspot first, brought into view on the map.
+  gfx::Control* shed = held(guide_ids::MAINLINE_ACTION);
+  ASSERT_EQ(shed, hotspot("worker_shed"));
+  const gfx::Rect2 frame = screen->map_card()->map_frame()->global_rect();
+  EXPECT_EQ(frame.intersection(shed->global_rect()), shed->global_rect())
+      << "the shed is out of the map's view";
+  sent.clear();
+  press(guide_ids::MAINLINE_ACTION, "");
+  EXPECT_EQ(sent,
+            (std::vector<Value>{Value{{"type", "manor.select_building"}, {"building_id", "worker_shed"}}}));
   EXPECT_TRUE(sees(h, "工棚 · 营建工台"));
 
   // Wood is short: the page's way to it is the material popup's first open source.
