@@ -229,7 +229,11 @@ TEST_F(VillageBuildScreenTest, AShortMaterialOpensItsSourcesAndARefusalExplainsI
   h.frames(2);
   ASSERT_EQ(sent_types(), (std::vector<std::string>{"manor.upgrade"}));
   EXPECT_TRUE(sees(h, "条件未齐"));
-  EXPECT_TRUE(sees(h, "查看解决路径"));
+  // Its remedy is the dialog's confirming button for the guide.
+  auto* remedy =
+      dynamic_cast<gfx::Button*>(GuideTargetRegistry::widgets().get_target(guide_ids::CONFIRM_CARD));
+  ASSERT_NE(remedy, nullptr);
+  EXPECT_EQ(remedy->text(), "查看解决路径");
   h.advance(0.4);  // the card has grown in
   h.screenshot("village_build_condition_popup");
 }
@@ -450,37 +454,34 @@ TEST_F(VillageBuildGuideTest, TheWorkerShedIsBuiltByWhatThePagePointsAt) {
   EXPECT_TRUE(after == nullptr || !screen->is_ancestor_of(after));
 }
 
-TEST_F(VillageBuildGuideTest, TheWallWaitsForHandsThenIsBuiltByWhatThePagePointsAt) {
+TEST_F(VillageBuildGuideTest, TheWallWaitsForItsDayThenIsBuiltByWhatThePagePointsAt) {
   hire();
   buy_wood(4);
   open();
-  screen->setup(Value{{"focus_id", "worker_shed"}});
+  screen->setup(Value{{"focus_id", "worker_shed"}});  // as the objective card opens the page
   h.frames(3);
   press(guide_ids::MAINLINE_ACTION, "赶工");
-  rush_and_accept("worker_shed");  // the shed took every hand
-  for (int i = 0; i < 4 && objective() != "wall_built"; ++i) hub->dispatch(Value{{"type", "story.advance"}});
-  ASSERT_EQ(objective(), "wall_built");
+  rush_and_accept("worker_shed");
+  for (int i = 0; i < 4 && get_string(hub->state()["mainline_flow"], "phase") == "story_pending"; ++i)
+    hub->dispatch(Value{{"type", "story.advance"}});
 
+  // The wall's quest waits for its day: the page asks nothing of the player yet.
   screen->setup(Value{{"focus_id", "wall"}});
   h.frames(3);
   EXPECT_TRUE(sees(h, "篱墙 · 营建工台"));
-  sent.clear();
-  // The quicker method is still chosen; too few hands: the button explains, and
-  // its popup leads to where hands are found.
-  press(guide_ids::MAINLINE_ACTION, "条件未齐");
-  EXPECT_TRUE(sent.empty());
-  gfx::Control* remedy = held(guide_ids::CONFIRM_CARD);
-  ASSERT_NE(remedy, nullptr);
-  EXPECT_EQ(text_of(remedy), "查看解决路径");
-  wait(0.4);
-  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
-  h.screenshot("village_build_guide_wall_condition");
-  ASSERT_TRUE(h.tap_text("×"));
-  h.frames(2);
+  gfx::Control* waiting = held(guide_ids::MAINLINE_ACTION);
+  EXPECT_TRUE(waiting == nullptr || !screen->is_ancestor_of(waiting));
 
-  for (int i = 0; i < 3; ++i) hire();  // what the village popup's hire sends, three times
-  screen->setup(Value::object());
+  // Nights pass (the hub's card offers them); on its day the page leads to the wall.
+  for (int i = 0; i < 4 && objective() != "wall_built"; ++i)
+    hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  ASSERT_EQ(objective(), "wall_built");
+  screen->setup(Value::object());  // the remembered focus
   h.frames(3);
+  sent.clear();
+  if (text_of(held(guide_ids::MAINLINE_ACTION)) == "赶工") press(guide_ids::MAINLINE_ACTION, "赶工");
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  h.screenshot("village_build_guide_wall_ready");
   rush_and_accept("wall");
   EXPECT_TRUE(quest_done("build_first_wall"));
   EXPECT_THAT(refused, IsEmpty());
