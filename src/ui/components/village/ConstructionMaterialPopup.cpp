@@ -100,6 +100,7 @@ void ConstructionMaterialPopup::render() {
   gfx::VBoxContainer* c = content();
   VillageArt::clear(c);
   buttons_.clear();
+  first_open_ = first_enabled_ = nullptr;
   const Value& m = material_;
   const std::string item_id = R::text(m, "item_id");
   const std::string host_name = first_text(m, "name", "label");
@@ -173,6 +174,9 @@ void ConstructionMaterialPopup::render() {
     const Value copy = s;
     b->pressed.connect(this, [this, copy] { press(copy); });
     buttons_[R::text(s, "source_id")] = b;
+    if (enabled && first_enabled_ == nullptr) first_enabled_ = b;
+    if (enabled && first_open_ == nullptr && R::text(s, "acquisition_state", "available") == "available")
+      first_open_ = b;
   }
   if (!any)
     VillageArt::label(c, "NoSources", "尚未查到可执行来源，请先推进相关剧情或开放材料商。", 28,

@@ -31,6 +31,9 @@ class ConstructionMaterialPopup : public BuildModalShell {
   int get_source_action_count() const { return int(buttons_.size()); }
   bool is_source_locked(const std::string& source_id) const;
   void activate_source(const std::string& source_id);
+  /// The way to take first: the first enabled source that can be worked now
+  /// (else the first enabled one), or nullptr when none is enabled.
+  gfx::Button* guide_source_button() const { return first_open_ != nullptr ? first_open_ : first_enabled_; }
 
   /// The text of a source's button.
   static std::string source_button_text(const Value& source);
@@ -48,6 +51,8 @@ class ConstructionMaterialPopup : public BuildModalShell {
   Value material_;
   bool pending_ = false;
   std::map<std::string, gfx::Button*> buttons_;
+  gfx::Button* first_open_ = nullptr;
+  gfx::Button* first_enabled_ = nullptr;
 };
 
 }  // namespace tv::ui

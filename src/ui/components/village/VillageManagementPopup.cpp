@@ -15,8 +15,11 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/village/VillageArt.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/village/VillageViewModel.h"
 
 namespace tv::ui {
 
@@ -159,6 +162,9 @@ void VillageManagementPopup::build_shell() {
 void VillageManagementPopup::setup(const std::string& mode, const Value& view) {
   mode_ = mode == MODE_RISK ? MODE_RISK : MODE_POPULATION;
   data_ = view.is_object() ? view : Value::object();
+  // Handed the game's snapshot rather than the village view, it shows the view of that snapshot.
+  if (!data_.empty() && !data_.contains("labor_allocation") && !data_.contains("risks"))
+    data_ = VillageViewModel::build_village_view(data_);
   if (built_) render();
 }
 
@@ -167,6 +173,7 @@ void VillageManagementPopup::render() {
   VillageArt::clear(content_);
   VillageArt::clear(footer_);
   recruit_ = nullptr;
+  go_build_ = close_ = nullptr;
   const bool risk = mode_ == MODE_RISK;
   title_->set_text(risk ? "村情风险" : "人口与劳力");
   subtitle_->set_text(risk ? "村庄风险集中查看，及时关注有助于提前应对" : "庄中人口增长，带来更多可用劳力");
@@ -178,6 +185,7 @@ void VillageManagementPopup::render() {
   layout_frame();
   drag_through(content_);
   if (focus_recruit_) apply_focus();
+  point_guide(false);
 }
 
 void VillageManagementPopup::layout_frame() {
@@ -245,15 +253,14 @@ void VillageManagementPopup::render_population() {
                            R::text(preview, "button_text", fmt("招募劳力 · %d文", silver)).c_str(), true,
                            float(px(72)));
   recruit_->pressed.connect(this, [this] {
+    recruit_pressed_ = true;
     action_requested.emit(Value{{"type", "chapter1.recruit_worker"}});
   });
 
-  footer_button(footer_, "CloseFooterButton", "关闭", false, float(px(72)))->pressed.connect(this, [this] {
-    close();
-  });
-  footer_button(footer_, "GoBuildButton", "前往营建  →", true, float(px(72)))->pressed.connect(this, [this] {
-    navigate_requested.emit("village_build", Value::object());
-  });
+  close_ = footer_button(footer_, "CloseFooterButton", "关闭", false, float(px(72)));
+  close_->pressed.connect(this, [this] { close(); });
+  go_build_ = footer_button(footer_, "GoBuildButton", "前往营建  →", true, float(px(72)));
+  go_build_->pressed.connect(this, [this] { navigate_requested.emit("village_build", Value::object()); });
 }
 
 void VillageManagementPopup::render_risk() {
@@ -310,9 +317,8 @@ void VillageManagementPopup::render_risk() {
     VillageArt::bold(badge, "SeverityWord", word, px(20), Color{1, 1, 1, 1})
         ->set_h_align(gfx::HAlign::Center);
   }
-  footer_button(footer_, "CloseFooterButton", "关闭", false, float(px(72)))->pressed.connect(this, [this] {
-    close();
-  });
+  close_ = footer_button(footer_, "CloseFooterButton", "关闭", false, float(px(72)));
+  close_->pressed.connect(this, [this] { close(); });
 }
 
 void VillageManagementPopup::focus_recruit_worker() {
@@ -463,6 +469,54 @@ void VillageManagementPopup::close() {
   closed.emit();
   hide();
   queue_free();
+}
+
+void VillageManagementPopup::point_guide(bool shown_again) {
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  const Value& call = R::section(data_, "mainline_call");
+  const bool hire_called = R::text(call, "action_id") == "recruit_worker" ||
+                           R::text(call, "focus_id") == "recruit_worker" ||
+                           R::text(call, "command_type") == "chapter1.recruit_worker";
+  gfx::Control* pick = close_;
+  if (shown_again) {
+    pick = close_;  // its view is from before the player left: put it away first
+  } else if (recruit_ != nullptr && ((focus_recruit_ && !recruit_pressed_) || hire_called)) {
+    pick = recruit_;
+  } else if (go_build_ != nullptr && R::text(call, "target_route") == "village_build") {
+    pick = go_build_;
+  }
+  if (pick == nullptr) return;
+  if (guide_pick_ == nullptr) {
+    // While this popup covers the hub, its card cannot be pressed; it gets the entry back after.
+    taken_over_ = guide.get_registered_target(guide_ids::MAINLINE_ACTION);
+    taken_over_life_ = taken_over_ != nullptr ? taken_over_->lifetime() : std::weak_ptr<void>{};
+  }
+  guide.register_target(guide_ids::MAINLINE_ACTION, pick);
+  guide_pick_ = pick;
+}
+
+void VillageManagementPopup::_visibility_changed() {
+  if (closing_) return;
+  if (!is_visible_in_tree()) {
+    hidden_ = true;  // the hub went to another page and left this popup open
+    return;
+  }
+  if (!hidden_) return;
+  hidden_ = false;
+  // After the hub has set itself up again on its return.
+  call_deferred([this] {
+    if (is_visible_in_tree() && !closing_) point_guide(true);
+  });
+}
+
+void VillageManagementPopup::_exit_tree() {
+  if (guide_pick_ == nullptr) return;
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+  if (!taken_over_life_.expired() && guide.get_registered_target(guide_ids::MAINLINE_ACTION) == nullptr)
+    guide.register_target(guide_ids::MAINLINE_ACTION, taken_over_);
+  guide_pick_ = nullptr;
+  taken_over_ = nullptr;
 }
 
 void VillageManagementPopup::_unhandled_input(const gfx::InputEvent& e) {

@@ -11,9 +11,15 @@
 // hub), "前往营建  →" emits navigate_requested("village_build", {}) and stays
 // open. A tap on the shade never closes it; Escape closes the help dialog
 // first, then the popup (closed, then freed at the end of the frame).
+// It takes a village view, or builds one from a full snapshot handed instead.
+// For the guide its "mainline_action" is the hire while it was opened for it
+// (or the objective is the hire), else "前往营建" while the objective is on the
+// build page, else "关闭" — and "关闭" once the hub shows it again with its old
+// view; on leaving, the entry it took over is given back.
 // Parts by name: Shade, DialogFrame/DialogPanel/Column/{Header/{TitleLabel, SubtitleLabel,
 // HelpButton, CloseButton}, Scroll/Content, Footer}, HelpDialog; RecruitWorkerButton.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -47,12 +53,16 @@ class VillageManagementPopup : public HubVillageManagementPopupBase {
   const std::string& mode() const { return mode_; }
   float ui_scale() const { return scale_; }
   gfx::Button* recruit_button() const { return recruit_; }
+  /// The footer button the guide points at now, or nullptr.
+  gfx::Control* guide_pick() const { return guide_pick_; }
   bool help_open() const { return help_ != nullptr; }
   void close();
 
  protected:
   void _enter_tree() override;
   void _unhandled_input(const gfx::InputEvent& e) override;
+  void _exit_tree() override;
+  void _visibility_changed() override;
 
  private:
   int px(float design) const;
@@ -64,11 +74,13 @@ class VillageManagementPopup : public HubVillageManagementPopupBase {
   void apply_focus();
   void open_help();
   void close_help();
+  void point_guide(bool shown_again);
 
   std::string mode_ = MODE_POPULATION;
   Value data_ = Value::object();
   float scale_ = 1.0f;
   bool focus_recruit_ = false, built_ = false, closing_ = false;
+  bool recruit_pressed_ = false, hidden_ = false;
 
   gfx::Control* frame_ = nullptr;
   gfx::Label* title_ = nullptr;
@@ -79,6 +91,13 @@ class VillageManagementPopup : public HubVillageManagementPopupBase {
   gfx::HBoxContainer* footer_ = nullptr;
   gfx::Button* recruit_ = nullptr;
   gfx::Control* help_ = nullptr;
+  gfx::Button* go_build_ = nullptr;
+  gfx::Button* close_ = nullptr;
+
+  // The guide entry this popup holds, and the one it took over (given back on leaving).
+  gfx::Control* guide_pick_ = nullptr;
+  Node* taken_over_ = nullptr;
+  std::weak_ptr<void> taken_over_life_;
 };
 
 }  // namespace tv::ui

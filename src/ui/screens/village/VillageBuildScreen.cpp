@@ -24,9 +24,12 @@
 #include "ui/components/village/BuildingDetailCard.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
 #include "ui/components/village/ConstructionQueuePanel.h"
+#include "ui/components/village/MapDragViewport.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageBuildMapCard.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -162,6 +165,32 @@ Value VillageBuildScreen::condition_navigation(const Value& unmet) {
   }
   if (!unmet.empty()) return Value{{"route", "role_book"}, {"params", Value::object()}};
   return Value{{"route", "village_home"}, {"params", Value::object()}};
+}
+
+Value VillageBuildScreen::guide_step(const Value& view, const std::string& method_id) {
+  const Value none{{"kind", "none"}, {"id", ""}};
+  const std::string building = R::text(view, "mainline_building");
+  if (building.empty()) return none;
+  if (R::text(R::section(view, "selected_building"), "id") != building)
+    return Value{{"kind", "hotspot"}, {"id", building}};
+  const Value& wb = R::section(view, "workbench");
+  const std::string mode = primary_mode(wb);
+  if (mode == "waiting" || mode == "maxed") return none;  // nothing to press here until the work is done
+  // Materials first: the button opens where they are found.
+  if (mode != "complete" && mode != "missing_material" &&
+      !R::flag(R::section(wb, "construction_status"), "is_constructing")) {
+    // The quickest method, so that the objective can be met today; its hands
+    // come first when they are short (the condition popup leads to them).
+    std::string fastest;
+    int64_t best = 0;
+    for (const Value& m : R::list(wb, "methods")) {
+      if (!m.is_object()) continue;
+      const int64_t days = R::whole(m, "days_required", 0);
+      if (fastest.empty() || days < best) fastest = R::text(m, "id"), best = days;
+    }
+    if (!fastest.empty() && fastest != method_id) return Value{{"kind", "method"}, {"id", fastest}};
+  }
+  return Value{{"kind", "primary"}, {"id", ""}};
 }
 
 // ============================================================================
@@ -306,7 +335,12 @@ void VillageBuildScreen::build() {
 
 void VillageBuildScreen::_enter_tree() {
   apply_layout();
-  if (built_) return;
+  // Leaving the tree took this page's entries out of the guide's registry.
+  GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back_);
+  if (built_) {
+    if (hub_ != nullptr) point_guide();
+    return;
+  }
   built_ = true;
   if (hub_ == nullptr) {
     log::warning(NO_HUB_WARNING);
@@ -323,6 +357,20 @@ void VillageBuildScreen::_exit_tree() {
 void VillageBuildScreen::_resized() { apply_layout(); }
 
 gfx::Control* VillageBuildScreen::get_atmosphere_target() { return map_; }
+
+void VillageBuildScreen::on_route_activated() {
+  GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back_);
+  if (built_ && hub_ != nullptr) point_guide();
+}
+
+void VillageBuildScreen::on_route_deactivated() {
+  // Hidden in the cache, the page holds none of the guide's entries.
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  guide.unregister_target(guide_ids::PAGE_BACK, back_);
+  if (guide_pick_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+  guide_pick_ = nullptr;
+  register_card(nullptr, nullptr);
+}
 
 void VillageBuildScreen::setup(const Value& params) {
   if (GameDataCenter* hub = RoutedScreen::hub_of(params)) hub_ = hub;
@@ -390,6 +438,39 @@ void VillageBuildScreen::apply_view() {
   action_list_->setup(actions);
   queue_panel_->setup(R::section(view_, "queue"));
   tech_path_->hide();
+  point_guide();
+}
+
+void VillageBuildScreen::point_guide() {
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  // A hidden (cached) page points at nothing: the guide works on the page in front.
+  const Value step = is_visible_in_tree() ? guide_step(view_, method_id_) : Value::object();
+  centre_pending_.clear();
+  const std::string kind = R::text(step, "kind"), id = R::text(step, "id");
+  gfx::Control* pick = nullptr;
+  if (kind == "primary") {
+    pick = primary_;
+  } else if (kind == "method") {
+    const auto it = method_buttons_.find(id);
+    pick = it != method_buttons_.end() ? it->second : nullptr;
+  } else if (kind == "hotspot") {
+    pick = dynamic_cast<gfx::Control*>(map_->map_frame()->find_child("BuildNode_" + id, true));
+    centre_pending_ = id;  // in view, once the map has laid out and centred on its selection
+  }
+  if (pick == nullptr) {
+    if (guide_pick_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pick_);
+    guide_pick_ = nullptr;
+    return;
+  }
+  guide.register_target(guide_ids::MAINLINE_ACTION, pick);
+  guide_pick_ = pick;
+}
+
+void VillageBuildScreen::register_card(const char* target_id, gfx::Control* button) {
+  if (card_button_ != nullptr) GuideTargetRegistry::widgets().unregister_target(card_target_, card_button_);
+  card_button_ = button;
+  card_target_ = target_id;
+  if (button != nullptr) GuideTargetRegistry::widgets().register_target(target_id, button);
 }
 
 void VillageBuildScreen::render_resources(const Value& chips) {
@@ -536,6 +617,7 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
 
 void VillageBuildScreen::render_methods(const Value& wb) {
   VillageArt::clear(methods_);
+  method_buttons_.clear();
   const Value& selected = R::section(wb, "selected");
   Value status = R::copy_dict(wb, "construction_status");
   if (status.empty()) status = R::copy_dict(selected, "construction_status");
@@ -569,6 +651,7 @@ void VillageBuildScreen::render_methods(const Value& wb) {
     b->set_tooltip_text(R::text(m, "description"));
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->pressed.connect(this, [this, id] { on_method(id); });
+    method_buttons_[id] = b;
   }
 }
 
@@ -758,6 +841,17 @@ void VillageBuildScreen::play_feedback(const std::string& building, const std::s
 }
 
 void VillageBuildScreen::_process(double delta) {
+  if (!centre_pending_.empty() && map_->viewport()->size().x > 1) {
+    // The map may have rebuilt its hotspots since: point at the one it shows now.
+    const std::string id = std::move(centre_pending_);
+    centre_pending_.clear();
+    map_->center_on_building(id);
+    if (auto* hotspot = dynamic_cast<gfx::Control*>(map_->map_frame()->find_child("BuildNode_" + id, true));
+        hotspot != nullptr) {
+      GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, hotspot);
+      guide_pick_ = hotspot;
+    }
+  }
   if (!feedback_busy_) return;
   feedback_elapsed_ += delta;
   if (feedback_done_ || feedback_elapsed_ >= FEEDBACK_WAIT_LIMIT) end_feedback(true);
@@ -805,6 +899,7 @@ BuildModalShell* VillageBuildScreen::show_modal(const std::string& title, const 
 void VillageBuildScreen::close_modal() {
   close_material_popup();
   if (modal_ == nullptr) return;
+  register_card(nullptr, nullptr);
   modal_->hide();
   modal_->queue_free();
   modal_ = nullptr;
@@ -872,6 +967,7 @@ void VillageBuildScreen::show_condition_popup(const Value& workbench, const Valu
     close_modal();
     if (!maxed) navigate(R::text(nav, "route"), R::section(nav, "params"));
   });
+  register_card(guide_ids::CONFIRM_CARD, b);
   m->layout_card(760, 980, 1360, 260);
   m->play_entrance();
 }
@@ -950,6 +1046,7 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
                       104, UIStyle::COLOR_STAMP_RED);
   gfx::Button* ok = VillageArt::button(c, "ConfirmButton", "确认验收", "yellow", {0, 78});
   ok->pressed.connect(this, [this] { close_modal(); });
+  register_card(guide_ids::RESULT_CARD, ok);
   m->layout_card(820, 1260, 1770, 260);
   m->play_entrance();
 }
@@ -984,10 +1081,12 @@ void VillageBuildScreen::show_missing_material_popup(const Value& costs, const V
     navigate(route, params);
   });
   material_popup_->setup(material);
+  register_card(guide_ids::CONFIRM_CARD, material_popup_->guide_source_button());
 }
 
 void VillageBuildScreen::close_material_popup() {
   if (material_popup_ == nullptr) return;
+  register_card(nullptr, nullptr);
   material_popup_->hide();
   material_popup_->queue_free();
   material_popup_ = nullptr;

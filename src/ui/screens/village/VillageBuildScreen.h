@@ -21,6 +21,12 @@
 //    without the acceptance popup.
 //  - At most one modal (condition or acceptance) is open; the material popup
 //    and the guide layer are separate.
+//  - While the mainline objective names a building of this page, the control
+//    that does its next step is the guide's "mainline_action" (the hotspot, the
+//    quicker method, the primary button), again after every refresh; with
+//    nothing to do here only that registration of the page's is removed. An
+//    open popup's button is the guide's confirm or result card; the header back
+//    button is its way back.
 // Parts by name: SafeAreaMargin/MainVBox/{HeaderBand, ResourceBand, ObjectiveBand,
 // CategoryTabs, VillageBuildMapCard, Workbench/.../{WorkerSlots, EffectPreview,
 // MethodRow, ActionRow/{GuideButton, PrimaryBuildButton, DetailButton}}};
@@ -28,6 +34,7 @@
 // ConditionPopup / CompletionPopup, ConstructionMaterialPopup and BuildGuideLayer.
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -77,6 +84,9 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   static std::string weather_asset(const std::string& weather_text);
   /// The route and parameters the condition popup's remedy leads to, from the unmet conditions.
   static Value condition_navigation(const Value& unmet_conditions);
+  /// What the mainline objective needs pressed next on a view: {kind, id} with kind "hotspot"
+  /// (select the building `id`), "method" (choose method `id`), "primary" or "none".
+  static Value guide_step(const Value& view, const std::string& selected_method_id);
 
   VillageBuildScreen();
   ~VillageBuildScreen() override;
@@ -84,6 +94,8 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   void setup(const Value& params) override;
   void set_game_data_center(GameDataCenter* hub) override { hub_ = hub; }
   gfx::Control* get_atmosphere_target() override;
+  void on_route_activated() override;
+  void on_route_deactivated() override;
 
   const Value& view_data() const { return view_; }
   const std::string& selected_building_id() const { return selected_id_; }
@@ -93,6 +105,7 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   gfx::Button* primary_button() const { return primary_; }
   ConstructionMaterialPopup* material_popup() const { return material_popup_; }
   gfx::Control* open_modal() const;
+  gfx::Button* back_button() const { return back_; }
 
  protected:
   void _enter_tree() override;
@@ -138,6 +151,8 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   void show_guide_page();
   void close_build_guide();
   void show_detail_layer(bool shown);
+  void point_guide();
+  void register_card(const char* target_id, gfx::Control* button);
 
   GameDataCenter* hub_ = nullptr;
   Value view_ = Value::object();
@@ -196,6 +211,13 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   BuildModalShell* modal_ = nullptr;
   ConstructionMaterialPopup* material_popup_ = nullptr;
   gfx::Control* guide_layer_ = nullptr;
+
+  // What this page has entered in the guide's registry, to take out only its own.
+  gfx::Control* guide_pick_ = nullptr;
+  std::map<std::string, gfx::Button*> method_buttons_;  // this refresh's, by method id
+  std::string centre_pending_;                          // the objective's hotspot, to bring into view
+  gfx::Control* card_button_ = nullptr;
+  const char* card_target_ = nullptr;
 };
 
 }  // namespace tv::ui

@@ -7,6 +7,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/village/VillageViewModel.h"
 
 namespace tv {
 namespace {
@@ -412,7 +413,13 @@ Value VillageBuildViewModel::build_view(const Value& snapshot) {
                             {"missing_conditions", std::move(missing_conditions)},
                             {"construction_status", status}};
   view["selected_building"] = std::move(card);
+  view["mainline_building"] = mainline_building(snapshot);
   return view;
+}
+
+std::string VillageBuildViewModel::mainline_building(const Value& snapshot) {
+  const Value call = VillageViewModel::mainline_call(snapshot);
+  return R::text(call, "target_route") == "village_build" ? R::text(call, "focus_id") : std::string();
 }
 
 }  // namespace tv

@@ -27,7 +27,11 @@ class VillageBuildViewModel {
   static constexpr const char* PAGE_SUBTITLE = "筑屋修垒，百业渐兴";
   static constexpr const char* IDLE_OBJECTIVE = "今日要务：择定工事，整备木石人手";
 
+  /// Form B also carries `mainline_building`: the building the mainline objective
+  /// sends the player here for ("" when it asks nothing of this page).
   static Value build_view(const Value& snapshot);
+  /// The building the mainline objective's call names on this page, or "".
+  static std::string mainline_building(const Value& snapshot);
 
   /// A count as a whole number: a number cut toward zero, a numeric text, or a
   /// compact "%.1f万" text counted as that many ten-thousands; anything else 0.

@@ -445,7 +445,17 @@ Value VillageViewModel::build_village_view(const Value& s) {
   view["construction"] = construction(queue, levels, f, s);
   view["risks"] = risks(threat);
   view["risk_summary"] = risk_summary(view["risks"]);
+  view["mainline_call"] = mainline_call(s);
   return view;
+}
+
+Value VillageViewModel::mainline_call(const Value& snapshot) {
+  const Value* cta = &R::section(R::section(snapshot, "active_objective"), "cta");
+  if (cta->empty()) cta = &R::section(R::section(R::section(snapshot, "quest_state"), "active_main"), "cta");
+  return Value{{"target_route", R::text(*cta, "target_route")},
+               {"focus_id", R::text(*cta, "focus_id")},
+               {"action_id", R::text(*cta, "action_id")},
+               {"command_type", R::text(R::section(*cta, "command"), "type")}};
 }
 
 }  // namespace tv

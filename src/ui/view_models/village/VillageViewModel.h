@@ -24,8 +24,12 @@ class VillageViewModel {
   static constexpr int64_t RECRUIT_LABOR_GAIN = 4;
 
   /// {top, active_objective, tracked_side_objective, new_side_count, asset_ledger, buildings,
-  ///  labor_allocation, construction, risks, risk_summary}.
+  ///  labor_allocation, construction, risks, risk_summary, mainline_call}.
   static Value build_village_view(const Value& game_state);
+
+  /// Where the mainline objective calls the player now: {target_route, focus_id, action_id,
+  /// command_type} of the active objective's call (else the active main quest's), all "" for none.
+  static Value mainline_call(const Value& snapshot);
 
   /// "未建造" at level 0, else the prefix and "%d级" ("民居 2级").
   static std::string level_text(std::string_view prefix, int64_t level);

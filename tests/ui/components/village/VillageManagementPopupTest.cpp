@@ -1,6 +1,6 @@
 // The hub's village dialog over a real village view: what the population mode
-// shows and what its two buttons ask for, the risk mode, and the help dialog
-// that Escape closes before the popup.
+// shows and what its two buttons ask for, the risk mode, the help dialog that
+// Escape closes before the popup, and what it points the guide at.
 
 #include "ui/components/village/VillageManagementPopup.h"
 
@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Button.h"
 #include "engine/gfx/InputEvent.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/view_models/village/VillageViewModel.h"
 
@@ -43,9 +46,10 @@ class VillageManagementPopupTest : public ::testing::Test {
   void TearDown() override {
     if (popup != nullptr && !closed) h.viewport().remove_child(popup);
   }
-  void open(const std::string& mode) {
+  void open(const std::string& mode, const Value* shown = nullptr, bool for_the_hire = false) {
     auto p = std::make_unique<VillageManagementPopup>();
-    p->setup(mode, view);
+    p->setup(mode, shown != nullptr ? *shown : view);
+    if (for_the_hire) p->focus_recruit_worker();
     p->action_requested.connect([this](const Value& c) { commands.push_back(c); });
     p->navigate_requested.connect([this](const std::string& r, const Value&) { routes.push_back(r); });
     p->closed.connect([this] { closed = true; });
@@ -104,6 +108,46 @@ TEST_F(VillageManagementPopupTest, TheRiskModeShowsTheJudgementAndEachRisk) {
   h.screenshot("village_management_risk");
   ASSERT_TRUE(h.tap_text("关闭"));
   EXPECT_TRUE(closed);
+}
+
+TEST_F(VillageManagementPopupTest, ItPointsTheGuideAtTheHireThenTheBuildPageAndGivesTheCardBack) {
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  auto mainline = [&guide]() -> std::string {
+    auto* b = dynamic_cast<gfx::Button*>(guide.get_target(guide_ids::MAINLINE_ACTION));
+    return b != nullptr && b->is_visible_in_tree() ? b->text() : std::string("(none)");
+  };
+  // The hub's objective card held the entry before the popup covered it.
+  gfx::Button* card = h.mount(std::make_unique<gfx::Button>("去营建", "HubObjectiveCard"));
+  guide.register_target(guide_ids::MAINLINE_ACTION, card);
+
+  // Handed the game's snapshot, as the hub does, it shows that snapshot's village.
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  const Value snapshot = *GameDataCenter::new_chapter1()->snapshot();
+  open("population_labor", &snapshot, true);
+  const Value& labor = view["labor_allocation"];
+  EXPECT_TRUE(sees(
+      h, std::to_string(get_int(labor, "total_pop")) + " / " + std::to_string(get_int(labor, "capacity"))));
+  EXPECT_EQ(mainline(), "招募劳力 · 200文");  // opened for the hire
+
+  // Hired, and the objective now on the build page: the way there.
+  ASSERT_TRUE(h.tap_text("招募劳力 · 200文"));
+  Value after = view;
+  after["mainline_call"]["target_route"] = "village_build";
+  popup->setup("population_labor", after);
+  h.frames(2);
+  EXPECT_EQ(mainline(), "前往营建  →");
+
+  // Left open while the hub showed another page, its old view is put away first on return.
+  popup->hide();
+  h.frames(1);
+  popup->show();
+  h.frames(2);
+  EXPECT_EQ(mainline(), "关闭");
+  ASSERT_TRUE(h.tap_text("关闭"));
+  h.frames(2);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(guide.get_target(guide_ids::MAINLINE_ACTION), card);
+  h.viewport().remove_child(card);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The construction page as a player meets it in a real chapter-1 game: the
 // map's tap against drag, a rush upgrade started and later accepted with its
 // effects and the acceptance popup, a short material opening its sources, a
-// refused action explained; and the route reached and left through the router.
+// refused action explained; the first hour's worker shed and wall built by
+// pressing only what the page points the guide at; and the route reached and
+// left through the router.
 
 #include "ui/screens/village/VillageBuildScreen.h"
 
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@
 #include "ui/components/village/VillageBuildMapCard.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/village/VillageOverviewScreen.h"
@@ -224,7 +229,11 @@ TEST_F(VillageBuildScreenTest, AShortMaterialOpensItsSourcesAndARefusalExplainsI
   h.frames(2);
   ASSERT_EQ(sent_types(), (std::vector<std::string>{"manor.upgrade"}));
   EXPECT_TRUE(sees(h, "条件未齐"));
-  EXPECT_TRUE(sees(h, "查看解决路径"));
+  // Its remedy is the dialog's confirming button for the guide.
+  auto* remedy =
+      dynamic_cast<gfx::Button*>(GuideTargetRegistry::widgets().get_target(guide_ids::CONFIRM_CARD));
+  ASSERT_NE(remedy, nullptr);
+  EXPECT_EQ(remedy->text(), "查看解决路径");
   h.advance(0.4);  // the card has grown in
   h.screenshot("village_build_condition_popup");
 }
@@ -242,6 +251,240 @@ TEST_F(VillageBuildScreenTest, TheGuideIsReadThroughAndMarkedSeenOnce) {
   }
   EXPECT_EQ(sent_types(), (std::vector<std::string>{"manor.mark_build_guide_seen"}));
   EXPECT_FALSE(sees(h, "营建簿 1/3"));
+}
+
+// The first hour up to the worker shed, as a player's screens sent it (weather seed 7):
+// the household fed and watered, the field planted and harvested, the market read,
+// the tomatoes cooked, the first sale and the first order.
+constexpr const char* FIRST_HOUR_TO_THE_SHED = R"([
+{"type":"story.advance"},
+{"type":"survival.execute_action","action_id":"daily_food_plan"},
+{"type":"story.advance"},
+{"type":"story.advance"},
+{"type":"storage.start_processing","recipe_id":"process_wild_roots"},
+{"type":"storage.build_drying_rack"},
+{"type":"storage.start_processing","recipe_id":"process_wild_roots"},
+{"type":"mainline.resolve_choice","choice_id":"meal_child_first"},
+{"type":"story.advance"},
+{"type":"storage.distribute_ration"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"survival.execute_action","action_id":"beg_water"},
+{"type":"story.advance"},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.apply_tool","tool_id":"till"},
+{"type":"farm.plant_crop","crop_id":"sweet_potato"},
+{"type":"story.advance"},
+{"type":"story.advance"},
+{"type":"market.buy_spot_grain","item_id":"millet_grain","amount":8},
+{"type":"weather_market.investigate","action_id":"inspect_weather_and_price","origin":"grain_market_page","weather_id":"drought_heat","panic_level":"low","wheat_price_snapshot":35},
+{"type":"market.commit_strategy","choice_id":"steady_people"},
+{"type":"story.advance"},
+{"type":"market.stabilize"},
+{"type":"story.advance"},
+{"type":"story.advance"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"survival.execute_action","action_id":"beg_water"},
+{"type":"market.buy_spot_grain","item_id":"millet_grain","amount":8},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"market.buy_spot_grain","item_id":"millet_grain","amount":8},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.apply_tool","tool_id":"water"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"market.buy_spot_grain","item_id":"millet_grain","amount":8},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.apply_tool","tool_id":"water"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"market.buy_spot_grain","item_id":"millet_grain","amount":8},
+{"type":"farm.harvest_plot","plot_id":1},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.plant_crop","crop_id":"tomato"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.apply_tool","tool_id":"water"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.apply_tool","tool_id":"water"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"farm.select_plot","plot_id":1},
+{"type":"farm.apply_tool","tool_id":"water"},
+{"type":"survival.execute_action","action_id":"rest_conserve"},
+{"type":"survival.execute_action","action_id":"daily_water_plan"},
+{"type":"farm.harvest_plot","plot_id":1},
+{"type":"market.buy_material","item_id":"fuel","amount":1},
+{"type":"cooking.begin","recipe_id":"tomato_stew","batch":1,"source_purpose":"free"},
+{"type":"cooking.advance_step","session_id":"cook_12_1","step":"prep","performance":0.75},
+{"type":"cooking.advance_step","session_id":"cook_12_1","step":"heat","performance":0.75},
+{"type":"cooking.complete","session_id":"cook_12_1"},
+{"type":"story.advance"},
+{"type":"trade.sell_spot_goods","item_id":"sweet_potato","amount":10},
+{"type":"story.advance"},
+{"type":"trade.accept_order","order_id":"caravan_millet_order_d12"},
+{"type":"trade.fulfill_order","order_id":"caravan_millet_order_d12"},
+{"type":"story.advance"}
+])";
+
+// The first hour's building beats on the page, followed by what it points the guide at.
+class VillageBuildGuideTest : public VillageBuildScreenTest {
+ protected:
+  void SetUp() override {
+    VillageBuildScreenTest::SetUp();
+    if (IsSkipped()) return;
+    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+    const std::optional<Value> played = parse_json(FIRST_HOUR_TO_THE_SHED);
+    ASSERT_TRUE(played.has_value());
+    for (const Value& command : *played) hub->dispatch(command);
+    hub->command_dispatched.connect([this](const Value& command, const Value& result) {
+      sent.push_back(command);
+      if (get_bool(result, "blocked")) refused.push_back(get_string(command, "type"));
+    });
+    ASSERT_EQ(objective(), "worker_recruited");
+  }
+  std::string objective() const {
+    return get_string(dict_ref(*hub->snapshot(), "active_objective"), "current_objective_id");
+  }
+  // The node the guide finds under an id, while it shows.
+  static gfx::Control* held(const char* id) {
+    auto* c = dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target(id));
+    return c != nullptr && c->is_visible_in_tree() ? c : nullptr;
+  }
+  static std::string text_of(const gfx::Control* c) {
+    const auto* b = dynamic_cast<const gfx::Button*>(c);
+    return b != nullptr ? b->text() : std::string();
+  }
+  // Presses what the guide is pointed at under `id`, which must be the page's and read `text`.
+  // Plays `seconds` in few frames (the page's waits test once a frame).
+  void wait(double seconds) { h.frames(int(seconds / 0.25) + 1, 0.25); }
+  void press(const char* id, const std::string& text, double seconds = 0.2) {
+    gfx::Control* c = held(id);
+    ASSERT_NE(c, nullptr) << "nothing held under " << id;
+    ASSERT_TRUE(screen->is_ancestor_of(c)) << id << " is not this page's";
+    EXPECT_NE(text_of(c).find(text), std::string::npos) << text_of(c);
+    ASSERT_TRUE(h.tap(c));
+    wait(seconds);
+  }
+  void buy_wood(int bundles) {
+    for (int i = 0; i < bundles; ++i)
+      ASSERT_TRUE(get_bool(
+          hub->dispatch(Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 1}}),
+          "success"));
+  }
+  void hire() { ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "chapter1.recruit_worker"}}), "success")); }
+  // Starts the building by the page's quicker method and accepts it.
+  void rush_and_accept(const std::string& building) {
+    press(guide_ids::MAINLINE_ACTION, "落槌开工");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), (Value{{"type", "manor.upgrade"}, {"building_id", building}, {"method", "rush"}}));
+    wait(2.0);                                           // the start effect
+    press(guide_ids::MAINLINE_ACTION, "验收落成", 3.2);  // then the completion effect
+    EXPECT_EQ(sent.back(), (Value{{"type", "manor.complete_upgrade"}, {"building_id", building}}));
+    press(guide_ids::RESULT_CARD, "确认验收");
+    EXPECT_EQ(get_int(hub->state()["manor"]["building_levels"], building), 1);
+  }
+  bool quest_done(const char* quest) const {
+    for (const Value& id : array_ref(dict_ref(hub->state(), "quest_state"), "completed_ids"))
+      if (id == quest) return true;
+    return false;
+  }
+
+  std::vector<std::string> refused;
+};
+
+TEST_F(VillageBuildGuideTest, TheWorkerShedIsBuiltByWhatThePagePointsAt) {
+  hire();  // the hub's objective card sends the hire itself
+  ASSERT_EQ(objective(), "shed_built");
+  open();  // reached without a focus, the page shows the house
+  EXPECT_EQ(held(guide_ids::PAGE_BACK), screen->back_button());
+  EXPECT_TRUE(sees(h, "民居 · 营建工台"));
+
+  // The shed's hotspot first, brought into view on the map.
+  gfx::Control* shed = held(guide_ids::MAINLINE_ACTION);
+  ASSERT_EQ(shed, hotspot("worker_shed"));
+  const gfx::Rect2 frame = screen->map_card()->map_frame()->global_rect();
+  EXPECT_EQ(frame.intersection(shed->global_rect()), shed->global_rect())
+      << "the shed is out of the map's view";
+  sent.clear();
+  press(guide_ids::MAINLINE_ACTION, "");
+  EXPECT_EQ(sent,
+            (std::vector<Value>{Value{{"type", "manor.select_building"}, {"building_id", "worker_shed"}}}));
+  EXPECT_TRUE(sees(h, "工棚 · 营建工台"));
+
+  // Wood is short: the page's way to it is the material popup's first open source.
+  sent.clear();
+  press(guide_ids::MAINLINE_ACTION, "查看缺少材料");
+  ASSERT_NE(screen->material_popup(), nullptr);
+  gfx::Control* source = held(guide_ids::CONFIRM_CARD);
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(screen->material_popup()->is_ancestor_of(source));
+  EXPECT_EQ(text_of(source), "前往今日劳作");
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  h.screenshot("village_build_guide_shed_material");
+  ASSERT_TRUE(h.tap_text("×"));
+  h.frames(2);
+  EXPECT_EQ(held(guide_ids::CONFIRM_CARD), nullptr);
+
+  // With the wood bought, the quicker method first (the shed is then done today), then the start.
+  buy_wood(4);
+  screen->setup(Value::object());
+  h.frames(3);
+  sent.clear();
+  press(guide_ids::MAINLINE_ACTION, "赶工");
+  EXPECT_TRUE(sent.empty());  // the method is the page's own
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  h.screenshot("village_build_guide_shed_ready");
+  rush_and_accept("worker_shed");
+
+  EXPECT_TRUE(quest_done("build_worker_shed"));
+  EXPECT_THAT(refused, IsEmpty());
+  // The objective has gone elsewhere: the page holds the guide's card no longer.
+  gfx::Control* after = held(guide_ids::MAINLINE_ACTION);
+  EXPECT_TRUE(after == nullptr || !screen->is_ancestor_of(after));
+}
+
+TEST_F(VillageBuildGuideTest, TheWallWaitsForItsDayThenIsBuiltByWhatThePagePointsAt) {
+  hire();
+  buy_wood(4);
+  open();
+  screen->setup(Value{{"focus_id", "worker_shed"}});  // as the objective card opens the page
+  h.frames(3);
+  press(guide_ids::MAINLINE_ACTION, "赶工");
+  rush_and_accept("worker_shed");
+  for (int i = 0; i < 4 && get_string(hub->state()["mainline_flow"], "phase") == "story_pending"; ++i)
+    hub->dispatch(Value{{"type", "story.advance"}});
+
+  // The wall's quest waits for its day: the page asks nothing of the player yet.
+  screen->setup(Value{{"focus_id", "wall"}});
+  h.frames(3);
+  EXPECT_TRUE(sees(h, "篱墙 · 营建工台"));
+  gfx::Control* waiting = held(guide_ids::MAINLINE_ACTION);
+  EXPECT_TRUE(waiting == nullptr || !screen->is_ancestor_of(waiting));
+
+  // Nights pass (the hub's card offers them); on its day the page leads to the wall.
+  for (int i = 0; i < 4 && objective() != "wall_built"; ++i)
+    hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  ASSERT_EQ(objective(), "wall_built");
+  screen->setup(Value::object());  // the remembered focus
+  h.frames(3);
+  sent.clear();
+  if (text_of(held(guide_ids::MAINLINE_ACTION)) == "赶工") press(guide_ids::MAINLINE_ACTION, "赶工");
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  h.screenshot("village_build_guide_wall_ready");
+  rush_and_accept("wall");
+  EXPECT_TRUE(quest_done("build_first_wall"));
+  EXPECT_THAT(refused, IsEmpty());
 }
 
 TEST(VillageBuildScreenRules, PageRulesAsTables) {
@@ -264,6 +507,51 @@ TEST(VillageBuildScreenRules, PageRulesAsTables) {
   EXPECT_EQ(VillageBuildScreen::condition_navigation(Value::array({Value{{"label", "工期"}}}))["route"],
             "role_book");
   EXPECT_EQ(VillageBuildScreen::condition_navigation(Value::array())["route"], "village_home");
+}
+
+TEST(VillageBuildScreenRules, TheGuidesNextPressFollowsTheObjectivesBuilding) {
+  const Value methods = Value::array(
+      {Value{{"id", "normal"}, {"days_required", 1}}, Value{{"id", "rush"}, {"days_required", 0}}});
+  const Value upgrade{{"command", {{"type", "manor.upgrade"}}}, {"state", "available"}};
+  const Value short_wood =
+      Value::array({Value{{"label", "木材"}, {"need", "5"}, {"stock", "1"}, {"enough", false}}});
+  auto view = [&](const char* objective, const char* shown, const Value& workbench) {
+    return Value{
+        {"mainline_building", objective}, {"selected_building", {{"id", shown}}}, {"workbench", workbench}};
+  };
+  const struct {
+    const char* name;
+    Value view;
+    const char* method;
+    Value step;
+  } rows[] = {
+      {"no objective here", view("", "house", {{"methods", methods}}), "normal",
+       Value{{"kind", "none"}, {"id", ""}}},
+      {"another building shown", view("wall", "house", {{"methods", methods}}), "normal",
+       Value{{"kind", "hotspot"}, {"id", "wall"}}},
+      {"the quicker method first", view("wall", "wall", {{"methods", methods}, {"primary_action", upgrade}}),
+       "normal", Value{{"kind", "method"}, {"id", "rush"}}},
+      {"then the start", view("wall", "wall", {{"methods", methods}, {"primary_action", upgrade}}), "rush",
+       Value{{"kind", "primary"}, {"id", ""}}},
+      {"a short material before the method",
+       view("wall", "wall", {{"methods", methods}, {"costs", short_wood}, {"primary_action", upgrade}}),
+       "normal", Value{{"kind", "primary"}, {"id", ""}}},
+      {"the work not yet done",
+       view("wall", "wall",
+            {{"construction_status", {{"is_constructing", true}}},
+             {"primary_action", {{"command", {{"type", "manor.complete_upgrade"}}}, {"state", "locked"}}}}),
+       "normal", Value{{"kind", "none"}, {"id", ""}}},
+      {"the work done is accepted",
+       view(
+           "wall", "wall",
+           {{"construction_status", {{"is_constructing", true}}},
+            {"primary_action", {{"command", {{"type", "manor.complete_upgrade"}}}, {"state", "available"}}}}),
+       "normal", Value{{"kind", "primary"}, {"id", ""}}},
+      {"at its top level", view("wall", "wall", {{"primary_action", {{"id", "max_wall"}}}}), "normal",
+       Value{{"kind", "none"}, {"id", ""}}},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(VillageBuildScreen::guide_step(row.view, row.method), row.step) << row.name;
 }
 
 class VillageRoutesTest : public test::RouterFixture {
