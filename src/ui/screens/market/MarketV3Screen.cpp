@@ -381,6 +381,15 @@ void MarketV3Screen::apply_focus_selection() {
       store_category_initialized_ = true;
       return;
     }
+    // The objective's sale comes first: a good sold here may be bought here too.
+    for (const Value& card : R::list(view_, "mainline_actions")) {
+      const Value& command = R::section(card, "command");
+      if (R::text(command, "type") != "trade.sell_spot_goods" || R::text(command, "item_id") != f) continue;
+      selected_store_item_id_ = f;
+      active_store_category_ = "sell";
+      store_category_initialized_ = true;
+      return;
+    }
     for (const Value& row : R::list(view_, "purchases")) {
       if (!row.is_object() || R::text(row, "id") != f) continue;
       selected_store_item_id_ = f;
@@ -442,6 +451,71 @@ void MarketV3Screen::redirect_focus() {
   navigate(route, Value{{"focus_id", focus}}, false);
 }
 
+std::string MarketV3Screen::command_key(const Value& command) {
+  std::string key = R::text(command, "type");
+  for (std::string_view k : {"order_id", "ticket_id", "item_id"})
+    if (has(command, k)) return key + ":" + R::text(command, k);
+  return key;
+}
+
+void MarketV3Screen::note_guide_candidate(const Value& command, gfx::Control* control) {
+  if (control != nullptr && command.is_object() && !command.empty())
+    guide_candidates_.emplace_back(command_key(command), control);
+}
+
+gfx::Control* MarketV3Screen::way_to_objective(const Value& command) const {
+  // The control that does it is not on the page yet: the tab or card that shows it.
+  const std::string type = R::text(command, "type");
+  std::string name;
+  if (page_id_ == "general_store" && type == "trade.sell_spot_goods") {
+    if (active_store_category_ != "sell")
+      name = "StoreTab_sell";
+    else if (selected_store_item_id_ != R::text(command, "item_id"))
+      name = "StoreCard_" + R::text(command, "item_id");
+  } else if (page_id_ == "trade_orders") {
+    const std::string tab = type == "trade.accept_order" ? "available" : "accepted";
+    if (active_order_tab_ != tab) name = "Tab_" + tab;
+  }
+  return name.empty() ? nullptr : dynamic_cast<gfx::Control*>(content_host_->find_child(name));
+}
+
+void MarketV3Screen::point_guide_at_objective() {
+  gfx::Control* pick = nullptr;
+  for (const Value& card : R::list(view_, "mainline_actions")) {
+    if (!card.is_object()) continue;
+    const Value& command = R::section(card, "command");
+    const std::string key = command_key(command);
+    for (const auto& [k, control] : guide_candidates_) {
+      if (k == key) {
+        pick = control;
+        break;
+      }
+    }
+    if (pick == nullptr) pick = way_to_objective(command);
+    break;
+  }
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  // Only our own entry is taken back: the hub's card may hold the id by now.
+  if (!guide_pointed_life_.expired() && guide_pointed_ != pick)
+    guide.unregister_target(guide_ids::MAINLINE_ACTION, guide_pointed_);
+  guide_pointed_ = pick;
+  guide_pointed_life_ = pick != nullptr ? pick->lifetime() : std::weak_ptr<void>{};
+  if (pick == nullptr) return;
+  guide.register_target(guide_ids::MAINLINE_ACTION, pick);
+  // A fresh page starts at the top; the objective's control may lie below the fold.
+  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(content_host_->find_child("PageScroll"));
+  if (scroll == nullptr || get_tree() == nullptr) return;
+  const int generation = rebuild_generation_;
+  get_tree()->call_after_frames(
+      2,
+      [this, generation] {
+        if (generation != rebuild_generation_ || guide_pointed_life_.expired()) return;
+        if (auto* page = dynamic_cast<gfx::ScrollContainer*>(content_host_->find_child("PageScroll")))
+          page->ensure_control_visible(guide_pointed_);
+      },
+      this);
+}
+
 gfx::Control* MarketV3Screen::new_content_host() {
   auto* host = make_child<gfx::Control>("ContentHost");
   host->set_full_rect();
@@ -454,6 +528,12 @@ void MarketV3Screen::rebuild_page() {
   ++rebuild_generation_;
   discard(content_host_);
   content_host_ = new_content_host();
+  guide_candidates_.clear();
+  build_content();
+  point_guide_at_objective();
+}
+
+void MarketV3Screen::build_content() {
   if (hub_ == nullptr) {
     auto* bg = content_host_->make_child<gfx::ColorRect>(DARK_BG, "Unavailable");
     bg->set_full_rect();
@@ -723,15 +803,9 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
   const Value& story = R::list(view_, "mainline_actions");
   if (!story.empty()) {
     section_title(body, "当前主线行动");
-    bool pointed = false;
-    for (const Value& a : story) {
-      if (!a.is_object()) continue;
-      gfx::Control* b = action_button(body, a);
-      if (!pointed && b != nullptr) {
-        pointed = true;  // the guide follows the objective onto this page
-        GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, b);
-      }
-    }
+    // Built first, so the guide points at these rather than at a button further down with the same command.
+    for (const Value& a : story)
+      if (a.is_object()) action_button(body, a);
   }
   gfx::HBoxContainer* cards = hbox(body, 14, "GrainCards");
   for (const Value& g : grains) {
@@ -1073,6 +1147,7 @@ void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const V
   }
   gfx::Button* button = command_look_button(panel_column, button_title, enabled, "StoreActionButton", reason);
   button->pressed.connect(this, [this, button_title] { request_confirmation(store_command_, button_title); });
+  if (enabled) note_guide_candidate(store_command_, button);
   if (!with_selector) return;
 
   const int64_t max_amount = quantity_max(store_command_);
@@ -1379,6 +1454,7 @@ gfx::Button* MarketV3Screen::command_button(gfx::Control* parent, const std::str
                                             const std::string& disabled_reason) {
   gfx::Button* b = command_look_button(parent, title, enabled, node_name, disabled_reason);
   b->pressed.connect(this, [this, command, title] { request_confirmation(command, title); });
+  if (enabled) note_guide_candidate(command, b);
   return b;
 }
 
@@ -1403,6 +1479,7 @@ gfx::Control* MarketV3Screen::action_button(gfx::Control* parent, const Value& a
   b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   b->emit_locked_actions = false;
   b->setup(card);
+  if (enabled) note_guide_candidate(command, b);
   const std::string fallback = R::text(action, "title", "执行");
   b->action_selected.connect(this, [this, command, fallback](const Value& selected) {
     const Value& chosen = R::section(selected, "command");
@@ -1584,6 +1661,7 @@ void MarketV3Screen::refresh_modal(const Value& preview) {
 }
 
 void MarketV3Screen::close_confirmation() {
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::CONFIRM_CARD, modal_confirm_);
   pending_command_ = Value::object();
   modal_quantity_box_->hide();
   modal_layer_->hide();
@@ -1599,6 +1677,7 @@ void MarketV3Screen::confirm_pending_command() {
   transaction_revealed_ = false;
   modal_confirm_->set_disabled(true);
   modal_layer_->hide();
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::CONFIRM_CARD, modal_confirm_);
   info_visible_before_modal_ = false;
   const Value command = pending_command_;
   pending_command_ = Value::object();

@@ -25,6 +25,9 @@
 //    cached overview without a focus does not bounce the player again.
 //  - Without a hub the page shows "集市账册正在装订" and every request does
 //    nothing. Missing art leaves a drawn stand-in, never an empty box.
+//  - After every rebuild the guide's mainline action is the control that
+//    does the view's first `mainline_actions` card (or the tab or card that
+//    shows it); with none, only this page's own registration is taken back.
 //
 // Sections of the source: building helpers · construction and the route ·
 // refresh, focus and rebuild · frame (top bar, hero) · overview · grain
@@ -32,8 +35,11 @@
 // info popups.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
@@ -118,6 +124,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   // refresh and rebuild
   void refresh_view();
   void rebuild_page();
+  void build_content();
   void apply_focus_selection();
   void redirect_focus();
   void after_focus_applied();
@@ -125,6 +132,12 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   void defer(std::function<void()> call);
   float viewport_width() const;
   bool compact() const { return viewport_width() < 900; }
+
+  // the guide: the control that answers the current objective holds the mainline action
+  static std::string command_key(const Value& command);
+  void note_guide_candidate(const Value& command, gfx::Control* control);
+  gfx::Control* way_to_objective(const Value& command) const;
+  void point_guide_at_objective();
 
   // navigation
   void navigate(const std::string& route, const Value& params = Value::object(), bool save_history = true);
@@ -199,6 +212,10 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   std::string preserved_category_;
   int rebuild_generation_ = 0;
   bool action_busy_ = false;
+  // The enabled command controls of the current build, by command, in build order.
+  std::vector<std::pair<std::string, gfx::Control*>> guide_candidates_;
+  gfx::Control* guide_pointed_ = nullptr;
+  std::weak_ptr<void> guide_pointed_life_;
   // The store panel's command: the quantity slider rewrites the very command its button asks to confirm.
   Value store_command_ = Value::object();
 

@@ -1,7 +1,7 @@
 #include "ui/view_models/market/MarketHubViewModel.h"
 
-// Sections: tables · art and small helpers · common keys · the five pages ·
-// focus routing.
+// Sections: tables · art and small helpers · common keys · the objective's
+// actions on the store and the order board · the five pages · focus routing.
 
 #include <algorithm>
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/market/MarketSystem.h"
@@ -146,6 +147,106 @@ Value status_chips(const Value& snapshot) {
                         {"icon", "icons/water.png"}});
   chips.push_back(Value{{"id", "wood"}, {"label", std::to_string(wood)}, {"icon", "icons/wood.png"}});
   return chips;
+}
+
+// ============================================================================
+// The objective's own action on the store and the order board
+// ============================================================================
+
+/// The active objective's current step when it is still open, else an empty record.
+const Value& open_objective_step(const Value& snapshot) {
+  static const Value none = Value::object();
+  const Value& active = R::section(snapshot, "active_objective");
+  const std::string current = R::text(active, "current_objective_id");
+  if (current.empty()) return none;
+  for (const Value& item : R::list(R::section(active, "objective"), "items"))
+    if (item.is_object() && R::text(item, "id") == current && !R::flag(item, "completed")) return item;
+  return none;
+}
+
+Value objective_card(const Value& action, std::string id, std::string title, const char* icon,
+                     const Value& command) {
+  Value card = action.is_object() ? action : Value::object();
+  card["id"] = std::move(id);
+  card["title"] = std::move(title);
+  card["icon_text"] = icon;
+  card["type"] = "primary";
+  card["state"] = "recommended";
+  card["enabled"] = true;
+  card["disabled_reason"] = "";
+  card["command"] = command;
+  return card;
+}
+
+/// A spot sale to make: the focused good of the objective's call, else the first good in stock.
+Value store_objective_actions(const Value& snapshot, const Value& sales) {
+  Value cards = Value::array();
+  const std::string type = R::text(open_objective_step(snapshot), "type");
+  if (type != "trade_spot_sale_count_at_least" && type != "trade_spot_sale_amount_at_least") return cards;
+  const std::string focus = R::text(R::section(R::section(snapshot, "active_objective"), "cta"), "focus_id");
+  const Value* pick = nullptr;
+  for (const Value& row : sales) {
+    if (!row.is_object() || R::whole(row, "amount") <= 0) continue;
+    if (R::text(row, "id") == focus) {
+      pick = &row;
+      break;
+    }
+    if (pick == nullptr) pick = &row;
+  }
+  if (pick == nullptr) return cards;
+  const std::string item = R::text(*pick, "id");
+  const std::string name = PlayerFacingNames::display_name(item, R::text(*pick, "name"));
+  cards.push_back(objective_card(Value{{"description", R::text(open_objective_step(snapshot), "text")},
+                                       {"cost", R::text(*pick, "stock_text")}},
+                                 "sell_" + item, "卖出" + name, "售",
+                                 Value{{"type", "trade.sell_spot_goods"},
+                                       {"item_id", item},
+                                       {"amount", 1},
+                                       {"max_amount", R::whole(*pick, "amount")},
+                                       {"unit_name", R::text(*pick, "unit_name", "份")}}));
+  return cards;
+}
+
+/// The first action of an order row whose command has `type` and that can be taken now.
+const Value* open_action(const Value& order, std::string_view type) {
+  for (const Value& a : R::list(order, "actions")) {
+    if (!a.is_object() || R::text(R::section(a, "command"), "type") != type) continue;
+    const bool open = R::flag(a, "enabled", true) && R::text(a, "state", "available") != "locked";
+    return open ? &a : nullptr;
+  }
+  return nullptr;
+}
+
+/// Taking an order: the story's own order when the stock holds its goods, else
+/// the first such order; handing over: the first accepted order whose goods are in.
+Value order_objective_actions(const Value& snapshot, const Value& available, const Value& accepted) {
+  Value cards = Value::array();
+  const std::string type = R::text(open_objective_step(snapshot), "type");
+  if (type == "trade_order_accepted_count_at_least") {
+    const Value* pick = nullptr;
+    const Value* action = nullptr;
+    for (const Value& order : available) {
+      const Value* a = order.is_object() ? open_action(order, "trade.accept_order") : nullptr;
+      if (a == nullptr || !InventoryReservationResolver::can_pay(snapshot, R::section(order, "items")))
+        continue;
+      if (pick == nullptr || (R::flag(order, "mainline_required") && !R::flag(*pick, "mainline_required"))) {
+        pick = &order;
+        action = a;
+      }
+    }
+    if (pick != nullptr)
+      cards.push_back(objective_card(*action, "accept_" + R::text(*pick, "id"), "接下订单", "单",
+                                     R::section(*action, "command")));
+  } else if (type == "trade_order_fulfilled_count_at_least") {
+    for (const Value& order : accepted) {
+      const Value* a = order.is_object() ? open_action(order, "trade.fulfill_order") : nullptr;
+      if (a == nullptr) continue;
+      cards.push_back(
+          objective_card(*a, "fulfill_" + R::text(order, "id"), "交付订单", "交", R::section(*a, "command")));
+      break;
+    }
+  }
+  return cards;
 }
 
 // ============================================================================
@@ -380,8 +481,10 @@ void add_general_store(Value& view, const Value& snapshot) {
                                               : std::to_string(R::whole(row, "amount")) + "份可售";
     sales.push_back(std::move(r));
   }
+  Value story = store_objective_actions(snapshot, sales);
   view["sales"] = std::move(sales);
   view["summary"] = R::section(trade, "summary");
+  view["mainline_actions"] = std::move(story);
 }
 
 Value order_cards(const Value& list, const char* state) {
@@ -417,6 +520,8 @@ void add_trade_orders(Value& view, const Value& snapshot) {
   view["order_history"] = std::move(past);
   view["accepted_count"] = accepted.size();
   view["max_accepted_orders"] = R::whole(trade, "max_accepted_orders", 2);
+  view["mainline_actions"] =
+      order_objective_actions(snapshot, view["available_orders"], view["accepted_orders"]);
 }
 
 void add_pawn_shop(Value& view, const Value& snapshot) {

@@ -9,6 +9,12 @@
 // passed over and a missing read model reads as empty. Art paths are relative
 // to the market art folder (MARKET_ART_DIR) unless they already name a
 // packaged file.
+//
+// The grain market, the general store and the order board each carry
+// `mainline_actions`: the action cards of the current objective that this
+// page answers (the story beat's on the grain market; the objective's sale on
+// the store, the order to take or hand over on the board), empty when the
+// page has nothing to do for it.
 
 #include <string>
 #include <string_view>

@@ -22,11 +22,14 @@
 #include "ui/components/market/MarketSlider.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/view_models/market/FirstTradeGame.h"
 
 namespace tv::ui::test {
 namespace {
@@ -78,8 +81,9 @@ class MarketV3ScreenTest : public ::testing::Test {
     router = start_router(h);
     hub = router->game_data_center();
     ASSERT_NE(hub, nullptr);
-    hub->command_dispatched.connect(&watch, [this](const Value& command, const Value&) {
+    hub->command_dispatched.connect(&watch, [this](const Value& command, const Value& result) {
       dispatched.push_back(get_string(command, "type"));
+      if (get_bool(result, "blocked")) refusals.push_back(get_string(result, "title"));
     });
   }
   void TearDown() override { gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub")); }
@@ -114,6 +118,7 @@ class MarketV3ScreenTest : public ::testing::Test {
   GameDataCenter* hub = nullptr;
   Watch watch;
   std::vector<std::string> dispatched;
+  std::vector<std::string> refusals;
 };
 
 TEST_F(MarketV3ScreenTest, TheSquareLeadsToEachShopAndBackAndHome) {
@@ -425,6 +430,78 @@ TEST_F(MarketV3ScreenTest, EveryPageFitsTheScreen) {
   h.advance(0.3);
   expect_fits(h, false);
   h.screenshot("market_contracts_popup");
+}
+
+/// The guide's target under `id` when it is shown on the current market page.
+gfx::Control* shown_target(AppRouter* router, const char* id) {
+  auto* c = dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target(id));
+  const Node* page = router->current_screen();
+  return c != nullptr && c->is_visible_in_tree() && page != nullptr && page->is_ancestor_of(c) ? c : nullptr;
+}
+
+bool quest_done(GameDataCenter* hub, const char* quest) {
+  for (const Value& id : array_ref(dict_ref(hub->state(), "quest_state"), "completed_ids"))
+    if (id == quest) return true;
+  return false;
+}
+
+TEST_F(MarketV3ScreenTest, TheGuideLeadsThroughTheFirstSaleAndTheFirstOrder) {
+  struct Step {
+    const char* target;  // the registered id to tap
+    const char* shows;   // a text the tapped control carries ("" for none)
+    int wait;            // tenths of a second of play after the tap
+  };
+  struct Row {
+    const char* beat;
+    const char* route;
+    const char* focus;
+    std::vector<Step> steps;
+    const char* quest;
+  };
+  const std::vector<Row> rows{
+      {"beat_first_sale",
+       "general_store",
+       "sweet_potato",
+       {{guide_ids::MAINLINE_ACTION, "确认卖出\n1斤 · 可得", 1},
+        {guide_ids::CONFIRM_CARD, MarketV3Screen::CONFIRM_TEXT, 11}},
+       "sell_first_harvest"},
+      {"beat_first_order",
+       "trade_orders",
+       "orders",
+       {{guide_ids::MAINLINE_ACTION, "接下订单", 1},
+        {guide_ids::CONFIRM_CARD, MarketV3Screen::CONFIRM_TEXT, 11},
+        {guide_ids::MAINLINE_ACTION, "进行中 · 1项", 1},
+        {guide_ids::MAINLINE_ACTION, "交付订单", 1},
+        {guide_ids::CONFIRM_CARD, MarketV3Screen::CONFIRM_TEXT, 11}},
+       "complete_first_order"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.beat);
+    const Value& save = games::save_at_beat(row.beat);
+    ASSERT_FALSE(save.empty()) << "the play did not reach " << row.beat;
+    hub->load_save(save);
+    open(row.route, Value{{"focus_id", row.focus}});
+    expect_fits(h);
+    h.screenshot(std::string("market_objective_") + row.route);
+    for (const Step& step : row.steps) {
+      SCOPED_TRACE(step.shows);
+      gfx::Control* target = shown_target(router, step.target);
+      ASSERT_NE(target, nullptr) << step.target << " is not shown";
+      const auto* button = dynamic_cast<const gfx::Button*>(target);
+      ASSERT_NE(button, nullptr);
+      EXPECT_THAT(button->text(), HasSubstr(step.shows));
+      const size_t before = dispatched.size();
+      ASSERT_TRUE(h.tap(target));
+      h.frames(step.wait, 0.1);  // coarse frames: the tweens only need their time
+      EXPECT_LE(dispatched.size(), before + 1) << "one tap, one command at most";
+    }
+    EXPECT_THAT(refusals, IsEmpty());
+    EXPECT_TRUE(quest_done(hub, row.quest));
+    EXPECT_EQ(shown_target(router, guide_ids::MAINLINE_ACTION), nullptr)
+        << "the page has nothing more to do for the objective";
+    EXPECT_EQ(shown_target(router, guide_ids::CONFIRM_CARD), nullptr);
+    h.screenshot(std::string("market_objective_met_") + row.route);
+  }
 }
 
 TEST(MarketV3ScreenSmallPhoneTest, EveryPageFitsASmallPhone) {

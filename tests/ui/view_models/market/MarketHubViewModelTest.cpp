@@ -4,6 +4,7 @@
 
 #include "ui/view_models/market/MarketHubViewModel.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,8 +12,10 @@
 
 #include "engine/core/Files.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewModelGames.h"
+#include "ui/view_models/market/FirstTradeGame.h"
 
 namespace tv {
 namespace {
@@ -53,11 +56,11 @@ TEST(MarketHubViewModelTest, AnEmptySnapshotKeepsEveryPagesKeys) {
        "米行粮栈",
        {"grains", "chart", "contracts", "closed_history", "closed_ticket_total", "buy_actions",
         "sell_actions", "mainline_actions", "news", "panic", "forecast", "feature_actions"}},
-      {"general_store", "集市·百货铺", {"categories", "purchases", "sales", "summary"}},
+      {"general_store", "集市·百货铺", {"categories", "purchases", "sales", "summary", "mainline_actions"}},
       {"trade_orders",
        "牙行订单",
        {"tabs", "available_orders", "accepted_orders", "order_history", "accepted_count",
-        "max_accepted_orders"}},
+        "max_accepted_orders", "mainline_actions"}},
       {"pawn_shop", "恒通当铺", {"tabs", "pledgeable_items", "tickets", "summary"}},
       {"somewhere", "临安县集市", {}},
   };
@@ -338,6 +341,70 @@ TEST(MarketHubViewModelTest, OrderArtAndTheHistoryBadge) {
       Value{{"market_overview", {{"closed_ticket_total", 3}, {"history_seen_total", 5}}}}, "grain_market");
   EXPECT_EQ(grain["feature_actions"][1]["badge"], 0);
   EXPECT_FALSE(grain["feature_actions"][1].contains("enabled"));
+}
+
+/// The first card of a page's objective actions, as "type:id".
+std::string objective_command(GameDataCenter& hub, const char* page) {
+  const Value view = MarketHubViewModel::build(*hub.snapshot(), page);
+  const Value& cards = array_ref(view, "mainline_actions");
+  if (cards.empty()) return "";
+  const Value& command = dict_ref(cards[0], "command");
+  const char* key = has(command, "order_id") ? "order_id" : "item_id";
+  return get_string(command, "type") + ":" + get_string(command, key);
+}
+
+TEST(MarketHubViewModelTest, TheFirstSaleAndTheFirstOrderAreOfferedWhereTheyAreMade) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  const Value& at_sale = games::save_at_beat("beat_first_sale");
+  ASSERT_FALSE(at_sale.empty()) << "the play did not reach the first sale";
+  auto hub = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(at_sale));
+  hub->load_save(at_sale);
+  EXPECT_EQ(objective_command(*hub, "general_store"), "trade.sell_spot_goods:sweet_potato")
+      << "the call's own good, though others are in stock";
+  EXPECT_EQ(objective_command(*hub, "trade_orders"), "");
+  EXPECT_EQ(objective_command(*hub, "pawn_shop"), "");
+  ASSERT_TRUE(get_bool(
+      hub->dispatch(Value{{"type", "trade.sell_spot_goods"}, {"item_id", "sweet_potato"}, {"amount", 1}}),
+      "success"));
+  EXPECT_EQ(objective_command(*hub, "general_store"), "") << "sold once: the store has nothing more to do";
+
+  const Value& at_order = games::save_at_beat("beat_first_order");
+  ASSERT_FALSE(at_order.empty()) << "the play did not reach the first order";
+  hub->load_save(at_order);
+  const Value board = array_ref(dict_ref(*hub->snapshot(), "trade_overview"), "daily_orders");
+  ASSERT_FALSE(board.empty());
+  ASSERT_FALSE(InventoryReservationResolver::can_pay(hub->state(), dict_ref(board[0], "items")))
+      << "the story's own order is first, its goods not in the store";
+  const std::string accept = objective_command(*hub, "trade_orders");
+  ASSERT_THAT(accept, ::testing::StartsWith("trade.accept_order:"));
+  const std::string order = accept.substr(accept.find(':') + 1);
+  for (const Value& o : board)
+    if (get_string(o, "id") == order)
+      EXPECT_TRUE(InventoryReservationResolver::can_pay(hub->state(), dict_ref(o, "items"))) << order;
+  EXPECT_EQ(objective_command(*hub, "general_store"), "");
+
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "trade.accept_order"}, {"order_id", order}}), "success"));
+  EXPECT_EQ(objective_command(*hub, "trade_orders"), "trade.fulfill_order:" + order);
+  const Value call = dict_ref(dict_ref(*hub->snapshot(), "active_objective"), "cta");
+  EXPECT_EQ(get_string(call, "target_route"), "trade_orders");
+  EXPECT_EQ(get_string(call, "focus_id"), "accepted_orders") << "home's card leads to the accepted tab";
+  ASSERT_TRUE(
+      get_bool(hub->dispatch(Value{{"type", "trade.fulfill_order"}, {"order_id", order}}), "success"));
+  EXPECT_EQ(objective_command(*hub, "trade_orders"), "");
+
+  // With nothing in store that an order asks for, there is no order to point at.
+  hub->load_save(at_order);
+  const Value goods = array_ref(dict_ref(*hub->snapshot(), "trade_overview"), "marketable_goods");
+  for (const Value& good : goods) {
+    const Value sell{{"type", "trade.sell_spot_goods"},
+                     {"item_id", get_value(good, "id")},
+                     {"amount", get_value(good, "amount")}};
+    EXPECT_TRUE(get_bool(hub->dispatch(sell), "success")) << sell.dump();
+  }
+  const Value left = array_ref(dict_ref(*hub->snapshot(), "trade_overview"), "daily_orders");
+  for (const Value& o : left)
+    ASSERT_FALSE(InventoryReservationResolver::can_pay(hub->state(), dict_ref(o, "items"))) << o.dump();
+  EXPECT_EQ(objective_command(*hub, "trade_orders"), "");
 }
 
 }  // namespace
