@@ -503,8 +503,7 @@ void MarketV3Screen::point_guide_at_objective() {
   if (pick == nullptr) return;
   guide.register_target(guide_ids::MAINLINE_ACTION, pick);
   // A fresh page starts at the top; the objective's control may lie below the fold.
-  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(content_host_->find_child("PageScroll"));
-  if (scroll == nullptr || get_tree() == nullptr) return;
+  if (content_host_->find_child("PageScroll") == nullptr || get_tree() == nullptr) return;
   const int generation = rebuild_generation_;
   get_tree()->call_after_frames(
       2,
@@ -1147,8 +1146,10 @@ void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const V
   }
   gfx::Button* button = command_look_button(panel_column, button_title, enabled, "StoreActionButton", reason);
   button->pressed.connect(this, [this, button_title] { request_confirmation(store_command_, button_title); });
-  if (enabled) note_guide_candidate(store_command_, button);
-  if (!with_selector) return;
+  if (!with_selector) {
+    if (enabled) note_guide_candidate(store_command_, button);
+    return;
+  }
 
   const int64_t max_amount = quantity_max(store_command_);
   const int64_t start = std::clamp<int64_t>(R::whole(store_command_, "amount", 1), 1, max_amount);
@@ -1179,6 +1180,8 @@ void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const V
     button->set_disabled(!preview_available(preview));
   };
   update(double(start));
+  // The guide points here only when the preview lets the amount shown through.
+  if (!button->disabled()) note_guide_candidate(store_command_, button);
   slider->value_changed.connect(this, update);
 }
 
