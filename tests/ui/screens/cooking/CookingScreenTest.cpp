@@ -238,6 +238,12 @@ class CookingObjectiveTest : public ::testing::Test {
 };
 
 TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
+  // The guided beds can drink every drop of water before the tomato ripens:
+  // the first dish asks for the harvest and the fire only.
+  const Value& inventory = hub->state()["inventory"];
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change",
+                                        {{"dirty_water", -get_int(inventory, "dirty_water")},
+                                         {"clean_water", -get_int(inventory, "clean_water")}}}}));
   open_from_the_card();
   EXPECT_THAT(h.visible_texts(), Contains("番茄炖菜"));
   gfx::Control* action = h.find("CookingScreen/CookingActionButton");
