@@ -28,6 +28,8 @@
 #include "ui/components/cooking/CookingTransition.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/cooking/CookingViewModel.h"
@@ -316,6 +318,8 @@ void CookingScreen::layout() {
   }
   dish_art_->set_custom_minimum_size(compact_ ? Vec2{96, 96} : Vec2{142, 142});
   dish_name_->set_font_size(compact_ ? 30 : 40);
+  // Ingredients with their supplies can take two lines before the effect line.
+  description_->set_max_lines(compact_ ? 3 : 4);
   place(prev_, 0.095f, 0.165f, 0.075f, 0.158f);
   place(next_, 0.835f, 0.905f, 0.075f, 0.158f);
   place(paper_button_, 0.17f, 0.83f, 0.066f, compact_ ? 0.205f : 0.215f);
@@ -419,6 +423,21 @@ void CookingScreen::refresh() {
   refresh_steps();
   refresh_batch_controls();
   pack_->set_disabled(!get_bool(view_, "packaging_unlocked"));
+  point_guide();
+}
+
+void CookingScreen::point_guide() {
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  guide.register_target(guide_ids::PAGE_BACK, back_);
+  const std::string control = VM::mainline_control(view_, batch_, can_begin_);
+  gfx::Control* pick = control == "action"     ? static_cast<gfx::Control*>(action_)
+                       : control == "batch1"   ? batch_buttons_[0]
+                       : control == "previous" ? prev_
+                       : control == "next"     ? next_
+                                               : nullptr;
+  for (gfx::Control* own : std::initializer_list<gfx::Control*>{action_, batch_buttons_[0], prev_, next_})
+    if (own != pick) guide.unregister_target(guide_ids::MAINLINE_ACTION, own);
+  if (pick != nullptr) guide.register_target(guide_ids::MAINLINE_ACTION, pick);
 }
 
 // ============================================================================
@@ -533,12 +552,13 @@ void CookingScreen::refresh_batch_controls() {
   const bool running = session_running();
   for (int64_t b = 1; b <= 3; ++b) {
     gfx::Button* button = batch_buttons_[size_t(b - 1)];
-    button->set_disabled(running || lock_ || !available(b));
+    can_begin_[b - 1] = available(b);
+    button->set_disabled(running || lock_ || !can_begin_[b - 1]);
     button->set_self_modulate(b == batch_ ? Color{1.f, 0.9f, 0.62f, 1.f} : Color{1, 1, 1, 1});
   }
   const bool mastered = get_string(dict_ref(view_, "selected"), "status") == "mastered";
   quick_->set_visible(!running && mastered);
-  quick_->set_disabled(lock_ || !available(batch_));
+  quick_->set_disabled(lock_ || !can_begin_[batch_ - 1]);
 }
 
 void CookingScreen::choose_batch(int64_t batch) {
@@ -547,6 +567,7 @@ void CookingScreen::choose_batch(int64_t batch) {
   refresh_batch_controls();
   refresh_steps();
   show_notice_text(VM::batch_notice(batch_));
+  point_guide();
 }
 
 void CookingScreen::pack() {

@@ -18,6 +18,10 @@
 //    pot: before the fire it is given back, after it it is served ordinary.
 //    Once torn down nothing refreshes or updates any more.
 //  - Every time is read from the engine clock, so a stepped clock drives it.
+//  - While the active objective sends the player here, the control that does
+//    its next thing is entered for the guide as the mainline action, again on
+//    every refresh; when the page has nothing for it, only this page's own
+//    entry is taken out. The back button is the guide's way back.
 //  - Art we do not ship is drawn: a kitchen wall with a hearth and shelves,
 //    the dish and ingredients as their first character on a disc.
 // Parts by name: CookingBackdrop, ResourceBar, RecipePaper, DishArt, DishName,
@@ -102,6 +106,7 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   void refresh_batch_controls();
   void choose_batch(int64_t batch);
   void pack();
+  void point_guide();
 
   // The interaction.
   void follow_session();
@@ -136,6 +141,7 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   std::string focus_id_;
   int64_t index_ = 0;
   int64_t batch_ = 1;
+  bool can_begin_[3] = {false, false, false};  // the begin previews of the last batch refresh
   bool built_ = false, torn_down_ = false, compact_ = false;
 
   // Interaction state.

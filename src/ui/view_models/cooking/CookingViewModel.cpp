@@ -38,7 +38,48 @@ Value CookingViewModel::build_view(const Value& snapshot) {
                {"active_session", copy_or(o, "active_session", Value::object())},
                {"resources", copy_or(o, "resources", Value::object())},
                {"packaging_unlocked", get_bool(o, "packaging_unlocked", false)},
-               {"day", get_int(snapshot, "day", 1)}};
+               {"day", get_int(snapshot, "day", 1)},
+               {"objective", objective(snapshot)}};
+}
+
+Value CookingViewModel::objective(const Value& snapshot) {
+  const Value& active = dict_ref(snapshot, "active_objective");
+  const Value& cta = dict_ref(active, "cta");
+  auto either = [&](const char* key) {
+    const std::string own = get_string(active, key);
+    return own.empty() ? get_string(cta, key) : own;
+  };
+  const std::string route = either("target_route");
+  const std::string current = get_string(active, "current_objective_id");
+  if (route != "cooking" || current.empty()) return Value::object();
+  for (const Value& item : array_ref(dict_ref(active, "objective"), "items"))
+    if (get_string(item, "id") == current && get_bool(item, "completed")) return Value::object();
+  return Value{{"recipe_id", either("focus_id")}};
+}
+
+std::string CookingViewModel::mainline_control(const Value& view, int64_t chosen_batch,
+                                               const bool (&can_begin)[3]) {
+  const Value& objective = dict_ref(view, "objective");
+  if (objective.empty()) return "";
+  // A pot on the stove is finished by the main button whatever it holds.
+  if (!dict_ref(view, "active_session").empty()) return "action";
+  const std::string want = get_string(objective, "recipe_id");
+  const std::string selected = get_string(view, "selected_recipe_id");
+  if (!want.empty() && want != selected) {
+    const Value& recipes = array_ref(view, "recipes");
+    const int64_t n = int64_t(recipes.size());
+    int64_t at = -1, to = -1;
+    for (int64_t i = 0; i < n; ++i) {
+      if (get_string(recipes[size_t(i)], "id") == selected) at = i;
+      if (get_string(recipes[size_t(i)], "id") == want) to = i;
+    }
+    // A focus that names no recipe leaves the pot to the paper.
+    if (to >= 0 && at < 0) return "next";
+    if (to >= 0) return ((to - at) % n + n) % n <= n / 2 ? "next" : "previous";
+  }
+  const size_t chosen = size_t(std::clamp<int64_t>(chosen_batch, 1, 3) - 1);
+  if (can_begin[chosen]) return "action";
+  return can_begin[0] ? "batch1" : "";
 }
 
 std::string CookingViewModel::resource_text(const Value& r, bool compact) {

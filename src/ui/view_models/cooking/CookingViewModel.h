@@ -21,8 +21,19 @@ class CookingViewModel {
   static constexpr const char* HEAT_HINT = "按住主按钮添柴，火候进入亮区后再松手。";
 
   /// {recipes, selected, selected_recipe_id, ingredients, ingredient_slots, steps,
-  ///  active_session, resources, packaging_unlocked, day}; every default without an overview.
+  ///  active_session, resources, packaging_unlocked, day, objective}; every default without an overview.
   static Value build_view(const Value& snapshot);
+
+  /// The stove's part in the active objective: {recipe_id} while the objective's
+  /// next step sends the player here (its recipe: the objective's focus, else ""
+  /// for whatever is on the paper); {} when it is met or is another page's.
+  static Value objective(const Value& snapshot);
+  /// The control that does the objective's next thing on the page: "action" (begin,
+  /// and the main button through preparation, heat and serving), "batch1" when
+  /// only a smaller pot can begin, "previous" or "next" to turn back to the
+  /// objective's recipe, or "" when the page has nothing to give (stock short).
+  /// `can_begin[b - 1]`: whether the begin of b batches would be accepted.
+  static std::string mainline_control(const Value& view, int64_t chosen_batch, const bool (&can_begin)[3]);
 
   /// "余粮 3.2　肉 0　水 2　柴 1　盐 0" (compact: "粮 3.2　肉0…").
   static std::string resource_text(const Value& resources, bool compact);

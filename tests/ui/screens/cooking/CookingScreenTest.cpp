@@ -3,7 +3,8 @@
 // and released (a table of holds and the performance each sends), served at
 // once behind the serving card; a mastered dish quick-cooked; a pot left
 // during preparation given back; and an unknown recipe leading to the tech
-// tree's dialog.
+// tree's dialog. And the first tomato dish as the guide leads it, by what the
+// page holds as the mainline action alone.
 
 #include "ui/screens/cooking/CookingScreen.h"
 
@@ -14,8 +15,11 @@
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/view_models/cooking/TomatoWalk.h"
 
 namespace tv::ui {
 namespace {
@@ -185,6 +189,97 @@ TEST_F(CookingScreenTest, AnUnknownRecipeOpensTheTechDialog) {
   ASSERT_TRUE(h.tap_text("取消"));
   h.frame();
   EXPECT_THAT(h.visible_texts(), ::testing::Not(Contains("未解锁菜肴")));
+}
+
+// The first tomato dish on a game played to it: the page opened as the hub's
+// card opens it, every tap on what it holds as the mainline action, at the
+// guided walk's pace (a tap, then 0.7 s of frames).
+class CookingObjectiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+    h.install_services();
+    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+    ASSERT_TRUE(tv::test::TomatoWalk(*hub).run_to_harvested_tomato());
+    hub->command_dispatched.connect([this](const Value& command, const Value& result) {
+      sent.push_back(get_string(command, "type"));
+      if (get_bool(result, "blocked")) refused.push_back(get_string(result, "title"));
+    });
+  }
+  void TearDown() override {
+    if (screen != nullptr) screen->queue_free();
+    if (h.ok()) h.frames(2);
+  }
+  // Where the hub's card for the objective leads.
+  void open_from_the_card() {
+    const Value& card = dict_ref(*hub->snapshot(), "active_objective");
+    ASSERT_EQ(get_string(card, "target_route"), "cooking");
+    screen = h.mount(std::make_unique<CookingScreen>());
+    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
+                        {"focus_id", get_string(card, "focus_id")}});
+    h.frames(2);
+    sent.clear();
+  }
+  static gfx::Control* registered(const char* id) {
+    return dynamic_cast<gfx::Control*>(GuideTargetRegistry::widgets().get_target(id));
+  }
+  bool cooked() const {
+    for (const Value& id : array_ref(dict_ref(hub->state(), "quest_state"), "completed_ids"))
+      if (id == "tomato_on_table") return true;
+    return false;
+  }
+
+  ScreenHarness h;
+  std::unique_ptr<GameDataCenter> hub;
+  CookingScreen* screen = nullptr;
+  std::vector<std::string> sent, refused;
+};
+
+TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
+  // The guided beds can drink every drop of water before the tomato ripens:
+  // the first dish asks for the harvest and the fire only.
+  const Value& inventory = hub->state()["inventory"];
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change",
+                                        {{"dirty_water", -get_int(inventory, "dirty_water")},
+                                         {"clean_water", -get_int(inventory, "clean_water")}}}}));
+  open_from_the_card();
+  EXPECT_THAT(h.visible_texts(), Contains("番茄炖菜"));
+  gfx::Control* action = h.find("CookingScreen/CookingActionButton");
+  EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), action);
+  EXPECT_EQ(registered(guide_ids::PAGE_BACK), h.find("CookingScreen/BackButton"));
+  h.screenshot("cooking_tomato_objective");
+  for (int tap = 0; tap < 8 && !cooked(); ++tap) {
+    gfx::Control* pick = registered(guide_ids::MAINLINE_ACTION);
+    ASSERT_NE(pick, nullptr) << "nothing highlighted after " << tap << " taps";
+    ASSERT_TRUE(h.tap(pick)) << tap;
+    h.frames(7, 0.1);
+  }
+  EXPECT_TRUE(cooked());
+  EXPECT_THAT(refused, IsEmpty());
+  const std::vector<std::string> want{"cooking.begin", "cooking.advance_step", "cooking.advance_step",
+                                      "cooking.complete"};
+  EXPECT_EQ(sent, want);
+  EXPECT_EQ(get_int(hub->state()["inventory"], "tomato_stew"), 1);
+  EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr) << "the objective is met: home again";
+  EXPECT_EQ(registered(guide_ids::PAGE_BACK), h.find("CookingScreen/BackButton"));
+  h.advance(1.0);  // the serving card ends and the page refreshes
+  EXPECT_THAT(h.visible_texts(), Contains("开始烹饪"));
+  EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr);
+}
+
+TEST_F(CookingObjectiveTest, WithoutFuelThePageHoldsNoActionAndSaysWhatIsShort) {
+  const Value& inventory = hub->state()["inventory"];
+  ASSERT_TRUE(hub->apply_effects(
+      Value{{"inventory_change",
+             {{"wood_bundle", -get_int(inventory, "wood_bundle")}, {"fuel", -get_int(inventory, "fuel")}}}}));
+  open_from_the_card();
+  EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr);
+  EXPECT_EQ(registered(guide_ids::PAGE_BACK), h.find("CookingScreen/BackButton"));
+  ASSERT_TRUE(h.tap_text("开始烹饪"));
+  EXPECT_THAT(screen->notice_text(), HasSubstr("柴"));
+  EXPECT_EQ(refused, std::vector<std::string>{"灶边缺料"});
 }
 
 }  // namespace

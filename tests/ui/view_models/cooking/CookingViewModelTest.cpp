@@ -1,6 +1,7 @@
 // The cooking page's view and texts: defaults without an overview, a real
 // new game's recipes, the twelve slots for the unlocked counts, the recipe
-// paper by status and the lines of the timing bar.
+// paper by status and the lines of the timing bar; the stove's part in the
+// active objective and the control the guide is pointed at for it.
 
 #include "ui/view_models/cooking/CookingViewModel.h"
 
@@ -11,6 +12,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/view_models/cooking/TomatoWalk.h"
 
 namespace tv {
 namespace {
@@ -99,6 +101,74 @@ TEST(CookingViewModelTest, TimingLinesAndButtons) {
   EXPECT_EQ(VM::result_text(Value{{"title", "灶边缺料"}}), "灶边缺料");
   EXPECT_EQ(VM::resource_text(Value{{"food_value", 3.25}, {"meat", 1}, {"fuel", 4}}, true),
             "粮 3.3　肉1　水0　柴4　盐0");
+}
+
+// The objective sends the player to the stove only while its next step is a dish.
+TEST(CookingViewModelTest, TheObjectiveOnTheStove) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+  EXPECT_TRUE(VM::objective(*hub->snapshot()).empty()) << "a new game's first step is not at the stove";
+  ASSERT_TRUE(test::TomatoWalk(*hub).run_to_harvested_tomato());
+  const Value view = VM::build_view(*hub->snapshot());
+  EXPECT_EQ(view["objective"], (Value{{"recipe_id", "tomato_stew"}}));
+
+  const Value begun = hub->dispatch(Value{{"type", "cooking.begin"}, {"recipe_id", "tomato_stew"}});
+  ASSERT_TRUE(get_bool(begun, "success")) << begun;
+  for (const char* step : {"prep", "heat"})
+    ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "cooking.advance_step"}, {"step", step}}), "success"));
+  EXPECT_FALSE(VM::objective(*hub->snapshot()).empty()) << "not met until the pot is served";
+  ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "cooking.complete"}}), "success"));
+  EXPECT_TRUE(VM::objective(*hub->snapshot()).empty());
+
+  // A met item, or a card for another page, gives the stove nothing to do.
+  const Value met{
+      {"active_objective",
+       {{"target_route", "cooking"},
+        {"current_objective_id", "cooked"},
+        {"objective", {{"items", Value::array({Value{{"id", "cooked"}, {"completed", true}}})}}}}}};
+  EXPECT_TRUE(VM::objective(met).empty());
+  const Value elsewhere{
+      {"active_objective", {{"current_objective_id", "sold"}, {"cta", {{"target_route", "market_v3"}}}}}};
+  EXPECT_TRUE(VM::objective(elsewhere).empty());
+  const Value by_cta{{"active_objective",
+                      {{"current_objective_id", "cooked"},
+                       {"cta", {{"target_route", "cooking"}, {"focus_id", "millet_porridge"}}}}}};
+  EXPECT_EQ(VM::objective(by_cta)["recipe_id"], "millet_porridge");
+}
+
+TEST(CookingViewModelTest, TheGuidedControlFollowsThePot) {
+  const Value recipes = Value::array(
+      {Value{{"id", "a"}}, Value{{"id", "b"}}, Value{{"id", "c"}}, Value{{"id", "d"}}, Value{{"id", "e"}}});
+  auto view = [&](const char* want, const char* selected, Value session) {
+    Value v{{"recipes", recipes}, {"selected_recipe_id", selected}, {"active_session", std::move(session)}};
+    v["objective"] = want == nullptr ? Value::object() : Value{{"recipe_id", want}};
+    return v;
+  };
+  const Value none = Value::object();
+  const Value pot{{"id", "cook_1_1"}, {"step_index", 1}};
+  struct Row {
+    const char* name;
+    Value view;
+    int64_t batch;
+    bool can_begin[3];
+    const char* want;
+  };
+  const Row table[] = {
+      {"no objective here", view(nullptr, "b", none), 1, {true, true, true}, ""},
+      {"begin the objective's dish", view("b", "b", none), 1, {true, false, false}, "action"},
+      {"a pot on the stove", view("b", "b", pot), 1, {false, false, false}, "action"},
+      {"another dish's pot is finished first", view("b", "d", pot), 1, {false, false, false}, "action"},
+      {"the chosen batch is short, one is not", view("b", "b", none), 2, {true, false, false}, "batch1"},
+      {"stock short: nothing here gets it", view("b", "b", none), 1, {false, false, false}, ""},
+      {"turned one past it", view("b", "c", none), 1, {true, true, true}, "previous"},
+      {"turned before it", view("d", "b", none), 1, {true, true, true}, "next"},
+      {"nearer round the end", view("a", "e", none), 1, {true, true, true}, "next"},
+      {"a focus that names no recipe", view("zz", "c", none), 1, {true, false, false}, "action"},
+      {"any dish will do", view("", "c", none), 1, {true, false, false}, "action"},
+  };
+  for (const Row& row : table)
+    EXPECT_EQ(VM::mainline_control(row.view, row.batch, row.can_begin), row.want) << row.name;
 }
 
 }  // namespace
