@@ -145,9 +145,9 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
     if (get_bool(result, "blocked")) ++refused, refused_title = get_string(result, "title");
   });
 
-  // How far the walk goes for now: through the rain market's settling and the
-  // first harvest, ripened with dew, on the third day.
-  constexpr const char* kGoalTitle = "番茄上桌";
+  // Where the walk ends: the guide's last step, the night raid's preparation,
+  // once the wall stands (on the fifteenth day, the wall's own).
+  constexpr const char* kGoalTitle = "夜防布置";
   const Value guide = guide_steps();
   int kGoalStep = -1;
   for (size_t i = 0; i < array_ref(guide, "steps").size(); ++i)

@@ -414,10 +414,12 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   } else if (const Value* c = find(q, "cta"); c != nullptr && c->is_object()) {
     cta = *c;
   }
-  // Short of what the step uses (fuel for the stove, say): the way to it first.
+  // Short of what the step uses (fuel for the stove, say): the way to it first;
+  // not once a dish is on the stove, which has taken its share already.
   if (const Value* shorts = find(cta, "while_short"); shorts != nullptr) {
     Value pick = Value::object();
-    for (const Value& entry : shorts->is_array() ? *shorts : Value::array()) {
+    const bool under_way = !dict_ref(dict_ref(state, "cooking"), "active_session").empty();
+    for (const Value& entry : shorts->is_array() && !under_way ? *shorts : Value::array()) {
       bool short_of = false;
       for (const auto& [item, need] : dict_ref(entry, "needs").items())
         short_of = short_of || get_int(dict_ref(state, "inventory"), item) < as_int(need, 0);

@@ -558,6 +558,8 @@ Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
                   {"type", get_string(o, "type")},
                   {"text", get_string(o, "text", "完成目标")},
                   {"completed", complete}};
+    // What the step is about, for the page that answers it (the stove's recipe).
+    if (const Value* recipe = find(o, "recipe_id"); recipe != nullptr) item["recipe_id"] = *recipe;
     if (get_string(o, "type") == "population_at_least") {
       item["current"] = get_int(dict_ref(state, "population"), get_string(o, "group", "workers"), 0);
       item["target"] = get_int(o, "amount", 1);

@@ -472,6 +472,17 @@ gfx::Control* MarketV3Screen::way_to_objective(const Value& command) const {
       name = "StoreTab_sell";
     else if (selected_store_item_id_ != R::text(command, "item_id"))
       name = "StoreCard_" + R::text(command, "item_id");
+  } else if (page_id_ == "general_store" && type == "market.buy_material") {
+    const std::string item = R::text(command, "item_id");
+    for (const Value& row : R::list(view_, "purchases")) {
+      if (R::text(row, "id") != item) continue;
+      const std::string category = R::text(row, "category");
+      if (active_store_category_ != category)
+        name = "StoreTab_" + category;
+      else if (selected_store_item_id_ != item)
+        name = "StoreCard_" + item;
+      break;
+    }
   } else if (page_id_ == "trade_orders") {
     const std::string tab = type == "trade.accept_order" ? "available" : "accepted";
     if (active_order_tab_ != tab) name = "Tab_" + tab;

@@ -51,10 +51,15 @@ Value CookingViewModel::objective(const Value& snapshot) {
   };
   const std::string route = either("target_route");
   const std::string current = get_string(active, "current_objective_id");
-  if (route != "cooking" || current.empty()) return Value::object();
-  for (const Value& item : array_ref(dict_ref(active, "objective"), "items"))
-    if (get_string(item, "id") == current && get_bool(item, "completed")) return Value::object();
-  return Value{{"recipe_id", either("focus_id")}};
+  if (current.empty()) return Value::object();
+  std::string recipe;  // the step's own dish, while its call leads elsewhere first (to buy fuel)
+  for (const Value& item : array_ref(dict_ref(active, "objective"), "items")) {
+    if (get_string(item, "id") != current) continue;
+    if (get_bool(item, "completed")) return Value::object();
+    if (get_string(item, "type") == "cooking_recipe_completed") recipe = get_string(item, "recipe_id");
+  }
+  if (route == "cooking") return Value{{"recipe_id", either("focus_id")}};
+  return recipe.empty() ? Value::object() : Value{{"recipe_id", recipe}};
 }
 
 std::string CookingViewModel::mainline_control(const Value& view, int64_t chosen_batch,

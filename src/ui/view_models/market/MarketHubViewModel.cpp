@@ -178,9 +178,23 @@ Value objective_card(const Value& action, std::string id, std::string title, con
   return card;
 }
 
-/// A spot sale to make: the focused good of the objective's call, else the first good in stock.
-Value store_objective_actions(const Value& snapshot, const Value& sales) {
+/// A spot sale to make: the focused good of the objective's call, else the first good in stock;
+/// or the purchase the call itself names (the stove's fuel, say), while it is on sale.
+Value store_objective_actions(const Value& snapshot, const Value& sales, const Value& purchases) {
   Value cards = Value::array();
+  const Value& call = R::section(R::section(snapshot, "active_objective"), "cta");
+  if (R::text(R::section(call, "command"), "type") == "market.buy_material") {
+    const std::string item = R::text(R::section(call, "command"), "item_id");
+    for (const Value& row : purchases) {
+      if (!row.is_object() || R::text(row, "id") != item || !R::flag(row, "available")) continue;
+      const std::string name = PlayerFacingNames::display_name(item, R::text(row, "name"));
+      cards.push_back(objective_card(
+          Value{{"description", R::text(call, "description")}, {"cost", R::text(row, "price_text")}},
+          "buy_" + item, "买" + name, "买", R::section(row, "command")));
+      break;
+    }
+    return cards;
+  }
   const std::string type = R::text(open_objective_step(snapshot), "type");
   if (type != "trade_spot_sale_count_at_least" && type != "trade_spot_sale_amount_at_least") return cards;
   const std::string focus = R::text(R::section(R::section(snapshot, "active_objective"), "cta"), "focus_id");
@@ -481,7 +495,7 @@ void add_general_store(Value& view, const Value& snapshot) {
                                               : std::to_string(R::whole(row, "amount")) + "份可售";
     sales.push_back(std::move(r));
   }
-  Value story = store_objective_actions(snapshot, sales);
+  Value story = store_objective_actions(snapshot, sales, view["purchases"]);
   view["sales"] = std::move(sales);
   view["summary"] = R::section(trade, "summary");
   view["mainline_actions"] = std::move(story);

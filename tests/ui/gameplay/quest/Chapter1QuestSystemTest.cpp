@@ -468,16 +468,21 @@ TEST(Chapter1QuestSystemTest, AStepShortOfItsSuppliesLeadsToTheFirstMissing) {
   struct Case {
     const char* inventory;
     const char* action;
+    const char* cooking = "{}";
   };
   const Case cases[] = {
       {R"({"fuel":1,"dirty_water":1,"tomato":2})", "cook"},
       {R"({"dirty_water":1,"tomato":1})", "buy_fuel"},
       {R"({"fuel":0})", "buy_fuel"},
       {R"({"fuel":3,"tomato":1})", "fetch"},
+      // The stove has taken its fuel: the dish under way is not short of it.
+      {R"({"fuel":0,"dirty_water":1,"tomato":1})", "cook",
+       R"({"active_session":{"recipe_id":"tomato_stew"}})"},
   };
   for (const Case& c : cases) {
     Value state = J(R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"stew"}})");
     state["inventory"] = J(c.inventory);
+    state["cooking"] = J(c.cooking);
     state["quest_state"] = quests.ensure_state_defaults(state);
     const Value cta = dict_ref(quests.active_objective_for_state(state), "cta");
     EXPECT_EQ(get_string(cta, "action_id"), c.action) << c.inventory;

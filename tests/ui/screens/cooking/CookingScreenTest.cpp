@@ -212,13 +212,13 @@ class CookingObjectiveTest : public ::testing::Test {
     if (screen != nullptr) screen->queue_free();
     if (h.ok()) h.frames(2);
   }
-  // Where the hub's card for the objective leads.
-  void open_from_the_card() {
+  // Where the hub's card for the objective leads; `route` is where it must lead.
+  void open_from_the_card(const char* route = "cooking") {
     const Value& card = dict_ref(*hub->snapshot(), "active_objective");
-    ASSERT_EQ(get_string(card, "target_route"), "cooking");
+    ASSERT_EQ(get_string(card, "target_route"), route);
     screen = h.mount(std::make_unique<CookingScreen>());
     screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
-                        {"focus_id", get_string(card, "focus_id")}});
+                        {"focus_id", std::string("tomato_stew")}});
     h.frames(2);
     sent.clear();
   }
@@ -241,9 +241,11 @@ TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
   // The guided beds can drink every drop of water before the tomato ripens:
   // the first dish asks for the harvest and the fire only.
   const Value& inventory = hub->state()["inventory"];
+  // A bundle of fuel bought at the store, where the card sends a player without any.
   ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change",
                                         {{"dirty_water", -get_int(inventory, "dirty_water")},
-                                         {"clean_water", -get_int(inventory, "clean_water")}}}}));
+                                         {"clean_water", -get_int(inventory, "clean_water")},
+                                         {"fuel", 1 - get_int(inventory, "fuel")}}}}));
   open_from_the_card();
   EXPECT_THAT(h.visible_texts(), Contains("番茄炖菜"));
   gfx::Control* action = h.find("CookingScreen/CookingActionButton");
@@ -274,7 +276,7 @@ TEST_F(CookingObjectiveTest, WithoutFuelThePageHoldsNoActionAndSaysWhatIsShort) 
   ASSERT_TRUE(hub->apply_effects(
       Value{{"inventory_change",
              {{"wood_bundle", -get_int(inventory, "wood_bundle")}, {"fuel", -get_int(inventory, "fuel")}}}}));
-  open_from_the_card();
+  open_from_the_card("general_store");  // the card leads to the fuel first; the stove, opened anyway:
   EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr);
   EXPECT_EQ(registered(guide_ids::PAGE_BACK), h.find("CookingScreen/BackButton"));
   ASSERT_TRUE(h.tap_text("开始烹饪"));

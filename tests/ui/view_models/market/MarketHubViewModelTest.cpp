@@ -353,6 +353,35 @@ std::string objective_command(GameDataCenter& hub, const char* page) {
   return get_string(command, "type") + ":" + get_string(command, key);
 }
 
+// A call that sends the player to buy something (the stove's fuel) is the
+// store's objective action while the item is on sale, and nothing once it is not.
+TEST(MarketHubViewModelTest, ACallToBuyIsTheStoresObjectiveWhileTheItemIsOnSale) {
+  const Value call =
+      Value{{"cta",
+             {{"target_route", "general_store"},
+              {"focus_id", "fuel"},
+              {"command", {{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 1}}}}}};
+  for (const bool on_sale : {true, false}) {
+    const Value row{{"item_id", "fuel"},
+                    {"name", "柴炭燃料"},
+                    {"quantity", 4},
+                    {"unit_price", 6},
+                    {"available", on_sale},
+                    {"command", {{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 1}}}};
+    const Value view = MarketHubViewModel::build(
+        Value{{"market_overview", {{"material_stock", Value::array({row})}}}, {"active_objective", call}},
+        "general_store");
+    const Value& cards = array_ref(view, "mainline_actions");
+    if (!on_sale) {
+      EXPECT_TRUE(cards.empty());
+      continue;
+    }
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(get_string(cards[0], "title"), "买柴炭燃料");
+    EXPECT_EQ(cards[0]["command"], row["command"]);
+  }
+}
+
 TEST(MarketHubViewModelTest, TheFirstSaleAndTheFirstOrderAreOfferedWhereTheyAreMade) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   const Value& at_sale = games::save_at_beat("beat_first_sale");
