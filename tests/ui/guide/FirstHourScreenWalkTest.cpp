@@ -37,7 +37,7 @@ class FirstHourScreenWalkTest : public GuidedAppTest {
  protected:
   // The walk is long and drawn in software: its frames put nothing on the
   // window, only its pictures are drawn, at half size (the contact sheet
-  // shrinks them to a fifth anyway).
+  // shrinks them further anyway).
   FirstHourScreenWalkTest() : GuidedAppTest({540, 960}) { h.app().set_presenting(false); }
   std::string route() const { return router->current_screen_name(); }
   void shot(const std::string& what) {
@@ -46,9 +46,9 @@ class FirstHourScreenWalkTest : public GuidedAppTest {
     const std::string path = h.screenshot(name);
     if (!path.empty()) pictures.push_back(path);
   }
-  // Every picture of the walk at a fifth of its size, six to a row.
+  // Every picture of the walk at 144 × 256, ten to a row.
   std::string contact_sheet() const {
-    constexpr int kW = 216, kH = 384, kCols = 6, kGap = 8;
+    constexpr int kW = 144, kH = 256, kCols = 10, kGap = 6;
     const int rows = (int(pictures.size()) + kCols - 1) / kCols;
     gfx::Image sheet(kCols * (kW + kGap) + kGap, rows * (kH + kGap) + kGap);
     sheet.fill({26, 20, 15, 255});
