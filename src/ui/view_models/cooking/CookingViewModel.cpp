@@ -49,12 +49,18 @@ Value CookingViewModel::objective(const Value& snapshot) {
     const std::string own = get_string(active, key);
     return own.empty() ? get_string(cta, key) : own;
   };
-  const std::string route = either("target_route");
+  const bool here = either("target_route") == "cooking";
   const std::string current = get_string(active, "current_objective_id");
-  if (route != "cooking" || current.empty()) return Value::object();
-  for (const Value& item : array_ref(dict_ref(active, "objective"), "items"))
-    if (get_string(item, "id") == current && get_bool(item, "completed")) return Value::object();
-  return Value{{"recipe_id", either("focus_id")}};
+  if (current.empty()) return Value::object();
+  bool dish = false;
+  for (const Value& item : array_ref(dict_ref(active, "objective"), "items")) {
+    if (get_string(item, "id") != current) continue;
+    if (get_bool(item, "completed")) return Value::object();
+    dish = get_string(item, "type") == "cooking_recipe_completed";
+  }
+  // A dish whose card sends the player for a supply first is still finished here.
+  if (!here && !dish) return Value::object();
+  return Value{{"recipe_id", here ? either("focus_id") : std::string()}};
 }
 
 std::string CookingViewModel::mainline_control(const Value& view, int64_t chosen_batch,

@@ -269,12 +269,18 @@ TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
   EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr);
 }
 
-TEST_F(CookingObjectiveTest, WithoutFuelThePageHoldsNoActionAndSaysWhatIsShort) {
+TEST_F(CookingObjectiveTest, WithoutFuelTheCardLeadsElsewhereAndThePageHoldsNoAction) {
   const Value& inventory = hub->state()["inventory"];
   ASSERT_TRUE(hub->apply_effects(
       Value{{"inventory_change",
              {{"wood_bundle", -get_int(inventory, "wood_bundle")}, {"fuel", -get_int(inventory, "fuel")}}}}));
-  open_from_the_card();
+  EXPECT_NE(get_string(dict_ref(*hub->snapshot(), "active_objective"), "target_route"), "cooking")
+      << "the hub's card leads to the fuel first";
+  screen = h.mount(std::make_unique<CookingScreen>());
+  screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
+                      {"focus_id", "tomato_stew"}});
+  h.frames(2);
+  sent.clear();
   EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr);
   EXPECT_EQ(registered(guide_ids::PAGE_BACK), h.find("CookingScreen/BackButton"));
   ASSERT_TRUE(h.tap_text("开始烹饪"));
