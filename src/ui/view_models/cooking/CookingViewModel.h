@@ -25,8 +25,9 @@ class CookingViewModel {
   static Value build_view(const Value& snapshot);
 
   /// The stove's part in the active objective: {recipe_id} while the objective's
-  /// next step sends the player here (its recipe: the objective's focus, else ""
-  /// for whatever is on the paper); {} when it is met or is another page's.
+  /// next step sends the player here, or is a dish whose card points at a supply
+  /// first (its recipe: the card's focus here, else "" for whatever is on the
+  /// paper); {} when it is met or is another page's.
   static Value objective(const Value& snapshot);
   /// The control that does the objective's next thing on the page: "action" (begin,
   /// and the main button through preparation, heat and serving), "batch1" when

@@ -271,7 +271,7 @@ TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
   EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr);
 }
 
-TEST_F(CookingObjectiveTest, WithoutFuelThePageHoldsNoActionAndSaysWhatIsShort) {
+TEST_F(CookingObjectiveTest, WithoutFuelTheCardLeadsElsewhereAndThePageHoldsNoAction) {
   const Value& inventory = hub->state()["inventory"];
   ASSERT_TRUE(hub->apply_effects(
       Value{{"inventory_change",

@@ -131,6 +131,15 @@ TEST(CookingViewModelTest, TheObjectiveOnTheStove) {
   const Value elsewhere{
       {"active_objective", {{"current_objective_id", "sold"}, {"cta", {{"target_route", "market_v3"}}}}}};
   EXPECT_TRUE(VM::objective(elsewhere).empty());
+  // The card sends for fuel first, yet a pot begun is still the stove's to finish.
+  const Value for_fuel{{"active_objective",
+                        {{"current_objective_id", "cooked"},
+                         {"cta", {{"target_route", "general_store"}, {"focus_id", "fuel"}}},
+                         {"objective",
+                          {{"items", Value::array({Value{{"id", "cooked"},
+                                                         {"type", "cooking_recipe_completed"},
+                                                         {"recipe_id", "tomato_stew"}}})}}}}}};
+  EXPECT_EQ(VM::objective(for_fuel), (Value{{"recipe_id", "tomato_stew"}}));
   const Value by_cta{{"active_objective",
                       {{"current_objective_id", "cooked"},
                        {"cta", {{"target_route", "cooking"}, {"focus_id", "millet_porridge"}}}}}};

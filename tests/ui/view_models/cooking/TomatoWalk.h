@@ -11,7 +11,7 @@ namespace tv::test {
 
 // Plays a new game by the commands its pages send, the way the first hour
 // goes, until the first tomato is harvested and in stock: the state in which
-// the hub's card sends the player to the stove.
+// the hub's card sends the player to the stove (fuel bought when none is held).
 class TomatoWalk {
  public:
   explicit TomatoWalk(GameDataCenter& hub) : hub_(hub) {}
@@ -26,7 +26,13 @@ class TomatoWalk {
         if (!ok(Value{{"type", "story.advance"}})) return false;
         continue;
       }
-      if (beat == "beat_tomato_table" && harvested(s) >= 1) return true;
+      if (beat == "beat_tomato_table" && harvested(s) >= 1) {
+        // Fuel from the market when none is held, as a household readying the stove does.
+        if (inv(s, "fuel") >= 1 || bought_fuel_) return true;
+        bought_fuel_ = true;
+        run(Value{{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 1}});
+        continue;
+      }
       if (!chores(s, beat) && !beat_step(s, beat)) rest();
     }
     return false;
@@ -137,6 +143,7 @@ class TomatoWalk {
   }();
   int64_t watered_day_ = 0, begged_day_ = 0, fed_day_ = 0;
   bool processing_ = false;
+  bool bought_fuel_ = false;
 };
 
 }  // namespace tv::test
