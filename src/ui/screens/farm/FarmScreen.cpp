@@ -389,15 +389,16 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   point_guide_at_objective(view, entry);
 }
 
-std::string FarmScreen::objective_crop(const Value& snap) const {
+std::string FarmScreen::objective_crop() const {
   // The page's snapshot carries no story: the beat comes from the live state.
-  const std::string beat =
-      hub_ != nullptr ? R::text(R::section(hub_->state(), "mainline_flow"), "active_beat_id") : "";
+  if (hub_ == nullptr) return "";
+  const Value& state = hub_->state();
+  const std::string beat = R::text(R::section(state, "mainline_flow"), "active_beat_id");
   if (beat.empty())  // no story to follow: the route's own focus
     return focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato" ? "sweet_potato" : "";
   if (beat == "beat_first_harvest") return "sweet_potato";
   if (beat == "beat_tomato_table" &&
-      R::whole(R::section(R::section(snap, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
+      R::whole(R::section(R::section(state, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
     return "tomato";
   return "";
 }
@@ -409,7 +410,7 @@ void FarmScreen::point_guide_at_objective(const Value& view, const Value& select
   GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
   if (guided_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guided_);
   guided_ = nullptr;
-  const std::string crop = objective_crop(snapshot());
+  const std::string crop = objective_crop();
   if (crop.empty()) return;
   const auto grows = [&crop](const Value& p) { return R::text(p, "crop_id") == crop; };
   const auto empty_bed = [](const Value& p) {
@@ -508,8 +509,7 @@ void FarmScreen::on_tool_clicked(std::string tool_id) {
     visual->cancel_action(false);
   }
   if (tool_id == "sow") {
-    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_,
-                  objective_crop(snapshot()));
+    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_, objective_crop());
     seeds_->show();
     if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
     return;
