@@ -19,7 +19,11 @@ if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 60
   # process's threads ("Tracer caught signal 11"), after the test has passed.
   # Only such tests run once more; any other failure stands.
   "$root/scripts/lsan-tracer-crashes-only.sh" "$root/build/asan/Testing/Temporary/LastTest.log"
-  (cd "$root/build/asan" && ctest --output-on-failure --rerun-failed --timeout 600)
+  if ! (cd "$root/build/asan" && ctest --output-on-failure --rerun-failed --timeout 600); then
+    # Some lose the tracer under CTest every time, never when run alone.
+    LP_NUM_THREADS=2 MESA_SHADER_CACHE_DISABLE=true \
+      "$root/scripts/lsan-tracer-crashes-only.sh" --run "$root/build/asan/Testing/Temporary/LastTest.log"
+  fi
 fi
 
 "$root/scripts/build.sh" release
