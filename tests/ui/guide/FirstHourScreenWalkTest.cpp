@@ -166,7 +166,7 @@ TEST_F(FirstHourScreenWalkTest, ANewPlayerIsLedFromTheMenuByWhatIsHighlighted) {
     const auto* pick_button = dynamic_cast<const gfx::Button*>(pick);
     const std::string picked = pick->name() + (pick_button != nullptr ? " " + pick_button->text() : "");
     ASSERT_TRUE(h.tap(pick)) << why << " on " << route();
-    h.frames(7, 0.1);  // 0.7 s of play, in few frames
+    h.frames(5, 0.14);  // 0.7 s of play, in few frames
     ASSERT_EQ(refused, 0) << "a highlighted tap was refused: " << refused_title;
     // A refusal the screen explains without sending the command wears one of
     // these: the result card's badge, the farm card's, the warning toast's title.
