@@ -128,6 +128,7 @@ TEST_F(CloudChoiceTest, DecliningKeepsTheLocalGameSaysSoAndIsNotAskedAgain) {
   EXPECT_EQ(router->conflict_dialog(), nullptr);
   EXPECT_EQ(live_day(), 1);
   EXPECT_TRUE(h.find_text(ConflictDialog::OUTCOME_DISMISSED));
+  EXPECT_NE(h.screenshot("conflict_dialog_declined"), "");
   EXPECT_EQ(route(), "world_hub");
   session->on_focus_lost();
   h.frames(3);
