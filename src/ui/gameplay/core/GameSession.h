@@ -75,8 +75,6 @@ class GameSession : public Node {
   // --- Services (optional) ------------------------------------------------------
   /// The platform service; connects to its `account_changed`. nullptr: guest.
   void set_platform(ISessionPlatform* platform);
-  /// The platform handed in, or nullptr once it has gone.
-  ISessionPlatform* platform() const;
   void set_cloud_sync(ISessionCloudSync* cloud);
   /// The ad service's transaction record: every hub's rewarded commands check against it.
   void set_rewards(ISessionRewards* rewards);
@@ -174,6 +172,8 @@ class GameSession : public Node {
   bool has_custom_path() const;
   std::string guest_file() const;
   WorkerPool* worker_pool() const;
+  /// Each service handed in, or nullptr once it has gone.
+  ISessionPlatform* platform() const;
   ISessionCloudSync* cloud() const;
   ISessionRewards* rewards() const;
 
