@@ -34,6 +34,13 @@ const Node* top_of(const Node* node) {
 
 bool is_auto_upload_day(int64_t day) { return day == 7 || day == 14 || day == 21 || day == 30; }
 
+// An archive entry's slot: its top-level slot_id, else its summary's; "" for none.
+std::string slot_of(const Value& entry) {
+  std::string id = get_string(entry, "slot_id");
+  if (id.empty()) id = get_string(dict_ref(entry, "summary"), "slot_id");
+  return id;
+}
+
 }  // namespace
 
 CloudSaveCoordinator::CloudSaveCoordinator() : Node(NODE_NAME) {}
@@ -87,15 +94,18 @@ Value CloudSaveCoordinator::archive_for_slot(const Value& archives, const std::s
   if (!archives.is_array()) return Value::object();
   for (const Value& entry : archives) {
     if (!entry.is_object()) continue;
-    std::string id = get_string(entry, "slot_id");
-    if (id.empty()) id = get_string(dict_ref(entry, "summary"), "slot_id");
+    const std::string id = slot_of(entry);
     if (!id.empty() && id == slot_id) return entry;
   }
   return Value::object();
 }
 
+std::string CloudSaveCoordinator::slot_key(const std::string& slot_id) const {
+  return get_account_hash() + "/" + SaveRepository::normalize_slot_id(slot_id);
+}
+
 Value CloudSaveCoordinator::last_synced_summary(const std::string& slot_id) const {
-  const auto it = synced_.find(get_account_hash() + "/" + SaveRepository::normalize_slot_id(slot_id));
+  const auto it = synced_.find(slot_key(slot_id));
   return it == synced_.end() ? Value(nullptr) : it->second;
 }
 
@@ -137,7 +147,8 @@ CloudSaveCoordinator::Drift CloudSaveCoordinator::drift(const Value& local, cons
 }
 
 void CloudSaveCoordinator::remember_sync(const std::string& slot_id, const Value& summary) {
-  synced_[get_account_hash() + "/" + SaveRepository::normalize_slot_id(slot_id)] = summary;
+  synced_[slot_key(slot_id)] = summary;
+  declined_.erase(slot_key(slot_id));  // both sides agree again: nothing is left declined
   last_sync_time_ = now();
 }
 
@@ -148,16 +159,38 @@ Value CloudSaveCoordinator::report_conflict(const Value& local, const Value& arc
   return PlatformResult::fail(PlatformResult::USER_CANCELLED, message, last_conflict_);
 }
 
+Value CloudSaveCoordinator::offer_archive(const Value& local, const Value& archive, const char* message) {
+  const auto declined = declined_.find(slot_key(slot_of(archive)));
+  if (declined == declined_.end() || compare_summaries(declined->second, dict_ref(archive, "summary")))
+    return report_conflict(local, archive, message);
+  // Asked already: the player keeps the local save until the archive changes.
+  return PlatformResult::fail(PlatformResult::USER_CANCELLED, message,
+                              Value{{"local_summary", local},
+                                    {"cloud_summary", get_dict(archive, "summary")},
+                                    {"cloud_archive", archive},
+                                    {"declined", true}});
+}
+
+void CloudSaveCoordinator::dismiss_conflict(const Value& cloud_archive) {
+  const std::string slot = slot_of(cloud_archive);
+  if (slot.empty() || !SaveRepository::is_valid_account_hash(get_account_hash())) return;
+  declined_[slot_key(slot)] = get_dict(cloud_archive, "summary");
+}
+
 // ============================================================================
 // Upload
 // ============================================================================
 
-void CloudSaveCoordinator::upload_local_to_cloud(bool force, const Value& cloud_archive, Done done) {
+void CloudSaveCoordinator::upload_local_to_cloud(bool force, const Value& cloud_archive, Done on_done) {
   if (Value refused = refusal(true); !refused.is_null()) {
-    if (done) done(refused);
+    if (on_done) on_done(refused);
     return;
   }
-  last_upload_attempt_time_ = now();
+  ++uploads_waiting_;
+  Done done = [this, life = lifetime(), on_done](const Value& result) {
+    if (!life.expired()) --uploads_waiting_;
+    if (on_done) on_done(result);
+  };
   GameSession* s = session();
   const Value save = s->save_current();
   const std::string slot = active_slot_id();
@@ -182,12 +215,11 @@ void CloudSaveCoordinator::upload_local_to_cloud(bool force, const Value& cloud_
     if (!found.empty() && !force) {
       switch (drift(summary, dict_ref(archive, "summary"), slot)) {
         case Drift::Both:
-          if (done) done(report_conflict(summary, archive, UPLOAD_CONFLICT));
+          done(offer_archive(summary, archive, UPLOAD_CONFLICT));
           return;
         case Drift::CloudOnly:
-          if (done)
-            done(PlatformResult::fail(PlatformResult::USER_CANCELLED, CLOUD_NEWER,
-                                      Value{{"cloud_summary", get_dict(archive, "summary")}}));
+          // Never overwritten by an older local save; the player may take it.
+          done(offer_archive(summary, archive, CLOUD_NEWER));
           return;
         case Drift::Same:
         case Drift::LocalOnly:
@@ -225,7 +257,8 @@ void CloudSaveCoordinator::check_auto_upload(int64_t day) {
   const PlatformService* p = platform();
   if (p == nullptr || !p->is_cloud_save_enabled()) return;
   if (!is_auto_upload_day(day)) return;
-  if (last_upload_attempt_time_ != 0 && now() - last_upload_attempt_time_ < UPLOAD_GUARD_SECONDS) return;
+  if (uploads_waiting_ > 0) return;  // that one carries this day's save already
+  if (last_upload_time_ != 0 && now() - last_upload_time_ < UPLOAD_GUARD_SECONDS) return;
   upload_local_to_cloud(false, Value::object(), {});
 }
 
@@ -332,12 +365,10 @@ void CloudSaveCoordinator::sync_with_cloud(Done done) {
     }
     switch (drift(local, dict_ref(archive, "summary"), slot)) {
       case Drift::Both:
-        if (done) done(report_conflict(local, archive, SYNC_CONFLICT));
+        if (done) done(offer_archive(local, archive, SYNC_CONFLICT));
         return;
       case Drift::CloudOnly:
-        if (done)
-          done(PlatformResult::fail(PlatformResult::USER_CANCELLED, CLOUD_NEWER,
-                                    Value{{"cloud_summary", get_dict(archive, "summary")}}));
+        if (done) done(offer_archive(local, archive, CLOUD_NEWER));
         return;
       case Drift::LocalOnly:
         upload_local_to_cloud(false, archive, done);

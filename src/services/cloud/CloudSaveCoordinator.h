@@ -3,8 +3,8 @@
 // the active slot's save in step with its cloud archive. It uploads the
 // current save as a cloud bundle, downloads an archive (after backing up the
 // local file) and applies it, and never overwrites a side that changed on its
-// own: when both the local save and the archive moved since the last sync of
-// that slot it reports a conflict and waits for the player's choice.
+// own: when the archive moved since the last sync of that slot (alone, or with
+// the local save) it offers the player both summaries and waits for a choice.
 //
 // It talks to the cloud only through PlatformService, builds and opens
 // bundles only through SaveRepository, and reads and replaces the running
@@ -14,8 +14,11 @@
 //
 // Invariants:
 //  - No cloud operation runs without a 32 lower-case hex account hash.
-//  - Uploads on the auto-upload days are at least UPLOAD_GUARD_SECONDS apart,
-//    counted from the last attempt, successful or not.
+//  - Automatic uploads follow a successful one by UPLOAD_GUARD_SECONDS at
+//    least; a failed one may be tried again at once. None starts while an
+//    upload still waits for the platform.
+//  - A cloud archive the player declined is not offered again in this run
+//    until it changes (the automatic uploads would ask after every save).
 //  - A refused bundle or a failed load leaves the local game and save as they were.
 // Main thread only.
 
@@ -54,6 +57,9 @@ class CloudSaveCoordinator : public Node, public ISessionCloudSync {
   void sync_with_cloud(Done done);
   void resolve_conflict_use_local(const Value& cloud_archive, Done done);
   void resolve_conflict_use_cloud(const Value& cloud_archive, Done done);
+  /// The player put the choice off: both saves stay, and this archive is not
+  /// offered again while it stays as it is.
+  void dismiss_conflict(const Value& cloud_archive);
 
   // --- ISessionCloudSync -------------------------------------------------------------
   void check_auto_upload(int64_t day) override;
@@ -72,16 +78,18 @@ class CloudSaveCoordinator : public Node, public ISessionCloudSync {
   static Value archive_for_slot(const Value& archives, const std::string& slot_id);
 
   int64_t last_upload_time() const { return last_upload_time_; }
-  int64_t last_upload_attempt_time() const { return last_upload_attempt_time_; }
+  /// Uploads started and not yet answered by the platform.
+  int uploads_waiting() const { return uploads_waiting_; }
   int64_t last_sync_time() const { return last_sync_time_; }
   const Value& last_conflict() const { return last_conflict_; }
   const std::string& last_error() const { return last_error_; }
   /// The summary both sides agreed on at the last sync of a slot, or null.
   Value last_synced_summary(const std::string& slot_id) const;
 
-  /// A conflict that waits for the player: {"local_summary", "cloud_summary",
-  /// "cloud_archive"}. The app shows the conflict dialog from it; nothing is
-  /// emitted while cloud sync is switched off by the environment.
+  /// A choice that waits for the player: {"local_summary", "cloud_summary",
+  /// "cloud_archive"}, both sides moved or only the cloud. The app shows the
+  /// conflict dialog from it; nothing is emitted while cloud sync is switched
+  /// off by the environment.
   Signal<const Value&> conflict_detected;
 
  private:
@@ -93,18 +101,23 @@ class CloudSaveCoordinator : public Node, public ISessionCloudSync {
   Value refusal(bool needs_session) const;
   Drift drift(const Value& local, const Value& cloud, const std::string& slot_id) const;
   Value report_conflict(const Value& local, const Value& archive, const char* message);
+  /// Offers the archive when the player has not declined it, else refuses quietly.
+  Value offer_archive(const Value& local, const Value& archive, const char* message);
+  std::string slot_key(const std::string& slot_id) const;
   void remember_sync(const std::string& slot_id, const Value& summary);
   void upload_to(const std::string& uuid, const Value& summary, const Value& bundle, Done done);
   void apply_download(const std::string& uuid, const std::string& file_id, const std::string& backup_path,
                       Done done);
 
   int64_t last_upload_time_ = 0;
-  int64_t last_upload_attempt_time_ = 0;
+  int uploads_waiting_ = 0;
   int64_t last_sync_time_ = 0;
   Value last_conflict_ = Value::object();
   std::string last_error_;
   /// account hash + "/" + slot id -> the summary of the last sync.
   std::map<std::string, Value> synced_;
+  /// account hash + "/" + slot id -> the cloud summary the player declined.
+  std::map<std::string, Value> declined_;
 };
 
 }  // namespace tv

@@ -30,6 +30,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/atmosphere/AtmosphereOverlay.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/components/transitions/DayCrossPresenter.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -1162,30 +1163,48 @@ void AppRouter::show_conflict_dialog(const Value& conflict) {
     Node* root = get_tree() != nullptr ? get_tree()->root() : nullptr;
     CloudSaveCoordinator* cloud = CloudSaveCoordinator::find_under(root);
     if (cloud == nullptr) return;
-    if (choice == 0) cloud->resolve_conflict_use_local(archive, {});
-    if (choice == 1) cloud->resolve_conflict_use_cloud(archive, {});
+    auto finished = [this, life = lifetime(), choice](const Value& result) {
+      if (!life.expired()) finish_cloud_choice(choice, result);
+    };
+    if (choice == 0) cloud->resolve_conflict_use_local(archive, finished);
+    if (choice == 1) cloud->resolve_conflict_use_cloud(archive, finished);
+    if (choice == 2) {
+      cloud->dismiss_conflict(archive);
+      finish_cloud_choice(choice, Value{{"ok", true}});
+    }
   };
   shown->keep_local_selected.connect(this, [answer] { answer(0); });
   shown->keep_cloud_selected.connect(this, [answer] { answer(1); });
   shown->dismiss_selected.connect(this, [answer] { answer(2); });
 }
 
+void AppRouter::finish_cloud_choice(int choice, const Value& result) {
+  const bool ok = get_bool(result, "ok");
+  std::string reason = trim(get_string(result, "message"));
+  if (reason.empty()) reason = ConflictDialog::OUTCOME_REASON_FALLBACK;
+  std::string text = ConflictDialog::OUTCOME_DISMISSED;
+  if (choice == 0)
+    text = ok ? ConflictDialog::OUTCOME_LOCAL_UPLOADED : fmt(ConflictDialog::OUTCOME_UPLOAD_FAILED, reason);
+  if (choice == 1)
+    text = ok ? ConflictDialog::OUTCOME_CLOUD_LOADED : fmt(ConflictDialog::OUTCOME_DOWNLOAD_FAILED, reason);
+  if (ok && choice == 1 && hub_ != nullptr) {
+    // The hub stays the same object with another game in it: every page reads
+    // it afresh, and play goes on from home.
+    ++game_state_revision_;
+    cache_revision_.clear();
+    on_session_center_changed(hub_);
+    if (RouteTable::is_gameplay_route(current_screen_name_)) enter_gameplay_home();
+  }
+  if (feedback_ != nullptr && feedback_->toast_layer() != nullptr) {
+    feedback_->toast_layer()->show_message(text, ok ? "info" : "warning");
+    return;
+  }
+  if (RoutedScreen* screen = current_routed_screen()) screen->show_notice(text);
+}
+
 ConflictDialog* AppRouter::conflict_dialog() const {
   auto* dialog = dynamic_cast<ConflictDialog*>(get_node(ConflictDialog::NODE_NAME));
   return dialog != nullptr && !dialog->is_queued_for_deletion() ? dialog : nullptr;
-}
-
-bool AppRouter::gate_in_play() const { return RouteTable::is_gameplay_route(current_screen_name_); }
-
-void AppRouter::gate_restricted_during_play() {
-  // A compliance restriction ends the session of play at once: saved, back
-  // on the menu, where Start stays off until the platform lets it.
-  persist_game_session();
-  if (progress_reset_dialog() != nullptr) close_progress_reset_dialog();
-  if (overlays_ != nullptr) overlays_->clear();
-  history_.clear();
-  navigate_to(RouteTable::MAIN_MENU, Value::object(), false);
-  if (feedback_ != nullptr) feedback_->show_system_warning(RESTRICTED_IN_PLAY);
 }
 
 // ============================================================================

@@ -94,8 +94,6 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   static constexpr const char* EXIT_BODY = "离开后本地账本已经保留，下次可以从这里继续。";
   static constexpr const char* EXIT_CONFIRM = "退出";
   static constexpr const char* SAVE_FAILED_FALLBACK = "账本暂时没有写入，请稍后重试。";
-  static constexpr const char* RESTRICTED_IN_PLAY =
-      "当前账号处于合规受限状态，本地进度已保存，已返回主菜单。";
   static constexpr const char* CONTINUE_NO_SAVE = "还没有可继续的存档，请先开始新游戏。";
 
   /// A history entry: the route left and the params that rebuild it.
@@ -209,8 +207,6 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   void gate_start_ads(bool privacy_accepted) override;
   void gate_quit() override;
   void gate_offer_save_binding(const std::string& account_hash) override;
-  void gate_restricted_during_play() override;
-  bool gate_in_play() const override;
 
   /// After every completed switch.
   Signal<const std::string&> route_changed;
@@ -282,6 +278,8 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   gfx::Vec2 effective_viewport_size() const;
   void update_back_button();
   void refresh_atmosphere();
+  /// The cloud choice's outcome, as a toast; a loaded cloud save is played from home.
+  void finish_cloud_choice(int choice, const Value& result);
   gfx::Control* resolve_atmosphere_scene_target();
   void update_weather_clip();
   void set_weather_clip(const gfx::Rect2& rect);

@@ -297,7 +297,6 @@ void PlatformBootGate::continue_after_login(const Value& account_before, const V
                                                     : get_string(checked, "message", MSG_RESTRICTED_DEFAULT);
     if (trim(message).empty()) message = MSG_RESTRICTED_DEFAULT;
     update_status(message, true);
-    if (host_.gate_in_play()) host_.gate_restricted_during_play();
     return;
   }
   if (!get_bool(checked, "ok")) {
@@ -367,7 +366,6 @@ void PlatformBootGate::apply_compliance_payload(const Value& payload) {
     std::string message = get_string(payload, "last_message");
     if (trim(message).empty()) message = MSG_RESTRICTED_EVENT_DEFAULT;
     update_status(message, true);
-    if (host_.gate_in_play()) host_.gate_restricted_during_play();
   }
 }
 

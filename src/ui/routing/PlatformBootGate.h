@@ -17,8 +17,10 @@
 //  - The consent screen gets the policy fields of the configuration only,
 //    never credentials. A legal link leaves the game only as an https link;
 //    anything else is a packaged page shown in the game.
-//  - A restriction that arrives during play is followed at once: the game is
-//    saved and the player returned to the main menu, where Start stays off.
+//  - A restriction that arrives during play changes only the gate state: the
+//    game goes on, and the main menu shows the restriction with Start off
+//    when it is next shown. The gate listens from the first sign-in on, since
+//    time limits are reached during play.
 // Main thread only; the router owns the gate and implements its Host.
 
 #include <cstdint>
@@ -105,9 +107,6 @@ class PlatformBootGate : public Trackable {
     /// Saves and ends the app (the test-mode setting keeps it running).
     virtual void gate_quit() = 0;
     virtual void gate_offer_save_binding(const std::string& account_hash) = 0;
-    /// A restriction arrived while a game screen is shown.
-    virtual void gate_restricted_during_play() = 0;
-    virtual bool gate_in_play() const = 0;
   };
 
   PlatformBootGate(Host& host, PlatformService* platform, MenuOverlayHost* overlays, SceneTree* tree);

@@ -1,8 +1,9 @@
 #pragma once
 // ConflictDialog: the local and the cloud summary of the active slot side by
-// side when they disagree, with three choices: keep the local save (and
-// upload it), take the cloud one (after a backup), or decide later. It only
-// reports the choice; whoever mounted it acts and frees it.
+// side when they disagree (both moved, or a newer cloud save), with three
+// choices: keep the local save (and upload it), take the cloud one (after a
+// backup), or decide later. It only reports the choice; whoever mounted it
+// acts, frees it and tells the player the outcome (the texts below).
 //
 // Invariants: setup may come before the dialog is in the tree; deep copies
 // are kept and shown once it is ready, so later changes of the caller's
@@ -28,6 +29,14 @@ class ConflictDialog : public gfx::Control {
   static constexpr const char* BODY_TEXT =
       "本地账本与 TapTap "
       "云端账本不一致。请手动选择，系统不会按进度自动替你覆盖。选择云端前会先备份当前本地账本。";
+
+  // What the player is told once a choice has been carried out.
+  static constexpr const char* OUTCOME_LOCAL_UPLOADED = "已使用本地账本，并上传到云端。";
+  static constexpr const char* OUTCOME_UPLOAD_FAILED = "上传云端失败：%s";
+  static constexpr const char* OUTCOME_CLOUD_LOADED = "已使用云端账本，本地原档已先备份。";
+  static constexpr const char* OUTCOME_DOWNLOAD_FAILED = "云端下载失败：%s，本地账本未改动。";
+  static constexpr const char* OUTCOME_DISMISSED = "已保留本地账本，云端账本未改动。";
+  static constexpr const char* OUTCOME_REASON_FALLBACK = "请检查网络后重试";
 
   ConflictDialog();
 

@@ -11,6 +11,8 @@
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/platform/PlatformAdapter.h"
+#include "ui/platform/PlatformResult.h"
 #include "ui/platform/PlatformService.h"
 #include "ui/platform/PlatformTestFolder.h"
 #include "ui/platform/adapters/MockPlatformAdapter.h"
@@ -60,6 +62,7 @@ struct CloudTest : ::testing::Test {
     return run([&](auto done) { cloud->upload_local_to_cloud(force, Value::object(), done); });
   }
   int64_t live_day() { return get_int(session->center()->state(), "day", 1); }
+  Value read_slot() { return dict_ref(SaveRepository::read_save_file(session->save_path()), "save"); }
   // Another device's progress: the archive of slot 1 rewritten with a later day.
   void cloud_moves_on(int64_t day) {
     Value save = session->save_current();
@@ -104,12 +107,8 @@ TEST_F(CloudTest, RoundTripThroughTheSimulatedArchive) {
 TEST_F(CloudTest, AConflictNeedsBothSidesToHaveMoved) {
   ASSERT_TRUE(get_bool(upload(), "ok"));
   cloud_moves_on(8);
-  // Only the cloud moved: the older local save does not overwrite it.
-  const Value kept = upload();
-  EXPECT_EQ(kept["code"], "user_cancelled");
-  EXPECT_TRUE(conflicts.empty());
-  // Both moved: a conflict for the player, nothing overwritten.
   local_moves_on(5);
+  // Both moved: a conflict for the player, nothing overwritten.
   const Value conflict = upload();
   EXPECT_EQ(conflict["message"], "检测到云端与本地存档冲突，禁止静默覆盖");
   ASSERT_EQ(conflicts.size(), 1u);
@@ -124,21 +123,158 @@ TEST_F(CloudTest, AConflictNeedsBothSidesToHaveMoved) {
   EXPECT_EQ(listed["data"]["archives"][0]["summary"]["day"], 5);
 }
 
+// Only the cloud moved since the last sync (another device played on): the
+// older local save never overwrites it, and the player is offered the newer one.
+TEST_F(CloudTest, ANewerCloudSaveIsOfferedAndTakingItLoadsItIntoTheSlot) {
+  struct Row {
+    const char* name;
+    std::function<Value(CloudTest&)> trigger;
+  } rows[] = {
+      {"an upload", [](CloudTest& t) { return t.upload(); }},
+      {"a comparison",
+       [](CloudTest& t) { return t.run([&](auto done) { t.cloud->sync_with_cloud(done); }); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(get_bool(upload(true), "ok"));
+    cloud_moves_on(8);
+    conflicts.clear();
+    const Value refused = row.trigger(*this);
+    EXPECT_EQ(refused["code"], "user_cancelled");
+    EXPECT_EQ(refused["message"], "云端存档比本地更新，未覆盖云端");
+    ASSERT_EQ(conflicts.size(), 1u) << "the player is asked";
+    EXPECT_EQ(conflicts[0]["local_summary"]["day"], 1);
+    EXPECT_EQ(conflicts[0]["cloud_summary"]["day"], 8);
+    Value listed;
+    platform->list_archives([&](const Value& r) { listed = r; });
+    EXPECT_EQ(listed["data"]["archives"][0]["summary"]["day"], 8) << "nothing overwritten";
+
+    const Value taken =
+        run([&](auto done) { cloud->resolve_conflict_use_cloud(conflicts[0]["cloud_archive"], done); });
+    ASSERT_TRUE(get_bool(taken, "ok")) << taken.dump();
+    EXPECT_EQ(live_day(), 8);
+    EXPECT_EQ(get_int(read_slot()["state"], "day"), 8) << "the slot's file holds the cloud save";
+    EXPECT_TRUE(get_bool(upload(), "ok")) << "both sides agree again";
+    EXPECT_EQ(conflicts.size(), 1u);
+    local_moves_on(1);  // the next row starts from the first day again
+  }
+}
+
+TEST_F(CloudTest, DecliningANewerCloudSaveKeepsLocalAndAsksAgainOnlyWhenItChanges) {
+  ASSERT_TRUE(get_bool(upload(), "ok"));
+  cloud_moves_on(8);
+  ASSERT_FALSE(get_bool(upload(), "ok"));
+  ASSERT_EQ(conflicts.size(), 1u);
+  cloud->dismiss_conflict(conflicts[0]["cloud_archive"]);
+  EXPECT_EQ(live_day(), 1) << "local kept";
+  // The automatic uploads come after every save: the same archive is not offered again.
+  const Value again = upload();
+  EXPECT_EQ(again["code"], "user_cancelled");
+  EXPECT_EQ(conflicts.size(), 1u);
+  local_moves_on(2);
+  EXPECT_EQ(upload()["code"], "user_cancelled") << "never overwritten, however the local save moves";
+  EXPECT_EQ(conflicts.size(), 1u);
+  Value listed;
+  platform->list_archives([&](const Value& r) { listed = r; });
+  EXPECT_EQ(listed["data"]["archives"][0]["summary"]["day"], 8);
+  // The cloud moves on once more: that is a new question.
+  cloud_moves_on(10);
+  EXPECT_FALSE(get_bool(upload(), "ok"));
+  ASSERT_EQ(conflicts.size(), 2u);
+  EXPECT_EQ(conflicts[1]["cloud_summary"]["day"], 10);
+}
+
 TEST_F(CloudTest, AutoUploadDaysAndTheGuard) {
   for (int64_t day : {6, 8, 31, 37}) cloud->check_auto_upload(day);
-  EXPECT_EQ(cloud->last_upload_attempt_time(), 0);
+  Value listed;
+  platform->list_archives([&](const Value& r) { listed = r; });
+  EXPECT_TRUE(listed["data"]["archives"].empty()) << "no upload on those days";
   platform->simulate_network_error(true);
   cloud->check_auto_upload(7);
   EXPECT_EQ(cloud->last_upload_time(), 0) << "the upload failed";
-  const int64_t attempt = cloud->last_upload_attempt_time();
-  EXPECT_GT(attempt, 0) << "a failed upload still sets the guard";
   platform->simulate_network_error(false);
+  cloud->check_auto_upload(7);
+  const int64_t first = cloud->last_upload_time();
+  EXPECT_GT(first, 0) << "a failed upload is tried again at once";
   clock.advance(4.0);
-  cloud->check_auto_upload(7);
-  EXPECT_EQ(cloud->last_upload_attempt_time(), attempt) << "within 5 s nothing is tried";
+  cloud->check_auto_upload(14);
+  EXPECT_EQ(cloud->last_upload_time(), first) << "within 5 s of a good upload nothing is tried";
   clock.advance(1.0);
+  cloud->check_auto_upload(14);
+  EXPECT_GT(cloud->last_upload_time(), first);
+}
+
+// A back-end whose cloud calls wait until the test answers them, as the plugin's do.
+class HeldCloudAdapter final : public PlatformAdapter {
+ public:
+  explicit HeldCloudAdapter(std::vector<Done>* held) : held_(held) {}
+  void setup(const Value&) override {}
+  bool is_available() const override { return true; }
+  Value initialize(const Value&) override { return PlatformResult::ok(); }
+  void login(const Value&, Done done) override {
+    done(PlatformResult::ok("完成", Value{{"logged_in", true}, {"open_id", "held_open_id"}}));
+  }
+  Value get_current_account() override { return PlatformResult::ok(); }
+  Value logout() override { return PlatformResult::ok(); }
+  Value start_compliance(const std::string&) override { return PlatformResult::ok(); }
+  Value get_compliance_status() override { return PlatformResult::ok(); }
+  Value open_rep_url(const std::string&) override { return PlatformResult::ok(); }
+  Value set_analytics_user(const std::string&) override { return PlatformResult::ok(); }
+  Value clear_analytics_user() override { return PlatformResult::ok(); }
+  Value track_event(const std::string&, const Value&) override { return PlatformResult::ok(); }
+  void create_archive(const Value&, const Value&, Done done) override { held_->push_back(std::move(done)); }
+  void list_archives(Done done) override { held_->push_back(std::move(done)); }
+  void download_archive(const std::string&, const std::string&, Done done) override {
+    held_->push_back(std::move(done));
+  }
+  void update_archive(const std::string&, const Value&, const Value&, Done done) override {
+    held_->push_back(std::move(done));
+  }
+  void delete_archive(const std::string&, Done done) override { held_->push_back(std::move(done)); }
+  std::string adapter_name() const override { return "held"; }
+
+ private:
+  std::vector<Done>* held_;
+};
+
+TEST(CloudWaitTest, AnUploadWaitingForThePlatformIsNotStartedTwiceAndAFailedOneIsRetriedAtOnce) {
+  env::set(GameSession::ASYNC_SAVE_DISABLE_ENV, "1");
+  PlatformTestFolder folder;
+  TestClock clock;
+  SceneTree tree;
+  std::vector<PlatformAdapter::Done> held;
+  auto service = std::make_unique<PlatformService>(
+      PlatformConfig::Runtime{true, false},
+      folder.write("platform.json", R"({"profile": "editor_dev", "cloud_save_enabled": true,
+                                        "privacy_gate_enabled": false, "tap_client_id": "id",
+                                        "tap_client_token": "token"})"));
+  service->set_android_adapter_factory([&held] { return std::make_unique<HeldCloudAdapter>(&held); });
+  PlatformService* platform = tree.root()->add_child(std::move(service));
+  ASSERT_TRUE(get_bool(platform->initialize_after_privacy(), "ok"));
+  platform->login(Value::array(), {});
+  auto s = std::make_unique<GameSession>();
+  s->set_platform(platform->session_platform());
+  GameSession* session = tree.root()->add_child(std::move(s));
+  auto* cloud = tree.root()->add_child(std::make_unique<CloudSaveCoordinator>());
+  ASSERT_NE(session->ensure_started(), nullptr);
+
   cloud->check_auto_upload(7);
-  EXPECT_GT(cloud->last_upload_time(), 0);
+  ASSERT_EQ(held.size(), 1u) << "the upload lists the archives first";
+  EXPECT_EQ(cloud->uploads_waiting(), 1);
+  cloud->check_auto_upload(7);
+  EXPECT_EQ(held.size(), 1u) << "the upload on its way carries this day's save";
+  held[0](PlatformResult::ok("完成", Value{{"archives", Value::array()}}));
+  ASSERT_EQ(held.size(), 2u) << "then creates the slot's archive";
+  held[1](PlatformResult::fail(PlatformResult::NETWORK_ERROR, "网络不通"));
+  EXPECT_EQ(cloud->uploads_waiting(), 0);
+  EXPECT_EQ(cloud->last_upload_time(), 0);
+  cloud->check_auto_upload(7);
+  EXPECT_EQ(held.size(), 3u) << "a failed upload is tried again at once";
+
+  tree.root()->remove_child(cloud);
+  tree.root()->remove_child(session);
+  tree.root()->remove_child(platform);
+  env::unset(GameSession::ASYNC_SAVE_DISABLE_ENV);
 }
 
 TEST_F(CloudTest, ABundleOfAnotherAccountIsRefused) {

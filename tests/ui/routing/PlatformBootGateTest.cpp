@@ -321,17 +321,30 @@ TEST_F(PlatformBootGateTest, ACheckThatNeverAnswersTimesOutAndRetryStartsAgain) 
   EXPECT_EQ(get_string(gate().platform_status(), "message"), PlatformBootGate::MSG_PASSED_LATER);
 }
 
-TEST_F(PlatformBootGateTest, ARestrictionDuringPlayIsFollowedAtOnce) {
+TEST_F(PlatformBootGateTest, ARestrictionDuringPlayLeavesTheGameGoingOnAndTheMenuShowsIt) {
   boot();
   ASSERT_TRUE(gate().can_enter_gameplay());
   router->enter_gameplay_home();
   ASSERT_EQ(route(), "world_hub");
+  GameDataCenter* playing = router->game_data_center();
+  ASSERT_TRUE(
+      get_bool(playing->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}),
+               "success"));
+  ASSERT_TRUE(session->is_dirty()) << "waits for the debounced save";
+  const int64_t writes = session->save_generation();
   // Signed in without a wait: the gate still listens, since time limits come during play.
   platform->compliance_status_changed.emit(Value{
       {"ready", false}, {"restricted", true}, {"retriable", false}, {"last_message", "今日游戏时长已用完"}});
   h.frame();
-  EXPECT_EQ(route(), "main_menu");
-  EXPECT_FALSE(session->is_dirty());
+  EXPECT_EQ(route(), "world_hub") << "the game goes on";
+  EXPECT_EQ(router->game_data_center(), playing);
+  EXPECT_EQ(session->save_generation(), writes) << "no save forced";
+  EXPECT_FALSE(h.find_text("今日游戏时长已用完", true)) << "only the gate knows, until the menu shows it";
+  EXPECT_TRUE(gate().state().compliance_restricted);
+  EXPECT_FALSE(gate().gate_ready());
+  router->navigate_to("main_menu", Value::object(), false);
+  h.frames(30);
+  ASSERT_EQ(route(), "main_menu");
   EXPECT_TRUE(h.find_text("今日游戏时长已用完"));
   EXPECT_TRUE(start_button()->disabled());
   EXPECT_FALSE(gate().can_enter_gameplay());

@@ -1,6 +1,7 @@
-// The save-binding dialog after a sign-in with the local mock platform: what
-// it offers with cloud save off and on, binding the guest game into the
-// account's slot 1 (the slot that is then played), postponing, and the back key.
+// The save-binding dialog after a sign-in with the local mock platform: asked
+// only of a guest game that was played, what it offers with cloud save off and
+// on, binding the guest game into the account's slot 1 (the slot that is then
+// played), postponing, and the back key.
 
 #include <gmock/gmock.h>
 
@@ -82,17 +83,27 @@ class SaveBindingDialogTest : public RouterFixture {
         service->set_android_adapter_factory([held] { return std::make_unique<LateListAdapter>(held); });
       }
       service->accept_privacy();
-      h.tree().root()->add_child(std::move(service));
+      PlatformService* platform = h.tree().root()->add_child(std::move(service));
+      // As the app wires them: the session follows the account's sign-in.
+      auto wired = std::make_unique<GameSession>();
+      wired->set_platform(platform->session_platform());
+      h.tree().root()->add_child(std::move(wired));
+      return;
     }
     RouterFixture::before_router();
   }
-  /// A guest game with a known seed, then the boot that signs in.
+  /// A guest game with a known seed played into its second day, then the boot that signs in.
   void boot_with_guest_save(bool cloud_on) {
     session->reset_chapter1(Value{{"weather_seed", 3333}});
+    ASSERT_TRUE(get_bool(session->center()->dispatch(
+                             Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}),
+                         "success"));
+    ASSERT_TRUE(session->persist_current());
     with_platform = true;
     cloud = cloud_on;
     restart();
   }
+
   SaveBindingDialog* dialog() const { return router->save_binding_dialog(); }
   bool tap_choice(const char* node) {
     return dialog() != nullptr &&
@@ -118,12 +129,23 @@ class SaveBindingDialogTest : public RouterFixture {
   PlatformAdapter::Done held_list;
 };
 
+TEST_F(SaveBindingDialogTest, ANewPlayersFirstSignInAsksNothing) {
+  with_platform = true;
+  restart();  // empty user data: the first launch
+  EXPECT_TRUE(router->boot_gate()->state().logged_in);
+  h.frame();
+  EXPECT_EQ(dialog(), nullptr) << "no game was played, so there is nothing to inherit";
+  EXPECT_FALSE(h.find_text(SaveBindingDialog::TITLE_TEXT, true));
+  EXPECT_NE(session->save_path().find("tap_"), std::string::npos) << "the account's own slot is played";
+  EXPECT_EQ(route(), "main_menu");
+}
+
 TEST_F(SaveBindingDialogTest, BindingPlaysTheAccountsSlotOneWhereTheGuestGameWent) {
   boot_with_guest_save(false);
   ASSERT_NE(dialog(), nullptr) << "offered right after the sign-in";
   EXPECT_EQ(dialog()->openid_hash(), md5_hex(MockPlatformAdapter::TEST_OPEN_ID));
   EXPECT_THAT(choice_titles(), ::testing::ElementsAre("BindButton", "PostponeButton"));
-  EXPECT_TRUE(h.find_text("本地游客进度 - 求生天数: 1天", true));
+  EXPECT_TRUE(h.find_text("本地游客进度 - 求生天数: 2天", true)) << "the day the guest reached";
   EXPECT_FALSE(h.find_text("云端云存档", true)) << "no cloud line with cloud save off";
   // Another slot was made active meanwhile: the copy still goes to slot 1, and slot 1 is played.
   session->select_slot("slot_02");

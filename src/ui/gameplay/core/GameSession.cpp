@@ -91,7 +91,8 @@ GameSession::~GameSession() {
     center_->state_changed.disconnect(state_connection_);
     center_->command_dispatched.disconnect(dispatch_connection_);
   }
-  if (platform_ != nullptr) platform_->account_changed.disconnect(account_connection_);
+  // The platform may have gone first (services are torn down in any order).
+  if (ISessionPlatform* p = platform()) p->account_changed.disconnect(account_connection_);
 }
 
 GameSession* GameSession::find_under(const Node* root) {
@@ -99,8 +100,9 @@ GameSession* GameSession::find_under(const Node* root) {
 }
 
 void GameSession::set_platform(ISessionPlatform* platform) {
-  if (platform_ != nullptr) platform_->account_changed.disconnect(account_connection_);
+  if (ISessionPlatform* old = this->platform()) old->account_changed.disconnect(account_connection_);
   platform_ = platform;
+  platform_life_ = platform != nullptr ? platform->platform_lifetime() : std::weak_ptr<void>();
   account_connection_ = 0;
   if (platform_ != nullptr) {
     account_connection_ = platform_->account_changed.connect(
@@ -108,20 +110,32 @@ void GameSession::set_platform(ISessionPlatform* platform) {
   }
 }
 
+ISessionPlatform* GameSession::platform() const { return platform_life_.expired() ? nullptr : platform_; }
+
+ISessionCloudSync* GameSession::cloud() const { return cloud_life_.expired() ? nullptr : cloud_; }
+
+ISessionRewards* GameSession::rewards() const { return rewards_life_.expired() ? nullptr : rewards_; }
+
 namespace {
 
 GameDataCenter::RewardCheckSource reward_source_of(ISessionRewards* rewards) {
   if (rewards == nullptr) return {};
-  return [rewards](const std::string& kind) { return rewards->reward_check(kind); };
+  return [rewards, life = rewards->rewards_lifetime()](const std::string& kind) {
+    return life.expired() ? std::function<bool(const std::string&)>() : rewards->reward_check(kind);
+  };
 }
 
 }  // namespace
 
-void GameSession::set_cloud_sync(ISessionCloudSync* cloud) { cloud_ = cloud; }
+void GameSession::set_cloud_sync(ISessionCloudSync* cloud) {
+  cloud_ = cloud;
+  cloud_life_ = cloud != nullptr ? cloud->cloud_lifetime() : std::weak_ptr<void>();
+}
 
 void GameSession::set_rewards(ISessionRewards* rewards) {
   rewards_ = rewards;
-  if (center_) center_->set_reward_checks(reward_source_of(rewards_));
+  rewards_life_ = rewards != nullptr ? rewards->rewards_lifetime() : std::weak_ptr<void>();
+  if (center_) center_->set_reward_checks(reward_source_of(this->rewards()));
 }
 
 void GameSession::_enter_tree() {
@@ -150,8 +164,8 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
     if (get_bool(read, "recovered")) {
       load_notice_ = NOTICE_RECOVERED;
       // The slot id, never a path: paths hold the account hash and the device's folders.
-      if (platform_ != nullptr)
-        platform_->track_event(RECOVERED_EVENT, Value{{"slot_id", get_string(read, "slot_id")}});
+      if (ISessionPlatform* p = platform())
+        p->track_event(RECOVERED_EVENT, Value{{"slot_id", get_string(read, "slot_id")}});
     }
   } else if (get_bool(read, "missing")) {
     last_save_error_.clear();  // no save yet is not damage
@@ -299,7 +313,7 @@ Value GameSession::system_guide_state() {
 
 void GameSession::on_focus_lost() {
   persist_current();
-  if (cloud_save_enabled() && cloud_ != nullptr) cloud_->upload_local_to_cloud(false);
+  if (ISessionCloudSync* c = cloud(); c != nullptr && cloud_save_enabled()) c->upload_local_to_cloud(false);
 }
 
 // ============================================================================
@@ -313,11 +327,14 @@ Value GameSession::merged_default_options(const Value& options) const {
     merged["release_config"] = ReleaseFeatureService::release_config_snapshot(root);
   }
   // A loaded or boot game plays under the installed ad rules too, not only a new one from the menu.
-  if (!has(merged, "ads_config"))
-    merged["ads_config"] = rewards_ != nullptr ? rewards_->config_snapshot() : closed_ads_config();
+  if (!has(merged, "ads_config")) {
+    const ISessionRewards* r = rewards();
+    merged["ads_config"] = r != nullptr ? r->config_snapshot() : closed_ads_config();
+  }
   if (!has(merged, "build_profile")) {
     // The platform configuration names the profile a release build plays.
-    const std::string configured = platform_ != nullptr ? trim(platform_->gameplay_build_profile()) : "";
+    const ISessionPlatform* p = platform();
+    const std::string configured = p != nullptr ? trim(p->gameplay_build_profile()) : "";
     merged["build_profile"] =
         configured.empty() ? std::string(GameDataCenter::DEFAULT_BUILD_PROFILE) : configured;
   }
@@ -336,7 +353,7 @@ void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notif
   dirty_ = false;
   force_next_ = false;
   if (!center_) return;
-  center_->set_reward_checks(reward_source_of(rewards_));
+  center_->set_reward_checks(reward_source_of(rewards()));
   state_connection_ = center_->state_changed.connect(this, [this] { on_state_changed(); });
   dispatch_connection_ = center_->command_dispatched.connect(
       this, [this](const Value& command, const Value& result) { on_command_dispatched(command, result); });
@@ -348,7 +365,7 @@ void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notif
 // ============================================================================
 
 void GameSession::on_command_dispatched(const Value& command, const Value& result) {
-  if (rewards_ != nullptr) rewards_->observe_command(command, result);
+  if (ISessionRewards* r = rewards()) r->observe_command(command, result);
   if (!get_bool(result, "success")) return;
   if (command_forces_save(get_string(command, "type"))) force_next_ = true;
 }
@@ -377,7 +394,8 @@ bool GameSession::background_saving_enabled() const {
 
 bool GameSession::cloud_save_enabled() const {
   if (env::get(CLOUD_SYNC_DISABLE_ENV).has_value()) return false;
-  return platform_ != nullptr && platform_->is_cloud_save_enabled();
+  const ISessionPlatform* p = platform();
+  return p != nullptr && p->is_cloud_save_enabled();
 }
 
 WorkerPool* GameSession::worker_pool() const {
@@ -502,8 +520,9 @@ void GameSession::report_save_failure(const std::string& message) {
 }
 
 void GameSession::offer_cloud_upload() {
-  if (!cloud_save_enabled() || pending_cloud_day_ < 0 || !is_inside_tree() || cloud_ == nullptr) return;
-  cloud_->check_auto_upload(pending_cloud_day_);
+  ISessionCloudSync* c = cloud();
+  if (!cloud_save_enabled() || pending_cloud_day_ < 0 || !is_inside_tree() || c == nullptr) return;
+  c->check_auto_upload(pending_cloud_day_);
   pending_cloud_day_ = -1;
 }
 
@@ -512,13 +531,14 @@ void GameSession::offer_cloud_upload() {
 // ============================================================================
 
 Value GameSession::current_account() const {
-  if (platform_ == nullptr) return Value::object();
-  const Value account = platform_->current_account();
+  const ISessionPlatform* p = platform();
+  if (p == nullptr) return Value::object();
+  const Value account = p->current_account();
   return account.is_object() ? account : Value::object();
 }
 
 std::string GameSession::current_account_hash() const {
-  return platform_ != nullptr ? SaveRepository::account_hash_for_account(current_account()) : std::string();
+  return platform() != nullptr ? SaveRepository::account_hash_for_account(current_account()) : std::string();
 }
 
 std::string GameSession::get_save_path_for_account(const Value& account) const {
@@ -616,8 +636,16 @@ bool GameSession::should_bind_on_login(const std::string& account_hash) const {
   if (!text) return false;
   const std::optional<Value> parsed = parse_json(*text);
   if (!parsed || !parsed->is_object()) return false;
-  const Value* state = find(*parsed, "state");
-  return state != nullptr && state->is_object() && !state->empty();
+  return holds_played_progress(value_ref(*parsed, "state"));
+}
+
+bool GameSession::holds_played_progress(const Value& state) {
+  if (!state.is_object() || state.empty()) return false;
+  if (get_int(state, "day", 1) > 1 || get_int(dict_ref(state, "calendar_clock"), "absolute_day", 1) > 1)
+    return true;
+  for (const Value& entry : array_ref(state, "action_log"))
+    if (entry.is_object() && get_bool(entry, "success")) return true;
+  return false;
 }
 
 Value GameSession::bind_unbound_to_account(const std::string& account_hash) {
@@ -668,7 +696,7 @@ Value GameSession::reload_slot(const std::string& slot_id) {
 void GameSession::handle_account_changed(const Value& account_in) {
   const Value account = account_in.is_object() ? account_in : Value::object();
   if (center_) persist_current();
-  if (cloud_ != nullptr) cloud_->clear_account_cache();
+  if (ISessionCloudSync* c = cloud()) c->clear_account_cache();
   if (!get_string(account, "open_id").empty() &&
       should_bind_on_login(SaveRepository::account_hash_for_account(account))) {
     return;  // the guest game stays; the router offers the binding

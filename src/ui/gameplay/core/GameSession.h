@@ -13,6 +13,9 @@
 //  - The write works only on what it was handed (the path text and a payload
 //    copied on the main thread); the hub is never touched off the main thread.
 //  - Without a platform the session plays as a guest with cloud save off.
+//  - A service handed in may be destroyed before the session: the session
+//    reads each one through its lifetime and never touches one that has gone
+//    (a gone platform is no platform).
 // Main thread only, like every node.
 //
 // Sections of the source: life and start; merged options; save triggers; the
@@ -108,7 +111,11 @@ class GameSession : public Node {
   Value slot_summaries();
   std::string current_account_hash() const;
   std::string get_save_path_for_account(const Value& account) const;
+  /// A guest game with real progress waits and the account has no slot 1 yet.
   bool should_bind_on_login(const std::string& account_hash) const;
+  /// Whether a saved state was played: a successful command in its log, or a
+  /// day past the first. A game opened and never played holds nothing to bind.
+  static bool holds_played_progress(const Value& state);
   Value bind_unbound_to_account(const std::string& account_hash);
   Value reload_active_slot();
   /// Makes `slot_id` active for the current owner and loads it again (a bound guest save lands in slot 1).
@@ -165,11 +172,18 @@ class GameSession : public Node {
   bool has_custom_path() const;
   std::string guest_file() const;
   WorkerPool* worker_pool() const;
+  /// Each service handed in, or nullptr once it has gone.
+  ISessionPlatform* platform() const;
+  ISessionCloudSync* cloud() const;
+  ISessionRewards* rewards() const;
 
   std::unique_ptr<GameDataCenter> center_;
   ISessionPlatform* platform_ = nullptr;
+  std::weak_ptr<void> platform_life_;
   ISessionCloudSync* cloud_ = nullptr;
+  std::weak_ptr<void> cloud_life_;
   ISessionRewards* rewards_ = nullptr;
+  std::weak_ptr<void> rewards_life_;
   uint64_t account_connection_ = 0;
   uint64_t state_connection_ = 0;
   uint64_t dispatch_connection_ = 0;

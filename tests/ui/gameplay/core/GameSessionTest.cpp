@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
+#include "ui/gameplay/core/ISessionCloudSync.h"
 #include "ui/gameplay/core/ISessionPlatform.h"
 #include "ui/gameplay/core/ISessionRewards.h"
 
@@ -47,6 +50,39 @@ class FakeRewards : public ISessionRewards {
     return Value{{"ads", Value{{"enabled", true}, {"rewarded_rewind_enabled", true}}}};
   }
 };
+
+class FakeCloud : public ISessionCloudSync {
+ public:
+  int calls = 0;
+  void check_auto_upload(int64_t) override { ++calls; }
+  void upload_local_to_cloud(bool) override { ++calls; }
+  void clear_account_cache() override { ++calls; }
+};
+
+// Room for one service that a test destroys in place. Its bytes are then
+// scribbled over, as a reused heap would, so a call that still reaches the
+// gone service crashes instead of passing by luck.
+template <class T>
+class Doomed {
+ public:
+  Doomed() { new (bytes_) T(); }
+  ~Doomed() {
+    if (alive_) get()->~T();
+  }
+  T* get() { return std::launder(reinterpret_cast<T*>(bytes_)); }
+  T* operator->() { return get(); }
+  void destroy() {
+    get()->~T();
+    alive_ = false;
+    std::memset(bytes_, 0xA5, sizeof bytes_);
+  }
+
+ private:
+  alignas(T) unsigned char bytes_[sizeof(T)];
+  bool alive_ = true;
+};
+
+Value rest_command() { return Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}; }
 
 // A temporary user folder, a stepped clock and a tree whose worker pool runs
 // work at once but hands results back only on the frame's poll.
@@ -380,6 +416,8 @@ TEST_F(GameSessionTest, SlotSwitching) {
 
 TEST_F(GameSessionTest, BindingAGuestGameToAnAccount) {
   GameSession& s = mount(&platform);
+  // The guest played: the night's rest took the household into day 2.
+  ASSERT_TRUE(get_bool(s.center()->dispatch(rest_command()), "success"));
   ASSERT_TRUE(s.persist_current());
   const Value account = Value{{"logged_in", true}, {"open_id", "player-42"}};
   const std::string hash = SaveRepository::account_hash_for_account(account);
@@ -413,6 +451,109 @@ TEST_F(GameSessionTest, BindingAGuestGameToAnAccount) {
   platform.account_changed.emit(Value::object());
   EXPECT_TRUE(files::exists(account_slot2));
   EXPECT_EQ(s.save_path(), "user://saves/unbound/slot_02/chapter1_save.json");
+}
+
+TEST_F(GameSessionTest, OnlyAGuestGameWithRealProgressWaitsForBinding) {
+  const std::string hash = SaveRepository::account_hash_for_account(Value{{"open_id", "player-42"}});
+  const std::unique_ptr<GameDataCenter> hub = GameDataCenter::new_chapter1();
+  const Value fresh = hub->state();
+  auto with = [&](std::initializer_list<std::pair<const char*, Value>> changes) {
+    Value state = fresh;
+    for (const auto& [key, value] : changes) state[key] = value;
+    return state;
+  };
+  const Value played = Value::array({Value{{"type", "farm.select_plot"}, {"day", 1}, {"success", true}}});
+  const Value refused = Value::array({Value{{"type", "farm.harvest_plot"}, {"day", 1}, {"success", false}}});
+  struct Row {
+    const char* name;
+    Value state;  // null: no guest file
+    bool waits;
+  } rows[] = {
+      {"no guest file", Value(nullptr), false},
+      {"opened and never played", fresh, false},
+      {"only refused commands", with({{"action_log", refused}}), false},
+      {"a played command", with({{"action_log", played}}), true},
+      {"a day past the first", with({{"day", 4}, {"action_log", Value::array()}}), true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(dir_ / "saves");
+    if (!row.state.is_null()) {
+      Value record = GameSaveCodec::to_save(*hub);
+      record["state"] = row.state;
+      ASSERT_TRUE(
+          get_bool(SaveRepository::write_save_file(GameSession::DEFAULT_SLOT_SAVE_PATH, record), "ok"));
+    }
+    EXPECT_EQ(GameSession::holds_played_progress(row.state), row.waits);
+    GameSession& s = mount(&platform);
+    EXPECT_EQ(s.should_bind_on_login(hash), row.waits);
+    tree_.root()->remove_child(session_);
+    session_ = nullptr;
+  }
+}
+
+TEST_F(GameSessionTest, ANewPlayersFirstSignInGoesStraightToTheAccountsSlot) {
+  GameSession& s = mount(&platform);
+  ASSERT_FALSE(files::exists(GameSession::DEFAULT_SLOT_SAVE_PATH));
+  const Value account = Value{{"logged_in", true}, {"open_id", "player-42"}};
+  platform.account = account;
+  platform.account_changed.emit(account);
+  EXPECT_EQ(s.save_path(), SaveRepository::slot_save_path_for_account(account, "slot_01"))
+      << "the untouched first-launch game waits for no binding";
+  EXPECT_FALSE(s.should_bind_on_login(SaveRepository::account_hash_for_account(account)));
+  // A guest who played is kept, though: the game goes to its file before the account's is opened.
+  platform.account = Value::object();
+  platform.account_changed.emit(Value::object());
+  ASSERT_TRUE(get_bool(s.center()->dispatch(rest_command()), "success"));
+  const Value other = Value{{"logged_in", true}, {"open_id", "player-43"}};
+  platform.account = other;
+  platform.account_changed.emit(other);
+  EXPECT_EQ(s.save_path(), GameSession::DEFAULT_SLOT_SAVE_PATH) << "the played guest game waits for binding";
+  EXPECT_EQ(get_int(read_main(GameSession::DEFAULT_SLOT_SAVE_PATH)["save"]["state"], "day"), 2);
+}
+
+TEST_F(GameSessionTest, ServicesThatGoFirstAreNeverTouchedAgain) {
+  const Value account = Value{{"logged_in", true}, {"open_id", "player-42"}};
+  struct Row {
+    const char* name;
+    bool platform_first, others_first;
+  } rows[] = {
+      {"the session goes first", false, false},
+      {"the platform goes first", true, true},
+      {"the cloud and the ad service go first", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(dir_ / "saves");
+    Doomed<FakePlatform> gone_platform;
+    Doomed<FakeCloud> gone_cloud;
+    Doomed<FakeRewards> gone_rewards;
+    gone_platform->cloud = true;
+    gone_platform->account = account;
+    GameSession& s = mount(gone_platform.get());
+    s.set_cloud_sync(gone_cloud.get());
+    s.set_rewards(gone_rewards.get());
+    if (row.platform_first) gone_platform.destroy();
+    if (row.others_first) {
+      gone_cloud.destroy();
+      gone_rewards.destroy();
+    }
+    if (row.platform_first) {
+      EXPECT_EQ(s.current_account_hash(), "") << "a gone platform is no platform";
+      EXPECT_FALSE(s.cloud_save_enabled());
+    } else {
+      EXPECT_EQ(s.current_account_hash(), SaveRepository::account_hash_for_account(account));
+    }
+    // Play, save, lose focus and see the account change: the session goes on alone.
+    EXPECT_TRUE(get_bool(s.center()->dispatch(rest_command()), "success"));
+    EXPECT_TRUE(s.persist_current());
+    s.on_focus_lost();
+    if (!row.platform_first) gone_platform->account_changed.emit(Value::object());
+    if (!row.others_first) EXPECT_GT(gone_cloud->calls, 0) << "a live coordinator is still used";
+    tree_.root()->remove_child(session_);
+    session_ = nullptr;
+    if (!row.platform_first) gone_platform->account_changed.emit(account);  // nobody listens any more
+  }
 }
 
 TEST_F(GameSessionTest, OlderGuestFileStillOffersBindingAndRecoveryIsReportedBySlot) {
