@@ -169,32 +169,6 @@ int64_t unix_now() { return static_cast<int64_t>(std::floor(Clock::unix_time()))
 
 bool present(const std::string& path) { return ops().kind(path) != files::EntryKind::Missing; }
 
-/// "<name>.<tag>-<unix>.json" beside `path`, or with "-<n>" added, that
-/// nothing stands at yet.
-std::string aside_name(const std::string& path, const char* tag) {
-  const std::string base =
-      join(parent_dir(path), file_name(strip_extension(path)) + "." + tag + "-" + std::to_string(unix_now()));
-  std::string target = base + ".json";
-  for (int n = 2; present(target); ++n) target = base + "-" + std::to_string(n) + ".json";
-  return target;
-}
-
-/// Keeps `text`, the content of `path`, as "<name>.<tag>-<unix>.json" beside it
-/// and answers the copy's path ("" on failure). An identical earlier copy is
-/// reused, and an existing copy is never overwritten.
-std::string copy_aside(const std::string& path, const std::string& text, const char* tag) {
-  const std::string folder = parent_dir(path);
-  const std::string prefix = file_name(strip_extension(path)) + "." + tag + "-";
-  for (const std::string& name : files::list_dir(files::globalize(folder))) {
-    if (!starts_with(name, prefix) || !ends_with(name, ".json")) continue;
-    std::string earlier = join(folder, name);
-    std::optional<std::string> kept = ops().read_text(earlier);
-    if (kept && *kept == text) return earlier;
-  }
-  const std::string target = aside_name(path, tag);
-  return ops().write_file(target, text) ? target : std::string();
-}
-
 /// The stamp and number of a kept copy's name after its prefix ("1700000000",
 /// "1700000000-2"), for ordering oldest first; nullopt for another name.
 std::optional<std::pair<int64_t, int64_t>> kept_order(const std::string& name, const std::string& prefix) {
@@ -215,6 +189,23 @@ std::optional<std::pair<int64_t, int64_t>> kept_order(const std::string& name, c
   return order;
 }
 
+/// "<name>.<tag>-<unix>.json" beside `path`, or with "-<n>" added past every
+/// copy of that second (so a newer copy always orders after the older ones),
+/// that nothing stands at yet.
+std::string aside_name(const std::string& path, const char* tag) {
+  const std::string folder = parent_dir(path);
+  const std::string prefix = file_name(strip_extension(path)) + "." + tag + "-";
+  const int64_t now = unix_now();
+  int64_t n = 0;
+  for (const std::string& name : files::list_dir(files::globalize(folder))) {
+    if (auto order = kept_order(name, prefix); order && order->first == now) n = std::max(n, order->second);
+  }
+  const std::string base = join(folder, prefix + std::to_string(now));
+  std::string target = n == 0 ? base + ".json" : base + "-" + std::to_string(n + 1) + ".json";
+  for (int64_t k = n + 2; present(target); ++k) target = base + "-" + std::to_string(k) + ".json";
+  return target;
+}
+
 /// Keeps the newest MAX_KEPT_COPIES kept copies of `path` and `tag`: files and
 /// symlinks beyond them go (a folder moved aside is left alone).
 void prune_kept(const std::string& path, const char* tag) {
@@ -231,6 +222,22 @@ void prune_kept(const std::string& path, const char* tag) {
     const std::string old = join(folder, kept[i].second);
     if (ops().kind(old) != files::EntryKind::Directory) ops().remove_file(old);
   }
+}
+
+/// Keeps `text`, the content of `path`, as "<name>.<tag>-<unix>.json" beside it
+/// and answers the copy's path ("" on failure). An identical earlier copy is
+/// reused, and an existing copy is never overwritten.
+std::string copy_aside(const std::string& path, const std::string& text, const char* tag) {
+  const std::string folder = parent_dir(path);
+  const std::string prefix = file_name(strip_extension(path)) + "." + tag + "-";
+  for (const std::string& name : files::list_dir(files::globalize(folder))) {
+    if (!starts_with(name, prefix) || !ends_with(name, ".json")) continue;
+    std::string earlier = join(folder, name);
+    std::optional<std::string> kept = ops().read_text(earlier);
+    if (kept && *kept == text) return earlier;
+  }
+  const std::string target = aside_name(path, tag);
+  return ops().write_file(target, text) ? target : std::string();
 }
 
 /// Renames whatever stands at `path` (a file, a folder, a symlink, a FIFO) to
