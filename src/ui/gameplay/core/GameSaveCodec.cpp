@@ -447,6 +447,23 @@ void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
     manor->erase("challenge_raid");
 }
 
+// The context the pass applies effects through: the same catalog play uses
+// (without it the food value of every item reads 0 and legacy item aliases are
+// not resolved).
+EffectApplyContext loading_context(Value& state, const GameDataCenter& hub, const GameModules& mods) {
+  EffectApplyContext ctx(state);
+  ctx.balance = &hub.balance();
+  ctx.item_catalog = &hub.item_catalog();
+  ctx.roster_config = &hub.roster_config();
+  if (mods.storage) {
+    const IStorageSystem* storage = mods.storage.get();
+    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) {
+      return storage->storage_overload_snapshot(s);
+    };
+  }
+  return ctx;
+}
+
 Value default_guide_state() {
   return Value{{"guide_id", "chapter1_first_session"},
                {"current_step", 0},
@@ -457,24 +474,37 @@ Value default_guide_state() {
 
 }  // namespace
 
+void GameSaveCodec::rebuild_story_sections(EffectApplyContext& ctx, const GameModules& mods) {
+  Value& state = ctx.state;
+  // Quests, mainline, evidence, in this order (quests twice), rebuilt in every
+  // case: a save without a section migrates like one with an empty section
+  // (its flags and state say how far the story went).
+  rebuilt_section(state, "quest_state", mods.quest.get());
+  rebuilt_section(state, "mainline_flow", mods.mainline.get());
+  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
+  rebuilt_section(state, "quest_state", mods.quest.get());
+  // Completed quests' flags and unlocks hold even when an older save lacks them.
+  if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
+    const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
+    const Value flags = quests->flags_for_completed(completed);
+    if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);
+    const Value unlocks = quests->unlocks_for_completed(completed);
+    if (!unlocks.empty()) StoryLogAppliers::apply_unlock(ctx, unlocks);
+  }
+}
+
+void GameSaveCodec::rebuild_story_sections(Value& state, const GameDataCenter& hub) {
+  EffectApplyContext ctx = loading_context(state, hub, hub.modules());
+  rebuild_story_sections(ctx, hub.modules());
+}
+
 void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
                                                  const GameModules* m, int64_t loading_version) {
   (void)loading_version;  // read by the roster's upgrade (upgrade_state), not by the rows below
   if (!state.is_object()) state = Value::object();
   const GameModules empty_modules_guard{};
   const GameModules& mods = m != nullptr ? *m : empty_modules_guard;
-  EffectApplyContext ctx(state);
-  ctx.balance = &hub.balance();
-  // The same catalog play uses: without it the food value of every item reads
-  // 0 and legacy item aliases are not resolved.
-  ctx.item_catalog = &hub.item_catalog();
-  ctx.roster_config = &hub.roster_config();
-  if (mods.storage) {
-    const IStorageSystem* storage = mods.storage.get();
-    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) {
-      return storage->storage_overload_snapshot(s);
-    };
-  }
+  EffectApplyContext ctx = loading_context(state, hub, mods);
 
   // 1-4: keys of older shapes.
   if (const Value* trust = find(state, "family_trust")) {
@@ -627,21 +657,8 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     }
   }
 
-  // 49: quests, mainline, evidence, in this order (quests twice), rebuilt in
-  // every case: a save without a section migrates like one with an empty
-  // section (its flags and state say how far the story went).
-  rebuilt_section(state, "quest_state", mods.quest.get());
-  rebuilt_section(state, "mainline_flow", mods.mainline.get());
-  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
-  rebuilt_section(state, "quest_state", mods.quest.get());
-  // Completed quests' flags and unlocks hold even when an older save lacks them.
-  if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
-    const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
-    const Value flags = quests->flags_for_completed(completed);
-    if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);
-    const Value unlocks = quests->unlocks_for_completed(completed);
-    if (!unlocks.empty()) StoryLogAppliers::apply_unlock(ctx, unlocks);
-  }
+  // 49: quests, mainline, evidence.
+  rebuild_story_sections(ctx, mods);
 
   // 50: derived values.
   CommonEffectAppliers::refresh_storage_overload_state(ctx);

@@ -29,6 +29,7 @@
 namespace tv {
 
 class GameDataCenter;
+struct EffectApplyContext;
 struct GameModules;
 
 /// Every save version the game has written, oldest first, with why it changed.
@@ -87,6 +88,13 @@ class GameSaveCodec {
   /// The defaults pass over a state written by version 11 or 12.
   static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
                                            const GameModules* modules, int64_t loading_version);
+
+  /// The load's rebuild of the quest, mainline and evidence sections from the
+  /// whole state (with the completed quests' flags and unlocks). A failed
+  /// attempt that changed the state goes through it too, so the unbroken game
+  /// holds what a reload of its save would.
+  static void rebuild_story_sections(Value& state, const GameDataCenter& hub);
+  static void rebuild_story_sections(EffectApplyContext& ctx, const GameModules& modules);
 
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
   /// one place that knows what each version changed).
