@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -192,16 +193,19 @@ Value GameSaveCodec::to_save(const GameDataCenter& hub, const Value& achieved_mi
   Value state = Value::object();
   Value checkpoints = Value::object();
   if (live.is_object()) {
-    reserve_members(state, live.size());
+    // The live keys are distinct: each is appended, never looked up (a wide
+    // state would make every insertion a search).
+    auto& members = state.get_ref<Value::object_t&>();
+    members.reserve(live.size());
     for (const auto& [key, value] : live.items()) {
       if (is_release_key(key)) continue;
       const Value* saved =
           key == "run_state" && value.is_object() && !value.empty() ? find(value, "checkpoints") : nullptr;
       if (saved != nullptr && saved->is_object() && !saved->empty()) {
-        state[key] = run_without_checkpoints(value);
+        members.emplace_back(key, run_without_checkpoints(value));
         checkpoints = *saved;
       } else {
-        state[key] = value;
+        members.emplace_back(key, value);
       }
     }
   }
@@ -304,6 +308,57 @@ void GameSaveCodec::clamp_loaded_numbers(Value& value) {
   }
 }
 
+namespace {
+
+// The logs the game keeps oldest first, with their caps: a loaded one keeps
+// its newest entries.
+struct BoundedLog {
+  const char* key;
+  int64_t limit;
+};
+constexpr BoundedLog LOADED_LOGS[] = {
+    {"event_log", StoryLogAppliers::EVENT_LOG_LIMIT},
+    {"action_log", StoryLogAppliers::ACTION_LOG_LIMIT},
+    {"reputation_events", CommonEffectAppliers::REPUTATION_EVENT_LIMIT},
+    {"recent_milestone_gossip", StoryLogAppliers::MILESTONE_GOSSIP_LIMIT},
+    {"narration_log", CommonEffectAppliers::NARRATION_LOG_LIMIT},
+};
+
+void bound_logs(Value& state) {
+  if (!state.is_object()) return;
+  for (const BoundedLog& log : LOADED_LOGS) {
+    Value* list = find(state, log.key);
+    if (list == nullptr || !list->is_array() || static_cast<int64_t>(list->size()) <= log.limit) continue;
+    auto& items = list->get_ref<Value::array_t&>();
+    items.erase(items.begin(), items.end() - log.limit);
+  }
+}
+
+void cut_lists(Value& value) {
+  if (value.is_array()) {
+    auto& items = value.get_ref<Value::array_t&>();
+    if (items.size() > GameSaveCodec::MAX_LOADED_LIST_LENGTH)
+      items.erase(items.begin() + GameSaveCodec::MAX_LOADED_LIST_LENGTH, items.end());
+    for (Value& item : items) cut_lists(item);
+  } else if (value.is_object()) {
+    for (auto& [key, child] : value.items()) cut_lists(child);
+  }
+}
+
+}  // namespace
+
+void GameSaveCodec::bound_loaded_lists(Value& state) {
+  bound_logs(state);
+  if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
+    if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
+      for (auto& [id, checkpoint] : saved->items()) {
+        if (Value* copy = find(checkpoint, "state")) bound_logs(*copy);
+      }
+    }
+  }
+  cut_lists(state);
+}
+
 const std::vector<std::string>& GameSaveCodec::session_stamp_keys() {
   static const std::vector<std::string> keys = {"playtime_seconds", "updated_at"};
   return keys;
@@ -335,9 +390,15 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
     }
   }
   clamp_loaded_numbers(state);
+  bound_loaded_lists(state);
   const int64_t version = save_version_of(save);
   upgrade_state(state, version, modules);
-  repair_kinds(state, hub._initial_chapter1_state());
+  // Against a whole new game: what the set-up adds after the builder
+  // (population, threat, the long-form phase, the interruption stack, ...)
+  // has its kinds too.
+  Value fresh = hub._initial_chapter1_state();
+  if (modules != nullptr) Chapter1InitialState::complete_new_game(fresh, *modules);
+  repair_kinds(state, fresh);
   ensure_loaded_state_defaults(state, hub, modules, version);
   return state;
 }
