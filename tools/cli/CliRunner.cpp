@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "engine/core/Files.h"
@@ -223,6 +224,8 @@ Value CliRunner::handle_request(const Value& request) {
   if (it == ops_.end()) return fail("unknown op '" + op->get<std::string>() + "'");
   try {
     return it->second(request);
+  } catch (const std::bad_alloc&) {
+    return fail(OUT_OF_MEMORY);
   } catch (const std::exception& e) {
     // A fault in the game must not end the runner; the answer says what broke.
     return fail(std::string("internal error: ") + e.what());
@@ -230,10 +233,24 @@ Value CliRunner::handle_request(const Value& request) {
 }
 
 std::string CliRunner::handle_line(const std::string& line) {
-  if (line.size() > MAX_LINE_BYTES) return canonical_json(fail(LINE_TOO_LONG));
-  auto parsed = parse_json(line);
-  if (!parsed) return canonical_json(fail("malformed JSON"));
-  return canonical_json(handle_request(*parsed));
+  // Memory can run out anywhere in a request (parsing, the game, printing the
+  // answer): the line is still answered, and the runner reads on.
+  try {
+    if (line.size() > MAX_LINE_BYTES) return canonical_json(fail(LINE_TOO_LONG));
+    auto parsed = parse_json(line);
+    if (!parsed) return canonical_json(fail("malformed JSON"));
+    return canonical_json(handle_request(*parsed));
+  } catch (...) {
+    // Only memory can fail here (handle_request answers everything else).
+    return OUT_OF_MEMORY_ANSWER;
+  }
+}
+
+void CliRunner::throw_on_allocation_failure() {
+  // mimalloc, which the runner links, aborts the process when an allocation
+  // fails and no new-handler is installed; with one it calls it instead, so
+  // the failure reaches the request's catch as std::bad_alloc.
+  std::set_new_handler([] { throw std::bad_alloc(); });
 }
 
 bool CliRunner::read_line(std::istream& in, std::string& line, bool& too_long) {
