@@ -45,12 +45,13 @@ class CliRunner {
   static constexpr size_t MAX_LINE_BYTES = 16 * 1024 * 1024;
   static constexpr const char* LINE_TOO_LONG = "request line too long";
   static constexpr const char* OUT_OF_MEMORY = "out of memory";
+  /// Memory a request line may take at most, per byte, from its parse to its
+  /// answer (a save record with its copies): under a memory limit a line that
+  /// would not fit in what is left is refused unread.
+  static constexpr size_t MEMORY_PER_LINE_BYTE = 100;
   /// Printed as it is when even the answer cannot be built.
   static constexpr const char* OUT_OF_MEMORY_ANSWER = R"({"ok":false,"error":"out of memory"})";
-  /// Makes an allocation failure throw std::bad_alloc (the process's
-  /// new-handler), so a request that runs out of memory is answered, not
-  /// ended with an abort.
-  static void throw_on_allocation_failure();
+
 
  private:
   using Handler = std::function<Value(const Value& request)>;

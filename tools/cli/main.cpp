@@ -32,7 +32,6 @@ int main(int argc, char** argv) {
     std::cerr << "tolvash-cli: unknown or incomplete flag '" << arg << "' (see --help)\n";
     return 2;
   }
-  tv::cli::CliRunner::throw_on_allocation_failure();
   std::ios::sync_with_stdio(false);
   tv::cli::CliRunner runner(options);
   return runner.run(std::cin, std::cout);
