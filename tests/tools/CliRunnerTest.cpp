@@ -94,7 +94,7 @@ TEST(CliRunnerTest, BinarySurvivesAFileOfBadLines) {
 
 // The real binary under a memory limit (set on its shell alone): every line
 // is answered, the status is 0. A save of 400k plots loads within 2 GB (a farm
-// keeps its plots bounded); a line that would not fit in 500 MB is answered
+// keeps its plots bounded); a line that would not fit in 200 MB is answered
 // "out of memory" and the next one played. Sanitizer builds (whose shadow
 // memory no such limit fits) skip it.
 TEST(CliRunnerTest, BinaryAnswersEveryLineUnderAMemoryLimit) {
@@ -107,7 +107,10 @@ TEST(CliRunnerTest, BinaryAnswersEveryLineUnderAMemoryLimit) {
 #endif
   const std::string dir = std::string(TOLVASH_BINARY_DIR) + "/cli_memory_" + std::to_string(::getpid());
   std::string plots = "[";
-  for (int i = 0; i < 400000; ++i) plots += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i + 1) + "}";
+  // Plots that repeat the six ids of a new farm: each would be filled with its
+  // default plot's every field.
+  for (int i = 0; i < 400000; ++i)
+    plots += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(1 + i % 6) + ",\"crop_id\":\"sweet_potato\"}";
   plots += "]";
   std::string zeros = "[";
   for (int i = 0; i < 3000000; ++i) zeros += i ? ",0" : "0";
@@ -123,7 +126,7 @@ TEST(CliRunnerTest, BinaryAnswersEveryLineUnderAMemoryLimit) {
     bool loads;
   } cases[] = {
       {"400k plots under 2 GB", 2048, plot_line, true},
-      {"3M values under 500 MB", 500, zero_line, false},
+      {"3M values under 200 MB", 200, zero_line, false},
   };
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {

@@ -48,7 +48,7 @@ class CliRunner {
   /// Memory a request line may take at most, per byte, from its parse to its
   /// answer (a save record with its copies): under a memory limit a line that
   /// would not fit in what is left is refused unread.
-  static constexpr size_t MEMORY_PER_LINE_BYTE = 100;
+  static constexpr size_t MEMORY_PER_LINE_BYTE = 48;
   /// Printed as it is when even the answer cannot be built.
   static constexpr const char* OUT_OF_MEMORY_ANSWER = R"({"ok":false,"error":"out of memory"})";
 

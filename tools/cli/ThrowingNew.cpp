@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::size_t RESERVE_BYTES = 256u << 20;  // a 16 MiB line's values at most
+constexpr std::size_t RESERVE_BYTES = 64u << 20;  // the stacks a large value takes to free
 std::atomic<void*> g_reserve{nullptr};
 
 // Mapped, never touched: it takes address space (what a memory limit counts)
