@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <stdio.h>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -333,8 +333,9 @@ std::optional<std::string> read_player_file(std::string_view path, int64_t max_b
   ReadResult r = read_file(path, max_bytes, true);
   if (r.status == ReadStatus::TooLarge) {
     const std::string kept = move_aside(path, "oversize");
-    log::warning("[FILES] a file past " + std::to_string(max_bytes) + " bytes is not read: " + globalize(path) +
-                 (kept.empty() ? std::string(" (could not be moved aside)") : " (moved aside to " + kept + ")"));
+    log::warning(
+        "[FILES] a file past " + std::to_string(max_bytes) + " bytes is not read: " + globalize(path) +
+        (kept.empty() ? std::string(" (could not be moved aside)") : " (moved aside to " + kept + ")"));
   }
   return bytes_of(std::move(r));
 }
@@ -347,7 +348,8 @@ std::string move_aside(std::string_view path, std::string_view tag) {
   const fs::path p(full);
   const std::string ext = p.has_stem() && p.stem() != p.filename() ? p.extension().string() : std::string();
   const std::string stem = full.substr(0, full.size() - ext.size());
-  const std::string base = stem + "." + std::string(tag) + "-" + std::to_string(static_cast<int64_t>(::time(nullptr)));
+  const std::string base =
+      stem + "." + std::string(tag) + "-" + std::to_string(static_cast<int64_t>(::time(nullptr)));
   for (int n = 1; n < 10000; ++n) {
     std::string target = base;
     if (n > 1) target.append("-").append(std::to_string(n));

@@ -653,7 +653,8 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
       EXPECT_TRUE(session.persist_current()) << session.last_save_error();
     };
   };
-  const std::string archive = MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_01");
+  const std::string archive =
+      MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_01");
   struct Case {
     const char* name;
     std::string path;
@@ -663,7 +664,9 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
       {"the main save", kSlotPath, a_session_starts("存档过大")},
       {"the backup", SaveRepository::backup_path_for(kSlotPath), a_session_starts("备份存档过大")},
       {"the privacy consent", LegalConsentService::CONSENT_PATH,
-       [] { EXPECT_TRUE(LegalConsentService::read_consent().empty()) << "asked again, as on a first start"; }},
+       [] {
+         EXPECT_TRUE(LegalConsentService::read_consent().empty()) << "asked again, as on a first start";
+       }},
       {"a cloud archive", archive,
        [] {
          MockPlatformAdapter mock;
@@ -697,7 +700,8 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
   ASSERT_NO_THROW(hub = GameDataCenter::new_chapter1());
   ASSERT_NE(hub, nullptr);
   size_t naming = 0;
-  for (const std::string& line : errors.lines) naming += line.find("chapter1_quests.json") != std::string::npos;
+  for (const std::string& line : errors.lines)
+    naming += line.find("chapter1_quests.json") != std::string::npos;
   EXPECT_EQ(naming, 1u);
   SeededRng rng(5);
   for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(hub->dispatch(reliability::random_valid_command(*hub, rng)));
@@ -781,8 +785,8 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
     const size_t loaded = compact_json(game->state()).size();
     EXPECT_LT(loaded, plain_size * 3 + input * 2) << "a small file never fills into a huge state";
     const double seconds = slowest_step(record);
-    EXPECT_LT(seconds, 0.05 + 40.0 * baseline) << c.name << ": " << seconds * 1000 << " ms against "
-                                               << baseline * 1000 << " ms for a plain game";
+    EXPECT_LT(seconds, 0.05 + 40.0 * baseline)
+        << c.name << ": " << seconds * 1000 << " ms against " << baseline * 1000 << " ms for a plain game";
     RecordProperty(std::string("wide_") + c.name, std::to_string(static_cast<int>(seconds * 1000)) + " ms");
   }
 }

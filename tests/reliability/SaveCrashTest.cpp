@@ -324,8 +324,8 @@ TEST(SaveCrashTest, TwoProcessesSavingOneSlotLoseNoSave) {
         Value record = Value{{"version", GameSaveCodec::SAVE_VERSION},
                              {"state", Value{{"writer", writer}, {"seq", seq}, {"day", 1 + seq}}}};
         const Value written = SaveRepository::write_save_file(kSlotPath, record);
-        const std::string line = std::string(get_bool(written, "ok") ? "ok " : "failed ") +
-                                 get_string(written, "message") + "\n";
+        const std::string line =
+            std::string(get_bool(written, "ok") ? "ok " : "failed ") + get_string(written, "message") + "\n";
         if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(2);
       }
       ::_exit(0);

@@ -117,8 +117,10 @@ TEST(CliRunnerTest, BinaryAnswersEveryLineUnderAMemoryLimit) {
   zeros += "]";
   const std::string plot_line =
       R"({"op":"load_save","save":{"version":13,"state":{"farm":{"plots":)" + plots + "}}}}";
-  const std::string zero_line = R"({"op":"load_save","save":{"version":13,"state":{"padding":)" + zeros + "}}}";
-  const std::string rest = R"({"op":"dispatch","command":{"type":"survival.execute_action","action_id":"rest_conserve"}})";
+  const std::string zero_line =
+      R"({"op":"load_save","save":{"version":13,"state":{"padding":)" + zeros + "}}}";
+  const std::string rest =
+      R"({"op":"dispatch","command":{"type":"survival.execute_action","action_id":"rest_conserve"}})";
   struct Case {
     const char* name;
     int64_t limit_mib;
@@ -134,7 +136,12 @@ TEST(CliRunnerTest, BinaryAnswersEveryLineUnderAMemoryLimit) {
     const std::string input = dir + "/input.txt";
     {
       std::ofstream f(input, std::ios::binary);
-      f << R"({"op":"new_game"})" << "\n" << c.line << "\n" << R"({"op":"ping"})" << "\n" << rest << "\n";
+      f << R"({"op":"new_game"})"
+        << "\n"
+        << c.line << "\n"
+        << R"({"op":"ping"})"
+        << "\n"
+        << rest << "\n";
     }
     const std::string cmd = "ulimit -v " + std::to_string(c.limit_mib * 1024) + " && exec " +
                             std::string(TOLVASH_BINARY_DIR) + "/bin/tolvash-cli --user-data " + dir + " < " +

@@ -52,7 +52,6 @@ class CliRunner {
   /// Printed as it is when even the answer cannot be built.
   static constexpr const char* OUT_OF_MEMORY_ANSWER = R"({"ok":false,"error":"out of memory"})";
 
-
  private:
   using Handler = std::function<Value(const Value& request)>;
   static Value ok(Value result);

@@ -55,7 +55,8 @@ void* allocate_aligned(std::size_t size, std::align_val_t align) {
 // Takes the reserve back when it was given up (and there is room for it).
 extern "C" void tolvash_cli_rearm_memory_reserve() {
   if (g_reserve.load() != nullptr) return;
-  void* reserve = ::mmap(nullptr, RESERVE_BYTES, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* reserve =
+      ::mmap(nullptr, RESERVE_BYTES, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (reserve == MAP_FAILED) return;
   void* none = nullptr;
   if (!g_reserve.compare_exchange_strong(none, reserve)) ::munmap(reserve, RESERVE_BYTES);

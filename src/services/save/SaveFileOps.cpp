@@ -21,7 +21,9 @@ SaveFileOps SaveFileOps::defaults() {
     return files::read_regular_file(files::globalize(p), SaveRepository::MAX_SAVE_BYTES);
   };
   ops.size = [](std::string_view p) { return files::file_size(files::globalize(p)); };
-  ops.lock = [](std::string_view p) -> std::shared_ptr<void> { return files::lock_file(files::globalize(p)); };
+  ops.lock = [](std::string_view p) -> std::shared_ptr<void> {
+    return files::lock_file(files::globalize(p));
+  };
   ops.write_file = [](std::string_view p, std::string_view data) {
     return files::write_atomic(files::globalize(p), data);
   };

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -178,7 +178,8 @@ std::optional<std::pair<int64_t, int64_t>> kept_order(const std::string& name, c
   auto digits = [&](int64_t& out) {
     const size_t from = i;
     out = 0;
-    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - from < 18) out = out * 10 + (name[i++] - '0');
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - from < 18)
+      out = out * 10 + (name[i++] - '0');
     return i > from;
   };
   if (!digits(order.first)) return std::nullopt;

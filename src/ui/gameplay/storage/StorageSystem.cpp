@@ -7,8 +7,8 @@
 #include "ui/gameplay/storage/StorageSystem.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
