@@ -453,11 +453,11 @@ TEST_F(GameSessionTest, AMissingMainFileIsNotCalledDamaged) {
   GameSession& s = mount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notice);
+    s.select_slot("slot_01");  // leaving slot 2 saves it: its files are laid after
     ASSERT_TRUE(files::make_dirs("user://saves/unbound/slot_02"));
     files::remove_file(slot2);
     ASSERT_TRUE(files::write_text(SaveRepository::backup_path_for(slot2), canonical_json(envelope)));
     if (c.main != nullptr) ASSERT_TRUE(files::write_text(slot2, c.main));
-    s.select_slot("slot_01");
     s.select_slot("slot_02");
     EXPECT_EQ(get_int(s.center()->state(), "day"), 4);
     EXPECT_EQ(s.load_notice(), c.notice);
