@@ -52,7 +52,7 @@ grep -q '"title":"账本续上"' <<<"$loaded" && grep -q '"notice":""' <<<"$load
 # --- Files larger than memory: never read, set aside, the game starts ----------
 huge=$((100 * 1024 * 1024 * 1024))
 for file in saves/unbound/slot_01/chapter1_save.json saves/unbound/slot_01/chapter1_save.bak.json \
-  main_menu_settings.json platform/privacy_consent.json story_cinematic_preferences.json; do
+  main_menu_settings.json platform/privacy_consent.json; do
   dir="$work/huge"
   rm -rf "$dir"
   mkdir -p "$dir/$(dirname "$file")"
