@@ -709,9 +709,9 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
 }
 
 // Wide sections of a loaded save: every load and command stays linear in the
-// keys (bounded against the same load and command of a plain game on this
-// machine, so a slower build or a busy machine moves both), and loading never
-// fills a small file into a huge state.
+// keys (four times the keys take well under eight times as long: a search per
+// key would take sixteen, whatever the build or the machine's load), and
+// loading never fills a small file into a huge state.
 TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
   const int64_t keys = reliability::env_count("TOLVASH_WIDE_KEYS", 40000);
   auto hub = GameDataCenter::new_chapter1();
@@ -727,11 +727,10 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
       auto game = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
-      double slowest = 0.0;
       auto t0 = std::chrono::steady_clock::now();
       GameSaveCodec::load_save(*game, record);
       auto t1 = std::chrono::steady_clock::now();
-      slowest = std::chrono::duration<double>(t1 - t0).count();
+      double slowest = std::chrono::duration<double>(t1 - t0).count();
       for (const Value& command : commands) {
         t0 = std::chrono::steady_clock::now();
         game->dispatch(command);
@@ -742,17 +741,17 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
     }
     return best;
   };
-  const double baseline = slowest_step(plain);
-  struct Case {
-    const char* name;
-    std::function<void(Value& state)> widen;
-  };
-  auto wide_map = [keys](const char* section, Value value) {
-    return [keys, section, value](Value& state) {
+  using Widen = std::function<void(Value & state, int64_t n)>;
+  auto wide_map = [](const char* section, Value value) -> Widen {
+    return [section, value](Value& state, int64_t n) {
       Value& map = state[section];
       if (!map.is_object()) map = Value::object();
-      for (int64_t i = 0; i < keys; ++i) map["junk_" + std::to_string(i)] = value;
+      for (int64_t i = 0; i < n; ++i) map["junk_" + std::to_string(i)] = value;
     };
+  };
+  struct Case {
+    const char* name;
+    Widen widen;
   };
   const std::vector<Case> cases = {
       {"inventory", wide_map("inventory", 1)},
@@ -761,32 +760,36 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
       {"unlocks", wide_map("unlocks", true)},
       {"xinhuo_buffs", wide_map("xinhuo_buffs", 1)},
       {"top-level keys",
-       [keys](Value& state) {
-         for (int64_t i = 0; i < keys; ++i) state["junk_key_" + std::to_string(i)] = i;
+       [](Value& state, int64_t n) {
+         for (int64_t i = 0; i < n; ++i) state["junk_key_" + std::to_string(i)] = i;
        }},
       {"farm plots",
-       [keys](Value& state) {
+       [](Value& state, int64_t n) {
          Value& plots = state["farm"]["plots"];
-         for (int64_t i = 0; i < keys; ++i) plots.push_back(Value{{"id", 1000 + i}});
+         for (int64_t i = 0; i < n; ++i)
+           plots.push_back(Value{{"id", 1 + i % 6}, {"crop_id", "sweet_potato"}});
        }},
       {"event log",
-       [keys](Value& state) {
-         for (int64_t i = 0; i < keys; ++i) state["event_log"].push_back(Value{{"title", "x"}});
+       [](Value& state, int64_t n) {
+         for (int64_t i = 0; i < n; ++i) state["event_log"].push_back(Value{{"title", "x"}});
        }},
   };
   const size_t plain_size = compact_json(plain).size();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Value record = plain;
-    c.widen(record["state"]);
+    Value record = plain, quarter = plain;
+    c.widen(record["state"], keys);
+    c.widen(quarter["state"], keys / 4);
     const size_t input = compact_json(record).size();
     auto game = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
     ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*game, record), "success"));
     const size_t loaded = compact_json(game->state()).size();
     EXPECT_LT(loaded, plain_size * 3 + input * 2) << "a small file never fills into a huge state";
     const double seconds = slowest_step(record);
-    EXPECT_LT(seconds, 0.05 + 40.0 * baseline)
-        << c.name << ": " << seconds * 1000 << " ms against " << baseline * 1000 << " ms for a plain game";
+    const double quarter_seconds = slowest_step(quarter);
+    EXPECT_LT(seconds, 8.0 * quarter_seconds + 0.02)
+        << c.name << ": " << seconds * 1000 << " ms for " << keys << " keys, " << quarter_seconds * 1000
+        << " ms for a quarter of them";
     RecordProperty(std::string("wide_") + c.name, std::to_string(static_cast<int>(seconds * 1000)) + " ms");
   }
 }
