@@ -713,7 +713,12 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
 // key would take sixteen, whatever the build or the machine's load), and
 // loading never fills a small file into a huge state.
 TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
-  const int64_t keys = reliability::env_count("TOLVASH_WIDE_KEYS", 40000);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int64_t kDefaultKeys = 16000;  // the growth test holds at any size; sanitizers are slow
+#else
+  constexpr int64_t kDefaultKeys = 40000;
+#endif
+  const int64_t keys = reliability::env_count("TOLVASH_WIDE_KEYS", kDefaultKeys);
   auto hub = GameDataCenter::new_chapter1();
   const Value plain = GameSaveCodec::to_save(*hub);
   const std::vector<Value> commands = {
