@@ -8,14 +8,17 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -258,16 +261,30 @@ EntryKind entry_kind(std::string_view path) {
 namespace {
 
 /// Reads a regular file opened with `flags` added to O_RDONLY. O_NONBLOCK
-/// keeps the open of a FIFO from waiting for a writer; the type is checked on
-/// the open descriptor, so nothing can be swapped in between.
-std::optional<std::string> read_opened(const std::string& full, int flags) {
-  if (full.empty()) return std::nullopt;
+/// keeps the open of a FIFO from waiting for a writer; the type and the size
+/// are checked on the open descriptor, so nothing can be swapped in between,
+/// and no more than `max_bytes` is ever reserved or held.
+ReadResult read_opened(const std::string& full, int flags, int64_t max_bytes) {
+  ReadResult r;
+  if (full.empty()) return r;
   int fd = ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | flags);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) {
+    r.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing
+               : errno == ELOOP                    ? ReadStatus::NotRegular
+                                                   : ReadStatus::Failed;
+    return r;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    r.status = ReadStatus::NotRegular;
+    return r;
+  }
+  const int64_t cap = std::max<int64_t>(0, max_bytes);
+  if (st.st_size > cap) {
+    ::close(fd);
+    r.status = ReadStatus::TooLarge;
+    return r;
   }
   std::string out;
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
@@ -277,21 +294,75 @@ std::optional<std::string> read_opened(const std::string& full, int flags) {
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
-      return std::nullopt;
+      return r;
     }
     if (n == 0) break;
+    if (static_cast<int64_t>(out.size()) + n > cap) {  // grew while read
+      ::close(fd);
+      r.status = ReadStatus::TooLarge;
+      return r;
+    }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return out;
+  r.status = ReadStatus::Ok;
+  r.bytes = std::move(out);
+  return r;
+}
+
+std::optional<std::string> bytes_of(ReadResult r) {
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 }  // namespace
 
-std::optional<std::string> read_text(std::string_view path) { return read_opened(globalize(path), 0); }
+ReadResult read_file(std::string_view path, int64_t max_bytes, bool follow_symlinks) {
+  return read_opened(globalize(path), follow_symlinks ? 0 : O_NOFOLLOW, max_bytes);
+}
 
-std::optional<std::string> read_regular_file(std::string_view path) {
-  return read_opened(globalize(path), O_NOFOLLOW);
+std::optional<std::string> read_text(std::string_view path, int64_t max_bytes) {
+  return bytes_of(read_file(path, max_bytes, true));
+}
+
+std::optional<std::string> read_regular_file(std::string_view path, int64_t max_bytes) {
+  return bytes_of(read_file(path, max_bytes, false));
+}
+
+std::optional<std::string> read_player_file(std::string_view path, int64_t max_bytes) {
+  ReadResult r = read_file(path, max_bytes, true);
+  if (r.status == ReadStatus::TooLarge) {
+    const std::string kept = move_aside(path, "oversize");
+    log::warning(
+        "[FILES] a file past " + std::to_string(max_bytes) + " bytes is not read: " + globalize(path) +
+        (kept.empty() ? std::string(" (could not be moved aside)") : " (moved aside to " + kept + ")"));
+  }
+  return bytes_of(std::move(r));
+}
+
+std::string move_aside(std::string_view path, std::string_view tag) {
+  const std::string full = globalize(path);
+  if (full.empty()) return {};
+  struct stat st {};
+  if (::lstat(full.c_str(), &st) != 0) return {};
+  const fs::path p(full);
+  const std::string ext = p.has_stem() && p.stem() != p.filename() ? p.extension().string() : std::string();
+  const std::string stem = full.substr(0, full.size() - ext.size());
+  const std::string base =
+      stem + "." + std::string(tag) + "-" + std::to_string(static_cast<int64_t>(::time(nullptr)));
+  for (int n = 1; n < 10000; ++n) {
+    std::string target = base;
+    if (n > 1) target.append("-").append(std::to_string(n));
+    target.append(ext);
+    if (::lstat(target.c_str(), &st) == 0) continue;
+    // Never over something that appeared in between, where the system can say so.
+    int rc = ::renameat2(AT_FDCWD, full.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = ::rename(full.c_str(), target.c_str());
+    if (rc == 0) return target;
+    if (errno == EEXIST) continue;
+    return {};
+  }
+  return {};
 }
 
 std::optional<int64_t> file_size(std::string_view path) {
@@ -415,6 +486,37 @@ bool make_dirs(std::string_view path) {
   std::error_code ec;
   fs::create_directories(full, ec);
   return fs::is_directory(full, ec);
+}
+
+FileLock::~FileLock() {
+  if (_fd >= 0) ::close(_fd);  // closing the descriptor drops the lock
+}
+
+std::unique_ptr<FileLock> lock_file(std::string_view lock_path) {
+  const std::string full = globalize(lock_path);
+  if (full.empty()) return nullptr;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(full.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        int rc;
+        do {
+          rc = ::flock(fd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) return std::make_unique<FileLock>(fd);
+      }
+      ::close(fd);
+      if (attempt == 0 && !S_ISREG(st.st_mode) && !move_aside(lock_path, "corrupt").empty()) continue;
+      return nullptr;
+    }
+    // A symlink, a folder or a FIFO holds the name: moved out of the way once.
+    if ((errno == ELOOP || errno == EISDIR || errno == ENXIO) && attempt == 0 &&
+        !move_aside(lock_path, "corrupt").empty())
+      continue;
+    return nullptr;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> list_dir(std::string_view path) {

@@ -7,6 +7,7 @@
 // other threads use these calls: the getters hand out references.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,12 +33,38 @@ bool is_dir(std::string_view path);
 /// What stands at the path itself; a symlink is reported, not followed.
 enum class EntryKind { Missing, File, Directory, Symlink, Other };
 EntryKind entry_kind(std::string_view path);
-/// The bytes of a regular file (a symlink is followed). Opened non-blocking,
-/// so a FIFO or device in its place answers nullopt instead of waiting.
-std::optional<std::string> read_text(std::string_view path);
+/// The most any read takes unless its caller names a cap: far above every file
+/// the game reads, far below memory. A larger file is refused from its size.
+inline constexpr int64_t DEFAULT_READ_LIMIT = 64LL << 20;
+/// The cap of the player's small files (settings, consent, preferences).
+inline constexpr int64_t SMALL_FILE_LIMIT = 1LL << 20;
+
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Failed };
+struct ReadResult {
+  ReadStatus status = ReadStatus::Failed;
+  std::string bytes;  // only when Ok
+  bool ok() const { return status == ReadStatus::Ok; }
+};
+/// Reads a regular file of at most `max_bytes`. A larger one is refused from
+/// its size alone (TooLarge) and never read or held; one that grows past the
+/// cap while read is refused too. Opened non-blocking, so a FIFO or device in
+/// its place answers NotRegular instead of waiting; `follow_symlinks` false
+/// refuses a symlink at the path itself (O_NOFOLLOW).
+ReadResult read_file(std::string_view path, int64_t max_bytes, bool follow_symlinks = true);
+/// The bytes of a regular file of at most `max_bytes` (a symlink is
+/// followed); nullopt for anything else.
+std::optional<std::string> read_text(std::string_view path, int64_t max_bytes = DEFAULT_READ_LIMIT);
 /// As read_text, but only when the path itself is a regular file: a symlink
 /// is never followed (O_NOFOLLOW). For the player's own files.
-std::optional<std::string> read_regular_file(std::string_view path);
+std::optional<std::string> read_regular_file(std::string_view path, int64_t max_bytes = DEFAULT_READ_LIMIT);
+/// A small file of the player's (settings, consent): its bytes, or nullopt.
+/// One past `max_bytes` is never read: it is moved aside ("oversize") with one
+/// warning line, so it neither blocks the start nor is read again.
+std::optional<std::string> read_player_file(std::string_view path, int64_t max_bytes = SMALL_FILE_LIMIT);
+/// Renames whatever stands at `path` (a file, a folder, a symlink) to
+/// "<stem>.<tag>-<unix>[-n]<ext>" beside it; the new path, or "" when it
+/// could not be moved. Nothing standing there is ever overwritten.
+std::string move_aside(std::string_view path, std::string_view tag);
 std::optional<int64_t> file_size(std::string_view path);
 /// Plain write (truncate + write + flush). Prefer write_atomic for player files.
 bool write_text(std::string_view path, std::string_view data);
@@ -66,6 +93,23 @@ bool remove_file(std::string_view path);
 bool make_dirs(std::string_view path);
 /// Names (not paths) of the entries of a folder, sorted; empty when missing.
 std::vector<std::string> list_dir(std::string_view path);
+/// An exclusive advisory lock (flock) on a lock file, held until destroyed;
+/// released by the system when the process dies. Two holders conflict even
+/// inside one process, so it orders threads as well as processes.
+class FileLock {
+ public:
+  explicit FileLock(int fd) : _fd(fd) {}
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int _fd;
+};
+/// Waits for the lock of `lock_path`, creating the file (never through a
+/// symlink: whatever that is no regular file at its name is moved aside
+/// first). nullptr when no lock file can be had (a read-only folder).
+std::unique_ptr<FileLock> lock_file(std::string_view lock_path);
 /// Joins with exactly one '/'.
 std::string join_path(std::string_view a, std::string_view b);
 

@@ -1010,10 +1010,12 @@ bool canonical_equal(const Value& a, const Value& b) {
 Value copy_without(const Value& dict, std::initializer_list<std::string_view> skipped) {
   if (!dict.is_object()) return dict;
   Value out = Value::object();
-  reserve_members(out, dict.size());
+  // The keys are distinct already: appended, never searched for.
+  auto& members = out.get_ref<Value::object_t&>();
+  members.reserve(dict.size());
   for (auto it = dict.begin(); it != dict.end(); ++it) {
     if (std::find(skipped.begin(), skipped.end(), std::string_view(it.key())) != skipped.end()) continue;
-    out[it.key()] = it.value();
+    members.emplace_back(it.key(), it.value());
   }
   return out;
 }

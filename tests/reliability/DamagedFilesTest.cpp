@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,16 @@
 #include "ReliabilityHarness.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/Md5.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/platform/adapters/MockPlatformAdapter.h"
+#include "ui/platform/legal/LegalConsentService.h"
 
 namespace tv {
 namespace {
@@ -610,6 +615,202 @@ TEST_F(DamagedFilesTest, AGarbagePackagedDataFileStillStartsTheGameWithOneErrorL
     }
     res.restore(rel);
   }
+}
+
+// A sparse file larger than memory in place of each file the game reads:
+// never read (a read would reserve it whole), set aside where it is the
+// player's, and the game starts all the same.
+TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
+  constexpr int64_t kLargerThanMemory = 100LL << 30;  // sparse: no room on the disk taken
+  auto make_huge = [](const std::string& path) {
+    const fs::path real = files::globalize(path);
+    fs::create_directories(real.parent_path());
+    std::ofstream(real, std::ios::binary | std::ios::trunc).close();
+    fs::resize_file(real, static_cast<uintmax_t>(kLargerThanMemory));
+  };
+  // Where the huge file went: a name beside it that starts like it.
+  auto set_aside_beside = [](const std::string& path) -> std::string {
+    const fs::path real = files::globalize(path);
+    if (!fs::exists(real.parent_path())) return "";
+    const std::string stem = real.stem().string() + ".";
+    for (const auto& entry : fs::directory_iterator(real.parent_path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(stem, 0) == 0 && entry.is_regular_file() &&
+          static_cast<int64_t>(entry.file_size()) == kLargerThanMemory)
+        return name;
+    }
+    return "";
+  };
+  auto a_session_starts = [](const char* message) {
+    return [message] {
+      GameSession session;
+      GameDataCenter* hub = session.ensure_started();
+      ASSERT_NE(hub, nullptr);
+      EXPECT_EQ(get_int(hub->state(), "day"), 1);
+      EXPECT_TRUE(get_bool(session.last_load_result(), "damaged")) << session.last_load_result();
+      EXPECT_EQ(get_string(session.last_load_result(), "message"), message);
+      EXPECT_FALSE(session.load_notice().empty()) << "the player is told";
+      EXPECT_TRUE(session.persist_current()) << session.last_save_error();
+    };
+  };
+  const std::string archive =
+      MockPlatformAdapter::archive_path(md5_hex(MockPlatformAdapter::TEST_OPEN_ID), "slot_01");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::function<void()> start;
+  };
+  const std::vector<Case> cases = {
+      {"the main save", kSlotPath, a_session_starts("存档过大")},
+      {"the backup", SaveRepository::backup_path_for(kSlotPath), a_session_starts("备份存档过大")},
+      {"the privacy consent", LegalConsentService::CONSENT_PATH,
+       [] {
+         EXPECT_TRUE(LegalConsentService::read_consent().empty()) << "asked again, as on a first start";
+       }},
+      {"a cloud archive", archive,
+       [] {
+         MockPlatformAdapter mock;
+         mock.setup(Value::object());
+         Value first, second;
+         mock.list_archives([&](const Value& r) { first = r; });
+         mock.list_archives([&](const Value& r) { second = r; });
+         EXPECT_EQ(get_string(first, "message"), "云端存档格式损坏");
+         EXPECT_TRUE(get_bool(second, "ok")) << second;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(scratch_->path() / "saves");
+    make_huge(c.path);
+    ASSERT_NO_FATAL_FAILURE(c.start());
+    EXPECT_FALSE(fs::exists(files::globalize(c.path)) &&
+                 static_cast<int64_t>(fs::file_size(files::globalize(c.path))) == kLargerThanMemory)
+        << "no longer in the way";
+    EXPECT_NE(set_aside_beside(c.path), "") << "moved aside whole, never copied";
+  }
+
+  // Packaged content is not the player's to move: the file is refused with one
+  // error line naming it and the game starts without it.
+  ResCopy res(scratch_->path());
+  const std::string rel = "ui/gameplay/data/chapter1_quests.json";
+  std::ofstream(res.dir() / rel, std::ios::binary | std::ios::trunc).close();
+  fs::resize_file(res.dir() / rel, static_cast<uintmax_t>(kLargerThanMemory));
+  ErrorLines errors;
+  std::unique_ptr<GameDataCenter> hub;
+  ASSERT_NO_THROW(hub = GameDataCenter::new_chapter1());
+  ASSERT_NE(hub, nullptr);
+  size_t naming = 0;
+  for (const std::string& line : errors.lines)
+    naming += line.find("chapter1_quests.json") != std::string::npos;
+  EXPECT_EQ(naming, 1u);
+  SeededRng rng(5);
+  for (int i = 0; i < 3; ++i) ASSERT_NO_THROW(hub->dispatch(reliability::random_valid_command(*hub, rng)));
+  res.restore(rel);
+}
+
+// Wide sections of a loaded save: every load and command stays linear in the
+// keys (four times the keys take well under eight times as long: a search per
+// key would take sixteen, whatever the build or the machine's load), and
+// loading never fills a small file into a huge state.
+TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int64_t kDefaultKeys = 16000;  // the growth test holds at any size; sanitizers are slow
+#else
+  constexpr int64_t kDefaultKeys = 40000;
+#endif
+  const int64_t keys = reliability::env_count("TOLVASH_WIDE_KEYS", kDefaultKeys);
+  auto hub = GameDataCenter::new_chapter1();
+  const Value plain = GameSaveCodec::to_save(*hub);
+  const std::vector<Value> commands = {
+      Value{{"type", "survival.execute_action"}, {"action_id", "daily_water_plan"}},
+      Value{{"type", "storage.distribute_ration"}},
+      Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}},
+  };
+  // The slowest step (the load, then each command) of a record, in seconds:
+  // the best of three rounds, so a moment of a busy machine does not count.
+  auto slowest_step = [&](const Value& record) {
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      auto game = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
+      auto t0 = std::chrono::steady_clock::now();
+      GameSaveCodec::load_save(*game, record);
+      auto t1 = std::chrono::steady_clock::now();
+      double slowest = std::chrono::duration<double>(t1 - t0).count();
+      for (const Value& command : commands) {
+        t0 = std::chrono::steady_clock::now();
+        game->dispatch(command);
+        t1 = std::chrono::steady_clock::now();
+        slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
+      }
+      best = std::min(best, slowest);
+    }
+    return best;
+  };
+  using Widen = std::function<void(Value & state, int64_t n)>;
+  auto wide_map = [](const char* section, Value value) -> Widen {
+    return [section, value](Value& state, int64_t n) {
+      Value& map = state[section];
+      if (!map.is_object()) map = Value::object();
+      for (int64_t i = 0; i < n; ++i) map["junk_" + std::to_string(i)] = value;
+    };
+  };
+  struct Case {
+    const char* name;
+    Widen widen;
+  };
+  const std::vector<Case> cases = {
+      {"inventory", wide_map("inventory", 1)},
+      {"npc_affections", wide_map("npc_affections", 3)},
+      {"story_flags", wide_map("story_flags", true)},
+      {"unlocks", wide_map("unlocks", true)},
+      {"xinhuo_buffs", wide_map("xinhuo_buffs", 1)},
+      {"top-level keys",
+       [](Value& state, int64_t n) {
+         for (int64_t i = 0; i < n; ++i) state["junk_key_" + std::to_string(i)] = i;
+       }},
+      {"farm plots",
+       [](Value& state, int64_t n) {
+         Value& plots = state["farm"]["plots"];
+         for (int64_t i = 0; i < n; ++i)
+           plots.push_back(Value{{"id", 1 + i % 6}, {"crop_id", "sweet_potato"}});
+       }},
+      {"event log",
+       [](Value& state, int64_t n) {
+         for (int64_t i = 0; i < n; ++i) state["event_log"].push_back(Value{{"title", "x"}});
+       }},
+  };
+  const size_t plain_size = compact_json(plain).size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value record = plain, quarter = plain;
+    c.widen(record["state"], keys);
+    c.widen(quarter["state"], keys / 4);
+    const size_t input = compact_json(record).size();
+    auto game = GameDataCenter::new_chapter1(GameDataCenter::chapter1_options_from_save(record));
+    ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*game, record), "success"));
+    const size_t loaded = compact_json(game->state()).size();
+    EXPECT_LT(loaded, plain_size * 3 + input * 2) << "a small file never fills into a huge state";
+    const double seconds = slowest_step(record);
+    const double quarter_seconds = slowest_step(quarter);
+    EXPECT_LT(seconds, 8.0 * quarter_seconds + 0.02)
+        << c.name << ": " << seconds * 1000 << " ms for " << keys << " keys, " << quarter_seconds * 1000
+        << " ms for a quarter of them";
+    RecordProperty(std::string("wide_") + c.name, std::to_string(static_cast<int>(seconds * 1000)) + " ms");
+  }
+}
+
+// A loaded log keeps its cap and its newest entries; any other list is cut.
+TEST_F(DamagedFilesTest, LoadedListsKeepTheirCaps) {
+  Value record = GameSaveCodec::to_save(*GameDataCenter::new_chapter1());
+  Value& state = record["state"];
+  for (int i = 0; i < 200000; ++i) state["event_log"].push_back(Value{{"n", i}});
+  for (int i = 0; i < 5000; ++i) state["read_story_script_ids"].push_back("script_" + std::to_string(i));
+  auto hub = GameDataCenter::new_chapter1();
+  ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*hub, record), "success"));
+  const Value& events = array_ref(hub->state(), "event_log");
+  ASSERT_EQ(static_cast<int64_t>(events.size()), StoryLogAppliers::EVENT_LOG_LIMIT);
+  EXPECT_EQ(get_int(events.back(), "n"), 199999) << "the newest entries stay";
+  EXPECT_LE(array_ref(hub->state(), "read_story_script_ids").size(), GameSaveCodec::MAX_LOADED_LIST_LENGTH);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
+#include "services/save/SaveFileOps.h"
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSaveCodec.h"
@@ -294,6 +295,73 @@ TEST(SaveCrashTest, KillsDuringASlotsFirstSaveNeverLeaveAFreshGame) {
   }
   RecordProperty("first_save_kills", std::to_string(kills));
   RecordProperty("first_saves_cut_before_the_rename", std::to_string(empty_rounds));
+}
+
+// Two processes saving into one slot, each its own game, with every rename
+// of a temporary file held back a little: every save answers ok, no file is
+// ever judged damaged, and the slot ends holding the last save of one of
+// them, with a valid backup. TOLVASH_TWO_WRITER_SAVES sets the saves of each.
+TEST(SaveCrashTest, TwoProcessesSavingOneSlotLoseNoSave) {
+  reliability::ScratchUserDir scratch("two_writers");
+  const int64_t saves = reliability::env_count("TOLVASH_TWO_WRITER_SAVES", 100);
+  pid_t children[2];
+  int reads[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      SaveFileOps slow = SaveFileOps::defaults();
+      const auto rename = slow.rename_file;
+      slow.rename_file = [rename](std::string_view from, std::string_view to) {
+        for (int i = 0; i < 200; ++i) std::this_thread::yield();  // the other writer's chance
+        return rename(from, to);
+      };
+      SaveFileOps::install(slow);
+      for (int64_t seq = 0; seq < saves; ++seq) {
+        Value record = Value{{"version", GameSaveCodec::SAVE_VERSION},
+                             {"state", Value{{"writer", writer}, {"seq", seq}, {"day", 1 + seq}}}};
+        const Value written = SaveRepository::write_save_file(kSlotPath, record);
+        const std::string line =
+            std::string(get_bool(written, "ok") ? "ok " : "failed ") + get_string(written, "message") + "\n";
+        if (::write(fds[1], line.data(), line.size()) < 0) ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    children[writer] = pid;
+    reads[writer] = fds[0];
+  }
+  int64_t ok = 0;
+  std::string failures;
+  for (int writer = 0; writer < 2; ++writer) {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(reads[writer], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(reads[writer]);
+    int status = 0;
+    ::waitpid(children[writer], &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (size_t at = 0; (at = out.find("ok ", at)) != std::string::npos; ++at) ++ok;
+    for (size_t at = out.find("failed"); at != std::string::npos; at = out.find("failed", at + 1))
+      failures += out.substr(at, out.find('\n', at) - at) + "; ";
+  }
+  EXPECT_EQ(ok, 2 * saves) << failures;
+  const Value read = SaveRepository::read_save_file(kSlotPath);
+  ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
+  EXPECT_FALSE(get_bool(read, "recovered"));
+  EXPECT_EQ(get_int(read["save"]["state"], "seq"), saves - 1) << "the last save of one writer";
+  const Value backup = SaveRepository::read_save_file(SaveRepository::backup_path_for(kSlotPath));
+  EXPECT_TRUE(get_bool(backup, "ok")) << get_string(backup, "message");
+  for (const auto& entry : fs::directory_iterator(files::globalize("user://saves/unbound/slot_01"))) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find("corrupt"), std::string::npos) << name << ": nothing was ever judged damaged";
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+  RecordProperty("two_writer_saves", std::to_string(ok));
 }
 
 }  // namespace

@@ -260,5 +260,42 @@ TEST(SoakTest, ReachedMilestonesSurviveASessionSaveAndReload) {
   EXPECT_LE(get_int(hub->state(), "village_attitude"), attitude_before);
 }
 
+// Every roll misses: a failed gathering still spends the day's energy and time
+// and brings two roots. Saved at once, it reloads as the unbroken game stands,
+// quests included, and both go on alike.
+TEST(SoakTest, AFailedRollIsSavedAndReloadsLikeTheUnbrokenGame) {
+  reliability::ScratchUserDir scratch("soak_failed_roll");
+  project_settings::set_headless(true);
+  Value misses = Value::array();
+  for (int i = 0; i < 64; ++i) misses.push_back(0.99);
+  GameSession session;
+  GameDataCenter* unbroken = session.reset_chapter1(Value{{"roll_sequence", misses}});
+  const Value gather = Value{{"type", "survival.execute_action"}, {"action_id", "daily_food_plan"}};
+  const Value failed = unbroken->dispatch(gather);
+  ASSERT_EQ(get_string(failed, "execution_status"), "error") << failed;
+  ASSERT_GT(get_int(dict_ref(unbroken->state(), "inventory"), "wild_roots"), 0) << "the failed roll's roots";
+  EXPECT_FALSE(session.is_dirty()) << "saved at once, not after the debounce";
+  // The window closes the way the game closes it.
+  if (session.is_dirty()) session.persist_current();
+
+  GameSession reopened;
+  GameDataCenter* reloaded = reopened.ensure_started();
+  ASSERT_NE(reloaded, nullptr);
+  const auto roots_in_hand = [](const GameDataCenter& hub) {
+    return get_bool(dict_ref(dict_ref(dict_ref(hub.state(), "quest_state"), "objective_states"), "find_roots")
+                        .value("roots_in_hand", Value::object()),
+                    "completed");
+  };
+  EXPECT_EQ(roots_in_hand(*reloaded), roots_in_hand(*unbroken));
+  ASSERT_EQ(first_difference(*unbroken, *reloaded), "") << "right after the reload";
+  for (const char* action : {"daily_water_plan", "daily_food_plan", "rest_conserve"}) {
+    const Value command = Value{{"type", "survival.execute_action"}, {"action_id", action}};
+    const Value a = unbroken->dispatch(command);
+    const Value b = reloaded->dispatch(command);
+    EXPECT_EQ(canonical_json(a), canonical_json(b)) << action;
+    ASSERT_EQ(first_difference(*unbroken, *reloaded), "") << "after " << action;
+  }
+}
+
 }  // namespace
 }  // namespace tv

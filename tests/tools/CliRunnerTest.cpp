@@ -92,6 +92,81 @@ TEST(CliRunnerTest, BinarySurvivesAFileOfBadLines) {
   EXPECT_EQ(oks, 3);
 }
 
+// The real binary under a memory limit (set on its shell alone): every line
+// is answered, the status is 0. A save of 400k plots loads within 2 GB (a farm
+// keeps its plots bounded); a line that would not fit in 200 MB is answered
+// "out of memory" and the next one played. Sanitizer builds (whose shadow
+// memory no such limit fits) skip it.
+TEST(CliRunnerTest, BinaryAnswersEveryLineUnderAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "address sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "address sanitizer";
+#endif
+#endif
+  const std::string dir = std::string(TOLVASH_BINARY_DIR) + "/cli_memory_" + std::to_string(::getpid());
+  std::string plots = "[";
+  // Plots that repeat the six ids of a new farm: each would be filled with its
+  // default plot's every field.
+  for (int i = 0; i < 400000; ++i)
+    plots += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(1 + i % 6) + ",\"crop_id\":\"sweet_potato\"}";
+  plots += "]";
+  std::string zeros = "[";
+  for (int i = 0; i < 3000000; ++i) zeros += i ? ",0" : "0";
+  zeros += "]";
+  const std::string plot_line =
+      R"({"op":"load_save","save":{"version":13,"state":{"farm":{"plots":)" + plots + "}}}}";
+  const std::string zero_line =
+      R"({"op":"load_save","save":{"version":13,"state":{"padding":)" + zeros + "}}}";
+  const std::string rest =
+      R"({"op":"dispatch","command":{"type":"survival.execute_action","action_id":"rest_conserve"}})";
+  struct Case {
+    const char* name;
+    int64_t limit_mib;
+    std::string line;
+    bool loads;
+  } cases[] = {
+      {"400k plots under 2 GB", 2048, plot_line, true},
+      {"3M values under 200 MB", 200, zero_line, false},
+  };
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = dir + "/input.txt";
+    {
+      std::ofstream f(input, std::ios::binary);
+      f << R"({"op":"new_game"})"
+        << "\n"
+        << c.line << "\n"
+        << R"({"op":"ping"})"
+        << "\n"
+        << rest << "\n";
+    }
+    const std::string cmd = "ulimit -v " + std::to_string(c.limit_mib * 1024) + " && exec " +
+                            std::string(TOLVASH_BINARY_DIR) + "/bin/tolvash-cli --user-data " + dir + " < " +
+                            input + " 2>/dev/null";
+    FILE* p = popen(("sh -c '" + cmd + "'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << "ended by the limit: " << out.substr(0, 300);
+    std::vector<Value> answers;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) answers.push_back(tv::parse_json(l).value_or(Value()));
+    ASSERT_EQ(answers.size(), 4u) << out.substr(0, 300);
+    EXPECT_EQ(answers[1]["ok"], c.loads) << answers[1];
+    if (!c.loads) {
+      EXPECT_EQ(tv::get_string(answers[1], "error"), "out of memory");
+    }
+    EXPECT_EQ(answers[2]["result"], "pong");
+    EXPECT_EQ(answers[3]["ok"], true) << answers[3];
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // The game ops drive one hub: a new game, a command, the state it leaves.
 TEST(CliRunnerTest, GameOpsDriveOneHub) {
   tv::cli::CliRunner runner;

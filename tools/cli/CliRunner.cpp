@@ -1,8 +1,15 @@
 #include "cli/CliRunner.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <istream>
+#include <new>
+#include <optional>
 #include <ostream>
 
 #include "engine/core/Files.h"
@@ -14,7 +21,29 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 
+// The runner's memory reserve (tools/cli/ThrowingNew.cpp), where it is linked.
+extern "C" void tolvash_cli_rearm_memory_reserve() __attribute__((weak));
+
 namespace tv::cli {
+
+namespace {
+
+/// Address space the process may still take under its limit; nullopt when
+/// it has no limit.
+std::optional<uint64_t> address_space_left() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::nullopt;
+  uint64_t pages = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    unsigned long long size = 0;
+    if (std::fscanf(statm, "%llu", &size) == 1) pages = size;
+    std::fclose(statm);
+  }
+  const uint64_t used = pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  return used >= limit.rlim_cur ? 0 : limit.rlim_cur - used;
+}
+
+}  // namespace
 
 // The game the runner drives. Grows with the game core: the hub, the session.
 struct CliRunner::Game {
@@ -223,6 +252,8 @@ Value CliRunner::handle_request(const Value& request) {
   if (it == ops_.end()) return fail("unknown op '" + op->get<std::string>() + "'");
   try {
     return it->second(request);
+  } catch (const std::bad_alloc&) {
+    return fail(OUT_OF_MEMORY);
   } catch (const std::exception& e) {
     // A fault in the game must not end the runner; the answer says what broke.
     return fail(std::string("internal error: ") + e.what());
@@ -230,10 +261,24 @@ Value CliRunner::handle_request(const Value& request) {
 }
 
 std::string CliRunner::handle_line(const std::string& line) {
-  if (line.size() > MAX_LINE_BYTES) return canonical_json(fail(LINE_TOO_LONG));
-  auto parsed = parse_json(line);
-  if (!parsed) return canonical_json(fail("malformed JSON"));
-  return canonical_json(handle_request(*parsed));
+  // Memory can run out anywhere in a request (parsing, the game, printing the
+  // answer): the line is still answered, and the runner reads on.
+  if (tolvash_cli_rearm_memory_reserve != nullptr) tolvash_cli_rearm_memory_reserve();
+  try {
+    if (line.size() > MAX_LINE_BYTES) return canonical_json(fail(LINE_TOO_LONG));
+    // Under a memory limit, a line that could not be parsed and played within
+    // what is left is refused before anything is allocated for it: running out
+    // half-way is what cannot always be answered (freeing a large value itself
+    // takes memory).
+    if (const auto left = address_space_left(); left && line.size() * MEMORY_PER_LINE_BYTE > *left)
+      return canonical_json(fail(OUT_OF_MEMORY));
+    auto parsed = parse_json(line);
+    if (!parsed) return canonical_json(fail("malformed JSON"));
+    return canonical_json(handle_request(*parsed));
+  } catch (...) {
+    // Only memory can fail here (handle_request answers everything else).
+    return OUT_OF_MEMORY_ANSWER;
+  }
 }
 
 bool CliRunner::read_line(std::istream& in, std::string& line, bool& too_long) {

@@ -1,7 +1,9 @@
 #pragma once
 // The headless runner: one JSON request per line in, exactly one JSON answer
 // per line out. Every failure is an answer ({"ok":false,"error":...}); the
-// runner never stops on a bad line. Logs go to standard error, never stdout.
+// runner never stops on a bad line, nor on a request that runs out of memory
+// (std::bad_alloc becomes an "out of memory" answer). Logs go to standard
+// error, never stdout.
 
 #include <functional>
 #include <iosfwd>
@@ -42,6 +44,13 @@ class CliRunner {
   /// Longest request line accepted; longer lines are refused, never held whole.
   static constexpr size_t MAX_LINE_BYTES = 16 * 1024 * 1024;
   static constexpr const char* LINE_TOO_LONG = "request line too long";
+  static constexpr const char* OUT_OF_MEMORY = "out of memory";
+  /// Memory a request line may take at most, per byte, from its parse to its
+  /// answer (a save record with its copies): under a memory limit a line that
+  /// would not fit in what is left is refused unread.
+  static constexpr size_t MEMORY_PER_LINE_BYTE = 48;
+  /// Printed as it is when even the answer cannot be built.
+  static constexpr const char* OUT_OF_MEMORY_ANSWER = R"({"ok":false,"error":"out of memory"})";
 
  private:
   using Handler = std::function<Value(const Value& request)>;

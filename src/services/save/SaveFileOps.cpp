@@ -1,5 +1,7 @@
 #include "services/save/SaveFileOps.h"
 
+#include "services/save/SaveRepository.h"
+
 namespace tv {
 
 namespace {
@@ -15,7 +17,13 @@ SaveFileOps SaveFileOps::defaults() {
   SaveFileOps ops;
   ops.exists = [](std::string_view p) { return files::exists(files::globalize(p)); };
   ops.kind = [](std::string_view p) { return files::entry_kind(files::globalize(p)); };
-  ops.read_text = [](std::string_view p) { return files::read_regular_file(files::globalize(p)); };
+  ops.read_text = [](std::string_view p) {
+    return files::read_regular_file(files::globalize(p), SaveRepository::MAX_SAVE_BYTES);
+  };
+  ops.size = [](std::string_view p) { return files::file_size(files::globalize(p)); };
+  ops.lock = [](std::string_view p) -> std::shared_ptr<void> {
+    return files::lock_file(files::globalize(p));
+  };
   ops.write_file = [](std::string_view p, std::string_view data) {
     return files::write_atomic(files::globalize(p), data);
   };
@@ -44,6 +52,8 @@ void SaveFileOps::install(SaveFileOps ops) {
   if (!ops.exists) ops.exists = base.exists;
   if (!ops.kind) ops.kind = base.kind;
   if (!ops.read_text) ops.read_text = base.read_text;
+  if (!ops.size) ops.size = base.size;
+  if (!ops.lock) ops.lock = base.lock;
   if (!ops.write_file) ops.write_file = base.write_file;
   if (!ops.copy_file) ops.copy_file = base.copy_file;
   ops.create_file = ops.write_file;

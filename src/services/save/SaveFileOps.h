@@ -6,7 +6,9 @@
 // Invariant: install() is for tests only and must not run while a save write
 // is in flight on another thread.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +23,14 @@ class SaveFileOps {
   /// What stands at the path itself (a symlink is not followed).
   std::function<files::EntryKind(std::string_view)> kind;
   /// The bytes of the path when it is itself a regular file: never follows a
-  /// symlink, never waits on a FIFO.
+  /// symlink, never waits on a FIFO, never reads past the save size cap.
   std::function<std::optional<std::string>(std::string_view)> read_text;
+  /// The size of a regular file (nullopt for anything else).
+  std::function<std::optional<int64_t>(std::string_view)> size;
+  /// Holds the slot's lock file until the holder is dropped (nullptr when no
+  /// lock can be had): one writer or repairing reader at a time, across
+  /// threads and processes.
+  std::function<std::shared_ptr<void>(std::string_view)> lock;
   /// Whole-file write that reaches the disk before it answers true.
   std::function<bool(std::string_view, std::string_view)> write_file;
   /// Whole-file copy through a temporary file and a rename (the backup): a

@@ -4,14 +4,18 @@
 
 #include "services/save/SaveRepository.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Files.h"
@@ -50,6 +54,8 @@ constexpr const char* LOG_RENAME_FAILED = "存档重命名失败 code=%s path=%s
 // damaged file that could not be kept before being replaced.
 constexpr const char* MSG_BAD_PATH = "存档路径无效";
 constexpr const char* MSG_KEEP_FAILED = "无法保留损坏的存档";
+constexpr const char* MSG_TOO_LARGE = "存档过大";
+constexpr const char* MSG_FOLDER_BLOCKED = "存档目录不可用";
 constexpr const char* MSG_OLD_UNREADABLE = "旧档不可读取";
 constexpr const char* MSG_MIGRATE_WRITE_FAILED = "迁移写入失败";
 constexpr const char* MSG_DOWNLOAD_BACKUP_FAILED = "下载前备份失败";
@@ -163,14 +169,60 @@ int64_t unix_now() { return static_cast<int64_t>(std::floor(Clock::unix_time()))
 
 bool present(const std::string& path) { return ops().kind(path) != files::EntryKind::Missing; }
 
-/// "<name>.<tag>-<unix>.json" beside `path`, or with "-<n>" added, that
-/// nothing stands at yet.
+/// The stamp and number of a kept copy's name after its prefix ("1700000000",
+/// "1700000000-2"), for ordering oldest first; nullopt for another name.
+std::optional<std::pair<int64_t, int64_t>> kept_order(const std::string& name, const std::string& prefix) {
+  if (!starts_with(name, prefix)) return std::nullopt;
+  std::pair<int64_t, int64_t> order{0, 1};
+  size_t i = prefix.size();
+  auto digits = [&](int64_t& out) {
+    const size_t from = i;
+    out = 0;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - from < 18)
+      out = out * 10 + (name[i++] - '0');
+    return i > from;
+  };
+  if (!digits(order.first)) return std::nullopt;
+  if (i < name.size() && name[i] == '-') {
+    ++i;
+    if (!digits(order.second)) return std::nullopt;
+  }
+  return order;
+}
+
+/// "<name>.<tag>-<unix>.json" beside `path`, or with "-<n>" added past every
+/// copy of that second (so a newer copy always orders after the older ones),
+/// that nothing stands at yet.
 std::string aside_name(const std::string& path, const char* tag) {
-  const std::string base =
-      join(parent_dir(path), file_name(strip_extension(path)) + "." + tag + "-" + std::to_string(unix_now()));
-  std::string target = base + ".json";
-  for (int n = 2; present(target); ++n) target = base + "-" + std::to_string(n) + ".json";
+  const std::string folder = parent_dir(path);
+  const std::string prefix = file_name(strip_extension(path)) + "." + tag + "-";
+  const int64_t now = unix_now();
+  int64_t n = 0;
+  for (const std::string& name : files::list_dir(files::globalize(folder))) {
+    if (auto order = kept_order(name, prefix); order && order->first == now) n = std::max(n, order->second);
+  }
+  const std::string base = join(folder, prefix + std::to_string(now));
+  std::string target = n == 0 ? base + ".json" : base + "-" + std::to_string(n + 1) + ".json";
+  for (int64_t k = n + 2; present(target); ++k) target = base + "-" + std::to_string(k) + ".json";
   return target;
+}
+
+/// Keeps the newest MAX_KEPT_COPIES kept copies of `path` and `tag`: files and
+/// symlinks beyond them go (a folder moved aside is left alone).
+void prune_kept(const std::string& path, const char* tag) {
+  const std::string folder = parent_dir(path);
+  const std::string prefix = file_name(strip_extension(path)) + "." + tag + "-";
+  std::vector<std::pair<std::pair<int64_t, int64_t>, std::string>> kept;
+  for (const std::string& name : files::list_dir(files::globalize(folder))) {
+    if (auto order = kept_order(name, prefix)) kept.emplace_back(*order, name);
+  }
+  if (kept.size() <= static_cast<size_t>(SaveRepository::MAX_KEPT_COPIES)) return;
+  std::sort(kept.begin(), kept.end());
+  const size_t surplus = kept.size() - static_cast<size_t>(SaveRepository::MAX_KEPT_COPIES);
+  for (size_t i = 0; i < surplus; ++i) {
+    const std::string old = join(folder, kept[i].second);
+    if (ops().kind(old) != files::EntryKind::Directory) ops().remove_file(old);
+  }
 }
 
 /// Keeps `text`, the content of `path`, as "<name>.<tag>-<unix>.json" beside it
@@ -210,6 +262,7 @@ std::string unused_path(const std::string& path) {
 
 struct LoadedFile {
   bool exists = false;
+  bool too_large = false;           // never read: moved aside, not copied
   std::optional<std::string> text;  // nullopt: not a regular file, or unreadable
   Value envelope = object();
   Value validation = object();
@@ -219,6 +272,10 @@ struct LoadedFile {
 /// Judges the bytes: unreadable, empty, damaged (not a JSON object), or the
 /// envelope's own validation.
 void judge(LoadedFile& f) {
+  if (f.too_large) {
+    f.validation = make_result(false, MSG_TOO_LARGE);
+    return;
+  }
   if (!f.text) {
     f.validation = make_result(false, MSG_UNREADABLE);
     return;
@@ -241,7 +298,15 @@ void judge(LoadedFile& f) {
 void open_file(LoadedFile& f, const std::string& path) {
   const files::EntryKind kind = ops().kind(path);
   f.exists = kind != files::EntryKind::Missing;
-  if (kind == files::EntryKind::File) f.text = ops().read_text(path);
+  if (kind != files::EntryKind::File) return;
+  // A file past the cap is judged by its size: reading it could take more
+  // memory than the device has.
+  const std::optional<int64_t> size = ops().size(path);
+  if (size && *size > SaveRepository::MAX_SAVE_BYTES) {
+    f.too_large = true;
+    return;
+  }
+  f.text = ops().read_text(path);
 }
 
 LoadedFile load_file(const std::string& path) {
@@ -256,11 +321,55 @@ LoadedFile load_file(const std::string& path) {
 /// or the copy cannot be written (a full disk), the thing itself moved aside.
 /// The path kept, or "".
 std::string set_aside(const LoadedFile& f, const std::string& path, const char* tag) {
-  if (f.text) {
-    std::string kept = copy_aside(path, *f.text, tag);
-    if (!kept.empty()) return kept;
+  std::string kept;
+  if (f.text) kept = copy_aside(path, *f.text, tag);
+  if (kept.empty()) kept = move_aside(path, tag);
+  if (!kept.empty()) prune_kept(path, tag);
+  return kept;
+}
+
+/// The folders of `path` below the user data folder, outermost first, as
+/// paths of the same form ("user://saves", "user://saves/unbound", ...).
+std::vector<std::string> folders_of(const std::string& path) {
+  std::vector<std::string> out;
+  std::string base, rel;
+  if (starts_with(path, USER_PREFIX)) {
+    base = USER_PREFIX;
+    rel = path.substr(std::strlen(USER_PREFIX));
+  } else {
+    std::string root = files::globalize(USER_PREFIX);
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    if (root.empty() || !starts_with(path, root + "/")) return out;
+    base = root + "/";
+    rel = path.substr(base.size());
   }
-  return move_aside(path, tag);
+  for (size_t slash = rel.find('/'); slash != std::string::npos; slash = rel.find('/', slash + 1)) {
+    if (slash > 0 && rel[slash - 1] != '/') out.push_back(base + rel.substr(0, slash));
+  }
+  return out;
+}
+
+/// The first folder of `path` that is no real folder (a file, a symlink to
+/// a folder or to nothing, a FIFO), or "" when every folder that stands is one.
+std::string blocked_folder(const std::string& path) {
+  for (const std::string& folder : folders_of(path)) {
+    const files::EntryKind kind = ops().kind(folder);
+    if (kind == files::EntryKind::Missing) return {};
+    if (kind != files::EntryKind::Directory) return folder;
+  }
+  return {};
+}
+
+/// Moves every non-folder out of the folders' places (adding what it kept to
+/// `kept`) and makes the folders; false when a place cannot be cleared.
+bool clear_folders(const std::string& path, Value& kept) {
+  for (std::string blocked = blocked_folder(path); !blocked.empty(); blocked = blocked_folder(path)) {
+    const std::string moved = move_aside(blocked, TAG_CORRUPT);
+    if (moved.empty()) return false;
+    kept.push_back(moved);
+  }
+  ops().make_dirs(parent_dir(path));
+  return ops().kind(parent_dir(path)) == files::EntryKind::Directory;
 }
 
 // The bytes of the last file each write placed, with its version. Whether a
@@ -412,6 +521,8 @@ std::string SaveRepository::prereset_backup_path_for(const std::string& path) {
 }
 
 std::string SaveRepository::temp_path_for(const std::string& path) { return path + ".tmp"; }
+
+std::string SaveRepository::lock_path_for(const std::string& path) { return path + ".lock"; }
 
 // --- Envelope --------------------------------------------------------------------------
 
@@ -608,10 +719,25 @@ Value SaveRepository::read_save_file(const std::string& path) {
   result["missing"] = false;
   result["slot_id"] = slot_id_for_path(path);
   result["set_aside"] = array();
+  result["main_missing"] = false;
   if (!is_user_save_path(path)) {
     result["message"] = MSG_BAD_PATH;
     return result;
   }
+  // A folder of the path that is no folder is never read through: it is moved
+  // out of the way, and the slot reads as unreadable until the next save.
+  if (const std::string blocked = blocked_folder(path); !blocked.empty()) {
+    result["message"] = MSG_UNREADABLE;
+    const std::string kept = move_aside(blocked, TAG_CORRUPT);
+    if (!kept.empty()) result["set_aside"].push_back(kept);
+    return result;
+  }
+  // No folder, no save: nothing to lock, nothing made.
+  if (ops().kind(parent_dir(path)) != files::EntryKind::Directory) {
+    result["missing"] = true;
+    return result;
+  }
+  const std::shared_ptr<void> lock = ops().lock(lock_path_for(path));
 
   LoadedFile main = load_file(path);
   if (main.exists) {
@@ -655,6 +781,7 @@ Value SaveRepository::read_save_file(const std::string& path) {
   result["save"] = std::move(backup.envelope);
   result["message"] = "";
   result["recovered"] = true;
+  result["main_missing"] = !main.exists;
   return result;
 }
 
@@ -691,9 +818,15 @@ Value SaveRepository::write_save_file(const std::string& path, Value&& record) {
   // checksum and the file), temporary path, folder.
   Value envelope = open_envelope(std::move(record));
   SealedFile file = seal_and_print(envelope);
+  if (file.text && static_cast<int64_t>(file.text->size()) > MAX_SAVE_BYTES)
+    return write_failure(MSG_TOO_LARGE, set_aside_paths);  // it could never be read back
   const std::string temp_path = temp_path_for(path);
   const std::string backup_path = backup_path_for(path);
-  ops().make_dirs(parent_dir(path));
+  // The folders first (what stands in a folder's place is moved aside, never
+  // written through), then the slot's lock: the other writer's files are not
+  // ours to touch.
+  if (!clear_folders(path, set_aside_paths)) return write_failure(MSG_FOLDER_BLOCKED, set_aside_paths);
+  const std::shared_ptr<void> lock = ops().lock(lock_path_for(path));
 
   // 2. The main file as it is now. A damaged one, or one a newer game wrote, is
   // kept aside before this write replaces it; what is no file at all (a
@@ -850,6 +983,7 @@ Value SaveRepository::migrate_account_save_to_slots(const Value& account, const 
 
 void SaveRepository::harden_file(const std::string& path) {
   if (!is_user_save_path(path) || !ops().exists(path)) return;
+  const std::shared_ptr<void> lock = ops().lock(lock_path_for(path));
   Value record = parse_dict(ops().read_text(path));
   // Only a real state is sealed: sealing a damaged one would swap it for an
   // empty state with a good checksum.
@@ -864,7 +998,9 @@ Value SaveRepository::create_download_backup(const std::string& main_path) {
   Value r = make_result(false, MSG_DOWNLOAD_BACKUP_FAILED);
   r["path"] = target;
   if (!is_user_save_path(main_path)) return r;
-  ops().make_dirs(parent_dir(main_path));
+  Value kept = array();
+  if (!clear_folders(main_path, kept)) return r;
+  const std::shared_ptr<void> lock = ops().lock(lock_path_for(main_path));
   bool ok = ops().exists(main_path) ? ops().copy_file(main_path, target) : ops().write_file(target, "{}");
   if (ok) r["message"] = "";
   r["ok"] = ok;

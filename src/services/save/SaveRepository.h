@@ -29,6 +29,16 @@
 // - From WHOLE_RECORD_SEAL_VERSION on the checksum seals the whole record
 //   (version, milestones, checkpoints and any other member); older versions
 //   seal the state alone and are still read that way.
+// - One writer or repairing reader per slot at a time: every write and every
+//   read of an existing slot folder holds the slot's lock file
+//   ("<main>.lock"), across threads and processes, so two writers never
+//   touch each other's files and a save answered ok is on disk.
+// - No file past MAX_SAVE_BYTES is read or written: a larger one is moved
+//   aside from its size alone, never opened for reading.
+// - The folders of a save path are real folders under the user data folder:
+//   a file, a symlink (to a folder or dangling) or anything else standing
+//   where one of them belongs is moved aside, never followed.
+// - At most MAX_KEPT_COPIES kept copies per file and kind; older ones go.
 // - Every failure is a result record with a Chinese "message"; nothing throws.
 
 #include <array>
@@ -54,6 +64,11 @@ class SaveRepository {
   static constexpr std::array<const char*, 3> SLOT_IDS = {"slot_01", "slot_02", "slot_03"};
   static constexpr const char* UNBOUND_OWNER = "unbound";
   static constexpr const char* DOWNLOAD_BACKUP_NAME = "cloud_download_backup.json";
+  /// The largest save file read or written: a long game's save is well under
+  /// 1 MiB, and the runner refuses request lines past the same size.
+  static constexpr int64_t MAX_SAVE_BYTES = 16LL << 20;
+  /// Kept copies of damaged or refused files, per file and kind: the newest stay.
+  static constexpr int MAX_KEPT_COPIES = 5;
 
   // --- Owners, slots and paths ------------------------------------------------
 
@@ -82,6 +97,8 @@ class SaveRepository {
   static std::string prereset_backup_path_for(const std::string& path);
   /// Main path followed by ".tmp".
   static std::string temp_path_for(const std::string& path);
+  /// Main path followed by ".lock": the slot's lock file.
+  static std::string lock_path_for(const std::string& path);
 
   // --- Envelope ---------------------------------------------------------------
 
@@ -102,10 +119,11 @@ class SaveRepository {
 
   // --- Files ------------------------------------------------------------------
 
-  /// {"ok", "save", "message", "recovered", "missing", "slot_id", "set_aside"}: reads
-  /// the main file, else recovers from the backup and repairs the main file.
-  /// "missing" is true when neither file exists (no save yet); "set_aside" lists
-  /// the copies kept of files that failed validation.
+  /// {"ok", "save", "message", "recovered", "missing", "main_missing", "slot_id",
+  /// "set_aside"}: reads the main file, else recovers from the backup and
+  /// repairs the main file. "missing" is true when neither file exists (no save
+  /// yet), "main_missing" when the main file alone was absent; "set_aside"
+  /// lists the copies kept of files that failed validation.
   static Value read_save_file(const std::string& path);
   /// {"ok", "save", "message", "set_aside"}: the one write routine.
   static Value write_save_file(const std::string& path, const Value& record);

@@ -68,7 +68,7 @@ int FontScaleServiceNode::scaled_size(int base_size, double scale) {
 FontScaleServiceNode::FontScaleServiceNode() : Node(NODE_NAME) {}
 
 std::string FontScaleServiceNode::read_stored_preset() {
-  auto text = files::read_text(SETTINGS_PATH);
+  auto text = files::read_player_file(SETTINGS_PATH);
   if (!text) return DEFAULT_PRESET;
   auto parsed = parse_json(*text);
   if (!parsed || !parsed->is_object()) return DEFAULT_PRESET;
@@ -133,7 +133,7 @@ void FontScaleServiceNode::set_preset(std::string_view value, bool persist) {
 
 bool FontScaleServiceNode::persist_preset() const {
   Value settings = Value::object();
-  if (auto text = files::read_text(SETTINGS_PATH)) {
+  if (auto text = files::read_player_file(SETTINGS_PATH)) {
     auto parsed = parse_json(*text);
     if (parsed && parsed->is_object()) settings = std::move(*parsed);
   }

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -1085,6 +1088,197 @@ TEST_F(SaveRepositoryTest, CloudBundleRefusals) {
     EXPECT_EQ(out["save"], object());
   }
   EXPECT_TRUE(get_bool(Repo::extract_save_from_bundle(with("bundle_version", 1.0), kHashA), "ok"));
+}
+
+// --- Two writers, huge files, blocked folders ----------------------------------------
+
+namespace two_writers {
+
+// The first writer stops just before its temporary file becomes the main file
+// until the test lets it go; the second writer says when it asks for the slot.
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  bool first_at_rename = false, release_first = false, second_waits = false, second_done = false;
+  std::thread::id first;
+  void mark(bool Gate::*flag) {
+    std::lock_guard<std::mutex> lock(m);
+    this->*flag = true;
+    cv.notify_all();
+  }
+  void wait_for(const std::function<bool()>& ready) {
+    std::unique_lock<std::mutex> lock(m);
+    cv.wait(lock, ready);
+  }
+};
+
+}  // namespace two_writers
+
+TEST_F(SaveRepositoryTest, TwoWritersWithADelayedRenameKeepEverySaveAnsweredOk) {
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(1, 13)), "ok"));
+  two_writers::Gate gate;
+  SaveFileOps slow = SaveFileOps::defaults();
+  const auto rename = slow.rename_file;
+  slow.rename_file = [&gate, rename](std::string_view from, std::string_view to) {
+    if (std::this_thread::get_id() == gate.first && ends_with(from, ".tmp")) {
+      gate.mark(&two_writers::Gate::first_at_rename);
+      gate.wait_for([&] { return gate.release_first; });
+    }
+    return rename(from, to);
+  };
+  const auto lock = slow.lock;
+  slow.lock = [&gate, lock](std::string_view path) {
+    if (std::this_thread::get_id() != gate.first) gate.mark(&two_writers::Gate::second_waits);
+    return lock(path);
+  };
+  SaveFileOps::install(slow);
+
+  Value first, second;
+  std::thread a([&] {
+    {
+      std::lock_guard<std::mutex> l(gate.m);
+      gate.first = std::this_thread::get_id();
+    }
+    first = Repo::write_save_file(kSlot1, make_record(2, 13));
+  });
+  gate.wait_for([&] { return gate.first_at_rename; });
+  std::thread b([&] {
+    second = Repo::write_save_file(kSlot1, make_record(3, 13));
+    gate.mark(&two_writers::Gate::second_done);
+  });
+  // The second writer either waits for the slot or, without a lock, runs through.
+  gate.wait_for([&] { return gate.second_waits || gate.second_done; });
+  gate.mark(&two_writers::Gate::release_first);
+  a.join();
+  b.join();
+  SaveFileOps::restore_defaults();
+
+  EXPECT_TRUE(get_bool(first, "ok")) << get_string(first, "message");
+  EXPECT_TRUE(get_bool(second, "ok")) << get_string(second, "message");
+  // Every save answered ok is on disk: the later one in the main file, the
+  // earlier one as its backup.
+  const Value read = Repo::read_save_file(kSlot1);
+  ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
+  EXPECT_EQ(get_int(read["save"]["state"], "day"), 3);
+  const Value backup = parse_json(raw(Repo::backup_path_for(kSlot1))).value_or(object());
+  EXPECT_EQ(get_int(dict_ref(backup, "state"), "day"), 2);
+  EXPECT_TRUE(names_with(kSlot1, "chapter1_save.json.tmp").empty());
+}
+
+TEST_F(SaveRepositoryTest, AFileOrLinkWhereASaveFolderBelongsIsMovedAsideNeverFollowed) {
+  const std::string outside = root_ + "-outside";
+  struct Case {
+    const char* name;
+    std::string place;  // the folder whose place is taken
+    std::function<void(const std::string&)> block;
+  } cases[] = {
+      {"a file where the slot folder belongs", "saves/unbound/slot_01",
+       [](const std::string& p) { ASSERT_TRUE(files::write_text(p, "not a folder")); }},
+      {"a dangling link where the slot folder belongs", "saves/unbound/slot_01",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/nonexistent/tolvash-slot", p.c_str()), 0); }},
+      {"a link to a folder outside", "saves/unbound/slot_01",
+       [&outside](const std::string& p) { ASSERT_EQ(::symlink(outside.c_str(), p.c_str()), 0); }},
+      {"a file where the owner folder belongs", "saves/unbound",
+       [](const std::string& p) { ASSERT_TRUE(files::write_text(p, "")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(root_ + "/saves", ec);
+    fs::remove_all(outside, ec);
+    // Outside the user folder lies a valid save that must never be read or replaced.
+    ASSERT_TRUE(files::make_dirs(outside));
+    const std::string planted = envelope_text(make_record(77, 13));
+    ASSERT_TRUE(files::write_text(outside + "/chapter1_save.json", planted));
+    const std::string place = root_ + "/" + c.place;
+    ASSERT_TRUE(files::make_dirs(place.substr(0, place.rfind('/'))));
+    c.block(place);
+
+    const Value read = Repo::read_save_file(kSlot1);
+    EXPECT_FALSE(get_bool(read, "ok"));
+    EXPECT_EQ(get_string(read, "message"), "存档无法读取");
+    ASSERT_EQ(read["set_aside"].size(), 1u);
+    EXPECT_TRUE(starts_with(read["set_aside"][0].get<std::string>(), "user://" + c.place + ".corrupt-"));
+
+    c.block(place);  // blocked again before the save
+    const Value written = Repo::write_save_file(kSlot1, make_record(5, 13));
+    EXPECT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+    EXPECT_EQ(files::entry_kind(place), files::EntryKind::Directory);
+    EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 5);
+    EXPECT_EQ(raw(outside + "/chapter1_save.json"), planted);
+    EXPECT_EQ(files::list_dir(outside).size(), 1u) << "nothing written outside the user folder";
+  }
+  std::error_code ec;
+  fs::remove_all(outside, ec);
+}
+
+TEST_F(SaveRepositoryTest, AFileLargerThanMemoryIsMovedAsideUnread) {
+  constexpr int64_t kHuge = 100LL << 30;  // sparse: no room on the disk taken
+  auto make_huge = [](const std::string& path) {
+    ASSERT_TRUE(files::make_dirs(files::globalize(path).substr(0, files::globalize(path).rfind('/'))));
+    ASSERT_TRUE(files::write_text(path, ""));
+    ASSERT_EQ(::truncate(files::globalize(path).c_str(), kHuge), 0);
+  };
+  const std::string backup = Repo::backup_path_for(kSlot1);
+  struct Case {
+    const char* name;
+    bool huge_main, huge_backup, good_backup;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {"huge main, good backup", true, false, true, true, ""},
+      {"huge main, no backup", true, false, false, false, "存档过大"},
+      {"no main, huge backup", false, true, false, false, "备份存档过大"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(root_ + "/saves", ec);
+    if (c.huge_main) make_huge(kSlot1);
+    if (c.huge_backup) make_huge(backup);
+    if (c.good_backup) put(backup, envelope_text(make_record(6, 13)));
+    const Value read = Repo::read_save_file(kSlot1);
+    EXPECT_EQ(get_bool(read, "ok"), c.ok);
+    EXPECT_EQ(get_string(read, "message"), c.message);
+    ASSERT_EQ(read["set_aside"].size(), 1u);
+    EXPECT_EQ(files::file_size(read["set_aside"][0].get<std::string>()).value_or(0), kHuge)
+        << "moved whole, never copied";
+    // Saving goes on over it.
+    if (c.huge_main && !c.good_backup) make_huge(kSlot1);
+    const Value written = Repo::write_save_file(kSlot1, make_record(8, 13));
+    EXPECT_TRUE(get_bool(written, "ok")) << get_string(written, "message");
+    EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 8);
+  }
+  // A record whose file would pass the cap is refused before anything is written.
+  Value big = make_record(9, 13);
+  big["state"]["padding"] = std::string(static_cast<size_t>(Repo::MAX_SAVE_BYTES), 'x');
+  const Value refused = Repo::write_save_file(kSlot1, big);
+  EXPECT_FALSE(get_bool(refused, "ok"));
+  EXPECT_EQ(get_string(refused, "message"), "存档过大");
+  EXPECT_EQ(get_int(Repo::read_save_file(kSlot1)["save"]["state"], "day"), 8);
+}
+
+TEST_F(SaveRepositoryTest, KeptCopiesStopAtTheNewestFive) {
+  for (int i = 1; i <= 8; ++i) {
+    put(kSlot1, "damage " + std::to_string(i));
+    Repo::read_save_file(kSlot1);
+  }
+  std::vector<std::string> kept;
+  for (const std::string& n : names_with(kSlot1, "chapter1_save.corrupt-"))
+    kept.push_back(raw("user://saves/unbound/slot_01/" + n));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"damage 4", "damage 5", "damage 6", "damage 7", "damage 8"}));
+}
+
+TEST_F(SaveRepositoryTest, AMissingMainFileIsToldApartFromADamagedOne) {
+  put(Repo::backup_path_for(kSlot1), envelope_text(make_record(3, 13)));
+  const Value missing = Repo::read_save_file(kSlot1);
+  EXPECT_TRUE(get_bool(missing, "recovered"));
+  EXPECT_TRUE(get_bool(missing, "main_missing"));
+  put(kSlot1, "{");
+  const Value damaged = Repo::read_save_file(kSlot1);
+  EXPECT_TRUE(get_bool(damaged, "recovered"));
+  EXPECT_FALSE(get_bool(damaged, "main_missing"));
 }
 
 }  // namespace

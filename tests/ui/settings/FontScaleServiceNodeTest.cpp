@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -141,6 +142,19 @@ TEST_F(FontScaleServiceTest, BrokenOrMissingSettingsGiveMedium) {
     EXPECT_EQ(FontScaleServiceNode::read_stored_preset(), "medium") << content;
   }
   // A file that is not an object is replaced by one holding the preset.
+  mount();
+  service->set_preset("large");
+  EXPECT_EQ(stored(), Value({{"font_size", "large"}}));
+}
+
+// A settings file larger than memory (sparse) is never read: it is moved
+// aside, the player plays on the default size, and the next choice is stored.
+TEST_F(FontScaleServiceTest, ASettingsFileLargerThanMemoryIsMovedAsideUnread) {
+  const std::string real = files::globalize(FontScaleServiceNode::SETTINGS_PATH);
+  ASSERT_TRUE(files::write_text(real, ""));
+  ASSERT_EQ(::truncate(real.c_str(), 100LL << 30), 0);
+  EXPECT_EQ(FontScaleServiceNode::read_stored_preset(), "medium");
+  EXPECT_NE(files::file_size(real).value_or(-1), 100LL << 30) << "no longer in the way";
   mount();
   service->set_preset("large");
   EXPECT_EQ(stored(), Value({{"font_size", "large"}}));

@@ -29,7 +29,7 @@ bool FlashSetting::enabled() {
   enabled_ = true;
   if (!now.exists) return enabled_;
   ++reads_;
-  const std::optional<std::string> text = files::read_text(path_);
+  const std::optional<std::string> text = files::read_player_file(path_);
   if (!text) return enabled_;
   const std::optional<Value> parsed = parse_json(*text);
   if (!parsed || !parsed->is_object()) return enabled_;

@@ -59,7 +59,7 @@ Value SettingsPopup::default_settings() {
 
 Value SettingsPopup::read_settings() {
   Value settings = default_settings();
-  if (std::optional<std::string> text = files::read_text(SETTINGS_PATH)) {
+  if (std::optional<std::string> text = files::read_player_file(SETTINGS_PATH)) {
     if (std::optional<Value> parsed = parse_json(*text); parsed && parsed->is_object())
       for (const auto& [key, value] : parsed->items()) settings[key] = value;
   }

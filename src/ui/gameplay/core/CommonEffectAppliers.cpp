@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -98,11 +100,33 @@ std::string CommonEffectAppliers::item_id_for_key(const EffectApplyContext& ctx,
 Value CommonEffectAppliers::normalize_inventory(const EffectApplyContext& ctx, const Value& inventory) {
   Value result = Value::object();
   if (!inventory.is_object()) return result;
+  // Already in normal form (every count a whole number above 0, every key an
+  // item id): a plain copy, the common case on every inventory change.
+  bool normal = true;
+  for (const auto& [key, amount] : inventory.items()) {
+    if (!amount.is_number_integer() || amount.get<int64_t>() <= 0 || item_id_for_key(ctx, key) != key) {
+      normal = false;
+      break;
+    }
+  }
+  if (normal) return inventory;
+  // Each id's place in the result through a hash index: a wide inventory
+  // (a damaged save's) stays linear instead of a search per key.
+  auto& members = result.get_ref<Value::object_t&>();
+  members.reserve(inventory.size());
+  std::unordered_map<std::string, size_t> place;
   for (const auto& [key, amount] : inventory.items()) {
     const int64_t count = as_int(amount);
     if (count <= 0) continue;
-    const std::string id = item_id_for_key(ctx, key);
-    result[id] = get_int(result, id) + count;
+    std::string id = item_id_for_key(ctx, key);
+    const auto [it, fresh] = place.emplace(id, members.size());
+    if (fresh) {
+      members.emplace_back(std::move(id), count);
+      continue;
+    }
+    Value& held = (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+    int64_t sum = 0;
+    held = __builtin_add_overflow(held.get<int64_t>(), count, &sum) ? INT64_MAX : sum;
   }
   return result;
 }

@@ -355,6 +355,16 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   }
 
   _run_observers(before, command, result);
+  // A failed attempt that spent something (a roll that missed still costs its
+  // energy, time and goods) is a change the player made: the quests see it as
+  // a reload of its save would, and the session saves it.
+  const bool failed_attempt = !effects.empty() && !get_bool(result, "success");
+  if (failed_attempt) {
+    GameSaveCodec::rebuild_story_sections(_state, *this);
+    for (const char* key : {"quest_state", "mainline_flow", "gameplay_evidence", "story_flags", "unlocks"})
+      _read_cache.revisions.bump(key);
+    reconcile_state();
+  }
   StoryLogAppliers::record_action(*_ctx, command, result);
   _read_cache.revisions.bump("action_log");
   _check_milestones(result);
@@ -386,7 +396,7 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   _read_cache.drop_stale();
 
   _emit_dispatched(command, result);
-  if (get_bool(result, "success")) state_changed.emit();
+  if (get_bool(result, "success") || failed_attempt) state_changed.emit();
   return result;
 }
 

@@ -6,8 +6,10 @@
 //  - Only the hub writes the state (modules return effects; their own apply
 //    operation is called by the hub). Only the clock advance writes the clock.
 //  - Every dispatch gives exactly one `command_dispatched`, before any
-//    `state_changed`; `state_changed` follows only a success (and every
-//    internal metadata command).
+//    `state_changed`; `state_changed` follows a success, a failed attempt
+//    whose effects were applied (a missed roll that spent energy and time:
+//    the quests are reconciled after it, as a reload would), and every
+//    internal metadata command.
 //  - An effects dictionary whose time request breaks the protocol is refused
 //    whole: nothing of it is applied.
 //  - A module the game does not have yet is absent (nullptr): dispatch passes

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/gameplay/calendar/ICalendarSystem.h"
+#include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -192,16 +193,19 @@ Value GameSaveCodec::to_save(const GameDataCenter& hub, const Value& achieved_mi
   Value state = Value::object();
   Value checkpoints = Value::object();
   if (live.is_object()) {
-    reserve_members(state, live.size());
+    // The live keys are distinct: each is appended, never looked up (a wide
+    // state would make every insertion a search).
+    auto& members = state.get_ref<Value::object_t&>();
+    members.reserve(live.size());
     for (const auto& [key, value] : live.items()) {
       if (is_release_key(key)) continue;
       const Value* saved =
           key == "run_state" && value.is_object() && !value.empty() ? find(value, "checkpoints") : nullptr;
       if (saved != nullptr && saved->is_object() && !saved->empty()) {
-        state[key] = run_without_checkpoints(value);
+        members.emplace_back(key, run_without_checkpoints(value));
         checkpoints = *saved;
       } else {
-        state[key] = value;
+        members.emplace_back(key, value);
       }
     }
   }
@@ -304,6 +308,57 @@ void GameSaveCodec::clamp_loaded_numbers(Value& value) {
   }
 }
 
+namespace {
+
+// The logs the game keeps oldest first, with their caps: a loaded one keeps
+// its newest entries.
+struct BoundedLog {
+  const char* key;
+  int64_t limit;
+};
+constexpr BoundedLog LOADED_LOGS[] = {
+    {"event_log", StoryLogAppliers::EVENT_LOG_LIMIT},
+    {"action_log", StoryLogAppliers::ACTION_LOG_LIMIT},
+    {"reputation_events", CommonEffectAppliers::REPUTATION_EVENT_LIMIT},
+    {"recent_milestone_gossip", StoryLogAppliers::MILESTONE_GOSSIP_LIMIT},
+    {"narration_log", CommonEffectAppliers::NARRATION_LOG_LIMIT},
+};
+
+void bound_logs(Value& state) {
+  if (!state.is_object()) return;
+  for (const BoundedLog& log : LOADED_LOGS) {
+    Value* list = find(state, log.key);
+    if (list == nullptr || !list->is_array() || static_cast<int64_t>(list->size()) <= log.limit) continue;
+    auto& items = list->get_ref<Value::array_t&>();
+    items.erase(items.begin(), items.end() - log.limit);
+  }
+}
+
+void cut_lists(Value& value) {
+  if (value.is_array()) {
+    auto& items = value.get_ref<Value::array_t&>();
+    if (items.size() > GameSaveCodec::MAX_LOADED_LIST_LENGTH)
+      items.erase(items.begin() + GameSaveCodec::MAX_LOADED_LIST_LENGTH, items.end());
+    for (Value& item : items) cut_lists(item);
+  } else if (value.is_object()) {
+    for (auto& [key, child] : value.items()) cut_lists(child);
+  }
+}
+
+}  // namespace
+
+void GameSaveCodec::bound_loaded_lists(Value& state) {
+  bound_logs(state);
+  if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
+    if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
+      for (auto& [id, checkpoint] : saved->items()) {
+        if (Value* copy = find(checkpoint, "state")) bound_logs(*copy);
+      }
+    }
+  }
+  cut_lists(state);
+}
+
 const std::vector<std::string>& GameSaveCodec::session_stamp_keys() {
   static const std::vector<std::string> keys = {"playtime_seconds", "updated_at"};
   return keys;
@@ -335,9 +390,15 @@ Value GameSaveCodec::loaded_state(const GameDataCenter& hub, const Value& save, 
     }
   }
   clamp_loaded_numbers(state);
+  bound_loaded_lists(state);
   const int64_t version = save_version_of(save);
   upgrade_state(state, version, modules);
-  repair_kinds(state, hub._initial_chapter1_state());
+  // Against a whole new game: what the set-up adds after the builder
+  // (population, threat, the long-form phase, the interruption stack, ...)
+  // has its kinds too.
+  Value fresh = hub._initial_chapter1_state();
+  if (modules != nullptr) Chapter1InitialState::complete_new_game(fresh, *modules);
+  repair_kinds(state, fresh);
   ensure_loaded_state_defaults(state, hub, modules, version);
   return state;
 }
@@ -447,6 +508,23 @@ void ensure_feature_progress(Value& state, const GameDataCenter& hub) {
     manor->erase("challenge_raid");
 }
 
+// The context the pass applies effects through: the same catalog play uses
+// (without it the food value of every item reads 0 and legacy item aliases are
+// not resolved).
+EffectApplyContext loading_context(Value& state, const GameDataCenter& hub, const GameModules& mods) {
+  EffectApplyContext ctx(state);
+  ctx.balance = &hub.balance();
+  ctx.item_catalog = &hub.item_catalog();
+  ctx.roster_config = &hub.roster_config();
+  if (mods.storage) {
+    const IStorageSystem* storage = mods.storage.get();
+    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) {
+      return storage->storage_overload_snapshot(s);
+    };
+  }
+  return ctx;
+}
+
 Value default_guide_state() {
   return Value{{"guide_id", "chapter1_first_session"},
                {"current_step", 0},
@@ -457,24 +535,37 @@ Value default_guide_state() {
 
 }  // namespace
 
+void GameSaveCodec::rebuild_story_sections(EffectApplyContext& ctx, const GameModules& mods) {
+  Value& state = ctx.state;
+  // Quests, mainline, evidence, in this order (quests twice), rebuilt in every
+  // case: a save without a section migrates like one with an empty section
+  // (its flags and state say how far the story went).
+  rebuilt_section(state, "quest_state", mods.quest.get());
+  rebuilt_section(state, "mainline_flow", mods.mainline.get());
+  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
+  rebuilt_section(state, "quest_state", mods.quest.get());
+  // Completed quests' flags and unlocks hold even when an older save lacks them.
+  if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
+    const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
+    const Value flags = quests->flags_for_completed(completed);
+    if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);
+    const Value unlocks = quests->unlocks_for_completed(completed);
+    if (!unlocks.empty()) StoryLogAppliers::apply_unlock(ctx, unlocks);
+  }
+}
+
+void GameSaveCodec::rebuild_story_sections(Value& state, const GameDataCenter& hub) {
+  EffectApplyContext ctx = loading_context(state, hub, hub.modules());
+  rebuild_story_sections(ctx, hub.modules());
+}
+
 void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
                                                  const GameModules* m, int64_t loading_version) {
   (void)loading_version;  // read by the roster's upgrade (upgrade_state), not by the rows below
   if (!state.is_object()) state = Value::object();
   const GameModules empty_modules_guard{};
   const GameModules& mods = m != nullptr ? *m : empty_modules_guard;
-  EffectApplyContext ctx(state);
-  ctx.balance = &hub.balance();
-  // The same catalog play uses: without it the food value of every item reads
-  // 0 and legacy item aliases are not resolved.
-  ctx.item_catalog = &hub.item_catalog();
-  ctx.roster_config = &hub.roster_config();
-  if (mods.storage) {
-    const IStorageSystem* storage = mods.storage.get();
-    ctx.hooks.storage_overload_snapshot = [storage](const Value& s) {
-      return storage->storage_overload_snapshot(s);
-    };
-  }
+  EffectApplyContext ctx = loading_context(state, hub, mods);
 
   // 1-4: keys of older shapes.
   if (const Value* trust = find(state, "family_trust")) {
@@ -627,21 +718,8 @@ void GameSaveCodec::ensure_loaded_state_defaults(Value& state, const GameDataCen
     }
   }
 
-  // 49: quests, mainline, evidence, in this order (quests twice), rebuilt in
-  // every case: a save without a section migrates like one with an empty
-  // section (its flags and state say how far the story went).
-  rebuilt_section(state, "quest_state", mods.quest.get());
-  rebuilt_section(state, "mainline_flow", mods.mainline.get());
-  rebuilt_section(state, "gameplay_evidence", mods.evidence.get());
-  rebuilt_section(state, "quest_state", mods.quest.get());
-  // Completed quests' flags and unlocks hold even when an older save lacks them.
-  if (const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(mods.quest.get())) {
-    const Value completed = get_array(dict_ref(state, "quest_state"), "completed_ids");
-    const Value flags = quests->flags_for_completed(completed);
-    if (!flags.empty()) StoryLogAppliers::apply_set_flag(ctx, flags);
-    const Value unlocks = quests->unlocks_for_completed(completed);
-    if (!unlocks.empty()) StoryLogAppliers::apply_unlock(ctx, unlocks);
-  }
+  // 49: quests, mainline, evidence.
+  rebuild_story_sections(ctx, mods);
 
   // 50: derived values.
   CommonEffectAppliers::refresh_storage_overload_state(ctx);

@@ -15,7 +15,10 @@
 //  - Reached milestones and run checkpoints travel beside "state"; a record
 //    without them counts them as empty. Since SaveVersion::SealedRecord the
 //    file's checksum seals them too.
-//  - A loaded state holds no wall-clock stamps (session_stamp_keys).
+//  - A loaded state holds no wall-clock stamps (session_stamp_keys), and no
+//    list past its cap (bound_loaded_lists).
+//  - Kinds are repaired against a whole new game, with what the set-up adds
+//    after the builder.
 //
 // Sections of the source: versions and their upgrades; outcomes; to_save;
 // load_save; the defaults pass.
@@ -29,6 +32,7 @@
 namespace tv {
 
 class GameDataCenter;
+struct EffectApplyContext;
 struct GameModules;
 
 /// Every save version the game has written, oldest first, with why it changed.
@@ -88,6 +92,13 @@ class GameSaveCodec {
   static void ensure_loaded_state_defaults(Value& state, const GameDataCenter& hub,
                                            const GameModules* modules, int64_t loading_version);
 
+  /// The load's rebuild of the quest, mainline and evidence sections from the
+  /// whole state (with the completed quests' flags and unlocks). A failed
+  /// attempt that changed the state goes through it too, so the unbroken game
+  /// holds what a reload of its save would.
+  static void rebuild_story_sections(Value& state, const GameDataCenter& hub);
+  static void rebuild_story_sections(EffectApplyContext& ctx, const GameModules& modules);
+
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
   /// one place that knows what each version changed).
   static void upgrade_state(Value& state, int64_t from_version, const GameModules* modules);
@@ -111,6 +122,14 @@ class GameSaveCodec {
   /// least 0 too. Members a new game lacks, and list elements, are left
   /// to the sections' own defaults.
   static void repair_kinds(Value& loaded, const Value& fresh);
+
+  /// The longest list a loaded state keeps anywhere: a long game's longest is
+  /// a 50-entry log. Longer ones are cut to their first entries.
+  static constexpr size_t MAX_LOADED_LIST_LENGTH = 1000;
+  /// Cuts the logs kept oldest first (event, action, reputation, milestone
+  /// gossip and narration logs, also in the stored checkpoints) to their caps,
+  /// keeping the newest entries, and every other list to MAX_LOADED_LIST_LENGTH.
+  static void bound_loaded_lists(Value& state);
 
   /// Loaded numbers beyond this are pulled back to it: no count of the game
   /// comes near, and sums on int64's ends would overflow.

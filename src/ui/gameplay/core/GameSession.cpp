@@ -162,7 +162,7 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
     save = get_dict(read, "save");
     last_save_error_.clear();
     if (get_bool(read, "recovered")) {
-      load_notice_ = NOTICE_RECOVERED;
+      load_notice_ = get_bool(read, "main_missing") ? NOTICE_RECOVERED_MISSING : NOTICE_RECOVERED;
       // The slot id, never a path: paths hold the account hash and the device's folders.
       if (ISessionPlatform* p = platform())
         p->track_event(RECOVERED_EVENT, Value{{"slot_id", get_string(read, "slot_id")}});
@@ -366,8 +366,13 @@ void GameSession::replace_center(std::unique_ptr<GameDataCenter> hub, bool notif
 
 void GameSession::on_command_dispatched(const Value& command, const Value& result) {
   if (ISessionRewards* r = rewards()) r->observe_command(command, result);
-  if (!get_bool(result, "success")) return;
-  if (command_forces_save(get_string(command, "type"))) force_next_ = true;
+  // A failed attempt is saved at once when it changed the state (the hub then
+  // says so): a roll that missed must not be taken back by closing the game.
+  if (get_bool(result, "success")) {
+    if (command_forces_save(get_string(command, "type"))) force_next_ = true;
+  } else if (get_string(result, "execution_status") == "error") {
+    force_next_ = true;
+  }
 }
 
 void GameSession::on_state_changed() {

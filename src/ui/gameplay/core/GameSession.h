@@ -65,6 +65,8 @@ class GameSession : public Node {
   /// Follows a refusal body: the refused file is kept before the next save replaces it.
   static constexpr const char* NOTICE_REFUSED_SUFFIX = "原档会另存保留，不会被覆盖。";
   static constexpr const char* NOTICE_RECOVERED = "主档受损，已从备份恢复。";
+  /// The main file was gone (not damaged) and the backup took its place.
+  static constexpr const char* NOTICE_RECOVERED_MISSING = "主档缺失，已从备份恢复。";
 
   GameSession();
   ~GameSession() override;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tv {
 
@@ -180,18 +183,27 @@ Value ResultChanges::inventory_deltas(const Value& before_map, const Value& afte
   static const Value empty = Value::object();
   const Value& earlier = before_map.is_object() ? before_map : empty;
   const Value& later = after_map.is_object() ? after_map : empty;
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : earlier.items()) keys.push_back(key);
-  for (const auto& [key, value] : later.items()) {
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-  }
+  // The later map indexed once: each key of either side is then found in
+  // constant time, so a wide map (a damaged save's 40k items) stays linear.
+  std::unordered_map<std::string_view, const Value*> now_of;
+  now_of.reserve(later.size());
+  for (const auto& [key, value] : later.items()) now_of.emplace(key, &value);
   Value deltas = Value::object();
-  for (const std::string& key : keys) {
-    const Value* was = find(earlier, key);
-    const Value* now = find(later, key);
-    if (surely_unchanged(was, now)) continue;
+  auto& out = deltas.get_ref<Value::object_t&>();
+  auto record_change = [&out](const std::string& key, const Value* was, const Value* now) {
+    if (surely_unchanged(was, now)) return;
     Value record = numeric_delta(was, now);
-    if (delta_changed(record)) deltas[key] = std::move(record);
+    if (delta_changed(record)) out.emplace_back(key, std::move(record));
+  };
+  std::unordered_set<std::string_view> earlier_keys;
+  earlier_keys.reserve(earlier.size());
+  for (const auto& [key, value] : earlier.items()) {
+    if (!earlier_keys.insert(key).second) continue;  // a repeated key counts once
+    const auto it = now_of.find(key);
+    record_change(key, &value, it != now_of.end() ? it->second : nullptr);
+  }
+  for (const auto& [key, value] : later.items()) {
+    if (earlier_keys.count(key) == 0 && earlier_keys.insert(key).second) record_change(key, nullptr, &value);
   }
   return deltas;
 }
@@ -332,10 +344,17 @@ Value ResultChanges::threat_deltas(const Value& before_threat, const Value& afte
 Value ResultChanges::new_unlocks(const Value& before_unlocks, const Value& after_unlocks) {
   Value opened = Value::array();
   if (!after_unlocks.is_object()) return opened;
+  // What was open before, indexed once (the first entry of a key is the one read).
+  std::unordered_map<std::string_view, bool> was_open;
+  if (before_unlocks.is_object()) {
+    was_open.reserve(before_unlocks.size());
+    for (const auto& [id, value] : before_unlocks.items())
+      was_open.emplace(id, value.is_boolean() && value.get<bool>());
+  }
   for (const auto& [id, value] : after_unlocks.items()) {
     const bool now = value.is_boolean() && value.get<bool>();
-    const bool was = get_bool(before_unlocks, id);
-    if (now && !was) opened.push_back(id);
+    const auto it = was_open.find(id);
+    if (now && (it == was_open.end() || !it->second)) opened.push_back(id);
   }
   return opened;
 }

@@ -4,6 +4,7 @@
 #include "ui/gameplay/farm/FarmSection.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -25,17 +26,17 @@ constexpr const char* UNBROKEN_PROGRESS = "硬土下还藏着湿气";
 
 Value opening_records() { return Value::array({OPENING_RECORD_1, OPENING_RECORD_2}); }
 
-/// Whole numbers above 0, first occurrence kept, in order.
+/// Whole numbers above 0, first occurrence kept, in order, at most
+/// MAX_PLOTS of them.
 Value normalized_plot_ids(const Value& ids) {
   Value out = Value::array();
   if (!ids.is_array()) return out;
+  std::unordered_set<int64_t> seen;
   for (const Value& v : ids) {
+    if (static_cast<int64_t>(out.size()) >= FarmSection::MAX_PLOTS) break;
     if (!is_whole(v)) continue;
     const int64_t id = as_int(v);
-    if (id <= 0) continue;
-    bool seen = false;
-    for (const Value& o : out) seen = seen || as_int(o) == id;
-    if (!seen) out.push_back(id);
+    if (id > 0 && seen.insert(id).second) out.push_back(id);
   }
   return out;
 }
@@ -198,9 +199,17 @@ Value FarmSection::normalize(const Value& in) const {
 
   // Plots: completed from the default plot of the same id, then the soil rules.
   // `farm` is this call's own copy, so its plots are moved out, not copied.
+  // A plot without a whole id above 0, or with one an earlier plot has, is
+  // dropped; past MAX_PLOTS nothing more is kept (a game has 24 at most).
   Value plots = Value::array();
+  std::unordered_set<int64_t> seen;
   for (Value& entry : farm["plots"]) {
+    if (static_cast<int64_t>(plots.size()) >= MAX_PLOTS) break;
     if (!entry.is_object()) continue;
+    const Value* id_value = find(entry, "id");
+    if (id_value == nullptr || !is_whole(*id_value) || as_int(*id_value) <= 0 ||
+        !seen.insert(as_int(*id_value)).second)
+      continue;
     Value p = std::move(entry);
     const int64_t id = plot_id(p);
     for (const Value& def : defaults) {
@@ -221,6 +230,7 @@ Value FarmSection::normalize(const Value& in) const {
   Value* stored_holdings = find(farm, "holdings");
   for (Value& entry :
        stored_holdings != nullptr && stored_holdings->is_array() ? *stored_holdings : no_holdings) {
+    if (static_cast<int64_t>(holdings.size()) >= MAX_HOLDINGS) break;
     if (!entry.is_object() || member_text(entry, "id").empty()) continue;
     Value h = std::move(entry);
     h["plot_ids"] = normalized_plot_ids(value_ref(h, "plot_ids"));

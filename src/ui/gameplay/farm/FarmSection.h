@@ -6,7 +6,8 @@
 //
 // Invariants:
 //  - `normalize` answers a normalised deep copy and never fails: malformed
-//    holdings, plots and plot ids are dropped, missing fields filled.
+//    holdings, plots and plot ids (no whole id above 0, a repeated id) are
+//    dropped, missing fields filled; at most MAX_HOLDINGS and MAX_PLOTS kept.
 //  - `apply_change` is the only code that writes the section, and leaves it
 //    normalised before it applies the change's keys in their fixed order.
 //  - Lookups never copy: they answer a pointer into the farm they are given,
@@ -23,6 +24,11 @@ namespace tv {
 class FarmSection {
  public:
   static constexpr int64_t MAX_GROWTH_RECORDS = 6;
+  /// The most holdings and plots a section keeps: a game has 4 holdings of 6
+  /// plots; a save holding more is cut there, so no loaded list of plots can
+  /// grow into gigabytes of filled-in defaults.
+  static constexpr int64_t MAX_HOLDINGS = 64;
+  static constexpr int64_t MAX_PLOTS = MAX_HOLDINGS * 6;
   static constexpr const char* DEFAULT_HOLDING_NAME = "沈家田产";
 
   /// `default_tasks`: the standing chores of a new farm (the tools' tasks).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
@@ -273,11 +274,32 @@ StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, Va
 Value StorageSystem::normalize_inventory(const Value& inventory) const {
   Value out = Value::object();
   if (!inventory.is_object()) return out;
+  // Already in normal form (every count a whole number above 0, every key an
+  // item id): a plain copy, the common case on every inventory change.
+  bool normal = true;
+  for (const auto& [key, amount] : inventory.items()) {
+    if (!amount.is_number_integer() || amount.get<int64_t>() <= 0 || item_id_for_key(key) != key) {
+      normal = false;
+      break;
+    }
+  }
+  if (normal) return inventory;
+  // Each id's place through a hash index: a wide inventory stays linear.
+  auto& members = out.get_ref<Value::object_t&>();
+  members.reserve(inventory.size());
+  std::unordered_map<std::string, size_t> place;
   for (const auto& [key, amount] : inventory.items()) {
     const int64_t count = as_int(amount);
     if (count <= 0) continue;
-    const std::string id = item_id_for_key(key);
-    out[id] = get_int(out, id) + count;
+    std::string id = item_id_for_key(key);
+    const auto [it, fresh] = place.emplace(id, members.size());
+    if (fresh) {
+      members.emplace_back(std::move(id), count);
+      continue;
+    }
+    Value& held = (members.begin() + static_cast<std::ptrdiff_t>(it->second))->second;
+    int64_t sum = 0;
+    held = __builtin_add_overflow(held.get<int64_t>(), count, &sum) ? INT64_MAX : sum;
   }
   return out;
 }

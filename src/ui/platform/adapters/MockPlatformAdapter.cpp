@@ -1,6 +1,7 @@
 #include "ui/platform/adapters/MockPlatformAdapter.h"
 
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 #include "engine/core/Md5.h"
 #include "engine/core/Text.h"
 #include "services/save/SaveRepository.h"
@@ -42,7 +43,17 @@ enum class FileRead { Missing, Unreadable, Broken, Blank, Ok };
 
 FileRead read_bundle(const std::string& path, Value& bundle) {
   if (!files::exists(path)) return FileRead::Missing;
-  const auto text = files::read_text(path);
+  // A bundle carries the save twice (the envelope and its state): past that it
+  // is never read, only moved aside, and the cloud slot reads as damaged.
+  files::ReadResult read = files::read_file(path, MockPlatformAdapter::ARCHIVE_LIMIT);
+  if (read.status == files::ReadStatus::TooLarge) {
+    const std::string kept = files::move_aside(path, "oversize");
+    log::warning("[PLATFORM] a cloud archive past its size cap is not read: " + path +
+                 (kept.empty() ? std::string() : " (moved aside to " + kept + ")"));
+    return FileRead::Broken;
+  }
+  const std::optional<std::string> text =
+      read.ok() ? std::optional<std::string>(std::move(read.bytes)) : std::nullopt;
   if (!text) return FileRead::Unreadable;
   if (trim(*text).empty()) return FileRead::Blank;
   auto parsed = parse_json(*text);

@@ -13,6 +13,7 @@
 //    its bundle passed the bundle check.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,8 @@ class MockPlatformAdapter final : public PlatformAdapter {
   static constexpr const char* FILE_ID = "chapter1_save.json";
   static constexpr const char* UUID_PREFIX = "mock_cloud_";
   static constexpr size_t EVENT_LOG_LIMIT = 500;
+  /// The largest cloud archive read: a bundle holds the save twice.
+  static constexpr int64_t ARCHIVE_LIMIT = 32LL << 20;
 
   MockPlatformAdapter();
 

@@ -16,7 +16,7 @@ std::string text_of(const Value& value) { return PlatformConfig::text_of(value);
 }  // namespace
 
 Value LegalConsentService::read_consent() {
-  const auto text = files::read_text(CONSENT_PATH);
+  const auto text = files::read_player_file(CONSENT_PATH);
   if (!text) return Value::object();
   const auto parsed = parse_json(*text);
   if (!parsed || !parsed->is_object()) return Value::object();

@@ -1070,7 +1070,7 @@ void StoryCinematicScreen::load_preferences() {
   prompted_videos_.clear();
   prompt_answered_ = false;
   prefers_landscape_ = false;
-  if (const auto text = files::read_text(LANDSCAPE_PREF_PATH)) {
+  if (const auto text = files::read_player_file(LANDSCAPE_PREF_PATH)) {
     const std::optional<Value> data = parse_json(*text);
     if (data && data->is_object()) {
       prompt_answered_ = get_bool(*data, "prompt_answered");

@@ -548,7 +548,8 @@ TEST(GameDataCenterTest, ModuleRefusalAppliesItsEffectsButRunsNoObserver) {
   EXPECT_EQ(tv::get_int(tv::dict_ref(hub.state(), "inventory"), "cloth"), 1);
   EXPECT_FALSE(log.has("observe:quest"));
   EXPECT_TRUE(log.has("refresh_slots:squad"));
-  EXPECT_EQ(changed, 0);
+  // The cloth it cost is a change the player made: announced, so it is saved.
+  EXPECT_EQ(changed, 1);
   EXPECT_EQ(tv::get_string(result, "execution_status"), "error");
   EXPECT_TRUE(tv::has(result, "changes"));
   EXPECT_FALSE(tv::has(result, "day_crossed"));
@@ -563,9 +564,12 @@ TEST(GameDataCenterTest, ModuleRefusalAppliesItsEffectsButRunsNoObserver) {
   m2.mainline = std::move(story);
   m2.quest = std::make_unique<FakeModule>("quest", &log2);
   tv::GameDataCenter hub2(std::move(m2), base_state());
+  int changed2 = 0;
+  hub2.state_changed.connect([&] { ++changed2; });
   hub2.advance_story();
   EXPECT_TRUE(tv::get_bool(tv::array_ref(hub2.state(), "action_log").back(), "success"));
   EXPECT_FALSE(log2.has("observe:quest"));
+  EXPECT_EQ(changed2, 0) << "no effects, nothing to save";
 }
 
 TEST(GameDataCenterTest, ObserversRunInOrderAfterASuccess) {

@@ -296,6 +296,80 @@ TEST(GameSaveCodecTest, ValuesOfTheWrongKindArePutBackInEverySection) {
   }
 }
 
+// Every member of a whole new game (what the set-up adds after the builder
+// included: population, threat, the long-form phase, the interruption stack,
+// the economy, the last health settlement, ...) given a value of another kind
+// loads back with the kind a plain reload of the same save has.
+TEST(GameSaveCodecTest, KindsAreRepairedAgainstAWholeNewGame) {
+  auto hub = fresh_hub();
+  const Value record = GameSaveCodec::to_save(*hub);
+  auto loaded_state = [](const Value& r) {
+    auto target = fresh_hub();
+    EXPECT_TRUE(get_bool(GameSaveCodec::load_save(*target, r), "success"));
+    return target->state();
+  };
+  const Value plain = loaded_state(record);
+  auto kind = [](const Value& v) -> std::string {
+    if (v.is_number()) return "number";
+    return v.type_name();
+  };
+  auto wrong_kind = [](const Value& v) -> Value {
+    if (v.is_number()) return "9000";
+    if (v.is_string()) return 9000;
+    if (v.is_boolean()) return "yes";
+    if (v.is_array()) return Value{{"x", 1}};
+    return "9000";
+  };
+  int64_t paths = 0;
+  for (const auto& [key, section] : record["state"].items()) {
+    if (section.is_null() || key == "random_state" || key == "build_profile") continue;
+    // The section itself, then all its members at once.
+    std::vector<std::pair<Value, std::vector<std::string>>> poisoned;
+    Value whole = record;
+    whole["state"][key] = wrong_kind(section);
+    poisoned.push_back({whole, {}});
+    if (section.is_object() && !section.empty()) {
+      Value members = record;
+      std::vector<std::string> names;
+      for (const auto& [name, value] : section.items()) {
+        if (value.is_null()) continue;
+        members["state"][key][name] = wrong_kind(value);
+        names.push_back(name);
+      }
+      poisoned.push_back({members, names});
+    }
+    for (const auto& [bad, names] : poisoned) {
+      const Value state = loaded_state(bad);
+      const Value& got = value_ref(state, key);
+      const Value& want = value_ref(plain, key);
+      EXPECT_EQ(kind(got), kind(want)) << key << " = " << canonical_json(got).substr(0, 200);
+      ++paths;
+      for (const std::string& name : names) {
+        const Value& member = value_ref(got, name);
+        const Value& expected = value_ref(want, name);
+        if (expected.is_null()) continue;
+        EXPECT_EQ(kind(member), kind(expected))
+            << key << "." << name << " = " << canonical_json(member).substr(0, 200);
+        ++paths;
+      }
+    }
+  }
+  EXPECT_GT(paths, 300) << "the whole new game was covered";
+
+  // The red team's case: a household of "9000" plays on as the new game's household.
+  Value record9000 = record;
+  record9000["state"]["population"] = "9000";
+  auto target = fresh_hub();
+  ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*target, record9000), "success"));
+  for (int i = 0; i < 10; ++i)
+    target->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  const Value& household = target->state()["population"];
+  ASSERT_TRUE(household.is_object()) << household;
+  for (const auto& [member, count] : plain["population"].items()) {
+    EXPECT_EQ(kind(value_ref(household, member)), kind(count)) << "population." << member;
+  }
+}
+
 }  // namespace
 }  // namespace tv
 

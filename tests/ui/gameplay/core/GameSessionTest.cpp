@@ -578,6 +578,33 @@ TEST_F(GameSessionTest, OlderGuestFileStillOffersBindingAndRecoveryIsReportedByS
   EXPECT_EQ(platform.events[0].second, (Value{{"slot_id", "slot_02"}}));
 }
 
+// A backup standing in for a main file: a damaged main file and a missing one
+// are told to the player in their own words.
+TEST_F(GameSessionTest, AMissingMainFileIsNotCalledDamaged) {
+  const Value envelope =
+      SaveRepository::ensure_save_envelope(Value{{"version", 13}, {"state", Value{{"day", 4}}}});
+  const std::string slot2 = "user://saves/unbound/slot_02/chapter1_save.json";
+  struct Case {
+    const char* main;  // nullptr: no main file
+    const char* notice;
+  } cases[] = {
+      {nullptr, GameSession::NOTICE_RECOVERED_MISSING},
+      {"garbage", GameSession::NOTICE_RECOVERED},
+  };
+  GameSession& s = mount();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    s.select_slot("slot_01");  // leaving slot 2 saves it: its files are laid after
+    ASSERT_TRUE(files::make_dirs("user://saves/unbound/slot_02"));
+    files::remove_file(slot2);
+    ASSERT_TRUE(files::write_text(SaveRepository::backup_path_for(slot2), canonical_json(envelope)));
+    if (c.main != nullptr) ASSERT_TRUE(files::write_text(slot2, c.main));
+    s.select_slot("slot_02");
+    EXPECT_EQ(get_int(s.center()->state(), "day"), 4);
+    EXPECT_EQ(s.load_notice(), c.notice);
+  }
+}
+
 TEST_F(GameSessionTest, ThreadedWriteHandsBackOnTheFramePoll) {
   tree_.set_worker_pool(std::make_unique<WorkerPool>(2));
   GameSession& s = mount();
