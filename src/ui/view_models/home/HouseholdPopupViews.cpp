@@ -77,6 +77,17 @@ int64_t energy_of(const Value& snapshot) {
                                  : R::whole(R::section(snapshot, "player"), "energy", DEFAULT_ENERGY);
 }
 
+// The reason on the home bar's locked rest card, "" when the bar offers the rest.
+std::string rest_lock_reason(const Value& snapshot) {
+  for (const Value& card : R::list(snapshot, "actions")) {
+    if (!card.is_object() || R::text(card, "id") != "rest_conserve") continue;
+    if (R::text(card, "state") != "locked" && R::text(card, "type") != "disabled") return "";
+    const std::string reason = R::text(card, "disabled_reason");
+    return reason.empty() ? R::text(card, "cost_text", "暂不能行动") : reason;
+  }
+  return "";
+}
+
 // Something unsafe eaten or drunk since the last settlement.
 bool has_unsafe_intake(const Value& snapshot) {
   const Value* intake = find(snapshot, "unsafe_intake_today");
@@ -255,6 +266,10 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   view["starvation_warning_visible"] = visible;
   view["starvation_warning_title"] = title;
   view["starvation_warning_body"] = body;
+  // The home bar's rest card decides whether tonight's rest is open at all.
+  const std::string locked = rest_lock_reason(snapshot);
+  view["rest_locked"] = !locked.empty();
+  view["rest_locked_reason"] = locked;
   view["fatal_night"] = fatal_night;
   view["fatal_warning"] = fatal_night ? FATAL_WARNING : "";
   return view;

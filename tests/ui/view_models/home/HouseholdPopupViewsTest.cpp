@@ -243,6 +243,30 @@ TEST(HouseholdPopupViewsTest, TenFedAndWateredNightsMendAsForecast) {
   }
 }
 
+TEST(HouseholdPopupViewsTest, TheRestIsLockedWhereTheBarLocksIt) {
+  // Day 1 before the waking story is read: the bar locks the rest, and so do
+  // the rest popup and the core.
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1();
+  const Value locked = SurvivalViewModel::build_rest_popup_view(*hub->snapshot_home());
+  EXPECT_TRUE(get_bool(locked, "rest_locked"));
+  EXPECT_EQ(locked["rest_locked_reason"], "先看完眼前这段剧情，再收束今日事务。");
+  const Value refused =
+      hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  EXPECT_FALSE(get_bool(refused, "success"));
+  EXPECT_TRUE(get_bool(refused, "blocked"));
+  EXPECT_EQ(refused["body"], "先看完眼前这段剧情，再收束今日事务。");
+  EXPECT_EQ(get_int(hub->state()["calendar_clock"], "absolute_day"), 1);
+
+  // Once it is read the bar offers the rest, and the rest goes through.
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  const Value open = SurvivalViewModel::build_rest_popup_view(*hub->snapshot_home());
+  EXPECT_FALSE(get_bool(open, "rest_locked"));
+  EXPECT_EQ(open["rest_locked_reason"], "");
+  EXPECT_TRUE(get_bool(
+      hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}), "success"));
+}
+
 TEST(HouseholdPopupViewsTest, TheLastDryNightIsNamed) {
   // The second dry night takes the household's last health.
   const Value second = SurvivalViewModel::build_rest_popup_view(games::crisis().home);
