@@ -650,7 +650,14 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
     share.reserve(indices.size());
     for (size_t i : indices) share.push_back(normalised[i]);
     std::vector<Value> answers = module->preview_each(_state, share);
-    for (size_t k = 0; k < indices.size() && k < answers.size(); ++k) out[indices[k]] = std::move(answers[k]);
+    for (size_t k = 0; k < indices.size() && k < answers.size(); ++k) {
+      // As preview does: a sale or a delivery names all it pays.
+      const std::string type = get_string(*share[k], "type");
+      if ((type == "trade.sell_spot_goods" || type == "trade.fulfill_order") &&
+          get_bool(answers[k], "available"))
+        _add_paid_amount(answers[k], *module, *share[k]);
+      out[indices[k]] = std::move(answers[k]);
+    }
   }
   return out;
 }

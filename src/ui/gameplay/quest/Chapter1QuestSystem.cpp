@@ -34,19 +34,6 @@ const CommandTable<Chapter1QuestSystem>& Chapter1QuestSystem::command_table() {
 
 namespace {
 
-// A build the call leads to that already stands in the construction queue
-// has taken its materials: its page, not the way to them, comes next.
-bool building_under_way(const Value& state, const Value& cta) {
-  if (get_string(cta, "target_route") != "village_build") return false;
-  const std::string building = get_string(cta, "focus_id");
-  if (building.empty()) return false;
-  for (const Value& slot : array_ref(dict_ref(state, "manor"), "queue")) {
-    if (get_string(slot, "building_id") == building || get_string(slot, "id") == "upgrade_" + building)
-      return true;
-  }
-  return false;
-}
-
 const std::vector<std::string> ALLOWED_QUEST_FIELDS = {"id",
                                                        "type",
                                                        "scope",
@@ -431,8 +418,7 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   // not once a dish is on the stove, which has taken its share already.
   if (const Value* shorts = find(cta, "while_short"); shorts != nullptr) {
     Value pick = Value::object();
-    const bool under_way =
-        !dict_ref(dict_ref(state, "cooking"), "active_session").empty() || building_under_way(state, cta);
+    const bool under_way = !dict_ref(dict_ref(state, "cooking"), "active_session").empty();
     for (const Value& entry : shorts->is_array() && !under_way ? *shorts : Value::array()) {
       bool short_of = false;
       for (const auto& [item, need] : dict_ref(entry, "needs").items())
