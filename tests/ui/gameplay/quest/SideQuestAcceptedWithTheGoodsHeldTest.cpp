@@ -50,4 +50,3 @@ TEST(SideQuestAcceptedWithTheGoodsHeldTest, TheFirewoodQuest) {
 
 }  // namespace
 }  // namespace tv
-
