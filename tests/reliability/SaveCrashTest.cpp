@@ -244,6 +244,7 @@ TEST(SaveCrashTest, KillsDuringASlotsFirstSaveNeverLeaveAFreshGame) {
   const fs::path slot = scratch.path() / "saves/unbound/slot_01";
   auto play_and_save = [&scratch](cli::CliRunner& runner, const std::function<void(int64_t)>& before_save) {
     ask(runner, Value{{"op", "new_game"}});
+    ask(runner, Value{{"op", "dispatch"}, {"command", {{"type", "mainline.consume_story"}}}});
     for (int i = 0; i < 2; ++i)  // into the third day
       ask(runner, Value{{"op", "dispatch"},
                         {"command", {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}}});

@@ -286,9 +286,10 @@ class RunnerInFolder {
   std::unique_ptr<tv::cli::CliRunner> runner_;
 };
 
-// A rest: two of them take a new game into its third day.
+// A rest: two of them take a new game into its third day, once its waking story is read (kRead).
 const Value kRest = Value{{"op", "dispatch"},
                           {"command", {{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}}};
+const Value kRead = Value{{"op", "dispatch"}, {"command", {{"type", "mainline.consume_story"}}}};
 
 // Found by attack: a save asked for "slot_04" (or any other name) answered
 // slot_01 and replaced slot 1's game. Only the three names are slots.
@@ -322,6 +323,7 @@ TEST(CliRunnerTest, UnknownSlotNamesAreRefusedAndNoSlotIsTouched) {
 TEST(CliRunnerTest, OneSaveWritesThePlayedGameOnce) {
   RunnerInFolder r("one_write");
   ASSERT_EQ(r.ask(Value{{"op", "new_game"}})["ok"], true);
+  ASSERT_EQ(r.ask(kRead)["ok"], true);
   for (int i = 0; i < 2; ++i) ASSERT_EQ(r.ask(kRest)["ok"], true);
   const int64_t day = tv::get_int(r.ask(Value{{"op", "state"}})["result"], "day");
   ASSERT_GT(day, 1);

@@ -17,10 +17,12 @@
 // store sells from the first goods row; the broker's board delivers an accepted
 // order or takes one the store can fill; the kitchen cooks the first recipe it
 // can begin; the build page opens the building the call names, accepts a ready
-// build or starts one; the home gathers at the source the call names.
+// build or starts one, or, short of a material, buys it at the store its
+// material card leads to; the home gathers at the source the call names.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +231,20 @@ class Player {
         if (get_string(dict_ref(card, "command"), "type") == kind && !locked(card))
           return send(card["command"]);
       }
+    }
+    // Short of a material: the page's material card leads to the store, which sells it.
+    for (const Value& cost : array_ref(dict_ref(manor, "selected_building"), "costs")) {
+      const std::string item = get_string(cost, "item_id");
+      const auto count = [&cost](const char* key) -> int64_t {
+        const std::string text = get_string(cost, key);
+        return !text.empty() && std::all_of(text.begin(), text.end(), ::isdigit) ? std::stoll(text) : 0;
+      };
+      const int64_t missing = count("need") - count("stock");
+      if (item.empty() || item == "labor" || item == "energy" || missing <= 0) continue;
+      const Value buy{{"type", "market.buy_material"}, {"item_id", item}, {"amount", missing}};
+      const Value preview =
+          get_value(runner.handle_request(Value{{"op", "preview"}, {"command", buy}}), "result");
+      if (get_bool(preview, "available")) return send(buy);
     }
     return false;
   }

@@ -119,6 +119,7 @@ TEST_F(GuideDirectorTest, ASampleGuideAdvancesByEachWaitAndOnlyByItsOwnEvent) {
   director->on_route_changed("farm_field");
   EXPECT_EQ(title(), "day");
 
+  dispatch(Value{{"type", "mainline.consume_story"}});  // the rest opens once the waking story is read
   for (int i = 0; i < 14 && get_int(*hub()->snapshot(), "day") < 2; ++i)
     dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
   EXPECT_EQ(title(), "last");

@@ -174,7 +174,8 @@ void WastelandStationModal::open_for_action(const Value& action, const Value& st
     return;
   }
   title_->set_text(ASSIGN_TITLE);
-  summary_->set_text(ASSIGN_SUMMARY);
+  const std::string hint = R::text(station, "assign_hint");
+  summary_->set_text(hint.empty() ? ASSIGN_SUMMARY : hint);
   confirm_->set_text("确认驻守");
   build_candidates(candidates_);
   build_durations();

@@ -51,6 +51,8 @@ constexpr const char* RUN_ENDED_TITLE = "这一梦已经断了";
 constexpr const char* RUN_ENDED_BODY =
     "坏结局已经落账，不能再从村庄、田地或粮市偷走后续。只能回到命运节点，或带着记忆重开。";
 constexpr const char* STALE_TITLE = "眼下局势已变";
+constexpr const char* REST_ACTION_ID = "rest_conserve";
+constexpr const char* REST_LOCKED_TITLE = "暂不能行动";
 constexpr const char* STALE_BODY = "这桩事已经翻篇，先查看当前账页上的急事。";
 constexpr const char* STALE_EMPHASIS = "局势已变";
 constexpr const char* UNKNOWN_TITLE = "暂不能行动";
@@ -315,6 +317,17 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     }
   }
 
+  // The night's rest goes through only where the home bar offers it: a rest
+  // the bar shows locked is refused with the bar's own reason.
+  if (type == "survival.execute_action" && get_string(command, "action_id") == REST_ACTION_ID) {
+    const std::string reason = _rest_lock_reason();
+    if (!reason.empty()) {
+      Value refused = kit::blocked_result(kit::refusal(REST_LOCKED_TITLE, reason));
+      refused["action_id"] = REST_ACTION_ID;
+      return _finish_refusal(command, std::move(refused));
+    }
+  }
+
   GameModule* module = _module_for_command(type);
   if (module == nullptr) {
     return _finish_refusal(command, refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false));
@@ -565,13 +578,56 @@ Value GameDataCenter::_checkpoint_state_payload() const {
   return payload;
 }
 
+std::string GameDataCenter::_rest_lock_reason() {
+  if (!_m.action_director) return "";
+  const std::shared_ptr<const Value> home = snapshot_home();
+  for (const Value& card : array_ref(*home, "actions")) {
+    if (get_string(card, "id") != REST_ACTION_ID) continue;
+    if (get_string(card, "state") != "locked" && get_string(card, "type") != "disabled") return "";
+    const std::string reason = get_string(card, "disabled_reason");
+    return reason.empty() ? get_string(card, "cost_text", "暂不能行动") : reason;
+  }
+  return "";
+}
+
 Value GameDataCenter::preview(const Value& command_in) const {
   const Value command = command_in.is_object() ? command_in : Value::object();
   Value gate = _global_command_gate(command);
   if (!gate.empty()) return gate;
-  GameModule* module = _module_for_command(get_string(command, "type"));
+  const std::string type = get_string(command, "type");
+  GameModule* module = _module_for_command(type);
   if (module == nullptr) return refusal(UNKNOWN_TITLE, UNKNOWN_BODY, kit::words({UNKNOWN_TITLE}), false);
-  return module->preview(_state, command);
+  Value out = module->preview(_state, command);
+  if ((type == "trade.sell_spot_goods" || type == "trade.fulfill_order") && get_bool(out, "available"))
+    _add_paid_amount(out, *module, command);
+  return out;
+}
+
+// What a sale or a delivery pays in all: the settle's own money, and the
+// reward of a quest that the command would complete on the way, so that a
+// confirm shows the sum the toast will show and says where the rest comes from.
+void GameDataCenter::_add_paid_amount(Value& preview, const GameModule& module, const Value& command) const {
+  Value rolls = _rolls;
+  const Value settled = module.settle(_state, command, rolls);
+  const Value& effects = dict_ref(settled, "effects");
+  const int64_t paid = get_int(dict_ref(effects, "currency_change"), "silver_wen", 0);
+  int64_t bonus = 0;
+  std::string titles;
+  const auto* quests = dynamic_cast<const CommandObserver*>(_m.quest.get());
+  if (quests != nullptr && has(effects, "trade_change")) {
+    Value after = _state;
+    after["trade"] = effects["trade_change"];
+    const Value followup = quests->observe_command(_state, after, command, dict_ref(settled, "result"));
+    bonus = get_int(dict_ref(followup, "currency_change"), "silver_wen", 0);
+    for (const Value& done : array_ref(followup, "quest_progress")) {
+      if (!titles.empty()) titles += "、";
+      titles += get_string(done, "title");
+    }
+  }
+  preview["settle_wen"] = paid;
+  preview["quest_bonus_wen"] = bonus;
+  preview["paid_wen"] = paid + bonus;
+  preview["quest_bonus_text"] = bonus > 0 ? fmt("完成「%s」另得%d文", titles, bonus) : std::string();
 }
 
 std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>& commands) const {
@@ -604,7 +660,14 @@ std::vector<Value> GameDataCenter::preview_each(const std::vector<const Value*>&
     share.reserve(indices.size());
     for (size_t i : indices) share.push_back(normalised[i]);
     std::vector<Value> answers = module->preview_each(_state, share);
-    for (size_t k = 0; k < indices.size() && k < answers.size(); ++k) out[indices[k]] = std::move(answers[k]);
+    for (size_t k = 0; k < indices.size() && k < answers.size(); ++k) {
+      // As preview does: a sale or a delivery names all it pays.
+      const std::string type = get_string(*share[k], "type");
+      if ((type == "trade.sell_spot_goods" || type == "trade.fulfill_order") &&
+          get_bool(answers[k], "available"))
+        _add_paid_amount(answers[k], *module, *share[k]);
+      out[indices[k]] = std::move(answers[k]);
+    }
   }
   return out;
 }

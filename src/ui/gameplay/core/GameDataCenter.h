@@ -203,6 +203,10 @@ class GameDataCenter {
 
   // Dispatch.
   GameModule* _module_for_command(const std::string& type) const;
+  // Adds settle_wen, quest_bonus_wen, paid_wen and quest_bonus_text to a sale's or a delivery's preview.
+  void _add_paid_amount(Value& preview, const GameModule& module, const Value& command) const;
+  // The reason the home bar shows on a locked rest card; "" when it offers the rest.
+  std::string _rest_lock_reason();
   Value _global_command_gate(const Value& command) const;
   // What the global gates read from the settings and the state: once per batch of previews.
   struct GateReads {

@@ -434,6 +434,7 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
 
 const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
   static const std::unordered_map<std::string_view, const Inputs*> table = {
+      {"run_overview", &IN_RUN},
       {"economy", &IN_ECONOMY},
       {"water", &IN_WATER},
       {"food_overview", &IN_FOOD},
@@ -1440,6 +1441,8 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = clock;
   snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
+  // The hub's crisis card puts a pending run crisis first.
+  snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
 
   Value mainline = overview("mainline", m.mainline.get());
   Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });

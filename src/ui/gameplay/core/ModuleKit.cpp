@@ -109,11 +109,21 @@ Value blocked_result(const Refusal& r) {
   // The words stand as the refusal says them, whatever a leading member claimed.
   out["success"] = false;
   out["blocked"] = true;
-  out["title"] = r.title;
-  out["body"] = r.body;
-  out["emphasis"] = emphasis_of(r);
+  if (!r.bare) {
+    out["title"] = r.title;
+    out["body"] = r.body;
+    out["emphasis"] = emphasis_of(r);
+  }
   add_all(r.extra);
   return out;
+}
+
+Refusal bare_refusal(Value extra) {
+  Refusal r;
+  r.quiet = true;
+  r.bare = true;
+  r.extra = std::move(extra);
+  return r;
 }
 
 Value refused_preview(const Refusal& r) {

@@ -66,6 +66,9 @@ struct Refusal {
   bool quiet = false;
   Value leading = Value::object();
   Value extra = Value::object();
+  // A refusal that says no words: its results carry only "success", "blocked"
+  // and the extra members (a reason code a caller reads).
+  bool bare = false;
 };
 
 /// A command's check answers nothing (it passes) or the first refusal that holds.
@@ -79,6 +82,8 @@ Refusal refusal(std::string title, std::string body, Value emphasis);
 Refusal quiet_refusal(std::string title, std::string body);
 /// `r` whose refused results also carry the members of `extra`, after the words.
 Refusal with_extra(Refusal r, Value extra);
+/// A wordless refusal: {"success": false, "blocked": true} and `extra`.
+Refusal bare_refusal(Value extra);
 /// `r` whose refused results open with the members of `leading`, before "success".
 Refusal with_leading(Refusal r, Value leading);
 

@@ -718,6 +718,17 @@ Value Chapter1MainlineFlowSystem::consume_front_story(const Value& state, Value 
   effects["narration"] = narration;
 
   flow = advance_after_story(std::move(flow), state);
+  // The story just read was the beat's own choice script and the reader
+  // already took its choice: that answer settles the beat, so the choice is
+  // not asked a second time.
+  const std::string answered = choice_answered_while_reading(state, flow, node);
+  if (!answered.empty()) {
+    Value chosen = settle_choice(state, flow, answered, Value::object(), front);
+    flow = get_dict(chosen, "mainline_flow");
+    chosen.erase("mainline_flow");
+    chosen.erase("narration");
+    effects = merge_effects(effects, chosen);
+  }
   const Value evidence = complete_command_beat_from_flow(state, flow);
   if (!evidence.empty()) {
     Value evidence_effects = get_dict(evidence, "effects");
@@ -857,12 +868,32 @@ Value Chapter1MainlineFlowSystem::preview_action(const Value& state, const Value
                                   {"active_beat_id", beat_id}}}};
 }
 
-Value Chapter1MainlineFlowSystem::build_choice(const Value& state, const Value& command,
-                                               Value& /*rolls*/) const {
-  Value flow = ensure_flow(state);
+// The choice id the story reader recorded for the beat's choice script while
+// the player read `node`, when `node` is told by that very script and the beat
+// now stands at its choice; "" otherwise.
+std::string Chapter1MainlineFlowSystem::choice_answered_while_reading(const Value& state, const Value& flow,
+                                                                      const Value& node) const {
+  if (get_string(flow, "phase") != PHASE_CHOICE || !array_ref(flow, "pending_story_ids").empty()) return "";
+  const std::string beat_id = get_string(flow, "active_beat_id");
+  const Value* beat = beat_ptr(beat_id);
+  if (beat == nullptr || requires_evidence(*beat) || !non_empty_map(*beat, "choice_story_ids")) return "";
+  if (has(dict_ref(flow, "selected_branches"), beat_id)) return "";
+  const std::string script = get_string(*beat, "choice_script_id");
+  if (script.empty() || get_string(node, "script_ref") != script) return "";
+  // A choice that sends a command of its own (a market order) is still made on its page.
+  const std::string choice = text_of(get_value(dict_ref(state, "story_branch_choices"), script));
+  if (choice.empty() || !has(dict_ref(*beat, "choice_story_ids"), choice)) return "";
+  if (has(dict_ref(*beat, "choice_commands"), choice)) return "";
+  if (choice_queue(*beat, choice).empty()) return "";
+  return choice;
+}
+
+// The effects of settling `choice` on the flow's beat; the new flow is under
+// "mainline_flow".
+Value Chapter1MainlineFlowSystem::settle_choice(const Value& /*state*/, Value flow, const std::string& choice,
+                                                const Value& command, const std::string& node_id) const {
   const std::string beat_id = get_string(flow, "active_beat_id");
   const Value& beat = *beat_ptr(beat_id);
-  const std::string choice = get_string(command, "choice_id");
   const std::vector<std::string> queue = choice_queue(beat, choice);
   ensure_dict(flow, "selected_branches")[beat_id] = choice;
   flow["active_quest_id"] = "";
@@ -872,13 +903,23 @@ Value Chapter1MainlineFlowSystem::build_choice(const Value& state, const Value& 
   Value effects = pass_through(get_value(dict_ref(beat, "choice_effects"), choice));
   const std::string script = get_string(beat, "choice_script_id");
   if (!script.empty()) {
-    effects["story_script_change"] = Value{{"selected_choice_id", choice},
-                                           {"selected_script_id", script},
-                                           {"selected_node_id", get_string(state, "current_node_id")}};
+    effects["story_script_change"] =
+        Value{{"selected_choice_id", choice}, {"selected_script_id", script}, {"selected_node_id", node_id}};
   }
   effects["mainline_flow"] = flow;
-  const Value narration = action_narration(command, beat, true);
-  effects["narration"] = narration;
+  effects["narration"] = action_narration(command, beat, true);
+  return effects;
+}
+
+Value Chapter1MainlineFlowSystem::build_choice(const Value& state, const Value& command,
+                                               Value& /*rolls*/) const {
+  const Value flow = ensure_flow(state);
+  const std::string beat_id = get_string(flow, "active_beat_id");
+  const Value& beat = *beat_ptr(beat_id);
+  const std::string choice = get_string(command, "choice_id");
+  const std::vector<std::string> queue = choice_queue(beat, choice);
+  Value effects = settle_choice(state, flow, choice, command, get_string(state, "current_node_id"));
+  const Value narration = effects["narration"];
   Value result{{"success", true},
                {"blocked", false},
                {"advanced", false},

@@ -66,6 +66,11 @@ class Chapter1MainlineFlowSystem : public TableModule<Chapter1MainlineFlowSystem
   Value settle_beat_completion(Value flow, const Value& beat, const std::string& branch,
                                const Value& narration, const Value& extra = Value::object()) const;
   Value advance_after_story(Value flow, const Value& state) const;
+  /// The choice the reader took on the beat's own choice script while the
+  /// story `node` was read, when that answers the beat now; "" otherwise.
+  std::string choice_answered_while_reading(const Value& state, const Value& flow, const Value& node) const;
+  Value settle_choice(const Value& state, Value flow, const std::string& choice, const Value& command,
+                      const std::string& node_id) const;
   /// The 28 recognised keys of an effect block, deep-copied.
   static Value pass_through(const Value& block);
   /// `base` with `followup` merged in: flag lists joined, delta maps added per

@@ -179,7 +179,8 @@ Value QuestStateMigration::normalise(Stored&& stored) const {
       if (key.find('.', dot + 1) != std::string::npos) continue;
       const std::string qid = key.substr(0, dot);
       const std::string pos_text = key.substr(dot + 1);
-      int64_t pos = 0;
+      // Only a number names an objective: "quest.x" or "quest." names none.
+      int64_t pos = -1;
       if (!pos_text.empty() &&
           std::all_of(pos_text.begin(), pos_text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         pos = pos_text.size() > 9 ? -1 : std::stoll(pos_text);

@@ -86,7 +86,7 @@ constexpr const char* START_NARRATION_BODY = "你把%s写在纸上，旁人看�
 constexpr const char* START_BODY = "你把%s写在纸上，先拆成古人能照做的步骤。";
 constexpr const char* RESUME_TITLE = "接着推演";
 constexpr const char* RESUME_BODY = "你把压在砚台下的%s重新摊开，接着先前的步骤往下推。";
-constexpr const char* SHELVE_NOTE = "%s的推演先压在砚台下，进度记在账页边，回头再开不必重付。";
+constexpr const char* DROPS_NOTE = "换题会丢下%s的推演进度，已付的知识与材料不退。";
 constexpr const char* TIME_LOG = "%s推演：随时间又拆出几步能让村民照做的土办法。";
 constexpr const char* TIME_TITLE = "推演推进";
 constexpr const char* TIME_BODY = "%s随这%d个时辰继续推进。";
@@ -571,12 +571,9 @@ Value TechTreeSystem::build_start(const Value& state, const Value& command, Valu
   Value section = section_of(state);
   Value shelf = get_dict(section, "shelved_research");
   const std::optional<double> resume = shelved_progress(section, id);
-  const std::string previous = current_of(section);
-  std::string note;
-  if (!previous.empty() && previous != id) {
-    shelf[previous] = clamp01(progress_of(section));
-    note = fmt(SHELVE_NOTE, node_name(node(previous), THIS_NAME));
-  }
+  // A research under way on another node is dropped with its progress, and
+  // what was paid for it is not refunded. Only shelves kept in older saves
+  // still resume.
   shelf.erase(id);
   section["selected_node_id"] = id;
   section["current_research_id"] = id;
@@ -597,8 +594,8 @@ Value TechTreeSystem::build_start(const Value& state, const Value& command, Valu
   if (!paid.empty()) effects["inventory_change"] = std::move(paid);
   const std::string title = resume ? RESUME_TITLE : START_TITLE;
   const std::string told = resume ? fmt(RESUME_BODY, name) : fmt(START_NARRATION_BODY, name);
-  const std::string body = (resume ? fmt(RESUME_BODY, name) : fmt(START_BODY, name)) + note;
-  effects["narration"] = narration(title, told + note, words({name}));
+  const std::string body = resume ? fmt(RESUME_BODY, name) : fmt(START_BODY, name);
+  effects["narration"] = narration(title, told, words({name}));
   return accepted(std::move(effects), success_result(title, body, words({name})));
 }
 
@@ -614,11 +611,17 @@ Value TechTreeSystem::preview_start(const Value& state, const Value& command, co
     body = verdict->body;
   }
   const bool resumes = shelved_progress(section, node_id_of(*n)).has_value();
+  // Starting this node drops the research under way: the preview names it.
+  const std::string previous = current_of(section);
+  const std::string drops = !previous.empty() && previous != node_id_of(*n)
+                                ? fmt(DROPS_NOTE, node_name(node(previous), THIS_NAME))
+                                : "";
   return Value{{"blocked", verdict.has_value()},
                {"title", node_name(n, PREVIEW_START_FALLBACK)},
                {"body", body},
                {"cost", resumes ? RESUME_COST_TEXT : cost_text(*n)},
-               {"state", node_state_now}};
+               {"state", node_state_now},
+               {"drops_research_text", drops}};
 }
 
 std::string TechTreeSystem::complete_target(const Value& section, const Value& command) {

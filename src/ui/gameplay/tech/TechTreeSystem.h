@@ -7,9 +7,9 @@
 //  - Holds only configuration (the data, the node index, the material alias
 //    table); never writes the state. The section changes through `tech_change`
 //    (apply_section_change, one level deep) and the hub's knowledge gain.
-//  - One research at a time. Starting another node shelves the one under way
-//    with its progress (`shelved_research`): what was paid for it is never
-//    lost, and starting it again resumes without paying twice.
+//  - One research at a time. Starting another node drops the one under way:
+//    its progress is gone and nothing is refunded (the preview says so).
+//    Shelves (`shelved_research`) kept in older saves still resume unpaid.
 //  - `completed_nodes` never holds an id twice; a completion also sets the
 //    node's unlock flag and hands its effect to the farm, market or manor.
 //  - Preview and settle share each command's check. No command takes a roll

@@ -86,10 +86,6 @@ constexpr const char* CLAIM_BODY = "%s已存入仓库。第一份种源很少，
 constexpr const char* CLAIM_WORD = "留种";
 constexpr const char* CLAIM_TOAST_TITLE = "基础种源领取";
 
-// Our own refusal: the cinematic is acknowledged once.
-constexpr const char* ACK_NONE_TITLE = "开场已看过";
-constexpr const char* ACK_NONE_BODY = "薪火系统的开场已经看过，不必再确认。";
-
 constexpr const char* RECEIPT_MISSING_TITLE = "奖励凭据缺失";
 constexpr const char* RECEIPT_MISSING_BODY = "只有广告完成回调才能发放奖励。";
 constexpr const char* RECEIPT_MISSING_WORD = "凭据缺失";
@@ -295,7 +291,7 @@ Value XinhuoSystem::build_claim(const Value&, const Value& command, Value&) cons
 
 Verdict XinhuoSystem::check_acknowledge(const Value& state, const Value&) const {
   if (!get_bool(XinhuoSection::of(state), "first_unlock_pending"))
-    return refusal(ACK_NONE_TITLE, ACK_NONE_BODY);
+    return bare_refusal(Value{{"reason", "no_pending"}});
   return {};
 }
 

@@ -1662,13 +1662,20 @@ void MarketV3Screen::refresh_modal(const Value& preview) {
   const bool selling = type == "trade.sell_spot_goods";
   const std::string unit = type == "market.open_ticket" ? "石" : R::text(pending_command_, "unit_name", "份");
   const Value& quote = R::section(preview, "quote");
-  const int64_t wen = selling ? R::whole(quote, "net_wen") : R::whole(preview, "cost");
-  const std::string unit_price = selling ? " · 折合" + money(R::whole(quote, "unit_price")) + "/" + unit : "";
+  // A sale or a delivery shows all it pays, a quest's reward included, and says so.
+  const int64_t wen = has(preview, "paid_wen") ? R::whole(preview, "paid_wen")
+                      : selling                ? R::whole(quote, "net_wen")
+                                               : R::whole(preview, "cost");
+  const std::string bonus = R::text(preview, "quest_bonus_text");
+  const std::string unit_price =
+      (selling ? " · 折合" + money(R::whole(quote, "unit_price")) + "/" + unit : "") +
+      (bonus.empty() ? "" : "（" + bonus + "）");
   const int64_t amount = R::whole(pending_command_, "amount", 1);
   const int64_t max_amount = R::whole(pending_command_, "max_amount", 1);
   modal_quantity_label_->set_text("数量：" + std::to_string(amount) + unit +
                                   (selling ? " / 可售" : " / 今日最多") + std::to_string(max_amount) + unit);
-  modal_total_label_->set_text(std::string(selling ? "可得" : "结算总价") + "：" + money(wen) + unit_price);
+  modal_total_label_->set_text(std::string(selling || has(preview, "paid_wen") ? "可得" : "结算总价") + "：" +
+                               money(wen) + unit_price);
   if (const std::string t = R::text(preview, "title"); !t.empty()) modal_title_->set_text(t);
   if (const std::string b = R::text(preview, "body"); !b.empty()) modal_body_->set_text(b);
   modal_confirm_->set_disabled(!preview_available(preview));

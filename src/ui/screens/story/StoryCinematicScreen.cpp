@@ -700,9 +700,7 @@ void StoryCinematicScreen::rebuild_choices() {
       if (command.empty()) continue;
       const Value preview = hub_->preview(command);
       if (!get_bool(preview, "blocked")) continue;
-      choice["state"] = "locked";
-      choice["disabled_reason"] = trim(ViewReads::text(preview, "title", CHOICE_REFUSED_TITLE));
-      choice["cost"] = choice["disabled_reason"];
+      choice = StoryCinematicViewModel::refused_choice(choice, preview);
     }
   }
   choice_list_->setup(offered);

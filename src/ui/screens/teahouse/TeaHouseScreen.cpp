@@ -490,7 +490,7 @@ void TeaHouseScreen::apply_ad_refresh(const Value& ad) {
   if (ad_refresh_ == nullptr) {
     // Made hidden, so that its first showing reports the exposure.
     auto entry =
-        AdRewardEntryButton::create(Value{{"placement_id", R::text(ad, "placement", "roster_refresh")},
+        AdRewardEntryButton::create(Value{{"placement_id", R::text(ad, "placement", "roster_refresh_daily")},
                                           {"title", R::text(ad, "label", "看广告·换一批")},
                                           {"claimed_text", R::text(ad, "claimed_label", "今日已广告翻新")},
                                           {"compact", true}});

@@ -21,6 +21,8 @@ using R = ViewReads;
 constexpr const char* EMPTY_RAID_BODY =
     "院墙外还没有实报。先查门闩、粮仓和守夜名册，别让一家人摸黑撞上乱局。";
 constexpr const char* AFTERMATH_FALLBACK_BODY = "院门外的脚步散了，但战后账还没落。";
+constexpr const char* ETA_DAY = "第%d日黄昏";
+constexpr const char* ETA_TONIGHT = "今夜";
 constexpr const char* STANDBY_BODY = "上一股来敌已退。下一股预计%s黄昏逼近，安定期先顾好家里的日子。";
 constexpr const char* RETURN_DESC = "上一股来敌已退。下一股预计%s黄昏逼近；趁空囤粮、修墙、稳士气。";
 constexpr const char* SENTRY_LINE = "今夜还没有确切敌情，只能先把院门、粮仓和守夜名册查一遍。";
@@ -271,6 +273,17 @@ Value detail(const char* label, std::string value, const char* status) {
   return Value{{"label", label}, {"value", value}, {"status", status}};
 }
 
+// "第%d日黄昏" while the raid waits for its day, "今夜" once the day has come;
+// "" once the fight began, after it, or without a raid.
+std::string raid_eta_text(const Reads& r) {
+  if (!r.raid_data || r.standby || r.aftermath || R::flag(r.raid, "settled")) return "";
+  if (r.stage == "wave_choice") return "";
+  const int64_t next_day = R::whole(r.raid, "next_raid_day");
+  if (next_day <= 0) return "";
+  const int64_t today = R::whole(*r.snapshot, "day", 1);
+  return today < next_day ? fmt(ETA_DAY, next_day) : std::string(ETA_TONIGHT);
+}
+
 Value battle_event(const Reads& r) {
   Value details = Value::array();
   details.push_back(
@@ -281,11 +294,15 @@ Value battle_event(const Reads& r) {
       detail("袭击方向", r.raid_data ? R::text(r.raid, "direction", "未明") : std::string("未明"), "normal"));
   details.push_back(
       detail("当前阶段", stage_name(r), R::flag(r.raid, "requires_player_action") ? "warning" : "normal"));
+  // Before the first wave the page says when the raiders come.
+  const std::string eta = raid_eta_text(r);
+  if (!eta.empty()) details.push_back(detail("来犯时日", eta, "warning"));
   const std::string phase = r.aftermath ? "aftermath" : r.standby ? "standby" : r.stage;
   return Value{{"title", event_title(r)},
                {"body", r.standby ? fmt(STANDBY_BODY, r.next_raid_text) : raid_body(r)},
                {"threat", r.standby ? std::string("安") : R::text(r.raid, "risk", "未明")},
                {"threat_hint", stage_hint(r)},
+               {"raid_eta_text", eta},
                {"details", details},
                {"phase", phase},
                {"wave_num", r.wave_number},

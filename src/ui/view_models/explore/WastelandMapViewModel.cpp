@@ -19,6 +19,10 @@ namespace {
 using R = ViewReads;
 
 constexpr int64_t SHICHEN_PER_DAY = 12;
+constexpr const char* IN_PARTY_REASON = "已编入出行队伍";
+constexpr const char* HINT_ONLY_PARTY =
+    "能派的人都编在出行队伍里，队伍又不能一个人都不留。先去茶馆招一名帮手，再派人驻守。";
+constexpr const char* HINT_ALL_BUSY = "眼下没有空闲的人手：等在任的人卸下差事，或去茶馆再招一人。";
 constexpr const char* DAY_TEXT = "%s · 尚余%d时辰";
 constexpr const char* DAY_FALLBACK = "第%d日";
 constexpr const char* RATIO_TEXT = "%d/100";
@@ -157,6 +161,23 @@ std::string WastelandMapViewModel::day_text(const Value& snapshot, int64_t fallb
 // The whole view
 // ============================================================================
 
+// The station record with `assign_hint`: what to do when nobody can be sent.
+// The squad keeps at least one member, so a household whose every hand is in
+// the party has to hire before anyone can stay at a node.
+Value WastelandMapViewModel::station_view(const Value& station) {
+  Value view = station.is_object() ? station : Value::object();
+  const Value& candidates = R::list(station, "candidates");
+  bool any_free = false, all_in_party = true;
+  for (const Value& c : candidates) {
+    if (R::flag(c, "available")) any_free = true;
+    if (R::text(c, "blocked_reason") != IN_PARTY_REASON) all_in_party = false;
+  }
+  std::string hint;
+  if (!any_free && !candidates.empty()) hint = all_in_party ? HINT_ONLY_PARTY : HINT_ALL_BUSY;
+  view["assign_hint"] = hint;
+  return view;
+}
+
 Value WastelandMapViewModel::build_map_view(const Value& snapshot) {
   const Value& explore = R::section(snapshot, "explore_overview");
   const Value& squad = R::section(snapshot, "squad_overview");
@@ -226,7 +247,7 @@ Value WastelandMapViewModel::build_map_view(const Value& snapshot) {
             {"first_visit_reward_text", first_visit_reward_text(R::section(node, "first_visit_rewards"))},
             {"event", R::copy_dict(node, "event")},
             {"supplies", R::list(node, "supplies")},
-            {"station", R::copy_dict(explore, "station")}};
+            {"station", station_view(R::section(explore, "station"))}};
 
   Value actions = Value::array();
   for (const Value& a : R::list(explore, "actions")) {

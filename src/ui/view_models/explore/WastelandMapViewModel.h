@@ -18,6 +18,9 @@ class WastelandMapViewModel {
   static constexpr const char* DEFAULT_MORALE = "73/100";
   static constexpr const char* NO_FIRST_VISIT_REWARD = "首访以发现地点与路线为主";
 
+  /// The station record plus `assign_hint`: what to do when no candidate can
+  /// be sent ("" while one can).
+  static Value station_view(const Value& station);
   static Value build_map_view(const Value& snapshot);
 
   /// "%s · 尚余%d时辰": the date of the clock or calendar read model, and the shichen left.

@@ -30,6 +30,7 @@ constexpr const char* GUT_RISK_TEXT = "肠胃风险%d/100";
 constexpr const char* VUZ_NAME = "vuz";
 constexpr const char* VUZ_DESC = "部分生存行动与歇息结果会改变关系值。";
 
+constexpr const char* FATAL_WARNING = "这一夜过后家人健康将归0，沈家这一梦就此断了。先补上水粮再歇。";
 constexpr const char* SUPPLY_NOTE_DAY = "明日%s供水+%d";
 constexpr const char* SUPPLY_NOTE_MONTH = "下一旬%s供水+%d";
 constexpr const char* SUPPLY_VILLAGE = "村口挑水";
@@ -74,6 +75,23 @@ std::string risk_text(int64_t illness_stage, int64_t gut_risk) {
 int64_t energy_of(const Value& snapshot) {
   return has(snapshot, "energy") ? R::whole(snapshot, "energy", DEFAULT_ENERGY)
                                  : R::whole(R::section(snapshot, "player"), "energy", DEFAULT_ENERGY);
+}
+
+// The reason on the home bar's locked rest card, "" when the bar offers the rest.
+std::string rest_lock_reason(const Value& snapshot) {
+  for (const Value& card : R::list(snapshot, "actions")) {
+    if (!card.is_object() || R::text(card, "id") != "rest_conserve") continue;
+    if (R::text(card, "state") != "locked" && R::text(card, "type") != "disabled") return "";
+    const std::string reason = R::text(card, "disabled_reason");
+    return reason.empty() ? R::text(card, "cost_text", "暂不能行动") : reason;
+  }
+  return "";
+}
+
+// Something unsafe eaten or drunk since the last settlement.
+bool has_unsafe_intake(const Value& snapshot) {
+  const Value* intake = find(snapshot, "unsafe_intake_today");
+  return intake != nullptr && intake->is_array() && !intake->empty();
 }
 
 int64_t regard_of_vuz(const Value& snapshot) {
@@ -200,8 +218,12 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
     want_damage = longest_want == 1 ? 20 : 30;
   }
   const int64_t illness_cost = illness == 1 ? 12 : illness == 2 ? 20 : 0;
-  const int64_t restored = !food_short && !water_short && illness == 0 ? RESTORED_HEALTH : 0;
+  // The night mends only a clean day: muddy water drunk in the morning, or
+  // anything unsafe already eaten today, keeps the settlement from restoring.
+  const bool unsafe_day = R::whole(preview, "dirty_water_used") > 0 || has_unsafe_intake(snapshot);
+  const int64_t restored = !food_short && !water_short && illness == 0 && !unsafe_day ? RESTORED_HEALTH : 0;
   const int64_t projected = clamp(health - want_damage - illness_cost + restored, 0, 100);
+  const bool fatal_night = health > 0 && projected == 0;
 
   // 7. The warning, or the general note.
   bool visible = true;
@@ -244,6 +266,12 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   view["starvation_warning_visible"] = visible;
   view["starvation_warning_title"] = title;
   view["starvation_warning_body"] = body;
+  // The home bar's rest card decides whether tonight's rest is open at all.
+  const std::string locked = rest_lock_reason(snapshot);
+  view["rest_locked"] = !locked.empty();
+  view["rest_locked_reason"] = locked;
+  view["fatal_night"] = fatal_night;
+  view["fatal_warning"] = fatal_night ? FATAL_WARNING : "";
   return view;
 }
 

@@ -18,6 +18,7 @@ constexpr const char* DEFAULT_VOLUME = "烬原纪事";
 constexpr const char* DEFAULT_SECTION = "未写下的长卷";
 constexpr const char* VERTICAL_TAG = "主线长卷";
 constexpr const char* CHOICE_TITLE = "继续";
+constexpr const char* CHOICE_REFUSED_REASON = "选择暂时办不成";
 constexpr const char* CHOICE_DESCRIPTION = "把这条路写进纪事。";
 constexpr double AUTO_BASE_SECONDS = 1.8;
 constexpr double AUTO_CHARS_PER_SECOND = 18.0;
@@ -249,6 +250,17 @@ Value StoryCinematicViewModel::split_script_pages(const Value& pages) {
 // ============================================================================
 // The page view
 // ============================================================================
+
+Value StoryCinematicViewModel::refused_choice(const Value& choice, const Value& refusal) {
+  Value out = choice.is_object() ? choice : Value::object();
+  std::string why = trimmed_text(value_ref(refusal, "body"));
+  if (why.empty()) why = trimmed_text(value_ref(refusal, "title"));
+  if (why.empty()) why = CHOICE_REFUSED_REASON;
+  out["state"] = "locked";
+  out["disabled_reason"] = why;
+  out["cost"] = why;
+  return out;
+}
 
 Value StoryCinematicViewModel::build_view(const Value& snapshot, const Value& params) {
   const Value& story = ViewReads::section(snapshot, "story");

@@ -31,6 +31,9 @@ class StoryCinematicViewModel {
   static constexpr const char* PORTRAIT_DIR = "assets/images/transparent/00_npc/body/";
 
   /// The page view; params: script, page_index, mainline_choice, side_story_context.
+  /// A choice the game would refuse, shown closed: `state` "locked", and the
+  /// refusal's reason (its body, else its title) as `disabled_reason` and `cost`.
+  static Value refused_choice(const Value& choice, const Value& refusal);
   static Value build_view(const Value& snapshot, const Value& params = Value::object());
 
   /// A group of pieces that share one page, with the voice line they matched (-1: none).

@@ -82,7 +82,7 @@ Value guest_book(const Value& snapshot) {
                                     {"label", "看广告·换一批"},
                                     {"claimed_label", "今日已广告翻新"},
                                     {"subtitle", "跳过三日之期，掌柜立刻再摊一页新来客"},
-                                    {"placement", "roster_refresh"}}},
+                                    {"placement", "roster_refresh_daily"}}},
                {"candidates", std::move(candidates)}};
 }
 

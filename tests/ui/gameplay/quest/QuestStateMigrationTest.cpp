@@ -97,6 +97,8 @@ TEST(QuestStateMigrationTest, NormalisedStatesAreTheSameCopiedOrHandedOver) {
        R"({"nobody":{"a":{"completed":true}},"side":{"a":{"completed":false},"b":3},"stock.9":{"met":true},
            "stock.1.2":{"met":true}})",
        R"({})"},
+      {"an index that is no number names no objective",
+       R"({"stock.x":{"completed":true},"stock.":{"met":true},"stock.-1":{"met":true}})", R"({})"},
   };
   for (const Case& c : cases) {
     const Value stored = J(c.stored);

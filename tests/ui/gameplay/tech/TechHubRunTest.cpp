@@ -22,6 +22,8 @@ class TechHubRunTest : public ::testing::Test {
   void SetUp() override {
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     PlayerFacingNames::reset_for_testing();
+    // The waking story read: the night's rest is open.
+    hub->dispatch(Value{{"type", "mainline.consume_story"}});
   }
 
   std::unique_ptr<GameDataCenter> hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});

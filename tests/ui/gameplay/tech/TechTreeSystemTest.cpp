@@ -175,33 +175,48 @@ TEST_F(TechTreeSystemTest, TimeLeavesAPausedOrMissingResearchAlone) {
   EXPECT_EQ(play(idle, Value{{"type", "tech.pause_research"}})["result"]["title"], "没有研究");
 }
 
-// Starting another node keeps the first research's progress on the shelf: it
-// was paid for, and taking it up again costs nothing.
-TEST_F(TechTreeSystemTest, StartingAnotherResearchKeepsWhatWasPaid) {
+// Starting another node drops the research under way: its progress is gone,
+// what was paid is not refunded, and starting it again costs it anew.
+TEST_F(TechTreeSystemTest, StartingAnotherResearchDropsTheOneUnderWay) {
   Value state = fresh();
   start(state, "manure");
   apply(state, sys.advance_time_effects(state, 2));
+  const Value warned = sys.preview(state, Value{{"type", "tech.start_research"}, {"node_id", "seeds"}});
+  EXPECT_EQ(warned["drops_research_text"], "换题会丢下农家积肥的推演进度，已付的知识与材料不退。");
   const Value switched = start(state, "seeds");
   ASSERT_TRUE(get_bool(switched["result"], "success"));
-  EXPECT_NE(get_string(switched["result"], "body").find("农家积肥的推演先压在砚台下"), std::string::npos);
+  EXPECT_EQ(switched["result"]["title"], "开始推演");
   EXPECT_EQ(get_int(section(state), "knowledge_points"), 100 - 10 - 50);
-  EXPECT_DOUBLE_EQ(get_float(section(state)["shelved_research"], "manure"), 0.5);
-  EXPECT_EQ(sys.node_state(state, section(state), *sys.node("manure")), "available");
+  EXPECT_DOUBLE_EQ(get_float(section(state), "progress"), 0.0);
+  EXPECT_TRUE(get_dict(section(state), "shelved_research").empty());
 
+  const Value again = sys.preview(state, Value{{"type", "tech.start_research"}, {"node_id", "manure"}});
+  EXPECT_NE(again["cost"], "已付过 · 接着推演");
+  const Value restarted = start(state, "manure");
+  ASSERT_TRUE(get_bool(restarted["result"], "success")) << restarted;
+  EXPECT_EQ(restarted["result"]["title"], "开始推演");
+  EXPECT_EQ(get_int(section(state), "knowledge_points"), 100 - 10 - 50 - 10);
+  EXPECT_DOUBLE_EQ(get_float(section(state), "progress"), 0.0);
+}
+
+// A shelf kept in an older save was paid for under that save's rule: it still
+// resumes without paying twice.
+TEST_F(TechTreeSystemTest, AnOlderSavesShelfStillResumes) {
+  Value state = fresh();
+  state["tech_tree"]["shelved_research"] = Value{{"manure", 0.5}};
+  EXPECT_EQ(sys.node_state(state, section(state), *sys.node("manure")), "available");
   const Value resume_preview =
       sys.preview(state, Value{{"type", "tech.start_research"}, {"node_id", "manure"}});
   EXPECT_TRUE(get_bool(resume_preview, "available"));
   EXPECT_EQ(resume_preview["cost"], "已付过 · 接着推演");
-  state["inventory"] = Value::object();  // no ash left: a resumed research needs none
+  state["inventory"] = Value::object();
   state["tech_tree"]["knowledge_points"] = 0;
   const Value resumed = start(state, "manure");
   ASSERT_TRUE(get_bool(resumed["result"], "success")) << resumed;
   EXPECT_EQ(resumed["result"]["title"], "接着推演");
   EXPECT_FALSE(has(resumed["effects"], "inventory_change"));
-  EXPECT_EQ(get_int(section(state), "knowledge_points"), 0);
   EXPECT_DOUBLE_EQ(get_float(section(state), "progress"), 0.5);
   EXPECT_FALSE(has(section(state)["shelved_research"], "manure"));
-  EXPECT_TRUE(has(section(state)["shelved_research"], "seeds"));
 }
 
 TEST_F(TechTreeSystemTest, AccelerationPriceCarriesTheKnowledgeSurcharge) {
@@ -284,11 +299,11 @@ TEST_F(TechTreeSystemTest, FireseedCalibrationOncePerResearch) {
   EXPECT_DOUBLE_EQ(get_float(section(state), "progress"), 0.9995);
   EXPECT_EQ(play(state, Value{{"type", "tech.complete_research"}})["result"]["title"], "火候未到");
   EXPECT_EQ(play(state, Value{{"type", "tech.apply_fireseed_insight"}})["result"]["title"], "本页已经校准");
-  // Switched away and back, the same research is still calibrated.
+  // Switched away and back, the same research starts over and is still calibrated.
   start(state, "seeds");
   start(state, "manure");
+  EXPECT_DOUBLE_EQ(get_float(section(state), "progress"), 0.0);
   EXPECT_EQ(play(state, Value{{"type", "tech.apply_fireseed_insight"}})["result"]["title"], "本页已经校准");
-  EXPECT_EQ(sys.advance_time_effects(state, 1)["unlock"], "tech_manure");
 
   // A calibration that reaches 1.0 lands the node with its own words.
   Value near = fresh(J(R"({"wood_ash": 1, "small_balance": 1})"));

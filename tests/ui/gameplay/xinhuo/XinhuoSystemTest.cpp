@@ -151,8 +151,6 @@ TEST_F(XinhuoSystemTest, EveryRefusalNamesItsReasonAndChangesNothing) {
       {"relief twice a day", relieved, 8, relief, "今日已保底", "今日已领取"},
       {"relief with nothing out of reach", awake(0, Value{{"unlocked_batch", 0}}), 8, relief, "暂无断链",
        "无需保底"},
-      {"acknowledge with nothing owed", awake(0), 8, cmd("xinhuo.acknowledge_first_unlock"), "开场已看过",
-       "开场已看过"},
   };
   for (const Row& row : rows) {
     const Value state = state_on(row.day, row.xinhuo);
@@ -378,7 +376,11 @@ TEST_F(XinhuoSystemTest, TheCinematicAndTheVoiceLineAreMarkedOnce) {
   Value s = state_on(3, awake(1, Value{{"first_unlock_pending", true}}));
   EXPECT_TRUE(get_bool(run(s, cmd("xinhuo.acknowledge_first_unlock")), "success"));
   EXPECT_EQ(s["xinhuo"]["first_unlock_pending"], false);
-  EXPECT_FALSE(get_bool(run(s, cmd("xinhuo.acknowledge_first_unlock")), "success"));
+  // Nothing owed: a wordless refusal whose reason the caller reads.
+  EXPECT_FALSE(get_bool(sys.preview(s, cmd("xinhuo.acknowledge_first_unlock")), "available"));
+  const Value again = settle(s, cmd("xinhuo.acknowledge_first_unlock"));
+  EXPECT_EQ(again["effects"], Value::object());
+  EXPECT_EQ(again["result"], (Value{{"success", false}, {"blocked", true}, {"reason", "no_pending"}}));
   EXPECT_EQ(run(s, cmd("xinhuo.mark_library_vo_played")), (Value{{"success", true}}));
   EXPECT_EQ(s["xinhuo"]["library_vo_played"], true);
   EXPECT_EQ(run(s, cmd("xinhuo.mark_library_vo_played")),

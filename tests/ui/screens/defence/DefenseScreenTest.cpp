@@ -60,7 +60,8 @@ class DefenseScreenTest : public ::testing::Test {
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     PlayerFacingNames::reset_for_testing();
     hub = GameDataCenter::new_chapter1();
-    // The caltrops stand and the household sleeps into the raid's night.
+    // The waking story read, the caltrops stand and the household sleeps into the raid's night.
+    hub->dispatch(Value{{"type", "mainline.consume_story"}});
     hub->dispatch(Value{{"type", "manor.prepare_defense"}});
     hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
     hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });

@@ -82,7 +82,7 @@ TEST_F(TeaHouseScreenTest, TheRewardedRefreshGoesToTheRouterAndItsOutcomeIsShown
   AdRewardEntryButton* entry = screen->ad_refresh_entry();
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(sees(h, "看广告·换一批"));
-  EXPECT_EQ(exposed, std::vector<std::string>{"roster_refresh"});
+  EXPECT_EQ(exposed, std::vector<std::string>{"roster_refresh_daily"});
   auto* refresh = dynamic_cast<gfx::Control*>(screen->find_child("RefreshButton", true));
   ASSERT_NE(refresh, nullptr);
   EXPECT_EQ(entry->parent_control(), refresh->parent_control());

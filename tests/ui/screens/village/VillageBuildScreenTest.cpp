@@ -179,6 +179,7 @@ TEST_F(VillageBuildScreenTest, ARushUpgradeStartsThenIsAcceptedWithItsPopup) {
   h.frames(2);
 
   // A night later the rush is done; the page shows it on its next setup.
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
   hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
   sent.clear();
   screen->setup(Value::object());

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Files.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -179,13 +181,14 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   const std::string picked = get_string(sent.back(), "recipe_id");
   EXPECT_EQ(screen->active_tab(), "tools");
   EXPECT_EQ(screen->selected_recipe_id(), picked);
-  // Recipes tagged outside every list close the tools tab.
+  // Recipes tagged outside every list would close the tools tab.
   const Value tools = screen->recipes_of_tab("tools");
   EXPECT_EQ(WorkshopScreen::tab_of_tag(get_string(tools[tools.size() - 1], "tag")), "tools");
+  const std::vector<std::string>& tool_words = WorkshopScreen::tabs()[1].tags;
   bool listed_tag_seen_after_unlisted = false, unlisted = false;
   for (const Value& r : tools) {
     const bool own =
-        get_string(r, "tag") == "仓储" || get_string(r, "tag") == "农具" || get_string(r, "tag") == "燃料";
+        std::find(tool_words.begin(), tool_words.end(), get_string(r, "tag")) != tool_words.end();
     if (!own) unlisted = true;
     if (own && unlisted) listed_tag_seen_after_unlisted = true;
   }
@@ -194,12 +197,22 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   EXPECT_EQ(picked, "storage_box") << "the tab's first craftable recipe";
   EXPECT_EQ(screen->get_route_state_params()->at("active_tab"), "tools");
 
-  // The next recipe of the tab waits on research: the page ends on the recipe the module shows, and its tab.
+  // The swap walks the tab; the first recipe that waits on research (the
+  // charcoal kiln) ends on the recipe the module shows, and its tab.
+  size_t kiln = 0;
+  while (kiln < tools.size() && get_string(tools[kiln], "id") != "charcoal") ++kiln;
+  ASSERT_LT(kiln, tools.size());
+  for (size_t i = 1; i < kiln; ++i) {
+    ASSERT_TRUE(h.tap_text("更换配方"));
+    h.frames(3);
+    EXPECT_EQ(screen->selected_recipe_id(), get_string(tools[i], "id"));
+    EXPECT_EQ(screen->active_tab(), "tools");
+  }
   sent.clear();
   ASSERT_TRUE(h.tap_text("更换配方"));
   h.frames(3);
   ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
-  EXPECT_EQ(sent[0]["recipe_id"], tools[1]["id"]);
+  EXPECT_EQ(sent[0]["recipe_id"], "charcoal");
   EXPECT_EQ(screen->selected_recipe_id(), "water_bag");
   EXPECT_EQ(screen->active_tab(), "survival");
   EXPECT_EQ(screen->get_route_state_params()->at("focus_id"), "water_bag");

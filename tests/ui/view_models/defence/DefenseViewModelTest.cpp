@@ -36,6 +36,7 @@ struct RaidNight {
     PlayerFacingNames::reset_for_testing();
     auto hub = GameDataCenter::new_chapter1();
     warning = *hub->snapshot();
+    hub->dispatch(cmd("mainline.consume_story"));  // the waking story read: the rest is open
     hub->dispatch(cmd("manor.prepare_defense"));
     hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
     deployment = *hub->snapshot();
@@ -70,6 +71,28 @@ const Value& detail(const Value& view, const char* label) {
     if (d["label"] == label) return d["value"];
   static const Value none;
   return none;
+}
+
+// Before the first wave the page says when the raiders come: the raid's own
+// day while it waits, tonight once that day has come, nothing after.
+TEST(DefenseViewModelTest, ThePageSaysWhenTheRaidComes) {
+  const RaidNight& n = night();
+  struct Row {
+    const char* name;
+    const Value& snapshot;
+    std::string eta;
+  };
+  const int64_t due = get_int(n.warning["manor"]["night_raid"], "next_raid_day");
+  ASSERT_GT(due, get_int(n.warning, "day"));
+  const Row rows[] = {{"the warning", n.warning, "第" + std::to_string(due) + "日黄昏"},
+                      {"the night it comes", n.deployment, "今夜"},
+                      {"a wave", n.wave, ""},
+                      {"after it", n.standby, ""}};
+  for (const Row& row : rows) {
+    const Value view = DefenseViewModel::build_defense_view(row.snapshot);
+    EXPECT_EQ(view["battle_event"]["raid_eta_text"], row.eta) << row.name;
+    EXPECT_EQ(detail(view, "来犯时日"), row.eta.empty() ? Value() : Value(row.eta)) << row.name;
+  }
 }
 
 struct StepCase {

@@ -83,5 +83,34 @@ TEST(WastelandMapViewModelTest, ARealGameMarksTheRiverbed) {
   EXPECT_GE(view["map_data"]["routes"].size(), 10u);
 }
 
+TEST(WastelandMapViewModelTest, TheStationSaysWhatToDoWhenNobodyCanBeSent) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  PlayerFacingNames::reset_for_testing();
+  // A new game: the one member stands in the party, which cannot be emptied.
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  const Value station = VM::build_map_view(*hub->snapshot())["destination_info"]["station"];
+  ASSERT_FALSE(station["candidates"].empty());
+  EXPECT_EQ(station["assign_hint"],
+            "能派的人都编在出行队伍里，队伍又不能一个人都不留。先去茶馆招一名帮手，再派人驻守。");
+
+  struct Row {
+    const char* name;
+    Value candidates;
+    const char* hint;
+  };
+  const Value in_party{{"available", false}, {"blocked_reason", "已编入出行队伍"}};
+  const Value working{{"available", false}, {"blocked_reason", "正在庄中任职"}};
+  const Value free{{"available", true}, {"blocked_reason", ""}};
+  const Row rows[] = {
+      {"one free hand", Value::array({in_party, free}), ""},
+      {"busy elsewhere", Value::array({in_party, working}),
+       "眼下没有空闲的人手：等在任的人卸下差事，或去茶馆再招一人。"},
+      {"nobody owned", Value::array(), ""},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(VM::station_view(Value{{"candidates", row.candidates}})["assign_hint"], row.hint) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../ViewModelGames.h"
+#include "engine/core/Files.h"
+#include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/view_models/home/SurvivalViewModel.h"
 
 namespace tv {
@@ -196,6 +199,82 @@ TEST(HouseholdPopupViewsTest, SupplyNoteTargetBeatAndRelation) {
   EXPECT_EQ(view["gu_relation_change"], 3);
   EXPECT_EQ(view["gu_next_relation"], 15);
   EXPECT_EQ(VM::build_rest_popup_view(Value::object())["gu_relation_change"], 0);
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+// A fresh game whose jar and granary are stocked, the waking story read.
+std::unique_ptr<GameDataCenter> stocked_game(const char* water_item) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1();
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  Value save = hub->to_save();
+  save["state"]["inventory"][water_item] = 71;
+  save["state"]["grain_sheng"] = 31;
+  EXPECT_TRUE(get_bool(hub->load_save(save), "success"));
+  return hub;
+}
+
+TEST(HouseholdPopupViewsTest, TenFedAndWateredNightsMendAsForecast) {
+  struct Row {
+    const char* water_item;
+    int64_t health_after_ten;
+  };
+  // Clean water mends 8 a night up to the cap; muddy water is drunk every
+  // morning, so the nights hold the household where it is.
+  const Row rows[] = {{"clean_water", 100}, {"dirty_water", 50}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.water_item);
+    auto hub = stocked_game(row.water_item);
+    for (int night = 0; night < 10; ++night) {
+      const Value forecast = SurvivalViewModel::build_rest_popup_view(*hub->snapshot_home());
+      const Value result =
+          hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+      ASSERT_TRUE(get_bool(result, "success")) << get_string(result, "body");
+      const int64_t health = get_int(hub->state(), "household_health");
+      EXPECT_EQ(forecast["projected_household_health"], health) << "night " << night;
+      EXPECT_FALSE(get_bool(forecast, "fatal_night"));
+    }
+    EXPECT_EQ(get_int(hub->state(), "household_health"), row.health_after_ten);
+  }
+}
+
+TEST(HouseholdPopupViewsTest, TheRestIsLockedWhereTheBarLocksIt) {
+  // Day 1 before the waking story is read: the bar locks the rest, and so do
+  // the rest popup and the core.
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1();
+  const Value locked = SurvivalViewModel::build_rest_popup_view(*hub->snapshot_home());
+  EXPECT_TRUE(get_bool(locked, "rest_locked"));
+  EXPECT_EQ(locked["rest_locked_reason"], "先看完眼前这段剧情，再收束今日事务。");
+  const Value refused =
+      hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  EXPECT_FALSE(get_bool(refused, "success"));
+  EXPECT_TRUE(get_bool(refused, "blocked"));
+  EXPECT_EQ(refused["body"], "先看完眼前这段剧情，再收束今日事务。");
+  EXPECT_EQ(get_int(hub->state()["calendar_clock"], "absolute_day"), 1);
+
+  // Once it is read the bar offers the rest, and the rest goes through.
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  const Value open = SurvivalViewModel::build_rest_popup_view(*hub->snapshot_home());
+  EXPECT_FALSE(get_bool(open, "rest_locked"));
+  EXPECT_EQ(open["rest_locked_reason"], "");
+  EXPECT_TRUE(get_bool(
+      hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}), "success"));
+}
+
+TEST(HouseholdPopupViewsTest, TheLastDryNightIsNamed) {
+  // The second dry night takes the household's last health.
+  const Value second = SurvivalViewModel::build_rest_popup_view(games::crisis().home);
+  EXPECT_TRUE(get_bool(second, "fatal_night"));
+  EXPECT_EQ(second["fatal_warning"], "这一夜过后家人健康将归0，沈家这一梦就此断了。先补上水粮再歇。");
+  const Value first = SurvivalViewModel::build_rest_popup_view(games::first_day().home);
+  EXPECT_FALSE(get_bool(first, "fatal_night"));
+  EXPECT_EQ(first["fatal_warning"], "");
 }
 
 }  // namespace

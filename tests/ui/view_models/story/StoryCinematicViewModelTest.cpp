@@ -223,3 +223,40 @@ TEST(StoryCinematicViewModelTest, ANewGameShowsTheWakingStoryAndReadingItUnlocks
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(StoryCinematicViewModelRefusals, ARefusedChoiceSaysWhy) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1();
+  // A household with no grain and nothing to eat has no ration to spare: the
+  // steady-people pledge is refused.
+  Value save = hub->to_save();
+  save["state"]["grain_sheng"] = 0;
+  save["state"]["inventory"] = Value{{"wood_bundle", 6}};
+  ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+  const Value preview =
+      hub->preview(Value{{"type", "market.commit_strategy"}, {"choice_id", "steady_people"}});
+  ASSERT_TRUE(get_bool(preview, "blocked"));
+  const Value choice{{"id", "steady_people"}, {"title", "先稳民心"}, {"cost", "村里人记你一份情"}};
+  const Value closed = VM::refused_choice(choice, preview);
+  EXPECT_EQ(closed["state"], "locked");
+  EXPECT_EQ(closed["disabled_reason"], "稳民路线要先拿出一份可入口的口粮，眼下锅里还凑不出赈粥。");
+  EXPECT_EQ(closed["cost"], closed["disabled_reason"]);
+  EXPECT_EQ(closed["title"], "先稳民心");
+
+  struct Row {
+    Value refusal;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {Value{{"title", "粮市策略落账"}, {"body", "  "}}, "粮市策略落账"},
+      {Value::object(), "选择暂时办不成"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(VM::refused_choice(choice, row.refusal)["disabled_reason"], row.reason);
+}
+
+}  // namespace
+}  // namespace tv

@@ -104,6 +104,8 @@ TEST(TeaHouseViewModelTest, RefreshStatusAndTheRewardedEntry) {
     EXPECT_EQ(get_bool(book["ad_refresh"], "visible"), c.visible) << c.name;
     EXPECT_EQ(get_bool(book["ad_refresh"], "available"), c.available) << c.name;
     EXPECT_EQ(get_bool(book["ad_refresh"], "claimed_today"), c.claimed) << c.name;
+    // The exposure is reported under the placement id, not the kind.
+    EXPECT_EQ(book["ad_refresh"]["placement"], "roster_refresh_daily") << c.name;
   }
   const Value locked = TeaHouseViewModel::build_tea_house_view(
       Value{{"day", 6}, {"roster", Value{{"last_refresh_day", 5}}}})["guest_book"]["refresh_action"];

@@ -49,8 +49,9 @@ TEST(HubCrisisCardModelTest, RealGames) {
   const Row rows[] = {
       {"a waiting story", games::new_game().home, "mainline", "残宅醒来", "read_mainline_story", "cinematic"},
       {"the first day's task", games::first_day().home, "mainline", "残宅醒来", "daily_food_plan", "direct"},
-      // The home snapshot has no run overview; the full one does.
-      {"a run crisis on the hub", games::crisis().home, "mainline", "残宅醒来", "daily_food_plan", "direct"},
+      // The hub's home snapshot carries the run crisis too.
+      {"a run crisis on the hub", games::crisis().home, "run_lifecycle", "破屋断炊", "trade_cloth_for_gruel",
+       "direct"},
       {"a run crisis", games::crisis().full, "run_lifecycle", "破屋断炊", "trade_cloth_for_gruel", "direct"},
       {"month mode", games::month_mode().home, "monthly_pending_policy", "本旬尚未议定侧重",
        "monthly_council", "navigate"},
