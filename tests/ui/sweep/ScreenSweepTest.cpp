@@ -14,12 +14,14 @@
 // is a copy). The frames put nothing on the window; only the pictures are drawn.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,7 +96,10 @@ const std::vector<Popup>& popups() {
 
 std::string sweep_dir() { return std::string(TOLVASH_BINARY_DIR) + "/screens/sweep"; }
 
-std::string table_path() { return (fs::path(__FILE__).parent_path() / "known_faults.tsv").string(); }
+// Beside this file in the source tree.
+std::string table_path() {
+  return (fs::path(TOLVASH_TEST_DATA_DIR).parent_path() / "ui" / "sweep" / "known_faults.tsv").string();
+}
 
 /// The rows of the fault table for one state and width: "page<TAB>kind<TAB>text".
 std::set<std::string> known_rows(const std::string& state, int width) {
@@ -205,13 +210,22 @@ void write_contact_sheet() {
         ++col;
       }
   }
-  sheet.save_png(std::string(TOLVASH_BINARY_DIR) + "/screens/sweep_contact_sheet.png");
+  // The cases run side by side: each writes a sheet of what is there so far, whole, then renames it.
+  const std::string path = std::string(TOLVASH_BINARY_DIR) + "/screens/sweep_contact_sheet.png";
+  const std::string part = path + "." + std::to_string(::getpid()) + ".part";
+  if (sheet.save_png(part)) {
+    std::error_code ec;
+    fs::rename(part, path, ec);
+  }
 }
 
 struct SweepCase {
   PlayedState state;
   int width;
 };
+
+// Names a case in test listings ("day10 at 720"), not by its bytes.
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.state.name << " at " << c.width; }
 
 class ScreenSweepTest : public ::testing::TestWithParam<SweepCase> {};
 
@@ -281,6 +295,7 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
   }
   write_contact_sheet();
 
+  ASSERT_TRUE(fs::exists(table_path())) << "no fault table at " << table_path();
   const std::set<std::string> known = known_rows(c.state.name, c.width);
   std::vector<std::string> fresh, gone;
   std::set_difference(found.begin(), found.end(), known.begin(), known.end(), std::back_inserter(fresh));

@@ -41,7 +41,7 @@ bool has_digit(const std::string& s) {
 constexpr float kBlankBand = 0.4f;
 
 // A line this short that is cut has lost what it was for.
-constexpr size_t kShortLine = 12;
+constexpr size_t kShortLine = 16;
 size_t code_points(const std::string& s) { return text_length(s); }
 
 // What a cut label leaves out: its characters past the last one drawn.
