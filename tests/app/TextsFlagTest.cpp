@@ -65,14 +65,14 @@ TEST_F(TextsFlagTest, TheMainMenuListsItsTextsOneJsonObjectALine) {
     lines.push_back(*line);
     at = end + 1;
   }
-  bool start_seen = false;
+  bool title_seen = false;
   for (const Value& line : lines) {
     ASSERT_EQ(line.size(), 3u) << line.dump();
     ASSERT_TRUE(line["text"].is_string() && line["clipped"].is_boolean()) << line.dump();
     const Value& rect = line["rect"];
     ASSERT_TRUE(rect.is_array() && rect.size() == 4) << line.dump();
-    if (line["text"] == "开始游戏") {
-      start_seen = true;
+    if (line["text"] == "归烬原") {  // the menu's title
+      title_seen = true;
       EXPECT_FALSE(line["clipped"].get<bool>());
       // Design pixels: inside the 1080 × 1920 page.
       EXPECT_GE(rect[0].get<int>(), 0);
@@ -80,7 +80,7 @@ TEST_F(TextsFlagTest, TheMainMenuListsItsTextsOneJsonObjectALine) {
       EXPECT_LE(rect[1].get<int>() + rect[3].get<int>(), 1920);
     }
   }
-  EXPECT_TRUE(start_seen) << *text;
+  EXPECT_TRUE(title_seen) << *text;
 }
 
 TEST_F(TextsFlagTest, HelpNamesTheFlagAndAMissingFileIsAUsageError) {

@@ -128,9 +128,14 @@ class SweptApp {
     h_.install_services();
     session_ = h_.tree().root()->add_child(std::make_unique<GameSession>());
     // The played game's own options: its weather seed shapes the forecasts.
-    session_->reset_chapter1(play::play_options());
+    hub_ = session_->reset_chapter1(play::play_options());
+    // Any command a page sends changes the game: the next page gets the played moment back.
+    watch_ = hub_->command_dispatched.connect([this](const Value&, const Value&) { dirty_ = true; });
     boot();
   }
+  ~SweptApp() { hub_->command_dispatched.disconnect(watch_); }
+  SweptApp(const SweptApp&) = delete;
+  SweptApp& operator=(const SweptApp&) = delete;
 
   /// The router anew (screens, cache and popups gone), the session kept.
   void boot() {
@@ -139,8 +144,6 @@ class SweptApp {
     h_.tree().deferred_queue().clear();
     router_ = h_.mount(std::make_unique<AppRouter>());
     h_.frames(3);
-    hub_ = router_->game_data_center();
-    hub_->command_dispatched.connect([this](const Value&, const Value&) { dirty_ = true; });
     dirty_ = true;
   }
 
@@ -170,7 +173,6 @@ class SweptApp {
   void settle() { h_.frames(10, 0.1); }
 
   AppRouter* router() const { return router_; }
-  GameDataCenter* hub() const { return hub_; }
 
  private:
   ScreenHarness& h_;
@@ -178,6 +180,7 @@ class SweptApp {
   GameSession* session_ = nullptr;
   AppRouter* router_ = nullptr;
   GameDataCenter* hub_ = nullptr;
+  ConnectionId watch_ = 0;
   bool dirty_ = true;
 };
 
