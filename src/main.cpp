@@ -1,7 +1,8 @@
 // tolvash: the game binary. Opens the portrait window at the main menu;
 // --route opens any route (or a widget gallery), --offscreen
-// renders headless.
+// renders headless, --texts lists what a player can read on the last frame.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/App.h"
 #include "engine/gfx/Gallery.h"
+#include "engine/gfx/TextFinder.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/AppServices.h"
@@ -19,18 +21,21 @@
 namespace {
 
 const char* kUsage =
-    "Usage: tolvash [--offscreen] [--screenshot FILE] [--frames N] [--route NAME]\n"
+    "Usage: tolvash [--offscreen] [--screenshot FILE] [--texts FILE] [--frames N] [--route NAME]\n"
     "               [--user-data DIR] [--res DIR]\n"
     "  --offscreen        run without a display (SDL offscreen driver)\n"
     "  --screenshot FILE  write a PNG of the last frame and exit\n"
-    "  --frames N         frames to run (default 3 with --screenshot)\n"
+    "  --texts FILE       write every text a player can see on the last frame, one JSON object a\n"
+    "                     line: {\"text\": ..., \"rect\": [x, y, w, h], \"clipped\": true|false}\n"
+    "                     (design pixels; clipped: an ellipsis, a clip or the screen's edge cuts it)\n"
+    "  --frames N         frames to run (default 3 with --screenshot or --texts)\n"
     "  --route NAME       the screen to open after the main menu (see the list below)\n"
     "  --user-data DIR    folder for saves and settings\n"
     "  --res DIR          folder of the packaged files\n";
 
 struct Options {
   bool offscreen = false;
-  std::string screenshot, route, user_data, res;
+  std::string screenshot, texts, route, user_data, res;
   int frames = 0;
 };
 
@@ -57,6 +62,8 @@ int parse(int argc, char** argv, Options& o) {
       o.offscreen = true;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return 1;
+    } else if (a == "--texts") {
+      if (!value(o.texts)) return 1;
     } else if (a == "--route") {
       if (!value(o.route)) return 1;
     } else if (a == "--user-data") {
@@ -78,13 +85,26 @@ int parse(int argc, char** argv, Options& o) {
       return 1;
     }
   }
-  if (!o.screenshot.empty() && o.frames == 0) o.frames = 3;
+  if ((!o.screenshot.empty() || !o.texts.empty()) && o.frames == 0) o.frames = 3;
   if (!o.route.empty() && o.route != "gallery" && o.route != "engine_gallery" && o.route != "village_home" &&
       !tv::ui::RouteTable::has_route(o.route)) {
     std::cerr << "tolvash: unknown route '" << o.route << "' (tolvash --help lists them)\n";
     return 1;
   }
   return 0;
+}
+
+// The texts of the frame just drawn, for --texts.
+bool write_texts(tv::gfx::App& app, const std::string& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << tv::gfx::TextFinder::json_lines(tv::gfx::TextFinder::seen_texts(&app.viewport()));
+  out.close();
+  if (!out) {
+    tv::log::error("[APP] cannot write the texts " + path);
+    return false;
+  }
+  tv::log::info("[APP] texts written: " + path);
+  return true;
 }
 
 }  // namespace
@@ -111,12 +131,14 @@ int main(int argc, char** argv) {
   // The kit's gallery (and the engine's, for its own widgets) stay outside the app shell.
   if (opt.route == tv::ui::KitGalleryScreen::ROUTE) {
     tv::ui::KitGalleryScreen::mount(app);
-    return app.run();
+    const int status = app.run();
+    return status == 0 && !opt.texts.empty() && !write_texts(app, opt.texts) ? 1 : status;
   }
   if (opt.route == "engine_gallery") {
     auto* gallery = app.viewport().add_child(std::make_unique<tv::gfx::Gallery>());
     gallery->start_animations();
-    return app.run();
+    const int status = app.run();
+    return status == 0 && !opt.texts.empty() && !write_texts(app, opt.texts) ? 1 : status;
   }
   tv::ui::RouteScreens::register_all();
   tv::ui::AppServices::mount(app.tree());
@@ -124,7 +146,8 @@ int main(int argc, char** argv) {
   router->set_initial_route(opt.route);
   router->set_quit_handler([&app] { app.request_quit(); });
   app.viewport().add_child(std::move(router));
-  const int status = app.run();
+  int status = app.run();
+  if (!opt.texts.empty() && status == 0 && !write_texts(app, opt.texts)) status = 1;
   // Closing the window keeps what was played but not saved yet.
   if (auto* session = tv::GameSession::find_under(app.tree().root());
       session != nullptr && session->is_dirty())

@@ -154,9 +154,10 @@ void App::handle_sdl_event(const SDL_Event& e) {
   viewport_->push_input(ev);
 }
 
-const DrawList& App::build_draw_list() {
+const DrawList& App::build_draw_list(float pixels_per_unit) {
   list_.clear();
   Canvas canvas(list_);
+  canvas.set_text_raster_scale(pixels_per_unit > 0 ? pixels_per_unit : window_.scale());
   viewport_->draw_tree(canvas);
   return list_;
 }
@@ -245,7 +246,7 @@ bool App::save_screenshot(const std::string& path, Size2i size) {
     viewport_->set_viewport_size(design);
     viewport_->layout();
   }
-  build_draw_list();
+  build_draw_list(scale);
   RenderTargetRef rt = renderer_.create_render_target(size.w, size.h);
   bool ok = false;
   if (rt) {

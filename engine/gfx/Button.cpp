@@ -121,21 +121,31 @@ void Button::draw(Canvas& canvas) {
     const StyleBox* focus = focus_style_ ? &*focus_style_ : get_theme_stylebox("focus");
     if (focus) canvas.draw_style_box(*focus, r);
   }
-  Rect2 content = style_content_rect(box, r);
-  Vec2 ts = text_params_.text.empty() ? Vec2{} : layout().size();
-  float icon_w = icon_ ? icon_->size().x : 0.f;
-  float gap = icon_ && ts.x > 0 ? 8.f : 0.f;
-  float total = icon_w + gap + ts.x;
+  const Placement at = placement(box);
+  if (icon_) {
+    const Rect2 content = style_content_rect(box, r);
+    const Vec2 is = icon_->size();
+    canvas.draw_texture_rect(
+        icon_, {at.icon_x, content.pos.y + std::floor((content.size.y - is.y) / 2), is.x, is.y});
+  }
+  if (!text_params_.text.empty()) canvas.draw_text(layout(), at.text_pos, font_color(st));
+}
+
+Button::Placement Button::placement(const StyleBox& box) const {
+  const Rect2 content = style_content_rect(box, {{}, size()});
+  const Vec2 ts = text_params_.text.empty() ? Vec2{} : layout().size();
+  const float icon_w = icon_ ? icon_->size().x : 0.f;
+  const float gap = icon_ && ts.x > 0 ? 8.f : 0.f;
+  const float total = icon_w + gap + ts.x;
   float x = content.pos.x;
   if (text_params_.align == HAlign::Center) x += std::floor((content.size.x - total) / 2);
   if (text_params_.align == HAlign::Right) x += content.size.x - total;
-  if (icon_) {
-    Vec2 is = icon_->size();
-    canvas.draw_texture_rect(icon_, {x, content.pos.y + std::floor((content.size.y - is.y) / 2), is.x, is.y});
-  }
-  if (!text_params_.text.empty())
-    canvas.draw_text(layout(), {x + icon_w + gap, content.pos.y + std::floor((content.size.y - ts.y) / 2)},
-                     font_color(st));
+  return {x, {x + icon_w + gap, content.pos.y + std::floor((content.size.y - ts.y) / 2)}};
+}
+
+std::optional<Control::DrawnText> Button::drawn_text() const {
+  if (text_params_.text.empty() || layout().glyphs().empty()) return std::nullopt;
+  return DrawnText{{placement(style(draw_state())).text_pos, layout().size()}, false};
 }
 
 void Button::_gui_input(const InputEvent& e) {

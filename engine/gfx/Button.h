@@ -71,6 +71,8 @@ class Button : public Control {
   tv::Signal<bool> toggled;
 
   std::string visible_text() const override { return text(); }
+  /// A button never cuts its text; a text wider than the button runs past it.
+  std::optional<DrawnText> drawn_text() const override;
   std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
@@ -82,6 +84,12 @@ class Button : public Control {
   /// Called once per activation (release inside, or ui_accept when focused).
   virtual void activate();
   const TextLayout& layout() const;
+  /// Where draw() puts the icon's left edge and the text's top-left, inside `box`.
+  struct Placement {
+    float icon_x = 0;
+    Vec2 text_pos{};
+  };
+  Placement placement(const StyleBox& box) const;
 
  private:
   bool moved_too_far(Vec2 local) const;

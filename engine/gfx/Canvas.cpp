@@ -510,7 +510,7 @@ void Canvas::draw_text(const TextLayout& layout, Vec2 pos, const TextDrawOptions
     if (!scaled) return f;
     if (f != last_font) {
       last_font = f;
-      raster_ref = f->at_pixel_size(int(std::lround(f->pixel_size() * rs)));
+      raster_ref = f->for_raster_scale(rs);
       last_raster = raster_ref.get();
     }
     return last_raster;

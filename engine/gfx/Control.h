@@ -187,6 +187,15 @@ class Control : public tv::Node {
   /// The text this control itself shows a player, without markup ("" for
   /// none); what screen tests find controls by (TextFinder).
   virtual std::string visible_text() const { return {}; }
+  /// Where this control draws its text (local coordinates, the whole text
+  /// even where it is hidden) and whether the control cut it itself: an
+  /// ellipsis, lines dropped past a limit, its own text clip. Nothing for a
+  /// control that draws no text.
+  struct DrawnText {
+    Rect2 rect;
+    bool cut = false;
+  };
+  virtual std::optional<DrawnText> drawn_text() const { return std::nullopt; }
 
   void set_tooltip_text(std::string t) { tooltip_ = std::move(t); }
   const std::string& tooltip_text() const { return tooltip_; }

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
+#include FT_PARAMETER_TAGS_H
 #include FT_SIZES_H
 #include FT_STROKER_H
 
@@ -77,6 +78,13 @@ const std::string& Font::face_path() const {
 }
 
 std::shared_ptr<Font> Font::at_pixel_size(int pixel_size) { return lib_.get(role_, pixel_size); }
+
+std::shared_ptr<Font> Font::for_raster_scale(float pixels_per_unit) {
+  const int px = int(std::lround(float(size_) * pixels_per_unit));
+  return lib_.get(role_, px, pixels_per_unit < 1.f - 1e-3f);
+}
+
+bool Font::darkened_stems() const { return impl_->darken_stems; }
 
 bool Font::has_glyph(char32_t cp) { return impl_->face_for(cp) >= 0; }
 
@@ -170,7 +178,13 @@ const Glyph& Font::glyph(char32_t cp, float outline) {
   } else if (fi >= 0) {
     auto& u = impl_->chain[size_t(fi)];
     FT_Activate_Size(u.size);
-    if (FT_Load_Char(u.face, FT_ULong(cp), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+    // The face is shared by every size of it: darken for this load only.
+    FT_Bool darken = 1;
+    FT_Parameter on{FT_PARAM_TAG_STEM_DARKENING, &darken}, reset{FT_PARAM_TAG_STEM_DARKENING, nullptr};
+    if (impl_->darken_stems) FT_Face_Properties(u.face, 1, &on);
+    const FT_Error loaded = FT_Load_Char(u.face, FT_ULong(cp), FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP);
+    if (impl_->darken_stems) FT_Face_Properties(u.face, 1, &reset);
+    if (loaded == 0) {
       FT_GlyphSlot slot = u.face->glyph;
       if (u.embolden && slot->format == FT_GLYPH_FORMAT_OUTLINE)
         FT_Outline_Embolden(&slot->outline, FT_Pos(size_ * 64 / 24));

@@ -60,6 +60,13 @@ class Font {
   /// The same face chain at another pixel size (from the library's cache;
   /// fonts given by override keep their face).
   std::shared_ptr<Font> at_pixel_size(int pixel_size);
+  /// The font whose glyphs draw this one's text at `pixels_per_unit` pixels a
+  /// design unit: the same faces at that many pixels, and below the design
+  /// size with their stems darkened, so the hair-thin horizontals of a CJK
+  /// face keep their ink in a small window. 1 gives this font.
+  std::shared_ptr<Font> for_raster_scale(float pixels_per_unit);
+  /// True for a font whose stems are darkened (see for_raster_scale).
+  bool darkened_stems() const;
 
   /// Path of the primary face file (empty when none was found).
   const std::string& face_path() const;

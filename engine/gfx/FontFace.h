@@ -31,6 +31,9 @@ struct Font::Impl {
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<char32_t, float> advances;
   float box_advance = 0;
+  /// Stems darkened as FreeType does for small sizes (CFF faces): set for a
+  /// font that draws design text smaller than designed.
+  bool darken_stems = false;
 
   ~Impl();
   /// Creates the sizes; false when no face could be sized.

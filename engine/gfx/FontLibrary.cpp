@@ -167,11 +167,12 @@ FontLibrary& FontLibrary::shared() {
   return lib;
 }
 
-FontRef FontLibrary::get(FontRole role, int pixel_size) {
+FontRef FontLibrary::get(FontRole role, int pixel_size, bool darken_stems) {
   auto& m = *impl_;
   m.resolve();
   pixel_size = std::clamp(pixel_size, 4, 512);
-  auto key = std::make_pair(int(role), pixel_size);
+  // Darkened fonts take the sizes' negative half of the key.
+  auto key = std::make_pair(int(role), darken_stems ? -pixel_size : pixel_size);
   auto it = m.fonts.find(key);
   if (it != m.fonts.end()) return it->second;
   auto impl = std::make_unique<Font::Impl>();
@@ -192,6 +193,7 @@ FontRef FontLibrary::get(FontRole role, int pixel_size) {
     }
   }
   impl->init(pixel_size);
+  impl->darken_stems = darken_stems;
   FontRef font(new Font(*this, role, pixel_size, std::move(impl)));
   m.fonts[key] = font;
   m.made.push_back(font);

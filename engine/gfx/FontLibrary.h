@@ -33,8 +33,9 @@ class FontLibrary {
   static FontLibrary& shared();
 
   /// The font of `role` at `pixel_size` (clamped to 4..512). Never null: with
-  /// no face at all the font draws boxes.
-  FontRef get(FontRole role, int pixel_size);
+  /// no face at all the font draws boxes. `darken_stems` gives the font that
+  /// draws text below its design size (Font::for_raster_scale).
+  FontRef get(FontRole role, int pixel_size, bool darken_stems = false);
 
   /// Uses the font file at `path` for `role` from now on (fonts already handed
   /// out keep their face). An empty path removes the override. Returns false

@@ -144,12 +144,38 @@ Vec2 Label::get_minimum_size() const {
   return {std::ceil(s.x), std::ceil(s.y)};
 }
 
+float Label::text_top() const {
+  const float h = text_layout().size().y;
+  if (v_align_ == VAlign::Center) return std::floor((size().y - h) / 2);
+  if (v_align_ == VAlign::Bottom) return size().y - h;
+  return 0;
+}
+
+std::optional<Control::DrawnText> Label::drawn_text() const {
+  const TextLayout& l = text_layout();
+  if (l.glyphs().empty()) return std::nullopt;
+  float left = 0, right = 0;
+  bool first = true;
+  for (const TextLine& line : l.lines()) {
+    if (line.glyph_end <= line.glyph_begin) continue;
+    left = first ? line.x : std::min(left, line.x);
+    right = first ? line.x + line.width : std::max(right, line.x + line.width);
+    first = false;
+  }
+  if (first) return std::nullopt;
+  DrawnText out;
+  out.rect = {left, text_top(), right - left, l.size().y};
+  // Half a pixel of slack: a line that exactly fills its box is not cut.
+  const Rect2& r = out.rect;
+  const bool spills =
+      r.pos.x < -0.5f || r.pos.y < -0.5f || r.end().x > size().x + 0.5f || r.end().y > size().y + 0.5f;
+  out.cut = l.truncated() || (clip_text_ && spills);
+  return out;
+}
+
 void Label::draw(Canvas& canvas) {
   const TextLayout& l = text_layout();
-  float h = l.size().y;
-  float y = 0;
-  if (v_align_ == VAlign::Center) y = std::floor((size().y - h) / 2);
-  if (v_align_ == VAlign::Bottom) y = size().y - h;
+  const float y = text_top();
   if (clip_text_) canvas.push_clip_rect({{}, size()});
   TextDrawOptions o = deco_;
   o.color = color();

@@ -54,6 +54,7 @@ class Label : public Control {
 
   /// The text without rich tags.
   std::string visible_text() const override;
+  std::optional<DrawnText> drawn_text() const override;
   std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
@@ -63,6 +64,8 @@ class Label : public Control {
  protected:
   void set_rich(bool on);
   void changed();
+  /// The y of the text block's top inside the box (vertical alignment).
+  float text_top() const;
 
  private:
   TextParams params_;

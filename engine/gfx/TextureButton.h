@@ -20,6 +20,8 @@ class TextureButton : public Button {
   std::span<const std::string_view> theme_types() const override;
   Vec2 get_minimum_size() const override;
   void draw(Canvas& canvas) override;
+  /// Only the picture is drawn: a text set on it is for finding the button, no player reads it.
+  std::optional<DrawnText> drawn_text() const override { return std::nullopt; }
 
  private:
   TextureRef textures_[4];

@@ -204,6 +204,12 @@ void Viewport::layout() {
 
 void Viewport::draw_tree(Canvas& canvas) { draw_control(canvas, this, 0, 0); }
 
+std::vector<Control*> Viewport::controls_in_draw_order() {
+  std::vector<Control*> out;
+  for (const FlatControl& f : in_render_order(this)) out.push_back(f.control);
+  return out;
+}
+
 bool Viewport::is_under_me(Control* c) const { return c && (c == this || is_ancestor_of(c)); }
 
 InputEvent Viewport::localized(const InputEvent& e, Control* c) {

@@ -76,6 +76,9 @@ class Viewport : public Control {
 
   /// The top-most control under a viewport point that takes pointer input.
   Control* control_at(Vec2 point);
+  /// Every visible control in the order it is drawn (bottom first): canvas
+  /// layer, then z index, then tree order.
+  std::vector<Control*> controls_in_draw_order();
   Control* focus_owner() const { return focus_.get(); }
   void set_focus(Control* c);
   Control* hovered_control() const { return hovered_.get(); }

@@ -1,12 +1,14 @@
 // The app's frame loop: one frame order and one frame counter, SDL events
-// turned into input, the headless flag of an offscreen run, and memory that
-// stays flat over many offscreen frames.
+// turned into input, the headless flag of an offscreen run, text that keeps
+// its thin strokes in a window smaller than the design, and memory that stays
+// flat over many offscreen frames.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,7 +17,10 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/App.h"
+#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Gallery.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/Label.h"
 #include "engine/gfx/Tween.h"
 
 namespace tv::gfx {
@@ -175,6 +180,63 @@ bool sanitized_build() {
 #endif
 #endif
   return false;
+}
+
+// The ink of a glyph's faintest horizontal stroke, 0 (paper) to 1 (full ink):
+// rows are read over a band left of the middle (clear of a centre stem), and
+// each run of inked rows is one stroke, as strong as its darkest row.
+float faintest_stroke(const Image& img, Rect2 cell, float paper, float ink) {
+  const int x0 = int(cell.pos.x + cell.size.x * 0.25f), x1 = int(cell.pos.x + cell.size.x * 0.42f);
+  float faintest = 1, stroke = 0;
+  int strokes = 0;
+  for (int y = int(cell.pos.y); y <= int(cell.end().y); ++y) {
+    float sum = 0;
+    for (int x = x0; x < x1; ++x) sum += (paper - img.pixel(x, y).g / 255.f) / (paper - ink);
+    const float row = sum / float(std::max(1, x1 - x0));
+    if (row > 0.12f) {
+      stroke = std::max(stroke, row);
+    } else if (stroke > 0) {
+      faintest = std::min(faintest, stroke);
+      stroke = 0;
+      ++strokes;
+    }
+  }
+  return strokes > 0 ? faintest : 0.f;
+}
+
+TEST(AppFrameTest, ThinStrokesKeepTheirInkInAWindowSmallerThanTheDesign) {
+  TV_REQUIRE_GL();
+  RestoreContext restore;
+  const Color paper = Color::hex(0xE6C994), ink = Color::hex(0x1A140F);
+  struct Case {
+    Size2i window;
+  };
+  // A 720p phone, the window the fault was seen in, and the design size.
+  for (const Case& c : {Case{{720, 1280}}, Case{{648, 1152}}, Case{{1080, 1920}}}) {
+    App app;
+    ASSERT_TRUE(app.init(offscreen_config(0, c.window))) << app.error();
+    app.viewport().add_child(std::make_unique<ColorRect>(paper))->set_full_rect();
+    // Body text: the serif's horizontal strokes are a pixel thin at the design size.
+    auto* label = app.viewport().add_child(std::make_unique<Label>("一二工"));
+    label->set_font(FontRole::SerifRegular, 28);
+    label->set_color(ink);
+    label->set_position({100, 100});
+    app.frame(1.0 / 60);
+    const std::string path =
+        std::string(TOLVASH_BINARY_DIR) + "/thin_strokes_" + std::to_string(c.window.w) + ".png";
+    ASSERT_TRUE(app.save_screenshot(path, c.window));
+    auto img = Image::load(path);
+    ASSERT_TRUE(img.has_value());
+    const float scale = float(c.window.w) / 1080.f;
+    const auto& glyphs = label->text_layout().glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      const float left = 100 + glyphs[i].pen.x;
+      const Rect2 cell{left * scale, 100 * scale, glyphs[i].advance * scale, label->size().y * scale};
+      EXPECT_GT(faintest_stroke(*img, cell, paper.g, ink.g), 0.7f)
+          << "glyph " << i << " in a window " << c.window.w << " wide: its horizontal strokes faded out";
+    }
+  }
 }
 
 TEST(AppFrameTest, SixHundredOffscreenGalleryFramesKeepMemoryFlat) {

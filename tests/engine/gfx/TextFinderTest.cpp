@@ -1,14 +1,19 @@
-// Finding controls by the text a player sees, through the real frame loop.
+// Finding controls by the text a player sees, through the real frame loop, and
+// listing every text a player reads with what cuts or covers it.
 
 #include "engine/gfx/TextFinder.h"
 
 #include <gtest/gtest.h>
 
 #include "OffscreenApp.h"
+#include "engine/core/Value.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/Panel.h"
 #include "engine/gfx/RichTextLabel.h"
 #include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextureButton.h"
 #include "engine/gfx/VBoxContainer.h"
 
 namespace tv::gfx {
@@ -80,6 +85,133 @@ TEST_F(FinderScreen, ScrollingBringsARowIntoViewAndATapLandsOnTheFoundButton) {
   a.tap(at);
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(TextFinder::tap_point(a.ui().get_node_as<Control>("Column/Hidden")), Vec2(-1, -1));
+}
+
+// One text of each kind a player meets: whole, cut by its own ellipsis or
+// clip, by a clipping box, by a scroll view, by the screen's edge, under a
+// panel drawn above it (part or all), under a popup's dimmer.
+struct CutScreen : testing::Test {
+  Label* label(const char* name, const char* text, Vec2 at, Control* parent = nullptr) {
+    Control* host = parent != nullptr ? parent : static_cast<Control*>(&a.ui());
+    auto* l = host->make_child<Label>(text, name);
+    l->set_font(FontRole::SansRegular, 28);
+    l->set_position(at);
+    return l;
+  }
+  Panel* opaque_panel(const char* name, Rect2 r) {
+    auto* p = a.ui().make_child<Panel>(name);
+    StyleBoxFlat box;
+    box.bg_color = {0.9f, 0.8f, 0.6f, 1.f};
+    p->set_style(box);
+    p->set_rect(r);
+    return p;
+  }
+  void SetUp() override {
+    if (!a.ok()) GTEST_SKIP() << "no offscreen app";
+    label("Whole", "第1日 · 拂晓", {40, 40});
+    auto* ellipsis = label("Ellipsis", "黄土浑水还能喝三天", {40, 120});
+    ellipsis->set_ellipsis(true);
+    ellipsis->set_size({120, 40});
+    auto* own_clip = label("OwnClip", "典当铺今日收货", {40, 200});
+    own_clip->set_clip_text(true);
+    own_clip->set_size({90, 40});
+    auto* box = a.ui().make_child<Control>("ClipBox");
+    box->set_clip_contents(true);
+    box->set_rect({40, 280, 100, 60});
+    label("InClipBox", "古代遗迹在北边", {0, 0}, box);
+    auto* scroll = a.ui().make_child<ScrollContainer>("Scroll");
+    scroll->set_rect({40, 380, 600, 60});
+    auto* list = scroll->make_child<VBoxContainer>("List");
+    list->make_child<Label>("第一行", "Row1")->set_custom_minimum_size({0, 40});
+    list->make_child<Label>("半截的第二行", "Row2")->set_custom_minimum_size({0, 40});
+    label("AtEdge", "四十二度的热风", {1000, 480});
+    label("UnderAll", "压在底下的字", {40, 560});
+    opaque_panel("WholeCover", {20, 540, 600, 80});
+    label("UnderPart", "半遮的字条", {40, 660});
+    opaque_panel("HalfCover", {100, 640, 400, 80});
+    label("Dimmed", "暗下去的页面", {40, 760});
+    a.ui().make_child<ColorRect>(Color{0, 0, 0, 0.5f}, "Dimmer")->set_rect({0, 740, 1080, 80});
+    auto* button = a.ui().make_child<Button>("出售", "Sell");
+    button->set_rect({40, 860, 200, 100});
+    a.ui().make_child<TextureButton>(nullptr, "Picture")->set_rect({300, 860, 100, 100});
+    a.ui().get_node_as<Button>("Picture")->set_text("只是图");
+    a.step();
+    a.step();
+  }
+  const SeenText* seen(const std::vector<SeenText>& all, const char* name) {
+    for (const SeenText& t : all)
+      if (t.control->name() == name) return &t;
+    return nullptr;
+  }
+  test::OffscreenApp a;
+};
+
+TEST_F(CutScreen, EveryTextSaysWhatCutsOrCoversIt) {
+  const std::vector<SeenText> all = TextFinder::seen_texts(&a.ui());
+  struct Case {
+    const char* name;
+    bool listed, by_control, by_clip, by_scroll, by_screen, dimmed;
+    const char* covered_by;
+  };
+  const Case cases[] = {
+      {"Whole", true, false, false, false, false, false, nullptr},
+      {"Ellipsis", true, true, false, false, false, false, nullptr},
+      {"OwnClip", true, true, false, false, false, false, nullptr},
+      {"InClipBox", true, false, true, false, false, false, nullptr},
+      {"Row1", true, false, false, false, false, false, nullptr},
+      {"Row2", true, false, false, true, false, false, nullptr},
+      {"AtEdge", true, false, false, false, true, false, nullptr},
+      {"UnderAll", false, false, false, false, false, false, nullptr},
+      {"UnderPart", true, false, false, false, false, false, "HalfCover"},
+      {"Dimmed", true, false, false, false, false, true, nullptr},
+      {"Sell", true, false, false, false, false, false, nullptr},
+      {"Picture", false, false, false, false, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    const SeenText* t = seen(all, c.name);
+    ASSERT_EQ(t != nullptr, c.listed) << c.name;
+    if (t == nullptr) continue;
+    EXPECT_EQ(t->cut_by_control, c.by_control) << c.name;
+    EXPECT_EQ(t->cut_by_clip, c.by_clip) << c.name;
+    EXPECT_EQ(t->cut_by_scroll, c.by_scroll) << c.name;
+    EXPECT_EQ(t->cut_by_screen, c.by_screen) << c.name;
+    EXPECT_EQ(t->clipped(), c.by_control || c.by_clip || c.by_scroll || c.by_screen) << c.name;
+    EXPECT_EQ(t->dimmed, c.dimmed) << c.name;
+    EXPECT_EQ(t->covered_by != nullptr ? t->covered_by->name() : std::string("-"),
+              c.covered_by != nullptr ? c.covered_by : "-")
+        << c.name;
+  }
+  // Where the ink is: inside the button's box, and the whole of a cut text.
+  const SeenText* sell = seen(all, "Sell");
+  EXPECT_GE(sell->rect.pos.x, sell->box.pos.x);
+  EXPECT_LE(sell->rect.end().x, sell->box.end().x);
+  EXPECT_GT(sell->rect.size.x, 40);
+  const SeenText* edge = seen(all, "AtEdge");
+  EXPECT_GT(edge->rect.end().x, 1080);
+  EXPECT_LE(edge->shown.end().x, 1080);
+}
+
+TEST_F(CutScreen, TheListIsOneJsonObjectALine) {
+  const std::vector<SeenText> all = TextFinder::seen_texts(&a.ui());
+  const std::string text = TextFinder::json_lines(all);
+  std::vector<Value> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "every line ends";
+    auto parsed = parse_json(text.substr(at, end - at));
+    ASSERT_TRUE(parsed.has_value()) << text.substr(at, end - at);
+    lines.push_back(*parsed);
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), all.size());
+  const Value& ellipsis = lines[1];
+  EXPECT_EQ(get_string(ellipsis, "text"), "黄土浑水还能喝三天");
+  EXPECT_TRUE(get_bool(ellipsis, "clipped"));
+  ASSERT_EQ(array_ref(ellipsis, "rect").size(), 4u);
+  EXPECT_EQ(array_ref(ellipsis, "rect")[0], 40);
+  EXPECT_EQ(array_ref(ellipsis, "rect")[1], 120);
+  EXPECT_FALSE(get_bool(lines[0], "clipped"));
 }
 
 }  // namespace
