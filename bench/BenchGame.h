@@ -48,11 +48,15 @@ class BenchPlayer {
   const std::vector<Value>& sent() const { return _sent; }
   /// The result of the last command sent.
   const Value& last_result() const { return _last_result; }
+  /// The commands the player meant to send but the home bar showed locked.
+  const std::vector<Value>& skipped() const { return _skipped; }
 
  private:
   Value decide();
+  Value next_sendable();
   GameDataCenter& _hub;
   std::vector<Value> _sent;
+  std::vector<Value> _skipped;
   Value _last_result = Value::object();
   // What was tried this day and this shichen, so a refused step is not repeated.
   int64_t _day = 0, _shichen = -1;
@@ -83,6 +87,22 @@ GameDataCenter& played_hub();
 /// (the start of day 10) and "day31" (the start of day 31, past the month,
 /// with the run's checkpoints).
 const std::vector<PlayedState>& played_states();
+
+/// For each played moment, the first moment from it at which the home bar
+/// offers the rest (the player plays on while the bar shows it locked), with
+/// that rest as the hub screen sends it as its next command, and how many of
+/// the player's commands it took to get there.
+struct RestMoment {
+  PlayedState at;
+  int64_t commands_played = 0;
+  bool offered = false;  // false: the bar never offered it within the bound
+};
+const std::vector<RestMoment>& rest_moments();
+
+/// The home bar's card for a survival action, as the hub screen looks it up
+/// ({} when the bar shows none), and whether the screen would refuse to send it.
+Value bar_card(GameDataCenter& hub, const std::string& action_id);
+bool bar_closed(const Value& card);
 
 /// Puts a played moment back: its state, its roll buffer and its milestones,
 /// so the same command gives the same outcome every time.

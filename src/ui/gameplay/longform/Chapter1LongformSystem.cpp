@@ -733,7 +733,9 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
       std::max(0.0, household_need - get_float(dict_ref(state, "storage"), "household_food_served_value"));
   const Value water = water_settlement(state);
 
+  // Room first: a record that grows copies every member it holds.
   Value economy = get_dict(state, "economy");
+  reserve_members(economy, economy.size() + 9);
   economy["daily_food_need"] = need;
   economy["daily_water_need"] = water["daily_water_need"];
   economy["last_well_supply"] = water["daily_water_supply"];
@@ -756,6 +758,7 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   }
 
   Value effects = Value::object();
+  reserve_members(effects, 6);
   effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] =
@@ -967,8 +970,10 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     trimmed = trimmed || queue->size() != before_size;
   }
 
+  reserve_members(economy, economy.size() + 5);
   economy["last_spoilage_day"] = today;
   Value effects = Value::object();
+  reserve_members(effects, 5);
   if (total_loss <= 0) {
     effects["storage_change"] = Value{{"inventory_allocations", allocations},
                                       {"spoilage_remainders", remainders},
@@ -1058,10 +1063,16 @@ Value Chapter1LongformSystem::spoilage_forecast(const Value& state) const {
 
 Value Chapter1LongformSystem::settle_day_after_production(const Value& state) const {
   if (!enabled()) return Value::object();
+  // The sections the day close rewrites, with room for the keys it adds (a
+  // record that grows copies every member it holds).
   Value population = get_dict(state, "population");
   Value economy = get_dict(state, "economy");
   Value threat = get_dict(state, "threat");
   Value phase = get_dict(state, "chapter1_phase");
+  reserve_members(population, population.size() + 7);
+  reserve_members(economy, economy.size() + 12);
+  reserve_members(threat, threat.size() + 5);
+  reserve_members(phase, phase.size() + 6);
   const Value& water = water_config();
   const Value& buildings = dict_ref(_config, "building_daily_effects");
   const Value& inventory = dict_ref(state, "inventory");
@@ -1204,13 +1215,14 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   if (get_int(threat, "public_unrest") >= 50) emphasis.push_back("怨气");
   if (summary.find("当务之急") != std::string::npos) emphasis.push_back("当务之急");
   Value effects = Value::object();
+  reserve_members(effects, 4);
   effects["resource_set"] = Value{{"labor", std::min(labour, get_int(state, "labor_max", 100))}};
-  effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)},
-                                              {"population", std::move(population)},
-                                              {"threat", std::move(threat)},
-                                              {"chapter1_phase", std::move(phase)}};
+  effects["chapter1_longform_change"] =
+      kit::Record(4)("economy", std::move(economy))("population", std::move(population))(
+          "threat", std::move(threat))("chapter1_phase", std::move(phase))
+          .v;
   effects["narration"] =
-      Value{{"title", DAY_CLOSE_TITLE}, {"body", summary}, {"emphasis", std::move(emphasis)}};
+      kit::Record(3)("title", DAY_CLOSE_TITLE)("body", summary)("emphasis", std::move(emphasis)).v;
   if (food_days >= 5.0 && attitude < 45) {
     effects["npc_change"] = Value{{"village_attitude", std::min<int64_t>(3, 45 - attitude)}};
   }
