@@ -373,6 +373,17 @@ const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
 const Inputs IN_CHARACTER =
     sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
 const Inputs IN_FARM_PRESTIGE = {"prestige", "village_attitude"};
+const Inputs IN_XINHUO = sections({"xinhuo", "xinhuo_buffs", "inventory", "story_flags", "tech_tree",
+                                   "workshop", "farm", "unlocks", "energy"},
+                                  {&CLOCK});
+const Inputs IN_EXPLORE = sections({"explore", "energy", "grain_sheng", "inventory", "manor", "roster",
+                                    "squad", "weather", "xinhuo_buffs", "story_flags", "unlocks"},
+                                   {&CLOCK, &HOUSEHOLD});
+const Inputs IN_HUNTING = sections(
+    {"hunting", "inventory", "weather", "energy", "story_flags", "unlocks", "squad", "roster"}, {&CLOCK});
+const Inputs IN_VENTURE = sections(
+    {"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "threat", "unlocks"},
+    {&CLOCK});
 // The tech and workshop modules' own overviews (the source rows attached to
 // them read anything the gates read, and are checked apart). The workshop
 // reads one field of the economy, which nearly every change of goods
@@ -417,7 +428,7 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
       {"roster_overview", &IN_ROSTER},
       {"pawn_overview", &IN_PAWN},
       {"run_overview", &IN_RUN},
-      {"venture_overview", &ANY},
+      {"venture_overview", &IN_VENTURE},
       {"calendar_overview", &IN_MONTH},
       {"period_overview", &IN_MONTH},
       {"gameplay_evidence", &IN_EVIDENCE},
@@ -443,11 +454,11 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
       {"local_collection_overview", &ANY},
       {"manor_overview", &IN_MANOR},
       {"tech_overview", &ANY},
-      {"explore_overview", &ANY},
+      {"explore_overview", &IN_EXPLORE},
       {"storage_overview", &IN_STORAGE},
       {"cooking_overview", &IN_COOKING},
-      {"hunting_overview", &ANY},
-      {"xinhuo_overview", &ANY},
+      {"hunting_overview", &IN_HUNTING},
+      {"xinhuo_overview", &IN_XINHUO},
       {"xinhuo_buffs", &IN_BUFFS},
       {"clock_overview", &IN_CLOCK},
       {"character_overview", &IN_CHARACTER},
@@ -492,18 +503,18 @@ const std::unordered_map<std::string_view, const Inputs*>& screen_inputs(const s
   static const Inputs FARM_SECTION = {"farm"}, STORAGE_SECTION = {"storage"}, XINHUO_SECTION = {"xinhuo"},
                       MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"};
   static const std::unordered_map<std::string_view, const Inputs*> farm = {
-      {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM}, {"weather_overview", &IN_WEATHER},
-      {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &ANY},   {"prestige", &IN_FARM_PRESTIGE},
-      {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},    {"clock_overview", &IN_CLOCK},
-      {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},       {"ad_policy_overview", &NONE},
+      {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM},     {"weather_overview", &IN_WEATHER},
+      {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &IN_XINHUO}, {"prestige", &IN_FARM_PRESTIGE},
+      {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},        {"clock_overview", &IN_CLOCK},
+      {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},           {"ad_policy_overview", &NONE},
   };
   static const std::unordered_map<std::string_view, const Inputs*> storage = {
-      {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION}, {"market", &MARKET_SECTION},
-      {"storage_overview", &IN_STORAGE}, {"xinhuo_overview", &ANY},   {"item_icons", &NONE},
+      {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION},     {"market", &MARKET_SECTION},
+      {"storage_overview", &IN_STORAGE}, {"xinhuo_overview", &IN_XINHUO}, {"item_icons", &NONE},
   };
   static const std::unordered_map<std::string_view, const Inputs*> hunting = {
-      {"hunting", &HUNTING_SECTION}, {"hunting_overview", &ANY},    {"food_overview", &IN_FOOD},
-      {"economy", &IN_ECONOMY},      {"clock_overview", &IN_CLOCK}, {"calendar_overview", &IN_MONTH},
+      {"hunting", &HUNTING_SECTION}, {"hunting_overview", &IN_HUNTING}, {"food_overview", &IN_FOOD},
+      {"economy", &IN_ECONOMY},      {"clock_overview", &IN_CLOCK},     {"calendar_overview", &IN_MONTH},
   };
   static const std::unordered_map<std::string_view, const Inputs*> none;
   return screen == "farm" ? farm : screen == "storage" ? storage : screen == "hunting" ? hunting : none;

@@ -1178,6 +1178,36 @@ TEST(HubSnapshotBuilderTest, EnrichedOverviewsKeptOnlyWhileWhatTheyReadHolds) {
   }
 }
 
+// The module overviews kept against their sections follow a write of the
+// section each reads, made alone outside a command (a command would also move
+// the clock, which they all read): after the write the kept record equals a
+// fresh build, and the write did change what a fresh build shows.
+TEST(HubSnapshotBuilderTest, KeptModuleOverviewsFollowTheirOwnSections) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* key;
+    Value write;
+  };
+  const std::vector<Case> cases = {
+      {"explore_overview", Value{{"explore_change", {{"selected_node_id", "riverbed"}}}}},
+      {"hunting_overview", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}},
+      {"venture_overview", Value{{"venture_change", {{"selected_venture_id", "wine"}}}}},
+      {"xinhuo_overview", Value{{"xinhuo_change", {{"points", 7}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    const Value before = hub->snapshot()->at(c.key);
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const Value& built = fresh->snapshot()->at(c.key);
+    EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
+    EXPECT_EQ(differing_keys(hub->snapshot()->at(c.key), built), "");
+  }
+}
+
 // The modules' own overviews read only the sections declared for them (and
 // the watched fields): taking any other section out of a state leaves them as
 // they were.
