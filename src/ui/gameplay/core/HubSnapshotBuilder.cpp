@@ -836,24 +836,40 @@ class HubSnapshotBuilder::Reuse {
 };
 
 void HubSnapshotBuilder::Cache::drop_stale() {
-  // The next full record compares its source rows with these.
-  static const int kept_sources = name_id("resource_source_overview");
-  auto drop = [this](Kept& kept, int keep) {
+  static const int source_rows = name_id("resource_source_overview");
+  auto drop = [this](Kept& kept, bool full_record) {
     if (kept.record == nullptr || kept.record.use_count() != 1) return;  // a caller still reads it
     for (size_t id = 0; id < kept.built.size(); ++id) {
-      if (kept.built[id] == 0 || kept.parts[id] == nullptr || static_cast<int>(id) == keep) continue;
+      if (kept.built[id] == 0 || kept.parts[id] == nullptr) continue;
       const Keyset* in = id < kept.inputs.size() ? kept.inputs[id] : nullptr;
       const bool stale = in != nullptr ? revisions.changed_since(*in, kept.built[id])
                                        : revisions.changed_since(static_cast<int>(id), kept.built[id]);
       if (!stale) continue;
+      // The rows the enriched overviews attached outlive the rest of the
+      // source rows, for the next full build to compare with.
+      if (full_record && static_cast<int>(id) == source_rows) keep_attached_rows(*kept.parts[id]);
       *kept.parts[id] = Value();
       kept.built[id] = 0;
     }
   };
-  drop(full, kept_sources);
-  drop(home, 0);
-  for (auto& [name, kept] : screens) drop(kept, 0);
+  drop(full, true);
+  drop(home, false);
+  for (auto& [name, kept] : screens) drop(kept, false);
   if (quest.built > 0 && revisions.changed_since(keyset(IN_QUEST), quest.built)) quest = Shared{};
+}
+
+void HubSnapshotBuilder::Cache::keep_attached_rows(Value& source_overview) {
+  attached_rows = Value::object();
+  attached_rows_kept = true;
+  Value* items = find(source_overview, "items");
+  if (items == nullptr || !items->is_object()) return;
+  for (const Enriched* e : {&tech, &workshop}) {
+    for (std::string_view id : e->looked_up) {
+      Value* item = find(*items, id);
+      if (item == nullptr || find(attached_rows, id) != nullptr) continue;
+      add_member(attached_rows, id, std::move(*item));
+    }
+  }
 }
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {}
@@ -1148,7 +1164,7 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
                ResourceSourceOverview::lookups_hold(kept.looked_up, *old_source_items, source_items);
       },
       [&] {
-        std::vector<std::string> looked_up;
+        std::vector<std::string_view> looked_up;
         Value v = ResourceSourceOverview::enrich_materials(kept.raw, source_items, &looked_up);
         kept.looked_up = std::move(looked_up);
         kept.enriched_generation = kept.generation;
@@ -1228,6 +1244,8 @@ Value HubSnapshotBuilder::full_snapshot() const {
 std::shared_ptr<Value> HubSnapshotBuilder::cached_full_snapshot() const {
   Reuse reuse(_s.cache->full, _s.cache->revisions);
   std::shared_ptr<Value> record = reuse.store(full_from(reuse));
+  _s.cache->attached_rows = Value();  // the new record holds its own rows
+  _s.cache->attached_rows_kept = false;
   _s.cache->revisions.note_refreshed(_s.state);
   return record;
 }
@@ -1295,7 +1313,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   // attached with the last record's.
   const bool sources_kept = r.valid_now("resource_source_overview", in("resource_source_overview"));
   const Value* old_source_items = sources_kept ? nullptr : r.old("resource_source_overview");
-  if (old_source_items != nullptr) old_source_items = find(*old_source_items, "items");
+  if (old_source_items != nullptr) {
+    old_source_items = find(*old_source_items, "items");
+  } else if (_s.cache != nullptr && _s.cache->attached_rows_kept) {
+    old_source_items = &_s.cache->attached_rows;
+  }
   Value sources =
       r.part("resource_source_overview", in("resource_source_overview"), [&] { return source_overview(); });
   Value manor = r.part("manor_overview", in("manor_overview"), [&] {

@@ -149,20 +149,25 @@ class HubSnapshotBuilder {
     /// The tech and workshop overviews as their modules built them, kept
     /// against the sections they read (and the few fields watched by value),
     /// and the item ids the record's enriched copy looked up in the source
-    /// rows: the copy is kept while neither moved. The full record keeps its
-    /// source rows past a write for that comparison.
+    /// rows: the copy is kept while neither moved.
     struct Enriched {
       Value raw;
       uint64_t raw_built = 0;          // 0: none
       Value watched = Value::array();  // the watched fields' values when `raw` was built
       uint64_t generation = 0;         // counts the builds of `raw`
       uint64_t enriched_generation = 0;
-      std::vector<std::string> looked_up;
+      std::vector<std::string_view> looked_up;  // views into `raw`, which stays while they are used
     } tech, workshop;
+    /// The source rows those copies attached, taken out of the last full
+    /// record's rows when a write made them stale (the rest is freed then);
+    /// the next full build compares its rows with them.
+    Value attached_rows;
+    bool attached_rows_kept = false;
     /// Frees the parts of the last records that writes have made stale, in
     /// records no caller holds any more: the write pays for them, not the
     /// next read.
     void drop_stale();
+    void keep_attached_rows(Value& source_overview);
   };
 
   /// What one build reads. Every reference must outlive the builder.
