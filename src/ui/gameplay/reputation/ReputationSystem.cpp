@@ -285,8 +285,10 @@ Value ReputationSystem::build_snapshot(const Value& state) const {
   }
   Value supporters = Value::array();
   Value doubters = Value::array();
+  const int64_t village = get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
   for (const auto& [name, value] : dict_ref(state, "npc_affections").items()) {
-    const std::string tier = attitude_tier(attitude_of(state, name));
+    // The value in hand: a lookup by name per entry is quadratic in a wide map.
+    const std::string tier = attitude_tier(is_number(value) ? as_int(value) : village);
     if (tier == "support" || tier == "worship") supporters.push_back(name);
     if (tier == "mock" || tier == "doubt") doubters.push_back(name);
   }
@@ -333,8 +335,10 @@ std::string ReputationSystem::blocked_reason(const Value& state, const std::stri
 
 Value ReputationSystem::supporters_body(const Value& state) const {
   std::vector<std::string> names;
+  const int64_t village = get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
   for (const auto& [name, value] : dict_ref(state, "npc_affections").items()) {
-    const std::string tier = attitude_tier(attitude_of(state, name));
+    // The value in hand: a lookup by name per entry is quadratic in a wide map.
+    const std::string tier = attitude_tier(is_number(value) ? as_int(value) : village);
     if (tier == "support" || tier == "worship") names.push_back(PlayerFacingNames::safe_label(name, name));
   }
   if (names.empty()) return NO_SUPPORTERS_BODY;
