@@ -370,9 +370,9 @@ TEST(CliRunnerTest, WatchAdGrantsOneRewardedCommandOnce) {
         {"command", {{"type", "roster.rewarded_refresh_candidates"}, {"transaction_id", id}}}})["result"];
   };
   EXPECT_EQ(rewarded("forged-id")["title"], "广告凭据无效");
-  // A page with only 老窦 on it, so the next page brings 阿祖 as a new face.
+  // A page with only 老窦 on it, so the next page brings 石头 as a new face.
   Value save = ask(Value{{"op", "to_save"}})["result"];
-  save["state"]["roster"]["candidate_ids"] = Value::array({"doz"});
+  save["state"]["roster"]["candidate_ids"] = Value::array({"lao_dou"});
   ASSERT_EQ(ask(Value{{"op", "load_save"}, {"save", save}})["ok"], true);
 
   const Value watched = ask(Value{{"op", "watch_ad"}, {"placement", "roster_refresh_daily"}});

@@ -94,7 +94,7 @@ constexpr const char* NOT_HEATED_TITLE = "火候未到";
 constexpr const char* NOT_HEATED_BODY = "先完成备料和看火。";
 constexpr const char* COMPLETE_TITLE = "%s出锅";
 constexpr const char* COMPLETE_BODY = "%d批%s已经盛好，火候评为%s。";
-constexpr const char* FAMILY_BONUS_EMPHASIS = "vuz关系 +1";
+constexpr const char* FAMILY_BONUS_EMPHASIS = "%s关系 +1";  // the wife
 
 constexpr const char* CANCEL_PREVIEW_TITLE = "离开灶台";
 constexpr const char* CANCEL_PREVIEW_BODY = "点火前返料，点火后会按普通品质收尾。";
@@ -515,7 +515,7 @@ std::string CookingSystem::effect_text(const Value& recipe) {
     const char* text;
   };
   static const Part numbered[] = {{"energy", "体力 +%d"},
-                                  {"qingyi_relation", "vuz关系 +%d"},
+                                  {"qingyi_relation", "关系 +%d"},
                                   {"child_satiety", "丫丫额外饱腹 +%d"},
                                   {"injury_recovery", "伤势恢复 +%d"},
                                   {"next_day_energy", "次日体力 +%d"},
@@ -525,7 +525,11 @@ std::string CookingSystem::effect_text(const Value& recipe) {
                                   {"cold_resistance_days", "抗寒 %d 天"}};
   std::vector<std::string> parts;
   for (const Part& p : numbered) {
-    if (const Value* v = find(effect, p.key)) parts.push_back(fmt(p.text, as_int(*v, 0)));
+    const Value* v = find(effect, p.key);
+    if (v == nullptr) continue;
+    // The relation is the wife's: her name goes before it.
+    const std::string who = std::string(p.key) == "qingyi_relation" ? PlayerFacingNames::person_name(FAMILY_BONUS_NPC) : "";
+    parts.push_back(who + fmt(p.text, as_int(*v, 0)));
   }
   if (get_bool(effect, "family_satiety_stable")) parts.push_back("稳定家人饱腹");
   if (get_bool(effect, "spoilage_forecast")) parts.push_back("显示当日腐败预估");
@@ -808,7 +812,7 @@ Value CookingSystem::serve(const Value& state, const Value& cooking, bool forced
   if (tier == TIER_PERFECT && get_int(cooking, "daily_family_bonus_day", 0) != today) {
     change["daily_family_bonus_day"] = today;
     effects["npc_change"] = Value{{FAMILY_BONUS_NPC, 1}};
-    result["emphasis"].push_back(FAMILY_BONUS_EMPHASIS);
+    result["emphasis"].push_back(fmt(FAMILY_BONUS_EMPHASIS, PlayerFacingNames::person_name(FAMILY_BONUS_NPC)));
   }
   effects["cooking_change"] = std::move(change);
   effects["narration"] = narration_of(result);

@@ -8,6 +8,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
 
@@ -19,11 +20,13 @@ namespace {
 
 // Opening log, newest first.
 constexpr const char* OPENING_RECORD_1 = "红薯藤刚爬过半垄，盐碱白霜还压在土皮上。";
-constexpr const char* OPENING_RECORD_2 = "vuz看着叶尖发绿，第一次没有催你回屋。";
+constexpr const char* OPENING_RECORD_2 = "%s看着叶尖发绿，第一次没有催你回屋。";  // the wife
 constexpr const char* UNBROKEN_STAGE = "待开垦";
 constexpr const char* UNBROKEN_PROGRESS = "硬土下还藏着湿气";
 
-Value opening_records() { return Value::array({OPENING_RECORD_1, OPENING_RECORD_2}); }
+Value opening_records() {
+  return Value::array({OPENING_RECORD_1, fmt(OPENING_RECORD_2, PlayerFacingNames::person_name("vuz"))});
+}
 
 /// Whole numbers above 0, first occurrence kept, in order.
 Value normalized_plot_ids(const Value& ids) {

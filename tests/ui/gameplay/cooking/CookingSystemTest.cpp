@@ -430,14 +430,14 @@ TEST(CookingSystemTest, APerfectPotGrantsTheFamilyBonusOnceADay) {
     stove.step("heat", 0.95);
     served.push_back(stove.run(Value{{"type", "cooking.complete"}}));
   }
-  EXPECT_EQ(served[0]["emphasis"], Value::array({"番茄炖菜", "火候正好", "vuz关系 +1"}));
+  EXPECT_EQ(served[0]["emphasis"], Value::array({"番茄炖菜", "火候正好", "青漪关系 +1"}));
   EXPECT_EQ(served[1]["emphasis"], Value::array({"番茄炖菜", "火候正好"}));
   EXPECT_EQ(get_int(dict_ref(stove.hub->state(), "npc_affections"), "vuz"), 1);
   EXPECT_EQ(get_int(stove.cooking(), "daily_family_bonus_day"), 3);
   // The log keeps the serving with its bonus word.
   bool logged = false;
   for (const Value& entry : array_ref(stove.hub->state(), "event_log")) {
-    logged = logged || canonical_json(get_array(entry, "emphasis")).find("vuz关系 +1") != std::string::npos;
+    logged = logged || canonical_json(get_array(entry, "emphasis")).find("青漪关系 +1") != std::string::npos;
   }
   EXPECT_TRUE(logged);
 }
@@ -870,7 +870,7 @@ TEST(CookingSystemTest, EffectTextListsTheDataInItsFixedOrder) {
                               {"injury_recovery", 1},
                               {"next_day_energy_cap", 3},
                               {"next_labor_discount", 2}}}},
-       "vuz关系 +2、丫丫额外饱腹 +4、伤势恢复 +1、次日体力上限 +3、下一次远征体力消耗 -1、下一次劳作体力消耗 "
+       "青漪关系 +2、丫丫额外饱腹 +4、伤势恢复 +1、次日体力上限 +3、下一次远征体力消耗 -1、下一次劳作体力消耗 "
        "-2、抗寒 2 天"},
       {Value{{"effect", Value{{"quality_window_bonus", 0.125}}}}, "可口火候窗口放宽 13%"},
   };
