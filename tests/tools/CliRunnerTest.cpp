@@ -14,6 +14,7 @@
 
 #include "engine/core/Text.h"
 #include "services/save/SaveFileOps.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST(CliRunnerTest, SaveOpsRoundTripThroughTheUserFolder) {
 
   const Value record = ask(R"({"op":"to_save"})");
   ASSERT_EQ(record["ok"], true);
-  EXPECT_EQ(tv::get_int(record["result"], "version"), 13);
+  EXPECT_EQ(tv::get_int(record["result"], "version"), tv::GameSaveCodec::SAVE_VERSION);
   EXPECT_FALSE(record["result"]["state"].contains("release_config"));
 
   const Value saved = ask(R"({"op":"save","slot":"slot_03"})");
