@@ -92,6 +92,8 @@ constexpr const char* EMPTY_COMPLETE_BODY = "当前没有可以出锅的菜。";
 constexpr const char* MISMATCH_COMPLETE_BODY = "这次出锅不属于当前这一锅。";
 constexpr const char* NOT_HEATED_TITLE = "火候未到";
 constexpr const char* NOT_HEATED_BODY = "先完成备料和看火。";
+constexpr const char* BAD_BATCH_TITLE = "份数不对";
+constexpr const char* BAD_BATCH_BODY = "一锅按整份来做，只能做%d到%d份。";
 constexpr const char* COMPLETE_TITLE = "%s出锅";
 constexpr const char* COMPLETE_BODY = "%d批%s已经盛好，火候评为%s。";
 constexpr const char* FAMILY_BONUS_EMPHASIS = "%s关系 +1";  // the wife
@@ -213,8 +215,9 @@ const Value& active_session_of(const Value& cooking) { return dict_ref(cooking, 
 bool session_active(const Value& cooking) { return !active_session_of(cooking).empty(); }
 
 // The command's recipe, else the one open on the stove page.
+// A number in the id's place names no recipe, rather than the selected one.
 std::string begin_recipe_id(const Value& cooking, const Value& command) {
-  const std::string id = get_string(command, "recipe_id");
+  const std::string id = member_text(command, "recipe_id");
   return id.empty() ? get_string(cooking, "selected_recipe_id") : id;
 }
 
@@ -553,6 +556,8 @@ Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, c
   const std::string recipe_id = begin_recipe_id(cooking, command);
   const Value* r = recipe(recipe_id);
   if (r == nullptr) return quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
+  if (bad_count(command, "batch", BATCH_MIN, BATCH_MAX))
+    return quiet_refusal(BAD_BATCH_TITLE, fmt(BAD_BATCH_BODY, BATCH_MIN, BATCH_MAX));
   if (const int64_t cooldown = cooldown_days(*r); cooldown > 0) {
     const int64_t wait = cooldown - (today_of(state) - get_int(cooking, "last_feast_day", NO_FEAST_DAY));
     if (wait > 0) return quiet_refusal(FEAST_TITLE, fmt(FEAST_BODY, wait));

@@ -309,19 +309,20 @@ bool FarmSection::month_mode(const Value& state) {
 
 int64_t FarmSection::whole_arg(const Value& command, const char* key, int64_t def) {
   const Value* v = find(command, key);
-  if (v == nullptr) return def;
-  if (is_number(*v)) return as_int(*v);
+  if (v == nullptr || v->is_null()) return def;
+  if (is_number(*v)) return is_whole(*v) ? as_int(*v) : NOT_WHOLE;
   if (v->is_string()) {
     const std::string t = trim(v->get<std::string>());
-    if (t.empty() || t.size() > 18) return def;
+    if (t.empty()) return def;
+    if (t.size() > 18) return NOT_WHOLE;
     size_t i = t[0] == '-' ? 1 : 0;
-    if (i == t.size()) return def;
+    if (i == t.size()) return NOT_WHOLE;
     for (size_t k = i; k < t.size(); ++k) {
-      if (t[k] < '0' || t[k] > '9') return def;
+      if (t[k] < '0' || t[k] > '9') return NOT_WHOLE;
     }
     return std::stoll(t);
   }
-  return def;
+  return NOT_WHOLE;
 }
 
 std::string FarmSection::text_arg(const Value& command, const char* key, const std::string& def) {

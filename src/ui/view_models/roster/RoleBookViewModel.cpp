@@ -331,33 +331,6 @@ bool listed(const Value& entries, const std::string& name) {
   return false;
 }
 
-Value* entry_named(std::vector<Value>& entries, const std::string& name) {
-  for (Value& e : entries)
-    if (R::text(e, "name") == name) return &e;
-  return nullptr;
-}
-
-bool blank(const Value& entry, const char* key) {
-  const Value* v = find(entry, key);
-  return v == nullptr || (v->is_string() && v->get<std::string>().empty()) || (v->is_array() && v->empty());
-}
-
-// A household member the roster also keeps (the wife, who travels with the
-// squad) stays one person: her card takes the roster's job and its actions,
-// where her record brought none of its own.
-void take_roster_job(Value& e, const Value& m) {
-  const auto fill = [&](const char* key, Value value) {
-    if (blank(e, key)) e[key] = std::move(value);
-  };
-  fill("member_id", R::text(m, "id"));
-  fill("current_job", R::text(m, "assignment", "reserve"));
-  fill("current_job_text", R::text(m, "assignment_text", "待命"));
-  fill("current_job_effect_text", R::text(m, "assignment_effect_text"));
-  fill("contract_text", R::text(m, "contract_text", "待议约"));
-  fill("job_actions", R::list(m, "job_actions"));
-  e["roster_member"] = true;
-}
-
 Value category_overview(const std::string& scope, int64_t count, int64_t can_accompany) {
   std::string body, hint;
   if (scope == "family") {
@@ -436,13 +409,14 @@ Value RoleBookViewModel::build_role_book_view(const Value& snapshot) {
   const Value& roster = R::section(snapshot, "roster_overview");
   const Value& unlocks = R::section(snapshot, "unlocks");
 
-  std::vector<Value> people;
+  Value people = Value::array();
   for (const Value& record : records) {
     if (record.is_object()) people.push_back(relationship_entry(record, squad));
   }
 
-  // Roster people after them: one already listed by name is that person, not
-  // a second card; a story-locked one waits in the companion tab alone.
+  // Roster people after them: one already listed by name is that person (the
+  // wife, who travels with the squad), not a second card; a story-locked one
+  // waits in the companion tab alone.
   Value roster_relations = Value::array(), roster_companions = Value::array();
   for (const char* key : {"owned_members", "discoverable_members"}) {
     for (const Value& m : R::list(roster, key)) {
@@ -453,14 +427,9 @@ Value RoleBookViewModel::build_role_book_view(const Value& snapshot) {
       if (id.empty() || name.empty() || profession.empty() || name == id) continue;
       // A profession written as a raw key is never shown as one.
       if (!contains_cjk(profession)) profession = PlayerFacingNames::safe_label(profession, "庄中人手");
+      if (listed(people, name) || listed(roster_relations, name)) continue;
       const Companion* c = companion_of(id);
-      const bool locked = c != nullptr && !R::flag(unlocks, c->unlock_id);
-      if (Value* same = entry_named(people, name)) {
-        if (!locked) take_roster_job(*same, m);
-        continue;
-      }
-      if (listed(roster_relations, name)) continue;
-      if (locked) {
+      if (c != nullptr && !R::flag(unlocks, c->unlock_id)) {
         roster_companions.push_back(locked_entry(m, name, profession, c->hint));
         continue;
       }

@@ -10,7 +10,7 @@
 // `roster_overview`'s owned and discoverable members. Every source names a
 // person by the name the character catalogue gives them, so one person is one
 // card: a roster member already listed as a character (the wife, who also
-// travels) adds her job and job actions to that card instead of a second one.
+// travels) is that card, marked by the squad's names, never a second one.
 // Six story companions stay "待结识" until their unlock flag is set. Pure and
 // static: never dispatches, never changes the snapshot.
 

@@ -254,18 +254,31 @@ TEST(CookingSystemTest, AnItemNamedTwiceInARecipeIsCountedAgainstOneStock) {
   EXPECT_EQ(preview["missing"], (Value{{"fuel", 1}}));
 }
 
-TEST(CookingSystemTest, BatchIsClampedToOneToThree) {
+// One to three whole batches cook; any other batch is refused and nothing is
+// set aside for it.
+TEST(CookingSystemTest, BatchesAreOneToThreeWholePots) {
   struct Row {
     Value batch;
-    int64_t cooked;
+    int64_t cooked;  // 0: refused
   };
-  for (const Row& row : {Row{5, 3}, Row{0, 1}, Row{-2, 1}, Row{2, 2}, Row{"two", 1}}) {
+  for (const Row& row : {Row{1, 1}, Row{2, 2}, Row{3, 3}, Row{5, 0}, Row{0, 0}, Row{-2, 0}, Row{2.5, 0},
+                         Row{"two", 0}}) {
+    SCOPED_TRACE(canonical_json(row.batch));
     Value state = base_state();
     Stove stove(state);
+    const Value before = stove.inventory();
     Value command{{"type", "cooking.begin"}, {"recipe_id", "tomato_stew"}, {"batch", row.batch}};
-    ASSERT_TRUE(get_bool(stove.run(command), "success")) << row.batch;
-    EXPECT_EQ(get_int(stove.cooking()["active_session"], "batch"), row.cooked) << row.batch;
-    EXPECT_EQ(get_int(stove.cooking()["active_session"]["reserved"], "fuel"), 3 * row.cooked) << row.batch;
+    const Value result = stove.run(command);
+    if (row.cooked == 0) {
+      EXPECT_FALSE(get_bool(result, "success"));
+      EXPECT_EQ(result["title"], "份数不对");
+      EXPECT_TRUE(stove.cooking()["active_session"].empty());
+      EXPECT_EQ(stove.inventory(), before);
+      continue;
+    }
+    ASSERT_TRUE(get_bool(result, "success"));
+    EXPECT_EQ(get_int(stove.cooking()["active_session"], "batch"), row.cooked);
+    EXPECT_EQ(get_int(stove.cooking()["active_session"]["reserved"], "fuel"), 3 * row.cooked);
   }
 }
 

@@ -211,10 +211,9 @@ TEST_F(RoleBookViewModelTest, RosterPeopleJoinAsCompanionsOrWaitToBeMet) {
   EXPECT_EQ(VM::build_role_book_view(Value{{"prestige", 50}})["top_status"]["chips"][0]["sub"], "默默无闻");
 }
 
-// The wife is both a character and a roster member who travels: one card,
-// which takes her job from the roster; one named like a character but
-// story-locked adds nothing.
-TEST_F(RoleBookViewModelTest, ARosterMemberListedAsACharacterIsOneCardWithHerJob) {
+// The wife is both a character and a roster member who travels: one card, the
+// family's, marked as travelling; a story-locked namesake adds nothing either.
+TEST_F(RoleBookViewModelTest, ARosterMemberListedAsACharacterIsOneCard) {
   Value wife_record = character("vuz", "青漪", 5);
   wife_record["relation"] = "发妻";
   const Value snapshot{
@@ -224,8 +223,7 @@ TEST_F(RoleBookViewModelTest, ARosterMemberListedAsACharacterIsOneCardWithHerJob
       {"roster_overview",
        {{"owned_members", J(R"([
            {"id": "vuz", "name": "青漪", "profession": "医者", "contract_text": "长期家臣",
-            "assignment": "farm", "assignment_text": "农田", "assignment_effect_text": "护肥2",
-            "job_actions": [{"id": "assign_vuz_farm"}, {"id": "assign_vuz_reserve"}]}])")},
+            "job_actions": [{"id": "assign_vuz_farm"}]}])")},
         {"discoverable_members", J(R"([{"id": "su_wan", "name": "李婶", "profession": "账房"}])")}}}};
   const Value view = VM::build_role_book_view(snapshot);
   expect_each_traveller_once(view, J(R"(["青漪"])"));
@@ -233,12 +231,8 @@ TEST_F(RoleBookViewModelTest, ARosterMemberListedAsACharacterIsOneCardWithHerJob
   EXPECT_TRUE(view["companion"].empty());
   const Value& wife = view["family"][0];
   EXPECT_EQ(wife["relation"], "发妻") << "she stays the wife, not a hand on contract";
-  EXPECT_TRUE(get_bool(wife, "roster_member"));
-  EXPECT_EQ(wife["member_id"], "vuz");
-  EXPECT_EQ(wife["current_job_text"], "农田");
-  EXPECT_EQ(wife["current_job_effect_text"], "护肥2");
-  EXPECT_EQ(wife["job_actions"].size(), 2u);
-  EXPECT_FALSE(get_bool(view["network"][0], "roster_member")) << "a locked namesake lends nothing";
+  EXPECT_EQ(wife["affection_value_text"], "5/100");
+  EXPECT_EQ(names_of(view["network"]), (std::vector<std::string>{"李婶"}));
   EXPECT_EQ(view["character_summary"], "已结识 2人 · 同行中 1人 · 可同行 1人");
 }
 
@@ -263,14 +257,15 @@ TEST_F(RoleBookViewModelTest, ARealGameListsEachPersonOnceAndFollowsAJob) {
   EXPECT_EQ(view["character_summary"], "已结识 6人 · 同行中 2人 · 可同行 2人");
   for (const Value& e : view["relations"]) EXPECT_FALSE(PlayerFacingNames::contains_internal_id(get_string(e, "name")));
 
-  const Value& wife = view["family"][0];
-  ASSERT_EQ(wife["job_actions"].size(), 5u);
-  const Value farm = wife["job_actions"][0]["command"];
-  EXPECT_EQ(farm, (Value{{"type", "roster.assign_job"}, {"member_id", "vuz"}, {"job_id", "farm"}}));
+  // The hired hand's job is set from his own card.
+  const Value& boy = view["companion"][0];
+  ASSERT_EQ(boy["job_actions"].size(), 5u);
+  const Value farm = boy["job_actions"][0]["command"];
+  EXPECT_EQ(farm, (Value{{"type", "roster.assign_job"}, {"member_id", "shi_tou"}, {"job_id", "farm"}}));
   ASSERT_TRUE(get_bool(hub->dispatch(farm), "success"));
   view = VM::build_role_book_view(*hub->snapshot());
-  EXPECT_EQ(view["family"][0]["current_job_text"], "农田");
-  EXPECT_EQ(view["family"][0]["current_job_effect_text"], "护肥2·添粮1");
+  EXPECT_EQ(view["companion"][0]["current_job_text"], "农田");
+  EXPECT_EQ(view["companion"][0]["current_job_effect_text"], "添粮2·增产+5%");
 }
 
 }  // namespace
