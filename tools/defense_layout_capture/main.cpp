@@ -81,9 +81,10 @@ int main() {
   }
 
   auto hub = tv::GameDataCenter::new_chapter1(tv::Value{{"build_profile", "standard"}});
-  tv::Value seeds{{"resource_set", tv::Value{{"energy", 100}, {"satiety", 100}, {"water", 100}}},
-                  {"inventory_change",
-                   tv::Value{{"simple_spear", 1}, {"wooden_shield", 1}, {"charcoal", 6}, {"millet_grain", 20}}}};
+  tv::Value seeds{
+      {"resource_set", tv::Value{{"energy", 100}, {"satiety", 100}, {"water", 100}}},
+      {"inventory_change",
+       tv::Value{{"simple_spear", 1}, {"wooden_shield", 1}, {"charcoal", 6}, {"millet_grain", 20}}}};
   // One more hand to offer as a defender: the first the guest book could send,
   // taken from the packaged roster so the seed is always a member that exists.
   for (const tv::Value& member : tv::array_ref(hub->roster_config(), "members")) {

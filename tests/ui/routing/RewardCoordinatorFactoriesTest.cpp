@@ -187,8 +187,10 @@ TEST_F(RewardFamiliesTest, StorageAndTeaHouseHearTheirOutcomes) {
   forget_save();
   ASSERT_TRUE(h.tap_text("看广告·换一批"));
   h.frames(2);
-  EXPECT_EQ(get_value(dict_ref(hub()->state(), "roster"), "candidate_ids"), (Value::array({"lao_dou", "shi_tou"})));
-  EXPECT_EQ(get_value(dict_ref(saved_state(), "roster"), "candidate_ids"), (Value::array({"lao_dou", "shi_tou"})));
+  EXPECT_EQ(get_value(dict_ref(hub()->state(), "roster"), "candidate_ids"),
+            (Value::array({"lao_dou", "shi_tou"})));
+  EXPECT_EQ(get_value(dict_ref(saved_state(), "roster"), "candidate_ids"),
+            (Value::array({"lao_dou", "shi_tou"})));
   EXPECT_THAT(h.visible_texts(),
               Contains("掌柜把新一页来客摆到案上：一位新面孔，有人求饭，有人求个能活的去处。"));
 }

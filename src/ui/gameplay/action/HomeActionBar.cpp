@@ -3,10 +3,10 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
 namespace {
@@ -109,7 +109,8 @@ void lock_card(Value& card, const std::string& reason) {
 std::string option_cost(const std::string& event, const std::string& option) {
   for (const OptionCost& oc : OPTION_COSTS) {
     if (event != oc.event || option != oc.option) continue;
-    return oc.person != nullptr ? fmt(oc.cost, PlayerFacingNames::person_name(oc.person)) : std::string(oc.cost);
+    return oc.person != nullptr ? fmt(oc.cost, PlayerFacingNames::person_name(oc.person))
+                                : std::string(oc.cost);
   }
   return EVENT_OPTION_COST;
 }

@@ -531,7 +531,8 @@ std::string CookingSystem::effect_text(const Value& recipe) {
     const Value* v = find(effect, p.key);
     if (v == nullptr) continue;
     // The relation is the wife's: her name goes before it.
-    const std::string who = std::string(p.key) == "qingyi_relation" ? PlayerFacingNames::person_name(FAMILY_BONUS_NPC) : "";
+    const std::string who =
+        std::string(p.key) == "qingyi_relation" ? PlayerFacingNames::person_name(FAMILY_BONUS_NPC) : "";
     parts.push_back(who + fmt(p.text, as_int(*v, 0)));
   }
   if (get_bool(effect, "family_satiety_stable")) parts.push_back("稳定家人饱腹");
@@ -817,7 +818,8 @@ Value CookingSystem::serve(const Value& state, const Value& cooking, bool forced
   if (tier == TIER_PERFECT && get_int(cooking, "daily_family_bonus_day", 0) != today) {
     change["daily_family_bonus_day"] = today;
     effects["npc_change"] = Value{{FAMILY_BONUS_NPC, 1}};
-    result["emphasis"].push_back(fmt(FAMILY_BONUS_EMPHASIS, PlayerFacingNames::person_name(FAMILY_BONUS_NPC)));
+    result["emphasis"].push_back(
+        fmt(FAMILY_BONUS_EMPHASIS, PlayerFacingNames::person_name(FAMILY_BONUS_NPC)));
   }
   effects["cooking_change"] = std::move(change);
   effects["narration"] = narration_of(result);

@@ -165,7 +165,8 @@ std::string safe_label_locked(Cache& c, std::string_view raw_key, std::string_vi
     return common->get<std::string>();
   for (const PersonKeyedName& row : PERSON_KEYED_NAMES) {
     if (key == row.key)
-      return fmt(row.format, safe_label_locked(c, row.person_id, PlayerFacingNames::UNKNOWN_PERSON_NAME, warnings));
+      return fmt(row.format,
+                 safe_label_locked(c, row.person_id, PlayerFacingNames::UNKNOWN_PERSON_NAME, warnings));
   }
   const auto alias = c.aliases.find(key);
   const std::string& mapped = alias != c.aliases.end() ? alias->second : key;
@@ -320,7 +321,9 @@ std::string PlayerFacingNames::safe_label(std::string_view raw_key, std::string_
   return label;
 }
 
-std::string PlayerFacingNames::person_name(std::string_view id) { return safe_label(id, UNKNOWN_PERSON_NAME); }
+std::string PlayerFacingNames::person_name(std::string_view id) {
+  return safe_label(id, UNKNOWN_PERSON_NAME);
+}
 
 std::string PlayerFacingNames::name_of(std::string_view id, std::string_view fallback) {
   return safe_label(id, fallback);

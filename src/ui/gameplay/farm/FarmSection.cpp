@@ -7,8 +7,8 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
-#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 

@@ -188,8 +188,8 @@ Verdict ManorDefenseSystem::check_select_category(const Value&, const Value& com
   const Value* v = find(command, "category_id");
   if (v == nullptr) return {};
   const bool known = v->is_string() && std::any_of(TABS.begin(), TABS.end(), [&](const Tab& t) {
-    return v->get_ref<const std::string&>() == t.id;
-  });
+                       return v->get_ref<const std::string&>() == t.id;
+                     });
   if (!known) return refusal(NO_CATEGORY_TITLE, NO_CATEGORY_BODY, words({NO_CATEGORY_TITLE}));
   return {};
 }

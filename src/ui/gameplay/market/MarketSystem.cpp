@@ -668,8 +668,10 @@ MarketSystem::TicketTerms MarketSystem::_ticket_terms(const Value& state, const 
 // A size or grain the desk has no contract for, a number for its name, then the price.
 Verdict MarketSystem::check_open_ticket(const Value& state, const Value& command) const {
   if (bad_count(command, "amount", 1, _amount_limit()))
-    return refusal(TICKET_BAD_AMOUNT_TITLE, fmt(TICKET_BAD_AMOUNT_BODY, _amount_limit()), words({"数量不对"}));
-  if (const Value* commodity = find(command, "commodity"); commodity != nullptr && !_known_contract_commodity(*commodity))
+    return refusal(TICKET_BAD_AMOUNT_TITLE, fmt(TICKET_BAD_AMOUNT_BODY, _amount_limit()),
+                   words({"数量不对"}));
+  if (const Value* commodity = find(command, "commodity");
+      commodity != nullptr && !_known_contract_commodity(*commodity))
     return refusal(TICKET_UNKNOWN_TITLE, TICKET_UNKNOWN_BODY, words({TICKET_UNKNOWN_TITLE}));
   if (const Value* id = find(command, "ticket_id"); id != nullptr && !id->is_string())
     return refusal(TICKET_BAD_ID_TITLE, TICKET_BAD_ID_BODY, words({TICKET_BAD_ID_TITLE}));
@@ -680,7 +682,8 @@ Verdict MarketSystem::check_open_ticket(const Value& state, const Value& command
 }
 
 // Short of silver the preview still shows the contract and its price.
-Value MarketSystem::preview_open_ticket(const Value& state, const Value& command, const Verdict& verdict) const {
+Value MarketSystem::preview_open_ticket(const Value& state, const Value& command,
+                                        const Verdict& verdict) const {
   if (verdict && verdict->title != NO_SILVER_TITLE) return refused_preview(*verdict);
   Value scratch;
   const TicketTerms t = _ticket_terms(state, _market_state_ref(state, scratch), command);

@@ -11,8 +11,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
-#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 
@@ -111,7 +111,9 @@ const std::vector<std::string> ALLOWED_OBJECTIVE_FIELDS = {"id",
 
 // Resources a quest's reward names: the wife's relation, under her name as
 // the catalogue has it, so it is looked up when a reward is shown.
-Value reward_resource_names() { return Value{{"qingyi_relation", PlayerFacingNames::safe_label("qingyi_relation")}}; }
+Value reward_resource_names() {
+  return Value{{"qingyi_relation", PlayerFacingNames::safe_label("qingyi_relation")}};
+}
 const Value& REWARD_CURRENCY_NAMES() {
   static const Value v = {{"silver_wen", "银钱"}};
   return v;

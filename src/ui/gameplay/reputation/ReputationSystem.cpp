@@ -46,7 +46,10 @@ constexpr const char* REPLY_GOSSIP_BODY =
 constexpr const char* COMFORT_TITLE = "清漪眼里的戒备松了";
 constexpr const char* COMFORT_SOURCE = "安抚%s";  // the wife
 constexpr const char* COMFORT_BODY =
-    "你没有拿名声压她，只把今晚的粮、水和后路一件件说清。%s沉默良久，终于把%s往你身边推近半步。";  // the wife, the child
+    "你没有拿名声压她，只把今晚的粮、水和后路一件件说清。%s沉默良久，终于把%s往你身边推近半步。";  // the
+                                                                                                   // wife,
+                                                                                                   // the
+                                                                                                   // child
 constexpr const char* EMPTY_SPEC_TITLE = "茶馆传声";
 constexpr const char* EMPTY_SPEC_BODY = "你在茶馆里把话递出去。";
 constexpr const char* EMPTY_SPEC_SOURCE = "村头茶馆";
@@ -112,7 +115,8 @@ Value built_in_spec(const std::string& type) {
                  {"flag", "reputation_qingyi_comforted"},
                  {"npc_change", Value{{"village_attitude", 2}, {"vuz", 9}}},
                  {"resource_change", Value{{"energy", -2}}},
-                 {"body", fmt(COMFORT_BODY, PlayerFacingNames::person_name("vuz"), PlayerFacingNames::person_name("doz"))},
+                 {"body", fmt(COMFORT_BODY, PlayerFacingNames::person_name("vuz"),
+                              PlayerFacingNames::person_name("doz"))},
                  {"emphasis", Value::array({"一件件说清", "半步"})}};
   }
   return Value::object();

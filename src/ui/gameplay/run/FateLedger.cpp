@@ -3,8 +3,8 @@
 #include "ui/gameplay/run/FateLedger.h"
 
 #include "engine/core/Text.h"
-#include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
 

@@ -955,7 +955,8 @@ bool StoryEventNodeEngine::known_choice(const std::string& choice_id) const {
   if (_scripts->has_choice(choice_id)) return true;
   const auto names = [&](const Value& list) {
     for (const Value& entry : list) {
-      if (entry.is_object() && (member_id(entry, "choice_id") == choice_id || member_id(entry, "id") == choice_id))
+      if (entry.is_object() &&
+          (member_id(entry, "choice_id") == choice_id || member_id(entry, "id") == choice_id))
         return true;
     }
     return false;

@@ -12,11 +12,11 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/workshop/WorkshopQueue.h"
 #include "ui/gameplay/workshop/WorkshopReadModel.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Text.h"
-#include "ui/view_models/ViewReads.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/view_models/ViewReads.h"
 
 namespace tv {
 namespace {

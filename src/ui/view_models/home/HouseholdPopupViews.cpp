@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/view_models/ViewReads.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
 
@@ -49,7 +49,8 @@ constexpr const char* WATER_BODY =
 constexpr const char* HEALTH_TITLE = "健康风险预警";
 constexpr const char* HEALTH_BODY = "%s；跨日预计家人健康 %d→%d。可用退热草药降一级病症，草药包可清除病症。";
 constexpr const char* NOTE_TITLE = "确认前请注意";
-constexpr const char* NOTE_DAY = "歇息会立即跨日结算，家庭消耗与家人状态会变化；%s关系按实际行动结算。";  // the wife
+constexpr const char* NOTE_DAY =
+    "歇息会立即跨日结算，家庭消耗与家人状态会变化；%s关系按实际行动结算。";  // the wife
 constexpr const char* NOTE_MONTH =
     "推进一旬会立即跨十日结算，家中粮草、人口与威胁都照常按日结算。若粮水不济，十日的消耗会更快伤及家人。";
 
@@ -90,8 +91,8 @@ int64_t rest_relation_change(const Value& snapshot) {
   return 0;
 }
 
-Value person(const std::string& name, const char* amount_key, int64_t amount, const char* badge, const char* status,
-             const std::string& desc, const char* avatar) {
+Value person(const std::string& name, const char* amount_key, int64_t amount, const char* badge,
+             const char* status, const std::string& desc, const char* avatar) {
   return Value{{"name", name},           {amount_key, amount}, {"badge", badge},
                {"badge_status", status}, {"desc", desc},       {"avatar", avatar}};
 }
@@ -141,7 +142,8 @@ Value HouseholdPopupViews::family_status(const Value& snapshot) {
                              : regard < 70 ? "亲近"
                                            : "信赖";
   const char* regard_status = regard <= 0 ? "danger" : regard < 30 ? "warning" : "positive";
-  view["gu"] = person(PlayerFacingNames::person_name(VUZ), "affection", regard, regard_badge, regard_status, VUZ_DESC, AVATAR_VUZ);
+  view["gu"] = person(PlayerFacingNames::person_name(VUZ), "affection", regard, regard_badge, regard_status,
+                      VUZ_DESC, AVATAR_VUZ);
   return view;
 }
 

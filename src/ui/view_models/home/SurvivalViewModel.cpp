@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/home/ActionResultFormatter.h"
 #include "ui/view_models/home/HouseholdPopupViews.h"
 #include "ui/view_models/objective/ActiveObjectiveViewModel.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
 
@@ -130,7 +130,8 @@ constexpr size_t REPLAY_DEADLOCK_PICKS = 2;
 std::string option_cost(const std::string& event_id, const std::string& choice_id) {
   for (const OptionCost& row : OPTION_COSTS) {
     if (event_id != row.event || choice_id != row.choice) continue;
-    return row.person != nullptr ? fmt(row.cost, PlayerFacingNames::person_name(row.person)) : std::string(row.cost);
+    return row.person != nullptr ? fmt(row.cost, PlayerFacingNames::person_name(row.person))
+                                 : std::string(row.cost);
   }
   return OPTION_COST;
 }
@@ -397,8 +398,9 @@ Value SurvivalViewModel::_build_today_urgent(const Value& snapshot) {
     return Value{{"title", URGENT_EVENT_TITLE}, {"body", R::text(event, "body", URGENT_EVENT_BODY)}};
   const std::vector<std::string> lines = urgent_lines(snapshot);
   return Value{{"title", URGENT_TITLE},
-               {"body", lines.empty() ? fmt(URGENT_QUIET_BODY, PlayerFacingNames::person_name("doz"), PlayerFacingNames::person_name("vuz"))
-                            : join(lines, "\n")}};
+               {"body", lines.empty() ? fmt(URGENT_QUIET_BODY, PlayerFacingNames::person_name("doz"),
+                                            PlayerFacingNames::person_name("vuz"))
+                                      : join(lines, "\n")}};
 }
 
 // --- The views ---------------------------------------------------------------------

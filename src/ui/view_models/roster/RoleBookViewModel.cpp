@@ -31,7 +31,8 @@ struct FixedCharacter {
 constexpr const char* WIFE = "vuz";
 constexpr const char* CHILD = "doz";
 constexpr FixedCharacter FIXED[] = {
-    {WIFE, "发妻", 5, "family", "GuQingYi_Half.png", "落难随行的冷清发妻，眸子里尽是看不透的戒备与暗中审视。"},
+    {WIFE, "发妻", 5, "family", "GuQingYi_Half.png",
+     "落难随行的冷清发妻，眸子里尽是看不透的戒备与暗中审视。"},
     {CHILD, "幺妹", -10, "family", "ShenYaya_Half.png",
      "乖巧省心的幺妹，饿极了也默默忍着，正怯弱地拽着你的衣角。"},
     {"王老汉", "村野老农", -30, "network", "WangLaoHan_Half.png",
@@ -310,12 +311,9 @@ Value fallback_relationships(const Value& snapshot) {
   const Value& affections = R::section(snapshot, "npc_affections");
   Value out = Value::array();
   for (const FixedCharacter& c : FIXED) {
-    Value record{{"id", c.person},
-                 {"name", PlayerFacingNames::person_name(c.person)},
-                 {"relation", c.relation},
-                 {"affection", R::whole(affections, c.person, c.affection)},
-                 {"scope", c.scope},
-                 {"avatar", portrait_of(c.portrait)},
+    Value record{{"id", c.person},         {"name", PlayerFacingNames::person_name(c.person)},
+                 {"relation", c.relation}, {"affection", R::whole(affections, c.person, c.affection)},
+                 {"scope", c.scope},       {"avatar", portrait_of(c.portrait)},
                  {"desc", c.desc}};
     if (std::string(c.person) == CHILD)
       record["hunger"] = has(snapshot, "child_satiety") ? R::whole(snapshot, "child_satiety")

@@ -126,13 +126,14 @@ Value reputation_actions(const Value& snapshot) {
           energy < 2)
         reason = "体力不足，先留些气力";
     }
-    out.push_back(Value{{"id", type},
-                        {"title", row.person != nullptr ? fmt(row.title, PlayerFacingNames::person_name(row.person))
-                                                        : std::string(row.title)},
-                        {"description", reason.empty() ? std::string(row.description) : reason},
-                        {"state", reason.empty() ? "available" : "locked"},
-                        {"disabled_reason", reason},
-                        {"command", Value{{"type", type}}}});
+    out.push_back(
+        Value{{"id", type},
+              {"title", row.person != nullptr ? fmt(row.title, PlayerFacingNames::person_name(row.person))
+                                              : std::string(row.title)},
+              {"description", reason.empty() ? std::string(row.description) : reason},
+              {"state", reason.empty() ? "available" : "locked"},
+              {"disabled_reason", reason},
+              {"command", Value{{"type", type}}}});
   }
   return out;
 }

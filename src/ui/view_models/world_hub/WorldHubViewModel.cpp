@@ -125,9 +125,10 @@ template <size_t N>
 Value hotspot_list(const HotspotRow (&rows)[N]) {
   Value list = Value::array();
   for (const HotspotRow& r : rows) {
-    Value spot = Value{{"id", r.id},
-                       {"label", *r.operator_id ? PlayerFacingNames::person_name(r.label) : std::string(r.label)},
-                       {"rect", {{"x", r.x}, {"y", r.y}, {"width", r.w}, {"height", r.h}}}};
+    Value spot =
+        Value{{"id", r.id},
+              {"label", *r.operator_id ? PlayerFacingNames::person_name(r.label) : std::string(r.label)},
+              {"rect", {{"x", r.x}, {"y", r.y}, {"width", r.w}, {"height", r.h}}}};
     if (*r.home_space) spot["target_home_space"] = r.home_space;
     if (*r.operator_id) spot["operator_id"] = r.operator_id;
     if (*r.route) spot["target_route"] = r.route;

@@ -261,8 +261,8 @@ TEST(CookingSystemTest, BatchesAreOneToThreeWholePots) {
     Value batch;
     int64_t cooked;  // 0: refused
   };
-  for (const Row& row : {Row{1, 1}, Row{2, 2}, Row{3, 3}, Row{5, 0}, Row{0, 0}, Row{-2, 0}, Row{2.5, 0},
-                         Row{"two", 0}}) {
+  for (const Row& row :
+       {Row{1, 1}, Row{2, 2}, Row{3, 3}, Row{5, 0}, Row{0, 0}, Row{-2, 0}, Row{2.5, 0}, Row{"two", 0}}) {
     SCOPED_TRACE(canonical_json(row.batch));
     Value state = base_state();
     Stove stove(state);
@@ -883,7 +883,8 @@ TEST(CookingSystemTest, EffectTextListsTheDataInItsFixedOrder) {
                               {"injury_recovery", 1},
                               {"next_day_energy_cap", 3},
                               {"next_labor_discount", 2}}}},
-       "青漪关系 +2、丫丫额外饱腹 +4、伤势恢复 +1、次日体力上限 +3、下一次远征体力消耗 -1、下一次劳作体力消耗 "
+       "青漪关系 +2、丫丫额外饱腹 +4、伤势恢复 +1、次日体力上限 +3、下一次远征体力消耗 "
+       "-1、下一次劳作体力消耗 "
        "-2、抗寒 2 天"},
       {Value{{"effect", Value{{"quality_window_bonus", 0.125}}}}, "可口火候窗口放宽 13%"},
   };

@@ -56,11 +56,12 @@ const char* const UNKNOWN_ID = "no_such_id";
 // Argument keys tried with an unknown id on every type, besides the keys the
 // game's own commands carry.
 const char* const ARGUMENT_KEYS[] = {
-    "item_id",      "ticket_id",   "building_id", "member_id",    "slot_id",     "node_id",    "choice_id",
-    "plot_id",      "recipe_id",   "source_id",   "action_id",    "order_id",    "quest_id",   "trial_id",
-    "tactic_id",    "category_id", "crop_id",     "tool_id",      "holding_id",  "formation_id", "task_id",
-    "equipment_id", "candidate_id", "job_id",     "policy_id",    "event_id",    "request_id", "commission_id",
-    "craftsman_id", "venture_id",  "checkpoint_id", "session_id", "animal_id",   "crisis_id"};
+    "item_id",       "ticket_id",    "building_id", "member_id",     "slot_id",      "node_id",
+    "choice_id",     "plot_id",      "recipe_id",   "source_id",     "action_id",    "order_id",
+    "quest_id",      "trial_id",     "tactic_id",   "category_id",   "crop_id",      "tool_id",
+    "holding_id",    "formation_id", "task_id",     "equipment_id",  "candidate_id", "job_id",
+    "policy_id",     "event_id",     "request_id",  "commission_id", "craftsman_id", "venture_id",
+    "checkpoint_id", "session_id",   "animal_id",   "crisis_id"};
 
 struct Fixture {
   std::string name;
@@ -252,7 +253,8 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
 const Value BAD_VALUES[] = {Value(-5), Value(2.5), Value(1e15), Value(UNKNOWN_ID)};
 
 // Fields that name a thing or count one, besides every key ending in "_id".
-const std::set<std::string> NAMED_FIELDS = {"amount", "count", "quantity", "batch", "commodity", "category", "slot"};
+const std::set<std::string> NAMED_FIELDS = {"amount",    "count",    "quantity", "batch",
+                                            "commodity", "category", "slot"};
 
 // Good values of fields the played states never put in a command, so that a
 // field read only when present is found to be read.
@@ -311,7 +313,8 @@ TEST_F(CommandAgreementSweepTest, BadIdsAndAmountsAreNeverTaken) {
       for (const auto& [key, value] : command.items()) {
         if (key == "type" || !judged_field(key)) continue;
         std::vector<Value>& list = goods[key];
-        if (list.size() < 4 && std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+        if (list.size() < 4 && std::find(list.begin(), list.end(), value) == list.end())
+          list.push_back(value);
       }
     }
     for (GameModule* module : hub.dispatch_order()) {

@@ -146,7 +146,8 @@ TEST(GameSaveCodecTest, MovingTheMemberIdsTouchesMembersAndTextsOnly) {
                                                         "event_log": [{"body": "阿祖扛着锄头回来。"}]}}}}
   })");
   GameSaveCodec::move_member_ids(state);
-  EXPECT_EQ(state["npc_affections"], (Value{{"vuz", 5}, {"doz", -10}})) << "the family's ids are keys of their own";
+  EXPECT_EQ(state["npc_affections"], (Value{{"vuz", 5}, {"doz", -10}}))
+      << "the family's ids are keys of their own";
   EXPECT_EQ(state["manor"]["night_raid"]["defender_slots"], (Value{{"gate", "lao_dou"}, {"tower", "vuz"}}));
   EXPECT_EQ(state["explore"]["station"]["member_id"], "shi_tou");
   EXPECT_EQ(state["explore"]["station"]["member_name"], "石头");

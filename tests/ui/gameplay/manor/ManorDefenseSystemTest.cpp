@@ -58,8 +58,12 @@ TEST(ManorDefenseSystemTest, SelectionsOpenWhatExistsAndRefuseTheRest) {
     const char* selected;
     const char* category;
   };
-  auto building = [](Value id) { return Value{{"type", "manor.select_building"}, {"building_id", std::move(id)}}; };
-  auto category = [](Value id) { return Value{{"type", "manor.select_category"}, {"category_id", std::move(id)}}; };
+  auto building = [](Value id) {
+    return Value{{"type", "manor.select_building"}, {"building_id", std::move(id)}};
+  };
+  auto category = [](Value id) {
+    return Value{{"type", "manor.select_category"}, {"category_id", std::move(id)}};
+  };
   const Case cases[] = {
       {"known building opens its category", building("wall"), "", "wall", "defense"},
       {"no building named opens the house", Value{{"type", "manor.select_building"}}, "", "house", "house"},

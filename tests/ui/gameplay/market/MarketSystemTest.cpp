@@ -200,7 +200,8 @@ TEST_F(MarketSystemTest, BadAmountsAndIdsAreRefusedAndTakeNothing) {
   const MarketSystem m = make();
   const Value state = state_on(m, 5, 10000);
   auto spot = [](Value amount) {
-    return Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", std::move(amount)}};
+    return Value{
+        {"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", std::move(amount)}};
   };
   Value by_number = spot(1);
   by_number["item_id"] = -5;

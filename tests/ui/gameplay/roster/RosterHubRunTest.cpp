@@ -72,7 +72,8 @@ TEST(RosterHubRunTest, HireAJobAndPaidDaysUntilTheContractEnds) {
   ASSERT_TRUE(get_bool(hired, "success")) << hired;
   EXPECT_EQ(hired["title"], "茶馆招贤");
   EXPECT_EQ(get_int(hub->state()["market"], "silver_wen"), 850);
-  const Value job = dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "shi_tou", "job_id": "farm"})");
+  const Value job =
+      dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "shi_tou", "job_id": "farm"})");
   ASSERT_TRUE(get_bool(job, "success")) << job;
   EXPECT_EQ(job["body"], "石头被安排到农田（添粮2·增产+5%），往后每日都会把本事落在庄里的账页上。");
   EXPECT_EQ(get_int(roster_of(*hub)["job_effects"], "farm_yield_bonus"), 5);
@@ -115,11 +116,11 @@ TEST(RosterHubRunTest, UnpaidDaysSendHandsToReserveAndAwayByTheirTolerance) {
     config = Chapter1ContentLoader::apply_character_catalog_to_roster(
         config, load("character_catalog_chapter1.json"));
     auto hub = roster_hub(150, Value{{"sweet_potato", 0}}, config);  // hire money, nothing for wages
-    ASSERT_TRUE(
-        get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "shi_tou"})"), "success"));
-    ASSERT_TRUE(
-        get_bool(dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "shi_tou", "job_id": "patrol"})"),
-                 "success"));
+    ASSERT_TRUE(get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "shi_tou"})"),
+                         "success"));
+    ASSERT_TRUE(get_bool(
+        dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "shi_tou", "job_id": "patrol"})"),
+        "success"));
     const int64_t attitude = get_int(hub->state(), "village_attitude");
     for (int day = 1; day <= row.days_to_leave; ++day) {
       ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));

@@ -255,7 +255,8 @@ TEST_F(RoleBookViewModelTest, ARealGameListsEachPersonOnceAndFollowsAJob) {
   ASSERT_EQ(names_of(view["companion"]), (std::vector<std::string>{"石头"}));
   EXPECT_TRUE(contains_cjk(get_string(view["companion"][0], "relation"))) << "no raw profession key is shown";
   EXPECT_EQ(view["character_summary"], "已结识 6人 · 同行中 2人 · 可同行 2人");
-  for (const Value& e : view["relations"]) EXPECT_FALSE(PlayerFacingNames::contains_internal_id(get_string(e, "name")));
+  for (const Value& e : view["relations"])
+    EXPECT_FALSE(PlayerFacingNames::contains_internal_id(get_string(e, "name")));
 
   // The hired hand's job is set from his own card.
   const Value& boy = view["companion"][0];
