@@ -83,14 +83,15 @@ TEST(GameSaveCodecTest, ASaveFromBeforeThePeopleHadTheirIdsLoadsWithTheSamePeopl
   PlayerFacingNames::reset_for_testing();
   const Value save = save_before_the_people_had_their_ids();
   ASSERT_EQ(get_int(save, "version"), 13);
-  const Value& old_state = save["state"];
+  // Copies, so a member the load failed to keep reads as null, not out of bounds.
+  Value old_state = save["state"];
   auto hub = fresh_hub();
   const Value result = GameSaveCodec::load_save(*hub, save);
   ASSERT_TRUE(get_bool(result, "success")) << canonical_json(result);
-  const Value& state = hub->state();
+  Value state = hub->state();
 
   // The boy is the same hand under his own id: contract, job, slot, health.
-  const Value& roster = state["roster"];
+  Value roster = state["roster"];
   EXPECT_EQ(roster["owned_member_ids"], (Value{"vuz", "shi_tou"}));
   EXPECT_EQ(roster["contracts"]["shi_tou"], old_state["roster"]["contracts"]["zu"]);
   EXPECT_EQ(roster["assignments"]["shi_tou"], "farm");
@@ -116,11 +117,11 @@ TEST(GameSaveCodecTest, ASaveFromBeforeThePeopleHadTheirIdsLoadsWithTheSamePeopl
   EXPECT_EQ(texts.find("阿祖背起小包"), std::string::npos) << "阿祖 is the player now";
   EXPECT_EQ(texts.find("vuz"), std::string::npos);
 
-  auto snap = hub->snapshot();
-  EXPECT_EQ((*snap)["squad_overview"]["active_member_names"], (Value{"青漪", "石头"}));
-  ASSERT_EQ((*snap)["roster_overview"]["owned_members"].size(), 2u);
-  EXPECT_EQ((*snap)["roster_overview"]["owned_members"][1]["name"], "石头");
-  EXPECT_EQ((*snap)["roster_overview"]["owned_members"][1]["assignment_text"], "农田");
+  Value snap = *hub->snapshot();
+  EXPECT_EQ(snap["squad_overview"]["active_member_names"], (Value{"青漪", "石头"}));
+  ASSERT_EQ(snap["roster_overview"]["owned_members"].size(), 2u);
+  EXPECT_EQ(snap["roster_overview"]["owned_members"][1]["name"], "石头");
+  EXPECT_EQ(snap["roster_overview"]["owned_members"][1]["assignment_text"], "农田");
 
   // It plays on and saves at today's version; loading that again changes nothing.
   EXPECT_TRUE(get_bool(hub->dispatch(Value{{"type", "squad.bench"}, {"member_id", "shi_tou"}}), "success"));
