@@ -1610,8 +1610,13 @@ void MarketV3Screen::build_animation_layer() {
   toast_->hide();
 }
 
-void MarketV3Screen::request_confirmation(const Value& command, const std::string& fallback_title) {
-  if (action_busy_ || !command.is_object() || command.empty() || hub_ == nullptr) return;
+void MarketV3Screen::request_confirmation(const Value& command_in, const std::string& fallback_title) {
+  if (action_busy_ || !command_in.is_object() || command_in.empty() || hub_ == nullptr) return;
+  // Asked with the amount the slider will hold it to: the market refuses an
+  // amount outside its range rather than guessing one.
+  Value command = command_in;
+  if (uses_quantity_slider(R::text(command, "type")))
+    command["amount"] = std::clamp<int64_t>(R::whole(command, "amount", 1), 1, quantity_max(command));
   const Value preview = preview_of(command);
   if (!preview_available(preview)) {
     std::string body = R::text(preview, "body");

@@ -227,7 +227,7 @@ void VillageBuildScreen::build() {
   auto* title_block = header->add_child(std::make_unique<gfx::VBoxContainer>("TitleBlock"));
   title_block->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_block->set_alignment(gfx::BoxAlignment::Center);
-  title_ = VillageArt::label(title_block, "TitleLabel", VM::PAGE_TITLE, 44, UIStyle::COLOR_GRAIN_GOLD);
+  title_ = VillageArt::label(title_block, "TitleLabel", VM::page_title(), 44, UIStyle::COLOR_GRAIN_GOLD);
   title_->set_font_role(UIStyle::serif_bold_font());
   subtitle_ =
       VillageArt::label(title_block, "SubtitleLabel", VM::PAGE_SUBTITLE, 28, UIStyle::COLOR_STORY_MUTED);
@@ -405,7 +405,7 @@ void VillageBuildScreen::refresh() {
 void VillageBuildScreen::apply_view() {
   status_bar_->setup(R::section(view_, "top_status"));
   const Value& header = R::section(view_, "header");
-  title_->set_text(R::text(header, "title", VM::PAGE_TITLE));
+  title_->set_text(R::text(header, "title", VM::page_title()));
   subtitle_->set_text(R::text(header, "subtitle", VM::PAGE_SUBTITLE));
   day_->set_text(R::text(header, "day_text"));
   weather_->set_text(R::text(header, "weather_text"));
