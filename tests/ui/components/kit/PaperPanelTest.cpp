@@ -1,0 +1,59 @@
+// The paper panel: a page's own board comes out as the flat box it
+// describes, and every kind draws a board (a missing picture falls back to
+// the parchment), except the clear one.
+#include <gtest/gtest.h>
+
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
+  const gfx::StyleBoxFlat box = PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
+                                                   .border = UIStyle::COLOR_GRAIN_GOLD,
+                                                   .border_width = 3,
+                                                   .radius = 16,
+                                                   .margin = 12,
+                                                   .shadow_size = 8,
+                                                   .shadow = UIStyle::COLOR_SHADOW,
+                                                   .shadow_offset = {0, 3}});
+  EXPECT_EQ(box.bg_color, UIStyle::COLOR_FRAME_DARK);
+  EXPECT_EQ(box.border_color, UIStyle::COLOR_GRAIN_GOLD);
+  for (int side = 0; side < 4; ++side) {
+    EXPECT_EQ(box.border_width[size_t(side)], 3);
+    EXPECT_EQ(box.corner_radius[size_t(side)], 16);
+    EXPECT_EQ(box.margin(gfx::Side(side)), 12);
+  }
+  EXPECT_EQ(box.shadow_size, 8);
+  EXPECT_EQ(box.shadow_color, UIStyle::COLOR_SHADOW);
+  EXPECT_EQ(box.shadow_offset, (gfx::Vec2{0, 3}));
+
+  // Left unset, the margin follows the border and nothing casts a shadow.
+  const gfx::StyleBoxFlat plain = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER, .border_width = 2});
+  EXPECT_EQ(plain.margin(gfx::Side::Left), 2);
+  EXPECT_EQ(plain.shadow_size, 0);
+  EXPECT_EQ(plain.corner_radius[0], 0);
+}
+
+TEST(PaperPanelTest, EveryKindButClearDrawsABoard) {
+  const PaperKind kinds[] = {PaperKind::Parchment, PaperKind::Paper, PaperKind::Dialog, PaperKind::Inner,
+                             PaperKind::Story,     PaperKind::DarkGold, PaperKind::Ledger};
+  for (PaperKind kind : kinds) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_FALSE(gfx::style_is_empty(PaperPanel::style_of(kind)));
+  }
+  EXPECT_TRUE(gfx::style_is_empty(PaperPanel::style_of(PaperKind::Clear)));
+
+  PaperPanel panel(PaperKind::Clear, "Card");
+  EXPECT_EQ(panel.name(), "Card");
+  EXPECT_TRUE(gfx::style_is_empty(panel.style()));
+  panel.set_kind(PaperKind::Story);
+  EXPECT_EQ(panel.kind(), PaperKind::Story);
+  const auto* story = std::get_if<gfx::StyleBoxFlat>(&panel.style());
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story->bg_color, UIStyle::COLOR_STORY_PANEL);
+}
+
+}  // namespace
+}  // namespace tv::ui
