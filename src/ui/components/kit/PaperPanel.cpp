@@ -1,5 +1,6 @@
 #include "ui/components/kit/PaperPanel.h"
 
+#include "engine/gfx/VBoxContainer.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -19,6 +20,12 @@ gfx::StyleBox PaperPanel::style_of(PaperKind kind) {
       return UIStyle::dark_gold_frame_style();
     case PaperKind::Ledger:
       return UIStyle::ledger_card_style();
+    case PaperKind::Wood:
+      return board({.fill = gfx::Color::hex(0x3A2A1E),
+                    .border = gfx::Color::hex(0x8A6A3E),
+                    .border_width = 3,
+                    .radius = 12,
+                    .margin = 12});
     case PaperKind::Clear:
       return gfx::StyleBoxEmpty{};
     case PaperKind::Parchment:
@@ -51,6 +58,27 @@ PaperPanel* PaperPanel::add(gfx::Control* parent, PaperKind kind, std::string na
 void PaperPanel::set_kind(PaperKind kind) {
   kind_ = kind;
   set_style(style_of(kind));
+}
+
+PaperPanel* PaperPanel::padded(float margin) {
+  gfx::StyleBox box = style();
+  std::visit([margin](auto& b) { b.content_margin = {margin, margin, margin, margin}; }, box);
+  set_style(std::move(box));
+  return this;
+}
+
+PaperPanel* PaperPanel::filled(gfx::Color fill) {
+  gfx::StyleBox box = style();
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->bg_color = fill;
+  set_style(std::move(box));
+  return this;
+}
+
+gfx::VBoxContainer* PaperPanel::column(float gap, std::string name) {
+  auto* c = make_child<gfx::VBoxContainer>(std::move(name));
+  c->set_separation(gap);
+  c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  return c;
 }
 
 }  // namespace tv::ui

@@ -17,6 +17,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/StyleBox.h"
 
+namespace tv::gfx {
+class VBoxContainer;
+}
+
 namespace tv::ui {
 
 enum class PaperKind {
@@ -27,6 +31,7 @@ enum class PaperKind {
   Story,      ///< the dark translucent panel of story and night pages
   DarkGold,   ///< a dark board in a gold frame
   Ledger,     ///< a ledger's card
+  Wood,       ///< a dark wood board in a bronze frame (the workshop's and the tech tree's buttons)
   Clear,      ///< no board at all (a panel that only lays out)
 };
 
@@ -56,6 +61,12 @@ class PaperPanel : public gfx::PanelContainer {
 
   PaperKind kind() const { return kind_; }
   void set_kind(PaperKind kind);
+  /// The inner margin of every side.
+  PaperPanel* padded(float margin);
+  /// Another fill (a flat board only; a pictured one keeps its picture).
+  PaperPanel* filled(gfx::Color fill);
+  /// A column inside the board, across its width, `gap` between its rows.
+  gfx::VBoxContainer* column(float gap = 10, std::string name = "Column");
 
  private:
   PaperKind kind_;

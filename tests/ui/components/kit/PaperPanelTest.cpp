@@ -38,7 +38,7 @@ TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
 
 TEST(PaperPanelTest, EveryKindButClearDrawsABoard) {
   const PaperKind kinds[] = {PaperKind::Parchment, PaperKind::Paper, PaperKind::Dialog, PaperKind::Inner,
-                             PaperKind::Story,     PaperKind::DarkGold, PaperKind::Ledger};
+                             PaperKind::Story,     PaperKind::DarkGold, PaperKind::Ledger, PaperKind::Wood};
   for (PaperKind kind : kinds) {
     SCOPED_TRACE(int(kind));
     EXPECT_FALSE(gfx::style_is_empty(PaperPanel::style_of(kind)));
