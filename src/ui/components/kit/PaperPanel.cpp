@@ -74,6 +74,13 @@ PaperPanel* PaperPanel::filled(gfx::Color fill) {
   return this;
 }
 
+PaperPanel* PaperPanel::framed(gfx::Color border) {
+  gfx::StyleBox box = style();
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->border_color = border;
+  set_style(std::move(box));
+  return this;
+}
+
 gfx::VBoxContainer* PaperPanel::column(float gap, std::string name) {
   auto* c = make_child<gfx::VBoxContainer>(std::move(name));
   c->set_separation(gap);

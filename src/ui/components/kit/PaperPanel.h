@@ -65,6 +65,8 @@ class PaperPanel : public gfx::PanelContainer {
   PaperPanel* padded(float margin);
   /// Another fill (a flat board only; a pictured one keeps its picture).
   PaperPanel* filled(gfx::Color fill);
+  /// Another border colour (a flat board only).
+  PaperPanel* framed(gfx::Color border);
   /// A column inside the board, across its width, `gap` between its rows.
   gfx::VBoxContainer* column(float gap = 10, std::string name = "Column");
 
