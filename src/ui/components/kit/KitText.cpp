@@ -99,4 +99,9 @@ KitText* KitText::expanding() {
   return this;
 }
 
+KitText* KitText::shadowed(gfx::Color color, gfx::Vec2 offset) {
+  set_shadow(color, offset);
+  return this;
+}
+
 }  // namespace tv::ui

@@ -51,6 +51,8 @@ class KitText : public gfx::Label {
   KitText* aligned(gfx::HAlign align);
   /// Takes the free width of its row or column.
   KitText* expanding();
+  /// A drop shadow, for a text laid over a picture or a scene.
+  KitText* shadowed(gfx::Color color = {0, 0, 0, 0.7f}, gfx::Vec2 offset = {2, 2});
 
  private:
   TextRole role_;
