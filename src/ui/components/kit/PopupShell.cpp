@@ -61,7 +61,7 @@ void PopupShell::_input(const gfx::InputEvent& e) {
 
 void PopupShell::_unhandled_input(const gfx::InputEvent& e) {
   if (!back_dismisses_ || !e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  if (dismissed.connection_count() == 0) return;
+  if (!takes_back_key()) return;
   accept_event();
   dismiss();
 }

@@ -11,8 +11,8 @@
 //
 // Invariants:
 //  - The back key is taken only while the shell shows and someone listens to
-//    `dismissed` (the popup itself or its host); otherwise it goes on to the
-//    page below.
+//    `dismissed` (the popup itself or its host; a popup may say otherwise);
+//    otherwise it goes on to the page below.
 //  - A press on the dim never reaches the page; it dismisses only when
 //    set_dim_dismisses(true).
 //  - A list freed since it was named is skipped, never touched.
@@ -58,8 +58,9 @@ class PopupShell : public gfx::Control {
   /// The kit's round close button ("×") under `parent`, bound to dismiss.
   gfx::Button* add_close_button(gfx::Control* parent, std::string name = "CloseButton");
 
-  /// The player's way out (dim, back key, close button): emits dismissed.
-  void dismiss() { dismissed.emit(); }
+  /// The player's way out (dim, back key, close button): emits dismissed. A popup with a closing of its
+  /// own (a fade, a guide entry to give back) overrides it and emits dismissed when it goes.
+  virtual void dismiss() { dismissed.emit(); }
   void confirm() { confirmed.emit(); }
 
   Signal<> dismissed;
@@ -68,6 +69,8 @@ class PopupShell : public gfx::Control {
  protected:
   void _input(const gfx::InputEvent& e) override;
   void _unhandled_input(const gfx::InputEvent& e) override;
+  /// Whether the back key is this popup's to take while it shows: by default, when someone listens.
+  virtual bool takes_back_key() const { return dismissed.connection_count() > 0; }
 
  private:
   struct Scroll {
