@@ -34,6 +34,11 @@ ButtonLook ButtonLook::stamp(std::string_view family) {
 
 ButtonLook ButtonLook::kind(std::string_view kind) { return of(UIStyle::button_style(kind)); }
 
+ButtonLook& ButtonLook::normal(gfx::StyleBox box) {
+  normal_ = std::move(box);
+  return *this;
+}
+
 ButtonLook& ButtonLook::hover(gfx::StyleBox box) {
   hover_ = std::move(box);
   return *this;

@@ -40,6 +40,7 @@ class ButtonLook {
   /// UIStyle::button_style of `kind` ("primary", "secondary", "danger") in normal, hover and pressed.
   static ButtonLook kind(std::string_view kind);
 
+  ButtonLook& normal(gfx::StyleBox box);
   ButtonLook& hover(gfx::StyleBox box);
   ButtonLook& pressed(gfx::StyleBox box);
   ButtonLook& disabled(gfx::StyleBox box);

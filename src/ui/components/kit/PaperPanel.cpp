@@ -41,6 +41,10 @@ gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
   box.set_border_width_all(b.border_width);
   box.set_corner_radius_all(b.radius);
   box.set_content_margin_all(b.margin);
+  if (b.margin_x >= 0)
+    box.content_margin[int(gfx::Side::Left)] = box.content_margin[int(gfx::Side::Right)] = b.margin_x;
+  if (b.margin_y >= 0)
+    box.content_margin[int(gfx::Side::Top)] = box.content_margin[int(gfx::Side::Bottom)] = b.margin_y;
   box.shadow_size = b.shadow_size;
   box.shadow_color = b.shadow;
   box.shadow_offset = b.shadow_offset;

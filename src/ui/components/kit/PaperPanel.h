@@ -42,7 +42,8 @@ struct Board {
   gfx::Color border{0.8f, 0.8f, 0.8f, 1.f};
   float border_width = 0;
   float radius = 0;
-  float margin = -1;  ///< content margin of every side; negative: the border width
+  float margin = -1;                   ///< content margin of every side; negative: the border width
+  float margin_x = -1, margin_y = -1;  ///< left and right, top and bottom, when given (over `margin`)
   float shadow_size = 0;
   gfx::Color shadow{0, 0, 0, 0.6f};
   gfx::Vec2 shadow_offset{0, 0};

@@ -34,10 +34,17 @@ TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
   EXPECT_EQ(plain.margin(gfx::Side::Left), 2);
   EXPECT_EQ(plain.shadow_size, 0);
   EXPECT_EQ(plain.corner_radius[0], 0);
+
+  // Sideways and upright margins of their own, over the one for every side.
+  const gfx::StyleBoxFlat wide = PaperPanel::board({.margin = 4, .margin_x = 18, .margin_y = 14});
+  EXPECT_EQ(wide.margin(gfx::Side::Left), 18);
+  EXPECT_EQ(wide.margin(gfx::Side::Right), 18);
+  EXPECT_EQ(wide.margin(gfx::Side::Top), 14);
+  EXPECT_EQ(wide.margin(gfx::Side::Bottom), 14);
 }
 
 TEST(PaperPanelTest, EveryKindButClearDrawsABoard) {
-  const PaperKind kinds[] = {PaperKind::Parchment, PaperKind::Paper, PaperKind::Dialog, PaperKind::Inner,
+  const PaperKind kinds[] = {PaperKind::Parchment, PaperKind::Paper,    PaperKind::Dialog, PaperKind::Inner,
                              PaperKind::Story,     PaperKind::DarkGold, PaperKind::Ledger, PaperKind::Wood};
   for (PaperKind kind : kinds) {
     SCOPED_TRACE(int(kind));
