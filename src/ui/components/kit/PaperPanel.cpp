@@ -51,6 +51,12 @@ gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
   return box;
 }
 
+gfx::StyleBoxFlat PaperPanel::parchment(gfx::Color border, gfx::Color fill, float margin) {
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(border, fill);
+  box.set_content_margin_all(margin);
+  return box;
+}
+
 PaperPanel::PaperPanel(PaperKind kind, std::string name) : PanelContainer(std::move(name)), kind_(kind) {
   set_style(style_of(kind));
 }

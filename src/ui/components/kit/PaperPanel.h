@@ -59,6 +59,8 @@ class PaperPanel : public gfx::PanelContainer {
   static gfx::StyleBox style_of(PaperKind kind);
   /// The flat box a Board describes.
   static gfx::StyleBoxFlat board(const Board& b);
+  /// The parchment card with a border, a fill and an inner margin of its own.
+  static gfx::StyleBoxFlat parchment(gfx::Color border, gfx::Color fill, float margin);
 
   PaperKind kind() const { return kind_; }
   void set_kind(PaperKind kind);

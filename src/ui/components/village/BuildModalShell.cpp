@@ -10,6 +10,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -32,7 +33,7 @@ BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string 
   col->set_separation(14);
   auto* header = col->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
   header->set_separation(12);
-  title_ = VillageArt::label(header, "TitleLabel", "", 46, UIStyle::COLOR_INK, true);
+  title_ = KitText::add(header, TextRole::Body, "", "TitleLabel")->sized(46)->wrapping();
   title_->set_font_role(UIStyle::serif_bold_font());
   title_->set_h_align(gfx::HAlign::Center);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

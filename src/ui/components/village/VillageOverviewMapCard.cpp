@@ -10,6 +10,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageMapBackdrop.h"
 #include "ui/tokens/UIStyle.h"
@@ -57,7 +58,7 @@ VillageOverviewMapCard::VillageOverviewMapCard() : Control("VillageOverviewMapCa
   background_->set_mouse_filter(gfx::MouseFilter::Ignore);
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
-  hint_ = VillageArt::label(this, "DragHint", "按住拖动，看遍全村", 28, Color{1, 1, 1, 1});
+  hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")->tinted(Color{1, 1, 1, 1});
   hint_->set_outline(3, UIStyle::COLOR_INK);
   hint_->set_position({24, 20});
   hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
@@ -165,8 +166,8 @@ void VillageOverviewMapCard::rebuild() {
     badge->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     std::string badge_text = R::text(e, "status_label");
     if (badge_text.empty()) badge_text = R::text(e, "level_text", "可处理");
-    VillageArt::bold(badge, "StatusLabel", badge_text, 28,
-                     status == "buildable" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
+    KitText::add(badge, TextRole::Tag, badge_text, "StatusLabel")
+        ->tinted(status == "buildable" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
     auto* plate = col->add_child(std::make_unique<gfx::PanelContainer>("NamePlate"));
     // A buildable place is outlined in gold on its plate.
     gfx::StyleBoxFlat pb = UIStyle::parchment_style(
@@ -178,15 +179,16 @@ void VillageOverviewMapCard::rebuild() {
     plate->set_mouse_filter(gfx::MouseFilter::Ignore);
     auto* names = plate->add_child(std::make_unique<gfx::VBoxContainer>("Names"));
     names->set_separation(0);
-    gfx::Label* n = VillageArt::label(names, "PlaceName", name, 28, UIStyle::COLOR_INK);
+    gfx::Label* n = KitText::add(names, TextRole::Body, name, "PlaceName");
     n->set_font_role(UIStyle::brush_subtitle_font());
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
     n->set_clip_text(true);
     std::string detail = R::text(e, "status_detail");
     if (detail.empty()) detail = R::text(e, "level_text", "进村查看");
-    gfx::Label* d =
-        VillageArt::label(names, "PlaceDetail", detail, 28, UIStyle::map_status_color(status), true);
+    gfx::Label* d = KitText::add(names, TextRole::Body, detail, "PlaceDetail")
+                        ->tinted(UIStyle::map_status_color(status))
+                        ->wrapping();
     d->set_h_align(gfx::HAlign::Center);
     d->set_max_lines(2);
     b->pressed.connect(this, [this, route] { route_selected.emit(route); });
