@@ -11,18 +11,14 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string close_tip)
-    : Control(std::move(name)) {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0, 0, 0, dim_alpha}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+    : PopupShell(std::move(name), gfx::Color{0, 0, 0, dim_alpha}) {
   card_ = add_child(std::make_unique<gfx::PanelContainer>("Card"));
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
   box.content_margin = {30, 24, 30, 28};
@@ -40,7 +36,7 @@ BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string 
   gfx::Button* close = VillageArt::button(header, "CloseButton", "×", "dark", {66, 66});
   close->set_tooltip_text(std::move(close_tip));
   close->set_font(UIStyle::sans_bold_font(), 34);
-  close->pressed.connect(this, [this] { close_pressed.emit(); });
+  bind_close(close);
   scroll_ = col->add_child(std::make_unique<gfx::ScrollContainer>("Scroll"));
   scroll_->set_horizontal_enabled(false);
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);

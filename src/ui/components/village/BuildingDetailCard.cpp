@@ -13,7 +13,7 @@ namespace tv::ui {
 
 using R = ViewReads;
 
-BuildingDetailCard::BuildingDetailCard() : PanelContainer("BuildingDetailCard") {
+BuildingDetailCard::BuildingDetailCard() : KitWidget("BuildingDetailCard") {
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
   box.set_content_margin_all(18);
   set_style(box);
@@ -41,15 +41,6 @@ BuildingDetailCard::BuildingDetailCard() : PanelContainer("BuildingDetailCard") 
   costs_->set_separation(8);
 }
 
-void BuildingDetailCard::_ready() {
-  ready_ = true;
-  if (!pending_.is_null()) {
-    Value d = std::move(pending_);
-    pending_ = Value();
-    apply(d);
-  }
-}
-
 void BuildingDetailCard::_resized() { apply_width(); }
 
 void BuildingDetailCard::apply_width() {
@@ -60,15 +51,7 @@ void BuildingDetailCard::apply_width() {
   requirements_->set_custom_minimum_size({narrow ? 112.f : 150.f, 0});
 }
 
-void BuildingDetailCard::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void BuildingDetailCard::apply(const Value& d) {
+void BuildingDetailCard::apply_view(const Value& d) {
   apply_width();
   name_->set_text(R::text(d, "name"));
   level_->set_text(R::text(d, "level"));

@@ -36,24 +36,13 @@ bool navigable(const Value& s) {
 }  // namespace
 
 ConstructionMaterialPopup::ConstructionMaterialPopup()
-    : BuildModalShell("ConstructionMaterialPopup", 0.68f, "关闭材料来源") {
+    : KitWidget("ConstructionMaterialPopup", 0.68f, "关闭材料来源") {
   set_title("缺少材料");
-  close_pressed.connect(this, [this] { closed.emit(); });
+  dismissed.connect(this, [this] { closed.emit(); });
 }
 
-void ConstructionMaterialPopup::_enter_tree() {
-  if (pending_) {
-    pending_ = false;
-    render();
-  }
-}
-
-void ConstructionMaterialPopup::setup(const Value& material) {
+void ConstructionMaterialPopup::apply_view(const Value& material) {
   material_ = material.is_object() ? material : Value::object();
-  if (!is_inside_tree()) {
-    pending_ = true;
-    return;
-  }
   render();
 }
 

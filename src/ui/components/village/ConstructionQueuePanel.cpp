@@ -15,7 +15,7 @@ namespace tv::ui {
 
 using R = ViewReads;
 
-ConstructionQueuePanel::ConstructionQueuePanel() : PanelContainer("ConstructionQueuePanel") {
+ConstructionQueuePanel::ConstructionQueuePanel() : KitWidget("ConstructionQueuePanel") {
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
   box.set_content_margin_all(18);
   set_style(box);
@@ -27,24 +27,7 @@ ConstructionQueuePanel::ConstructionQueuePanel() : PanelContainer("ConstructionQ
   items_->set_separation(8);
 }
 
-void ConstructionQueuePanel::_ready() {
-  ready_ = true;
-  if (!pending_.is_null()) {
-    Value d = std::move(pending_);
-    pending_ = Value();
-    apply(d);
-  }
-}
-
-void ConstructionQueuePanel::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void ConstructionQueuePanel::apply(const Value& d) {
+void ConstructionQueuePanel::apply_view(const Value& d) {
   title_->set_text(R::text(d, "title", "建设队列"));
   VillageArt::clear(items_);
   for (const Value& item : R::list(d, "items")) {

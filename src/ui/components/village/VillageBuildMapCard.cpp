@@ -12,7 +12,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/ConstructionActionFX.h"
 #include "ui/components/village/MapDragViewport.h"
 #include "ui/components/village/VillageArt.h"
@@ -40,25 +43,21 @@ constexpr Spot SPOTS[] = {
     {"empty_2", 260, 1320},
 };
 
+// A building's plate: dark, lit gold when chosen.
 gfx::StyleBoxFlat plate(bool selected) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.09f, 0.065f, 0.045f, 0.9f};
-  box.set_corner_radius_all(8);
-  box.set_border_width_all(selected ? 3 : 1);
-  box.border_color = selected ? UIStyle::COLOR_GRAIN_GOLD : Color{0.45f, 0.33f, 0.22f, 0.7f};
-  if (selected) {
-    box.shadow_size = 8;
-    box.shadow_color = Color{0.95f, 0.7f, 0.3f, 0.35f};
-  }
-  box.set_content_margin_all(6);
-  return box;
-}
-
-gfx::StyleBoxFlat bar_style(Color c) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = c;
-  box.set_corner_radius_all(3);
-  return box;
+  if (!selected)
+    return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
+                              .border = Color{0.45f, 0.33f, 0.22f, 0.7f},
+                              .border_width = 1,
+                              .radius = 8,
+                              .margin = 6});
+  return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
+                            .border = UIStyle::COLOR_GRAIN_GOLD,
+                            .border_width = 3,
+                            .radius = 8,
+                            .margin = 6,
+                            .shadow_size = 8,
+                            .shadow = Color{0.95f, 0.7f, 0.3f, 0.35f}});
 }
 
 gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double value, Color fill, float h) {
@@ -66,8 +65,8 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double
   b->set_range(0, max);
   b->set_value(value);
   b->set_show_percentage(false);
-  b->set_background_style(bar_style(Color::hex(0x3A2A1C)));
-  b->set_fill_style(bar_style(fill));
+  b->set_background_style(PaperPanel::board({.fill = Color::hex(0x3A2A1C), .radius = 3}));
+  b->set_fill_style(PaperPanel::board({.fill = fill, .radius = 3}));
   b->set_custom_minimum_size({0, h});
   b->set_mouse_filter(gfx::MouseFilter::Ignore);
   return b;
@@ -118,7 +117,7 @@ Value VillageBuildMapCard::status_for(const std::string& id, const Value& select
                {"from_level", R::whole(item, "from_level", 0)}};
 }
 
-VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
+VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   set_custom_minimum_size({0, 840});
@@ -182,25 +181,9 @@ VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
                                  [this](const std::string& kind) { build_feedback_finished.emit(kind); });
 }
 
-void VillageBuildMapCard::_ready() {
-  ready_ = true;
-  fit();
-  if (!pending_.is_null()) {
-    Value data = std::move(pending_);
-    pending_ = Value();
-    apply(data);
-  }
-}
+void VillageBuildMapCard::_on_ready() { fit(); }
 
-void VillageBuildMapCard::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void VillageBuildMapCard::apply(const Value& data) {
+void VillageBuildMapCard::apply_view(const Value& data) {
   title_->set_text(R::text(data, "title", "村庄营建"));
   subtitle_->set_text(R::text(data, "subtitle"));
   weather_->set_text(R::text(data, "weather_text"));
@@ -267,11 +250,8 @@ void VillageBuildMapCard::rebuild_hotspots() {
     auto* button = nodes_->add_child(std::make_unique<gfx::Button>("", "BuildNode_" + id));
     button->set_focus_mode(gfx::FocusMode::None);
     button->set_tooltip_text(name + " · " + R::text(b, "state_text", "轻点查看"));
-    button->set_drag_threshold(MapDragViewport::DRAG_THRESHOLD);
     const bool selected = id == selected_id_;
-    button->set_style(gfx::ButtonState::Normal, plate(selected));
-    button->set_style(gfx::ButtonState::Hover, plate(true));
-    button->set_style(gfx::ButtonState::Pressed, plate(true));
+    ButtonLook::of(plate(selected)).hover(plate(true)).pressed(plate(true)).apply(button);
     auto* stack = button->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
     stack->set_full_rect(6);
     stack->set_separation(0);

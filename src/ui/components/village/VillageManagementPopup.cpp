@@ -97,9 +97,10 @@ Color VillageManagementPopup::severity_color(const std::string& w) {
   return UIStyle::COLOR_LIFE_GREEN;
 }
 
-VillageManagementPopup::VillageManagementPopup() : HubVillageManagementPopupBase("VillageManagementPopup") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+VillageManagementPopup::VillageManagementPopup()
+    : HubVillageManagementPopupBase("VillageManagementPopup", SHADE, "Shade") {
+  // The back key closes the help first (it is the top popup), then this one.
+  dismissed.connect(this, [this] { close(); });
 }
 
 int VillageManagementPopup::px(float design) const { return int(round_half_away(double(design * scale_))); }
@@ -114,9 +115,6 @@ void VillageManagementPopup::_enter_tree() {
 }
 
 void VillageManagementPopup::build_shell() {
-  auto* shade = add_child(std::make_unique<gfx::ColorRect>(SHADE, "Shade"));
-  shade->set_full_rect();
-  shade->set_mouse_filter(gfx::MouseFilter::Stop);
   frame_ = add_child(std::make_unique<gfx::Control>("DialogFrame"));
   frame_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = frame_->add_child(std::make_unique<gfx::PanelContainer>("DialogPanel"));
@@ -362,15 +360,10 @@ void VillageManagementPopup::open_help() {
     return;
   }
   const Value& labor = R::section(data_, "labor_allocation");
-  help_ = add_child(std::make_unique<gfx::Control>("HelpDialog"));
-  help_->set_full_rect();
-  help_->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* shade = help_->add_child(std::make_unique<gfx::ColorRect>(HELP_SHADE, "HelpShade"));
-  shade->set_full_rect();
-  shade->set_mouse_filter(gfx::MouseFilter::Stop);
-  shade->gui_input.connect(this, [this](const gfx::InputEvent& e) {
-    if (e.is_pointer_press()) call_deferred([this] { close_help(); });
-  });
+  auto* help = add_child(std::make_unique<PopupShell>("HelpDialog", HELP_SHADE, "HelpShade"));
+  help_ = help;
+  help->set_dim_dismisses(true);
+  help->dismissed.connect(this, [this] { close_help(); });
   const Vec2 vp = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
   auto* frame = help_->add_child(std::make_unique<gfx::PanelContainer>("HelpFrame"));
   frame->set_position({0.055f * vp.x, 0.08f * vp.y});
@@ -550,15 +543,6 @@ void VillageManagementPopup::_exit_tree() {
     guide.register_target(guide_ids::MAINLINE_ACTION, taken_over_);
   guide_pick_ = nullptr;
   taken_over_ = nullptr;
-}
-
-void VillageManagementPopup::_unhandled_input(const gfx::InputEvent& e) {
-  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  accept_event();
-  if (help_ != nullptr && help_->is_visible())
-    close_help();
-  else
-    close();
 }
 
 }  // namespace tv::ui

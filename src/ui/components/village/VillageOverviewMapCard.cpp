@@ -10,7 +10,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageMapBackdrop.h"
 #include "ui/tokens/UIStyle.h"
@@ -24,15 +27,13 @@ using R = ViewReads;
 
 namespace {
 
+// A place glows gold under the finger; at rest it is only the painting.
 gfx::StyleBoxFlat place_style(float alpha) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.84f, 0.64f, 0.25f, alpha};
-  box.set_corner_radius_all(18);
-  if (alpha > 0) {
-    box.set_border_width_all(2);
-    box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  }
-  return box;
+  if (alpha <= 0) return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, 0}, .radius = 18});
+  return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, alpha},
+                            .border = UIStyle::COLOR_GRAIN_GOLD,
+                            .border_width = 2,
+                            .radius = 18});
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ Vec2 VillageOverviewMapCard::fallback_position(const std::string& route) {
   return {0.5f, 0.5f};
 }
 
-VillageOverviewMapCard::VillageOverviewMapCard() : Control("VillageOverviewMapCard") {
+VillageOverviewMapCard::VillageOverviewMapCard() : KitWidget("VillageOverviewMapCard") {
   set_clip_contents(true);
   set_mouse_filter(gfx::MouseFilter::Pass);
   content_ = add_child(std::make_unique<gfx::Control>("MapContent"));
@@ -64,8 +65,7 @@ VillageOverviewMapCard::VillageOverviewMapCard() : Control("VillageOverviewMapCa
   hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
 }
 
-void VillageOverviewMapCard::_ready() {
-  ready_ = true;
+void VillageOverviewMapCard::_on_ready() {
   // The painting when we ship it, else the village drawn in the palette.
   if (gfx::TextureRef tex = UIStyle::load_texture(BG_PATH)) {
     auto* pic = background_->add_child(std::make_unique<gfx::TextureRect>(tex, "Picture"));
@@ -76,22 +76,9 @@ void VillageOverviewMapCard::_ready() {
     background_->add_child(std::make_unique<VillageMapBackdrop>("Picture"))->set_full_rect();
   }
   layout();
-  if (!pending_.is_null()) {
-    Value d = std::move(pending_);
-    pending_ = Value();
-    apply(d);
-  }
 }
 
-void VillageOverviewMapCard::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void VillageOverviewMapCard::apply(const Value& data) {
+void VillageOverviewMapCard::apply_view(const Value& data) {
   const std::string bg = R::text(data, "background_path");
   if (!bg.empty())
     if (gfx::TextureRef tex = UIStyle::load_texture(bg)) {
@@ -140,9 +127,7 @@ void VillageOverviewMapCard::rebuild() {
     b->set_size(PLACE_SIZE);
     b->set_position(Vec2{at.x * art.x + EDGE_PADDING, at.y * art.y} - PLACE_SIZE * 0.5f);
     b->set_focus_mode(gfx::FocusMode::None);
-    b->set_style(gfx::ButtonState::Normal, place_style(0));
-    b->set_style(gfx::ButtonState::Hover, place_style(0.18f));
-    b->set_style(gfx::ButtonState::Pressed, place_style(0.28f));
+    ButtonLook::of(place_style(0)).hover(place_style(0.18f)).pressed(place_style(0.28f)).apply(b);
     b->set_meta("target_route", route);
     b->set_meta("status_key", status);
     b->set_meta("status_label", R::text(e, "status_label"));

@@ -18,7 +18,10 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/buttons/ActionChoiceList.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/story/StoryTextCard.h"
 #include "ui/components/village/BuildModalShell.h"
@@ -57,44 +60,39 @@ constexpr const char* MANOR_COMMAND_TYPES[] = {
 
 std::string art(std::string_view path) { return std::string(VM::ART_DIR) + std::string(path); }
 
+// The header and resource bands: a dark strip with a bronze line under it.
 gfx::StyleBoxFlat band_style() {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.07f, 0.05f, 0.035f, 0.96f};
+  gfx::StyleBoxFlat box = PaperPanel::board(
+      {.fill = Color{0.07f, 0.05f, 0.035f, 0.96f}, .border = Color{0.55f, 0.4f, 0.22f, 0.8f}});
   box.border_width = {0, 0, 0, 2};
-  box.border_color = Color{0.55f, 0.4f, 0.22f, 0.8f};
   return box;
 }
 
-gfx::StyleBoxFlat pill(bool ready) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = ready ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_FRAME_DARK_2;
-  box.set_corner_radius_all(40);
-  box.set_border_width_all(2);
-  box.border_color = ready ? Color::hex(0xF2D88A) : UIStyle::COLOR_MUD_WALL;
-  if (ready) {
-    box.shadow_size = 10;
-    box.shadow_color = Color{0.95f, 0.72f, 0.3f, 0.45f};
-  }
-  box.set_content_margin_all(8);
-  return box;
-}
-
+// The main button: a gold pill that glows when the build is ready, a dark one otherwise.
 void style_pill(gfx::Button* b, bool ready) {
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled}) {
-    b->set_style(s, pill(ready));
-    b->set_font_color(s, ready ? UIStyle::COLOR_INK : UIStyle::COLOR_STORY_MUTED);
-  }
+  const gfx::StyleBoxFlat pill = ready ? PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD,
+                                                            .border = Color::hex(0xF2D88A),
+                                                            .border_width = 2,
+                                                            .radius = 40,
+                                                            .margin = 8,
+                                                            .shadow_size = 10,
+                                                            .shadow = Color{0.95f, 0.72f, 0.3f, 0.45f}})
+                                       : PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK_2,
+                                                            .border = UIStyle::COLOR_MUD_WALL,
+                                                            .border_width = 2,
+                                                            .radius = 40,
+                                                            .margin = 8});
+  const Color ink = ready ? UIStyle::COLOR_INK : UIStyle::COLOR_STORY_MUTED;
+  ButtonLook::uniform(pill).text(ink).disabled_text(ink).apply(b);
 }
 
 gfx::StyleBoxFlat slot_style(bool busy) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f};
-  box.set_corner_radius_all(8);
-  box.set_border_width_all(busy ? 2 : 1);
-  box.border_color = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL;
-  box.set_content_margin_all(6);
-  return box;
+  return PaperPanel::board(
+      {.fill = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f},
+       .border = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
+       .border_width = busy ? 2.f : 1.f,
+       .radius = 8,
+       .margin = 6});
 }
 
 bool not_enough(const Value& cost) { return !R::flag(cost, "enough"); }
@@ -328,7 +326,7 @@ void VillageBuildScreen::build() {
   detail_layer_ = add_child(std::make_unique<BuildModalShell>("DetailLayer", 0.7f, "关闭"));
   detail_layer_->set_title("工事详情");
   detail_layer_->set_z_index(40);
-  detail_layer_->close_pressed.connect(this, [this] { show_detail_layer(false); });
+  detail_layer_->dismissed.connect(this, [this] { show_detail_layer(false); });
   detail_card_ = detail_layer_->content()->add_child(std::make_unique<BuildingDetailCard>());
   action_list_ = detail_layer_->content()->add_child(std::make_unique<ActionChoiceList>());
   action_list_->set_name("ActionChoiceList");
@@ -542,9 +540,7 @@ void VillageBuildScreen::render_slots(const Value& slots) {
     gfx::Control* slot = nullptr;
     if (busy) {
       auto* b = slots_->add_child(std::make_unique<gfx::Button>("", fmt("WorkerSlot%d", int64_t(shown))));
-      for (gfx::ButtonState st :
-           {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-        b->set_style(st, slot_style(true));
+      ButtonLook::of(slot_style(true)).apply(b);
       b->set_tooltip_text("点击查看该工地");
       b->pressed.connect(this, [this, building] { on_worker_slot(building); });
       slot = b;
@@ -899,7 +895,7 @@ BuildModalShell* VillageBuildScreen::show_modal(const std::string& title, const 
   modal_ = add_child(std::make_unique<BuildModalShell>(kind, 0.78f, "关闭"));
   modal_->set_z_index(60);
   modal_->set_title(title);
-  modal_->close_pressed.connect(this, [this] { close_modal(); });
+  modal_->dismissed.connect(this, [this] { close_modal(); });
   (void)max_width;
   (void)min_height;
   (void)max_height;
@@ -1140,13 +1136,10 @@ void VillageBuildScreen::show_guide_page() {
     guide_layer_->queue_free();
     guide_layer_ = nullptr;
   }
-  auto* layer = add_child(std::make_unique<gfx::Control>("BuildGuideLayer"));
-  layer->set_full_rect();
+  // The back key puts the whole guide away, as reading it to the end does.
+  auto* layer = add_child(std::make_unique<PopupShell>("BuildGuideLayer", Color{0, 0, 0, 0.76f}));
   layer->set_z_index(80);
-  layer->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = layer->add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.76f}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  layer->dismissed.connect(this, [this] { call_deferred([this] { close_build_guide(); }); });
   auto* card = layer->add_child(std::make_unique<StoryTextCard>());
   Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
   const float w = std::min(760.f, screen.x - 48);

@@ -15,6 +15,7 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/ledger/AssetLedgerPanel.h"
 #include "ui/components/status/TopStatusBar.h"
@@ -126,10 +127,7 @@ void VillageOverviewScreen::build() {
                      const Value& params) { on_cta(route, action, focus, params); });
   journal_ = slot->add_child(std::make_unique<gfx::Button>("", "QuestJournalButton"));
   journal_->set_custom_minimum_size({0, 58});
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-    journal_->set_style(s, UIStyle::button_style("secondary"));
-    journal_->set_font_color(s, UIStyle::COLOR_INK);
-  }
+  ButtonLook::kind("secondary").text(UIStyle::COLOR_INK).apply(journal_);
   journal_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
   journal_->pressed.connect(this, [this] { navigate("quest_journal", Value{{"active_tab", "side"}}); });
 
@@ -287,11 +285,7 @@ void VillageOverviewScreen::render_labor_construction() {
           ->wrapping();
     auto* go = right->add_child(std::make_unique<gfx::Button>("前往营建 →", "GoBuildButton"));
     go->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_MIN_READABLE);
-    go->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style("primary"));
-    go->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style("primary_hover"));
-    go->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style("primary_pressed"));
-    for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      go->set_font_color(s, UIStyle::COLOR_CARD_PAPER);
+    ButtonLook::stamp("primary").text(UIStyle::COLOR_CARD_PAPER).apply(go);
     go->set_custom_minimum_size({160, 48});
     go->set_h_size_flags(gfx::SIZE_SHRINK_END);
     go->pressed.connect(this, [this] { navigate("village_build", Value::object()); });
@@ -346,9 +340,10 @@ void VillageOverviewScreen::render_governance() {
     auto* b = governance_->add_child(std::make_unique<gfx::Button>("", std::string("Governance_") + g.kind));
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_custom_minimum_size({0, 104});
-    b->set_style(gfx::ButtonState::Normal, UIStyle::governance_button_style(g.kind));
-    b->set_style(gfx::ButtonState::Hover, UIStyle::governance_button_style(g.kind, true));
-    b->set_style(gfx::ButtonState::Pressed, UIStyle::governance_button_style(g.kind, true));
+    ButtonLook::of(UIStyle::governance_button_style(g.kind))
+        .hover(UIStyle::governance_button_style(g.kind, true))
+        .pressed(UIStyle::governance_button_style(g.kind, true))
+        .apply(b);
     auto* col = b->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
     col->set_full_rect(6);
     col->set_alignment(gfx::BoxAlignment::Center);

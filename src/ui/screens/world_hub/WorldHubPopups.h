@@ -42,9 +42,9 @@ class HubFamilyStatusPopupBase : public PopupShell {
 };
 
 /// The village management popup: mode "village_risk" or "population_labor".
-class HubVillageManagementPopupBase : public gfx::Control {
+class HubVillageManagementPopupBase : public PopupShell {
  public:
-  using gfx::Control::Control;
+  using PopupShell::PopupShell;
   virtual void setup(const std::string& mode, const Value& view) = 0;
   virtual void focus_recruit_worker() {}
   Signal<const Value&> action_requested;
