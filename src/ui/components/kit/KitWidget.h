@@ -7,7 +7,8 @@
 //  - Before ready, setup keeps a copy of the view; a later early call
 //    replaces it. On ready the widget's own ready step (_on_ready: build and
 //    style) runs first, then the kept view is applied once and dropped.
-//  - Once ready, setup applies the view at once, every time.
+//  - Once ready, setup applies the view at once, every time. A widget that
+//    says so shows an empty view's defaults at ready when nobody set it up.
 //  - The view reaches apply_view as given; a widget reads it with the
 //    never-throwing getters, so a missing key or a non-dictionary shows the
 //    defaults.
@@ -47,11 +48,16 @@ class KitWidget : public Base {
   virtual void _on_ready() {}
   /// Shows one view; only called once the widget is ready.
   virtual void apply_view(const Value& view) = 0;
+  /// Whether a widget set up by nobody before it is ready shows the defaults of an empty view then.
+  virtual bool shows_defaults_at_ready() const { return false; }
 
   void _ready() final {
     Base::_ready();
     _on_ready();
-    if (!early_view_) return;
+    if (!early_view_) {
+      if (shows_defaults_at_ready()) apply_view(Value::object());
+      return;
+    }
     const Value view = std::move(*early_view_);
     early_view_.reset();
     apply_view(view);

@@ -48,13 +48,26 @@ TEST(KitWidgetTest, AnEarlyViewWaitsForReadyAndTheLatestOneIsAppliedOnce) {
   EXPECT_EQ(c->shown, (std::vector<std::string>{"沃兹", "无名", "阿祖"}));
 }
 
-TEST(KitWidgetTest, AWidgetReadyWithoutAnyViewAppliesNothing) {
+// A card that shows its defaults when nobody set it up before it was ready.
+class DefaultedCard : public NameCard {
+ protected:
+  bool shows_defaults_at_ready() const override { return true; }
+};
+
+TEST(KitWidgetTest, AWidgetReadyWithoutAnyViewShowsItsDefaultsOnlyWhenItSaysSo) {
   test::ScreenHarness h;
   TV_REQUIRE_SCREEN(h);
-  NameCard* c = h.mount(std::make_unique<NameCard>());
+  NameCard* plain = h.mount(std::make_unique<NameCard>());
+  DefaultedCard* defaulted = h.mount(std::make_unique<DefaultedCard>());
+  auto early = std::make_unique<DefaultedCard>();
+  DefaultedCard* set_up = early.get();
+  set_up->setup(Value{{"name", "刘叔"}});
+  h.mount(std::move(early));
   h.frames(1);
-  ASSERT_NE(c->name_label, nullptr);
-  EXPECT_TRUE(c->shown.empty());
+  ASSERT_NE(plain->name_label, nullptr);
+  EXPECT_TRUE(plain->shown.empty());
+  EXPECT_EQ(defaulted->shown, (std::vector<std::string>{"无名"}));
+  EXPECT_EQ(set_up->shown, (std::vector<std::string>{"刘叔"}));  // the early view, not the defaults first
 }
 
 }  // namespace
