@@ -104,4 +104,9 @@ KitText* KitText::shadowed(gfx::Color color, gfx::Vec2 offset) {
   return this;
 }
 
+KitText* KitText::outlined(float size, gfx::Color color) {
+  set_outline(size, color);
+  return this;
+}
+
 }  // namespace tv::ui

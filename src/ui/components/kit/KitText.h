@@ -53,6 +53,8 @@ class KitText : public gfx::Label {
   KitText* expanding();
   /// A drop shadow, for a text laid over a picture or a scene.
   KitText* shadowed(gfx::Color color = {0, 0, 0, 0.7f}, gfx::Vec2 offset = {2, 2});
+  /// An outline, for a text laid over a busy scene.
+  KitText* outlined(float size, gfx::Color color);
 
  private:
   TextRole role_;
