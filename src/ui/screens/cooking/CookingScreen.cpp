@@ -61,30 +61,20 @@ void place(gfx::Control* c, float x0, float x1, float y0, float y1) {
     c->set_offset(s, 0);
 }
 
+// The kitchen's boards: the kit's flat board with a warm border and a 10 px margin.
+gfx::StyleBoxFlat kitchen_board(Color fill, Color border, float border_width, float radius) {
+  return PaperPanel::board(
+      {.fill = fill, .border = border, .border_width = border_width, .radius = radius, .margin = 10});
+}
+
 // Drawn over the painting: clear at rest, warm on hover and press.
 gfx::Button* clear_button(gfx::Control* parent, const char* name, const char* text, int size) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(size, UIStyle::FONT_MIN_READABLE));
-  ButtonLook::of(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.35f},
-                                    .border = {0, 0, 0, 0},
-                                    .border_width = 0,
-                                    .radius = 22,
-                                    .margin = 10}))
-      .hover(PaperPanel::board({.fill = {1.f, 0.7f, 0.35f, 0.22f},
-                                .border = {0, 0, 0, 0},
-                                .border_width = 0,
-                                .radius = 22,
-                                .margin = 10}))
-      .pressed(PaperPanel::board({.fill = {1.f, 0.6f, 0.25f, 0.36f},
-                                  .border = {0, 0, 0, 0},
-                                  .border_width = 0,
-                                  .radius = 22,
-                                  .margin = 10}))
-      .disabled(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.25f},
-                                   .border = {0, 0, 0, 0},
-                                   .border_width = 0,
-                                   .radius = 22,
-                                   .margin = 10}))
+  ButtonLook::of(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.35f}, .radius = 22, .margin = 10}))
+      .hover(PaperPanel::board({.fill = {1.f, 0.7f, 0.35f, 0.22f}, .radius = 22, .margin = 10}))
+      .pressed(PaperPanel::board({.fill = {1.f, 0.6f, 0.25f, 0.36f}, .radius = 22, .margin = 10}))
+      .disabled(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.25f}, .radius = 22, .margin = 10}))
       .text(BRIGHT)
       .disabled_text(MUTED)
       .apply(b);
@@ -95,26 +85,10 @@ gfx::Button* clear_button(gfx::Control* parent, const char* name, const char* te
 gfx::Button* dark_button(gfx::Control* parent, const std::string& name, const std::string& text, int size) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(size, UIStyle::FONT_MIN_READABLE));
-  ButtonLook::of(PaperPanel::board({.fill = {0.13f, 0.08f, 0.05f, 0.9f},
-                                    .border = WARM_BORDER,
-                                    .border_width = 2,
-                                    .radius = 14,
-                                    .margin = 10}))
-      .hover(PaperPanel::board({.fill = {0.2f, 0.12f, 0.07f, 0.92f},
-                                .border = WARM_BORDER,
-                                .border_width = 2,
-                                .radius = 14,
-                                .margin = 10}))
-      .pressed(PaperPanel::board({.fill = {0.32f, 0.18f, 0.08f, 0.95f},
-                                  .border = AMBER,
-                                  .border_width = 3,
-                                  .radius = 14,
-                                  .margin = 10}))
-      .disabled(PaperPanel::board({.fill = {0.1f, 0.07f, 0.05f, 0.6f},
-                                   .border = {0.4f, 0.32f, 0.22f, 0.7f},
-                                   .border_width = 2,
-                                   .radius = 14,
-                                   .margin = 10}))
+  ButtonLook::of(kitchen_board({0.13f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 14))
+      .hover(kitchen_board({0.2f, 0.12f, 0.07f, 0.92f}, WARM_BORDER, 2, 14))
+      .pressed(kitchen_board({0.32f, 0.18f, 0.08f, 0.95f}, AMBER, 3, 14))
+      .disabled(kitchen_board({0.1f, 0.07f, 0.05f, 0.6f}, {0.4f, 0.32f, 0.22f, 0.7f}, 2, 14))
       .text(BRIGHT)
       .disabled_text(MUTED)
       .apply(b);
@@ -201,19 +175,9 @@ void CookingScreen::build() {
   description_->set_ellipsis(true);
 
   paper_button_ = make_child<gfx::Button>("", "RecipePaperButton");
-  ButtonLook::of(
-      PaperPanel::board(
-          {.fill = {0, 0, 0, 0}, .border = {0, 0, 0, 0}, .border_width = 0, .radius = 18, .margin = 10}))
-      .hover(PaperPanel::board({.fill = {1.f, 0.85f, 0.5f, 0.10f},
-                                .border = {0, 0, 0, 0},
-                                .border_width = 0,
-                                .radius = 18,
-                                .margin = 10}))
-      .pressed(PaperPanel::board({.fill = {1.f, 0.75f, 0.4f, 0.18f},
-                                  .border = {0, 0, 0, 0},
-                                  .border_width = 0,
-                                  .radius = 18,
-                                  .margin = 10}))
+  ButtonLook::of(PaperPanel::board({.fill = {0, 0, 0, 0}, .radius = 18, .margin = 10}))
+      .hover(PaperPanel::board({.fill = {1.f, 0.85f, 0.5f, 0.10f}, .radius = 18, .margin = 10}))
+      .pressed(PaperPanel::board({.fill = {1.f, 0.75f, 0.4f, 0.18f}, .radius = 18, .margin = 10}))
       .apply(paper_button_);
   paper_button_->set_default_cursor_shape(gfx::CursorShape::PointingHand);
   paper_button_->pressed.connect(this, [this] {
@@ -273,22 +237,11 @@ void CookingScreen::build() {
 
   timing_bar_ = make_child<gfx::ProgressBar>("CookingTimingProgress");
   timing_bar_->set_range(0, 100);
-  timing_bar_->set_background_style(PaperPanel::board({.fill = {0.12f, 0.08f, 0.05f, 0.9f},
-                                                       .border = WARM_BORDER,
-                                                       .border_width = 2,
-                                                       .radius = 8,
-                                                       .margin = 10}));
-  timing_bar_->set_fill_style(PaperPanel::board({.fill = {0.92f, 0.45f, 0.12f, 1.f},
-                                                 .border = {0, 0, 0, 0},
-                                                 .border_width = 0,
-                                                 .radius = 8,
-                                                 .margin = 10}));
+  timing_bar_->set_background_style(kitchen_board({0.12f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 8));
+  timing_bar_->set_fill_style(
+      PaperPanel::board({.fill = {0.92f, 0.45f, 0.12f, 1.f}, .radius = 8, .margin = 10}));
   timing_target_ = make_child<gfx::Panel>("CookingTimingTarget");
-  timing_target_->set_style(PaperPanel::board({.fill = {1.f, 0.9f, 0.5f, 0.32f},
-                                               .border = {1.f, 0.85f, 0.4f, 0.95f},
-                                               .border_width = 3,
-                                               .radius = 6,
-                                               .margin = 10}));
+  timing_target_->set_style(kitchen_board({1.f, 0.9f, 0.5f, 0.32f}, {1.f, 0.85f, 0.4f, 0.95f}, 3, 6));
   timing_target_->set_mouse_filter(gfx::MouseFilter::Ignore);
   timing_label_ = make_child<gfx::Label>("", "CookingTimingLabel");
   timing_label_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
@@ -311,11 +264,7 @@ void CookingScreen::build() {
   }
 
   action_ = clear_button(this, "CookingActionButton", "开始烹饪", 40);
-  action_->set_style(gfx::ButtonState::Normal, PaperPanel::board({.fill = {0.5f, 0.18f, 0.08f, 0.85f},
-                                                                  .border = AMBER,
-                                                                  .border_width = 3,
-                                                                  .radius = 28,
-                                                                  .margin = 10}));
+  action_->set_style(gfx::ButtonState::Normal, kitchen_board({0.5f, 0.18f, 0.08f, 0.85f}, AMBER, 3, 28));
   action_->button_down.connect(this, [this] { on_main_down(); });
   action_->button_up.connect(this, [this] { on_main_up(); });
   back_ = clear_button(this, "BackButton", "‹ 返回", 32);
@@ -499,11 +448,7 @@ void CookingScreen::open_unknown_dialog() {
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* card = center->make_child<gfx::PanelContainer>("Card");
-  gfx::StyleBoxFlat box = PaperPanel::board({.fill = {0.14f, 0.09f, 0.05f, 0.97f},
-                                             .border = WARM_BORDER,
-                                             .border_width = 3,
-                                             .radius = 22,
-                                             .margin = 10});
+  gfx::StyleBoxFlat box = kitchen_board({0.14f, 0.09f, 0.05f, 0.97f}, WARM_BORDER, 3, 22);
   box.set_content_margin_all(40);
   card->set_style(box);
   card->set_custom_minimum_size({std::min(820.f, size().x - 80), 0});
@@ -573,17 +518,11 @@ void CookingScreen::rebuild_slots() {
     b->set_tooltip_text(get_string(s, "tooltip"));
     const bool required = get_bool(s, "required");
     b->set_style(gfx::ButtonState::Normal,
-                 PaperPanel::board({.fill = {0.13f, 0.08f, 0.05f, 0.9f},
-                                    .border = required ? AMBER : Color{0.6f, 0.45f, 0.28f, 0.5f},
-                                    .border_width = required ? 4.f : 1.f,
-                                    .radius = 14,
-                                    .margin = 10}));
+                 kitchen_board({0.13f, 0.08f, 0.05f, 0.9f},
+                               required ? AMBER : Color{0.6f, 0.45f, 0.28f, 0.5f}, required ? 4.f : 1.f, 14));
     b->set_style(gfx::ButtonState::Disabled,
-                 PaperPanel::board({.fill = {0.1f, 0.07f, 0.05f, 0.6f},
-                                    .border = required ? AMBER : Color{0.4f, 0.32f, 0.22f, 0.5f},
-                                    .border_width = required ? 4.f : 1.f,
-                                    .radius = 14,
-                                    .margin = 10}));
+                 kitchen_board({0.1f, 0.07f, 0.05f, 0.6f}, required ? AMBER : Color{0.4f, 0.32f, 0.22f, 0.5f},
+                               required ? 4.f : 1.f, 14));
   }
 }
 

@@ -79,6 +79,16 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 // Building helpers
 // ============================================================================
 
+// The market's boards: the kit's flat board with the market's wide side margins.
+gfx::StyleBoxFlat market_board(Color fill, Color border, float border_width, float radius) {
+  return PaperPanel::board({.fill = fill,
+                            .border = border,
+                            .border_width = border_width,
+                            .radius = radius,
+                            .margin_x = 18,
+                            .margin_y = 14});
+}
+
 gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBoxFlat& style, const char* name = "Panel") {
   auto* p = parent->make_child<gfx::PanelContainer>(name);
   p->set_style(style);
@@ -112,12 +122,7 @@ gfx::MarginContainer* margins(gfx::Control* parent, float left, float top, float
 }
 
 gfx::PanelContainer* paper_message(gfx::Control* parent, const std::string& title, const std::string& body) {
-  gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                           .border = UIStyle::COLOR_MUD_WALL,
-                                           .border_width = 2,
-                                           .radius = 12,
-                                           .margin_x = 18,
-                                           .margin_y = 14});
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
   s.content_margin = {28, 20, 28, 20};
   gfx::PanelContainer* p = panel(parent, s, "PaperMessage");
   gfx::VBoxContainer* col = vbox(p, 8);
@@ -141,30 +146,10 @@ MarketArt* art(gfx::Control* parent, std::string_view path, std::string_view cap
 
 // The market's button: a board that takes a gold frame when touched.
 ButtonLook market_look(Color fill, Color border, Color hover, Color pressed, Color text) {
-  return ButtonLook::of(PaperPanel::board({.fill = fill,
-                                           .border = border,
-                                           .border_width = 2,
-                                           .radius = 12,
-                                           .margin_x = 18,
-                                           .margin_y = 14}))
-      .hover(PaperPanel::board({.fill = hover,
-                                .border = GOLD_BRIGHT,
-                                .border_width = 3,
-                                .radius = 12,
-                                .margin_x = 18,
-                                .margin_y = 14}))
-      .pressed(PaperPanel::board({.fill = pressed,
-                                  .border = GOLD_BRIGHT,
-                                  .border_width = 3,
-                                  .radius = 12,
-                                  .margin_x = 18,
-                                  .margin_y = 14}))
-      .disabled(PaperPanel::board({.fill = BUTTON_DISABLED,
-                                   .border = UIStyle::COLOR_MUD_WALL,
-                                   .border_width = 2,
-                                   .radius = 12,
-                                   .margin_x = 18,
-                                   .margin_y = 14}))
+  return ButtonLook::of(market_board(fill, border, 2, 12))
+      .hover(market_board(hover, GOLD_BRIGHT, 3, 12))
+      .pressed(market_board(pressed, GOLD_BRIGHT, 3, 12))
+      .disabled(market_board(BUTTON_DISABLED, UIStyle::COLOR_MUD_WALL, 2, 12))
       .text(text)
       .disabled_text(UIStyle::COLOR_CARD_PAPER_DARK);
 }
@@ -178,12 +163,7 @@ gfx::Button* plain_button(gfx::Control* parent, const std::string& title, int fo
   b->set_focus_mode(gfx::FocusMode::None);
   b->set_text_align(gfx::HAlign::Center);
   market_look(PANEL_DARK, BORDER_BROWN, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT)
-      .hover(PaperPanel::board({.fill = PANEL_DARK,
-                                .border = UIStyle::COLOR_GRAIN_GOLD,
-                                .border_width = 2,
-                                .radius = 12,
-                                .margin_x = 18,
-                                .margin_y = 14}))
+      .hover(market_board(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, 2, 12))
       .apply(b);
   return b;
 }
@@ -623,12 +603,7 @@ gfx::VBoxContainer* MarketV3Screen::build_sub_page_frame(gfx::Control* host) {
 
 gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) {
   const bool small = compact();
-  gfx::StyleBoxFlat style = PaperPanel::board({.fill = {0.09f, 0.07f, 0.05f, 0.92f},
-                                               .border = BORDER_BROWN,
-                                               .border_width = 2,
-                                               .radius = 0,
-                                               .margin_x = 18,
-                                               .margin_y = 14});
+  gfx::StyleBoxFlat style = market_board({0.09f, 0.07f, 0.05f, 0.92f}, BORDER_BROWN, 2, 0);
   const float side = small ? 4 : 10;
   style.content_margin = {side, overlay ? 22.f : 8.f, side, overlay ? 12.f : 8.f};
   gfx::PanelContainer* bar = panel(parent, style, "TopBar");
@@ -662,14 +637,7 @@ gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) 
   for (const Value& chip : R::list(view_, "status")) {
     if (!chip.is_object()) continue;
     const bool silver = R::text(chip, "id") == "silver";
-    gfx::PanelContainer* c = panel(row,
-                                   PaperPanel::board({.fill = PANEL_DARK,
-                                                      .border = BORDER_BROWN,
-                                                      .border_width = 1,
-                                                      .radius = 10,
-                                                      .margin_x = 18,
-                                                      .margin_y = 14}),
-                                   "StatusChip");
+    gfx::PanelContainer* c = panel(row, market_board(PANEL_DARK, BORDER_BROWN, 1, 10), "StatusChip");
     c->set_custom_minimum_size({silver ? 166.f : (small ? 74.f : 108.f), 76});
     c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     // Money reads longest ("4银500文"): its chip takes the larger share.
@@ -740,18 +708,8 @@ void MarketV3Screen::build_overview(gfx::Control* host) {
     b->set_clip_contents(true);
     b->set_tooltip_text(title + " · " + subtitle);
     ButtonLook::of(gfx::StyleBoxEmpty{})
-        .hover(PaperPanel::board({.fill = {0, 0, 0, 0},
-                                  .border = UIStyle::COLOR_GRAIN_GOLD,
-                                  .border_width = 4,
-                                  .radius = 14,
-                                  .margin_x = 18,
-                                  .margin_y = 14}))
-        .pressed(PaperPanel::board({.fill = {0, 0, 0, 0},
-                                    .border = GOLD_BRIGHT,
-                                    .border_width = 5,
-                                    .radius = 14,
-                                    .margin_x = 18,
-                                    .margin_y = 14}))
+        .hover(market_board({0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 4, 14))
+        .pressed(market_board({0, 0, 0, 0}, GOLD_BRIGHT, 5, 14))
         .apply(b);
     b->set_focus_style(gfx::StyleBoxEmpty{});
     auto* front = b->add(std::make_unique<MarketArt>(R::text(entry, "art"), title, MarketArt::Kind::Band,
@@ -829,14 +787,8 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
   // The price board on the hero; the stand-in's title keeps to its left.
   if (auto* picture = dynamic_cast<MarketArt*>(hero->find_child("HeroArt", false)))
     picture->set_caption_span(0, 0.6f);
-  gfx::PanelContainer* board = panel(hero,
-                                     PaperPanel::board({.fill = {0.16f, 0.11f, 0.07f, 0.88f},
-                                                        .border = UIStyle::COLOR_GRAIN_GOLD,
-                                                        .border_width = 3,
-                                                        .radius = 10,
-                                                        .margin_x = 18,
-                                                        .margin_y = 14}),
-                                     "PriceBoard");
+  gfx::PanelContainer* board =
+      panel(hero, market_board({0.16f, 0.11f, 0.07f, 0.88f}, UIStyle::COLOR_GRAIN_GOLD, 3, 10), "PriceBoard");
   board->set_anchor(gfx::Side::Left, 0.61f);
   board->set_anchor(gfx::Side::Right, 0.95f);
   board->set_anchor(gfx::Side::Top, 0.30f);
@@ -875,24 +827,10 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
     card->set_custom_minimum_size({0, 410});
     card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     card->set_focus_mode(gfx::FocusMode::None);
-    ButtonLook::of(PaperPanel::board({.fill = PANEL_DARK,
-                                      .border = is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-                                      .border_width = float(is_selected ? 5 : 2),
-                                      .radius = 12,
-                                      .margin_x = 18,
-                                      .margin_y = 14}))
-        .hover(PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
-                                  .border = UIStyle::COLOR_GRAIN_GOLD,
-                                  .border_width = 3,
-                                  .radius = 12,
-                                  .margin_x = 18,
-                                  .margin_y = 14}))
-        .pressed(PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
-                                    .border = UIStyle::COLOR_GRAIN_GOLD,
-                                    .border_width = 3,
-                                    .radius = 12,
-                                    .margin_x = 18,
-                                    .margin_y = 14}))
+    ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                is_selected ? 5 : 2, 12))
+        .hover(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
+        .pressed(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
         .apply(card);
     gfx::MarginContainer* m = margins(card, 18, 18, 18, 18);
     m->set_full_rect();
@@ -961,24 +899,13 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
       KitText::add(col, TextRole::Body, subtitle)->tinted(MUTED)->set_h_align(gfx::HAlign::Center);
     const int64_t badge = R::whole(f, "badge");
     if (badge > 0 && enabled) {
-      gfx::PanelContainer* tag = panel(b,
-                                       PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED,
-                                                          .border = UIStyle::COLOR_GRAIN_GOLD,
-                                                          .border_width = 2,
-                                                          .radius = 16,
-                                                          .margin_x = 18,
-                                                          .margin_y = 14}),
-                                       "Badge");
+      gfx::PanelContainer* tag =
+          panel(b, market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16), "Badge");
       tag->set_anchor(gfx::Side::Left, 0.68f);
       tag->set_anchor(gfx::Side::Right, 0.98f);
       tag->set_anchor(gfx::Side::Top, 0.02f);
       tag->set_anchor(gfx::Side::Bottom, 0.22f);
-      gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED,
-                                               .border = UIStyle::COLOR_GRAIN_GOLD,
-                                               .border_width = 2,
-                                               .radius = 16,
-                                               .margin_x = 18,
-                                               .margin_y = 14});
+      gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16);
       s.content_margin = {4, 0, 4, 0};
       tag->set_style(s);
       KitText::add(tag, TextRole::Heading, std::to_string(std::min<int64_t>(badge, 99)))
@@ -1089,13 +1016,7 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
         market_look(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
                     active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, UIStyle::COLOR_BUILD_TAB_ACTIVE,
                     UIStyle::COLOR_FRAME_DARK, active ? GOLD_BRIGHT : PAPER_TEXT);
-    if (active)
-      look.normal(PaperPanel::board({.fill = UIStyle::COLOR_BUILD_TAB_ACTIVE,
-                                     .border = UIStyle::COLOR_GRAIN_GOLD,
-                                     .border_width = 4,
-                                     .radius = 12,
-                                     .margin_x = 18,
-                                     .margin_y = 14}));
+    if (active) look.normal(market_board(UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_GRAIN_GOLD, 4, 12));
     look.apply(tab);
     tab->pressed.connect(this, [this, id] {
       active_store_category_ = id;
@@ -1146,24 +1067,10 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
     card->set_focus_mode(gfx::FocusMode::None);
     card->set_long_press_time(STORE_CARD_LONG_PRESS_SECONDS);
     card->set_mouse_filter(gfx::MouseFilter::Pass);
-    ButtonLook::of(PaperPanel::board({.fill = PANEL_DARK,
-                                      .border = is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-                                      .border_width = float(is_selected ? 5 : 2),
-                                      .radius = 12,
-                                      .margin_x = 18,
-                                      .margin_y = 14}))
-        .hover(PaperPanel::board({.fill = PANEL_DARK,
-                                  .border = UIStyle::COLOR_GRAIN_GOLD,
-                                  .border_width = float(is_selected ? 5 : 2),
-                                  .radius = 12,
-                                  .margin_x = 18,
-                                  .margin_y = 14}))
-        .pressed(PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
-                                    .border = UIStyle::COLOR_GRAIN_GOLD,
-                                    .border_width = 5,
-                                    .radius = 12,
-                                    .margin_x = 18,
-                                    .margin_y = 14}))
+    ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                is_selected ? 5 : 2, 12))
+        .hover(market_board(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, is_selected ? 5 : 2, 12))
+        .pressed(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 5, 12))
         .apply(card);
     gfx::MarginContainer* m = margins(card, 12, 12, 12, 12);
     m->set_full_rect();
@@ -1193,14 +1100,7 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
     paper_message(gm, "今日无货", "这类货今日没有摆上柜台，明日会重新配货。")
         ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   } else if (selected != nullptr) {
-    gfx::PanelContainer* p = panel(content,
-                                   PaperPanel::board({.fill = PANEL_DARK,
-                                                      .border = BORDER_BROWN,
-                                                      .border_width = 2,
-                                                      .radius = 12,
-                                                      .margin_x = 18,
-                                                      .margin_y = 14}),
-                                   "SelectionPanel");
+    gfx::PanelContainer* p = panel(content, market_board(PANEL_DARK, BORDER_BROWN, 2, 12), "SelectionPanel");
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     p->set_stretch_ratio(2);
     build_store_panel(vbox(p, 12, "SelectionColumn"), *selected, active_store_category_ == "sell");
@@ -1344,13 +1244,8 @@ void art_tab_row(gfx::Control* parent, const Value& tabs, const std::string& act
     b->set_tooltip_text(hint);
     market_look(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE, BORDER_BROWN,
                 UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_FRAME_DARK, active ? GOLD_BRIGHT : PAPER_TEXT)
-        .normal(PaperPanel::board(
-            {.fill = active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
-             .border = active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-             .border_width = float(active ? 4 : 2),
-             .radius = 10,
-             .margin_x = 18,
-             .margin_y = 14}))
+        .normal(market_board(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
+                             active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, active ? 4 : 2, 10))
         .apply(b);
     b->pressed.connect(owner, [press, id] { press(id); });
   }
@@ -1398,12 +1293,7 @@ void MarketV3Screen::build_trade_orders(gfx::VBoxContainer* body) {
 }
 
 gfx::Control* MarketV3Screen::order_card(gfx::Control* parent, const Value& order) {
-  gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                           .border = UIStyle::COLOR_MUD_WALL,
-                                           .border_width = 2,
-                                           .radius = 12,
-                                           .margin_x = 18,
-                                           .margin_y = 14});
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
   auto* card = parent->make_child<gfx::PanelContainer>("MarketV3Order_" + R::text(order, "id", "order"));
   card->set_style(s);
   card->set_custom_minimum_size({0, viewport_width() >= 900 ? 520.f : 470.f});
@@ -1497,24 +1387,10 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
       card->set_custom_minimum_size({0, 280});
       card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       card->set_focus_mode(gfx::FocusMode::None);
-      ButtonLook::of(PaperPanel::board({.fill = PANEL_DARK,
-                                        .border = is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
-                                        .border_width = float(is_selected ? 4 : 2),
-                                        .radius = 12,
-                                        .margin_x = 18,
-                                        .margin_y = 14}))
-          .hover(PaperPanel::board({.fill = PANEL_DARK,
-                                    .border = GOLD_BRIGHT,
-                                    .border_width = float(is_selected ? 4 : 2),
-                                    .radius = 12,
-                                    .margin_x = 18,
-                                    .margin_y = 14}))
-          .pressed(PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
-                                      .border = GOLD_BRIGHT,
-                                      .border_width = 4,
-                                      .radius = 12,
-                                      .margin_x = 18,
-                                      .margin_y = 14}))
+      ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                  is_selected ? 4 : 2, 12))
+          .hover(market_board(PANEL_DARK, GOLD_BRIGHT, is_selected ? 4 : 2, 12))
+          .pressed(market_board(UIStyle::COLOR_FRAME_DARK, GOLD_BRIGHT, 4, 12))
           .apply(card);
       gfx::MarginContainer* m = margins(card, 10, 10, 10, 10);
       m->set_full_rect();
@@ -1540,14 +1416,8 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
   // The evaluation: a paper sheet and the counter's tray.
   gfx::BoxContainer* eval = wide ? static_cast<gfx::BoxContainer*>(hbox(col, 18, "Evaluation"))
                                  : static_cast<gfx::BoxContainer*>(vbox(col, 18, "Evaluation"));
-  gfx::PanelContainer* sheet = panel(eval,
-                                     PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                                        .border = UIStyle::COLOR_MUD_WALL,
-                                                        .border_width = 2,
-                                                        .radius = 12,
-                                                        .margin_x = 18,
-                                                        .margin_y = 14}),
-                                     "Sheet");
+  gfx::PanelContainer* sheet =
+      panel(eval, market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12), "Sheet");
   sheet->set_custom_minimum_size({wide ? 340.f : 0.f, 460});
   sheet->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* sc = vbox(sheet, 12);
@@ -1588,23 +1458,12 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
             ->expanding();
     }
   }
-  gfx::PanelContainer* tray = panel(eval,
-                                    PaperPanel::board({.fill = UIStyle::COLOR_MUD_WALL,
-                                                       .border = UIStyle::COLOR_OLD_WOOD,
-                                                       .border_width = 6,
-                                                       .radius = 16,
-                                                       .margin_x = 18,
-                                                       .margin_y = 14}),
-                                    "Tray");
+  gfx::PanelContainer* tray =
+      panel(eval, market_board(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_OLD_WOOD, 6, 16), "Tray");
   tray->set_custom_minimum_size({0, 460});
   tray->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   if (selected != nullptr) {
-    gfx::StyleBoxFlat cover = PaperPanel::board({.fill = {0.06f, 0.05f, 0.04f, 1},
-                                                 .border = UIStyle::COLOR_OLD_WOOD,
-                                                 .border_width = 6,
-                                                 .radius = 16,
-                                                 .margin_x = 18,
-                                                 .margin_y = 14});
+    gfx::StyleBoxFlat cover = market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16);
     tray->set_style(cover);
     gfx::VBoxContainer* tc = vbox(tray, 18);
     tc->set_alignment(gfx::BoxAlignment::Center);
@@ -1740,12 +1599,7 @@ Value MarketV3Screen::preview_of(const Value& command) const {
 void MarketV3Screen::build_modal_layer() {
   modal_layer_ = make_child<PopupShell>("ConfirmationLayer", Color{0.02f, 0.015f, 0.01f, 0.76f});
   modal_layer_->dismissed.connect(this, [this] { close_confirmation(); });
-  gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                           .border = UIStyle::COLOR_MUD_WALL,
-                                           .border_width = 3,
-                                           .radius = 18,
-                                           .margin_x = 18,
-                                           .margin_y = 14});
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
   s.content_margin = {44, 38, 44, 38};
   gfx::PanelContainer* card = panel(modal_layer_, s, "ConfirmationCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
@@ -1809,12 +1663,7 @@ void MarketV3Screen::build_animation_layer() {
   anim_layer_->set_full_rect();
   anim_layer_->set_mouse_filter(gfx::MouseFilter::Ignore);
   anim_layer_->set_canvas_layer(120);
-  gfx::StyleBoxFlat s = PaperPanel::board({.fill = {0.20f, 0.12f, 0.07f, 0.96f},
-                                           .border = UIStyle::COLOR_GRAIN_GOLD,
-                                           .border_width = 3,
-                                           .radius = 16,
-                                           .margin_x = 18,
-                                           .margin_y = 14});
+  gfx::StyleBoxFlat s = market_board({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16);
   toast_ = panel(anim_layer_, s, "ResultToast");
   toast_->set_anchor(gfx::Side::Left, 0.12f);
   toast_->set_anchor(gfx::Side::Right, 0.88f);
@@ -2018,12 +1867,7 @@ void MarketV3Screen::show_result(const std::string& title, const std::string& bo
 void MarketV3Screen::build_info_popup_layer() {
   info_layer_ = make_child<PopupShell>("InfoPopupLayer", Color{0.02f, 0.015f, 0.01f, 0.78f});
   info_layer_->dismissed.connect(this, [this] { close_info_popup(); });
-  gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                           .border = UIStyle::COLOR_MUD_WALL,
-                                           .border_width = 3,
-                                           .radius = 18,
-                                           .margin_x = 18,
-                                           .margin_y = 14});
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
   s.content_margin = {36, 30, 36, 30};
   gfx::PanelContainer* card = panel(info_layer_, s, "InfoCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
@@ -2095,12 +1939,8 @@ void MarketV3Screen::show_contracts_popup() {
       ->expanding();
   for (const Value& c : contracts) {
     if (!c.is_object()) continue;
-    gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                             .border = UIStyle::COLOR_CARD_PAPER_DARK,
-                                             .border_width = 1,
-                                             .radius = 10,
-                                             .margin_x = 18,
-                                             .margin_y = 14});
+    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
     s.content_margin = {24, 16, 24, 16};
     gfx::PanelContainer* row = panel(info_content_, s, "ContractRow");
     gfx::VBoxContainer* col = vbox(row, 6);
@@ -2143,12 +1983,8 @@ void MarketV3Screen::show_news_popup() {
   }
   for (const Value& n : news) {
     if (!n.is_object()) continue;
-    gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                             .border = UIStyle::COLOR_CARD_PAPER_DARK,
-                                             .border_width = 1,
-                                             .radius = 10,
-                                             .margin_x = 18,
-                                             .margin_y = 14});
+    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
     s.content_margin = {24, 14, 24, 14};
     gfx::PanelContainer* row = panel(info_content_, s, "NewsRow");
     gfx::VBoxContainer* col = vbox(row, 4);
@@ -2250,12 +2086,8 @@ void MarketV3Screen::show_transaction_history_popup() {
                              : commodity == "sweet_potato"    ? "红薯"
                                                               : "粮食";
     const int64_t profit = R::whole(r, "profit");
-    gfx::StyleBoxFlat s = PaperPanel::board({.fill = UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                             .border = UIStyle::COLOR_CARD_PAPER_DARK,
-                                             .border_width = 1,
-                                             .radius = 10,
-                                             .margin_x = 18,
-                                             .margin_y = 14});
+    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
     s.content_margin = {24, 14, 24, 14};
     gfx::PanelContainer* row = panel(info_content_, s, "HistoryRow");
     gfx::VBoxContainer* col = vbox(row, 4);
