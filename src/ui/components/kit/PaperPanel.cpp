@@ -1,5 +1,7 @@
 #include "ui/components/kit/PaperPanel.h"
 
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
@@ -49,6 +51,32 @@ gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
   box.shadow_color = b.shadow;
   box.shadow_offset = b.shadow_offset;
   return box;
+}
+
+gfx::VBoxContainer* PaperPanel::page_column(gfx::Control* page, gfx::Color fill, float inset, float top,
+                                            float gap) {
+  auto* bg = page->make_child<gfx::ColorRect>(fill, "PageBg");
+  bg->set_full_rect();
+  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* margin = page->make_child<gfx::MarginContainer>("Margin");
+  margin->set_full_rect();
+  margin->set_margin_all(inset);
+  margin->set_margin(gfx::Side::Top, top);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
+  column->set_separation(gap);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return column;
+}
+
+void PaperPanel::clear_contents(gfx::Control* area) {
+  if (area == nullptr) return;
+  for (tv::Node* child : area->get_children()) {
+    if (child->is_queued_for_deletion()) continue;
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
+    child->set_name("Gone");
+    child->queue_free();
+  }
 }
 
 gfx::StyleBoxFlat PaperPanel::parchment(gfx::Color border, gfx::Color fill, float margin) {

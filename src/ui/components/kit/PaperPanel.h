@@ -59,6 +59,14 @@ class PaperPanel : public gfx::PanelContainer {
   static gfx::StyleBox style_of(PaperKind kind);
   /// The flat box a Board describes.
   static gfx::StyleBoxFlat board(const Board& b);
+  /// A page's own board: a fill over the whole page ("PageBg") and a column inset by the page's margins
+  /// ("Margin/Column"), which the page fills.
+  static gfx::VBoxContainer* page_column(gfx::Control* page, gfx::Color fill, float inset = 24,
+                                         float top = 36, float gap = 14);
+  /// Empties a board or a list before it is filled again: each child hides at once (and takes another name,
+  /// so a lookup by name finds the new one) and is freed at the end of the frame, since the button
+  /// reporting this very press may be among them.
+  static void clear_contents(gfx::Control* area);
   /// The parchment card with a border, a fill and an inner margin of its own.
   static gfx::StyleBoxFlat parchment(gfx::Color border, gfx::Color fill, float margin);
 

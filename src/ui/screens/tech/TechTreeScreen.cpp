@@ -55,15 +55,6 @@ gfx::Button* flat_button(gfx::Control* parent, const std::string& text, const ch
   return b;
 }
 
-void clear_children(gfx::Control* parent) {
-  for (Node* child : parent->get_children()) {
-    if (child->is_queued_for_deletion()) continue;
-    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
-    child->set_name("Gone");
-    child->queue_free();
-  }
-}
-
 gfx::Color state_color(const std::string& state) {
   if (state == "unlocked" || state == "available") return UIStyle::COLOR_LIFE_GREEN;
   if (state == "researching") return UIStyle::COLOR_STATUS_WARNING;
@@ -101,17 +92,7 @@ TechTreeScreen::~TechTreeScreen() { end_lifetime(); }
 
 void TechTreeScreen::build() {
   // The page picture is not packaged: a deep ink board behind the tree.
-  auto* bg = make_child<gfx::ColorRect>(gfx::Color::hex(0x17120D), "PageBg");
-  bg->set_full_rect();
-  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* margin = make_child<gfx::MarginContainer>("Margin");
-  margin->set_full_rect();
-  margin->set_margin_all(24);
-  margin->set_margin(gfx::Side::Top, 36);
-  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
-  column->set_separation(14);
-  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x17120D));
 
   auto* header = column->make_child<gfx::HBoxContainer>("Header");
   header->set_separation(18);
@@ -334,7 +315,7 @@ void TechTreeScreen::apply_view() {
   title_->set_text(get_string(view_, "title", "薪火天工录"));
   knowledge_->set_text(fmt("知识点 %d", get_int(view_, "knowledge_value", 0)));
 
-  clear_children(chips_);
+  PaperPanel::clear_contents(chips_);
   for (const Value& chip : array_ref(dict_ref(view_, "top_status"), "chips")) {
     auto* panel = chips_->make_child<gfx::PanelContainer>("Chip");
     panel->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
@@ -411,7 +392,7 @@ void TechTreeScreen::apply_view() {
 }
 
 void TechTreeScreen::render_tabs() {
-  clear_children(tabs_);
+  PaperPanel::clear_contents(tabs_);
   const Value& tabs = array_ref(view_, "category_tabs");
   const bool small = narrow();
   const float gap = small ? 2 : 4;
@@ -471,7 +452,7 @@ TechTreeNode* TechTreeScreen::card(const std::string& node_id) const {
 }
 
 void TechTreeScreen::render_tiers() {
-  clear_children(rows_);
+  PaperPanel::clear_contents(rows_);
   cards_.clear();
   const bool small = narrow();
   const float row_h = small ? 220 : 270, gap = small ? 12 : 36;
@@ -566,7 +547,7 @@ void TechTreeScreen::render_detail() {
     progress_bar_->set_value(0);
   }
 
-  clear_children(cost_list_);
+  PaperPanel::clear_contents(cost_list_);
   for (const Value& item : array_ref(dict_ref(view_, "research_cost"), "items")) {
     auto* b = cost_list_->make_child<gfx::Button>(
         fmt("%s    %s", get_string(item, "label", "所需"), get_string(item, "value")), "CostEntry");

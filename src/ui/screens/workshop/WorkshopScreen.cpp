@@ -77,15 +77,6 @@ gfx::Button* plain_button(gfx::Control* parent, const std::string& text, const c
   return b;
 }
 
-void clear_children(gfx::Control* parent) {
-  for (Node* child : parent->get_children()) {
-    if (child->is_queued_for_deletion()) continue;
-    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
-    child->set_name("Gone");
-    child->queue_free();
-  }
-}
-
 bool contains(const std::vector<std::string>& list, const std::string& s) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
@@ -147,17 +138,8 @@ WorkshopScreen::WorkshopScreen() : gfx::Control("WorkshopScreen") {
 WorkshopScreen::~WorkshopScreen() { end_lifetime(); }
 
 void WorkshopScreen::build() {
-  auto* bg = make_child<gfx::ColorRect>(gfx::Color::hex(0x1F1610), "PageBg");
-  bg->set_full_rect();
-  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* margin = make_child<gfx::MarginContainer>("Margin");
-  margin->set_full_rect();
-  margin->set_margin_all(24);
-  margin->set_margin(gfx::Side::Top, 36);
-  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
-  column->set_separation(14);
-  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // The workshop picture is not packaged: a dark board behind the page.
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x1F1610));
   build_top(column);
   auto* scroll = column->make_child<gfx::ScrollContainer>("PageScroll");
   scroll->set_horizontal_enabled(false);
@@ -664,7 +646,7 @@ void WorkshopScreen::render_tabs() {
 }
 
 void WorkshopScreen::render_strip() {
-  clear_children(strip_);
+  PaperPanel::clear_contents(strip_);
   const Value list = recipes_of_tab(tab_);
   empty_strip_->set_visible(list.empty());
   for (const Value& r : list) {
@@ -792,7 +774,7 @@ void WorkshopScreen::render_detail() {
 }
 
 void WorkshopScreen::render_queue() {
-  clear_children(queue_row_);
+  PaperPanel::clear_contents(queue_row_);
   std::vector<const Value*> rows;
   for (const Value& q : array_ref(view_, "queue"))
     if (get_string(q, "state") != "locked" || get_bool(q, "is_ad_slot")) rows.push_back(&q);
@@ -906,7 +888,7 @@ void WorkshopScreen::render_queue() {
 }
 
 void WorkshopScreen::render_craftsmen() {
-  clear_children(craftsman_strip_);
+  PaperPanel::clear_contents(craftsman_strip_);
   size_t position = 0, unlocked = 0;
   const Value* in_charge = nullptr;
   for (const Value& c : array_ref(view_, "craftsmen")) {

@@ -3,7 +3,10 @@
 // the parchment), except the clear one.
 #include <gtest/gtest.h>
 
+#include "engine/gfx/Label.h"
+#include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -60,6 +63,26 @@ TEST(PaperPanelTest, EveryKindButClearDrawsABoard) {
   const auto* story = std::get_if<gfx::StyleBoxFlat>(&panel.style());
   ASSERT_NE(story, nullptr);
   EXPECT_EQ(story->bg_color, UIStyle::COLOR_STORY_PANEL);
+}
+
+TEST(PaperPanelTest, ClearingABoardHidesItsRowsAtOnceAndANewRowIsFoundByItsName) {
+  test::ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  gfx::VBoxContainer* column = PaperPanel::page_column(page, UIStyle::COLOR_FRAME_DARK);
+  EXPECT_EQ(page->get_node("Margin/Column"), column);
+  auto* old_row = column->make_child<gfx::Label>("旧账", "Row");
+  h.frames(1);
+  PaperPanel::clear_contents(column);
+  EXPECT_FALSE(old_row->is_visible());
+  auto* new_row = column->make_child<gfx::Label>("新账", "Row");
+  EXPECT_EQ(column->get_node("Row"), new_row);  // within the same frame, before the old one is freed
+  h.frames(1);
+  EXPECT_EQ(column->get_child_count(), 1u);
+  EXPECT_EQ(h.find_text("旧账"), nullptr);
+  EXPECT_NE(h.find_text("新账"), nullptr);
+  PaperPanel::clear_contents(nullptr);
 }
 
 }  // namespace
