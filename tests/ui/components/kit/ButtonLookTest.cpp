@@ -47,7 +47,8 @@ TEST(ButtonLookTest, EachLookCoversItsStatesAndLeavesTheRestToTheTheme) {
   {
     gfx::Button b;
     ButtonLook::bare().apply(&b);
-    for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed, ButtonState::Disabled})
+    for (ButtonState s :
+         {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed, ButtonState::Disabled})
       EXPECT_TRUE(empty_box(b, s)) << int(s);
   }
 }
@@ -55,7 +56,11 @@ TEST(ButtonLookTest, EachLookCoversItsStatesAndLeavesTheRestToTheTheme) {
 TEST(ButtonLookTest, AStampTakesItsFamilysVariantsAndOneStateMayDiffer) {
   gfx::Button b;
   const gfx::StyleBoxFlat darker = UIStyle::button_style("disabled");
-  ButtonLook::stamp("primary").pressed(darker).hover_text(UIStyle::COLOR_GRAIN_GOLD).text(UIStyle::COLOR_CARD_PAPER).apply(&b);
+  ButtonLook::stamp("primary")
+      .pressed(darker)
+      .hover_text(UIStyle::COLOR_GRAIN_GOLD)
+      .text(UIStyle::COLOR_CARD_PAPER)
+      .apply(&b);
   EXPECT_EQ(fill(b, ButtonState::Normal), UIStyle::stamp_btn_style("primary").bg_color);
   EXPECT_EQ(fill(b, ButtonState::Hover), UIStyle::stamp_btn_style("primary_hover").bg_color);
   EXPECT_EQ(fill(b, ButtonState::Pressed), darker.bg_color);
