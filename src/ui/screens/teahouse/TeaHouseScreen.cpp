@@ -358,7 +358,7 @@ void TeaHouseScreen::apply_guest_book() {
     gfx::VBoxContainer* cc = column(card, "Column", 8);
     const std::string name = R::text(c, "name", "茶馆来客");
     gfx::Label* n = KitText::add(cc, TextRole::Heading, "", "Name")
-
+                        ->sized(UIStyle::FONT_BODY)
                         ->tinted(UIStyle::COLOR_INK);
     n->set_text(name);
     n->set_h_align(gfx::HAlign::Center);
