@@ -136,10 +136,14 @@ TEST_F(KitGalleryTest, ThePopupShellClosesByTheDimTheCrossTheBackKeyAndItsConfir
     h.frames(2);
     ASSERT_NE(h.find_text(hint), nullptr);
     if (std::string(way) == "dim") h.tap_at({540, 60});
-    if (std::string(way) == "cross") ASSERT_TRUE(h.tap_text("×"));
+    if (std::string(way) == "cross") {
+      ASSERT_TRUE(h.tap_text("×"));
+    }
     if (std::string(way) == "back")
       h.viewport().push_input(gfx::InputEvent::action_event(gfx::kActionCancel));
-    if (std::string(way) == "confirm") ASSERT_TRUE(h.tap_text("好"));
+    if (std::string(way) == "confirm") {
+      ASSERT_TRUE(h.tap_text("好"));
+    }
     h.frames(2);
     EXPECT_EQ(h.find_text(hint), nullptr);
   }
