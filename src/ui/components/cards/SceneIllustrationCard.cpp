@@ -16,6 +16,8 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -33,14 +35,6 @@ Vec2 vec_of(const Value& v, Vec2 def) {
 }
 
 bool positive(Vec2 s) { return s.x > 0 && s.y > 0; }
-
-gfx::Label* caption(gfx::Control* parent, const char* name, int size) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(UIStyle::sans_bold_font(), size);
-  l->set_color({1, 1, 1, 1});
-  l->set_shadow({0, 0, 0, 0.65f}, {2, 2});
-  return l;
-}
 
 }  // namespace
 
@@ -114,7 +108,7 @@ std::unique_ptr<SceneIllustrationCard> SceneIllustrationCard::instantiate() {
 // Building
 // ============================================================================
 
-SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard") {
+SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCard") {
   set_mouse_filter(gfx::MouseFilter::Stop);
   set_clip_contents(true);
   set_custom_minimum_size({0, DEFAULT_HEIGHT});
@@ -131,10 +125,16 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   passerby_->set_mouse_filter(gfx::MouseFilter::Ignore);
   passerby_->hide();
 
-  tag_ = caption(this, "TagLabel", 26);
+  tag_ = KitText::add(this, TextRole::Tag, "", "TagLabel")
+             ->sized(26)
+             ->tinted({1, 1, 1, 1})
+             ->shadowed({0, 0, 0, 0.65f});
   tag_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
   tag_->set_position({18, 16});
-  title_ = caption(this, "TitleLabel", 36);
+  title_ = KitText::add(this, TextRole::Tag, "", "TitleLabel")
+               ->sized(36)
+               ->tinted({1, 1, 1, 1})
+               ->shadowed({0, 0, 0, 0.65f});
   title_->set_anchor(gfx::Side::Right, 1);
   title_->set_offset(gfx::Side::Left, 64);
   title_->set_offset(gfx::Side::Top, 16);
@@ -150,7 +150,9 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   lower_column->set_alignment(gfx::BoxAlignment::End);
   lower_column->set_separation(8);
   lower_column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  overlay_ = caption(lower_column, "OverlayLabel", 28);
+  overlay_ = KitText::add(lower_column, TextRole::Tag, "", "OverlayLabel")
+                 ->tinted({1, 1, 1, 1})
+                 ->shadowed({0, 0, 0, 0.65f});
   overlay_->set_h_align(gfx::HAlign::Right);
   overlay_->set_clip_text(true);
   overlay_->set_ellipsis(true);
@@ -171,10 +173,18 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   player_texts->set_separation(0);
   player_texts->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   player_texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-  player_title_ = caption(player_texts, "PlayerTitle", 28);
-  player_subtitle_ = caption(player_texts, "PlayerSubtitle", 22);
+  player_title_ = KitText::add(player_texts, TextRole::Tag, "", "PlayerTitle")
+                      ->tinted({1, 1, 1, 1})
+                      ->shadowed({0, 0, 0, 0.65f});
+  player_subtitle_ = KitText::add(player_texts, TextRole::Tag, "", "PlayerSubtitle")
+                         ->sized(22)
+                         ->tinted({1, 1, 1, 1})
+                         ->shadowed({0, 0, 0, 0.65f});
   player_subtitle_->set_font_role(UIStyle::serif_regular_font());
-  passerby_label_ = caption(player_row, "PasserbyLabel", 22);
+  passerby_label_ = KitText::add(player_row, TextRole::Tag, "", "PasserbyLabel")
+                        ->sized(22)
+                        ->tinted({1, 1, 1, 1})
+                        ->shadowed({0, 0, 0, 0.65f});
   passerby_label_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   passerby_label_->set_v_size_flags(gfx::SIZE_SHRINK_END);
   passerby_label_->set_h_align(gfx::HAlign::Right);
@@ -202,32 +212,14 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   seal_glyph_->set_offset(gfx::Side::Right, -20);
   seal_glyph_->set_offset(gfx::Side::Bottom, 76);
 
-  apply(Value::object());
-}
-
-void SceneIllustrationCard::_ready() {
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
+  apply_view(Value::object());
 }
 
 // ============================================================================
 // Applying
 // ============================================================================
 
-void SceneIllustrationCard::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = view;
-    has_pending_ = true;
-    return;
-  }
-  apply(view);
-}
-
-void SceneIllustrationCard::apply(const Value& data) {
+void SceneIllustrationCard::apply_view(const Value& data) {
   std::string path = get_string(data, "image");
   gfx::TextureRef picture = path.empty() ? nullptr : UIStyle::load_texture(path);
   if (!picture) picture = UIStyle::load_texture(DEFAULT_IMAGE);
@@ -345,7 +337,7 @@ void SceneIllustrationCard::_gui_input(const gfx::InputEvent& e) {
   } else if (e.is_pointer_release() && press_pending_) {
     press_pending_ = false;
     accept_event();
-    if ((e.position - press_at_).length() > TAP_DRAG_THRESHOLD) return;
+    if ((e.position - press_at_).length() > gfx::kDragThreshold) return;
     if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("click");
     clicked.emit();
   }

@@ -386,7 +386,7 @@ void WastelandMapCard::on_scroll_input(const gfx::InputEvent& e) {
   }
   if (e.is_pointer_motion() && pressed_) {
     const Vec2 moved = e.position - press_point_;
-    if (!panning_ && std::sqrt(moved.x * moved.x + moved.y * moved.y) > PAN_THRESHOLD) panning_ = true;
+    if (!panning_ && std::sqrt(moved.x * moved.x + moved.y * moved.y) > gfx::kDragThreshold) panning_ = true;
     if (panning_) {
       set_scroll({press_scroll_.x - std::round(moved.x), press_scroll_.y - std::round(moved.y)});
       scroll_view_->accept_event();

@@ -39,6 +39,8 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class PopupShell;
+
 class SquadFormationScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/squad/SquadFormationScreen";
@@ -128,7 +130,7 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
   gfx::PanelContainer* feedback_ = nullptr;
   gfx::Label* feedback_label_ = nullptr;
   double feedback_left_ = 0;
-  gfx::Control* popup_ = nullptr;
+  PopupShell* popup_ = nullptr;
   gfx::Label* popup_title_ = nullptr;
   gfx::Label* popup_text_ = nullptr;
   gfx::VBoxContainer* popup_extra_ = nullptr;
