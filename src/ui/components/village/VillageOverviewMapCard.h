@@ -51,6 +51,8 @@ class VillageOverviewMapCard : public gfx::Control {
   void _ready() override;
   void _resized() override { layout(); }
   void _process(double delta) override;
+  /// The drag hint counts down to its fade.
+  bool is_animating() const override;
   void _gui_input(const gfx::InputEvent& e) override;
 
  private:
