@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Env.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -289,8 +291,21 @@ void App::run_paced() {
   const double slack = 0.001;
   auto seconds_since = [](uint64_t usec) { return double(tv::Clock::ticks_usec() - usec) / 1e6; };
   uint64_t last = tv::Clock::ticks_usec();
+  // TOLVASH_FRAME_STATS: a log line every 5 s with the frames run and drawn
+  // (scripts/idle-cpu.sh reads it).
+  const bool stats = tv::env::is_set("TOLVASH_FRAME_STATS");
+  uint64_t stats_since = last, stats_run = frames_run(), stats_drawn = frames_drawn();
   bool changed = update(0.0);
   while (!quit_) {
+    if (stats && tv::Clock::ticks_usec() - stats_since >= 5'000'000) {
+      char span[32];
+      std::snprintf(span, sizeof span, "%.1f", seconds_since(stats_since));
+      tv::log::info("[APP] frames: " + std::to_string(frames_run() - stats_run) + " run, " +
+                    std::to_string(frames_drawn() - stats_drawn) + " drawn in " + span + " s");
+      stats_since = tv::Clock::ticks_usec();
+      stats_run = frames_run();
+      stats_drawn = frames_drawn();
+    }
     const bool busy = changed || needs_frames();
     if (busy) {
       const double left = period - seconds_since(last);
