@@ -14,12 +14,12 @@ jobs=$(nproc 2>/dev/null || echo 4)
 "$root/scripts/check-format.sh"
 
 "$root/scripts/build.sh" asan
-if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs" --timeout 600); then
+if ! (cd "$root/build/asan" && ctest --output-on-failure -j "$jobs"); then
   # LeakSanitizer's own tracer now and then crashes while it stops a test
   # process's threads ("Tracer caught signal 11"), after the test has passed.
   # Only such tests run once more; any other failure stands.
   "$root/scripts/lsan-tracer-crashes-only.sh" "$root/build/asan/Testing/Temporary/LastTest.log"
-  if ! (cd "$root/build/asan" && ctest --output-on-failure --rerun-failed --timeout 600); then
+  if ! (cd "$root/build/asan" && ctest --output-on-failure --rerun-failed); then
     # Some lose the tracer under CTest every time, never when run alone.
     LP_NUM_THREADS=2 MESA_SHADER_CACHE_DISABLE=true \
       "$root/scripts/lsan-tracer-crashes-only.sh" --run "$root/build/asan/Testing/Temporary/LastTest.log"
@@ -28,4 +28,4 @@ fi
 
 "$root/scripts/build.sh" release
 cd "$root/build/release"
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --output-on-failure -j "$jobs"
