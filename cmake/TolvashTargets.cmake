@@ -12,7 +12,8 @@ endfunction()
 
 # tolvash_test(NAME DIRS dir... [EXCLUDE regex] LIBS lib... [TIMEOUT s] [LONG filter LONG_TIMEOUT s]):
 # one gtest binary per test area; EXCLUDE drops the sources whose path matches. Each case gets TIMEOUT
-# seconds; the cases matching the gtest filter LONG (the long walks) get LONG_TIMEOUT instead.
+# seconds; the cases matching the gtest filter LONG (the long walks) get LONG_TIMEOUT instead, and
+# start first in a parallel run even before CTest has timed them once (a fresh clone).
 function(tolvash_test name)
   cmake_parse_arguments(T "" "EXCLUDE;TIMEOUT;LONG;LONG_TIMEOUT" "DIRS;LIBS" ${ARGN})
   tolvash_glob(srcs ${T_DIRS})
@@ -43,7 +44,7 @@ function(tolvash_test name)
   set(filter "")
   if(T_LONG)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_LONG}"
-      PROPERTIES TIMEOUT ${T_LONG_TIMEOUT})
+      PROPERTIES TIMEOUT ${T_LONG_TIMEOUT} COST 1000)
     set(filter TEST_FILTER "-${T_LONG}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
