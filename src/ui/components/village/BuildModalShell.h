@@ -38,6 +38,7 @@ class BuildModalShell : public PopupShell {
 
  protected:
   void _process(double delta) override;
+  bool is_animating() const override { return refit_frames_ > 0; }
 
  private:
   void fit_height();

@@ -180,6 +180,10 @@ void VillageOverviewMapCard::rebuild() {
   }
 }
 
+bool VillageOverviewMapCard::is_animating() const {
+  return hint_ != nullptr && hint_->is_visible() && !dragged_;
+}
+
 void VillageOverviewMapCard::_process(double delta) {
   if (!hint_->is_visible() || dragged_) return;
   hint_timer_ += delta;

@@ -52,6 +52,8 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   void apply_view(const Value& data) override;
   void _resized() override { layout(); }
   void _process(double delta) override;
+  /// The drag hint counts down to its fade.
+  bool is_animating() const override;
   void _gui_input(const gfx::InputEvent& e) override;
 
  private:

@@ -835,6 +835,12 @@ void CookingScreen::pop_dish() {
 // Per-frame update
 // ============================================================================
 
+bool CookingScreen::is_animating() const {
+  if (torn_down_ || !built_) return false;
+  if (quick_end_ > 0 || notice_end_ > 0 || holding_ || now_seconds() < feedback_end_) return true;
+  return session_running() && get_int(session(), "step_index", 0) == 0;
+}
+
 void CookingScreen::_process(double delta) {
   (void)delta;
   if (torn_down_ || !built_) return;

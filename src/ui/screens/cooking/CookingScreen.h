@@ -88,6 +88,8 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  /// The bars, notices and feedback follow the clock in _process.
+  bool is_animating() const override;
   void _input(const gfx::InputEvent& e) override;
   void _resized() override;
 

@@ -49,6 +49,8 @@ class BadEndingVideoScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  /// The still that stands in for a missing film counts down.
+  bool is_animating() const override { return still_left_ >= 0; }
   void _gui_input(const gfx::InputEvent& e) override;
   void _unhandled_input(const gfx::InputEvent& e) override;
 

@@ -885,6 +885,12 @@ void HuntingScreen::on_attack_contact(const std::string& mode, double quality) {
 // Per frame
 // ============================================================================
 
+bool HuntingScreen::is_animating() const {
+  if (!route_active_ || tearing_down_) return false;
+  const Value& hunt = session();
+  return !hunt.empty() && (R::whole(hunt, "health") > 0 || visual_health_override_ >= 0);
+}
+
 void HuntingScreen::_process(double delta) {
   // Away from the route the page stands still; the countdown keeps its origin.
   if (!route_active_ || tearing_down_) return;

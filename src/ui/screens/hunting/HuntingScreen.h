@@ -93,6 +93,8 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  /// The hunt's countdown runs in _process.
+  bool is_animating() const override;
   void _resized() override;
   void draw(gfx::Canvas& canvas) override;
 

@@ -67,6 +67,7 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
  protected:
   void _ready() override;
   void _process(double delta) override;
+  bool is_animating() const override { return feedback_left_ > 0; }
 
  private:
   void build();

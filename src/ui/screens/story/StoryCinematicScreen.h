@@ -90,6 +90,7 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  bool is_animating() const override { return auto_left_ >= 0.0 || auto_reading_; }
 
  private:
   void build_layout();
