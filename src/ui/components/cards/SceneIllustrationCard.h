@@ -34,6 +34,7 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInPicture;
 
 class SceneIllustrationCard : public gfx::Control {
  public:
@@ -66,7 +67,6 @@ class SceneIllustrationCard : public gfx::Control {
   void _resized() override;
 
  private:
-  class SceneBand;
   void apply(const Value& data);
   void place_passersby();
 
@@ -76,7 +76,7 @@ class SceneIllustrationCard : public gfx::Control {
   bool press_pending_ = false;
   gfx::Vec2 press_at_{};
 
-  SceneBand* band_ = nullptr;
+  StandInPicture* band_ = nullptr;
   gfx::TextureRect* image_ = nullptr;
   gfx::Label* tag_ = nullptr;
   gfx::Label* title_ = nullptr;

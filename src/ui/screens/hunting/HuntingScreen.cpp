@@ -23,9 +23,9 @@
 #include "ui/animation/UIParticleLib.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
-#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/hunting/HuntTiming.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
@@ -226,6 +226,10 @@ void HuntingScreen::build() {
   backdrop_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
   backdrop_->hide();
+  // No hunting art packaged: the kit paints the back mountain, the animal and its track, the dial and the
+  // trail down, and names the health bar.
+  stand_in_ = add_child(std::make_unique<StandInPicture>("hunting_ground", Value::object(), "HuntingStandIn"));
+  stand_in_->set_full_rect();
 
   auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));
   gfx::StyleBoxFlat sbox;
@@ -257,12 +261,6 @@ void HuntingScreen::build() {
   selector_->set_alignment(gfx::BoxAlignment::Center);
   place(selector_, 0.1f, 0.065f, 0.9f, 0.115f);
 
-  // The animal the art would show: its first character below its health.
-  animal_glyph_ = add_child(std::make_unique<GlyphDisc>("兔", "HuntingAnimalGlyph"));
-  animal_glyph_->set_font(UIStyle::brush_title_font(), 72);
-  animal_glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
-  animal_glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
-  place(animal_glyph_, 0.695f, 0.474f, 0.815f, 0.536f);
   animal_name_ = label(this, "AnimalNameLabel", 34, "野兔");
   animal_name_->set_h_align(gfx::HAlign::Center);
   place(animal_name_, 0.62f, 0.325f, 0.94f, 0.365f);
@@ -526,7 +524,6 @@ void HuntingScreen::show_idle(const Value& card) {
   charge_->set_value(0);
   const bool available = R::flag(card, "available");
   animal_name_->set_text(R::text(card, "name", "尚未发现猎物"));
-  animal_glyph_->set_text(text_substr(R::text(card, "name", "？"), 0, 1));
   const int64_t max = std::max<int64_t>(1, R::whole(card, "health", 1));
   health_->set_range(0, double(max));
   health_->set_value(double(max));
@@ -549,7 +546,6 @@ void HuntingScreen::show_hunt(const Value& hunt) {
       visual_health_override_ >= 0 ? visual_health_override_ : std::max<int64_t>(0, R::whole(hunt, "health"));
   const int64_t max = std::max<int64_t>(1, R::whole(hunt, "max_health", 1));
   animal_name_->set_text(R::text(hunt, "animal_name", "猎物"));
-  animal_glyph_->set_text(text_substr(R::text(hunt, "animal_name", "猎"), 0, 1));
   health_->set_range(0, double(max));
   health_->set_value(double(health));
   countdown_->set_text(fmt("%d/%d", health, max));
@@ -610,6 +606,7 @@ void HuntingScreen::apply_background(const std::string& key) {
   if (!tex) tex = UIStyle::load_texture(base + ".png");
   backdrop_->set_texture(tex);
   backdrop_->set_visible(tex != nullptr);
+  stand_in_->set_visible(tex == nullptr);
   apply_layout();
 }
 
@@ -645,6 +642,10 @@ void HuntingScreen::apply_layout() {
   }
   dial_rect_pos_ = {dial.x, dial.y};
   dial_rect_size_ = {dial.w, dial.h};
+  stand_in_->set_scene("hunting_ground",
+                       Value{{"animal", background_key_.substr(0, background_key_.find(':'))},
+                             {"dial", Value::array({dial.x, dial.y, dial.w, dial.h})},
+                             {"retreat", Value::array({retreat.x, retreat.y, retreat.w, retreat.h})}});
   place_on_background(dial_, dial.x, dial.y, dial.w, dial.h);
   dial_->set_pivot_offset(dial_->size() * 0.5f);
   place_on_background(retreat_, retreat.x, retreat.y, retreat.w, retreat.h);
@@ -1064,40 +1065,6 @@ void HuntingScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome
   } else {
     show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
   }
-}
-
-// ============================================================================
-// Drawing
-// ============================================================================
-
-void HuntingScreen::draw(gfx::Canvas& canvas) {
-  if (backdrop_->is_visible()) return;
-  // No hunting art packaged: dusk over the back hill, the animal, the dial and the retreat spot.
-  const Vec2 s = size();
-  canvas.draw_rect({{0, 0}, {s.x, s.y * 0.5f}}, Color::hex(0x4A3527));
-  canvas.draw_rect({{0, s.y * 0.28f}, {s.x, s.y * 0.22f}}, Color::hex(0x5E4430));
-  canvas.draw_rect({{0, s.y * 0.5f}, {s.x, s.y * 0.5f}}, Color::hex(0x3A2A1E));
-  for (int i = 0; i < 7; ++i) {
-    const float x = s.x * (0.06f + 0.14f * float(i));
-    canvas.draw_rect({{x, s.y * 0.16f}, {s.x * 0.02f, s.y * 0.2f}}, Color::hex(0x2B1F16));
-    canvas.draw_circle({x + s.x * 0.01f, s.y * 0.16f}, s.x * 0.05f, Color::hex(0x33261A));
-  }
-  const Vec2 animal{s.x * STRIKE_POINT.x, s.y * 0.505f};
-  canvas.draw_circle(animal, s.x * 0.075f, Color{0.1f, 0.07f, 0.05f, 0.55f});
-  canvas.draw_arc(animal, s.x * 0.075f, 0, 6.2832f, UIStyle::COLOR_CRACKED_EARTH, 4.f);
-  const Vec2 dial_c = background_point_to_screen(
-      {dial_rect_pos_.x + dial_rect_size_.x / 2, dial_rect_pos_.y + dial_rect_size_.y / 2});
-  const float dial_r = std::min(dial_rect_size_.x * s.x, dial_rect_size_.y * s.y) * 0.48f;
-  canvas.draw_circle(dial_c, dial_r, Color{0.14f, 0.1f, 0.07f, 0.9f});
-  canvas.draw_arc(dial_c, dial_r, 0, 6.2832f, UIStyle::COLOR_GRAIN_GOLD, 6.f);
-  canvas.draw_arc(dial_c, dial_r * 0.78f, 0, 6.2832f, Color{0.83f, 0.69f, 0.22f, 0.45f}, 3.f);
-  const Vec2 r0 = background_point_to_screen({RETREAT_STANDARD.x, RETREAT_STANDARD.y});
-  const Vec2 r1 =
-      background_point_to_screen({RETREAT_STANDARD.x + RETREAT_STANDARD.w, RETREAT_STANDARD.y + 0.075f});
-  canvas.draw_circle({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f,
-                     Color{0.2f, 0.14f, 0.1f, 0.9f});
-  canvas.draw_arc({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f, 0, 6.2832f,
-                  UIStyle::COLOR_CARD_PAPER_DARK, 3.f);
 }
 
 }  // namespace tv::ui

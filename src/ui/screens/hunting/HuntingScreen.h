@@ -52,7 +52,7 @@ class TextureRect;
 namespace tv::ui {
 
 class AdRewardEntryButton;
-class GlyphDisc;
+class StandInPicture;
 class StoryActionPopup;
 
 class HuntingScreen : public gfx::Control, public RoutedScreen {
@@ -94,7 +94,6 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   void _exit_tree() override;
   void _process(double delta) override;
   void _resized() override;
-  void draw(gfx::Canvas& canvas) override;
 
  private:
   void build();
@@ -158,10 +157,10 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   Signal<const std::string&> ad_exposed_;
 
   gfx::TextureRect* backdrop_ = nullptr;
+  StandInPicture* stand_in_ = nullptr;
   gfx::Label* status_ = nullptr;
   AdRewardEntryButton* track_refresh_ = nullptr;
   gfx::HBoxContainer* selector_ = nullptr;
-  GlyphDisc* animal_glyph_ = nullptr;
   gfx::Label* animal_name_ = nullptr;
   gfx::ProgressBar* health_ = nullptr;
   gfx::Label* countdown_ = nullptr;

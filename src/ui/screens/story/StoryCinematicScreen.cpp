@@ -27,6 +27,8 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -168,20 +170,14 @@ void StoryCinematicScreen::build_layout() {
       ->set_style(UIStyle::story_panel_style(UIStyle::COLOR_STORY_PANEL_SOFT));
   scene_frame_->set_clip_contents(true);
   auto* scene_stack = scene_frame_->make_child<gfx::Control>("SceneStack");
-  auto* band =
-      scene_stack->make_child<gfx::ColorRect>(UIStyle::darkened(UIStyle::COLOR_OLD_WOOD, 0.35f), "SceneBand");
-  band->set_full_rect();
-  band->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* horizon = scene_stack->make_child<gfx::ColorRect>(
-      UIStyle::darkened(UIStyle::COLOR_CRACKED_EARTH, 0.2f), "Horizon");
-  horizon->set_anchor(gfx::Side::Left, 0);
-  horizon->set_anchor(gfx::Side::Right, 1);
-  horizon->set_anchor(gfx::Side::Top, 0.62f);
-  horizon->set_anchor(gfx::Side::Bottom, 1);
-  horizon->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // Without a packaged picture the kit paints the page's place at its hour.
+  scene_band_ = scene_stack->add_child(std::make_unique<StandInPicture>("story_scene", Value::object(), "SceneBand"));
+  scene_band_->set_full_rect();
   scene_title_ =
       text_label(scene_stack, "", "SceneTitle", UIStyle::brush_title_font(), 72, UIStyle::COLOR_STORY_GOLD);
-  scene_title_->set_full_rect();
+  scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
+  scene_title_->set_offset(gfx::Side::Top, 40);
+  scene_title_->set_offset(gfx::Side::Bottom, 160);
   scene_title_->set_h_align(gfx::HAlign::Center);
   scene_title_->set_v_align(gfx::VAlign::Center);
   scene_title_->set_outline(4, UIStyle::COLOR_INK);
@@ -556,6 +552,11 @@ void StoryCinematicScreen::apply_view() {
   }
   scene_title_->set_text(scene_image_->texture() ? std::string() : get_string(scene, "title"));
   caption_->set_text(get_string(scene, "overlay_text"));
+  const std::string words = get_string(scene, "title") + " " + get_string(scene, "overlay_text") + " " +
+                            get_string(view_, "script_id") + " " + image;
+  scene_band_->set_scene("story_scene", Value{{"place", StandInScenes::place_of(words)},
+                                              {"time", StandInScenes::time_of(words)}});
+  scene_band_->set_visible(scene_image_->texture() == nullptr);
 
   apply_media();
   const bool media_fullscreen = landscape_ && has_video_ && !choices && !is_static();
