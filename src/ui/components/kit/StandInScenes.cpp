@@ -391,7 +391,8 @@ void paint_kitchen(P& p, const Value& params) {
   p.polygon_gradient({p.at(0.4f, 0.29f), p.at(0.6f, 0.29f), p.at(0.72f, 0.5f), p.at(0.28f, 0.5f)}, p.height() * 0.29f,
                      Color{1.f, 0.85f, 0.6f, 0.18f}, p.height() * 0.5f, Color{1.f, 0.85f, 0.6f, 0.0f});
   // Strings of garlic and red peppers from the beam.
-  for (float x : {0.3f, 0.7f}) {
+  // Beside the recipe paper, so the page's paper never hides them.
+  for (float x : {0.11f, 0.89f}) {
     p.line(p.at(x, 0.03f), p.at(x, 0.2f), WOOD, 3);
     for (int i = 0; i < 6; ++i)
       p.ellipse(p.at(x + (i % 2 == 0 ? -0.012f : 0.012f), 0.07f + 0.024f * float(i)), {p.unit() * 0.016f, p.unit() * 0.022f},

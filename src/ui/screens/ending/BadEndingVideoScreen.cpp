@@ -89,7 +89,8 @@ void BadEndingVideoScreen::start_playback() {
   }
   if (!StoryAssetCatalog::packaged_file_exists(path_)) {
     log::warning("[BadEndingVideoScreen] missing ending video: " + path_);
-    // No film ships: the drawn still stands a moment instead.
+    // No film ships: the drawn still stands a moment instead, with no empty player over it.
+    player_->hide();
     still_left_ = STILL_SECONDS;
     return;
   }

@@ -4,27 +4,19 @@
 // be looked at.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInScenes.h"
+#include "ui/components/kit/PictureProbe.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 namespace {
 
 using gfx::Color;
-
-// A place in the picture (fractions) and the colour something painted there has.
-struct Mark {
-  const char* what;
-  float x0, y0, x1, y1;
-  Color color;
-  float tolerance = 0.12f;
-};
+using test::Mark;
 
 struct Row {
   const char* name;
@@ -33,43 +25,6 @@ struct Row {
   float w, h;
   std::vector<Mark> marks;
 };
-
-float distance(gfx::Pixel p, Color c) {
-  const float dr = p.r / 255.f - c.r, dg = p.g / 255.f - c.g, db = p.b / 255.f - c.b;
-  return std::sqrt(dr * dr + dg * dg + db * db);
-}
-
-bool holds(const gfx::Image& img, const Mark& m) {
-  const int x0 = int(m.x0 * img.width()), x1 = int(m.x1 * img.width());
-  const int y0 = int(m.y0 * img.height()), y1 = int(m.y1 * img.height());
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (distance(img.pixel(x, y), m.color) < m.tolerance) return true;
-  return false;
-}
-
-// Colours counted in coarse buckets: a flat box has one or two, a scene dozens.
-size_t colour_count(const gfx::Image& img) {
-  std::set<int> buckets;
-  for (int y = 0; y < img.height(); y += 3)
-    for (int x = 0; x < img.width(); x += 3) {
-      const gfx::Pixel p = img.pixel(x, y);
-      buckets.insert((p.r / 16) << 8 | (p.g / 16) << 4 | (p.b / 16));
-    }
-  return buckets.size();
-}
-
-float mean_light(const gfx::Image& img) {
-  double sum = 0;
-  int n = 0;
-  for (int y = 0; y < img.height(); y += 4)
-    for (int x = 0; x < img.width(); x += 4) {
-      const gfx::Pixel p = img.pixel(x, y);
-      sum += (p.r + p.g + p.b) / (3.0 * 255.0);
-      ++n;
-    }
-  return float(sum / std::max(1, n));
-}
 
 const Color SIGN_BOARD = Color::hex(0x211912);
 const Color GRAIN = UIStyle::COLOR_GRAIN_GOLD;
@@ -115,8 +70,8 @@ std::vector<Row> rows() {
       {"riverbed_day", "story_scene", {{"place", "riverbed"}, {"time", "day"}}, 1000, 1080,
        {{"the thread of water", 0.3f, 0.5f, 0.7f, 1, WATER, 0.1f}}},
       {"manor_night", "story_scene", {{"place", "manor"}, {"time", "night"}}, 1000, 1080,
-       {{"the gate's lanterns", 0.3f, 0.3f, 0.7f, 0.5f, UIStyle::COLOR_STAMP_RED, 0.2f},
-        {"the moon", 0.6f, 0.0f, 0.95f, 0.25f, Color::hex(0xE9DDB5), 0.15f}}},
+       {{"the gate's lanterns, dimmed by the night", 0.3f, 0.3f, 0.7f, 0.5f, Color::hex(0x7F2828), 0.1f},
+        {"the moon behind the night's veil", 0.6f, 0.0f, 0.95f, 0.25f, Color::hex(0x948F7D), 0.12f}}},
       {"tea_house_hall", "tea_house_hall", {{"sign", "烬原茶馆"}}, 1040, 360,
        {{"the seated guest's robe", 0.8f, 0.45f, 0.98f, 0.85f, Color::hex(0x2E4A6B), 0.06f},
         {"the tea pennant", 0.46f, 0.08f, 0.54f, 0.26f, UIStyle::COLOR_STAMP_RED, 0.06f},
@@ -153,9 +108,9 @@ TEST(StandInScenesTest, EveryPictureHoldsWhatItIsNamedAfter) {
     StandInScenes::paint(row.scene, row.params, painter);
     const gfx::Image img = painter.image();
     img.save_png(dir + "/" + row.name + ".png");
-    EXPECT_GT(colour_count(img), 40u) << "a picture, not a flat box";
-    EXPECT_GT(mean_light(img), 0.08f) << "never black";
-    for (const Mark& m : row.marks) EXPECT_TRUE(holds(img, m)) << "missing: " << m.what;
+    EXPECT_GT(test::colour_count(img), 40u) << "a picture, not a flat box";
+    EXPECT_GT(test::mean_light(img), 0.08f) << "never black";
+    for (const Mark& m : row.marks) EXPECT_TRUE(test::holds(img, m)) << "missing: " << m.what;
   }
 }
 
@@ -163,7 +118,7 @@ TEST(StandInScenesTest, TheHourChangesTheLight) {
   auto light_of = [](const char* time) {
     StandInPainter painter(400, 400);
     StandInScenes::paint("story_scene", Value{{"place", "manor"}, {"time", time}}, painter);
-    return mean_light(painter.image());
+    return test::mean_light(painter.image());
   };
   EXPECT_LT(light_of("night"), light_of("dawn") - 0.1f);
   EXPECT_LT(light_of("night"), light_of("day") - 0.1f);
