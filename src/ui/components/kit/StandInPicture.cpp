@@ -73,18 +73,23 @@ StandInPicture::~StandInPicture() { end_lifetime(); }
 
 gfx::TextureRef StandInPicture::picture(const std::string& scene, const Value& params, gfx::Vec2 size) {
   const int w = std::max(1, int(size.x + 0.5f)), h = std::max(1, int(size.y + 0.5f));
-  std::string key = scene + '|' + params.dump() + '|' + std::to_string(w) + 'x' + std::to_string(h);
+  return cached(scene + '|' + params.dump() + '|' + std::to_string(w) + 'x' + std::to_string(h), [&] {
+    StandInPainter painter(float(w), float(h), DENSITY);
+    StandInScenes::paint(scene, params, painter);
+    return painter.image();
+  });
+}
+
+gfx::TextureRef StandInPicture::cached(const std::string& key, const std::function<gfx::Image()>& make) {
   Cache& c = cache();
   if (auto found = c.entries.find(key); found != c.entries.end()) {
     c.order.splice(c.order.begin(), c.order, found->second.second);
     return found->second.first;
   }
-  StandInPainter painter(float(w), float(h), DENSITY);
-  StandInScenes::paint(scene, params, painter);
-  gfx::TextureRef tex = gfx::Texture::from_image(painter.image());
+  gfx::TextureRef tex = gfx::Texture::from_image(make());
   ++c.painted;
   c.order.push_front(key);
-  c.entries.emplace(std::move(key), std::make_pair(tex, c.order.begin()));
+  c.entries.emplace(key, std::make_pair(tex, c.order.begin()));
   while (c.entries.size() > CACHE_LIMIT) {
     c.entries.erase(c.order.back());
     c.order.pop_back();

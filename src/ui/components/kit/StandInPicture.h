@@ -13,6 +13,7 @@
 //  - Captions are plain labels in the kit's brush font: the harness's visible
 //    texts read them, and they follow the picture's size.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,9 @@ class StandInPicture : public gfx::Control {
 
   /// The stand-in of `scene` at `size` design pixels, painted on first use and then shared.
   static gfx::TextureRef picture(const std::string& scene, const Value& params, gfx::Vec2 size);
+  /// A picture kept in the same shared cache under `key`, made by `make` on first use (pictures with
+  /// recipes of their own, such as the farm's plots).
+  static gfx::TextureRef cached(const std::string& key, const std::function<gfx::Image()>& make);
   /// How many stand-ins were painted so far (a repaint is a cache miss).
   static int painted_count();
 
