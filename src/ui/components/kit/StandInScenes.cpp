@@ -285,8 +285,9 @@ void paint_pawn_counter(P& p, const Rect2& r, int) {
     p.line({r.pos.x + r.size.x * 0.25f * float(i), top + r.size.y * 0.05f},
            {r.pos.x + r.size.x * 0.25f * float(i), r.pos.y + r.size.y}, INK.with_alpha(0.5f), 3);
   // The round paper plaque for the big character, and a bundle handed over the counter.
-  p.circle({r.pos.x + r.size.x * 0.5f, top + r.size.y * 0.3f}, r.size.y * 0.17f, PAPER);
-  p.ring({r.pos.x + r.size.x * 0.5f, top + r.size.y * 0.3f}, r.size.y * 0.17f, 4, DEEP_RED);
+  // High on the counter's face, clear of a caption the page may lay along the picture's foot.
+  p.circle({r.pos.x + r.size.x * 0.5f, top + r.size.y * 0.2f}, r.size.y * 0.13f, PAPER);
+  p.ring({r.pos.x + r.size.x * 0.5f, top + r.size.y * 0.2f}, r.size.y * 0.13f, 4, DEEP_RED);
   p.rounded_rect({r.pos.x + r.size.x * 0.08f, top - r.size.y * 0.09f, r.size.x * 0.2f, r.size.y * 0.09f}, 6,
                  Color::hex(0x2E4A6B));
 }
@@ -977,7 +978,7 @@ std::vector<StandInCaption> StandInScenes::captions(const std::string& scene, co
   const std::string sign = text_of(params, "sign");
   if (scene == "shop_front") {
     out.push_back({sign, {0.16f, 0.235f, 0.68f, 0.105f}, 0.075f, gfx::FontRole::Brush, GOLD, INK});
-    if (text_of(params, "shop") == "pawn") out.push_back({"当", {0.4f, 0.67f, 0.2f, 0.19f}, 0.12f, gfx::FontRole::Brush, DEEP_RED});
+    if (text_of(params, "shop") == "pawn") out.push_back({"当", {0.4f, 0.64f, 0.2f, 0.135f}, 0.1f, gfx::FontRole::Brush, DEEP_RED});
   } else if (scene == "tea_house_hall") {
     out.push_back({sign, {0.25f, 0.3f, 0.5f, 0.3f}, 0.2f, gfx::FontRole::Brush, GOLD, INK});
     out.push_back({"茶", {0.47f, 0.1f, 0.06f, 0.13f}, 0.1f, gfx::FontRole::Brush, PAPER});

@@ -51,7 +51,7 @@ std::vector<Row> rows() {
       {"pawn_front", "shop_front", {{"shop", "pawn"}, {"sign", "恒通当铺"}}, 1080, 943,
        {{"the railing bars", 0.1f, 0.4f, 0.9f, 0.55f, Color::hex(0x5A3D24), 0.05f},
         {"the counter's gold edge", 0.1f, 0.58f, 0.9f, 0.64f, GRAIN, 0.12f},
-        {"the plaque for 当", 0.4f, 0.64f, 0.6f, 0.8f, UIStyle::COLOR_CARD_PAPER, 0.06f}}},
+        {"the plaque for 当", 0.4f, 0.64f, 0.6f, 0.78f, UIStyle::COLOR_CARD_PAPER, 0.06f}}},
       {"kitchen_sweet_potato", "kitchen", {{"pot", StandInScenes::dish_colors("红薯粥")}}, 1080, 1920,
        {{"the fire in the stove's mouth", 0.4f, 0.68f, 0.6f, 0.74f, FIRE, 0.15f},
         {"sweet potato in the pot", 0.38f, 0.52f, 0.62f, 0.54f, Color::hex(0xD9803A), 0.08f}}},
