@@ -832,9 +832,11 @@ void paint_bad_ending(P& p, const std::string& ending) {
 
 void paint_room_inner(P& p) {
   // Mud walls, a window of dusty light, the door, the kang, the rice vat, the stove and the fire seed's lamp.
-  p.vertical_gradient(p.area(0, 0, 1, 0.62f), Color::hex(0x3A281C), MUD);
-  p.vertical_gradient(p.area(0, 0.62f, 1, 0.38f), Color::hex(0x6B4E36), Color::hex(0x2E2017));
+  p.vertical_gradient(p.area(0, 0, 1, 0.62f), Color::hex(0x5A4030), Color::hex(0x8A6A48));
+  p.vertical_gradient(p.area(0, 0.62f, 1, 0.38f), Color::hex(0x8C7256), Color::hex(0x4A3424));
   p.rect(p.area(0, 0.03f, 1, 0.02f), shade(WOOD, 0.2f));
+  for (float x : {0.3f, 0.68f}) p.rect(p.area(x, 0.05f, 0.02f, 0.57f), shade(WOOD, 0.1f));  // the posts
+  p.glow(p.at(0.87f, 0.62f), p.unit() * 0.3f, Color{1.f, 0.6f, 0.25f, 0.3f});
   const Rect2 win = p.area(0.36f, 0.12f, 0.26f, 0.14f);
   p.rect(win, Color::hex(0xD9B77A).with_alpha(0.85f));
   for (int i = 1; i < 4; ++i)

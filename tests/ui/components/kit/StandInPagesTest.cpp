@@ -75,6 +75,14 @@ std::vector<PageRow> rows() {
        {},
        {{"the river through the land", 0.02f, 0.2f, 0.98f, 0.98f, UIStyle::COLOR_FARM_PROGRESS_WATER, 0.12f},
         {"pines on the back mountain", 0.02f, 0.2f, 0.98f, 0.98f, Color::hex(0x2A3A1E), 0.12f}}},
+      {"world_hub", Value{{"layer", "home"}}, {0, 0.15f, 1, 0.5f},
+       {},
+       {{"the lit window", 0.35f, 0.1f, 0.64f, 0.27f, Color::hex(0xB09060), 0.15f},
+        {"the rice vat", 0.36f, 0.38f, 0.52f, 0.5f, Color::hex(0x4A3020), 0.08f}}},
+      {"world_hub", Value{{"layer", "world"}}, {0, 0.15f, 1, 0.5f},
+       {},
+       {{"pines of the back mountain", 0.68f, 0.33f, 1, 0.44f, Color::hex(0x1C2A1A), 0.12f},
+        {"the dry riverbed", 0.3f, 0.38f, 0.65f, 0.56f, Color::hex(0xC7A574), 0.15f}}},
       {"world_hub", Value{{"layer", "manor"}}, {0, 0.15f, 1, 0.5f},
        {},
        {{"the fields in rows", 0.3f, 0.34f, 0.62f, 0.52f, Color::hex(0x6F7A3E), 0.15f},
@@ -104,7 +112,9 @@ TEST_P(StandInPageTest, ShowsWhatItsPictureStandsFor) {
   h.frames(30, 0.05);
   const auto texts = h.visible_texts();
   for (const char* want : row.texts) EXPECT_THAT(texts, Contains(want)) << "painted words";
-  const std::string path = h.screenshot(std::string("standin_") + row.route);
+  const std::string layer =
+      row.params.contains("layer") ? "_" + row.params["layer"].get<std::string>() : std::string();
+  const std::string path = h.screenshot(std::string("standin_") + row.route + layer);
   ASSERT_FALSE(path.empty());
   const auto img = gfx::Image::load(path);
   ASSERT_TRUE(img.has_value());
@@ -113,7 +123,11 @@ TEST_P(StandInPageTest, ShowsWhatItsPictureStandsFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, StandInPageTest, ::testing::ValuesIn(rows()),
-                         [](const auto& info) { return std::string(info.param.route); });
+                         [](const auto& info) {
+                           const Value& p = info.param.params;
+                           return std::string(info.param.route) +
+                                  (p.is_object() && p.contains("layer") ? "_" + p["layer"].get<std::string>() : "");
+                         });
 
 TEST(StandInPagesTest, ABadEndingWithoutItsFilmShowsTheFallenEstateNeverBlack) {
   ScreenHarness h;
