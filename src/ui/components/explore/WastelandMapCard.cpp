@@ -333,11 +333,12 @@ void WastelandMapCard::paint(gfx::Canvas& canvas) {
     for (const Value& route : routes_) {
       auto a = positions_.find(R::text(route, "from")), b = positions_.find(R::text(route, "to"));
       if (a == positions_.end() || b == positions_.end()) continue;
-      roads.push_back(Value::array({a->second.x / content_.x, a->second.y / content_.y, b->second.x / content_.x,
-                                    b->second.y / content_.y}));
+      roads.push_back(Value::array({a->second.x / content_.x, a->second.y / content_.y,
+                                    b->second.x / content_.x, b->second.y / content_.y}));
     }
     const Value params{{"nodes", std::move(nodes)}, {"roads", std::move(roads)}};
-    canvas.draw_texture_rect(StandInPicture::picture("wasteland_terrain", params, content_), {{0, 0}, content_});
+    canvas.draw_texture_rect(StandInPicture::picture("wasteland_terrain", params, content_),
+                             {{0, 0}, content_});
   }
   auto pos_of = [this](const std::string& id, Vec2& out) {
     auto it = positions_.find(id);

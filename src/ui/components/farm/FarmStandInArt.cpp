@@ -101,8 +101,8 @@ gfx::TextureRef FarmStandInArt::picture(Kind kind, int width, int height) {
   const int w = kind == Kind::Noise ? 64 : std::max(8, width / SCALE_DOWN);
   const int h = kind == Kind::Noise ? 64 : std::max(8, height / SCALE_DOWN);
   // Kept in the kit's one cache of drawn pictures, beside the scenes.
-  const std::string key =
-      "farm_plot|" + std::to_string(static_cast<int>(kind)) + '|' + std::to_string(w) + 'x' + std::to_string(h);
+  const std::string key = "farm_plot|" + std::to_string(static_cast<int>(kind)) + '|' + std::to_string(w) +
+                          'x' + std::to_string(h);
   return StandInPicture::cached(key, [&] { return make(kind, w, h); });
 }
 

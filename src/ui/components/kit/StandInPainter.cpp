@@ -15,7 +15,9 @@ gfx::Color lighter(gfx::Color c, float f) {
   return {c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (1 - c.b) * f, c.a};
 }
 
-void stop(cairo_pattern_t* p, double at, gfx::Color c) { cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, c.a); }
+void stop(cairo_pattern_t* p, double at, gfx::Color c) {
+  cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ void StandInPainter::rect(const Rect2& r, Color c) {
   cairo_fill(cr_);
 }
 
-void StandInPainter::rounded_rect(const Rect2& r, float radius, Color fill, Color border, float border_width) {
+void StandInPainter::rounded_rect(const Rect2& r, float radius, Color fill, Color border,
+                                  float border_width) {
   const float x = r.pos.x, y = r.pos.y, w = r.size.x, h = r.size.y;
   const float rad = std::clamp(radius, 0.f, std::min(w, h) / 2);
   cairo_new_path(cr_);
@@ -150,8 +153,7 @@ void StandInPainter::blob(const std::vector<Vec2>& pts, Color c) {
 // ============================================================================
 
 void StandInPainter::vertical_gradient(const Rect2& r, Color top, Color bottom) {
-  polygon_gradient({r.pos, {r.pos.x + r.size.x, r.pos.y}, r.pos + r.size,
-                    {r.pos.x, r.pos.y + r.size.y}},
+  polygon_gradient({r.pos, {r.pos.x + r.size.x, r.pos.y}, r.pos + r.size, {r.pos.x, r.pos.y + r.size.y}},
                    r.pos.y, top, r.pos.y + r.size.y, bottom);
 }
 
@@ -276,15 +278,16 @@ void StandInPainter::ink_hill(float x0, float x1, float base, float peak, int se
 
 void StandInPainter::roof(const Rect2& e, Color tiles, Color ridge_c) {
   const float x = e.pos.x, y = e.pos.y, w = e.size.x, h = e.size.y;
-  const float eave = y + h;     // bottom line
-  const float top = y;          // the ridge
+  const float eave = y + h;      // bottom line
+  const float top = y;           // the ridge
   const float lift = h * 0.35f;  // corners turn up
   cairo_move_to(cr_, x - w * 0.04f, eave - lift);
   cairo_curve_to(cr_, x + w * 0.12f, eave + h * 0.05f, x + w * 0.88f, eave + h * 0.05f, x + w * 1.04f,
                  eave - lift);
   cairo_curve_to(cr_, x + w * 0.9f, eave - h * 0.4f, x + w * 0.86f, top + h * 0.1f, x + w * 0.8f, top);
   cairo_line_to(cr_, x + w * 0.2f, top);
-  cairo_curve_to(cr_, x + w * 0.14f, top + h * 0.1f, x + w * 0.1f, eave - h * 0.4f, x - w * 0.04f, eave - lift);
+  cairo_curve_to(cr_, x + w * 0.14f, top + h * 0.1f, x + w * 0.1f, eave - h * 0.4f, x - w * 0.04f,
+                 eave - lift);
   cairo_close_path(cr_);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, eave);
   stop(g, 0, darker(tiles, 0.2f));
@@ -345,7 +348,8 @@ void StandInPainter::sign_board(const Rect2& r, Color board, Color frame) {
 void StandInPainter::tree(Vec2 base, float height, Tree kind, int seed, Color ink) {
   const float h = height;
   const Color trunk = darker(ink, 0.2f);
-  const Vec2 top{base.x + h * (noise(seed, 1) - 0.5f) * 0.12f, base.y - h * (kind == Tree::Pine ? 0.95f : 0.62f)};
+  const Vec2 top{base.x + h * (noise(seed, 1) - 0.5f) * 0.12f,
+                 base.y - h * (kind == Tree::Pine ? 0.95f : 0.62f)};
   brush_stroke({base, Vec2{base.x + h * 0.03f, base.y - h * 0.3f}, top}, h * 0.09f, trunk);
   switch (kind) {
     case Tree::Pine: {
@@ -391,8 +395,10 @@ void StandInPainter::grass(const Rect2& r, int tufts, int seed, Color c) {
     const float h = r.size.y * 0.08f + unit() * 0.02f * (0.5f + noise(seed, i + 900));
     const Color blade = c.with_alpha(c.a * (0.55f + 0.45f * noise(seed, i + 700)));
     for (int k = -1; k <= 1; ++k) {
-      const Vec2 tip{root.x + float(k) * h * 0.35f + h * 0.1f, root.y - h * (1.f - 0.2f * std::abs(float(k)))};
-      brush_stroke({root, Vec2{(root.x + tip.x) / 2, (root.y + tip.y) / 2 + h * 0.05f}, tip}, h * 0.12f, blade);
+      const Vec2 tip{root.x + float(k) * h * 0.35f + h * 0.1f,
+                     root.y - h * (1.f - 0.2f * std::abs(float(k)))};
+      brush_stroke({root, Vec2{(root.x + tip.x) / 2, (root.y + tip.y) / 2 + h * 0.05f}, tip}, h * 0.12f,
+                   blade);
     }
   }
 }
@@ -453,10 +459,10 @@ void StandInPainter::flame(Vec2 base, float w, float h) {
   for (const auto& l : layers) {
     const float fw = w * l.scale * 0.5f, fh = h * l.scale;
     cairo_move_to(cr_, base.x, base.y);
-    cairo_curve_to(cr_, base.x - fw * 1.6f, base.y - fh * 0.2f, base.x - fw * 0.4f, base.y - fh * 0.7f, base.x,
-                   base.y - fh);
-    cairo_curve_to(cr_, base.x + fw * 0.5f, base.y - fh * 0.65f, base.x + fw * 1.6f, base.y - fh * 0.25f, base.x,
-                   base.y);
+    cairo_curve_to(cr_, base.x - fw * 1.6f, base.y - fh * 0.2f, base.x - fw * 0.4f, base.y - fh * 0.7f,
+                   base.x, base.y - fh);
+    cairo_curve_to(cr_, base.x + fw * 0.5f, base.y - fh * 0.65f, base.x + fw * 1.6f, base.y - fh * 0.25f,
+                   base.x, base.y);
     cairo_close_path(cr_);
     set_color(l.c);
     cairo_fill(cr_);
@@ -486,8 +492,11 @@ void StandInPainter::stones(const Rect2& r, int count, int seed, Color c) {
     const Vec2 at{r.pos.x + r.size.x * noise(seed, i * 2), r.pos.y + r.size.y * noise(seed, i * 2 + 1)};
     const float s = unit() * (0.015f + 0.025f * noise(seed, i + 300));
     const Color col = (i % 3 == 0 ? darker(c, 0.15f) : i % 3 == 1 ? c : lighter(c, 0.1f));
-    blob({{at.x - s, at.y}, {at.x - s * 0.4f, at.y - s * 0.8f}, {at.x + s * 0.7f, at.y - s * 0.6f},
-          {at.x + s, at.y + s * 0.1f}, {at.x, at.y + s * 0.4f}},
+    blob({{at.x - s, at.y},
+          {at.x - s * 0.4f, at.y - s * 0.8f},
+          {at.x + s * 0.7f, at.y - s * 0.6f},
+          {at.x + s, at.y + s * 0.1f},
+          {at.x, at.y + s * 0.4f}},
          col);
   }
 }
@@ -495,7 +504,8 @@ void StandInPainter::stones(const Rect2& r, int count, int seed, Color c) {
 void StandInPainter::night_sky(int seed) {
   for (int i = 0; i < 40; ++i) {
     const Vec2 p{w_ * noise(seed, i * 2), h_ * 0.45f * noise(seed, i * 2 + 1)};
-    circle(p, unit() * (0.002f + 0.003f * noise(seed, i + 500)), Color{0.95f, 0.9f, 0.75f, 0.5f + 0.4f * noise(seed, i)});
+    circle(p, unit() * (0.002f + 0.003f * noise(seed, i + 500)),
+           Color{0.95f, 0.9f, 0.75f, 0.5f + 0.4f * noise(seed, i)});
   }
   const Vec2 m = at(0.78f, 0.12f);
   const float r = unit() * 0.06f;
@@ -521,7 +531,9 @@ gfx::Image StandInPainter::image() const {
       // Cairo keeps premultiplied ARGB in native words.
       const uint32_t v = row[x];
       const int a = int(v >> 24);
-      auto un = [a](uint32_t c) -> uint8_t { return a == 0 ? 0 : uint8_t(std::min(255u, (c * 255u + a / 2) / uint32_t(a))); };
+      auto un = [a](uint32_t c) -> uint8_t {
+        return a == 0 ? 0 : uint8_t(std::min(255u, (c * 255u + a / 2) / uint32_t(a)));
+      };
       out.set_pixel(x, y, {un((v >> 16) & 0xFF), un((v >> 8) & 0xFF), un(v & 0xFF), uint8_t(a)});
     }
   }

@@ -129,7 +129,8 @@ void StandInPicture::rebuild_captions() {
   int i = 0;
   for (const StandInCaption& c : StandInScenes::captions(scene_, params_)) {
     if (c.text.empty()) continue;
-    auto* l = make_child<gfx::Label>(c.vertical ? one_per_line(c.text) : c.text, "Caption" + std::to_string(i++));
+    auto* l =
+        make_child<gfx::Label>(c.vertical ? one_per_line(c.text) : c.text, "Caption" + std::to_string(i++));
     l->set_mouse_filter(gfx::MouseFilter::Ignore);
     l->set_h_align(gfx::HAlign::Center);
     l->set_v_align(gfx::VAlign::Center);

@@ -32,7 +32,8 @@ class StandInPicture : public gfx::Control {
  public:
   enum class Fit { Contain, Cover };
 
-  explicit StandInPicture(std::string scene, Value params = Value::object(), std::string name = "StandInPicture");
+  explicit StandInPicture(std::string scene, Value params = Value::object(),
+                          std::string name = "StandInPicture");
   ~StandInPicture() override;
 
   /// Draws the packaged image at `path` instead of the stand-in when the file exists ("" for none).

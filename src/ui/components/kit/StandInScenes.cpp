@@ -84,9 +84,12 @@ struct Sky {
 };
 
 Sky sky_for(const std::string& time) {
-  if (time == "dawn") return {Color::hex(0x6F6A78), Color::hex(0xE9C89A), Color::hex(0xF6E2B0), 0.22f, 0.9f, 0.05f, false};
-  if (time == "dusk") return {Color::hex(0x5A2E24), Color::hex(0xE08A4A), Color::hex(0xF3B45E), 0.7f, 0.86f, 0.07f, false};
-  if (time == "night") return {Color::hex(0x0E1222), Color::hex(0x2C3550), Color::hex(0xE9DDB5), 0.78f, 0.2f, 0.0f, true};
+  if (time == "dawn")
+    return {Color::hex(0x6F6A78), Color::hex(0xE9C89A), Color::hex(0xF6E2B0), 0.22f, 0.9f, 0.05f, false};
+  if (time == "dusk")
+    return {Color::hex(0x5A2E24), Color::hex(0xE08A4A), Color::hex(0xF3B45E), 0.7f, 0.86f, 0.07f, false};
+  if (time == "night")
+    return {Color::hex(0x0E1222), Color::hex(0x2C3550), Color::hex(0xE9DDB5), 0.78f, 0.2f, 0.0f, true};
   return {Color::hex(0xB9A27A), Color::hex(0xE6D2A6), Color::hex(0xFFF2CC), 0.7f, 0.3f, 0.045f, false};
 }
 
@@ -106,8 +109,8 @@ void paint_sky(P& p, float horizon, const std::string& time, int seed) {
   const Color far = s.night ? Color::hex(0x1C2236) : mix(s.low, INK, 0.35f);
   p.ink_hill(-0.05f * p.width(), 0.6f * p.width(), p.height() * horizon, p.height() * horizon * 0.35f, seed,
              far.with_alpha(0.55f));
-  p.ink_hill(0.35f * p.width(), 1.05f * p.width(), p.height() * horizon, p.height() * horizon * 0.28f, seed + 1,
-             far.with_alpha(0.7f));
+  p.ink_hill(0.35f * p.width(), 1.05f * p.width(), p.height() * horizon, p.height() * horizon * 0.28f,
+             seed + 1, far.with_alpha(0.7f));
 }
 
 // Light over the whole picture by the hour: a cold veil at night, a warm one at dusk.
@@ -125,14 +128,15 @@ void paint_ground(P& p, float top, Color near, Color far) {
 void paint_house(P& p, const Rect2& wall, bool broken, int seed, bool lit = false) {
   const float rh = wall.size.y * 0.42f;
   p.wall(wall, Color::hex(0x8A6A48), seed);
-  const Rect2 door{wall.pos.x + wall.size.x * 0.42f, wall.pos.y + wall.size.y * 0.38f,
-                   wall.size.x * 0.18f, wall.size.y * 0.62f};
+  const Rect2 door{wall.pos.x + wall.size.x * 0.42f, wall.pos.y + wall.size.y * 0.38f, wall.size.x * 0.18f,
+                   wall.size.y * 0.62f};
   p.rect(door, shade(WOOD, 0.3f));
-  const Rect2 window{wall.pos.x + wall.size.x * 0.12f, wall.pos.y + wall.size.y * 0.3f,
-                     wall.size.x * 0.18f, wall.size.y * 0.22f};
+  const Rect2 window{wall.pos.x + wall.size.x * 0.12f, wall.pos.y + wall.size.y * 0.3f, wall.size.x * 0.18f,
+                     wall.size.y * 0.22f};
   p.rect(window, lit ? Color::hex(0xE8B060) : shade(WOOD, 0.4f));
-  if (lit) p.glow({window.pos.x + window.size.x / 2, window.pos.y + window.size.y / 2}, wall.size.x * 0.3f,
-                  Color{1.f, 0.7f, 0.3f, 0.35f});
+  if (lit)
+    p.glow({window.pos.x + window.size.x / 2, window.pos.y + window.size.y / 2}, wall.size.x * 0.3f,
+           Color{1.f, 0.7f, 0.3f, 0.35f});
   for (int i = 1; i < 3; ++i)
     p.line({window.pos.x + window.size.x * float(i) / 3, window.pos.y},
            {window.pos.x + window.size.x * float(i) / 3, window.pos.y + window.size.y}, WOOD, 2.5f);
@@ -185,16 +189,23 @@ void paint_grain_sacks(P& p, const Rect2& r, int seed) {
       const float x = r.pos.x + sw * (float(i) + 0.5f * float(row)) - sw * 0.02f;
       const float y = r.pos.y + r.size.y - sh * (float(row) + 1) * 0.8f;
       const Color c = mix(burlap, PAPER_DARK, 0.3f * P::noise(seed, row * 10 + i));
-      p.blob({{x + sw * 0.08f, y + sh}, {x + sw * 0.02f, y + sh * 0.45f}, {x + sw * 0.3f, y + sh * 0.12f},
-              {x + sw * 0.7f, y + sh * 0.12f}, {x + sw * 0.98f, y + sh * 0.45f}, {x + sw * 0.92f, y + sh}},
+      p.blob({{x + sw * 0.08f, y + sh},
+              {x + sw * 0.02f, y + sh * 0.45f},
+              {x + sw * 0.3f, y + sh * 0.12f},
+              {x + sw * 0.7f, y + sh * 0.12f},
+              {x + sw * 0.98f, y + sh * 0.45f},
+              {x + sw * 0.92f, y + sh}},
              c);
-      p.line({x + sw * 0.38f, y + sh * 0.16f}, {x + sw * 0.62f, y + sh * 0.16f}, WOOD, std::max(2.f, sh * 0.06f));
-      p.curve({{x + sw * 0.25f, y + sh * 0.5f}, {x + sw * 0.5f, y + sh * 0.56f}, {x + sw * 0.75f, y + sh * 0.5f}},
-              shade(c, 0.25f), std::max(1.f, sh * 0.03f));
+      p.line({x + sw * 0.38f, y + sh * 0.16f}, {x + sw * 0.62f, y + sh * 0.16f}, WOOD,
+             std::max(2.f, sh * 0.06f));
+      p.curve(
+          {{x + sw * 0.25f, y + sh * 0.5f}, {x + sw * 0.5f, y + sh * 0.56f}, {x + sw * 0.75f, y + sh * 0.5f}},
+          shade(c, 0.25f), std::max(1.f, sh * 0.03f));
     }
   // An open sack with its heap of grain.
   const Vec2 heap{r.pos.x + r.size.x * 0.86f, r.pos.y + r.size.y * 0.1f};
-  p.blob({{heap.x - r.size.x * 0.14f, heap.y + r.size.y * 0.2f}, {heap.x, heap.y - r.size.y * 0.02f},
+  p.blob({{heap.x - r.size.x * 0.14f, heap.y + r.size.y * 0.2f},
+          {heap.x, heap.y - r.size.y * 0.02f},
           {heap.x + r.size.x * 0.14f, heap.y + r.size.y * 0.2f}},
          GOLD);
 }
@@ -202,7 +213,8 @@ void paint_grain_sacks(P& p, const Rect2& r, int seed) {
 void paint_jars_and_cloth(P& p, const Rect2& r, int seed) {
   // Two shelves of glazed jars over a counter stacked with bolts of cloth.
   const float shelf_h = r.size.y * 0.26f;
-  const Color glazes[] = {Color::hex(0x6B3A22), Color::hex(0x2F3B4A), Color::hex(0x8C6F4F), Color::hex(0x4B5A3A)};
+  const Color glazes[] = {Color::hex(0x6B3A22), Color::hex(0x2F3B4A), Color::hex(0x8C6F4F),
+                          Color::hex(0x4B5A3A)};
   for (int s = 0; s < 2; ++s) {
     const float base = r.pos.y + shelf_h * float(s + 1);
     p.rect({r.pos.x, base, r.size.x, shelf_h * 0.08f}, WOOD);
@@ -213,7 +225,8 @@ void paint_jars_and_cloth(P& p, const Rect2& r, int seed) {
       const Color g = glazes[(i + s) % 4];
       p.ellipse({x, base - jh * 0.45f}, {jw * 0.5f, jh * 0.45f}, g);
       p.rect({x - jw * 0.2f, base - jh, jw * 0.4f, jh * 0.2f}, shade(g, 0.2f));
-      p.ellipse({x - jw * 0.15f, base - jh * 0.6f}, {jw * 0.08f, jh * 0.16f}, light(g, 0.35f).with_alpha(0.7f));
+      p.ellipse({x - jw * 0.15f, base - jh * 0.6f}, {jw * 0.08f, jh * 0.16f},
+                light(g, 0.35f).with_alpha(0.7f));
       if (i % 2 == 0) p.rect({x - jw * 0.22f, base - jh * 0.55f, jw * 0.44f, jh * 0.18f}, PAPER);
     }
   }
@@ -239,20 +252,23 @@ void paint_order_board(P& p, const Rect2& r, int seed) {
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < 3; ++i) {
       const float nw = board.size.x * 0.26f, nh = board.size.y * 0.38f;
-      const float x = board.pos.x + board.size.x * (0.06f + 0.32f * float(i)) + nw * 0.05f * P::noise(seed, i);
+      const float x =
+          board.pos.x + board.size.x * (0.06f + 0.32f * float(i)) + nw * 0.05f * P::noise(seed, i);
       const float y = board.pos.y + board.size.y * (0.07f + 0.48f * float(row));
       p.rect({x + 3, y + 4, nw, nh}, Color{0, 0, 0, 0.3f});
       p.rect({x, y, nw, nh}, light(PAPER, 0.2f));
       for (int l = 0; l < 4; ++l)
         p.line({x + nw * 0.15f, y + nh * (0.22f + 0.17f * float(l))},
-               {x + nw * (0.85f - 0.2f * P::noise(seed, row * 9 + i * 3 + l)), y + nh * (0.22f + 0.17f * float(l))},
+               {x + nw * (0.85f - 0.2f * P::noise(seed, row * 9 + i * 3 + l)),
+                y + nh * (0.22f + 0.17f * float(l))},
                INK.with_alpha(0.75f), std::max(1.5f, nh * 0.035f));
       p.circle({x + nw * 0.78f, y + nh * 0.82f}, nh * 0.1f, RED);
       p.circle({x + nw * 0.5f, y + nh * 0.03f}, nh * 0.04f, GOLD);
     }
   const float table = r.pos.y + r.size.y * 0.72f;
   p.rect({r.pos.x, table, r.size.x, r.size.y * 0.28f}, shade(WOOD, 0.15f));
-  const Rect2 abacus{r.pos.x + r.size.x * 0.08f, table - r.size.y * 0.14f, r.size.x * 0.36f, r.size.y * 0.13f};
+  const Rect2 abacus{r.pos.x + r.size.x * 0.08f, table - r.size.y * 0.14f, r.size.x * 0.36f,
+                     r.size.y * 0.13f};
   p.rounded_rect(abacus, 4, Color{0, 0, 0, 0}, INK, 4);
   for (int rod = 0; rod < 7; ++rod) {
     const float x = abacus.pos.x + abacus.size.x * (0.1f + 0.13f * float(rod));
@@ -261,7 +277,8 @@ void paint_order_board(P& p, const Rect2& r, int seed) {
       p.ellipse({x, abacus.pos.y + abacus.size.y * (0.2f + 0.25f * float(b) + (b > 0 ? 0.1f : 0.f))},
                 {abacus.size.x * 0.045f, abacus.size.y * 0.08f}, WOOD);
   }
-  p.rect({r.pos.x + r.size.x * 0.56f, table - r.size.y * 0.05f, r.size.x * 0.32f, r.size.y * 0.05f}, PAPER_DARK);
+  p.rect({r.pos.x + r.size.x * 0.56f, table - r.size.y * 0.05f, r.size.x * 0.32f, r.size.y * 0.05f},
+         PAPER_DARK);
   p.line({r.pos.x + r.size.x * 0.72f, table - r.size.y * 0.05f}, {r.pos.x + r.size.x * 0.72f, table}, MUD, 2);
 }
 
@@ -312,7 +329,8 @@ void paint_shop_front(P& p, const std::string& shop) {
     p.blob({p.at(0.15f, 0.835f), p.at(0.25f, 0.79f), p.at(0.35f, 0.835f)}, GOLD);
   }
   for (float x : {0.03f, 0.89f}) {
-    p.vertical_gradient(p.area(x, 0.18f, 0.08f, 0.76f), Color::hex(0x7A2F21), shade(Color::hex(0x7A2F21), 0.35f));
+    p.vertical_gradient(p.area(x, 0.18f, 0.08f, 0.76f), Color::hex(0x7A2F21),
+                        shade(Color::hex(0x7A2F21), 0.35f));
     p.rect(p.area(x - 0.01f, 0.9f, 0.1f, 0.04f), shade(WOOD, 0.3f));
   }
   p.vertical_gradient(p.area(0, 0.92f, 1, 0.08f), Color::hex(0x8A7A62), Color::hex(0x5A4A3A));
@@ -344,9 +362,11 @@ void paint_market_square(P& p) {
       (void)x0;
       p.wall(p.area(x, y, w, 0.34f - y + 0.04f), Color::hex(0x6A4A33), 20 + i + side * 5);
       p.roof(p.area(x - 0.01f, y - 0.05f * (1 - t * 0.6f), w + 0.02f, 0.05f * (1 - t * 0.6f)), TILE, INK);
-      paint_lantern(p, p.at(side == 0 ? x + w * 0.9f : x + w * 0.1f, y + 0.005f), p.unit() * 0.03f * (1 - t * 0.6f));
+      paint_lantern(p, p.at(side == 0 ? x + w * 0.9f : x + w * 0.1f, y + 0.005f),
+                    p.unit() * 0.03f * (1 - t * 0.6f));
     }
-  // The packed earth of the square, then the paved street widening towards the viewer, with the evening crowd.
+  // The packed earth of the square, then the paved street widening towards the viewer, with the evening
+  // crowd.
   paint_ground(p, vanish_y, Color::hex(0x4A3424), Color::hex(0x6A5038));
   p.polygon({p.at(0.42f, vanish_y), p.at(0.58f, vanish_y), p.at(1.05f, 1.f), p.at(-0.05f, 1.f)},
             Color::hex(0x7E6A52));
@@ -368,7 +388,9 @@ void paint_market_square(P& p) {
   for (int k = 0; k < 2; ++k) {
     const float y = 0.15f + 0.12f * float(k);
     p.curve({p.at(0.0f, y), p.at(0.5f, y + 0.04f), p.at(1.f, y)}, INK, 2.5f);
-    for (int i = 1; i < 6; ++i) paint_lantern(p, p.at(float(i) / 6.f, y + 0.04f - 0.04f * std::abs(float(i) / 6.f - 0.5f) * 2.f), p.unit() * 0.025f);
+    for (int i = 1; i < 6; ++i)
+      paint_lantern(p, p.at(float(i) / 6.f, y + 0.04f - 0.04f * std::abs(float(i) / 6.f - 0.5f) * 2.f),
+                    p.unit() * 0.025f);
   }
 }
 
@@ -387,22 +409,26 @@ void paint_kitchen(P& p, const Value& params) {
   for (int i = 1; i < 4; ++i)
     p.line({win.pos.x + win.size.x * float(i) / 4, win.pos.y},
            {win.pos.x + win.size.x * float(i) / 4, win.pos.y + win.size.y}, WOOD, 5);
-  p.line({win.pos.x, win.pos.y + win.size.y / 2}, {win.pos.x + win.size.x, win.pos.y + win.size.y / 2}, WOOD, 5);
-  p.rounded_rect({win.pos.x - 6, win.pos.y - 6, win.size.x + 12, win.size.y + 12}, 4, Color{0, 0, 0, 0}, WOOD, 8);
-  p.polygon_gradient({p.at(0.4f, 0.29f), p.at(0.6f, 0.29f), p.at(0.72f, 0.5f), p.at(0.28f, 0.5f)}, p.height() * 0.29f,
-                     Color{1.f, 0.85f, 0.6f, 0.18f}, p.height() * 0.5f, Color{1.f, 0.85f, 0.6f, 0.0f});
+  p.line({win.pos.x, win.pos.y + win.size.y / 2}, {win.pos.x + win.size.x, win.pos.y + win.size.y / 2}, WOOD,
+         5);
+  p.rounded_rect({win.pos.x - 6, win.pos.y - 6, win.size.x + 12, win.size.y + 12}, 4, Color{0, 0, 0, 0}, WOOD,
+                 8);
+  p.polygon_gradient({p.at(0.4f, 0.29f), p.at(0.6f, 0.29f), p.at(0.72f, 0.5f), p.at(0.28f, 0.5f)},
+                     p.height() * 0.29f, Color{1.f, 0.85f, 0.6f, 0.18f}, p.height() * 0.5f,
+                     Color{1.f, 0.85f, 0.6f, 0.0f});
   // Strings of garlic and red peppers from the beam.
   // Beside the recipe paper, so the page's paper never hides them.
   for (float x : {0.11f, 0.89f}) {
     p.line(p.at(x, 0.03f), p.at(x, 0.2f), WOOD, 3);
     for (int i = 0; i < 6; ++i)
-      p.ellipse(p.at(x + (i % 2 == 0 ? -0.012f : 0.012f), 0.07f + 0.024f * float(i)), {p.unit() * 0.016f, p.unit() * 0.022f},
-                x < 0.5f ? Color::hex(0xE8DCC0) : RED);
+      p.ellipse(p.at(x + (i % 2 == 0 ? -0.012f : 0.012f), 0.07f + 0.024f * float(i)),
+                {p.unit() * 0.016f, p.unit() * 0.022f}, x < 0.5f ? Color::hex(0xE8DCC0) : RED);
   }
   // Shelves behind the ingredient boxes on both walls.
   for (float x : {0.015f, 0.765f}) {
     p.rect(p.area(x, 0.29f, 0.22f, 0.45f), Color::hex(0x3A2718).with_alpha(0.8f));
-    for (int i = 0; i <= 5; ++i) p.rect(p.area(x - 0.005f, 0.3f + 0.083f * float(i), 0.23f, 0.006f), Color::hex(0x6A4A2E));
+    for (int i = 0; i <= 5; ++i)
+      p.rect(p.area(x - 0.005f, 0.3f + 0.083f * float(i), 0.23f, 0.006f), Color::hex(0x6A4A2E));
     p.ellipse(p.at(x + 0.06f, 0.27f), {p.unit() * 0.04f, p.unit() * 0.035f}, Color::hex(0x6B3A22));
     p.ellipse(p.at(x + 0.15f, 0.272f), {p.unit() * 0.03f, p.unit() * 0.03f}, Color::hex(0x2F3B4A));
   }
@@ -421,8 +447,10 @@ void paint_kitchen(P& p, const Value& params) {
   p.rect(p.area(0.24f, 0.545f, 0.52f, 0.025f), Color::hex(0x8C7256));
   const Vec2 mouth = p.at(0.5f, 0.735f);
   p.glow({mouth.x, mouth.y - p.height() * 0.03f}, p.unit() * 0.25f, Color{1.f, 0.5f, 0.15f, 0.45f});
-  p.blob({{mouth.x - p.width() * 0.09f, mouth.y}, {mouth.x - p.width() * 0.08f, mouth.y - p.height() * 0.05f},
-          {mouth.x, mouth.y - p.height() * 0.075f}, {mouth.x + p.width() * 0.08f, mouth.y - p.height() * 0.05f},
+  p.blob({{mouth.x - p.width() * 0.09f, mouth.y},
+          {mouth.x - p.width() * 0.08f, mouth.y - p.height() * 0.05f},
+          {mouth.x, mouth.y - p.height() * 0.075f},
+          {mouth.x + p.width() * 0.08f, mouth.y - p.height() * 0.05f},
           {mouth.x + p.width() * 0.09f, mouth.y}},
          Color::hex(0x140C08));
   p.flame({mouth.x, mouth.y - p.height() * 0.004f}, p.width() * 0.1f, p.height() * 0.06f);
@@ -430,27 +458,34 @@ void paint_kitchen(P& p, const Value& params) {
   p.flame({mouth.x + p.width() * 0.045f, mouth.y}, p.width() * 0.06f, p.height() * 0.035f);
   // Firewood stacked by the stove.
   for (int i = 0; i < 4; ++i)
-    p.rounded_rect(p.area(0.03f + 0.01f * float(i % 2), 0.745f - 0.018f * float(i), 0.18f, 0.016f), 8, Color::hex(0x6A4A2E),
-                   WOOD, 2);
+    p.rounded_rect(p.area(0.03f + 0.01f * float(i % 2), 0.745f - 0.018f * float(i), 0.18f, 0.016f), 8,
+                   Color::hex(0x6A4A2E), WOOD, 2);
   // The iron pot on top, its food in the dish's colours, steam rising.
   const Value& pot = params.is_object() && params.contains("pot") ? params["pot"] : Value();
   const Color food = hex_or(pot.is_array() && !pot.empty() ? pot[0] : Value(), Color::hex(0xD9B77A));
   const Color bits = hex_or(pot.is_array() && pot.size() > 1 ? pot[1] : Value(), shade(food, 0.25f));
   const Vec2 rim = p.at(0.5f, 0.53f);
   const float rw = p.width() * 0.17f, rh = p.height() * 0.022f;
-  p.blob({{rim.x - rw, rim.y}, {rim.x - rw * 0.8f, rim.y + p.height() * 0.035f}, {rim.x, rim.y + p.height() * 0.05f},
-          {rim.x + rw * 0.8f, rim.y + p.height() * 0.035f}, {rim.x + rw, rim.y}},
+  p.blob({{rim.x - rw, rim.y},
+          {rim.x - rw * 0.8f, rim.y + p.height() * 0.035f},
+          {rim.x, rim.y + p.height() * 0.05f},
+          {rim.x + rw * 0.8f, rim.y + p.height() * 0.035f},
+          {rim.x + rw, rim.y}},
          Color::hex(0x2A2622));
   p.ellipse(rim, {rw, rh}, Color::hex(0x3B3530));
   p.ellipse({rim.x, rim.y + rh * 0.1f}, {rw * 0.88f, rh * 0.72f}, food);
   for (int i = 0; i < 9; ++i)
     p.circle({rim.x + rw * (P::noise(31, i) - 0.5f) * 1.5f, rim.y + rh * (P::noise(32, i) - 0.5f) * 0.9f},
              p.unit() * 0.008f, i % 3 == 0 ? light(food, 0.3f) : bits);
-  p.line({rim.x - rw * 1.08f, rim.y - rh * 0.2f}, {rim.x - rw * 1.2f, rim.y - rh * 0.2f}, INK, p.unit() * 0.012f);
-  p.line({rim.x + rw * 1.08f, rim.y - rh * 0.2f}, {rim.x + rw * 1.2f, rim.y - rh * 0.2f}, INK, p.unit() * 0.012f);
+  p.line({rim.x - rw * 1.08f, rim.y - rh * 0.2f}, {rim.x - rw * 1.2f, rim.y - rh * 0.2f}, INK,
+         p.unit() * 0.012f);
+  p.line({rim.x + rw * 1.08f, rim.y - rh * 0.2f}, {rim.x + rw * 1.2f, rim.y - rh * 0.2f}, INK,
+         p.unit() * 0.012f);
   for (int i = 0; i < 3; ++i) {
     const float x = rim.x + rw * (-0.5f + 0.5f * float(i));
-    p.curve({{x, rim.y - rh}, {x + rw * 0.1f, rim.y - p.height() * 0.04f}, {x - rw * 0.08f, rim.y - p.height() * 0.08f},
+    p.curve({{x, rim.y - rh},
+             {x + rw * 0.1f, rim.y - p.height() * 0.04f},
+             {x - rw * 0.08f, rim.y - p.height() * 0.08f},
              {x + rw * 0.05f, rim.y - p.height() * 0.12f}},
             Color{1, 1, 1, 0.25f}, p.unit() * 0.02f);
   }
@@ -466,30 +501,38 @@ void paint_animal(P& p, const std::string& animal, Vec2 at, float size) {
     const Color hide = Color::hex(0x3B2A20);
     for (float dx : {-0.35f, -0.15f, 0.2f, 0.38f})
       p.line({at.x + size * dx, at.y}, {at.x + size * dx, at.y + size * 0.32f}, hide, size * 0.09f);
-    p.blob({{at.x - size * 0.55f, at.y}, {at.x - size * 0.2f, at.y - size * 0.32f}, {at.x + size * 0.3f, at.y - size * 0.3f},
-            {at.x + size * 0.5f, at.y}, {at.x, at.y + size * 0.18f}},
+    p.blob({{at.x - size * 0.55f, at.y},
+            {at.x - size * 0.2f, at.y - size * 0.32f},
+            {at.x + size * 0.3f, at.y - size * 0.3f},
+            {at.x + size * 0.5f, at.y},
+            {at.x, at.y + size * 0.18f}},
            hide);
-    p.blob({{at.x + size * 0.35f, at.y - size * 0.2f}, {at.x + size * 0.72f, at.y - size * 0.05f},
-            {at.x + size * 0.7f, at.y + size * 0.1f}, {at.x + size * 0.38f, at.y + size * 0.1f}},
+    p.blob({{at.x + size * 0.35f, at.y - size * 0.2f},
+            {at.x + size * 0.72f, at.y - size * 0.05f},
+            {at.x + size * 0.7f, at.y + size * 0.1f},
+            {at.x + size * 0.38f, at.y + size * 0.1f}},
            shade(hide, 0.15f));
-    p.brush_stroke({{at.x + size * 0.62f, at.y + size * 0.06f}, {at.x + size * 0.7f, at.y - size * 0.06f}}, size * 0.05f,
-                   PAPER);
+    p.brush_stroke({{at.x + size * 0.62f, at.y + size * 0.06f}, {at.x + size * 0.7f, at.y - size * 0.06f}},
+                   size * 0.05f, PAPER);
     p.circle({at.x + size * 0.52f, at.y - size * 0.08f}, size * 0.03f, RED);
     for (int i = 0; i < 6; ++i)
       p.line({at.x - size * 0.2f + size * 0.08f * float(i), at.y - size * 0.3f},
              {at.x - size * 0.22f + size * 0.08f * float(i), at.y - size * 0.4f}, INK, size * 0.025f);
   } else if (animal == "pheasant") {
     const Color body = Color::hex(0x8A5A2E);
-    p.brush_stroke({{at.x - size * 0.1f, at.y - size * 0.05f}, {at.x - size * 0.5f, at.y - size * 0.2f},
+    p.brush_stroke({{at.x - size * 0.1f, at.y - size * 0.05f},
+                    {at.x - size * 0.5f, at.y - size * 0.2f},
                     {at.x - size * 0.85f, at.y - size * 0.32f}},
                    size * 0.1f, GOLD);
     p.line({at.x, at.y + size * 0.1f}, {at.x - size * 0.05f, at.y + size * 0.32f}, INK, size * 0.03f);
-    p.line({at.x + size * 0.1f, at.y + size * 0.1f}, {at.x + size * 0.12f, at.y + size * 0.32f}, INK, size * 0.03f);
+    p.line({at.x + size * 0.1f, at.y + size * 0.1f}, {at.x + size * 0.12f, at.y + size * 0.32f}, INK,
+           size * 0.03f);
     p.ellipse({at.x, at.y}, {size * 0.3f, size * 0.17f}, body);
     p.ellipse({at.x + size * 0.28f, at.y - size * 0.2f}, {size * 0.09f, size * 0.14f}, GREEN);
     p.circle({at.x + size * 0.3f, at.y - size * 0.3f}, size * 0.08f, Color::hex(0x2E4A6B));
     p.circle({at.x + size * 0.32f, at.y - size * 0.3f}, size * 0.035f, RED);
-    p.polygon({{at.x + size * 0.37f, at.y - size * 0.31f}, {at.x + size * 0.46f, at.y - size * 0.28f},
+    p.polygon({{at.x + size * 0.37f, at.y - size * 0.31f},
+               {at.x + size * 0.46f, at.y - size * 0.28f},
                {at.x + size * 0.37f, at.y - size * 0.26f}},
               GOLD);
   } else {
@@ -529,13 +572,15 @@ void paint_hunting_ground(P& p, const Value& params) {
   const std::string animal = text_of(params, "animal", "rabbit");
   // The back mountain: far ridges, a pine slope, then the meadow where the animal feeds.
   paint_sky(p, 0.26f, "dusk", 21);
-  p.ink_hill(-0.1f * p.width(), 0.7f * p.width(), p.height() * 0.36f, p.height() * 0.14f, 23, Color::hex(0x2E3A26).with_alpha(0.9f));
-  p.ink_hill(0.3f * p.width(), 1.1f * p.width(), p.height() * 0.38f, p.height() * 0.12f, 24, Color::hex(0x24301F).with_alpha(0.95f));
+  p.ink_hill(-0.1f * p.width(), 0.7f * p.width(), p.height() * 0.36f, p.height() * 0.14f, 23,
+             Color::hex(0x2E3A26).with_alpha(0.9f));
+  p.ink_hill(0.3f * p.width(), 1.1f * p.width(), p.height() * 0.38f, p.height() * 0.12f, 24,
+             Color::hex(0x24301F).with_alpha(0.95f));
   for (int i = 0; i < 12; ++i) {
     const float x = 0.02f + 0.085f * float(i) + 0.03f * P::noise(25, i);
     const float y = 0.3f + 0.07f * P::noise(26, i);
-    p.tree(p.at(x, y + 0.06f), p.height() * (0.08f + 0.05f * P::noise(27, i)), StandInPainter::Tree::Pine, 28 + i,
-           Color::hex(0x1C2A1A));
+    p.tree(p.at(x, y + 0.06f), p.height() * (0.08f + 0.05f * P::noise(27, i)), StandInPainter::Tree::Pine,
+           28 + i, Color::hex(0x1C2A1A));
   }
   paint_ground(p, 0.37f, Color::hex(0x3A3A22), Color::hex(0x5A5A32));
   p.grass(p.area(0, 0.38f, 1, 0.6f), 70, 29, Color::hex(0x6E7A3A));
@@ -551,12 +596,17 @@ void paint_hunting_ground(P& p, const Value& params) {
   paint_animal(p, animal, animal_at, p.unit() * 0.2f);
   // The way back down: a trail leaving at the bottom corner under a signpost pointing out.
   const Vec2 post = p.at(retreat.pos.x + retreat.size.x * 0.5f, retreat.pos.y + retreat.size.y * 0.45f);
-  p.polygon({p.at(retreat.pos.x, 1.02f), p.at(retreat.pos.x + retreat.size.x * 1.2f, 1.02f),
-             {post.x + p.width() * 0.06f, post.y}, {post.x - p.width() * 0.02f, post.y}},
+  p.polygon({p.at(retreat.pos.x, 1.02f),
+             p.at(retreat.pos.x + retreat.size.x * 1.2f, 1.02f),
+             {post.x + p.width() * 0.06f, post.y},
+             {post.x - p.width() * 0.02f, post.y}},
             Color::hex(0x8A7A5A).with_alpha(0.7f));
-  p.line({post.x, post.y + p.height() * 0.03f}, {post.x, post.y - p.height() * 0.05f}, WOOD, p.unit() * 0.018f);
-  p.polygon({{post.x - p.width() * 0.07f, post.y - p.height() * 0.052f}, {post.x + p.width() * 0.05f, post.y - p.height() * 0.052f},
-             {post.x + p.width() * 0.05f, post.y - p.height() * 0.028f}, {post.x - p.width() * 0.07f, post.y - p.height() * 0.028f},
+  p.line({post.x, post.y + p.height() * 0.03f}, {post.x, post.y - p.height() * 0.05f}, WOOD,
+         p.unit() * 0.018f);
+  p.polygon({{post.x - p.width() * 0.07f, post.y - p.height() * 0.052f},
+             {post.x + p.width() * 0.05f, post.y - p.height() * 0.052f},
+             {post.x + p.width() * 0.05f, post.y - p.height() * 0.028f},
+             {post.x - p.width() * 0.07f, post.y - p.height() * 0.028f},
              {post.x - p.width() * 0.09f, post.y - p.height() * 0.04f}},
             Color::hex(0x8C6F4F));
   // The dial the hunter acts on: a straw target ring with aiming marks.
@@ -590,11 +640,12 @@ void paint_story_scene(P& p, const std::string& place, const std::string& time) 
               night ? Color::hex(0x3A3A40) : Color::hex(0xC7A574));
     for (int i = 0; i < 14; ++i) {
       const Vec2 a = p.at(0.1f + 0.8f * P::noise(41, i), horizon + 0.08f + 0.45f * P::noise(42, i));
-      p.curve({a, a + Vec2{p.width() * 0.05f, p.height() * 0.01f}, a + Vec2{p.width() * 0.08f, -p.height() * 0.01f}},
+      p.curve({a, a + Vec2{p.width() * 0.05f, p.height() * 0.01f},
+               a + Vec2{p.width() * 0.08f, -p.height() * 0.01f}},
               EARTH.with_alpha(0.8f), 2.5f);
     }
-    p.river({p.at(0.45f, horizon), p.at(0.5f, 0.65f), p.at(0.42f, 0.82f), p.at(0.55f, 1.02f)}, p.unit() * 0.03f, WATER,
-            light(WATER, 0.4f));
+    p.river({p.at(0.45f, horizon), p.at(0.5f, 0.65f), p.at(0.42f, 0.82f), p.at(0.55f, 1.02f)},
+            p.unit() * 0.03f, WATER, light(WATER, 0.4f));
     p.stones(p.area(0.05f, 0.7f, 0.9f, 0.25f), 16, 43, Color::hex(0x8A7A6A));
     p.grass(p.area(0, horizon, 0.25f, 0.3f), 14, 44, Color::hex(0x7A7A4A));
     p.grass(p.area(0.75f, horizon, 0.25f, 0.3f), 14, 45, Color::hex(0x7A7A4A));
@@ -619,10 +670,12 @@ void paint_story_scene(P& p, const std::string& place, const std::string& time) 
     for (int i = 0; i < 8; ++i) {
       const float t = float(i) / 8.f;
       const float y = horizon + 0.03f + (1 - horizon) * t * t;
-      p.curve({p.at(-0.05f, y + 0.02f), p.at(0.5f, y - 0.01f), p.at(1.05f, y + 0.02f)}, shade(EARTH, 0.3f), 4 + 8 * t);
+      p.curve({p.at(-0.05f, y + 0.02f), p.at(0.5f, y - 0.01f), p.at(1.05f, y + 0.02f)}, shade(EARTH, 0.3f),
+              4 + 8 * t);
     }
     for (int i = 0; i < 10; ++i)
-      p.grass(p.area(0.1f + 0.08f * float(i), 0.7f + 0.05f * P::noise(50, i), 0.05f, 0.04f), 1, 51 + i, GREEN);
+      p.grass(p.area(0.1f + 0.08f * float(i), 0.7f + 0.05f * P::noise(50, i), 0.05f, 0.04f), 1, 51 + i,
+              GREEN);
     p.tree(p.at(0.85f, horizon + 0.04f), p.height() * 0.2f, StandInPainter::Tree::Bare, 52, INK);
   } else if (place == "hearth") {
     // Inside: the mud wall, the stove's fire and a bowl.
@@ -636,8 +689,8 @@ void paint_story_scene(P& p, const std::string& place, const std::string& time) 
     for (int i = 0; i < 3; ++i) {
       const float x = 0.05f + 0.32f * float(i);
       p.rect(p.area(x, horizon - 0.12f, 0.26f, 0.14f), Color::hex(0x6A4A33));
-      p.polygon({p.at(x - 0.02f, horizon - 0.12f), p.at(x + 0.28f, horizon - 0.12f), p.at(x + 0.24f, horizon - 0.17f),
-                 p.at(x + 0.02f, horizon - 0.17f)},
+      p.polygon({p.at(x - 0.02f, horizon - 0.12f), p.at(x + 0.28f, horizon - 0.12f),
+                 p.at(x + 0.24f, horizon - 0.17f), p.at(x + 0.02f, horizon - 0.17f)},
                 i == 1 ? RED : Color::hex(0xB89A6A));
       paint_grain_sacks(p, p.area(x + 0.02f, horizon - 0.06f, 0.22f, 0.08f), 53 + i);
     }
@@ -649,7 +702,8 @@ void paint_story_scene(P& p, const std::string& place, const std::string& time) 
                Color::hex(0x2E3A26).with_alpha(0.9f));
     for (int i = 0; i < 8; ++i)
       p.tree(p.at(0.05f + 0.12f * float(i), horizon + 0.1f + 0.06f * P::noise(57, i)), p.height() * 0.16f,
-             i % 3 == 0 ? StandInPainter::Tree::Bare : StandInPainter::Tree::Pine, 58 + i, Color::hex(0x1C2A1A));
+             i % 3 == 0 ? StandInPainter::Tree::Bare : StandInPainter::Tree::Pine, 58 + i,
+             Color::hex(0x1C2A1A));
     p.grass(p.area(0, horizon + 0.15f, 1, 0.35f), 30, 59, Color::hex(0x6E7A3A));
   } else if (place == "well") {
     p.stones(p.area(0.3f, 0.6f, 0.4f, 0.06f), 14, 60, Color::hex(0x8A7A6A));
@@ -684,23 +738,29 @@ void paint_tea_house_hall(P& p) {
   // A wooden hall: beams, lattice windows, lanterns; two tables with tea, a guest at one.
   p.vertical_gradient(p.area(0, 0, 1, 0.72f), Color::hex(0x4B321F), Color::hex(0x6A4A2E));
   p.vertical_gradient(p.area(0, 0.7f, 1, 0.3f), Color::hex(0x5A3D24), Color::hex(0x2F2016));
-  for (int i = 0; i < 6; ++i) p.line(p.at(0, 0.72f + 0.05f * float(i)), p.at(1, 0.72f + 0.05f * float(i)), shade(WOOD, 0.1f), 2);
+  for (int i = 0; i < 6; ++i)
+    p.line(p.at(0, 0.72f + 0.05f * float(i)), p.at(1, 0.72f + 0.05f * float(i)), shade(WOOD, 0.1f), 2);
   p.rect(p.area(0, 0, 1, 0.07f), shade(WOOD, 0.2f));
   for (float x : {0.0f, 0.33f, 0.66f, 0.98f}) p.rect(p.area(x, 0, 0.025f, 0.72f), shade(WOOD, 0.25f));
   for (float x : {0.06f, 0.74f}) {
     const Rect2 w = p.area(x, 0.14f, 0.2f, 0.34f);
     p.rect(w, Color::hex(0xE9C89A).with_alpha(0.85f));
     for (int i = 1; i < 5; ++i) {
-      p.line({w.pos.x + w.size.x * float(i) / 5, w.pos.y}, {w.pos.x + w.size.x * float(i) / 5, w.pos.y + w.size.y}, WOOD, 3);
-      p.line({w.pos.x, w.pos.y + w.size.y * float(i) / 5}, {w.pos.x + w.size.x, w.pos.y + w.size.y * float(i) / 5}, WOOD, 3);
+      p.line({w.pos.x + w.size.x * float(i) / 5, w.pos.y},
+             {w.pos.x + w.size.x * float(i) / 5, w.pos.y + w.size.y}, WOOD, 3);
+      p.line({w.pos.x, w.pos.y + w.size.y * float(i) / 5},
+             {w.pos.x + w.size.x, w.pos.y + w.size.y * float(i) / 5}, WOOD, 3);
     }
     p.rounded_rect(w, 2, Color{0, 0, 0, 0}, shade(WOOD, 0.2f), 6);
   }
   // The counter at the back with its tea jars, and the hanging "tea" pennant.
   p.rect(p.area(0.38f, 0.36f, 0.24f, 0.2f), shade(WOOD, 0.3f));
   for (int i = 0; i < 3; ++i)
-    p.ellipse(p.at(0.42f + 0.08f * float(i), 0.33f), {p.width() * 0.022f, p.height() * 0.05f}, i == 1 ? Color::hex(0x2F3B4A) : Color::hex(0x6B3A22));
-  p.polygon({p.at(0.47f, 0.08f), p.at(0.53f, 0.08f), p.at(0.53f, 0.27f), p.at(0.5f, 0.24f), p.at(0.47f, 0.27f)}, RED);
+    p.ellipse(p.at(0.42f + 0.08f * float(i), 0.33f), {p.width() * 0.022f, p.height() * 0.05f},
+              i == 1 ? Color::hex(0x2F3B4A) : Color::hex(0x6B3A22));
+  p.polygon(
+      {p.at(0.47f, 0.08f), p.at(0.53f, 0.08f), p.at(0.53f, 0.27f), p.at(0.5f, 0.24f), p.at(0.47f, 0.27f)},
+      RED);
   for (float x : {0.2f, 0.8f}) paint_lantern(p, p.at(x, 0.07f), p.unit() * 0.07f);
   // Tables, benches, teapots and cups.
   for (int t = 0; t < 2; ++t) {
@@ -710,9 +770,11 @@ void paint_tea_house_hall(P& p) {
     p.line(p.at(cx - 0.11f, 0.71f), p.at(cx - 0.11f, 0.92f), shade(WOOD, 0.1f), p.unit() * 0.035f);
     p.line(p.at(cx + 0.11f, 0.71f), p.at(cx + 0.11f, 0.92f), shade(WOOD, 0.1f), p.unit() * 0.035f);
     p.ellipse(p.at(cx - 0.02f, 0.63f), {p.width() * 0.03f, p.height() * 0.05f}, Color::hex(0x8C6F4F));
-    p.curve({p.at(cx + 0.008f, 0.62f), p.at(cx + 0.03f, 0.6f), p.at(cx + 0.04f, 0.61f)}, Color::hex(0x8C6F4F), p.unit() * 0.02f);
+    p.curve({p.at(cx + 0.008f, 0.62f), p.at(cx + 0.03f, 0.6f), p.at(cx + 0.04f, 0.61f)}, Color::hex(0x8C6F4F),
+            p.unit() * 0.02f);
     for (int c = 0; c < 2; ++c) p.rect(p.area(cx + 0.05f + 0.03f * float(c), 0.65f, 0.018f, 0.03f), PAPER);
-    p.curve({p.at(cx - 0.02f, 0.57f), p.at(cx - 0.01f, 0.52f), p.at(cx - 0.025f, 0.47f)}, Color{1, 1, 1, 0.25f}, p.unit() * 0.02f);
+    p.curve({p.at(cx - 0.02f, 0.57f), p.at(cx - 0.01f, 0.52f), p.at(cx - 0.025f, 0.47f)},
+            Color{1, 1, 1, 0.25f}, p.unit() * 0.02f);
   }
   // The guest: seated at the right table, sipping.
   p.figure(p.at(0.88f, 0.44f), p.height() * 0.55f, Color::hex(0x2E4A6B), true);
@@ -727,7 +789,8 @@ Vec2 node_at(const P& p, const Value& params, const char* id, Vec2 fallback) {
   if (params.is_object() && params.contains("nodes") && params["nodes"].is_object()) {
     const Value& nodes = params["nodes"];
     auto it = nodes.find(id);
-    if (it != nodes.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
+    if (it != nodes.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() &&
+        (*it)[1].is_number())
       return p.at((*it)[0].get<float>(), (*it)[1].get<float>());
   }
   return p.at(fallback.x, fallback.y);
@@ -746,7 +809,8 @@ void paint_wasteland_terrain(P& p, const Value& params) {
       bool ok = true;
       for (const Value& v : r) ok = ok && v.is_number();
       if (!ok) continue;
-      const Vec2 a = p.at(r[0].get<float>(), r[1].get<float>()), b = p.at(r[2].get<float>(), r[3].get<float>());
+      const Vec2 a = p.at(r[0].get<float>(), r[1].get<float>()),
+                 b = p.at(r[2].get<float>(), r[3].get<float>());
       const Vec2 mid{(a.x + b.x) / 2 + (b.y - a.y) * 0.08f, (a.y + b.y) / 2 - (b.x - a.x) * 0.08f};
       p.curve({a, mid, b}, Color::hex(0xB8955E).with_alpha(0.8f), p.unit() * 0.03f);
     }
@@ -754,45 +818,61 @@ void paint_wasteland_terrain(P& p, const Value& params) {
   const Vec2 marsh = node_at(p, params, "oasis", {0.77f, 0.11f});
   const Vec2 bed = node_at(p, params, "riverbed", {0.27f, 0.78f});
   const Vec2 salt = node_at(p, params, "salt_flat", {0.7f, 0.3f});
-  p.river({{p.width() * 1.02f, marsh.y - p.height() * 0.06f}, {marsh.x, marsh.y + p.height() * 0.02f},
-           {salt.x + p.width() * 0.12f, salt.y + p.height() * 0.1f}, {p.width() * 0.55f, p.height() * 0.52f},
-           {bed.x + p.width() * 0.06f, bed.y - p.height() * 0.04f}, {bed.x - p.width() * 0.05f, bed.y + p.height() * 0.06f},
+  p.river({{p.width() * 1.02f, marsh.y - p.height() * 0.06f},
+           {marsh.x, marsh.y + p.height() * 0.02f},
+           {salt.x + p.width() * 0.12f, salt.y + p.height() * 0.1f},
+           {p.width() * 0.55f, p.height() * 0.52f},
+           {bed.x + p.width() * 0.06f, bed.y - p.height() * 0.04f},
+           {bed.x - p.width() * 0.05f, bed.y + p.height() * 0.06f},
            {p.width() * 0.05f, p.height() * 1.02f}},
           p.unit() * 0.035f, WATER.with_alpha(0.75f), light(WATER, 0.4f));
-  p.grass({marsh.x - p.width() * 0.12f, marsh.y - p.height() * 0.01f, p.width() * 0.24f, p.height() * 0.05f}, 14, 73,
-          Color::hex(0x6E7A3A));
-  p.blob({{salt.x - p.width() * 0.1f, salt.y}, {salt.x, salt.y - p.height() * 0.03f},
-          {salt.x + p.width() * 0.11f, salt.y + p.height() * 0.005f}, {salt.x, salt.y + p.height() * 0.035f}},
+  p.grass({marsh.x - p.width() * 0.12f, marsh.y - p.height() * 0.01f, p.width() * 0.24f, p.height() * 0.05f},
+          14, 73, Color::hex(0x6E7A3A));
+  p.blob({{salt.x - p.width() * 0.1f, salt.y},
+          {salt.x, salt.y - p.height() * 0.03f},
+          {salt.x + p.width() * 0.11f, salt.y + p.height() * 0.005f},
+          {salt.x, salt.y + p.height() * 0.035f}},
          Color{1, 1, 1, 0.45f});
   // Hills and pines about the back mountain, and a far range along the top.
   const Vec2 hill = node_at(p, params, "back_mountain", {0.77f, 0.78f});
-  p.ink_hill(hill.x - p.width() * 0.22f, hill.x + p.width() * 0.25f, hill.y - p.height() * 0.02f, p.height() * 0.09f, 74,
-             Color::hex(0x3A4A2E).with_alpha(0.55f));
+  p.ink_hill(hill.x - p.width() * 0.22f, hill.x + p.width() * 0.25f, hill.y - p.height() * 0.02f,
+             p.height() * 0.09f, 74, Color::hex(0x3A4A2E).with_alpha(0.55f));
   for (int i = 0; i < 5; ++i)
-    p.tree({hill.x - p.width() * 0.16f + p.width() * 0.08f * float(i), hill.y + p.height() * (0.035f + 0.02f * float(i % 2))},
+    p.tree({hill.x - p.width() * 0.16f + p.width() * 0.08f * float(i),
+            hill.y + p.height() * (0.035f + 0.02f * float(i % 2))},
            p.height() * 0.05f, StandInPainter::Tree::Pine, 75 + i, Color::hex(0x2A3A1E).with_alpha(0.8f));
   p.ink_hill(0, p.width() * 0.55f, p.height() * 0.1f, p.height() * 0.07f, 76, INK.with_alpha(0.25f));
   // Ruins: broken walls and a fallen pillar where the village stood and at the old site.
   for (const char* id : {"abandoned", "ruins"}) {
-    const Vec2 at = node_at(p, params, id, std::string_view(id) == "ruins" ? Vec2{0.8f, 0.51f} : Vec2{0.5f, 0.6f});
+    const Vec2 at =
+        node_at(p, params, id, std::string_view(id) == "ruins" ? Vec2{0.8f, 0.51f} : Vec2{0.5f, 0.6f});
     const float u = p.unit() * 0.05f;
-    p.polygon({{at.x - u * 2.2f, at.y + u * 0.9f}, {at.x - u * 2.2f, at.y - u * 0.2f}, {at.x - u * 1.6f, at.y - u * 0.6f},
-               {at.x - u * 1.2f, at.y + u * 0.1f}, {at.x - u * 1.0f, at.y + u * 0.9f}},
+    p.polygon({{at.x - u * 2.2f, at.y + u * 0.9f},
+               {at.x - u * 2.2f, at.y - u * 0.2f},
+               {at.x - u * 1.6f, at.y - u * 0.6f},
+               {at.x - u * 1.2f, at.y + u * 0.1f},
+               {at.x - u * 1.0f, at.y + u * 0.9f}},
               Color::hex(0x6A4A33));
-    p.polygon({{at.x + u * 1.1f, at.y + u * 0.9f}, {at.x + u * 1.2f, at.y - u * 0.5f}, {at.x + u * 1.6f, at.y - u * 0.1f},
-               {at.x + u * 2.1f, at.y - u * 0.6f}, {at.x + u * 2.2f, at.y + u * 0.9f}},
+    p.polygon({{at.x + u * 1.1f, at.y + u * 0.9f},
+               {at.x + u * 1.2f, at.y - u * 0.5f},
+               {at.x + u * 1.6f, at.y - u * 0.1f},
+               {at.x + u * 2.1f, at.y - u * 0.6f},
+               {at.x + u * 2.2f, at.y + u * 0.9f}},
               Color::hex(0x6A4A33));
     p.stones({at.x - u * 2.f, at.y + u * 0.8f, u * 4.f, u * 0.8f}, 6, 77, EARTH.with_alpha(0.7f));
   }
   // The county's walls, the well, the post house, fields by the home village and the fog beyond.
   const Vec2 county = node_at(p, params, "county", {0.37f, 0.16f});
-  p.rounded_rect({county.x - p.width() * 0.13f, county.y - p.height() * 0.045f, p.width() * 0.26f, p.height() * 0.09f}, 6,
-                 Color{0, 0, 0, 0}, MUD.with_alpha(0.6f), p.unit() * 0.012f);
+  p.rounded_rect(
+      {county.x - p.width() * 0.13f, county.y - p.height() * 0.045f, p.width() * 0.26f, p.height() * 0.09f},
+      6, Color{0, 0, 0, 0}, MUD.with_alpha(0.6f), p.unit() * 0.012f);
   const Vec2 well = node_at(p, params, "liu_well", {0.15f, 0.58f});
-  p.ring({well.x + p.width() * 0.07f, well.y + p.height() * 0.01f}, p.unit() * 0.02f, p.unit() * 0.008f, MUD.with_alpha(0.6f));
+  p.ring({well.x + p.width() * 0.07f, well.y + p.height() * 0.01f}, p.unit() * 0.02f, p.unit() * 0.008f,
+         MUD.with_alpha(0.6f));
   const Vec2 home = node_at(p, params, "village", {0.51f, 0.95f});
   for (int i = 0; i < 4; ++i)
-    p.rect({home.x + p.width() * (0.07f + 0.03f * float(i)), home.y - p.height() * 0.03f, p.width() * 0.022f, p.height() * 0.05f},
+    p.rect({home.x + p.width() * (0.07f + 0.03f * float(i)), home.y - p.height() * 0.03f, p.width() * 0.022f,
+            p.height() * 0.05f},
            GREEN.with_alpha(0.25f));
   const Vec2 fog = node_at(p, params, "unknown", {0.95f, 0.04f});
   p.glow(fog, p.unit() * 0.3f, Color{0.95f, 0.93f, 0.88f, 0.7f});
@@ -807,12 +887,13 @@ void paint_bad_ending(P& p, const std::string& ending) {
   p.vertical_gradient(p.area(0, 0, 1, 0.6f), Color::hex(0x3A1410), Color::hex(0xB0502A));
   p.glow(p.at(0.5f, 0.58f), p.unit() * 0.5f, Color{1.f, 0.45f, 0.15f, 0.45f});
   p.circle(p.at(0.5f, 0.58f), p.unit() * 0.09f, Color::hex(0xD86A30));
-  p.ink_hill(-0.1f * p.width(), 1.1f * p.width(), p.height() * 0.6f, p.height() * 0.1f, 80, Color::hex(0x2A1210).with_alpha(0.9f));
+  p.ink_hill(-0.1f * p.width(), 1.1f * p.width(), p.height() * 0.6f, p.height() * 0.1f, 80,
+             Color::hex(0x2A1210).with_alpha(0.9f));
   paint_ground(p, 0.6f, Color::hex(0x1E120C), Color::hex(0x4A2A1A));
   if (ending == "family_scattered") {
     for (int i = 0; i < 4; ++i)
-      p.figure(p.at(0.2f + 0.2f * float(i), 0.62f + 0.02f * float(i % 2)), p.height() * 0.12f * (1.f - 0.15f * float(i)),
-               Color::hex(0x2A1A12), false);
+      p.figure(p.at(0.2f + 0.2f * float(i), 0.62f + 0.02f * float(i % 2)),
+               p.height() * 0.12f * (1.f - 0.15f * float(i)), Color::hex(0x2A1A12), false);
   }
   paint_house(p, p.area(0.2f, 0.52f, 0.4f, 0.14f), true, 81, false);
   if (ending == "black_wind_burned_manor" || ending == "debt_sold_manor" || ending == "grain_market_case") {
@@ -840,9 +921,11 @@ void paint_room_inner(P& p) {
   const Rect2 win = p.area(0.36f, 0.12f, 0.26f, 0.14f);
   p.rect(win, Color::hex(0xD9B77A).with_alpha(0.85f));
   for (int i = 1; i < 4; ++i)
-    p.line({win.pos.x + win.size.x * float(i) / 4, win.pos.y}, {win.pos.x + win.size.x * float(i) / 4, win.pos.y + win.size.y}, WOOD, 5);
-  p.polygon_gradient({p.at(0.36f, 0.26f), p.at(0.62f, 0.26f), p.at(0.8f, 0.62f), p.at(0.2f, 0.62f)}, p.height() * 0.26f,
-                     Color{0.85f, 0.72f, 0.48f, 0.2f}, p.height() * 0.62f, Color{0.85f, 0.72f, 0.48f, 0.0f});
+    p.line({win.pos.x + win.size.x * float(i) / 4, win.pos.y},
+           {win.pos.x + win.size.x * float(i) / 4, win.pos.y + win.size.y}, WOOD, 5);
+  p.polygon_gradient({p.at(0.36f, 0.26f), p.at(0.62f, 0.26f), p.at(0.8f, 0.62f), p.at(0.2f, 0.62f)},
+                     p.height() * 0.26f, Color{0.85f, 0.72f, 0.48f, 0.2f}, p.height() * 0.62f,
+                     Color{0.85f, 0.72f, 0.48f, 0.0f});
   // The door out to the yard (hotspot at 0.05, 0.2).
   p.rect(p.area(0.05f, 0.2f, 0.2f, 0.24f), shade(WOOD, 0.1f));
   p.rect(p.area(0.07f, 0.22f, 0.16f, 0.22f), Color::hex(0xB08A5A).with_alpha(0.55f));
@@ -854,19 +937,25 @@ void paint_room_inner(P& p) {
   // The rice vat (0.35, 0.35).
   const Vec2 vat = p.at(0.44f, 0.44f);
   p.ground_shadow({vat.x, vat.y + p.height() * 0.055f}, p.width() * 0.08f);
-  p.blob({{vat.x - p.width() * 0.07f, vat.y - p.height() * 0.05f}, {vat.x + p.width() * 0.07f, vat.y - p.height() * 0.05f},
-          {vat.x + p.width() * 0.085f, vat.y + p.height() * 0.01f}, {vat.x + p.width() * 0.05f, vat.y + p.height() * 0.055f},
-          {vat.x - p.width() * 0.05f, vat.y + p.height() * 0.055f}, {vat.x - p.width() * 0.085f, vat.y + p.height() * 0.01f}},
+  p.blob({{vat.x - p.width() * 0.07f, vat.y - p.height() * 0.05f},
+          {vat.x + p.width() * 0.07f, vat.y - p.height() * 0.05f},
+          {vat.x + p.width() * 0.085f, vat.y + p.height() * 0.01f},
+          {vat.x + p.width() * 0.05f, vat.y + p.height() * 0.055f},
+          {vat.x - p.width() * 0.05f, vat.y + p.height() * 0.055f},
+          {vat.x - p.width() * 0.085f, vat.y + p.height() * 0.01f}},
          Color::hex(0x5A3A24));
-  p.ellipse({vat.x, vat.y - p.height() * 0.05f}, {p.width() * 0.072f, p.height() * 0.012f}, Color::hex(0x2A1A10));
-  p.rounded_rect({vat.x - p.width() * 0.08f, vat.y - p.height() * 0.065f, p.width() * 0.16f, p.height() * 0.012f}, 4,
-                 Color::hex(0x8C6F4F));
+  p.ellipse({vat.x, vat.y - p.height() * 0.05f}, {p.width() * 0.072f, p.height() * 0.012f},
+            Color::hex(0x2A1A10));
+  p.rounded_rect(
+      {vat.x - p.width() * 0.08f, vat.y - p.height() * 0.065f, p.width() * 0.16f, p.height() * 0.012f}, 4,
+      Color::hex(0x8C6F4F));
   // The stove (0.76, 0.54) with its pot and a low fire.
   p.rect(p.area(0.76f, 0.56f, 0.23f, 0.12f), Color::hex(0x6A4A33));
   p.rect(p.area(0.75f, 0.55f, 0.25f, 0.015f), Color::hex(0x8C7256));
   p.ellipse(p.at(0.87f, 0.555f), {p.width() * 0.07f, p.height() * 0.012f}, Color::hex(0x2A2622));
-  p.blob({p.at(0.84f, 0.68f), p.at(0.85f, 0.635f), p.at(0.89f, 0.625f), p.at(0.93f, 0.635f), p.at(0.94f, 0.68f)},
-         Color::hex(0x140C08));
+  p.blob(
+      {p.at(0.84f, 0.68f), p.at(0.85f, 0.635f), p.at(0.89f, 0.625f), p.at(0.93f, 0.635f), p.at(0.94f, 0.68f)},
+      Color::hex(0x140C08));
   p.flame(p.at(0.89f, 0.675f), p.width() * 0.05f, p.height() * 0.03f);
   // The fire seed's lamp on its shelf (0.8, 0.108).
   p.rect(p.area(0.78f, 0.165f, 0.16f, 0.01f), WOOD);
@@ -882,21 +971,29 @@ void paint_room_outer(P& p) {
   // The water jar (0.64, 0.39) by the wall.
   const Vec2 jar = p.at(0.74f, 0.49f);
   p.ground_shadow({jar.x, jar.y + p.height() * 0.045f}, p.width() * 0.075f);
-  p.blob({{jar.x - p.width() * 0.06f, jar.y - p.height() * 0.045f}, {jar.x + p.width() * 0.06f, jar.y - p.height() * 0.045f},
-          {jar.x + p.width() * 0.075f, jar.y + p.height() * 0.01f}, {jar.x + p.width() * 0.045f, jar.y + p.height() * 0.045f},
-          {jar.x - p.width() * 0.045f, jar.y + p.height() * 0.045f}, {jar.x - p.width() * 0.075f, jar.y + p.height() * 0.01f}},
+  p.blob({{jar.x - p.width() * 0.06f, jar.y - p.height() * 0.045f},
+          {jar.x + p.width() * 0.06f, jar.y - p.height() * 0.045f},
+          {jar.x + p.width() * 0.075f, jar.y + p.height() * 0.01f},
+          {jar.x + p.width() * 0.045f, jar.y + p.height() * 0.045f},
+          {jar.x - p.width() * 0.045f, jar.y + p.height() * 0.045f},
+          {jar.x - p.width() * 0.075f, jar.y + p.height() * 0.01f}},
          Color::hex(0x4A3324));
   p.ellipse({jar.x, jar.y - p.height() * 0.045f}, {p.width() * 0.062f, p.height() * 0.01f}, WATER);
   // The drying mat with grain spread on it (0.47, 0.52), and the drying rack beside it.
-  p.polygon({p.at(0.44f, 0.55f), p.at(0.7f, 0.55f), p.at(0.72f, 0.62f), p.at(0.42f, 0.62f)}, Color::hex(0xB89A5E));
+  p.polygon({p.at(0.44f, 0.55f), p.at(0.7f, 0.55f), p.at(0.72f, 0.62f), p.at(0.42f, 0.62f)},
+            Color::hex(0xB89A5E));
   for (int i = 0; i < 5; ++i)
-    p.line(p.at(0.44f + 0.055f * float(i), 0.555f), p.at(0.43f + 0.06f * float(i), 0.615f), Color::hex(0x8C6F4F), 2);
+    p.line(p.at(0.44f + 0.055f * float(i), 0.555f), p.at(0.43f + 0.06f * float(i), 0.615f),
+           Color::hex(0x8C6F4F), 2);
   p.blob({p.at(0.47f, 0.6f), p.at(0.56f, 0.565f), p.at(0.66f, 0.6f)}, GOLD);
   p.line(p.at(0.16f, 0.62f), p.at(0.16f, 0.47f), WOOD, p.unit() * 0.015f);
   p.line(p.at(0.38f, 0.62f), p.at(0.38f, 0.47f), WOOD, p.unit() * 0.015f);
-  for (int i = 0; i < 2; ++i) p.line(p.at(0.15f, 0.49f + 0.05f * float(i)), p.at(0.39f, 0.49f + 0.05f * float(i)), WOOD, p.unit() * 0.01f);
+  for (int i = 0; i < 2; ++i)
+    p.line(p.at(0.15f, 0.49f + 0.05f * float(i)), p.at(0.39f, 0.49f + 0.05f * float(i)), WOOD,
+           p.unit() * 0.01f);
   for (int i = 0; i < 5; ++i)
-    p.rect(p.area(0.18f + 0.04f * float(i), 0.49f, 0.025f, 0.06f + 0.02f * P::noise(92, i)), i % 2 ? RED : Color::hex(0xC9A24A));
+    p.rect(p.area(0.18f + 0.04f * float(i), 0.49f, 0.025f, 0.06f + 0.02f * P::noise(92, i)),
+           i % 2 ? RED : Color::hex(0xC9A24A));
   p.tree(p.at(0.08f, 0.5f), p.height() * 0.2f, StandInPainter::Tree::Bare, 93, INK);
   p.grass(p.area(0, 0.65f, 1, 0.35f), 24, 94, Color::hex(0x6E6A3A));
 }
@@ -906,18 +1003,22 @@ void paint_room_manor(P& p) {
   paint_sky(p, 0.16f, "day", 95);
   paint_ground(p, 0.16f, Color::hex(0x4A3424), Color::hex(0x9A7B53));
   // The trade road leaving at the top (0.34, 0.17).
-  p.polygon({p.at(0.4f, 0.16f), p.at(0.48f, 0.16f), p.at(0.6f, 0.7f), p.at(0.4f, 0.7f)}, Color::hex(0xB8955E).with_alpha(0.7f));
+  p.polygon({p.at(0.4f, 0.16f), p.at(0.48f, 0.16f), p.at(0.6f, 0.7f), p.at(0.4f, 0.7f)},
+            Color::hex(0xB8955E).with_alpha(0.7f));
   p.rect(p.area(0.36f, 0.19f, 0.05f, 0.07f), WOOD);
   p.figure(p.at(0.45f, 0.2f), p.height() * 0.05f, MUD, false);
   // Fields in rows (0.35, 0.36).
   for (int i = 0; i < 4; ++i)
-    p.polygon({p.at(0.33f + 0.01f * float(i), 0.37f + 0.035f * float(i)), p.at(0.58f, 0.37f + 0.035f * float(i)),
-               p.at(0.6f, 0.395f + 0.035f * float(i)), p.at(0.31f + 0.01f * float(i), 0.395f + 0.035f * float(i))},
-              i % 2 ? Color::hex(0x55602E) : Color::hex(0x6F7A3E));
+    p.polygon(
+        {p.at(0.33f + 0.01f * float(i), 0.37f + 0.035f * float(i)), p.at(0.58f, 0.37f + 0.035f * float(i)),
+         p.at(0.6f, 0.395f + 0.035f * float(i)), p.at(0.31f + 0.01f * float(i), 0.395f + 0.035f * float(i))},
+        i % 2 ? Color::hex(0x55602E) : Color::hex(0x6F7A3E));
   // The tea house (0.02, 0.19) with its pennant, the warehouse (0.7, 0.22), the building works (0.6, 0.3),
   // the workshop (0.68, 0.48) and the role book's hall (0.795, 0.385).
   paint_house(p, p.area(0.03f, 0.26f, 0.18f, 0.09f), false, 96);
-  p.polygon({p.at(0.19f, 0.2f), p.at(0.22f, 0.2f), p.at(0.22f, 0.26f), p.at(0.205f, 0.245f), p.at(0.19f, 0.26f)}, RED);
+  p.polygon(
+      {p.at(0.19f, 0.2f), p.at(0.22f, 0.2f), p.at(0.22f, 0.26f), p.at(0.205f, 0.245f), p.at(0.19f, 0.26f)},
+      RED);
   paint_house(p, p.area(0.71f, 0.26f, 0.18f, 0.08f), false, 97);
   p.rect(p.area(0.62f, 0.34f, 0.02f, 0.1f), WOOD);
   p.rect(p.area(0.76f, 0.34f, 0.02f, 0.1f), WOOD);
@@ -938,12 +1039,14 @@ void paint_room_world(P& p) {
   p.rect(p.area(0.63f, 0.22f, 0.06f, 0.05f), shade(MUD, 0.2f));
   p.roof(p.area(0.62f, 0.2f, 0.08f, 0.025f), TILE, INK);
   // The back mountain (0.72, 0.33) with pines.
-  p.ink_hill(0.62f * p.width(), 1.05f * p.width(), p.height() * 0.43f, p.height() * 0.12f, 102, Color::hex(0x2E3A26).with_alpha(0.9f));
+  p.ink_hill(0.62f * p.width(), 1.05f * p.width(), p.height() * 0.43f, p.height() * 0.12f, 102,
+             Color::hex(0x2E3A26).with_alpha(0.9f));
   for (int i = 0; i < 4; ++i)
-    p.tree(p.at(0.72f + 0.06f * float(i), 0.42f), p.height() * 0.06f, StandInPainter::Tree::Pine, 103 + i, Color::hex(0x1C2A1A));
+    p.tree(p.at(0.72f + 0.06f * float(i), 0.42f), p.height() * 0.06f, StandInPainter::Tree::Pine, 103 + i,
+           Color::hex(0x1C2A1A));
   // The riverbed (0.48, 0.44) winding down, the wild (0.72, 0.43) of stones and dry grass.
-  p.river({p.at(0.2f, 0.32f), p.at(0.45f, 0.44f), p.at(0.6f, 0.52f), p.at(0.35f, 0.62f), p.at(0.1f, 0.75f)}, p.unit() * 0.04f,
-          Color::hex(0xC7A574), light(Color::hex(0xC7A574), 0.3f));
+  p.river({p.at(0.2f, 0.32f), p.at(0.45f, 0.44f), p.at(0.6f, 0.52f), p.at(0.35f, 0.62f), p.at(0.1f, 0.75f)},
+          p.unit() * 0.04f, Color::hex(0xC7A574), light(Color::hex(0xC7A574), 0.3f));
   p.stones(p.area(0.4f, 0.45f, 0.2f, 0.08f), 10, 107, Color::hex(0x8A7A6A));
   p.grass(p.area(0.7f, 0.46f, 0.28f, 0.12f), 16, 108, Color::hex(0x8A7A4A));
   p.tree(p.at(0.9f, 0.6f), p.height() * 0.12f, StandInPainter::Tree::Bare, 109, INK);
@@ -980,7 +1083,8 @@ std::vector<StandInCaption> StandInScenes::captions(const std::string& scene, co
   const std::string sign = text_of(params, "sign");
   if (scene == "shop_front") {
     out.push_back({sign, {0.16f, 0.235f, 0.68f, 0.105f}, 0.075f, gfx::FontRole::Brush, GOLD, INK});
-    if (text_of(params, "shop") == "pawn") out.push_back({"当", {0.4f, 0.64f, 0.2f, 0.135f}, 0.1f, gfx::FontRole::Brush, DEEP_RED});
+    if (text_of(params, "shop") == "pawn")
+      out.push_back({"当", {0.4f, 0.64f, 0.2f, 0.135f}, 0.1f, gfx::FontRole::Brush, DEEP_RED});
   } else if (scene == "tea_house_hall") {
     out.push_back({sign, {0.25f, 0.3f, 0.5f, 0.3f}, 0.2f, gfx::FontRole::Brush, GOLD, INK});
     out.push_back({"茶", {0.47f, 0.1f, 0.06f, 0.13f}, 0.1f, gfx::FontRole::Brush, PAPER});
@@ -1008,14 +1112,15 @@ bool has(const std::string& text, std::initializer_list<const char*> words) {
 }  // namespace
 
 std::string StandInScenes::place_of(const std::string& text) {
-  if (has(text, {"夜", "火把", "黑风", "篱墙", "防", "工棚", "流民", "以工代赈", "仓", "天亮", "庄", "manor", "raid",
-                 "night", "wall", "warehouse", "aftermath", "relief", "shed"}))
+  if (has(text, {"夜", "火把", "黑风", "篱墙", "防", "工棚", "流民", "以工代赈", "仓", "天亮", "庄", "manor",
+                 "raid", "night", "wall", "warehouse", "aftermath", "relief", "shed"}))
     return "manor";
   if (has(text, {"河", "草根", "roots", "river"})) return "riverbed";
   if (has(text, {"井", "救命水", "well"})) return "well";
   if (has(text, {"灶", "餐", "meal", "hearth"})) return "hearth";
   if (has(text, {"荒地", "薯", "田", "藤", "起", "dead_land", "potato", "harvest", "field"})) return "field";
-  if (has(text, {"市", "集", "粮价", "粮账", "摊", "订单", "告示", "market", "order", "stall"})) return "market";
+  if (has(text, {"市", "集", "粮价", "粮账", "摊", "订单", "告示", "market", "order", "stall"}))
+    return "market";
   if (has(text, {"山", "mountain"})) return "mountain";
   return "ruined_house";
 }

@@ -36,8 +36,10 @@ Value band_scene(std::string_view path, std::string_view caption, std::string& s
     const char* stem;
     const char* shop;
   };
-  static constexpr Shop SHOPS[] = {
-      {"grain_market", "grain"}, {"general_store", "general_store"}, {"trade_orders", "broker"}, {"pawn_shop", "pawn"}};
+  static constexpr Shop SHOPS[] = {{"grain_market", "grain"},
+                                   {"general_store", "general_store"},
+                                   {"trade_orders", "broker"},
+                                   {"pawn_shop", "pawn"}};
   for (const Shop& s : SHOPS)
     if (path.find(s.stem) != std::string_view::npos) {
       scene = "shop_front";

@@ -25,9 +25,9 @@
 #include "ui/animation/UIParticleLib.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/cooking/CookingTransition.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/components/kit/StandInScenes.h"
-#include "ui/components/cooking/CookingTransition.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -393,9 +393,10 @@ void CookingScreen::refresh() {
   dish_name_->set_text(VM::dish_name(card));
   // The pot holds the dish in its colours (plain porridge while the recipe is unknown).
   if (backdrop_ != nullptr)
-    backdrop_->set_scene("kitchen", Value{{"pot", StandInScenes::dish_colors(get_string(card, "status", "unknown") == "unknown"
-                                                                               ? std::string()
-                                                                               : VM::dish_name(card))}});
+    backdrop_->set_scene(
+        "kitchen", Value{{"pot", StandInScenes::dish_colors(get_string(card, "status", "unknown") == "unknown"
+                                                                ? std::string()
+                                                                : VM::dish_name(card))}});
   description_->set_text(VM::recipe_description(card, compact_));
   const bool unknown = get_string(card, "status", "unknown") == "unknown";
   // The dish art is not packaged: a known dish shows its first character on a disc.

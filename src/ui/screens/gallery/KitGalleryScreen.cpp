@@ -203,8 +203,8 @@ const char* context_name(std::string_view context) {
 // ============================================================================
 
 const std::vector<KitGalleryScreen::Page>& KitGalleryScreen::pages() {
-  static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},   {"tasks", "任务"},
-                                         {"popups", "弹窗"}, {"weather", "天气"}, {"particles", "粒子"},
+  static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},    {"tasks", "任务"},
+                                         {"popups", "弹窗"}, {"weather", "天气"},  {"particles", "粒子"},
                                          {"system", "系统"}, {"feedback", "反馈"}, {"pictures", "画面"}};
   return list;
 }

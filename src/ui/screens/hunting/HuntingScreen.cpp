@@ -228,7 +228,8 @@ void HuntingScreen::build() {
   backdrop_->hide();
   // No hunting art packaged: the kit paints the back mountain, the animal and its track, the dial and the
   // trail down, and names the health bar.
-  stand_in_ = add_child(std::make_unique<StandInPicture>("hunting_ground", Value::object(), "HuntingStandIn"));
+  stand_in_ =
+      add_child(std::make_unique<StandInPicture>("hunting_ground", Value::object(), "HuntingStandIn"));
   stand_in_->set_full_rect();
 
   auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));

@@ -171,7 +171,8 @@ void StoryCinematicScreen::build_layout() {
   scene_frame_->set_clip_contents(true);
   auto* scene_stack = scene_frame_->make_child<gfx::Control>("SceneStack");
   // Without a packaged picture the kit paints the page's place at its hour.
-  scene_band_ = scene_stack->add_child(std::make_unique<StandInPicture>("story_scene", Value::object(), "SceneBand"));
+  scene_band_ =
+      scene_stack->add_child(std::make_unique<StandInPicture>("story_scene", Value::object(), "SceneBand"));
   scene_band_->set_full_rect();
   scene_title_ =
       text_label(scene_stack, "", "SceneTitle", UIStyle::brush_title_font(), 72, UIStyle::COLOR_STORY_GOLD);

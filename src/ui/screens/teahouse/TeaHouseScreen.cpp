@@ -202,7 +202,8 @@ void TeaHouseScreen::build() {
   hero_box.set_content_margin_all(4);
   hero->set_style(hero_box);
   hero->set_custom_minimum_size({0, 360});
-  hero->add_child(std::make_unique<StandInPicture>("tea_house_hall", Value{{"sign", "烬原茶馆"}}, "HallPicture"));
+  hero->add_child(
+      std::make_unique<StandInPicture>("tea_house_hall", Value{{"sign", "烬原茶馆"}}, "HallPicture"));
 
   // Two pages: the guest book, and the hall's talk with the day's commission.
   auto* tabs = page->add_child(std::make_unique<gfx::HBoxContainer>("PageTabs"));

@@ -34,7 +34,8 @@ inline bool holds(const gfx::Image& img, const Mark& m) {
   return false;
 }
 
-/// Colours in coarse buckets over a part of the picture (fractions): a flat box has one or two, a scene dozens.
+/// Colours in coarse buckets over a part of the picture (fractions): a flat box has one or two, a scene
+/// dozens.
 inline size_t colour_count(const gfx::Image& img, gfx::Rect2 part = {0, 0, 1, 1}) {
   std::set<int> buckets;
   const int x0 = int(part.pos.x * img.width()), x1 = int((part.pos.x + part.size.x) * img.width());
