@@ -309,7 +309,7 @@ void paint_pawn_counter(P& p, const Rect2& r, int) {
                  Color::hex(0x2E4A6B));
 }
 
-void paint_shop_front(P& p, const std::string& shop) {
+void paint_shop_front(P& p, const std::string& shop, const Value& params) {
   const int seed = int(shop.size()) * 7 + 3;
   paint_sky(p, 0.16f, "dusk", seed);
   // The open front: pillars, a lamplit inside, the step.
@@ -337,7 +337,10 @@ void paint_shop_front(P& p, const std::string& shop) {
   p.line(p.at(0, 0.92f), p.at(1, 0.92f), INK.with_alpha(0.5f), 3);
   p.roof(p.area(-0.02f, 0.02f, 1.04f, 0.17f), TILE, INK);
   p.rect(p.area(0, 0.185f, 1, 0.025f), Color::hex(0x7A2F21));
-  p.sign_board(p.area(0.14f, 0.225f, 0.72f, 0.125f), Color::hex(0x211912), GOLD);
+  // The board hangs within the share of the front a page leaves free (a price board may cover the rest).
+  const Rect2 span = rect_of(params, "sign_span", {0, 0, 1, 1});
+  p.sign_board(p.area(span.pos.x + 0.14f * span.size.x, 0.225f, 0.72f * span.size.x, 0.125f),
+               Color::hex(0x211912), GOLD);
   paint_lantern(p, p.at(0.1f, 0.2f), p.unit() * 0.06f);
   paint_lantern(p, p.at(0.9f, 0.2f), p.unit() * 0.06f);
 }
@@ -1060,7 +1063,7 @@ void paint_room_world(P& p) {
 
 void StandInScenes::paint(const std::string& scene, const Value& params, StandInPainter& p) {
   if (scene == "market_square") return paint_market_square(p);
-  if (scene == "shop_front") return paint_shop_front(p, text_of(params, "shop", "grain"));
+  if (scene == "shop_front") return paint_shop_front(p, text_of(params, "shop", "grain"), params);
   if (scene == "kitchen") return paint_kitchen(p, params);
   if (scene == "hunting_ground") return paint_hunting_ground(p, params);
   if (scene == "story_scene")

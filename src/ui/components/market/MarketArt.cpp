@@ -100,7 +100,14 @@ void MarketArt::_resized() { place_caption(); }
 void MarketArt::set_caption_span(float from, float to) {
   caption_from_ = std::clamp(from, 0.f, 1.f);
   caption_to_ = std::clamp(to, caption_from_, 1.f);
-  if (picture_ != nullptr) picture_->set_caption_span(caption_from_, caption_to_);
+  if (picture_ != nullptr) {
+    // The shop's sign moves with its words into the free share.
+    Value params = picture_->params();
+    if (params.is_object() && params.contains("sign"))
+      params["sign_span"] = Value::array({caption_from_, 0, caption_to_ - caption_from_, 1});
+    picture_->set_scene(picture_->scene(), std::move(params));
+    picture_->set_caption_span(caption_from_, caption_to_);
+  }
   place_caption();
 }
 
