@@ -16,9 +16,10 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/tokens/UIStyle.h"
+
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/components/kit/StandInScenes.h"
-#include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 namespace {

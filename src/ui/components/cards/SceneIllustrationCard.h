@@ -67,6 +67,7 @@ class SceneIllustrationCard : public gfx::Control {
   void _resized() override;
 
  private:
+  class SceneBand;
   void apply(const Value& data);
   void place_passersby();
 

@@ -756,14 +756,11 @@ void paint_tea_house_hall(P& p) {
     }
     p.rounded_rect(w, 2, Color{0, 0, 0, 0}, shade(WOOD, 0.2f), 6);
   }
-  // The counter at the back with its tea jars, and the hanging "tea" pennant.
-  p.rect(p.area(0.38f, 0.36f, 0.24f, 0.2f), shade(WOOD, 0.3f));
-  for (int i = 0; i < 3; ++i)
-    p.ellipse(p.at(0.42f + 0.08f * float(i), 0.33f), {p.width() * 0.022f, p.height() * 0.05f},
-              i == 1 ? Color::hex(0x2F3B4A) : Color::hex(0x6B3A22));
+  // The hall's name board on the back wall under the hanging "tea" pennant (its words are laid over it).
   p.polygon(
       {p.at(0.47f, 0.08f), p.at(0.53f, 0.08f), p.at(0.53f, 0.27f), p.at(0.5f, 0.24f), p.at(0.47f, 0.27f)},
       RED);
+  p.sign_board(p.area(0.3f, 0.36f, 0.4f, 0.27f), Color::hex(0x211912), GOLD);
   for (float x : {0.2f, 0.8f}) paint_lantern(p, p.at(x, 0.07f), p.unit() * 0.07f);
   // Tables, benches, teapots and cups.
   for (int t = 0; t < 2; ++t) {
@@ -1089,7 +1086,7 @@ std::vector<StandInCaption> StandInScenes::captions(const std::string& scene, co
     if (text_of(params, "shop") == "pawn")
       out.push_back({"当", {0.4f, 0.64f, 0.2f, 0.135f}, 0.1f, gfx::FontRole::Brush, DEEP_RED});
   } else if (scene == "tea_house_hall") {
-    out.push_back({sign, {0.25f, 0.3f, 0.5f, 0.3f}, 0.2f, gfx::FontRole::Brush, GOLD, INK});
+    out.push_back({sign, {0.31f, 0.37f, 0.38f, 0.25f}, 0.17f, gfx::FontRole::Brush, GOLD, INK});
     out.push_back({"茶", {0.47f, 0.1f, 0.06f, 0.13f}, 0.1f, gfx::FontRole::Brush, PAPER});
   } else if (scene == "hunting_ground") {
     out.push_back({"体力", {0.545f, 0.366f, 0.11f, 0.032f}, 0.022f, gfx::FontRole::SansBold, PAPER, INK});

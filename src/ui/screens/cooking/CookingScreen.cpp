@@ -26,8 +26,6 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/cooking/CookingTransition.h"
-#include "ui/components/kit/StandInPicture.h"
-#include "ui/components/kit/StandInScenes.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -35,6 +33,9 @@
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/cooking/CookingViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {
@@ -103,6 +104,12 @@ gfx::Button* dark_button(gfx::Control* parent, const std::string& name, const st
   return b;
 }
 
+// The kitchen painting is not packaged: the kit paints the stove with its fire and the dish in the pot.
+class KitchenBackdrop : public StandInPicture {
+ public:
+  KitchenBackdrop() : StandInPicture("kitchen", Value::object(), "CookingBackdrop") {}
+};
+
 class Scrim : public gfx::ColorRect {
  public:
   Scrim() : gfx::ColorRect({0.02f, 0.01f, 0.005f, 0.72f}, "Scrim") {}
@@ -133,9 +140,9 @@ CookingScreen::~CookingScreen() {
 
 void CookingScreen::build() {
   built_ = true;
-  // The kitchen painting is not packaged: the kit paints the stove, its fire and the pot.
-  backdrop_ = add_child(std::make_unique<StandInPicture>("kitchen", Value::object(), "CookingBackdrop"));
-  backdrop_->set_full_rect();
+  auto* backdrop = add_child(std::make_unique<KitchenBackdrop>());
+  backdrop->set_full_rect();
+  backdrop_ = backdrop;
 
   resources_ = make_child<gfx::Label>(VM::placeholder_resource_text(), "ResourceBar");
   resources_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);

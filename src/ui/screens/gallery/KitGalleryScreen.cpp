@@ -33,8 +33,6 @@
 #include "ui/components/cards/StandardErrorCard.h"
 #include "ui/components/cards/UrgentTaskItem.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
-#include "ui/components/kit/StandInPicture.h"
-#include "ui/components/kit/StandInScenes.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/popups/HomePopupStyle.h"
@@ -49,6 +47,9 @@
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/world_hub/ResourceLedgerViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {

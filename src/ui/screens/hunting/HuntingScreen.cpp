@@ -23,15 +23,17 @@
 #include "ui/animation/UIParticleLib.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
+#include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/hunting/HuntTiming.h"
-#include "ui/components/kit/StandInPicture.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/hunting/HuntingViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui {
 namespace {
@@ -262,6 +264,12 @@ void HuntingScreen::build() {
   selector_->set_alignment(gfx::BoxAlignment::Center);
   place(selector_, 0.1f, 0.065f, 0.9f, 0.115f);
 
+  // The animal the art would show: its first character below its health.
+  animal_glyph_ = add_child(std::make_unique<GlyphDisc>("兔", "HuntingAnimalGlyph"));
+  animal_glyph_->set_font(UIStyle::brush_title_font(), 72);
+  animal_glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  animal_glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
+  place(animal_glyph_, 0.695f, 0.474f, 0.815f, 0.536f);
   animal_name_ = label(this, "AnimalNameLabel", 34, "野兔");
   animal_name_->set_h_align(gfx::HAlign::Center);
   place(animal_name_, 0.62f, 0.325f, 0.94f, 0.365f);
@@ -525,6 +533,7 @@ void HuntingScreen::show_idle(const Value& card) {
   charge_->set_value(0);
   const bool available = R::flag(card, "available");
   animal_name_->set_text(R::text(card, "name", "尚未发现猎物"));
+  animal_glyph_->set_text(text_substr(R::text(card, "name", "？"), 0, 1));
   const int64_t max = std::max<int64_t>(1, R::whole(card, "health", 1));
   health_->set_range(0, double(max));
   health_->set_value(double(max));
@@ -547,6 +556,7 @@ void HuntingScreen::show_hunt(const Value& hunt) {
       visual_health_override_ >= 0 ? visual_health_override_ : std::max<int64_t>(0, R::whole(hunt, "health"));
   const int64_t max = std::max<int64_t>(1, R::whole(hunt, "max_health", 1));
   animal_name_->set_text(R::text(hunt, "animal_name", "猎物"));
+  animal_glyph_->set_text(text_substr(R::text(hunt, "animal_name", "猎"), 0, 1));
   health_->set_range(0, double(max));
   health_->set_value(double(health));
   countdown_->set_text(fmt("%d/%d", health, max));
@@ -608,6 +618,8 @@ void HuntingScreen::apply_background(const std::string& key) {
   backdrop_->set_texture(tex);
   backdrop_->set_visible(tex != nullptr);
   stand_in_->set_visible(tex == nullptr);
+  // The picture shows the animal itself, painted or packaged: no disc over it.
+  animal_glyph_->hide();
   apply_layout();
 }
 

@@ -52,6 +52,7 @@ class TextureRect;
 namespace tv::ui {
 
 class AdRewardEntryButton;
+class GlyphDisc;
 class StandInPicture;
 class StoryActionPopup;
 
@@ -161,6 +162,7 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* status_ = nullptr;
   AdRewardEntryButton* track_refresh_ = nullptr;
   gfx::HBoxContainer* selector_ = nullptr;
+  GlyphDisc* animal_glyph_ = nullptr;
   gfx::Label* animal_name_ = nullptr;
   gfx::ProgressBar* health_ = nullptr;
   gfx::Label* countdown_ = nullptr;

@@ -27,8 +27,6 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
-#include "ui/components/kit/StandInPicture.h"
-#include "ui/components/kit/StandInScenes.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -36,6 +34,9 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/story/StoryCinematicViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {
@@ -170,15 +171,20 @@ void StoryCinematicScreen::build_layout() {
       ->set_style(UIStyle::story_panel_style(UIStyle::COLOR_STORY_PANEL_SOFT));
   scene_frame_->set_clip_contents(true);
   auto* scene_stack = scene_frame_->make_child<gfx::Control>("SceneStack");
-  // Without a packaged picture the kit paints the page's place at its hour.
-  scene_band_ =
-      scene_stack->add_child(std::make_unique<StandInPicture>("story_scene", Value::object(), "SceneBand"));
-  scene_band_->set_full_rect();
+  auto* band =
+      scene_stack->make_child<gfx::ColorRect>(UIStyle::darkened(UIStyle::COLOR_OLD_WOOD, 0.35f), "SceneBand");
+  band->set_full_rect();
+  band->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* horizon = scene_stack->make_child<gfx::ColorRect>(
+      UIStyle::darkened(UIStyle::COLOR_CRACKED_EARTH, 0.2f), "Horizon");
+  horizon->set_anchor(gfx::Side::Left, 0);
+  horizon->set_anchor(gfx::Side::Right, 1);
+  horizon->set_anchor(gfx::Side::Top, 0.62f);
+  horizon->set_anchor(gfx::Side::Bottom, 1);
+  horizon->set_mouse_filter(gfx::MouseFilter::Ignore);
   scene_title_ =
       text_label(scene_stack, "", "SceneTitle", UIStyle::brush_title_font(), 72, UIStyle::COLOR_STORY_GOLD);
-  scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
-  scene_title_->set_offset(gfx::Side::Top, 40);
-  scene_title_->set_offset(gfx::Side::Bottom, 160);
+  scene_title_->set_full_rect();
   scene_title_->set_h_align(gfx::HAlign::Center);
   scene_title_->set_v_align(gfx::VAlign::Center);
   scene_title_->set_outline(4, UIStyle::COLOR_INK);
@@ -187,6 +193,15 @@ void StoryCinematicScreen::build_layout() {
   scene_image_->set_expand(true);
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   scene_image_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // Without a packaged picture the kit paints the page's place at its hour over the plain band, and the
+  // section's title stands in its sky.
+  scene_band_ = scene_stack->add_child(
+      std::make_unique<StandInPicture>("story_scene", Value::object(), "ScenePicture"));
+  scene_band_->set_full_rect();
+  scene_stack->move_child(scene_band_, 2);
+  scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
+  scene_title_->set_offset(gfx::Side::Top, 40);
+  scene_title_->set_offset(gfx::Side::Bottom, 160);
   inline_video_ = scene_stack->make_child<gfx::VideoControl>("InlineVideo");
   inline_video_->set_full_rect();
   inline_video_->hide();

@@ -16,7 +16,6 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
-#include "ui/components/kit/StandInPicture.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
@@ -24,6 +23,8 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/teahouse/TeaHouseViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui {
 namespace {
@@ -196,14 +197,18 @@ void TeaHouseScreen::build() {
   energy_ = label(status, "EnergyValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
                   UIStyle::sans_bold_font());
 
-  // The hall itself, painted by the kit: tables with tea, a guest, the lanterns and the hall's name board.
+  // The hall itself, painted by the kit (tables with tea, a guest, lanterns) with its name on the board.
   auto* hero = page->add_child(std::make_unique<gfx::PanelContainer>("HeroSpacer"));
   gfx::StyleBoxFlat hero_box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL);
   hero_box.set_content_margin_all(4);
   hero->set_style(hero_box);
+  hero->add_child(std::make_unique<StandInPicture>("tea_house_hall", Value::object(), "HallPicture"));
   hero->set_custom_minimum_size({0, 360});
-  hero->add_child(
-      std::make_unique<StandInPicture>("tea_house_hall", Value{{"sign", "烬原茶馆"}}, "HallPicture"));
+  gfx::Label* hall = label(hero, "HallName", UIStyle::FONT_SECTION_TITLE + 20, UIStyle::COLOR_GRAIN_GOLD,
+                           false, UIStyle::brush_title_font());
+  hall->set_text("烬原茶馆");
+  hall->set_h_align(gfx::HAlign::Center);
+  hall->set_v_align(gfx::VAlign::Center);
 
   // Two pages: the guest book, and the hall's talk with the day's commission.
   auto* tabs = page->add_child(std::make_unique<gfx::HBoxContainer>("PageTabs"));
