@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev libmimalloc-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-microhei fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev
 )

@@ -1,6 +1,6 @@
 #include "ui/components/cards/SceneIllustrationCard.h"
 
-// Sections: the stand-in band · sizes · building · applying · passers-by ·
+// Sections: sizes · building · applying · passers-by ·
 // tap.
 
 #include <algorithm>
@@ -20,6 +20,9 @@
 #include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
+
 namespace tv::ui {
 namespace {
 
@@ -37,45 +40,6 @@ Vec2 vec_of(const Value& v, Vec2 def) {
 bool positive(Vec2 s) { return s.x > 0 && s.y > 0; }
 
 }  // namespace
-
-// ============================================================================
-// The stand-in band
-// ============================================================================
-
-// Drawn where the picture is missing: a dusk sky over cracked earth with a far
-// ridge, in the palette, so the card still reads as a scene.
-class SceneIllustrationCard::SceneBand : public gfx::Control {
- public:
-  SceneBand() : Control("SceneBand") { set_mouse_filter(gfx::MouseFilter::Ignore); }
-  void draw(gfx::Canvas& cv) override {
-    const Vec2 s = size();
-    if (s.x <= 1 || s.y <= 1) return;
-    const Color sky_top = UIStyle::COLOR_OLD_WOOD, sky_low = Color::hex(0xB07A45);
-    const Color earth = UIStyle::COLOR_CRACKED_EARTH, earth_low = UIStyle::COLOR_MUD_WALL;
-    const float horizon = s.y * 0.62f;
-    const Vec2 sky[4] = {{0, 0}, {s.x, 0}, {s.x, horizon}, {0, horizon}};
-    const Color sky_c[4] = {sky_top, sky_top, sky_low, sky_low};
-    cv.draw_polygon(sky, sky_c);
-    cv.draw_circle({s.x * 0.72f, horizon - s.y * 0.12f}, s.y * 0.09f,
-                   UIStyle::COLOR_GRAIN_GOLD.with_alpha(0.85f));
-    std::vector<Vec2> ridge{{0, horizon}};
-    for (int i = 0; i <= 8; ++i) {
-      const float x = s.x * float(i) / 8;
-      ridge.push_back({x, horizon - s.y * (0.05f + 0.06f * float((i * 7) % 5) / 4)});
-    }
-    ridge.push_back({s.x, horizon});
-    std::vector<Color> ridge_c(ridge.size(), Color::hex(0x5E4330));
-    cv.draw_polygon(ridge, ridge_c);
-    const Vec2 ground[4] = {{0, horizon}, {s.x, horizon}, {s.x, s.y}, {0, s.y}};
-    const Color ground_c[4] = {earth, earth, earth_low, earth_low};
-    cv.draw_polygon(ground, ground_c);
-    for (int i = 0; i < 6; ++i) {
-      const float y = horizon + (s.y - horizon) * (0.2f + 0.13f * float(i));
-      const float x = s.x * (0.1f + 0.15f * float(i % 3));
-      cv.draw_line({x, y}, {x + s.x * 0.12f, y + 6}, UIStyle::COLOR_OLD_WOOD.with_alpha(0.45f), 2);
-    }
-  }
-};
 
 // ============================================================================
 // Sizes
@@ -112,7 +76,8 @@ SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCar
   set_mouse_filter(gfx::MouseFilter::Stop);
   set_clip_contents(true);
   set_custom_minimum_size({0, DEFAULT_HEIGHT});
-  band_ = add_child(std::make_unique<SceneBand>());
+  // Drawn where the picture is missing: the kit paints the scene the card's words speak of.
+  band_ = add_child(std::make_unique<StandInPicture>("story_scene", Value::object(), "SceneBand"));
   band_->set_full_rect();
   image_ = add_child(std::make_unique<gfx::TextureRect>(nullptr, "ImageRect"));
   image_->set_full_rect();
@@ -226,6 +191,9 @@ void SceneIllustrationCard::apply_view(const Value& data) {
   image_->set_texture(picture);
   image_->set_visible(picture != nullptr);
   band_->set_visible(picture == nullptr);
+  const std::string words = get_string(data, "title") + " " + get_string(data, "overlay_text") + " " + path;
+  band_->set_scene("story_scene",
+                   Value{{"place", StandInScenes::place_of(words)}, {"time", StandInScenes::time_of(words)}});
   if (picture && picture->width() > 0) {
     const float width = size().x > 0 ? size().x : FALLBACK_WIDTH;
     picture_size_ = picture->size();

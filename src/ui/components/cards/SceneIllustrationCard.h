@@ -35,6 +35,7 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInPicture;
 
 class SceneIllustrationCard : public KitWidget<gfx::Control> {
  public:
@@ -72,7 +73,7 @@ class SceneIllustrationCard : public KitWidget<gfx::Control> {
   bool press_pending_ = false;
   gfx::Vec2 press_at_{};
 
-  SceneBand* band_ = nullptr;
+  StandInPicture* band_ = nullptr;
   gfx::TextureRect* image_ = nullptr;
   gfx::Label* tag_ = nullptr;
   gfx::Label* title_ = nullptr;

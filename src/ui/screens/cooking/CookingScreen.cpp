@@ -37,6 +37,9 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/cooking/CookingViewModel.h"
 
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
+
 namespace tv::ui {
 namespace {
 
@@ -95,28 +98,10 @@ gfx::Button* dark_button(gfx::Control* parent, const std::string& name, const st
   return b;
 }
 
-// The kitchen painting is not packaged: a dark wall, two shelves and a hearth with its pot.
-class KitchenBackdrop : public gfx::Control {
+// The kitchen painting is not packaged: the kit paints the stove with its fire and the dish in the pot.
+class KitchenBackdrop : public StandInPicture {
  public:
-  KitchenBackdrop() : gfx::Control("CookingBackdrop") { set_mouse_filter(gfx::MouseFilter::Ignore); }
-  void draw(gfx::Canvas& canvas) override {
-    const Vec2 s = size();
-    canvas.draw_rect({{0, 0}, s}, Color::hex(0x1E140D));
-    canvas.draw_rect({{0, s.y * 0.62f}, {s.x, s.y * 0.38f}}, Color::hex(0x2A1C12));
-    for (float x : {0.015f, 0.765f}) {
-      canvas.draw_rect({{s.x * x, s.y * 0.29f}, {s.x * 0.22f, s.y * 0.445f}}, Color::hex(0x3A2718));
-      for (int i = 0; i <= 5; ++i)
-        canvas.draw_rect({{s.x * x, s.y * (0.3f + 0.083f * float(i))}, {s.x * 0.22f, 6}},
-                         Color::hex(0x5A3D24));
-    }
-    const Vec2 hearth{s.x * 0.5f, s.y * 0.6f};
-    canvas.draw_rect({{hearth.x - s.x * 0.2f, hearth.y - s.y * 0.02f}, {s.x * 0.4f, s.y * 0.12f}},
-                     Color::hex(0x4A2E1E));
-    canvas.draw_circle({hearth.x, hearth.y + s.y * 0.02f}, s.x * 0.12f, Color{0.85f, 0.35f, 0.08f, 0.35f});
-    canvas.draw_circle({hearth.x, hearth.y - s.y * 0.015f}, s.x * 0.13f, Color::hex(0x15100C));
-    canvas.draw_rect({{hearth.x - s.x * 0.15f, hearth.y - s.y * 0.06f}, {s.x * 0.3f, 14}},
-                     Color::hex(0x3B3530));
-  }
+  KitchenBackdrop() : StandInPicture("kitchen", Value::object(), "CookingBackdrop") {}
 };
 
 }  // namespace
@@ -141,6 +126,7 @@ void CookingScreen::build() {
   built_ = true;
   auto* backdrop = add_child(std::make_unique<KitchenBackdrop>());
   backdrop->set_full_rect();
+  backdrop_ = backdrop;
 
   resources_ = make_child<gfx::Label>(VM::placeholder_resource_text(), "ResourceBar");
   resources_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
@@ -396,6 +382,12 @@ void CookingScreen::refresh() {
   const Value& card = dict_ref(view_, "selected");
   resources_->set_text(VM::resource_text(dict_ref(view_, "resources"), compact_));
   dish_name_->set_text(VM::dish_name(card));
+  // The pot holds the dish in its colours (plain porridge while the recipe is unknown).
+  if (backdrop_ != nullptr)
+    backdrop_->set_scene(
+        "kitchen", Value{{"pot", StandInScenes::dish_colors(get_string(card, "status", "unknown") == "unknown"
+                                                                ? std::string()
+                                                                : VM::dish_name(card))}});
   description_->set_text(VM::recipe_description(card, compact_));
   const bool unknown = get_string(card, "status", "unknown") == "unknown";
   // The dish art is not packaged: a known dish shows its first character on a disc.

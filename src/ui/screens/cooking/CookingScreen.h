@@ -60,6 +60,7 @@ namespace tv::ui {
 
 class CookingTransition;
 class GlyphDisc;
+class StandInPicture;
 
 class CookingScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -164,6 +165,7 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* resources_ = nullptr;
   gfx::Panel* paper_ = nullptr;
   GlyphDisc* dish_art_ = nullptr;
+  StandInPicture* backdrop_ = nullptr;
   gfx::Label* dish_name_ = nullptr;
   gfx::Label* description_ = nullptr;
   gfx::Button* prev_ = nullptr;

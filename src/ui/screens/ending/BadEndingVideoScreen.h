@@ -22,6 +22,8 @@ class VideoControl;
 
 namespace tv::ui {
 
+class StandInPicture;
+
 class BadEndingVideoScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/ending/BadEndingVideoScreen";
@@ -67,6 +69,7 @@ class BadEndingVideoScreen : public gfx::Control, public RoutedScreen {
   double still_left_ = -1.0;
   gfx::VideoControl* player_ = nullptr;
   gfx::Label* still_title_ = nullptr;
+  StandInPicture* still_ = nullptr;
 };
 
 }  // namespace tv::ui

@@ -1,7 +1,7 @@
 #include "ui/screens/gallery/KitGalleryScreen.h"
 
 // Sections: helpers · the page frame · status · cards · tasks · popups ·
-// weather · particles · system · feedback.
+// weather · particles · system · feedback · pictures.
 
 #include <cmath>
 
@@ -53,6 +53,9 @@
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/world_hub/ResourceLedgerViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {
@@ -214,9 +217,9 @@ const char* context_name(std::string_view context) {
 // ============================================================================
 
 const std::vector<KitGalleryScreen::Page>& KitGalleryScreen::pages() {
-  static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},   {"tasks", "任务"},
-                                         {"popups", "弹窗"}, {"weather", "天气"}, {"particles", "粒子"},
-                                         {"system", "系统"}, {"feedback", "反馈"}};
+  static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},    {"tasks", "任务"},
+                                         {"popups", "弹窗"}, {"weather", "天气"},  {"particles", "粒子"},
+                                         {"system", "系统"}, {"feedback", "反馈"}, {"pictures", "画面"}};
   return list;
 }
 
@@ -289,6 +292,7 @@ void KitGalleryScreen::_ready() {
   build_particles(content_of("particles"));
   build_system(content_of("system"));
   build_feedback(content_of("feedback"));
+  build_pictures(content_of("pictures"));
   if (page_.empty()) page_ = pages().front().id;
   show_page(page_);
 }
@@ -821,6 +825,51 @@ void KitGalleryScreen::build_feedback(gfx::Control* page) {
         Value{{"type", "survival.rest"}},
         Value{{"success", true}, {"day_crossed", {{"day", 13}, {"phase_text", "拂晓"}}}});
   });
+}
+
+// ============================================================================
+// Pictures
+// ============================================================================
+
+void KitGalleryScreen::build_pictures(gfx::Control* page) {
+  // Every stand-in the game paints where no art ships, two to a row.
+  struct Shown {
+    const char* title;
+    const char* scene;
+    Value params;
+  };
+  const std::vector<Shown> shown = {
+      {"集市街口", "market_square", Value::object()},
+      {"粮栈铺面", "shop_front", {{"shop", "grain"}, {"sign", "米行粮栈"}}},
+      {"百货铺面", "shop_front", {{"shop", "general_store"}, {"sign", "百货铺"}}},
+      {"牙行铺面", "shop_front", {{"shop", "broker"}, {"sign", "牙行订单"}}},
+      {"当铺铺面", "shop_front", {{"shop", "pawn"}, {"sign", "恒通当铺"}}},
+      {"灶台", "kitchen", {{"pot", StandInScenes::dish_colors("红薯粥")}}},
+      {"后山猎场", "hunting_ground", {{"animal", "rabbit"}}},
+      {"残宅拂晓", "story_scene", {{"place", "ruined_house"}, {"time", "dawn"}}},
+      {"河床", "story_scene", {{"place", "riverbed"}, {"time", "day"}}},
+      {"庄园夜色", "story_scene", {{"place", "manor"}, {"time", "night"}}},
+      {"茶馆大堂", "tea_house_hall", {{"sign", "烬原茶馆"}}},
+      {"荒原地形", "wasteland_terrain", Value::object()},
+      {"败局", "bad_ending", {{"ending", "starved_house"}}},
+      {"屋内", "hub_room", {{"room", "home_inner"}}},
+      {"院中", "hub_room", {{"room", "home_outer"}}},
+      {"庄园", "hub_room", {{"room", "manor"}}},
+      {"天下", "hub_room", {{"room", "world"}}},
+  };
+  caption(page, "画面 · 无图时的替身");
+  auto* grid = page->add_child(std::make_unique<gfx::GridContainer>("StandInPictures"));
+  grid->set_columns(2);
+  grid->set_h_separation(UIStyle::CARD_GAP);
+  grid->set_v_separation(UIStyle::CARD_GAP);
+  for (const Shown& s : shown) {
+    auto* cell = grid->add_child(std::make_unique<gfx::VBoxContainer>(std::string("Picture_") + s.title));
+    cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* picture = cell->add_child(std::make_unique<StandInPicture>(s.scene, s.params));
+    picture->set_custom_minimum_size({0, 420});
+    picture->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    caption(cell, s.title);
+  }
 }
 
 }  // namespace tv::ui

@@ -84,6 +84,7 @@ class KitGalleryScreen : public gfx::Control {
   void build_particles(gfx::Control* page);
   void build_system(gfx::Control* page);
   void build_feedback(gfx::Control* page);
+  void build_pictures(gfx::Control* page);
   void open_ledger(bool food);
   void refresh_weather_label();
 

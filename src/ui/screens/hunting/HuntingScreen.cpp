@@ -36,6 +36,8 @@
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/hunting/HuntingViewModel.h"
 
+#include "ui/components/kit/StandInPicture.h"
+
 namespace tv::ui {
 namespace {
 
@@ -219,6 +221,11 @@ void HuntingScreen::build() {
   backdrop_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
   backdrop_->hide();
+  // No hunting art packaged: the kit paints the back mountain, the animal and its track, the dial and the
+  // trail down, and names the health bar.
+  stand_in_ =
+      add_child(std::make_unique<StandInPicture>("hunting_ground", Value::object(), "HuntingStandIn"));
+  stand_in_->set_full_rect();
 
   auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));
   gfx::StyleBoxFlat sbox;
@@ -626,6 +633,9 @@ void HuntingScreen::apply_background(const std::string& key) {
   if (!tex) tex = UIStyle::load_texture(base + ".png");
   backdrop_->set_texture(tex);
   backdrop_->set_visible(tex != nullptr);
+  stand_in_->set_visible(tex == nullptr);
+  // The picture shows the animal itself, painted or packaged: no disc over it.
+  animal_glyph_->hide();
   apply_layout();
 }
 
@@ -661,6 +671,10 @@ void HuntingScreen::apply_layout() {
   }
   dial_rect_pos_ = {dial.x, dial.y};
   dial_rect_size_ = {dial.w, dial.h};
+  stand_in_->set_scene("hunting_ground",
+                       Value{{"animal", background_key_.substr(0, background_key_.find(':'))},
+                             {"dial", Value::array({dial.x, dial.y, dial.w, dial.h})},
+                             {"retreat", Value::array({retreat.x, retreat.y, retreat.w, retreat.h})}});
   place_on_background(dial_, dial.x, dial.y, dial.w, dial.h);
   dial_->set_pivot_offset(dial_->size() * 0.5f);
   place_on_background(retreat_, retreat.x, retreat.y, retreat.w, retreat.h);
@@ -1086,40 +1100,6 @@ void HuntingScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome
   } else {
     show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
   }
-}
-
-// ============================================================================
-// Drawing
-// ============================================================================
-
-void HuntingScreen::draw(gfx::Canvas& canvas) {
-  if (backdrop_->is_visible()) return;
-  // No hunting art packaged: dusk over the back hill, the animal, the dial and the retreat spot.
-  const Vec2 s = size();
-  canvas.draw_rect({{0, 0}, {s.x, s.y * 0.5f}}, Color::hex(0x4A3527));
-  canvas.draw_rect({{0, s.y * 0.28f}, {s.x, s.y * 0.22f}}, Color::hex(0x5E4430));
-  canvas.draw_rect({{0, s.y * 0.5f}, {s.x, s.y * 0.5f}}, Color::hex(0x3A2A1E));
-  for (int i = 0; i < 7; ++i) {
-    const float x = s.x * (0.06f + 0.14f * float(i));
-    canvas.draw_rect({{x, s.y * 0.16f}, {s.x * 0.02f, s.y * 0.2f}}, Color::hex(0x2B1F16));
-    canvas.draw_circle({x + s.x * 0.01f, s.y * 0.16f}, s.x * 0.05f, Color::hex(0x33261A));
-  }
-  const Vec2 animal{s.x * STRIKE_POINT.x, s.y * 0.505f};
-  canvas.draw_circle(animal, s.x * 0.075f, Color{0.1f, 0.07f, 0.05f, 0.55f});
-  canvas.draw_arc(animal, s.x * 0.075f, 0, 6.2832f, UIStyle::COLOR_CRACKED_EARTH, 4.f);
-  const Vec2 dial_c = background_point_to_screen(
-      {dial_rect_pos_.x + dial_rect_size_.x / 2, dial_rect_pos_.y + dial_rect_size_.y / 2});
-  const float dial_r = std::min(dial_rect_size_.x * s.x, dial_rect_size_.y * s.y) * 0.48f;
-  canvas.draw_circle(dial_c, dial_r, Color{0.14f, 0.1f, 0.07f, 0.9f});
-  canvas.draw_arc(dial_c, dial_r, 0, 6.2832f, UIStyle::COLOR_GRAIN_GOLD, 6.f);
-  canvas.draw_arc(dial_c, dial_r * 0.78f, 0, 6.2832f, Color{0.83f, 0.69f, 0.22f, 0.45f}, 3.f);
-  const Vec2 r0 = background_point_to_screen({RETREAT_STANDARD.x, RETREAT_STANDARD.y});
-  const Vec2 r1 =
-      background_point_to_screen({RETREAT_STANDARD.x + RETREAT_STANDARD.w, RETREAT_STANDARD.y + 0.075f});
-  canvas.draw_circle({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f,
-                     Color{0.2f, 0.14f, 0.1f, 0.9f});
-  canvas.draw_arc({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f, 0, 6.2832f,
-                  UIStyle::COLOR_CARD_PAPER_DARK, 3.f);
 }
 
 }  // namespace tv::ui

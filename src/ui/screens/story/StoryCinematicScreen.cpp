@@ -38,6 +38,9 @@
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/story/StoryCinematicViewModel.h"
 
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
+
 namespace tv::ui {
 namespace {
 
@@ -181,6 +184,15 @@ void StoryCinematicScreen::build_layout() {
   scene_image_->set_expand(true);
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   scene_image_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // Without a packaged picture the kit paints the page's place at its hour over the plain band, and the
+  // section's title stands in its sky.
+  scene_band_ = scene_stack->add_child(
+      std::make_unique<StandInPicture>("story_scene", Value::object(), "ScenePicture"));
+  scene_band_->set_full_rect();
+  scene_stack->move_child(scene_band_, 2);
+  scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
+  scene_title_->set_offset(gfx::Side::Top, 40);
+  scene_title_->set_offset(gfx::Side::Bottom, 160);
   inline_video_ = scene_stack->make_child<gfx::VideoControl>("InlineVideo");
   inline_video_->set_full_rect();
   inline_video_->hide();
@@ -549,6 +561,11 @@ void StoryCinematicScreen::apply_view() {
   }
   scene_title_->set_text(scene_image_->texture() ? std::string() : get_string(scene, "title"));
   caption_->set_text(get_string(scene, "overlay_text"));
+  const std::string words = get_string(scene, "title") + " " + get_string(scene, "overlay_text") + " " +
+                            get_string(view_, "script_id") + " " + image;
+  scene_band_->set_scene("story_scene", Value{{"place", StandInScenes::place_of(words)},
+                                              {"time", StandInScenes::time_of(words)}});
+  scene_band_->set_visible(scene_image_->texture() == nullptr);
 
   apply_media();
   const bool media_fullscreen = landscape_ && has_video_ && !choices && !is_static();

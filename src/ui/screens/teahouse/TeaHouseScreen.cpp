@@ -27,6 +27,8 @@
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/teahouse/TeaHouseViewModel.h"
 
+#include "ui/components/kit/StandInPicture.h"
+
 namespace tv::ui {
 namespace {
 
@@ -182,10 +184,12 @@ void TeaHouseScreen::build() {
 
                 ->tinted(UIStyle::COLOR_CARD_PAPER);
 
-  // The hall itself: its name over the shaded band.
+  // The hall itself, painted by the kit (tables with tea, a guest, lanterns) with its name on the board.
   auto* hero = page->add_child(std::make_unique<gfx::PanelContainer>("HeroSpacer"));
   gfx::StyleBoxFlat hero_box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL);
+  hero_box.set_content_margin_all(4);
   hero->set_style(hero_box);
+  hero->add_child(std::make_unique<StandInPicture>("tea_house_hall", Value::object(), "HallPicture"));
   hero->set_custom_minimum_size({0, 360});
   gfx::Label* hall = KitText::add(hero, TextRole::Title, "", "HallName")
                          ->sized(UIStyle::FONT_SECTION_TITLE + 20)

@@ -53,6 +53,7 @@ const PageCase PAGES[] = {
     {"particles", {"菜单尘光 · 点下方按钮放出特效", "转场", "铜钱", "不足"}},
     {"system", {"系统扫描", "薪火降临"}},
     {"feedback", {"打水", "翻地", "柴火不够", "里程碑"}},
+    {"pictures", {"画面 · 无图时的替身", "集市街口", "米行粮栈", "百货铺", "牙行订单", "恒通当铺", "当"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, KitGalleryPageTest,
