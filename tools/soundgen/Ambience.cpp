@@ -2,8 +2,8 @@
 // it had always been playing (`circular`), every slow movement (gusts, the
 // wind's pitch) turns a whole number of times per loop, and events (drops,
 // chirps, a distant roll) that run past the end come in again at the start,
-// so the last sample leads into the first without a click. The Ogg and WAV
-// loops are at 22050 Hz, half the mixer's rate, which it doubles exactly.
+// so the last sample leads into the first without a click. The Ogg loops are
+// at the mixer's 44.1 kHz, so it plays them as they are, without resampling.
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +46,8 @@ void rain_into(Sound& s, Noise& n, float level) {
   circular(hiss, [&](float x) { return lp.process(hp.process(x)); });
   const double len = s.seconds();
   for (size_t i = 0; i < hiss.samples.size(); ++i)
-    hiss.samples[i] *= float(0.8 + 0.1 * lfo(double(i) / rate, 3, len) + 0.05 * lfo(double(i) / rate, 7, len, 1));
+    hiss.samples[i] *=
+        float(0.8 + 0.1 * lfo(double(i) / rate, 3, len) + 0.05 * lfo(double(i) / rate, 7, len, 1));
   mix_into(s, hiss, 0, level);
   // Separate drops on leaves and roof tiles.
   const int drops = int(len * 45);
@@ -101,7 +102,7 @@ Sound outdoor_air(uint64_t seed) {
 
 Sound wind_loop(uint64_t seed) {
   Noise n(seed);
-  const int rate = 22050;
+  const int rate = 44100;
   const double len = 20;
   Sound s = white(rate, len, n);
   Biquad body = Biquad::bandpass(rate, 500, 1.5), whistle_band = Biquad::bandpass(rate, 900, 15);
@@ -125,9 +126,8 @@ Sound wind_loop(uint64_t seed) {
   return s;
 }
 
-Sound rain_loop(uint64_t seed, double seconds, bool thunder) {
+Sound rain_loop(uint64_t seed, double seconds, bool thunder, int rate) {
   Noise n(seed);
-  const int rate = 22050;
   Sound s = silence(rate, seconds);
   rain_into(s, n, 0.5f);
   if (thunder) {
@@ -139,7 +139,8 @@ Sound rain_loop(uint64_t seed, double seconds, bool thunder) {
     Noise slow(seed ^ 0x5a5a);
     for (size_t i = 0; i < rumble.samples.size(); ++i) {
       const double t = double(i) / rate;
-      const double env = std::min(1.0, t / 0.6) * decay(t, 4.5) * (0.6 + 3 * std::abs(wobble.process(slow.white())));
+      const double env =
+          std::min(1.0, t / 0.6) * decay(t, 4.5) * (0.6 + 3 * std::abs(wobble.process(slow.white())));
       rumble.samples[i] = float(lp2.process(lp.process(rumble.samples[i])) * env);
     }
     normalize_peak(rumble, 1.f);
@@ -151,7 +152,7 @@ Sound rain_loop(uint64_t seed, double seconds, bool thunder) {
 
 Sound birds_loop(uint64_t seed) {
   Noise n(seed);
-  const int rate = 22050;
+  const int rate = 44100;
   const double len = 20;
   Sound s = white(rate, len, n);
   Biquad lp = Biquad::lowpass(rate, 400);
@@ -183,7 +184,7 @@ Sound birds_loop(uint64_t seed) {
 
 Sound crickets_loop(uint64_t seed) {
   Noise n(seed);
-  const int rate = 22050;
+  const int rate = 44100;
   const double len = 16;
   Sound s = white(rate, len, n);
   Biquad lp = Biquad::lowpass(rate, 300), chorus_band = Biquad::bandpass(rate, 4500, 8);

@@ -17,7 +17,8 @@ Entry sfx(const std::string& file, std::string what, std::function<Sound(uint64_
   return {path, std::move(what), [make = std::move(make), seed] { return make(seed); }};
 }
 
-Entry ambient(const std::string& file, std::string what, std::function<Sound(uint64_t)> make, bool loop = true) {
+Entry ambient(const std::string& file, std::string what, std::function<Sound(uint64_t)> make,
+              bool loop = true) {
   const std::string path = "assets/audio/ambient/" + file;
   const uint64_t seed = seed_of(path);
   Entry e{path, std::move(what), [make = std::move(make), seed] { return make(seed); }};
@@ -60,22 +61,25 @@ std::vector<Entry> build() {
           scroll_unfurl),
       sfx("interact/stamp_seal.ogg", "seal stamp: a thud, 160 to 70 Hz, and a pressed cushion", stamp_thud),
       // Doors and wood.
-      sfx("interact/door.ogg", "door: a stick-slip creak through wooden resonances, then the latch", door_open),
+      sfx("interact/door.ogg", "door: a stick-slip creak through wooden resonances, then the latch",
+          door_open),
       sfx("interact/doorClose.ogg", "door close: a short creak, a heavy thud and the latch", door_close),
       sfx("interact/creak2.ogg", "partial failure: a slow wooden creak", creak),
       // Handling things.
       sfx("interact/beltHandle1.ogg", "pickup: a leather rustle and a buckle's jingle", belt_pickup),
       sfx("interact/harvest_crop.ogg", "harvest: rustling leaves and the pop of a pulled root", harvest),
       sfx("interact/fire_crackle.ogg", "fire: a low roar with random crackles and pops", fire_crackle),
-      sfx("interact/water_splash.ogg", "splash: noise closing from bright to dull, bubbles rising", water_splash),
+      sfx("interact/water_splash.ogg", "splash: noise closing from bright to dull, bubbles rising",
+          water_splash),
       sfx("interact/dustbin.ogg", "failure: a hollow metal bin knocked over, rattling", bin_clatter),
       sfx("interact/metalPot1.ogg", "metal pot: an iron pot's clang", pot_clang),
-      sfx("interact/metalPot2.ogg", "cooking pot set on the stove: a clank, a bounce, a scrape", pot_set_down),
-      sfx("interact/dirt_footstep.ogg", "footstep on dirt: heel and toe, dull noise with grit", footstep_dirt),
+      sfx("interact/metalPot2.ogg", "cooking pot set on the stove: a clank, a bounce, a scrape",
+          pot_set_down),
+      sfx("interact/dirt_footstep.ogg", "footstep on dirt: heel and toe, dull noise with grit",
+          footstep_dirt),
       // Fighting.
-      sfx("battle/swing.ogg", "sword swing: a band of noise sweeping up and down", [](uint64_t s) {
-        return sword_swing(s, 0);
-      }),
+      sfx("battle/swing.ogg", "sword swing: a band of noise sweeping up and down",
+          [](uint64_t s) { return sword_swing(s, 0); }),
       sfx("battle/swing2.ogg", "sword swing, longer and lower", [](uint64_t s) { return sword_swing(s, 1); }),
       sfx("battle/swing3.ogg", "sword swing, short and bright", [](uint64_t s) { return sword_swing(s, 2); }),
       sfx("battle/sword-unsheathe.ogg", "unsheathe: a rising metal scrape and its ring",
@@ -100,24 +104,29 @@ std::vector<Entry> build() {
       // Ambience.
       ambient("outdoor_ambiance.mp3", "outdoor: distant air and dry grass stirring, 20 s loop", outdoor_air),
       ambient("wind.ogg", "wind: swept noise with gusts and a faint whistle, 20 s loop", wind_loop),
-      ambient("rain.wav", "rain: hiss, separate drops and drips, 10 s loop",
-              [](uint64_t s) { return rain_loop(s, 10, false); }),
+      // Plain PCM is large: the WAV loop is short and at half rate, which the mixer doubles exactly.
+      ambient("rain.wav", "rain: hiss, separate drops and drips, 10 s loop at 22.05 kHz",
+              [](uint64_t s) { return rain_loop(s, 10, false, 22050); }),
       ambient("rain_thunder.ogg", "rain with a distant roll of thunder, 20 s loop",
-              [](uint64_t s) { return rain_loop(s, 20, true); }),
+              [](uint64_t s) { return rain_loop(s, 20, true, 44100); }),
       ambient("birds.ogg", "birds: three kinds of call over faint air, 20 s loop", birds_loop),
       ambient("crickets.ogg", "crickets: three chirping at their own pace, 16 s loop", crickets_loop),
       ambient("thunder.mp3", "thunder: a crack and a long low roll, played once", thunder, false),
       // Music.
       track("归烬原bgm.mp3", "main menu: D yu, 66 bpm, slow guqin over a bowed drone", Track::MainMenu),
-      track("烬原如梦bgm.mp3", "dream: E jue in 3/4, 72 bpm, high plucks with an echo over breath", Track::Dream),
-      track("故乡bgm.mp3", "hometown: G gong, 84 bpm, warm walking plucks over a bowed drone", Track::Hometown),
-      track("荒原bgm.mp3", "wasteland: A shang, 58 bpm, sparse low guqin over a windy breath", Track::Wasteland),
+      track("烬原如梦bgm.mp3", "dream: E jue in 3/4, 72 bpm, high plucks with an echo over breath",
+            Track::Dream),
+      track("故乡bgm.mp3", "hometown: G gong, 84 bpm, warm walking plucks over a bowed drone",
+            Track::Hometown),
+      track("荒原bgm.mp3", "wasteland: A shang, 58 bpm, sparse low guqin over a windy breath",
+            Track::Wasteland),
       track("旷野bgm.mp3", "wilderness: C zhi, 96 bpm, flowing arpeggios", Track::Wilderness),
       track("村头茶馆bgm.mp3", "tea house: F gong in 2/4, 112 bpm, bright pipa tremolo and a clapper",
             Track::TeaHouse),
       track("惊雷bgm.mp3", "battle: E yu, 138 bpm, fast tremolo over a frame drum and a pedal bass",
             Track::Battle),
-      track("人间烟火bgm.mp3", "fireworks: B-flat gong, 92 bpm, plucks and a soft street drum", Track::Fireworks),
+      track("人间烟火bgm.mp3", "fireworks: B-flat gong, 92 bpm, plucks and a soft street drum",
+            Track::Fireworks),
   };
 }
 

@@ -12,8 +12,8 @@
 namespace tv::soundgen {
 
 struct Entry {
-  std::string path;    // "assets/audio/sfx/ui/click2.ogg"
-  std::string what;    // how it is made, in a few words (for the report)
+  std::string path;  // "assets/audio/sfx/ui/click2.ogg"
+  std::string what;  // how it is made, in a few words (for the report)
   std::function<Sound()> make;
   float ogg_quality = 0.3f;  // Vorbis quality
   int mp3_kbps = 64;         // MP3 bit rate

@@ -134,7 +134,8 @@ void mix_into(Sound& dst, const Sound& src, size_t start, float gain, bool wrap)
   }
 }
 
-Sound modal(int rate, double seconds, const std::vector<Partial>& partials, double attack, double phase_seed) {
+Sound modal(int rate, double seconds, const std::vector<Partial>& partials, double attack,
+            double phase_seed) {
   Sound s = silence(rate, seconds);
   for (size_t k = 0; k < partials.size(); ++k) {
     const Partial& p = partials[k];

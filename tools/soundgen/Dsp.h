@@ -109,8 +109,7 @@ Sound modal(int rate, double seconds, const std::vector<Partial>& partials, doub
             double phase_seed = 0);
 
 /// A burst of white noise through a band-pass, shaped by attack and decay.
-Sound noise_burst(int rate, double seconds, double centre, double q, double attack, double t60,
-                  Noise& noise);
+Sound noise_burst(int rate, double seconds, double centre, double q, double attack, double t60, Noise& noise);
 
 /// A plucked string (Karplus-Strong with a fractional all-pass tuning):
 /// `brightness` 0..1 colours the pluck, `t60` is how long it rings.

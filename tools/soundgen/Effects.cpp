@@ -145,7 +145,8 @@ Sound ui_blocked(uint64_t seed) {
 
 Sound ui_chime(uint64_t seed, double freq) {
   Noise n(seed);
-  Sound s = modal(R, 0.9, {{freq, 1, 0.9}, {freq * 2.0, 0.5, 0.6}, {freq * 2.76, 0.3, 0.4}, {freq * 4.07, 0.15, 0.25}});
+  Sound s = modal(
+      R, 0.9, {{freq, 1, 0.9}, {freq * 2.0, 0.5, 0.6}, {freq * 2.76, 0.3, 0.4}, {freq * 4.07, 0.15, 0.25}});
   mix_into(s, pluck(R, freq * 2 / 3, 0.6, 0.6, 0.4, n), 0, 0.4f);
   mix_into(s, noise_burst(R, 0.02, 5000, 1, 0.0005, 0.005, n), 0, 0.2f);
   return finish(s, 0.65f, 0.1);
@@ -159,14 +160,12 @@ Sound coins(uint64_t seed) {
   const double hits[][2] = {{0, 1}, {0.07, 0.6}, {0.12, 0.8}, {0.19, 0.4}};
   for (auto [t, amp] : hits) {
     const double f = n.range(2600, 3400);
-    mix_into(s,
-             modal(R, 0.6,
-                   {{f, 1, n.range(0.35, 0.6)},
-                    {f * 1.58, 0.7, 0.4},
-                    {f * 2.32, 0.5, 0.3},
-                    {f * 2.9, 0.3, 0.25}},
-                   0.0003, n.uniform() * 6),
-             s.at(t), float(amp));
+    mix_into(
+        s,
+        modal(R, 0.6,
+              {{f, 1, n.range(0.35, 0.6)}, {f * 1.58, 0.7, 0.4}, {f * 2.32, 0.5, 0.3}, {f * 2.9, 0.3, 0.25}},
+              0.0003, n.uniform() * 6),
+        s.at(t), float(amp));
     mix_into(s, noise_burst(R, 0.01, 7000, 1, 0.0002, 0.003, n), s.at(t), float(amp * 0.4));
   }
   return finish(s, 0.6f, 0.1);
@@ -209,7 +208,8 @@ Sound wood_knock(uint64_t seed) {
 
 Sound page_riffle(uint64_t seed) {
   Noise n(seed);
-  Sound s = swept_noise(0.42, 0.7, [](double) { return 1200.0; }, swell(0, 0.4, 0.4), n);
+  Sound s = swept_noise(
+      0.42, 0.7, [](double) { return 1200.0; }, swell(0, 0.4, 0.4), n);
   for (int k = 0; k < 5; ++k) {
     const double t = 0.04 + 0.065 * k + n.range(-0.01, 0.01);
     mix_into(s, noise_burst(R, 0.08, 2000 + 500 * k, 0.8, 0.004, 0.04, n), s.at(t), float(n.range(0.7, 1.2)));
@@ -258,7 +258,8 @@ Sound stamp_thud(uint64_t seed) {
 Sound door_open(uint64_t seed) {
   Noise n(seed);
   Sound s = creak_train(
-      1.2, [](double t) { return t < 0.45 ? 55 + 85 * t / 0.45 : 140 - 50 * std::min(1.0, (t - 0.45) / 0.45); },
+      1.2,
+      [](double t) { return t < 0.45 ? 55 + 85 * t / 0.45 : 140 - 50 * std::min(1.0, (t - 0.45) / 0.45); },
       swell(0, 0.92, 0.3), {{520, 8}, {1150, 10}, {2300, 6}}, n);
   mix_into(s, modal(R, 0.2, {{300, 1, 0.08}, {720, 0.5, 0.05}}), s.at(0.98), 0.3f);
   return finish(s, 0.65f, 0.05);
@@ -288,7 +289,8 @@ Sound creak(uint64_t seed) {
 
 Sound belt_pickup(uint64_t seed) {
   Noise n(seed);
-  Sound s = swept_noise(0.3, 0.6, [](double) { return 1500.0; }, swell(0, 0.14, 0.3), n);
+  Sound s = swept_noise(
+      0.3, 0.6, [](double) { return 1500.0; }, swell(0, 0.14, 0.3), n);
   mix_into(s, modal(R, 0.15, {{3200, 0.6, 0.08}, {4700, 0.4, 0.06}}), s.at(0.05), 0.5f);
   mix_into(s, modal(R, 0.12, {{3600, 0.4, 0.06}}), s.at(0.09), 0.4f);
   return finish(s, 0.55f, 0.05);
@@ -310,7 +312,8 @@ Sound fire_crackle(uint64_t seed) {
   Sound s = silence(R, 1.6);
   Biquad lp = Biquad::lowpass(R, 400);
   const auto bed = swell(0, 1.6, 0.3);
-  for (size_t i = 0; i < s.samples.size(); ++i) s.samples[i] = lp.process(n.white()) * float(0.6 * bed(double(i) / R));
+  for (size_t i = 0; i < s.samples.size(); ++i)
+    s.samples[i] = lp.process(n.white()) * float(0.6 * bed(double(i) / R));
   for (double t = 0.02; t < 1.45; t += -std::log(1 - n.uniform() * 0.999) / 25.0) {
     const double amp = std::pow(n.uniform(), 2) * 0.9 + 0.1;
     mix_into(s, noise_burst(R, 0.03, n.range(1500, 6000), 0.8, 0.0003, n.range(0.004, 0.015), n), s.at(t),
@@ -333,7 +336,8 @@ Sound water_splash(uint64_t seed) {
   }
   for (int k = 0; k < 10; ++k) {
     const double f = n.range(600, 1400);
-    mix_into(s, chirp(0.05, f, f * 1.6, 0.002, 0.04, {1}), s.at(n.range(0.05, 0.6)), float(n.range(0.15, 0.4)));
+    mix_into(s, chirp(0.05, f, f * 1.6, 0.002, 0.04, {1}), s.at(n.range(0.05, 0.6)),
+             float(n.range(0.15, 0.4)));
   }
   return finish(s, 0.75f, 0.08);
 }
@@ -341,7 +345,8 @@ Sound water_splash(uint64_t seed) {
 Sound bin_clatter(uint64_t seed) {
   Noise n(seed);
   Sound s = silence(R, 0.9);
-  const std::vector<Partial> bin = {{180, 1, 0.5}, {403, 0.7, 0.35}, {690, 0.5, 0.25}, {1130, 0.3, 0.15}, {1720, 0.2, 0.1}};
+  const std::vector<Partial> bin = {
+      {180, 1, 0.5}, {403, 0.7, 0.35}, {690, 0.5, 0.25}, {1130, 0.3, 0.15}, {1720, 0.2, 0.1}};
   mix_into(s, modal(R, 0.8, bin, 0.0005), 0);
   std::vector<Partial> second = bin;
   for (Partial& p : second) p.freq *= 1.03;
@@ -355,7 +360,8 @@ Sound bin_clatter(uint64_t seed) {
 
 Sound pot_clang(uint64_t seed) {
   Noise n(seed);
-  Sound s = modal(R, 1.0, {{523, 1, 0.9}, {1247, 0.6, 0.6}, {2190, 0.45, 0.45}, {3320, 0.25, 0.3}, {4710, 0.12, 0.2}});
+  Sound s = modal(
+      R, 1.0, {{523, 1, 0.9}, {1247, 0.6, 0.6}, {2190, 0.45, 0.45}, {3320, 0.25, 0.3}, {4710, 0.12, 0.2}});
   mix_into(s, noise_burst(R, 0.02, 4000, 1, 0.0003, 0.005, n), 0, 0.3f);
   return finish(s, 0.7f, 0.1);
 }
@@ -366,7 +372,10 @@ Sound pot_set_down(uint64_t seed) {
   const std::vector<Partial> pot = {{410, 1, 0.5}, {980, 0.6, 0.35}, {1760, 0.4, 0.25}};
   mix_into(s, modal(R, 0.6, pot), 0);
   mix_into(s, modal(R, 0.5, pot, 0.0005, 2.1), s.at(0.08), 0.4f);
-  mix_into(s, swept_noise(0.15, 3, [](double) { return 2500.0; }, swell(0, 0.15), n), s.at(0.12), 0.5f);
+  mix_into(s,
+           swept_noise(
+               0.15, 3, [](double) { return 2500.0; }, swell(0, 0.15), n),
+           s.at(0.12), 0.5f);
   return finish(s, 0.7f, 0.1);
 }
 
@@ -390,7 +399,11 @@ Sound sword_swing(uint64_t seed, int variant) {
   const double tops[] = {1600, 1300, 2100};
   const double len = lengths[variant % 3], top = tops[variant % 3];
   Sound s = swept_noise(
-      len, 1.5, [=](double t) { return t < len * 0.45 ? 350 + (top - 350) * t / (len * 0.45) : top - (top - 500) * (t - len * 0.45) / (len * 0.55); },
+      len, 1.5,
+      [=](double t) {
+        return t < len * 0.45 ? 350 + (top - 350) * t / (len * 0.45)
+                              : top - (top - 500) * (t - len * 0.45) / (len * 0.55);
+      },
       swell(0, len, 0.45), n);
   return finish(s, 0.7f, 0.02);
 }
@@ -406,7 +419,8 @@ Sound sword_unsheathe(uint64_t seed, int variant) {
   for (size_t i = 0; i < s.at(scrape); ++i) {
     const double t = double(i) / R;
     if (i % 32 == 0)
-      for (size_t k = 0; k < bands.size(); ++k) bands[k].set_bandpass(R, freqs[k] * (1 + 0.1 * t / scrape), 30);
+      for (size_t k = 0; k < bands.size(); ++k)
+        bands[k].set_bandpass(R, freqs[k] * (1 + 0.1 * t / scrape), 30);
     double y = 0;
     const float x = n.white();
     for (Biquad& b : bands) y += b.process(x);
@@ -422,7 +436,10 @@ Sound bow_release(uint64_t seed) {
   Noise n(seed);
   Sound s = pluck(R, 95, 0.5, 0.7, 0.35, n);
   mix_into(s, thump(0.15, 90, 65, 0.03, 0.08), 0, 0.6f);
-  mix_into(s, swept_noise(0.3, 2, [](double t) { return 2500 + 1500 * t; }, swell(0.02, 0.28, 0.2), n), 0, 0.25f);
+  mix_into(s,
+           swept_noise(
+               0.3, 2, [](double t) { return 2500 + 1500 * t; }, swell(0.02, 0.28, 0.2), n),
+           0, 0.25f);
   return finish(s, 0.8f, 0.05);
 }
 
@@ -439,7 +456,10 @@ Sound grab_pounce(uint64_t seed) {
   Noise n(seed);
   Sound s = thump(0.55, 130, 90, 0.04, 0.12);
   for (double t : {0.02, 0.1, 0.17})
-    mix_into(s, swept_noise(0.1, 0.7, [](double) { return 1800.0; }, swell(0, 0.1, 0.3), n), s.at(t), 0.5f);
+    mix_into(s,
+             swept_noise(
+                 0.1, 0.7, [](double) { return 1800.0; }, swell(0, 0.1, 0.3), n),
+             s.at(t), 0.5f);
   mix_into(s, lowpassed(noise_burst(R, 0.2, 500, 0.5, 0.002, 0.1, n), 900), s.at(0.1), 0.6f);
   mix_into(s, thump(0.3, 120, 85, 0.04, 0.1), s.at(0.22), 0.5f);
   return finish(s, 0.8f, 0.05);
@@ -464,8 +484,9 @@ Sound pheasant_call(uint64_t seed) {
     fade(call, 0, 0.03);
     mix_into(s, unit(call), s.at(t));
   }
-  Sound wings = swept_noise(0.4, 0.8, [](double) { return 900.0; },
-                            [](double t) { return (0.5 + 0.5 * std::sin(2 * kPi * 18 * t)) * (1 - t / 0.4); }, n);
+  Sound wings = swept_noise(
+      0.4, 0.8, [](double) { return 900.0; },
+      [](double t) { return (0.5 + 0.5 * std::sin(2 * kPi * 18 * t)) * (1 - t / 0.4); }, n);
   mix_into(s, unit(wings), s.at(0.45), 0.45f);
   return finish(s, 0.7f, 0.05);
 }
@@ -474,7 +495,8 @@ Sound boar_grunt(uint64_t seed) {
   Noise n(seed);
   Sound s = silence(R, 0.85);
   Biquad a = Biquad::bandpass(R, 350, 4), b = Biquad::bandpass(R, 900, 5), c = Biquad::bandpass(R, 2100, 6);
-  for (auto [start, len, f0] : {std::tuple{0.0, 0.18, 105.0}, std::tuple{0.28, 0.16, 95.0}, std::tuple{0.5, 0.22, 88.0}}) {
+  for (auto [start, len, f0] :
+       {std::tuple{0.0, 0.18, 105.0}, std::tuple{0.28, 0.16, 95.0}, std::tuple{0.5, 0.22, 88.0}}) {
     double next = start;
     const auto level = swell(start, start + len, 0.3);
     for (size_t i = s.at(start); i < s.at(start + len) && i < s.samples.size(); ++i) {
@@ -500,7 +522,10 @@ Sound xinhuo_arrive(uint64_t seed) {
     mix_into(s, modal(R, 1.4, {{f, 1, 1.2}, {f * 2.0, 0.35, 0.8}, {f * 3.01, 0.15, 0.5}}, 0.003, double(k)),
              s.at(0.09 * double(k)), float(0.5 + 0.08 * double(k)));
   }
-  mix_into(s, swept_noise(0.9, 0.6, [](double t) { return 2000 + 3000 * t; }, swell(0, 0.9, 0.7), n), 0, 0.3f);
+  mix_into(s,
+           swept_noise(
+               0.9, 0.6, [](double t) { return 2000 + 3000 * t; }, swell(0, 0.9, 0.7), n),
+           0, 0.3f);
   Reverb rv(R, 1.6, 0.4);
   Sound wet = s;
   for (float& x : wet.samples) x = rv.process(x);

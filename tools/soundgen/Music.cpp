@@ -31,8 +31,8 @@ struct Spec {
   uint64_t seed;
   double bpm;
   int beats_per_bar;
-  int root;  // MIDI note of the tonic in the lead's register
-  int mode;  // 0 gong, 1 shang, 2 jue, 3 zhi, 4 yu
+  int root;       // MIDI note of the tonic in the lead's register
+  int mode;       // 0 gong, 1 shang, 2 jue, 3 zhi, 4 yu
   int low, high;  // the lead's range (MIDI)
   double brightness, t60, density;
   bool tremolo;
@@ -48,29 +48,39 @@ struct Spec {
 Spec spec_of(Track t) {
   switch (t) {
     case Track::MainMenu:  // 归烬原: D yu, slow guqin over a bowed drone
-      return {101, 66, 4, 62, 4, 57, 76, 0.35, 2.5, 0.45, false, Bass::Downbeat, 0.7, Drone::Bowed, 0.35,
-              Perc::None, 0, 0, 0.35, 2.2};
+      return {101, 66,           4,    62,         4, 57, 76,   0.35, 2.5, 0.45, false, Bass::Downbeat,
+              0.7, Drone::Bowed, 0.35, Perc::None, 0, 0,  0.35, 2.2};
     case Track::Dream:  // 烬原如梦: E jue in three, high plucks with an echo over breath
-      return {202, 72, 3, 76, 2, 71, 88, 0.55, 1.8, 0.4, false, Bass::Arpeggio, 0.35, Drone::Breath, 0.3,
-              Perc::None, 0, 0.45, 0.45, 2.8};
+      return {202,           72,  3,          76, 2,    71,   88, 0.55, 1.8, 0.4, false, Bass::Arpeggio, 0.35,
+              Drone::Breath, 0.3, Perc::None, 0,  0.45, 0.45, 2.8};
     case Track::Hometown:  // 故乡: G gong, warm and walking
-      return {303, 84, 4, 67, 0, 62, 79, 0.45, 1.6, 0.6, false, Bass::Beats, 0.55, Drone::Bowed, 0.25,
-              Perc::None, 0, 0, 0.25, 1.8};
+      return {303,   84,          4,    67,           0,    62,         79, 0.45, 1.6,  0.6,
+              false, Bass::Beats, 0.55, Drone::Bowed, 0.25, Perc::None, 0,  0,    0.25, 1.8};
     case Track::Wasteland:  // 荒原: A shang, sparse and low over a windy breath
-      return {404, 58, 4, 57, 1, 55, 72, 0.3, 3.0, 0.3, false, Bass::Sparse, 0.6, Drone::Breath, 0.5,
-              Perc::None, 0, 0, 0.4, 3.0};
+      return {404,           58,  4,          57, 1, 55,  72, 0.3, 3.0, 0.3, false, Bass::Sparse, 0.6,
+              Drone::Breath, 0.5, Perc::None, 0,  0, 0.4, 3.0};
     case Track::Wilderness:  // 旷野: C zhi, flowing arpeggios
-      return {505, 96, 4, 72, 3, 67, 84, 0.5, 1.4, 0.55, false, Bass::Arpeggio, 0.5, Drone::Bowed, 0.2,
-              Perc::None, 0, 0, 0.3, 2.0};
+      return {505, 96,           4,   72,         3, 67, 84,  0.5, 1.4, 0.55, false, Bass::Arpeggio,
+              0.5, Drone::Bowed, 0.2, Perc::None, 0, 0,  0.3, 2.0};
     case Track::TeaHouse:  // 村头茶馆: F gong in two, bright pipa and the clapper
-      return {606, 112, 2, 77, 0, 65, 86, 0.85, 0.9, 0.75, true, Bass::Beats, 0.45, Drone::None, 0,
-              Perc::Clapper, 0.45, 0, 0.18, 1.0};
+      return {606,  112,           2,    77,   0,           65,   86,
+              0.85, 0.9,           0.75, true, Bass::Beats, 0.45, Drone::None,
+              0,    Perc::Clapper, 0.45, 0,    0.18,        1.0};
     case Track::Battle:  // 惊雷: E yu, fast tremolo over a frame drum
-      return {707, 138, 4, 64, 4, 64, 81, 0.8, 0.7, 0.8, true, Bass::Pedal, 0.5, Drone::Bowed, 0.3,
-              Perc::FrameDrum, 0.8, 0, 0.2, 1.4};
+      return {707, 138, 4,    64,          4,   64,           81,  0.8,
+              0.7, 0.8, true, Bass::Pedal, 0.5, Drone::Bowed, 0.3, Perc::FrameDrum,
+              0.8, 0,   0.2,  1.4};
     case Track::Fireworks:  // 人间烟火: B-flat gong, a busy street's soft drum
-      return {808, 92, 4, 70, 0, 65, 82, 0.6, 1.3, 0.6, false, Bass::Beats, 0.5, Drone::Breath, 0.15,
-              Perc::SoftDrum, 0.35, 0, 0.25, 1.6};
+      return {808,   92,
+              4,     70,
+              0,     65,
+              82,    0.6,
+              1.3,   0.6,
+              false, Bass::Beats,
+              0.5,   Drone::Breath,
+              0.15,  Perc::SoftDrum,
+              0.35,  0,
+              0.25,  1.6};
   }
   return spec_of(Track::MainMenu);
 }
@@ -110,7 +120,8 @@ struct Note {
 std::vector<std::vector<int>> cells_for(int eighths) {
   if (eighths == 4) return {{2, 2}, {1, 1, 2}, {4}, {3, 1}, {1, 1, 1, 1}, {2, 1, 1}};
   if (eighths == 6) return {{2, 2, 2}, {4, 2}, {3, 1, 2}, {6}, {2, 1, 1, 2}, {1, 1, 2, 2}};
-  return {{4, 4}, {2, 2, 4}, {2, 2, 2, 2}, {3, 1, 4}, {2, 1, 1, 4}, {1, 1, 2, 2, 2}, {6, 2}, {8}, {1, 1, 1, 1, 2, 2}};
+  return {{4, 4},          {2, 2, 4}, {2, 2, 2, 2}, {3, 1, 4},         {2, 1, 1, 4},
+          {1, 1, 2, 2, 2}, {6, 2},    {8},          {1, 1, 1, 1, 2, 2}};
 }
 
 // A cell for a bar: busier cells for a denser track.
@@ -134,7 +145,8 @@ struct Phrase {
   std::vector<int> lengths;
 };
 
-Phrase compose_phrase(const Spec& sp, const std::vector<int>& steps, int eighths_per_bar, int end_degree, Noise& n) {
+Phrase compose_phrase(const Spec& sp, const std::vector<int>& steps, int eighths_per_bar, int end_degree,
+                      Noise& n) {
   Phrase p;
   const auto cells = cells_for(eighths_per_bar);
   // Degrees that stay inside the lead's range.
@@ -145,7 +157,9 @@ Phrase compose_phrase(const Spec& sp, const std::vector<int>& steps, int eighths
   int at = 0;
   for (int bar = 0; bar < 4; ++bar) {
     std::vector<int> cell = pick_cell(cells, sp.density, n);
-    if (bar == 3) cell = eighths_per_bar == 8 ? std::vector<int>{2, 2, 4} : std::vector<int>{eighths_per_bar / 2, eighths_per_bar / 2};
+    if (bar == 3)
+      cell = eighths_per_bar == 8 ? std::vector<int>{2, 2, 4}
+                                  : std::vector<int>{eighths_per_bar / 2, eighths_per_bar / 2};
     for (size_t k = 0; k < cell.size(); ++k) {
       const bool last = bar == 3 && k + 1 == cell.size();
       const bool half = bar == 1 && k + 1 == cell.size();
@@ -284,7 +298,8 @@ Sound music(Track track) {
       const auto [pos, deg] = ph.notes[k];
       if (deg < 0) continue;
       const double v = 0.75 + 0.25 * n.uniform() + (pos % eighths_per_bar == 0 ? 0.1 : 0);
-      lead.push_back({at + pos * eighth, ph.lengths[k] * eighth, degree_to_midi(steps, sp.root, deg), std::min(1.0, v)});
+      lead.push_back(
+          {at + pos * eighth, ph.lengths[k] * eighth, degree_to_midi(steps, sp.root, deg), std::min(1.0, v)});
     }
     // The bass follows a four-bar plan of tonic and its steady neighbour.
     const int plan[2][4] = {{0, 0, steady, 0}, {steady, 0, steady, 0}};
@@ -329,7 +344,8 @@ Sound music(Track track) {
       const double step = eighth / 3;
       int k = 0;
       for (double t = 0; t < note.length - step * 0.5; t += step, ++k)
-        mix_into(lead_stem, render_pluck(sp, f, note.velocity * (k == 0 ? 1.0 : 0.55), std::min(ring, 0.5), n),
+        mix_into(lead_stem,
+                 render_pluck(sp, f, note.velocity * (k == 0 ? 1.0 : 0.55), std::min(ring, 0.5), n),
                  lead_stem.at(note.start + t));
     } else {
       mix_into(lead_stem, render_pluck(sp, f, note.velocity, ring, n), lead_stem.at(note.start));

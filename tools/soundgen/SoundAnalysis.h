@@ -15,14 +15,16 @@ namespace tv::soundgen {
 
 struct SoundFacts {
   double seconds = 0;
-  double peak = 0;      // largest |sample|, 1 is full scale
-  double rms = 0;       // over the whole sound
-  double centroid = 0;  // Hz, energy-weighted over the sound
+  double peak = 0;       // largest |sample|, 1 is full scale
+  double rms = 0;        // over the whole sound
+  double centroid = 0;   // Hz, energy-weighted over the sound
   double peak_time = 0;  // seconds to the loudest 10 ms
-  double sounding = 0;  // seconds until the last 10 ms within 40 dB of the loudest
+  double sounding = 0;   // seconds until the last 10 ms within 40 dB of the loudest
   // The join of a loop: the step from the last sample to the first, in units
-  // of the sound's typical step between neighbours; and the loudness of its
-  // first and last 50 ms against the whole (dB).
+  // of the typical step between neighbours in the 50 ms on either side of it
+  // (a click is a step far larger than its neighbours'); and the loudness of
+  // the quietest 5 ms within its first and last 50 ms against the whole (dB;
+  // a gap of silence at the join reads very low).
   double seam_step = 0;
   double head_db = 0, tail_db = 0;
 };
@@ -105,13 +107,24 @@ inline SoundFacts analyse(const std::vector<float>& x, int rate) {
   f.centroid = total > 0 ? weighted / total : 0;
 
   // The join.
-  double steps = 0;
-  for (size_t i = 1; i < n; ++i) steps += double(x[i] - x[i - 1]) * (x[i] - x[i - 1]);
-  const double typical = n > 1 ? std::sqrt(steps / double(n - 1)) : 0;
-  f.seam_step = typical > 0 ? std::abs(double(x[0]) - x[n - 1]) / typical : 0;
   const size_t edge = std::min(n, size_t(rate / 20));
-  f.head_db = to_db(rms_of(x, 0, edge)) - to_db(f.rms);
-  f.tail_db = to_db(rms_of(x, n - edge, n)) - to_db(f.rms);
+  double steps = 0;
+  size_t counted = 0;
+  for (size_t i = 1; i < edge; ++i, counted += 2)
+    steps += double(x[i] - x[i - 1]) * (x[i] - x[i - 1]) +
+             double(x[n - i] - x[n - i - 1]) * (x[n - i] - x[n - i - 1]);
+  const double typical = counted > 0 ? std::sqrt(steps / double(counted)) : 0;
+  f.seam_step = typical > 0 ? std::abs(double(x[0]) - x[n - 1]) / typical : 0;
+  // The quietest 5 ms near each end, so a short gap is not averaged away.
+  const size_t slice = std::max<size_t>(1, size_t(rate / 200));
+  double head = 1e9, tail = 1e9;
+  for (size_t i = 0; i + slice <= edge; i += slice) {
+    head = std::min(head, rms_of(x, i, i + slice));
+    tail = std::min(tail, rms_of(x, n - i - slice, n - i));
+  }
+  if (edge < slice) head = tail = rms_of(x, 0, n);
+  f.head_db = to_db(head) - to_db(f.rms);
+  f.tail_db = to_db(tail) - to_db(f.rms);
   return f;
 }
 

@@ -48,7 +48,7 @@ Sound xinhuo_arrive(uint64_t seed);
 // --- ambience (Ambience.cpp): loops, the last sample running into the first -
 Sound outdoor_air(uint64_t seed);
 Sound wind_loop(uint64_t seed);
-Sound rain_loop(uint64_t seed, double seconds, bool thunder);
+Sound rain_loop(uint64_t seed, double seconds, bool thunder, int rate);
 Sound birds_loop(uint64_t seed);
 Sound crickets_loop(uint64_t seed);
 /// One thunder clap and its roll (played once).

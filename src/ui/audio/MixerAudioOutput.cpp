@@ -88,7 +88,8 @@ std::shared_ptr<Chunk> load_mp3_gapless(const std::string& file) {
   const long* rates = nullptr;
   size_t rate_count = 0;
   mpg123_rates(&rates, &rate_count);
-  for (size_t i = 0; i < rate_count; ++i) mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  for (size_t i = 0; i < rate_count; ++i)
+    mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
   long rate = 0;
   int mp3_channels = 0, encoding = 0;
   std::vector<uint8_t> pcm;
@@ -106,14 +107,22 @@ std::shared_ptr<Chunk> load_mp3_gapless(const std::string& file) {
   mpg123_close(h);
   mpg123_delete(h);
   if (!ok || pcm.empty()) return nullptr;
-  SDL_AudioStream* conv = SDL_NewAudioStream(AUDIO_S16SYS, Uint8(mp3_channels), int(rate), format,
-                                             Uint8(channels), freq);
+  SDL_AudioStream* conv =
+      SDL_NewAudioStream(AUDIO_S16SYS, Uint8(mp3_channels), int(rate), format, Uint8(channels), freq);
   if (conv == nullptr) return nullptr;
+  // The resampler holds its last few milliseconds back even when flushed, so
+  // the sound's own start goes in after it (what a loop plays next) and the
+  // result is cut to the sound's exact length.
+  const size_t in_frame = size_t(mp3_channels) * 2, frames = pcm.size() / in_frame;
+  const size_t out_frame = size_t(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+  const size_t want = size_t(std::llround(double(frames) * freq / double(rate))) * out_frame;
+  const size_t lead = std::min(frames, size_t(4096)) * in_frame;
   auto out = std::make_shared<Chunk>();
-  if (SDL_AudioStreamPut(conv, pcm.data(), int(pcm.size())) == 0 && SDL_AudioStreamFlush(conv) == 0) {
+  if (SDL_AudioStreamPut(conv, pcm.data(), int(pcm.size())) == 0 &&
+      SDL_AudioStreamPut(conv, pcm.data(), int(lead)) == 0 && SDL_AudioStreamFlush(conv) == 0) {
     out->owned.resize(size_t(std::max(0, SDL_AudioStreamAvailable(conv))));
     const int got = SDL_AudioStreamGet(conv, out->owned.data(), int(out->owned.size()));
-    out->owned.resize(size_t(std::max(0, got)));
+    out->owned.resize(std::min(want, size_t(std::max(0, got))));
   }
   SDL_FreeAudioStream(conv);
   if (out->owned.empty()) return nullptr;
