@@ -419,7 +419,7 @@ void FarmPlotVisual::impact(const std::string& kind) {
   } else if (kind == "harvest") {
     audio->play_harvest();
   } else {
-    audio->play_sfx(AudioManagerClass::SFX_DIRT_FOOTSTEP, -5.f);
+    audio->play_sfx(std::string(AudioManagerClass::SFX_BASE) + AudioManagerClass::SFX_DIRT_FOOTSTEP, -5.f);
   }
 }
 

@@ -48,7 +48,7 @@ using gfx::Vec2;
 
 constexpr const char* SP = "\u3000";
 constexpr const char* NOT_HUNTABLE = "当前还不能追捕这种猎物。";
-constexpr const char* SWING_SOUND = "assets/audio/sfx/battle/sword_swing_02.ogg";
+constexpr const char* SWING_SOUND = "assets/audio/sfx/battle/swing2.ogg";
 constexpr const char* ART_DIR = "assets/images/hunting/";
 
 const char* const ART_KEYS[] = {"rabbit:unarmed", "rabbit:bow", "pheasant:bow",
