@@ -560,7 +560,11 @@ void MarketV3Screen::build_content() {
   gfx::VBoxContainer* body = vbox(scroll, 18, "PageBody");
   body->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   body->set_custom_minimum_size({0, 1700});
-  gfx::Control* hero = build_hero(body, hero_height(page_id_, viewport_width()));
+  float band = hero_height(page_id_, viewport_width());
+  // The pawn shop's facade would push the pledge button below the fold: a third of the screen at most.
+  if (page_id_ == "pawn_shop" && viewport() != nullptr)
+    band = std::min(band, std::max(240.f, 0.3f * viewport()->viewport_size().y));
+  gfx::Control* hero = build_hero(body, band);
   gfx::MarginContainer* section = margins(body, 26, 12, 26, 28, "SectionMargin");
   gfx::VBoxContainer* content = vbox(section, 18, "Sections");
   if (page_id_ == "grain_market")
@@ -1601,12 +1605,16 @@ void MarketV3Screen::build_modal_layer() {
   modal_layer_->dismissed.connect(this, [this] { close_confirmation(); });
   gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
   s.content_margin = {44, 38, 44, 38};
-  gfx::PanelContainer* card = panel(modal_layer_, s, "ConfirmationCard");
+  // The card is as tall as what it shows, centred: a fixed band stood mostly blank.
+  gfx::VBoxContainer* place = vbox(modal_layer_, 0, "ConfirmationPlace");
+  place->set_anchor(gfx::Side::Left, 0.10f);
+  place->set_anchor(gfx::Side::Right, 0.90f);
+  place->set_anchor(gfx::Side::Top, 0.06f);
+  place->set_anchor(gfx::Side::Bottom, 0.94f);
+  place->set_alignment(gfx::BoxAlignment::Center);
+  gfx::PanelContainer* card = panel(place, s, "ConfirmationCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
-  card->set_anchor(gfx::Side::Left, 0.10f);
-  card->set_anchor(gfx::Side::Right, 0.90f);
-  card->set_anchor(gfx::Side::Top, 0.26f);
-  card->set_anchor(gfx::Side::Bottom, 0.76f);
+  card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* col = vbox(card, 22);
   modal_title_ = KitText::add(col, TextRole::Heading, "确认交易")
                      ->sized(42)
@@ -1616,7 +1624,11 @@ void MarketV3Screen::build_modal_layer() {
   modal_title_->set_h_align(gfx::HAlign::Center);
   modal_body_ =
       KitText::add(col, TextRole::Body, "账房会在确认后统一结算。")->sized(30)->wrapping()->expanding();
-  modal_body_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  gfx::StyleBoxFlat ledger_style = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                                UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
+  ledger_style.content_margin = {24, 14, 24, 14};
+  modal_ledger_ = panel(col, ledger_style, "ConfirmationLedger");
+  modal_ledger_->hide();
   gfx::VBoxContainer* qbox = vbox(col, 10, "QuantityBox");
   modal_quantity_box_ = qbox;
   modal_quantity_label_ = KitText::add(qbox, TextRole::Heading, "")
@@ -1752,7 +1764,30 @@ void MarketV3Screen::refresh_modal(const Value& preview) {
                                money(wen) + unit_price);
   if (const std::string t = R::text(preview, "title"); !t.empty()) modal_title_->set_text(t);
   if (const std::string b = R::text(preview, "body"); !b.empty()) modal_body_->set_text(b);
+  refresh_modal_ledger(preview);
   modal_confirm_->set_disabled(!preview_available(preview));
+}
+
+void MarketV3Screen::refresh_modal_ledger(const Value& preview) {
+  for (Node* child : modal_ledger_->get_children())
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) discard(c);
+  const Value rows = MarketHubViewModel::confirmation_ledger(view_, pending_command_, preview);
+  modal_ledger_->set_visible(!rows.empty());
+  gfx::VBoxContainer* col = vbox(modal_ledger_, 8, "LedgerRows");
+  for (const Value& row : rows) {
+    const std::string kind = R::text(row, "kind");
+    gfx::HBoxContainer* line = hbox(col, 16, "LedgerRow");
+    KitText::add(line, TextRole::Caption, R::text(row, "label"))
+        ->sized(30)
+        ->set_custom_minimum_size({120, 0});
+    KitText::add(line, TextRole::Heading, R::text(row, "value"))
+        ->sized(30)
+        ->tinted(kind == "give"  ? UIStyle::COLOR_STAMP_RED
+                 : kind == "get" ? UIStyle::COLOR_LIFE_GREEN
+                                 : UIStyle::COLOR_INK)
+        ->wrapping()
+        ->expanding();
+  }
 }
 
 void MarketV3Screen::close_confirmation() {

@@ -177,6 +177,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   void build_animation_layer();
   void configure_modal_quantity(const Value& preview);
   void refresh_modal(const Value& preview);
+  void refresh_modal_ledger(const Value& preview);
   void close_confirmation();
   void confirm_pending_command();
   void play_transaction_animation(const Value& command);
@@ -230,6 +231,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   PopupShell* modal_layer_ = nullptr;
   gfx::Label* modal_title_ = nullptr;
   gfx::Label* modal_body_ = nullptr;
+  gfx::PanelContainer* modal_ledger_ = nullptr;
   gfx::Control* modal_quantity_box_ = nullptr;
   gfx::Label* modal_quantity_label_ = nullptr;
   MarketSlider* modal_slider_ = nullptr;

@@ -74,6 +74,15 @@ void expect_fits(ScreenHarness& h, bool page_alone = true) {
   if (page_alone) EXPECT_THAT(h.overlapping_texts(), IsEmpty());
 }
 
+/// The whole of a control lies on the screen.
+bool whole_on_screen(ScreenHarness& h, const gfx::Control* c) {
+  if (c == nullptr) return false;
+  const gfx::Rect2 r = gfx::TextFinder::visible_rect(c);
+  const gfx::Vec2 screen = h.viewport().viewport_size();
+  return r.size.y >= c->size().y - 1 && r.pos.x >= 0 && r.pos.y >= 0 && r.end().x <= screen.x &&
+         r.end().y <= screen.y;
+}
+
 class MarketV3ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -338,6 +347,7 @@ TEST_F(MarketV3ScreenTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
 TEST_F(MarketV3ScreenTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
   open("pawn_shop");
   EXPECT_TRUE(sees("可得：59文\n赎回：76文\n期限：7日\n过期：物品归当铺"));
+  EXPECT_TRUE(whole_on_screen(h, h.find_text("典当"))) << "the pledge button stands above the fold";
   ASSERT_TRUE(h.tap_text("典当"));
   ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
   h.advance(1.1);
@@ -350,6 +360,28 @@ TEST_F(MarketV3ScreenTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
   h.frames(2);
   ASSERT_TRUE(h.tap_text("赎回"));
   ASSERT_TRUE(page()->confirmation_open());
+}
+
+// A card names what the player gives and what comes back, beside the price.
+TEST_F(MarketV3ScreenTest, EveryConfirmationSaysWhatIsGivenAndGot) {
+  struct Row {
+    const char* route;
+    const char* button;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows{
+      {"pawn_shop", "典当", {"押出", "布料", "可得", "59文", "赎回", "76文"}},
+      {"trade_orders", "接下订单\n限第3日前", {"交货", "报酬"}},
+      {"general_store", "确认购买", {"买入", "单价", "付出"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.route);
+    open(row.route);
+    ASSERT_TRUE(h.tap_text(row.button, std::string(row.route) == "general_store"));
+    ASSERT_TRUE(page()->confirmation_open());
+    for (const std::string& line : row.lines) EXPECT_TRUE(sees(line)) << line;
+    ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  }
 }
 
 TEST_F(MarketV3ScreenTest, TheSquareForwardsAFocusOnceAndThenStaysPut) {
@@ -513,6 +545,8 @@ TEST(MarketV3ScreenSmallPhoneTest, EveryPageFitsASmallPhone) {
     router->navigate_to(r, Value::object(), true);
     h.frames(3);
     expect_fits(h);
+    if (std::string(r) == "pawn_shop")
+      EXPECT_TRUE(whole_on_screen(h, h.find_text("典当"))) << "the pledge button stands above the fold";
     EXPECT_THAT(h.screenshot(std::string("market_small_") + r), HasSubstr(".png"));
   }
   gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub"));
