@@ -427,7 +427,19 @@ void add_grain_market(Value& view, const Value& snapshot, std::string_view focus
   view["grains"] = grain_cards(market);
   view["chart"] = chart;
   view["contracts"] = R::list(market, "contracts");
-  view["closed_history"] = R::list(market, "closed_ticket_history");
+  // Each closed contract names its grain, as the open ones do.
+  Value closed = Value::array();
+  for (const Value& row : R::list(market, "closed_ticket_history")) {
+    if (!row.is_object()) continue;
+    Value r = row;
+    const std::string commodity = R::text(row, "commodity", "millet");
+    r["commodity_name"] = commodity == "millet"            ? "粟米"
+                          : commodity == "military_ration" ? "军粮"
+                          : commodity == "sweet_potato"    ? "红薯"
+                                                           : "粮食";
+    closed.push_back(std::move(r));
+  }
+  view["closed_history"] = std::move(closed);
   view["closed_ticket_total"] = R::whole(market, "closed_ticket_total");
   add_contract_actions(view, snapshot, market);
   const Value ledger = MarketLedgerViewModel::build_market_view(snapshot, "", focus_id);
@@ -741,9 +753,11 @@ Value MarketHubViewModel::build(const Value& snapshot, std::string_view page_id,
   view["hero"] = info != nullptr ? info->hero : PAGES[0].hero;
   view["status"] = status_chips(snapshot);
   view["focus_id"] = std::string(focus_id);
-  if (page_id == "overview")
+  if (page_id == "overview") {
     add_overview(view, snapshot);
-  else if (page_id == "grain_market")
+    // The shop the square hands a focus on to.
+    view["focus_route"] = route_for_focus(snapshot, focus_id);
+  } else if (page_id == "grain_market")
     add_grain_market(view, snapshot, focus_id);
   else if (page_id == "general_store")
     add_general_store(view, snapshot);

@@ -31,6 +31,8 @@ class MarketHubViewModel {
 
   /// The view of `page_id` ("overview", "grain_market", "general_store",
   /// "trade_orders", "pawn_shop"); any other id gets the five common keys.
+  /// The overview's `focus_route` is the page its focus id leads to ("" for none);
+  /// each `closed_history` row of the grain market names its grain (`commodity_name`).
   static Value build(const Value& snapshot, std::string_view page_id, std::string_view focus_id = "");
   /// The page (equal to its route) that holds `focus_id`, or "".
   static std::string route_for_focus(const Value& snapshot, std::string_view focus_id);

@@ -51,7 +51,7 @@ TEST(MarketHubViewModelTest, AnEmptySnapshotKeepsEveryPagesKeys) {
     std::vector<std::string> own;
   };
   const std::vector<Row> rows{
-      {"overview", "临安县集市", {"entries"}},
+      {"overview", "临安县集市", {"entries", "focus_route"}},
       {"grain_market",
        "米行粮栈",
        {"grains", "chart", "contracts", "closed_history", "closed_ticket_total", "buy_actions",
