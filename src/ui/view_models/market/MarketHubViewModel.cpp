@@ -432,11 +432,10 @@ void add_grain_market(Value& view, const Value& snapshot, std::string_view focus
   for (const Value& row : R::list(market, "closed_ticket_history")) {
     if (!row.is_object()) continue;
     Value r = row;
-    const std::string commodity = R::text(row, "commodity", "millet");
-    r["commodity_name"] = commodity == "millet"            ? "粟米"
-                          : commodity == "military_ration" ? "军粮"
-                          : commodity == "sweet_potato"    ? "红薯"
-                                                           : "粮食";
+    const std::string commodity = MarketHubViewModel::normalize_commodity(Value(R::text(row, "commodity")));
+    r["commodity_name"] = commodity == "military_ration" ? "军粮"
+                          : commodity == "sweet_potato"  ? "红薯"
+                                                         : "粟米";
     closed.push_back(std::move(r));
   }
   view["closed_history"] = std::move(closed);

@@ -554,3 +554,23 @@ TEST(MarketHubViewModelTest, AConfirmationLedgerShowsWhatIsGivenAndGot) {
 }
 
 }  // namespace tv
+
+namespace tv {
+
+// The square hands a focus on by its view, and the closed contracts name their grain as the open ones do.
+TEST(MarketHubViewModelTest, TheSquareKnowsWhereAFocusLeadsAndClosedContractsNameTheirGrain) {
+  Value snapshot = Value::object();
+  snapshot["market_overview"] = Value::object();
+  snapshot["market_overview"]["closed_ticket_history"] =
+      Value::array({Value{{"commodity", "potato"}}, Value{{"commodity", "military_ration"}},
+                    Value{{"id", "t9"}}, "not a row"});
+  EXPECT_EQ(MarketHubViewModel::build(snapshot, "overview", "contracts")["focus_route"], "grain_market");
+  EXPECT_EQ(MarketHubViewModel::build(snapshot, "overview", "nowhere")["focus_route"], "");
+  std::vector<std::string> names;
+  const Value grain = MarketHubViewModel::build(snapshot, "grain_market");
+  for (const Value& row : array_ref(grain, "closed_history"))
+    names.push_back(get_string(row, "commodity_name"));
+  EXPECT_EQ(names, (std::vector<std::string>{"红薯", "军粮", "粟米"}));
+}
+
+}  // namespace tv
