@@ -372,8 +372,8 @@ void WorkshopScreen::build_craftsmen(gfx::Control* content) {
   auto* eff_title =
       KitText::add(eff_head, TextRole::Tag, "工坊效率", "EfficiencyTitle")->sized(30)->tinted(DIM_TEXT);
   eff_title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* info = plain_button(eff_head, "i", "EfficiencyInfo", 28);
-  info->set_custom_minimum_size({52, 52});
+  auto* info = plain_button(eff_head, "说明", "EfficiencyInfo", 28);
+  info->set_custom_minimum_size({84, 52});
   info->set_tooltip_text("工坊效率说明");
   info->pressed.connect(this, [this] { open_efficiency_popup(); });
   efficiency_value_ = KitText::add(col, TextRole::Title, "+0%", "EfficiencyValue")
@@ -422,8 +422,10 @@ void WorkshopScreen::set_game_data_center(GameDataCenter* hub) {
 
 void WorkshopScreen::setup(const Value& params) {
   if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
-  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string())
+  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string()) {
     focus_ = focus->get<std::string>();
+    picked_ = false;
+  }
   if (!focus_.empty() && find(params, "focus_id") != nullptr) {
     selected_ = focus_;
     if (hub_ != nullptr) hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", focus_}});
@@ -495,7 +497,9 @@ void WorkshopScreen::sync_selection() {
   bool listed = false;
   for (const Value& r : array_ref(view_, "recipes")) listed = listed || get_string(r, "id") == selected_;
   if (selected_.empty() || !listed) selected_ = shown;
-  if (!shown.empty() && focus_.empty()) selected_ = shown;
+  // A card the player tapped stays selected even when the module reports another
+  // (a locked recipe): its detail then says why it cannot be made.
+  if (!shown.empty() && focus_.empty() && !(picked_ && listed)) selected_ = shown;
   for (const Value& r : array_ref(view_, "recipes"))
     if (get_string(r, "id") == selected_) tab_ = tab_of_tag(get_string(r, "tag"));
 }
@@ -520,6 +524,7 @@ Value WorkshopScreen::recipes_of_tab(const std::string& tab_id) const {
 void WorkshopScreen::tap_recipe(const std::string& recipe_id) {
   if (recipe_id == selected_) return;
   selected_ = recipe_id;
+  picked_ = true;
   focus_.clear();
   if (hub_ != nullptr) {
     hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", recipe_id}});
@@ -544,6 +549,7 @@ void WorkshopScreen::tap_tab(const std::string& tab_id) {
         break;
       }
     selected_ = pick;
+    picked_ = true;
     if (hub_ != nullptr) {
       hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", pick}});
       refresh();
