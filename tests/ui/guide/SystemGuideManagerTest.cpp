@@ -70,6 +70,14 @@ TEST_F(SystemGuideManagerTest, AnIntroWaitsForTheGuideThenWalksItsStepsAndIsSeen
   ASSERT_NE(coach, nullptr);
   EXPECT_THAT(h.visible_texts(), Contains("薪火引导 1/2"));
   ASSERT_TRUE(coach->has_target()) << "the first plot is framed";
+  // Each step frames the part it speaks of: a plot, then the tool bar.
+  const auto framed = [&](const char* name) {
+    auto* part = dynamic_cast<gfx::Control*>(h.tree().root()->find_child(name));
+    if (part == nullptr || !coach->has_target()) return false;
+    const gfx::Rect2 r = coach->target_rect();
+    return part->global_rect().has_point(coach->global_position() + r.pos + r.size * 0.5f);
+  };
+  EXPECT_TRUE(framed("FarmPlot1"));
   EXPECT_FALSE(h.find_text(SystemGuideCoach::NEXT_TEXT)) << "a framed step is completed on its target";
   EXPECT_NE(h.screenshot("system_intro_coach_farm"), "");
   // A press on the frame completes the step without operating the plot.
@@ -77,6 +85,7 @@ TEST_F(SystemGuideManagerTest, AnIntroWaitsForTheGuideThenWalksItsStepsAndIsSeen
   h.tap_at(coach->target_rect().pos + coach->target_rect().size * 0.5f);
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Contains("薪火引导 2/2"));
+  EXPECT_TRUE(framed("FarmToolBar"));
   EXPECT_EQ(router->current_screen_name(), route_before);
   ASSERT_TRUE(h.tap_text(SystemGuideCoach::SKIP_TEXT));
   h.frames(2);

@@ -346,6 +346,10 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   // The router's back button floats over the band's left end on this route.
   Value top = R::copy_dict(view, "top");
   top["reserve_back_space"] = true;
+  // The date, the weather and the four chips' words each need their whole line:
+  // the weather goes under the date, the chips two to a row.
+  top["weather_below"] = true;
+  top["max_columns"] = 2;
   header_->setup(top);
   const int selected = static_cast<int>(R::whole(view, "selected_plot_id", 1));
   if (selection_only) {
