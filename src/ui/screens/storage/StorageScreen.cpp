@@ -70,6 +70,8 @@ void StorageScreen::build() {
   top_->set_name("TopStatusBar");
   // Room under the date band for the lower edge of the router's floating back button.
   top_->set_separation(14);
+  // The band holds that button (208 x 92, 16 px down) whole.
+  if (auto* band = top_->get_node_as<gfx::Control>("HeaderPanel")) band->set_custom_minimum_size({0, 116});
 
   auto* scroll = column->make_child<gfx::ScrollContainer>("Scroll");
   scroll->set_horizontal_enabled(false);
@@ -112,7 +114,8 @@ void StorageScreen::build() {
   house->set_color(UIStyle::COLOR_CARD_PAPER);
   house->set_disc_color(UIStyle::COLOR_MUD_WALL);
   auto* left = srow->make_child<gfx::VBoxContainer>("CapacityColumn");
-  left->set_custom_minimum_size({230, 0});
+  // Wide enough for "100/100｜尚有空" on one line under its label.
+  left->set_custom_minimum_size({300, 0});
   left->set_separation(10);
   capacity_ = KitText::add(left, TextRole::Heading, "", "SummaryCapacity")
                   ->sized(UIStyle::FONT_BODY)
@@ -247,6 +250,8 @@ void StorageScreen::apply_view() {
   // The router floats its back button over this page's header: keep the date clear of it.
   if (AppRouter::find(this) != nullptr && !RouteTable::hides_page_back_button("inventory"))
     top["reserve_back_space"] = true;
+  // Each chip's value is a number and its word: two chips to a row keep both whole.
+  top["max_columns"] = 2;
   top_->setup(top);
   const Value lines = VM::summary_lines(view_);
   capacity_->set_text(get_string(lines, "capacity"));
