@@ -281,58 +281,18 @@ Value FarmScreen::snapshot() const {
 
 void FarmScreen::apply_focus() {
   Value snap = snapshot();
-  const Value& farm = R::section(snap, "farm");
-  if (!holding_id_.empty() && holding_id_ != R::text(farm, "active_holding_id")) {
+  if (!holding_id_.empty() && holding_id_ != FarmViewModel::active_holding_id(snap)) {
     const Value result = hub_->dispatch(Value{{"type", "farm.select_holding"}, {"holding_id", holding_id_}});
     if (R::flag(result, "success")) snap = snapshot();
   }
-  const Value& state_plots = R::list(R::section(snap, "farm"), "plots");
-  const auto grows = [](const Value& p, const std::string& crop) { return R::text(p, "crop_id") == crop; };
-  int64_t target = 0;
-  if (starts_with(focus_id_, "plot_")) {
-    const std::string digits = focus_id_.substr(5);
-    if (!digits.empty() &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        digits.size() < 10)
-      target = std::stoll(digits);
-  } else if (focus_id_ == "tool_water" || focus_action_id_ == "water_first_plot") {
-    for (const Value& p : state_plots) {
-      if (grows(p, "sweet_potato") && R::text(p, "water_state") != "watered") {
-        target = R::whole(p, "id");
-        break;
-      }
-    }
-  } else if (focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato") {
-    for (const Value& list : {R::list(R::section(snap, "farm_overview"), "plots"), state_plots}) {
-      for (const Value& p : list) {
-        if (R::flag(p, "harvest_ready")) {
-          target = R::whole(p, "id");
-          break;
-        }
-      }
-      if (target > 0) break;
-    }
-  } else if (focus_id_ == "tomato" || focus_id_ == "pepper") {
-    for (const char* wanted : {"grow", "normal", "locked_tillable"}) {
-      for (const Value& p : state_plots) {
-        const bool match = std::string(wanted) == "grow"
-                               ? grows(p, focus_id_)
-                               : R::text(p, "crop_id").empty() && R::text(p, "state") == wanted;
-        if (match) {
-          target = R::whole(p, "id");
-          break;
-        }
-      }
-      if (target > 0) break;
-    }
-  }
-  if (target > 0 && target != R::whole(R::section(snap, "farm"), "selected_plot_id"))
+  const int64_t target = FarmViewModel::focus_plot_id(snap, focus_id_, focus_action_id_);
+  if (target > 0 && target != FarmViewModel::selected_plot_id(snap))
     hub_->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", target}});
 }
 
 void FarmScreen::refresh() {
   if (hub_ == nullptr) return;
-  apply_view(FarmViewModel::build_view(snapshot(), focus_id_), 0, false);
+  apply_view(FarmViewModel::build_view(snapshot(), focus_id_, focus_action_id_), 0, false);
 }
 
 Value FarmScreen::plot_entry(const Value& view, int plot_id) const {
@@ -397,20 +357,6 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   point_guide_at_objective(view, entry);
 }
 
-std::string FarmScreen::objective_crop() const {
-  // The page's snapshot carries no story: the beat comes from the live state.
-  if (hub_ == nullptr) return "";
-  const Value& state = hub_->state();
-  const std::string beat = R::text(R::section(state, "mainline_flow"), "active_beat_id");
-  if (beat.empty())  // no story to follow: the route's own focus
-    return focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato" ? "sweet_potato" : "";
-  if (beat == "beat_first_harvest") return "sweet_potato";
-  if (beat == "beat_tomato_table" &&
-      R::whole(R::section(R::section(state, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
-    return "tomato";
-  return "";
-}
-
 void FarmScreen::point_guide_at_objective(const Value& view, const Value& selected_plot) {
   // The guide follows the objective onto this page, one control at a time:
   // the plot to work, then till, plant, water, dew and the harvest. With
@@ -418,7 +364,7 @@ void FarmScreen::point_guide_at_objective(const Value& view, const Value& select
   GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
   if (guided_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guided_);
   guided_ = nullptr;
-  const std::string crop = objective_crop();
+  const std::string crop = R::text(view, "objective_crop");
   if (crop.empty()) return;
   const auto grows = [&crop](const Value& p) { return R::text(p, "crop_id") == crop; };
   const auto empty_bed = [](const Value& p) {
@@ -475,9 +421,7 @@ void FarmScreen::apply_labor(const Value& labor) {
 // ============================================================================
 
 int FarmScreen::selected_plot(const Value& snap) const {
-  const Value& farm = R::section(snap, "farm");
-  if (farm.contains("selected_plot_id")) return static_cast<int>(R::whole(farm, "selected_plot_id"));
-  return static_cast<int>(R::whole(R::section(snap, "farm_overview"), "selected_plot_id", 0));
+  return static_cast<int>(FarmViewModel::selected_plot_id(snap));
 }
 
 void FarmScreen::on_plot_clicked(int plot_id) {
@@ -488,7 +432,7 @@ void FarmScreen::on_plot_clicked(int plot_id) {
     show_result(result);
     return;
   }
-  const Value view = FarmViewModel::build_view(snapshot(), focus_id_);
+  const Value view = FarmViewModel::build_view(snapshot(), focus_id_, focus_action_id_);
   apply_view(view, 0, true);
   if (FarmPlotVisual* visual = canvas_->get_plot(plot_id); visual != nullptr && !visual->is_action_busy())
     visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});
@@ -517,7 +461,8 @@ void FarmScreen::on_tool_clicked(std::string tool_id) {
     visual->cancel_action(false);
   }
   if (tool_id == "sow") {
-    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_, objective_crop());
+    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_,
+                  R::text(view_, "objective_crop"));
     seeds_->show();
     if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
     return;
@@ -568,7 +513,7 @@ void FarmScreen::run_command(int plot_id, const Value& request, const std::strin
   }
   ticks_[plot_id] = Clock::ticks_msec();
   const Value after = snapshot();
-  const Value view = FarmViewModel::build_view(after, focus_id_);
+  const Value view = FarmViewModel::build_view(after, focus_id_, focus_action_id_);
   apply_view(view, plot_id, false);
   if (FarmPlotVisual* visual = canvas_->get_plot(plot_id)) {
     visual->play_action_feedback(feedback_id, Value{{"before", before},
@@ -605,7 +550,7 @@ void FarmScreen::on_accelerate_requested(const Value& request) {
   }
   UIAnimationLib::resource_fly(DEW_ART, from, to, this, 0.72);
   const Value after = snapshot();
-  const Value view = FarmViewModel::build_view(after, focus_id_);
+  const Value view = FarmViewModel::build_view(after, focus_id_, focus_action_id_);
   apply_view(view, plot_id, false);
   if (visual != nullptr)
     visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});

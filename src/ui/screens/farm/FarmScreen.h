@@ -106,8 +106,6 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void refresh();
   void apply_view(const Value& view, int deferred_plot_id, bool selection_only);
   void point_guide_at_objective(const Value& view, const Value& selected_plot);
-  /// The crop the current mainline objective asks this page to grow or bring in, or "".
-  std::string objective_crop() const;
   void apply_labor(const Value& labor);
   int selected_plot(const Value& snapshot) const;
   bool ready_for_action(int plot_id);

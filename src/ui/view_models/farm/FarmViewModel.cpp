@@ -305,7 +305,61 @@ Value FarmViewModel::plot_view(const Value& plot, int64_t selected_id, bool mont
 // The view
 // ============================================================================
 
-Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_focus_id) {
+std::string FarmViewModel::objective_crop(const Value& snapshot, const std::string& route_focus_id,
+                                          const std::string& focus_action_id) {
+  const std::string beat = R::text(R::section(snapshot, "mainline_flow"), "active_beat_id");
+  if (beat.empty())  // no story to follow: the route's own focus
+    return route_focus_id == "harvest" || focus_action_id == "harvest_first_sweet_potato" ? "sweet_potato" : "";
+  if (beat == "beat_first_harvest") return "sweet_potato";
+  if (beat == "beat_tomato_table" &&
+      R::whole(R::section(R::section(snapshot, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
+    return "tomato";
+  return "";
+}
+
+int64_t FarmViewModel::focus_plot_id(const Value& snapshot, const std::string& focus_id,
+                                     const std::string& focus_action_id) {
+  const Value& state_plots = R::list(R::section(snapshot, "farm"), "plots");
+  const auto grows = [](const Value& p, const std::string& crop) { return R::text(p, "crop_id") == crop; };
+  if (starts_with(focus_id, "plot_")) {
+    const std::string digits = focus_id.substr(5);
+    const bool number = !digits.empty() && digits.size() < 10 &&
+                        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return number ? std::stoll(digits) : 0;
+  }
+  if (focus_id == "tool_water" || focus_action_id == "water_first_plot") {
+    for (const Value& p : state_plots)
+      if (grows(p, "sweet_potato") && R::text(p, "water_state") != "watered") return R::whole(p, "id");
+    return 0;
+  }
+  if (focus_id == "harvest" || focus_action_id == "harvest_first_sweet_potato") {
+    for (const Value& list : {R::list(R::section(snapshot, "farm_overview"), "plots"), state_plots})
+      for (const Value& p : list)
+        if (R::flag(p, "harvest_ready")) return R::whole(p, "id");
+    return 0;
+  }
+  if (focus_id == "tomato" || focus_id == "pepper") {
+    for (const Value& p : state_plots)
+      if (grows(p, focus_id)) return R::whole(p, "id");
+    for (const char* wanted : {"normal", "locked_tillable"})
+      for (const Value& p : state_plots)
+        if (R::text(p, "crop_id").empty() && R::text(p, "state") == wanted) return R::whole(p, "id");
+  }
+  return 0;
+}
+
+int64_t FarmViewModel::selected_plot_id(const Value& snapshot) {
+  const Value& farm = R::section(snapshot, "farm");
+  if (farm.contains("selected_plot_id")) return R::whole(farm, "selected_plot_id");
+  return R::whole(R::section(snapshot, "farm_overview"), "selected_plot_id", 0);
+}
+
+std::string FarmViewModel::active_holding_id(const Value& snapshot) {
+  return R::text(R::section(snapshot, "farm"), "active_holding_id");
+}
+
+Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_focus_id,
+                                const std::string& focus_action_id) {
   const Value& overview = R::section(snapshot, "farm_overview");
   const int64_t selected = R::whole(overview, "selected_plot_id", 1);
   const bool monthly = monthly_view(snapshot);
@@ -326,6 +380,7 @@ Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_
   view["labor_ad"] = std::move(labor);
   view["gossips"] = R::list(overview, "gossip");
   view["selected_plot_id"] = selected;
+  view["objective_crop"] = objective_crop(snapshot, route_focus_id, focus_action_id);
   return view;
 }
 
