@@ -502,7 +502,8 @@ const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
 
 const std::unordered_map<std::string_view, const Inputs*>& screen_inputs(const std::string& screen) {
   static const Inputs FARM_SECTION = {"farm"}, STORAGE_SECTION = {"storage"}, XINHUO_SECTION = {"xinhuo"},
-                      MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"}, FLOW_SECTION = {"mainline_flow"};
+                      MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"},
+                      FLOW_SECTION = {"mainline_flow"};
   static const std::unordered_map<std::string_view, const Inputs*> farm = {
       {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM},     {"weather_overview", &IN_WEATHER},
       {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &IN_XINHUO}, {"prestige", &IN_FARM_PRESTIGE},

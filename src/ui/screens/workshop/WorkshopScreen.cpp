@@ -362,7 +362,7 @@ void WorkshopScreen::build_craftsmen(gfx::Control* content) {
   craftsman_strip_->set_separation(12);
   auto* eff = row->make_child<gfx::PanelContainer>("EfficiencyCard");
   eff->set_style(dark_card());
-  eff->set_custom_minimum_size({250, CRAFTSMAN_CARD_H});
+  eff->set_custom_minimum_size({290, CRAFTSMAN_CARD_H});  // "尚未指派掌炉工匠" beside its help button
   eff->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* col = eff->make_child<gfx::VBoxContainer>("EfficiencyColumn");
   col->set_separation(8);

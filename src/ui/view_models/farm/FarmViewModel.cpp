@@ -309,7 +309,8 @@ std::string FarmViewModel::objective_crop(const Value& snapshot, const std::stri
                                           const std::string& focus_action_id) {
   const std::string beat = R::text(R::section(snapshot, "mainline_flow"), "active_beat_id");
   if (beat.empty())  // no story to follow: the route's own focus
-    return route_focus_id == "harvest" || focus_action_id == "harvest_first_sweet_potato" ? "sweet_potato" : "";
+    return route_focus_id == "harvest" || focus_action_id == "harvest_first_sweet_potato" ? "sweet_potato"
+                                                                                          : "";
   if (beat == "beat_first_harvest") return "sweet_potato";
   if (beat == "beat_tomato_table" &&
       R::whole(R::section(R::section(snapshot, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
@@ -323,8 +324,9 @@ int64_t FarmViewModel::focus_plot_id(const Value& snapshot, const std::string& f
   const auto grows = [](const Value& p, const std::string& crop) { return R::text(p, "crop_id") == crop; };
   if (starts_with(focus_id, "plot_")) {
     const std::string digits = focus_id.substr(5);
-    const bool number = !digits.empty() && digits.size() < 10 &&
-                        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool number =
+        !digits.empty() && digits.size() < 10 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     return number ? std::stoll(digits) : 0;
   }
   if (focus_id == "tool_water" || focus_action_id == "water_first_plot") {
