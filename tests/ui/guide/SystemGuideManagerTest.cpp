@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
+#include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/SystemGuideCoach.h"
@@ -109,6 +110,27 @@ TEST_F(SystemGuideManagerTest, LeavingWithinTheDelayLeavesTheIntroUnseenForTheNe
   // The hub's own intro began meanwhile; the store's waits for its next visit.
   EXPECT_EQ(intros()->active_route(), "world_hub");
   EXPECT_THAT(h.visible_texts(), Not(Contains("薪火系统 · 仓房")));
+}
+
+TEST_F(SystemGuideManagerTest, TheStoresIntroWaitsForItsFirstUnlockCinematicAndTheLibrary) {
+  GuideDirector::find(router)->skip_guide();
+  GameDataCenter* hub = session->ensure_started();
+  ASSERT_NE(hub, nullptr);
+  Value state = hub->state();
+  state["xinhuo"]["first_unlock_pending"] = true;
+  hub->replace_state(std::move(state));
+  router->navigate_to("inventory", Value::object(), true);
+  h.advance(1.0);
+  EXPECT_EQ(intros()->popup(), nullptr) << "the cinematic plays first";
+  EXPECT_THAT(h.visible_texts(), Not(Contains("薪火系统 · 仓房")));
+  h.advance(6.0);
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(1.5);
+  EXPECT_EQ(intros()->popup(), nullptr) << "then the fireseed library it opens";
+  ASSERT_TRUE(h.tap_text("×"));
+  h.advance(1.5);
+  ASSERT_NE(intros()->popup(), nullptr) << "and only then the store's own intro";
+  EXPECT_THAT(h.visible_texts(), Contains("薪火系统 · 仓房"));
 }
 
 }  // namespace

@@ -477,6 +477,11 @@ void StorageScreen::ensure_overlays() {
   }
 }
 
+bool StorageScreen::holds_system_intro() const {
+  if (cinematic_ != nullptr && (cinematic_->is_playing() || cinematic_->is_closing())) return true;
+  return library_ != nullptr && library_->is_open();
+}
+
 void StorageScreen::open_library() {
   ensure_overlays();
   Value& overview = ensure_dict(view_, "xinhuo_overview");
