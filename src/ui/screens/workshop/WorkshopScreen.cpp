@@ -815,11 +815,17 @@ void WorkshopScreen::render_queue() {
       col->set_full_rect(14);
       col->set_alignment(gfx::BoxAlignment::Center);
       col->set_mouse_filter(gfx::MouseFilter::Ignore);
-      auto* plus = KitText::add(col, TextRole::Tag, "+", "Plus")->sized(48)->tinted(PAGE_GOLD);
-      plus->set_h_align(gfx::HAlign::Center);
+      // The temporary slot's tag takes two lines on a narrow card: it gets the room of the "+" and
+      // a taller card, so it stays inside instead of running onto the craftsmen's title.
+      const bool tagged = get_bool(q, "is_ad_slot");
+      if (tagged) card->set_custom_minimum_size({0, 210});
+      if (!tagged) {
+        auto* plus = KitText::add(col, TextRole::Tag, "+", "Plus")->sized(48)->tinted(PAGE_GOLD);
+        plus->set_h_align(gfx::HAlign::Center);
+      }
       auto* add = KitText::add(col, TextRole::Tag, "点击添加配方", "AddLabel")->tinted(PAGE_GOLD);
       add->set_h_align(gfx::HAlign::Center);
-      if (get_bool(q, "is_ad_slot")) {
+      if (tagged) {
         const std::string t = get_string(q, "time_text");
         auto* tag =
             KitText::add(col, TextRole::Tag, "临时工位·" + (t.empty() ? std::string("广告工位") : t), "AdTag")
