@@ -47,6 +47,8 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 class AdRewardEntryButton;
+class WorkshopCraftsmanStrip;
+class WorkshopQueueRow;
 class GlobalToastLayer;
 class ParchmentTabButton;
 class ConstructionMaterialPopup;
@@ -173,8 +175,8 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   gfx::Button* strip_left_ = nullptr;
   gfx::Button* strip_right_ = nullptr;
   AdRewardEntryButton* rush_entry_ = nullptr;
-  gfx::HBoxContainer* queue_row_ = nullptr;
-  gfx::HBoxContainer* craftsman_strip_ = nullptr;
+  WorkshopQueueRow* queue_row_ = nullptr;
+  WorkshopCraftsmanStrip* craftsman_strip_ = nullptr;
   gfx::Label* efficiency_value_ = nullptr;
   gfx::Label* efficiency_line_ = nullptr;
   ActionChoiceButton* craft_ = nullptr;
