@@ -237,7 +237,7 @@ void StorageScreen::refresh() {
   check_finished_batches(*snapshot);
   view_ = VM::build_view(*snapshot);
   apply_view();
-  check_first_unlock(*snapshot);
+  check_first_unlock();
   if (get_tree()) last_refresh_frame_ = get_tree()->frame_count();
 }
 
@@ -504,9 +504,9 @@ void StorageScreen::on_library_command(const Value& command, bool claim) {
   refresh_library();
 }
 
-void StorageScreen::check_first_unlock(const Value& snapshot) {
+void StorageScreen::check_first_unlock() {
   if (hub_ == nullptr) return;
-  if (!get_bool(dict_ref(snapshot, "xinhuo"), "first_unlock_pending")) return;
+  if (!get_bool(view_, "first_unlock_pending")) return;
   ensure_overlays();
   cinematic_->play();  // ignored while it plays
 }

@@ -106,7 +106,7 @@ class StorageScreen : public gfx::Control,
   void open_processing_confirm(const Value& action);
   void on_confirm_choice(const Value& action);
   void check_finished_batches(const Value& snapshot);
-  void check_first_unlock(const Value& snapshot);
+  void check_first_unlock();
   void ensure_overlays();
   void open_library();
   void on_library_command(const Value& command, bool claim);

@@ -32,7 +32,6 @@
 #include "ui/components/workshop/WorkshopMaterialItem.h"
 #include "ui/components/workshop/WorkshopQueueRow.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/workshop/WorkshopSystem.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/screens/workshop/WorkshopEventBus.h"
 #include "ui/tokens/UIStyle.h"
@@ -720,16 +719,11 @@ void WorkshopScreen::render_detail() {
   recipe_name_->set_text(name);
   recipe_name_->set_font_size(std::max(UIStyle::FONT_MIN_READABLE, recipe_name_size(name)));
   recipe_icon_->set_icon(get_string(recipe, "icon"), name);
-  const int64_t per =
-      get_int(view_, "work_minutes_per_shichen", WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN);
-  const int64_t actual = get_int(recipe, "actual_time_minutes", 0);
-  const std::string dur = WorkshopSystem::format_work_duration(actual, per);
+  const Value duration = WorkshopViewModel::duration_of(recipe, view_);
+  const std::string dur = get_string(duration, "text");
   duration_->set_text(dur);
   duration_->set_font_size(text_length(dur) >= 5 ? 28 : 30);
-  const int64_t base = get_int(recipe, "base_time_minutes", actual);
-  duration_->set_tooltip_text(
-      base > actual ? fmt("基础 %s，工匠加成后 %s", WorkshopSystem::format_work_duration(base, per), dur)
-                    : "");
+  duration_->set_tooltip_text(get_string(duration, "tooltip"));
 
   size_t i = 0;
   for (const Value& m : array_ref(recipe, "materials")) {
