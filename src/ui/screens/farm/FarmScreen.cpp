@@ -4,8 +4,6 @@
 #include "ui/screens/farm/FarmScreen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <unordered_map>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -29,7 +27,6 @@
 #include "ui/components/farm/SuihuaBottleBar.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
@@ -52,126 +49,14 @@ constexpr const char* LABOR_CONFIRM_BODY =
     "扣，"
     "当日劳作账记清楚。";
 constexpr const char* AD_FAILED_DEFAULT = "广告暂时无法播放，请稍后再试";
-constexpr const char* GENERIC_ICON = "res://assets/images/transparent/20_farm/resource_generic.png";
-constexpr const char* WATER_ICON = "res://assets/images/transparent/20_farm/resource_water.png";
-constexpr const char* GROWING_ART = "res://assets/images/transparent/20_farm/sweet_potato_growing.png";
-constexpr const char* PLANT_ICON = "res://assets/images/transparent/20_farm/plant_icon.png";
-
-const std::unordered_map<std::string, std::string>& screen_names() {
-  static const std::unordered_map<std::string, std::string> names = {
-      {"animal_bone", "兽骨"},
-      {"bone_meal", "骨粉"},
-      {"charcoal", "木炭"},
-      {"clay_lump", "黏土"},
-      {"clean_water", "干净井水"},
-      {"cotton_boll", "棉桃"},
-      {"cotton_seed", "棉种"},
-      {"crop_residue", "作物残渣"},
-      {"crude_salt", "粗盐"},
-      {"dirty_water", "黄土浑水"},
-      {"dried_sweet_potato", "红薯干"},
-      {"drought_cotton_seed", "耐旱棉种"},
-      {"field_kit", "垦荒套具"},
-      {"fine_sand", "细砂"},
-      {"fired_brick", "烧砖"},
-      {"fuel", "柴炭燃料"},
-      {"glass_thermometer", "玻璃温度计"},
-      {"herbal_pack", "草药包"},
-      {"limestone", "石灰石"},
-      {"magnifying_glass", "放大镜"},
-      {"manure", "粪肥"},
-      {"millet_grain", "粟谷"},
-      {"millet_seed", "粟种"},
-      {"moldy_rope", "发霉麻绳"},
-      {"processed_wild_roots", "草根糊料"},
-      {"quicklime", "生石灰"},
-      {"radish", "旱萝卜"},
-      {"radish_seed", "萝卜种"},
-      {"reed_root", "芦苇根"},
-      {"rough_soap", "粗制肥皂"},
-      {"rough_wine", "浊酒"},
-      {"salt_pack", "盐包"},
-      {"saltpeter", "硝石"},
-      {"scrap_iron", "废铁"},
-      {"simple_bow", "简易弓"},
-      {"simple_spear", "简易长矛"},
-      {"small_balance", "小型天平"},
-      {"soap_bar", "肥皂块"},
-      {"steel_suture_needle", "钢制缝合针"},
-      {"stone_chip", "碎石"},
-      {"stone_chunk", "毛石"},
-      {"storage_box", "木制箱子"},
-      {"suihua_bottle", "岁华瓶"},
-      {"sulfur", "硫磺"},
-      {"sweet_potato", "红薯"},
-      {"sweet_potato_slips", "红薯苗"},
-      {"tallow", "油脂"},
-      {"wall_material", "石灰墙料"},
-      {"water_bag", "粗布水囊"},
-      {"water_bucket", "旧木桶"},
-      {"water_purification_tablet", "净水片"},
-      {"wild_herbs", "退热草药"},
-      {"wild_roots", "苦黑草根"},
-      {"wine_jar", "酒坛"},
-      {"wood_ash", "草木灰"},
-      {"wood_bundle", "柴草木料"},
-      {"wooden_shield", "木制盾牌"},
-  };
-  return names;
-}
-
-std::string item_icon(const Value& snapshot, const std::string& id) {
-  const std::string own = R::text(R::section(snapshot, "item_icons"), id);
-  if (!own.empty()) return own;
-  if (id == "wood_ash") return FarmViewModel::ASH_TOOL_ART;
-  if (id == "sweet_potato") return FarmScreen::HARVEST_ART;
-  if (id == "sweet_potato_slips") return GROWING_ART;
-  if (id == "millet_grain" || id == "millet_seed" || id == "radish" || id == "radish_seed") return PLANT_ICON;
-  return GENERIC_ICON;
-}
-
-int64_t whole_of(const Value& dict, const std::string& key) {
-  if (!dict.is_object() || !dict.contains(key) || !dict[key].is_number()) return 0;
-  return static_cast<int64_t>(std::trunc(dict[key].get<double>()));
-}
-
-Value row(const std::string& icon, const std::string& label, int64_t delta) {
-  return Value{{"icon", icon},
-               {"label", label},
-               {"value", delta > 0 ? fmt("+%d", delta) : fmt("%d", delta)},
-               {"positive", delta > 0}};
-}
-
 }  // namespace
 
 // ============================================================================
 // Texts and rows
 // ============================================================================
 
-std::string FarmScreen::item_name(const std::string& item_id) {
-  const auto found = screen_names().find(item_id);
-  return found != screen_names().end() ? found->second : PlayerFacingNames::name_of(item_id);
-}
-
 Value FarmScreen::change_rows(const Value& before, const Value& after) {
-  Value rows = Value::array();
-  const std::pair<const char*, const char*> scalars[] = {{"water", "水量"}, {"energy", "体力"}};
-  for (const auto& [key, label] : scalars) {
-    const int64_t delta = whole_of(after, key) - whole_of(before, key);
-    if (delta != 0)
-      rows.push_back(row(std::string(key) == "water" ? WATER_ICON : GENERIC_ICON, label, delta));
-  }
-  const Value& old_items = R::section(before, "inventory");
-  const Value& new_items = R::section(after, "inventory");
-  std::vector<std::string> ids;
-  for (const auto& [id, count] : old_items.items()) ids.push_back(id);
-  for (const auto& [id, count] : new_items.items())
-    if (!old_items.contains(id)) ids.push_back(id);
-  for (const std::string& id : ids) {
-    const int64_t delta = whole_of(new_items, id) - whole_of(old_items, id);
-    if (delta != 0) rows.push_back(row(item_icon(after, id), item_name(id), delta));
-  }
-  return rows;
+  return FarmViewModel::change_rows(before, after);
 }
 
 std::string FarmScreen::labor_toast(const Value& result) {

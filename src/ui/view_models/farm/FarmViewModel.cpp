@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -384,6 +385,58 @@ Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_
   view["selected_plot_id"] = selected;
   view["objective_crop"] = objective_crop(snapshot, route_focus_id, focus_action_id);
   return view;
+}
+
+// ============================================================================
+// Result rows
+// ============================================================================
+
+namespace {
+
+std::string item_icon(const Value& snapshot, const std::string& id) {
+  const std::string own = R::text(R::section(snapshot, "item_icons"), id);
+  if (!own.empty()) return own;
+  if (id == "wood_ash") return FarmViewModel::ASH_TOOL_ART;
+  if (id == "sweet_potato") return FarmViewModel::HARVEST_ART;
+  if (id == "sweet_potato_slips") return FarmViewModel::GROWING_ART;
+  if (id == "millet_grain" || id == "millet_seed" || id == "radish" || id == "radish_seed")
+    return FarmViewModel::PLANT_ICON;
+  return FarmViewModel::GENERIC_ICON;
+}
+
+int64_t whole_of(const Value& dict, const std::string& key) {
+  if (!dict.is_object() || !dict.contains(key) || !dict[key].is_number()) return 0;
+  return static_cast<int64_t>(std::trunc(dict[key].get<double>()));
+}
+
+Value row(const std::string& icon, const std::string& label, int64_t delta) {
+  return Value{{"icon", icon},
+               {"label", label},
+               {"value", delta > 0 ? fmt("+%d", delta) : fmt("%d", delta)},
+               {"positive", delta > 0}};
+}
+
+}  // namespace
+
+Value FarmViewModel::change_rows(const Value& before, const Value& after) {
+  Value rows = Value::array();
+  const std::pair<const char*, const char*> scalars[] = {{"water", "水量"}, {"energy", "体力"}};
+  for (const auto& [key, label] : scalars) {
+    const int64_t delta = whole_of(after, key) - whole_of(before, key);
+    if (delta != 0)
+      rows.push_back(row(std::string(key) == "water" ? WATER_ICON : GENERIC_ICON, label, delta));
+  }
+  const Value& old_items = R::section(before, "inventory");
+  const Value& new_items = R::section(after, "inventory");
+  std::vector<std::string> ids;
+  for (const auto& [id, count] : old_items.items()) ids.push_back(id);
+  for (const auto& [id, count] : new_items.items())
+    if (!old_items.contains(id)) ids.push_back(id);
+  for (const std::string& id : ids) {
+    const int64_t delta = whole_of(new_items, id) - whole_of(old_items, id);
+    if (delta != 0) rows.push_back(row(item_icon(after, id), PlayerFacingNames::name_of(id), delta));
+  }
+  return rows;
 }
 
 }  // namespace tv

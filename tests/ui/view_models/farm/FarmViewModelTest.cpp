@@ -312,3 +312,38 @@ TEST(FarmViewModelTest, ARouteFocusPicksItsPlotFromTheSnapshot) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(FarmViewModelTest, ResultRowsComeFromTwoRealSnapshotsWithTheCataloguesNames) {
+  auto hub = stocked_game();
+  ok(*hub, Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}});
+  const Value before = *hub->snapshot_for_screen("farm");
+  ok(*hub, Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
+  const Value after = *hub->snapshot_for_screen("farm");
+  const Value rows = FarmViewModel::change_rows(before, after);
+  ASSERT_FALSE(rows.empty());
+  bool slips = false;
+  for (const Value& r : rows) {
+    EXPECT_NE(r["value"], "0") << r;
+    if (r["label"] == PlayerFacingNames::name_of("sweet_potato_slips")) {
+      slips = true;
+      EXPECT_EQ(r["positive"], false);
+      EXPECT_EQ(r["icon"], FarmViewModel::GROWING_ART) << "without a packaged icon, the farm's own";
+    }
+  }
+  EXPECT_TRUE(slips) << rows;
+
+  // Names come from the catalogue alone, also where the farm once kept its own word.
+  const Value grown{{"inventory", Value{{"radish", 2}, {"soap_bar", 1}}}};
+  const Value named = FarmViewModel::change_rows(Value{{"inventory", Value::object()}}, grown);
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named[0]["label"], PlayerFacingNames::name_of("radish"));
+  EXPECT_EQ(named[0]["icon"], FarmViewModel::PLANT_ICON);
+  EXPECT_EQ(named[1]["label"], PlayerFacingNames::name_of("soap_bar"));
+  EXPECT_EQ(named[1]["value"], "+1");
+}
+
+}  // namespace
+}  // namespace tv
