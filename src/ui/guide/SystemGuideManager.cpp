@@ -303,7 +303,8 @@ void SystemGuideManager::_process(double) {
   if (pending_route_.empty()) return;
   const bool timed_out = Clock::ticks_msec() - pending_since_ms_ > uint64_t(PENDING_TIMEOUT_MS);
   gfx::Control* screen = pending_screen_life_.expired() ? nullptr : pending_screen_;
-  if ((first_session_guide_running() || screen_holds_intro(screen)) && !timed_out) return;
+  // The screen ends its own hold (the player closes what it shows); only the guide's wait runs out.
+  if (screen_holds_intro(screen) || (first_session_guide_running() && !timed_out)) return;
   const std::string route = pending_route_;
   pending_route_.clear();
   pending_screen_ = nullptr;
