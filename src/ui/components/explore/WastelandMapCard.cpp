@@ -174,7 +174,7 @@ void WastelandMapCard::rebuild() {
     m->set_meta("map_node_id", id);
     m->setup(node, current_, selected_);
     const Vec2 at =
-        geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_);
+        inside(geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_));
     positions_[id] = at;
     m->set_position(at - WastelandMapNode::SIZE * 0.5f);
     markers_.push_back(m);
@@ -182,12 +182,20 @@ void WastelandMapCard::rebuild() {
   defer_center(selected_.empty() ? current_ : selected_);
 }
 
+Vec2 WastelandMapCard::inside(Vec2 at) const {
+  // A node's name reaches past its ring: keep the whole name on the map, never cut at its edge.
+  constexpr float reach_x = 100, reach_top = 70, reach_bottom = 110;
+  if (content_.x > 2 * reach_x) at.x = std::clamp(at.x, reach_x, content_.x - reach_x);
+  if (content_.y > reach_top + reach_bottom) at.y = std::clamp(at.y, reach_top, content_.y - reach_bottom);
+  return at;
+}
+
 void WastelandMapCard::layout_markers() {
   positions_.clear();
   for (WastelandMapNode* m : markers_) {
     const Value& node = m->node_data();
     const Vec2 at =
-        geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_);
+        inside(geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_));
     positions_[m->node_id()] = at;
     m->set_position(at - WastelandMapNode::SIZE * 0.5f);
   }

@@ -88,6 +88,7 @@ class WastelandMapCard : public gfx::Control {
   void rebuild();
   void update_content_size();
   void layout_markers();
+  gfx::Vec2 inside(gfx::Vec2 at) const;
   void set_scroll(gfx::Vec2 offset);
   void animate_zoom(float target, const std::string& centre_id);
   void apply_zoom(float zoom);

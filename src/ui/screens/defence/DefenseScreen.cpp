@@ -388,6 +388,11 @@ void DefenseScreen::refresh_view() {
 
 void DefenseScreen::apply_view() {
   Value header{{"title", "庄园防务"}};
+  const Value& sky = R::section(view_, "header_weather");
+  if (!sky.empty()) {
+    header["weather_text"] = R::text(sky, "weather_text");
+    header["temperature_text"] = R::text(sky, "temperature_text");
+  }
   if (UIStyle::load_texture(TITLE_LOGO))
     header["title_logo"] = TITLE_LOGO;
   else

@@ -312,7 +312,6 @@ void SquadScreen::build() {
   popup_title_->set_h_align(gfx::HAlign::Center);
   popup_text_ = KitText::add(box, TextRole::Body, "", "PopupText")->sized(30);
   popup_text_->set_autowrap(true);
-  popup_text_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* close = plain_button(box, "收起", "CloseBtn");
   popup_->bind_close(close);
   popup_->hide();
@@ -590,9 +589,9 @@ void SquadScreen::show_popup(const std::string& title, const std::string& text) 
   popup_title_->set_text(title);
   popup_text_->set_text(text);
   Vec2 size = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
-  const float height = 0.7f * size.y;
-  const float width = std::min(height * 9.f / 16.f, size.x - 64);
-  popup_card_->set_custom_minimum_size({width, height});
+  // As tall as its text: a fixed height stood half empty under a short note.
+  const float width = std::min(0.7f * size.y * 9.f / 16.f, size.x - 64);
+  popup_card_->set_custom_minimum_size({width, 0});
   popup_text_->set_custom_minimum_size({width - 90, 0});
   popup_->show();
 }
