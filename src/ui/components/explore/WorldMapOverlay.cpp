@@ -595,6 +595,7 @@ void WorldMapOverlay::show_destination_drawer() {
     if (drawer_tween_) drawer_tween_->kill();
     if (was_hidden) place_drawer(DRAWER_SLIDE, 0.f);
     drawer_->show();
+    card_->set_bottom_cover(map_region_->position().y + map_region_->size().y - drawer_rest_.pos.y);
     drawer_tween_ = create_tween();
     if (drawer_tween_) {
       drawer_tween_->set_parallel(true);
@@ -623,6 +624,7 @@ void WorldMapOverlay::hide_destination_drawer() {
     drawer_visible_ = false;
     drawer_hiding_ = false;
     drawer_->hide();
+    card_->set_bottom_cover(0);
     place_drawer(0, 1);
   };
   if (!drawer_tween_) {
@@ -726,6 +728,7 @@ void WorldMapOverlay::relayout() {
   const float map_top = header_bottom + 8;
   const float map_bottom = embedded_ ? h - (c + d + 14) : h - 12;
   map_region_->set_rect({{side, map_top}, {w - 2 * side, map_bottom - map_top}});
+  if (drawer_visible_) card_->set_bottom_cover(map_bottom - drawer_top);
   const float tools_h = narrow ? 138.f : 168.f;
   const float tools_bottom = (map_bottom - map_top) - (embedded_ ? 14.f : d + 68.f);
   // On the left, under the filters: the map's eastern places (the ruins, the marsh) lie along the right edge.
