@@ -181,6 +181,9 @@ Value cost_views(const Value& card, const Value& method, const Value& source_ite
     Value view = row;
     const std::string label = cost_label(row);
     view["label"] = label;
+    // The catalogue's name of the item, which the material popup shows.
+    const std::string host = R::text(row, "name").empty() ? label : R::text(row, "name");
+    view["name"] = PlayerFacingNames::display_name(R::text(row, "item_id"), host, "这项材料");
     view["icon"] = cost_icon(row, label);
     const bool condition = label == "劳力" || label == "体力";
     view["is_condition"] = condition;
