@@ -357,6 +357,7 @@ void DefenseScreen::build() {
 void DefenseScreen::_enter_tree() {
   if (battle_layer_ == nullptr) {
     battle_layer_ = add_child(std::make_unique<BattleAnimationLayer>());
+    battle_layer_->set_banner_over(scene_card_);
     move_child(selection_, int64_t(get_child_count()) - 1);
   }
   if (entered_) return;
