@@ -113,7 +113,9 @@ void VillageOverviewScreen::build() {
   status_bar_ = content->add_child(std::make_unique<TopStatusBar>());
   status_bar_->set_name("TopStatusBar");
   // The day line has a row of its own: beside the back button and the weather it would be cut.
-  day_line_ = KitText::add(content, TextRole::Heading, "", "DayLine")->aligned(gfx::HAlign::Center);
+  day_line_ = KitText::add(content, TextRole::Heading, "", "DayLine")
+                  ->tinted(UIStyle::COLOR_GRAIN_GOLD)
+                  ->aligned(gfx::HAlign::Center);
   title_header_ = content->add_child(std::make_unique<gfx::PanelContainer>("TitleHeader"));
   title_header_->hide();
 
