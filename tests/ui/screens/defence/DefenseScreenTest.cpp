@@ -158,6 +158,10 @@ TEST_F(DefenseScreenTest, ARaidNightFromDeploymentToStandby) {
     EXPECT_LT(middle, scene.pos.y + scene.size.y);
   }
   h.screenshot("defense_wave_banner");
+  // Opened, the battle report stamps each entry with its own time.
+  ASSERT_TRUE(tap_scrolled("最近战报（3条）▾ 展开"));
+  for (const char* time : {"22:10", "22:12"}) EXPECT_TRUE(sees(h, time)) << time;
+  ASSERT_TRUE(tap_scrolled("最近战报（3条）▴ 收起"));
 
   // Two waves, one tactic each; the victory banner and the rewards after the last card.
   for (int wave = 0; wave < 2; ++wave) {
