@@ -63,8 +63,11 @@ std::vector<std::string> texts_of(const Value& list) {
 
 Value action(const char* id, const char* title, const char* description, const char* cost, const char* type,
              const char* icon_text) {
-  return Value{{"id", id},     {"title", title},       {"description", description}, {"cost", cost},
-               {"type", type}, {"state", "available"}, {"icon_text", icon_text}};
+  // The cost sits under the description on a line of its own: beside it, "返回村庄概览" wraps its last
+  // character.
+  return Value{
+      {"id", id},     {"title", title},       {"description", description}, {"cost", cost},
+      {"type", type}, {"state", "available"}, {"icon_text", icon_text},     {"narrow_stack_layout", true}};
 }
 
 Value find_action(const Value& rows, const std::string& id, Value fallback) {
