@@ -186,6 +186,12 @@ Value EndingViewModel::ending_actions(const Value& summary) {
        action("to_village", "回到村庄", "先把这局的账收进沈家", "返回村庄概览", "secondary", "村")});
 }
 
+Value EndingViewModel::film_view(const Value& snapshot) {
+  const Value& ending = ViewReads::section(ViewReads::section(snapshot, "run_overview"), "current_ending");
+  return Value{{"ending_id", ViewReads::text(ending, "id", "")},
+               {"title", ViewReads::text(ending, "title", "败局")}};
+}
+
 Value EndingViewModel::build_view(const Value& snapshot, const Value& context) {
   const Value& run = ViewReads::section(snapshot, "run_overview");
   if (ViewReads::text(run, "status", "") != "ending") {
