@@ -311,10 +311,7 @@ void TeaHouseScreen::show_page(const std::string& page) {
 
 void TeaHouseScreen::check_guest_book() {
   if (active_page_ != "guest_book") return;
-  const Value& snapshot = *hub_->snapshot();
-  const bool seen = R::flag(R::section(snapshot, "roster"), "guest_book_seen");
-  const bool asked = R::text(R::section(snapshot, "active_objective"), "quest_id") == "open_guest_book";
-  if (seen && !asked) return;
+  if (!R::flag(TeaHouseViewModel::build_tea_house_view(*hub_->snapshot()), "guest_book_view_due")) return;
   hub_->dispatch(Value{{"type", "roster.view_guest_book"}});
 }
 
