@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/KeyFinder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
@@ -555,10 +556,12 @@ void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ct
     // they were).
     Value* current = find(ctx.state, section);
     if (value.is_object() && current != nullptr && current->is_object()) {
+      // Room first: the finder points into the members, which must not move.
       reserve_members(*current, current->size() + value.size());
+      KeyFinder held_members(*current);
       for (const auto& [key, inner] : value.items()) {
         if (threat && key == "family_strain") continue;
-        Value* held = find(*current, key);
+        Value* held = held_members.find_writable(key);
         if (held == nullptr) {
           add_member(*current, key, inner);
         } else if (!identical_values(*held, inner)) {

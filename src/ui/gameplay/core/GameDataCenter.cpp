@@ -580,8 +580,11 @@ Value GameDataCenter::_checkpoint_state_payload() const {
 
 std::string GameDataCenter::_rest_lock_reason() {
   if (!_m.action_director) return "";
-  const std::shared_ptr<const Value> home = snapshot_home();
-  for (const Value& card : array_ref(*home, "actions")) {
+  // The bar's cards as the home record shows them: the screen's record when
+  // it holds one (a tap on the hub), else the cards alone, not the whole record.
+  const Value actions =
+      _home_snapshot_cache ? array_ref(*_home_snapshot_cache, "actions") : _snapshot_builder().home_actions();
+  for (const Value& card : actions) {
     if (get_string(card, "id") != REST_ACTION_ID) continue;
     if (get_string(card, "state") != "locked" && get_string(card, "type") != "disabled") return "";
     const std::string reason = get_string(card, "disabled_reason");

@@ -1191,7 +1191,8 @@ Value HubSnapshotBuilder::quest_overview() const {
 
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
                                                                      const Value& mainline_overview,
-                                                                     const Value& quest_snapshot) const {
+                                                                     const Value& quest_snapshot,
+                                                                     bool bar_only) const {
   const Services& sv = _s.services;
   HomeReads r;
   if (sv.action_context) r.action_context = sv.action_context(_s.state, &quest_snapshot);
@@ -1216,6 +1217,7 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
     r.actions = sv.home_actions ? sv.home_actions(_s.state, survival_overview, story_gate)
                                 : get_array(survival_overview, "actions");
   }
+  if (bar_only) return r;
   if (sv.active_objective) {
     r.active_objective =
         sv.active_objective(_s.state, quest_snapshot, r.action_context, mainline_overview, r.actions);
@@ -1231,6 +1233,12 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
   if (scope == "home" || source == "interruption") r.active_home_objective = r.active_objective;
   if (scope == "village" || source == "side") r.active_village_objective = r.active_objective;
   return r;
+}
+
+Value HubSnapshotBuilder::home_actions() const {
+  const Value survival = overview_of(_s.modules.survival.get(), _s.state);
+  const Value mainline = overview_of(_s.modules.mainline.get(), _s.state);
+  return std::move(resolve_home_reads(survival, mainline, quest_overview(), true).actions);
 }
 
 // ============================================================================

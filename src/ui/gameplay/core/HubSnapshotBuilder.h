@@ -221,6 +221,9 @@ class HubSnapshotBuilder {
       const std::string& key);
   Value story_snapshot() const;
   Value atmosphere_context() const;
+  /// The home record's `actions` alone (the home bar's cards), worked out as
+  /// the home record works them out: for a gate that reads the bar.
+  Value home_actions() const;
 
   // --- Pieces (each also used by tests) -----------------------------------------
   /// A deep copy of the state without the checkpoints' stored states and without `migration_log`.
@@ -256,8 +259,9 @@ class HubSnapshotBuilder {
   Value full_from(Reuse& reuse) const;
   Value screen_from(const std::string& screen_name, Reuse& reuse) const;
   Value home_from(Reuse& reuse) const;
+  /// `bar_only`: the context, the objective's action ids and the cards, nothing after them.
   HomeReads resolve_home_reads(const Value& survival_overview, const Value& mainline_overview,
-                               const Value& quest_snapshot) const;
+                               const Value& quest_snapshot, bool bar_only = false) const;
   /// The calendar and period overviews, the month forecast worked out once for both.
   void month_overviews(Value& calendar, Value& period) const;
   void copy_fields(Value& out, const char* const* keys, size_t count,

@@ -249,7 +249,9 @@ bool Chapter1LongformSystem::enabled() const { return get_bool(_config, "enabled
 const Value& Chapter1LongformSystem::water_config() const { return dict_ref(_config, "water"); }
 
 const Value& Chapter1LongformSystem::item(const std::string& id) const {
-  return FoodEconomyResolver::item_record(_items, id);
+  static const Value none = Value::object();
+  const Value* record = _item_index.find(_items, id);
+  return record != nullptr && record->is_object() ? *record : none;
 }
 
 // --- Sections and timeline --------------------------------------------------------------

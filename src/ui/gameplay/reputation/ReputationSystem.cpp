@@ -217,7 +217,10 @@ std::string ReputationSystem::village_mood(const Value& state) const {
 }
 
 int64_t ReputationSystem::attitude_of(const Value& state, const std::string& name) const {
-  const Value* own = find(dict_ref(state, "npc_affections"), name);
+  return attitude_from(state, find(dict_ref(state, "npc_affections"), name));
+}
+
+int64_t ReputationSystem::attitude_from(const Value& state, const Value* own) {
   if (own != nullptr && is_number(*own)) return as_int(*own);
   return get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
 }
@@ -286,7 +289,7 @@ Value ReputationSystem::build_snapshot(const Value& state) const {
   Value supporters = Value::array();
   Value doubters = Value::array();
   for (const auto& [name, value] : dict_ref(state, "npc_affections").items()) {
-    const std::string tier = attitude_tier(attitude_of(state, name));
+    const std::string tier = attitude_tier(attitude_from(state, &value));
     if (tier == "support" || tier == "worship") supporters.push_back(name);
     if (tier == "mock" || tier == "doubt") doubters.push_back(name);
   }
@@ -334,7 +337,7 @@ std::string ReputationSystem::blocked_reason(const Value& state, const std::stri
 Value ReputationSystem::supporters_body(const Value& state) const {
   std::vector<std::string> names;
   for (const auto& [name, value] : dict_ref(state, "npc_affections").items()) {
-    const std::string tier = attitude_tier(attitude_of(state, name));
+    const std::string tier = attitude_tier(attitude_from(state, &value));
     if (tier == "support" || tier == "worship") names.push_back(PlayerFacingNames::safe_label(name, name));
   }
   if (names.empty()) return NO_SUPPORTERS_BODY;
