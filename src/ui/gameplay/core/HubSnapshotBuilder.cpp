@@ -636,10 +636,18 @@ void HubSnapshotBuilder::Revisions::bump_all() {
 }
 
 void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section) {
+  bump_if_changed(state, section, name_id(section));
+}
+
+void HubSnapshotBuilder::Revisions::bump_household(const Value& state) {
+  static const Keyset& ids = compiled(HOUSEHOLD);
+  for (size_t i = 0; i < HOUSEHOLD.size(); ++i) bump_if_changed(state, HOUSEHOLD[i], ids.ids[i]);
+}
+
+void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section, int id) {
   static const Value absent;
   const Value* v = find(state, section);
   const Value& now = v != nullptr ? *v : absent;
-  const int id = name_id(section);
   auto seen = _seen.find(id);
   if (seen != _seen.end() && identical_values(seen->second, now)) return;
   bump(id);

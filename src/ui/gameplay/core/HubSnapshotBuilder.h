@@ -110,6 +110,9 @@ class HubSnapshotBuilder {
     /// value differs from the one this saw last.
     void bump_refreshed(const Value& state);
     void bump_if_changed(const Value& state, std::string_view section);
+    /// bump_if_changed for the household numbers the health rules mirror,
+    /// which the hub syncs after every effects set.
+    void bump_household(const Value& state);
     /// After a build: what those sections hold now is what its parts read.
     void note_refreshed(const Value& state);
     uint64_t now() const { return _now; }
@@ -121,6 +124,7 @@ class HubSnapshotBuilder {
     }
 
    private:
+    void bump_if_changed(const Value& state, std::string_view section, int id);
     uint64_t _now = 1;              // a part is built at a revision of at least 1
     uint64_t _all = 0;              // the last whole-state write
     std::vector<uint64_t> _bumped;  // by name id

@@ -1312,6 +1312,53 @@ TEST(HubSnapshotBuilderTest, RosterEffectsDeclareWhatTheyRead) {
   }
 }
 
+// The interruption stack is synced with the household's pending event only
+// when a section it is declared to read moved: an event pending while the
+// mainline runs (a new entry, then the entry kept beside one resolved before),
+// after the first hour, and with no event, each with every other section
+// taken out.
+TEST(HubSnapshotBuilderTest, InterruptionStackDeclaresWhatItReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  for (const Value& c : first_day()) hub->dispatch(c);
+  const IMainlineInterruptionStack& stack = *hub->modules().interruption_stack;
+  Value pending = hub->state();
+  ASSERT_FALSE(get_string(dict_ref(pending, "mainline_flow"), "active_beat_id").empty());
+  pending["chapter1_phase"]["pending_event"] =
+      Value{{"id", "refugee_arrival"}, {"title", "流民到门"}, {"interrupt_policy", "hold"}};
+  Value kept = pending;
+  kept["mainline_interruption_stack"] = stack.sync_pending_event(pending);
+  kept["chapter1_phase"]["pending_event"]["interrupt_policy"] = "urgent";
+  kept["mainline_interruption_stack"]["completed"].push_back(
+      Value{{"event_id", "wolf_night"}, {"status", "resolved"}});
+  Value later = pending;
+  later["story_flags"]["chapter1_first_hour_complete"] = true;
+  Value quiet = hub->state();
+  auto synced = [&stack](const Value& s) { return compact_json(stack.sync_pending_event(s)); };
+  const std::vector<const Value*> states = {&pending, &kept, &later, &quiet};
+  EXPECT_NE(synced(pending), synced(quiet));  // the table reaches an entry made and one refreshed
+  EXPECT_NE(synced(kept), synced(pending));
+  const auto& declared = GameDataCenter::interruption_stack_inputs();
+  for (const Value* state : states) {
+    const std::string whole = synced(*state);
+    for (const auto& [section, ignored] : state->items()) {
+      if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
+      Value without = *state;
+      without.erase(section);
+      EXPECT_EQ(synced(without), whole) << "the interruption stack reads " << section;
+    }
+  }
+  for (std::string_view section : declared) {
+    bool read = false;
+    for (const Value* state : states) {
+      Value without = *state;
+      without.erase(std::string(section));
+      read = read || synced(without) != synced(*state);
+    }
+    EXPECT_TRUE(read) << section;
+  }
+}
+
 // The home reads take the quest objective off the quest overview of the same
 // state instead of rebuilding it: through play, each must answer what it
 // answers when it rebuilds (the director's context, the objective's ids and
