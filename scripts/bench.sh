@@ -104,4 +104,8 @@ PY
     for r in "${runs[@]}"; do rm -f "${r#*:}"; done
   fi
 fi
+
+# The loop's idle CPU in a window (says so and skips where there is no display).
+cmake --build "$dir" --parallel "$jobs" --target tolvash >/dev/null
+"$root/scripts/idle-cpu.sh" "$dir"
 exit $status

@@ -320,7 +320,8 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
     const char* error;
     bool notice;
   };
-  Value future = SaveRepository::ensure_save_envelope(Value{{"version", 14}, {"state", Value{{"day", 3}}}});
+  Value future = SaveRepository::ensure_save_envelope(
+      Value{{"version", GameSaveCodec::SAVE_VERSION + 1}, {"state", Value{{"day", 3}}}});
   const std::vector<Row> rows = {
       {"not json", "{broken", "存档已损坏", true},
       {"future version", canonical_json(future), "这份账本的年代对不上，不能直接续写。", true},
