@@ -710,10 +710,10 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
   res.restore(rel);
 }
 
-// Wide sections of a loaded save: every load and command stays linear in the
-// keys (four times the keys take well under eight times as long: a search per
-// key would take sixteen, whatever the build or the machine's load), and
-// loading never fills a small file into a huge state.
+// Wide sections of a loaded save: every load, command and the reads a screen
+// makes after it stay linear in the keys (four times the keys take well under eight times as long: a search
+// per key would take sixteen, whatever the build or the machine's load), and loading never fills a small file
+// into a huge state.
 TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int64_t kDefaultKeys = 16000;  // the growth test holds at any size; sanitizers are slow
@@ -746,6 +746,14 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
         result = game->dispatch(command);
         t1 = std::chrono::steady_clock::now();
         slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
+        // What the screen reads after the tap: the home record, then the whole one.
+        for (bool home : {true, false}) {
+          t0 = std::chrono::steady_clock::now();
+          const bool empty = (home ? game->snapshot_home() : game->snapshot())->empty();
+          t1 = std::chrono::steady_clock::now();
+          EXPECT_FALSE(empty);
+          slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
+        }
       }
       EXPECT_TRUE(has(result, "day_crossed")) << "the rest settles a day: " << result;
       best = std::min(best, slowest);
