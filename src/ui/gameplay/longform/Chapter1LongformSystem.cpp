@@ -351,7 +351,10 @@ bool Chapter1LongformSystem::needs_timeline_reconcile(const Value& state) const 
 
 Value Chapter1LongformSystem::reconcile_longform_start(const Value& state) const {
   Value phase = get_dict(state, "chapter1_phase");
-  Value milestones = get_dict(phase, "milestones");
+  // Taken out of the phase's copy and put back below: copied once, not twice.
+  Value* held_milestones = find(phase, "milestones");
+  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
+                                                                                : Value::object();
   Value kept = Value::object();
   int64_t stale = 0;
   for (const auto& [key, value] : milestones.items()) {
@@ -464,7 +467,10 @@ Value Chapter1LongformSystem::observe_command(const Value& before, const Value& 
   if (!enabled() || !get_bool(result, "success")) return Value::object();
   const std::string type = get_string(command, "type");
   Value phase = get_dict(state, "chapter1_phase");
-  Value milestones = get_dict(phase, "milestones");
+  // Taken out of the phase's copy and put back below: copied once, not twice.
+  Value* held_milestones = find(phase, "milestones");
+  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
+                                                                                : Value::object();
   if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
     phase["route_scores"] = default_route_scores();
   Value threat = get_dict(state, "threat");
@@ -1164,7 +1170,10 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   }
 
   // 6. Milestones.
-  Value milestones = get_dict(phase, "milestones");
+  // Taken out of the phase's copy and put back below: copied once, not twice.
+  Value* held_milestones = find(phase, "milestones");
+  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
+                                                                                : Value::object();
   if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
     phase["route_scores"] = default_route_scores();
   auto mark = [&](const std::string& key, const char* rule) {
@@ -1196,7 +1205,8 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   // 9-11. Summary text and the daily row.
   const std::string summary = daily_summary_text(state, shortage, rewritten);
   economy["last_summary"] = summary;
-  Value rows = get_array(economy, "daily_summaries");
+  Value* held_rows = find(economy, "daily_summaries");
+  Value rows = held_rows != nullptr && held_rows->is_array() ? std::move(*held_rows) : Value::array();
   append_bounded(rows,
                  Value{{"day", TimeProgressionSystem::absolute_day_from_state(state)},
                        {"phase_id", get_string(phase, "phase_id", "survival")},
