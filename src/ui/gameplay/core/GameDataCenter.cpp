@@ -590,8 +590,9 @@ std::string GameDataCenter::_rest_lock_reason() {
   if (!_m.action_director) return "";
   // The bar's cards as the home record shows them: the screen's record when
   // it holds one (a tap on the hub), else the cards alone, not the whole record.
-  const Value actions =
-      _home_snapshot_cache ? array_ref(*_home_snapshot_cache, "actions") : _snapshot_builder().home_actions();
+  Value built;
+  const Value& actions = _home_snapshot_cache ? array_ref(*_home_snapshot_cache, "actions")
+                                              : (built = _snapshot_builder().home_actions());
   for (const Value& card : actions) {
     if (get_string(card, "id") != REST_ACTION_ID) continue;
     if (get_string(card, "state") != "locked" && get_string(card, "type") != "disabled") return "";

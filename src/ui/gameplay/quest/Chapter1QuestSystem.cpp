@@ -912,10 +912,10 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
   }
   lists.accepted = std::move(accepted);
-  const Value section = build_section(state, std::move(lists));
+  Value section = build_section(state, std::move(lists));
   Value effects = Value::object();
   if (newly.empty()) {
-    if (!canonical_equal(section, previous)) effects["quest_state"] = section;
+    if (!canonical_equal(section, previous)) effects["quest_state"] = std::move(section);
     return effects;
   }
   Value flags = Value::array(), unlocks = Value::array(), progress = Value::array();
@@ -953,7 +953,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       sum_into(into, it.value());
     }
   }
-  effects["quest_state"] = section;
+  effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;
   effects["unlock"] = unlocks;
   effects["quest_progress"] = progress;
