@@ -911,8 +911,8 @@ int64_t Chapter1LongformSystem::grace_days(const std::string& item_id) const {
 Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) const {
   if (!enabled() || !get_bool(dict_ref(_config, "spoilage"), "enabled")) return Value::object();
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  if (get_int(dict_ref(state, "economy"), "last_spoilage_day") == today) return Value::object();
   Value economy = get_dict(state, "economy");
-  if (get_int(economy, "last_spoilage_day") == today) return Value::object();
   const Value& storage = dict_ref(state, "storage");
   Value first_seen = get_dict(storage, "spoilage_first_seen_days");
   Value remainders = get_dict(storage, "spoilage_remainders");
@@ -923,8 +923,8 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   Value allocations = get_dict(storage, "inventory_allocations");
   int64_t total_loss = 0;
 
-  const Value original = inventory;
-  for (const auto& [id, count_v] : original.items()) {
+  // Walked as the state holds it while `inventory` is rewritten.
+  for (const auto& [id, count_v] : dict_ref(state, "inventory").items()) {
     const int64_t count = as_int(count_v);
     if (count <= 0) continue;
     const double rate = spoilage_rate(state, id);
@@ -947,7 +947,8 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     remainders[id] = std::max(0.0, accumulated - static_cast<double>(loss));
     rates[id] = rate;
     if (loss <= 0) continue;
-    Value held = state;
+    // The resolver reads the goods held alone: a record of them, not a copy of the game.
+    Value held = Value::object();
     held["inventory"] = inventory;
     const Value applied = InventoryAllocationResolver::apply_proportional_loss(held, id, loss);
     const int64_t after = get_int(applied, "inventory_after");
@@ -983,9 +984,9 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   Value effects = Value::object();
   reserve_members(effects, 5);
   if (total_loss <= 0) {
-    effects["storage_change"] = Value{{"inventory_allocations", allocations},
-                                      {"spoilage_remainders", remainders},
-                                      {"spoilage_first_seen_days", first_seen}};
+    effects["storage_change"] = Value{{"inventory_allocations", std::move(allocations)},
+                                      {"spoilage_remainders", std::move(remainders)},
+                                      {"spoilage_first_seen_days", std::move(first_seen)}};
     effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
     return effects;
   }
@@ -1030,9 +1031,9 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
 
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] = Value{{"storage_log", std::move(log_lines)},
-                                    {"inventory_allocations", allocations},
-                                    {"spoilage_remainders", remainders},
-                                    {"spoilage_first_seen_days", first_seen}};
+                                    {"inventory_allocations", std::move(allocations)},
+                                    {"spoilage_remainders", std::move(remainders)},
+                                    {"spoilage_first_seen_days", std::move(first_seen)}};
   effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
   effects["narration"] =
       Value{{"title", SPOIL_TITLE}, {"body", story}, {"emphasis", Value::array({"返潮", "粮仓"})}};
