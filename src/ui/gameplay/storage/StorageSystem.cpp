@@ -1158,7 +1158,10 @@ Value StorageSystem::initial_state() const {
 
 Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value& /*state*/) const {
   if (!section_in.is_object()) return initial_state();
-  Value s = section_in;
+  return _with_defaults(section_in);
+}
+
+Value StorageSystem::_with_defaults(Value s) const {
   if (has(s, "ration_trust_awarded")) {
     if (!has(s, "ration_relation_awarded")) s["ration_relation_awarded"] = as_bool(s["ration_trust_awarded"]);
     s.erase("ration_trust_awarded");
@@ -1196,7 +1199,9 @@ Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value&
 }
 
 Value StorageSystem::_section_of(const Value& state) const {
-  return ensure_state_defaults(get_value(state, "storage"), state);
+  static const Value none;
+  const Value* section = find(state, "storage");
+  return ensure_state_defaults(section != nullptr ? *section : none, state);
 }
 
 int64_t StorageSystem::_final_capacity_of(const Value& state) const {
@@ -1214,7 +1219,9 @@ int64_t StorageSystem::_final_capacity_of(const Value& state) const {
 
 void StorageSystem::apply_section_change(Value& state, const Value& change_in) const {
   const Value& change = change_in.is_object() ? change_in : empty_record();
-  Value s = _section_of(state);
+  // One copy of the section, written back whole once the change is in.
+  const Value* held = find(state, "storage");
+  Value s = held != nullptr && held->is_object() ? _with_defaults(*held) : initial_state();
   if (const Value* v = find(change, "capacity_slots"); v != nullptr && is_number(*v)) {
     s["base_capacity"] = std::max(get_int(s, "base_capacity"), as_int(*v));
   }
@@ -1267,8 +1274,7 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
       s["storage_log"] = std::move(log);
     }
   }
-  s = ensure_state_defaults(s, state);
-  state["storage"] = std::move(s);
+  state["storage"] = _with_defaults(std::move(s));
   // Stock is not divided by purpose: the resolver's answers are empty maps.
   const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
   state["storage"]["inventory_allocations"] =

@@ -155,6 +155,8 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   ProcessingCheck _processing_check(const Value& state, const Value& command) const;
 
   Value _section_of(const Value& state) const;
+  /// The defaults filled into a section handed over (an object).
+  Value _with_defaults(Value section) const;
   /// The section's `final_capacity` as its defaults pass works it out, read in place.
   int64_t _final_capacity_of(const Value& state) const;
 
