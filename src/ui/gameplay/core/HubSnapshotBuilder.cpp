@@ -21,6 +21,7 @@
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
@@ -355,10 +356,12 @@ const Inputs IN_MAINLINE =
 const Inputs IN_EVIDENCE =
     sections({"gameplay_evidence", "mainline_flow", "market", "story_flags", "unlocks", "weather"}, {&CLOCK});
 const Inputs IN_STACK = {"mainline_interruption_stack"};
-const Inputs IN_QUEST =
-    sections({"quest_state", "action_log", "farm", "inventory", "mainline_flow", "manor", "population",
-              "story_flags", "trade", "ventures", "xinhuo", "chapter1_phase", "unlocks"},
-             {&CLOCK});
+// The quest overview reads the clock for its day alone, and the action log
+// only while a quest it replays the log for is open.
+const Inputs IN_QUEST_OWN = {"quest_state", "farm",       "inventory",      "mainline_flow",
+                             "manor",       "population", "story_flags",    "trade",
+                             "ventures",    "xinhuo",     "chapter1_phase", "unlocks"};
+const Inputs IN_QUEST = sections({"action_log"}, {&CLOCK, &IN_QUEST_OWN});
 const Inputs IN_HEALTH = sections({"inventory", "economy", "water"}, {&CLOCK, &HOUSEHOLD});
 const Inputs IN_CLOCK = sections({"story_flags"}, {&CLOCK});
 const Inputs IN_ECONOMY = sections({"water"}, {&IN_FOOD, &IN_LONGFORM, &IN_WEATHER});
@@ -864,7 +867,12 @@ void HubSnapshotBuilder::Cache::drop_stale() {
   drop(full, true);
   drop(home, false);
   for (auto& [name, kept] : screens) drop(kept, false);
-  if (quest.built > 0 && revisions.changed_since(keyset(IN_QUEST), quest.built)) quest = Shared{};
+  // A moved clock leaves the quest overview to its next read, which compares the day.
+  static const Keyset quest_own = keyset(IN_QUEST_OWN);
+  static const Keyset action_log = keyset({"action_log"});
+  if (quest.built > 0 && (revisions.changed_since(quest_own, quest.built) ||
+                          (quest.reads_log && revisions.changed_since(action_log, quest.built))))
+    quest = Shared{};
 }
 
 void HubSnapshotBuilder::Cache::keep_attached_rows(Value& source_overview) {
@@ -1188,11 +1196,20 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
 Value HubSnapshotBuilder::quest_overview() const {
   const GameModule* quest = _s.modules.quest.get();
   if (_s.cache == nullptr) return overview_of(quest, _s.state);
-  static const Keyset inputs = keyset(IN_QUEST);
+  static const Keyset own = keyset(IN_QUEST_OWN);
+  static const Keyset action_log = keyset({"action_log"});
+  static const Keyset clock = keyset(CLOCK);
   Cache::Shared& kept = _s.cache->quest;
-  if (kept.built == 0 || _s.cache->revisions.changed_since(inputs, kept.built)) {
+  const Revisions& revisions = _s.cache->revisions;
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
+  if (kept.built == 0 || revisions.changed_since(own, kept.built) ||
+      (kept.reads_log && revisions.changed_since(action_log, kept.built)) ||
+      (kept.day != day && revisions.changed_since(clock, kept.built))) {
+    const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(quest);
     kept.value = overview_of(quest, _s.state);
-    kept.built = _s.cache->revisions.now();
+    kept.built = revisions.now();
+    kept.day = day;
+    kept.reads_log = quests == nullptr || quests->overview_reads_action_log(_s.state);
   }
   return kept.value;
 }

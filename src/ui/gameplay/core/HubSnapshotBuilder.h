@@ -148,7 +148,9 @@ class HubSnapshotBuilder {
     /// of what it reads, whichever record asks first.
     struct Shared {
       Value value;
-      uint64_t built = 0;  // 0: none
+      uint64_t built = 0;     // 0: none
+      int64_t day = 0;        // the day it was built on
+      bool reads_log = true;  // a quest it replays the action log for was open
     } quest;
     /// The tech and workshop overviews as their modules built them, kept
     /// against the sections they read (and the few fields watched by value),

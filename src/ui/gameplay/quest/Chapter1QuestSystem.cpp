@@ -775,6 +775,18 @@ void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool 
   }
 }
 
+bool Chapter1QuestSystem::overview_reads_action_log(const Value& state) const {
+  // The quests replay_log would replay for, as the overview's lists name them.
+  const Lists lists = load_lists(state, false);
+  const std::string main_id = get_string(dict_ref(state, "mainline_flow"), "active_quest_id");
+  if (quest(main_id) != nullptr && !completed_in(state, lists.completed, main_id)) return true;
+  for (const Value& v : lists.accepted) {
+    const std::string id = as_string(v);
+    if (quest(id) != nullptr && !completed_in(state, lists.completed, id)) return true;
+  }
+  return false;
+}
+
 void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed, const Value& accepted,
                                      Value& objective_states) const {
   const Value& log = array_ref(state, "action_log");

@@ -1476,4 +1476,55 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
 }
 
 }  // namespace
+
+// The quest overview is kept across a longer action log while no quest it
+// replays the log for is open: in every state of the first day and of a
+// month later, when the quest system says its overview does not read the log,
+// the overview with another game's log (every command of the first day and of
+// the month) is the overview with its own; an open main quest or an accepted
+// side quest reads it.
+TEST(HubSnapshotBuilderTest, QuestOverviewReadsTheLogOnlyWhileAQuestReplaysIt) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const auto& quests = dynamic_cast<const IChapter1QuestSystem&>(*hub->modules().quest);
+  std::vector<Value> states = {hub->state()};
+  for (const Value& c : first_day()) {
+    hub->dispatch(c);
+    states.push_back(hub->state());
+  }
+  for (int night = 0; night < 30; ++night) {
+    hub->dispatch(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}));
+    hub->dispatch(command({{"type", "story.advance"}}));
+    states.push_back(hub->state());
+  }
+  // The first day opens no quest through the mainline: one opened, one accepted.
+  Value open_main = states[3], accepted_side = states[3];
+  open_main["mainline_flow"]["active_quest_id"] = "plant_sweet_potato";
+  accepted_side["quest_state"]["accepted_side_ids"] = Value::array({"side_dry_firewood"});
+  states.push_back(open_main);
+  states.push_back(accepted_side);
+  Value other_log = Value::array();
+  for (const Value& s : states)
+    for (const Value& entry : array_ref(s, "action_log")) other_log.push_back(entry);
+  int reading = 0, not_reading = 0;
+  for (const Value& state : states) {
+    Value swapped = state;
+    swapped["action_log"] = other_log;
+    const bool moved =
+        compact_json(quests.build_snapshot(swapped)) != compact_json(quests.build_snapshot(state));
+    if (quests.overview_reads_action_log(state)) {
+      ++reading;
+    } else {
+      ++not_reading;
+      EXPECT_FALSE(moved) << "the overview read the log on day "
+                          << get_int(dict_ref(state, "calendar_clock"), "absolute_day");
+    }
+  }
+  EXPECT_GT(reading, 0) << "no open quest read the log";
+  EXPECT_TRUE(quests.overview_reads_action_log(open_main));
+  EXPECT_TRUE(quests.overview_reads_action_log(accepted_side));
+  EXPECT_FALSE(quests.overview_reads_action_log(states[3])) << "no quest open";
+  EXPECT_GT(not_reading, 0);
+}
+
 }  // namespace tv
