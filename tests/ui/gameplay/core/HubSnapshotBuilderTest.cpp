@@ -1477,6 +1477,43 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
 
 }  // namespace
 
+// A quest module that says whether its overview reads the action log.
+class LogReadingQuest : public Overviewed<test::FakeModuleT<IChapter1QuestSystem>> {
+ public:
+  using Overviewed::Overviewed;
+  Value flags_for_completed(const Value&) const override { return Value::array(); }
+  Value unlocks_for_completed(const Value&) const override { return Value::array(); }
+  Value observe_command(const Value&, const Value&, const Value&, const Value&) const override {
+    return Value::object();
+  }
+  Value reconcile_state(const Value&) const override { return Value::object(); }
+  bool overview_reads_action_log(const Value&) const override { return reads; }
+  bool reads = true;
+};
+
+// The kept quest overview is built again after a command that writes the log
+// and nothing else it reads (one that changes nothing) while its quest system
+// says it reads the log, and is kept when it says it does not.
+TEST(HubSnapshotBuilderTest, KeptQuestOverviewFollowsTheLogWhileItReadsIt) {
+  for (const bool reads : {true, false}) {
+    SCOPED_TRACE(reads ? "reads the log" : "leaves the log unread");
+    LogReadingQuest* quest = nullptr;
+    Hub h(base_state(), [&](GameModules& m, CallLog& log) {
+      auto q = std::make_unique<LogReadingQuest>("quest", &log);
+      q->reads = reads;
+      quest = q.get();
+      m.quest = std::move(q);
+    });
+    (void)h.hub->snapshot_home();
+    const int built = quest->built;
+    ASSERT_GT(built, 0);
+    const Value result = h.hub->dispatch(Value{{"type", "farm.fail"}});
+    ASSERT_FALSE(get_bool(result, "success"));
+    (void)h.hub->snapshot_home();
+    EXPECT_EQ(quest->built, built + (reads ? 1 : 0));
+  }
+}
+
 // The quest overview is kept across a longer action log while no quest it
 // replays the log for is open: in every state of the first day and of a
 // month later, when the quest system says its overview does not read the log,
