@@ -710,10 +710,10 @@ TEST_F(DamagedFilesTest, AFileLargerThanMemoryIsNeverReadAndTheGameStarts) {
   res.restore(rel);
 }
 
-// Wide sections of a loaded save: every load and command stays linear in the
-// keys (four times the keys take well under eight times as long: a search per
-// key would take sixteen, whatever the build or the machine's load), and
-// loading never fills a small file into a huge state.
+// Wide sections of a loaded save: every load, command and the reads a screen
+// makes after it stay linear in the keys (four times the keys take well under eight times as long: a search
+// per key would take sixteen, whatever the build or the machine's load), and loading never fills a small file
+// into a huge state.
 TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int64_t kDefaultKeys = 16000;  // the growth test holds at any size; sanitizers are slow
@@ -723,7 +723,9 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
   const int64_t keys = reliability::env_count("TOLVASH_WIDE_KEYS", kDefaultKeys);
   auto hub = GameDataCenter::new_chapter1();
   const Value plain = GameSaveCodec::to_save(*hub);
+  // The waking story first: a new game's home bar holds the night's rest until it is read.
   const std::vector<Value> commands = {
+      Value{{"type", "story.advance"}},
       Value{{"type", "survival.execute_action"}, {"action_id", "daily_water_plan"}},
       Value{{"type", "storage.distribute_ration"}},
       Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}},
@@ -738,12 +740,22 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
       GameSaveCodec::load_save(*game, record);
       auto t1 = std::chrono::steady_clock::now();
       double slowest = std::chrono::duration<double>(t1 - t0).count();
+      Value result;
       for (const Value& command : commands) {
         t0 = std::chrono::steady_clock::now();
-        game->dispatch(command);
+        result = game->dispatch(command);
         t1 = std::chrono::steady_clock::now();
         slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
+        // What the screen reads after the tap: the home record, then the whole one.
+        for (bool home : {true, false}) {
+          t0 = std::chrono::steady_clock::now();
+          const bool empty = (home ? game->snapshot_home() : game->snapshot())->empty();
+          t1 = std::chrono::steady_clock::now();
+          EXPECT_FALSE(empty);
+          slowest = std::max(slowest, std::chrono::duration<double>(t1 - t0).count());
+        }
       }
+      EXPECT_TRUE(has(result, "day_crossed")) << "the rest settles a day: " << result;
       best = std::min(best, slowest);
     }
     return best;
@@ -766,6 +778,9 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
       {"story_flags", wide_map("story_flags", true)},
       {"unlocks", wide_map("unlocks", true)},
       {"xinhuo_buffs", wide_map("xinhuo_buffs", 1)},
+      {"population", wide_map("population", 2)},
+      {"economy", wide_map("economy", 1.5)},
+      {"threat", wide_map("threat", 5)},
       {"top-level keys",
        [](Value& state, int64_t n) {
          for (int64_t i = 0; i < n; ++i) state["junk_key_" + std::to_string(i)] = i;

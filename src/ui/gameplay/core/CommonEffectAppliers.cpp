@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/KeyFinder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
@@ -97,19 +98,26 @@ std::string CommonEffectAppliers::item_id_for_key(const EffectApplyContext& ctx,
   return key;
 }
 
+bool CommonEffectAppliers::is_normal_inventory(const EffectApplyContext& ctx, const Value& inventory) {
+  if (!inventory.is_object()) return false;
+  const Value* aliases = ctx.item_catalog != nullptr ? find(*ctx.item_catalog, "legacy_aliases") : nullptr;
+  for (const auto& [key, amount] : inventory.items()) {
+    if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) return false;
+    if (aliases == nullptr) continue;
+    if (const Value* alias = find(*aliases, key); alias != nullptr && alias->is_string() &&
+                                                  !alias->get_ref<const std::string&>().empty() &&
+                                                  alias->get_ref<const std::string&>() != key)
+      return false;
+  }
+  return true;
+}
+
 Value CommonEffectAppliers::normalize_inventory(const EffectApplyContext& ctx, const Value& inventory) {
   Value result = Value::object();
   if (!inventory.is_object()) return result;
   // Already in normal form (every count a whole number above 0, every key an
   // item id): a plain copy, the common case on every inventory change.
-  bool normal = true;
-  for (const auto& [key, amount] : inventory.items()) {
-    if (!amount.is_number_integer() || amount.get<int64_t>() <= 0 || item_id_for_key(ctx, key) != key) {
-      normal = false;
-      break;
-    }
-  }
-  if (normal) return inventory;
+  if (is_normal_inventory(ctx, inventory)) return inventory;
   // Each id's place in the result through a hash index: a wide inventory
   // (a damaged save's) stays linear instead of a search per key.
   auto& members = result.get_ref<Value::object_t&>();
@@ -169,6 +177,14 @@ void CommonEffectAppliers::apply_inventory_change(EffectApplyContext& ctx, const
 
 void CommonEffectAppliers::apply_inventory_set(EffectApplyContext& ctx, const Value& items) {
   ctx.state["inventory"] = normalize_inventory(ctx, items);
+  refresh_live_food_days(ctx);
+  refresh_live_water(ctx);
+  refresh_storage_overload_state(ctx);
+}
+
+void CommonEffectAppliers::apply_inventory_set(EffectApplyContext& ctx, Value&& items) {
+  if (!is_normal_inventory(ctx, items)) return apply_inventory_set(ctx, static_cast<const Value&>(items));
+  ctx.state["inventory"] = std::move(items);
   refresh_live_food_days(ctx);
   refresh_live_water(ctx);
   refresh_storage_overload_state(ctx);
@@ -541,6 +557,17 @@ void CommonEffectAppliers::apply_state_keys(EffectApplyContext& ctx, const Value
   }
 }
 
+void CommonEffectAppliers::apply_state_keys(EffectApplyContext& ctx, Value&& change) {
+  if (!change.is_object()) return;
+  for (auto& [key, value] : change.get_ref<Value::object_t&>()) {
+    if (is_time_field(key)) {
+      log::warning(fmt(TIME_FIELD_REFUSED, "household_health_state", key));
+      continue;
+    }
+    ctx.state[key] = std::move(value);
+  }
+}
+
 void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ctx, const Value& change) {
   if (!change.is_object()) return;
   for (const auto& [section, value] : change.items()) {
@@ -555,10 +582,12 @@ void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ct
     // they were).
     Value* current = find(ctx.state, section);
     if (value.is_object() && current != nullptr && current->is_object()) {
+      // Room first: the finder points into the members, which must not move.
       reserve_members(*current, current->size() + value.size());
+      KeyFinder held_members(*current);
       for (const auto& [key, inner] : value.items()) {
         if (threat && key == "family_strain") continue;
-        Value* held = find(*current, key);
+        Value* held = held_members.find_writable(key);
         if (held == nullptr) {
           add_member(*current, key, inner);
         } else if (!identical_values(*held, inner)) {
@@ -570,6 +599,35 @@ void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ct
     Value next = value;
     if (threat && next.is_object()) next.erase("family_strain");
     ctx.state[section] = std::move(next);
+  }
+}
+
+void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ctx, Value&& change) {
+  if (!change.is_object()) return;
+  for (auto& [section, value] : change.get_ref<Value::object_t&>()) {
+    if (is_time_field(section)) {
+      log::warning(fmt(TIME_FIELD_REFUSED, "chapter1_longform_change", section));
+      continue;
+    }
+    const bool threat = section == "threat";
+    Value* current = find(ctx.state, section);
+    if (value.is_object() && current != nullptr && current->is_object()) {
+      // Handed over: each value is moved in whole, so none needs comparing
+      // with what it replaces; the section's other keys keep their place.
+      reserve_members(*current, current->size() + value.size());
+      KeyFinder held_members(*current);
+      for (auto& [key, inner] : value.get_ref<Value::object_t&>()) {
+        if (threat && key == "family_strain") continue;
+        if (Value* held = held_members.find_writable(key)) {
+          *held = std::move(inner);
+        } else {
+          add_member(*current, key, std::move(inner));
+        }
+      }
+      continue;
+    }
+    if (threat && value.is_object()) value.erase("family_strain");
+    ctx.state[section] = std::move(value);
   }
 }
 
@@ -608,6 +666,21 @@ void CommonEffectAppliers::merge_dict(EffectApplyContext& ctx, const std::string
   if (!change.is_object()) return;
   Value& target = ensure_dict(ctx.state, section);
   for (const auto& [key, value] : change.items()) target[key] = value;
+}
+
+void CommonEffectAppliers::merge_dict(EffectApplyContext& ctx, const std::string& section, Value&& change) {
+  if (!change.is_object()) return;
+  Value& target = ensure_dict(ctx.state, section);
+  // A module passes its whole section back: each key is found just after the last.
+  reserve_members(target, target.size() + change.size());
+  KeyFinder held(target);
+  for (auto& [key, value] : change.get_ref<Value::object_t&>()) {
+    if (Value* place = held.find_writable(key)) {
+      *place = std::move(value);
+    } else {
+      add_member(target, key, std::move(value));
+    }
+  }
 }
 
 Value CommonEffectAppliers::deep_merge_dictionary(const Value& target, const Value& change) {

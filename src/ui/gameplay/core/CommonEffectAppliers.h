@@ -119,8 +119,12 @@ class CommonEffectAppliers {
   static std::string item_id_for_key(const EffectApplyContext& ctx, const std::string& key);
   /// Aliases folded, amounts whole, entries of 0 or less dropped, same ids summed.
   static Value normalize_inventory(const EffectApplyContext& ctx, const Value& inventory);
+  /// True when the map is its own normal form.
+  static bool is_normal_inventory(const EffectApplyContext& ctx, const Value& inventory);
   static void apply_inventory_change(EffectApplyContext& ctx, const Value& change);
   static void apply_inventory_set(EffectApplyContext& ctx, const Value& items);
+  /// The same for a map handed over: kept as it is when it is in normal form.
+  static void apply_inventory_set(EffectApplyContext& ctx, Value&& items);
   static void apply_inventory_ensure_min(EffectApplyContext& ctx, const Value& minimums);
   /// True when any value, taken as a whole number, is above 0.
   static bool inventory_change_has_positive_delta(const Value& items);
@@ -146,6 +150,7 @@ class CommonEffectAppliers {
   /// "household_health_state": each key written into the state as it is, but
   /// never a clock field (only the clock writes time).
   static void apply_state_keys(EffectApplyContext& ctx, const Value& change);
+  static void apply_state_keys(EffectApplyContext& ctx, Value&& change);
   static void apply_child_satiety_change(EffectApplyContext& ctx, int64_t delta);
   static void apply_energy_gain(EffectApplyContext& ctx, int64_t gain);
   static void apply_energy_floor(EffectApplyContext& ctx, int64_t floor);
@@ -170,9 +175,12 @@ class CommonEffectAppliers {
   static void apply_xinhuo_buff(Value& state, const Value& buffs);
   static void apply_xinhuo_buff(EffectApplyContext& ctx, const Value& buffs);
   static void apply_chapter1_longform_change(EffectApplyContext& ctx, const Value& change);
+  /// The same for a change handed over: its values are moved in, none compared.
+  static void apply_chapter1_longform_change(EffectApplyContext& ctx, Value&& change);
   static void apply_chapter1_longform_delta(EffectApplyContext& ctx, const Value& change);
   /// Flat merge: each key of `change` replaces the section's key.
   static void merge_dict(EffectApplyContext& ctx, const std::string& section, const Value& change);
+  static void merge_dict(EffectApplyContext& ctx, const std::string& section, Value&& change);
   /// Recursive merge of dictionaries; anything else is replaced by a copy.
   static Value deep_merge_dictionary(const Value& target, const Value& change);
   static void apply_feature_progress_change(EffectApplyContext& ctx, const Value& change);

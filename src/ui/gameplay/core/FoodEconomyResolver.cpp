@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/KeyFinder.h"
+
 namespace tv {
 
 namespace {
@@ -123,8 +125,11 @@ double FoodEconomyResolver::population_daily_need(const Value& population) {
 double FoodEconomyResolver::total_food_value(const Value& inventory, const Value& items) {
   if (!inventory.is_object()) return 0.0;
   double total = 0.0;
+  KeyFinder catalogue(items);  // a wide store is never searched item by item
   for (const auto& [id, amount] : inventory.items()) {
-    const Value& item = item_record(items, id);
+    const Value* record = catalogue.find(id);
+    if (record == nullptr || !record->is_object()) continue;  // what the catalogue lacks is no food
+    const Value& item = *record;
     if (!is_food(item)) continue;
     total += food_value(static_cast<double>(as_int(amount)), item);
   }

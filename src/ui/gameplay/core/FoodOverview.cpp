@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/KeyFinder.h"
+
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 
@@ -36,8 +38,11 @@ Value FoodOverview::build(const Value& state, const Value& items) {
   int64_t total_jin = 0;
   int64_t total_meals = 0;
   std::vector<Value> rows;
+  KeyFinder catalogue(items);  // a wide store is never searched item by item
   for (const auto& [item_id, amount_value] : inventory.items()) {
-    const Value& item = FoodEconomyResolver::item_record(items, item_id);
+    const Value* record = catalogue.find(item_id);
+    if (record == nullptr || !record->is_object()) continue;  // what the catalogue lacks is no food
+    const Value& item = *record;
     if (!FoodEconomyResolver::is_food(item)) continue;
     const int64_t amount = std::max<int64_t>(0, as_int(amount_value, 0));
     if (amount <= 0) continue;

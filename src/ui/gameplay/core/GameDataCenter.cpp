@@ -134,6 +134,12 @@ Value depth_limited_copy(const Value& v, int depth) {
 
 bool non_empty_dict(const Value& v) { return v.is_object() && !v.empty(); }
 
+// The record at `key` moved out of a result the caller owns; an empty one when it is none.
+Value take_dict(Value& record, std::string_view key) {
+  Value* v = find(record, key);
+  return v != nullptr && v->is_object() ? std::move(*v) : Value::object();
+}
+
 }  // namespace
 
 // ============================================================================
@@ -343,16 +349,14 @@ Value GameDataCenter::dispatch(const Value& command_in) {
   // The saved rolls follow the roll array, so a save right after sees what was taken.
   ensure_dict(_state, "random_state")["remaining_rolls"] = _rolls;
   _read_cache.revisions.bump("random_state");
-  Value effects = get_dict(settled, "effects");
-  Value result = get_dict(settled, "result");
+  Value effects = take_dict(settled, "effects");
+  Value result = take_dict(settled, "result");
+  const bool had_effects = !effects.empty();
 
-  if (!effects.empty() && !apply_effects(effects, _fate_context_for_command(command, result))) {
-    return _finish_refusal(
-        command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, kit::words({TIME_REFUSED_EMPHASIS}), false));
-  }
-
-  if (!effects.empty() && !has(result, "effects")) {
-    Value payload = Value::object();
+  // What the result tells of the effects, read before they are moved into the state.
+  Value payload;
+  if (had_effects && !has(result, "effects")) {
+    payload = Value::object();
     for (const auto& [key, value] : effects.items()) {
       if (key == "narration" && value.is_object()) {
         const Value* em = find(value, "emphasis");
@@ -364,14 +368,18 @@ Value GameDataCenter::dispatch(const Value& command_in) {
         payload[key] = depth_limited_copy(value, 4);
       }
     }
-    result["effects"] = std::move(payload);
   }
+  if (had_effects && !apply_effects(std::move(effects), _fate_context_for_command(command, result))) {
+    return _finish_refusal(
+        command, refusal(TIME_REFUSED_TITLE, TIME_REFUSED_BODY, kit::words({TIME_REFUSED_EMPHASIS}), false));
+  }
+  if (payload.is_object()) result["effects"] = std::move(payload);
 
   _run_observers(before, command, result);
   // A failed attempt that spent something (a roll that missed still costs its
   // energy, time and goods) is a change the player made: the quests see it as
   // a reload of its save would, and the session saves it.
-  const bool failed_attempt = !effects.empty() && !get_bool(result, "success");
+  const bool failed_attempt = had_effects && !get_bool(result, "success");
   if (failed_attempt) {
     GameSaveCodec::rebuild_story_sections(_state, *this);
     for (const char* key : {"quest_state", "mainline_flow", "gameplay_evidence", "story_flags", "unlocks"})
@@ -580,8 +588,12 @@ Value GameDataCenter::_checkpoint_state_payload() const {
 
 std::string GameDataCenter::_rest_lock_reason() {
   if (!_m.action_director) return "";
-  const std::shared_ptr<const Value> home = snapshot_home();
-  for (const Value& card : array_ref(*home, "actions")) {
+  // The bar's cards as the home record shows them: the screen's record when
+  // it holds one (a tap on the hub), else the cards alone, not the whole record.
+  Value built;
+  const Value& actions = _home_snapshot_cache ? array_ref(*_home_snapshot_cache, "actions")
+                                              : (built = _snapshot_builder().home_actions());
+  for (const Value& card : actions) {
     if (get_string(card, "id") != REST_ACTION_ID) continue;
     if (get_string(card, "state") != "locked" && get_string(card, "type") != "disabled") return "";
     const std::string reason = get_string(card, "disabled_reason");
@@ -876,6 +888,11 @@ bool GameDataCenter::_time_protocol_is_valid(const Value& effects, const std::st
     log::warning(fmt(W_TOO_DEEP, path));
     return false;
   }
+  // Most sets ask nothing of the clock: nothing to read, no clock to project.
+  if (!has(effects, "time_change") && !has(effects, "day_advance") && !has(effects, "post_time_effects")) {
+    step = TimeStep{};
+    return true;
+  }
   const Value clock = TimeProgressionSystem::normalize_clock(clock_in.empty() ? _clock() : clock_in);
   Value projected;
   if (const std::string refusal = _read_time_request(effects, path, clock, step, projected);
@@ -902,6 +919,14 @@ const HubSnapshotBuilder::Inputs& GameDataCenter::storage_load_inputs() {
   return inputs;
 }
 
+const HubSnapshotBuilder::Inputs& GameDataCenter::interruption_stack_inputs() {
+  // The stack itself, the household's pending event, where the mainline
+  // stands (and whether the first hour is over), and the day an entry is made.
+  static const HubSnapshotBuilder::Inputs inputs = {"mainline_interruption_stack", "chapter1_phase",
+                                                    "mainline_flow", "story_flags", "calendar_clock"};
+  return inputs;
+}
+
 const HubSnapshotBuilder::Inputs& GameDataCenter::roster_effects_inputs() {
   // Who works which job, and who is away: on an expedition, holding a
   // station, defending a raid or hurt by one.
@@ -910,6 +935,16 @@ const HubSnapshotBuilder::Inputs& GameDataCenter::roster_effects_inputs() {
 }
 
 bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_context) {
+  return _apply_effects(const_cast<Value&>(effects), false, fate_context);
+}
+
+bool GameDataCenter::apply_effects(Value&& effects, const Value& fate_context) {
+  return _apply_effects(effects, true, fate_context);
+}
+
+// `owned`: the caller handed the effects over, so the rows may move their
+// values into the state; otherwise nothing of them is written.
+bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
   _invalidate_snapshot_cache();
   _read_cache.revisions.bump_effects(effects);
@@ -921,36 +956,50 @@ bool GameDataCenter::apply_effects(const Value& effects, const Value& fate_conte
   const bool trace = non_empty_dict(fate_context) && _m.run_lifecycle != nullptr;
   const Value metrics_before = trace ? _m.run_lifecycle->fate_metrics_snapshot(_state) : Value::object();
 
-  if (_apply_effect_rows(effects) == ApplyOutcome::StateSwapped) return true;  // a swap ends the call
+  if (_apply_effect_rows(effects, owned) == ApplyOutcome::StateSwapped) return true;  // a swap ends the call
 
-  ResultChanges::StackSyncFn stack_sync;
-  if (_m.interruption_stack) {
-    stack_sync = [this](const Value& s) { return _m.interruption_stack->sync_pending_event(s); };
+  // The refreshes after every set, each only when what it reads moved since it
+  // last ran (it gives what it gave then otherwise), and each section it
+  // rewrites compared with what was seen of it only after it ran.
+  HubSnapshotBuilder::Revisions& revisions = _read_cache.revisions;
+  static const HubSnapshotBuilder::Keyset stack_inputs =
+      HubSnapshotBuilder::keyset(interruption_stack_inputs());
+  if (_m.interruption_stack &&
+      (_stack_synced_at == 0 || revisions.changed_since(stack_inputs, _stack_synced_at))) {
+    ResultChanges::sync_mainline_interruption_stack(
+        _state, [this](const Value& s) { return _m.interruption_stack->sync_pending_event(s); });
+    revisions.bump_if_changed(_state, "mainline_interruption_stack");
+    _stack_synced_at = revisions.now();
   }
-  ResultChanges::sync_mainline_interruption_stack(_state, stack_sync);
   static const HubSnapshotBuilder::Keyset roster_effects =
       HubSnapshotBuilder::keyset(roster_effects_inputs());
-  if (_roster_effects_at == 0 || _read_cache.revisions.changed_since(roster_effects, _roster_effects_at)) {
+  if (_roster_effects_at == 0 || revisions.changed_since(roster_effects, _roster_effects_at)) {
     StoryLogAppliers::refresh_roster_runtime_effects(*_ctx);
-    _roster_effects_at = _read_cache.revisions.now();
+    revisions.bump_if_changed(_state, "roster");
+    _roster_effects_at = revisions.now();
   }
   static const HubSnapshotBuilder::Keyset storage_load = HubSnapshotBuilder::keyset(storage_load_inputs());
-  if (_storage_load_at == 0 || _read_cache.revisions.changed_since(storage_load, _storage_load_at)) {
+  if (_storage_load_at == 0 || revisions.changed_since(storage_load, _storage_load_at)) {
     CommonEffectAppliers::refresh_storage_overload_state(*_ctx);
-    _storage_load_at = _read_cache.revisions.now();
+    revisions.bump_if_changed(_state, "storage_overload");
+    _storage_load_at = revisions.now();
   }
   if (trace) {
     _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
     // The ledger takes an entry only when a fate metric moved.
     if (!identical_values(_m.run_lifecycle->fate_metrics_snapshot(_state), metrics_before))
-      _read_cache.revisions.bump("run_state");
+      revisions.bump("run_state");
   }
-  _read_cache.revisions.bump_refreshed(_state);
+  revisions.bump_household(_state);  // the health mirrors, synced by every set
 
   if (step.mode != TimeStep::NONE) _advance_clock(step);
 
-  if (const Value* post = find(effects, "post_time_effects"); post != nullptr && post->is_object()) {
-    apply_effects(*post);
+  if (Value* post = find(effects, "post_time_effects"); post != nullptr && post->is_object()) {
+    if (owned) {
+      apply_effects(std::move(*post));
+    } else {
+      apply_effects(static_cast<const Value&>(*post));
+    }
   }
   if (const Value* narration = find(effects, "narration"); narration != nullptr && narration->is_object()) {
     StoryLogAppliers::append_event_log(*_ctx, *narration);
@@ -989,15 +1038,17 @@ bool accepts(Accepts kind, const Value* v) {
 // accepts, applier}. A row that reaches another class is one call; a module
 // the hub does not hold skips its row. A swap row (checkpoint restore,
 // rebirth) replaces the whole state and ends the walk.
-GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& effects) {
+GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, bool owned) {
   using H = GameDataCenter;
   using Apply = void (*)(H & h, const Value& v);
   using Swap = bool (*)(H & h, const Value& v);  // true: the state was swapped
+  using Take = void (*)(H & h, Value && v);      // `apply` for a value handed over: moved, not copied
   struct Row {
     const char* key;  // nullptr: always runs
     Accepts accepts;
     Apply apply;
     Swap swap = nullptr;
+    Take take = nullptr;
   };
   static const Row ROWS[] = {
       // 1-8: story, flags and whole records.
@@ -1009,10 +1060,14 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
       {"story_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_story_change(v); }},
       {"story_script_change", Accepts::Dict,
        [](H& h, const Value& v) { StoryLogAppliers::apply_story_script_change(*h._ctx, v); }},
-      {"cinematic_change", Accepts::Dict, [](H& h, const Value& v) { h._state["cinematic_state"] = v; }},
-      {"mainline_flow", Accepts::Dict, [](H& h, const Value& v) { h._state["mainline_flow"] = v; }},
-      {"gameplay_evidence", Accepts::Dict, [](H& h, const Value& v) { h._state["gameplay_evidence"] = v; }},
-      {"quest_state", Accepts::Dict, [](H& h, const Value& v) { h._state["quest_state"] = v; }},
+      {"cinematic_change", Accepts::Dict, [](H& h, const Value& v) { h._state["cinematic_state"] = v; }, nullptr,
+       [](H& h, Value&& v) { h._state["cinematic_state"] = std::move(v); }},
+      {"mainline_flow", Accepts::Dict, [](H& h, const Value& v) { h._state["mainline_flow"] = v; }, nullptr,
+       [](H& h, Value&& v) { h._state["mainline_flow"] = std::move(v); }},
+      {"gameplay_evidence", Accepts::Dict, [](H& h, const Value& v) { h._state["gameplay_evidence"] = v; },
+       nullptr, [](H& h, Value&& v) { h._state["gameplay_evidence"] = std::move(v); }},
+      {"quest_state", Accepts::Dict, [](H& h, const Value& v) { h._state["quest_state"] = v; }, nullptr,
+       [](H& h, Value&& v) { h._state["quest_state"] = std::move(v); }},
       {"feature_progress_change", Accepts::Dict,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_feature_progress_change(*h._ctx, v); }},
       // 9-13: goods.
@@ -1023,7 +1078,8 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
       {"resource_source_discovery", Accepts::Any,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_resource_source_discovery(*h._ctx, v); }},
       {"inventory_set", Accepts::Dict,
-       [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_set(*h._ctx, v); }},
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_set(*h._ctx, v); }, nullptr,
+       [](H& h, Value&& v) { CommonEffectAppliers::apply_inventory_set(*h._ctx, std::move(v)); }},
       {"inventory_ensure_min", Accepts::Dict,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_inventory_ensure_min(*h._ctx, v); }},
       // 14-17: xinhuo, buffs, relations.
@@ -1059,7 +1115,8 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
          if (h._m.household_health) h._m.household_health->apply_change(h._state, v);
        }},
       {"household_health_state", Accepts::Dict,
-       [](H& h, const Value& v) { CommonEffectAppliers::apply_state_keys(*h._ctx, v); }},
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_state_keys(*h._ctx, v); }, nullptr,
+       [](H& h, Value&& v) { CommonEffectAppliers::apply_state_keys(*h._ctx, std::move(v)); }},
       {nullptr, Accepts::Always, [](H& h, const Value&) { CommonEffectAppliers::sync_legacy_mirrors(*h._ctx); }},
       {"daily_action", Accepts::Any,
        [](H& h, const Value& v) { ensure_array(h._state, "today_actions").push_back(kit::text_of(v)); }},
@@ -1101,7 +1158,8 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
        }},
       // 34-47: module sections.
       {"market_change", Accepts::Dict,
-       [](H& h, const Value& v) { CommonEffectAppliers::merge_dict(*h._ctx, "market", v); }},
+       [](H& h, const Value& v) { CommonEffectAppliers::merge_dict(*h._ctx, "market", v); }, nullptr,
+       [](H& h, Value&& v) { CommonEffectAppliers::merge_dict(*h._ctx, "market", std::move(v)); }},
       {"resource_economy_change", Accepts::Dict,
        [](H& h, const Value& v) {
          if (h._m.resource_economy)
@@ -1125,7 +1183,8 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
       {"hunting_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.hunting.get(), v); }},
       {"explore_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.explore.get(), v); }},
       {"workshop_change", Accepts::Dict,
-       [](H& h, const Value& v) { CommonEffectAppliers::merge_dict(*h._ctx, "workshop", v); }},
+       [](H& h, const Value& v) { CommonEffectAppliers::merge_dict(*h._ctx, "workshop", v); }, nullptr,
+       [](H& h, Value&& v) { CommonEffectAppliers::merge_dict(*h._ctx, "workshop", std::move(v)); }},
       {"venture_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.venture.get(), v); }},
       // 48-58: stories, calendar, people, pawn, long-form.
       {"story_side_change", Accepts::Dict,
@@ -1152,7 +1211,8 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
        [](H& h, const Value& v) { StoryLogAppliers::apply_member_departure(*h._ctx, v); }},
       {"pawn_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.pawn.get(), v); }},
       {"chapter1_longform_change", Accepts::Dict,
-       [](H& h, const Value& v) { CommonEffectAppliers::apply_chapter1_longform_change(*h._ctx, v); }},
+       [](H& h, const Value& v) { CommonEffectAppliers::apply_chapter1_longform_change(*h._ctx, v); }, nullptr,
+       [](H& h, Value&& v) { CommonEffectAppliers::apply_chapter1_longform_change(*h._ctx, std::move(v)); }},
       {"chapter1_longform_delta", Accepts::Dict,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_chapter1_longform_delta(*h._ctx, v); }},
       {"harvest_reserve_change", Accepts::Dict,
@@ -1161,12 +1221,16 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(const Value& eff
 
   static const Value none;
   for (const Row& row : ROWS) {
-    const Value* v = row.key != nullptr ? find(effects, row.key) : &none;
+    Value* v = row.key != nullptr ? find(effects, row.key) : const_cast<Value*>(&none);
     if (!accepts(row.accepts, v)) continue;
     // The older child key stands in only when the newer one is missing altogether.
     if (row.key != nullptr && std::string_view(row.key) == "child_hunger_change" &&
         has(effects, "child_satiety_change"))
       continue;
+    if (owned && row.take != nullptr) {
+      row.take(*this, std::move(*v));  // nothing reads a row's value again
+      continue;
+    }
     if (row.apply != nullptr) {
       row.apply(*this, *v);
       continue;
@@ -1400,13 +1464,14 @@ void GameDataCenter::_advance_continuous_systems(int64_t elapsed_shichen, int64_
   }
 }
 
-void GameDataCenter::_apply_day_step(const Value& effects, const char* source_id, const char* title) {
+void GameDataCenter::_apply_day_step(Value effects, const char* source_id, const char* title) {
   if (!non_empty_dict(effects)) return;
   if (source_id == nullptr) {
-    apply_effects(effects);
+    apply_effects(std::move(effects));
     return;
   }
-  apply_effects(effects, Value{{"source_type", "daily"}, {"source_id", source_id}, {"title", title}});
+  apply_effects(std::move(effects),
+                Value{{"source_type", "daily"}, {"source_id", source_id}, {"title", title}});
 }
 
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
@@ -1457,7 +1522,7 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
         _apply_section(_m.cooking.get(), *change);
         effects.erase("cooking_change");
       }
-      _apply_day_step(effects);
+      _apply_day_step(std::move(effects));
     }
   }
   _apply_day_step(_time.settle_day(_state, balance));

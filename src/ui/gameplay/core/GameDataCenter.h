@@ -100,6 +100,9 @@ class GameDataCenter {
   /// Applies an effects dictionary in the fixed key order; false only when the
   /// time protocol refuses it (then nothing was applied).
   bool apply_effects(const Value& effects, const Value& fate_context = Value::object());
+  /// The same for effects handed over (a module's answer): their values are
+  /// moved into the state instead of copied.
+  bool apply_effects(Value&& effects, const Value& fate_context = Value::object());
   /// The time protocol check (one warning on refusal). `clock` empty: the current clock.
   bool _time_protocol_is_valid(const Value& effects, const std::string& path = "effects", int64_t depth = 0,
                                const Value& clock = Value::object()) const;
@@ -146,6 +149,8 @@ class GameDataCenter {
   /// The same for the roster's running effects (its job effects) the hub
   /// refreshes after every effects set.
   static const HubSnapshotBuilder::Inputs& roster_effects_inputs();
+  /// The same for the interruption stack kept in step with the household's pending event.
+  static const HubSnapshotBuilder::Inputs& interruption_stack_inputs();
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
   /// Drops the full, home and per-screen caches.
   void _invalidate_snapshot_cache();
@@ -226,7 +231,8 @@ class GameDataCenter {
 
   // Effects.
   enum class ApplyOutcome { Applied, StateSwapped };
-  ApplyOutcome _apply_effect_rows(const Value& effects);
+  bool _apply_effects(Value& effects, bool owned, const Value& fate_context);
+  ApplyOutcome _apply_effect_rows(Value& effects, bool owned);
   void _apply_story_change(const Value& change);
   void _apply_knowledge_points_gain(int64_t gain);
   void _apply_section(GameModule* module, const Value& change);
@@ -243,7 +249,7 @@ class GameDataCenter {
                                                  bool force_next_day);
   void _advance_continuous_systems(int64_t elapsed_shichen, int64_t processing_minutes);
   bool _settle_next_day(int64_t processing_minutes_after_consumption = 0);
-  void _apply_day_step(const Value& effects, const char* source_id = nullptr, const char* title = nullptr);
+  void _apply_day_step(Value effects, const char* source_id = nullptr, const char* title = nullptr);
   int64_t _daily_processing_minutes() const;
 
  public:
@@ -269,6 +275,7 @@ class GameDataCenter {
   mutable HubSnapshotBuilder::Cache _read_cache;
   uint64_t _storage_load_at = 0;    // the revision the storage load was last worked out at; 0: never
   uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
+  uint64_t _stack_synced_at = 0;    // and for the interruption stack
   HubSnapshotBuilder _snapshot_builder() const;
 };
 

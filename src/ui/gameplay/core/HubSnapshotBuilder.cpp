@@ -21,6 +21,7 @@
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
@@ -355,10 +356,12 @@ const Inputs IN_MAINLINE =
 const Inputs IN_EVIDENCE =
     sections({"gameplay_evidence", "mainline_flow", "market", "story_flags", "unlocks", "weather"}, {&CLOCK});
 const Inputs IN_STACK = {"mainline_interruption_stack"};
-const Inputs IN_QUEST =
-    sections({"quest_state", "action_log", "farm", "inventory", "mainline_flow", "manor", "population",
-              "story_flags", "trade", "ventures", "xinhuo", "chapter1_phase", "unlocks"},
-             {&CLOCK});
+// The quest overview reads the clock for its day alone, and the action log
+// only while a quest it replays the log for is open.
+const Inputs IN_QUEST_OWN = {"quest_state", "farm",       "inventory",      "mainline_flow",
+                             "manor",       "population", "story_flags",    "trade",
+                             "ventures",    "xinhuo",     "chapter1_phase", "unlocks"};
+const Inputs IN_QUEST = sections({"action_log"}, {&CLOCK, &IN_QUEST_OWN});
 const Inputs IN_HEALTH = sections({"inventory", "economy", "water"}, {&CLOCK, &HOUSEHOLD});
 const Inputs IN_CLOCK = sections({"story_flags"}, {&CLOCK});
 const Inputs IN_ECONOMY = sections({"water"}, {&IN_FOOD, &IN_LONGFORM, &IN_WEATHER});
@@ -638,10 +641,18 @@ void HubSnapshotBuilder::Revisions::bump_all() {
 }
 
 void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section) {
+  bump_if_changed(state, section, name_id(section));
+}
+
+void HubSnapshotBuilder::Revisions::bump_household(const Value& state) {
+  static const Keyset& ids = compiled(HOUSEHOLD);
+  for (size_t i = 0; i < HOUSEHOLD.size(); ++i) bump_if_changed(state, HOUSEHOLD[i], ids.ids[i]);
+}
+
+void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section, int id) {
   static const Value absent;
   const Value* v = find(state, section);
   const Value& now = v != nullptr ? *v : absent;
-  const int id = name_id(section);
   auto seen = _seen.find(id);
   if (seen != _seen.end() && identical_values(seen->second, now)) return;
   bump(id);
@@ -858,7 +869,12 @@ void HubSnapshotBuilder::Cache::drop_stale() {
   drop(full, true);
   drop(home, false);
   for (auto& [name, kept] : screens) drop(kept, false);
-  if (quest.built > 0 && revisions.changed_since(keyset(IN_QUEST), quest.built)) quest = Shared{};
+  // A moved clock leaves the quest overview to its next read, which compares the day.
+  static const Keyset quest_own = keyset(IN_QUEST_OWN);
+  static const Keyset action_log = keyset({"action_log"});
+  if (quest.built > 0 && (revisions.changed_since(quest_own, quest.built) ||
+                          (quest.reads_log && revisions.changed_since(action_log, quest.built))))
+    quest = Shared{};
 }
 
 void HubSnapshotBuilder::Cache::keep_attached_rows(Value& source_overview) {
@@ -1182,18 +1198,28 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
 Value HubSnapshotBuilder::quest_overview() const {
   const GameModule* quest = _s.modules.quest.get();
   if (_s.cache == nullptr) return overview_of(quest, _s.state);
-  static const Keyset inputs = keyset(IN_QUEST);
+  static const Keyset own = keyset(IN_QUEST_OWN);
+  static const Keyset action_log = keyset({"action_log"});
+  static const Keyset clock = keyset(CLOCK);
   Cache::Shared& kept = _s.cache->quest;
-  if (kept.built == 0 || _s.cache->revisions.changed_since(inputs, kept.built)) {
+  const Revisions& revisions = _s.cache->revisions;
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(_s.state);
+  if (kept.built == 0 || revisions.changed_since(own, kept.built) ||
+      (kept.reads_log && revisions.changed_since(action_log, kept.built)) ||
+      (kept.day != day && revisions.changed_since(clock, kept.built))) {
+    const auto* quests = dynamic_cast<const IChapter1QuestSystem*>(quest);
     kept.value = overview_of(quest, _s.state);
-    kept.built = _s.cache->revisions.now();
+    kept.built = revisions.now();
+    kept.day = day;
+    kept.reads_log = quests == nullptr || quests->overview_reads_action_log(_s.state);
   }
   return kept.value;
 }
 
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
                                                                      const Value& mainline_overview,
-                                                                     const Value& quest_snapshot) const {
+                                                                     const Value& quest_snapshot,
+                                                                     bool bar_only) const {
   const Services& sv = _s.services;
   HomeReads r;
   if (sv.action_context) r.action_context = sv.action_context(_s.state, &quest_snapshot);
@@ -1218,6 +1244,7 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
     r.actions = sv.home_actions ? sv.home_actions(_s.state, survival_overview, story_gate)
                                 : get_array(survival_overview, "actions");
   }
+  if (bar_only) return r;
   if (sv.active_objective) {
     r.active_objective =
         sv.active_objective(_s.state, quest_snapshot, r.action_context, mainline_overview, r.actions);
@@ -1233,6 +1260,12 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
   if (scope == "home" || source == "interruption") r.active_home_objective = r.active_objective;
   if (scope == "village" || source == "side") r.active_village_objective = r.active_objective;
   return r;
+}
+
+Value HubSnapshotBuilder::home_actions() const {
+  const Value survival = overview_of(_s.modules.survival.get(), _s.state);
+  const Value mainline = overview_of(_s.modules.mainline.get(), _s.state);
+  return std::move(resolve_home_reads(survival, mainline, quest_overview(), true).actions);
 }
 
 // ============================================================================

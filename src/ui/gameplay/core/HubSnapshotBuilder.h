@@ -110,6 +110,9 @@ class HubSnapshotBuilder {
     /// value differs from the one this saw last.
     void bump_refreshed(const Value& state);
     void bump_if_changed(const Value& state, std::string_view section);
+    /// bump_if_changed for the household numbers the health rules mirror,
+    /// which the hub syncs after every effects set.
+    void bump_household(const Value& state);
     /// After a build: what those sections hold now is what its parts read.
     void note_refreshed(const Value& state);
     uint64_t now() const { return _now; }
@@ -121,6 +124,7 @@ class HubSnapshotBuilder {
     }
 
    private:
+    void bump_if_changed(const Value& state, std::string_view section, int id);
     uint64_t _now = 1;              // a part is built at a revision of at least 1
     uint64_t _all = 0;              // the last whole-state write
     std::vector<uint64_t> _bumped;  // by name id
@@ -144,7 +148,9 @@ class HubSnapshotBuilder {
     /// of what it reads, whichever record asks first.
     struct Shared {
       Value value;
-      uint64_t built = 0;  // 0: none
+      uint64_t built = 0;     // 0: none
+      int64_t day = 0;        // the day it was built on
+      bool reads_log = true;  // a quest it replays the action log for was open
     } quest;
     /// The tech and workshop overviews as their modules built them, kept
     /// against the sections they read (and the few fields watched by value),
@@ -221,6 +227,9 @@ class HubSnapshotBuilder {
       const std::string& key);
   Value story_snapshot() const;
   Value atmosphere_context() const;
+  /// The home record's `actions` alone (the home bar's cards), worked out as
+  /// the home record works them out: for a gate that reads the bar.
+  Value home_actions() const;
 
   // --- Pieces (each also used by tests) -----------------------------------------
   /// A deep copy of the state without the checkpoints' stored states and without `migration_log`.
@@ -256,8 +265,9 @@ class HubSnapshotBuilder {
   Value full_from(Reuse& reuse) const;
   Value screen_from(const std::string& screen_name, Reuse& reuse) const;
   Value home_from(Reuse& reuse) const;
+  /// `bar_only`: the context, the objective's action ids and the cards, nothing after them.
   HomeReads resolve_home_reads(const Value& survival_overview, const Value& mainline_overview,
-                               const Value& quest_snapshot) const;
+                               const Value& quest_snapshot, bool bar_only = false) const;
   /// The calendar and period overviews, the month forecast worked out once for both.
   void month_overviews(Value& calendar, Value& period) const;
   void copy_fields(Value& out, const char* const* keys, size_t count,

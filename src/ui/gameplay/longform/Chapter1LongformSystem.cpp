@@ -249,7 +249,9 @@ bool Chapter1LongformSystem::enabled() const { return get_bool(_config, "enabled
 const Value& Chapter1LongformSystem::water_config() const { return dict_ref(_config, "water"); }
 
 const Value& Chapter1LongformSystem::item(const std::string& id) const {
-  return FoodEconomyResolver::item_record(_items, id);
+  static const Value none = Value::object();
+  const Value* record = _item_index.find(_items, id);
+  return record != nullptr && record->is_object() ? *record : none;
 }
 
 // --- Sections and timeline --------------------------------------------------------------
@@ -349,7 +351,10 @@ bool Chapter1LongformSystem::needs_timeline_reconcile(const Value& state) const 
 
 Value Chapter1LongformSystem::reconcile_longform_start(const Value& state) const {
   Value phase = get_dict(state, "chapter1_phase");
-  Value milestones = get_dict(phase, "milestones");
+  // Taken out of the phase's copy and put back below: copied once, not twice.
+  Value* held_milestones = find(phase, "milestones");
+  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
+                                                                                : Value::object();
   Value kept = Value::object();
   int64_t stale = 0;
   for (const auto& [key, value] : milestones.items()) {
@@ -476,7 +481,10 @@ Value Chapter1LongformSystem::observe_command(const Value& before, const Value& 
   if (!enabled() || !get_bool(result, "success")) return Value::object();
   const std::string type = get_string(command, "type");
   Value phase = get_dict(state, "chapter1_phase");
-  Value milestones = get_dict(phase, "milestones");
+  // Taken out of the phase's copy and put back below: copied once, not twice.
+  Value* held_milestones = find(phase, "milestones");
+  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
+                                                                                : Value::object();
   if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
     phase["route_scores"] = default_route_scores();
   Value threat = get_dict(state, "threat");
@@ -917,8 +925,8 @@ int64_t Chapter1LongformSystem::grace_days(const std::string& item_id) const {
 Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) const {
   if (!enabled() || !get_bool(dict_ref(_config, "spoilage"), "enabled")) return Value::object();
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  if (get_int(dict_ref(state, "economy"), "last_spoilage_day") == today) return Value::object();
   Value economy = get_dict(state, "economy");
-  if (get_int(economy, "last_spoilage_day") == today) return Value::object();
   const Value& storage = dict_ref(state, "storage");
   Value first_seen = get_dict(storage, "spoilage_first_seen_days");
   Value remainders = get_dict(storage, "spoilage_remainders");
@@ -929,8 +937,8 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   Value allocations = get_dict(storage, "inventory_allocations");
   int64_t total_loss = 0;
 
-  const Value original = inventory;
-  for (const auto& [id, count_v] : original.items()) {
+  // Walked as the state holds it while `inventory` is rewritten.
+  for (const auto& [id, count_v] : dict_ref(state, "inventory").items()) {
     const int64_t count = as_int(count_v);
     if (count <= 0) continue;
     const double rate = spoilage_rate(state, id);
@@ -953,7 +961,8 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     remainders[id] = std::max(0.0, accumulated - static_cast<double>(loss));
     rates[id] = rate;
     if (loss <= 0) continue;
-    Value held = state;
+    // The resolver reads the goods held alone: a record of them, not a copy of the game.
+    Value held = Value::object();
     held["inventory"] = inventory;
     const Value applied = InventoryAllocationResolver::apply_proportional_loss(held, id, loss);
     const int64_t after = get_int(applied, "inventory_after");
@@ -989,9 +998,9 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   Value effects = Value::object();
   reserve_members(effects, 5);
   if (total_loss <= 0) {
-    effects["storage_change"] = Value{{"inventory_allocations", allocations},
-                                      {"spoilage_remainders", remainders},
-                                      {"spoilage_first_seen_days", first_seen}};
+    effects["storage_change"] = Value{{"inventory_allocations", std::move(allocations)},
+                                      {"spoilage_remainders", std::move(remainders)},
+                                      {"spoilage_first_seen_days", std::move(first_seen)}};
     effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
     return effects;
   }
@@ -1036,9 +1045,9 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
 
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] = Value{{"storage_log", std::move(log_lines)},
-                                    {"inventory_allocations", allocations},
-                                    {"spoilage_remainders", remainders},
-                                    {"spoilage_first_seen_days", first_seen}};
+                                    {"inventory_allocations", std::move(allocations)},
+                                    {"spoilage_remainders", std::move(remainders)},
+                                    {"spoilage_first_seen_days", std::move(first_seen)}};
   effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
   effects["narration"] =
       Value{{"title", SPOIL_TITLE}, {"body", story}, {"emphasis", Value::array({"返潮", "粮仓"})}};
@@ -1176,7 +1185,10 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   }
 
   // 6. Milestones.
-  Value milestones = get_dict(phase, "milestones");
+  // Taken out of the phase's copy and put back below: copied once, not twice.
+  Value* held_milestones = find(phase, "milestones");
+  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
+                                                                                : Value::object();
   if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
     phase["route_scores"] = default_route_scores();
   auto mark = [&](const std::string& key, const char* rule) {
@@ -1208,7 +1220,8 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   // 9-11. Summary text and the daily row.
   const std::string summary = daily_summary_text(state, shortage, rewritten);
   economy["last_summary"] = summary;
-  Value rows = get_array(economy, "daily_summaries");
+  Value* held_rows = find(economy, "daily_summaries");
+  Value rows = held_rows != nullptr && held_rows->is_array() ? std::move(*held_rows) : Value::array();
   append_bounded(rows,
                  Value{{"day", TimeProgressionSystem::absolute_day_from_state(state)},
                        {"phase_id", get_string(phase, "phase_id", "survival")},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/KeyFinder.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 
@@ -114,6 +115,7 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
 
   Value _config;
   Value _items;                          // item id -> record
+  KeyIndex _item_index{_items};          // of `_items`: a wide store looks up each item at once
   std::vector<std::string> _item_order;  // catalog order
   Value _members;                        // roster member id -> record
 };

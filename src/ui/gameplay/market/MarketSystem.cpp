@@ -38,6 +38,12 @@ const CommandTable<MarketSystem>& MarketSystem::command_table() {
 
 namespace {
 
+// The list at `key` moved out of a record the caller rewrites; an empty one when it is none.
+Value take_array(Value& record, const char* key) {
+  Value* v = find(record, key);
+  return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
+}
+
 // --- Player-facing texts: section and chain -------------------------------------
 constexpr const char* INITIAL_MOOD = "粮价由官仓控制";
 constexpr const char* INITIAL_PANIC = "暗流初起";
@@ -1035,20 +1041,19 @@ int64_t MarketSystem::seller_daily_limit_for_unit_price(int64_t unit_price, int6
 Value MarketSystem::_stall_row(const Value& source, const std::string& tier, int64_t quantity) const {
   const std::string item = get_string(source, "item_id");
   const Value& record = FoodEconomyResolver::item_record(_items, item);
-  const std::string catalog_icon = get_string(record, "icon");
-  Value row =
-      Value{{"item_id", item},
-            {"name", stall_name(get_string(source, "title", UNNAMED_MATERIAL))},
-            {"icon", catalog_icon.empty() ? get_string(source, "icon") : catalog_icon},
-            {"quantity", quantity},
-            {"unit_price", get_int(dict_ref(source, "cost"), "silver_wen", 1)},
-            {"unit_name", get_string(source, "unit_name", "份")},
-            {"source_id", get_string(source, "id")},
-            {"purchase_amount", std::max<int64_t>(1, get_int(dict_ref(source, "command"), "amount", 1))},
-            {"category", get_string(dict_ref(_market_policy, "store_categories"), item, "material")},
-            {"market_tier", tier}};
-  if (tier == "story") row["story_slot"] = true;
-  return row;
+  std::string catalog_icon = get_string(record, "icon");
+  // Key by key with room for all: the stall is rebuilt every day, and a braced
+  // list copies each pair it is given.
+  kit::Record row(11);
+  row("item_id", item)("name", stall_name(get_string(source, "title", UNNAMED_MATERIAL)))(
+      "icon", catalog_icon.empty() ? get_string(source, "icon") : std::move(catalog_icon))(
+      "quantity", quantity)("unit_price", get_int(dict_ref(source, "cost"), "silver_wen", 1))(
+      "unit_name", get_string(source, "unit_name", "份"))("source_id", get_string(source, "id"))(
+      "purchase_amount", std::max<int64_t>(1, get_int(dict_ref(source, "command"), "amount", 1)))(
+      "category", get_string(dict_ref(_market_policy, "store_categories"), item, "material"))("market_tier",
+                                                                                              tier);
+  if (tier == "story") row("story_slot", true);
+  return std::move(row.v);
 }
 
 Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
@@ -1411,14 +1416,16 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
 Value MarketSystem::daily_effects(const Value& state, const Value& balance) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const std::string weather = weather_of(state);
-  const Value stored = _market_state(state);
+  // The stored section read in place: the day's section is its one copy.
+  Value scratch;
+  const Value& stored = _market_state_ref(state, scratch);
   Value market = ensure_market_defaults(stored, day, Value::object());
 
   // 1-2: the chain moves first; its resolution may touch silver, panic and the log.
   const Value chain_out = _advance_event_chain(market, day, balance);
 
   // 3: today's history entry, from the section as it now stands.
-  Value history = get_array(market, "price_history");
+  Value history = take_array(market, "price_history");
   history.push_back(Value{{"day", day},
                           {"weather", weather},
                           {"wheat_price", _wheat_price_for(day, weather, market)},
@@ -1452,7 +1459,7 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   const int64_t step = as_int(_balance_value("daily_contract_risk_step", balance), 1);
   const int64_t call_loss = as_int(_balance_value("margin_call_loss", balance), 180);
   const double warning_ratio = std::clamp(get_float(_balance, "short_margin_warning_ratio", 0.7), 0.1, 1.0);
-  Value contracts = get_array(market, "contracts");
+  Value contracts = take_array(market, "contracts");
   for (Value& contract : contracts) {
     if (!contract.is_object()) continue;
     const int64_t held = get_int(contract, "days_held", 0) + step;

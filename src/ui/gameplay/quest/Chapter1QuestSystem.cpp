@@ -775,6 +775,18 @@ void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool 
   }
 }
 
+bool Chapter1QuestSystem::overview_reads_action_log(const Value& state) const {
+  // The quests replay_log would replay for, as the overview's lists name them.
+  const Lists lists = load_lists(state, false);
+  const std::string main_id = get_string(dict_ref(state, "mainline_flow"), "active_quest_id");
+  if (quest(main_id) != nullptr && !completed_in(state, lists.completed, main_id)) return true;
+  for (const Value& v : lists.accepted) {
+    const std::string id = as_string(v);
+    if (quest(id) != nullptr && !completed_in(state, lists.completed, id)) return true;
+  }
+  return false;
+}
+
 void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed, const Value& accepted,
                                      Value& objective_states) const {
   const Value& log = array_ref(state, "action_log");
@@ -912,10 +924,10 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
   }
   lists.accepted = std::move(accepted);
-  const Value section = build_section(state, std::move(lists));
+  Value section = build_section(state, std::move(lists));
   Value effects = Value::object();
   if (newly.empty()) {
-    if (!canonical_equal(section, previous)) effects["quest_state"] = section;
+    if (!canonical_equal(section, previous)) effects["quest_state"] = std::move(section);
     return effects;
   }
   Value flags = Value::array(), unlocks = Value::array(), progress = Value::array();
@@ -953,7 +965,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
       sum_into(into, it.value());
     }
   }
-  effects["quest_state"] = section;
+  effects["quest_state"] = std::move(section);
   effects["set_flag"] = flags;
   effects["unlock"] = unlocks;
   effects["quest_progress"] = progress;

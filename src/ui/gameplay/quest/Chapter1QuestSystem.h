@@ -62,6 +62,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   static Value objective_action_ids_in(const Value& section);
   Value flags_for_completed(const Value& completed_ids) const override;
   Value unlocks_for_completed(const Value& completed_ids) const override;
+  bool overview_reads_action_log(const Value& state) const override;
   /// The reward preview texts of a quest (at most three unless configured).
   static Value reward_preview(const Value& quest);
 

@@ -13,6 +13,9 @@ class IChapter1QuestSystem : public GameModule, public CommandObserver, public S
   virtual Value flags_for_completed(const Value& completed_ids) const = 0;
   /// The unlocks the completed quests grant.
   virtual Value unlocks_for_completed(const Value& completed_ids) const = 0;
+  /// False when the overview of `state` would not replay the action log (no
+  /// quest it replays for is open), so a longer log leaves it as it is.
+  virtual bool overview_reads_action_log(const Value& /*state*/) const { return true; }
 };
 
 }  // namespace tv

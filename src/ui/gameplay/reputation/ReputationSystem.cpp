@@ -221,7 +221,10 @@ std::string ReputationSystem::village_mood(const Value& state) const {
 }
 
 int64_t ReputationSystem::attitude_of(const Value& state, const std::string& name) const {
-  const Value* own = find(dict_ref(state, "npc_affections"), name);
+  return attitude_from(state, find(dict_ref(state, "npc_affections"), name));
+}
+
+int64_t ReputationSystem::attitude_from(const Value& state, const Value* own) {
   if (own != nullptr && is_number(*own)) return as_int(*own);
   return get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
 }

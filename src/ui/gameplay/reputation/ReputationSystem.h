@@ -59,6 +59,8 @@ class ReputationSystem : public TableModule<ReputationSystem, IReputationSystem>
   Value action_spec(const std::string& type) const;
   Value supporters_body(const Value& state) const;
   int64_t attitude_of(const Value& state, const std::string& name) const;
+  /// The same for a villager's own entry already at hand (null: none).
+  static int64_t attitude_from(const Value& state, const Value* own);
   std::vector<std::string> speakers(int64_t day) const;
 
   Value _npcs;

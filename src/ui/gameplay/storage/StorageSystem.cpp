@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/KeyFinder.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
@@ -260,6 +261,7 @@ StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, Va
       if (Value* record = find(_items, output_id)) (*record)["meal_effect"] = get_dict(recipe, "effect");
     }
   }
+  _item_index = KeyIndex(_items);
   _recipes = get_dict(_balance, "processing_recipes");
   if (Value* drying = find(drying_data, "recipes"); drying != nullptr && drying->is_array()) {
     reserve_members(_recipes, _recipes.size() + drying->size());
@@ -271,19 +273,24 @@ StorageSystem::StorageSystem(const Value& item_catalog, const Value& balance, Va
   }
 }
 
+bool StorageSystem::inventory_is_normal(const Value& inventory) const {
+  if (!inventory.is_object()) return false;
+  for (const auto& [key, amount] : inventory.items()) {
+    if (!amount.is_number_integer() || amount.get<int64_t>() <= 0) return false;
+    if (const Value* alias = find(_aliases, key); alias != nullptr && alias->is_string() &&
+                                                  !alias->get_ref<const std::string&>().empty() &&
+                                                  alias->get_ref<const std::string&>() != key)
+      return false;
+  }
+  return true;
+}
+
 Value StorageSystem::normalize_inventory(const Value& inventory) const {
   Value out = Value::object();
   if (!inventory.is_object()) return out;
   // Already in normal form (every count a whole number above 0, every key an
   // item id): a plain copy, the common case on every inventory change.
-  bool normal = true;
-  for (const auto& [key, amount] : inventory.items()) {
-    if (!amount.is_number_integer() || amount.get<int64_t>() <= 0 || item_id_for_key(key) != key) {
-      normal = false;
-      break;
-    }
-  }
-  if (normal) return inventory;
+  if (inventory_is_normal(inventory)) return inventory;
   // Each id's place through a hash index: a wide inventory stays linear.
   auto& members = out.get_ref<Value::object_t&>();
   members.reserve(inventory.size());
@@ -311,10 +318,12 @@ std::string StorageSystem::item_id_for_key(const std::string& key) const {
   return key;
 }
 
-bool StorageSystem::can_handle_item(const std::string& item_id) const { return has(_items, item_id); }
+bool StorageSystem::can_handle_item(const std::string& item_id) const {
+  return _item_index.find(_items, item_id) != nullptr;
+}
 
 const Value& StorageSystem::item_record(const std::string& item_id) const {
-  const Value* record = find(_items, item_id);
+  const Value* record = _item_index.find(_items, item_id);
   return record != nullptr && record->is_object() ? *record : empty_record();
 }
 
@@ -1090,8 +1099,7 @@ int64_t StorageSystem::item_slot_weight_for(const std::string& item_id) const {
 }
 
 int64_t StorageSystem::storage_max_load(const Value& state) const {
-  const Value section = _section_of(state);
-  const int64_t base = get_int(section, "final_capacity", 1);
+  const int64_t base = _final_capacity_of(state);
   const int64_t boxes = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), "storage_box") *
                                                  get_int(_balance, "storage_box_capacity_bonus", 0));
   const int64_t warehouse = warehouse_level(state) *
@@ -1102,7 +1110,12 @@ int64_t StorageSystem::storage_max_load(const Value& state) const {
 }
 
 Value StorageSystem::storage_overload_snapshot(const Value& state) const {
-  const Value inventory = normalize_inventory(get_value(state, "inventory"));
+  // Worked out after every change of goods: the held map is read in place when it is normal already.
+  const Value& held = value_ref(state, "inventory");
+  Value normalized;
+  const bool normal = inventory_is_normal(held);
+  if (!normal) normalized = normalize_inventory(held);
+  const Value& inventory = normal ? held : normalized;
   const int64_t used = calc_storage_load(inventory, get_float(state, "grain_sheng", 0.0));
   const int64_t capacity = storage_max_load(state);
   const int64_t overflow = std::max<int64_t>(0, used - capacity);
@@ -1145,7 +1158,10 @@ Value StorageSystem::initial_state() const {
 
 Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value& /*state*/) const {
   if (!section_in.is_object()) return initial_state();
-  Value s = section_in;
+  return _with_defaults(section_in);
+}
+
+Value StorageSystem::_with_defaults(Value s) const {
   if (has(s, "ration_trust_awarded")) {
     if (!has(s, "ration_relation_awarded")) s["ration_relation_awarded"] = as_bool(s["ration_trust_awarded"]);
     s.erase("ration_trust_awarded");
@@ -1183,12 +1199,29 @@ Value StorageSystem::ensure_state_defaults(const Value& section_in, const Value&
 }
 
 Value StorageSystem::_section_of(const Value& state) const {
-  return ensure_state_defaults(get_value(state, "storage"), state);
+  static const Value none;
+  const Value* section = find(state, "storage");
+  return ensure_state_defaults(section != nullptr ? *section : none, state);
+}
+
+int64_t StorageSystem::_final_capacity_of(const Value& state) const {
+  // As ensure_state_defaults: the base (else the old slots, else the balance's) and the two bonuses.
+  const Value* section = find(state, "storage");
+  if (section == nullptr || !section->is_object()) return get_int(initial_state(), "final_capacity", 1);
+  const Value* base = find(*section, "base_capacity");
+  const int64_t base_capacity = base != nullptr ? as_int(*base)
+                                : has(*section, "capacity_slots")
+                                    ? get_int(*section, "capacity_slots")
+                                    : get_int(_balance, "capacity_slots", DEFAULT_CAPACITY_SLOTS);
+  return std::max<int64_t>(1, base_capacity + get_int(*section, "upgrade_capacity_bonus") +
+                                  get_int(*section, "asset_capacity_bonus"));
 }
 
 void StorageSystem::apply_section_change(Value& state, const Value& change_in) const {
   const Value& change = change_in.is_object() ? change_in : empty_record();
-  Value s = _section_of(state);
+  // One copy of the section, written back whole once the change is in.
+  const Value* held = find(state, "storage");
+  Value s = held != nullptr && held->is_object() ? _with_defaults(*held) : initial_state();
   if (const Value* v = find(change, "capacity_slots"); v != nullptr && is_number(*v)) {
     s["base_capacity"] = std::max(get_int(s, "base_capacity"), as_int(*v));
   }
@@ -1241,8 +1274,7 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
       s["storage_log"] = std::move(log);
     }
   }
-  s = ensure_state_defaults(s, state);
-  state["storage"] = std::move(s);
+  state["storage"] = _with_defaults(std::move(s));
   // Stock is not divided by purpose: the resolver's answers are empty maps.
   const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
   state["storage"]["inventory_allocations"] =

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/KeyFinder.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
@@ -67,6 +68,8 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   /// Aliases folded (one step), counts cut to whole, 0 or less dropped, same ids
   /// summed at the first one's place. A new map.
   Value normalize_inventory(const Value& inventory) const;
+  /// True when the map is in that normal form already (its normal form is itself).
+  bool inventory_is_normal(const Value& inventory) const;
   /// The id an alias names, else the key itself.
   std::string item_id_for_key(const std::string& key) const;
   bool can_handle_item(const std::string& item_id) const;
@@ -152,8 +155,13 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   ProcessingCheck _processing_check(const Value& state, const Value& command) const;
 
   Value _section_of(const Value& state) const;
+  /// The defaults filled into a section handed over (an object).
+  Value _with_defaults(Value section) const;
+  /// The section's `final_capacity` as its defaults pass works it out, read in place.
+  int64_t _final_capacity_of(const Value& state) const;
 
   Value _items = Value::object();
+  KeyIndex _item_index;  // of `_items`, made once it is complete: a wide store looks up each item at once
   Value _aliases = Value::object();
   Value _balance = Value::object();
   Value _recipes = Value::object();

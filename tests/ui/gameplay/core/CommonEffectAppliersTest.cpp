@@ -262,6 +262,20 @@ TEST(CommonEffectAppliersTest, LongformChangeMergesKeyByKeyInPlace) {
     CommonEffectAppliers::apply_chapter1_longform_change(ctx, J(c.change));
     EXPECT_EQ(compact_json(state), c.after);
   }
+
+  // A wide section sent back in another order, a third of it changed and a
+  // few keys new: the same merge, key by key, as the rule above says.
+  Value wide = Value::object();
+  for (int i = 0; i < 600; ++i) wide["k" + std::to_string(i)] = i;
+  Value change = Value::object();
+  for (int i = 599; i >= 0; --i) change["k" + std::to_string(i)] = i % 3 == 0 ? Value(-i) : Value(i);
+  for (int i = 0; i < 5; ++i) change["new" + std::to_string(i)] = i;
+  Value expected = wide;
+  for (const auto& [key, value] : change.items()) expected[key] = value;
+  Value state = Value{{"economy", wide}};
+  EffectApplyContext ctx(state);
+  CommonEffectAppliers::apply_chapter1_longform_change(ctx, Value{{"economy", change}});
+  EXPECT_EQ(compact_json(state["economy"]), compact_json(expected));
 }
 
 TEST(CommonEffectAppliersTest, LongformDeltaKeepsIntegersWhole) {

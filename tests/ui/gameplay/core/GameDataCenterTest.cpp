@@ -759,6 +759,35 @@ TEST(GameDataCenterTest, NewChapterStartsAtDayOneWithSanitisedProfile) {
   EXPECT_EQ(tv::get_string(ads["ads"], "rewarded_placement_id"), "run_rewind_once");
 }
 
+// The night's rest is gated by the home bar's card: through the record a
+// screen holds, or through the bar's cards alone when no screen holds one,
+// with the same answer and the same reason.
+TEST(GameDataCenterTest, TheRestGateReadsTheBarWhetherOrNotAScreenHoldsTheHomeRecord) {
+  const Value rest = Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}};
+  auto shown = tv::GameDataCenter::new_chapter1();
+  auto unseen = tv::GameDataCenter::new_chapter1();
+  auto rest_card = [](const Value& home) {
+    for (const Value& card : tv::array_ref(home, "actions"))
+      if (tv::get_string(card, "id") == "rest_conserve") return card;
+    return Value::object();
+  };
+  for (const char* moment : {"a new game, the waking story unread", "the story read"}) {
+    SCOPED_TRACE(moment);
+    const Value card = rest_card(*shown->snapshot_home());
+    ASSERT_FALSE(card.empty());
+    ASSERT_FALSE(unseen->home_snapshot_cached());
+    const Value held = shown->dispatch(rest);
+    const Value bare = unseen->dispatch(rest);
+    const bool locked = tv::get_string(card, "state") == "locked";
+    EXPECT_EQ(tv::get_bool(held, "success"), !locked) << held;
+    EXPECT_EQ(tv::get_bool(bare, "success"), !locked) << bare;
+    if (locked) EXPECT_EQ(tv::get_string(bare, "body"), tv::get_string(card, "disabled_reason"));
+    EXPECT_EQ(tv::canonical_json(held), tv::canonical_json(bare));
+    EXPECT_EQ(tv::canonical_json(shown->state()), tv::canonical_json(unseen->state()));
+    for (auto* hub : {shown.get(), unseen.get()}) hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  }
+}
+
 // The set-up moves every slice no later reader needs into its module: what the
 // hub and its modules read afterwards must still be whole, equal to a fresh load.
 TEST(GameDataCenterTest, NewChapterKeepsEverySliceItReadsLater) {

@@ -1312,6 +1312,53 @@ TEST(HubSnapshotBuilderTest, RosterEffectsDeclareWhatTheyRead) {
   }
 }
 
+// The interruption stack is synced with the household's pending event only
+// when a section it is declared to read moved: an event pending while the
+// mainline runs (a new entry, then the entry kept beside one resolved before),
+// after the first hour, and with no event, each with every other section
+// taken out.
+TEST(HubSnapshotBuilderTest, InterruptionStackDeclaresWhatItReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  for (const Value& c : first_day()) hub->dispatch(c);
+  const IMainlineInterruptionStack& stack = *hub->modules().interruption_stack;
+  Value pending = hub->state();
+  ASSERT_FALSE(get_string(dict_ref(pending, "mainline_flow"), "active_beat_id").empty());
+  pending["chapter1_phase"]["pending_event"] =
+      Value{{"id", "refugee_arrival"}, {"title", "流民到门"}, {"interrupt_policy", "hold"}};
+  Value kept = pending;
+  kept["mainline_interruption_stack"] = stack.sync_pending_event(pending);
+  kept["chapter1_phase"]["pending_event"]["interrupt_policy"] = "urgent";
+  kept["mainline_interruption_stack"]["completed"].push_back(
+      Value{{"event_id", "wolf_night"}, {"status", "resolved"}});
+  Value later = pending;
+  later["story_flags"]["chapter1_first_hour_complete"] = true;
+  Value quiet = hub->state();
+  auto synced = [&stack](const Value& s) { return compact_json(stack.sync_pending_event(s)); };
+  const std::vector<const Value*> states = {&pending, &kept, &later, &quiet};
+  EXPECT_NE(synced(pending), synced(quiet));  // the table reaches an entry made and one refreshed
+  EXPECT_NE(synced(kept), synced(pending));
+  const auto& declared = GameDataCenter::interruption_stack_inputs();
+  for (const Value* state : states) {
+    const std::string whole = synced(*state);
+    for (const auto& [section, ignored] : state->items()) {
+      if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
+      Value without = *state;
+      without.erase(section);
+      EXPECT_EQ(synced(without), whole) << "the interruption stack reads " << section;
+    }
+  }
+  for (std::string_view section : declared) {
+    bool read = false;
+    for (const Value* state : states) {
+      Value without = *state;
+      without.erase(std::string(section));
+      read = read || synced(without) != synced(*state);
+    }
+    EXPECT_TRUE(read) << section;
+  }
+}
+
 // The home reads take the quest objective off the quest overview of the same
 // state instead of rebuilding it: through play, each must answer what it
 // answers when it rebuilds (the director's context, the objective's ids and
@@ -1429,4 +1476,92 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
 }
 
 }  // namespace
+
+// A quest module that says whether its overview reads the action log.
+class LogReadingQuest : public Overviewed<test::FakeModuleT<IChapter1QuestSystem>> {
+ public:
+  using Overviewed::Overviewed;
+  Value flags_for_completed(const Value&) const override { return Value::array(); }
+  Value unlocks_for_completed(const Value&) const override { return Value::array(); }
+  Value observe_command(const Value&, const Value&, const Value&, const Value&) const override {
+    return Value::object();
+  }
+  Value reconcile_state(const Value&) const override { return Value::object(); }
+  bool overview_reads_action_log(const Value&) const override { return reads; }
+  bool reads = true;
+};
+
+// The kept quest overview is built again after a command that writes the log
+// and nothing else it reads (one that changes nothing) while its quest system
+// says it reads the log, and is kept when it says it does not.
+TEST(HubSnapshotBuilderTest, KeptQuestOverviewFollowsTheLogWhileItReadsIt) {
+  for (const bool reads : {true, false}) {
+    SCOPED_TRACE(reads ? "reads the log" : "leaves the log unread");
+    LogReadingQuest* quest = nullptr;
+    Hub h(base_state(), [&](GameModules& m, CallLog& log) {
+      auto q = std::make_unique<LogReadingQuest>("quest", &log);
+      q->reads = reads;
+      quest = q.get();
+      m.quest = std::move(q);
+    });
+    (void)h.hub->snapshot_home();
+    const int built = quest->built;
+    ASSERT_GT(built, 0);
+    const Value result = h.hub->dispatch(Value{{"type", "farm.fail"}});
+    ASSERT_FALSE(get_bool(result, "success"));
+    (void)h.hub->snapshot_home();
+    EXPECT_EQ(quest->built, built + (reads ? 1 : 0));
+  }
+}
+
+// The quest overview is kept across a longer action log while no quest it
+// replays the log for is open: in every state of the first day and of a
+// month later, when the quest system says its overview does not read the log,
+// the overview with another game's log (every command of the first day and of
+// the month) is the overview with its own; an open main quest or an accepted
+// side quest reads it.
+TEST(HubSnapshotBuilderTest, QuestOverviewReadsTheLogOnlyWhileAQuestReplaysIt) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  const auto& quests = dynamic_cast<const IChapter1QuestSystem&>(*hub->modules().quest);
+  std::vector<Value> states = {hub->state()};
+  for (const Value& c : first_day()) {
+    hub->dispatch(c);
+    states.push_back(hub->state());
+  }
+  for (int night = 0; night < 30; ++night) {
+    hub->dispatch(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}));
+    hub->dispatch(command({{"type", "story.advance"}}));
+    states.push_back(hub->state());
+  }
+  // The first day opens no quest through the mainline: one opened, one accepted.
+  Value open_main = states[3], accepted_side = states[3];
+  open_main["mainline_flow"]["active_quest_id"] = "plant_sweet_potato";
+  accepted_side["quest_state"]["accepted_side_ids"] = Value::array({"side_dry_firewood"});
+  states.push_back(open_main);
+  states.push_back(accepted_side);
+  Value other_log = Value::array();
+  for (const Value& s : states)
+    for (const Value& entry : array_ref(s, "action_log")) other_log.push_back(entry);
+  int reading = 0, not_reading = 0;
+  for (const Value& state : states) {
+    Value swapped = state;
+    swapped["action_log"] = other_log;
+    const bool moved =
+        compact_json(quests.build_snapshot(swapped)) != compact_json(quests.build_snapshot(state));
+    if (quests.overview_reads_action_log(state)) {
+      ++reading;
+    } else {
+      ++not_reading;
+      EXPECT_FALSE(moved) << "the overview read the log on day "
+                          << get_int(dict_ref(state, "calendar_clock"), "absolute_day");
+    }
+  }
+  EXPECT_GT(reading, 0) << "no open quest read the log";
+  EXPECT_TRUE(quests.overview_reads_action_log(open_main));
+  EXPECT_TRUE(quests.overview_reads_action_log(accepted_side));
+  EXPECT_FALSE(quests.overview_reads_action_log(states[3])) << "no quest open";
+  EXPECT_GT(not_reading, 0);
+}
+
 }  // namespace tv

@@ -213,6 +213,24 @@ TEST(StorageSystemTest, LoadAndCapacity) {
     EXPECT_EQ(store.storage_max_load(state), c.expected) << c.name;
   }
 
+  // The capacity read in place is the one the section's defaults pass works
+  // out, whatever the section holds or lacks.
+  const Value sections[] = {
+      Value(),
+      Value::object(),
+      Value{{"capacity_slots", 12}},
+      Value{{"base_capacity", 8}, {"upgrade_capacity_bonus", 2}, {"asset_capacity_bonus", 1}},
+      Value{{"base_capacity", "8"}, {"capacity_slots", 5}},
+      Value{{"base_capacity", -20}, {"upgrade_capacity_bonus", 3}},
+      Value::array({1})};
+  for (const Value& section : sections) {
+    Value state = Value::object();
+    if (!section.is_null()) state["storage"] = section;
+    EXPECT_EQ(store.storage_max_load(state),
+              get_int(store.ensure_state_defaults(section, state), "final_capacity", 1))
+        << section;
+  }
+
   const Value empty = store.storage_overload_snapshot(Value::object());
   EXPECT_EQ(empty["used"], 0);
   EXPECT_DOUBLE_EQ(get_float(empty, "capacity_pct"), 0.0);
@@ -222,6 +240,12 @@ TEST(StorageSystemTest, LoadAndCapacity) {
   EXPECT_EQ(full["overflow"], 4);
   EXPECT_TRUE(get_bool(full, "overloaded"));
   EXPECT_DOUBLE_EQ(get_float(full, "capacity_pct"), 150.0);
+  // A held map not in normal form (an alias, a real, an empty count) loads as its normal form.
+  const Value odd = Value{{"millet", 30.7}, {"wood_bundle", 500}, {"millet_grain", 20}, {"cloth", 0}};
+  EXPECT_EQ(compact_json(store.storage_overload_snapshot(
+                Value{{"storage", {{"base_capacity", 8}}}, {"inventory", odd}})),
+            compact_json(store.storage_overload_snapshot(
+                Value{{"storage", {{"base_capacity", 8}}}, {"inventory", store.normalize_inventory(odd)}})));
 }
 
 // --- Rations and meals --------------------------------------------------------------------
