@@ -33,7 +33,6 @@ std::string resource_name(const std::string& key) {
       {"energy", "体力"},
       {"child_hunger", "丫丫饱腹"},
       {"child_satiety", "丫丫饱腹"},
-      {"qingyi_relation", "vuz关系"},
       {"village_attitude", "村望"},
       {"labor", "劳力"},
       {"hours_passed", "时辰"},
@@ -41,6 +40,7 @@ std::string resource_name(const std::string& key) {
   };
   for (const auto& [k, name] : names)
     if (k == key) return name;
+  // Keys that carry a person's name (the wife's regard) read it from the catalogue.
   return PlayerFacingNames::safe_label(key, "状态变化");
 }
 

@@ -225,18 +225,8 @@ bool WorldHubScreen::picture_named(const std::string& hotspot_id) {
                              "back_mountain", "wilderness"});
 }
 
-std::string WorldHubScreen::marker_label(const Value& record, const Value& home_layer,
-                                         const std::string& op) {
-  const std::string id = R::text(record, "id");
-  if (id == "water_jar") return fmt("水缸 · %s", R::flag(home_layer, "water_full") ? "有水" : "见底");
-  if (id == "rice_jar") return fmt("米缸 · %s", R::flag(home_layer, "grain_full") ? "尚有余粮" : "空");
-  if (id == "stove") return fmt("灶台 · %s", R::flag(home_layer, "stove_lit") ? "燃着" : "冷灶");
-  if (id == "xinhuo")
-    return R::flag(home_layer, "xinhuo_activated") ? fmt("%d点", R::whole(home_layer, "xinhuo_points", 0))
-                                                   : std::string("未醒");
-  if (id == "gu_qingyi") return normalize_operator(op) == WorldHubViewModel::OPERATOR_GU ? "zu" : "vuz";
-  if (id == "shen_ling") return "zu";
-  return R::text(record, "label", "查看");
+std::string WorldHubScreen::marker_label(const Value& record) {
+  return R::text(record, "marker_text", R::text(record, "label", "查看"));
 }
 
 std::string WorldHubScreen::ring_texture(const std::string& hotspot_id) {
@@ -945,7 +935,6 @@ void WorldHubScreen::rebuild_hotspots() {
       discard(safe_root_, b);
   }
   const Value& layer = R::section(R::section(hub_view_, "layers"), layer_);
-  const Value& home_layer = R::section(R::section(hub_view_, "layers"), "home");
   int built = 0;
   Value records = R::list(layer, "hotspots");
   // The manor layer's way to the village overview page (the route alone folds back into this layer).
@@ -960,7 +949,7 @@ void WorldHubScreen::rebuild_hotspots() {
     const std::string id = R::text(record, "id");
     if (!has(hotspot_lookup_, id)) hotspot_order_.push_back(id);
     hotspot_lookup_[id] = record;
-    gfx::Button* marker = build_marker(record, home_layer);
+    gfx::Button* marker = build_marker(record);
     GuideTargetRegistry::widgets().register_target("hotspot_" + id, marker);
     ++built;
     if (id == "xinhuo") {
@@ -985,7 +974,7 @@ void WorldHubScreen::rebuild_hotspots() {
     log::info(fmt("[WorldHub] layer=%s hotspots=%d viewport=%sx%s", layer_, built, size().x, size().y));
 }
 
-gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home_layer) {
+gfx::Button* WorldHubScreen::build_marker(const Value& record) {
   const std::string id = R::text(record, "id");
   const std::string label = R::text(record, "label", "查看");
   auto* b = new gfx::Button("", "Hotspot_" + id);
@@ -1025,7 +1014,7 @@ gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home
     alert->set_z_index(4);
   }
   if (!baked) {
-    auto* text = b->make_child<gfx::Label>(marker_label(record, home_layer, operator_), "MarkerLabel");
+    auto* text = b->make_child<gfx::Label>(marker_label(record), "MarkerLabel");
     text->set_mouse_filter(gfx::MouseFilter::Ignore);
     text->set_h_align(gfx::HAlign::Center);
     text->set_z_index(3);

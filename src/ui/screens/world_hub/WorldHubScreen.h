@@ -93,7 +93,8 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static gfx::Vec2 marker_size(const Value& record);
   /// The markers whose picture carries their name (no text label).
   static bool picture_named(const std::string& hotspot_id);
-  static std::string marker_label(const Value& record, const Value& home_layer, const std::string& op);
+  /// The text under a marker, as the hub view gives it.
+  static std::string marker_label(const Value& record);
   static std::string ring_texture(const std::string& hotspot_id);
   /// The sound key a hotspot plays when activated ("" for none).
   static std::string hotspot_sound(const Value& record);
@@ -186,7 +187,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
 
   // hotspots, input
   void rebuild_hotspots();
-  gfx::Button* build_marker(const Value& record, const Value& home_layer);
+  gfx::Button* build_marker(const Value& record);
   std::string hotspot_at(gfx::Vec2 global) const;
   void place_xinhuo_shortcut();
   void place_chronicle_shortcut();

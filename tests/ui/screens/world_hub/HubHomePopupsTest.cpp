@@ -60,10 +60,10 @@ TEST_F(HubHomePopupsTest, EscapeClosesTheFamilyStatus) {
   popup->closed.connect([&] { ++closed; });
   h.mount(std::move(popup));
   h.frames(3);
-  EXPECT_NE(h.find_text("zu（你） · 力竭"), nullptr);
+  EXPECT_NE(h.find_text("当家（你） · 力竭"), nullptr);
   escape();
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(h.find_text("zu（你） · 力竭"), nullptr);
+  EXPECT_EQ(h.find_text("当家（你） · 力竭"), nullptr);
   EXPECT_EQ(HubFamilyStatusPanel::affection_marks(5), "◆ ◆ ◇ ◇ ◇");
 }
 

@@ -163,6 +163,44 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
   EXPECT_EQ(outside["rect"], (Value{{"x", 0.76}, {"y", 0.47}, {"width", 0.16}, {"height", 0.13}}));
 }
 
+// What a marker reads under its ring comes from the view: the place's own name
+// with how it stands, and people by their catalogue names. In the yard no two
+// tap areas overlap, so the person never sits on the water jar or the mat.
+TEST(WorldHubViewModelTest, MarkersReadTheirPlaceAndNoTwoYardAreasOverlap) {
+  struct Row {
+    const char* op;
+    const char* space;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {"shen_ling", "inner", {"门外", "米缸 · 空", "灶台 · 冷灶", "青漪", "未醒"}},
+      {"gu_qingyi", "inner", {"门外", "米缸 · 空", "灶台 · 冷灶", "阿祖", "未醒"}},
+      {"shen_ling", "outer", {"屋内", "水缸 · 见底", "晾粮 · 空", "青漪"}},
+      {"gu_qingyi", "outer", {"屋内", "水缸 · 见底", "晾粮 · 空", "阿祖"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.op) + "/" + row.space);
+    const Value spots = hub_of(games::first_day().home, row.op, row.space)["layers"]["home"]["hotspots"];
+    std::vector<std::string> texts;
+    for (const Value& spot : spots) texts.push_back(get_string(spot, "marker_text"));
+    EXPECT_EQ(texts, row.texts);
+    if (std::string(row.space) != "outer") continue;
+    for (size_t i = 0; i < spots.size(); ++i)
+      for (size_t j = i + 1; j < spots.size(); ++j) {
+        const Value& a = spots[i]["rect"];
+        const Value& b = spots[j]["rect"];
+        const bool apart = get_float(a, "x") + get_float(a, "width") <= get_float(b, "x") ||
+                           get_float(b, "x") + get_float(b, "width") <= get_float(a, "x") ||
+                           get_float(a, "y") + get_float(a, "height") <= get_float(b, "y") ||
+                           get_float(b, "y") + get_float(b, "height") <= get_float(a, "y");
+        EXPECT_TRUE(apart) << get_string(spots[i], "id") << " over " << get_string(spots[j], "id");
+      }
+  }
+  // A stocked home reads its stores.
+  const Value stocked = hub_of(games::month_mode().home)["layers"]["home"]["hotspots"];
+  EXPECT_EQ(get_string(stocked[1], "marker_text"), "米缸 · 尚有余粮");
+}
+
 TEST(WorldHubViewModelTest, HudReadingRules) {
   struct Row {
     const char* name;
