@@ -27,16 +27,11 @@ constexpr const char* XINHUO_MERGED_TITLE = "文明火种连燃";
 
 std::string resource_name(const std::string& key) {
   static const std::vector<std::pair<std::string, std::string>> names = {
-      {"grain_sheng", "余粮"},
-      {"water", "饮水"},
-      {"satiety", "饱食"},
-      {"energy", "体力"},
-      {"child_hunger", "丫丫饱腹"},
-      {"child_satiety", "丫丫饱腹"},
-      {"village_attitude", "村望"},
-      {"labor", "劳力"},
-      {"hours_passed", "时辰"},
-      {"day", "天数"},
+      {"grain_sheng", "余粮"},      {"water", "饮水"},
+      {"satiety", "饱食"},          {"energy", "体力"},
+      {"child_hunger", "丫丫饱腹"}, {"child_satiety", "丫丫饱腹"},
+      {"village_attitude", "村望"}, {"labor", "劳力"},
+      {"hours_passed", "时辰"},     {"day", "天数"},
   };
   for (const auto& [k, name] : names)
     if (k == key) return name;

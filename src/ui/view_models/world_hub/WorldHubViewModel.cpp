@@ -324,8 +324,10 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
   home["hotspots"] = marked(home_hotspots(space, gu ? OPERATOR_GU : OPERATOR_SHEN), alert_ids, home);
   Value layers = Value::object();
   layers["home"] = std::move(home);
-  layers["manor"] = Value{{"title", LAYER_MANOR}, {"hotspots", marked(manor_hotspots(), alert_ids, Value::object())}};
-  layers["world"] = Value{{"title", LAYER_WORLD}, {"hotspots", marked(world_hotspots(), alert_ids, Value::object())}};
+  layers["manor"] =
+      Value{{"title", LAYER_MANOR}, {"hotspots", marked(manor_hotspots(), alert_ids, Value::object())}};
+  layers["world"] =
+      Value{{"title", LAYER_WORLD}, {"hotspots", marked(world_hotspots(), alert_ids, Value::object())}};
 
   Value view = Value::object();
   view["operator"] = Value{{"id", gu ? OPERATOR_GU : OPERATOR_SHEN},
