@@ -15,8 +15,8 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideTargetRegistry.h"
-#include "ui/guide/SystemGuideCoach.h"
 #include "ui/guide/GuidedAppTest.h"
+#include "ui/guide/SystemGuideCoach.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -152,10 +152,13 @@ TEST_F(GuideOverlayTest, NeitherCardEverLiesOverItsTarget) {
     SCOPED_TRACE(row.what);
     button->set_position(row.target.pos);
     button->set_size(row.target.size);
-    o->setup_step(Value{{"title", "试"}, {"body", "看这里。"}, {"wait", Value{{"type", "target_click"}}}}, button);
-    coach->setup_step(Value{{"text", "这一排是今日的安排：看家人、做劳作、歇一歇让日子往前走。"}}, button, 1, 3);
+    o->setup_step(Value{{"title", "试"}, {"body", "看这里。"}, {"wait", Value{{"type", "target_click"}}}},
+                  button);
+    coach->setup_step(Value{{"text", "这一排是今日的安排：看家人、做劳作、歇一歇让日子往前走。"}}, button, 1,
+                      3);
     h.frames(3);
-    for (gfx::Control* card : {static_cast<gfx::Control*>(o->card()), static_cast<gfx::Control*>(coach->card())}) {
+    for (gfx::Control* card :
+         {static_cast<gfx::Control*>(o->card()), static_cast<gfx::Control*>(coach->card())}) {
       const gfx::Rect2 r = card->global_rect();
       EXPECT_TRUE(r.intersection(row.target).empty()) << card->name();
       EXPECT_EQ(r.intersection(screen), r) << card->name();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/Label.h"
@@ -147,9 +148,43 @@ void GlobalToastLayer::layout_panel(const std::string& body) {
   frame_->set_anchor(gfx::Side::Bottom, 0);
   frame_->set_offset(gfx::Side::Left, -std::round(width / 2));
   frame_->set_offset(gfx::Side::Right, std::round(width / 2));
-  frame_->set_offset(gfx::Side::Top, 42);
-  frame_->set_offset(gfx::Side::Bottom, 42 + height);
+  const float vh = vp != nullptr ? vp->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
+  const float top = toast_top(vh, height, guide_card_rects());
+  frame_->set_offset(gfx::Side::Top, top);
+  frame_->set_offset(gfx::Side::Bottom, top + height);
   frame_->queue_layout();
+}
+
+float GlobalToastLayer::toast_top(float viewport_height, float height, const std::vector<gfx::Rect2>& avoid) {
+  // Under the page's header, unless a guide card lies there: then just under
+  // the card, or just above it when there is no room below.
+  const float lane = std::round(viewport_height * HEADER_SHARE);
+  auto clear = [&](float top) {
+    const gfx::Rect2 r{0, top, 1e6f, height};
+    for (const gfx::Rect2& card : avoid)
+      if (!r.intersection(card).empty()) return false;
+    return true;
+  };
+  std::vector<float> tops{lane};
+  for (const gfx::Rect2& card : avoid) {
+    tops.push_back(card.end().y + TOAST_GAP);
+    tops.push_back(card.pos.y - TOAST_GAP - height);
+  }
+  for (float top : tops)
+    if (top >= lane && top + height <= viewport_height && clear(top)) return top;
+  return lane;
+}
+
+std::vector<gfx::Rect2> GlobalToastLayer::guide_card_rects() const {
+  std::vector<gfx::Rect2> out;
+  const SceneTree* tree = get_tree();
+  if (tree == nullptr) return out;
+  // The guide's and the intro coach's cards and the milestone drawer, found by their names.
+  for (const char* name : {"GuideCard", "CoachCard", "GlobalMilestonePopup"})
+    if (auto* card = dynamic_cast<gfx::Control*>(tree->root()->find_child(name, true));
+        card != nullptr && card->is_visible_in_tree())
+      out.push_back(card->global_rect());
+  return out;
 }
 
 void GlobalToastLayer::show_next() {

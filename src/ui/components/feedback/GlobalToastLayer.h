@@ -1,6 +1,6 @@
 #pragma once
-// GlobalToastLayer: short titled messages shown one at a time at the top of
-// the screen. The app's instance is the child "GlobalToastLayer" of the
+// GlobalToastLayer: short titled messages shown one at a time under the
+// page's header band, clear of the guide's cards. The app's instance is the child "GlobalToastLayer" of the
 // feedback presenter; other code finds it by that name and class
 // (find_in_tree).
 //
@@ -17,6 +17,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Tween.h"
@@ -35,6 +36,9 @@ class GlobalToastLayer : public gfx::Control {
   static constexpr float MIN_TOAST_HEIGHT = 176.f;
   static constexpr int MAX_BODY_LINES = 4;
   static constexpr double FADE_IN = 0.18, HOLD = 2.2, FADE_OUT = 0.22;
+  /// The top of the screen kept for page headers; toasts start below it.
+  static constexpr float HEADER_SHARE = 0.16f;
+  static constexpr float TOAST_GAP = 16.f;
 
   struct Entry {
     std::string title, body, severity, key;
@@ -48,6 +52,9 @@ class GlobalToastLayer : public gfx::Control {
   static float panel_height(std::string_view body, float viewport_width);
   /// The first node named GlobalToastLayer of this class under `root`, or nullptr.
   static GlobalToastLayer* find_in_tree(Node* root);
+  /// Where a toast of `height` starts: below the header band, and clear of
+  /// every rectangle in `avoid` (the guide cards) when one fits.
+  static float toast_top(float viewport_height, float height, const std::vector<gfx::Rect2>& avoid);
 
   GlobalToastLayer();
 
@@ -64,6 +71,7 @@ class GlobalToastLayer : public gfx::Control {
   void show_next();
   void build_panel();
   void layout_panel(const std::string& body);
+  std::vector<gfx::Rect2> guide_card_rects() const;
 
   std::deque<Entry> queue_;
   Entry current_;

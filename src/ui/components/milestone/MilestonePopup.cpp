@@ -114,13 +114,18 @@ void MilestonePopup::_gui_input(const gfx::InputEvent& e) {
   accept_event();
 }
 
+void MilestonePopup::set_top_edge(float top) { top_edge_ = top; }
+
 void MilestonePopup::_process(double) {
-  // Centred on its anchor line at the height of its content.
+  // At the height of its content: hanging from its top edge when it has one,
+  // else centred on its anchor line.
   if (!is_visible()) return;
   const float h = get_combined_minimum_size().y;
-  if (offset(gfx::Side::Top) != -std::round(h / 2)) {
-    set_offset(gfx::Side::Top, -std::round(h / 2));
-    set_offset(gfx::Side::Bottom, std::round(h / 2));
+  const float top = top_edge_ >= 0 ? top_edge_ : -std::round(h / 2);
+  const float bottom = top_edge_ >= 0 ? top_edge_ + h : std::round(h / 2);
+  if (offset(gfx::Side::Top) != top || offset(gfx::Side::Bottom) != bottom) {
+    set_offset(gfx::Side::Top, top);
+    set_offset(gfx::Side::Bottom, bottom);
   }
 }
 

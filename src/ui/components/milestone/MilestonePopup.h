@@ -39,6 +39,9 @@ class MilestonePopup : public gfx::PanelContainer {
   /// Appends each dictionary entry in order; other entries are skipped.
   void show_milestones(const Value& milestones);
 
+  /// Hangs the drawer from `top` px below its anchor line (negative: centred on it).
+  void set_top_edge(float top);
+
   bool is_showing() const { return showing_; }
   size_t queued() const { return queue_.size(); }
   gfx::Label* category_label() const { return category_; }
@@ -57,6 +60,7 @@ class MilestonePopup : public gfx::PanelContainer {
 
   std::deque<Value> queue_;
   bool showing_ = false;
+  float top_edge_ = -1.f;
   gfx::Label* category_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* body_ = nullptr;

@@ -66,6 +66,7 @@ using R = ViewReads;
 constexpr const char* LAYER_NODES[3] = {"HomeSceneLayer", "ManorSceneLayer", "WorldSceneLayer"};
 constexpr const char* LAYER_TITLES[3] = {"家", "庄园", "世界"};
 constexpr int Z_RESULT_POPUP = 500;
+constexpr int Z_REST_TRANSITION = 400;
 constexpr int Z_MODAL = 220;
 constexpr int Z_CHRONICLE = 130;
 constexpr int Z_XINHUO = 100;
@@ -1505,6 +1506,8 @@ void WorldHubScreen::on_rest_confirmed(const Value& command) {
   auto made = std::make_unique<RestDayTransition>();
   made->set_name("RestDayTransition");
   RestDayTransition* transition = add_child(std::move(made));
+  // Over the hotspots and the popups, under the result card that follows it.
+  transition->set_z_index(Z_REST_TRANSITION);
   // Whatever ends the transition (its end, or the screen leaving the tree),
   // the rest is no longer running: a stuck mark would refuse every later rest.
   transition->tree_exiting.connect(
