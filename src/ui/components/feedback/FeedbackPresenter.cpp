@@ -24,7 +24,6 @@ constexpr const char* COOLDOWN_PREFIX = "【文明火种】";
 constexpr const char* COOLDOWN_TITLE_DEFAULT = "里程碑";
 constexpr const char* XINHUO_DRAWER_TITLE_DEFAULT = "文明里程碑";
 constexpr const char* XINHUO_MERGED_TITLE = "文明火种连燃";
-constexpr float MILESTONE_TOP = 42.f;
 
 std::string resource_name(const std::string& key) {
   static const std::vector<std::pair<std::string, std::string>> names = {
@@ -85,11 +84,8 @@ void FeedbackPresenter::ensure_children() {
     drawer_ = add_child(std::make_unique<MilestonePopup>("GlobalMilestonePopup"));
     drawer_->set_anchor(gfx::Side::Left, 0.08f);
     drawer_->set_anchor(gfx::Side::Right, 0.92f);
-    // From the top edge: a result card or a dialog sits in the middle of the
-    // screen, and the drawer must not lie over what the player reads there.
-    drawer_->set_anchor(gfx::Side::Top, 0.f);
-    drawer_->set_anchor(gfx::Side::Bottom, 0.f);
-    drawer_->set_top_edge(MILESTONE_TOP);
+    drawer_->set_anchor(gfx::Side::Top, 0.38f);
+    drawer_->set_anchor(gfx::Side::Bottom, 0.38f);
   }
   if (toasts_ == nullptr) toasts_ = add_child(std::make_unique<GlobalToastLayer>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // GlobalToastLayer: short titled messages shown one at a time under the
-// page's header band, clear of the guide's cards. The app's instance is the child "GlobalToastLayer" of the
+// page's header band, clear of the guide's cards and result cards, where they
+// cover the fewest of the page's texts. The app's instance is the child "GlobalToastLayer" of the
 // feedback presenter; other code finds it by that name and class
 // (find_in_tree).
 //
@@ -39,6 +40,7 @@ class GlobalToastLayer : public gfx::Control {
   /// The top of the screen kept for page headers; toasts start below it.
   static constexpr float HEADER_SHARE = 0.16f;
   static constexpr float TOAST_GAP = 16.f;
+  static constexpr float TOAST_STEP = 24.f;
 
   struct Entry {
     std::string title, body, severity, key;
@@ -52,9 +54,11 @@ class GlobalToastLayer : public gfx::Control {
   static float panel_height(std::string_view body, float viewport_width);
   /// The first node named GlobalToastLayer of this class under `root`, or nullptr.
   static GlobalToastLayer* find_in_tree(Node* root);
-  /// Where a toast of `height` starts: below the header band, and clear of
-  /// every rectangle in `avoid` (the guide cards) when one fits.
-  static float toast_top(float viewport_height, float height, const std::vector<gfx::Rect2>& avoid);
+  /// Where a toast of `height` spanning left..right starts: below the header
+  /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
+  /// `texts` (the first such place going down).
+  static float toast_top(float viewport_height, float height, float left, float right,
+                         const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts);
 
   GlobalToastLayer();
 
@@ -71,7 +75,7 @@ class GlobalToastLayer : public gfx::Control {
   void show_next();
   void build_panel();
   void layout_panel(const std::string& body);
-  std::vector<gfx::Rect2> guide_card_rects() const;
+  std::vector<gfx::Rect2> page_text_rects(const gfx::Control* root) const;
 
   std::deque<Entry> queue_;
   Entry current_;

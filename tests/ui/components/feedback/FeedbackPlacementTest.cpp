@@ -6,6 +6,7 @@
 
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
+#include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/milestone/MilestonePopup.h"
@@ -77,7 +78,7 @@ TEST_F(FeedbackPlacementTest, AToastCoversNoHeaderAndNoGuideCard) {
 
 TEST_F(FeedbackPlacementTest, TheMilestoneDrawerKeepsClearOfTheResultCard) {
   const Rect2 result_card{90, 620, 900, 640};  // a centred result card
-  box("ResultCard", result_card);
+  box("ResultCard", result_card)->set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
   presenter->milestone_popup()->show_milestone(Value{{"title", "薪火系统已激活"},
                                                      {"body", "检测到首次文明火种行为"},
                                                      {"points", 1},
