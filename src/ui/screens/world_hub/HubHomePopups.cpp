@@ -109,6 +109,30 @@ void HubRestPanel::apply_view(const Value& view) {
       ->tinted(UIStyle::COLOR_LIFE_GREEN)
       ->wrapping();
 
+  // What stops the night, or what it would cost, before anything else.
+  const struct {
+    bool shown;
+    const char* node;
+    const char* title;
+    std::string body;
+  } alerts[] = {
+      {R::flag(view, "rest_locked"), "RestLockedCard", "此刻还歇不下", R::text(view, "rest_locked_reason")},
+      {R::flag(view, "fatal_night"), "FatalNightCard", "这一夜熬不过去", R::text(view, "fatal_warning")},
+  };
+  for (const auto& alert : alerts) {
+    if (!alert.shown || alert.body.empty()) continue;
+    auto* box = content_->make_child<gfx::PanelContainer>(alert.node);
+    box->set_style(HomePopupStyle::warning_card());
+    auto* alert_col = box->make_child<gfx::VBoxContainer>("AlertColumn");
+    KitText::add(alert_col, TextRole::Tag, alert.title, "AlertTitle")
+        ->tinted(UIStyle::COLOR_FAMINE_RED)
+        ->wrapping();
+    KitText::add(alert_col, TextRole::Body, alert.body, "AlertBody")
+        ->sized(24)
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
+  }
+
   auto* results = card(content_, "OverdayResultsCard");
   auto* col = results->make_child<gfx::VBoxContainer>("ResultsColumn");
   col->set_separation(8);
