@@ -64,11 +64,18 @@ TEST_F(HubHomePopupsTest, TheRestSaysWhyItIsLockedAndWhenTheNightWouldBeTheLast)
   const std::string reason = "先把院里的急事了结，再歇不迟。";
   const std::string fatal = "这一夜过后家人健康将归0，沈家这一梦就此断了。先补上水粮再歇。";
   const Row rows[] = {
-      {"locked", Value{{"rest_locked", true}, {"rest_locked_reason", reason}}, {"此刻还歇不下", reason},
+      {"locked",
+       Value{{"rest_locked", true}, {"rest_locked_reason", reason}},
+       {"此刻还歇不下", reason},
        {"这一夜熬不过去"}},
-      {"fatal", Value{{"fatal_night", true}, {"fatal_warning", fatal}}, {"这一夜熬不过去", fatal},
+      {"fatal",
+       Value{{"fatal_night", true}, {"fatal_warning", fatal}},
+       {"这一夜熬不过去", fatal},
        {"此刻还歇不下"}},
-      {"ordinary", Value{{"rest_locked", false}, {"fatal_night", false}}, {}, {"此刻还歇不下", "这一夜熬不过去"}},
+      {"ordinary",
+       Value{{"rest_locked", false}, {"fatal_night", false}},
+       {},
+       {"此刻还歇不下", "这一夜熬不过去"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
