@@ -51,7 +51,7 @@ class VideoControl;
 
 namespace tv::ui {
 
-class ActionChoiceButton;
+class HubContextStrip;
 class HubResultPopup;
 class PersistentWorldHUD;
 class PrimaryCrisisPanel;
@@ -72,9 +72,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static constexpr float CHRONICLE_SHORTCUT_SIZE = 128.f;
   static constexpr float CHRONICLE_SHORTCUT_CARD_MARGIN = 20.f;
   static constexpr float XINHUO_SHORTCUT_SIZE = 120.f;
-  static constexpr int CONTEXT_BUTTONS = 4;
   static constexpr const char* VIDEO_FOLDER = "assets/images/world_hub/videos/ogv/";
-  static constexpr const char* CARD_TEXTURE = "assets/images/world_hub/interact/choice_card_wide.png";
   static constexpr const char* MISSING_GATE_TEXT =
       "[WorldHubScreen] GameDataCenter missing; WorldHub cannot build real view data";
 
@@ -98,9 +96,6 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static std::string ring_texture(const std::string& hotspot_id);
   /// The sound key a hotspot plays when activated ("" for none).
   static std::string hotspot_sound(const Value& record);
-  /// The context actions of a layer with the month-mode changes of the home cards.
-  static Value context_actions(const std::string& layer, bool monthly);
-  static std::string action_icon(const Value& action);
   static bool should_read_mainline_result_directly(const Value& mainline);
 
   WorldHubScreen();
@@ -193,10 +188,6 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   void place_chronicle_shortcut();
   void schedule_chronicle_reflow();
 
-  // strip
-  void setup_context_actions(const std::string& layer_id);
-  void apply_hub_card_look(ActionChoiceButton* button, const Value& action);
-
   // actions, results
   void navigate_or_apply(const std::string& route, const Value& params);
   Value route_params_of(const Value& source) const;
@@ -263,8 +254,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   gfx::Control* safe_root_ = nullptr;
   PersistentWorldHUD* hud_ = nullptr;
   PrimaryCrisisPanel* crisis_ = nullptr;
-  gfx::Control* context_strip_ = nullptr;
-  std::vector<ActionChoiceButton*> context_buttons_;
+  HubContextStrip* context_strip_ = nullptr;
   SceneLayerSwitcher* switcher_ = nullptr;
   gfx::Control* modal_host_ = nullptr;
   HubResultPopup* result_popup_ = nullptr;

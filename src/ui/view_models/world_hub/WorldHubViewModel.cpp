@@ -34,6 +34,10 @@ constexpr const char* LAYER_HOME = "家";
 constexpr const char* LAYER_MANOR = "庄园";
 constexpr const char* LAYER_WORLD = "世界";
 constexpr const char* MARKER_DEFAULT = "查看";
+constexpr const char* MONTH_REST_TITLE = "推进一旬";
+constexpr const char* MONTH_REST_DESC = "合上这一旬的账页，岁月往前十日";
+constexpr const char* MONTH_COUNCIL_TITLE = "月度议事";
+constexpr const char* MONTH_COUNCIL_DESC = "定本旬侧重，看整月营生";
 
 constexpr const char* PORTRAIT_ZU = "assets/images/transparent/00_npc/000_ShenLin.png";
 constexpr const char* PORTRAIT_VUZ = "assets/images/transparent/00_npc/001_GuQingYi.png";
@@ -280,6 +284,28 @@ Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id) 
   return context_list(HOME_ACTIONS);
 }
 
+Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id, bool monthly) {
+  Value actions = context_actions_for_layer(layer_id);
+  if (!monthly) return actions;
+  // In month mode the rest moves the calendar a ten-day on, and the labour
+  // card becomes the monthly council.
+  for (Value& a : actions) {
+    const std::string id = R::text(a, "id");
+    if (id == "rest") {
+      a["title"] = MONTH_REST_TITLE;
+      a["description"] = MONTH_REST_DESC;
+    } else if (id == "labor") {
+      a["id"] = "monthly_council";
+      a["title"] = MONTH_COUNCIL_TITLE;
+      a["description"] = MONTH_COUNCIL_DESC;
+      a["execute_mode"] = "navigate";
+      a["target_route"] = "period_council";
+      a.erase("focus_id");
+    }
+  }
+  return actions;
+}
+
 Value WorldHubViewModel::weather_row(const std::string& weather_key) {
   for (const WeatherRow& row : WEATHER) {
     if (weather_key == row.key) return Value{{"key", weather_key}, {"text", row.text}, {"icon", row.icon}};
@@ -338,6 +364,10 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
   view["hud"] = hud(snapshot, gu, weather, chronicle_badge, chronicle_alert);
   view["crisis"] = std::move(crisis);
   view["context_actions"] = context_actions_for_layer("home");
+  const bool monthly = R::flag(flags, "chapter1_day30_summary_completed");
+  view["layer_actions"] = Value{{"home", context_actions_for_layer("home", monthly)},
+                                {"manor", context_actions_for_layer("manor", monthly)},
+                                {"world", context_actions_for_layer("world", monthly)}};
   view["layers"] = std::move(layers);
   view["weather_key"] = weather_key;
   view["day_phase"] = R::text(R::section(snapshot, "clock_overview"), "day_phase", DEFAULT_DAY_PHASE);

@@ -118,8 +118,8 @@ TEST(WorldHubViewModelTest, AnEmptySnapshotGivesTheDefaults) {
   EXPECT_EQ(alerted(view["layers"]), std::vector<std::string>{});
   std::vector<std::string> keys;
   for (const auto& [key, value] : view.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"operator", "hud", "crisis", "context_actions", "layers",
-                                            "weather_key", "day_phase", "monthly_active"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"operator", "hud", "crisis", "context_actions", "layer_actions",
+                                            "layers", "weather_key", "day_phase", "monthly_active"}));
 }
 
 TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
@@ -277,6 +277,27 @@ TEST(WorldHubViewModelTest, ContextActionsOfEachLayer) {
   EXPECT_EQ(world[0]["params"], (Value{{"_world_hub_passthrough", true}}));
   EXPECT_FALSE(has(world[1], "execute_mode"));
   for (const Value& card : world) EXPECT_TRUE(get_bool(card, "compact_layout"));
+  // The hub view carries the strip of every layer; in month mode the home
+  // strip rests a ten-day and holds the council instead of the labour.
+  struct Row {
+    const games::Scene& scene;
+    std::vector<std::string> ids, titles;
+  };
+  const Row rows[] = {
+      {games::first_day(), {"family", "labor", "rest"}, {"家人近况", "今日劳作", "歇息一下"}},
+      {games::month_mode(), {"family", "monthly_council", "rest"}, {"家人近况", "月度议事", "推进一旬"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scene.name);
+    const Value view = hub_of(row.scene.home);
+    const Value& home = view["layer_actions"]["home"];
+    EXPECT_EQ(ids(home), row.ids);
+    std::vector<std::string> titles;
+    for (const Value& card : home) titles.push_back(get_string(card, "title"));
+    EXPECT_EQ(titles, row.titles);
+    EXPECT_EQ(ids(view["layer_actions"]["manor"]), ids(VM::context_actions_for_layer("manor")));
+  }
+  EXPECT_EQ(hub_of(games::month_mode().home)["layer_actions"]["home"][1]["target_route"], "period_council");
 }
 
 }  // namespace
