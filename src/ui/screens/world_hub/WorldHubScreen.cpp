@@ -35,6 +35,7 @@
 #include "ui/components/popups/ResourceLedgerPopup.h"
 #include "ui/components/transitions/RestDayTransition.h"
 #include "ui/components/world_hub/HubContextStrip.h"
+#include "ui/components/world_hub/HubHotspotLayer.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/components/world_hub/PersistentWorldHUD.h"
 #include "ui/components/world_hub/PrimaryCrisisPanel.h"
@@ -71,9 +72,7 @@ constexpr int Z_REST_TRANSITION = 400;
 constexpr int Z_MODAL = 220;
 constexpr int Z_CHRONICLE = 130;
 constexpr int Z_XINHUO = 100;
-constexpr int Z_MARKER = 90;
 constexpr int Z_HOTSPOT_HOST = 80;
-constexpr const char* XINHUO_SHORTCUT_META = "world_hub_xinhuo_shortcut";
 
 struct VideoRow {
   const char* layer;
@@ -87,36 +86,6 @@ constexpr VideoRow VIDEOS[] = {
     {"manor", "", "village_sl.ogv", "village_gqy.ogv"},
     {"world", "", "world_sl.ogv", "world_gqy.ogv"},
 };
-
-struct Ring {
-  const char* id;
-  const char* texture;
-};
-constexpr Ring RINGS[] = {
-    {"water_jar", "world_hub/interact/hotspot_ring_water.png"},
-    {"rice_jar", "world_hub/interact/hotspot_ring_grain.png"},
-    {"stove", "world_hub/interact/hotspot_ring_flame.png"},
-    {"xinhuo", "transparent/27_system/xinhuo_029.png"},
-    {"home_door", "world_hub/interact/marker_pin.png"},
-    {"gu_qingyi", "world_hub/interact/hotspot_ring_empty.png"},
-    {"shen_ling", "world_hub/interact/hotspot_ring_empty.png"},
-    {"farm", "world_hub/interact/pack_manor_farm.png"},
-    {"workshop", "world_hub/interact/pack_manor_workshop.png"},
-    {"tea_house", "world_hub/interact/pack_manor_tea_house.png"},
-    {"warehouse", "world_hub/interact/pack_manor_warehouse.png"},
-    {"trade", "world_hub/interact/pack_manor_trade.png"},
-    {"construction", "transparent/23_assetV2/badge_construction_fence_hammer.png"},
-    {"roster", "transparent/23_assetV2/icon_recruit_villagers.png"},
-    {"riverbed", "world_hub/interact/pack_hotspot_riverbed.png"},
-    {"county", "world_hub/interact/pack_hotspot_county.png"},
-    {"back_mountain", "world_hub/interact/pack_hotspot_back_mountain.png"},
-    {"wilderness", "world_hub/interact/pack_hotspot_wilderness.png"},
-};
-constexpr const char* ALERT_TEXTURE = "assets/images/world_hub/interact/pack_manor_alert_small.png";
-
-bool one_of(std::string_view s, std::initializer_list<std::string_view> list) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 AudioManagerClass* audio_of(const Node* n) { return AudioManagerClass::find(n); }
 
@@ -173,48 +142,6 @@ std::string WorldHubScreen::atmosphere_context(const std::string& layer, const s
   if (l == "home")
     return normalize_home_space(home_space) == "outer" ? "world_hub_home_outer" : "world_hub_home_inner";
   return "world_hub_" + l;
-}
-
-gfx::Rect2 WorldHubScreen::hotspot_rect(const Value& record) {
-  const Value* r = find(record, "rect");
-  if (r == nullptr) return {};
-  if (r->is_array() && r->size() >= 4)
-    return {float(as_float((*r)[0])), float(as_float((*r)[1])), float(as_float((*r)[2])),
-            float(as_float((*r)[3]))};
-  if (r->is_object())
-    return {float(get_float(*r, "x")), float(get_float(*r, "y")),
-            float(get_float(*r, "w", get_float(*r, "width"))),
-            float(get_float(*r, "h", get_float(*r, "height")))};
-  return {};
-}
-
-gfx::Vec2 WorldHubScreen::marker_size(const Value& record) {
-  const Value* given = find(record, "marker_size");
-  if (given != nullptr && given->is_array() && given->size() >= 2)
-    return {float(as_float((*given)[0])), float(as_float((*given)[1]))};
-  const std::string id = R::text(record, "id");
-  if (one_of(id, {"farm", "workshop", "warehouse", "trade", "tea_house"})) return {118, 378};
-  if (id == "construction") return {150, 210};
-  if (id == "roster") return {160, 160};
-  if (one_of(id, {"county", "back_mountain", "riverbed", "wilderness"})) return {108, 248};
-  if (id == "home_door") return {122, 178};
-  if (id == "xinhuo") return {XINHUO_SHORTCUT_SIZE, XINHUO_SHORTCUT_SIZE};
-  return {176, 136};
-}
-
-bool WorldHubScreen::picture_named(const std::string& hotspot_id) {
-  return one_of(hotspot_id, {"farm", "workshop", "warehouse", "trade", "tea_house", "riverbed", "county",
-                             "back_mountain", "wilderness"});
-}
-
-std::string WorldHubScreen::marker_label(const Value& record) {
-  return R::text(record, "marker_text", R::text(record, "label", "查看"));
-}
-
-std::string WorldHubScreen::ring_texture(const std::string& hotspot_id) {
-  for (const Ring& r : RINGS)
-    if (hotspot_id == r.id) return std::string("assets/images/") + r.texture;
-  return "assets/images/world_hub/interact/hotspot_ring_empty.png";
 }
 
 std::string WorldHubScreen::hotspot_sound(const Value& record) {
@@ -859,8 +786,6 @@ void WorldHubScreen::toggle_operator() {
 // ============================================================================
 
 void WorldHubScreen::rebuild_hotspots() {
-  hotspot_lookup_ = Value::object();
-  hotspot_order_.clear();
   const int index = SceneLayerController::index_of(layer_);
   gfx::Control* host = layer_nodes_[index].hotspots;
   // Markers of the other layers go too: only the shown layer's can be pressed.
@@ -871,11 +796,11 @@ void WorldHubScreen::rebuild_hotspots() {
   }
   for (Node* child : safe_root_->get_children()) {
     auto* b = dynamic_cast<gfx::Button*>(child);
-    if (b != nullptr && (starts_with(b->name(), "Hotspot_xinhuo") || b->has_meta(XINHUO_SHORTCUT_META)))
+    if (b != nullptr &&
+        (starts_with(b->name(), "Hotspot_xinhuo") || b->has_meta(HubHotspotLayer::SHORTCUT_META)))
       discard(safe_root_, b);
   }
   const Value& layer = R::section(R::section(hub_view_, "layers"), layer_);
-  int built = 0;
   Value records = R::list(layer, "hotspots");
   // The manor layer's way to the village overview page (the route alone folds back into this layer).
   if (layer_ == "manor")
@@ -884,118 +809,18 @@ void WorldHubScreen::rebuild_hotspots() {
                             {"rect", {{"x", 0.05}, {"y", 0.4}, {"width", 0.22}, {"height", 0.14}}},
                             {"target_route", "village_overview"},
                             {"params", {{"_world_hub_passthrough", true}}}});
-  for (const Value& record : records) {
-    if (!record.is_object() || R::text(record, "id").empty()) continue;
-    const std::string id = R::text(record, "id");
-    if (!has(hotspot_lookup_, id)) hotspot_order_.push_back(id);
-    hotspot_lookup_[id] = record;
-    gfx::Button* marker = build_marker(record);
-    GuideTargetRegistry::widgets().register_target("hotspot_" + id, marker);
-    ++built;
-    if (id == "xinhuo") {
-      marker->set_meta(XINHUO_SHORTCUT_META, true);
-      safe_root_->add_child(std::unique_ptr<gfx::Button>(marker));
-      continue;
-    }
-    const Rect2 r = hotspot_rect(record);
-    const Vec2 marker_px = marker_size(record);
-    marker->set_anchor(gfx::Side::Left, r.pos.x + r.size.x / 2);
-    marker->set_anchor(gfx::Side::Right, r.pos.x + r.size.x / 2);
-    marker->set_anchor(gfx::Side::Top, r.pos.y + r.size.y / 2);
-    marker->set_anchor(gfx::Side::Bottom, r.pos.y + r.size.y / 2);
-    marker->set_offset(gfx::Side::Left, -marker_px.x / 2);
-    marker->set_offset(gfx::Side::Right, marker_px.x / 2);
-    marker->set_offset(gfx::Side::Top, -marker_px.y / 2);
-    marker->set_offset(gfx::Side::Bottom, marker_px.y / 2);
-    host->add_child(std::unique_ptr<gfx::Button>(marker));
-  }
+  const float scene_w = scene_root_->size().x > 1 ? scene_root_->size().x : 1080.f;
+  const int built = hotspots_.rebuild(records, host, safe_root_, scene_w, this,
+                                      [this](const std::string& id) { activate_hotspot(id); });
   place_xinhuo_shortcut();
   if (gfx::Platform::shared().is_mobile())
     log::info(fmt("[WorldHub] layer=%s hotspots=%d viewport=%sx%s", layer_, built, size().x, size().y));
 }
 
-gfx::Button* WorldHubScreen::build_marker(const Value& record) {
-  const std::string id = R::text(record, "id");
-  const std::string label = R::text(record, "label", "查看");
-  auto* b = new gfx::Button("", "Hotspot_" + id);
-  b->set_mouse_filter(gfx::MouseFilter::Stop);
-  b->set_focus_mode(gfx::FocusMode::None);
-  b->set_tooltip_text(label);
-  b->set_meta("ui_sound", "silent");
-  b->set_default_cursor_shape(gfx::CursorShape::PointingHand);
-  ButtonLook::bare().apply(b);
-  b->set_z_index(Z_MARKER);
-  b->pressed.connect(this, [this, id] { activate_hotspot(id); });
-  const bool baked = picture_named(id);
-  auto* ring = b->make_child<HubIcon>("Ring", text_left(label, 1));
-  ring->set_full_rect();
-  ring->set_z_index(1);
-  if (!ring->set_picture(ring_texture(id), text_left(label, 1))) {
-    // The ring picture is missing: a gold-rimmed disc with the place's first
-    // character; a picture that carries its name becomes a hanging sign.
-    ring->set_disc_color(UIStyle::COLOR_OLD_WOOD.with_alpha(0.82f));
-    if (baked) {
-      ring->set_square(true);
-      // Two characters fit the sign: "后山", "河床", "县城".
-      std::string vertical;
-      for (char32_t cp : utf8_decode(text_left(label, 2)))
-        vertical += (vertical.empty() ? "" : "\n") + utf8_encode(cp);
-      ring->set_glyph(vertical);
-    }
-  }
-  if (R::flag(record, "alert")) {
-    auto* alert = b->make_child<HubIcon>("Alert", "");
-    alert->set_anchor(gfx::Side::Left, 0.66f);
-    alert->set_anchor(gfx::Side::Right, 1.07f);
-    alert->set_anchor(gfx::Side::Top, -0.02f);
-    alert->set_anchor(gfx::Side::Bottom, baked ? 0.30f : 0.38f);
-    alert->set_disc_color(UIStyle::COLOR_STAMP_RED);
-    alert->set_picture(ALERT_TEXTURE, "");
-    alert->set_z_index(4);
-  }
-  if (!baked) {
-    auto* text = b->make_child<gfx::Label>(marker_label(record), "MarkerLabel");
-    text->set_mouse_filter(gfx::MouseFilter::Ignore);
-    text->set_h_align(gfx::HAlign::Center);
-    text->set_z_index(3);
-    if (id == "xinhuo") {
-      text->set_font(UIStyle::brush_title_font(), 22);
-      text->set_color(UIStyle::COLOR_GRAIN_GOLD);
-      text->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-      text->set_offset(gfx::Side::Top, 0);
-      text->set_offset(gfx::Side::Bottom, 40);
-    } else {
-      text->set_font(UIStyle::brush_title_font(), 24);
-      text->set_color(UIStyle::COLOR_CARD_PAPER);
-      // Under the ring, shifted inwards so that a marker at an edge keeps it on the screen.
-      const Rect2 r = hotspot_rect(record);
-      const Vec2 marker_px = marker_size(record);
-      const float scene_w = scene_root_->size().x > 1 ? scene_root_->size().x : 1080.f;
-      const float half = std::max(marker_px.x + 100, 300.f) / 2;
-      const float centre = (r.pos.x + r.size.x / 2) * scene_w;
-      const float shift = std::clamp(centre, half, std::max(half, scene_w - half)) - centre;
-      text->set_anchors_preset(gfx::LayoutPreset::CenterBottom);
-      text->set_offset(gfx::Side::Left, shift - half);
-      text->set_offset(gfx::Side::Right, shift + half);
-      text->set_offset(gfx::Side::Top, -6);
-      text->set_offset(gfx::Side::Bottom, 34);
-      text->set_h_align(gfx::HAlign::Center);
-    }
-    text->set_outline(4, UIStyle::COLOR_INK);
-  }
-  return b;
-}
-
 std::string WorldHubScreen::hotspot_at(Vec2 global) const {
   const Rect2 area = scene_root_->global_rect();
   if (area.size.x <= 1 || area.size.y <= 1) return "";
-  const Vec2 p{(global.x - area.pos.x) / area.size.x, (global.y - area.pos.y) / area.size.y};
-  for (const std::string& id : hotspot_order_) {
-    const Value* record = find(hotspot_lookup_, id);
-    if (record == nullptr) continue;
-    if (hotspot_rect(*record).has_point(p)) return id;
-  }
-  return "";
+  return hotspots_.at({(global.x - area.pos.x) / area.size.x, (global.y - area.pos.y) / area.size.y});
 }
 
 void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
@@ -1038,7 +863,7 @@ void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
 
 void WorldHubScreen::activate_hotspot(const std::string& hotspot_id) {
   if (transition_active_) return;
-  const Value* found = find(hotspot_lookup_, hotspot_id);
+  const Value* found = hotspots_.record(hotspot_id);
   if (found == nullptr) return;
   const Value record = *found;
   play_semantic(this, hotspot_sound(record));

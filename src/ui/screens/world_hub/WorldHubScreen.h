@@ -40,6 +40,7 @@
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Material.h"
 #include "ui/components/world_hub/GestureArbiter.h"
+#include "ui/components/world_hub/HubHotspotLayer.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv::gfx {
@@ -71,7 +72,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static constexpr float BOTTOM_SCENE_BLEND_HEIGHT = 320.f;
   static constexpr float CHRONICLE_SHORTCUT_SIZE = 128.f;
   static constexpr float CHRONICLE_SHORTCUT_CARD_MARGIN = 20.f;
-  static constexpr float XINHUO_SHORTCUT_SIZE = 120.f;
+  static constexpr float XINHUO_SHORTCUT_SIZE = HubHotspotLayer::XINHUO_SHORTCUT_SIZE;
   static constexpr const char* VIDEO_FOLDER = "assets/images/world_hub/videos/ogv/";
   static constexpr const char* MISSING_GATE_TEXT =
       "[WorldHubScreen] GameDataCenter missing; WorldHub cannot build real view data";
@@ -86,14 +87,6 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static gfx::Color weather_light(const std::string& weather_key);
   /// "world_hub_home_inner", "world_hub_home_outer", "world_hub_manor", "world_hub_world".
   static std::string atmosphere_context(const std::string& layer, const std::string& home_space);
-  /// {x, y, w, h} of a hotspot record (fractions of the scene area).
-  static gfx::Rect2 hotspot_rect(const Value& record);
-  static gfx::Vec2 marker_size(const Value& record);
-  /// The markers whose picture carries their name (no text label).
-  static bool picture_named(const std::string& hotspot_id);
-  /// The text under a marker, as the hub view gives it.
-  static std::string marker_label(const Value& record);
-  static std::string ring_texture(const std::string& hotspot_id);
   /// The sound key a hotspot plays when activated ("" for none).
   static std::string hotspot_sound(const Value& record);
   static bool should_read_mainline_result_directly(const Value& mainline);
@@ -182,7 +175,6 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
 
   // hotspots, input
   void rebuild_hotspots();
-  gfx::Button* build_marker(const Value& record);
   std::string hotspot_at(gfx::Vec2 global) const;
   void place_xinhuo_shortcut();
   void place_chronicle_shortcut();
@@ -233,8 +225,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   std::string operator_ = "shen_ling";
   GestureArbiter arbiter_;
   bool pointer_active_ = false;
-  std::vector<std::string> hotspot_order_;
-  Value hotspot_lookup_ = Value::object();
+  HubHotspotLayer hotspots_;
   bool transition_active_ = false;
   std::string pending_layer_;
   bool chronicle_reflow_scheduled_ = false;
