@@ -17,10 +17,8 @@
 #include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
-#include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
-#include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/Platform.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
@@ -28,11 +26,6 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
-#include "ui/components/cards/StandardErrorCard.h"
-#include "ui/components/feedback/GlobalToastLayer.h"
-#include "ui/components/kit/ButtonLook.h"
-#include "ui/components/kit/PopupShell.h"
-#include "ui/components/popups/ResourceLedgerPopup.h"
 #include "ui/components/transitions/RestDayTransition.h"
 #include "ui/components/world_hub/HubContextStrip.h"
 #include "ui/components/world_hub/HubHotspotLayer.h"
@@ -48,7 +41,7 @@
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteTable.h"
-#include "ui/screens/world_hub/HouseholdEventPopup.h"
+#include "ui/screens/world_hub/HubPopupHost.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/LocalGatheringPopup.h"
 #include "ui/screens/world_hub/WorldHubPopups.h"
@@ -276,11 +269,17 @@ void WorldHubScreen::build() {
   switcher_ = dock->make_child<SceneLayerSwitcher>();
   switcher_->set_unique_name_in_scene(true);
 
-  modal_host_ = make_child<gfx::Control>("ModalHost");
-  modal_host_->set_full_rect();
-  modal_host_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  modal_host_ = make_child<HubPopupHost>();
   modal_host_->set_z_index(Z_MODAL);
   modal_host_->set_unique_name_in_scene(true);
+  HubPopupHost::Host host;
+  host.game = [this] { return hub_; };
+  host.dispatch = [this](const Value& command, bool from_labour) { dispatch_and_show(command, from_labour); };
+  host.navigate = [this](const std::string& route, const Value& params) { navigate_or_apply(route, params); };
+  host.show_result = [this](const Value& result) { show_action_result(result, false); };
+  host.route_state = [this] { return route_state(); };
+  host.set_underlay = [this](bool visible) { set_underlay_visible(visible); };
+  modal_host_->set_host(std::move(host));
   built_ = true;
 }
 
@@ -304,10 +303,10 @@ void WorldHubScreen::_ready() {
   switcher_->layer_selected.connect(this, [this](const std::string& layer) { set_layer(layer); });
   hud_->operator_switch_requested.connect(this, [this] { toggle_operator(); });
   hud_->chronicle_requested.connect(this, [this] {
-    open_modal_page("quest_journal", Value{{"active_tab", "main"}});
+    modal_host_->open_modal_page("quest_journal", Value{{"active_tab", "main"}});
   });
-  hud_->food_ledger_requested.connect(this, [this] { open_ledger_popup(false); });
-  hud_->water_ledger_requested.connect(this, [this] { open_ledger_popup(true); });
+  hud_->food_ledger_requested.connect(this, [this] { modal_host_->open_ledger_popup(false); });
+  hud_->water_ledger_requested.connect(this, [this] { modal_host_->open_ledger_popup(true); });
   crisis_->action_requested.connect(this, [this](const Value& action) { execute_action(action); });
   context_strip_->action_selected.connect(this, [this](const Value& action) { execute_action(action); });
   crisis_->resized.connect(this, [this] { schedule_chronicle_reflow(); });
@@ -374,7 +373,7 @@ Value WorldHubScreen::route_state() const {
   for (const auto& [node, route] :
        {std::pair<const char*, const char*>{"HouseholdLedgerPopup", "household_ledger"},
         {"QuestJournalPopup", "quest_journal"}}) {
-    gfx::Control* page = modal_child(node);
+    gfx::Control* page = modal_host_->modal_child(node);
     if (page == nullptr) continue;
     Value page_state = Value::object();
     if (auto* routed = dynamic_cast<RoutedScreen*>(page))
@@ -392,13 +391,14 @@ void WorldHubScreen::restore_requested_pages(const Value& params, bool modal_pag
     if (route == "household_ledger" || route == "quest_journal") {
       const Value page_params = R::copy_dict(params, "modal_params");
       call_deferred([this, route, page_params] {
-        if (is_inside_tree()) open_modal_page(route, page_params);
+        if (is_inside_tree()) modal_host_->open_modal_page(route, page_params);
       });
     }
   }
   if (R::flag(params, "open_local_gathering")) request_local_gathering(focus_);
-  if (R::text(params, "focus_id") == "recruit_worker" && !modal_open())
-    call_deferred([this] { open_village_management_popup("population_labor", "recruit_worker"); });
+  if (R::text(params, "focus_id") == "recruit_worker" && !modal_host_->modal_open())
+    call_deferred(
+        [this] { modal_host_->open_village_management_popup("population_labor", "recruit_worker"); });
 }
 
 bool WorldHubScreen::apply_internal_route_params(const Value& params_in) {
@@ -438,7 +438,7 @@ bool WorldHubScreen::handle_system_back() {
     result_popup_->close();
     return true;
   }
-  if (modal_open()) {
+  if (modal_host_->modal_open()) {
     auto* last = dynamic_cast<gfx::Control*>(modal_host_->get_child(-1));
     if (last != nullptr) {
       last->hide();
@@ -790,7 +790,7 @@ void WorldHubScreen::rebuild_hotspots() {
   gfx::Control* host = layer_nodes_[index].hotspots;
   // Markers of the other layers go too: only the shown layer's can be pressed.
   for (LayerNodes& n : layer_nodes_) {
-    n.hotspots->set_visible(!modal_open());
+    n.hotspots->set_visible(!modal_host_->modal_open());
     n.hotspots->set_z_index(Z_HOTSPOT_HOST);
     for (Node* child : n.hotspots->get_children()) discard(n.hotspots, child);
   }
@@ -825,7 +825,7 @@ std::string WorldHubScreen::hotspot_at(Vec2 global) const {
 
 void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
   if (!e.is_pointer()) return;
-  if (modal_open() || transition_active_ || layer_ == "world") {
+  if (modal_host_->modal_open() || transition_active_ || layer_ == "world") {
     if (pointer_active_) {
       pointer_active_ = false;
       arbiter_.cancel_pointer();
@@ -870,7 +870,7 @@ void WorldHubScreen::activate_hotspot(const std::string& hotspot_id) {
   focus_ = R::text(record, "focus_id", hotspot_id);
   if (focus_.empty()) focus_ = hotspot_id;
   if (hotspot_id == "water_jar") {
-    open_local_gathering(focus_);
+    modal_host_->open_local_gathering(focus_);
   } else if (has(record, "operator_id")) {
     operator_ = normalize_operator(R::text(record, "operator_id"));
     refresh_view_with_transition();
@@ -891,7 +891,7 @@ void WorldHubScreen::place_xinhuo_shortcut() {
     if (b != nullptr && b->name() == "Hotspot_xinhuo") shortcut = b;
   }
   if (shortcut == nullptr) return;
-  const bool visible = layer_ == "home" && !modal_open();
+  const bool visible = layer_ == "home" && !modal_host_->modal_open();
   shortcut->set_visible(visible);
   if (!visible) return;
   shortcut->set_anchors_preset(gfx::LayoutPreset::TopLeft);
@@ -913,7 +913,7 @@ void WorldHubScreen::place_chronicle_shortcut() {
     std::unique_ptr<Node> moved = button->get_parent()->remove_child(button);
     safe_root_->add_child_node(std::move(moved));
   }
-  button->set_visible(!modal_open());
+  button->set_visible(!modal_host_->modal_open());
   button->set_anchors_preset(gfx::LayoutPreset::TopLeft);
   button->set_size({CHRONICLE_SHORTCUT_SIZE, CHRONICLE_SHORTCUT_SIZE});
   Rect2 card = crisis_->global_rect();
@@ -971,17 +971,18 @@ void WorldHubScreen::execute_action(const Value& action) {
   const std::string mode = R::text(action, "execute_mode", "direct");
   const Value& command = R::section(action, "command");
   const std::string route = R::text(action, "target_route");
-  if (id == "family") return open_family_status_popup();
+  if (id == "family") return modal_host_->open_family_status_popup();
   // The labour entry comes as "labor" from the strip and as the crisis card's
   // modal "open_local_gathering": both are the labour popup.
   if (id == "labor" || (id == SurvivalViewModel::LABOUR_ENTRY_ID && (mode == "modal" || command.empty())))
-    return open_local_gathering(R::text(action, "focus_id"));
+    return modal_host_->open_local_gathering(R::text(action, "focus_id"));
   if (id == "rest") return open_rest_popup();
-  if (id == "population_labor" || id == "village_risk") return open_village_management_popup(id, focus_);
+  if (id == "population_labor" || id == "village_risk")
+    return modal_host_->open_village_management_popup(id, focus_);
   // A household event that waits for a decision holds up the month and the
   // rest, and its options live only in the home bar: the hub settles it here.
   if (household_event_pending() && (route == "period_council" || route == "village_home")) {
-    open_household_event_popup();
+    modal_host_->open_household_event_popup();
     return;
   }
   if (mode == "cinematic" || R::text(command, "type") == "mainline.consume_story")
@@ -1015,7 +1016,7 @@ void WorldHubScreen::navigate_or_apply(const std::string& route, const Value& pa
     return;
   }
   if (route == "household_ledger" || route == "quest_journal") {
-    open_modal_page(route, params);
+    modal_host_->open_modal_page(route, params);
     return;
   }
   if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
@@ -1051,7 +1052,8 @@ void WorldHubScreen::refresh_after_result(bool with_labour) {
   refresh_view();
   try_monthly_story();
   if (!with_labour || hub_ == nullptr) return;
-  if (auto* popup = dynamic_cast<LocalGatheringPopup*>(modal_child(LocalGatheringPopup::NODE_NAME))) {
+  if (auto* popup =
+          dynamic_cast<LocalGatheringPopup*>(modal_host_->modal_child(LocalGatheringPopup::NODE_NAME))) {
     const Value home_view = SurvivalViewModel::build_home_view(*hub_->snapshot_home());
     popup->setup(R::section(home_view, "local_collection_overview"), focus_);
   }
@@ -1114,12 +1116,12 @@ Value WorldHubScreen::home_bar_action(const std::string& id) const {
 }
 
 void WorldHubScreen::open_rest_popup() {
-  if (hub_ == nullptr || modal_open()) return;
+  if (hub_ == nullptr || modal_host_->modal_open()) return;
   std::unique_ptr<HubRestPopupBase> made = WorldHubPopups::make_rest_popup();
   made->set_name("HomeRestPopup");
   made->rest_confirmed.connect(this, [this](const Value& command) { on_rest_confirmed(command); });
   HubRestPopupBase* popup = modal_host_->add_child(std::move(made));
-  track_modal(popup);
+  modal_host_->track_modal(popup);
   popup->setup(SurvivalViewModel::build_rest_popup_view(*hub_->snapshot_home()));
 }
 
@@ -1130,7 +1132,7 @@ void WorldHubScreen::on_rest_confirmed(const Value& command) {
   const Value bar = home_bar_action("rest_conserve");
   if (!bar.empty() && closed_state(bar)) {
     if (household_event_pending()) {
-      call_deferred([this] { open_household_event_popup(); });
+      call_deferred([this] { modal_host_->open_household_event_popup(); });
       return;
     }
     const std::string reason = R::text(bar, "disabled_reason", R::text(bar, "cost"));
@@ -1201,188 +1203,11 @@ bool WorldHubScreen::household_event_pending() const {
 }
 
 void WorldHubScreen::request_local_gathering(const std::string& focus) {
-  call_deferred([this, focus] { open_local_gathering(focus); });
+  call_deferred([this, focus] { modal_host_->open_local_gathering(focus); });
 }
 
-void WorldHubScreen::open_local_gathering(const std::string& focus) {
-  if (hub_ == nullptr || modal_open()) return;
-  auto made = std::make_unique<LocalGatheringPopup>();
-  made->set_name(LocalGatheringPopup::NODE_NAME);
-  LocalGatheringPopup* popup = modal_host_->add_child(std::move(made));
-  popup->closed.connect(this, [this, popup] { discard(modal_host_, popup); });
-  popup->action_requested.connect(this, [this](const Value& command) {
-    if (!command.is_object() || command.empty() || hub_ == nullptr) return;
-    Value c = command;
-    c["feedback_mode"] = "page_custom";
-    dispatch_and_show(c, true);
-  });
-  popup->route_requested.connect(this, [this, popup](const std::string& route, const Value& params) {
-    if (route.empty()) return;
-    const Value p = params;
-    discard(modal_host_, popup);
-    navigate_or_apply(route, p);
-  });
-  track_modal(popup);
-  const Value home_view = SurvivalViewModel::build_home_view(*hub_->snapshot_home());
-  popup->setup(R::section(home_view, "local_collection_overview"), focus);
-}
-
-void WorldHubScreen::open_family_status_popup() {
-  if (hub_ == nullptr || modal_open()) return;
-  std::unique_ptr<HubFamilyStatusPopupBase> made = WorldHubPopups::make_family_popup();
-  made->set_name("HomeFamilyStatusPopup");
-  HubFamilyStatusPopupBase* popup = modal_host_->add_child(std::move(made));
-  track_modal(popup);
-  popup->setup(SurvivalViewModel::build_family_status_view(*hub_->snapshot_home()));
-}
-
-void WorldHubScreen::open_village_management_popup(const std::string& mode, const std::string& focus) {
-  if (hub_ == nullptr || modal_open()) return;
-  std::unique_ptr<HubVillageManagementPopupBase> made = WorldHubPopups::make_village_popup();
-  if (!made) {
-    show_missing_popup("VillageManagementPopup");
-    return;
-  }
-  made->set_name("VillageManagementPopup");
-  const std::string shown_mode = mode == "village_risk" ? "village_risk" : "population_labor";
-  made->setup(shown_mode, *hub_->snapshot());
-  HubVillageManagementPopupBase* popup = modal_host_->add_child(std::move(made));
-  popup->action_requested.connect(this, [this, popup](const Value& command) {
-    if (!command.is_object() || command.empty() || hub_ == nullptr) return;
-    Value c = command;
-    c["feedback_mode"] = "page_custom";
-    dispatch_and_show(c, false);
-    call_deferred([this, popup] {
-      if (modal_child("VillageManagementPopup") == popup && hub_ != nullptr)
-        popup->setup("population_labor", *hub_->snapshot());
-    });
-  });
-  popup->navigate_requested.connect(
-      this, [this](const std::string& route, const Value& params) { navigate_or_apply(route, params); });
-  track_modal(popup);
-  if (focus == "recruit_worker")
-    call_deferred([this, popup] {
-      if (modal_child("VillageManagementPopup") == popup) popup->focus_recruit_worker();
-    });
-}
-
-void WorldHubScreen::open_household_event_popup() {
-  if (hub_ == nullptr || modal_open()) return;
-  const Value& home = *hub_->snapshot_home();
-  const Value event = R::section(R::section(home, "chapter1_phase"), "pending_event");
-  if (event.empty()) return;
-  const Value options = HouseholdEventPopup::option_cards(home, SurvivalViewModel::build_home_view(home));
-  auto made = std::make_unique<HouseholdEventPopup>();
-  HouseholdEventPopup* popup = modal_host_->add_child(std::move(made));
-  popup->closed.connect(this, [this, popup] { discard(modal_host_, popup); });
-  popup->option_chosen.connect(this, [this, popup](const Value& command) {
-    if (!command.is_object() || command.empty() || hub_ == nullptr) return;
-    Value c = command;
-    c["feedback_mode"] = "page_custom";
-    const Value result = hub_->dispatch(c);
-    // A refused choice leaves the event open to choose again.
-    if (R::flag(result, "success")) discard(modal_host_, popup);
-    show_action_result(result, false);
-  });
-  track_modal(popup);
-  popup->setup(event, options);
-}
-
-void WorldHubScreen::open_ledger_popup(bool water) {
-  if (modal_open()) return;
-  const Value empty = Value::object();
-  const Value& snapshot = hub_ != nullptr ? *hub_->snapshot_home() : empty;
-  const Value view = water ? WorldHubViewModel::build_water_ledger_view(snapshot)
-                           : WorldHubViewModel::build_food_ledger_view(snapshot);
-  if (view.empty()) return;
-  auto made = std::make_unique<ResourceLedgerPopup>();
-  made->set_name("ResourceLedgerPopup");
-  ResourceLedgerPopup* popup = modal_host_->add_child(std::move(made));
-  track_modal(popup);
-  popup->setup(view);
-}
-
-void WorldHubScreen::open_modal_page(const std::string& route, const Value& params_in) {
-  if (hub_ == nullptr) return;
-  const char* node = route == "household_ledger" ? "HouseholdLedgerPopup" : "QuestJournalPopup";
-  Value params = params_in.is_object() ? params_in : Value::object();
-  params[GAME_DATA_CENTER_KEY] = hub_value(hub_);
-  if (gfx::Control* open = modal_child(node)) {
-    if (auto* routed = dynamic_cast<RoutedScreen*>(open)) routed->setup(params);
-    return;
-  }
-  if (modal_open()) return;
-  std::unique_ptr<gfx::Control> page = WorldHubPopups::make_modal_page(route);
-  if (!page) {
-    // The page is not built as a modal yet: it opens as its own route.
-    Value route_params = params_in.is_object() ? params_in : Value::object();
-    if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, route_params, true);
-    return;
-  }
-  page->set_name(node);
-  auto* modal = dynamic_cast<HubModalPage*>(page.get());
-  auto* routed = dynamic_cast<RoutedScreen*>(page.get());
-  modal->configure_modal();
-  gfx::Control* shown = modal_host_->add_child(std::move(page));
-  modal->modal_closed().connect(this, [this, shown] { discard(modal_host_, shown); });
-  modal->modal_route_requested().connect(
-      this, [this](const std::string& r, const Value& p) { on_modal_route_requested(r, p); });
-  routed->set_game_data_center(hub_);
-  routed->setup(params);
-  track_modal(shown);
-}
-
-void WorldHubScreen::on_modal_route_requested(const std::string& route, const Value& params_in) {
-  if (route.empty()) return;
-  Value params = params_in.is_object() ? params_in : Value::object();
-  if (route == "story_cinematic") {
-    params["return_route"] = "world_hub";
-    params["return_params"] = route_state();
-  }
-  if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
-}
-
-void WorldHubScreen::show_missing_popup(const std::string& name) {
-  // A popup whose area is not built yet: the error card, which a tap puts away.
-  auto* holder = modal_host_->make_child<PopupShell>("Missing" + name);
-  holder->set_dim_dismisses(true);
-  auto* card = holder->make_child<StandardErrorCard>();
-  card->set_anchors_preset(gfx::LayoutPreset::Center);
-  card->set_custom_minimum_size({760, 320});
-  card->set_offset(gfx::Side::Left, -380);
-  card->set_offset(gfx::Side::Right, 380);
-  card->set_offset(gfx::Side::Top, -160);
-  card->set_offset(gfx::Side::Bottom, 160);
-  card->set_mouse_filter(gfx::MouseFilter::Ignore);
-  card->setup(
-      Value{{"title", "暂未开放"}, {"message", "这处还在筹建，稍后再来。"}, {"detail", "轻点任意处返回"}});
-  holder->dismissed.connect(this, [this, holder] { discard(modal_host_, holder); });
-  track_modal(holder);
-}
-
-// ============================================================================
-// Modal tracking
-// ============================================================================
-
-gfx::Control* WorldHubScreen::modal_child(std::string_view name) const {
-  if (modal_host_ == nullptr) return nullptr;
-  return dynamic_cast<gfx::Control*>(modal_host_->find_child(name, false));
-}
-
-bool WorldHubScreen::modal_open() const {
-  return modal_host_ != nullptr && modal_host_->get_child_count() > 0;
-}
-
-void WorldHubScreen::track_modal(gfx::Control* popup) {
-  popup->set_z_index(Z_MODAL);
-  set_underlay_visible(false);
-  popup->tree_exiting.connect(
-      this, [this] { call_deferred([this] { restore_underlay_if_empty(); }); }, CONNECT_ONE_SHOT);
-}
-
-void WorldHubScreen::restore_underlay_if_empty() {
-  if (!modal_open()) set_underlay_visible(true);
-}
+gfx::Control* WorldHubScreen::modal_host() const { return modal_host_; }
+bool WorldHubScreen::modal_open() const { return modal_host_ != nullptr && modal_host_->modal_open(); }
 
 void WorldHubScreen::set_underlay_visible(bool visible) {
   hud_->set_visible(visible);
@@ -1396,7 +1221,7 @@ void WorldHubScreen::set_underlay_visible(bool visible) {
 }
 
 void WorldHubScreen::update_layer_chrome() {
-  set_underlay_visible(!modal_open());
+  set_underlay_visible(!modal_host_->modal_open());
   switcher_->set_map_mode(false);
 }
 

@@ -53,6 +53,7 @@ class VideoControl;
 namespace tv::ui {
 
 class HubContextStrip;
+class HubPopupHost;
 class HubResultPopup;
 class PersistentWorldHUD;
 class PrimaryCrisisPanel;
@@ -115,7 +116,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   const std::string& focus_id() const { return focus_; }
   const Value& hub_view() const { return hub_view_; }
   GameDataCenter* game_data_center() const { return hub_; }
-  gfx::Control* modal_host() const { return modal_host_; }
+  gfx::Control* modal_host() const;
   bool modal_open() const;
   HubResultPopup* result_popup() const { return result_popup_; }
   PersistentWorldHUD* hud() const { return hud_; }
@@ -200,22 +201,11 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
 
   // popups and pages
   bool household_event_pending() const;
-  void open_local_gathering(const std::string& focus);
   void request_local_gathering(const std::string& focus);
-  void open_family_status_popup();
-  void open_village_management_popup(const std::string& mode, const std::string& focus);
-  void open_household_event_popup();
-  void open_ledger_popup(bool water);
-  void open_modal_page(const std::string& route, const Value& params);
-  void on_modal_route_requested(const std::string& route, const Value& params);
-  void show_missing_popup(const std::string& path);
 
   // modal tracking
-  void track_modal(gfx::Control* popup);
-  void restore_underlay_if_empty();
   void set_underlay_visible(bool visible);
   void update_layer_chrome();
-  gfx::Control* modal_child(std::string_view name) const;
 
   GameDataCenter* hub_ = nullptr;
   Value hub_view_ = Value::object();
@@ -247,7 +237,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   PrimaryCrisisPanel* crisis_ = nullptr;
   HubContextStrip* context_strip_ = nullptr;
   SceneLayerSwitcher* switcher_ = nullptr;
-  gfx::Control* modal_host_ = nullptr;
+  HubPopupHost* modal_host_ = nullptr;
   HubResultPopup* result_popup_ = nullptr;
 };
 
