@@ -1,5 +1,7 @@
 #include "ui/guide/GuideDirector.h"
 
+#include <memory>
+
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -7,13 +9,12 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Viewport.h"
-#include "ui/components/farm/FarmPlotButton.h"
-#include "ui/components/farm/FarmPlotVisual.h"
+#include "ui/components/common/IAppRouter.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideOverlay.h"
 #include "ui/guide/GuideTargetRegistry.h"
-#include "ui/routing/AppRouter.h"
+#include "ui/routing/RouteTable.h"
 
 namespace tv::ui {
 namespace {
@@ -96,15 +97,18 @@ void GuideDirector::connect() {
     }
     if (hub_ == nullptr) bind_hub(s->ensure_started());
   }
-  if (router_life_.expired()) bind_router(AppRouter::find(this));
+  if (router_life_.expired()) bind_router(IAppRouter::find(this));
 }
 
-void GuideDirector::bind_router(AppRouter* router) {
+void GuideDirector::bind_router(IAppRouter* router) {
   if (router == nullptr || (router == router_ && !router_life_.expired())) return;
+  auto* node = dynamic_cast<Node*>(router);
+  Signal<const std::string&>* changed = router->route_changed_signal();
+  if (node == nullptr || changed == nullptr) return;
   router_token_ = std::make_unique<Token>();
   router_ = router;
-  router_life_ = router->lifetime();
-  router->route_changed.connect(router_token_.get(), [this](const std::string& r) { on_route_changed(r); });
+  router_life_ = node->lifetime();
+  changed->connect(router_token_.get(), [this](const std::string& r) { on_route_changed(r); });
 }
 
 void GuideDirector::bind_hub(GameDataCenter* hub) {
@@ -357,6 +361,13 @@ void GuideDirector::close_overlay() {
 
 void GuideDirector::unbind_target_click() { click_token_ = std::make_unique<Token>(); }
 
+GuideDirector::TapHook& GuideDirector::tap_hook() {
+  static TapHook hook;
+  return hook;
+}
+
+void GuideDirector::set_tap_hook(TapHook hook) { tap_hook() = std::move(hook); }
+
 void GuideDirector::bind_target_click() {
   unbind_target_click();
   Node* target = get_current_target();
@@ -372,11 +383,9 @@ void GuideDirector::bind_target_click() {
   };
   if (auto* button = dynamic_cast<gfx::Button*>(target)) {
     button->pressed.connect(click_token_.get(), on_press);
-  } else if (auto* plot = dynamic_cast<FarmPlotButton*>(target)) {
-    // A plot widget has no pressed signal; its tap is plot_clicked.
-    plot->plot_clicked.connect(click_token_.get(), [on_press](int) { on_press(); });
-  } else if (auto* visual = dynamic_cast<FarmPlotVisual*>(target)) {
-    visual->plot_clicked.connect(click_token_.get(), [on_press](int) { on_press(); });
+  } else if (tap_hook()) {
+    // A widget with a tap signal of its own (a farm plot), known to the app shell.
+    tap_hook()(target, click_token_.get(), on_press);
   }
 }
 

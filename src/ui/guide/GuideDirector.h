@@ -23,6 +23,7 @@
 // Main thread only; the director lives under the scene root for the process.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,7 +42,7 @@ class Control;
 
 namespace tv::ui {
 
-class AppRouter;
+class IAppRouter;
 class GuideOverlay;
 class GuideTargetRegistry;
 
@@ -104,7 +105,12 @@ class GuideDirector : public Node {
   /// Follows a replaced hub (the session's center_changed).
   void on_center_changed(GameDataCenter* hub);
   /// Binds a router's route_changed (found by itself on entering the tree).
-  void bind_router(AppRouter* router);
+  void bind_router(IAppRouter* router);
+  /// Connects `on_tap` to a target's own tap signal, for widgets that are no
+  /// button (a farm plot); false when the target has none. The app shell
+  /// installs it, knowing the widgets the guide does not.
+  using TapHook = std::function<bool(Node* target, const Trackable* owner, std::function<void()> on_tap)>;
+  static void set_tap_hook(TapHook hook);
 
  protected:
   void _enter_tree() override;
@@ -149,10 +155,11 @@ class GuideDirector : public Node {
   std::weak_ptr<void> router_life_;
   // Tokens own the connections: a replaced hub may be gone already.
   struct Token : Trackable {};
+  static TapHook& tap_hook();
   std::unique_ptr<Token> hub_token_;
   std::unique_ptr<Token> click_token_;
   std::unique_ptr<Token> router_token_;
-  AppRouter* router_ = nullptr;
+  IAppRouter* router_ = nullptr;
 
   GuideOverlay* overlay_ = nullptr;
   std::weak_ptr<void> overlay_life_;

@@ -1,6 +1,7 @@
 #include "ui/guide/GuideOverlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Canvas.h"
@@ -100,6 +101,8 @@ void GuideOverlay::_resized() {
 
 void GuideOverlay::_process(double) {
   if (target_ != nullptr || has_target_) refresh_target_rect(false);
+  // A wrapped body knows its height only once laid out at the card's width.
+  if (std::abs(card_height() - card_->size().y) > 0.5f) layout();
 }
 
 void GuideOverlay::setup_step(const Value& step, Node* target) {
@@ -159,6 +162,10 @@ void GuideOverlay::refresh_target_rect(bool force) {
   queue_redraw();
 }
 
+float GuideOverlay::card_height() const {
+  return std::max(CARD_HEIGHT, card_->get_combined_minimum_size().y);
+}
+
 gfx::Vec2 GuideOverlay::screen_size() const {
   if (size().x > 1 && size().y > 1) return size();
   if (const gfx::Viewport* vp = viewport()) return vp->size();
@@ -172,9 +179,12 @@ void GuideOverlay::layout() {
   for (auto* p : pieces_) p->hide();
   highlight_->hide();
   const float card_w = std::min(CARD_WIDTH, screen.x - 2 * CARD_EDGE);
-  card_->set_size({card_w, CARD_HEIGHT});
+  card_->set_size({card_w, 0});
+  // A long body makes the card taller than its usual height.
+  const float card_h = card_height();
+  card_->set_size({card_w, card_h});
   const float card_x = (screen.x - card_w) * 0.5f;
-  auto place_bottom = [&] { card_->set_position({card_x, screen.y - CARD_HEIGHT - CARD_EDGE}); };
+  auto place_bottom = [&] { card_->set_position({card_x, screen.y - card_h - CARD_EDGE}); };
   if (!has_target_) {
     place_bottom();
     return;
@@ -198,11 +208,18 @@ void GuideOverlay::layout() {
   highlight_->set_position(cut.pos);
   highlight_->set_size(cut.size);
   highlight_->show();
+  // The card goes beside the cut-out, never over it: just under a target in
+  // the upper half, just above one in the lower half, so neither the status
+  // bar at the top nor a tool row at the foot lies under the card for long.
+  const float room_above = cut.pos.y - CARD_GAP - CARD_EDGE;
+  const float room_below = screen.y - cut.end().y - CARD_GAP - CARD_EDGE;
   const float centre_y = target_rect_.pos.y + target_rect_.size.y * 0.5f;
-  if (centre_y < screen.y * 0.5f)
-    place_bottom();
-  else
-    card_->set_position({card_x, CARD_EDGE});
+  bool below = centre_y < screen.y * 0.5f;
+  if (below && room_below < card_h && room_above > room_below) below = false;
+  if (!below && room_above < card_h && room_below > room_above) below = true;
+  float y = below ? cut.end().y + CARD_GAP : cut.pos.y - CARD_GAP - card_h;
+  y = std::clamp(y, CARD_EDGE, std::max(CARD_EDGE, screen.y - card_h - CARD_EDGE));
+  card_->set_position({card_x, y});
 }
 
 void GuideOverlay::draw(gfx::Canvas& canvas) {

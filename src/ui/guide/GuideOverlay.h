@@ -11,6 +11,7 @@
 //  - It knows nothing of progress: it shows what it is given and reports the
 //    two buttons. "我知道了" shows only for a step without a wait; for a
 //    waiting step "跳过引导" works from the frame after the step was set.
+//  - The card lies beside the cut-out, never over it.
 //  - The target is not owned; a freed, hidden or departed target reads as no
 //    target (the whole screen dimmed, no frame).
 // Main thread only.
@@ -41,6 +42,8 @@ class GuideOverlay : public gfx::Control {
   static constexpr float CARD_HEIGHT = 372.f;
   static constexpr float CARD_EDGE = 48.f;
   static constexpr float CARD_WIDTH = 936.f;
+  /// Between the card and the cut-out it points at.
+  static constexpr float CARD_GAP = 24.f;
   static constexpr const char* NEXT_TEXT = "我知道了";
   static constexpr const char* SKIP_TEXT = "跳过引导";
   static constexpr const char* DEFAULT_TITLE = "荒年第一步";
@@ -82,6 +85,7 @@ class GuideOverlay : public gfx::Control {
   void refresh_target_rect(bool force);
   void layout();
   gfx::Vec2 screen_size() const;
+  float card_height() const;
 
   gfx::ColorRect* blocker_ = nullptr;
   gfx::ColorRect* pieces_[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "engine/gfx/Control.h"
-#include "ui/components/buttons/ActionChoiceList.h"
-#include "ui/components/farm/FarmToolBar.h"
 
 namespace tv::ui {
 
@@ -56,14 +54,6 @@ void GuideTargetRegistry::clear() { table().clear(); }
 GuideTargetRegistry& GuideTargetRegistry::widgets() {
   static GuideTargetRegistry* shared = new GuideTargetRegistry();  // lives to the process's end
   return *shared;
-}
-
-void GuideTargetRegistry::install_widget_hooks() {
-  auto add = [](const std::string& id, Node* node) { widgets().register_target(id, node); };
-  auto remove = [](const std::string& id) { widgets().unregister_target(id); };
-  ActionChoiceList::set_guide_target_hooks({add, remove});
-  FarmToolBar::set_guide_hooks(
-      {add, remove, [](const std::string& id, const Node* node) { widgets().unregister_target(id, node); }});
 }
 
 }  // namespace tv::ui

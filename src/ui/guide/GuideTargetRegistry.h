@@ -48,9 +48,6 @@ class GuideTargetRegistry : public Trackable {
   void unregister(const std::string& target_id) { unregister_target(target_id); }
   Node* get_target(std::string_view target_id) const { return get_registered_target(target_id); }
 
-  /// Points the kit widgets (action lists, farm tool bar and plots) at the
-  /// process-wide registry; they enter their targets from then on.
-  static void install_widget_hooks();
   /// The instance the kit widgets register through.
   static GuideTargetRegistry& widgets();
 

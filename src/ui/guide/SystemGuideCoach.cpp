@@ -298,7 +298,15 @@ void SystemGuideCoach::layout() {
   card_->set_size({w, h});
   const Rect2 t = has_target_ ? target_rect_ : Rect2{};
   const Vec2 anchor = has_target_ ? t.pos + t.size * 0.5f : screen * 0.5f;
-  const bool above = has_target_ && anchor.y > 0.52f * screen.y;
+  // The card goes on the side of the target with room for it, so it never
+  // lies over what it points at.
+  bool above = has_target_ && anchor.y > 0.52f * screen.y;
+  if (has_target_) {
+    const float room_above = t.pos.y - 46.f - 36.f;
+    const float room_below = screen.y - t.end().y - 46.f - 36.f;
+    if (above && room_above < h && room_below > room_above) above = false;
+    if (!above && room_below < h && room_above > room_below) above = true;
+  }
   tail_down_ = above;
   const float x = std::clamp(anchor.x - w * 0.5f, 36.f, std::max(36.f, screen.x - w - 36.f));
   float y = above ? t.pos.y - h - 46.f : t.end().y + 46.f;

@@ -11,7 +11,6 @@
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/IHoldsSystemIntro.h"
 #include "ui/guide/SystemGuideCoach.h"
-#include "ui/routing/AppRouter.h"
 
 namespace tv::ui {
 namespace {
@@ -57,17 +56,6 @@ SystemGuideManager::SystemGuideManager() : Node(NODE_NAME) {}
 SystemGuideManager::~SystemGuideManager() { end_lifetime(); }
 
 void SystemGuideManager::_enter_tree() { load_intros(); }
-
-void SystemGuideManager::setup(AppRouter* router) {
-  std::weak_ptr<void> life = router != nullptr ? router->lifetime() : std::weak_ptr<void>{};
-  Host host;
-  host.current_screen_name = [router, life] {
-    return life.expired() ? std::string() : router->current_screen_name();
-  };
-  host.current_screen = [router, life] { return life.expired() ? nullptr : router->current_screen(); };
-  host.game_data_center = [router, life] { return life.expired() ? nullptr : router->game_data_center(); };
-  setup(std::move(host));
-}
 
 void SystemGuideManager::setup(Host host) {
   host_ = std::move(host);

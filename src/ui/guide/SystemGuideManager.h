@@ -35,7 +35,6 @@ class Control;
 
 namespace tv::ui {
 
-class AppRouter;
 class SystemGuideCoach;
 class SystemScanPopup;
 
@@ -62,7 +61,6 @@ class SystemGuideManager : public Node {
   SystemGuideManager();
   ~SystemGuideManager() override;
 
-  void setup(AppRouter* router);
   void setup(Host host);
   void on_route_entered(const std::string& route_name, gfx::Control* screen);
   void replay(const std::string& route_name);

@@ -41,6 +41,7 @@
 #include "ui/platform/PlatformService.h"
 #include "ui/routing/AppShell.h"
 #include "ui/routing/BottomNavBar.h"
+#include "ui/routing/GuideWidgetHooks.h"
 #include "ui/routing/MenuOverlayHost.h"
 #include "ui/routing/RewardedAdWiring.h"
 #include "ui/routing/RouteTable.h"
@@ -226,9 +227,14 @@ void AppRouter::mount_presenters() {
 // The first-session guide lives under the scene root for the whole run; the
 // per-screen intros are the router's own child.
 void AppRouter::mount_guides() {
-  GuideTargetRegistry::install_widget_hooks();
+  install_guide_widget_hooks();
   system_guides_ = make_child<SystemGuideManager>();
-  system_guides_->setup(this);
+  std::weak_ptr<void> life = lifetime();
+  SystemGuideManager::Host host;
+  host.current_screen_name = [this, life] { return life.expired() ? std::string() : current_screen_name(); };
+  host.current_screen = [this, life] { return life.expired() ? nullptr : current_screen(); };
+  host.game_data_center = [this, life] { return life.expired() ? nullptr : game_data_center(); };
+  system_guides_->setup(std::move(host));
   if (!project_settings::get_bool(GuideDirector::AUTO_START_SETTING, false) || get_tree() == nullptr) return;
   Node* root = get_tree()->root();
   if (GuideDirector::find(this) != nullptr) return;

@@ -132,11 +132,12 @@ class AppRouter : public gfx::Control, public IAppRouter, public PlatformBootGat
   bool navigation_in_progress() const { return navigation_in_progress_; }
 
   // --- what screens and widgets read ----------------------------------------------------
-  gfx::Control* current_screen() const;
+  gfx::Control* current_screen() const override;
   RoutedScreen* current_routed_screen() const;
   std::string current_screen_name() const override { return current_screen_name_; }
   const std::vector<HistoryEntry>& history_stack() const { return history_; }
-  GameDataCenter* game_data_center() const { return hub_; }
+  GameDataCenter* game_data_center() const override { return hub_; }
+  Signal<const std::string&>* route_changed_signal() override { return &route_changed; }
   /// Replaces the hub screens and presenters are given (rebinds presenters and coordinators).
   void set_game_data_center(GameDataCenter* hub);
   gfx::Control* screen_container() const;

@@ -15,6 +15,7 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/TempUserDir.h"
+#include "ui/routing/GuideWidgetHooks.h"
 
 namespace tv::ui {
 namespace {
@@ -46,6 +47,7 @@ const Value& sample_guide() {
 class GuideDirectorTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    install_guide_widget_hooks();  // as the app shell does: plots tell the guide of their taps
     project_settings::set(GuideDirector::AUTO_START_SETTING, true);
     ASSERT_TRUE(files::write_text("user://guide.json", sample_guide().dump()));
     mount_session();

@@ -16,6 +16,7 @@
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/guide/GuidedAppTest.h"
+#include "ui/guide/SystemGuideCoach.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -97,7 +98,8 @@ TEST_F(GuideOverlayTest, ATargetOffTheScreenOrHiddenDimsEverythingAndComesBackWh
   o->setup_step(Value{{"title", "试"}, {"wait", Value{{"type", "target_click"}}}}, button);
   h.frames(2);
   ASSERT_TRUE(o->has_active_highlight());
-  EXPECT_TRUE(o->card()->global_rect().pos.y < 500) << "a target in the lower half puts the card on top";
+  EXPECT_LT(o->card()->global_rect().end().y, o->get_cutout_rect().pos.y)
+      << "a target in the lower half puts the card above it";
   auto* top = dynamic_cast<gfx::Control*>(o->get_node("BlockerTop"));
   auto* right = dynamic_cast<gfx::Control*>(o->get_node("BlockerRight"));
   ASSERT_NE(top, nullptr);
@@ -122,6 +124,49 @@ TEST_F(GuideOverlayTest, ATargetOffTheScreenOrHiddenDimsEverythingAndComesBackWh
   h.frame();
   o->skip_guide();
   EXPECT_EQ(skips, 1);
+}
+
+// Wherever the target lies, neither the guide's card nor the intro coach's
+// card covers it, and both stay on the screen: a card over its own target
+// hides what the step is about, and one parked at the top hides the status.
+TEST_F(GuideOverlayTest, NeitherCardEverLiesOverItsTarget) {
+  struct Row {
+    const char* what;
+    gfx::Rect2 target;
+  };
+  const Row rows[] = {
+      {"the status bar at the top", {40, 40, 1000, 240}},
+      {"a row at the middle", {100, 900, 880, 120}},
+      {"the tool row at the foot", {40, 1650, 1000, 200}},
+      {"the crisis card's button", {560, 1460, 360, 80}},
+      {"a tall panel in the upper half", {40, 200, 1000, 1000}},
+      {"a tall panel in the lower half", {40, 800, 1000, 1000}},
+  };
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  auto* button = page->make_child<gfx::Button>("目标");
+  auto* o = h.mount(std::make_unique<GuideOverlay>());
+  auto* coach = h.mount(std::make_unique<SystemGuideCoach>());
+  const gfx::Rect2 screen{0, 0, 1080, 1920};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    button->set_position(row.target.pos);
+    button->set_size(row.target.size);
+    o->setup_step(Value{{"title", "试"}, {"body", "看这里。"}, {"wait", Value{{"type", "target_click"}}}},
+                  button);
+    coach->setup_step(Value{{"text", "这一排是今日的安排：看家人、做劳作、歇一歇让日子往前走。"}}, button, 1,
+                      3);
+    h.frames(3);
+    for (gfx::Control* card :
+         {static_cast<gfx::Control*>(o->card()), static_cast<gfx::Control*>(coach->card())}) {
+      const gfx::Rect2 r = card->global_rect();
+      EXPECT_TRUE(r.intersection(row.target).empty()) << card->name();
+      EXPECT_EQ(r.intersection(screen), r) << card->name();
+      // The status bar at the top (grain, water, health, stamina) stays
+      // readable unless the step is about something up there.
+      if (row.target.pos.y >= 600) EXPECT_GE(r.pos.y, 300) << card->name();
+    }
+  }
 }
 
 }  // namespace

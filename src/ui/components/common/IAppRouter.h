@@ -6,11 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 
 namespace tv {
+class GameDataCenter;
 class Node;
-}
+}  // namespace tv
 namespace tv::gfx {
 class Control;
 }
@@ -34,6 +36,11 @@ class IAppRouter {
   virtual gfx::Control* world_hub_back_button() const { return nullptr; }
   /// The route on screen ("" before the first).
   virtual std::string current_screen_name() const { return {}; }
+  /// The screen on show (nullptr before the first) and the game it plays.
+  virtual gfx::Control* current_screen() const { return nullptr; }
+  virtual GameDataCenter* game_data_center() const { return nullptr; }
+  /// Raised with the route's name each time a route is entered (nullptr when this router has none).
+  virtual Signal<const std::string&>* route_changed_signal() { return nullptr; }
   /// Whether the floating back button will show on `route`.
   virtual bool should_show_world_hub_back_button(std::string_view route) const {
     (void)route;

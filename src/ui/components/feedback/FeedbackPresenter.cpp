@@ -27,20 +27,15 @@ constexpr const char* XINHUO_MERGED_TITLE = "文明火种连燃";
 
 std::string resource_name(const std::string& key) {
   static const std::vector<std::pair<std::string, std::string>> names = {
-      {"grain_sheng", "余粮"},
-      {"water", "饮水"},
-      {"satiety", "饱食"},
-      {"energy", "体力"},
-      {"child_hunger", "丫丫饱腹"},
-      {"child_satiety", "丫丫饱腹"},
-      {"qingyi_relation", "vuz关系"},
-      {"village_attitude", "村望"},
-      {"labor", "劳力"},
-      {"hours_passed", "时辰"},
-      {"day", "天数"},
+      {"grain_sheng", "余粮"},      {"water", "饮水"},
+      {"satiety", "饱食"},          {"energy", "体力"},
+      {"child_hunger", "丫丫饱腹"}, {"child_satiety", "丫丫饱腹"},
+      {"village_attitude", "村望"}, {"labor", "劳力"},
+      {"hours_passed", "时辰"},     {"day", "天数"},
   };
   for (const auto& [k, name] : names)
     if (k == key) return name;
+  // Keys that carry a person's name (the wife's regard) read it from the catalogue.
   return PlayerFacingNames::safe_label(key, "状态变化");
 }
 

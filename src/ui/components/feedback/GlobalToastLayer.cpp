@@ -12,6 +12,7 @@
 #include "engine/gfx/TextLayout.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -111,6 +112,8 @@ void GlobalToastLayer::build_panel() {
     glyph->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
   frame_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // The milestone drawer keeps clear of the toast on screen.
+  frame_->set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
   frame_->hide();
   auto* margin = frame_->add_child(std::make_unique<gfx::MarginContainer>("ToastContentMargin"));
   margin->set_full_rect();
@@ -163,9 +166,53 @@ void GlobalToastLayer::layout_panel(const std::string& body) {
   frame_->set_anchor(gfx::Side::Bottom, 0);
   frame_->set_offset(gfx::Side::Left, -std::round(width / 2));
   frame_->set_offset(gfx::Side::Right, std::round(width / 2));
-  frame_->set_offset(gfx::Side::Top, 42);
-  frame_->set_offset(gfx::Side::Bottom, 42 + height);
+  const float vh = vp != nullptr ? vp->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
+  std::vector<gfx::Rect2> avoid, texts;
+  if (vp != nullptr) {
+    avoid = FeedbackClearance::keep_clear_rects(vp, frame_);
+    texts = page_text_rects(vp);
+  }
+  const float left = std::round(vw / 2 - width / 2);
+  const float top = toast_top(vh, height, left, left + width, avoid, texts);
+  frame_->set_offset(gfx::Side::Top, top);
+  frame_->set_offset(gfx::Side::Bottom, top + height);
   frame_->queue_layout();
+}
+
+float GlobalToastLayer::toast_top(float viewport_height, float height, float left, float right,
+                                  const std::vector<gfx::Rect2>& avoid,
+                                  const std::vector<gfx::Rect2>& texts) {
+  // Under the page's header, over none of `avoid`, and over as few of the
+  // page's texts as can be: the first such place going down.
+  const float lane = std::round(viewport_height * HEADER_SHARE);
+  const float bottom = viewport_height - TOAST_GAP;
+  float best = lane;
+  size_t best_covered = SIZE_MAX;
+  for (float top = lane; top + height <= bottom; top += TOAST_STEP) {
+    if (FeedbackClearance::clear_tops(top, height, left, right, top, top + height, avoid).empty()) continue;
+    const gfx::Rect2 box{left, top, right - left, height};
+    size_t covered = 0;
+    for (const gfx::Rect2& t : texts) covered += box.intersection(t).empty() ? 0 : 1;
+    if (covered < best_covered) best = top, best_covered = covered;
+    if (covered == 0) break;
+  }
+  return best;
+}
+
+std::vector<gfx::Rect2> GlobalToastLayer::page_text_rects(const gfx::Control* root) const {
+  // A plain walk: what shows a text where, leaving out hidden subtrees and this layer.
+  std::vector<gfx::Rect2> out;
+  std::vector<const gfx::Control*> stack{root};
+  while (!stack.empty()) {
+    const gfx::Control* c = stack.back();
+    stack.pop_back();
+    if (c == this || !c->is_visible()) continue;
+    if (!c->visible_text().empty()) out.push_back(c->global_rect());
+    for (size_t i = 0; i < c->get_child_count(); ++i)
+      if (const auto* child = dynamic_cast<const gfx::Control*>(c->get_child(int64_t(i))))
+        stack.push_back(child);
+  }
+  return out;
 }
 
 void GlobalToastLayer::show_next() {

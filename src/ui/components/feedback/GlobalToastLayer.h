@@ -1,6 +1,7 @@
 #pragma once
-// GlobalToastLayer: short titled messages shown one at a time at the top of
-// the screen. The app's instance is the child "GlobalToastLayer" of the
+// GlobalToastLayer: short titled messages shown one at a time under the
+// page's header band, clear of the guide's cards and result cards, where they
+// cover the fewest of the page's texts. The app's instance is the child "GlobalToastLayer" of the
 // feedback presenter; other code finds it by that name and class
 // (find_in_tree).
 //
@@ -17,6 +18,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Tween.h"
@@ -37,6 +39,10 @@ class GlobalToastLayer : public gfx::Control {
   static constexpr double FADE_IN = 0.18, HOLD = 2.2, FADE_OUT = 0.22;
   /// Inner margins of the frame around the title and body.
   static constexpr float CONTENT_LEFT = 152, CONTENT_TOP = 24, CONTENT_RIGHT = 30, CONTENT_BOTTOM = 22;
+  /// The top of the screen kept for page headers; toasts start below it.
+  static constexpr float HEADER_SHARE = 0.16f;
+  static constexpr float TOAST_GAP = 16.f;
+  static constexpr float TOAST_STEP = 24.f;
 
   struct Entry {
     std::string title, body, severity, key;
@@ -50,6 +56,11 @@ class GlobalToastLayer : public gfx::Control {
   static float panel_height(std::string_view body, float viewport_width);
   /// The first node named GlobalToastLayer of this class under `root`, or nullptr.
   static GlobalToastLayer* find_in_tree(Node* root);
+  /// Where a toast of `height` spanning left..right starts: below the header
+  /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
+  /// `texts` (the first such place going down).
+  static float toast_top(float viewport_height, float height, float left, float right,
+                         const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts);
 
   GlobalToastLayer();
 
@@ -66,6 +77,7 @@ class GlobalToastLayer : public gfx::Control {
   void show_next();
   void build_panel();
   void layout_panel(const std::string& body);
+  std::vector<gfx::Rect2> page_text_rects(const gfx::Control* root) const;
 
   std::deque<Entry> queue_;
   Entry current_;

@@ -1,9 +1,13 @@
 #include "ui/components/milestone/MilestonePopup.h"
 
+#include <cmath>
+
+#include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -29,6 +33,8 @@ std::string MilestonePopup::body_text(const Value& milestone) {
 }
 
 MilestonePopup::MilestonePopup(std::string name) : PanelContainer(std::move(name)) {
+  // A toast keeps clear of the drawer on screen.
+  set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_FAMINE_RED);
   box.set_corner_radius_all(20);
   box.set_border_width_all(3);
@@ -73,6 +79,7 @@ void MilestonePopup::show_next() {
     return;
   }
   showing_ = true;
+  place_frames_ = 0;  // placed on its first frame
   const Value milestone = std::move(queue_.front());
   queue_.pop_front();
   const std::string line = category_line(get_string(milestone, "category"));
@@ -115,12 +122,25 @@ void MilestonePopup::_gui_input(const gfx::InputEvent& e) {
 }
 
 void MilestonePopup::_process(double) {
-  // Centred on its anchor line at the height of its content.
+  // At the height of its content, centred on its anchor line, unless that
+  // lies over a result card, a guide card or the toast on screen: then the
+  // nearest place clear of them.
   if (!is_visible()) return;
   const float h = get_combined_minimum_size().y;
-  if (offset(gfx::Side::Top) != -std::round(h / 2)) {
-    set_offset(gfx::Side::Top, -std::round(h / 2));
-    set_offset(gfx::Side::Bottom, std::round(h / 2));
+  // The tree walk is not free: the place is looked at again every few frames.
+  if (++place_frames_ % PLACE_EVERY_FRAMES != 1 && std::abs(size().y - h) < 0.5f) return;
+  const auto* parent = dynamic_cast<const gfx::Control*>(get_parent());
+  const gfx::Rect2 area = parent != nullptr ? parent->global_rect() : global_rect();
+  const float line = area.pos.y + area.size.y * anchor(gfx::Side::Top);
+  const float wanted = line - std::round(h / 2);
+  const gfx::Rect2 own = global_rect();
+  const std::vector<float> tops = FeedbackClearance::clear_tops(
+      wanted, h, own.pos.x, own.end().x, area.pos.y + EDGE, area.end().y - EDGE,
+      FeedbackClearance::keep_clear_rects(get_tree() != nullptr ? get_tree()->root() : nullptr, this));
+  const float top = std::round((tops.empty() ? wanted : tops.front()) - line);
+  if (offset(gfx::Side::Top) != top || offset(gfx::Side::Bottom) != top + h) {
+    set_offset(gfx::Side::Top, top);
+    set_offset(gfx::Side::Bottom, top + h);
   }
 }
 

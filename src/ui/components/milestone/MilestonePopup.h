@@ -1,6 +1,7 @@
 #pragma once
 // MilestonePopup: the drawer announcing a reached milestone: a centred
-// parchment panel with a category line, a title and a body, shown 0.3 s in,
+// parchment panel (moved aside when a result card, a guide card or the toast
+// on screen lies there; FeedbackClearance) with a category line, a title and a body, shown 0.3 s in,
 // 4.0 s held, 0.18 s out (4.48 s untouched), dismissed early by a tap.
 // Milestones queue up and show one after another, each with its opening
 // sound. The app's drawer is the presenter's child "GlobalMilestonePopup".
@@ -27,6 +28,9 @@ class MilestonePopup : public gfx::PanelContainer {
   static constexpr double AUTO_DISMISS_DELAY = 4.0;
   static constexpr double SLIDE_DURATION = 0.3;
   static constexpr double FADE_OUT_DURATION = SLIDE_DURATION * 0.6;
+  /// Kept from the screen's top and bottom edges when it moves aside.
+  static constexpr float EDGE = 24.f;
+  static constexpr int PLACE_EVERY_FRAMES = 6;
 
   /// The category line of a category ("" when it has none).
   static std::string category_line(std::string_view category);
@@ -57,6 +61,7 @@ class MilestonePopup : public gfx::PanelContainer {
 
   std::deque<Value> queue_;
   bool showing_ = false;
+  int place_frames_ = 0;
   gfx::Label* category_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* body_ = nullptr;

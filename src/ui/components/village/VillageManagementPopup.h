@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/core/Value.h"
-#include "ui/screens/world_hub/WorldHubPopups.h"
+#include "ui/components/world_hub/HubPopupContracts.h"
 
 namespace tv::gfx {
 class Button;

@@ -38,7 +38,8 @@ namespace tv::ui {
 
 class PersistentWorldHUD : public KitWidget<gfx::PanelContainer> {
  public:
-  static constexpr const char* DEFAULT_OPERATOR = "zu";
+  // A word, not a person: the hub view always names the operator from the catalogue.
+  static constexpr const char* DEFAULT_OPERATOR = "当家";
   static constexpr const char* DEFAULT_AVATAR = "assets/images/transparent/00_npc/000_ShenLin.png";
   static constexpr const char* SUN_ICON = "assets/images/transparent/02_survival/045_weather_sun.png";
   static constexpr const char* FOOD_ICON = "assets/images/world_hub/interact/pack7_hud_icon_grain.png";

@@ -30,8 +30,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/world_hub/HubPopupContracts.h"
 #include "ui/routing/RoutedScreen.h"
-#include "ui/screens/world_hub/WorldHubPopups.h"
 
 namespace tv {
 class GameDataCenter;

@@ -488,7 +488,8 @@ void StorageScreen::open_library() {
   library_->show_library(overview);
   if (hub_ != nullptr && !get_bool(overview, "library_vo_played")) {
     library_->play_first_open_voice();
-    hub_->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}});
+    // Bookkeeping of the first opening: nothing for a toast to report.
+    hub_->dispatch(Value{{"type", "xinhuo.mark_library_vo_played"}, {"feedback_mode", "silent"}});
     overview["library_vo_played"] = true;
   }
 }

@@ -109,6 +109,30 @@ void HubRestPanel::apply_view(const Value& view) {
       ->tinted(UIStyle::COLOR_LIFE_GREEN)
       ->wrapping();
 
+  // What stops the night, or what it would cost, before anything else.
+  const struct {
+    bool shown;
+    const char* node;
+    const char* title;
+    std::string body;
+  } alerts[] = {
+      {R::flag(view, "rest_locked"), "RestLockedCard", "此刻还歇不下", R::text(view, "rest_locked_reason")},
+      {R::flag(view, "fatal_night"), "FatalNightCard", "这一夜熬不过去", R::text(view, "fatal_warning")},
+  };
+  for (const auto& alert : alerts) {
+    if (!alert.shown || alert.body.empty()) continue;
+    auto* box = content_->make_child<gfx::PanelContainer>(alert.node);
+    box->set_style(HomePopupStyle::warning_card());
+    auto* alert_col = box->make_child<gfx::VBoxContainer>("AlertColumn");
+    KitText::add(alert_col, TextRole::Tag, alert.title, "AlertTitle")
+        ->tinted(UIStyle::COLOR_FAMINE_RED)
+        ->wrapping();
+    KitText::add(alert_col, TextRole::Body, alert.body, "AlertBody")
+        ->sized(24)
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
+  }
+
   auto* results = card(content_, "OverdayResultsCard");
   auto* col = results->make_child<gfx::VBoxContainer>("ResultsColumn");
   col->set_separation(8);
@@ -154,7 +178,7 @@ void HubRestPanel::apply_view(const Value& view) {
       ->wrapping();
   KitText::add(warn_col, TextRole::Body,
                R::text(view, "starvation_warning_body",
-                       "歇息会立即跨日结算，家庭消耗与家人状态会变化；vuz关系按实际行动结算。"),
+                       "歇息会立即跨日结算，家庭消耗与家人状态会变化；家人关系按实际行动结算。"),
                "WarnBody")
       ->sized(24)
       ->tinted(UIStyle::COLOR_MUD_WALL)
@@ -227,10 +251,11 @@ void HubFamilyStatusPanel::apply_view(const Value& view) {
     const char* status;
     const char* desc;
   };
+  // The view names each person from the catalogue; without it, a kinship word.
   const Person people[] = {
-      {"PlayerCard", "player", "zu（你）", "力竭", "danger", "当前多数劳作会因体力不足而无法执行。"},
-      {"YayaCard", "yaya", "doz", "极饿", "danger", "饱腹、饮水与健康均归家人。"},
-      {"GuCard", "gu", "vuz", "松动", "warning", "部分生存行动与歇息结果会改变关系值。"},
+      {"PlayerCard", "player", "当家（你）", "力竭", "danger", "当前多数劳作会因体力不足而无法执行。"},
+      {"YayaCard", "yaya", "幺妹", "极饿", "danger", "饱腹、饮水与健康均归家人。"},
+      {"GuCard", "gu", "发妻", "松动", "warning", "部分生存行动与歇息结果会改变关系值。"},
   };
   for (const Person& p : people) {
     const Value& who = R::section(view, p.key);

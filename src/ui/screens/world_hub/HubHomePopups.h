@@ -15,7 +15,7 @@
 // BottomCloseButton.
 
 #include "ui/components/kit/KitWidget.h"
-#include "ui/screens/world_hub/WorldHubPopups.h"
+#include "ui/components/world_hub/HubPopupContracts.h"
 
 namespace tv::gfx {
 class Button;

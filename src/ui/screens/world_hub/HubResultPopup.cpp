@@ -15,6 +15,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PopupShell.h"
@@ -66,6 +67,8 @@ void HubResultPopup::build() {
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   card_ = center->make_child<gfx::PanelContainer>("CardRoot");
+  // A milestone or a toast never lies over the result the player reads.
+  card_->set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
   box.content_margin = {36, 30, 36, 30};
   card_->set_style(box);

@@ -295,11 +295,12 @@ void LocalGatheringPopup::add_action_card(const Value& action, bool compact) {
   row->set_separation(18);
   auto* frame = row->make_child<gfx::PanelContainer>("LaborThumbFrame");
   frame->set_style(HomePopupStyle::soft_row());
-  frame->set_custom_minimum_size(compact ? gfx::Vec2{132, 296} : gfx::Vec2{190, 172});
+  // A slimmer picture leaves the texts room for a whole line of yield.
+  frame->set_custom_minimum_size(compact ? gfx::Vec2{132, 296} : gfx::Vec2{160, 172});
   frame->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   const std::string title = R::text(action, "title", "今日劳作");
   auto* picture = frame->make_child<HubIcon>("LaborIllustration", text_left(title, 1));
-  picture->set_custom_minimum_size(compact ? gfx::Vec2{124, 288} : gfx::Vec2{182, 164});
+  picture->set_custom_minimum_size(compact ? gfx::Vec2{124, 288} : gfx::Vec2{152, 164});
   picture->set_square(true);
   picture->set_disc_color(available ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_DISABLED);
   picture->set_picture(thumb_path(id), text_left(title, 1));

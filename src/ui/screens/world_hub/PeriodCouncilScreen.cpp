@@ -296,7 +296,12 @@ gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const
   auto* panel = parent->make_child<gfx::PanelContainer>("Card" + name);
   panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   panel->set_style(option_box(active));
-  auto* row = panel->make_child<gfx::HBoxContainer>("OptionRow");
+  // The mark, the title and the stamp share a row; the body runs the card's
+  // whole width under them, so a narrow column leaves no word alone on a line.
+  auto* column = panel->make_child<gfx::VBoxContainer>("OptionColumn");
+  column->set_separation(4);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* row = column->make_child<gfx::HBoxContainer>("OptionRow");
   row->set_separation(10);
   row->set_mouse_filter(gfx::MouseFilter::Ignore);
   KitText::add(row, TextRole::Tag, active ? "●" : "○", "Mark")
@@ -307,11 +312,6 @@ gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   texts->set_mouse_filter(gfx::MouseFilter::Ignore);
   KitText::add(texts, TextRole::Tag, title, "OptionTitle")->sized(26)->wrapping();
-  if (!body.empty())
-    KitText::add(texts, TextRole::Body, body, "OptionBody")
-        ->sized(22)
-        ->tinted(UIStyle::COLOR_MUD_WALL)
-        ->wrapping();
   if (active) {
     auto* stamp = row->make_child<HubIcon>("ChosenStamp", "定");
     stamp->set_custom_minimum_size({48, 48});
@@ -319,6 +319,11 @@ gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const
     stamp->set_disc_color(UIStyle::COLOR_STAMP_RED);
     stamp->set_picture(CHOSEN_STAMP_ART, "定");
   }
+  if (!body.empty())
+    KitText::add(column, TextRole::Body, body, "OptionBody")
+        ->sized(22)
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
   auto* b = panel->make_child<gfx::Button>("", name);
   b->set_focus_mode(gfx::FocusMode::None);
   b->set_mouse_filter(gfx::MouseFilter::Pass);

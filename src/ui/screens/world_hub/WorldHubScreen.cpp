@@ -17,10 +17,8 @@
 #include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
-#include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
-#include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/Platform.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
@@ -28,12 +26,9 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
-#include "ui/components/cards/StandardErrorCard.h"
-#include "ui/components/feedback/GlobalToastLayer.h"
-#include "ui/components/kit/ButtonLook.h"
-#include "ui/components/kit/PopupShell.h"
-#include "ui/components/popups/ResourceLedgerPopup.h"
 #include "ui/components/transitions/RestDayTransition.h"
+#include "ui/components/world_hub/HubContextStrip.h"
+#include "ui/components/world_hub/HubHotspotLayer.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/components/world_hub/PersistentWorldHUD.h"
 #include "ui/components/world_hub/PrimaryCrisisPanel.h"
@@ -46,7 +41,7 @@
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteTable.h"
-#include "ui/screens/world_hub/HouseholdEventPopup.h"
+#include "ui/screens/world_hub/HubPopupHost.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
 #include "ui/screens/world_hub/LocalGatheringPopup.h"
 #include "ui/screens/world_hub/WorldHubPopups.h"
@@ -66,12 +61,11 @@ using R = ViewReads;
 constexpr const char* LAYER_NODES[3] = {"HomeSceneLayer", "ManorSceneLayer", "WorldSceneLayer"};
 constexpr const char* LAYER_TITLES[3] = {"家", "庄园", "世界"};
 constexpr int Z_RESULT_POPUP = 500;
+constexpr int Z_REST_TRANSITION = 400;
 constexpr int Z_MODAL = 220;
 constexpr int Z_CHRONICLE = 130;
 constexpr int Z_XINHUO = 100;
-constexpr int Z_MARKER = 90;
 constexpr int Z_HOTSPOT_HOST = 80;
-constexpr const char* XINHUO_SHORTCUT_META = "world_hub_xinhuo_shortcut";
 
 struct VideoRow {
   const char* layer;
@@ -85,56 +79,6 @@ constexpr VideoRow VIDEOS[] = {
     {"manor", "", "village_sl.ogv", "village_gqy.ogv"},
     {"world", "", "world_sl.ogv", "world_gqy.ogv"},
 };
-
-struct Ring {
-  const char* id;
-  const char* texture;
-};
-constexpr Ring RINGS[] = {
-    {"water_jar", "world_hub/interact/hotspot_ring_water.png"},
-    {"rice_jar", "world_hub/interact/hotspot_ring_grain.png"},
-    {"stove", "world_hub/interact/hotspot_ring_flame.png"},
-    {"xinhuo", "transparent/27_system/xinhuo_029.png"},
-    {"home_door", "world_hub/interact/marker_pin.png"},
-    {"gu_qingyi", "world_hub/interact/hotspot_ring_empty.png"},
-    {"shen_ling", "world_hub/interact/hotspot_ring_empty.png"},
-    {"farm", "world_hub/interact/pack_manor_farm.png"},
-    {"workshop", "world_hub/interact/pack_manor_workshop.png"},
-    {"tea_house", "world_hub/interact/pack_manor_tea_house.png"},
-    {"warehouse", "world_hub/interact/pack_manor_warehouse.png"},
-    {"trade", "world_hub/interact/pack_manor_trade.png"},
-    {"construction", "transparent/23_assetV2/badge_construction_fence_hammer.png"},
-    {"roster", "transparent/23_assetV2/icon_recruit_villagers.png"},
-    {"riverbed", "world_hub/interact/pack_hotspot_riverbed.png"},
-    {"county", "world_hub/interact/pack_hotspot_county.png"},
-    {"back_mountain", "world_hub/interact/pack_hotspot_back_mountain.png"},
-    {"wilderness", "world_hub/interact/pack_hotspot_wilderness.png"},
-};
-constexpr const char* ALERT_TEXTURE = "assets/images/world_hub/interact/pack_manor_alert_small.png";
-
-struct ActionIcon {
-  const char* id;
-  const char* path;
-};
-constexpr ActionIcon ACTION_ICONS[] = {
-    {"family", "assets/images/world_hub/interact/action_icon_family.png"},
-    {"labor", "assets/images/world_hub/interact/action_icon_work.png"},
-    {"rest", "assets/images/world_hub/interact/action_icon_rest.png"},
-    {"population_labor", "assets/images/transparent/23_assetV2/icon_labor_assignment_duo.png"},
-    {"industry_ledger", "assets/images/transparent/23_assetV2/icon_village_affairs_scroll.png"},
-    {"farm", "assets/images/transparent/23_assetV2/building_farm_plot.png"},
-    {"workshop", "assets/images/transparent/23_assetV2/building_kiln_workshop.png"},
-    {"construction", "assets/images/transparent/23_assetV2/icon_construction_scaffold_tools.png"},
-    {"village_risk", "assets/images/transparent/23_assetV2/badge_warning_triangle.png"},
-    {"nearby", "assets/images/world_hub/interact/pack_compass.png"},
-    {"supplies", "assets/images/transparent/23_assetV2/building_granary_storehouse.png"},
-    {"market", "assets/images/transparent/36_currency/copper_coin.png"},
-};
-constexpr const char* DEFAULT_ACTION_ICON = "assets/images/transparent/23_assetV2/seal_knowledge_mark.png";
-
-bool one_of(std::string_view s, std::initializer_list<std::string_view> list) {
-  return std::find(list.begin(), list.end(), s) != list.end();
-}
 
 AudioManagerClass* audio_of(const Node* n) { return AudioManagerClass::find(n); }
 
@@ -193,58 +137,6 @@ std::string WorldHubScreen::atmosphere_context(const std::string& layer, const s
   return "world_hub_" + l;
 }
 
-gfx::Rect2 WorldHubScreen::hotspot_rect(const Value& record) {
-  const Value* r = find(record, "rect");
-  if (r == nullptr) return {};
-  if (r->is_array() && r->size() >= 4)
-    return {float(as_float((*r)[0])), float(as_float((*r)[1])), float(as_float((*r)[2])),
-            float(as_float((*r)[3]))};
-  if (r->is_object())
-    return {float(get_float(*r, "x")), float(get_float(*r, "y")),
-            float(get_float(*r, "w", get_float(*r, "width"))),
-            float(get_float(*r, "h", get_float(*r, "height")))};
-  return {};
-}
-
-gfx::Vec2 WorldHubScreen::marker_size(const Value& record) {
-  const Value* given = find(record, "marker_size");
-  if (given != nullptr && given->is_array() && given->size() >= 2)
-    return {float(as_float((*given)[0])), float(as_float((*given)[1]))};
-  const std::string id = R::text(record, "id");
-  if (one_of(id, {"farm", "workshop", "warehouse", "trade", "tea_house"})) return {118, 378};
-  if (id == "construction") return {150, 210};
-  if (id == "roster") return {160, 160};
-  if (one_of(id, {"county", "back_mountain", "riverbed", "wilderness"})) return {108, 248};
-  if (id == "home_door") return {122, 178};
-  if (id == "xinhuo") return {XINHUO_SHORTCUT_SIZE, XINHUO_SHORTCUT_SIZE};
-  return {176, 136};
-}
-
-bool WorldHubScreen::picture_named(const std::string& hotspot_id) {
-  return one_of(hotspot_id, {"farm", "workshop", "warehouse", "trade", "tea_house", "riverbed", "county",
-                             "back_mountain", "wilderness"});
-}
-
-std::string WorldHubScreen::marker_label(const Value& record, const Value& home_layer,
-                                         const std::string& op) {
-  const std::string id = R::text(record, "id");
-  if (id == "water_jar") return fmt("水缸 · %s", R::flag(home_layer, "water_full") ? "有水" : "见底");
-  if (id == "rice_jar") return fmt("米缸 · %s", R::flag(home_layer, "grain_full") ? "尚有余粮" : "空");
-  if (id == "stove") return fmt("灶台 · %s", R::flag(home_layer, "stove_lit") ? "燃着" : "冷灶");
-  if (id == "xinhuo")
-    return R::flag(home_layer, "xinhuo_activated") ? fmt("%d点", R::whole(home_layer, "xinhuo_points", 0))
-                                                   : std::string("未醒");
-  if (id == "gu_qingyi") return normalize_operator(op) == WorldHubViewModel::OPERATOR_GU ? "zu" : "vuz";
-  if (id == "shen_ling") return "zu";
-  return R::text(record, "label", "查看");
-}
-
-std::string WorldHubScreen::ring_texture(const std::string& hotspot_id) {
-  for (const Ring& r : RINGS)
-    if (hotspot_id == r.id) return std::string("assets/images/") + r.texture;
-  return "assets/images/world_hub/interact/hotspot_ring_empty.png";
-}
-
 std::string WorldHubScreen::hotspot_sound(const Value& record) {
   const std::string id = R::text(record, "id");
   if (id == "water_jar" || id == "xinhuo") return "popup";
@@ -254,35 +146,6 @@ std::string WorldHubScreen::hotspot_sound(const Value& record) {
   if (has(record, "target_layer")) return "";
   if (R::text(record, "target_route") == "quest_journal") return "page";
   return "click";
-}
-
-Value WorldHubScreen::context_actions(const std::string& layer, bool monthly) {
-  Value actions = WorldHubViewModel::context_actions_for_layer(layer);
-  if (!monthly) return actions;
-  for (Value& a : actions) {
-    const std::string id = R::text(a, "id");
-    if (id == "rest") {
-      a["title"] = "推进一旬";
-      a["description"] = "合上这一旬的账页，岁月往前十日";
-    } else if (id == "labor") {
-      a["id"] = "monthly_council";
-      a["title"] = "月度议事";
-      a["description"] = "定本旬侧重，看整月营生";
-      a["execute_mode"] = "navigate";
-      a["target_route"] = "period_council";
-      a.erase("focus_id");
-    }
-  }
-  return actions;
-}
-
-std::string WorldHubScreen::action_icon(const Value& action) {
-  const std::string own = R::text(action, "icon");
-  if (!own.empty()) return own;
-  const std::string id = R::text(action, "id");
-  for (const ActionIcon& row : ACTION_ICONS)
-    if (id == row.id) return row.path;
-  return DEFAULT_ACTION_ICON;
 }
 
 bool WorldHubScreen::should_read_mainline_result_directly(const Value& mainline) {
@@ -401,28 +264,22 @@ void WorldHubScreen::build() {
   dock->set_mouse_filter(gfx::MouseFilter::Ignore);
   crisis_ = dock->make_child<PrimaryCrisisPanel>();
   crisis_->set_unique_name_in_scene(true);
-  auto* strip = dock->make_child<gfx::HBoxContainer>("ContextActionStrip");
-  strip->set_separation(12);
-  strip->set_mouse_filter(gfx::MouseFilter::Ignore);
-  strip->set_unique_name_in_scene(true);
-  context_strip_ = strip;
-  for (int i = 0; i < CONTEXT_BUTTONS; ++i) {
-    std::unique_ptr<ActionChoiceButton> made = ActionChoiceButton::instantiate();
-    made->set_name("ContextAction" + std::to_string(i + 1));
-    ActionChoiceButton* b = strip->add_child(std::move(made));
-    b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    b->emit_locked_actions = true;
-    b->hide();
-    context_buttons_.push_back(b);
-  }
+  context_strip_ = dock->make_child<HubContextStrip>();
+  context_strip_->set_unique_name_in_scene(true);
   switcher_ = dock->make_child<SceneLayerSwitcher>();
   switcher_->set_unique_name_in_scene(true);
 
-  modal_host_ = make_child<gfx::Control>("ModalHost");
-  modal_host_->set_full_rect();
-  modal_host_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  modal_host_ = make_child<HubPopupHost>();
   modal_host_->set_z_index(Z_MODAL);
   modal_host_->set_unique_name_in_scene(true);
+  HubPopupHost::Host host;
+  host.game = [this] { return hub_; };
+  host.dispatch = [this](const Value& command, bool from_labour) { dispatch_and_show(command, from_labour); };
+  host.navigate = [this](const std::string& route, const Value& params) { navigate_or_apply(route, params); };
+  host.show_result = [this](const Value& result) { show_action_result(result, false); };
+  host.route_state = [this] { return route_state(); };
+  host.set_underlay = [this](bool visible) { set_underlay_visible(visible); };
+  modal_host_->set_host(std::move(host));
   built_ = true;
 }
 
@@ -446,13 +303,12 @@ void WorldHubScreen::_ready() {
   switcher_->layer_selected.connect(this, [this](const std::string& layer) { set_layer(layer); });
   hud_->operator_switch_requested.connect(this, [this] { toggle_operator(); });
   hud_->chronicle_requested.connect(this, [this] {
-    open_modal_page("quest_journal", Value{{"active_tab", "main"}});
+    modal_host_->open_modal_page("quest_journal", Value{{"active_tab", "main"}});
   });
-  hud_->food_ledger_requested.connect(this, [this] { open_ledger_popup(false); });
-  hud_->water_ledger_requested.connect(this, [this] { open_ledger_popup(true); });
+  hud_->food_ledger_requested.connect(this, [this] { modal_host_->open_ledger_popup(false); });
+  hud_->water_ledger_requested.connect(this, [this] { modal_host_->open_ledger_popup(true); });
   crisis_->action_requested.connect(this, [this](const Value& action) { execute_action(action); });
-  for (ActionChoiceButton* b : context_buttons_)
-    b->action_selected.connect(this, [this](const Value& action) { execute_action(action); });
+  context_strip_->action_selected.connect(this, [this](const Value& action) { execute_action(action); });
   crisis_->resized.connect(this, [this] { schedule_chronicle_reflow(); });
   hud_->resized.connect(this, [this] {
     schedule_chronicle_reflow();
@@ -517,7 +373,7 @@ Value WorldHubScreen::route_state() const {
   for (const auto& [node, route] :
        {std::pair<const char*, const char*>{"HouseholdLedgerPopup", "household_ledger"},
         {"QuestJournalPopup", "quest_journal"}}) {
-    gfx::Control* page = modal_child(node);
+    gfx::Control* page = modal_host_->modal_child(node);
     if (page == nullptr) continue;
     Value page_state = Value::object();
     if (auto* routed = dynamic_cast<RoutedScreen*>(page))
@@ -535,13 +391,14 @@ void WorldHubScreen::restore_requested_pages(const Value& params, bool modal_pag
     if (route == "household_ledger" || route == "quest_journal") {
       const Value page_params = R::copy_dict(params, "modal_params");
       call_deferred([this, route, page_params] {
-        if (is_inside_tree()) open_modal_page(route, page_params);
+        if (is_inside_tree()) modal_host_->open_modal_page(route, page_params);
       });
     }
   }
   if (R::flag(params, "open_local_gathering")) request_local_gathering(focus_);
-  if (R::text(params, "focus_id") == "recruit_worker" && !modal_open())
-    call_deferred([this] { open_village_management_popup("population_labor", "recruit_worker"); });
+  if (R::text(params, "focus_id") == "recruit_worker" && !modal_host_->modal_open())
+    call_deferred(
+        [this] { modal_host_->open_village_management_popup("population_labor", "recruit_worker"); });
 }
 
 bool WorldHubScreen::apply_internal_route_params(const Value& params_in) {
@@ -581,7 +438,7 @@ bool WorldHubScreen::handle_system_back() {
     result_popup_->close();
     return true;
   }
-  if (modal_open()) {
+  if (modal_host_->modal_open()) {
     auto* last = dynamic_cast<gfx::Control*>(modal_host_->get_child(-1));
     if (last != nullptr) {
       last->hide();
@@ -642,7 +499,7 @@ void WorldHubScreen::apply_hub_view() {
   layers_->show_layer(layer_, false);
   sync_video_playback();
   switcher_->select_layer(layer_);
-  setup_context_actions(layer_);
+  context_strip_->setup(R::list(R::section(hub_view_, "layer_actions"), layer_));
   rebuild_hotspots();
   update_layer_chrome();
   apply_weather_light();
@@ -813,7 +670,7 @@ void WorldHubScreen::on_layer_changed(const std::string& layer_id) {
   crisis_->setup(R::section(hub_view_, "crisis"));
   GuideTargetRegistry::widgets().register_target("hub_crisis_action", crisis_->action_button());
   GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, crisis_->action_button());
-  setup_context_actions(layer_);
+  context_strip_->setup(R::list(R::section(hub_view_, "layer_actions"), layer_));
   rebuild_hotspots();
   update_layer_chrome();
   if (AudioManagerClass* audio = audio_of(this)) audio->play_ui_switch();
@@ -929,24 +786,21 @@ void WorldHubScreen::toggle_operator() {
 // ============================================================================
 
 void WorldHubScreen::rebuild_hotspots() {
-  hotspot_lookup_ = Value::object();
-  hotspot_order_.clear();
   const int index = SceneLayerController::index_of(layer_);
   gfx::Control* host = layer_nodes_[index].hotspots;
   // Markers of the other layers go too: only the shown layer's can be pressed.
   for (LayerNodes& n : layer_nodes_) {
-    n.hotspots->set_visible(!modal_open());
+    n.hotspots->set_visible(!modal_host_->modal_open());
     n.hotspots->set_z_index(Z_HOTSPOT_HOST);
     for (Node* child : n.hotspots->get_children()) discard(n.hotspots, child);
   }
   for (Node* child : safe_root_->get_children()) {
     auto* b = dynamic_cast<gfx::Button*>(child);
-    if (b != nullptr && (starts_with(b->name(), "Hotspot_xinhuo") || b->has_meta(XINHUO_SHORTCUT_META)))
+    if (b != nullptr &&
+        (starts_with(b->name(), "Hotspot_xinhuo") || b->has_meta(HubHotspotLayer::SHORTCUT_META)))
       discard(safe_root_, b);
   }
   const Value& layer = R::section(R::section(hub_view_, "layers"), layer_);
-  const Value& home_layer = R::section(R::section(hub_view_, "layers"), "home");
-  int built = 0;
   Value records = R::list(layer, "hotspots");
   // The manor layer's way to the village overview page (the route alone folds back into this layer).
   if (layer_ == "manor")
@@ -955,123 +809,23 @@ void WorldHubScreen::rebuild_hotspots() {
                             {"rect", {{"x", 0.05}, {"y", 0.4}, {"width", 0.22}, {"height", 0.14}}},
                             {"target_route", "village_overview"},
                             {"params", {{"_world_hub_passthrough", true}}}});
-  for (const Value& record : records) {
-    if (!record.is_object() || R::text(record, "id").empty()) continue;
-    const std::string id = R::text(record, "id");
-    if (!has(hotspot_lookup_, id)) hotspot_order_.push_back(id);
-    hotspot_lookup_[id] = record;
-    gfx::Button* marker = build_marker(record, home_layer);
-    GuideTargetRegistry::widgets().register_target("hotspot_" + id, marker);
-    ++built;
-    if (id == "xinhuo") {
-      marker->set_meta(XINHUO_SHORTCUT_META, true);
-      safe_root_->add_child(std::unique_ptr<gfx::Button>(marker));
-      continue;
-    }
-    const Rect2 r = hotspot_rect(record);
-    const Vec2 marker_px = marker_size(record);
-    marker->set_anchor(gfx::Side::Left, r.pos.x + r.size.x / 2);
-    marker->set_anchor(gfx::Side::Right, r.pos.x + r.size.x / 2);
-    marker->set_anchor(gfx::Side::Top, r.pos.y + r.size.y / 2);
-    marker->set_anchor(gfx::Side::Bottom, r.pos.y + r.size.y / 2);
-    marker->set_offset(gfx::Side::Left, -marker_px.x / 2);
-    marker->set_offset(gfx::Side::Right, marker_px.x / 2);
-    marker->set_offset(gfx::Side::Top, -marker_px.y / 2);
-    marker->set_offset(gfx::Side::Bottom, marker_px.y / 2);
-    host->add_child(std::unique_ptr<gfx::Button>(marker));
-  }
+  const float scene_w = scene_root_->size().x > 1 ? scene_root_->size().x : 1080.f;
+  const int built = hotspots_.rebuild(records, host, safe_root_, scene_w, this,
+                                      [this](const std::string& id) { activate_hotspot(id); });
   place_xinhuo_shortcut();
   if (gfx::Platform::shared().is_mobile())
     log::info(fmt("[WorldHub] layer=%s hotspots=%d viewport=%sx%s", layer_, built, size().x, size().y));
 }
 
-gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home_layer) {
-  const std::string id = R::text(record, "id");
-  const std::string label = R::text(record, "label", "查看");
-  auto* b = new gfx::Button("", "Hotspot_" + id);
-  b->set_mouse_filter(gfx::MouseFilter::Stop);
-  b->set_focus_mode(gfx::FocusMode::None);
-  b->set_tooltip_text(label);
-  b->set_meta("ui_sound", "silent");
-  b->set_default_cursor_shape(gfx::CursorShape::PointingHand);
-  ButtonLook::bare().apply(b);
-  b->set_z_index(Z_MARKER);
-  b->pressed.connect(this, [this, id] { activate_hotspot(id); });
-  const bool baked = picture_named(id);
-  auto* ring = b->make_child<HubIcon>("Ring", text_left(label, 1));
-  ring->set_full_rect();
-  ring->set_z_index(1);
-  if (!ring->set_picture(ring_texture(id), text_left(label, 1))) {
-    // The ring picture is missing: a gold-rimmed disc with the place's first
-    // character; a picture that carries its name becomes a hanging sign.
-    ring->set_disc_color(UIStyle::COLOR_OLD_WOOD.with_alpha(0.82f));
-    if (baked) {
-      ring->set_square(true);
-      // Two characters fit the sign: "后山", "河床", "县城".
-      std::string vertical;
-      for (char32_t cp : utf8_decode(text_left(label, 2)))
-        vertical += (vertical.empty() ? "" : "\n") + utf8_encode(cp);
-      ring->set_glyph(vertical);
-    }
-  }
-  if (R::flag(record, "alert")) {
-    auto* alert = b->make_child<HubIcon>("Alert", "");
-    alert->set_anchor(gfx::Side::Left, 0.66f);
-    alert->set_anchor(gfx::Side::Right, 1.07f);
-    alert->set_anchor(gfx::Side::Top, -0.02f);
-    alert->set_anchor(gfx::Side::Bottom, baked ? 0.30f : 0.38f);
-    alert->set_disc_color(UIStyle::COLOR_STAMP_RED);
-    alert->set_picture(ALERT_TEXTURE, "");
-    alert->set_z_index(4);
-  }
-  if (!baked) {
-    auto* text = b->make_child<gfx::Label>(marker_label(record, home_layer, operator_), "MarkerLabel");
-    text->set_mouse_filter(gfx::MouseFilter::Ignore);
-    text->set_h_align(gfx::HAlign::Center);
-    text->set_z_index(3);
-    if (id == "xinhuo") {
-      text->set_font(UIStyle::brush_title_font(), 22);
-      text->set_color(UIStyle::COLOR_GRAIN_GOLD);
-      text->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-      text->set_offset(gfx::Side::Top, 0);
-      text->set_offset(gfx::Side::Bottom, 40);
-    } else {
-      text->set_font(UIStyle::brush_title_font(), 24);
-      text->set_color(UIStyle::COLOR_CARD_PAPER);
-      // Under the ring, shifted inwards so that a marker at an edge keeps it on the screen.
-      const Rect2 r = hotspot_rect(record);
-      const Vec2 marker_px = marker_size(record);
-      const float scene_w = scene_root_->size().x > 1 ? scene_root_->size().x : 1080.f;
-      const float half = std::max(marker_px.x + 100, 300.f) / 2;
-      const float centre = (r.pos.x + r.size.x / 2) * scene_w;
-      const float shift = std::clamp(centre, half, std::max(half, scene_w - half)) - centre;
-      text->set_anchors_preset(gfx::LayoutPreset::CenterBottom);
-      text->set_offset(gfx::Side::Left, shift - half);
-      text->set_offset(gfx::Side::Right, shift + half);
-      text->set_offset(gfx::Side::Top, -6);
-      text->set_offset(gfx::Side::Bottom, 34);
-      text->set_h_align(gfx::HAlign::Center);
-    }
-    text->set_outline(4, UIStyle::COLOR_INK);
-  }
-  return b;
-}
-
 std::string WorldHubScreen::hotspot_at(Vec2 global) const {
   const Rect2 area = scene_root_->global_rect();
   if (area.size.x <= 1 || area.size.y <= 1) return "";
-  const Vec2 p{(global.x - area.pos.x) / area.size.x, (global.y - area.pos.y) / area.size.y};
-  for (const std::string& id : hotspot_order_) {
-    const Value* record = find(hotspot_lookup_, id);
-    if (record == nullptr) continue;
-    if (hotspot_rect(*record).has_point(p)) return id;
-  }
-  return "";
+  return hotspots_.at({(global.x - area.pos.x) / area.size.x, (global.y - area.pos.y) / area.size.y});
 }
 
 void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
   if (!e.is_pointer()) return;
-  if (modal_open() || transition_active_ || layer_ == "world") {
+  if (modal_host_->modal_open() || transition_active_ || layer_ == "world") {
     if (pointer_active_) {
       pointer_active_ = false;
       arbiter_.cancel_pointer();
@@ -1109,14 +863,14 @@ void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
 
 void WorldHubScreen::activate_hotspot(const std::string& hotspot_id) {
   if (transition_active_) return;
-  const Value* found = find(hotspot_lookup_, hotspot_id);
+  const Value* found = hotspots_.record(hotspot_id);
   if (found == nullptr) return;
   const Value record = *found;
   play_semantic(this, hotspot_sound(record));
   focus_ = R::text(record, "focus_id", hotspot_id);
   if (focus_.empty()) focus_ = hotspot_id;
   if (hotspot_id == "water_jar") {
-    open_local_gathering(focus_);
+    modal_host_->open_local_gathering(focus_);
   } else if (has(record, "operator_id")) {
     operator_ = normalize_operator(R::text(record, "operator_id"));
     refresh_view_with_transition();
@@ -1137,7 +891,7 @@ void WorldHubScreen::place_xinhuo_shortcut() {
     if (b != nullptr && b->name() == "Hotspot_xinhuo") shortcut = b;
   }
   if (shortcut == nullptr) return;
-  const bool visible = layer_ == "home" && !modal_open();
+  const bool visible = layer_ == "home" && !modal_host_->modal_open();
   shortcut->set_visible(visible);
   if (!visible) return;
   shortcut->set_anchors_preset(gfx::LayoutPreset::TopLeft);
@@ -1159,7 +913,7 @@ void WorldHubScreen::place_chronicle_shortcut() {
     std::unique_ptr<Node> moved = button->get_parent()->remove_child(button);
     safe_root_->add_child_node(std::move(moved));
   }
-  button->set_visible(!modal_open());
+  button->set_visible(!modal_host_->modal_open());
   button->set_anchors_preset(gfx::LayoutPreset::TopLeft);
   button->set_size({CHRONICLE_SHORTCUT_SIZE, CHRONICLE_SHORTCUT_SIZE});
   Rect2 card = crisis_->global_rect();
@@ -1197,117 +951,6 @@ void WorldHubScreen::schedule_chronicle_reflow() {
 }
 
 // ============================================================================
-// The context strip
-// ============================================================================
-
-void WorldHubScreen::setup_context_actions(const std::string& layer_id) {
-  const Value actions = context_actions(layer_id, R::flag(hub_view_, "monthly_active"));
-  for (size_t i = 0; i < context_buttons_.size(); ++i) {
-    ActionChoiceButton* button = context_buttons_[i];
-    if (i >= actions.size() || !actions[i].is_object()) {
-      button->hide();
-      continue;
-    }
-    GuideTargetRegistry::widgets().register_target("hub_action_" + R::text(actions[i], "id"), button);
-    Value data = actions[i];
-    data["grid_layout"] = false;
-    data["compact_layout"] = false;
-    data["suppress_native_content"] = true;
-    data["world_hub_card"] = true;
-    data["bg_texture"] = CARD_TEXTURE;
-    data["dark_text_on_custom_texture"] = true;
-    button->show();
-    button->setup(data);
-    apply_hub_card_look(button, data);
-  }
-}
-
-void WorldHubScreen::apply_hub_card_look(ActionChoiceButton* button, const Value& action) {
-  button->set_text("");
-  button->set_icon(nullptr);
-  for (Node* child : button->get_children()) {
-    auto* c = dynamic_cast<gfx::Control*>(child);
-    if (c == nullptr || c->name() == "WorldHubCardOverlay" || c->name() == "WorldHubCrisisOverlay") continue;
-    if (c->name() == "Margin" || dynamic_cast<gfx::Label*>(c) != nullptr) c->hide();
-  }
-  button->set_custom_minimum_size({0, 118});
-  button->set_clip_contents(true);
-  // The wide card picture; without it a drawn parchment card of the same size.
-  gfx::StyleBox normal = UIStyle::texture_stylebox(CARD_TEXTURE, 28.f, 0.f);
-  if (UIStyle::load_texture(CARD_TEXTURE) == nullptr) {
-    gfx::StyleBoxFlat flat = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD);
-    flat.set_content_margin_all(0);
-    normal = flat;
-  }
-  auto shaded = [](gfx::StyleBox box, Color tint) {
-    if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->bg_color = flat->bg_color * tint;
-    if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = tint;
-    return box;
-  };
-  ButtonLook::of(normal)
-      .pressed(shaded(normal, {0.86f, 0.8f, 0.72f, 1}))
-      .disabled(shaded(normal, {0.62f, 0.6f, 0.58f, 0.85f}))
-      .apply(button);
-
-  auto* overlay = dynamic_cast<gfx::Control*>(button->find_child("WorldHubCardOverlay", false));
-  if (overlay == nullptr) {
-    overlay = button->make_child<gfx::Control>("WorldHubCardOverlay");
-    overlay->set_full_rect();
-    overlay->set_mouse_filter(gfx::MouseFilter::Ignore);
-    overlay->set_z_index(2);
-    auto* icon = overlay->make_child<HubIcon>("Icon");
-    icon->set_anchors_preset(gfx::LayoutPreset::LeftWide);
-    icon->set_offset(gfx::Side::Left, 12);
-    icon->set_offset(gfx::Side::Right, 62);
-    icon->set_offset(gfx::Side::Top, 34);
-    icon->set_offset(gfx::Side::Bottom, -34);
-    icon->set_disc_color(UIStyle::COLOR_STAMP_RED.with_alpha(0.9f));
-    auto* title = overlay->make_child<gfx::Label>("", "Title");
-    title->set_font(UIStyle::brush_title_font(), 28);
-    title->set_color(UIStyle::COLOR_INK);
-    title->set_h_align(gfx::HAlign::Center);
-    title->set_v_align(gfx::VAlign::Center);
-    title->set_autowrap(true);
-    title->set_max_lines(2);
-    title->set_ellipsis(true);
-    title->set_full_rect();
-    title->set_offset(gfx::Side::Left, 64);
-    title->set_offset(gfx::Side::Right, -24);
-    title->set_offset(gfx::Side::Top, 6);
-    title->set_offset(gfx::Side::Bottom, -6);
-    title->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* cost = overlay->make_child<gfx::Label>("", "Cost");
-    cost->set_font(UIStyle::sans_bold_font(), 15);
-    cost->set_color(UIStyle::COLOR_MUD_WALL);
-    cost->set_h_align(gfx::HAlign::Right);
-    cost->set_ellipsis(true);
-    cost->set_anchors_preset(gfx::LayoutPreset::BottomWide);
-    cost->set_offset(gfx::Side::Left, 64);
-    cost->set_offset(gfx::Side::Right, -24);
-    cost->set_offset(gfx::Side::Top, -30);
-    cost->set_offset(gfx::Side::Bottom, -6);
-    cost->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* arrow = overlay->make_child<gfx::Label>(">", "Arrow");
-    arrow->set_font(UIStyle::sans_bold_font(), 28);
-    arrow->set_color(UIStyle::COLOR_STAMP_RED);
-    arrow->set_v_align(gfx::VAlign::Center);
-    arrow->set_anchors_preset(gfx::LayoutPreset::RightWide);
-    arrow->set_offset(gfx::Side::Left, -22);
-    arrow->set_offset(gfx::Side::Right, -4);
-    arrow->set_mouse_filter(gfx::MouseFilter::Ignore);
-  }
-  const std::string title = R::text(action, "title", "行动");
-  if (auto* icon = overlay->get_node_as<HubIcon>("Icon"))
-    icon->set_picture(action_icon(action), text_left(title, 1));
-  const std::string cost = R::text(action, "cost");
-  if (auto* t = overlay->get_node_as<gfx::Label>("Title")) {
-    t->set_text(title);
-    t->set_offset(gfx::Side::Bottom, cost.empty() ? -6 : -30);  // room for the cost line
-  }
-  if (auto* c = overlay->get_node_as<gfx::Label>("Cost")) c->set_text(cost);
-}
-
-// ============================================================================
 // Actions and results
 // ============================================================================
 
@@ -1328,17 +971,18 @@ void WorldHubScreen::execute_action(const Value& action) {
   const std::string mode = R::text(action, "execute_mode", "direct");
   const Value& command = R::section(action, "command");
   const std::string route = R::text(action, "target_route");
-  if (id == "family") return open_family_status_popup();
+  if (id == "family") return modal_host_->open_family_status_popup();
   // The labour entry comes as "labor" from the strip and as the crisis card's
   // modal "open_local_gathering": both are the labour popup.
   if (id == "labor" || (id == SurvivalViewModel::LABOUR_ENTRY_ID && (mode == "modal" || command.empty())))
-    return open_local_gathering(R::text(action, "focus_id"));
+    return modal_host_->open_local_gathering(R::text(action, "focus_id"));
   if (id == "rest") return open_rest_popup();
-  if (id == "population_labor" || id == "village_risk") return open_village_management_popup(id, focus_);
+  if (id == "population_labor" || id == "village_risk")
+    return modal_host_->open_village_management_popup(id, focus_);
   // A household event that waits for a decision holds up the month and the
   // rest, and its options live only in the home bar: the hub settles it here.
   if (household_event_pending() && (route == "period_council" || route == "village_home")) {
-    open_household_event_popup();
+    modal_host_->open_household_event_popup();
     return;
   }
   if (mode == "cinematic" || R::text(command, "type") == "mainline.consume_story")
@@ -1372,7 +1016,7 @@ void WorldHubScreen::navigate_or_apply(const std::string& route, const Value& pa
     return;
   }
   if (route == "household_ledger" || route == "quest_journal") {
-    open_modal_page(route, params);
+    modal_host_->open_modal_page(route, params);
     return;
   }
   if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
@@ -1408,7 +1052,8 @@ void WorldHubScreen::refresh_after_result(bool with_labour) {
   refresh_view();
   try_monthly_story();
   if (!with_labour || hub_ == nullptr) return;
-  if (auto* popup = dynamic_cast<LocalGatheringPopup*>(modal_child(LocalGatheringPopup::NODE_NAME))) {
+  if (auto* popup =
+          dynamic_cast<LocalGatheringPopup*>(modal_host_->modal_child(LocalGatheringPopup::NODE_NAME))) {
     const Value home_view = SurvivalViewModel::build_home_view(*hub_->snapshot_home());
     popup->setup(R::section(home_view, "local_collection_overview"), focus_);
   }
@@ -1471,12 +1116,12 @@ Value WorldHubScreen::home_bar_action(const std::string& id) const {
 }
 
 void WorldHubScreen::open_rest_popup() {
-  if (hub_ == nullptr || modal_open()) return;
+  if (hub_ == nullptr || modal_host_->modal_open()) return;
   std::unique_ptr<HubRestPopupBase> made = WorldHubPopups::make_rest_popup();
   made->set_name("HomeRestPopup");
   made->rest_confirmed.connect(this, [this](const Value& command) { on_rest_confirmed(command); });
   HubRestPopupBase* popup = modal_host_->add_child(std::move(made));
-  track_modal(popup);
+  modal_host_->track_modal(popup);
   popup->setup(SurvivalViewModel::build_rest_popup_view(*hub_->snapshot_home()));
 }
 
@@ -1487,7 +1132,7 @@ void WorldHubScreen::on_rest_confirmed(const Value& command) {
   const Value bar = home_bar_action("rest_conserve");
   if (!bar.empty() && closed_state(bar)) {
     if (household_event_pending()) {
-      call_deferred([this] { open_household_event_popup(); });
+      call_deferred([this] { modal_host_->open_household_event_popup(); });
       return;
     }
     const std::string reason = R::text(bar, "disabled_reason", R::text(bar, "cost"));
@@ -1516,6 +1161,8 @@ void WorldHubScreen::on_rest_confirmed(const Value& command) {
   auto made = std::make_unique<RestDayTransition>();
   made->set_name("RestDayTransition");
   RestDayTransition* transition = add_child(std::move(made));
+  // Over the hotspots and the popups, under the result card that follows it.
+  transition->set_z_index(Z_REST_TRANSITION);
   // Whatever ends the transition (its end, or the screen leaving the tree),
   // the rest is no longer running: a stuck mark would refuse every later rest.
   transition->tree_exiting.connect(
@@ -1556,188 +1203,11 @@ bool WorldHubScreen::household_event_pending() const {
 }
 
 void WorldHubScreen::request_local_gathering(const std::string& focus) {
-  call_deferred([this, focus] { open_local_gathering(focus); });
+  call_deferred([this, focus] { modal_host_->open_local_gathering(focus); });
 }
 
-void WorldHubScreen::open_local_gathering(const std::string& focus) {
-  if (hub_ == nullptr || modal_open()) return;
-  auto made = std::make_unique<LocalGatheringPopup>();
-  made->set_name(LocalGatheringPopup::NODE_NAME);
-  LocalGatheringPopup* popup = modal_host_->add_child(std::move(made));
-  popup->closed.connect(this, [this, popup] { discard(modal_host_, popup); });
-  popup->action_requested.connect(this, [this](const Value& command) {
-    if (!command.is_object() || command.empty() || hub_ == nullptr) return;
-    Value c = command;
-    c["feedback_mode"] = "page_custom";
-    dispatch_and_show(c, true);
-  });
-  popup->route_requested.connect(this, [this, popup](const std::string& route, const Value& params) {
-    if (route.empty()) return;
-    const Value p = params;
-    discard(modal_host_, popup);
-    navigate_or_apply(route, p);
-  });
-  track_modal(popup);
-  const Value home_view = SurvivalViewModel::build_home_view(*hub_->snapshot_home());
-  popup->setup(R::section(home_view, "local_collection_overview"), focus);
-}
-
-void WorldHubScreen::open_family_status_popup() {
-  if (hub_ == nullptr || modal_open()) return;
-  std::unique_ptr<HubFamilyStatusPopupBase> made = WorldHubPopups::make_family_popup();
-  made->set_name("HomeFamilyStatusPopup");
-  HubFamilyStatusPopupBase* popup = modal_host_->add_child(std::move(made));
-  track_modal(popup);
-  popup->setup(SurvivalViewModel::build_family_status_view(*hub_->snapshot_home()));
-}
-
-void WorldHubScreen::open_village_management_popup(const std::string& mode, const std::string& focus) {
-  if (hub_ == nullptr || modal_open()) return;
-  std::unique_ptr<HubVillageManagementPopupBase> made = WorldHubPopups::make_village_popup();
-  if (!made) {
-    show_missing_popup("VillageManagementPopup");
-    return;
-  }
-  made->set_name("VillageManagementPopup");
-  const std::string shown_mode = mode == "village_risk" ? "village_risk" : "population_labor";
-  made->setup(shown_mode, *hub_->snapshot());
-  HubVillageManagementPopupBase* popup = modal_host_->add_child(std::move(made));
-  popup->action_requested.connect(this, [this, popup](const Value& command) {
-    if (!command.is_object() || command.empty() || hub_ == nullptr) return;
-    Value c = command;
-    c["feedback_mode"] = "page_custom";
-    dispatch_and_show(c, false);
-    call_deferred([this, popup] {
-      if (modal_child("VillageManagementPopup") == popup && hub_ != nullptr)
-        popup->setup("population_labor", *hub_->snapshot());
-    });
-  });
-  popup->navigate_requested.connect(
-      this, [this](const std::string& route, const Value& params) { navigate_or_apply(route, params); });
-  track_modal(popup);
-  if (focus == "recruit_worker")
-    call_deferred([this, popup] {
-      if (modal_child("VillageManagementPopup") == popup) popup->focus_recruit_worker();
-    });
-}
-
-void WorldHubScreen::open_household_event_popup() {
-  if (hub_ == nullptr || modal_open()) return;
-  const Value& home = *hub_->snapshot_home();
-  const Value event = R::section(R::section(home, "chapter1_phase"), "pending_event");
-  if (event.empty()) return;
-  const Value options = HouseholdEventPopup::option_cards(home, SurvivalViewModel::build_home_view(home));
-  auto made = std::make_unique<HouseholdEventPopup>();
-  HouseholdEventPopup* popup = modal_host_->add_child(std::move(made));
-  popup->closed.connect(this, [this, popup] { discard(modal_host_, popup); });
-  popup->option_chosen.connect(this, [this, popup](const Value& command) {
-    if (!command.is_object() || command.empty() || hub_ == nullptr) return;
-    Value c = command;
-    c["feedback_mode"] = "page_custom";
-    const Value result = hub_->dispatch(c);
-    // A refused choice leaves the event open to choose again.
-    if (R::flag(result, "success")) discard(modal_host_, popup);
-    show_action_result(result, false);
-  });
-  track_modal(popup);
-  popup->setup(event, options);
-}
-
-void WorldHubScreen::open_ledger_popup(bool water) {
-  if (modal_open()) return;
-  const Value empty = Value::object();
-  const Value& snapshot = hub_ != nullptr ? *hub_->snapshot_home() : empty;
-  const Value view = water ? WorldHubViewModel::build_water_ledger_view(snapshot)
-                           : WorldHubViewModel::build_food_ledger_view(snapshot);
-  if (view.empty()) return;
-  auto made = std::make_unique<ResourceLedgerPopup>();
-  made->set_name("ResourceLedgerPopup");
-  ResourceLedgerPopup* popup = modal_host_->add_child(std::move(made));
-  track_modal(popup);
-  popup->setup(view);
-}
-
-void WorldHubScreen::open_modal_page(const std::string& route, const Value& params_in) {
-  if (hub_ == nullptr) return;
-  const char* node = route == "household_ledger" ? "HouseholdLedgerPopup" : "QuestJournalPopup";
-  Value params = params_in.is_object() ? params_in : Value::object();
-  params[GAME_DATA_CENTER_KEY] = hub_value(hub_);
-  if (gfx::Control* open = modal_child(node)) {
-    if (auto* routed = dynamic_cast<RoutedScreen*>(open)) routed->setup(params);
-    return;
-  }
-  if (modal_open()) return;
-  std::unique_ptr<gfx::Control> page = WorldHubPopups::make_modal_page(route);
-  if (!page) {
-    // The page is not built as a modal yet: it opens as its own route.
-    Value route_params = params_in.is_object() ? params_in : Value::object();
-    if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, route_params, true);
-    return;
-  }
-  page->set_name(node);
-  auto* modal = dynamic_cast<HubModalPage*>(page.get());
-  auto* routed = dynamic_cast<RoutedScreen*>(page.get());
-  modal->configure_modal();
-  gfx::Control* shown = modal_host_->add_child(std::move(page));
-  modal->modal_closed().connect(this, [this, shown] { discard(modal_host_, shown); });
-  modal->modal_route_requested().connect(
-      this, [this](const std::string& r, const Value& p) { on_modal_route_requested(r, p); });
-  routed->set_game_data_center(hub_);
-  routed->setup(params);
-  track_modal(shown);
-}
-
-void WorldHubScreen::on_modal_route_requested(const std::string& route, const Value& params_in) {
-  if (route.empty()) return;
-  Value params = params_in.is_object() ? params_in : Value::object();
-  if (route == "story_cinematic") {
-    params["return_route"] = "world_hub";
-    params["return_params"] = route_state();
-  }
-  if (AppRouter* router = AppRouter::find(this)) router->navigate_to(route, params, true);
-}
-
-void WorldHubScreen::show_missing_popup(const std::string& name) {
-  // A popup whose area is not built yet: the error card, which a tap puts away.
-  auto* holder = modal_host_->make_child<PopupShell>("Missing" + name);
-  holder->set_dim_dismisses(true);
-  auto* card = holder->make_child<StandardErrorCard>();
-  card->set_anchors_preset(gfx::LayoutPreset::Center);
-  card->set_custom_minimum_size({760, 320});
-  card->set_offset(gfx::Side::Left, -380);
-  card->set_offset(gfx::Side::Right, 380);
-  card->set_offset(gfx::Side::Top, -160);
-  card->set_offset(gfx::Side::Bottom, 160);
-  card->set_mouse_filter(gfx::MouseFilter::Ignore);
-  card->setup(
-      Value{{"title", "暂未开放"}, {"message", "这处还在筹建，稍后再来。"}, {"detail", "轻点任意处返回"}});
-  holder->dismissed.connect(this, [this, holder] { discard(modal_host_, holder); });
-  track_modal(holder);
-}
-
-// ============================================================================
-// Modal tracking
-// ============================================================================
-
-gfx::Control* WorldHubScreen::modal_child(std::string_view name) const {
-  if (modal_host_ == nullptr) return nullptr;
-  return dynamic_cast<gfx::Control*>(modal_host_->find_child(name, false));
-}
-
-bool WorldHubScreen::modal_open() const {
-  return modal_host_ != nullptr && modal_host_->get_child_count() > 0;
-}
-
-void WorldHubScreen::track_modal(gfx::Control* popup) {
-  popup->set_z_index(Z_MODAL);
-  set_underlay_visible(false);
-  popup->tree_exiting.connect(
-      this, [this] { call_deferred([this] { restore_underlay_if_empty(); }); }, CONNECT_ONE_SHOT);
-}
-
-void WorldHubScreen::restore_underlay_if_empty() {
-  if (!modal_open()) set_underlay_visible(true);
-}
+gfx::Control* WorldHubScreen::modal_host() const { return modal_host_; }
+bool WorldHubScreen::modal_open() const { return modal_host_ != nullptr && modal_host_->modal_open(); }
 
 void WorldHubScreen::set_underlay_visible(bool visible) {
   hud_->set_visible(visible);
@@ -1751,7 +1221,7 @@ void WorldHubScreen::set_underlay_visible(bool visible) {
 }
 
 void WorldHubScreen::update_layer_chrome() {
-  set_underlay_visible(!modal_open());
+  set_underlay_visible(!modal_host_->modal_open());
   switcher_->set_map_mode(false);
 }
 

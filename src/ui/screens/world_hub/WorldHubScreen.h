@@ -40,6 +40,7 @@
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Material.h"
 #include "ui/components/world_hub/GestureArbiter.h"
+#include "ui/components/world_hub/HubHotspotLayer.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv::gfx {
@@ -51,7 +52,8 @@ class VideoControl;
 
 namespace tv::ui {
 
-class ActionChoiceButton;
+class HubContextStrip;
+class HubPopupHost;
 class HubResultPopup;
 class PersistentWorldHUD;
 class PrimaryCrisisPanel;
@@ -71,10 +73,8 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static constexpr float BOTTOM_SCENE_BLEND_HEIGHT = 320.f;
   static constexpr float CHRONICLE_SHORTCUT_SIZE = 128.f;
   static constexpr float CHRONICLE_SHORTCUT_CARD_MARGIN = 20.f;
-  static constexpr float XINHUO_SHORTCUT_SIZE = 120.f;
-  static constexpr int CONTEXT_BUTTONS = 4;
+  static constexpr float XINHUO_SHORTCUT_SIZE = HubHotspotLayer::XINHUO_SHORTCUT_SIZE;
   static constexpr const char* VIDEO_FOLDER = "assets/images/world_hub/videos/ogv/";
-  static constexpr const char* CARD_TEXTURE = "assets/images/world_hub/interact/choice_card_wide.png";
   static constexpr const char* MISSING_GATE_TEXT =
       "[WorldHubScreen] GameDataCenter missing; WorldHub cannot build real view data";
 
@@ -88,18 +88,8 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static gfx::Color weather_light(const std::string& weather_key);
   /// "world_hub_home_inner", "world_hub_home_outer", "world_hub_manor", "world_hub_world".
   static std::string atmosphere_context(const std::string& layer, const std::string& home_space);
-  /// {x, y, w, h} of a hotspot record (fractions of the scene area).
-  static gfx::Rect2 hotspot_rect(const Value& record);
-  static gfx::Vec2 marker_size(const Value& record);
-  /// The markers whose picture carries their name (no text label).
-  static bool picture_named(const std::string& hotspot_id);
-  static std::string marker_label(const Value& record, const Value& home_layer, const std::string& op);
-  static std::string ring_texture(const std::string& hotspot_id);
   /// The sound key a hotspot plays when activated ("" for none).
   static std::string hotspot_sound(const Value& record);
-  /// The context actions of a layer with the month-mode changes of the home cards.
-  static Value context_actions(const std::string& layer, bool monthly);
-  static std::string action_icon(const Value& action);
   static bool should_read_mainline_result_directly(const Value& mainline);
 
   WorldHubScreen();
@@ -126,7 +116,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   const std::string& focus_id() const { return focus_; }
   const Value& hub_view() const { return hub_view_; }
   GameDataCenter* game_data_center() const { return hub_; }
-  gfx::Control* modal_host() const { return modal_host_; }
+  gfx::Control* modal_host() const;
   bool modal_open() const;
   HubResultPopup* result_popup() const { return result_popup_; }
   PersistentWorldHUD* hud() const { return hud_; }
@@ -186,15 +176,10 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
 
   // hotspots, input
   void rebuild_hotspots();
-  gfx::Button* build_marker(const Value& record, const Value& home_layer);
   std::string hotspot_at(gfx::Vec2 global) const;
   void place_xinhuo_shortcut();
   void place_chronicle_shortcut();
   void schedule_chronicle_reflow();
-
-  // strip
-  void setup_context_actions(const std::string& layer_id);
-  void apply_hub_card_look(ActionChoiceButton* button, const Value& action);
 
   // actions, results
   void navigate_or_apply(const std::string& route, const Value& params);
@@ -216,22 +201,11 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
 
   // popups and pages
   bool household_event_pending() const;
-  void open_local_gathering(const std::string& focus);
   void request_local_gathering(const std::string& focus);
-  void open_family_status_popup();
-  void open_village_management_popup(const std::string& mode, const std::string& focus);
-  void open_household_event_popup();
-  void open_ledger_popup(bool water);
-  void open_modal_page(const std::string& route, const Value& params);
-  void on_modal_route_requested(const std::string& route, const Value& params);
-  void show_missing_popup(const std::string& path);
 
   // modal tracking
-  void track_modal(gfx::Control* popup);
-  void restore_underlay_if_empty();
   void set_underlay_visible(bool visible);
   void update_layer_chrome();
-  gfx::Control* modal_child(std::string_view name) const;
 
   GameDataCenter* hub_ = nullptr;
   Value hub_view_ = Value::object();
@@ -241,8 +215,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   std::string operator_ = "shen_ling";
   GestureArbiter arbiter_;
   bool pointer_active_ = false;
-  std::vector<std::string> hotspot_order_;
-  Value hotspot_lookup_ = Value::object();
+  HubHotspotLayer hotspots_;
   bool transition_active_ = false;
   std::string pending_layer_;
   bool chronicle_reflow_scheduled_ = false;
@@ -262,10 +235,9 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   gfx::Control* safe_root_ = nullptr;
   PersistentWorldHUD* hud_ = nullptr;
   PrimaryCrisisPanel* crisis_ = nullptr;
-  gfx::Control* context_strip_ = nullptr;
-  std::vector<ActionChoiceButton*> context_buttons_;
+  HubContextStrip* context_strip_ = nullptr;
   SceneLayerSwitcher* switcher_ = nullptr;
-  gfx::Control* modal_host_ = nullptr;
+  HubPopupHost* modal_host_ = nullptr;
   HubResultPopup* result_popup_ = nullptr;
 };
 

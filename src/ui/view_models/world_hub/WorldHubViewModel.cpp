@@ -33,6 +33,11 @@ constexpr const char* ENERGY_TEXT = "%d/100";
 constexpr const char* LAYER_HOME = "家";
 constexpr const char* LAYER_MANOR = "庄园";
 constexpr const char* LAYER_WORLD = "世界";
+constexpr const char* MARKER_DEFAULT = "查看";
+constexpr const char* MONTH_REST_TITLE = "推进一旬";
+constexpr const char* MONTH_REST_DESC = "合上这一旬的账页，岁月往前十日";
+constexpr const char* MONTH_COUNCIL_TITLE = "月度议事";
+constexpr const char* MONTH_COUNCIL_DESC = "定本旬侧重，看整月营生";
 
 constexpr const char* PORTRAIT_ZU = "assets/images/transparent/00_npc/000_ShenLin.png";
 constexpr const char* PORTRAIT_VUZ = "assets/images/transparent/00_npc/001_GuQingYi.png";
@@ -91,17 +96,19 @@ constexpr HotspotRow HOME_INNER_GU[] = {
     {"shen_ling", "zu", 0.62, 0.33, 0.18, 0.14, "", "shen_ling", "", "", ""},
     {"xinhuo", "薪火", 0.8, 0.108, 0.12, 0.065, "", "", "inventory", R"({"open_xinhuo":true})", ""},
 };
+// In the yard the other person stands in the open ground left of the house,
+// clear of the water jar, the drying mat and the rack.
 constexpr HotspotRow HOME_OUTER_SHEN[] = {
     {"home_door", "屋内", 0.75, 0.24, 0.18, 0.14, "inner", "", "", "", ""},
     {"water_jar", "水缸", 0.64, 0.39, 0.22, 0.16, "", "", "world_hub", R"({"layer":"home"})", "river_water"},
-    {"rice_jar", "晾粮", 0.47, 0.52, 0.22, 0.12, "", "", "inventory", "", "grain"},
-    {"gu_qingyi", "vuz", 0.74, 0.37, 0.18, 0.15, "", "gu_qingyi", "", "", ""},
+    {"rice_jar", "晾粮", 0.44, 0.53, 0.2, 0.1, "", "", "inventory", "", "grain"},
+    {"gu_qingyi", "vuz", 0.26, 0.3, 0.18, 0.15, "", "gu_qingyi", "", "", ""},
 };
 constexpr HotspotRow HOME_OUTER_GU[] = {
     {"home_door", "屋内", 0.72, 0.23, 0.2, 0.15, "inner", "", "", "", ""},
     {"water_jar", "水缸", 0.76, 0.47, 0.16, 0.13, "", "", "world_hub", R"({"layer":"home"})", "river_water"},
     {"rice_jar", "晾粮", 0.48, 0.49, 0.22, 0.13, "", "", "inventory", "", "grain"},
-    {"shen_ling", "zu", 0.62, 0.36, 0.18, 0.16, "", "shen_ling", "", "", ""},
+    {"shen_ling", "zu", 0.26, 0.3, 0.18, 0.15, "", "shen_ling", "", "", ""},
 };
 constexpr HotspotRow MANOR[] = {
     {"tea_house", "茶馆", 0.02, 0.19, 0.2, 0.18, "", "", "tea_house", "", ""},
@@ -229,14 +236,30 @@ Value hud(const Value& snapshot, bool operator_gu, const Value& weather, int64_t
   return out;
 }
 
-// Hotspot copies with their alert marks.
-Value marked(Value hotspots, const Value& alert_ids) {
+// The text under a marker: the place's name and how it stands today. The
+// state words come from the home layer's flags; the name stays the record's
+// own, so the yard's drying rack reads as the rack and not as the rice jar.
+std::string marker_text(const Value& spot, const Value& home) {
+  const std::string id = R::text(spot, "id");
+  const std::string label = R::text(spot, "label", MARKER_DEFAULT);
+  if (id == "water_jar") return fmt("%s · %s", label, R::flag(home, "water_full") ? "有水" : "见底");
+  if (id == "rice_jar") return fmt("%s · %s", label, R::flag(home, "grain_full") ? "尚有余粮" : "空");
+  if (id == "stove") return fmt("%s · %s", label, R::flag(home, "stove_lit") ? "燃着" : "冷灶");
+  if (id == "xinhuo")
+    return R::flag(home, "xinhuo_activated") ? fmt("%d点", R::whole(home, "xinhuo_points", 0))
+                                             : std::string("未醒");
+  return label;
+}
+
+// Hotspot copies with their alert marks and marker texts.
+Value marked(Value hotspots, const Value& alert_ids, const Value& home) {
   Value out = Value::array();
   for (Value& spot : hotspots) {
     if (!spot.is_object()) continue;
     bool alert = false;
     for (const Value& id : alert_ids) alert = alert || id == spot["id"];
     spot["alert"] = alert;
+    spot["marker_text"] = marker_text(spot, home);
     out.push_back(std::move(spot));
   }
   return out;
@@ -261,6 +284,28 @@ Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id) 
   if (layer_id == "manor") return context_list(MANOR_ACTIONS);
   if (layer_id == "world") return context_list(WORLD_ACTIONS);
   return context_list(HOME_ACTIONS);
+}
+
+Value WorldHubViewModel::context_actions_for_layer(const std::string& layer_id, bool monthly) {
+  Value actions = context_actions_for_layer(layer_id);
+  if (!monthly) return actions;
+  // In month mode the rest moves the calendar a ten-day on, and the labour
+  // card becomes the monthly council.
+  for (Value& a : actions) {
+    const std::string id = R::text(a, "id");
+    if (id == "rest") {
+      a["title"] = MONTH_REST_TITLE;
+      a["description"] = MONTH_REST_DESC;
+    } else if (id == "labor") {
+      a["id"] = "monthly_council";
+      a["title"] = MONTH_COUNCIL_TITLE;
+      a["description"] = MONTH_COUNCIL_DESC;
+      a["execute_mode"] = "navigate";
+      a["target_route"] = "period_council";
+      a.erase("focus_id");
+    }
+  }
+  return actions;
 }
 
 Value WorldHubViewModel::weather_row(const std::string& weather_key) {
@@ -299,16 +344,18 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
   Value home = Value::object();
   home["title"] = LAYER_HOME;
   home["space"] = space;
-  home["hotspots"] = marked(home_hotspots(space, gu ? OPERATOR_GU : OPERATOR_SHEN), alert_ids);
   home["water_full"] = R::real(economy, "water_days") > 0.25;
   home["grain_full"] = R::real(economy, "food_days") > 0.25;
   home["stove_lit"] = R::flag(flags, "first_meal_done");
   home["xinhuo_points"] = R::whole(xinhuo, "points");
   home["xinhuo_activated"] = R::flag(xinhuo, "activated");
+  home["hotspots"] = marked(home_hotspots(space, gu ? OPERATOR_GU : OPERATOR_SHEN), alert_ids, home);
   Value layers = Value::object();
   layers["home"] = std::move(home);
-  layers["manor"] = Value{{"title", LAYER_MANOR}, {"hotspots", marked(manor_hotspots(), alert_ids)}};
-  layers["world"] = Value{{"title", LAYER_WORLD}, {"hotspots", marked(world_hotspots(), alert_ids)}};
+  layers["manor"] =
+      Value{{"title", LAYER_MANOR}, {"hotspots", marked(manor_hotspots(), alert_ids, Value::object())}};
+  layers["world"] =
+      Value{{"title", LAYER_WORLD}, {"hotspots", marked(world_hotspots(), alert_ids, Value::object())}};
 
   Value view = Value::object();
   view["operator"] = Value{{"id", gu ? OPERATOR_GU : OPERATOR_SHEN},
@@ -319,6 +366,10 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
   view["hud"] = hud(snapshot, gu, weather, chronicle_badge, chronicle_alert);
   view["crisis"] = std::move(crisis);
   view["context_actions"] = context_actions_for_layer("home");
+  const bool monthly = R::flag(flags, "chapter1_day30_summary_completed");
+  view["layer_actions"] = Value{{"home", context_actions_for_layer("home", monthly)},
+                                {"manor", context_actions_for_layer("manor", monthly)},
+                                {"world", context_actions_for_layer("world", monthly)}};
   view["layers"] = std::move(layers);
   view["weather_key"] = weather_key;
   view["day_phase"] = R::text(R::section(snapshot, "clock_overview"), "day_phase", DEFAULT_DAY_PHASE);

@@ -23,12 +23,16 @@ class WorldHubViewModel {
   static constexpr const char* OPERATOR_SHEN = "shen_ling";
   static constexpr const char* OPERATOR_GU = "gu_qingyi";
 
-  /// The hub view: {operator, hud, crisis, context_actions, layers,
-  /// weather_key, day_phase, monthly_active}.
+  /// The hub view: {operator, hud, crisis, context_actions, layer_actions
+  /// (the strip's cards of each layer), layers, weather_key, day_phase,
+  /// monthly_active}.
   static Value build(const Value& snapshot, const Value& survival_view,
                      const std::string& operator_id = OPERATOR_SHEN, const std::string& home_space = "inner");
   /// The context action cards of a layer ("manor", "world", anything else: home).
   static Value context_actions_for_layer(const std::string& layer_id);
+  /// The same, as the strip shows them: in month mode the rest advances a
+  /// ten-day and the labour card opens the monthly council.
+  static Value context_actions_for_layer(const std::string& layer_id, bool monthly);
   /// The water and food ledger views behind the HUD's figures (ResourceLedgerViewModel).
   static Value build_water_ledger_view(const Value& snapshot);
   static Value build_food_ledger_view(const Value& snapshot);

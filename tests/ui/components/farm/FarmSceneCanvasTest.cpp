@@ -15,6 +15,7 @@
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/routing/GuideWidgetHooks.h"
 
 namespace tv::ui {
 namespace {
@@ -73,7 +74,7 @@ TEST(FarmSceneCanvasTest, PlotsFindTheirSlotsByPlaceInTheHolding) {
 TEST(FarmSceneCanvasTest, EachDrawnPlotIsTheGuideTargetOfItsId) {
   ScreenHarness h;
   TV_REQUIRE_SCREEN(h);
-  GuideTargetRegistry::install_widget_hooks();
+  install_guide_widget_hooks();
   struct Reset {
     ~Reset() {
       GuideTargetRegistry::widgets().clear();

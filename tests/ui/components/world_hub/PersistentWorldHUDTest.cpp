@@ -33,7 +33,7 @@ class PersistentWorldHUDTest : public ::testing::Test {
 };
 
 TEST_F(PersistentWorldHUDTest, AnEmptySectionShowsTheDefaults) {
-  for (const char* text : {"zu ⇄", "切换角色", "第1日 · 午后 · 尚余12时辰", "粮食\n0斤", "饮水\n0升",
+  for (const char* text : {"当家 ⇄", "切换角色", "第1日 · 午后 · 尚余12时辰", "粮食\n0斤", "饮水\n0升",
                            "健康\n100/100·安稳", "体力\n0/100", "0文"})
     EXPECT_TRUE(h.find_text(text)) << text;
   EXPECT_FALSE(h.is_seen(

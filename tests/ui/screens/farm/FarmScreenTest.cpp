@@ -31,6 +31,7 @@
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/GuideWidgetHooks.h"
 #include "ui/routing/RouteScreens.h"
 #include "ui/routing/RouteTable.h"
 
@@ -428,7 +429,7 @@ TEST(FarmScreenTest, TheFieldAtTheDesignSizeAndOnASmallPhone) {
 // With the tomato objective open, the page points the guide at one control at
 // a time (bed, seed, dew, harvest) and lets go once the tomato is in.
 TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsGo) {
-  GuideTargetRegistry::install_widget_hooks();
+  install_guide_widget_hooks();
   ScreenHarness h;
   TV_REQUIRE_SCREEN(h);
   h.install_services();

@@ -53,6 +53,44 @@ TEST_F(HubHomePopupsTest, ARestIsConfirmedOnceOrLeftWithoutACommand) {
   }
 }
 
+// A locked rest says why, and a night that would take the last health says
+// so, before the player confirms; an ordinary night shows neither.
+TEST_F(HubHomePopupsTest, TheRestSaysWhyItIsLockedAndWhenTheNightWouldBeTheLast) {
+  struct Row {
+    const char* what;
+    Value view;
+    std::vector<std::string> seen, unseen;
+  };
+  const std::string reason = "先把院里的急事了结，再歇不迟。";
+  const std::string fatal = "这一夜过后家人健康将归0，沈家这一梦就此断了。先补上水粮再歇。";
+  const Row rows[] = {
+      {"locked",
+       Value{{"rest_locked", true}, {"rest_locked_reason", reason}},
+       {"此刻还歇不下", reason},
+       {"这一夜熬不过去"}},
+      {"fatal",
+       Value{{"fatal_night", true}, {"fatal_warning", fatal}},
+       {"这一夜熬不过去", fatal},
+       {"此刻还歇不下"}},
+      {"ordinary",
+       Value{{"rest_locked", false}, {"fatal_night", false}},
+       {},
+       {"此刻还歇不下", "这一夜熬不过去"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto popup = std::make_unique<HubRestPanel>();
+    popup->setup(row.view);
+    auto* shown = h.mount(std::move(popup));
+    h.frames(3);
+    for (const std::string& text : row.seen) EXPECT_NE(h.find_text(text), nullptr) << text;
+    for (const std::string& text : row.unseen) EXPECT_EQ(h.find_text(text), nullptr) << text;
+    EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+    shown->get_parent()->remove_child(shown);
+    h.frames(1);
+  }
+}
+
 TEST_F(HubHomePopupsTest, EscapeClosesTheFamilyStatus) {
   int closed = 0;
   auto popup = std::make_unique<HubFamilyStatusPanel>();
@@ -60,10 +98,10 @@ TEST_F(HubHomePopupsTest, EscapeClosesTheFamilyStatus) {
   popup->closed.connect([&] { ++closed; });
   h.mount(std::move(popup));
   h.frames(3);
-  EXPECT_NE(h.find_text("zu（你） · 力竭"), nullptr);
+  EXPECT_NE(h.find_text("当家（你） · 力竭"), nullptr);
   escape();
   EXPECT_EQ(closed, 1);
-  EXPECT_EQ(h.find_text("zu（你） · 力竭"), nullptr);
+  EXPECT_EQ(h.find_text("当家（你） · 力竭"), nullptr);
   EXPECT_EQ(HubFamilyStatusPanel::affection_marks(5), "◆ ◆ ◇ ◇ ◇");
 }
 

@@ -168,6 +168,12 @@ TEST_F(WorldHubScreenTest, ARefusedRestAndARestCutShortByLeavingBothLeaveTheNext
   h.frames(2);
   ASSERT_TRUE(screen()->rest_running());
   EXPECT_EQ(get_int(game()->state(), "day"), day + 1);
+  // The night's seal lies over the scene: a tap on a marker under it does nothing.
+  auto* door = dynamic_cast<gfx::Control*>(screen()->find_child("Hotspot_home_door", true));
+  ASSERT_NE(door, nullptr);
+  h.tap(door);
+  h.frames(2);
+  EXPECT_EQ(screen()->home_space(), "inner");
   WorldHubScreen* hub = screen();
   Node* parent = hub->get_parent();
   std::unique_ptr<Node> held = parent->remove_child(hub);

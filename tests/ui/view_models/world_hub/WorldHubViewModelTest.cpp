@@ -118,8 +118,8 @@ TEST(WorldHubViewModelTest, AnEmptySnapshotGivesTheDefaults) {
   EXPECT_EQ(alerted(view["layers"]), std::vector<std::string>{});
   std::vector<std::string> keys;
   for (const auto& [key, value] : view.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"operator", "hud", "crisis", "context_actions", "layers",
-                                            "weather_key", "day_phase", "monthly_active"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"operator", "hud", "crisis", "context_actions", "layer_actions",
+                                            "layers", "weather_key", "day_phase", "monthly_active"}));
 }
 
 TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
@@ -165,6 +165,44 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
   const Value wild = hub_of(games::first_day().home, "gu_qingyi", "outer")["layers"]["world"]["hotspots"][3];
   EXPECT_EQ(wild["target_route"], "wasteland_map");
   EXPECT_EQ(wild["params"], (Value{{"_world_hub_passthrough", true}}));
+}
+
+// What a marker reads under its ring comes from the view: the place's own name
+// with how it stands, and people by their catalogue names. In the yard no two
+// tap areas overlap, so the person never sits on the water jar or the mat.
+TEST(WorldHubViewModelTest, MarkersReadTheirPlaceAndNoTwoYardAreasOverlap) {
+  struct Row {
+    const char* op;
+    const char* space;
+    std::vector<std::string> texts;
+  };
+  const Row rows[] = {
+      {"shen_ling", "inner", {"门外", "米缸 · 空", "灶台 · 冷灶", "青漪", "未醒"}},
+      {"gu_qingyi", "inner", {"门外", "米缸 · 空", "灶台 · 冷灶", "阿祖", "未醒"}},
+      {"shen_ling", "outer", {"屋内", "水缸 · 见底", "晾粮 · 空", "青漪"}},
+      {"gu_qingyi", "outer", {"屋内", "水缸 · 见底", "晾粮 · 空", "阿祖"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.op) + "/" + row.space);
+    const Value spots = hub_of(games::first_day().home, row.op, row.space)["layers"]["home"]["hotspots"];
+    std::vector<std::string> texts;
+    for (const Value& spot : spots) texts.push_back(get_string(spot, "marker_text"));
+    EXPECT_EQ(texts, row.texts);
+    if (std::string(row.space) != "outer") continue;
+    for (size_t i = 0; i < spots.size(); ++i)
+      for (size_t j = i + 1; j < spots.size(); ++j) {
+        const Value& a = spots[i]["rect"];
+        const Value& b = spots[j]["rect"];
+        const bool apart = get_float(a, "x") + get_float(a, "width") <= get_float(b, "x") ||
+                           get_float(b, "x") + get_float(b, "width") <= get_float(a, "x") ||
+                           get_float(a, "y") + get_float(a, "height") <= get_float(b, "y") ||
+                           get_float(b, "y") + get_float(b, "height") <= get_float(a, "y");
+        EXPECT_TRUE(apart) << get_string(spots[i], "id") << " over " << get_string(spots[j], "id");
+      }
+  }
+  // A stocked home reads its stores.
+  const Value stocked = hub_of(games::month_mode().home)["layers"]["home"]["hotspots"];
+  EXPECT_EQ(get_string(stocked[1], "marker_text"), "米缸 · 尚有余粮");
 }
 
 TEST(WorldHubViewModelTest, HudReadingRules) {
@@ -243,6 +281,27 @@ TEST(WorldHubViewModelTest, ContextActionsOfEachLayer) {
   EXPECT_EQ(world[0]["params"], (Value{{"_world_hub_passthrough", true}}));
   EXPECT_FALSE(has(world[1], "execute_mode"));
   for (const Value& card : world) EXPECT_TRUE(get_bool(card, "compact_layout"));
+  // The hub view carries the strip of every layer; in month mode the home
+  // strip rests a ten-day and holds the council instead of the labour.
+  struct Row {
+    const games::Scene& scene;
+    std::vector<std::string> ids, titles;
+  };
+  const Row rows[] = {
+      {games::first_day(), {"family", "labor", "rest"}, {"家人近况", "今日劳作", "歇息一下"}},
+      {games::month_mode(), {"family", "monthly_council", "rest"}, {"家人近况", "月度议事", "推进一旬"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.scene.name);
+    const Value view = hub_of(row.scene.home);
+    const Value& home = view["layer_actions"]["home"];
+    EXPECT_EQ(ids(home), row.ids);
+    std::vector<std::string> titles;
+    for (const Value& card : home) titles.push_back(get_string(card, "title"));
+    EXPECT_EQ(titles, row.titles);
+    EXPECT_EQ(ids(view["layer_actions"]["manor"]), ids(VM::context_actions_for_layer("manor")));
+  }
+  EXPECT_EQ(hub_of(games::month_mode().home)["layer_actions"]["home"][1]["target_route"], "period_council");
 }
 
 }  // namespace
