@@ -630,9 +630,10 @@ Verdict CookingSystem::check_pack(const Value& state, const Value& command) cons
   return {};
 }
 
-// Select, advance, complete and cancel keep one title and body whatever the
-// check says; begin and pack show the refusal itself.
-Value CookingSystem::preview_select(const Value&, const Value&, const Verdict&) const {
+// Each row's words while it passes; a refused row shows its refusal (a begin
+// also lists what is missing).
+Value CookingSystem::preview_select(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", SELECT_PREVIEW_TITLE}, {"body", SELECT_PREVIEW_BODY}};
 }
 
@@ -640,25 +641,27 @@ Value CookingSystem::preview_begin(const Value& state, const Value& command, con
   if (!verdict) return Value{{"title", BEGIN_READY_TITLE}, {"body", BEGIN_READY_BODY}};
   Value missing = Value::object();
   begin_verdict(state, section_of(state), command, &missing);
-  return Value{
-      {"title", verdict->title}, {"body", verdict->body}, {"blocked", true}, {"missing", std::move(missing)}};
+  return Value{{"blocked", true}, {"missing", std::move(missing)}};
 }
 
-Value CookingSystem::preview_advance(const Value&, const Value&, const Verdict&) const {
+Value CookingSystem::preview_advance(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", ADVANCE_PREVIEW_TITLE}, {"body", ADVANCE_PREVIEW_BODY}};
 }
 
-Value CookingSystem::preview_complete(const Value&, const Value&, const Verdict&) const {
+Value CookingSystem::preview_complete(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", COMPLETE_PREVIEW_TITLE}, {"body", COMPLETE_PREVIEW_BODY}};
 }
 
-Value CookingSystem::preview_cancel(const Value&, const Value&, const Verdict&) const {
+Value CookingSystem::preview_cancel(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", CANCEL_PREVIEW_TITLE}, {"body", CANCEL_PREVIEW_BODY}};
 }
 
 Value CookingSystem::preview_pack(const Value&, const Value&, const Verdict& verdict) const {
-  if (!verdict) return Value{{"title", PACK_TITLE}, {"body", PACK_READY_BODY}};
-  return Value{{"title", verdict->title}, {"body", verdict->body}, {"blocked", true}};
+  if (verdict) return Value{{"blocked", true}};
+  return Value{{"title", PACK_TITLE}, {"body", PACK_READY_BODY}};
 }
 
 Value CookingSystem::build_select(const Value& /*state*/, const Value& command, Value& /*rolls*/) const {
