@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/GrainContractResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -562,10 +563,7 @@ Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value
 // ============================================================================
 
 std::string MarketSystem::_normalize_contract_commodity(const Value& value) {
-  const std::string text = value.is_string() ? value.get<std::string>() : "";
-  if (text == "military_ration" || text == "military" || text == "army_ration") return "military_ration";
-  if (text == "sweet_potato" || text == "potato") return "sweet_potato";
-  return "millet";
+  return GrainContractResolver::commodity_of(value);
 }
 
 std::string MarketSystem::_contract_commodity_name(const std::string& commodity) {

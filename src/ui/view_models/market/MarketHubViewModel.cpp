@@ -9,10 +9,10 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/GrainContractResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
-#include "ui/gameplay/market/MarketSystem.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/market/MarketLedgerViewModel.h"
 
@@ -600,7 +600,7 @@ std::string MarketHubViewModel::store_category_for(std::string_view item_id, std
 }
 
 std::string MarketHubViewModel::normalize_commodity(const Value& commodity) {
-  return MarketSystem::_normalize_contract_commodity(commodity);
+  return GrainContractResolver::commodity_of(commodity);
 }
 
 Value MarketHubViewModel::build(const Value& snapshot, std::string_view page_id, std::string_view focus_id) {
