@@ -48,6 +48,21 @@ GameDataCenter& played_hub();
 /// with the run's checkpoints).
 const std::vector<PlayedState>& played_states();
 
+/// For each played moment, the first moment from it at which the home bar
+/// offers the rest (the player plays on while the bar shows it locked), with
+/// that rest as the hub screen sends it as its next command, and how many of
+/// the player's commands it took to get there.
+struct RestMoment {
+  PlayedState at;
+  int64_t commands_played = 0;
+  bool offered = false;  // false: the bar never offered it within the bound
+};
+const std::vector<RestMoment>& rest_moments();
+
+using play::bar_card;
+using play::bar_closed;
+using play::rest_as_sent;
+
 /// Puts a played moment back: its state, its roll buffer and its milestones,
 /// so the same command gives the same outcome every time.
 using play::restore;

@@ -85,6 +85,17 @@ double time_print(const Value& data) {
 }
 
 const PlayedState& moment(int index) { return played_states().at(static_cast<size_t>(index)); }
+// Where the day-settling rest is timed from: the first moment from the played
+// one at which the home bar offers it.
+const RestMoment& rest_moment(int index) { return rest_moments().at(static_cast<size_t>(index)); }
+
+// How the rest moment was reached, for the labels.
+std::string rest_reached(int index) {
+  const RestMoment& r = rest_moment(index);
+  if (!r.offered) return "; the bar never offered the rest: timed as the core accepts it";
+  if (r.commands_played == 0) return "";
+  return "; the rest as the bar offers it " + std::to_string(r.commands_played) + " commands on";
+}
 
 // ============================================================================
 // What a subject reads
@@ -214,22 +225,13 @@ const Reads& cached_reads(const std::string& key, const std::function<Reads()>& 
 // refusal, each from the played moment
 // ============================================================================
 
-Value rest_command() { return Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}; }
 // Refused by the manor on every played moment (no raid to begin).
 Value refused_command() { return Value{{"type", "manor.begin_raid"}}; }
 
 enum class Kind { Ordinary, DaySettling, Refusal };
 
 Value command_of(const PlayedState& m, Kind kind) {
-  switch (kind) {
-    case Kind::Ordinary:
-      return m.next_command;
-    case Kind::DaySettling:
-      return rest_command();
-    case Kind::Refusal:
-      return refused_command();
-  }
-  return Value::object();
+  return kind == Kind::Refusal ? refused_command() : m.next_command;
 }
 
 Answer command_answer(const Value& command) {
@@ -240,7 +242,7 @@ Answer command_answer(const Value& command) {
 }
 
 void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
-  const PlayedState& m = moment(index);
+  const PlayedState& m = kind == Kind::DaySettling ? rest_moment(index).at : moment(index);
   GameDataCenter& hub = played_hub();
   const Value command = command_of(m, kind);
   const Reads& reads = cached_reads("command" + std::to_string(static_cast<int>(kind)) + m.name,
@@ -266,7 +268,8 @@ void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
   st.counters["state_kb"] = static_cast<double>(compact_json(m.state).size()) / 1024.0;
   report(st, pairs, target,
          get_string(command, "type") + " " + get_string(command, "action_id") +
-             get_string(command, "source_id") + "; floor: " + reads.describe,
+             get_string(command, "source_id") + (kind == Kind::DaySettling ? rest_reached(index) : "") +
+             "; floor: " + reads.describe,
          compact_json(reads.data).size());
 }
 
@@ -296,9 +299,9 @@ std::shared_ptr<const Value> read_model(GameDataCenter& hub, Read read) {
 }
 
 void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double target) {
-  const PlayedState& m = moment(index);
+  const PlayedState& m = after == After::Day ? rest_moment(index).at : moment(index);
   GameDataCenter& hub = played_hub();
-  const Value command = after == After::Day ? rest_command() : m.next_command;
+  const Value command = m.next_command;
   // Up to the subject: the screen had its read model before the change, then the change.
   auto prepare = [&](GameDataCenter& h) {
     if (after == After::Load) return;
@@ -332,7 +335,8 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
   restore(hub, m);
   st.counters["hit_ratio"] = median(hit);
   st.counters["hit_shared"] = always_shared ? 1 : 0;
-  report(st, pairs, target, "floor: " + reads.describe, compact_json(reads.data).size());
+  report(st, pairs, target, "floor: " + reads.describe + (after == After::Day ? rest_reached(index) : ""),
+         compact_json(reads.data).size());
 }
 
 // ============================================================================
@@ -485,7 +489,10 @@ void BM_Save(benchmark::State& st, int index, double target) {
 
 void BM_AutoSaveMainThread(benchmark::State& st, int index, double target) {
   const PlayedState& m = moment(index);
-  GameDataCenter& hub = played_hub();
+  // A hub made for this row beside the played one, the moment put into it:
+  // the heap the played hub built up over the game is not timed as code.
+  std::unique_ptr<GameDataCenter> fresh = new_played_hub();
+  GameDataCenter& hub = *fresh;
   restore(hub, m);
   const Value record = GameSaveCodec::to_save(hub, m.milestones);
   Pairs pairs;

@@ -3,10 +3,12 @@
 // on its own (collection is switched on only around them).
 //
 // Usage: valgrind --tool=callgrind --collect-atstart=no --instr-atstart=no
-//          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home]
+//          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home|cold]
 // "command" and "rest" count the dispatch alone (the player's command, the
-// day-settling rest); "full" and "home" count the read model after the
-// player's command (the screen held its record before it, as after a tap).
+// day-settling rest from the first moment the home bar offers it); "full" and
+// "home" count the read model after the player's command (the screen held its
+// record before it, as after a tap); "cold" the full read model of the moment
+// with nothing kept, as after a load.
 
 #include <valgrind/callgrind.h>
 
@@ -33,17 +35,22 @@ int main(int argc, char** argv) {
   }
   GameDataCenter& hub = bench::played_hub();
   const bool home = what == "home";
-  const bool read = what == "full" || home;
-  const Value command = what == "rest"
-                            ? Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}
-                            : moment->next_command;
+  // "cold": the full read model of the moment as put back, nothing kept (as after a load).
+  const bool cold = what == "cold";
+  const bool read = what == "full" || home || cold;
+  // The rest is counted from where the home bar offers it, as the hub screen sends it.
+  if (what == "rest") {
+    for (size_t i = 0; i < bench::played_states().size(); ++i)
+      if (&bench::played_states()[i] == moment) moment = &bench::rest_moments()[i].at;
+  }
+  const Value command = moment->next_command;
   // The same tap twice, counted the second time: the first leaves the heap
   // as a running game has it, so the count does not hang on what the
   // process happened to free before.
   std::string shown;
   for (int pass = 0; pass < 2; ++pass) {
     bench::restore(hub, *moment);
-    if (read) {
+    if (read && !cold) {
       if (home) {
         hub.snapshot_home();
       } else {

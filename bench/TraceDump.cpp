@@ -74,12 +74,17 @@ void summary(int64_t last_day) {
     const bool alive = player.play_to_day(day);
     const Value& s = hub->state();
     const Value& run = tv::dict_ref(s, "run_state");
-    std::printf("day %lld status=%s beat=%s health=%lld commands=%lld state_kb=%.1f checkpoints_kb=%.1f\n",
-                static_cast<long long>(day_of(s)), tv::get_string(run, "status").c_str(),
-                tv::get_string(tv::dict_ref(s, "mainline_flow"), "active_beat_id").c_str(),
-                static_cast<long long>(tv::get_int(s, "household_health")),
-                static_cast<long long>(player.commands_sent()), tv::compact_json(s).size() / 1024.0,
-                tv::compact_json(tv::dict_ref(run, "checkpoints")).size() / 1024.0);
+    std::printf(
+        "day %lld status=%s beat=%s health=%lld commands=%lld locked_skipped=%zu state_kb=%.1f "
+        "checkpoints_kb=%.1f\n",
+        static_cast<long long>(day_of(s)), tv::get_string(run, "status").c_str(),
+        tv::get_string(tv::dict_ref(s, "mainline_flow"), "active_beat_id").c_str(),
+        static_cast<long long>(tv::get_int(s, "household_health")),
+        static_cast<long long>(player.commands_sent()), player.skipped().size(),
+        tv::compact_json(s).size() / 1024.0,
+        tv::compact_json(tv::dict_ref(run, "checkpoints")).size() / 1024.0);
+    for (const Value& c : player.skipped())
+      std::printf("  locked on the bar, not sent: %s\n", tv::compact_json(c).c_str());
     if (!alive) break;
     day = std::max(day, day_of(s));
   }

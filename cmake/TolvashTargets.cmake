@@ -10,10 +10,12 @@ function(tolvash_glob out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# tolvash_test(NAME DIRS dir... [EXCLUDE regex] LIBS lib...): one gtest binary
-# per test area; EXCLUDE drops the sources whose path matches.
+# tolvash_test(NAME DIRS dir... [EXCLUDE regex] LIBS lib... [TIMEOUT s] [LONG filter LONG_TIMEOUT s]):
+# one gtest binary per test area; EXCLUDE drops the sources whose path matches. Each case gets TIMEOUT
+# seconds; the cases matching the gtest filter LONG (the long walks) get LONG_TIMEOUT instead, and
+# start first in a parallel run even before CTest has timed them once (a fresh clone).
 function(tolvash_test name)
-  cmake_parse_arguments(T "" "EXCLUDE" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "EXCLUDE;TIMEOUT;LONG;LONG_TIMEOUT" "DIRS;LIBS" ${ARGN})
   tolvash_glob(srcs ${T_DIRS})
   if(T_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${T_EXCLUDE}")
@@ -28,12 +30,25 @@ function(tolvash_test name)
     TOLVASH_TEST_RES_DIR="${CMAKE_SOURCE_DIR}/res"
     TOLVASH_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     TOLVASH_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    # Tests run side by side: a few render threads each keep the software GL from swamping the cores.
-    # No shader disk cache: tests write nothing under the home folder, and no cache
-    # writer thread is still busy when a test process exits.
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=2;MESA_SHADER_CACHE_DISABLE=true")
+  # Tests run side by side: a few render threads each keep the software GL from swamping the cores.
+  # No shader disk cache: tests write nothing under the home folder, and no cache
+  # writer thread is still busy when a test process exits (LeakSanitizer's tracer
+  # lost such processes). Every case runs through env with these: the ENVIRONMENT
+  # property cannot carry them, since gtest_discover_tests (CMake 3.25) splits a
+  # list value into separate properties and only the first variable arrived.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "env;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=2;MESA_SHADER_CACHE_DISABLE=true")
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set(filter "")
+  if(T_LONG)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${T_LONG}"
+      PROPERTIES TIMEOUT ${T_LONG_TIMEOUT} COST 1000)
+    set(filter TEST_FILTER "-${T_LONG}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${filter}
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # A static library from the sources under the given folders; a library whose

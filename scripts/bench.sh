@@ -15,7 +15,8 @@ filter=${3:-.}
 if [[ ! -f "$dir/build.ninja" ]]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVASH_BUILD_BENCH=ON >/dev/null
 fi
-jobs=$(nproc 2>/dev/null || echo 4)
+# TOLVASH_JOBS caps the jobs on a shared machine, as in build.sh.
+jobs=${TOLVASH_JOBS:-$(nproc 2>/dev/null || echo 4)}
 targets=(tolvash-bench tolvash-bench-memory)
 [[ "${BENCH_ALLOCATORS:-0}" == 1 ]] && targets+=(tolvash-bench-plain)
 cmake --build "$dir" --parallel "$jobs" --target "${targets[@]}" >/dev/null
@@ -103,4 +104,8 @@ PY
     for r in "${runs[@]}"; do rm -f "${r#*:}"; done
   fi
 fi
+
+# The loop's idle CPU in a window (says so and skips where there is no display).
+cmake --build "$dir" --parallel "$jobs" --target tolvash >/dev/null
+"$root/scripts/idle-cpu.sh" "$dir"
 exit $status

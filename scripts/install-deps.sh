@@ -7,9 +7,10 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config ccache clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev libmimalloc-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev
+  libvorbis-dev libogg-dev libmp3lame-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libfreetype-dev libfontconfig-dev
+  libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-noto-cjk fonts-arphic-ukai fonts-wqy-microhei fonts-dejavu-core
   libavformat-dev libavcodec-dev libswscale-dev
 )

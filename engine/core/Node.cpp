@@ -315,6 +315,14 @@ void Node::propagate_process(double delta, bool paused, ProcessMode inherited) {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->propagate_process(delta, paused, mode);
 }
 
+bool Node::any_animating(bool paused, ProcessMode inherited) const {
+  ProcessMode mode = process_mode_ == ProcessMode::Inherit ? inherited : process_mode_;
+  if (processing_ && (!paused || mode == ProcessMode::Always) && is_animating()) return true;
+  for (const auto& child : children_)
+    if (child->any_animating(paused, mode)) return true;
+  return false;
+}
+
 // --- Entering and leaving the tree ---------------------------------------------------
 
 void Node::propagate_enter_tree(SceneTree* tree) {

@@ -136,6 +136,12 @@ class Node : public Trackable {
   ProcessMode process_mode() const { return process_mode_; }
   /// True inside the tree unless the tree is paused and this node is pausable.
   bool can_process() const;
+  /// True while this node changes something over time by itself, in its
+  /// _process: a clip, a film, particles, a fade, a countdown of its own. The
+  /// app's loop runs frames while a node that processes says so; otherwise it
+  /// waits for input or the next timer, so a node whose _process counts time
+  /// without a Timer must answer true while it counts.
+  virtual bool is_animating() const { return false; }
 
   // --- Freeing and deferred calls ---------------------------------------------
   /// Frees the node at the end of the frame (detaching it from its parent).
@@ -179,6 +185,7 @@ class Node : public Trackable {
   void propagate_ready();
   void propagate_exit_tree();
   void propagate_process(double delta, bool paused, ProcessMode inherited);
+  bool any_animating(bool paused, ProcessMode inherited) const;
 
   std::string name_;
   Node* parent_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -168,6 +169,27 @@ size_t SceneTree::flush_frees() {
 }
 
 void SceneTree::call_deferred(std::function<void()> call) { deferred_.post(std::move(call)); }
+
+bool SceneTree::needs_frames() const {
+  if (deferred_.pending() > 0 || !frees_.empty() || !frame_waits_.empty()) return true;
+  if (pool_ && pool_->pending_count() > 0) return true;
+  return root_ && root_->any_animating(paused_, Node::ProcessMode::Pausable);
+}
+
+double SceneTree::seconds_to_next_timer() const {
+  double next = std::numeric_limits<double>::infinity();
+  for (const TimerEntry& e : timers_) {
+    if (e.alive.expired()) continue;
+    const Timer* t = e.timer;
+    if (t->get_tree() != this || t->is_stopped() || t->is_paused() || !t->can_process()) continue;
+    next = std::min(next, t->time_left());
+  }
+  for (const auto& t : tree_timers_) {
+    if (paused_ && !t->process_always_) continue;
+    next = std::min(next, t->time_left());
+  }
+  return next;
+}
 
 std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) const {
   std::vector<Node*> out;

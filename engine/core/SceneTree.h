@@ -121,6 +121,16 @@ class SceneTree {
   /// Frames completed by process_frame (the frame running now is not counted yet).
   uint64_t frame_count() const { return frames_; }
 
+  // --- When the next frame is needed (the app's loop idles otherwise) ----------
+  /// True when the next frame has work whatever the clock says: deferred
+  /// calls, frees or frame waits queued, worker results still to come, or a
+  /// node that processes saying it animates (Node::is_animating).
+  bool needs_frames() const;
+  /// Seconds of frames until the first running timer fires (Timer nodes that
+  /// can process and create_timer handles, as a paused tree counts them);
+  /// infinity when none runs.
+  double seconds_to_next_timer() const;
+
  private:
   friend class Node;
 

@@ -35,6 +35,7 @@ class AnimationPlayer : public tv::Node {
   bool play(std::string_view name);
   void stop();
   bool is_playing() const;
+  bool is_animating() const override { return is_playing(); }
   /// The clip last played ("" before any).
   const std::string& current() const { return current_; }
   double position() const;

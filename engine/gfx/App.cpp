@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Env.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
@@ -101,6 +105,12 @@ void App::handle_sdl_event(const SDL_Event& e) {
     case SDL_QUIT:
       quit_ = true;
       return;
+    case SDL_WINDOWEVENT:
+      // What the window showed may be gone: the next frame is drawn again.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        force_draw_ = true;
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const SDL_Keycode k = e.key.keysym.sym;
@@ -162,26 +172,58 @@ const DrawList& App::build_draw_list(float pixels_per_unit) {
   return list_;
 }
 
-void App::frame(double dt) {
+void App::tick(double dt) {
   // 1 input
   if (ready_) window_.poll_events([this](const SDL_Event& e) { handle_sdl_event(e); });
   if (window_.quit_requested()) quit_ = true;
   // 2 the tree's frame: workers, timers, process, our phase, deferred, frees
   tree_->process_frame(dt);
   apply_cursor();
+}
+
+bool App::draw_frame(bool force) {
   // 3 layout
   viewport_->layout();
-  // 4 draw
+  // 4 draw, unless the picture on the window is this one already
   build_draw_list();
+  std::vector<uint64_t> revisions = content_revisions(list_);
+  bool draw = force || !same_picture(list_, revisions, shown_, shown_revisions_);
   if (ready_ && presenting_) {
     RenderParams p;
     p.framebuffer = window_.pixel_size();
     p.view = window_.design_to_pixel();
     p.clear = Color{0, 0, 0, 1};
-    renderer_.render(list_, p);
-    window_.swap();
+    draw = draw || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
+    if (draw) {
+      renderer_.render(list_, p);
+      window_.swap();
+      ++frames_drawn_;
+      force_draw_ = false;
+      shown_pixels_ = p.framebuffer;
+      shown_view_ = p.view;
+    }
+  }
+  if (draw) {
+    std::swap(list_, shown_);
+    shown_revisions_ = std::move(revisions);
   }
   tree_->frame_drawn();
+  return draw;
+}
+
+void App::frame(double dt) {
+  tick(dt);
+  draw_frame(true);
+}
+
+bool App::update(double dt) {
+  tick(dt);
+  return draw_frame(false);
+}
+
+bool App::needs_frames() const {
+  return tree_->needs_frames() || Tween::any_active() || Audio::shared().needs_updates() ||
+         TextureCache::shared().pending() > 0;
 }
 
 void App::apply_cursor() {
@@ -196,11 +238,38 @@ void App::apply_cursor() {
   }
 }
 
+void App::wait(double seconds, bool until_input) {
+  if (waiter_) {
+    waiter_(seconds, until_input);
+    return;
+  }
+  if (until_input) {
+    window_.wait_for_event(seconds);
+  } else if (seconds > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(int64_t(seconds * 1e6)));
+  }
+}
+
 int App::run() {
   if (!ready_) {
     tv::log::error("[APP] run() before a successful init()");
     return 1;
   }
+  if (config_.frames > 0)
+    run_counted();
+  else
+    run_paced();
+  if (!config_.screenshot.empty()) {
+    if (!save_screenshot(config_.screenshot)) {
+      tv::log::error("[APP] cannot write the screenshot " + config_.screenshot);
+      return 1;
+    }
+    tv::log::info("[APP] screenshot written: " + config_.screenshot);
+  }
+  return 0;
+}
+
+void App::run_counted() {
   uint64_t last = tv::Clock::ticks_usec();
   while (!quit_) {
     double dt;
@@ -212,19 +281,58 @@ int App::run() {
       last = now;
     }
     frame(dt);
-    if (config_.frames > 0 && frames_run() >= uint64_t(config_.frames)) break;
-    // Offscreen with no frame budget: keep to about 60 frames a second
-    // instead of spinning a core.
-    if (config_.offscreen && config_.frames <= 0) SDL_Delay(16);
+    if (frames_run() >= uint64_t(config_.frames)) break;
   }
-  if (!config_.screenshot.empty()) {
-    if (!save_screenshot(config_.screenshot)) {
-      tv::log::error("[APP] cannot write the screenshot " + config_.screenshot);
-      return 1;
+}
+
+void App::run_paced() {
+  const double period = 1.0 / std::max(1, window_.refresh_rate());
+  // A wait shorter than this is left out: a frame whose swap waited for the
+  // display (vsync) must not lose its next vblank to a sleep.
+  const double slack = 0.001;
+  auto seconds_since = [](uint64_t usec) { return double(tv::Clock::ticks_usec() - usec) / 1e6; };
+  uint64_t last = tv::Clock::ticks_usec();
+  // TOLVASH_FRAME_STATS: a log line every 5 s with the frames run and drawn
+  // (scripts/idle-cpu.sh reads it).
+  const bool stats = tv::env::is_set("TOLVASH_FRAME_STATS");
+  uint64_t stats_since = last, stats_run = frames_run(), stats_drawn = frames_drawn();
+  bool changed = update(0.0);
+  while (!quit_) {
+    if (stats && tv::Clock::ticks_usec() - stats_since >= 5'000'000) {
+      char span[32];
+      std::snprintf(span, sizeof span, "%.1f", seconds_since(stats_since));
+      tv::log::info("[APP] frames: " + std::to_string(frames_run() - stats_run) + " run, " +
+                    std::to_string(frames_drawn() - stats_drawn) + " drawn in " + span + " s");
+      stats_since = tv::Clock::ticks_usec();
+      stats_run = frames_run();
+      stats_drawn = frames_drawn();
     }
-    tv::log::info("[APP] screenshot written: " + config_.screenshot);
+    const bool busy = changed || needs_frames();
+    if (busy) {
+      const double left = period - seconds_since(last);
+      if (left > slack) wait(left, false);
+    } else {
+      // Nothing runs: sleep until input or the first timer is due (its time
+      // left counts from the last frame), then keep to the display's rate.
+      wait(tree_->seconds_to_next_timer() - seconds_since(last), true);
+      const double left = period - seconds_since(last);
+      if (left > slack) wait(left, false);
+    }
+    if (quit_) break;
+    const uint64_t now = tv::Clock::ticks_usec();
+    double dt = double(now - last) / 1e6;
+    last = now;
+    if (busy) {
+      dt = std::min(dt, 0.1);  // a stall slows animations rather than skipping them
+    } else if (dt > period + slack) {
+      // The time slept goes through the tree first, so the frame itself is
+      // one period long: what input or a timer starts in it starts at its
+      // beginning instead of jumping by the whole wait.
+      tree_->process_frame(dt - period);
+      dt = period;
+    }
+    changed = update(dt);
   }
-  return 0;
 }
 
 bool App::save_screenshot(const std::string& path, Size2i size) {

@@ -9,14 +9,27 @@
 //   3 layout    one layout pass of the viewport
 //   4 draw      the control tree into a draw list, rendered and presented;
 //               then the tree's frame_post_draw
-// Offscreen (SDL's offscreen driver) it can run a fixed number of frames with
-// a fixed step and save a PNG of the last one; it also marks the run as
-// headless (project_settings::is_headless) for as long as the app lives.
+// run() draws a frame only when its draw list differs from the picture on
+// screen (same_picture), and runs frames only while something needs them:
+// input, a timer falling due, a running tween, a node that animates (clips,
+// films, particles, fades, its own countdowns: Node::is_animating), worker
+// results or texture loads still to come, sound fades, or a frame that just
+// changed the picture. Otherwise it waits for an event or the next timer,
+// and when frames run they are paced to the display's rate with a real wait
+// (vsync does not block everywhere). After a wait the time that passed goes
+// through the tree first (timers due meanwhile fire), then the frame runs
+// with one display period, so an animation started by input or by a timer
+// starts from its beginning.
+// With a frame budget (`frames`) every frame is drawn, as `--screenshot`
+// needs; offscreen such a run takes fixed steps and saves a PNG of the last
+// frame. Offscreen also marks the run as headless
+// (project_settings::is_headless) for as long as the app lives.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/DrawList.h"
@@ -63,14 +76,37 @@ class App {
   /// Runs frames until quit or the configured count; then writes the
   /// screenshot if asked. Returns the process exit status.
   int run();
-  /// One frame of `dt` seconds through every phase.
+  /// One frame of `dt` seconds through every phase, drawn whatever changed
+  /// (a --frames run, tests, benchmarks).
   void frame(double dt);
+  /// One frame as run() runs it: drawn only when its picture differs from the
+  /// one on screen, or the window needs it again (shown, exposed, resized).
+  /// True when it was drawn.
+  bool update(double dt);
+  /// Phases 1 and 2 alone (input and the tree's frame): no layout, no drawing.
+  void tick(double dt);
   void request_quit() { quit_ = true; }
   bool quit_requested() const { return quit_; }
 
+  /// True when the next frame has work whatever the clock says (see the top
+  /// of this file); run() otherwise waits for input or the next timer.
+  bool needs_frames() const;
+  /// Frames whose picture went to the window (update and frame); frames that
+  /// changed nothing on screen are not drawn and not counted.
+  uint64_t frames_drawn() const { return frames_drawn_; }
+  /// How run() waits: `seconds` (may be infinite), ended early by an event
+  /// when `until_input`. The default blocks on SDL's queue or sleeps; a test
+  /// moves a fake clock instead (Clock / TestClock), so no test waits for real.
+  using Waiter = std::function<void(double seconds, bool until_input)>;
+  void set_waiter(Waiter waiter) { waiter_ = std::move(waiter); }
+
   /// Off: frames still build their draw list but put nothing on the window
-  /// (a long test walk; a screenshot renders all the same). On by default.
-  void set_presenting(bool on) { presenting_ = on; }
+  /// (a long test walk; a screenshot renders all the same). On by default;
+  /// turning it on again draws the next frame whatever changed.
+  void set_presenting(bool on) {
+    if (on && !presenting_) force_draw_ = true;
+    presenting_ = on;
+  }
   bool presenting() const { return presenting_; }
 
   /// Builds this frame's draw list without rendering (tests), its glyphs
@@ -94,6 +130,10 @@ class App {
  private:
   int finger_index(int64_t finger_id, bool down, bool up);
   void apply_cursor();
+  bool draw_frame(bool force);
+  void run_counted();
+  void run_paced();
+  void wait(double seconds, bool until_input);
 
   AppConfig config_;
   Window window_;
@@ -101,9 +141,16 @@ class App {
   std::unique_ptr<tv::SceneTree> tree_;
   Viewport* viewport_ = nullptr;
   DrawList list_;
+  DrawList shown_;  // the picture on screen, with its textures' revisions
+  std::vector<uint64_t> shown_revisions_;
+  Size2i shown_pixels_{0, 0};
+  Transform2D shown_view_{};
+  Waiter waiter_;
+  uint64_t frames_drawn_ = 0;
   bool quit_ = false;
   bool ready_ = false;
   bool presenting_ = true;
+  bool force_draw_ = true;
   int size_listener_ = 0;
   int frame_phase_ = 0;
   std::optional<bool> headless_before_;

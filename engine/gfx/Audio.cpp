@@ -221,12 +221,26 @@ bool Audio::open(int frequency) {
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(kFirstSfx);
   Mix_GroupChannels(kFirstSfx, kChannels - 1, kSfxGroup);
+  // On the audio thread: only a wake-up for the main thread's loop, which
+  // finds the ended channel in update().
+  Mix_ChannelFinished([](int) {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  });
   impl_->open = true;
   return true;
 }
 
+bool Audio::needs_updates() const {
+  if (!impl_->open) return false;
+  return std::any_of(std::begin(impl_->slots), std::end(impl_->slots),
+                     [](const Slot& s) { return s.active && s.duration > 0; });
+}
+
 void Audio::close() {
   if (!impl_->open) return;
+  Mix_ChannelFinished(nullptr);
   Mix_HaltChannel(-1);
   for (auto& s : impl_->slots) s = Slot{};
   impl_->clear_voice();

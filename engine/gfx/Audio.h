@@ -140,6 +140,10 @@ class Audio {
 
   /// Advances fades and checks for ended sounds.
   void update(double dt);
+  /// True while a fade runs (update must come every frame). A sound that
+  /// ends by itself wakes a waiting frame loop (an SDL user event), so its
+  /// "finished" is not held back until the next input.
+  bool needs_updates() const;
 
   /// Length in seconds of a sound file (0 when it cannot be read).
   double sound_length(std::string_view path);

@@ -63,6 +63,8 @@ class Button : public Control {
   /// turns long presses off.
   void set_long_press_time(double seconds) { long_press_time_ = seconds > 0 ? seconds : 0; }
   double long_press_time() const { return long_press_time_; }
+  /// Counting a held press towards its long press.
+  bool is_animating() const override { return pressing_ && long_press_time_ > 0 && !long_fired_; }
 
   tv::Signal<> pressed;
   tv::Signal<> long_pressed;

@@ -174,7 +174,9 @@ class Control : public tv::Node {
   /// layers regardless of z); unset inherits the parent's.
   void set_canvas_layer(std::optional<int> layer) { canvas_layer_ = layer; }
   std::optional<int> canvas_layer() const { return canvas_layer_; }
-  /// Kept for the engine's naming; drawing is rebuilt every frame.
+  /// Kept for the engine's naming: every frame that runs builds its draw
+  /// list again, and the loop finds a change by comparing it with the
+  /// picture on screen, so nothing needs asking for.
   void queue_redraw() {}
   /// A shader effect for this control's own drawing (see Material.h); an
   /// EffectGroup applies its material to its whole subtree instead.

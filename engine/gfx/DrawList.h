@@ -93,4 +93,16 @@ struct DrawList {
   bool empty() const { return commands.empty(); }
 };
 
+/// The revisions (Texture::revision, Material::revision) of everything a list
+/// draws with, nested lists included, in recording order: kept beside a list
+/// so that a later list can be compared with it after textures changed.
+std::vector<uint64_t> content_revisions(const DrawList& list);
+/// True when list `a` (recorded while its textures and materials had the
+/// revisions `ra`) puts the same picture on screen as `b` (with `rb`): the
+/// same vertices, indices, commands and nested lists, drawing the same
+/// textures, glyph pages and materials at the same revisions. The loop draws
+/// a frame only when this is false.
+bool same_picture(const DrawList& a, const std::vector<uint64_t>& ra, const DrawList& b,
+                  const std::vector<uint64_t>& rb);
+
 }  // namespace tv::gfx

@@ -21,6 +21,7 @@ class FrameSprite : public Control {
   void play();
   void stop() { playing_ = false; }
   bool is_playing() const { return playing_; }
+  bool is_animating() const override { return playing_; }
   void set_frame(int i);
   int frame() const { return frame_; }
   void step(double dt);

@@ -40,6 +40,10 @@ class GestureArea : public Control {
   bool is_dragging() const { return tracking_ && tracking_->dragged; }
   /// Forgets the press in progress without a gesture.
   void cancel();
+  /// Counting a held press towards its long press.
+  bool is_animating() const override {
+    return tracking_ && long_press_time_ > 0 && !tracking_->dragged && !tracking_->long_fired;
+  }
 
   tv::Signal<Vec2> tapped;
   tv::Signal<Vec2> long_pressed;

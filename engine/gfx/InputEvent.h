@@ -23,8 +23,10 @@ enum class InputType : uint8_t {
 
 enum MouseButtonIndex : int { kMouseLeft = 1, kMouseMiddle = 2, kMouseRight = 3 };
 
-/// A press that moved more than this (design units) from where it went down
-/// is a drag, not a tap: pressables ignore it, scroll containers take it.
+/// The one drag threshold of the game: a press that moved more than this
+/// (design units) from where it went down is a drag, not a tap. Pressables
+/// ignore it, scroll containers, popups and the pages' own gestures take it;
+/// nothing keeps a threshold of its own.
 inline constexpr float kDragThreshold = 18.f;
 
 /// Action of the Escape key and the Android back button.

@@ -1,12 +1,15 @@
 #include "engine/gfx/Material.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tv::gfx {
 
 void Material::set_param(std::string_view name, float value) {
   ShaderParam p;
   p.components = 1;
   p.v[0] = value;
-  params_.insert_or_assign(std::string(name), p);
+  store(name, p);
 }
 
 void Material::set_param(std::string_view name, Vec2 value) {
@@ -14,7 +17,7 @@ void Material::set_param(std::string_view name, Vec2 value) {
   p.components = 2;
   p.v[0] = value.x;
   p.v[1] = value.y;
-  params_.insert_or_assign(std::string(name), p);
+  store(name, p);
 }
 
 void Material::set_param(std::string_view name, Color value) {
@@ -24,11 +27,27 @@ void Material::set_param(std::string_view name, Color value) {
   p.v[1] = value.g;
   p.v[2] = value.b;
   p.v[3] = value.a;
-  params_.insert_or_assign(std::string(name), p);
+  store(name, p);
+}
+
+void Material::store(std::string_view name, const ShaderParam& p) {
+  auto it = params_.find(name);
+  if (it != params_.end()) {
+    const ShaderParam& was = it->second;
+    if (was.components == p.components && std::equal(std::begin(was.v), std::end(was.v), std::begin(p.v)))
+      return;
+    it->second = p;
+  } else {
+    params_.emplace(std::string(name), p);
+  }
+  ++revision_;
 }
 
 void Material::set_texture(std::string_view name, TextureRef tex) {
+  auto it = textures_.find(name);
+  if (it != textures_.end() && it->second == tex) return;
   textures_.insert_or_assign(std::string(name), std::move(tex));
+  ++revision_;
 }
 
 float Material::get_float(std::string_view name, float fallback) const {

@@ -43,6 +43,11 @@ class Material {
   TextureRef get_texture(std::string_view name) const;
   bool has_param(std::string_view name) const;
 
+  /// Counts the changes of parameters and textures (setting a value it
+  /// already has is none): a picture with this material differs from one
+  /// drawn before a change.
+  uint64_t revision() const { return revision_; }
+
   const std::map<std::string, ShaderParam, std::less<>>& params() const { return params_; }
   const std::map<std::string, TextureRef, std::less<>>& textures() const { return textures_; }
 
@@ -50,6 +55,8 @@ class Material {
   std::string effect_;
   std::map<std::string, ShaderParam, std::less<>> params_;
   std::map<std::string, TextureRef, std::less<>> textures_;
+  uint64_t revision_ = 0;
+  void store(std::string_view name, const ShaderParam& p);
 };
 
 using MaterialRef = std::shared_ptr<Material>;

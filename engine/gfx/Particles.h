@@ -49,6 +49,7 @@ class Particles : public Control {
   void burst(int n);
   void step(double dt);
   const std::vector<Particle>& particles() const { return alive_; }
+  bool is_animating() const override { return emitting_ || !alive_.empty(); }
 
   /// Emitted when a one-shot burst has fully died out.
   tv::Signal<> finished;

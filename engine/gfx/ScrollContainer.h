@@ -41,6 +41,7 @@ class ScrollContainer : public Container {
   /// True while a drag or fling moves the content.
   bool is_dragging() const { return dragging_; }
   bool is_flinging() const { return flinging_; }
+  bool is_animating() const override { return flinging_; }
   /// Advances the fling by dt (the frame loop calls it through _process).
   void step_fling(double dt);
 

@@ -65,6 +65,7 @@ void Texture::mark_dirty(int x, int y, int w, int h) {
   if (!has_cpu_pixels()) return;
   int x0 = std::max(0, x), y0 = std::max(0, y), x1 = std::min(w_, x + w), y1 = std::min(h_, y + h);
   if (x1 <= x0 || y1 <= y0) return;
+  ++revision_;
   if (!dirty_) {
     dirty_ = true;
     dx0_ = x0;

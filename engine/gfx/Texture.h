@@ -56,6 +56,9 @@ class Texture {
   /// Asks for a re-upload of the whole texture / of a region (merged).
   void mark_dirty();
   void mark_dirty(int x, int y, int w, int h);
+  /// Counts the changes of the pixels (each mark_dirty): a picture drawing
+  /// this texture differs from one drawn before the change.
+  uint64_t revision() const { return revision_; }
 
   /// Linear filtering (default) or nearest.
   void set_filter_linear(bool on) { linear_ = on; }
@@ -92,6 +95,7 @@ class Texture {
   unsigned gl_name_ = 0;
   uint32_t gl_owner_ = 0;
   bool dirty_ = true;
+  uint64_t revision_ = 0;
   int dx0_ = 0, dy0_ = 0, dx1_ = 0, dy1_ = 0;
 };
 

@@ -64,6 +64,16 @@ size_t Tween::managed_count() {
   return n;
 }
 
+bool Tween::any_active() {
+  const auto& list = managed();
+  return std::any_of(list.begin(), list.end(), [](const Ref& t) { return t->is_active(); });
+}
+
+bool Tween::is_active() const {
+  if (!valid_ || paused_ || (bound_ && owner_.expired())) return false;
+  return !(held_ && held_());
+}
+
 void Tween::kill_all() {
   std::vector<Ref> now;
   now.swap(managed());

@@ -110,6 +110,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
   static void process_all(double dt);
   /// Managed tweens still alive.
   static size_t managed_count();
+  /// True when a managed tween would move at the next step (alive, not
+  /// paused, not held, its owner alive): the frame loop keeps running then.
+  static bool any_active();
   /// Kills every managed tween (tests, shutdown).
   static void kill_all();
 
@@ -211,6 +214,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   bool is_running() const { return valid_ && !paused_; }
   /// Not yet finished or killed.
   bool is_valid() const { return valid_; }
+  /// Alive, not paused, not held and its owner (if bound) alive.
+  bool is_active() const;
   /// Seconds of tween time elapsed in total.
   double elapsed_time() const { return total_elapsed_; }
   /// Loops completed so far.

@@ -38,6 +38,7 @@ class VideoControl : public Control {
   void seek(double seconds);
   bool is_playing() const { return player_.is_playing(); }
   bool is_paused() const { return player_.is_paused(); }
+  bool is_animating() const override { return is_playing() && !is_paused(); }
   double position() const { return player_.position(); }
   double length() const { return player_.length(); }
   void set_loop(bool on) { player_.set_loop(on); }

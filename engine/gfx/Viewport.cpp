@@ -387,6 +387,11 @@ std::string Viewport::tooltip_showing() const {
   return h->tooltip_text();
 }
 
+bool Viewport::is_animating() const {
+  Control* h = hovered_.get();
+  return h && hover_time_ < kTooltipDelay && !h->tooltip_text().empty() && h->is_visible_in_tree();
+}
+
 void Viewport::draw_over_children(Canvas& canvas) {
   std::string tip = tooltip_showing();
   if (tip.empty()) return;

@@ -91,6 +91,8 @@ class Viewport : public Control {
   void process_tooltip(double dt);
   /// The tooltip text showing now ("" when none).
   std::string tooltip_showing() const;
+  /// Counting the mouse's rest on a control towards its tooltip.
+  bool is_animating() const override;
 
   void draw_over_children(Canvas& canvas) override;
 

@@ -150,6 +150,23 @@ void Window::poll_events(const std::function<void(const SDL_Event&)>& handler) {
   }
 }
 
+bool Window::wait_for_event(double seconds) {
+  if (!impl_->sdl_inited) return false;
+  if (!(seconds < 1e9)) return SDL_WaitEvent(nullptr) == 1;
+  // Whole milliseconds, rounded up: waking a little late beats a frame that
+  // runs just before its timer is due and finds nothing to do.
+  const double ms = std::ceil(std::max(0.0, seconds) * 1000.0);
+  return SDL_WaitEventTimeout(nullptr, int(std::min(ms, 2.0e9))) == 1;
+}
+
+int Window::refresh_rate() const {
+  SDL_DisplayMode mode{};
+  if (impl_->window && !impl_->config.offscreen && SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 &&
+      mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
+
 bool Window::quit_requested() const { return impl_->quit; }
 void Window::clear_quit_request() { impl_->quit = false; }
 

@@ -56,6 +56,12 @@ class Window {
   void poll_events(const std::function<void(const SDL_Event&)>& handler);
   bool quit_requested() const;
   void clear_quit_request();
+  /// Blocks until an SDL event is waiting (left in the queue for
+  /// poll_events) or `seconds` have passed (infinity: no time limit). True
+  /// when an event is waiting.
+  bool wait_for_event(double seconds);
+  /// The display's refresh rate in Hz (60 when it is not known, offscreen too).
+  int refresh_rate() const;
 
   /// Makes this window's GL context current again (after another window).
   void make_current();

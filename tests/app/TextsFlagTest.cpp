@@ -40,7 +40,10 @@ Outcome tolvash(const std::string& args) {
 class TextsFlagTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(TOLVASH_BINARY_DIR) / "texts_flag_test";
+    // CTest runs each case in its own process at once: one folder per case,
+    // or one case's set-up wipes the other's file.
+    dir = fs::path(TOLVASH_BINARY_DIR) / "texts_flag_test" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
   }

@@ -201,7 +201,9 @@ TEST_F(DamagedFilesTest, FlipsOutsideTheStateAreDamageNotLoads) {
   }
   // The version of a whole-record seal, lowered to one that resets the chapter.
   std::string lowered = text;
-  lowered.replace(lowered.find("\"version\":13"), 12, "\"version\":10");
+  const std::string current = "\"version\":" + std::to_string(GameSaveCodec::SAVE_VERSION);
+  ASSERT_NE(lowered.find(current), std::string::npos);
+  lowered.replace(lowered.find(current), current.size(), "\"version\":10");
   clear_slot();
   write_raw(kSlotPath, lowered);
   EXPECT_EQ(get_string(SaveRepository::read_save_file(kSlotPath), "message"), "存档校验失败");
@@ -448,7 +450,7 @@ TEST_F(DamagedFilesTest, WholeFileOddities) {
     const char* kept_tag;      // what the session keeps aside, or nullptr
   };
   Value future = corpus().later;
-  future["version"] = 14;
+  future["version"] = GameSaveCodec::SAVE_VERSION + 1;
   Value state_list = corpus().later;
   state_list["state"] = Value::array({1, 2});  // written raw: the envelope would make it {}
   std::string nested(100000, '[');

@@ -44,7 +44,35 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
   return std::find(list.begin(), list.end(), name) != list.end();
 }
 
+bool closed(const Value& card) { return bar_closed(card); }
+
 }  // namespace
+
+Value bar_card(GameDataCenter& hub, const std::string& action_id) {
+  for (const Value& card : array_ref(*hub.snapshot_home(), "actions")) {
+    if (!card.is_object()) continue;
+    if (get_string(card, "id") == action_id ||
+        get_string(dict_ref(card, "command"), "action_id") == action_id)
+      return card;
+  }
+  return Value::object();
+}
+
+// The hub screen's rule for a card it shows but will not send.
+bool bar_closed(const Value& card) {
+  const std::string state = get_string(card, "state");
+  return state == "locked" || state == "attempted" || state == "disabled" ||
+         get_string(card, "type") == "disabled";
+}
+
+// The rest as the hub screen sends it: with the stage fields of the bar's card.
+Value rest_as_sent(const Value& card) {
+  Value rest = Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}};
+  if (const Value* stamped = find(card, "command"); stamped != nullptr && stamped->is_object())
+    for (const auto& [k, v] : stamped->items())
+      if (!has(rest, k)) rest[k] = v;
+  return rest;
+}
 
 // One decision: the commands of one step of play, sent in order until one is
 // refused. An empty plan means the run has ended.
@@ -92,9 +120,9 @@ Value CarefulPlayer::decide() {
     }
   }
 
-  // The night raid, answered from what the defence screen offers.
-  if (beat == "beat_prepare_first_defense" && once("prepare")) return one(command("manor.prepare_defense"));
-  if (beat == "beat_prepare_first_defense" || beat == "beat_survive_first_raid") {
+  // The night raid, answered from what the defence screen offers: the first
+  // one when its beat comes, a later one once the home bar sends the player to it.
+  auto raid = [&]() {
     if (once("deploy")) return one(command("manor.auto_deploy"));
     if (once("raid")) return one(command("manor.begin_raid"));
     for (const char* type : {"manor.resolve_wave", "manor.resolve_aftermath"}) {
@@ -103,7 +131,11 @@ Value CarefulPlayer::decide() {
       offered(dict_ref(*_hub.snapshot(), "manor_overview"), type, choices);
       if (!choices.empty()) return one(choices.front());
     }
-  }
+    return plan;
+  };
+  if (beat == "beat_prepare_first_defense" && once("prepare")) return one(command("manor.prepare_defense"));
+  if ((beat == "beat_prepare_first_defense" || beat == "beat_survive_first_raid") && !raid().empty())
+    return plan;
   if ((phase == "choice" || phase == "choice_active") && beat == "beat_chapter1_hour_end" && once("complete"))
     return one(command("mainline.complete_beat"));
   // A crisis: the first way out the run screen offers.
@@ -111,6 +143,10 @@ Value CarefulPlayer::decide() {
     std::vector<Value> choices;
     offered(dict_ref(*_hub.snapshot(), "run_overview"), "run.resolve_crisis", choices);
     if (!choices.empty()) return one(choices.front());
+  }
+  if (!bar_card(_hub, "handle_active_raid").empty()) {
+    if (once("prepare")) return one(command("manor.prepare_defense"));
+    if (!raid().empty()) return plan;
   }
 
   // Water every day: the village well for the fields, the boiled well water to
@@ -286,26 +322,54 @@ Value CarefulPlayer::decide() {
   }
   // The fields once the first hour is done.
   if (!task_phase && once("farm", true) && (tend() || plant("sweet_potato"))) return plan;
-  return one(survival("rest_conserve"));
+  // The rest, as the hub screen sends it: only when the bar does not show it
+  // locked, with the stage fields of the bar's card. While it is locked the
+  // player takes the bar's first card that can be sent instead.
+  const Value rest_card = bar_card(_hub, "rest_conserve");
+  if (rest_card.empty() || !closed(rest_card)) return one(rest_as_sent(rest_card));
+  for (const Value& card : array_ref(*_hub.snapshot_home(), "actions")) {
+    const Value& c = dict_ref(card, "command");
+    if (closed(card) || !get_bool(card, "enabled", true) || c.empty()) continue;
+    const std::string id = "bar:" + get_string(card, "id");
+    if (once(id.c_str())) return one(c);
+  }
+  return plan;
+}
+
+// The next command the screen would send: the plan's next step, past those
+// the home bar shows locked (noted as skipped). Empty once the run has ended.
+Value CarefulPlayer::next_sendable() {
+  for (int guard = 0; guard < 64; ++guard) {
+    if (_queue.empty()) {
+      const Value plan = decide();
+      if (plan.empty()) return Value::object();
+      for (const Value& c : plan) _queue.push_back(c);
+    }
+    Value c = _queue.front();
+    _queue.erase(_queue.begin());
+    c.erase("$else");
+    if (get_string(c, "session_id") == "$session") c["session_id"] = _pending_session;
+    if (get_string(c, "type") == "survival.execute_action") {
+      const Value card = bar_card(_hub, get_string(c, "action_id"));
+      if (!card.empty() && closed(card)) {
+        _skipped.push_back(c);
+        _queue.clear();
+        continue;
+      }
+    }
+    return c;
+  }
+  return Value::object();
 }
 
 Value CarefulPlayer::next_command() {
-  if (!_queue.empty()) return copy_without(_queue.front(), {"$else"});
   CarefulPlayer copy = *this;
-  const Value plan = copy.decide();
-  return plan.empty() ? Value::object() : plan[0];
+  return copy.next_sendable();
 }
 
 bool CarefulPlayer::step() {
-  if (_queue.empty()) {
-    const Value plan = decide();
-    if (plan.empty()) return false;
-    for (const Value& c : plan) _queue.push_back(c);
-  }
-  Value c = _queue.front();
-  _queue.erase(_queue.begin());
-  c.erase("$else");
-  if (get_string(c, "session_id") == "$session") c["session_id"] = _pending_session;
+  Value c = next_sendable();
+  if (c.empty()) return false;
   _last_result = _hub.dispatch(c);
   const Value& result = _last_result;
   _sent.push_back(c);
@@ -338,7 +402,8 @@ bool CarefulPlayer::play_to_day(int64_t day) {
 // ============================================================================
 
 std::vector<PlayedMoment> play_moments(GameDataCenter& hub,
-                                       const std::vector<std::pair<std::string, int64_t>>& stops) {
+                                       const std::vector<std::pair<std::string, int64_t>>& stops,
+                                       std::vector<CarefulPlayer>* players) {
   CarefulPlayer player(hub);
   std::vector<PlayedMoment> out;
   for (const auto& [name, day] : stops) {
@@ -347,6 +412,7 @@ std::vector<PlayedMoment> play_moments(GameDataCenter& hub,
                    static_cast<long long>(day), static_cast<long long>(day_of(hub.state())),
                    get_string(dict_ref(hub.state(), "run_state"), "status").c_str());
     }
+    if (players != nullptr) players->push_back(player);
     PlayedMoment m;
     m.name = name;
     m.day = day_of(hub.state());

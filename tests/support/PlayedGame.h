@@ -38,11 +38,15 @@ class CarefulPlayer {
   const std::vector<Value>& sent() const { return _sent; }
   /// The result of the last command sent.
   const Value& last_result() const { return _last_result; }
+  /// The commands the player meant to send but the home bar showed locked.
+  const std::vector<Value>& skipped() const { return _skipped; }
 
  private:
   Value decide();
+  Value next_sendable();
   GameDataCenter& _hub;
   std::vector<Value> _sent;
+  std::vector<Value> _skipped;
   Value _last_result = Value::object();
   // What was tried this day and this shichen, so a refused step is not repeated.
   int64_t _day = 0, _shichen = -1;
@@ -68,8 +72,17 @@ struct PlayedMoment {
 /// day) in turn: the state right after the command that crossed into that
 /// day (a day the game already reached is taken at once). A run that ends
 /// early is reported on standard error; its later moments are its last state.
+/// `players`, when given, receives the player as it stood at each moment, to play on from there.
 std::vector<PlayedMoment> play_moments(GameDataCenter& hub,
-                                       const std::vector<std::pair<std::string, int64_t>>& stops);
+                                       const std::vector<std::pair<std::string, int64_t>>& stops,
+                                       std::vector<CarefulPlayer>* players = nullptr);
+
+/// The home bar's card for a survival action, as the hub screen looks it up
+/// ({} when the bar shows none), and whether the screen would refuse to send it.
+Value bar_card(GameDataCenter& hub, const std::string& action_id);
+bool bar_closed(const Value& card);
+/// The rest as the hub screen sends it: with the stage fields of the bar's card.
+Value rest_as_sent(const Value& card);
 
 /// Puts a played moment back: its state, its roll buffer and its milestones,
 /// so the same command gives the same outcome every time.

@@ -14,6 +14,7 @@
 
 #include "engine/core/Text.h"
 #include "services/save/SaveFileOps.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST(CliRunnerTest, SaveOpsRoundTripThroughTheUserFolder) {
 
   const Value record = ask(R"({"op":"to_save"})");
   ASSERT_EQ(record["ok"], true);
-  EXPECT_EQ(tv::get_int(record["result"], "version"), 13);
+  EXPECT_EQ(tv::get_int(record["result"], "version"), tv::GameSaveCodec::SAVE_VERSION);
   EXPECT_FALSE(record["result"]["state"].contains("release_config"));
 
   const Value saved = ask(R"({"op":"save","slot":"slot_03"})");
@@ -447,9 +448,9 @@ TEST(CliRunnerTest, WatchAdGrantsOneRewardedCommandOnce) {
         {"command", {{"type", "roster.rewarded_refresh_candidates"}, {"transaction_id", id}}}})["result"];
   };
   EXPECT_EQ(rewarded("forged-id")["title"], "广告凭据无效");
-  // A page with only 老窦 on it, so the next page brings 阿祖 as a new face.
+  // A page with only 老窦 on it, so the next page brings 石头 as a new face.
   Value save = ask(Value{{"op", "to_save"}})["result"];
-  save["state"]["roster"]["candidate_ids"] = Value::array({"doz"});
+  save["state"]["roster"]["candidate_ids"] = Value::array({"lao_dou"});
   ASSERT_EQ(ask(Value{{"op", "load_save"}, {"save", save}})["ok"], true);
 
   const Value watched = ask(Value{{"op", "watch_ad"}, {"placement", "roster_refresh_daily"}});

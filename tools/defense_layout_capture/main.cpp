@@ -1,5 +1,7 @@
 // defense_layout_capture: renders the defence screen of a fresh chapter-1
-// game, seeded so the deployment has something to show, at 1080x2400 and at
+// game, seeded so the deployment has something to show (full strength, two
+// defence items, fuel and grain, and a hired hand from the packaged guest
+// book beside the household's own), at 1080x2400 and at
 // 720x1280, and writes both pictures with one line each:
 //   DEFENSE_CAPTURE size=1080x2400 nonblank=(x,y,w,h)
 //   DEFENSE_CAPTURE_NARROW size=720x1280 nonblank=(x,y,w,h)
@@ -79,11 +81,20 @@ int main() {
   }
 
   auto hub = tv::GameDataCenter::new_chapter1(tv::Value{{"build_profile", "standard"}});
-  hub->apply_effects(
-      tv::Value{{"resource_set", tv::Value{{"energy", 100}, {"satiety", 100}, {"water", 100}}},
-                {"inventory_change",
-                 tv::Value{{"simple_spear", 1}, {"wooden_shield", 1}, {"charcoal", 6}, {"millet_grain", 20}}},
-                {"roster_change", tv::Value{{"owned_member_ids", tv::Value::array({"tie_niu"})}}}});
+  tv::Value seeds{
+      {"resource_set", tv::Value{{"energy", 100}, {"satiety", 100}, {"water", 100}}},
+      {"inventory_change",
+       tv::Value{{"simple_spear", 1}, {"wooden_shield", 1}, {"charcoal", 6}, {"millet_grain", 20}}}};
+  // One more hand to offer as a defender: the first the guest book could send,
+  // taken from the packaged roster so the seed is always a member that exists.
+  for (const tv::Value& member : tv::array_ref(hub->roster_config(), "members")) {
+    if (!tv::get_bool(member, "candidate_enabled")) continue;
+    tv::Value owned = tv::get_array(tv::dict_ref(hub->state(), "roster"), "owned_member_ids");
+    owned.push_back(tv::get_string(member, "id"));
+    seeds["roster_change"] = tv::Value{{"owned_member_ids", std::move(owned)}};
+    break;
+  }
+  hub->apply_effects(seeds);
 
   tv::ui::RouteScreens::register_all();
   std::unique_ptr<tv::gfx::Control> built =

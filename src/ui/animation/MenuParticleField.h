@@ -50,6 +50,7 @@ class MenuParticleField : public gfx::Control {
  protected:
   void _ready() override;
   void _process(double delta) override { step(delta); }
+  bool is_animating() const override { return has_area() && is_visible_in_tree(); }
 
  private:
   double uniform(double lo, double hi) { return lo + (hi - lo) * rng_.randf(); }

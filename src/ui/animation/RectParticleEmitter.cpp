@@ -25,6 +25,8 @@ void RectParticleEmitter::set_emission_rect(gfx::Vec2 center, gfx::Vec2 half_ext
   half_ = half_extents;
 }
 
+bool RectParticleEmitter::is_animating() const { return emitting_ || alive_count() > 0; }
+
 int RectParticleEmitter::alive_count() const {
   return int(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));
 }

@@ -52,6 +52,7 @@ class RectParticleEmitter : public gfx::Control {
 
  protected:
   void _process(double delta) override { step(delta); }
+  bool is_animating() const override;
 
  private:
   struct Particle {

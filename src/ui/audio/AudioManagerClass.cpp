@@ -263,6 +263,10 @@ void AudioManagerClass::_retarget(FadeSlot slot, float db) {
   _player(slot)->set_volume_db(db);
 }
 
+bool AudioManagerClass::is_animating() const {
+  return std::any_of(fades_.begin(), fades_.end(), [](const Fade& f) { return f.active; });
+}
+
 void AudioManagerClass::step(double delta) {
   for (int s = 0; s < int(fades_.size()); ++s) {
     Fade& f = fades_[s];

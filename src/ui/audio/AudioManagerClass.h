@@ -186,6 +186,7 @@ class AudioManagerClass : public Node {
  protected:
   void _enter_tree() override;
   void _process(double delta) override { step(delta); }
+  bool is_animating() const override;
 
  private:
   enum FadeSlot { FADE_MUSIC = 0, FADE_AMBIENT = 1, FADE_LAYER = 2, FADE_VOICE = 3 };

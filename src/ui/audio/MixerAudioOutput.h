@@ -5,7 +5,11 @@
 // mute apply on top of each player's level). With no open mixer (no device,
 // SDL_AUDIODRIVER=dummy failing, tests) it is silent: nothing loads and no
 // channel plays. Pitch resamples 16-bit sound (to 0.01 steps, cached).
+// MP3 is decoded by libmpg123 without the encoder's delay and padding, so a
+// looped MP3 joins its end to its start; the rest by SDL2_mixer.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -29,6 +33,16 @@ class MixerAudioOutput : public AudioOutput {
   void set_volume_db(int channel, float volume_db, const std::string& bus) override;
   void stop(int channel) override;
   bool is_playing(int channel) const override;
+
+  /// What a stream of this output decoded to: interleaved 16-bit frames at
+  /// the mixer's rate; empty for any other stream or a closed mixer.
+  struct Samples {
+    const int16_t* data = nullptr;
+    size_t frames = 0;
+    int channels = 0;
+    int rate = 0;
+  };
+  static Samples samples(const AudioStreamRef& stream);
 
  private:
   struct Impl;

@@ -12,6 +12,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -23,15 +24,7 @@ const char* const PIECE_NAMES[4] = {"BlockerTop", "BlockerLeft", "BlockerRight",
 void style_button(gfx::Button* b, const char* kind) {
   b->set_custom_minimum_size({0, float(UIStyle::SMALL_BUTTON_HEIGHT)});
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, UIStyle::COLOR_INK);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
-  const std::string k = kind;
-  b->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style(k));
-  b->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style(k + "_hover"));
-  b->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style(k + "_pressed"));
-  b->set_style(gfx::ButtonState::Disabled, UIStyle::stamp_btn_style("disabled"));
-  b->set_focus_mode(gfx::FocusMode::None);
+  ButtonLook::stamp(kind).text(UIStyle::COLOR_INK).disabled_text(UIStyle::COLOR_DISABLED).apply(b);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -28,14 +30,6 @@ using gfx::Vec2;
 constexpr Color GLOW{0.12f, 0.95f, 1.f, 0.1f};
 constexpr Color BRACKET{0.75f, 1.f, 1.f, 1.f};
 const char* const PIECE_NAMES[4] = {"BlockerTop", "BlockerLeft", "BlockerRight", "BlockerBottom"};
-
-gfx::StyleBoxFlat flat(Color fill, float radius) {
-  gfx::StyleBoxFlat b;
-  b.bg_color = fill;
-  b.set_corner_radius_all(radius);
-  b.set_content_margin_all(8);
-  return b;
-}
 
 }  // namespace
 
@@ -116,7 +110,7 @@ void SystemGuideCoach::build() {
   frame_->hide();
 
   card_ = make_child<gfx::PanelContainer>("CoachCard");
-  gfx::StyleBoxFlat box = flat(PANEL_BG, 26);
+  gfx::StyleBoxFlat box = PaperPanel::board({.fill = PANEL_BG, .radius = 26, .margin = 8});
   box.set_border_width_all(3);
   box.border_color = CYAN;
   box.shadow_color = {0.12f, 0.95f, 1.f, 0.35f};
@@ -167,14 +161,11 @@ void SystemGuideCoach::build() {
   gap->set_mouse_filter(gfx::MouseFilter::Ignore);
   skip_ = head->make_child<gfx::Button>(SKIP_TEXT, "SkipButton");
   skip_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  gfx::StyleBoxFlat none = flat({0, 0, 0, 0}, 0);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    skip_->set_style(s, none);
-  skip_->set_font_color(gfx::ButtonState::Normal, {0.62f, 0.85f, 0.9f, 0.85f});
-  skip_->set_font_color(gfx::ButtonState::Hover, CYAN_TEXT);
-  skip_->set_font_color(gfx::ButtonState::Pressed, CYAN);
-  skip_->set_focus_mode(gfx::FocusMode::None);
+  ButtonLook::uniform(gfx::StyleBoxEmpty{{8, 8, 8, 8}})
+      .text({0.62f, 0.85f, 0.9f, 0.85f})
+      .hover_text(CYAN_TEXT)
+      .pressed_text(CYAN)
+      .apply(skip_);
   skip_->pressed.connect(this, [this] { skipped.emit(); });
   body_ = text_col->make_child<gfx::Label>("", "BodyLabel");
   body_->set_autowrap(true);
@@ -185,12 +176,11 @@ void SystemGuideCoach::build() {
   next_ = end_row->make_child<gfx::Button>(NEXT_TEXT, "NextButton");
   next_->set_custom_minimum_size({220, 64});
   next_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    next_->set_font_color(s, Color::hex(0x04252B));
-  next_->set_style(gfx::ButtonState::Normal, flat(CYAN, 14));
-  next_->set_style(gfx::ButtonState::Hover, flat(UIStyle::lightened(CYAN, 0.2f), 14));
-  next_->set_style(gfx::ButtonState::Pressed, flat(CYAN_DEEP, 14));
-  next_->set_focus_mode(gfx::FocusMode::None);
+  ButtonLook::of(PaperPanel::board({.fill = CYAN, .radius = 14, .margin = 8}))
+      .hover(PaperPanel::board({.fill = UIStyle::lightened(CYAN, 0.2f), .radius = 14, .margin = 8}))
+      .pressed(PaperPanel::board({.fill = CYAN_DEEP, .radius = 14, .margin = 8}))
+      .text(Color::hex(0x04252B))
+      .apply(next_);
   next_->pressed.connect(this, [this] { complete_step(); });
 
   tail_ = add_child(std::make_unique<Tail>());

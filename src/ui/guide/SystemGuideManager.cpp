@@ -150,6 +150,8 @@ void SystemGuideManager::on_route_entered(const std::string& route, gfx::Control
     pending_screen_ = screen;
     pending_screen_life_ = screen != nullptr ? screen->lifetime() : std::weak_ptr<void>{};
     pending_since_ms_ = Clock::ticks_msec();
+    // The loop sleeps between events: this wakes it once the wait has run out.
+    if (get_tree() != nullptr) get_tree()->create_timer(double(PENDING_TIMEOUT_MS) / 1000.0 + 0.1);
     return;
   }
   if (hub() == nullptr) return;

@@ -46,6 +46,8 @@ class PlatformAdapter {
   virtual void delete_archive(const std::string& uuid, Done done) = 0;
   /// One frame passed; an adapter that waits for a late result checks for it.
   virtual void process_frame() {}
+  /// True while process_frame waits for a late result (frames must keep coming).
+  virtual bool is_waiting() const { return false; }
   /// A short name of the back-end for analytics ("mock", "tap_android").
   virtual std::string adapter_name() const = 0;
 

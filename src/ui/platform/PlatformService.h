@@ -100,6 +100,7 @@ class PlatformService : public Node {
 
  protected:
   void _process(double delta) override;
+  bool is_animating() const override { return adapter_ != nullptr && adapter_->is_waiting(); }
 
  private:
   class SessionLink final : public ISessionPlatform {

@@ -8,6 +8,8 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -38,8 +40,7 @@ BottomNavBar::BottomNavBar() : gfx::PanelContainer(NODE_NAME) {
     auto* button = tab_row_->make_child<gfx::Button>("", std::string("Tab") + std::to_string(i));
     button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     button->set_v_size_flags(gfx::SIZE_FILL);
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      button->set_style(s, gfx::StyleBoxEmpty{});
+    ButtonLook::of(gfx::StyleBoxEmpty{}).apply(button);
     auto* box = button->make_child<gfx::VBoxContainer>("Box");
     box->set_full_rect();
     box->set_alignment(gfx::BoxAlignment::Center);
@@ -51,11 +52,9 @@ BottomNavBar::BottomNavBar() : gfx::PanelContainer(NODE_NAME) {
     icon->set_mouse_filter(gfx::MouseFilter::Ignore);
     icon->set_modulate({0.9f, 0.9f, 0.9f, 1});
     if (gfx::TextureRef t = UIStyle::load_texture(TAB_ICONS_NORMAL[size_t(i)])) icon->set_texture(t);
-    auto* label = box->make_child<gfx::Label>(TABS[size_t(i)], "Label");
-    label->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_BODY);
-    label->set_color(UIStyle::COLOR_GRAIN_GOLD);
-    label->set_h_align(gfx::HAlign::Center);
-    label->set_mouse_filter(gfx::MouseFilter::Ignore);
+    KitText::add(box, TextRole::Subtitle, TABS[size_t(i)], "Label")
+        ->tinted(UIStyle::COLOR_GRAIN_GOLD)
+        ->aligned(gfx::HAlign::Center);
     button->pressed.connect(this, [this, i] { tab_selected.emit(i); });
     buttons_.push_back(button);
   }
@@ -75,15 +74,13 @@ void BottomNavBar::mark(int index) {
     auto* icon = button->get_node_as<gfx::TextureRect>("Box/Icon");
     auto* label = button->get_node_as<gfx::Label>("Box/Label");
     if (on) {
-      button->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
-      button->set_style(gfx::ButtonState::Hover, UIStyle::button_style("primary"));
+      ButtonLook::kind("primary").pressed(gfx::StyleBoxEmpty{}).apply(button);
       button->set_pivot_offset(button->size() * 0.5f);
       auto pulse = button->create_tween();
       pulse->tween_property(button, gfx::ControlProperty::Scale, gfx::Vec2{1.05f, 1.05f}, 0.06);
       pulse->tween_property(button, gfx::ControlProperty::Scale, gfx::Vec2{1, 1}, 0.06);
     } else {
-      for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-        button->set_style(s, gfx::StyleBoxEmpty{});
+      ButtonLook::of(gfx::StyleBoxEmpty{}).apply(button);
     }
     if (gfx::TextureRef t =
             UIStyle::load_texture(on ? TAB_ICONS_ACTIVE[size_t(i)] : TAB_ICONS_NORMAL[size_t(i)]))

@@ -17,7 +17,7 @@ constexpr const char* LINE_NAMES[] = {"DayLbl", "RouteLbl", "TimeLbl", "PlayLbl"
 
 }  // namespace
 
-ConflictDialog::ConflictDialog() : gfx::Control(NODE_NAME) {
+ConflictDialog::ConflictDialog() : KitWidget(NODE_NAME, PopupShell::DIM_COLOR, "Backdrop") {
   SaveDialogFrame f = SaveDialogFrame::build(*this, TITLE_TEXT, 900);
   desc_ = f.desc;
   auto* meta = f.column->make_child<gfx::HBoxContainer>("MetaHBox");
@@ -42,7 +42,7 @@ ConflictDialog::ConflictDialog() : gfx::Control(NODE_NAME) {
   local->pressed.connect(this, [this] { select_local(); });
   cloud->pressed.connect(this, [this] { select_cloud(); });
   later->pressed.connect(this, [this] { select_dismiss(); });
-  apply();
+  apply_view(Value::object());  // the columns read "无记录" until the summaries come
 }
 
 std::string ConflictDialog::route_label(const std::string& route) {
@@ -68,22 +68,15 @@ std::string ConflictDialog::time_label(int64_t unix_seconds) {
 
 void ConflictDialog::setup(const Value& local_summary, const Value& cloud_summary,
                            const Value& cloud_archive) {
-  local_ = local_summary.is_object() ? local_summary : Value::object();
-  cloud_ = cloud_summary.is_object() ? cloud_summary : Value::object();
+  // The archive is the host's at once; the two summaries show once the dialog is ready.
   archive_ = cloud_archive.is_object() ? cloud_archive : Value::object();
-  pending_ = true;
-  if (is_node_ready()) apply();
+  KitWidget::setup(Value{{"local", local_summary}, {"cloud", cloud_summary}});
 }
 
-void ConflictDialog::_ready() {
-  if (pending_) apply();
-}
-
-void ConflictDialog::apply() {
-  pending_ = false;
+void ConflictDialog::apply_view(const Value& view) {
   desc_->set_text(BODY_TEXT);
-  fill_column("LocalVBox", "本地", local_);
-  fill_column("CloudVBox", "云端", cloud_);
+  fill_column("LocalVBox", "本地", dict_ref(view, "local"));
+  fill_column("CloudVBox", "云端", dict_ref(view, "cloud"));
 }
 
 void ConflictDialog::fill_column(const char* column, const char* side, const Value& summary) {

@@ -14,6 +14,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -22,7 +24,7 @@ class Label;
 
 namespace tv::ui {
 
-class ConflictDialog : public gfx::Control {
+class ConflictDialog : public KitWidget<PopupShell> {
  public:
   static constexpr const char* NODE_NAME = "ConflictDialog";
   static constexpr const char* TITLE_TEXT = "账本不一致";
@@ -59,16 +61,12 @@ class ConflictDialog : public gfx::Control {
   Signal<> dismiss_selected;
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& view) override;
 
  private:
-  void apply();
   void fill_column(const char* column, const char* side, const Value& summary);
 
-  Value local_ = Value::object();
-  Value cloud_ = Value::object();
   Value archive_ = Value::object();
-  bool pending_ = false;
   gfx::Label* desc_ = nullptr;
 };
 

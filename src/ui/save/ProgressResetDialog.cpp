@@ -9,7 +9,7 @@
 
 namespace tv::ui {
 
-ProgressResetDialog::ProgressResetDialog() : gfx::Control(NODE_NAME) {
+ProgressResetDialog::ProgressResetDialog() : PopupShell(NODE_NAME, PopupShell::DIM_COLOR, "Backdrop") {
   SaveDialogFrame f = SaveDialogFrame::build(*this, DEFAULT_TITLE, 860);
   title_ = f.title;
   title_->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE + 4);

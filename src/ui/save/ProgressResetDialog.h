@@ -11,6 +11,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -19,7 +20,7 @@ class Label;
 
 namespace tv::ui {
 
-class ProgressResetDialog : public gfx::Control {
+class ProgressResetDialog : public PopupShell {
  public:
   static constexpr const char* NODE_NAME = "ProgressResetDialog";
   static constexpr const char* DEFAULT_TITLE = "抹去旧账？";

@@ -37,7 +37,7 @@ void clear_cloud_override(PlatformService* platform) {
 
 }  // namespace
 
-SaveBindingDialog::SaveBindingDialog() : gfx::Control(NODE_NAME) {
+SaveBindingDialog::SaveBindingDialog() : PopupShell(NODE_NAME, PopupShell::DIM_COLOR, "Backdrop") {
   SaveDialogFrame f = SaveDialogFrame::build(*this, TITLE_TEXT, 860);
   desc_ = f.desc;
   buttons_box_ = f.column->make_child<gfx::VBoxContainer>("ButtonsVBox");

@@ -21,6 +21,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/platform/SaveBindingHashHolder.h"
 
 namespace tv {
@@ -37,7 +38,7 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 
-class SaveBindingDialog : public gfx::Control, public SaveBindingHashHolder {
+class SaveBindingDialog : public PopupShell, public SaveBindingHashHolder {
  public:
   static constexpr const char* NODE_NAME = "SaveBindingDialog";
   static constexpr const char* DEFAULT_SLOT_ID = "slot_01";

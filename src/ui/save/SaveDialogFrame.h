@@ -1,6 +1,6 @@
 #pragma once
-// SaveDialogFrame: the frame the save dialogs share: a full-window control
-// that swallows the pointer over a dimmed backdrop, and a parchment panel in
+// SaveDialogFrame: the frame the save dialogs share: on the dialog's popup
+// shell (the dim, "Backdrop", that swallows the pointer), a parchment panel in
 // the centre whose column holds the title and the description. The nodes
 // carry the names the dialogs are looked up by:
 // CenterContainer/PanelContainer/MarginContainer/VBoxContainer/{TitleLabel, DescLabel}.
@@ -18,6 +18,8 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class PopupShell;
+
 class SaveDialogFrame {
  public:
   gfx::PanelContainer* panel = nullptr;
@@ -25,8 +27,8 @@ class SaveDialogFrame {
   gfx::Label* title = nullptr;
   gfx::Label* desc = nullptr;
 
-  /// Builds the frame under `root` (which is made full-window and pointer-stopping).
-  static SaveDialogFrame build(gfx::Control& root, const std::string& title_text, float panel_width);
+  /// Builds the frame on `root`, the dialog's shell.
+  static SaveDialogFrame build(PopupShell& root, const std::string& title_text, float panel_width);
   /// A popup button in the kit's look ("red", "yellow"), 1.8 x the button font.
   static gfx::Button* popup_button(gfx::Control* parent, const char* name, const std::string& text,
                                    std::string_view color);

@@ -10,7 +10,7 @@
 
 namespace tv::ui {
 
-SaveSlotDialog::SaveSlotDialog() : gfx::Control(NODE_NAME) {
+SaveSlotDialog::SaveSlotDialog() : PopupShell(NODE_NAME, PopupShell::DIM_COLOR, "Backdrop") {
   SaveDialogFrame f = SaveDialogFrame::build(*this, TITLE_TEXT, 860);
   desc_ = f.desc;
   slots_ = f.column->make_child<gfx::VBoxContainer>("SlotsVBox");

@@ -14,6 +14,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -25,7 +26,7 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 
-class SaveSlotDialog : public gfx::Control {
+class SaveSlotDialog : public PopupShell {
  public:
   static constexpr const char* NODE_NAME = "SaveSlotDialog";
   static constexpr const char* LAYOUT_PATH = "ui/save/SaveSlotDialog";

@@ -1,6 +1,7 @@
 // The defence layout capture run as a developer runs it, in a fresh working
 // folder: both pictures at their sizes with a used rectangle that is not
-// empty, and a non-zero exit when the pictures cannot be written.
+// empty, a log that names no member the content lacks, and a non-zero exit
+// when the pictures cannot be written.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,9 +23,10 @@ struct ToolRun {
   std::string out;
 };
 
-ToolRun run_in(const std::string& dir) {
+// Standard output only, or with the log lines after it when `with_log`.
+ToolRun run_in(const std::string& dir, bool with_log = false) {
   ToolRun r;
-  const std::string cmd = "cd '" + dir + "' && '" + TOOL + "' 2>/dev/null";
+  const std::string cmd = "cd '" + dir + "' && '" + TOOL + "' " + (with_log ? "2>&1" : "2>/dev/null");
   FILE* pipe = popen(cmd.c_str(), "r");
   if (pipe == nullptr) return r;
   std::array<char, 512> buf{};
@@ -83,6 +85,18 @@ TEST(DefenseLayoutCaptureTest, WritesBothPicturesAtTheirSizes) {
     EXPECT_GT(std::stoi(m[7]), 0);
     EXPECT_EQ(png_size(dir + "/reports/e2e/defense_layout/" + row.file), std::make_pair(row.w, row.h));
   }
+}
+
+// The seeded household is made of members the packaged content has: the name
+// filter stops no id on its way to the defence screen.
+TEST(DefenseLayoutCaptureTest, TheSeededMembersAreOnesTheContentHas) {
+  if (access(TOOL.c_str(), X_OK) != 0) GTEST_SKIP() << "the capture tool is not built";
+  const TempDir temp;
+  ASSERT_FALSE(temp.path.empty());
+  const ToolRun r = run_in(temp.path, true);
+  if (r.status == 2) GTEST_SKIP() << "no offscreen window";
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("已拦截内部 ID"), std::string::npos) << r.out;
 }
 
 TEST(DefenseLayoutCaptureTest, APictureThatCannotBeWrittenFailsTheRun) {

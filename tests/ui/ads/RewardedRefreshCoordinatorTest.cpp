@@ -62,11 +62,11 @@ struct RefreshRewardTest : ::testing::Test {
     hunting_out.listen(*hunting);
   }
   // The guest book opened on day 1 with only 老窦 left on its page: the next
-  // page brings 阿祖 back as a new face.
+  // page brings 石头 back as a new face.
   void page_with_one_caller() {
     ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "roster.view_guest_book"}}), "success"));
     Value state = hub->state();
-    state["roster"]["candidate_ids"] = Value::array({"doz"});
+    state["roster"]["candidate_ids"] = Value::array({"lao_dou"});
     hub->replace_state(state);
   }
   const Value& page() const { return hub->state()["roster"]["candidate_ids"]; }
@@ -81,7 +81,7 @@ TEST_F(RefreshRewardTest, AWatchedVideoTurnsTheGuestBookOnceAndSaves) {
   EXPECT_TRUE(get_bool(roster_out.completed[0].second, "success"));
   EXPECT_EQ(roster_out.completed[0].second["body"],
             "掌柜把新一页来客摆到案上：一位新面孔，有人求饭，有人求个能活的去处。");
-  EXPECT_EQ(page(), (Value::array({"doz", "zu"})));
+  EXPECT_EQ(page(), (Value::array({"lao_dou", "shi_tou"})));
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(hunting_out.completed.empty()) << "the hunting coordinator ignores the guest-book placement";
 
@@ -128,7 +128,7 @@ TEST_F(RefreshRewardTest, OneVideoAtATimeAndEachCoordinatorHearsOnlyItsOwnPlacem
   mock->rewarded_completed.emit("roster_refresh_daily", "late");
   ASSERT_EQ(roster_out.completed.size(), 1u);
   EXPECT_TRUE(get_bool(roster_out.completed[0].second, "success"));
-  EXPECT_EQ(page(), (Value::array({"doz", "zu"})));
+  EXPECT_EQ(page(), (Value::array({"lao_dou", "shi_tou"})));
   EXPECT_EQ(saves, 10);
 
   // A second completion after the first is ignored: nothing is pending any more.

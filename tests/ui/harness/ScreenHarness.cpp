@@ -93,6 +93,8 @@ gfx::App* shared_app(gfx::Size2i size, bool& ok, std::string& why) {
 
 ScreenHarness::ScreenHarness(gfx::Size2i size) {
   app_ = shared_app(size, ok_, why_);
+  // Nothing a test asserts is read off the window: a picture renders itself.
+  app_->set_presenting(false);
   // The first-session guide and the screen intros would cover the screen
   // under test; the guide tests switch them on again.
   project_settings::set(GUIDE_SETTING, false);
@@ -122,7 +124,15 @@ void ScreenHarness::install_services(std::shared_ptr<AudioOutput> output) {
 
 void ScreenHarness::frame(double dt) {
   clock_.advance(dt);
-  app_->frame(dt);
+  // A frame's picture is built only for whoever waits for a drawn frame (a
+  // film's first frame uncovering a transition); hit tests and visible texts
+  // read the layout, which every frame brings up to date as the game's does.
+  if (tree().frame_post_draw.connection_count() > 0) {
+    app_->update(dt);
+  } else {
+    app_->tick(dt);
+    app_->viewport().layout();
+  }
 }
 
 void ScreenHarness::frames(int n, double dt) {

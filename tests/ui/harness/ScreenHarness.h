@@ -14,7 +14,12 @@
 //   h.screenshot("my_screen");                // <build>/screens/my_screen.png
 //
 // Positions are viewport (design) coordinates. The clock only moves with the
-// frames the test runs (1/60 s each unless told).
+// frames the test runs (1/60 s each unless told). A frame steps the tree and
+// lays the screen out, as the game's frame does before it draws, and renders
+// nothing: taps, hit tests and visible texts read that layout, and only a
+// picture (screenshot) is rendered, so waiting a minute of game time costs
+// the tree's work alone. The draw list is built on frames where something
+// waits for a drawn frame (a film's first frame, frame_post_draw).
 
 #include <gtest/gtest.h>
 
@@ -72,7 +77,7 @@ class ScreenHarness {
   }
 
   // --- time -------------------------------------------------------------------
-  /// One frame of `dt` seconds (the clock moves with it).
+  /// One frame of `dt` seconds (the clock moves with it): the tree's frame and a layout pass.
   void frame(double dt = FRAME);
   void frames(int n, double dt = FRAME);
   /// Frames of 1/60 s until `seconds` have passed.

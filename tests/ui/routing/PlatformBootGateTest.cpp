@@ -327,6 +327,7 @@ TEST_F(PlatformBootGateTest, ARestrictionDuringPlayLeavesTheGameGoingOnAndTheMen
   router->enter_gameplay_home();
   ASSERT_EQ(route(), "world_hub");
   GameDataCenter* playing = router->game_data_center();
+  playing->dispatch(Value{{"type", "mainline.consume_story"}});  // the rest waits for the waking story
   ASSERT_TRUE(
       get_bool(playing->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}),
                "success"));

@@ -132,10 +132,10 @@ class RewardFamiliesTest : public ::testing::Test {
                              R"({"type": "farm.plant_crop", "crop_id": "sweet_potato"})"})
       ASSERT_TRUE(get_bool(hub()->dispatch(*parse_json(json)), "success")) << json;
   }
-  // The guest book seen today with only 老窦 on its page: a rewarded page brings 阿祖.
+  // The guest book seen today with only 老窦 on its page: a rewarded page brings 石头.
   void guest_book_with_one_caller() {
     ASSERT_TRUE(get_bool(hub()->dispatch(Value{{"type", "roster.view_guest_book"}}), "success"));
-    edit_state([](Value& s) { s["roster"]["candidate_ids"] = Value::array({"doz"}); });
+    edit_state([](Value& s) { s["roster"]["candidate_ids"] = Value::array({"lao_dou"}); });
   }
   int64_t labor_until(const Value& state) const {
     return get_int(dict_ref(state, "farm"), "labor_until_day");
@@ -187,8 +187,10 @@ TEST_F(RewardFamiliesTest, StorageAndTeaHouseHearTheirOutcomes) {
   forget_save();
   ASSERT_TRUE(h.tap_text("看广告·换一批"));
   h.frames(2);
-  EXPECT_EQ(get_value(dict_ref(hub()->state(), "roster"), "candidate_ids"), (Value::array({"doz", "zu"})));
-  EXPECT_EQ(get_value(dict_ref(saved_state(), "roster"), "candidate_ids"), (Value::array({"doz", "zu"})));
+  EXPECT_EQ(get_value(dict_ref(hub()->state(), "roster"), "candidate_ids"),
+            (Value::array({"lao_dou", "shi_tou"})));
+  EXPECT_EQ(get_value(dict_ref(saved_state(), "roster"), "candidate_ids"),
+            (Value::array({"lao_dou", "shi_tou"})));
   EXPECT_THAT(h.visible_texts(),
               Contains("掌柜把新一页来客摆到案上：一位新面孔，有人求饭，有人求个能活的去处。"));
 }

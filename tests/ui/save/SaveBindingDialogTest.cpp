@@ -95,6 +95,8 @@ class SaveBindingDialogTest : public RouterFixture {
   /// A guest game with a known seed played into its second day, then the boot that signs in.
   void boot_with_guest_save(bool cloud_on) {
     session->reset_chapter1(Value{{"weather_seed", 3333}});
+    // The waking story first: the night's rest waits for it.
+    session->center()->dispatch(Value{{"type", "mainline.consume_story"}});
     ASSERT_TRUE(get_bool(session->center()->dispatch(
                              Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}),
                          "success"));

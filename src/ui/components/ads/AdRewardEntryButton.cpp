@@ -7,22 +7,14 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 namespace {
 
 constexpr gfx::Color PLAIN{1, 1, 1, 1};
-
-gfx::StyleBoxFlat plate_style() {
-  gfx::StyleBoxFlat box;
-  box.bg_color = AdRewardEntryButton::INK_BG;
-  box.border_color = AdRewardEntryButton::GOLD;
-  box.set_border_width_all(3);
-  box.set_corner_radius_all(16);
-  box.content_margin = {18, 8, 18, 8};
-  return box;
-}
 
 // Inner parts must not take the press from the button.
 template <class T>
@@ -41,14 +33,16 @@ std::unique_ptr<AdRewardEntryButton> AdRewardEntryButton::create(const Value& co
 
 void AdRewardEntryButton::apply_entry_style(gfx::Button* button) {
   if (button == nullptr) return;
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    button->set_style(s, plate_style());
+  // An ink plate in a gold frame, the same in every state.
+  ButtonLook::uniform(
+      PaperPanel::board(
+          {.fill = INK_BG, .border = GOLD, .border_width = 3, .radius = 16, .margin_x = 18, .margin_y = 8}))
+      .text(TEXT_MAIN)
+      .hover_text(GOLD_BRIGHT)
+      .pressed_text(GOLD_BRIGHT)
+      .disabled_text(TEXT_SUB)
+      .apply(button);
   button->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  button->set_font_color(gfx::ButtonState::Normal, TEXT_MAIN);
-  button->set_font_color(gfx::ButtonState::Hover, GOLD_BRIGHT);
-  button->set_font_color(gfx::ButtonState::Pressed, GOLD_BRIGHT);
-  button->set_font_color(gfx::ButtonState::Disabled, TEXT_SUB);
 }
 
 AdRewardEntryButton::AdRewardEntryButton() : Button("", "AdRewardEntryButton") { apply_entry_style(this); }

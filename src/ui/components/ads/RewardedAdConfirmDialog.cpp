@@ -10,6 +10,8 @@
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -24,21 +26,16 @@ std::unique_ptr<RewardedAdConfirmDialog> RewardedAdConfirmDialog::create(const V
   return dialog;
 }
 
-RewardedAdConfirmDialog::RewardedAdConfirmDialog() : Control("RewardedAdConfirmDialog") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-}
+// Answered by its two buttons only: nobody listens to the shell's dismissal, so the back key goes on.
+RewardedAdConfirmDialog::RewardedAdConfirmDialog() : PopupShell("RewardedAdConfirmDialog", VEIL, "Veil") {}
 
 void RewardedAdConfirmDialog::_enter_tree() {
-  Control::_enter_tree();
+  PopupShell::_enter_tree();
   if (!built_) build();
 }
 
 void RewardedAdConfirmDialog::build() {
   built_ = true;
-  auto* veil = add_child(std::make_unique<gfx::ColorRect>(VEIL, "Veil"));
-  veil->set_full_rect();
-  veil->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* center = add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -51,15 +48,12 @@ void RewardedAdConfirmDialog::build() {
   margin->set_margin_all(36);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(24);
-  auto* title = column->add_child(std::make_unique<gfx::Label>(title_, "TitleLabel"));
-  title->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_PAGE_TITLE);
-  title->set_color(UIStyle::COLOR_INK);
-  title->set_h_align(gfx::HAlign::Center);
-  title->set_autowrap(true);
-  auto* body = column->add_child(std::make_unique<gfx::Label>(body_, "BodyLabel"));
-  body->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  body->set_color(UIStyle::COLOR_MUD_WALL);
-  body->set_autowrap(true);
+  KitText::add(column, TextRole::Heading, title_, "TitleLabel")
+      ->sized(UIStyle::FONT_PAGE_TITLE)
+      ->tinted(UIStyle::COLOR_INK)
+      ->aligned(gfx::HAlign::Center)
+      ->wrapping();
+  auto* body = KitText::add(column, TextRole::Caption, body_, "BodyLabel")->wrapping();
   body->set_custom_minimum_size({PANEL_MIN_WIDTH - 120, 0});
   auto* row_center = column->add_child(std::make_unique<gfx::CenterContainer>("ButtonsCenter"));
   auto* row = row_center->add_child(std::make_unique<gfx::HBoxContainer>("Buttons"));

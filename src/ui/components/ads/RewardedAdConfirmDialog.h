@@ -18,6 +18,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -25,7 +26,7 @@ class Button;
 
 namespace tv::ui {
 
-class RewardedAdConfirmDialog : public gfx::Control {
+class RewardedAdConfirmDialog : public PopupShell {
  public:
   static constexpr gfx::Color VEIL{0.08f, 0.05f, 0.03f, 0.72f};
   static constexpr gfx::Color PANEL_TINT{1.0f, 0.98f, 0.91f, 1.0f};

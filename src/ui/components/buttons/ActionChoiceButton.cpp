@@ -150,7 +150,7 @@ std::unique_ptr<ActionChoiceButton> ActionChoiceButton::instantiate() {
 // Construction
 // ============================================================================
 
-ActionChoiceButton::ActionChoiceButton() : Button("", "ActionChoiceButton") {
+ActionChoiceButton::ActionChoiceButton() : KitWidget("", "ActionChoiceButton") {
   set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});
   set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
   build_parts();
@@ -195,14 +195,7 @@ void ActionChoiceButton::_enter_tree() {
   pass(this);
 }
 
-void ActionChoiceButton::_ready() {
-  _apply_type_style();
-  if (has_pending_) {
-    has_pending_ = false;
-    Value card = std::move(pending_card_);
-    apply_card(card);
-  }
-}
+void ActionChoiceButton::_on_ready() { _apply_type_style(); }
 
 Vec2 ActionChoiceButton::get_minimum_size() const {
   Vec2 own = Button::get_minimum_size();
@@ -218,16 +211,8 @@ Vec2 ActionChoiceButton::get_minimum_size() const {
 // Setup
 // ============================================================================
 
-void ActionChoiceButton::setup(const Value& data) {
-  if (!is_node_ready()) {
-    pending_card_ = data.is_object() ? data : Value::object();
-    has_pending_ = true;
-    return;
-  }
-  apply_card(data.is_object() ? data : Value::object());
-}
-
-void ActionChoiceButton::apply_card(const Value& data) {
+void ActionChoiceButton::apply_view(const Value& view) {
+  const Value& data = view.is_object() ? view : Value::object();
   action_data = data;
   _enter_tree();
   icon_label_->set_text(get_string(data, "icon_text", "行"));
@@ -561,7 +546,8 @@ void ActionChoiceButton::_gui_input(const gfx::InputEvent& e) {
     }
     press_scroll_ = nullptr;
     emitted_since_release_ = false;
-    const bool tap = Rect2({}, size()).has_point(e.position) && (at - press_pos_).length() <= TAP_MAX_TRAVEL;
+    const bool tap =
+        Rect2({}, size()).has_point(e.position) && (at - press_pos_).length() <= SCROLL_DRAG_THRESHOLD;
     Button::_gui_input(e);  // the engine's own press, when it comes, runs first
     if (tap) {
       // A fallback press at the end of the frame, unless the engine's press came.

@@ -26,7 +26,9 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Tween.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class BoxContainer;
@@ -39,11 +41,11 @@ class TextureRect;
 
 namespace tv::ui {
 
-class ActionChoiceButton : public gfx::Button {
+class ActionChoiceButton : public KitWidget<gfx::Button> {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/components/buttons/ActionChoiceButton";
-  static constexpr float SCROLL_DRAG_THRESHOLD = 18.f;
-  static constexpr float TAP_MAX_TRAVEL = 24.f;
+  /// The kit's one drag threshold: a press that moved further scrolls, and is no tap.
+  static constexpr float SCROLL_DRAG_THRESHOLD = gfx::kDragThreshold;
   static constexpr const char* ARROW_IMAGE = "assets/images/transparent/04_prestige/043_arrow_btn_red.png";
   static constexpr const char* DEFAULT_ICON_IMAGE =
       "assets/images/transparent/23_assetV2/seal_knowledge_mark.png";
@@ -57,8 +59,6 @@ class ActionChoiceButton : public gfx::Button {
 
   ActionChoiceButton();
 
-  /// Shows one action card (kept until ready when the button is not yet in the tree).
-  void setup(const Value& data);
   /// Rebuilds the look from the current fields.
   void _apply_type_style();
 
@@ -84,7 +84,9 @@ class ActionChoiceButton : public gfx::Button {
 
  protected:
   void _enter_tree() override;
-  void _ready() override;
+  void _on_ready() override;
+  /// Shows one action card (setup keeps it until ready when the button is not yet in the tree).
+  void apply_view(const Value& data) override;
   void _gui_input(const gfx::InputEvent& e) override;
   void _pointer_cancelled() override;
   void _process(double delta) override;
@@ -92,7 +94,6 @@ class ActionChoiceButton : public gfx::Button {
  private:
   class ContentMargin;
   void build_parts();
-  void apply_card(const Value& data);
   void rebuild_objective();
   void place_objective_tag();
   void fill_tooltip();
@@ -114,8 +115,6 @@ class ActionChoiceButton : public gfx::Button {
   gfx::Tween::Ref objective_pulse_;
   gfx::Tween::Ref press_tween_;
 
-  Value pending_card_;
-  bool has_pending_ = false;
   bool cost_moved_ = false;
   std::string own_tooltip_;  // the tooltip this button filled itself
 

@@ -16,31 +16,14 @@ ActionChoiceList::GuideTargetHooks& hooks() {
 
 void ActionChoiceList::set_guide_target_hooks(GuideTargetHooks h) { hooks() = std::move(h); }
 
-ActionChoiceList::ActionChoiceList() : VBoxContainer("ActionChoiceList") {
+ActionChoiceList::ActionChoiceList() : KitWidget("ActionChoiceList") {
   set_separation(10);
   set_mouse_filter(gfx::MouseFilter::Pass);
 }
 
 ActionChoiceList::~ActionChoiceList() { end_lifetime(); }
 
-void ActionChoiceList::_ready() {
-  if (has_pending_) {
-    has_pending_ = false;
-    Value actions = std::move(pending_);
-    apply(actions);
-  }
-}
-
 void ActionChoiceList::_exit_tree() { unregister_all(); }
-
-void ActionChoiceList::setup(const Value& actions) {
-  if (!is_node_ready()) {
-    pending_ = actions;
-    has_pending_ = true;
-    return;
-  }
-  apply(actions);
-}
 
 void ActionChoiceList::unregister_all() {
   if (hooks().unregister_target)
@@ -53,7 +36,7 @@ void ActionChoiceList::register_target(const std::string& id, tv::Node* node) {
   registered_.push_back(id);
 }
 
-void ActionChoiceList::apply(const Value& actions) {
+void ActionChoiceList::apply_view(const Value& actions) {
   unregister_all();
   for (tv::Node* child : get_children()) {
     std::unique_ptr<tv::Node> gone = remove_child(child);
@@ -101,7 +84,7 @@ void ActionChoiceList::_gui_input(const gfx::InputEvent& e) {
   }
   if (!release || !pointer_down_) return;
   pointer_down_ = false;
-  if ((at - press_pos_).length() > TAP_DRAG_THRESHOLD) return;
+  if ((at - press_pos_).length() > gfx::kDragThreshold) return;
   for (ActionChoiceButton* b : buttons()) {
     if (!b->is_inside_tree() || !b->is_visible_in_tree() || !b->global_rect().has_point(at)) continue;
     if (b->disabled() && !emit_locked_actions) return;

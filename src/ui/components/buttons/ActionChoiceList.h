@@ -23,14 +23,14 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 
 class ActionChoiceButton;
 
-class ActionChoiceList : public gfx::VBoxContainer {
+class ActionChoiceList : public KitWidget<gfx::VBoxContainer> {
  public:
-  static constexpr float TAP_DRAG_THRESHOLD = 12.f;
   static constexpr size_t MAX_ACTIONS = 4;
 
   /// The registry's two operations (register_target, and unregister_target by id alone).
@@ -43,7 +43,6 @@ class ActionChoiceList : public gfx::VBoxContainer {
   ActionChoiceList();
   ~ActionChoiceList() override;
 
-  void setup(const Value& actions);
   bool emit_locked_actions = false;
 
   std::vector<ActionChoiceButton*> buttons() const;
@@ -52,17 +51,14 @@ class ActionChoiceList : public gfx::VBoxContainer {
   Signal<const Value&> action_selected;
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
   void _exit_tree() override;
   void _gui_input(const gfx::InputEvent& e) override;
 
  private:
-  void apply(const Value& actions);
   void unregister_all();
   void register_target(const std::string& id, tv::Node* node);
 
-  Value pending_;
-  bool has_pending_ = false;
   std::vector<std::string> registered_;
   std::vector<std::unique_ptr<tv::Node>> discarded_;
   bool pointer_down_ = false;

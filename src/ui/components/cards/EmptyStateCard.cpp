@@ -3,56 +3,38 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 
-EmptyStateCard::EmptyStateCard() : BaseParchmentCard("EmptyStateCard") {
+EmptyStateCard::EmptyStateCard() : KitWidget("EmptyStateCard") {
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(10);
-  auto label = [column](const char* name) {
-    auto* l = column->add_child(std::make_unique<gfx::Label>("", name));
-    l->set_h_align(gfx::HAlign::Center);
-    return l;
-  };
-  icon_ = label("IconLabel");
-  title_ = label("TitleLabel");
-  body_ = label("BodyLabel");
+  // The card's own sizes (42, 26, 20): the font scaling takes them as bases like any other.
+  icon_ = KitText::add(column, TextRole::Title, "", "IconLabel")
+              ->tinted(UIStyle::COLOR_STAMP_RED)
+              ->aligned(gfx::HAlign::Center);
+  title_ = KitText::add(column, TextRole::Tag, "", "TitleLabel")->aligned(gfx::HAlign::Center);
+  body_ = KitText::add(column, TextRole::Body, "", "BodyLabel")
+              ->tinted(UIStyle::COLOR_MUD_WALL)
+              ->wrapping()
+              ->aligned(gfx::HAlign::Center);
   slot_ = column->add_child(std::make_unique<gfx::VBoxContainer>("ActionSlot"));
   slot_->hide();
 }
 
-void EmptyStateCard::_ready() {
+void EmptyStateCard::_on_ready() {
   content_margin = 18;
   corner_radius = 8;
   shadow_size = 5;
   apply_base_style();
-  icon_->set_font(UIStyle::brush_title_font(), 42);
-  icon_->set_color(UIStyle::COLOR_STAMP_RED);
-  title_->set_font(UIStyle::sans_bold_font(), 26);
-  title_->set_color(UIStyle::COLOR_INK);
-  body_->set_font(UIStyle::serif_regular_font(), 20);
-  body_->set_color(UIStyle::COLOR_MUD_WALL);
-  body_->set_autowrap(true);
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  } else {
-    apply(Value::object());
-  }
+  icon_->set_font_size(42);
+  title_->set_font_size(26);
+  body_->set_font_size(20);
 }
 
-void EmptyStateCard::setup(const Value& data) {
-  const Value row = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = row;
-    has_pending_ = true;
-    return;
-  }
-  apply(row);
-}
-
-void EmptyStateCard::apply(const Value& data) {
+void EmptyStateCard::apply_view(const Value& data) {
   icon_->set_text(get_string(data, "icon_text", DEFAULT_ICON));
   title_->set_text(get_string(data, "title", DEFAULT_TITLE));
   body_->set_text(get_string(data, "body", DEFAULT_BODY));

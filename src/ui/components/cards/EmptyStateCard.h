@@ -11,6 +11,7 @@
 
 #include "engine/core/Value.h"
 #include "ui/components/cards/BaseParchmentCard.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -21,7 +22,7 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 
-class EmptyStateCard : public BaseParchmentCard {
+class EmptyStateCard : public KitWidget<BaseParchmentCard> {
  public:
   static constexpr const char* DEFAULT_ICON = "卷";
   static constexpr const char* DEFAULT_TITLE = "暂无内容";
@@ -29,17 +30,14 @@ class EmptyStateCard : public BaseParchmentCard {
 
   EmptyStateCard();
 
-  void setup(const Value& data);
   ActionChoiceButton* action_button() const { return action_; }
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
-  void apply(const Value& data);
-
-  Value pending_;
-  bool has_pending_ = false;
   gfx::Label* icon_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* body_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/components/cards/SceneIllustrationCard.h"
 
-// Sections: the stand-in band · sizes · building · applying · passers-by ·
+// Sections: sizes · building · applying · passers-by ·
 // tap.
 
 #include <algorithm>
@@ -16,7 +16,12 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {
@@ -34,54 +39,7 @@ Vec2 vec_of(const Value& v, Vec2 def) {
 
 bool positive(Vec2 s) { return s.x > 0 && s.y > 0; }
 
-gfx::Label* caption(gfx::Control* parent, const char* name, int size) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(UIStyle::sans_bold_font(), size);
-  l->set_color({1, 1, 1, 1});
-  l->set_shadow({0, 0, 0, 0.65f}, {2, 2});
-  return l;
-}
-
 }  // namespace
-
-// ============================================================================
-// The stand-in band
-// ============================================================================
-
-// Drawn where the picture is missing: a dusk sky over cracked earth with a far
-// ridge, in the palette, so the card still reads as a scene.
-class SceneIllustrationCard::SceneBand : public gfx::Control {
- public:
-  SceneBand() : Control("SceneBand") { set_mouse_filter(gfx::MouseFilter::Ignore); }
-  void draw(gfx::Canvas& cv) override {
-    const Vec2 s = size();
-    if (s.x <= 1 || s.y <= 1) return;
-    const Color sky_top = UIStyle::COLOR_OLD_WOOD, sky_low = Color::hex(0xB07A45);
-    const Color earth = UIStyle::COLOR_CRACKED_EARTH, earth_low = UIStyle::COLOR_MUD_WALL;
-    const float horizon = s.y * 0.62f;
-    const Vec2 sky[4] = {{0, 0}, {s.x, 0}, {s.x, horizon}, {0, horizon}};
-    const Color sky_c[4] = {sky_top, sky_top, sky_low, sky_low};
-    cv.draw_polygon(sky, sky_c);
-    cv.draw_circle({s.x * 0.72f, horizon - s.y * 0.12f}, s.y * 0.09f,
-                   UIStyle::COLOR_GRAIN_GOLD.with_alpha(0.85f));
-    std::vector<Vec2> ridge{{0, horizon}};
-    for (int i = 0; i <= 8; ++i) {
-      const float x = s.x * float(i) / 8;
-      ridge.push_back({x, horizon - s.y * (0.05f + 0.06f * float((i * 7) % 5) / 4)});
-    }
-    ridge.push_back({s.x, horizon});
-    std::vector<Color> ridge_c(ridge.size(), Color::hex(0x5E4330));
-    cv.draw_polygon(ridge, ridge_c);
-    const Vec2 ground[4] = {{0, horizon}, {s.x, horizon}, {s.x, s.y}, {0, s.y}};
-    const Color ground_c[4] = {earth, earth, earth_low, earth_low};
-    cv.draw_polygon(ground, ground_c);
-    for (int i = 0; i < 6; ++i) {
-      const float y = horizon + (s.y - horizon) * (0.2f + 0.13f * float(i));
-      const float x = s.x * (0.1f + 0.15f * float(i % 3));
-      cv.draw_line({x, y}, {x + s.x * 0.12f, y + 6}, UIStyle::COLOR_OLD_WOOD.with_alpha(0.45f), 2);
-    }
-  }
-};
 
 // ============================================================================
 // Sizes
@@ -114,11 +72,12 @@ std::unique_ptr<SceneIllustrationCard> SceneIllustrationCard::instantiate() {
 // Building
 // ============================================================================
 
-SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard") {
+SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCard") {
   set_mouse_filter(gfx::MouseFilter::Stop);
   set_clip_contents(true);
   set_custom_minimum_size({0, DEFAULT_HEIGHT});
-  band_ = add_child(std::make_unique<SceneBand>());
+  // Drawn where the picture is missing: the kit paints the scene the card's words speak of.
+  band_ = add_child(std::make_unique<StandInPicture>("story_scene", Value::object(), "SceneBand"));
   band_->set_full_rect();
   image_ = add_child(std::make_unique<gfx::TextureRect>(nullptr, "ImageRect"));
   image_->set_full_rect();
@@ -131,10 +90,16 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   passerby_->set_mouse_filter(gfx::MouseFilter::Ignore);
   passerby_->hide();
 
-  tag_ = caption(this, "TagLabel", 26);
+  tag_ = KitText::add(this, TextRole::Tag, "", "TagLabel")
+             ->sized(26)
+             ->tinted({1, 1, 1, 1})
+             ->shadowed({0, 0, 0, 0.65f});
   tag_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
   tag_->set_position({18, 16});
-  title_ = caption(this, "TitleLabel", 36);
+  title_ = KitText::add(this, TextRole::Tag, "", "TitleLabel")
+               ->sized(36)
+               ->tinted({1, 1, 1, 1})
+               ->shadowed({0, 0, 0, 0.65f});
   title_->set_anchor(gfx::Side::Right, 1);
   title_->set_offset(gfx::Side::Left, 64);
   title_->set_offset(gfx::Side::Top, 16);
@@ -150,7 +115,9 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   lower_column->set_alignment(gfx::BoxAlignment::End);
   lower_column->set_separation(8);
   lower_column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  overlay_ = caption(lower_column, "OverlayLabel", 28);
+  overlay_ = KitText::add(lower_column, TextRole::Tag, "", "OverlayLabel")
+                 ->tinted({1, 1, 1, 1})
+                 ->shadowed({0, 0, 0, 0.65f});
   overlay_->set_h_align(gfx::HAlign::Right);
   overlay_->set_clip_text(true);
   overlay_->set_ellipsis(true);
@@ -171,10 +138,18 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   player_texts->set_separation(0);
   player_texts->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   player_texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-  player_title_ = caption(player_texts, "PlayerTitle", 28);
-  player_subtitle_ = caption(player_texts, "PlayerSubtitle", 22);
+  player_title_ = KitText::add(player_texts, TextRole::Tag, "", "PlayerTitle")
+                      ->tinted({1, 1, 1, 1})
+                      ->shadowed({0, 0, 0, 0.65f});
+  player_subtitle_ = KitText::add(player_texts, TextRole::Tag, "", "PlayerSubtitle")
+                         ->sized(22)
+                         ->tinted({1, 1, 1, 1})
+                         ->shadowed({0, 0, 0, 0.65f});
   player_subtitle_->set_font_role(UIStyle::serif_regular_font());
-  passerby_label_ = caption(player_row, "PasserbyLabel", 22);
+  passerby_label_ = KitText::add(player_row, TextRole::Tag, "", "PasserbyLabel")
+                        ->sized(22)
+                        ->tinted({1, 1, 1, 1})
+                        ->shadowed({0, 0, 0, 0.65f});
   passerby_label_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   passerby_label_->set_v_size_flags(gfx::SIZE_SHRINK_END);
   passerby_label_->set_h_align(gfx::HAlign::Right);
@@ -202,38 +177,23 @@ SceneIllustrationCard::SceneIllustrationCard() : Control("SceneIllustrationCard"
   seal_glyph_->set_offset(gfx::Side::Right, -20);
   seal_glyph_->set_offset(gfx::Side::Bottom, 76);
 
-  apply(Value::object());
-}
-
-void SceneIllustrationCard::_ready() {
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
+  apply_view(Value::object());
 }
 
 // ============================================================================
 // Applying
 // ============================================================================
 
-void SceneIllustrationCard::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = view;
-    has_pending_ = true;
-    return;
-  }
-  apply(view);
-}
-
-void SceneIllustrationCard::apply(const Value& data) {
+void SceneIllustrationCard::apply_view(const Value& data) {
   std::string path = get_string(data, "image");
   gfx::TextureRef picture = path.empty() ? nullptr : UIStyle::load_texture(path);
   if (!picture) picture = UIStyle::load_texture(DEFAULT_IMAGE);
   image_->set_texture(picture);
   image_->set_visible(picture != nullptr);
   band_->set_visible(picture == nullptr);
+  const std::string words = get_string(data, "title") + " " + get_string(data, "overlay_text") + " " + path;
+  band_->set_scene("story_scene",
+                   Value{{"place", StandInScenes::place_of(words)}, {"time", StandInScenes::time_of(words)}});
   if (picture && picture->width() > 0) {
     const float width = size().x > 0 ? size().x : FALLBACK_WIDTH;
     picture_size_ = picture->size();
@@ -345,7 +305,7 @@ void SceneIllustrationCard::_gui_input(const gfx::InputEvent& e) {
   } else if (e.is_pointer_release() && press_pending_) {
     press_pending_ = false;
     accept_event();
-    if ((e.position - press_at_).length() > TAP_DRAG_THRESHOLD) return;
+    if ((e.position - press_at_).length() > gfx::kDragThreshold) return;
     if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("click");
     clicked.emit();
   }

@@ -13,7 +13,7 @@
 //  - Passer-by portraits are placed anew on every setup and resize: at most
 //    five, centred on their point (fractions of the area when both lie in
 //    0..1, else pixels).
-//  - A tap is a press and release of the primary pointer at most 12 px apart.
+//  - A tap is a press and release of the primary pointer within the kit's drag threshold.
 //  - Pictures we do not have are drawn as stand-ins in the palette: a shaded
 //    scene band, portrait discs, a red seal.
 // Parts by name: ImageRect, TagLabel, TitleLabel, OverlayLabel,
@@ -25,6 +25,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -34,15 +35,15 @@ class TextureRect;
 namespace tv::ui {
 
 class GlyphDisc;
+class StandInPicture;
 
-class SceneIllustrationCard : public gfx::Control {
+class SceneIllustrationCard : public KitWidget<gfx::Control> {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/components/cards/SceneIllustrationCard";
   static constexpr const char* DEFAULT_IMAGE = "assets/images/transparent/23_assetV2/asset2.0_019.png";
   static constexpr const char* SEAL_IMAGE = "assets/images/transparent/23_assetV2/seal_family_trust.png";
   static constexpr gfx::Vec2 PASSERBY_AVATAR_SIZE{48, 48};
   static constexpr int MAX_PASSERBY_AVATARS = 5;
-  static constexpr float TAP_DRAG_THRESHOLD = 12.f;
   static constexpr float FALLBACK_WIDTH = 476.f;
   static constexpr float DEFAULT_HEIGHT = 280.f;
 
@@ -54,29 +55,25 @@ class SceneIllustrationCard : public gfx::Control {
 
   SceneIllustrationCard();
 
-  void setup(const Value& data);
-
   gfx::Control* passerby_container() const { return passerby_; }
 
   Signal<> clicked;
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
   void _gui_input(const gfx::InputEvent& e) override;
   void _resized() override;
 
  private:
   class SceneBand;
-  void apply(const Value& data);
   void place_passersby();
 
-  Value pending_, data_ = Value::object();
-  bool has_pending_ = false;
+  Value data_ = Value::object();
   gfx::Vec2 picture_size_{}, card_size_{};
   bool press_pending_ = false;
   gfx::Vec2 press_at_{};
 
-  SceneBand* band_ = nullptr;
+  StandInPicture* band_ = nullptr;
   gfx::TextureRect* image_ = nullptr;
   gfx::Label* tag_ = nullptr;
   gfx::Label* title_ = nullptr;

@@ -3,6 +3,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 namespace {
@@ -17,18 +19,9 @@ std::string as_text(const Value& data, std::string_view key, const std::string& 
   return v->dump();
 }
 
-gfx::Label* add_label(gfx::Control* slot, const std::string& text, const char* name, gfx::FontRole role,
-                      int size, gfx::Color color, bool wrap) {
-  auto* l = slot->add_child(std::make_unique<gfx::Label>(text, name));
-  l->set_font(role, size);
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  return l;
-}
-
 }  // namespace
 
-StandardErrorCard::StandardErrorCard() : BaseParchmentCard("StandardErrorCard") {
+StandardErrorCard::StandardErrorCard() : KitWidget("StandardErrorCard") {
   auto* margin = add_child(std::make_unique<gfx::MarginContainer>("ContentMargin"));
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("SlotVBox"));
   column->set_separation(14);
@@ -37,25 +30,20 @@ StandardErrorCard::StandardErrorCard() : BaseParchmentCard("StandardErrorCard") 
   column->add_child(std::make_unique<gfx::VBoxContainer>("FooterSlot"));
 }
 
-void StandardErrorCard::_ready() {
+void StandardErrorCard::_on_ready() {
   border_color = UIStyle::COLOR_FAMINE_RED;
   fill_color = UIStyle::COLOR_CARD_PAPER;
   content_margin = UIStyle::CARD_PADDING;
   corner_radius = 12;
   set_custom_minimum_size({custom_minimum_size().x, 220});
-  BaseParchmentCard::_ready();
-  if (!pending_setup_) message_ = DEFAULT_MESSAGE;
-  started_ = true;
-  rebuild();
+  apply_base_style();
 }
 
-void StandardErrorCard::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
+void StandardErrorCard::apply_view(const Value& view) {
   title_ = as_text(view, "title", DEFAULT_TITLE);
   message_ = as_text(view, "message", DEFAULT_MESSAGE);
   detail_ = as_text(view, "detail", "");
-  pending_setup_ = true;
-  if (started_) rebuild();
+  rebuild();
 }
 
 void StandardErrorCard::rebuild() {
@@ -67,14 +55,15 @@ void StandardErrorCard::rebuild() {
     if (slot == nullptr) continue;
     for (tv::Node* child : slot->get_children()) slot->remove_child(child);
   }
-  add_label(title_slot, title_, "ErrorTitleLabel", UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE,
-            UIStyle::COLOR_FAMINE_RED, true)
+  KitText::add(title_slot, TextRole::Title, title_, "ErrorTitleLabel")
+      ->tinted(UIStyle::COLOR_FAMINE_RED)
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
-  add_label(body_slot, message_, "ErrorMessageLabel", UIStyle::serif_regular_font(), UIStyle::FONT_BODY,
-            UIStyle::COLOR_INK, true);
+  KitText::add(body_slot, TextRole::Body, message_, "ErrorMessageLabel")->wrapping();
   if (!detail_.empty())
-    add_label(body_slot, detail_, "ErrorDetailLabel", UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION,
-              UIStyle::COLOR_MUD_WALL, true);
+    KitText::add(body_slot, TextRole::Body, detail_, "ErrorDetailLabel")
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
 }
 
 }  // namespace tv::ui

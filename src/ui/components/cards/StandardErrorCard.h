@@ -12,25 +12,26 @@
 
 #include "engine/core/Value.h"
 #include "ui/components/cards/BaseParchmentCard.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 
-class StandardErrorCard : public BaseParchmentCard {
+class StandardErrorCard : public KitWidget<BaseParchmentCard> {
  public:
   static constexpr const char* DEFAULT_TITLE = "启动失败";
   static constexpr const char* DEFAULT_MESSAGE = "请稍后重试。";
 
   StandardErrorCard();
 
-  /// `title`, `message` and `detail` (defaults "启动失败", "请稍后重试。" and none).
-  void setup(const Value& data = Value::object());
-
   const std::string& title() const { return title_; }
   const std::string& message() const { return message_; }
   const std::string& detail() const { return detail_; }
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  /// `title`, `message` and `detail` (defaults "启动失败", "请稍后重试。" and none).
+  void apply_view(const Value& view) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
   void rebuild();
@@ -38,8 +39,6 @@ class StandardErrorCard : public BaseParchmentCard {
   std::string title_ = DEFAULT_TITLE;
   std::string message_;
   std::string detail_;
-  bool pending_setup_ = false;
-  bool started_ = false;
 };
 
 }  // namespace tv::ui

@@ -13,6 +13,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/PopupScrollDragHelper.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -36,33 +39,28 @@ float DefenseSelectionPopup::desired_height(int choices, float viewport_height) 
   return std::min(wanted, std::min(1420.f, 0.86f * viewport_height));
 }
 
-DefenseSelectionPopup::DefenseSelectionPopup() : Control("DefenseSelectionPopup") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+DefenseSelectionPopup::DefenseSelectionPopup()
+    : PopupShell("DefenseSelectionPopup", gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}) {
   set_visible(false);
+  dismissed.connect(this, [this] {
+    hide();
+    closed.emit();
+  });
   build();
 }
 
 void DefenseSelectionPopup::build() {
-  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
-
   margin_ = add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
   auto* panel = margin_->add_child(std::make_unique<gfx::PanelContainer>("Panel"));
   panel->set_style(UIStyle::texture_stylebox(PANEL_IMAGE, 48, 30));
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(14);
 
-  title_ = column->add_child(std::make_unique<gfx::Label>("", "Title"));
-  title_->set_font(UIStyle::brush_title_font(), UIStyle::FONT_SECTION_TITLE);
-  title_->set_color(UIStyle::COLOR_INK);
-  title_->set_h_align(gfx::HAlign::Center);
+  title_ = KitText::add(column, TextRole::Title, "", "Title")
+               ->sized(UIStyle::FONT_SECTION_TITLE)
+               ->aligned(gfx::HAlign::Center);
   title_->set_autowrap(true);
-  hint_ = column->add_child(std::make_unique<gfx::Label>("", "Hint"));
-  hint_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE);
-  hint_->set_color(UIStyle::COLOR_MUD_WALL);
-  hint_->set_autowrap(true);
+  hint_ = KitText::add(column, TextRole::Caption, "", "Hint")->wrapping();
 
   scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("ChoiceScroll"));
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -70,20 +68,19 @@ void DefenseSelectionPopup::build() {
   list_ = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("ChoiceList"));
   list_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   list_->set_separation(12);
+  set_drag_scrolls({scroll_});
 
   close_ = column->add_child(std::make_unique<gfx::Button>("关闭", "CloseButton"));
-  close_->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style("secondary"));
-  close_->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style("primary"));
-  close_->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style("danger"));
+  ButtonLook::of(UIStyle::stamp_btn_style("secondary"))
+      .hover(UIStyle::stamp_btn_style("primary"))
+      .pressed(UIStyle::stamp_btn_style("danger"))
+      .text(UIStyle::COLOR_INK)
+      .hover_text(UIStyle::COLOR_CARD_PAPER)
+      .pressed_text(UIStyle::COLOR_CARD_PAPER)
+      .apply(close_);
   close_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE + 2);
-  close_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_INK);
-  close_->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_CARD_PAPER);
-  close_->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_CARD_PAPER);
   close_->set_custom_minimum_size({0, 84});
-  close_->pressed.connect(this, [this] {
-    hide();
-    closed.emit();
-  });
+  bind_close(close_);
 }
 
 void DefenseSelectionPopup::setup(const Value& row) {
@@ -161,11 +158,5 @@ void DefenseSelectionPopup::resize_panel() {
 void DefenseSelectionPopup::_enter_tree() { resize_panel(); }
 
 void DefenseSelectionPopup::_resized() { resize_panel(); }
-
-void DefenseSelectionPopup::_input(const gfx::InputEvent& e) {
-  if (!is_visible_in_tree()) return;
-  gfx::ScrollContainer* const scrolls[] = {scroll_};
-  if (PopupScrollDragHelper::handle_input(this, e, scrolls)) accept_event();
-}
 
 }  // namespace tv::ui

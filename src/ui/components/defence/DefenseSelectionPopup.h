@@ -19,6 +19,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -30,7 +31,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class DefenseSelectionPopup : public gfx::Control {
+class DefenseSelectionPopup : public PopupShell {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/components/defense/DefenseSelectionPopup";
   static constexpr const char* PANEL_IMAGE = "assets/images/transparent/01_defense/028_panel_large.png";
@@ -52,7 +53,6 @@ class DefenseSelectionPopup : public gfx::Control {
 
  protected:
   void _enter_tree() override;
-  void _input(const gfx::InputEvent& e) override;
   void _resized() override;
 
  private:

@@ -2,6 +2,9 @@
 
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -10,12 +13,12 @@ namespace {
 
 using gfx::Color;
 
+// A slot's frame: gold and thicker once someone stands in it.
 gfx::StyleBoxFlat frame(Color fill, bool filled) {
   gfx::StyleBoxFlat box =
-      UIStyle::parchment_style(filled ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL, fill);
+      PaperPanel::parchment(filled ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL, fill, 12);
   box.set_border_width_all(filled ? 3.f : 2.f);
   box.set_corner_radius_all(12);
-  box.set_content_margin_all(12);
   return box;
 }
 
@@ -39,20 +42,14 @@ void DefenseSlotButton::build() {
   box->set_separation(4);
   box->set_alignment(gfx::BoxAlignment::Center);
   box->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto label = [&](const char* name, gfx::FontRole font, int size) {
-    auto* l = box->add_child(std::make_unique<gfx::Label>("", name));
-    l->set_font(font, size);
+  name_ = KitText::add(box, TextRole::Heading, "", "SlotName")->sized(UIStyle::FONT_MIN_READABLE);
+  value_ = KitText::add(box, TextRole::Tag, "", "SlotValue")->sized(30);
+  detail_ = KitText::add(box, TextRole::Caption, "", "SlotDetail");
+  for (gfx::Label* l : {name_, value_, detail_}) {
     l->set_h_align(gfx::HAlign::Center);
     l->set_ellipsis(true);
     l->set_clip_text(true);
-    l->set_mouse_filter(gfx::MouseFilter::Ignore);
-    return l;
-  };
-  name_ = label("SlotName", UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
-  name_->set_color(UIStyle::COLOR_OLD_WOOD);
-  value_ = label("SlotValue", UIStyle::sans_bold_font(), 30);
-  detail_ = label("SlotDetail", UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE);
-  detail_->set_color(UIStyle::COLOR_MUD_WALL);
+  }
 }
 
 gfx::Vec2 DefenseSlotButton::get_minimum_size() const {
@@ -77,9 +74,10 @@ void DefenseSlotButton::apply() {
   value_->set_text(R::text(row_, "value", DEFAULT_VALUE));
   value_->set_color(filled ? UIStyle::COLOR_INK : UIStyle::COLOR_STAMP_RED);
   detail_->set_text(R::text(row_, "detail", DEFAULT_DETAIL));
-  set_style(gfx::ButtonState::Normal, frame(Color::hex(0xE8D09F), filled));
-  set_style(gfx::ButtonState::Hover, frame(Color::hex(0xF1DCAD), filled));
-  set_style(gfx::ButtonState::Pressed, frame(Color::hex(0xD7B97E), filled));
+  ButtonLook::of(frame(Color::hex(0xE8D09F), filled))
+      .hover(frame(Color::hex(0xF1DCAD), filled))
+      .pressed(frame(Color::hex(0xD7B97E), filled))
+      .apply(this);
   set_focus_style(frame(Color::hex(0xF1DCAD), filled));
   set_meta("slot_id", R::text(row_, "id"));
 }

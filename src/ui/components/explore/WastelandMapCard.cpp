@@ -11,6 +11,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/explore/WastelandMapNode.h"
 #include "ui/components/explore/WastelandMapRouteLayer.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -323,17 +324,21 @@ void WastelandMapCard::draw(gfx::Canvas& canvas) {
 }
 
 void WastelandMapCard::paint(gfx::Canvas& canvas) {
-  // No map picture packaged: sand, a dry riverbed and far ridges in the palette.
-  if (!bg_->is_visible()) {
-    canvas.draw_rect({{0, 0}, content_}, Color::hex(0xC9A66B));
-    const float w = content_.x, h = content_.y;
-    for (int i = 0; i < 9; ++i) {
-      const float y = h * (0.08f + 0.1f * float(i));
-      canvas.draw_line({0, y}, {w, y + h * 0.03f}, with_alpha(UIStyle::COLOR_CRACKED_EARTH, 0.25f), 3.f);
+  // No map picture packaged: the kit paints the land under the places, where they stand on this map: the
+  // worn roads between them, the river through the riverbed, the hills, the ruins, the county's walls.
+  if (!bg_->is_visible() && content_.x > 1 && content_.y > 1) {
+    Value nodes = Value::object();
+    for (const auto& [id, at] : positions_) nodes[id] = Value::array({at.x / content_.x, at.y / content_.y});
+    Value roads = Value::array();
+    for (const Value& route : routes_) {
+      auto a = positions_.find(R::text(route, "from")), b = positions_.find(R::text(route, "to"));
+      if (a == positions_.end() || b == positions_.end()) continue;
+      roads.push_back(Value::array({a->second.x / content_.x, a->second.y / content_.y,
+                                    b->second.x / content_.x, b->second.y / content_.y}));
     }
-    canvas.draw_circle({w * 0.18f, h * 0.2f}, w * 0.12f, with_alpha(UIStyle::COLOR_CRACKED_EARTH, 0.3f));
-    canvas.draw_circle({w * 0.82f, h * 0.55f}, w * 0.1f, with_alpha(UIStyle::COLOR_CRACKED_EARTH, 0.25f));
-    canvas.draw_circle({w * 0.5f, h * 0.9f}, w * 0.16f, with_alpha(UIStyle::COLOR_LIFE_GREEN, 0.18f));
+    const Value params{{"nodes", std::move(nodes)}, {"roads", std::move(roads)}};
+    canvas.draw_texture_rect(StandInPicture::picture("wasteland_terrain", params, content_),
+                             {{0, 0}, content_});
   }
   auto pos_of = [this](const std::string& id, Vec2& out) {
     auto it = positions_.find(id);
@@ -386,7 +391,7 @@ void WastelandMapCard::on_scroll_input(const gfx::InputEvent& e) {
   }
   if (e.is_pointer_motion() && pressed_) {
     const Vec2 moved = e.position - press_point_;
-    if (!panning_ && std::sqrt(moved.x * moved.x + moved.y * moved.y) > PAN_THRESHOLD) panning_ = true;
+    if (!panning_ && std::sqrt(moved.x * moved.x + moved.y * moved.y) > gfx::kDragThreshold) panning_ = true;
     if (panning_) {
       set_scroll({press_scroll_.x - std::round(moved.x), press_scroll_.y - std::round(moved.y)});
       scroll_view_->accept_event();

@@ -10,7 +10,7 @@
 //  - Content coordinates (those of RouteLayer) are the map's own: node centres,
 //    the journey pieces and the pulse live there, and scale with the zoom.
 //  - One press yields at most one node_selected; a press that moved more than
-//    6 px is a pan and selects nothing.
+//    the kit's drag threshold is a pan and selects nothing.
 //  - Every setup rebuilds the markers at the end of the frame and keeps the zoom.
 //  - Scroll offsets stay within [0, content − view] on both axes.
 // Parts by name: MapScroll/MapContent/{BgTexture, RouteLayer, NodeLayer}.
@@ -39,7 +39,6 @@ class WastelandMapCard : public gfx::Control {
   static constexpr gfx::Vec2 DEFAULT_NODE_OFFSET{92, 335};
   static constexpr gfx::Vec2 DEFAULT_NODE_AREA_SIZE{765, 620};
   static constexpr float MIN_ZOOM = 1.0f, MAX_ZOOM = 1.8f, FOCUS_ZOOM = 1.28f;
-  static constexpr float PAN_THRESHOLD = 6.f;
   static constexpr double ZOOM_SECONDS = 0.22, PULSE_SECONDS = 1.6;
 
   /// Where the map's geometry puts a node: its `pos` in node space, as a content point.

@@ -8,6 +8,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 using R = ViewReads;
 using gfx::Color;
-
-gfx::Label* card_label(gfx::Control* parent, const char* name, gfx::FontRole font, int size, Color color) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(color);
-  l->set_autowrap(true);
-  return l;
-}
 
 Color token_color(const Value& v) {
   const std::string name = v.is_string() ? v.get<std::string>() : std::string();
@@ -41,10 +34,10 @@ WastelandMapEventCard::WastelandMapEventCard() : PanelContainer("WastelandMapEve
   set_style(box);
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("CardVBox"));
   column->set_separation(10);
-  title_ = card_label(column, "TitleLabel", UIStyle::sans_bold_font(), 34, UIStyle::COLOR_INK);
-  danger_ = card_label(column, "DangerLabel", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_INK);
-  desc_ = card_label(column, "DescLabel", UIStyle::serif_regular_font(), 28, UIStyle::COLOR_MUD_WALL);
-  supplies_title_ = card_label(column, "SuppliesTitle", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_INK);
+  title_ = KitText::add(column, TextRole::Tag, "", "TitleLabel")->sized(34)->wrapping();
+  danger_ = KitText::add(column, TextRole::Tag, "", "DangerLabel")->wrapping();
+  desc_ = KitText::add(column, TextRole::Body, "", "DescLabel")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
+  supplies_title_ = KitText::add(column, TextRole::Tag, "", "SuppliesTitle")->wrapping();
   supplies_title_->set_text("可寻物资");
   supplies_ = column->add_child(std::make_unique<gfx::HBoxContainer>("SuppliesBox"));
   supplies_->set_separation(8);
@@ -53,8 +46,9 @@ WastelandMapEventCard::WastelandMapEventCard() : PanelContainer("WastelandMapEve
   event_panel_->set_style(inset);
   auto* event = event_panel_->add_child(std::make_unique<gfx::VBoxContainer>("EventVBox"));
   event->set_separation(6);
-  event_title_ = card_label(event, "EventTitle", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STAMP_RED);
-  event_desc_ = card_label(event, "EventDesc", UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+  event_title_ =
+      KitText::add(event, TextRole::Tag, "", "EventTitle")->tinted(UIStyle::COLOR_STAMP_RED)->wrapping();
+  event_desc_ = KitText::add(event, TextRole::Body, "", "EventDesc")->wrapping();
   event_image_ = event->add_child(std::make_unique<gfx::TextureRect>(nullptr, "EventImage"));
   event_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   event_image_->set_custom_minimum_size({0, 160});
@@ -94,7 +88,7 @@ void WastelandMapEventCard::setup(const Value& data) {
       icon->set_disc_color(UIStyle::COLOR_MUD_WALL);
       icon->set_color(UIStyle::COLOR_CARD_PAPER);
     }
-    gfx::Label* l = card_label(group, "Label", UIStyle::serif_regular_font(), 20, UIStyle::COLOR_INK);
+    gfx::Label* l = KitText::add(group, TextRole::Body, "", "Label")->sized(20)->wrapping();
     l->set_autowrap(false);
     l->set_text(fmt("%s (%s)", item, R::text(s, "amount")));
     group->add_child(std::make_unique<gfx::Control>("Spacer"))->set_custom_minimum_size({8, 0});

@@ -12,6 +12,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -30,27 +34,20 @@ constexpr const char* RESULT_SUMMARY = "%s在%s驻守%d/%d日，%s。";
 constexpr const char* NO_CANDIDATES = "当前没有可派驻的队友。先从名册招募队友，并确保其处于空闲后备状态。";
 constexpr const char* IDEO_SPACE = "\u3000";
 
-gfx::StyleBoxFlat look(bool selected) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = selected ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_FRAME_DARK_2;
-  box.border_color = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
-  box.set_border_width_all(3);
-  box.set_corner_radius_all(8);
-  box.set_content_margin_all(10);
-  return box;
-}
-
+// A choice: paper in a gold frame when chosen, dark wood otherwise, grey when it cannot be chosen.
 void apply_look(gfx::Button* b, bool selected) {
-  const gfx::StyleBoxFlat box = look(selected);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_style(s, box);
-  gfx::StyleBoxFlat off = look(false);
-  off.bg_color = UIStyle::COLOR_DISABLED;
-  b->set_style(gfx::ButtonState::Disabled, off);
-  const Color text = selected ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER;
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, text);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_CARD_PAPER_DARK);
+  const Board base{.border_width = 3, .radius = 8, .margin = 10};
+  Board look = base;
+  look.fill = selected ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_FRAME_DARK_2;
+  look.border = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
+  Board off = base;
+  off.fill = UIStyle::COLOR_DISABLED;
+  off.border = UIStyle::COLOR_OLD_WOOD;
+  ButtonLook::of(PaperPanel::board(look))
+      .disabled(PaperPanel::board(off))
+      .text(selected ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER)
+      .disabled_text(UIStyle::COLOR_CARD_PAPER_DARK)
+      .apply(b);
 }
 
 gfx::Button* modal_button(gfx::Control* parent, const std::string& text, const std::string& name,
@@ -61,14 +58,6 @@ gfx::Button* modal_button(gfx::Control* parent, const std::string& text, const s
   b->set_focus_mode(gfx::FocusMode::None);
   apply_look(b, false);
   return b;
-}
-
-gfx::Label* modal_label(gfx::Control* parent, const char* name, gfx::FontRole font, int size) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(UIStyle::COLOR_INK);
-  l->set_autowrap(true);
-  return l;
 }
 
 void clear_children(gfx::Control* parent) {
@@ -85,9 +74,8 @@ void clear_children(gfx::Control* parent) {
 // Building
 // ============================================================================
 
-WastelandStationModal::WastelandStationModal() : ColorRect(Color{0, 0, 0, 0.55f}, "StationModalDim") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+WastelandStationModal::WastelandStationModal() : PopupShell("StationModalDim", Color{0, 0, 0, 0.55f}) {
+  dismissed.connect(this, [this] { close(); });
   panel_ = add_child(std::make_unique<gfx::PanelContainer>("StationModalPanel"));
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
   box.set_content_margin_all(0);
@@ -96,24 +84,30 @@ WastelandStationModal::WastelandStationModal() : ColorRect(Color{0, 0, 0, 0.55f}
   margin->set_margin_all(28);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("VBox"));
   column->set_separation(14);
-  title_ = modal_label(column, "StationModalTitle", UIStyle::kaiti_title_font(), 40);
-  summary_ = modal_label(column, "StationModalSummary", UIStyle::serif_regular_font(), 28);
+  title_ = KitText::add(column, TextRole::Heading, "", "StationModalTitle")
+               ->sized(40)
+               ->tinted(UIStyle::COLOR_INK)
+               ->wrapping();
+  summary_ = KitText::add(column, TextRole::Body, "", "StationModalSummary")->wrapping();
   scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("StationCandidateScroll"));
   scroll_->set_horizontal_enabled(false);
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   list_ = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("StationCandidateList"));
   list_->set_separation(10);
   list_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  duration_title_ = modal_label(column, "StationDurationTitle", UIStyle::kaiti_title_font(), 30);
+  duration_title_ = KitText::add(column, TextRole::Heading, "", "StationDurationTitle")
+                        ->sized(30)
+                        ->tinted(UIStyle::COLOR_INK)
+                        ->wrapping();
   duration_title_->set_text("驻守天数");
   duration_row_ = column->add_child(std::make_unique<gfx::HBoxContainer>("StationDurationRow"));
   duration_row_->set_separation(12);
-  preview_ = modal_label(column, "StationRewardPreview", UIStyle::serif_regular_font(), 28);
+  preview_ = KitText::add(column, TextRole::Body, "", "StationRewardPreview")->wrapping();
   auto* buttons = column->add_child(std::make_unique<gfx::HBoxContainer>("StationButtons"));
   buttons->set_separation(16);
   cancel_ = modal_button(buttons, "暂不安排", "StationCancelButton", 76);
   cancel_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  cancel_->pressed.connect(this, [this] { close(); });
+  bind_close(cancel_);
   confirm_ = modal_button(buttons, "确认驻守", "StationConfirmButton", 76);
   confirm_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   apply_look(confirm_, true);
@@ -209,7 +203,7 @@ bool WastelandStationModal::check_result(const Value& station) {
 
 void WastelandStationModal::build_candidates(const Value& candidates) {
   if (candidates.empty()) {
-    gfx::Label* empty = modal_label(list_, "StationNoCandidates", UIStyle::serif_regular_font(), 28);
+    gfx::Label* empty = KitText::add(list_, TextRole::Body, "", "StationNoCandidates")->wrapping();
     empty->set_text(NO_CANDIDATES);
     return;
   }

@@ -22,6 +22,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/ColorRect.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -34,7 +35,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class WastelandStationModal : public gfx::ColorRect {
+class WastelandStationModal : public PopupShell {
  public:
   enum class Mode { Assign, Recall, Result };
 

@@ -22,6 +22,9 @@
 #include "ui/components/explore/WastelandJourneyLayer.h"
 #include "ui/components/explore/WastelandMapCard.h"
 #include "ui/components/explore/WastelandStationModal.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -51,31 +54,16 @@ Color token_color(const Value& v, Color fallback) {
   return fallback;
 }
 
-gfx::Label* label(gfx::Control* parent, const char* name, int size, Color color,
-                  gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
+// The map's dark boards in a gold line.
 gfx::StyleBoxFlat dark_gold(float radius = 12) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = UIStyle::COLOR_FRAME_DARK;
-  box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  box.set_border_width_all(3);
-  box.set_corner_radius_all(radius);
-  return box;
+  return PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
+                            .border = UIStyle::COLOR_GRAIN_GOLD,
+                            .border_width = 3,
+                            .radius = radius});
 }
 
 void tool_look(gfx::Button* b) {
-  const gfx::StyleBoxFlat box = dark_gold(10);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled})
-    b->set_style(s, box);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, UIStyle::COLOR_GRAIN_GOLD);
+  ButtonLook::uniform(dark_gold(10)).text(UIStyle::COLOR_GRAIN_GOLD).apply(b);
 }
 
 std::string slot_type(int slot, const Value& action) {
@@ -159,7 +147,8 @@ void WorldMapOverlay::build() {
   build_map();
   build_header();
   build_drawer();
-  feedback_ = label(this, "FeedbackLabel", 30, UIStyle::COLOR_GRAIN_GOLD, UIStyle::sans_bold_font());
+  feedback_ =
+      KitText::add(this, TextRole::Tag, "", "FeedbackLabel")->sized(30)->tinted(UIStyle::COLOR_GRAIN_GOLD);
   feedback_->set_h_align(gfx::HAlign::Center);
   feedback_->set_outline(5, UIStyle::COLOR_INK);
   feedback_->set_autowrap(true);
@@ -194,7 +183,7 @@ void WorldMapOverlay::build_header() {
   back_->pressed.connect(this, [this] { back_requested.emit(); });
   auto* title_art = top->add_child(std::make_unique<gfx::TextureRect>(nullptr, "TitleTexture"));
   title_art->hide();
-  gfx::Label* title = label(top, "TitleLabel", 48, UIStyle::COLOR_INK, UIStyle::brush_title_font());
+  gfx::Label* title = KitText::add(top, TextRole::Title, "", "TitleLabel")->sized(48);
   title->set_text("烬原行图");
   title->set_v_align(gfx::VAlign::Center);
   auto* status = top->add_child(std::make_unique<gfx::VBoxContainer>("HeaderStatus"));
@@ -208,8 +197,8 @@ void WorldMapOverlay::build_header() {
   weather_icon_->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
   weather_icon_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
   weather_icon_->set_color(UIStyle::COLOR_INK);
-  weather_ = label(weather_row, "WeatherLabel", 28, UIStyle::COLOR_INK, UIStyle::sans_bold_font());
-  day_ = label(status, "DayLabel", 28, UIStyle::COLOR_MUD_WALL, UIStyle::sans_bold_font());
+  weather_ = KitText::add(weather_row, TextRole::Tag, "", "WeatherLabel");
+  day_ = KitText::add(status, TextRole::Tag, "", "DayLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   day_->set_h_align(gfx::HAlign::Right);
   day_->set_ellipsis(true);
   day_->set_clip_text(true);
@@ -271,8 +260,7 @@ void WorldMapOverlay::rebuild_filters() {
     const bool active = active_filter_ == f.id;
     gfx::StyleBoxFlat box = dark_gold(10);
     box.border_color = active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
-    for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      b->set_style(s, box);
+    ButtonLook::of(box).apply(b);
     auto* content = b->add_child(std::make_unique<gfx::HBoxContainer>("Content"));
     content->set_full_rect(8);
     content->set_separation(8);
@@ -283,9 +271,8 @@ void WorldMapOverlay::rebuild_filters() {
     icon->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
     icon->set_disc_color(active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD);
     icon->set_color(active ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
-    gfx::Label* text =
-        label(content, "FilterLabel", 28, active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CARD_PAPER,
-              UIStyle::sans_bold_font());
+    gfx::Label* text = KitText::add(content, TextRole::Tag, "", "FilterLabel")
+                           ->tinted(active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CARD_PAPER);
     text->set_text(f.title);
     text->set_v_align(gfx::VAlign::Center);
     text->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -306,8 +293,9 @@ void WorldMapOverlay::build_drawer() {
   column->set_separation(8);
   auto* title_row = column->add_child(std::make_unique<gfx::HBoxContainer>("TitleRow"));
   title_row->set_separation(12);
-  location_title_ =
-      label(title_row, "LocationTitle", 39, UIStyle::COLOR_CARD_PAPER, UIStyle::kaiti_title_font());
+  location_title_ = KitText::add(title_row, TextRole::Heading, "", "LocationTitle")
+                        ->sized(39)
+                        ->tinted(UIStyle::COLOR_CARD_PAPER);
   location_title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   location_title_->set_ellipsis(true);
   location_title_->set_clip_text(true);
@@ -320,7 +308,7 @@ void WorldMapOverlay::build_drawer() {
     const std::string id = R::text(R::section(view_, "destination_info"), "node_id");
     if (!id.empty()) location_requested.emit(id);
   });
-  danger_ = label(column, "DangerLabel", 28, UIStyle::COLOR_CARD_PAPER, UIStyle::sans_bold_font());
+  danger_ = KitText::add(column, TextRole::Tag, "", "DangerLabel")->tinted(UIStyle::COLOR_CARD_PAPER);
   auto* body = column->add_child(std::make_unique<gfx::HBoxContainer>("DetailBody"));
   body->set_separation(14);
   thumbnail_ = body->add_child(std::make_unique<GlyphDisc>("", "SceneThumbnail"));
@@ -333,7 +321,7 @@ void WorldMapOverlay::build_drawer() {
   info->set_separation(4);
   info->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   auto line = [info](const char* name, Color color) {
-    gfx::Label* l = label(info, name, 28, color);
+    gfx::Label* l = KitText::add(info, TextRole::Body, "", name)->tinted(color);
     l->set_ellipsis(true);
     l->set_clip_text(true);
     l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -356,7 +344,8 @@ void WorldMapOverlay::build_drawer() {
   station_panel->set_style(sbox);
   auto* station_column = station_panel->add_child(std::make_unique<gfx::VBoxContainer>("StationColumn"));
   station_column->set_separation(4);
-  station_line_ = label(station_column, "StationStatusLabel", 28, UIStyle::COLOR_CARD_PAPER);
+  station_line_ = KitText::add(station_column, TextRole::Body, "", "StationStatusLabel")
+                      ->tinted(UIStyle::COLOR_CARD_PAPER);
   station_line_->set_autowrap(true);
   station_line_->set_max_lines(2);
   station_line_->set_ellipsis(true);
@@ -428,9 +417,9 @@ void WorldMapOverlay::apply_header() {
     auto* texts = row->add_child(std::make_unique<gfx::VBoxContainer>("ChipTexts"));
     texts->set_separation(0);
     texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    gfx::Label* t = label(texts, "ChipTitle", 28, UIStyle::COLOR_MUD_WALL, UIStyle::sans_bold_font());
+    gfx::Label* t = KitText::add(texts, TextRole::Tag, "", "ChipTitle")->tinted(UIStyle::COLOR_MUD_WALL);
     t->set_text(title);
-    gfx::Label* v = label(texts, "ChipValue", 28, UIStyle::COLOR_INK, UIStyle::sans_bold_font());
+    gfx::Label* v = KitText::add(texts, TextRole::Tag, "", "ChipValue");
     v->set_text(R::text(chip, "value", "0"));
     v->set_ellipsis(true);
     v->set_clip_text(true);

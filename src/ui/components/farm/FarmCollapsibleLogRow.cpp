@@ -7,16 +7,17 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 
-FarmCollapsibleLogRow::FarmCollapsibleLogRow(std::string name) : BaseParchmentCard(std::move(name)) {
+FarmCollapsibleLogRow::FarmCollapsibleLogRow(std::string name) : KitWidget(std::move(name)) {
   content_margin = 14;
   corner_radius = 16;
 }
 
-void FarmCollapsibleLogRow::_ready() {
-  BaseParchmentCard::_ready();
+void FarmCollapsibleLogRow::_on_ready() {
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(8);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -54,21 +55,11 @@ void FarmCollapsibleLogRow::_ready() {
   details_->hide();
   // An invisible press area over the whole row.
   toggle_ = add_child(std::make_unique<gfx::Button>("", "ToggleButton"));
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    toggle_->set_style(s, gfx::StyleBoxEmpty{});
-  toggle_->set_focus_mode(gfx::FocusMode::None);
+  ButtonLook::bare().apply(toggle_);
   toggle_->pressed.connect(this, [this] { set_expanded(!expanded_); });
-  built_ = true;
-  apply(pending_);
 }
 
-void FarmCollapsibleLogRow::setup(const Value& data) {
-  pending_ = data.is_object() ? data : Value::object();
-  if (built_) apply(pending_);
-}
-
-void FarmCollapsibleLogRow::apply(const Value& data) {
+void FarmCollapsibleLogRow::apply_view(const Value& data) {
   const std::string icon = get_string(data, "icon");
   gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon);
   icon_->set_texture(tex);
@@ -84,7 +75,7 @@ void FarmCollapsibleLogRow::apply(const Value& data) {
 
 void FarmCollapsibleLogRow::set_expanded(bool value) {
   expanded_ = value;
-  if (built_) {
+  if (is_node_ready()) {
     details_->set_visible(value);
     fold_->set_text(value ? "收起 ^" : "展开 v");
   }

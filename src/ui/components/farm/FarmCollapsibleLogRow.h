@@ -12,6 +12,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "ui/components/cards/BaseParchmentCard.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Button;
@@ -23,11 +24,10 @@ namespace tv::ui {
 
 class GlyphDisc;
 
-class FarmCollapsibleLogRow : public BaseParchmentCard {
+class FarmCollapsibleLogRow : public KitWidget<BaseParchmentCard> {
  public:
   explicit FarmCollapsibleLogRow(std::string name = "FarmCollapsibleLogRow");
 
-  void setup(const Value& data);
   void set_expanded(bool value);
   bool is_expanded() const { return expanded_; }
   gfx::Label* summary() const { return summary_; }
@@ -36,13 +36,11 @@ class FarmCollapsibleLogRow : public BaseParchmentCard {
   Signal<bool> expanded_changed;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
-  void apply(const Value& data);
-
-  Value pending_ = Value::object();
-  bool built_ = false;
   bool expanded_ = false;
   gfx::TextureRect* icon_ = nullptr;
   GlyphDisc* glyph_ = nullptr;

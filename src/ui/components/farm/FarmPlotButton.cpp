@@ -17,6 +17,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/farm/FarmStandInArt.h"
 #include "ui/components/farm/FarmToolBar.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -64,15 +65,6 @@ gfx::TextureRef ground_picture(const char* file, Kind kind) {
   if (gfx::TextureRef tex = UIStyle::load_texture(art(file))) return tex;
   return FarmStandInArt::picture(kind, static_cast<int>(FarmPlotButton::TILE_WIDTH),
                                  static_cast<int>(FarmPlotButton::TILE_HEIGHT));
-}
-
-gfx::Label* small_label(gfx::Control* parent, const char* name, int size, gfx::Color color) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(UIStyle::serif_regular_font(), size);
-  l->set_color(color);
-  l->set_h_align(gfx::HAlign::Center);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
 }
 
 }  // namespace
@@ -165,7 +157,10 @@ FarmPlotButton::FarmPlotButton() : Control("FarmPlotButton") {
   panel.set_corner_radius_all(6);
   status->set_style(panel);
   auto* inner = status->add_child(std::make_unique<gfx::Control>("Inner"));
-  action_text_ = small_label(inner, "ActionText", 15, UIStyle::COLOR_CARD_PAPER);
+  action_text_ = KitText::add(inner, TextRole::Body, "", "ActionText")
+                     ->tinted(UIStyle::COLOR_CARD_PAPER)
+                     ->aligned(gfx::HAlign::Center);
+  action_text_->set_font_size(15);  // the tile's own sizes: the font scaling lifts them to the readable floor
   action_text_->set_font(UIStyle::serif_regular_font(), 15);
   action_text_->set_position({8, 2});
   action_text_->set_size({180, 20});
@@ -175,7 +170,10 @@ FarmPlotButton::FarmPlotButton() : Control("FarmPlotButton") {
   track->set_size({float(UIStyle::FARM_ACTION_PROGRESS_WIDTH), float(UIStyle::FARM_ACTION_PROGRESS_HEIGHT)});
   fill_ = track->add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_GRAIN_GOLD, "ProgressFill"));
   fill_->set_size({0, float(UIStyle::FARM_ACTION_PROGRESS_HEIGHT)});
-  hint_ = small_label(overlay_, "HintLabel", 13, UIStyle::COLOR_GRAIN_GOLD);
+  hint_ = KitText::add(overlay_, TextRole::Body, "", "HintLabel")
+              ->tinted(UIStyle::COLOR_GRAIN_GOLD)
+              ->aligned(gfx::HAlign::Center);
+  hint_->set_font_size(13);
   hint_->set_position({38, 124});
   hint_->set_size({180, 18});
   // The overlay never takes a press: a tap reaches the ground and hurries the action.

@@ -72,6 +72,7 @@ class FarmPlotButton : public gfx::Control {
 
  protected:
   void _process(double delta) override;
+  bool is_animating() const override { return running_; }
   void _exit_tree() override;
 
  private:

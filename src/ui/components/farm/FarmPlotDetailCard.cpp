@@ -11,19 +11,13 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/status/ResourceChip.h"
 
 namespace tv::ui {
-namespace {
-
-gfx::Label* label(gfx::Control* parent, const char* name, int size, gfx::Color color) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(UIStyle::serif_regular_font(), size);
-  l->set_color(color);
-  return l;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string FarmPlotDetailCard::remaining_text(const Value& data) {
   const int64_t left =
@@ -34,10 +28,9 @@ std::string FarmPlotDetailCard::remaining_text(const Value& data) {
   return fmt("%d 日", left);
 }
 
-FarmPlotDetailCard::FarmPlotDetailCard() : BaseParchmentCard("FarmPlotDetailCard") { content_margin = 20; }
+FarmPlotDetailCard::FarmPlotDetailCard() : KitWidget("FarmPlotDetailCard") { content_margin = 20; }
 
-void FarmPlotDetailCard::_ready() {
-  BaseParchmentCard::_ready();
+void FarmPlotDetailCard::_on_ready() {
   auto* row = add_child(std::make_unique<gfx::HBoxContainer>("Row"));
   row->set_separation(18);
   auto* art = row->add_child(std::make_unique<gfx::Control>("Art"));
@@ -55,13 +48,13 @@ void FarmPlotDetailCard::_ready() {
   auto* texts = row->add_child(std::make_unique<gfx::VBoxContainer>("Texts"));
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   texts->set_separation(6);
-  title_ = label(texts, "TitleLabel", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK);
+  title_ = KitText::add(texts, TextRole::Body, "", "TitleLabel")->sized(UIStyle::FONT_SECTION_TITLE);
   title_->set_font(UIStyle::sans_bold_font(), 34);
   title_->set_ellipsis(true);
   title_->set_clip_text(true);
   auto* progress = texts->add_child(std::make_unique<gfx::HBoxContainer>("ProgressRow"));
   progress->set_separation(12);
-  caption_ = label(progress, "ProgressCaption", UIStyle::FONT_CAPTION, UIStyle::COLOR_MUD_WALL);
+  caption_ = KitText::add(progress, TextRole::Body, "", "ProgressCaption")->tinted(UIStyle::COLOR_MUD_WALL);
   bar_ = progress->add_child(std::make_unique<gfx::ProgressBar>("ProgressBar"));
   bar_->set_range(0, 100);
   bar_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -75,12 +68,12 @@ void FarmPlotDetailCard::_ready() {
   fill.bg_color = UIStyle::COLOR_LIFE_GREEN;
   fill.set_corner_radius_all(9);
   bar_->set_fill_style(fill);
-  value_ = label(progress, "ProgressValue", UIStyle::FONT_CAPTION, UIStyle::COLOR_INK);
-  manager_ = label(texts, "ManagerLabel", UIStyle::FONT_CAPTION, UIStyle::COLOR_LIFE_GREEN);
+  value_ = KitText::add(progress, TextRole::Body, "", "ProgressValue");
+  manager_ = KitText::add(texts, TextRole::Body, "", "ManagerLabel")->tinted(UIStyle::COLOR_LIFE_GREEN);
   manager_->set_ellipsis(true);
   manager_->set_clip_text(true);
   manager_->hide();
-  note_ = label(texts, "NoteLabel", UIStyle::FONT_CAPTION, UIStyle::COLOR_MUD_WALL);
+  note_ = KitText::add(texts, TextRole::Body, "", "NoteLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   note_->set_autowrap(true);
   auto* chips = texts->add_child(std::make_unique<gfx::HBoxContainer>("Chips"));
   chips->set_separation(10);
@@ -95,25 +88,17 @@ void FarmPlotDetailCard::_ready() {
   harvest_ = side->add_child(std::make_unique<gfx::Button>("", "HarvestButton"));
   harvest_->set_custom_minimum_size({210, 110});
   harvest_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
-  harvest_->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
-  harvest_->set_style(gfx::ButtonState::Hover, UIStyle::button_style("primary"));
-  harvest_->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-  harvest_->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("secondary"));
-  harvest_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
-  harvest_->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_MUD_WALL);
+  ButtonLook::kind("primary")
+      .disabled(UIStyle::button_style("secondary"))
+      .text(UIStyle::COLOR_CARD_PAPER)
+      .disabled_text(UIStyle::COLOR_MUD_WALL)
+      .apply(harvest_);
   harvest_->pressed.connect(this, [this] {
     if (!harvest_->disabled()) harvest_requested.emit(plot_id_);
   });
-  built_ = true;
-  apply(pending_);
 }
 
-void FarmPlotDetailCard::setup(const Value& data) {
-  pending_ = data.is_object() ? data : Value::object();
-  if (built_) apply(pending_);
-}
-
-void FarmPlotDetailCard::apply(const Value& data) {
+void FarmPlotDetailCard::apply_view(const Value& data) {
   const bool locked = get_bool(data, "locked");
   plot_id_ = static_cast<int>(get_int(data, "id", 0));
   const std::string icon = get_string(data, "crop_icon", SEED_ART);

@@ -15,6 +15,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "ui/components/cards/BaseParchmentCard.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Button;
@@ -28,7 +29,7 @@ namespace tv::ui {
 class GlyphDisc;
 class ResourceChip;
 
-class FarmPlotDetailCard : public BaseParchmentCard {
+class FarmPlotDetailCard : public KitWidget<BaseParchmentCard> {
  public:
   static constexpr const char* SEED_ART = "res://assets/images/transparent/20_farm/sweet_potato_seed.png";
   static constexpr const char* ASH_PARTICLE_ART = "res://assets/images/transparent/15_farmpack/07_fx/ash.png";
@@ -38,20 +39,17 @@ class FarmPlotDetailCard : public BaseParchmentCard {
 
   FarmPlotDetailCard();
 
-  void setup(const Value& data);
   int plot_id() const { return plot_id_; }
   gfx::Button* harvest_button() const { return harvest_; }
 
   Signal<int> harvest_requested;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
-  void apply(const Value& data);
-
-  Value pending_ = Value::object();
-  bool built_ = false;
   int plot_id_ = 0;
   gfx::TextureRect* icon_ = nullptr;
   GlyphDisc* glyph_ = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/farm/FarmStandInArt.h"
 #include "ui/components/farm/FarmToolBar.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -128,10 +129,7 @@ FarmPlotVisual::FarmPlotVisual() : Control("FarmPlotVisual") {
 
   tap_ = add_child(std::make_unique<gfx::Button>("", "TapArea"));
   tap_->set_full_rect();
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    tap_->set_style(s, gfx::StyleBoxEmpty{});
-  tap_->set_focus_mode(gfx::FocusMode::None);
+  ButtonLook::bare().apply(tap_);
   tap_->set_meta("ui_sound", "silent");
   tap_->pressed.connect(this, [this] { plot_clicked.emit(plot_id_); });
 
@@ -421,7 +419,7 @@ void FarmPlotVisual::impact(const std::string& kind) {
   } else if (kind == "harvest") {
     audio->play_harvest();
   } else {
-    audio->play_sfx(AudioManagerClass::SFX_DIRT_FOOTSTEP, -5.f);
+    audio->play_sfx(std::string(AudioManagerClass::SFX_BASE) + AudioManagerClass::SFX_DIRT_FOOTSTEP, -5.f);
   }
 }
 

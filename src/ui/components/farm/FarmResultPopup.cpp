@@ -11,6 +11,9 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/farm/FarmToolBar.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/tokens/UIStyle.h"
@@ -23,21 +26,15 @@ gfx::Button* popup_button(gfx::Control* parent, const char* name, const char* ki
   b->set_custom_minimum_size({260, UIStyle::SMALL_BUTTON_HEIGHT + 16});
   b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_style(s, UIStyle::button_style(kind));
-  b->set_font_color(gfx::ButtonState::Normal,
-                    std::string_view(kind) == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+  ButtonLook::kind(kind)
+      .text(std::string_view(kind) == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+      .apply(b);
   return b;
 }
 
 }  // namespace
 
-FarmResultPopup::FarmResultPopup() : Control("FarmResultPopup") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+FarmResultPopup::FarmResultPopup() : PopupShell("FarmResultPopup", gfx::Color{0.05f, 0.03f, 0.02f, 0.55f}) {
   auto* center = add_child(std::make_unique<gfx::Control>("Center"));
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -50,18 +47,13 @@ FarmResultPopup::FarmResultPopup() : Control("FarmResultPopup") {
   panel->set_style(HomePopupStyle::parchment_panel(36));
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(16);
-  title_ = column->add_child(std::make_unique<gfx::Label>("", "TitleLabel"));
-  title_->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_PAGE_TITLE);
-  title_->set_color(UIStyle::COLOR_INK);
-  title_->set_h_align(gfx::HAlign::Center);
-  title_->set_autowrap(true);
-  badge_ = column->add_child(std::make_unique<gfx::Label>("", "BadgeLabel"));
-  badge_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
-  badge_->set_h_align(gfx::HAlign::Center);
-  body_ = column->add_child(std::make_unique<gfx::Label>("", "BodyLabel"));
-  body_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  body_->set_color(UIStyle::COLOR_MUD_WALL);
-  body_->set_autowrap(true);
+  title_ = KitText::add(column, TextRole::Heading, "", "TitleLabel")
+               ->sized(UIStyle::FONT_PAGE_TITLE)
+               ->tinted(UIStyle::COLOR_INK)
+               ->aligned(gfx::HAlign::Center)
+               ->wrapping();
+  badge_ = KitText::add(column, TextRole::Tag, "", "BadgeLabel")->aligned(gfx::HAlign::Center);
+  body_ = KitText::add(column, TextRole::Caption, "", "BodyLabel")->wrapping();
   body_->set_max_lines(7);
   body_->set_ellipsis(true);
   body_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -79,6 +71,8 @@ FarmResultPopup::FarmResultPopup() : Control("FarmResultPopup") {
     close();
     cancelled.emit();
   });
+  // The back key answers as the card's way out does: "no" to a question, "noted" to a result.
+  dismissed.connect(this, [this] { (cancel_->is_visible() ? cancel_ : confirm_)->pressed.emit(); });
   hide();
 }
 

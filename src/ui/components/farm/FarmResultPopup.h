@@ -14,6 +14,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -23,7 +24,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class FarmResultPopup : public gfx::Control {
+class FarmResultPopup : public PopupShell {
  public:
   static constexpr const char* CONFIRM_TEXT = "记下了";
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <string>
 
 #include "engine/gfx/Image.h"
+#include "ui/components/kit/StandInPainter.h"
+#include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui {
 namespace {
@@ -37,12 +38,8 @@ float inside_distance(float x, float y, float w, float h) {
 
 uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
-float hash01(int x, int y, int salt) {
-  uint32_t n = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(salt) * 2246822519u;
-  n = (n ^ (n >> 13)) * 1274126177u;
-  return static_cast<float>((n ^ (n >> 16)) & 0xFFFF) / 65535.f;
-}
+// The kit's repeatable noise, one number per pixel and kind.
+float hash01(int x, int y, int salt) { return StandInPainter::noise(salt * 7919 + y, x); }
 
 gfx::Pixel pixel(float r, float g, float b, float a) { return {byte(r), byte(g), byte(b), byte(a)}; }
 
@@ -101,16 +98,12 @@ gfx::Image make(FarmStandInArt::Kind kind, int w, int h) {
 }  // namespace
 
 gfx::TextureRef FarmStandInArt::picture(Kind kind, int width, int height) {
-  // Kept for the whole run: freeing textures after the renderer's own statics are gone is not safe.
-  static auto* const cache = new std::map<std::tuple<int, int, int>, gfx::TextureRef>();
   const int w = kind == Kind::Noise ? 64 : std::max(8, width / SCALE_DOWN);
   const int h = kind == Kind::Noise ? 64 : std::max(8, height / SCALE_DOWN);
-  const auto key = std::make_tuple(static_cast<int>(kind), w, h);
-  auto found = cache->find(key);
-  if (found != cache->end()) return found->second;
-  gfx::TextureRef tex = gfx::Texture::from_image(make(kind, w, h));
-  cache->emplace(key, tex);
-  return tex;
+  // Kept in the kit's one cache of drawn pictures, beside the scenes.
+  const std::string key = "farm_plot|" + std::to_string(static_cast<int>(kind)) + '|' + std::to_string(w) +
+                          'x' + std::to_string(h);
+  return StandInPicture::cached(key, [&] { return make(kind, w, h); });
 }
 
 float FarmStandInArt::shape_alpha(float u, float v, int width, int height) {

@@ -6,7 +6,8 @@
 // selection edge, the water stream and the reveal noise.
 //
 // Invariants: every picture of one size shares the mask's shape; pictures are
-// cached by kind and size and keep their pixels, so a hit mask can read them.
+// kept by kind and size in the kit's one cache of drawn pictures
+// (StandInPicture::cached) and keep their pixels, so a hit mask can read them.
 
 #include <string_view>
 

@@ -8,6 +8,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/farm/FarmToolBar.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/popups/PopupScrollDragHelper.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -20,12 +23,9 @@ std::string SeedSelectionDialog::crop_of(const Value& action) {
   return own.empty() ? get_string(dict_ref(action, "command"), "crop_id") : own;
 }
 
-SeedSelectionDialog::SeedSelectionDialog() : Control("SeedSelectionDialog") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0.05f, 0.03f, 0.02f, 0.6f}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+SeedSelectionDialog::SeedSelectionDialog()
+    : KitWidget("SeedSelectionDialog", gfx::Color{0.05f, 0.03f, 0.02f, 0.6f}) {
+  dismissed.connect(this, [this] { cancelled.emit(); });
   auto* panel = add_child(std::make_unique<gfx::PanelContainer>("Panel"));
   panel->set_anchors_preset(gfx::LayoutPreset::Center);
   panel->set_offset(gfx::Side::Left, -420);
@@ -35,45 +35,41 @@ SeedSelectionDialog::SeedSelectionDialog() : Control("SeedSelectionDialog") {
   panel->set_style(HomePopupStyle::parchment_panel(32));
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(16);
-  auto* title = column->add_child(std::make_unique<gfx::Label>(TITLE_TEXT, "TitleLabel"));
-  title->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_PAGE_TITLE);
-  title->set_color(UIStyle::COLOR_INK);
-  title->set_h_align(gfx::HAlign::Center);
-  description_ = column->add_child(std::make_unique<gfx::Label>("", "DescriptionLabel"));
-  description_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  description_->set_color(UIStyle::COLOR_MUD_WALL);
-  description_->set_autowrap(true);
+  KitText::add(column, TextRole::Heading, TITLE_TEXT, "TitleLabel")
+      ->sized(UIStyle::FONT_PAGE_TITLE)
+      ->tinted(UIStyle::COLOR_INK)
+      ->aligned(gfx::HAlign::Center);
+  description_ = KitText::add(column, TextRole::Caption, "", "DescriptionLabel")->wrapping();
   scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("SeedScroll"));
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   scroll_->set_horizontal_enabled(false);
   list_ = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("SeedList"));
   list_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   list_->set_separation(12);
+  set_drag_scrolls({scroll_});
   cancel_ = column->add_child(std::make_unique<gfx::Button>("取消", "CancelButton"));
   cancel_->set_custom_minimum_size({0, UIStyle::SMALL_BUTTON_HEIGHT + 16});
   cancel_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    cancel_->set_style(s, UIStyle::button_style("secondary"));
-  cancel_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_INK);
-  cancel_->pressed.connect(this, [this] { cancelled.emit(); });
+  ButtonLook::kind("secondary").text(UIStyle::COLOR_INK).apply(cancel_);
+  bind_close(cancel_);
 }
 
 void SeedSelectionDialog::setup(const std::string& plot_label, const Value& plant_actions,
                                 const std::string& guided_crop) {
-  guided_crop_ = guided_crop;
-  description_->set_text(plot_label.empty() ? std::string("选定后即把种子下进当前地块。每垄只能选一种。")
-                                            : "选定后即把种子下进" + plot_label + "。每垄只能选一种。");
-  actions_ = plant_actions.is_array() ? plant_actions : Value::array();
-  dirty_ = true;
-  if (is_inside_tree()) render();
+  KitWidget::setup(
+      Value{{"plot_label", plot_label}, {"actions", plant_actions}, {"guided_crop", guided_crop}});
 }
 
-void SeedSelectionDialog::_enter_tree() {
-  if (dirty_) render();
+void SeedSelectionDialog::apply_view(const Value& view) {
+  const std::string plot_label = get_string(view, "plot_label");
+  guided_crop_ = get_string(view, "guided_crop");
+  description_->set_text(plot_label.empty() ? std::string("选定后即把种子下进当前地块。每垄只能选一种。")
+                                            : "选定后即把种子下进" + plot_label + "。每垄只能选一种。");
+  actions_ = get_array(view, "actions");
+  render();
 }
 
 void SeedSelectionDialog::render() {
-  dirty_ = false;
   for (tv::Node* row : list_->get_children()) {
     if (auto* c = dynamic_cast<gfx::Control*>(row)) c->hide();
     row->queue_free();
@@ -118,12 +114,6 @@ void SeedSelectionDialog::render() {
     empty->set_h_align(gfx::HAlign::Center);
     empty->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   }
-}
-
-void SeedSelectionDialog::_input(const gfx::InputEvent& e) {
-  if (!is_visible_in_tree()) return;
-  gfx::ScrollContainer* lists[] = {scroll_};
-  PopupScrollDragHelper::handle_input(this, e, lists);
 }
 
 }  // namespace tv::ui

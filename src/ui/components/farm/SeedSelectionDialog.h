@@ -3,9 +3,10 @@
 // plot, opened by the sowing tool. It covers the page and stops every press
 // from reaching what lies behind it; the host shows and hides it.
 //
-// Invariants: setup before the dialog is in the tree keeps the list and draws
-// it on entry; each render replaces every row; a drag over the list scrolls
-// it even when it starts on a seed button.
+// Invariants: setup before the dialog is ready keeps the list and draws it
+// once ready; each render replaces every row; a drag over the list scrolls
+// it even when it starts on a seed button; cancel and the back key emit
+// cancelled.
 // Parts by name: Dim, Panel, TitleLabel, DescriptionLabel, SeedScroll,
 // SeedList (SeedButton_<crop>, EmptyLabel), CancelButton.
 
@@ -14,6 +15,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -24,7 +27,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class SeedSelectionDialog : public gfx::Control {
+class SeedSelectionDialog : public KitWidget<PopupShell> {
  public:
   static constexpr const char* TITLE_TEXT = "选择种子";
 
@@ -42,15 +45,13 @@ class SeedSelectionDialog : public gfx::Control {
   Signal<> cancelled;
 
  protected:
-  void _enter_tree() override;
-  void _input(const gfx::InputEvent& e) override;
+  void apply_view(const Value& view) override;
 
  private:
   void render();
 
   Value actions_ = Value::array();
   std::string guided_crop_;
-  bool dirty_ = false;
   gfx::Label* description_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;

@@ -9,19 +9,9 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
 
 namespace tv::ui {
-namespace {
-
-gfx::StyleBoxFlat gold_entry_style() {
-  gfx::StyleBoxFlat box = UIStyle::button_style("secondary");
-  box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  box.set_border_width_all(3);
-  return box;
-}
-
-}  // namespace
-
 SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   content_margin = 14;
   corner_radius = 16;
@@ -68,16 +58,15 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   accelerate_ = buttons->add_child(std::make_unique<gfx::Button>("滴露催熟", "AccelerateButton"));
   accelerate_->set_custom_minimum_size({320, 64});
   accelerate_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    accelerate_->set_style(s, UIStyle::button_style("primary"));
-  accelerate_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_CARD_PAPER);
+  ButtonLook::kind("primary").text(UIStyle::COLOR_CARD_PAPER).apply(accelerate_);
   accelerate_->pressed.connect(this, [this] { on_accelerate(); });
   ad_button_ = buttons->add_child(std::make_unique<gfx::Button>("", "AdButton"));
   ad_button_->set_custom_minimum_size({320, 56});
   ad_button_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    ad_button_->set_style(s, gold_entry_style());
-  ad_button_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
+  // The rewarded offer: the secondary button in a gold frame.
+  gfx::StyleBoxFlat gold_entry = UIStyle::button_style("secondary");
+  gold_entry.border_color = UIStyle::COLOR_GRAIN_GOLD;
+  ButtonLook::of(gold_entry).text(UIStyle::COLOR_OLD_WOOD).apply(ad_button_);
   ad_button_->pressed.connect(this, [this] { on_ad(); });
   ad_button_->hide();
   hide();

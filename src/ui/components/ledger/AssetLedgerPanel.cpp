@@ -6,6 +6,8 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/ledger/LedgerArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -15,15 +17,6 @@ namespace {
 
 using gfx::Color;
 using R = ViewReads;
-
-gfx::Label* text_label(gfx::Control* parent, const std::string& text, const char* name, int size, Color color,
-                       gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
-  l->set_font(font, UIStyle::readable_font_size(size));
-  l->set_color(color);
-  l->set_autowrap(true);
-  return l;
-}
 
 }  // namespace
 
@@ -44,16 +37,15 @@ void AssetLedgerPanel::make_parts() {
   if (title_ != nullptr) return;
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(12);
-  title_ = text_label(column, "家业账簿", "Title", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK,
-                      UIStyle::serif_bold_font());
-  body_ = text_label(column, "", "Body", UIStyle::FONT_BODY, UIStyle::COLOR_MUD_WALL);
+  title_ =
+      KitText::add(column, TextRole::Heading, "家业账簿", "Title")->tinted(UIStyle::COLOR_INK)->wrapping();
+  body_ = KitText::add(column, TextRole::Body, "", "Body")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   list_ = column->add_child(std::make_unique<gfx::VBoxContainer>("List"));
   list_->set_separation(12);
   open_ = column->add_child(std::make_unique<gfx::Button>(OPEN_TEXT, "OpenLedgerButton"));
   open_->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_BUTTON);
   open_->set_custom_minimum_size({0, 88});
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    open_->set_style(s, UIStyle::button_style("primary"));
+  ButtonLook::kind("primary").apply(open_);
   open_->pressed.connect(this, [this] { open_requested.emit("land"); });
 }
 
@@ -90,8 +82,10 @@ void AssetLedgerPanel::add_section(const Value& section) {
   box->set_separation(8);
   auto* heading = box->add_child(std::make_unique<gfx::HBoxContainer>("Heading"));
   heading->set_separation(12);
-  gfx::Label* title = text_label(heading, R::text(section, "title", "家业"), "SectionTitle",
-                                 UIStyle::FONT_BODY, UIStyle::COLOR_OLD_WOOD, UIStyle::serif_bold_font());
+  gfx::Label* title =
+      KitText::add(heading, TextRole::Heading, R::text(section, "title", "家业"), "SectionTitle")
+          ->sized(UIStyle::FONT_BODY)
+          ->wrapping();
   title->set_autowrap(false);
   // The thin gold rule fills the rest of the line.
   auto* rule_box = heading->add_child(std::make_unique<gfx::VBoxContainer>("RuleBox"));
@@ -125,11 +119,16 @@ void AssetLedgerPanel::add_row(gfx::Control* parent, const Value& row) {
   auto* words = line->add_child(std::make_unique<gfx::VBoxContainer>("Words"));
   words->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   words->set_separation(4);
-  text_label(words, name, "Name", UIStyle::FONT_BODY, UIStyle::COLOR_INK, UIStyle::serif_bold_font());
-  text_label(words, R::text(row, "effect_text", "持有期间持续生效"), "Effect", UIStyle::FONT_MIN_READABLE,
-             UIStyle::COLOR_MUD_WALL);
-  gfx::Label* amount = text_label(line, R::text(row, "amount_text", "持有1份"), "Amount", UIStyle::FONT_BODY,
-                                  UIStyle::COLOR_STAMP_RED, UIStyle::sans_bold_font());
+  KitText::add(words, TextRole::Heading, name, "Name")
+      ->sized(UIStyle::FONT_BODY)
+      ->tinted(UIStyle::COLOR_INK)
+      ->wrapping();
+  KitText::add(words, TextRole::Body, R::text(row, "effect_text", "持有期间持续生效"), "Effect")
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
+  gfx::Label* amount = KitText::add(line, TextRole::Tag, R::text(row, "amount_text", "持有1份"), "Amount")
+                           ->tinted(UIStyle::COLOR_STAMP_RED)
+                           ->wrapping();
   // At the row's right end; a single line keeps its left alignment so it measures its width.
   amount->set_autowrap(false);
   amount->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
@@ -148,17 +147,18 @@ void AssetLedgerPanel::add_land_cells(gfx::Control* parent, const Value& entries
     tile->set_style(box);
     tile->set_custom_minimum_size({150, 0});
     auto* stack = tile->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
-    gfx::Label* name = text_label(stack, R::text(cell, "name", "田地"), "Name", UIStyle::FONT_MIN_READABLE,
-                                  UIStyle::COLOR_INK);
+    gfx::Label* name = KitText::add(stack, TextRole::Body, R::text(cell, "name", "田地"), "Name")->wrapping();
     name->set_h_align(gfx::HAlign::Center);
-    gfx::Label* amount = text_label(stack, R::text(cell, "amount_text", "0亩"), "Amount", UIStyle::FONT_BODY,
-                                    UIStyle::COLOR_STAMP_RED, UIStyle::sans_bold_font());
+    gfx::Label* amount = KitText::add(stack, TextRole::Tag, R::text(cell, "amount_text", "0亩"), "Amount")
+                             ->tinted(UIStyle::COLOR_STAMP_RED)
+                             ->wrapping();
     amount->set_h_align(gfx::HAlign::Center);
   }
 }
 
 void AssetLedgerPanel::add_empty(gfx::Control* parent, const std::string& text) {
-  gfx::Label* l = text_label(parent, text, "EmptyText", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_OLD_WOOD);
+  gfx::Label* l =
+      KitText::add(parent, TextRole::Body, text, "EmptyText")->tinted(UIStyle::COLOR_OLD_WOOD)->wrapping();
   l->set_h_align(gfx::HAlign::Center);
 }
 

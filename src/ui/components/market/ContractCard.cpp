@@ -6,6 +6,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -51,10 +52,7 @@ ContractCard::ContractCard() : gfx::PanelContainer("ContractCard") {
   seal_->set_visible(seal_->texture() != nullptr);
   close_ = col->make_child<gfx::Button>("平仓", "CloseButton");
   close_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-    close_->set_style(s, UIStyle::button_style("primary"));
-    close_->set_font_color(s, UIStyle::COLOR_CARD_PAPER);
-  }
+  ButtonLook::kind("primary").text(UIStyle::COLOR_CARD_PAPER).apply(close_);
   close_->pressed.connect(this, [this] { contract_closed.emit(data_); });
 }
 

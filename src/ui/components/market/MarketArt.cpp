@@ -8,6 +8,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/StyleBox.h"
 #include "engine/gfx/TextureRect.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/market/MarketHubViewModel.h"
 
@@ -29,6 +30,25 @@ std::string first_character(std::string_view text) {
   return std::string(text.substr(0, std::min(n, text.size())));
 }
 
+// The kit's scene for a market picture: the street for the square, else the front of the shop the path names.
+Value band_scene(std::string_view path, std::string_view caption, std::string& scene) {
+  struct Shop {
+    const char* stem;
+    const char* shop;
+  };
+  static constexpr Shop SHOPS[] = {{"grain_market", "grain"},
+                                   {"general_store", "general_store"},
+                                   {"trade_orders", "broker"},
+                                   {"pawn_shop", "pawn"}};
+  for (const Shop& s : SHOPS)
+    if (path.find(s.stem) != std::string_view::npos) {
+      scene = "shop_front";
+      return Value{{"shop", s.shop}, {"sign", std::string(caption)}};
+    }
+  scene = "market_square";
+  return Value::object();
+}
+
 }  // namespace
 
 MarketArt::MarketArt(std::string_view path, std::string_view caption, Kind kind, Fit fit, std::string name)
@@ -39,7 +59,15 @@ MarketArt::MarketArt(std::string_view path, std::string_view caption, Kind kind,
   // Missing art is expected here (stand-ins), so a missing file is not worth a warning.
   const std::string packaged = UIStyle::packaged_path(resolved);
   if (!packaged.empty() && files::exists(packaged)) texture_ = UIStyle::load_texture(packaged);
-  if (texture_ != nullptr || caption_.empty()) return;
+  if (texture_ != nullptr) return;
+  if (kind_ == Kind::Band) {
+    std::string scene;
+    Value params = band_scene(path, caption_, scene);
+    picture_ = make_child<StandInPicture>(scene, std::move(params), "StandInScene");
+    picture_->set_full_rect();
+    return;
+  }
+  if (caption_.empty()) return;
   label_ =
       make_child<gfx::Label>(kind_ == Kind::Disc ? first_character(caption_) : caption_, "StandInCaption");
   label_->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -50,11 +78,7 @@ MarketArt::MarketArt(std::string_view path, std::string_view caption, Kind kind,
       label_->set_font(UIStyle::serif_bold_font(), 44);
       label_->set_color(UIStyle::COLOR_CARD_PAPER);
       break;
-    case Kind::Band:
-      label_->set_font(UIStyle::brush_title_font(), 64);
-      label_->set_color(UIStyle::COLOR_GRAIN_GOLD);
-      label_->set_outline(4, UIStyle::COLOR_OLD_WOOD);
-      break;
+    case Kind::Band:  // painted by the kit's scene above
     case Kind::Seal:
       label_->set_font(UIStyle::serif_bold_font(), 56);
       label_->set_color(UIStyle::COLOR_CARD_PAPER);
@@ -76,6 +100,14 @@ void MarketArt::_resized() { place_caption(); }
 void MarketArt::set_caption_span(float from, float to) {
   caption_from_ = std::clamp(from, 0.f, 1.f);
   caption_to_ = std::clamp(to, caption_from_, 1.f);
+  if (picture_ != nullptr) {
+    // The shop's sign moves with its words into the free share.
+    Value params = picture_->params();
+    if (params.is_object() && params.contains("sign"))
+      params["sign_span"] = Value::array({caption_from_, 0, caption_to_ - caption_from_, 1});
+    picture_->set_scene(picture_->scene(), std::move(params));
+    picture_->set_caption_span(caption_from_, caption_to_);
+  }
   place_caption();
 }
 
@@ -111,25 +143,8 @@ void MarketArt::draw(gfx::Canvas& canvas) {
       canvas.draw_circle(c, r * 0.82f, UIStyle::COLOR_CRACKED_EARTH);
       break;
     }
-    case Kind::Band: {
-      // A dusk sky over the cracked earth, with the market's rooftops as a row of dark blocks.
-      const int bands = 8;
-      for (int i = 0; i < bands; ++i) {
-        const float t = float(i) / float(bands - 1);
-        const gfx::Color top = UIStyle::COLOR_CRACKED_EARTH;
-        const gfx::Color low = UIStyle::COLOR_OLD_WOOD;
-        const gfx::Color c{top.r + (low.r - top.r) * t, top.g + (low.g - top.g) * t,
-                           top.b + (low.b - top.b) * t, 1};
-        canvas.draw_rect({{0, s.y * t * 0.875f}, {s.x, s.y / bands + 1}}, c);
-      }
-      const float roof = s.y * 0.72f;
-      for (float x = 0; x < s.x; x += 180) {
-        const float h = 60 + float(int(x) % 3) * 28;
-        canvas.draw_rect({{x + 12, roof - h}, {150, h + s.y}}, UIStyle::COLOR_FRAME_DARK);
-        canvas.draw_rect({{x, roof - h - 10}, {174, 14}}, UIStyle::COLOR_MUD_WALL);
-      }
-      break;
-    }
+    case Kind::Band:
+      break;  // the kit's scene draws itself
     case Kind::Seal: {
       gfx::StyleBoxFlat seal;
       seal.bg_color = {UIStyle::COLOR_STAMP_RED.r, UIStyle::COLOR_STAMP_RED.g, UIStyle::COLOR_STAMP_RED.b,

@@ -2,9 +2,10 @@
 // MarketArt: a picture of the market pages. It draws its packaged image when
 // the file exists; otherwise a stand-in in the kit's palette that says what the
 // picture is for: an icon disc with the first character of its caption (items,
-// tokens, tabs), a shaded scene band with the caption (heroes, backdrops, shop
-// fronts) or a red seal with the caption (stamps). It never draws an empty
-// or magenta box and takes no pointer input.
+// tokens, tabs), the kit's painted scene (StandInPicture: the street for the
+// square, the shop's front with its sign and wares for heroes and shop fronts)
+// or a red seal with the caption (stamps). It never draws an empty or magenta
+// box and takes no pointer input.
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class Label;
 }
 
 namespace tv::ui {
+
+class StandInPicture;
 
 class MarketArt : public gfx::Control {
  public:
@@ -48,6 +51,7 @@ class MarketArt : public gfx::Control {
   float caption_from_ = 0;
   float caption_to_ = 1;
   gfx::Label* label_ = nullptr;
+  StandInPicture* picture_ = nullptr;
 };
 
 }  // namespace tv::ui

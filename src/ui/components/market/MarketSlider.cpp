@@ -5,6 +5,7 @@
 
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/StyleBox.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -20,15 +21,6 @@ constexpr Color GOLD_BRIGHT = Color::hex(0xF5D188);
 constexpr Color DARK_BROWN = Color::hex(0x3E2A1F);
 constexpr Color LIGHT_BROWN = Color::hex(0x6B4A2E);
 constexpr Color MUTED = Color::hex(0x8C7A5E);
-
-gfx::StyleBoxFlat box(Color fill, Color border, float width, float radius) {
-  gfx::StyleBoxFlat s;
-  s.bg_color = fill;
-  s.border_color = border;
-  s.set_border_width_all(width);
-  s.set_corner_radius_all(radius);
-  return s;
-}
 
 }  // namespace
 
@@ -64,18 +56,25 @@ void MarketSlider::draw(gfx::Canvas& canvas) {
   const float x0 = TRACK_INSET;
   const float x1 = std::max(x0, size().x - TRACK_INSET);
   const bool bright = is_dragging() || is_hovered();
-  canvas.draw_style_box(box(TRACK, TRACK_BORDER, 2, 12), {{x0 - 8, cy - 12}, {x1 - x0 + 16, 24}});
+  canvas.draw_style_box(
+      PaperPanel::board({.fill = TRACK, .border = TRACK_BORDER, .border_width = 2, .radius = 12}),
+      {{x0 - 8, cy - 12}, {x1 - x0 + 16, 24}});
   const float gx = x0 + float(ratio()) * (x1 - x0);
   if (gx > x0)
     canvas.draw_style_box(
-        box(bright ? UIStyle::lightened(OLIVE_GOLD, 0.15f) : OLIVE_GOLD, GOLD_BRIGHT, 2, 12),
+        PaperPanel::board({.fill = bright ? UIStyle::lightened(OLIVE_GOLD, 0.15f) : OLIVE_GOLD,
+                           .border = GOLD_BRIGHT,
+                           .border_width = 2,
+                           .radius = 12}),
         {{x0 - 8, cy - 12}, {gx - x0 + 16, 24}});
   // The grabber is the body of its 46 × 46 square (grabber_pixel), drawn as one rounded box.
   const Color fill = locked_ ? MUTED : bright ? GOLD_BRIGHT : UIStyle::COLOR_GRAIN_GOLD;
   const Color border = locked_ ? DARK_BROWN : bright ? LIGHT_BROWN : DARK_BROWN;
   const gfx::Vec2 corner{gx - GRABBER_SIZE / 2, cy - GRABBER_SIZE / 2};
-  canvas.draw_style_box(box(fill, border, GRABBER_BORDER, GRABBER_RADIUS),
-                        {{corner.x + GRABBER_BODY.pos.x, corner.y + GRABBER_BODY.pos.y}, GRABBER_BODY.size});
+  canvas.draw_style_box(
+      PaperPanel::board(
+          {.fill = fill, .border = border, .border_width = GRABBER_BORDER, .radius = GRABBER_RADIUS}),
+      {{corner.x + GRABBER_BODY.pos.x, corner.y + GRABBER_BODY.pos.y}, GRABBER_BODY.size});
 }
 
 }  // namespace tv::ui

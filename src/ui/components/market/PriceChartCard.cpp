@@ -11,6 +11,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -225,11 +226,7 @@ void PriceChartCard::restyle_tabs() {
       box.bg_color = on ? TAB_ON : TAB_OFF;
       look = box;
     }
-    for (gfx::ButtonState s :
-         {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-      tabs_[i]->set_style(s, look);
-      tabs_[i]->set_font_color(s, on ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
-    }
+    ButtonLook::of(look).text(on ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK).apply(tabs_[i]);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -39,18 +40,17 @@ MilestonePopup::MilestonePopup(std::string name) : PanelContainer(std::move(name
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("MilestoneColumn"));
   column->set_separation(14);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto label = [column](const char* name, int size, gfx::FontRole role, gfx::Color color, bool wrap) {
-    auto* l = column->add_child(std::make_unique<gfx::Label>("", name));
-    l->set_font(role, size);
-    l->set_color(color);
-    l->set_h_align(gfx::HAlign::Center);
-    l->set_autowrap(wrap);
-    l->set_mouse_filter(gfx::MouseFilter::Ignore);
-    return l;
-  };
-  category_ = label("CategoryLabel", 28, UIStyle::brush_subtitle_font(), UIStyle::COLOR_STAMP_RED, false);
-  title_ = label("TitleLabel", 38, UIStyle::brush_title_font(), UIStyle::COLOR_INK, true);
-  body_ = label("BodyLabel", 28, UIStyle::serif_regular_font(), UIStyle::COLOR_OLD_WOOD, true);
+  category_ = KitText::add(column, TextRole::Subtitle, "", "CategoryLabel")
+                  ->tinted(UIStyle::COLOR_STAMP_RED)
+                  ->aligned(gfx::HAlign::Center);
+  title_ = KitText::add(column, TextRole::Title, "", "TitleLabel")
+               ->sized(38)
+               ->aligned(gfx::HAlign::Center)
+               ->wrapping();
+  body_ = KitText::add(column, TextRole::Body, "", "BodyLabel")
+              ->tinted(UIStyle::COLOR_OLD_WOOD)
+              ->aligned(gfx::HAlign::Center)
+              ->wrapping();
   hide();
   set_modulate({1, 1, 1, 0});
 }

@@ -6,6 +6,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -19,12 +21,6 @@ std::string text_of(const Value& data, std::string_view key, std::string_view fa
   return def;
 }
 
-gfx::Label* make_label(gfx::Control* parent, const char* name) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  return l;
-}
-
 void shrinkable(gfx::Label* l) {
   if (l == nullptr) return;
   l->set_custom_minimum_size({1, l->custom_minimum_size().y});
@@ -35,7 +31,7 @@ void shrinkable(gfx::Label* l) {
 
 }  // namespace
 
-LocalBackHeader::LocalBackHeader() : PanelContainer("LocalBackHeader") {
+LocalBackHeader::LocalBackHeader() : KitWidget("LocalBackHeader") {
   set_style(gfx::StyleBoxEmpty{});
   row_ = add_child(std::make_unique<gfx::HBoxContainer>("HBox"));
   row_->set_separation(16);
@@ -43,7 +39,8 @@ LocalBackHeader::LocalBackHeader() : PanelContainer("LocalBackHeader") {
   back_->set_h_size_flags(gfx::SIZE_SHRINK_BEGIN);
   back_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   back_->pressed.connect(this, [this] { back_pressed.emit(); });
-  day_ = make_label(row_, "DayLabel");
+  day_ = KitText::add(row_, TextRole::Body, "", "DayLabel");
+  day_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   logo_ = row_->add_child(std::make_unique<gfx::TextureRect>(nullptr, "TitleLogo"));
   logo_->set_expand(true);
   logo_->set_custom_minimum_size({0, 72});
@@ -65,7 +62,8 @@ LocalBackHeader::LocalBackHeader() : PanelContainer("LocalBackHeader") {
   weather_section_->set_alignment(gfx::BoxAlignment::End);
   weather_section_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   weather_section_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  weather_ = make_label(weather_section_, "WeatherLabel");
+  weather_ = KitText::add(weather_section_, TextRole::Body, "", "WeatherLabel");
+  weather_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   weather_->set_h_align(gfx::HAlign::Right);
   weather_icon_ = weather_section_->add_child(std::make_unique<gfx::TextureRect>(nullptr, "WeatherIcon"));
   weather_icon_->set_expand(true);
@@ -78,35 +76,21 @@ LocalBackHeader::LocalBackHeader() : PanelContainer("LocalBackHeader") {
   weather_glyph_->set_custom_minimum_size({54, 54});
   weather_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   weather_glyph_->hide();
-  temperature_ = make_label(weather_section_, "TemperatureLabel");
+  temperature_ = KitText::add(weather_section_, TextRole::Body, "", "TemperatureLabel");
+  temperature_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   temperature_->set_h_align(gfx::HAlign::Right);
   style_back_button();
   shrink_labels();
   // A first view of defaults, so the header never shows empty before its host's.
-  apply(Value::object());
+  apply_view(Value::object());
 }
 
-void LocalBackHeader::_ready() {
+void LocalBackHeader::_on_ready() {
   style_back_button();
   shrink_labels();
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
 }
 
-void LocalBackHeader::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = view;
-    has_pending_ = true;
-    return;
-  }
-  apply(view);
-}
-
-void LocalBackHeader::apply(const Value& data) {
+void LocalBackHeader::apply_view(const Value& data) {
   day_->set_text(text_of(data, "day_text", "title", DEFAULT_DAY_TEXT));
   const std::string weather = text_of(data, "weather_detail", "weather_text", DEFAULT_WEATHER_TEXT);
   weather_->set_text(weather);

@@ -23,6 +23,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Button;
@@ -35,7 +36,7 @@ namespace tv::ui {
 
 class GlyphDisc;
 
-class LocalBackHeader : public gfx::PanelContainer {
+class LocalBackHeader : public KitWidget<gfx::PanelContainer> {
  public:
   static constexpr const char* DEFAULT_DAY_TEXT = "第1日 · 大旱";
   static constexpr const char* DEFAULT_WEATHER_TEXT = "晴 / 酷热";
@@ -47,7 +48,6 @@ class LocalBackHeader : public gfx::PanelContainer {
 
   LocalBackHeader();
 
-  void setup(const Value& data);
   /// Narrow (above 0 and below 620): spacing 8 and a 40 px icon; else 16 and 54 px.
   void configure_for_width(float available_width);
 
@@ -56,15 +56,13 @@ class LocalBackHeader : public gfx::PanelContainer {
   Signal<> back_pressed;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void style_back_button();
   void shrink_labels();
 
-  Value pending_;
-  bool has_pending_ = false;
   gfx::HBoxContainer* row_ = nullptr;
   gfx::Button* back_ = nullptr;
   gfx::Label* day_ = nullptr;

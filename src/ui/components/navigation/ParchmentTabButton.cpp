@@ -3,40 +3,27 @@
 #include <cmath>
 
 #include "engine/gfx/Canvas.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 using gfx::ButtonState;
 
-ParchmentTabButton::ParchmentTabButton() : Button("", "ParchmentTabButton") {
+ParchmentTabButton::ParchmentTabButton() : KitWidget("", "ParchmentTabButton") {
   set_text_align(gfx::HAlign::Center);
   pressed.connect(this, [this] { tab_selected.emit(tab_id); });
   restyle();
 }
 
-void ParchmentTabButton::_ready() {
+void ParchmentTabButton::_on_ready() {
   set_custom_minimum_size({custom_minimum_size().x, 96});
   set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   restyle();
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
 }
 
-void ParchmentTabButton::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = view;
-    has_pending_ = true;
-    return;
-  }
-  apply(view);
-}
-
-void ParchmentTabButton::apply(const Value& data) {
+void ParchmentTabButton::apply_view(const Value& data) {
   if (has(data, "id")) tab_id = get_string(data, "id");
   if (has(data, "title")) set_text(get_string(data, "title"));
   set_tooltip_text(get_string(data, "tooltip"));
@@ -64,13 +51,11 @@ void ParchmentTabButton::restyle() {
     flat->bg_color = UIStyle::lightened(flat->bg_color, 0.06f);
   if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&pressed_box))
     flat->bg_color = UIStyle::darkened(flat->bg_color, 0.08f);
-  set_style(ButtonState::Normal, normal);
-  set_style(ButtonState::Hover, hover);
-  set_style(ButtonState::Pressed, pressed_box);
-  set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
-  const gfx::Color text = active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
-  for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed})
-    set_font_color(s, text);
+  ButtonLook::of(normal)
+      .hover(hover)
+      .pressed(pressed_box)
+      .text(active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+      .apply(this);
   set_font(UIStyle::brush_subtitle_font(), 28);
   set_text_align(gfx::HAlign::Center);
 }

@@ -11,10 +11,11 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Button.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 
-class ParchmentTabButton : public gfx::Button {
+class ParchmentTabButton : public KitWidget<gfx::Button> {
  public:
   static constexpr const char* STORAGE_UI_DIR = "assets/images/transparent/12_storage_ui/";
   static constexpr const char* STORAGE_TAB_ACTIVE_TEXTURE =
@@ -24,9 +25,6 @@ class ParchmentTabButton : public gfx::Button {
 
   ParchmentTabButton();
 
-  /// `id`, `title`, `tooltip`, `active`: a missing key keeps the current value, except the tooltip, which
-  /// clears.
-  void setup(const Value& data);
   void set_active(bool value);
   bool is_active() const { return active; }
 
@@ -38,14 +36,13 @@ class ParchmentTabButton : public gfx::Button {
   void draw(gfx::Canvas& canvas) override;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  /// `id`, `title`, `tooltip`, `active`: a missing key keeps the current value, except the tooltip, which
+  /// clears.
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void restyle();
-
-  Value pending_;
-  bool has_pending_ = false;
 };
 
 }  // namespace tv::ui

@@ -4,6 +4,8 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::ui {
 namespace {
@@ -14,7 +16,7 @@ void clear_children(gfx::Control* area) {
 
 }  // namespace
 
-LegalTextCard::LegalTextCard() : BaseParchmentCard("LegalTextCard") {
+LegalTextCard::LegalTextCard() : KitWidget("LegalTextCard") {
   auto* column = make_child<gfx::VBoxContainer>("Column");
   column->set_separation(24);
   title_area_ = column->make_child<gfx::VBoxContainer>("TitleArea");
@@ -27,18 +29,17 @@ LegalTextCard::LegalTextCard() : BaseParchmentCard("LegalTextCard") {
 
 LegalTextCard::~LegalTextCard() { end_lifetime(); }
 
-void LegalTextCard::_ready() {
+void LegalTextCard::_on_ready() {
   surface_kind = "flat";
   border_color = UIStyle::COLOR_MUD_WALL;
   fill_color = UIStyle::COLOR_CARD_PAPER;
   content_margin = 40;
   apply_base_style();
-  rebuild();
 }
 
-void LegalTextCard::setup(const Value& data) {
+void LegalTextCard::apply_view(const Value& data) {
   data_ = data.is_object() ? data : Value::object();
-  if (is_node_ready()) rebuild();
+  rebuild();
 }
 
 void LegalTextCard::rebuild() {
@@ -46,18 +47,15 @@ void LegalTextCard::rebuild() {
                              static_cast<gfx::Control*>(footer_)})
     clear_children(area);
 
-  auto* title = title_area_->make_child<gfx::Label>(get_string(data_, "title", DEFAULT_TITLE), "TitleLabel");
-  title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
-  title->set_color(UIStyle::COLOR_INK);
-  title->set_h_align(gfx::HAlign::Center);
-  title->set_autowrap(true);
+  KitText::add(title_area_, TextRole::Title, get_string(data_, "title", DEFAULT_TITLE), "TitleLabel")
+      ->aligned(gfx::HAlign::Center)
+      ->wrapping();
   std::string source = get_string(data_, "source");
   if (source.empty()) source = LOCAL_SOURCE;
-  auto* from = title_area_->make_child<gfx::Label>("来源：" + source, "SourceLabel");
-  from->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE);
-  from->set_color(UIStyle::COLOR_CRACKED_EARTH);
-  from->set_h_align(gfx::HAlign::Center);
-  from->set_autowrap(true);
+  KitText::add(title_area_, TextRole::Caption, "来源：" + source, "SourceLabel")
+      ->tinted(UIStyle::COLOR_CRACKED_EARTH)
+      ->aligned(gfx::HAlign::Center)
+      ->wrapping();
 
   // Plain text: the page is never interpreted as markup here.
   auto* body = body_area_->make_child<gfx::Label>(get_string(data_, "body"), "BodyLabel");

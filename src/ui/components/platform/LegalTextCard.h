@@ -11,6 +11,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "ui/components/cards/BaseParchmentCard.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class ScrollContainer;
@@ -19,7 +20,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class LegalTextCard : public BaseParchmentCard {
+class LegalTextCard : public KitWidget<BaseParchmentCard> {
  public:
   static constexpr const char* DEFAULT_TITLE = "法律文本";
   static constexpr const char* LOCAL_SOURCE = "本地文本";
@@ -28,12 +29,13 @@ class LegalTextCard : public BaseParchmentCard {
   ~LegalTextCard() override;
 
   /// {title, source, body}; an empty source reads "本地文本".
-  void setup(const Value& data);
 
   Signal<> close_requested;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
   void rebuild();

@@ -1,6 +1,7 @@
 #include "ui/components/popups/HomePopupStyle.h"
 
 #include "engine/gfx/Button.h"
+#include "ui/components/kit/ButtonLook.h"
 
 namespace tv::ui {
 namespace {
@@ -99,36 +100,33 @@ StyleBoxFlat HomePopupStyle::progress_fill() {
 void HomePopupStyle::apply_close_button(gfx::Button* button) {
   if (button == nullptr) return;
   button->set_custom_minimum_size({92, 92});
-  button->set_style(ButtonState::Normal, close_button_style("normal"));
-  button->set_style(ButtonState::Hover, close_button_style("hover"));
-  button->set_style(ButtonState::Pressed, close_button_style("pressed"));
-  button->set_font_color(ButtonState::Normal, Color::hex(0xF2D79E));
-  button->set_font_color(ButtonState::Pressed, Color::hex(0xF2D79E));
-  button->set_font_color(ButtonState::Hover, WHITE);
+  ButtonLook::of(close_button_style("normal"))
+      .hover(close_button_style("hover"))
+      .pressed(close_button_style("pressed"))
+      .text(Color::hex(0xF2D79E))
+      .hover_text(WHITE)
+      .apply(button);
   button->set_font(UIStyle::sans_bold_font(), 42);
   button->set_tooltip_text("关闭");
 }
 
 void HomePopupStyle::apply_stamp_button(gfx::Button* button, bool red, int font_size) {
   if (button == nullptr) return;
-  const gfx::StyleBox box = UIStyle::popup_button_style(red ? "red" : "yellow");
-  for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed})
-    button->set_style(s, box);
-  const Color text = red ? Color::hex(0xF7E7C4) : UIStyle::COLOR_INK;
-  button->set_font_color(ButtonState::Normal, text);
-  button->set_font_color(ButtonState::Pressed, text);
-  button->set_font_color(ButtonState::Hover, red ? WHITE : UIStyle::COLOR_INK);
+  ButtonLook::of(UIStyle::popup_button_style(red ? "red" : "yellow"))
+      .text(red ? Color::hex(0xF7E7C4) : UIStyle::COLOR_INK)
+      .hover_text(red ? WHITE : UIStyle::COLOR_INK)
+      .apply(button);
   button->set_font(UIStyle::brush_title_font(), font_size);
 }
 
 void HomePopupStyle::apply_labor_action_button(gfx::Button* button, bool available) {
   if (button == nullptr) return;
   if (available) {
-    button->set_style(ButtonState::Normal, UIStyle::stamp_btn_style("build_upgrade"));
-    button->set_style(ButtonState::Hover, UIStyle::stamp_btn_style("build_upgrade_hover"));
-    button->set_style(ButtonState::Pressed, UIStyle::stamp_btn_style("build_upgrade_pressed"));
-    for (ButtonState s : {ButtonState::Normal, ButtonState::Hover, ButtonState::Pressed})
-      button->set_font_color(s, WHITE);
+    ButtonLook::of(UIStyle::stamp_btn_style("build_upgrade"))
+        .hover(UIStyle::stamp_btn_style("build_upgrade_hover"))
+        .pressed(UIStyle::stamp_btn_style("build_upgrade_pressed"))
+        .text(WHITE)
+        .apply(button);
     return;
   }
   button->set_style(ButtonState::Disabled, UIStyle::stamp_btn_style("build_tech"));

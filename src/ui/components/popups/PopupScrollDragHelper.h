@@ -6,8 +6,8 @@
 // before any control inside the popup.
 //
 // Invariants:
-//  - A touch becomes a drag once it is more than 18 px (straight line) from
-//    the press; from then on the offset follows the finger from the press
+//  - A touch becomes a drag once it is more than the kit's drag threshold
+//    (18 px, straight line) from the press; from then on the offset follows the finger from the press
 //    point and the motions and the release are consumed, so nothing under
 //    the finger activates. The motion that crosses the threshold is scrolled
 //    by and still passed on, so the control under the finger lets go of its
@@ -35,7 +35,8 @@ class PopupScrollDragHelper {
   static constexpr float FLING_MIN_VELOCITY = 120.f;
   static constexpr float FLING_TIME_FACTOR = 0.28f;
   static constexpr double FLING_DURATION = 0.3;
-  static constexpr float DRAG_THRESHOLD = 18.f;
+  /// The kit's one drag threshold.
+  static constexpr float DRAG_THRESHOLD = gfx::kDragThreshold;
 
   PopupScrollDragHelper() = delete;
 

@@ -17,6 +17,8 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -25,15 +27,6 @@ namespace {
 
 using gfx::Color;
 using gfx::Vec2;
-
-gfx::Label* make_label(gfx::Control* parent, const std::string& text, const char* name, int size, Color color,
-                       bool wrap) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
-  l->set_font_size(size);
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  return l;
-}
 
 // Everything inside the list lets the pointer through to the list area, buttons excepted.
 void pass_pointer(tv::Node* n) {
@@ -49,10 +42,17 @@ void add_line(gfx::VBoxContainer* column, const std::string& label, const std::s
               Color color, const char* name) {
   auto* row = column->add_child(std::make_unique<gfx::HBoxContainer>(name));
   row->set_separation(12);
-  gfx::Label* left = make_label(row, label, "LineLabel", size, color, true);
+  gfx::Label* left = KitText::add(row, TextRole::Body, label, "LineLabel")
+                         ->in_font(gfx::FontRole::SansRegular)
+                         ->sized(size)
+                         ->tinted(color)
+                         ->wrapping();
   left->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   // The label takes the room, so the value already sits at the right edge.
-  make_label(row, value, "LineValue", size, color, false);
+  KitText::add(row, TextRole::Body, value, "LineValue")
+      ->in_font(gfx::FontRole::SansRegular)
+      ->sized(size)
+      ->tinted(color);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ class ResourceLedgerPopup::ScrollArea : public gfx::ScrollContainer {
       return;
     }
     if (!dragging_) return;
-    if ((e.position - press_).length() < DRAG_THRESHOLD) return;
+    if ((e.position - press_).length() < gfx::kDragThreshold) return;
     const float y = std::clamp(start_ + press_.y - e.position.y, 0.f, max_scroll().y);
     set_v_scroll(std::trunc(y));
     accept_event();
@@ -111,9 +111,11 @@ Color ResourceLedgerPopup::tone_color(std::string_view tone) {
 // Building
 // ============================================================================
 
-ResourceLedgerPopup::ResourceLedgerPopup() : Control("ResourceLedgerPopup") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+ResourceLedgerPopup::ResourceLedgerPopup()
+    : KitWidget("ResourceLedgerPopup", Color{0.06f, 0.04f, 0.02f, 0.74f}) {
+  // A press beside the panel, the crosses and the back key close it.
+  set_dim_dismisses(true);
+  dismissed.connect(this, [this] { close(); });
 }
 
 void ResourceLedgerPopup::_enter_tree() {
@@ -123,16 +125,6 @@ void ResourceLedgerPopup::_enter_tree() {
 void ResourceLedgerPopup::build() {
   built_ = true;
   const Vec2 vp = viewport() ? viewport()->viewport_size() : Vec2{UIStyle::PAGE_WIDTH, UIStyle::PAGE_HEIGHT};
-
-  dim_ = add_child(std::make_unique<gfx::ColorRect>(Color{0.06f, 0.04f, 0.02f, 0.74f}, "Dim"));
-  dim_->set_full_rect();
-  dim_->set_mouse_filter(gfx::MouseFilter::Stop);
-  dim_->gui_input.connect(this, [this](const gfx::InputEvent& e) {
-    if (!e.is_pointer_press() || panel_ == nullptr) return;
-    if (panel_->global_rect().has_point(dim_->global_transform().apply(e.position))) return;
-    dim_->accept_event();
-    close();
-  });
 
   margin_ = add_child(std::make_unique<gfx::MarginContainer>("CenterMargin"));
   margin_->set_full_rect();
@@ -163,7 +155,9 @@ void ResourceLedgerPopup::build() {
   icon_glyph_->set_font_size(34);
   icon_glyph_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   icon_glyph_->hide();
-  title_ = make_label(header, DEFAULT_TITLE, "TitleLabel", 52, UIStyle::COLOR_INK, false);
+  title_ = KitText::add(header, TextRole::Body, DEFAULT_TITLE, "TitleLabel")
+               ->in_font(gfx::FontRole::SansRegular)
+               ->sized(52);
   title_->set_font_role(UIStyle::brush_title_font());
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
@@ -173,7 +167,7 @@ void ResourceLedgerPopup::build() {
   close_x->set_focus_mode(gfx::FocusMode::None);
   HomePopupStyle::apply_close_button(close_x);
   close_x->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  close_x->pressed.connect(this, [this] { close(); });
+  bind_close(close_x);
 
   scroll_ = content->add_child(std::make_unique<ScrollArea>(this));
   scroll_->set_horizontal_enabled(false);
@@ -188,7 +182,11 @@ void ResourceLedgerPopup::build() {
   soft.content_margin[int(gfx::Side::Top)] = 12;
   soft.content_margin[int(gfx::Side::Bottom)] = 12;
   outlook_->set_style(soft);
-  outlook_label_ = make_label(outlook_, "", "OutlookLabel", 26, TONE_NORMAL, true);
+  outlook_label_ = KitText::add(outlook_, TextRole::Body, "", "OutlookLabel")
+                       ->in_font(gfx::FontRole::SansRegular)
+                       ->sized(26)
+                       ->tinted(TONE_NORMAL)
+                       ->wrapping();
   outlook_label_->set_font_role(UIStyle::serif_regular_font());
   outlook_->hide();
 
@@ -197,33 +195,16 @@ void ResourceLedgerPopup::build() {
   ok->set_custom_minimum_size({300, 76});
   ok->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   HomePopupStyle::apply_stamp_button(ok, true, 34);
-  ok->pressed.connect(this, [this] { close(); });
+  bind_close(ok);
 
   list_cap_ = vp.y * LIST_HEIGHT_RATIO;
-}
-
-void ResourceLedgerPopup::_ready() {
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
 }
 
 // ============================================================================
 // Applying a view
 // ============================================================================
 
-void ResourceLedgerPopup::setup(const Value& data) {
-  if (!built_ || !is_node_ready()) {
-    pending_ = data.is_object() ? data : Value::object();
-    has_pending_ = true;
-    return;
-  }
-  apply(data.is_object() ? data : Value::object());
-}
-
-void ResourceLedgerPopup::apply(const Value& data) {
+void ResourceLedgerPopup::apply_view(const Value& data) {
   const std::string title = get_string(data, "title");
   title_->set_text(title.empty() ? DEFAULT_TITLE : title);
 
@@ -263,8 +244,10 @@ void ResourceLedgerPopup::add_section(const Value& section) {
   auto* column = card->add_child(std::make_unique<gfx::VBoxContainer>("SectionColumn"));
   column->set_separation(8);
 
-  gfx::Label* title =
-      make_label(column, get_string(section, "title"), "SectionTitle", 28, UIStyle::COLOR_OLD_WOOD, true);
+  gfx::Label* title = KitText::add(column, TextRole::Body, get_string(section, "title"), "SectionTitle")
+                          ->in_font(gfx::FontRole::SansRegular)
+                          ->tinted(UIStyle::COLOR_OLD_WOOD)
+                          ->wrapping();
   title->set_font_role(UIStyle::sans_bold_font());
 
   const Value* rows = find(section, "rows");
@@ -281,22 +264,24 @@ void ResourceLedgerPopup::add_section(const Value& section) {
   const bool has_total = total != nullptr && total->is_object() && !total->empty();
   const std::string note = get_string(section, "note");
   if (row_count == 0 && note.empty() && !has_total)
-    make_label(column, "—", "EmptyDash", 26, UIStyle::COLOR_STORY_MUTED, false);
+    KitText::add(column, TextRole::Body, "—", "EmptyDash")
+        ->in_font(gfx::FontRole::SansRegular)
+        ->sized(26)
+        ->tinted(UIStyle::COLOR_STORY_MUTED);
   if (has_total)
     add_line(column, get_string(*total, "label", DEFAULT_TOTAL_LABEL), get_string(*total, "value"), 28,
              UIStyle::COLOR_INK, "TotalLine");
-  if (!note.empty()) make_label(column, note, "SectionNote", 26, UIStyle::COLOR_STORY_MUTED, true);
+  if (!note.empty())
+    KitText::add(column, TextRole::Body, note, "SectionNote")
+        ->in_font(gfx::FontRole::SansRegular)
+        ->sized(26)
+        ->tinted(UIStyle::COLOR_STORY_MUTED)
+        ->wrapping();
 }
 
 // ============================================================================
 // Closing
 // ============================================================================
-
-void ResourceLedgerPopup::_unhandled_input(const gfx::InputEvent& e) {
-  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  accept_event();
-  close();
-}
 
 void ResourceLedgerPopup::close() {
   if (closing_) return;

@@ -8,8 +8,8 @@
 //  - The tree is built once, when the popup first enters the scene tree
 //    (margins from the viewport size then); it covers its parent with a dim
 //    backdrop and takes every pointer event.
-//  - setup before the tree is built keeps a deep copy (a later one replaces
-//    it) and applies it once built; afterwards it replaces the shown view.
+//  - setup before the popup is ready keeps a deep copy (a later one replaces
+//    it) and applies it once ready; afterwards it replaces the shown view.
 //  - The list area is as tall as its cards, at most 42 % of the viewport
 //    height at the setup; taller lists scroll, by a finger drag too.
 //  - Closing (either button, a press on the backdrop outside the panel, the
@@ -22,6 +22,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -37,7 +39,7 @@ namespace tv::ui {
 
 class GlyphDisc;
 
-class ResourceLedgerPopup : public gfx::Control {
+class ResourceLedgerPopup : public KitWidget<PopupShell> {
  public:
   static constexpr gfx::Color TONE_GOOD = gfx::Color::hex(0x3F6134);
   static constexpr gfx::Color TONE_BAD = gfx::Color::hex(0x8E281C);
@@ -45,14 +47,11 @@ class ResourceLedgerPopup : public gfx::Control {
   static constexpr const char* DEFAULT_TITLE = "明细";
   static constexpr const char* DEFAULT_TOTAL_LABEL = "合计";
   static constexpr float LIST_HEIGHT_RATIO = 0.42f;
-  static constexpr float DRAG_THRESHOLD = 18.f;
 
   /// "good", "bad", anything else normal.
   static gfx::Color tone_color(std::string_view tone);
 
   ResourceLedgerPopup();
-
-  void setup(const Value& data);
 
   /// The list area's height cap (0.42 x the viewport height at the last setup).
   float list_height_cap() const { return list_cap_; }
@@ -61,21 +60,16 @@ class ResourceLedgerPopup : public gfx::Control {
 
  protected:
   void _enter_tree() override;
-  void _ready() override;
-  void _unhandled_input(const gfx::InputEvent& e) override;
+  void apply_view(const Value& data) override;
 
  private:
   class ScrollArea;
   void build();
-  void apply(const Value& data);
   void add_section(const Value& section);
   void close();
 
   bool built_ = false, closing_ = false;
-  Value pending_;
-  bool has_pending_ = false;
   float list_cap_ = 0;
-  gfx::ColorRect* dim_ = nullptr;
   gfx::MarginContainer* margin_ = nullptr;
   gfx::PanelContainer* panel_ = nullptr;
   gfx::TextureRect* icon_ = nullptr;

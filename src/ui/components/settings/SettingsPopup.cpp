@@ -12,6 +12,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -31,20 +33,9 @@ gfx::CheckButton* toggle(gfx::Control* parent, const char* name, const char* tex
   off.content_margin = {24, 14, 24, 14};
   gfx::StyleBoxFlat hover = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD);
   hover.content_margin = off.content_margin;
-  t->set_style(gfx::ButtonState::Normal, off);
-  t->set_style(gfx::ButtonState::Hover, hover);
-  t->set_style(gfx::ButtonState::Pressed, hover);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    t->set_font_color(s, UIStyle::COLOR_INK);
+  ButtonLook::of(off).hover(hover).pressed(hover).text(UIStyle::COLOR_INK).apply(t);
   t->set_custom_minimum_size({0, 84});
   return t;
-}
-
-gfx::Label* caption(gfx::Control* parent, const char* name, const char* text) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  l->set_color(UIStyle::COLOR_INK);
-  return l;
 }
 
 }  // namespace
@@ -90,7 +81,7 @@ SettingsPopup::SettingsPopup() : gfx::PanelContainer(NODE_NAME) {
   music_ = toggle(column, "MusicToggle", "背景音乐");
   sfx_ = toggle(column, "SfxToggle", "音效");
   flash_ = toggle(column, "FlashToggle", "闪电与闪屏");
-  caption(column, "FontSizeLabel", "字号");
+  KitText::add(column, TextRole::Body, "字号", "FontSizeLabel");
   auto* sizes = column->make_child<gfx::HBoxContainer>("FontSizeRow");
   sizes->set_separation(20);
   auto size_button = [sizes](const char* name, const char* text) {
@@ -104,7 +95,7 @@ SettingsPopup::SettingsPopup() : gfx::PanelContainer(NODE_NAME) {
   small_ = size_button("FontSizeSmall", "小");
   medium_ = size_button("FontSizeMedium", "中");
   large_ = size_button("FontSizeLarge", "大");
-  caption(column, "VolumeLabel", "音量");
+  KitText::add(column, TextRole::Body, "音量", "VolumeLabel");
   volume_ = column->make_child<gfx::HSlider>("VolumeSlider");
   volume_->set_range(0.0, 1.0);
   volume_->set_step(0.05);
@@ -198,14 +189,9 @@ void SettingsPopup::mark_size_buttons() {
   for (auto [button, preset] : {std::pair{small_, "small"}, {medium_, "medium"}, {large_, "large"}}) {
     const bool on = current == preset;
     button->set_button_pressed(on);
-    button->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style(on ? "active" : "normal"));
-    button->set_style(gfx::ButtonState::Hover,
-                      UIStyle::stamp_btn_style(on ? "active_hover" : "normal_hover"));
-    button->set_style(gfx::ButtonState::Pressed,
-                      UIStyle::stamp_btn_style(on ? "active_pressed" : "normal_pressed"));
-    const gfx::Color text = on ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      button->set_font_color(s, text);
+    ButtonLook::stamp(on ? "active" : "normal")
+        .text(on ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+        .apply(button);
   }
 }
 

@@ -100,7 +100,7 @@ std::unique_ptr<ResourceChip> ResourceChip::instantiate() {
   return std::make_unique<ResourceChip>();
 }
 
-ResourceChip::ResourceChip() : PanelContainer("ResourceChip") {
+ResourceChip::ResourceChip() : KitWidget("ResourceChip") {
   set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   set_mouse_filter(gfx::MouseFilter::Ignore);
   row_ = add_child(std::make_unique<gfx::HBoxContainer>("HBox"));
@@ -129,28 +129,10 @@ ResourceChip::ResourceChip() : PanelContainer("ResourceChip") {
   value_ = line("ValueLabel");
   sub_ = line("SubLabel");
   sub_->set_font_role(UIStyle::serif_regular_font());
-  apply(Value::object());
+  apply_view(Value::object());
 }
 
-void ResourceChip::_ready() {
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
-}
-
-void ResourceChip::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = view;
-    has_pending_ = true;
-    return;
-  }
-  apply(view);
-}
-
-void ResourceChip::apply(const Value& data) {
+void ResourceChip::apply_view(const Value& data) {
   compact_ = get_bool(data, "compact", false);
   const bool mobile = DeviceForm::is_mobile();
   const std::string icon_text = get_string(data, "icon_text", DEFAULT_ICON_TEXT);

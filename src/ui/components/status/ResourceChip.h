@@ -22,6 +22,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class BoxContainer;
@@ -33,7 +34,7 @@ namespace tv::ui {
 
 class GlyphDisc;
 
-class ResourceChip : public gfx::PanelContainer {
+class ResourceChip : public KitWidget<gfx::PanelContainer> {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/components/status/ResourceChip";
   static constexpr int CHIP_VALUE_MAX_CHARS = 14;
@@ -59,21 +60,17 @@ class ResourceChip : public gfx::PanelContainer {
 
   ResourceChip();
 
-  void setup(const Value& data);
   /// Narrows a compact chip below 112 px (spacing 6, icon 34, title 14, value 18).
   void configure_for_available_width(float available_width);
 
   bool is_compact() const { return compact_; }
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void apply_sizes(const Metrics& m);
 
-  Value pending_;
-  bool has_pending_ = false;
   bool compact_ = false;
   gfx::BoxContainer* row_ = nullptr;
   gfx::TextureRect* icon_ = nullptr;

@@ -14,6 +14,8 @@
 #include "ui/components/common/DeviceForm.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/common/IAppRouter.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -41,7 +43,7 @@ std::string TopStatusBar::weather_icon_for(std::string_view weather_text) {
   return wet ? RAIN_ICON : SUN_ICON;
 }
 
-TopStatusBar::TopStatusBar() : VBoxContainer("TopStatusBar") {
+TopStatusBar::TopStatusBar() : KitWidget("TopStatusBar") {
   set_separation(8);
   header_panel_ = add_child(std::make_unique<gfx::PanelContainer>("HeaderPanel"));
   header_ = header_panel_->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
@@ -81,39 +83,22 @@ TopStatusBar::TopStatusBar() : VBoxContainer("TopStatusBar") {
 
 void TopStatusBar::_enter_tree() { style_chip_bar(); }
 
-void TopStatusBar::_ready() {
+void TopStatusBar::_on_ready() {
   style_band(back_button_visible(Value::object()));
   style_chip_bar();
   shrink_labels();
   // Settings: flat, gold serif text, paper-coloured under the pointer and when pressed.
   settings_->set_custom_minimum_size({96, 72});
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled})
-    settings_->set_style(s, gfx::StyleBoxEmpty{});
-  settings_->set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
+  ButtonLook::bare()
+      .text(UIStyle::COLOR_GRAIN_GOLD)
+      .hover_text(UIStyle::COLOR_CARD_PAPER)
+      .pressed_text(UIStyle::COLOR_CARD_PAPER)
+      .apply(settings_);
   settings_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  settings_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_GRAIN_GOLD);
-  settings_->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_CARD_PAPER);
-  settings_->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_CARD_PAPER);
   settings_->pressed.connect(this, [this] { on_settings(); });
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
 }
 
-void TopStatusBar::setup(const Value& data) {
-  const Value view = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = view;
-    has_pending_ = true;
-    return;
-  }
-  apply(view);
-}
-
-void TopStatusBar::apply(const Value& data) {
+void TopStatusBar::apply_view(const Value& data) {
   const std::string day = get_string(data, "day_text");
   const std::string weather = get_string(data, "weather_text");
   const bool show_header = has(data, "show_header") ? get_bool(data, "show_header") : starts_with(day, "第");

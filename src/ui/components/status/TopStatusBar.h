@@ -22,6 +22,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Button;
@@ -37,7 +38,7 @@ namespace tv::ui {
 class GlyphDisc;
 class ResourceChip;
 
-class TopStatusBar : public gfx::VBoxContainer {
+class TopStatusBar : public KitWidget<gfx::VBoxContainer> {
  public:
   static constexpr const char* RAIN_ICON = "assets/images/transparent/23_assetV2/asset2.0_076.png";
   static constexpr const char* SUN_ICON = "assets/images/transparent/23_assetV2/asset2.0_074.png";
@@ -50,7 +51,6 @@ class TopStatusBar : public gfx::VBoxContainer {
 
   TopStatusBar();
 
-  void setup(const Value& data);
   void configure_for_width(float available_width);
 
   gfx::GridContainer* chip_grid() const { return grid_; }
@@ -62,18 +62,16 @@ class TopStatusBar : public gfx::VBoxContainer {
 
  protected:
   void _enter_tree() override;
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void style_band(bool back_space);
   void style_chip_bar();
   void shrink_labels();
   bool back_button_visible(const Value& data) const;
   void on_settings();
 
-  Value pending_;
-  bool has_pending_ = false;
   bool independent_cards_ = false;
   float width_ = 0;
   gfx::PanelContainer* header_panel_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -26,35 +27,12 @@ std::pair<const char*, gfx::Color> seal_of(const std::string& type) {
   return {"成", UIStyle::COLOR_LIFE_GREEN};
 }
 
-class Backdrop : public gfx::ColorRect {
- public:
-  explicit Backdrop(std::function<void()> on_press)
-      : gfx::ColorRect({0.04f, 0.025f, 0.015f, 0.62f}, "Dim"), on_press_(std::move(on_press)) {}
-
- protected:
-  void _gui_input(const gfx::InputEvent& e) override {
-    if (!e.is_pointer_press()) return;
-    accept_event();
-    on_press_();
-  }
-
- private:
-  std::function<void()> on_press_;
-};
-
 }  // namespace
 
 StorageDialog::StorageDialog(std::string name, const std::string& card_name, const std::string& list_name)
-    : gfx::Control(std::move(name)) {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+    : PopupShell(std::move(name), {0.04f, 0.025f, 0.015f, 0.62f}) {
   set_z_index(40);
-  dim_ = add_child(std::make_unique<Backdrop>([this] {
-    if (auto* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("dismiss");
-    close();
-    dismissed.emit();
-  }));
-  dim_->set_full_rect();
+  set_dim_dismisses(true);
   auto* center = make_child<gfx::CenterContainer>("Center");
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -120,5 +98,12 @@ void StorageDialog::open(const Value& card) {
 }
 
 void StorageDialog::close() { hide(); }
+
+void StorageDialog::dismiss() {
+  if (!is_open()) return;
+  if (auto* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("dismiss");
+  close();
+  PopupShell::dismiss();
+}
 
 }  // namespace tv::ui

@@ -6,7 +6,8 @@
 //
 // Invariants: hidden until opened; opening again replaces the card and the
 // actions; opening fades in over the card-in time; a press on the backdrop
-// plays the dismiss sound, closes and reports `dismissed`; closing is at once.
+// or the back key plays the dismiss sound, closes and reports `dismissed`;
+// closing is at once.
 // Parts by name: Dim, <card name> (Title, Seal, Body), <list name>.
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class ColorRect;
@@ -27,7 +29,7 @@ namespace tv::ui {
 class ActionChoiceList;
 class GlyphDisc;
 
-class StorageDialog : public gfx::Control {
+class StorageDialog : public PopupShell {
  public:
   StorageDialog(std::string name, const std::string& card_name, const std::string& list_name);
 
@@ -38,11 +40,15 @@ class StorageDialog : public gfx::Control {
   /// The body with its emphasis marked up (what the card shows).
   static std::string marked_body(const std::string& body, const Value& emphasis);
 
+  /// A press on the backdrop or the back key: the dismiss sound, closed, then `dismissed`.
+  void dismiss() override;
+
   Signal<const Value&> action_selected;
-  Signal<> dismissed;
+
+ protected:
+  bool takes_back_key() const override { return is_open(); }
 
  private:
-  gfx::ColorRect* dim_ = nullptr;
   gfx::PanelContainer* card_ = nullptr;
   gfx::Label* title_ = nullptr;
   GlyphDisc* seal_ = nullptr;

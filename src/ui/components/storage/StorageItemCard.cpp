@@ -10,6 +10,8 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -42,18 +44,19 @@ StorageItemCard::StorageItemCard() : gfx::PanelContainer("StorageItemCard") {
   column->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   column->set_separation(8);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto label = [&](const char* name, gfx::FontRole font, int size, gfx::Color color) {
-    auto* l = column->make_child<gfx::Label>("", name);
-    l->set_font(font, size);
-    l->set_color(color);
-    l->set_autowrap(true);
-    l->set_mouse_filter(gfx::MouseFilter::Ignore);
-    return l;
-  };
-  name_label_ = label("NameLabel", UIStyle::kaiti_title_font(), 30, UIStyle::COLOR_INK);
-  amount_ = label("AmountLabel", UIStyle::serif_bold_font(), 23, UIStyle::COLOR_INK);
-  support_ = label("SupportLabel", UIStyle::serif_regular_font(), 21, UIStyle::COLOR_MUD_WALL);
-  status_ = label("StatusLabel", UIStyle::kaiti_title_font(), 22, UIStyle::COLOR_INK);
+  name_label_ = KitText::add(column, TextRole::Heading, "", "NameLabel")
+                    ->sized(30)
+                    ->tinted(UIStyle::COLOR_INK)
+                    ->wrapping();
+  amount_ = KitText::add(column, TextRole::Heading, "", "AmountLabel")
+                ->sized(23)
+                ->tinted(UIStyle::COLOR_INK)
+                ->wrapping();
+  support_ = KitText::add(column, TextRole::Caption, "", "SupportLabel")->wrapping();
+  status_ = KitText::add(column, TextRole::Heading, "", "StatusLabel")
+                ->sized(22)
+                ->tinted(UIStyle::COLOR_INK)
+                ->wrapping();
   buttons_ = column->make_child<gfx::GridContainer>("ButtonsContainer");
   buttons_->set_columns(2);
   buttons_->set_h_separation(14);
@@ -138,12 +141,9 @@ void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
   box.content_margin = {12, 8, 12, 8};
   gfx::StyleBoxFlat down = box;
   down.bg_color = UIStyle::COLOR_CARD_PAPER_DARK;
-  b->set_style(gfx::ButtonState::Normal, box);
-  b->set_style(gfx::ButtonState::Hover, box);
-  b->set_style(gfx::ButtonState::Pressed, down);
   gfx::StyleBoxFlat off = UIStyle::button_style("secondary");
   off.bg_color = UIStyle::COLOR_MUD_WALL;
-  b->set_style(gfx::ButtonState::Disabled, off);
+  ButtonLook::of(box).pressed(down).disabled(off).apply(b);
 }
 
 void StorageItemCard::_gui_input(const gfx::InputEvent& e) {
@@ -154,7 +154,7 @@ void StorageItemCard::_gui_input(const gfx::InputEvent& e) {
     press_ms_ = Clock::ticks_msec();
   } else if (e.is_pointer_motion() && pressed_ && !drag_) {
     const gfx::Vec2 d = e.position - press_pos_;
-    if (d.x * d.x + d.y * d.y > DRAG_THRESHOLD * DRAG_THRESHOLD) drag_ = true;
+    if (d.x * d.x + d.y * d.y > gfx::kDragThreshold * gfx::kDragThreshold) drag_ = true;
   } else if (e.is_pointer_release() && pressed_) {
     pressed_ = false;
     if (!drag_ && Clock::ticks_msec() - press_ms_ < LONG_PRESS_MS) {

@@ -10,7 +10,7 @@
 //  - A button's look is rebuilt only when its type changes; its press is
 //    connected once. A locked button looks like any other and stays
 //    pressable: the page explains why it is locked.
-//  - A tap toggles the support line only when it moved at most 16 px and
+//  - A tap toggles the support line only when it moved at most the kit's drag threshold and
 //    lasted under 350 ms, so a drag across the card scrolls the list.
 //  - A missing picture shows the name's first character on a disc.
 // Parts by name: IconRect, IconGlyph, NameLabel, AmountLabel, SupportLabel,
@@ -36,7 +36,6 @@ class GlyphDisc;
 
 class StorageItemCard : public gfx::PanelContainer {
  public:
-  static constexpr float DRAG_THRESHOLD = 16.f;
   static constexpr uint64_t LONG_PRESS_MS = 350;
   /// Buttons of this title are never shown.
   static constexpr const char* HIDDEN_BUTTON_TITLE = "查看用途";

@@ -7,6 +7,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -62,11 +63,7 @@ SideStoryDialoguePanel::SideStoryDialoguePanel() : gfx::PanelContainer("SideStor
   continue_ = column->make_child<gfx::Button>("继续听下去", "ContinueButton");
   continue_->set_font(UIStyle::sans_bold_font(), 30);
   continue_->set_custom_minimum_size({0, 72});
-  continue_->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
-  continue_->set_style(gfx::ButtonState::Hover, UIStyle::button_style("primary"));
-  continue_->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    continue_->set_font_color(s, {1, 1, 1, 1});
+  ButtonLook::kind("primary").text({1, 1, 1, 1}).apply(continue_);
   continue_->pressed.connect(this, [this] { go_on(); });
   hide();
 }

@@ -16,6 +16,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -40,13 +43,14 @@ float phase(double t, double delay, double length) {
 // Construction
 // ============================================================================
 
-StoryActionPopup::StoryActionPopup() : gfx::Control(NODE_NAME), badge_color_(UIStyle::COLOR_STAMP_RED) {
-  set_full_rect();
+StoryActionPopup::StoryActionPopup()
+    : KitWidget(NODE_NAME, Color{0.12f, 0.08f, 0.05f, DIM_ALPHA}, "Backdrop"),
+      badge_color_(UIStyle::COLOR_STAMP_RED) {
   set_z_index(80);
+  // Hidden, it lets every press through; shown, the popup itself takes them (see apply_view).
   set_mouse_filter(gfx::MouseFilter::Ignore);
   hide();
-  backdrop_ = make_child<gfx::ColorRect>(Color{0.12f, 0.08f, 0.05f, DIM_ALPHA}, "Backdrop");
-  backdrop_->set_full_rect();
+  backdrop_ = dim();
   backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   card_ = make_child<gfx::PanelContainer>("CardRoot");
@@ -95,31 +99,23 @@ StoryActionPopup::StoryActionPopup() : gfx::Control(NODE_NAME), badge_color_(UIS
   confirm_ = column->make_child<gfx::Button>("知道了", "ConfirmBtn");
   confirm_->set_font(UIStyle::sans_bold_font(), 32);
   confirm_->set_custom_minimum_size({0, UIStyle::BUTTON_HEIGHT});
-  confirm_->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
-  confirm_->set_style(gfx::ButtonState::Hover, UIStyle::button_style("primary"));
-  confirm_->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    confirm_->set_font_color(s, {1, 1, 1, 1});
+  ButtonLook::kind("primary").text({1, 1, 1, 1}).apply(confirm_);
   confirm_->pressed.connect(this, [this] {
     const std::string id = action_id_;
     if (!id.empty()) action_confirmed.emit(id);
-    dismissed.emit();
+    PopupShell::dismiss();
     hide_popup();
   });
   close_ = card_->make_child<gfx::Button>("×", "CloseButton");
   close_->set_font(UIStyle::sans_bold_font(), 44);
-  close_->set_style(gfx::ButtonState::Normal, gfx::StyleBoxEmpty{});
-  close_->set_style(gfx::ButtonState::Hover, gfx::StyleBoxEmpty{});
-  close_->set_style(gfx::ButtonState::Pressed, gfx::StyleBoxEmpty{});
-  close_->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
-  close_->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_STAMP_RED);
+  ButtonLook::of(gfx::StyleBoxEmpty{})
+      .text(UIStyle::COLOR_OLD_WOOD)
+      .pressed_text(UIStyle::COLOR_STAMP_RED)
+      .apply(close_);
   close_->set_h_size_flags(gfx::SIZE_SHRINK_END);
   close_->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
   close_->set_custom_minimum_size({72, 72});
-  close_->pressed.connect(this, [this] {
-    dismissed.emit();
-    hide_popup();
-  });
+  bind_close(close_);
 }
 
 StoryActionPopup::~StoryActionPopup() { end_lifetime(); }
@@ -135,23 +131,15 @@ bool StoryActionPopup::revealing() const { return shown_ && body_->visible_ratio
 // Showing
 // ============================================================================
 
-void StoryActionPopup::show_action(const Value& data) {
-  if (!is_inside_tree()) {
-    pending_ = data;
-    has_pending_ = true;
-    return;
-  }
-  apply(data);
+void StoryActionPopup::show_action(const Value& data) { setup(data); }
+
+void StoryActionPopup::dismiss() {
+  if (!shown_) return;
+  PopupShell::dismiss();
+  hide_popup();
 }
 
-void StoryActionPopup::_enter_tree() {
-  if (!has_pending_) return;
-  has_pending_ = false;
-  const Value data = std::move(pending_);
-  apply(data);
-}
-
-void StoryActionPopup::apply(const Value& data) {
+void StoryActionPopup::apply_view(const Value& data) {
   action_id_ = ViewReads::text(data, "action_id", "");
   if (const Value* c = find(data, "badge_color"); c != nullptr && c->is_string()) {
     // A colour is given as "#RRGGBB"; anything else keeps the last one.

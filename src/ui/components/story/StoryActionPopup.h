@@ -11,8 +11,9 @@
 //    `dismissed`; hide_popup emits neither.
 //  - While shown it takes every press over its host; while hiding and hidden
 //    it lets them through.
-//  - Data shown before the popup entered the tree is kept (a later call
-//    replaces it) and shown once it has; nothing is shown twice.
+//  - Data shown before the popup is ready is kept (a later call replaces it)
+//    and shown once it is; nothing is shown twice. While shown the back key
+//    closes it as the close button does.
 //  - The badge keeps the last colour a host gave it.
 
 #include <string>
@@ -21,6 +22,8 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Types.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -35,7 +38,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class StoryActionPopup : public gfx::Control {
+class StoryActionPopup : public KitWidget<PopupShell> {
  public:
   static constexpr const char* NODE_NAME = "StoryActionPopup";
   static constexpr double APPEAR_DIM_SECONDS = 0.12;
@@ -58,21 +61,20 @@ class StoryActionPopup : public gfx::Control {
   bool revealing() const;
   gfx::Color badge_color() const { return badge_color_; }
   float card_min_width() const;
+  /// The close button and the back key: dismissed, then hidden (a confirm emits dismissed too).
+  void dismiss() override;
 
-  Signal<> dismissed;
   Signal<const std::string&> action_confirmed;
 
  protected:
-  void _enter_tree() override;
+  void apply_view(const Value& data) override;
+  bool takes_back_key() const override { return shown_; }
   void _process(double delta) override;
   void _gui_input(const gfx::InputEvent& e) override;
 
  private:
-  void apply(const Value& data);
   void finish_reveal();
 
-  Value pending_;
-  bool has_pending_ = false;
   bool shown_ = false;
   bool hiding_ = false;
   double t_ = 0.0;

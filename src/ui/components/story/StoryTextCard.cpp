@@ -176,7 +176,7 @@ void StoryTextCard::_gui_input(const gfx::InputEvent& e) {
   if (!e.is_pointer_release() || !tap_pending_) return;
   tap_pending_ = false;
   const gfx::Vec2 d = e.position - tap_start_;
-  if (std::sqrt(d.x * d.x + d.y * d.y) > TAP_DRAG_THRESHOLD) return;
+  if (std::sqrt(d.x * d.x + d.y * d.y) > gfx::kDragThreshold) return;
   accept_event();
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("page_turn");
   clicked.emit();

@@ -5,7 +5,7 @@
 // emits `clicked`; hosts use it to step a sequence or close a result.
 //
 // Invariants:
-//  - A press and release at most TAP_DRAG_THRESHOLD apart is one tap; a
+//  - A press and release at most the kit's drag threshold apart is one tap; a
 //    longer move is a drag and goes on to the parents (a scrolling list).
 //  - The fold toggle takes its own presses: pressing it never counts as a tap.
 //  - Keys missing from setup keep the card's current fold state and line count.
@@ -29,7 +29,6 @@ class GlyphDisc;
 
 class StoryTextCard : public gfx::PanelContainer {
  public:
-  static constexpr float TAP_DRAG_THRESHOLD = 12.f;
   static constexpr const char* EMPHASIS_COLOR = "#B5312F";
   static constexpr const char* PROMPT_TEXT = ">> 点击推进剧情 >>";
   static constexpr const char* UNFOLD_TEXT = "展开 ∨";

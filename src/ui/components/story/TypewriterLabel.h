@@ -32,6 +32,7 @@ class TypewriterLabel : public gfx::RichTextLabel {
 
  protected:
   void _process(double delta) override;
+  bool is_animating() const override { return typing_; }
 
  private:
   void finish();

@@ -9,6 +9,9 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -17,37 +20,19 @@ namespace {
 
 const gfx::Color BROWN = gfx::Color::hex(0x6D4C23);
 
-gfx::Label* wrapped(gfx::Control* parent, const char* name, gfx::FontRole font, int size, gfx::Color color) {
-  auto* l = parent->make_child<gfx::Label>("", name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(true);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
 gfx::Button* card_button(gfx::Control* parent, const char* text, const char* name) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  const gfx::StyleBoxFlat look = UIStyle::button_style("secondary");
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-    b->set_style(s, look);
-    b->set_font_color(s, UIStyle::COLOR_INK);
-  }
-  b->set_focus_mode(gfx::FocusMode::None);
+  ButtonLook::kind("secondary").text(UIStyle::COLOR_INK).apply(b);
   return b;
 }
 
 }  // namespace
 
-TechDetailHelpPopup::TechDetailHelpPopup() : gfx::Control("TechDetailHelpPopup") {
-  set_full_rect();
-  auto* scrim = make_child<gfx::ColorRect>(gfx::Color{0.05f, 0.03f, 0.02f, 0.72f}, "Scrim");
-  scrim->set_full_rect();
-  scrim->set_mouse_filter(gfx::MouseFilter::Stop);
-  scrim->gui_input.connect(this, [this](const gfx::InputEvent& e) {
-    if (e.is_pointer_press()) closed.emit();
-  });
+TechDetailHelpPopup::TechDetailHelpPopup()
+    : KitWidget("TechDetailHelpPopup", gfx::Color{0.05f, 0.03f, 0.02f, 0.72f}, "Scrim") {
+  set_dim_dismisses(true);
+  dismissed.connect(this, [this] { closed.emit(); });
   // The card takes its texts' height, centred; taps beside it fall through to the backdrop.
   auto* center = make_child<gfx::CenterContainer>("Center");
   center->set_full_rect();
@@ -60,22 +45,30 @@ TechDetailHelpPopup::TechDetailHelpPopup() : gfx::Control("TechDetailHelpPopup")
   auto* column = card->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(16);
   auto* head = column->make_child<gfx::HBoxContainer>("Head");
-  title_ = wrapped(head, "TitleLabel", UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE + 12,
-                   UIStyle::COLOR_INK);
+  title_ = KitText::add(head, TextRole::Heading, "", "TitleLabel")
+               ->sized(UIStyle::FONT_MIN_READABLE + 12)
+               ->tinted(UIStyle::COLOR_INK)
+               ->wrapping();
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* close = card_button(head, "×", "CloseButton");
   close->set_custom_minimum_size({72, 72});
-  close->pressed.connect(this, [this] { closed.emit(); });
-  meta_ = wrapped(column, "MetaLabel", UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE + 2, BROWN);
-  body_ = wrapped(column, "BodyLabel", UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE + 2,
-                  UIStyle::COLOR_INK);
-  effect_title_ =
-      wrapped(column, "EffectTitle", UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE + 2, BROWN);
-  effect_body_ = wrapped(column, "EffectBody", UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE + 2,
-                         UIStyle::COLOR_INK);
+  bind_close(close);
+  meta_ = KitText::add(column, TextRole::Tag, "", "MetaLabel")
+              ->sized(UIStyle::FONT_MIN_READABLE + 2)
+              ->tinted(BROWN)
+              ->wrapping();
+  body_ =
+      KitText::add(column, TextRole::Tag, "", "BodyLabel")->sized(UIStyle::FONT_MIN_READABLE + 2)->wrapping();
+  effect_title_ = KitText::add(column, TextRole::Tag, "", "EffectTitle")
+                      ->sized(UIStyle::FONT_MIN_READABLE + 2)
+                      ->tinted(BROWN)
+                      ->wrapping();
+  effect_body_ = KitText::add(column, TextRole::Tag, "", "EffectBody")
+                     ->sized(UIStyle::FONT_MIN_READABLE + 2)
+                     ->wrapping();
   auto* ack = card_button(column, "我知道了", "AckButton");
   ack->set_custom_minimum_size({0, 88});
-  ack->pressed.connect(this, [this] { closed.emit(); });
+  bind_close(ack);
 }
 
 void TechDetailHelpPopup::fit_width() {
@@ -83,29 +76,12 @@ void TechDetailHelpPopup::fit_width() {
   card_->set_custom_minimum_size({std::min(860.f, width - 2 * float(UIStyle::POPUP_SAFE_MARGIN)), 0});
 }
 
-void TechDetailHelpPopup::_ready() {
-  ready_ = true;
+void TechDetailHelpPopup::_on_ready() {
   fit_width();
   resized.connect(this, [this] { fit_width(); });
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value::object();
-  } else {
-    apply(Value::object());
-  }
 }
 
-void TechDetailHelpPopup::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    has_pending_ = true;
-    return;
-  }
-  apply(data);
-}
-
-void TechDetailHelpPopup::apply(const Value& data) {
+void TechDetailHelpPopup::apply_view(const Value& data) {
   title_->set_text(get_string(data, "title", "薪火技艺"));
   meta_->set_text(get_string(data, "meta_text"));
   body_->set_text(get_string(data, "body"));

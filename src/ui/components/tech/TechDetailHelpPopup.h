@@ -15,6 +15,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Label;
@@ -22,24 +24,21 @@ class Label;
 
 namespace tv::ui {
 
-class TechDetailHelpPopup : public gfx::Control {
+class TechDetailHelpPopup : public KitWidget<PopupShell> {
  public:
   TechDetailHelpPopup();
-  void setup(const Value& data);
 
-  Signal<> closed;
+  Signal<> closed;  ///< the close and acknowledge buttons, a press on the backdrop, the back key
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
-  void apply(const Value& data);
   void fit_width();
 
-  bool ready_ = false;
   gfx::Control* card_ = nullptr;
-  Value pending_ = Value::object();
-  bool has_pending_ = false;
   gfx::Label* title_ = nullptr;
   gfx::Label* meta_ = nullptr;
   gfx::Label* body_ = nullptr;

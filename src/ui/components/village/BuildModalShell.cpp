@@ -10,18 +10,15 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string close_tip)
-    : Control(std::move(name)) {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = add_child(std::make_unique<gfx::ColorRect>(gfx::Color{0, 0, 0, dim_alpha}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+    : PopupShell(std::move(name), gfx::Color{0, 0, 0, dim_alpha}) {
   card_ = add_child(std::make_unique<gfx::PanelContainer>("Card"));
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
   box.content_margin = {30, 24, 30, 28};
@@ -32,14 +29,14 @@ BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string 
   col->set_separation(14);
   auto* header = col->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
   header->set_separation(12);
-  title_ = VillageArt::label(header, "TitleLabel", "", 46, UIStyle::COLOR_INK, true);
+  title_ = KitText::add(header, TextRole::Body, "", "TitleLabel")->sized(46)->wrapping();
   title_->set_font_role(UIStyle::serif_bold_font());
   title_->set_h_align(gfx::HAlign::Center);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::Button* close = VillageArt::button(header, "CloseButton", "×", "dark", {66, 66});
   close->set_tooltip_text(std::move(close_tip));
   close->set_font(UIStyle::sans_bold_font(), 34);
-  close->pressed.connect(this, [this] { close_pressed.emit(); });
+  bind_close(close);
   scroll_ = col->add_child(std::make_unique<gfx::ScrollContainer>("Scroll"));
   scroll_->set_horizontal_enabled(false);
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);

@@ -4,7 +4,8 @@
 // button over a vertically scrolling content column, entering by fading in
 // over 0.18 s while growing from 94 % with an overshoot over 0.24 s.
 //
-// Invariants: a tap on the dim does nothing; the card is never wider than
+// Invariants: a tap on the dim does nothing; the close button and the back
+// key emit dismissed (the host closes it); the card is never wider than
 // the screen minus 48 (at least 480) nor taller than 95 % of it.
 // Parts by name: Dim, Card/Column/{Header/{TitleLabel, CloseButton}, Scroll/Content}.
 
@@ -12,6 +13,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Label;
@@ -22,7 +24,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class BuildModalShell : public gfx::Control {
+class BuildModalShell : public PopupShell {
  public:
   BuildModalShell(std::string name, float dim_alpha, std::string close_tip);
 
@@ -34,10 +36,9 @@ class BuildModalShell : public gfx::Control {
   void play_entrance();
   gfx::PanelContainer* card() const { return card_; }
 
-  Signal<> close_pressed;
-
  protected:
   void _process(double delta) override;
+  bool is_animating() const override { return refit_frames_ > 0; }
 
  private:
   void fit_height();

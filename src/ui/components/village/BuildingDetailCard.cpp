@@ -4,6 +4,7 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -12,7 +13,7 @@ namespace tv::ui {
 
 using R = ViewReads;
 
-BuildingDetailCard::BuildingDetailCard() : PanelContainer("BuildingDetailCard") {
+BuildingDetailCard::BuildingDetailCard() : KitWidget("BuildingDetailCard") {
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
   box.set_content_margin_all(18);
   set_style(box);
@@ -25,27 +26,19 @@ BuildingDetailCard::BuildingDetailCard() : PanelContainer("BuildingDetailCard") 
   auto* texts = top_->add_child(std::make_unique<gfx::VBoxContainer>("Texts"));
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   texts->set_separation(4);
-  name_ = VillageArt::label(texts, "NameLabel", "", 36, UIStyle::COLOR_INK, true);
+  name_ = KitText::add(texts, TextRole::Body, "", "NameLabel")->sized(36)->wrapping();
   name_->set_font_role(UIStyle::serif_bold_font());
-  level_ = VillageArt::label(texts, "LevelLabel", "", 28, UIStyle::COLOR_STAMP_RED);
-  state_ = VillageArt::label(texts, "StateLabel", "", 28, UIStyle::COLOR_MUD_WALL, true);
-  effect_ = VillageArt::label(texts, "EffectLabel", "", 28, UIStyle::COLOR_INK, true);
-  upgrade_ = VillageArt::label(texts, "UpgradeLabel", "", 28, UIStyle::COLOR_OLD_WOOD, true);
-  time_ = VillageArt::label(texts, "TimeLabel", "", 28, UIStyle::COLOR_MUD_WALL);
+  level_ = KitText::add(texts, TextRole::Body, "", "LevelLabel")->tinted(UIStyle::COLOR_STAMP_RED);
+  state_ = KitText::add(texts, TextRole::Body, "", "StateLabel")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
+  effect_ = KitText::add(texts, TextRole::Body, "", "EffectLabel")->wrapping();
+  upgrade_ =
+      KitText::add(texts, TextRole::Body, "", "UpgradeLabel")->tinted(UIStyle::COLOR_OLD_WOOD)->wrapping();
+  time_ = KitText::add(texts, TextRole::Body, "", "TimeLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   requirements_ = top_->add_child(std::make_unique<gfx::VBoxContainer>("Requirements"));
   requirements_->set_custom_minimum_size({150, 0});
   requirements_->set_separation(6);
   costs_ = col->add_child(std::make_unique<gfx::HBoxContainer>("CostRow"));
   costs_->set_separation(8);
-}
-
-void BuildingDetailCard::_ready() {
-  ready_ = true;
-  if (!pending_.is_null()) {
-    Value d = std::move(pending_);
-    pending_ = Value();
-    apply(d);
-  }
 }
 
 void BuildingDetailCard::_resized() { apply_width(); }
@@ -58,15 +51,7 @@ void BuildingDetailCard::apply_width() {
   requirements_->set_custom_minimum_size({narrow ? 112.f : 150.f, 0});
 }
 
-void BuildingDetailCard::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void BuildingDetailCard::apply(const Value& d) {
+void BuildingDetailCard::apply_view(const Value& d) {
   apply_width();
   name_->set_text(R::text(d, "name"));
   level_->set_text(R::text(d, "level"));
@@ -92,15 +77,17 @@ void BuildingDetailCard::apply(const Value& d) {
   requirements_->set_visible(!reqs.empty());
   for (const Value& r : reqs) {
     if (!r.is_object()) continue;
-    gfx::Label* h = VillageArt::label(requirements_, "RequirementTitle", R::text(r, "title", "前置条件"), 28,
-                                      UIStyle::COLOR_OLD_WOOD);
+    gfx::Label* h =
+        KitText::add(requirements_, TextRole::Body, R::text(r, "title", "前置条件"), "RequirementTitle")
+            ->tinted(UIStyle::COLOR_OLD_WOOD);
     h->set_h_align(gfx::HAlign::Center);
-    gfx::Label* n = VillageArt::label(requirements_, "RequirementName", R::text(r, "name", "营建"), 28,
-                                      UIStyle::COLOR_INK);
+    gfx::Label* n =
+        KitText::add(requirements_, TextRole::Body, R::text(r, "name", "营建"), "RequirementName");
     n->set_ellipsis(true);
     n->set_clip_text(true);
-    gfx::Label* l = VillageArt::label(requirements_, "RequirementLevel", R::text(r, "level", "等级 1"), 28,
-                                      UIStyle::COLOR_MUD_WALL);
+    gfx::Label* l =
+        KitText::add(requirements_, TextRole::Body, R::text(r, "level", "等级 1"), "RequirementLevel")
+            ->tinted(UIStyle::COLOR_MUD_WALL);
     l->set_ellipsis(true);
     l->set_clip_text(true);
   }
@@ -123,15 +110,15 @@ void BuildingDetailCard::apply(const Value& d) {
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
     VillageArt::picture(col, "ChipIcon", R::text(c, "icon"), label, 42, UIStyle::COLOR_OLD_WOOD)
         ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    VillageArt::label(col, "ChipLabel", label, 28, UIStyle::COLOR_INK)->set_h_align(gfx::HAlign::Center);
+    KitText::add(col, TextRole::Body, label, "ChipLabel")->set_h_align(gfx::HAlign::Center);
     const std::string amount = c.contains("need") ? R::text(c, "need") : R::text(c, "value");
-    gfx::Label* a = VillageArt::bold(col, "ChipAmount", amount, 28,
-                                     UIStyle::text_color_for_status(R::text(c, "status", "normal")));
+    gfx::Label* a = KitText::add(col, TextRole::Tag, amount, "ChipAmount")
+                        ->tinted(UIStyle::text_color_for_status(R::text(c, "status", "normal")));
     a->set_h_align(gfx::HAlign::Center);
     a->set_ellipsis(true);
     const std::string stock = R::text(c, "stock");
-    gfx::Label* s =
-        VillageArt::label(col, "ChipStock", stock.empty() ? "" : "存 " + stock, 28, UIStyle::COLOR_MUD_WALL);
+    gfx::Label* s = KitText::add(col, TextRole::Body, stock.empty() ? "" : "存 " + stock, "ChipStock")
+                        ->tinted(UIStyle::COLOR_MUD_WALL);
     s->set_h_align(gfx::HAlign::Center);
     s->set_ellipsis(true);
   }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class HBoxContainer;
@@ -20,21 +21,17 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class BuildingDetailCard : public gfx::PanelContainer {
+class BuildingDetailCard : public KitWidget<gfx::PanelContainer> {
  public:
   BuildingDetailCard();
-  void setup(const Value& data);
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
   void _resized() override;
 
  private:
-  void apply(const Value& data);
   void apply_width();
 
-  bool ready_ = false;
-  Value pending_;
   std::string shown_art_;
   gfx::HBoxContainer* top_ = nullptr;
   gfx::Control* art_holder_ = nullptr;

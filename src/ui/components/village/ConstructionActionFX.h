@@ -50,6 +50,7 @@ class ConstructionActionFX : public gfx::Control {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  bool is_animating() const override { return playing_ || !particles_.empty(); }
 
  private:
   struct Step {

@@ -8,6 +8,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
@@ -35,24 +36,13 @@ bool navigable(const Value& s) {
 }  // namespace
 
 ConstructionMaterialPopup::ConstructionMaterialPopup()
-    : BuildModalShell("ConstructionMaterialPopup", 0.68f, "关闭材料来源") {
+    : KitWidget("ConstructionMaterialPopup", 0.68f, "关闭材料来源") {
   set_title("缺少材料");
-  close_pressed.connect(this, [this] { closed.emit(); });
+  dismissed.connect(this, [this] { closed.emit(); });
 }
 
-void ConstructionMaterialPopup::_enter_tree() {
-  if (pending_) {
-    pending_ = false;
-    render();
-  }
-}
-
-void ConstructionMaterialPopup::setup(const Value& material) {
+void ConstructionMaterialPopup::apply_view(const Value& material) {
   material_ = material.is_object() ? material : Value::object();
-  if (!is_inside_tree()) {
-    pending_ = true;
-    return;
-  }
   render();
 }
 
@@ -112,9 +102,12 @@ void ConstructionMaterialPopup::render() {
   const int64_t shortage = std::max<int64_t>(0, need - held);
   set_title("缺少" + name);
 
-  gfx::Label* line = VillageArt::label(
-      c, "NeedLine", fmt("制作【%s】尚缺 %d 份%s", R::text(m, "recipe_name", "当前工事"), shortage, name), 30,
-      UIStyle::COLOR_INK, true);
+  gfx::Label* line =
+      KitText::add(c, TextRole::Body,
+                   fmt("制作【%s】尚缺 %d 份%s", R::text(m, "recipe_name", "当前工事"), shortage, name),
+                   "NeedLine")
+          ->sized(30)
+          ->wrapping();
   line->set_h_align(gfx::HAlign::Center);
 
   auto* summary = c->add_child(std::make_unique<gfx::PanelContainer>("Summary"));
@@ -126,15 +119,18 @@ void ConstructionMaterialPopup::render() {
   VillageArt::picture(srow, "MaterialIcon", R::text(m, "icon"), name, 112, UIStyle::COLOR_OLD_WOOD);
   auto* scol = srow->add_child(std::make_unique<gfx::VBoxContainer>("SummaryTexts"));
   scol->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  VillageArt::label(scol, "MaterialName", name, 38, UIStyle::COLOR_INK)
+  KitText::add(scol, TextRole::Body, name, "MaterialName")
+      ->sized(38)
       ->set_font_role(UIStyle::serif_bold_font());
-  VillageArt::label(scol, "MaterialSource", R::text(m, "source", "来源有限，需另行筹措。"), 28,
-                    UIStyle::COLOR_MUD_WALL, true);
-  VillageArt::label(scol, "MaterialCounts", fmt("需要 %d　当前 %d　还差 %d", need, held, shortage), 30,
-                    UIStyle::COLOR_STAMP_RED, true);
+  KitText::add(scol, TextRole::Body, R::text(m, "source", "来源有限，需另行筹措。"), "MaterialSource")
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
+  KitText::add(scol, TextRole::Body, fmt("需要 %d　当前 %d　还差 %d", need, held, shortage), "MaterialCounts")
+      ->sized(30)
+      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->wrapping();
 
-  VillageArt::label(c, "SourcesHeading", "获取途径", 32, UIStyle::COLOR_INK)
-      ->set_h_align(gfx::HAlign::Center);
+  KitText::add(c, TextRole::Body, "获取途径", "SourcesHeading")->sized(32)->set_h_align(gfx::HAlign::Center);
   bool any = false;
   for (const Value& s : R::list(m, "sources")) {
     if (!s.is_object()) continue;
@@ -159,12 +155,17 @@ void ConstructionMaterialPopup::render() {
         ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     auto* texts = h->add_child(std::make_unique<gfx::VBoxContainer>("SourceTexts"));
     texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    VillageArt::label(texts, "SourceTitle", title, 31, UIStyle::COLOR_INK)
+    KitText::add(texts, TextRole::Body, title, "SourceTitle")
+        ->sized(31)
         ->set_font_role(UIStyle::serif_bold_font());
     const std::string desc = first_text(s, "description", "blocked_body");
-    if (!desc.empty()) VillageArt::label(texts, "SourceDescription", desc, 28, UIStyle::COLOR_MUD_WALL, true);
+    if (!desc.empty())
+      KitText::add(texts, TextRole::Body, desc, "SourceDescription")
+          ->tinted(UIStyle::COLOR_MUD_WALL)
+          ->wrapping();
     const std::string third = first_text(s, "yield_text", "acquisition_state_text");
-    if (!third.empty()) VillageArt::label(texts, "SourceYield", third, 28, UIStyle::COLOR_OLD_WOOD, true);
+    if (!third.empty())
+      KitText::add(texts, TextRole::Body, third, "SourceYield")->tinted(UIStyle::COLOR_OLD_WOOD)->wrapping();
     const bool enabled = navigable(s);
     const std::string text = source_button_text(s);
     gfx::Button* b = VillageArt::button(h, "SourceButton", text, enabled ? "yellow" : "dark", {194, 72});
@@ -179,9 +180,11 @@ void ConstructionMaterialPopup::render() {
       first_open_ = b;
   }
   if (!any)
-    VillageArt::label(c, "NoSources", "尚未查到可执行来源，请先推进相关剧情或开放材料商。", 28,
-                      UIStyle::COLOR_STAMP_RED, true);
-  VillageArt::label(c, "GuideHint", "这里只指路，不会直接把物资写进仓。", 28, UIStyle::COLOR_MUD_WALL)
+    KitText::add(c, TextRole::Body, "尚未查到可执行来源，请先推进相关剧情或开放材料商。", "NoSources")
+        ->tinted(UIStyle::COLOR_STAMP_RED)
+        ->wrapping();
+  KitText::add(c, TextRole::Body, "这里只指路，不会直接把物资写进仓。", "GuideHint")
+      ->tinted(UIStyle::COLOR_MUD_WALL)
       ->set_h_align(gfx::HAlign::Center);
   layout_card(760, 560, 1770, 190);
   play_entrance();

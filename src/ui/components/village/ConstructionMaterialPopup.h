@@ -7,7 +7,7 @@
 // Invariants: reads both the build page's source entries and the resource
 // read model's sources; a source that is not navigable has a disabled
 // button; a press on an enabled one emits closed, then route_requested; it
-// never frees itself. A setup before it is in the tree is shown once it enters.
+// never frees itself. A setup before it is ready is shown once it is.
 // Parts by name: the BuildModalShell parts, Content/{NeedLine, Summary, SourceRow*}.
 
 #include <map>
@@ -15,6 +15,7 @@
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/village/BuildModalShell.h"
 
 namespace tv::gfx {
@@ -23,11 +24,10 @@ class Button;
 
 namespace tv::ui {
 
-class ConstructionMaterialPopup : public BuildModalShell {
+class ConstructionMaterialPopup : public KitWidget<BuildModalShell> {
  public:
   ConstructionMaterialPopup();
 
-  void setup(const Value& material);
   int get_source_action_count() const { return int(buttons_.size()); }
   bool is_source_locked(const std::string& source_id) const;
   void activate_source(const std::string& source_id);
@@ -42,14 +42,13 @@ class ConstructionMaterialPopup : public BuildModalShell {
   Signal<const std::string&, const Value&> route_requested;
 
  protected:
-  void _enter_tree() override;
+  void apply_view(const Value& material) override;
 
  private:
   void render();
   void press(const Value& source);
 
   Value material_;
-  bool pending_ = false;
   std::map<std::string, gfx::Button*> buttons_;
   gfx::Button* first_open_ = nullptr;
   gfx::Button* first_enabled_ = nullptr;

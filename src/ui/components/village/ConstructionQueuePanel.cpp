@@ -6,6 +6,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -14,36 +15,19 @@ namespace tv::ui {
 
 using R = ViewReads;
 
-ConstructionQueuePanel::ConstructionQueuePanel() : PanelContainer("ConstructionQueuePanel") {
+ConstructionQueuePanel::ConstructionQueuePanel() : KitWidget("ConstructionQueuePanel") {
   gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
   box.set_content_margin_all(18);
   set_style(box);
   auto* col = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_separation(10);
-  title_ = VillageArt::label(col, "TitleLabel", "建设队列", 32, UIStyle::COLOR_INK);
+  title_ = KitText::add(col, TextRole::Body, "建设队列", "TitleLabel")->sized(32);
   title_->set_font_role(UIStyle::serif_bold_font());
   items_ = col->add_child(std::make_unique<gfx::VBoxContainer>("Items"));
   items_->set_separation(8);
 }
 
-void ConstructionQueuePanel::_ready() {
-  ready_ = true;
-  if (!pending_.is_null()) {
-    Value d = std::move(pending_);
-    pending_ = Value();
-    apply(d);
-  }
-}
-
-void ConstructionQueuePanel::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void ConstructionQueuePanel::apply(const Value& d) {
+void ConstructionQueuePanel::apply_view(const Value& d) {
   title_->set_text(R::text(d, "title", "建设队列"));
   VillageArt::clear(items_);
   for (const Value& item : R::list(d, "items")) {
@@ -58,10 +42,9 @@ void ConstructionQueuePanel::apply(const Value& d) {
     auto* col = row->add_child(std::make_unique<gfx::VBoxContainer>("QueueTexts"));
     col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     col->set_alignment(gfx::BoxAlignment::Center);
-    VillageArt::label(col, "QueueName", name, 28, UIStyle::COLOR_INK)
-        ->set_font_role(UIStyle::serif_bold_font());
-    gfx::Label* hint =
-        VillageArt::label(col, "QueueHint", R::text(item, "hint"), 28, UIStyle::COLOR_MUD_WALL);
+    KitText::add(col, TextRole::Body, name, "QueueName")->set_font_role(UIStyle::serif_bold_font());
+    gfx::Label* hint = KitText::add(col, TextRole::Body, R::text(item, "hint"), "QueueHint")
+                           ->tinted(UIStyle::COLOR_MUD_WALL);
     hint->set_ellipsis(true);
     hint->set_clip_text(true);
     auto* bar = col->add_child(std::make_unique<gfx::ProgressBar>("QueueProgress"));
@@ -77,8 +60,9 @@ void ConstructionQueuePanel::apply(const Value& d) {
     bar->set_fill_style(fill);
     bar->set_custom_minimum_size({0, 12});
     gfx::Label* st =
-        VillageArt::label(row, "QueueState", R::text(item, "state") + "\n" + R::text(item, "time"), 28,
-                          UIStyle::COLOR_STAMP_RED, true);
+        KitText::add(row, TextRole::Body, R::text(item, "state") + "\n" + R::text(item, "time"), "QueueState")
+            ->tinted(UIStyle::COLOR_STAMP_RED)
+            ->wrapping();
     st->set_custom_minimum_size({150, 0});
     st->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -15,19 +16,14 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class ConstructionQueuePanel : public gfx::PanelContainer {
+class ConstructionQueuePanel : public KitWidget<gfx::PanelContainer> {
  public:
   ConstructionQueuePanel();
-  void setup(const Value& data);
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
-
-  bool ready_ = false;
-  Value pending_;
   gfx::Label* title_ = nullptr;
   gfx::VBoxContainer* items_ = nullptr;
 };

@@ -65,7 +65,8 @@ bool MapDragViewport::_intercept_pointer(const gfx::InputEvent& e) {
     pressed_ = false;
     return false;
   }
-  if (e.is_pointer_motion() && pressed_ && !dragged_ && (e.position - press_).length() > DRAG_THRESHOLD) {
+  if (e.is_pointer_motion() && pressed_ && !dragged_ &&
+      (e.position - press_).length() > gfx::kDragThreshold) {
     dragged_ = true;
     drag(e);
     return true;
@@ -78,7 +79,7 @@ void MapDragViewport::_gui_input(const gfx::InputEvent& e) {
     begin(e);
     accept_event();
   } else if (e.is_pointer_motion() && pressed_) {
-    if (!dragged_ && (e.position - press_).length() > DRAG_THRESHOLD) dragged_ = true;
+    if (!dragged_ && (e.position - press_).length() > gfx::kDragThreshold) dragged_ = true;
     if (dragged_) {
       drag(e);
       accept_event();

@@ -1,7 +1,7 @@
 #pragma once
 // MapDragViewport: a clipping frame that shows its first child at two
 // whole-pixel offsets and keeps them inside that child; it takes the pointer
-// over once a press has travelled more than DRAG_THRESHOLD and then drags the
+// over once a press has travelled more than the kit's drag threshold and then drags the
 // content with the finger, so a tap still reaches the hotspot under it.
 //
 // Invariants: offsets are never below 0 nor above content − own size (whole
@@ -14,8 +14,6 @@ namespace tv::ui {
 
 class MapDragViewport : public gfx::Control {
  public:
-  static constexpr float DRAG_THRESHOLD = 7.f;
-
   explicit MapDragViewport(std::string name = "MapScroll");
 
   int scroll_horizontal() const { return h_; }

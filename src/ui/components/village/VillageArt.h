@@ -1,7 +1,7 @@
 #pragma once
 // VillageArt: how the village pages show a picture we may not ship — the
 // packaged image when it loads, else a glyph disc with the thing's first
-// character in the palette — and the labels they all set the same way.
+// character in the palette — and the buttons they all set the same way.
 //
 // Invariants: a picture never fails and never shows an empty box; a missing
 // image only switches to its stand-in.
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "engine/gfx/Control.h"
-#include "engine/gfx/Label.h"
 
 namespace tv::gfx {
 class Button;
@@ -26,11 +25,6 @@ class VillageArt {
   /// character.
   static gfx::Control* picture(gfx::Control* parent, const std::string& name, std::string_view path,
                                std::string_view glyph, float side, gfx::Color disc);
-  /// A label in the given font (serif regular by default) that ignores the pointer.
-  static gfx::Label* label(gfx::Control* parent, const std::string& name, const std::string& text, int size,
-                           gfx::Color color, bool wrap = false);
-  static gfx::Label* bold(gfx::Control* parent, const std::string& name, const std::string& text, int size,
-                          gfx::Color color, bool wrap = false);
   /// A button in the kit's popup look: "yellow" (ink text), "red" (light text) or "dark" (muted text).
   static gfx::Button* button(gfx::Control* parent, const std::string& name, const std::string& text,
                              std::string_view kind, gfx::Vec2 min_size);

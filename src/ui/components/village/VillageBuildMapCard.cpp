@@ -12,6 +12,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/ConstructionActionFX.h"
 #include "ui/components/village/MapDragViewport.h"
 #include "ui/components/village/VillageArt.h"
@@ -39,25 +43,21 @@ constexpr Spot SPOTS[] = {
     {"empty_2", 260, 1320},
 };
 
+// A building's plate: dark, lit gold when chosen.
 gfx::StyleBoxFlat plate(bool selected) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.09f, 0.065f, 0.045f, 0.9f};
-  box.set_corner_radius_all(8);
-  box.set_border_width_all(selected ? 3 : 1);
-  box.border_color = selected ? UIStyle::COLOR_GRAIN_GOLD : Color{0.45f, 0.33f, 0.22f, 0.7f};
-  if (selected) {
-    box.shadow_size = 8;
-    box.shadow_color = Color{0.95f, 0.7f, 0.3f, 0.35f};
-  }
-  box.set_content_margin_all(6);
-  return box;
-}
-
-gfx::StyleBoxFlat bar_style(Color c) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = c;
-  box.set_corner_radius_all(3);
-  return box;
+  if (!selected)
+    return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
+                              .border = Color{0.45f, 0.33f, 0.22f, 0.7f},
+                              .border_width = 1,
+                              .radius = 8,
+                              .margin = 6});
+  return PaperPanel::board({.fill = Color{0.09f, 0.065f, 0.045f, 0.9f},
+                            .border = UIStyle::COLOR_GRAIN_GOLD,
+                            .border_width = 3,
+                            .radius = 8,
+                            .margin = 6,
+                            .shadow_size = 8,
+                            .shadow = Color{0.95f, 0.7f, 0.3f, 0.35f}});
 }
 
 gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double value, Color fill, float h) {
@@ -65,8 +65,8 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, double max, double
   b->set_range(0, max);
   b->set_value(value);
   b->set_show_percentage(false);
-  b->set_background_style(bar_style(Color::hex(0x3A2A1C)));
-  b->set_fill_style(bar_style(fill));
+  b->set_background_style(PaperPanel::board({.fill = Color::hex(0x3A2A1C), .radius = 3}));
+  b->set_fill_style(PaperPanel::board({.fill = fill, .radius = 3}));
   b->set_custom_minimum_size({0, h});
   b->set_mouse_filter(gfx::MouseFilter::Ignore);
   return b;
@@ -117,7 +117,7 @@ Value VillageBuildMapCard::status_for(const std::string& id, const Value& select
                {"from_level", R::whole(item, "from_level", 0)}};
 }
 
-VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
+VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   set_custom_minimum_size({0, 840});
@@ -126,9 +126,11 @@ VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
   auto* vbox = margin->add_child(std::make_unique<gfx::VBoxContainer>("VBox"));
   auto* header = vbox->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
   header_ = header;
-  title_ = VillageArt::label(header, "TitleLabel", "村庄营建", 32, UIStyle::COLOR_GRAIN_GOLD);
-  subtitle_ = VillageArt::label(header, "SubtitleLabel", "", 28, UIStyle::COLOR_STORY_MUTED);
-  weather_ = VillageArt::label(header, "WeatherLabel", "", 28, UIStyle::COLOR_STORY_MUTED);
+  title_ = KitText::add(header, TextRole::Body, "村庄营建", "TitleLabel")
+               ->sized(32)
+               ->tinted(UIStyle::COLOR_GRAIN_GOLD);
+  subtitle_ = KitText::add(header, TextRole::Body, "", "SubtitleLabel")->tinted(UIStyle::COLOR_STORY_MUTED);
+  weather_ = KitText::add(header, TextRole::Body, "", "WeatherLabel")->tinted(UIStyle::COLOR_STORY_MUTED);
   header_->hide();
 
   frame_ = vbox->add_child(std::make_unique<gfx::Control>("MapFrame"));
@@ -144,8 +146,8 @@ VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
 
-  gfx::Label* hint =
-      VillageArt::label(frame_, "MapDragHint", "直接点选庄园工地", 28, UIStyle::COLOR_CARD_PAPER);
+  gfx::Label* hint = KitText::add(frame_, TextRole::Body, "直接点选庄园工地", "MapDragHint")
+                         ->tinted(UIStyle::COLOR_CARD_PAPER);
   hint->set_outline(3, UIStyle::COLOR_INK);
   hint->set_position({20, 18});
 
@@ -179,25 +181,9 @@ VillageBuildMapCard::VillageBuildMapCard() : Control("VillageBuildMapCard") {
                                  [this](const std::string& kind) { build_feedback_finished.emit(kind); });
 }
 
-void VillageBuildMapCard::_ready() {
-  ready_ = true;
-  fit();
-  if (!pending_.is_null()) {
-    Value data = std::move(pending_);
-    pending_ = Value();
-    apply(data);
-  }
-}
+void VillageBuildMapCard::_on_ready() { fit(); }
 
-void VillageBuildMapCard::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void VillageBuildMapCard::apply(const Value& data) {
+void VillageBuildMapCard::apply_view(const Value& data) {
   title_->set_text(R::text(data, "title", "村庄营建"));
   subtitle_->set_text(R::text(data, "subtitle"));
   weather_->set_text(R::text(data, "weather_text"));
@@ -264,11 +250,8 @@ void VillageBuildMapCard::rebuild_hotspots() {
     auto* button = nodes_->add_child(std::make_unique<gfx::Button>("", "BuildNode_" + id));
     button->set_focus_mode(gfx::FocusMode::None);
     button->set_tooltip_text(name + " · " + R::text(b, "state_text", "轻点查看"));
-    button->set_drag_threshold(MapDragViewport::DRAG_THRESHOLD);
     const bool selected = id == selected_id_;
-    button->set_style(gfx::ButtonState::Normal, plate(selected));
-    button->set_style(gfx::ButtonState::Hover, plate(true));
-    button->set_style(gfx::ButtonState::Pressed, plate(true));
+    ButtonLook::of(plate(selected)).hover(plate(true)).pressed(plate(true)).apply(button);
     auto* stack = button->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
     stack->set_full_rect(6);
     stack->set_separation(0);
@@ -285,7 +268,7 @@ void VillageBuildMapCard::rebuild_hotspots() {
     col->set_alignment(gfx::BoxAlignment::Center);
     col->set_separation(0);
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
-    gfx::Label* n = VillageArt::label(col, "NameLabel", name, 28, UIStyle::COLOR_CARD_PAPER);
+    gfx::Label* n = KitText::add(col, TextRole::Body, name, "NameLabel")->tinted(UIStyle::COLOR_CARD_PAPER);
     n->set_font_role(UIStyle::serif_bold_font());
     n->set_clip_text(true);
     const Value& item = first_item_for(id, queue_items_);
@@ -300,7 +283,8 @@ void VillageBuildMapCard::rebuild_hotspots() {
       else
         short_state = progress >= 1 ? "待验收" : fmt("施工中 %d%%", round_to_int(progress * 100));
       // Its own line under the name: the hotspot is too narrow for both side by side.
-      gfx::Label* s = VillageArt::label(stack, "StateLabel", short_state, 28, UIStyle::COLOR_GRAIN_GOLD);
+      gfx::Label* s =
+          KitText::add(stack, TextRole::Body, short_state, "StateLabel")->tinted(UIStyle::COLOR_GRAIN_GOLD);
       s->set_h_align(gfx::HAlign::Center);
       s->set_clip_text(true);
       bar(button, "BuildProgress", 1.0, std::clamp(progress, 0.0, 1.0), UIStyle::COLOR_GRAIN_GOLD, 8);
@@ -352,7 +336,8 @@ void VillageBuildMapCard::rebuild_info() {
   auto* names = head->add_child(std::make_unique<gfx::VBoxContainer>("InfoNames"));
   names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   names->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::Label* n = VillageArt::label(names, "InfoName", name, 30, UIStyle::COLOR_CARD_PAPER);
+  gfx::Label* n =
+      KitText::add(names, TextRole::Body, name, "InfoName")->sized(30)->tinted(UIStyle::COLOR_CARD_PAPER);
   n->set_font_role(UIStyle::serif_bold_font());
   n->set_clip_text(true);
   std::string level;
@@ -365,21 +350,24 @@ void VillageBuildMapCard::rebuild_info() {
     level = fmt("%d级 · 已满", current);
   else
     level = fmt("%d级 → %d级", current, target);
-  VillageArt::label(names, "InfoLevel", level, 28,
-                    constructing ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_STAMP_RED);
+  KitText::add(names, TextRole::Body, level, "InfoLevel")
+      ->tinted(constructing ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_STAMP_RED);
 
   if (constructing) {
-    VillageArt::label(
-        info_column_, "InfoStatus",
-        "当前" + R::text(st, "status_text", "施工中") + " " + R::text(st, "progress_percent_text", "0%"), 28,
-        UIStyle::COLOR_GRAIN_GOLD);
+    KitText::add(
+        info_column_, TextRole::Body,
+        "当前" + R::text(st, "status_text", "施工中") + " " + R::text(st, "progress_percent_text", "0%"),
+        "InfoStatus")
+        ->tinted(UIStyle::COLOR_GRAIN_GOLD);
     bar(info_column_, "InfoProgress", 1.0, std::clamp(R::real(st, "progress"), 0.0, 1.0),
         UIStyle::COLOR_GRAIN_GOLD, 16);
     // One line each: a wrapping label would ask for its height at no width.
-    VillageArt::label(info_column_, "InfoRemaining", R::text(st, "remaining_time_text", "正在施工推进中"), 28,
-                      UIStyle::COLOR_STORY_TEXT);
-    VillageArt::label(info_column_, "InfoMethod", "工法 " + R::text(st, "method_label", "稳扎稳打"), 28,
-                      UIStyle::COLOR_STORY_MUTED);
+    KitText::add(info_column_, TextRole::Body, R::text(st, "remaining_time_text", "正在施工推进中"),
+                 "InfoRemaining")
+        ->tinted(UIStyle::COLOR_STORY_TEXT);
+    KitText::add(info_column_, TextRole::Body, "工法 " + R::text(st, "method_label", "稳扎稳打"),
+                 "InfoMethod")
+        ->tinted(UIStyle::COLOR_STORY_MUTED);
     call_deferred([this] { fit(); });
     return;
   }
@@ -395,7 +383,8 @@ void VillageBuildMapCard::rebuild_info() {
     row->set_separation(8);
     row->set_mouse_filter(gfx::MouseFilter::Stop);
     row->set_tooltip_text(fmt("点击查看%s来源引导", label));
-    VillageArt::label(row, "CostLabel", label, 28, UIStyle::COLOR_CARD_PAPER)
+    KitText::add(row, TextRole::Body, label, "CostLabel")
+        ->tinted(UIStyle::COLOR_CARD_PAPER)
         ->set_custom_minimum_size({64, 0});
     const int64_t need = VillageBuildViewModel::need_of(cost), stock = VillageBuildViewModel::stock_of(cost);
     const double top = double(std::max<int64_t>(1, need));
@@ -403,8 +392,9 @@ void VillageBuildMapCard::rebuild_info() {
                               danger ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_LIFE_GREEN, 14);
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-    VillageArt::label(row, "CostAmount", R::text(cost, "stock", "0") + "/" + R::text(cost, "need", "0"), 28,
-                      danger ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CARD_PAPER);
+    KitText::add(row, TextRole::Body, R::text(cost, "stock", "0") + "/" + R::text(cost, "need", "0"),
+                 "CostAmount")
+        ->tinted(danger ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CARD_PAPER);
     const Value copy = cost;
     row->gui_input.connect(this, [this, row, copy](const gfx::InputEvent& e) {
       if (!e.is_pointer_press()) return;
@@ -412,7 +402,8 @@ void VillageBuildMapCard::rebuild_info() {
       material_guidance_requested.emit(copy);
     });
   }
-  VillageArt::label(info_column_, "InfoHint", "轻触材料查看来源引导", 28, UIStyle::COLOR_STORY_MUTED);
+  KitText::add(info_column_, TextRole::Body, "轻触材料查看来源引导", "InfoHint")
+      ->tinted(UIStyle::COLOR_STORY_MUTED);
   call_deferred([this] { fit(); });
 }
 

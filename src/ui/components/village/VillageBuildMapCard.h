@@ -22,6 +22,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -34,7 +35,7 @@ namespace tv::ui {
 class ConstructionActionFX;
 class MapDragViewport;
 
-class VillageBuildMapCard : public gfx::Control {
+class VillageBuildMapCard : public KitWidget<gfx::Control> {
  public:
   static constexpr float MAP_WIDTH = 1080.f;
   static constexpr float MAP_HEIGHT = 1620.f;
@@ -48,7 +49,6 @@ class VillageBuildMapCard : public gfx::Control {
 
   VillageBuildMapCard();
 
-  void setup(const Value& data);
   void center_on_building(const std::string& building_id);
   void center_on_selected_building() { center_on_building(selected_id_); }
   void play_build_feedback(const std::string& building_id, const std::string& kind, const Value& context);
@@ -68,18 +68,16 @@ class VillageBuildMapCard : public gfx::Control {
   Signal<const std::string&> build_feedback_finished;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void fit();
   void rebuild_hotspots();
   void rebuild_info();
   void on_info_pressed();
   gfx::Vec2 hotspot_size() const;
 
-  bool ready_ = false;
-  Value pending_;
   std::string selected_id_;
   Value selected_ = Value::object();
   Value buildings_ = Value::array();

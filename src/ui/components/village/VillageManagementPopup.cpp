@@ -14,6 +14,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -60,9 +61,9 @@ void value_row(gfx::Control* parent, const char* title, const std::string& value
   row->set_separation(10);
   VillageArt::picture(row, "RowIcon", icon(file), title, 30, UIStyle::COLOR_MUD_WALL)
       ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  gfx::Label* t = VillageArt::bold(row, "RowTitle", title, 19, UIStyle::COLOR_INK);
+  gfx::Label* t = KitText::add(row, TextRole::Tag, title, "RowTitle")->sized(19);
   t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  gfx::Label* v = VillageArt::bold(row, "RowValue", value, 23, UIStyle::COLOR_INK);
+  gfx::Label* v = KitText::add(row, TextRole::Tag, value, "RowValue")->sized(23);
   v->set_custom_minimum_size({76, 0});
   v->set_h_align(gfx::HAlign::Right);
 }
@@ -96,9 +97,10 @@ Color VillageManagementPopup::severity_color(const std::string& w) {
   return UIStyle::COLOR_LIFE_GREEN;
 }
 
-VillageManagementPopup::VillageManagementPopup() : HubVillageManagementPopupBase("VillageManagementPopup") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+VillageManagementPopup::VillageManagementPopup()
+    : HubVillageManagementPopupBase("VillageManagementPopup", SHADE, "Shade") {
+  // The back key closes the help first (it is the top popup), then this one.
+  dismissed.connect(this, [this] { close(); });
 }
 
 int VillageManagementPopup::px(float design) const { return int(round_half_away(double(design * scale_))); }
@@ -113,9 +115,6 @@ void VillageManagementPopup::_enter_tree() {
 }
 
 void VillageManagementPopup::build_shell() {
-  auto* shade = add_child(std::make_unique<gfx::ColorRect>(SHADE, "Shade"));
-  shade->set_full_rect();
-  shade->set_mouse_filter(gfx::MouseFilter::Stop);
   frame_ = add_child(std::make_unique<gfx::Control>("DialogFrame"));
   frame_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = frame_->add_child(std::make_unique<gfx::PanelContainer>("DialogPanel"));
@@ -136,9 +135,12 @@ void VillageManagementPopup::build_shell() {
   auto* titles = header->add_child(std::make_unique<gfx::VBoxContainer>("Titles"));
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   titles->set_mouse_filter(gfx::MouseFilter::Ignore);
-  title_ = VillageArt::bold(titles, "TitleLabel", "", px(38), UIStyle::COLOR_INK);
+  title_ = KitText::add(titles, TextRole::Tag, "", "TitleLabel")->sized(px(38));
   title_->set_h_align(gfx::HAlign::Center);
-  subtitle_ = VillageArt::label(titles, "SubtitleLabel", "", px(18), UIStyle::COLOR_MUD_WALL, true);
+  subtitle_ = KitText::add(titles, TextRole::Body, "", "SubtitleLabel")
+                  ->sized(px(18))
+                  ->tinted(UIStyle::COLOR_MUD_WALL)
+                  ->wrapping();
   subtitle_->set_h_align(gfx::HAlign::Center);
   help_button_ = VillageArt::button(header, "HelpButton", "?", "yellow", {float(px(58)), float(px(58))});
   help_button_->set_font(UIStyle::sans_bold_font(), px(32));
@@ -229,9 +231,12 @@ void VillageManagementPopup::render_population() {
         ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     auto* col = row->add_child(std::make_unique<gfx::VBoxContainer>("MetricTexts"));
     col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    VillageArt::bold(col, "MetricTitle", m.title, px(18), UIStyle::COLOR_OLD_WOOD);
-    VillageArt::bold(col, "MetricValue", m.value, px(25), UIStyle::COLOR_INK);
-    VillageArt::label(col, "MetricCaption", m.caption, px(14), UIStyle::COLOR_MUD_WALL, true);
+    KitText::add(col, TextRole::Tag, m.title, "MetricTitle")->sized(px(18))->tinted(UIStyle::COLOR_OLD_WOOD);
+    KitText::add(col, TextRole::Tag, m.value, "MetricValue")->sized(px(25));
+    KitText::add(col, TextRole::Body, m.caption, "MetricCaption")
+        ->sized(px(14))
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
   }
 
   gfx::PanelContainer* use = paper(content_, "LaborUsePanel", true, 18);
@@ -246,9 +251,11 @@ void VillageManagementPopup::render_population() {
   auto* cost = uc->add_child(std::make_unique<gfx::HBoxContainer>("CostLine"));
   cost->set_alignment(gfx::BoxAlignment::Center);
   cost->set_separation(px(6));
-  VillageArt::bold(cost, "SilverCost", fmt("-%d文", silver), px(20), UIStyle::COLOR_FAMINE_RED);
-  VillageArt::label(cost, "CostSeparator", "｜", px(18), UIStyle::COLOR_MUD_WALL);
-  VillageArt::bold(cost, "FoodCost", fmt("+%.1f口粮/日", food), px(20), UIStyle::COLOR_INK);
+  KitText::add(cost, TextRole::Tag, fmt("-%d文", silver), "SilverCost")
+      ->sized(px(20))
+      ->tinted(UIStyle::COLOR_FAMINE_RED);
+  KitText::add(cost, TextRole::Body, "｜", "CostSeparator")->sized(px(18))->tinted(UIStyle::COLOR_MUD_WALL);
+  KitText::add(cost, TextRole::Tag, fmt("+%.1f口粮/日", food), "FoodCost")->sized(px(20));
   recruit_ = footer_button(uc, "RecruitWorkerButton",
                            R::text(preview, "button_text", fmt("招募劳力 · %d文", silver)).c_str(), true,
                            float(px(72)));
@@ -273,10 +280,13 @@ void VillageManagementPopup::render_risk() {
   auto* jc = jr->add_child(std::make_unique<gfx::VBoxContainer>("JudgementTexts"));
   jc->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   jc->set_alignment(gfx::BoxAlignment::Center);
-  VillageArt::bold(jc, "Judgement", "当前判断：" + R::text(summary, "judgement", "村庄整体稳定"), px(26),
-                   UIStyle::COLOR_INK, true);
-  VillageArt::label(jc, "Attention", "最需注意：" + R::text(summary, "attention", "暂无重大风险"), px(20),
-                    UIStyle::COLOR_MUD_WALL, true);
+  KitText::add(jc, TextRole::Tag, "当前判断：" + R::text(summary, "judgement", "村庄整体稳定"), "Judgement")
+      ->sized(px(26))
+      ->wrapping();
+  KitText::add(jc, TextRole::Body, "最需注意：" + R::text(summary, "attention", "暂无重大风险"), "Attention")
+      ->sized(px(20))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   static const char* const ICONS[] = {"resource_grain_sack.png", "icon_labor_assignment_duo.png",
                                       "badge_combat_swords.png", "building_watchtower_defense.png"};
   size_t position = 0;
@@ -294,17 +304,21 @@ void VillageManagementPopup::render_risk() {
     auto* tc = h->add_child(std::make_unique<gfx::VBoxContainer>("RiskTexts"));
     tc->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     tc->set_alignment(gfx::BoxAlignment::Center);
-    VillageArt::bold(tc, "RiskTitle", title, px(22), UIStyle::COLOR_INK);
+    KitText::add(tc, TextRole::Tag, title, "RiskTitle")->sized(px(22));
     std::string detail = R::text(r, "detail");
     if (detail.empty()) detail = R::text(r, "desc", "持续关注当前变化。");
-    VillageArt::label(tc, "RiskDetail", detail, px(15), UIStyle::COLOR_MUD_WALL, true);
+    KitText::add(tc, TextRole::Body, detail, "RiskDetail")
+        ->sized(px(15))
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
     std::string word = R::text(r, "level");
     if (word.empty()) word = R::text(r, "desc", "低");
     const Color sev = severity_color(word);
     auto* vc = h->add_child(std::make_unique<gfx::VBoxContainer>("RiskValueColumn"));
     vc->set_custom_minimum_size({90 * scale_, 0});
     vc->set_alignment(gfx::BoxAlignment::Center);
-    gfx::Label* v = VillageArt::bold(vc, "RiskValue", R::text(r, "value", "0%"), px(29), sev);
+    gfx::Label* v =
+        KitText::add(vc, TextRole::Tag, R::text(r, "value", "0%"), "RiskValue")->sized(px(29))->tinted(sev);
     v->set_h_align(gfx::HAlign::Center);
     auto* badge = vc->add_child(std::make_unique<gfx::PanelContainer>("SeverityBadge"));
     gfx::StyleBoxFlat bb;
@@ -314,7 +328,9 @@ void VillageManagementPopup::render_risk() {
     bb.set_corner_radius_all(6);
     bb.set_content_margin_all(4);
     badge->set_style(bb);
-    VillageArt::bold(badge, "SeverityWord", word, px(20), Color{1, 1, 1, 1})
+    KitText::add(badge, TextRole::Tag, word, "SeverityWord")
+        ->sized(px(20))
+        ->tinted(Color{1, 1, 1, 1})
         ->set_h_align(gfx::HAlign::Center);
   }
   close_ = footer_button(footer_, "CloseFooterButton", "关闭", false, float(px(72)));
@@ -344,15 +360,10 @@ void VillageManagementPopup::open_help() {
     return;
   }
   const Value& labor = R::section(data_, "labor_allocation");
-  help_ = add_child(std::make_unique<gfx::Control>("HelpDialog"));
-  help_->set_full_rect();
-  help_->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* shade = help_->add_child(std::make_unique<gfx::ColorRect>(HELP_SHADE, "HelpShade"));
-  shade->set_full_rect();
-  shade->set_mouse_filter(gfx::MouseFilter::Stop);
-  shade->gui_input.connect(this, [this](const gfx::InputEvent& e) {
-    if (e.is_pointer_press()) call_deferred([this] { close_help(); });
-  });
+  auto* help = add_child(std::make_unique<PopupShell>("HelpDialog", HELP_SHADE, "HelpShade"));
+  help_ = help;
+  help->set_dim_dismisses(true);
+  help->dismissed.connect(this, [this] { close_help(); });
   const Vec2 vp = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
   auto* frame = help_->add_child(std::make_unique<gfx::PanelContainer>("HelpFrame"));
   frame->set_position({0.055f * vp.x, 0.08f * vp.y});
@@ -367,9 +378,12 @@ void VillageManagementPopup::open_help() {
   auto* header = col->add_child(std::make_unique<gfx::HBoxContainer>("HelpHeader"));
   auto* titles = header->add_child(std::make_unique<gfx::VBoxContainer>("HelpTitles"));
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  VillageArt::bold(titles, "HelpTitle", "人口与劳力说明", px(34), UIStyle::COLOR_INK)
+  KitText::add(titles, TextRole::Tag, "人口与劳力说明", "HelpTitle")
+      ->sized(px(34))
       ->set_h_align(gfx::HAlign::Center);
-  VillageArt::label(titles, "HelpSubtitle", "村庄人口构成与劳力运转规则", px(16), UIStyle::COLOR_MUD_WALL)
+  KitText::add(titles, TextRole::Body, "村庄人口构成与劳力运转规则", "HelpSubtitle")
+      ->sized(px(16))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
       ->set_h_align(gfx::HAlign::Center);
   gfx::Button* x =
       VillageArt::button(header, "HelpCloseButton", "×", "yellow", {float(px(58)), float(px(58))});
@@ -382,11 +396,13 @@ void VillageManagementPopup::open_help() {
   body->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   body->set_separation(px(10));
 
-  VillageArt::bold(body, "SectionA", "A  人口构成", px(22), UIStyle::COLOR_INK);
+  KitText::add(body, TextRole::Tag, "A  人口构成", "SectionA")->sized(px(22));
   gfx::PanelContainer* a = paper(body, "SectionACard", true, 18);
   auto* ac = a->add_child(std::make_unique<gfx::VBoxContainer>("SectionAColumn"));
-  VillageArt::label(ac, "SectionALine", "健康人口可参与村庄劳作并提供劳力，病患无法提供劳力。", px(14),
-                    UIStyle::COLOR_MUD_WALL, true);
+  KitText::add(ac, TextRole::Body, "健康人口可参与村庄劳作并提供劳力，病患无法提供劳力。", "SectionALine")
+      ->sized(px(14))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   auto* chips = ac->add_child(std::make_unique<gfx::GridContainer>("OccupationChips"));
   chips->set_columns(scale_ > 1.05f ? 4 : 2);
   chips->set_h_separation(px(8));
@@ -408,11 +424,10 @@ void VillageManagementPopup::open_help() {
     const std::string name = R::text(o, "name", "村民");
     VillageArt::picture(cr, "ChipIcon", icon(occupation_icon(name)), name, float(px(28)),
                         UIStyle::COLOR_MUD_WALL);
-    VillageArt::bold(cr, "ChipText", fmt("%s %d人", name, R::whole(o, "count", 0)), px(14),
-                     UIStyle::COLOR_INK);
+    KitText::add(cr, TextRole::Tag, fmt("%s %d人", name, R::whole(o, "count", 0)), "ChipText")->sized(px(14));
   }
 
-  VillageArt::bold(body, "SectionB", "B  劳力关系", px(22), UIStyle::COLOR_INK);
+  KitText::add(body, TextRole::Tag, "B  劳力关系", "SectionB")->sized(px(22));
   gfx::PanelContainer* b = paper(body, "SectionBCard", true, 18);
   auto* bc = b->add_child(std::make_unique<gfx::VBoxContainer>("SectionBColumn"));
   auto* flow = bc->add_child(std::make_unique<gfx::HBoxContainer>("LaborFlow"));
@@ -422,35 +437,46 @@ void VillageManagementPopup::open_help() {
                              {wide ? "可工作人口增加" : "可工作", "asset2.0_048.png"},
                              {wide ? "可用劳力提升" : "劳力", "asset2.0_029.png"}};
   for (int i = 0; i < 3; ++i) {
-    if (i > 0) VillageArt::bold(flow, "FlowArrow", "→", px(26), UIStyle::COLOR_FAMINE_RED);
+    if (i > 0)
+      KitText::add(flow, TextRole::Tag, "→", "FlowArrow")->sized(px(26))->tinted(UIStyle::COLOR_FAMINE_RED);
     auto* s = flow->add_child(std::make_unique<gfx::VBoxContainer>("FlowStep"));
     s->set_custom_minimum_size({110 * scale_, 46 * scale_});
     VillageArt::picture(s, "FlowIcon", icon(steps[i][1]), steps[i][0], float(px(28)), UIStyle::COLOR_MUD_WALL)
         ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    VillageArt::bold(s, "FlowText", steps[i][0], px(13), UIStyle::COLOR_INK)
-        ->set_h_align(gfx::HAlign::Center);
+    KitText::add(s, TextRole::Tag, steps[i][0], "FlowText")->sized(px(13))->set_h_align(gfx::HAlign::Center);
   }
-  VillageArt::bold(bc, "FlowEquation",
-                   fmt("%d名可工作人口  →  当前可用劳力 %d点", R::whole(labor, "work_pop", 0),
-                       R::whole(labor, "available", 0)),
-                   px(17), UIStyle::COLOR_INK, true)
+  KitText::add(bc, TextRole::Tag,
+               fmt("%d名可工作人口  →  当前可用劳力 %d点", R::whole(labor, "work_pop", 0),
+                   R::whole(labor, "available", 0)),
+               "FlowEquation")
+      ->sized(px(17))
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
-  VillageArt::label(bc, "FlowNote", "人口越多，可参与劳作的人越多，村庄可调动的劳力也越充足。", px(13),
-                    UIStyle::COLOR_MUD_WALL, true)
+  KitText::add(bc, TextRole::Body, "人口越多，可参与劳作的人越多，村庄可调动的劳力也越充足。", "FlowNote")
+      ->sized(px(13))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
 
-  VillageArt::bold(body, "SectionC", "C  劳力用途", px(22), UIStyle::COLOR_INK);
+  KitText::add(body, TextRole::Tag, "C  劳力用途", "SectionC")->sized(px(22));
   gfx::PanelContainer* c = paper(body, "SectionCCard", true, 18);
   auto* cc = c->add_child(std::make_unique<gfx::VBoxContainer>("SectionCColumn"));
   value_row(cc, "空闲劳力", fmt("%d点", R::whole(labor, "idle", 0)), "asset2.0_029.png");
-  VillageArt::label(cc, "IdleNote", "空闲劳力是村庄当前随时可调动支配的富余劳动力。", px(13),
-                    UIStyle::COLOR_MUD_WALL, true);
+  KitText::add(cc, TextRole::Body, "空闲劳力是村庄当前随时可调动支配的富余劳动力。", "IdleNote")
+      ->sized(px(13))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   value_row(cc, "营建占用", fmt("%d点", R::whole(labor, "allocated", 0)),
             "icon_construction_scaffold_tools.png");
-  VillageArt::label(cc, "BuildNote", "建造工程会消耗劳力，工程完成后恢复。", px(13), UIStyle::COLOR_MUD_WALL,
-                    true);
-  VillageArt::label(cc, "RecruitNote", "招募劳力：消耗银钱与每日口粮招募新劳工，增加村庄可用劳力。", px(13),
-                    UIStyle::COLOR_MUD_WALL, true);
+  KitText::add(cc, TextRole::Body, "建造工程会消耗劳力，工程完成后恢复。", "BuildNote")
+      ->sized(px(13))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
+  KitText::add(cc, TextRole::Body, "招募劳力：消耗银钱与每日口粮招募新劳工，增加村庄可用劳力。",
+               "RecruitNote")
+      ->sized(px(13))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   drag_through(body);
   gfx::Button* ok = footer_button(col, "HelpConfirmButton", "我知道了", false, float(px(64)));
   ok->pressed.connect(this, [this] { call_deferred([this] { close_help(); }); });
@@ -517,15 +543,6 @@ void VillageManagementPopup::_exit_tree() {
     guide.register_target(guide_ids::MAINLINE_ACTION, taken_over_);
   guide_pick_ = nullptr;
   taken_over_ = nullptr;
-}
-
-void VillageManagementPopup::_unhandled_input(const gfx::InputEvent& e) {
-  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  accept_event();
-  if (help_ != nullptr && help_->is_visible())
-    close_help();
-  else
-    close();
 }
 
 }  // namespace tv::ui

@@ -60,7 +60,6 @@ class VillageManagementPopup : public HubVillageManagementPopupBase {
 
  protected:
   void _enter_tree() override;
-  void _unhandled_input(const gfx::InputEvent& e) override;
   void _exit_tree() override;
   void _visibility_changed() override;
 

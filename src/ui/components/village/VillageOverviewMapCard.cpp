@@ -10,6 +10,10 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/components/village/VillageMapBackdrop.h"
 #include "ui/tokens/UIStyle.h"
@@ -23,15 +27,13 @@ using R = ViewReads;
 
 namespace {
 
+// A place glows gold under the finger; at rest it is only the painting.
 gfx::StyleBoxFlat place_style(float alpha) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.84f, 0.64f, 0.25f, alpha};
-  box.set_corner_radius_all(18);
-  if (alpha > 0) {
-    box.set_border_width_all(2);
-    box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  }
-  return box;
+  if (alpha <= 0) return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, 0}, .radius = 18});
+  return PaperPanel::board({.fill = Color{0.84f, 0.64f, 0.25f, alpha},
+                            .border = UIStyle::COLOR_GRAIN_GOLD,
+                            .border_width = 2,
+                            .radius = 18});
 }
 
 }  // namespace
@@ -47,7 +49,7 @@ Vec2 VillageOverviewMapCard::fallback_position(const std::string& route) {
   return {0.5f, 0.5f};
 }
 
-VillageOverviewMapCard::VillageOverviewMapCard() : Control("VillageOverviewMapCard") {
+VillageOverviewMapCard::VillageOverviewMapCard() : KitWidget("VillageOverviewMapCard") {
   set_clip_contents(true);
   set_mouse_filter(gfx::MouseFilter::Pass);
   content_ = add_child(std::make_unique<gfx::Control>("MapContent"));
@@ -57,14 +59,13 @@ VillageOverviewMapCard::VillageOverviewMapCard() : Control("VillageOverviewMapCa
   background_->set_mouse_filter(gfx::MouseFilter::Ignore);
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
-  hint_ = VillageArt::label(this, "DragHint", "按住拖动，看遍全村", 28, Color{1, 1, 1, 1});
+  hint_ = KitText::add(this, TextRole::Body, "按住拖动，看遍全村", "DragHint")->tinted(Color{1, 1, 1, 1});
   hint_->set_outline(3, UIStyle::COLOR_INK);
   hint_->set_position({24, 20});
   hint_->set_modulate(Color{1, 1, 1, hint_alpha_});
 }
 
-void VillageOverviewMapCard::_ready() {
-  ready_ = true;
+void VillageOverviewMapCard::_on_ready() {
   // The painting when we ship it, else the village drawn in the palette.
   if (gfx::TextureRef tex = UIStyle::load_texture(BG_PATH)) {
     auto* pic = background_->add_child(std::make_unique<gfx::TextureRect>(tex, "Picture"));
@@ -75,22 +76,9 @@ void VillageOverviewMapCard::_ready() {
     background_->add_child(std::make_unique<VillageMapBackdrop>("Picture"))->set_full_rect();
   }
   layout();
-  if (!pending_.is_null()) {
-    Value d = std::move(pending_);
-    pending_ = Value();
-    apply(d);
-  }
 }
 
-void VillageOverviewMapCard::setup(const Value& data) {
-  if (!ready_) {
-    pending_ = data;
-    return;
-  }
-  apply(data);
-}
-
-void VillageOverviewMapCard::apply(const Value& data) {
+void VillageOverviewMapCard::apply_view(const Value& data) {
   const std::string bg = R::text(data, "background_path");
   if (!bg.empty())
     if (gfx::TextureRef tex = UIStyle::load_texture(bg)) {
@@ -139,9 +127,7 @@ void VillageOverviewMapCard::rebuild() {
     b->set_size(PLACE_SIZE);
     b->set_position(Vec2{at.x * art.x + EDGE_PADDING, at.y * art.y} - PLACE_SIZE * 0.5f);
     b->set_focus_mode(gfx::FocusMode::None);
-    b->set_style(gfx::ButtonState::Normal, place_style(0));
-    b->set_style(gfx::ButtonState::Hover, place_style(0.18f));
-    b->set_style(gfx::ButtonState::Pressed, place_style(0.28f));
+    ButtonLook::of(place_style(0)).hover(place_style(0.18f)).pressed(place_style(0.28f)).apply(b);
     b->set_meta("target_route", route);
     b->set_meta("status_key", status);
     b->set_meta("status_label", R::text(e, "status_label"));
@@ -165,8 +151,8 @@ void VillageOverviewMapCard::rebuild() {
     badge->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     std::string badge_text = R::text(e, "status_label");
     if (badge_text.empty()) badge_text = R::text(e, "level_text", "可处理");
-    VillageArt::bold(badge, "StatusLabel", badge_text, 28,
-                     status == "buildable" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
+    KitText::add(badge, TextRole::Tag, badge_text, "StatusLabel")
+        ->tinted(status == "buildable" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
     auto* plate = col->add_child(std::make_unique<gfx::PanelContainer>("NamePlate"));
     // A buildable place is outlined in gold on its plate.
     gfx::StyleBoxFlat pb = UIStyle::parchment_style(
@@ -178,19 +164,24 @@ void VillageOverviewMapCard::rebuild() {
     plate->set_mouse_filter(gfx::MouseFilter::Ignore);
     auto* names = plate->add_child(std::make_unique<gfx::VBoxContainer>("Names"));
     names->set_separation(0);
-    gfx::Label* n = VillageArt::label(names, "PlaceName", name, 28, UIStyle::COLOR_INK);
+    gfx::Label* n = KitText::add(names, TextRole::Body, name, "PlaceName");
     n->set_font_role(UIStyle::brush_subtitle_font());
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
     n->set_clip_text(true);
     std::string detail = R::text(e, "status_detail");
     if (detail.empty()) detail = R::text(e, "level_text", "进村查看");
-    gfx::Label* d =
-        VillageArt::label(names, "PlaceDetail", detail, 28, UIStyle::map_status_color(status), true);
+    gfx::Label* d = KitText::add(names, TextRole::Body, detail, "PlaceDetail")
+                        ->tinted(UIStyle::map_status_color(status))
+                        ->wrapping();
     d->set_h_align(gfx::HAlign::Center);
     d->set_max_lines(2);
     b->pressed.connect(this, [this, route] { route_selected.emit(route); });
   }
+}
+
+bool VillageOverviewMapCard::is_animating() const {
+  return hint_ != nullptr && hint_->is_visible() && !dragged_;
 }
 
 void VillageOverviewMapCard::_process(double delta) {

@@ -16,6 +16,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -23,7 +24,7 @@ class Label;
 
 namespace tv::ui {
 
-class VillageOverviewMapCard : public gfx::Control {
+class VillageOverviewMapCard : public KitWidget<gfx::Control> {
  public:
   static constexpr const char* BG_PATH = "assets/images/transparent/21_bg/bg_building.png";
   static constexpr float BG_WIDTH = 941.f;
@@ -41,25 +42,24 @@ class VillageOverviewMapCard : public gfx::Control {
 
   float map_scale = 1.35f;
 
-  void setup(const Value& data);
   gfx::Vec2 content_position() const;
   gfx::Rect2 pan_bounds() const { return bounds_; }
 
   Signal<const std::string&> route_selected;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
   void _resized() override { layout(); }
   void _process(double delta) override;
+  /// The drag hint counts down to its fade.
+  bool is_animating() const override;
   void _gui_input(const gfx::InputEvent& e) override;
 
  private:
-  void apply(const Value& data);
   void layout();
   void rebuild();
 
-  bool ready_ = false;
-  Value pending_;
   Value buildings_ = Value::array();
   bool static_ = false, dragging_ = false, dragged_ = false;
   gfx::Vec2 anchor_{};

@@ -5,20 +5,13 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/Label.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 namespace {
-
-gfx::Label* item_label(gfx::Control* parent, const char* name, int size) {
-  auto* l = parent->make_child<gfx::Label>("", name);
-  l->set_font(UIStyle::sans_bold_font(), size);
-  l->set_h_align(gfx::HAlign::Center);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
 
 void let_pointer_through(gfx::Control* c) {
   for (Node* child : c->get_children())
@@ -37,10 +30,10 @@ WorkshopMaterialItem::WorkshopMaterialItem() : gfx::VBoxContainer("WorkshopMater
   icon_->set_custom_minimum_size({72, 72});
   icon_->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   icon_->set_glyph_size(34);
-  amount_ = item_label(this, "AmountLabel", UIStyle::FONT_MIN_READABLE);
-  name_ = item_label(this, "NameLabel", UIStyle::FONT_MIN_READABLE);
+  amount_ = KitText::add(this, TextRole::Tag, "", "AmountLabel")->aligned(gfx::HAlign::Center);
+  name_ = KitText::add(this, TextRole::Tag, "", "NameLabel")->aligned(gfx::HAlign::Center);
   name_->set_color(UIStyle::COLOR_INK);
-  hint_ = item_label(this, "HintLabel", UIStyle::FONT_MIN_READABLE);
+  hint_ = KitText::add(this, TextRole::Tag, "", "HintLabel")->aligned(gfx::HAlign::Center);
   hint_->hide();
 }
 

@@ -8,6 +8,8 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -17,48 +19,23 @@ namespace {
 using gfx::Color;
 using R = ViewReads;
 
-gfx::Label* label(gfx::Control* parent, const std::string& text, const char* name, gfx::FontRole font,
-                  int size, Color color) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
 }  // namespace
 
 std::string DailyChangePanel::signed_text(int64_t value) {
   return value >= 0 ? fmt("+%d", value) : fmt("%d", value);
 }
 
-DailyChangePanel::DailyChangePanel() : gfx::PanelContainer("DailyChangePanel") {
+DailyChangePanel::DailyChangePanel() : KitWidget("DailyChangePanel") {
   set_style(gfx::StyleBoxEmpty{});
   auto* column = make_child<gfx::VBoxContainer>("VBox");
   column->set_separation(10);
-  title_ = label(column, "今日名望变化", "TitleLabel", UIStyle::brush_title_font(), 36, UIStyle::COLOR_INK);
-  total_ = label(column, "", "TotalLabel", UIStyle::sans_bold_font(), 26, UIStyle::COLOR_MUD_WALL);
+  title_ = KitText::add(column, TextRole::Title, "今日名望变化", "TitleLabel")->sized(36);
+  total_ = KitText::add(column, TextRole::Tag, "", "TotalLabel")->sized(26)->tinted(UIStyle::COLOR_MUD_WALL);
   list_ = column->make_child<gfx::VBoxContainer>("ItemList");
   list_->set_separation(10);
 }
 
-void DailyChangePanel::_ready() {
-  if (pending_.empty()) return;
-  const Value held = pending_;
-  pending_ = Value::object();
-  apply(held);
-}
-
-void DailyChangePanel::setup(const Value& data) {
-  const Value d = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = d;
-    return;
-  }
-  apply(d);
-}
-
-void DailyChangePanel::apply(const Value& data) {
+void DailyChangePanel::apply_view(const Value& data) {
   title_->set_text(R::text(data, "title", "今日名望变化"));
   total_->set_text(R::text(data, "total_text", "总计 " + signed_text(R::whole(data, "total", 0))));
   for (Node* child : list_->get_children()) {
@@ -92,19 +69,24 @@ void DailyChangePanel::add_row(const Value& item) {
   auto* middle = h->make_child<gfx::VBoxContainer>("Texts");
   middle->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   middle->set_mouse_filter(gfx::MouseFilter::Ignore);
-  label(middle, R::text(item, "title"), "ItemTitle", UIStyle::brush_subtitle_font(), 28, UIStyle::COLOR_INK)
+  KitText::add(middle, TextRole::Subtitle, R::text(item, "title"), "ItemTitle")
+      ->tinted(UIStyle::COLOR_INK)
       ->set_autowrap(true);
-  label(middle, R::text(item, "desc"), "ItemDesc", UIStyle::serif_regular_font(), 22, UIStyle::COLOR_MUD_WALL)
+  KitText::add(middle, TextRole::Body, R::text(item, "desc"), "ItemDesc")
+      ->sized(22)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
       ->set_autowrap(true);
   auto* right = h->make_child<gfx::VBoxContainer>("Value");
   right->set_custom_minimum_size({96, 0});
   right->set_mouse_filter(gfx::MouseFilter::Ignore);
   const int64_t value = R::whole(item, "value", 0);
-  label(right, R::text(item, "value_text", signed_text(value)), "ValueLabel", UIStyle::sans_bold_font(), 32,
-        value < 0 ? UIStyle::COLOR_FAMINE_RED : UIStyle::COLOR_INK)
+  KitText::add(right, TextRole::Tag, R::text(item, "value_text", signed_text(value)), "ValueLabel")
+      ->sized(32)
+      ->tinted(value < 0 ? UIStyle::COLOR_FAMINE_RED : UIStyle::COLOR_INK)
       ->set_h_align(gfx::HAlign::Right);
-  label(right, R::text(item, "value_caption", "名望"), "ValueCaption", UIStyle::serif_regular_font(), 18,
-        UIStyle::COLOR_MUD_WALL)
+  KitText::add(right, TextRole::Body, R::text(item, "value_caption", "名望"), "ValueCaption")
+      ->sized(18)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
       ->set_h_align(gfx::HAlign::Right);
   const Value command = R::copy_dict(item, "command");
   if (command.empty()) {

@@ -13,6 +13,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -21,24 +22,21 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class DailyChangePanel : public gfx::PanelContainer {
+class DailyChangePanel : public KitWidget<gfx::PanelContainer> {
  public:
   /// "+0", "+5", "-3".
   static std::string signed_text(int64_t value);
 
   DailyChangePanel();
-  void setup(const Value& data);
 
   Signal<const Value&> item_clicked;
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void add_row(const Value& item);
 
-  Value pending_ = Value::object();
   gfx::Label* title_ = nullptr;
   gfx::Label* total_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/InputEvent.h"
+
 namespace tv::ui {
 
 Value GestureArbiter::Result::to_value() const {
@@ -22,7 +24,7 @@ void GestureArbiter::begin_pointer(gfx::Vec2 position, const std::string& hotspo
 
 void GestureArbiter::move_pointer(gfx::Vec2 position) {
   if (!pressed_) return;
-  if ((position - start_).length() > DRAG_THRESHOLD) dragged_ = true;
+  if ((position - start_).length() > gfx::kDragThreshold) dragged_ = true;
 }
 
 GestureArbiter::Result GestureArbiter::finish_pointer(gfx::Vec2 position,

@@ -6,7 +6,7 @@
 //
 // Invariants:
 //  - One press at a time; a new begin replaces the press being tracked.
-//  - A press that once went more than DRAG_THRESHOLD from where it went down
+//  - A press that once went more than the kit's drag threshold from where it went down
 //    stays a drag until it ends, even when the pointer comes back.
 //  - An answer never carries both a hotspot and a layer delta. The delta is
 //    not clamped: the owner keeps the layer index in range.
@@ -20,7 +20,6 @@ namespace tv::ui {
 
 class GestureArbiter {
  public:
-  static constexpr float DRAG_THRESHOLD = 24.f;
   static constexpr float LAYER_SWIPE_THRESHOLD = 86.f;
   static constexpr float EDGE_WIDTH = 56.f;
 

@@ -65,7 +65,7 @@ GossipEntryItem::Impact GossipEntryItem::impact(const std::string& key) {
   return {std::string(BADGE_FOLDER) + "043_button_disabled.png", " 影响: 平 ", white, UIStyle::COLOR_INK};
 }
 
-GossipEntryItem::GossipEntryItem() : gfx::PanelContainer("GossipEntryItem") {
+GossipEntryItem::GossipEntryItem() : KitWidget("GossipEntryItem") {
   gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER);
   style.content_margin = {24, 12, 24, 12};
   set_style(style);
@@ -105,23 +105,7 @@ GossipEntryItem::GossipEntryItem() : gfx::PanelContainer("GossipEntryItem") {
   seal_->hide();
 }
 
-void GossipEntryItem::_ready() {
-  if (pending_.empty()) return;
-  const Value held = pending_;
-  pending_ = Value::object();
-  apply(held);
-}
-
-void GossipEntryItem::setup(const Value& data) {
-  const Value d = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = d;
-    return;
-  }
-  apply(d);
-}
-
-void GossipEntryItem::apply(const Value& data) {
+void GossipEntryItem::apply_view(const Value& data) {
   const std::string speaker = R::text(data, "speaker");
   speaker_->set_text(speaker);
   content_->set_text(R::text(data, "content"));

@@ -14,6 +14,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -25,7 +26,7 @@ namespace tv::ui {
 
 class GlyphDisc;
 
-class GossipEntryItem : public gfx::PanelContainer {
+class GossipEntryItem : public KitWidget<gfx::PanelContainer> {
  public:
   struct Sentiment {
     std::string seal, word, status;
@@ -40,15 +41,11 @@ class GossipEntryItem : public gfx::PanelContainer {
   static Impact impact(const std::string& key);
 
   GossipEntryItem();
-  void setup(const Value& data);
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
-
-  Value pending_ = Value::object();
   gfx::TextureRect* portrait_ = nullptr;
   GlyphDisc* avatar_ = nullptr;
   gfx::Label* speaker_ = nullptr;

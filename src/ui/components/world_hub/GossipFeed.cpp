@@ -10,7 +10,7 @@ namespace tv::ui {
 
 using R = ViewReads;
 
-GossipFeed::GossipFeed() : gfx::PanelContainer("GossipFeed") {
+GossipFeed::GossipFeed() : KitWidget("GossipFeed") {
   gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, gfx::Color::hex(0xF3DEB2));
   style.set_content_margin_all(20);
   set_style(style);
@@ -23,23 +23,7 @@ GossipFeed::GossipFeed() : gfx::PanelContainer("GossipFeed") {
   list_->set_separation(10);
 }
 
-void GossipFeed::_ready() {
-  if (pending_.empty()) return;
-  const Value held = pending_;
-  pending_ = Value::object();
-  apply(held);
-}
-
-void GossipFeed::setup(const Value& data) {
-  const Value d = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = d;
-    return;
-  }
-  apply(d);
-}
-
-void GossipFeed::apply(const Value& data) {
+void GossipFeed::apply_view(const Value& data) {
   title_->set_text(R::text(data, "title", DEFAULT_TITLE));
   for (Node* child : list_->get_children()) {
     std::shared_ptr<Node> held = list_->remove_child(child);

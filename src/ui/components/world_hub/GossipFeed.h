@@ -8,6 +8,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -16,20 +17,16 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class GossipFeed : public gfx::PanelContainer {
+class GossipFeed : public KitWidget<gfx::PanelContainer> {
  public:
   static constexpr const char* DEFAULT_TITLE = "村里闲话";
 
   GossipFeed();
-  void setup(const Value& data);
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
-
-  Value pending_ = Value::object();
   gfx::Label* title_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;
 };

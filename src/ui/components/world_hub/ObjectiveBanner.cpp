@@ -8,6 +8,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -15,14 +17,6 @@ namespace tv::ui {
 namespace {
 
 using R = ViewReads;
-
-gfx::Label* label(gfx::Control* parent, const char* name, gfx::FontRole font, int size, gfx::Color color) {
-  auto* l = parent->make_child<gfx::Label>("", name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
 
 }  // namespace
 
@@ -44,12 +38,12 @@ ObjectiveBanner::ObjectiveBanner() : gfx::PanelContainer("ObjectiveBanner") {
   stamp.content_margin = {12, 4, 12, 4};
   badge_panel->set_style(stamp);
   badge_panel->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  badge_ = label(badge_panel, "BadgeLabel", UIStyle::sans_bold_font(), 22, gfx::Color{1, 1, 1, 1});
-  title_ = label(header, "TitleLabel", UIStyle::brush_title_font(), 34, UIStyle::COLOR_INK);
+  badge_ =
+      KitText::add(badge_panel, TextRole::Tag, "", "BadgeLabel")->sized(22)->tinted(gfx::Color{1, 1, 1, 1});
+  title_ = KitText::add(header, TextRole::Title, "", "TitleLabel")->sized(34);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_->set_autowrap(true);
-  description_ = label(left, "DescriptionLabel", UIStyle::serif_regular_font(), UIStyle::FONT_BODY,
-                       UIStyle::COLOR_MUD_WALL);
+  description_ = KitText::add(left, TextRole::Body, "", "DescriptionLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   description_->set_autowrap(true);
   checklist_ = left->make_child<gfx::VBoxContainer>("Checklist");
   checklist_->set_separation(4);
@@ -62,11 +56,8 @@ ObjectiveBanner::ObjectiveBanner() : gfx::PanelContainer("ObjectiveBanner") {
   side_->hide();
   cta_ = right->make_child<gfx::Button>("", "ObjectiveCtaButton");
   cta_->set_theme_type_variation("PrimaryButton");
-  cta_->set_style(gfx::ButtonState::Normal, UIStyle::button_style("primary"));
-  cta_->set_style(gfx::ButtonState::Hover, UIStyle::button_style("primary"));
-  cta_->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
+  ButtonLook::kind("primary").apply(cta_);
   cta_->set_font(UIStyle::sans_bold_font(), 26);
-  cta_->set_focus_mode(gfx::FocusMode::None);
   cta_->hide();
   cta_->pressed.connect(this, [this] { on_cta(); });
   hide();
@@ -126,11 +117,12 @@ void ObjectiveBanner::set_checklist(const Value& entries) {
     const bool completed = R::flag(entry, "completed");
     const int64_t current = R::whole(entry, "current", completed ? 1 : 0);
     const int64_t target = std::max<int64_t>(1, R::whole(entry, "target", 1));
-    auto* n = label(row, "ChecklistName", UIStyle::serif_regular_font(), 24, UIStyle::COLOR_INK);
+    auto* n = KitText::add(row, TextRole::Body, "", "ChecklistName")->sized(24);
     n->set_text("  " + name);
     n->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    auto* p = label(row, "ChecklistProgress", UIStyle::sans_bold_font(), 24,
-                    completed || current >= target ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_INK);
+    auto* p = KitText::add(row, TextRole::Tag, "", "ChecklistProgress")
+                  ->sized(24)
+                  ->tinted(completed || current >= target ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_INK);
     p->set_text(fmt("%d/%d", current, target));
   }
   checklist_->set_visible(checklist_->get_child_count() > 0);

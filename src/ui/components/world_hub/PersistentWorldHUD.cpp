@@ -6,6 +6,10 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -24,40 +28,28 @@ std::string shown(const Value& data, std::string_view key, const std::string& de
   return compact_json(*v);
 }
 
+// The HUD's buttons: a faint dark pill (a tab's top corners round), its gold line brighter when touched.
 gfx::StyleBoxFlat hud_button_box(bool strong, bool tab) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.05f, 0.04f, 0.03f, tab ? 0.34f : 0.18f};
-  box.border_color = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.78f : 0.36f);
-  box.set_border_width_all(strong ? 2 : 1);
-  if (tab) {
-    box.corner_radius = {26, 26, 8, 8};
-  } else {
-    box.set_corner_radius_all(64);
-  }
-  box.set_content_margin_all(0);
+  gfx::StyleBoxFlat box =
+      PaperPanel::board({.fill = Color{0.05f, 0.04f, 0.03f, tab ? 0.34f : 0.18f},
+                         .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.78f : 0.36f),
+                         .border_width = strong ? 2.f : 1.f,
+                         .radius = 64,
+                         .margin = 0});
+  if (tab) box.corner_radius = {26, 26, 8, 8};
   return box;
 }
 
 void style_hud_button(gfx::Button* b, bool tab) {
-  b->set_style(gfx::ButtonState::Normal, hud_button_box(false, tab));
-  b->set_style(gfx::ButtonState::Hover, hud_button_box(true, tab));
-  b->set_style(gfx::ButtonState::Pressed, hud_button_box(true, tab));
-  b->set_style(gfx::ButtonState::Disabled, hud_button_box(false, tab));
-  b->set_focus_mode(gfx::FocusMode::None);
-}
-
-gfx::Label* text_label(gfx::Control* parent, const char* node, gfx::FontRole font, int size, Color color) {
-  auto* l = parent->make_child<gfx::Label>("", node);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_outline(3, UIStyle::COLOR_INK.with_alpha(0.85f));
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
+  ButtonLook::uniform(hud_button_box(false, tab))
+      .hover(hud_button_box(true, tab))
+      .pressed(hud_button_box(true, tab))
+      .apply(b);
 }
 
 }  // namespace
 
-PersistentWorldHUD::PersistentWorldHUD(std::string name) : gfx::PanelContainer(std::move(name)) {
+PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(name)) {
   gfx::StyleBoxFlat panel;
   panel.bg_color = Color{0.07f, 0.05f, 0.035f, 0.72f};
   panel.border_color = UIStyle::COLOR_STORY_BORDER.with_alpha(0.8f);
@@ -93,17 +85,27 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : gfx::PanelContainer(s
   who->set_separation(2);
   who->set_alignment(gfx::BoxAlignment::Center);
   who->set_mouse_filter(gfx::MouseFilter::Ignore);
-  name_ = text_label(who, "OperatorNameLabel", UIStyle::kaiti_title_font(), 36, UIStyle::COLOR_STORY_GOLD);
-  hint_ = text_label(who, "OperatorHintLabel", UIStyle::serif_regular_font(), 20, UIStyle::COLOR_STORY_MUTED);
+  name_ = KitText::add(who, TextRole::Heading, "", "OperatorNameLabel")
+              ->tinted(UIStyle::COLOR_STORY_GOLD)
+              ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
+  hint_ = KitText::add(who, TextRole::Body, "", "OperatorHintLabel")
+              ->sized(20)
+              ->tinted(UIStyle::COLOR_STORY_MUTED)
+              ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
 
   auto* when = header->make_child<gfx::VBoxContainer>("DateColumn");
   when->set_separation(4);
   when->set_alignment(gfx::BoxAlignment::Center);
   when->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   when->set_mouse_filter(gfx::MouseFilter::Ignore);
-  date_ = text_label(when, "DateLabel", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_TEXT);
+  date_ = KitText::add(when, TextRole::Tag, "", "DateLabel")
+              ->tinted(UIStyle::COLOR_STORY_TEXT)
+              ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
   date_->set_autowrap(true);
-  remaining_ = text_label(when, "RemainingLabel", UIStyle::sans_bold_font(), 24, UIStyle::COLOR_STORY_TEXT);
+  remaining_ = KitText::add(when, TextRole::Tag, "", "RemainingLabel")
+                   ->sized(24)
+                   ->tinted(UIStyle::COLOR_STORY_TEXT)
+                   ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
   auto* weather_row = when->make_child<gfx::HBoxContainer>("WeatherRow");
   weather_row->set_separation(8);
   weather_row->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -111,8 +113,10 @@ PersistentWorldHUD::PersistentWorldHUD(std::string name) : gfx::PanelContainer(s
   weather_icon_ = weather_row->make_child<HubIcon>("WeatherIcon", "天");
   weather_icon_->set_custom_minimum_size({40, 40});
   weather_icon_->set_disc_color(UIStyle::COLOR_STATUS_WARNING);
-  weather_ = text_label(weather_row, "WeatherLabel", UIStyle::serif_bold_font(), UIStyle::FONT_BODY,
-                        UIStyle::COLOR_GRAIN_GOLD);
+  weather_ = KitText::add(weather_row, TextRole::Heading, "", "WeatherLabel")
+                 ->sized(UIStyle::FONT_BODY)
+                 ->tinted(UIStyle::COLOR_GRAIN_GOLD)
+                 ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
 
   chronicle_ = header->make_child<gfx::Button>("", "ChronicleButton");
   chronicle_->set_custom_minimum_size({128, 128});
@@ -160,7 +164,10 @@ gfx::Label* PersistentWorldHUD::figure(gfx::HBoxContainer* row, const char* icon
   pic->set_custom_minimum_size({44, 44});
   pic->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   pic->set_picture(icon, glyph);
-  auto* label = text_label(slot, label_node, UIStyle::sans_bold_font(), 24, UIStyle::COLOR_STORY_TEXT);
+  auto* label = KitText::add(slot, TextRole::Tag, "", label_node)
+                    ->sized(24)
+                    ->tinted(UIStyle::COLOR_STORY_TEXT)
+                    ->outlined(3, UIStyle::COLOR_INK.with_alpha(0.85f));
   label->set_line_spacing(-4);
   return label;
 }
@@ -175,27 +182,9 @@ void PersistentWorldHUD::make_pressable(gfx::Label* label, Signal<>& request) {
   label->mouse_exited.connect(this, [label] { label->set_modulate({1, 1, 1, 1}); });
 }
 
-void PersistentWorldHUD::setup(const Value& data) {
-  if (!is_node_ready()) {
-    pending_ = data.is_object() ? data : Value::object();
-    has_pending_ = true;
-    return;
-  }
-  apply(data.is_object() ? data : Value::object());
-}
+void PersistentWorldHUD::_on_ready() { remaining_->hide(); }
 
-void PersistentWorldHUD::_ready() {
-  remaining_->hide();
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  } else {
-    apply(Value::object());
-  }
-}
-
-void PersistentWorldHUD::apply(const Value& data) {
+void PersistentWorldHUD::apply_view(const Value& data) {
   const std::string name = shown(data, "operator_name", DEFAULT_OPERATOR);
   name_->set_text(fmt("%s ⇄", name));
   operator_button_->set_tooltip_text(fmt("切换角色：%s", name));

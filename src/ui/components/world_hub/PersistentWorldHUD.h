@@ -25,6 +25,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/world_hub/HubIcon.h"
 
 namespace tv::gfx {
@@ -35,7 +36,7 @@ class HBoxContainer;
 
 namespace tv::ui {
 
-class PersistentWorldHUD : public gfx::PanelContainer {
+class PersistentWorldHUD : public KitWidget<gfx::PanelContainer> {
  public:
   static constexpr const char* DEFAULT_OPERATOR = "zu";
   static constexpr const char* DEFAULT_AVATAR = "assets/images/transparent/00_npc/000_ShenLin.png";
@@ -52,8 +53,6 @@ class PersistentWorldHUD : public gfx::PanelContainer {
 
   explicit PersistentWorldHUD(std::string name = "PersistentWorldHUD");
 
-  void setup(const Value& data);
-
   gfx::Button* chronicle_button() const { return chronicle_; }
   gfx::Button* operator_button() const { return operator_button_; }
   gfx::Control* chronicle_alert() const { return alert_; }
@@ -64,13 +63,14 @@ class PersistentWorldHUD : public gfx::PanelContainer {
   Signal<> water_ledger_requested;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
+  bool shows_defaults_at_ready() const override { return true; }
 
  private:
   gfx::Label* figure(gfx::HBoxContainer* row, const char* icon_node, const char* label_node, const char* icon,
                      const char* glyph);
   void make_pressable(gfx::Label* label, Signal<>& request);
-  void apply(const Value& data);
 
   gfx::Button* operator_button_ = nullptr;
   HubIcon* avatar_ = nullptr;
@@ -89,8 +89,6 @@ class PersistentWorldHUD : public gfx::PanelContainer {
   HubIcon* silver_icon_ = nullptr;
   gfx::Button* chronicle_ = nullptr;
   HubIcon* alert_ = nullptr;
-  Value pending_;
-  bool has_pending_ = false;
 };
 
 }  // namespace tv::ui

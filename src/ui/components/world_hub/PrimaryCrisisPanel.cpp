@@ -11,6 +11,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -40,7 +43,7 @@ bool PrimaryCrisisPanel::is_locked_action(const Value& action) {
   return get_string(action, "state") == "locked" || get_string(action, "type") == "disabled";
 }
 
-PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : gfx::PanelContainer(std::move(name)) {
+PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : KitWidget(std::move(name)) {
   gfx::StyleBox frame = UIStyle::texture_stylebox(CARD_TEXTURE, 44, 18);
   if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&frame)) {
     // The parchment stand-in, darkened a little so the scene reads behind it.
@@ -65,19 +68,12 @@ PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : gfx::PanelContainer(s
   texts->set_separation(2);
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto label = [texts](const char* node, gfx::FontRole font, int size, Color color) {
-    auto* l = texts->make_child<gfx::Label>("", node);
-    l->set_font(font, size);
-    l->set_color(color);
-    l->set_mouse_filter(gfx::MouseFilter::Ignore);
-    return l;
-  };
-  eyebrow_ = label("EyebrowLabel", UIStyle::sans_bold_font(), 20, UIStyle::COLOR_FAMINE_RED);
-  title_ = label("TitleLabel", UIStyle::brush_title_font(), 34, UIStyle::COLOR_INK);
+  eyebrow_ = KitText::add(texts, TextRole::Tag, "", "EyebrowLabel")->tinted(UIStyle::COLOR_FAMINE_RED);
+  eyebrow_->set_font_size(20);  // the card's own size: the font scaling lifts it to the readable floor
+  title_ = KitText::add(texts, TextRole::Title, "", "TitleLabel")->sized(34);
   title_->set_clip_text(true);
   title_->set_ellipsis(true);
-  body_ =
-      label("BodyLabel", UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL);
+  body_ = KitText::add(texts, TextRole::Caption, "", "BodyLabel");
   body_->set_autowrap(true);
   body_->set_max_lines(2);
   body_->set_ellipsis(true);
@@ -122,25 +118,9 @@ PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : gfx::PanelContainer(s
   overlay_reason_->hide();
 }
 
-void PrimaryCrisisPanel::_ready() {
-  icon_->set_picture(DEFAULT_ICON, "急");
-  if (has_pending_) {
-    has_pending_ = false;
-    apply(pending_);
-    pending_ = Value();
-  }
-}
+void PrimaryCrisisPanel::_on_ready() { icon_->set_picture(DEFAULT_ICON, "急"); }
 
-void PrimaryCrisisPanel::setup(const Value& data) {
-  if (!is_node_ready()) {
-    pending_ = data.is_object() ? data : Value::object();
-    has_pending_ = true;
-    return;
-  }
-  apply(data.is_object() ? data : Value::object());
-}
-
-void PrimaryCrisisPanel::apply(const Value& data) {
+void PrimaryCrisisPanel::apply_view(const Value& data) {
   eyebrow_->set_text(get_string(data, "eyebrow", "当前任务"));
   title_->set_text(get_string(data, "title", "先处理眼前急务"));
   body_->set_text(get_string(data, "body", "这件事不能再拖。"));
@@ -182,10 +162,10 @@ void PrimaryCrisisPanel::apply_button_look() {
     box.texture = tex;
     box.texture_margin = {28, 14, 28, 14};
     box.set_content_margin_all(0);
-    button_->set_style(gfx::ButtonState::Normal, box);
-    button_->set_style(gfx::ButtonState::Hover, box);
-    button_->set_style(gfx::ButtonState::Pressed, tinted(box, {0.88f, 0.78f, 0.68f, 1}));
-    button_->set_style(gfx::ButtonState::Disabled, tinted(box, {0.48f, 0.42f, 0.38f, 0.82f}));
+    ButtonLook::of(box)
+        .pressed(tinted(box, {0.88f, 0.78f, 0.68f, 1}))
+        .disabled(tinted(box, {0.48f, 0.42f, 0.38f, 0.82f}))
+        .apply(button_);
   }
   overlay_title_->set_text(title);
   overlay_title_->set_anchors_preset(gfx::LayoutPreset::FullRect);

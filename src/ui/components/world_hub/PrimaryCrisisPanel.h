@@ -22,6 +22,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class Label;
@@ -32,7 +33,7 @@ namespace tv::ui {
 class ActionChoiceButton;
 class HubIcon;
 
-class PrimaryCrisisPanel : public gfx::PanelContainer {
+class PrimaryCrisisPanel : public KitWidget<gfx::PanelContainer> {
  public:
   static constexpr gfx::Vec2 CRISIS_BUTTON_MIN_SIZE{360, 66};
   static constexpr gfx::Vec2 CRISIS_BUTTON_LOCKED_SIZE{360, 88};
@@ -53,7 +54,6 @@ class PrimaryCrisisPanel : public gfx::PanelContainer {
 
   explicit PrimaryCrisisPanel(std::string name = "PrimaryCrisisPanel");
 
-  void setup(const Value& data);
   /// The button data the last setup handed to the button.
   const Value& button_data() const { return button_data_; }
   bool action_locked() const { return locked_; }
@@ -62,10 +62,10 @@ class PrimaryCrisisPanel : public gfx::PanelContainer {
   Signal<const Value&> action_requested;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
   void apply_button_look();
   void on_pressed(const Value& data);
 
@@ -79,8 +79,6 @@ class PrimaryCrisisPanel : public gfx::PanelContainer {
   gfx::Label* overlay_reason_ = nullptr;
   Value button_data_ = Value::object();
   bool locked_ = false;
-  Value pending_;
-  bool has_pending_ = false;
 };
 
 }  // namespace tv::ui

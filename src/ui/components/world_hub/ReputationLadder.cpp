@@ -13,7 +13,7 @@ namespace tv::ui {
 
 using R = ViewReads;
 
-ReputationLadder::ReputationLadder() : gfx::PanelContainer("ReputationLadder") {
+ReputationLadder::ReputationLadder() : KitWidget("ReputationLadder") {
   set_style(gfx::StyleBoxEmpty{});
   auto* column = make_child<gfx::VBoxContainer>("VBox");
   column->set_separation(10);
@@ -25,23 +25,7 @@ ReputationLadder::ReputationLadder() : gfx::PanelContainer("ReputationLadder") {
   stages_->set_separation(8);
 }
 
-void ReputationLadder::_ready() {
-  if (pending_.empty()) return;
-  const Value held = pending_;
-  pending_ = Value::object();
-  apply(held);
-}
-
-void ReputationLadder::setup(const Value& data) {
-  const Value d = data.is_object() ? data : Value::object();
-  if (!is_node_ready()) {
-    pending_ = d;
-    return;
-  }
-  apply(d);
-}
-
-void ReputationLadder::apply(const Value& data) {
+void ReputationLadder::apply_view(const Value& data) {
   current_->set_text(R::text(data, "current_text", fmt("%d/3000", R::whole(data, "current", 0))));
   for (Node* child : stages_->get_children()) {
     std::shared_ptr<Node> held = stages_->remove_child(child);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/PanelContainer.h"
+#include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
 class HBoxContainer;
@@ -18,18 +19,14 @@ class Label;
 
 namespace tv::ui {
 
-class ReputationLadder : public gfx::PanelContainer {
+class ReputationLadder : public KitWidget<gfx::PanelContainer> {
  public:
   ReputationLadder();
-  void setup(const Value& data);
 
  protected:
-  void _ready() override;
+  void apply_view(const Value& data) override;
 
  private:
-  void apply(const Value& data);
-
-  Value pending_ = Value::object();
   gfx::Label* current_ = nullptr;
   gfx::HBoxContainer* stages_ = nullptr;
 };

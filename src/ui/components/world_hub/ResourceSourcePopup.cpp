@@ -16,6 +16,8 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -116,12 +118,8 @@ Value ResourceSourcePopup::button_card(const Value& s) {
 // The popup
 // ============================================================================
 
-ResourceSourcePopup::ResourceSourcePopup() : gfx::Control("ResourceSourcePopup") {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = make_child<gfx::ColorRect>(gfx::Color{0.05f, 0.035f, 0.02f, 0.62f}, "Dim");
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
+ResourceSourcePopup::ResourceSourcePopup() : KitWidget("ResourceSourcePopup") {
+  dismissed.connect(this, [this] { closed.emit(); });
   auto* margin = make_child<gfx::MarginContainer>("CenterMargin");
   margin->set_full_rect();
   margin->set_margin(gfx::Side::Left, 56);
@@ -133,14 +131,8 @@ ResourceSourcePopup::ResourceSourcePopup() : gfx::Control("ResourceSourcePopup")
   panel->set_style(HomePopupStyle::dialog_panel(28));
   auto* column = panel->make_child<gfx::VBoxContainer>("DialogColumn");
   column->set_separation(16);
-  title_ = column->make_child<gfx::Label>("", "TitleLabel");
-  title_->set_font(UIStyle::brush_title_font(), 48);
-  title_->set_color(UIStyle::COLOR_INK);
-  title_->set_autowrap(true);
-  summary_ = column->make_child<gfx::Label>("", "SummaryLabel");
-  summary_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  summary_->set_color(UIStyle::COLOR_MUD_WALL);
-  summary_->set_autowrap(true);
+  title_ = KitText::add(column, TextRole::Title, "", "TitleLabel")->sized(48)->wrapping();
+  summary_ = KitText::add(column, TextRole::Caption, "", "SummaryLabel")->wrapping();
   auto* scroll = column->make_child<gfx::ScrollContainer>("SourceScroll");
   scroll->set_horizontal_enabled(false);
   scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -152,25 +144,17 @@ ResourceSourcePopup::ResourceSourcePopup() : gfx::Control("ResourceSourcePopup")
   close_ = column->add_child(std::move(close));
 }
 
-void ResourceSourcePopup::_ready() {
+void ResourceSourcePopup::_on_ready() {
   close_->setup(Value{{"id", "close_resource_sources"},
                       {"icon_text", "卷"},
                       {"title", "收起来源账"},
                       {"description", "回到当前材料需求"},
                       {"type", "secondary"}});
-  close_->action_selected.connect(this, [this](const Value&) { closed.emit(); });
-  if (has_pending_) {
-    has_pending_ = false;
-    render();
-  }
+  close_->action_selected.connect(this, [this](const Value&) { dismiss(); });
 }
 
-void ResourceSourcePopup::setup(const Value& material) {
+void ResourceSourcePopup::apply_view(const Value& material) {
   material_ = material.is_object() ? material : Value::object();
-  if (!is_node_ready()) {
-    has_pending_ = true;
-    return;
-  }
   render();
 }
 

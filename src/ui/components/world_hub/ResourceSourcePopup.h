@@ -2,7 +2,8 @@
 // ResourceSourcePopup: the source ledger of one material — how much is at
 // hand and how much is needed, and one row per known way of getting it, each
 // with its status and a button that only leads to where that work is done.
-// It grants nothing and dispatches nothing; its host frees it on `closed` and
+// It grants nothing and dispatches nothing; its host frees it on `closed` (the
+// close button or the back key) and
 // on `route_requested` (and then navigates).
 //
 // Invariants:
@@ -22,6 +23,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Label;
@@ -32,7 +35,7 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 
-class ResourceSourcePopup : public gfx::Control {
+class ResourceSourcePopup : public KitWidget<PopupShell> {
  public:
   static constexpr const char* SUMMARY_FORMAT =
       "手头 %d 份｜需要 %d 份。这里只指路，不会直接把物资写进仓里。";
@@ -52,7 +55,6 @@ class ResourceSourcePopup : public gfx::Control {
 
   ResourceSourcePopup();
 
-  void setup(const Value& material);
   int get_source_action_count() const { return int(buttons_.size()); }
   bool is_source_locked(const std::string& source_id) const;
   /// Presses the row's button as a tap on an enabled row would; nothing when locked.
@@ -62,7 +64,8 @@ class ResourceSourcePopup : public gfx::Control {
   Signal<const std::string&, const Value&> route_requested;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& material) override;
 
  private:
   void render();
@@ -71,7 +74,6 @@ class ResourceSourcePopup : public gfx::Control {
   void show_blocked_feedback(gfx::Control* row, ActionChoiceButton* button);
 
   Value material_ = Value::object();
-  bool has_pending_ = false;
   std::map<std::string, ActionChoiceButton*> buttons_;
   gfx::Label* title_ = nullptr;
   gfx::Label* summary_ = nullptr;

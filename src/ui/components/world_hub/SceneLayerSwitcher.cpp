@@ -11,6 +11,8 @@
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/components/world_hub/SceneLayerController.h"
 #include "ui/components/world_hub/SceneStandIn.h"
@@ -32,27 +34,26 @@ constexpr std::array<LayerButton, 3> BUTTONS{{
     {"world", "WorldButton", "世界", "assets/images/world_hub/interact/world_guide.png", "world"},
 }};
 
+// A layer's frame: only its gold line and glow, bright on the shown layer.
 gfx::StyleBoxFlat frame_box(bool strong) {
-  gfx::StyleBoxFlat box;
+  gfx::StyleBoxFlat box =
+      PaperPanel::board({.fill = {0, 0, 0, 0},
+                         .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.95f : 0.35f),
+                         .border_width = strong ? 5.f : 2.f,
+                         .radius = 18,
+                         .margin = 0,
+                         .shadow_size = strong ? 10.f : 3.f,
+                         .shadow = UIStyle::COLOR_SHADOW.with_alpha(strong ? 0.55f : 0.2f)});
   box.draw_center = false;
-  box.bg_color = {0, 0, 0, 0};
-  box.border_color = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.95f : 0.35f);
-  box.set_border_width_all(strong ? 5 : 2);
-  box.set_corner_radius_all(18);
-  box.shadow_color = UIStyle::COLOR_SHADOW.with_alpha(strong ? 0.55f : 0.2f);
-  box.shadow_size = strong ? 10 : 3;
-  box.set_content_margin_all(0);
   return box;
 }
 
 gfx::StyleBoxFlat button_box(bool strong) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = UIStyle::COLOR_FRAME_DARK.with_alpha(0.6f);
-  box.border_color = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.9f : 0.3f);
-  box.set_border_width_all(strong ? 3 : 1);
-  box.set_corner_radius_all(18);
-  box.set_content_margin_all(0);
-  return box;
+  return PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK.with_alpha(0.6f),
+                            .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.9f : 0.3f),
+                            .border_width = strong ? 3.f : 1.f,
+                            .radius = 18,
+                            .margin = 0});
 }
 
 }  // namespace
@@ -137,10 +138,11 @@ void SceneLayerSwitcher::restyle() {
     const Parts& p = parts_[i];
     if (p.button == nullptr) continue;
     const bool active = current_ == BUTTONS[i].layer;
-    p.button->set_style(gfx::ButtonState::Normal, button_box(active));
-    p.button->set_style(gfx::ButtonState::Hover, button_box(true));
-    p.button->set_style(gfx::ButtonState::Pressed, button_box(true));
-    p.button->set_style(gfx::ButtonState::Disabled, button_box(false));
+    ButtonLook::of(button_box(active))
+        .hover(button_box(true))
+        .pressed(button_box(true))
+        .disabled(button_box(false))
+        .apply(p.button);
     p.border->set_style(frame_box(active));
     p.title->set_font_size(active ? ACTIVE_TITLE_SIZE : IDLE_TITLE_SIZE);
   }

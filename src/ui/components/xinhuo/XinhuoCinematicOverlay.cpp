@@ -17,6 +17,8 @@
 #include "ui/animation/UIParticleLib.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -146,14 +148,13 @@ class PanelFrame : public gfx::Control {
   gfx::TextureRef texture_;
 };
 
+// The confirm button's board: deep teal in a cyan line, brighter under the finger.
 gfx::StyleBoxFlat confirm_box(float fill_alpha, float border_alpha) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = {0.0f, 0.16f, 0.2f, fill_alpha};
-  box.border_color = CYAN.with_alpha(border_alpha);
-  box.set_border_width_all(2);
-  box.set_corner_radius_all(10);
-  box.set_content_margin_all(10);
-  return box;
+  return PaperPanel::board({.fill = {0.0f, 0.16f, 0.2f, fill_alpha},
+                            .border = CYAN.with_alpha(border_alpha),
+                            .border_width = 2,
+                            .radius = 10,
+                            .margin = 10});
 }
 
 }  // namespace
@@ -249,9 +250,10 @@ void XinhuoCinematicOverlay::build() {
   confirm_->set_custom_minimum_size({260, 74});
   confirm_->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   confirm_->set_font(UIStyle::sans_bold_font(), 32);
-  confirm_->set_style(gfx::ButtonState::Normal, confirm_box(0.82f, 0.8f));
-  confirm_->set_style(gfx::ButtonState::Hover, confirm_box(0.9f, 1.0f));
-  confirm_->set_style(gfx::ButtonState::Pressed, confirm_box(1.0f, 1.0f));
+  ButtonLook::of(confirm_box(0.82f, 0.8f))
+      .hover(confirm_box(0.9f, 1.0f))
+      .pressed(confirm_box(1.0f, 1.0f))
+      .apply(confirm_);
   confirm_->set_focus_style(gfx::StyleBox{gfx::StyleBoxEmpty{}});
   confirm_->set_font_color(gfx::ButtonState::Normal, TEXT_CYAN);
   confirm_->set_font_color(gfx::ButtonState::Hover, {1, 1, 1, 1});

@@ -6,6 +6,9 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -23,24 +26,16 @@ gfx::Color tone_color(const std::string& tone) {
   return gfx::Color::hex(0x4E4232);
 }
 
+// The card's frame: a gold, thicker border when chosen; a pressed card's paper darkens.
 gfx::StyleBoxFlat card_frame(bool selected, bool pressed) {
   gfx::StyleBoxFlat box = selected
-                              ? UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD,
-                                                         UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f))
-                              : UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
+                              ? PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD,
+                                                      UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f), 0)
+                              : PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0);
   if (selected) box.set_border_width_all(6);
   if (pressed) box.bg_color = UIStyle::darkened(box.bg_color, 0.08f);
   box.set_corner_radius_all(18);
-  box.set_content_margin_all(0);
   return box;
-}
-
-gfx::Label* line(gfx::Control* parent, const char* name, int size, gfx::FontRole font) {
-  auto* l = parent->make_child<gfx::Label>("", name);
-  l->set_font(font, size);
-  l->set_h_align(gfx::HAlign::Center);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
 }
 
 }  // namespace
@@ -49,7 +44,6 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   set_custom_minimum_size({0, CARD_HEIGHT});
   set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   set_focus_mode(gfx::FocusMode::None);
-  set_drag_threshold(TAP_SLOP);
   set_long_press_time(HOLD_TIME);
   pressed.connect(this, [this] {
     if (!key_.empty()) card_selected.emit(key_);
@@ -62,7 +56,7 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   auto* column = margin->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(6);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  name_ = line(column, "Name", 30, UIStyle::sans_bold_font());
+  name_ = KitText::add(column, TextRole::Tag, "", "Name")->sized(30)->aligned(gfx::HAlign::Center);
   name_->set_max_lines(1);
   name_->set_ellipsis(true);
   name_->set_clip_text(true);
@@ -101,13 +95,13 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   cost_->set_color(UIStyle::COLOR_FAMINE_RED);
   cost_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
-  effect_ = line(column, "Effect", UIStyle::FONT_MIN_READABLE, UIStyle::serif_regular_font());
+  effect_ = KitText::add(column, TextRole::Body, "", "Effect")->aligned(gfx::HAlign::Center);
   effect_->set_color(UIStyle::COLOR_INK);
   effect_->set_autowrap(true);
   effect_->set_max_lines(2);
   effect_->set_ellipsis(true);
   effect_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
-  status_ = line(column, "Status", UIStyle::FONT_MIN_READABLE, UIStyle::sans_bold_font());
+  status_ = KitText::add(column, TextRole::Tag, "", "Status")->aligned(gfx::HAlign::Center);
   status_->set_autowrap(true);
   status_->set_max_lines(2);
   status_->set_ellipsis(true);
@@ -145,10 +139,7 @@ void XinhuoLibraryItemCard::apply_icon(const std::string& path, gfx::TextureRef 
 }
 
 void XinhuoLibraryItemCard::restyle(bool selected) {
-  set_style(gfx::ButtonState::Normal, card_frame(selected, false));
-  set_style(gfx::ButtonState::Hover, card_frame(selected, false));
-  set_style(gfx::ButtonState::Pressed, card_frame(selected, true));
-  set_style(gfx::ButtonState::Disabled, card_frame(selected, false));
+  ButtonLook::uniform(card_frame(selected, false)).pressed(card_frame(selected, true)).apply(this);
 }
 
 }  // namespace tv::ui

@@ -3,7 +3,7 @@
 // its icon (or the name's first character on a disc), a flame mark with the
 // cost, the effect line and the status line. It is a button: a quick tap
 // reports the card; a press held 380 ms or more, or one that moved over
-// 24 px (a drag of the grid), reports nothing.
+// the kit's drag threshold (a drag of the grid), reports nothing.
 //
 // Invariants: shows only the card dictionary XinhuoLibraryViewModel::card
 // builds; a locked card's icon is dimmed grey-brown; the selected card has
@@ -29,7 +29,6 @@ class GlyphDisc;
 
 class XinhuoLibraryItemCard : public gfx::Button {
  public:
-  static constexpr float TAP_SLOP = 24.f;
   static constexpr double HOLD_TIME = 0.38;
   static constexpr float CARD_HEIGHT = 404.f;
 

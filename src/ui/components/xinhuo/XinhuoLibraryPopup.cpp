@@ -16,6 +16,11 @@
 #include "engine/gfx/Tween.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/story/TypewriterLabel.h"
 #include "ui/components/xinhuo/XinhuoLibraryItemCard.h"
 #include "ui/tokens/UIStyle.h"
@@ -29,58 +34,26 @@ using VM = XinhuoLibraryViewModel;
 // Room above the cabinet for the router's floating back button.
 constexpr float TOP_CLEARANCE = 128.f;
 
-class Backdrop : public gfx::ColorRect {
- public:
-  explicit Backdrop(std::function<void()> on_press)
-      : gfx::ColorRect({0, 0, 0, XinhuoLibraryPopup::BACKDROP_ALPHA}, "Backdrop"),
-        on_press_(std::move(on_press)) {}
-
- protected:
-  void _gui_input(const gfx::InputEvent& e) override {
-    if (!e.is_pointer_press()) return;
-    accept_event();
-    on_press_();
-  }
-
- private:
-  std::function<void()> on_press_;
-};
-
 void style_button(gfx::Button* b, const std::string& kind, int font_size) {
   b->set_focus_mode(gfx::FocusMode::None);
   b->set_font(UIStyle::sans_bold_font(), font_size);
   gfx::StyleBoxFlat normal = UIStyle::button_style(kind);
   gfx::StyleBoxFlat pressed = normal;
   pressed.bg_color = UIStyle::darkened(normal.bg_color, 0.12f);
-  b->set_style(gfx::ButtonState::Normal, normal);
-  b->set_style(gfx::ButtonState::Hover, normal);
-  b->set_style(gfx::ButtonState::Pressed, pressed);
-  b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
-  const gfx::Color text = kind == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, text);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
+  ButtonLook::of(normal)
+      .pressed(pressed)
+      .disabled(UIStyle::button_style("disabled"))
+      .text(kind == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+      .disabled_text(UIStyle::COLOR_DISABLED)
+      .apply(b);
 }
 
 void style_tab(gfx::Button* b, bool active) {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(
-      UIStyle::COLOR_GRAIN_GOLD, active ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CARD_PAPER);
+  gfx::StyleBoxFlat box = PaperPanel::parchment(
+      UIStyle::COLOR_GRAIN_GOLD, active ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CARD_PAPER, 8);
   box.set_corner_radius_all(16);
-  box.set_content_margin_all(8);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled}) {
-    b->set_style(s, box);
-    b->set_font_color(s, active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_OLD_WOOD);
-  }
-}
-
-gfx::Label* bar_label(gfx::Control* parent, const char* name) {
-  auto* l = parent->make_child<gfx::Label>("", name);
-  l->set_font(UIStyle::sans_bold_font(), 30);
-  l->set_color(UIStyle::COLOR_CARD_PAPER);
-  l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
+  const gfx::Color ink = active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_OLD_WOOD;
+  ButtonLook::uniform(box).text(ink).disabled_text(ink).apply(b);
 }
 
 }  // namespace
@@ -89,9 +62,8 @@ gfx::Label* bar_label(gfx::Control* parent, const char* name) {
 // Construction
 // ============================================================================
 
-XinhuoLibraryPopup::XinhuoLibraryPopup() : gfx::Control(NODE_NAME) {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
+XinhuoLibraryPopup::XinhuoLibraryPopup() : KitWidget(NODE_NAME, {0, 0, 0, BACKDROP_ALPHA}, "Backdrop") {
+  set_dim_dismisses(true);
   set_z_index(40);
   build();
   hide();
@@ -100,9 +72,6 @@ XinhuoLibraryPopup::XinhuoLibraryPopup() : gfx::Control(NODE_NAME) {
 XinhuoLibraryPopup::~XinhuoLibraryPopup() { end_lifetime(); }
 
 void XinhuoLibraryPopup::build() {
-  auto* backdrop = add_child(std::make_unique<Backdrop>([this] { close_by_player(); }));
-  backdrop->set_full_rect();
-
   auto* frame = make_child<gfx::MarginContainer>("Frame");
   frame->set_full_rect();
   frame->set_margin(gfx::Side::Left, 24);
@@ -136,7 +105,7 @@ void XinhuoLibraryPopup::build() {
   close->set_custom_minimum_size({84, 84});
   close->set_tooltip_text("关闭火种库");
   style_button(close, "secondary", 44);
-  close->pressed.connect(this, [this] { close_by_player(); });
+  bind_close(close);
 
   auto* tabs = column->make_child<gfx::HBoxContainer>("Tabs");
   tabs->set_separation(16);
@@ -161,8 +130,14 @@ void XinhuoLibraryPopup::build() {
 
   auto* bar = column->make_child<gfx::HBoxContainer>("StatusBar");
   bar->set_separation(16);
-  points_ = bar_label(bar, "PointsLabel");
-  practice_ = bar_label(bar, "PracticeLabel");
+  points_ = KitText::add(bar, TextRole::Tag, "", "PointsLabel")
+                ->sized(30)
+                ->tinted(UIStyle::COLOR_CARD_PAPER)
+                ->expanding();
+  practice_ = KitText::add(bar, TextRole::Tag, "", "PracticeLabel")
+                  ->sized(30)
+                  ->tinted(UIStyle::COLOR_CARD_PAPER)
+                  ->expanding();
   practice_->set_h_align(gfx::HAlign::Right);
 
   relief_ = column->make_child<gfx::Button>("", "ReliefButton");
@@ -211,7 +186,7 @@ void XinhuoLibraryPopup::build() {
   }
   style_button(cancel, "secondary", UIStyle::FONT_BUTTON);
   style_button(action_, "primary", UIStyle::FONT_BUTTON);
-  cancel->pressed.connect(this, [this] { close_by_player(); });
+  bind_close(cancel);
   action_->pressed.connect(this, [this] { on_action_pressed(); });
   render_tabs();
   render_detail();
@@ -221,20 +196,7 @@ void XinhuoLibraryPopup::build() {
 // The overview in
 // ============================================================================
 
-void XinhuoLibraryPopup::_enter_tree() {
-  if (!has_pending_) return;
-  has_pending_ = false;
-  apply(std::exchange(pending_, Value()), true);
-}
-
-void XinhuoLibraryPopup::setup(const Value& overview) {
-  if (!is_inside_tree()) {
-    pending_ = overview;
-    has_pending_ = true;
-    return;
-  }
-  apply(overview, true);
-}
+void XinhuoLibraryPopup::apply_view(const Value& overview) { apply(overview, true); }
 
 void XinhuoLibraryPopup::prepare(const Value& overview) { apply(overview, false); }
 
@@ -382,11 +344,11 @@ void XinhuoLibraryPopup::select_entry(const std::string& key) {
   render_detail();
 }
 
-void XinhuoLibraryPopup::close_by_player() {
+void XinhuoLibraryPopup::dismiss() {
   if (!is_visible()) return;
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_semantic("dismiss");
   hide_library();
-  dismissed.emit();
+  PopupShell::dismiss();
 }
 
 void XinhuoLibraryPopup::on_action_pressed() {

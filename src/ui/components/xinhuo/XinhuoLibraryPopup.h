@@ -10,14 +10,14 @@
 //    and dispatches nothing: the action button reports the entry's command
 //    (`claim_requested` for a free source, `redeem_requested` otherwise) and
 //    the host sends it, then calls setup with a fresh overview.
-//  - A setup before it is in the tree is kept and applied on entering.
+//  - A setup before it is ready is kept and applied once it is.
 //  - After a rebuild the selection stays on the same entry while it exists,
 //    else moves to the first available entry, else the first.
 //  - Cards are reused while the entry keys are the same, so the grid keeps
 //    its scroll; otherwise every card is built again.
 //  - `ad_entry_exposed` is reported each time the relief button comes into
 //    view enabled; a press disables it until the next setup or feedback.
-//  - Closing (close button, cancel button, backdrop) hides it and reports
+//  - Closing (close button, cancel button, backdrop, back key) hides it and reports
 //    `dismissed`; hide_library hides it without a report.
 //  - Pictures we do not have are drawn: the title in brush script, the
 //    buttons as stamps with the words their images carry, an icon as the
@@ -34,6 +34,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -47,7 +49,7 @@ namespace tv::ui {
 class TypewriterLabel;
 class XinhuoLibraryItemCard;
 
-class XinhuoLibraryPopup : public gfx::Control {
+class XinhuoLibraryPopup : public KitWidget<PopupShell> {
  public:
   static constexpr const char* NODE_NAME = "XinhuoLibraryPopup";
   static constexpr double CHARS_PER_SECOND = 30.0;
@@ -56,8 +58,6 @@ class XinhuoLibraryPopup : public gfx::Control {
   XinhuoLibraryPopup();
   ~XinhuoLibraryPopup() override;
 
-  /// Keeps a copy of the overview, rebuilds the entries, asks for their icons and shows them.
-  void setup(const Value& overview);
   /// The same without showing anything yet.
   void prepare(const Value& overview);
   /// setup, then shows the popup fading in and types the system line.
@@ -81,10 +81,12 @@ class XinhuoLibraryPopup : public gfx::Control {
   Signal<const Value&> claim_requested;
   Signal<> rewarded_relief_requested;
   Signal<const std::string&> ad_entry_exposed;
-  Signal<> dismissed;
+  /// The player's way out (the backdrop, the cross, cancel, the back key): hides, then emits dismissed.
+  void dismiss() override;
 
  protected:
-  void _enter_tree() override;
+  /// Keeps a copy of the overview, rebuilds the entries, asks for their icons and shows them.
+  void apply_view(const Value& overview) override;
 
  private:
   void build();
@@ -97,7 +99,6 @@ class XinhuoLibraryPopup : public gfx::Control {
   void render_detail();
   void render_relief();
   void update_exposure();
-  void close_by_player();
   void on_action_pressed();
   void on_relief_pressed();
 
@@ -105,8 +106,6 @@ class XinhuoLibraryPopup : public gfx::Control {
   Value entries_ = Value::array();
   std::string active_tab_ = "tech";
   std::string selected_key_;
-  Value pending_;
-  bool has_pending_ = false;
   bool relief_exposed_ = false;
   std::set<std::string> icons_waiting_;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/quest/Chapter1QuestSystem.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -26,10 +27,12 @@ constexpr const char* EVENT_OPTION_TITLE = "落笔处置";
 constexpr const char* EVENT_OPTION_DESC = "按眼下情势处置。";
 constexpr const char* EVENT_OPTION_COST = "此事会写进沈家账页";
 
+// A cost with a `person` is a format their catalogue name fills.
 struct OptionCost {
   const char* event;
   const char* option;
   const char* cost;
+  const char* person = nullptr;
 };
 constexpr OptionCost OPTION_COSTS[] = {
     {"refugee_arrival", "relief", "耗一锅口粮"},
@@ -45,7 +48,7 @@ constexpr OptionCost OPTION_COSTS[] = {
     {"official_audit", "bribe_clerk", "银钱160文"},
     {"official_audit", "show_books", "需账房开账"},
     {"official_audit", "offer_grain", "交一份官粮"},
-    {"family_conflict", "comfort_family", "vuz关系稳住院里"},
+    {"family_conflict", "comfort_family", "%s关系稳住院里", "vuz"},
     {"family_conflict", "share_food", "耗一碗热糊"},
     {"family_conflict", "strict_rules", "省粮，伤家人心"},
     {"public_unrest", "share_food", "耗一锅稠粥"},
@@ -105,7 +108,9 @@ void lock_card(Value& card, const std::string& reason) {
 
 std::string option_cost(const std::string& event, const std::string& option) {
   for (const OptionCost& oc : OPTION_COSTS) {
-    if (event == oc.event && option == oc.option) return oc.cost;
+    if (event != oc.event || option != oc.option) continue;
+    return oc.person != nullptr ? fmt(oc.cost, PlayerFacingNames::person_name(oc.person))
+                                : std::string(oc.cost);
   }
   return EVENT_OPTION_COST;
 }

@@ -270,13 +270,13 @@ Value CalendarSystem::_section(const Value& state) const {
 // ============================================================================
 
 Verdict CalendarSystem::check_period_policy(const Value&, const Value& command) const {
-  if (lookup_policy(get_string(command, "category"), get_string(command, "policy_id")).empty())
+  if (lookup_policy(member_text(command, "category"), get_string(command, "policy_id")).empty())
     return refusal(PERIOD_UNKNOWN_TITLE, PERIOD_UNKNOWN_BODY, words({PERIOD_UNKNOWN_EMPHASIS}));
   return {};
 }
 
 Verdict CalendarSystem::check_ten_day_policy(const Value&, const Value& command) const {
-  if (lookup_policy(get_string(command, "category"), get_string(command, "policy_id")).empty())
+  if (lookup_policy(member_text(command, "category"), get_string(command, "policy_id")).empty())
     return refusal(TEN_DAY_UNKNOWN_TITLE, TEN_DAY_UNKNOWN_BODY, words({TEN_DAY_UNKNOWN_EMPHASIS}));
   return {};
 }
@@ -304,7 +304,7 @@ Value CalendarSystem::preview_resolve_interruption(const Value&, const Value&, c
 }
 
 Value CalendarSystem::build_period_policy(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
+  const Value found = lookup_policy(member_text(command, "category"), get_string(command, "policy_id"));
   // Stored as the option found: an alias id or a stray category never
   // reaches the policies the settlement acts on.
   const std::string category = get_string(found, "category");
@@ -318,7 +318,7 @@ Value CalendarSystem::build_period_policy(const Value& state, const Value& comma
 }
 
 Value CalendarSystem::build_ten_day_policy(const Value& state, const Value& command, Value& /*rolls*/) const {
-  const Value found = lookup_policy(get_string(command, "category"), get_string(command, "policy_id"));
+  const Value found = lookup_policy(member_text(command, "category"), get_string(command, "policy_id"));
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   Value change = Value{{"ten_day_policy", get_string(found, "id")},
                        {"ten_day_category", get_string(found, "category")},

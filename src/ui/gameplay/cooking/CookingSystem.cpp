@@ -92,9 +92,11 @@ constexpr const char* EMPTY_COMPLETE_BODY = "当前没有可以出锅的菜。";
 constexpr const char* MISMATCH_COMPLETE_BODY = "这次出锅不属于当前这一锅。";
 constexpr const char* NOT_HEATED_TITLE = "火候未到";
 constexpr const char* NOT_HEATED_BODY = "先完成备料和看火。";
+constexpr const char* BAD_BATCH_TITLE = "份数不对";
+constexpr const char* BAD_BATCH_BODY = "一锅按整份来做，只能做%d到%d份。";
 constexpr const char* COMPLETE_TITLE = "%s出锅";
 constexpr const char* COMPLETE_BODY = "%d批%s已经盛好，火候评为%s。";
-constexpr const char* FAMILY_BONUS_EMPHASIS = "vuz关系 +1";
+constexpr const char* FAMILY_BONUS_EMPHASIS = "%s关系 +1";  // the wife
 
 constexpr const char* CANCEL_PREVIEW_TITLE = "离开灶台";
 constexpr const char* CANCEL_PREVIEW_BODY = "点火前返料，点火后会按普通品质收尾。";
@@ -213,8 +215,9 @@ const Value& active_session_of(const Value& cooking) { return dict_ref(cooking, 
 bool session_active(const Value& cooking) { return !active_session_of(cooking).empty(); }
 
 // The command's recipe, else the one open on the stove page.
+// A number in the id's place names no recipe, rather than the selected one.
 std::string begin_recipe_id(const Value& cooking, const Value& command) {
-  const std::string id = get_string(command, "recipe_id");
+  const std::string id = member_text(command, "recipe_id");
   return id.empty() ? get_string(cooking, "selected_recipe_id") : id;
 }
 
@@ -515,7 +518,7 @@ std::string CookingSystem::effect_text(const Value& recipe) {
     const char* text;
   };
   static const Part numbered[] = {{"energy", "体力 +%d"},
-                                  {"qingyi_relation", "vuz关系 +%d"},
+                                  {"qingyi_relation", "关系 +%d"},
                                   {"child_satiety", "丫丫额外饱腹 +%d"},
                                   {"injury_recovery", "伤势恢复 +%d"},
                                   {"next_day_energy", "次日体力 +%d"},
@@ -525,7 +528,12 @@ std::string CookingSystem::effect_text(const Value& recipe) {
                                   {"cold_resistance_days", "抗寒 %d 天"}};
   std::vector<std::string> parts;
   for (const Part& p : numbered) {
-    if (const Value* v = find(effect, p.key)) parts.push_back(fmt(p.text, as_int(*v, 0)));
+    const Value* v = find(effect, p.key);
+    if (v == nullptr) continue;
+    // The relation is the wife's: her name goes before it.
+    const std::string who =
+        std::string(p.key) == "qingyi_relation" ? PlayerFacingNames::person_name(FAMILY_BONUS_NPC) : "";
+    parts.push_back(who + fmt(p.text, as_int(*v, 0)));
   }
   if (get_bool(effect, "family_satiety_stable")) parts.push_back("稳定家人饱腹");
   if (get_bool(effect, "spoilage_forecast")) parts.push_back("显示当日腐败预估");
@@ -549,6 +557,8 @@ Verdict CookingSystem::begin_verdict(const Value& state, const Value& cooking, c
   const std::string recipe_id = begin_recipe_id(cooking, command);
   const Value* r = recipe(recipe_id);
   if (r == nullptr) return quiet_refusal(UNKNOWN_RECIPE_TITLE, UNKNOWN_RECIPE_BODY);
+  if (bad_count(command, "batch", BATCH_MIN, BATCH_MAX))
+    return quiet_refusal(BAD_BATCH_TITLE, fmt(BAD_BATCH_BODY, BATCH_MIN, BATCH_MAX));
   if (const int64_t cooldown = cooldown_days(*r); cooldown > 0) {
     const int64_t wait = cooldown - (today_of(state) - get_int(cooking, "last_feast_day", NO_FEAST_DAY));
     if (wait > 0) return quiet_refusal(FEAST_TITLE, fmt(FEAST_BODY, wait));
@@ -811,7 +821,8 @@ Value CookingSystem::serve(const Value& state, const Value& cooking, bool forced
   if (tier == TIER_PERFECT && get_int(cooking, "daily_family_bonus_day", 0) != today) {
     change["daily_family_bonus_day"] = today;
     effects["npc_change"] = Value{{FAMILY_BONUS_NPC, 1}};
-    result["emphasis"].push_back(FAMILY_BONUS_EMPHASIS);
+    result["emphasis"].push_back(
+        fmt(FAMILY_BONUS_EMPHASIS, PlayerFacingNames::person_name(FAMILY_BONUS_NPC)));
   }
   effects["cooking_change"] = std::move(change);
   effects["narration"] = narration_of(result);

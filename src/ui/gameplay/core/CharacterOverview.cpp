@@ -1,5 +1,7 @@
 #include "ui/gameplay/core/CharacterOverview.h"
 
+#include "ui/gameplay/core/PlayerFacingNames.h"
+
 namespace tv {
 
 namespace {
@@ -7,7 +9,7 @@ namespace {
 constexpr const char* RES = "res://assets/images/transparent/";
 
 constexpr const char* PLAYER_ID = "shen_ling";
-constexpr const char* PLAYER_NAME = "zu";
+constexpr const char* PLAYER = "zu";
 constexpr const char* PLAYER_TITLE = "辟荒求存之人 | 归隐凡仙";
 constexpr const char* PLAYER_PORTRAIT = "00_npc/3d/ShenLin_Half.png";
 constexpr const char* PLAYER_SEAL = "04_prestige/054_seal_6.png";
@@ -21,8 +23,10 @@ constexpr const char* CHILD = "doz";
 constexpr int64_t WIFE_AFFECTION_DEFAULT = 5;
 constexpr int64_t CHILD_AFFECTION_DEFAULT = -10;
 
+// `person` is the character's id: the key of its affection, and the id its
+// catalogue name is looked up by (the village's people are their own names).
 struct Relation {
-  const char* name;
+  const char* person;
   const char* relation;
   int64_t affection_default;
   const char* avatar;
@@ -58,17 +62,17 @@ constexpr Shortcut SHORTCUTS[] = {
 
 std::string res_path(const char* relative) { return std::string(RES) + relative; }
 
-int64_t affection(const Value& affections, const char* name, int64_t def) {
-  return get_int(affections, name, def);
+int64_t affection(const Value& affections, const char* person, int64_t def) {
+  return get_int(affections, person, def);
 }
 
 // The child's card also carries her hunger (`hunger` >= 0), before the avatar.
 Value household_member(const char* id, const Relation& r, const Value& affections,
                        const Value& hunger = nullptr) {
   Value member = Value{{"id", id},
-                       {"name", r.name},
+                       {"name", PlayerFacingNames::person_name(r.person)},
                        {"relation", r.relation},
-                       {"affection", affection(affections, r.name, r.affection_default)}};
+                       {"affection", affection(affections, r.person, r.affection_default)}};
   if (!hunger.is_null()) member["hunger"] = hunger;
   member["avatar"] = res_path(r.avatar);
   return member;
@@ -87,13 +91,14 @@ Value CharacterOverview::relationships(const Value& affections, int64_t child_hu
   for (const Relation& r : RELATIONS) {
     // Key by key with room for all: a braced list grows as it is built.
     Value entry = Value::object();
-    reserve_members(entry, 6);
-    entry["name"] = r.name;
+    reserve_members(entry, 7);
+    entry["id"] = r.person;
+    entry["name"] = PlayerFacingNames::person_name(r.person);
     entry["relation"] = r.relation;
-    entry["affection"] = affection(affections, r.name, r.affection_default);
+    entry["affection"] = affection(affections, r.person, r.affection_default);
     entry["avatar"] = res_path(r.avatar);
     entry["desc"] = r.desc;
-    if (std::string(r.name) == CHILD) entry["hunger"] = child_hunger;
+    if (std::string(r.person) == CHILD) entry["hunger"] = child_hunger;
     list.push_back(std::move(entry));
   }
   return list;
@@ -106,7 +111,7 @@ Value CharacterOverview::build(const Value& snapshot, const Value& reputation_ov
   Value player = Value::object();
   reserve_members(player, 8);
   player["id"] = PLAYER_ID;
-  player["name"] = PLAYER_NAME;
+  player["name"] = PlayerFacingNames::person_name(PLAYER);
   player["identity_title"] = PLAYER_TITLE;
   player["portrait_path"] = res_path(PLAYER_PORTRAIT);
   player["seal_path"] = res_path(PLAYER_SEAL);

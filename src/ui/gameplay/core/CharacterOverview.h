@@ -5,7 +5,10 @@
 //
 // Pure: built from a snapshot (the state copy with the hub's keys) and the
 // reputation overview. Affections are read from `npc_affections`, keyed by the
-// character's id as the story and the saves write it ("vuz", "doz", "王老汉", ...).
+// character's id as the story and the saves write it ("vuz", "doz", "王老汉", ...);
+// every `name` is what a player reads, the id's name in the character catalogue
+// (the village's people are their own names), and each relationship keeps its
+// id beside it.
 
 #include <string>
 
@@ -21,7 +24,8 @@ class CharacterOverview {
 
   /// {player, household, manor, relationships, actions}.
   static Value build(const Value& snapshot, const Value& reputation_overview);
-  /// The five relationships in their fixed order; the child's carries `hunger`.
+  /// The five relationships in their fixed order, each {id, name, relation,
+  /// affection, avatar, desc}; the child's carries `hunger`.
   static Value relationships(const Value& affections, int64_t child_hunger);
   static std::string food_security_text(double grain_sheng, int64_t child_hunger);
 };

@@ -550,18 +550,25 @@ void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ct
     }
     // The retired family strain is never written through this key.
     const bool threat = section == "threat";
-    const Value* current = find(ctx.state, section);
-    Value next;
+    // Merged into the section where it stands: only the keys whose value
+    // changed are copied (a day close sends back whole sections, mostly as
+    // they were).
+    Value* current = find(ctx.state, section);
     if (value.is_object() && current != nullptr && current->is_object()) {
-      next = *current;
+      reserve_members(*current, current->size() + value.size());
       for (const auto& [key, inner] : value.items()) {
         if (threat && key == "family_strain") continue;
-        next[key] = inner;
+        Value* held = find(*current, key);
+        if (held == nullptr) {
+          add_member(*current, key, inner);
+        } else if (!identical_values(*held, inner)) {
+          *held = inner;
+        }
       }
-    } else {
-      next = value;
-      if (threat && next.is_object()) next.erase("family_strain");
+      continue;
     }
+    Value next = value;
+    if (threat && next.is_object()) next.erase("family_strain");
     ctx.state[section] = std::move(next);
   }
 }

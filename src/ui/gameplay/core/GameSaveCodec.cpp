@@ -7,11 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "ui/gameplay/calendar/ICalendarSystem.h"
 #include "ui/gameplay/core/Chapter1InitialState.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/pawn/IPawnSystem.h"
@@ -86,11 +88,118 @@ const std::vector<SaveUpgrade>& save_upgrades() {
       // The seal lives in the file, not in the state.
       {SaveVersion::RosterHoldsSquad, "the checksum seals the whole record",
        [](Value&, const GameModules*) {}},
+      {SaveVersion::SealedRecord, "the hired hands take ids of their own; stored texts name people",
+       [](Value& state, const GameModules*) { GameSaveCodec::move_member_ids(state); }},
   };
   return upgrades;
 }
 
 }  // namespace
+
+// --- People's ids ------------------------------------------------------------------
+
+namespace {
+
+// Sections that keep members by id, as keys or as values.
+constexpr const char* MEMBER_SECTIONS[] = {"roster", "squad", "farm", "explore", "manor"};
+// Ids that stood for people in player texts before the texts named them.
+constexpr const char* PERSON_IDS[] = {"vuz", "doz", "duz", "zu"};
+// The boy's old name, which the player now has.
+constexpr const char* BOYS_OLD_NAME = "阿祖";
+constexpr const char* BOYS_ID = "shi_tou";
+
+const std::string* moved_id(const std::string& id) {
+  for (const auto& [from, to] : GameSaveCodec::MOVED_MEMBER_IDS())
+    if (id == from) return &to;
+  return nullptr;
+}
+
+void move_ids_in(Value& v) {
+  if (v.is_string()) {
+    if (const std::string* to = moved_id(v.get_ref<const std::string&>())) v = *to;
+  } else if (v.is_array()) {
+    for (Value& e : v) move_ids_in(e);
+  } else if (v.is_object()) {
+    Value out = Value::object();
+    for (auto& [key, child] : v.items()) {
+      move_ids_in(child);
+      const std::string* to = moved_id(key);
+      out[to != nullptr ? *to : key] = std::move(child);
+    }
+    v = std::move(out);
+  }
+}
+
+bool id_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Each person id standing on its own in the text (no Latin letter, digit or
+// underscore beside it) becomes the person's name.
+std::string named_people(const std::string& text) {
+  std::string out = text;
+  for (const char* id : PERSON_IDS) {
+    const std::string token = id;
+    std::string name;
+    for (size_t at = out.find(token); at != std::string::npos; at = out.find(token, at)) {
+      const bool alone = (at == 0 || !id_char(out[at - 1])) &&
+                         (at + token.size() >= out.size() || !id_char(out[at + token.size()]));
+      if (!alone) {
+        at += token.size();
+        continue;
+      }
+      if (name.empty()) name = PlayerFacingNames::person_name(token);
+      out.replace(at, token.size(), name);
+      at += name.size();
+    }
+  }
+  return out;
+}
+
+void name_people_in(Value& v, const std::string& boys_name) {
+  if (v.is_string()) {
+    const std::string& text = v.get_ref<const std::string&>();
+    if (!contains_cjk(text)) return;
+    std::string renamed = text;
+    for (size_t at = renamed.find(BOYS_OLD_NAME); at != std::string::npos;
+         at = renamed.find(BOYS_OLD_NAME, at + boys_name.size()))
+      renamed.replace(at, std::string(BOYS_OLD_NAME).size(), boys_name);
+    renamed = named_people(renamed);
+    if (renamed != text) v = std::move(renamed);
+  } else if (v.is_array() || v.is_object()) {
+    for (Value& e : v) name_people_in(e, boys_name);
+  }
+}
+
+void move_ids_in_sections(Value& state) {
+  if (!state.is_object()) return;
+  for (const char* section : MEMBER_SECTIONS) {
+    if (Value* s = find(state, section); s != nullptr && s->is_object()) move_ids_in(*s);
+  }
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& GameSaveCodec::MOVED_MEMBER_IDS() {
+  static const std::vector<std::pair<std::string, std::string>> moved = {{"doz", "lao_dou"},
+                                                                         {"zu", "shi_tou"}};
+  return moved;
+}
+
+void GameSaveCodec::move_member_ids(Value& state) {
+  if (!state.is_object()) return;
+  if (Value* run = find(state, "run_state"); run != nullptr && run->is_object()) {
+    if (Value* saved = find(*run, "checkpoints"); saved != nullptr && saved->is_object()) {
+      for (Value& checkpoint : *saved) {
+        if (Value* copy = find(checkpoint, "state")) move_ids_in_sections(*copy);
+      }
+    }
+  }
+  move_ids_in_sections(state);
+  // Once over everything, checkpoints included: a name filled in is never
+  // taken for the boy's old one.
+  name_people_in(state, PlayerFacingNames::person_name(BOYS_ID));
+}
 
 void GameSaveCodec::upgrade_state(Value& state, int64_t from_version, const GameModules* modules) {
   for (const SaveUpgrade& step : save_upgrades()) {

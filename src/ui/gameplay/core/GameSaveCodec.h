@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -42,11 +43,12 @@ enum class SaveVersion : int64_t {
   SingleGrainLedger = 11,  // grain became one sheng count; squad members listed only by the squad
   RosterHoldsSquad = 12,   // the roster lists the squad's members itself
   SealedRecord = 13,       // the checksum seals the whole record, not the state alone
+  OwnMemberIds = 14,       // the hired hunter and the boy leave the household's ids; texts name people
 };
 
 class GameSaveCodec {
  public:
-  static constexpr int64_t SAVE_VERSION = static_cast<int64_t>(SaveVersion::SealedRecord);
+  static constexpr int64_t SAVE_VERSION = static_cast<int64_t>(SaveVersion::OwnMemberIds);
   static constexpr int64_t OLDEST_LOADABLE_VERSION = static_cast<int64_t>(SaveVersion::SingleGrainLedger);
   static constexpr int64_t MISSING_VERSION = -1;
 
@@ -102,6 +104,17 @@ class GameSaveCodec {
   /// Upgrades chained by version, from `from_version` up to SAVE_VERSION (the
   /// one place that knows what each version changed).
   static void upgrade_state(Value& state, int64_t from_version, const GameModules* modules);
+
+  /// Member ids a state written before SaveVersion::OwnMemberIds gave the
+  /// hired hands, and the ids they have now: the old ones are the household's
+  /// ("doz" the little sister, "zu" the player).
+  static const std::vector<std::pair<std::string, std::string>>& MOVED_MEMBER_IDS();
+  /// The upgrade to SaveVersion::OwnMemberIds, on a state and on each of its
+  /// checkpoints: the moved member ids wherever members are kept (roster,
+  /// squad, farm managers, the wasteland station, the raid's defenders), and
+  /// every stored text a player reads with the boy under his new name and the
+  /// people named by id ("vuz看着…") under their catalogue names.
+  static void move_member_ids(Value& state);
 
   /// Applies the action director's story fix ({} changes nothing).
   static void apply_action_director_migration(Value& state, const Value& fix);

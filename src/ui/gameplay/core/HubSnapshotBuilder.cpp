@@ -373,6 +373,40 @@ const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
 const Inputs IN_CHARACTER =
     sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
 const Inputs IN_FARM_PRESTIGE = {"prestige", "village_attitude"};
+const Inputs IN_XINHUO = sections({"xinhuo", "xinhuo_buffs", "inventory", "story_flags", "tech_tree",
+                                   "workshop", "farm", "unlocks", "energy"},
+                                  {&CLOCK});
+const Inputs IN_EXPLORE = sections({"explore", "energy", "grain_sheng", "inventory", "manor", "roster",
+                                    "squad", "weather", "xinhuo_buffs", "story_flags", "unlocks"},
+                                   {&CLOCK, &HOUSEHOLD});
+const Inputs IN_HUNTING = sections(
+    {"hunting", "inventory", "weather", "energy", "story_flags", "unlocks", "squad", "roster"}, {&CLOCK});
+const Inputs IN_VENTURE = sections(
+    {"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "threat", "unlocks"},
+    {&CLOCK});
+// The tech and workshop modules' own overviews (the source rows attached to
+// them read anything the gates read, and are checked apart). The workshop
+// reads one field of the economy, which nearly every change of goods
+// rewrites: that field is watched by value instead.
+const Inputs IN_TECH = sections({"tech_tree", "inventory", "manor", "prestige", "story_flags", "unlocks",
+                                 "village_attitude", "xinhuo_buffs"},
+                                {&CLOCK});
+const Inputs IN_WORKSHOP = sections({"workshop", "manor", "inventory", "inventory_reservations", "squad",
+                                     "trade", "roster", "energy", "labor", "labor_max", "resource_economy",
+                                     "story_flags", "tech_tree", "unlocks", "ventures", "xinhuo_buffs"},
+                                    {&CLOCK});
+struct Field {
+  const char* section;
+  const char* key;
+};
+constexpr Field WORKSHOP_WATCHED[] = {{"economy", "food_days"}};
+
+Value watched_values(const Value& state, const Field* fields, size_t count) {
+  Value out = Value::array();
+  for (size_t i = 0; i < count; ++i)
+    out.push_back(value_ref(dict_ref(state, fields[i].section), fields[i].key));
+  return out;
+}
 const Inputs IN_BUFFS = {"xinhuo_buffs"};
 
 // The full snapshot's added keys. The source rows ask the hub's previews
@@ -394,7 +428,7 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
       {"roster_overview", &IN_ROSTER},
       {"pawn_overview", &IN_PAWN},
       {"run_overview", &IN_RUN},
-      {"venture_overview", &ANY},
+      {"venture_overview", &IN_VENTURE},
       {"calendar_overview", &IN_MONTH},
       {"period_overview", &IN_MONTH},
       {"gameplay_evidence", &IN_EVIDENCE},
@@ -420,11 +454,11 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
       {"local_collection_overview", &ANY},
       {"manor_overview", &IN_MANOR},
       {"tech_overview", &ANY},
-      {"explore_overview", &ANY},
+      {"explore_overview", &IN_EXPLORE},
       {"storage_overview", &IN_STORAGE},
       {"cooking_overview", &IN_COOKING},
-      {"hunting_overview", &ANY},
-      {"xinhuo_overview", &ANY},
+      {"hunting_overview", &IN_HUNTING},
+      {"xinhuo_overview", &IN_XINHUO},
       {"xinhuo_buffs", &IN_BUFFS},
       {"clock_overview", &IN_CLOCK},
       {"character_overview", &IN_CHARACTER},
@@ -470,18 +504,18 @@ const std::unordered_map<std::string_view, const Inputs*>& screen_inputs(const s
   static const Inputs FARM_SECTION = {"farm"}, STORAGE_SECTION = {"storage"}, XINHUO_SECTION = {"xinhuo"},
                       MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"};
   static const std::unordered_map<std::string_view, const Inputs*> farm = {
-      {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM}, {"weather_overview", &IN_WEATHER},
-      {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &ANY},   {"prestige", &IN_FARM_PRESTIGE},
-      {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},    {"clock_overview", &IN_CLOCK},
-      {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},       {"ad_policy_overview", &NONE},
+      {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM},     {"weather_overview", &IN_WEATHER},
+      {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &IN_XINHUO}, {"prestige", &IN_FARM_PRESTIGE},
+      {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},        {"clock_overview", &IN_CLOCK},
+      {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},           {"ad_policy_overview", &NONE},
   };
   static const std::unordered_map<std::string_view, const Inputs*> storage = {
-      {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION}, {"market", &MARKET_SECTION},
-      {"storage_overview", &IN_STORAGE}, {"xinhuo_overview", &ANY},   {"item_icons", &NONE},
+      {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION},     {"market", &MARKET_SECTION},
+      {"storage_overview", &IN_STORAGE}, {"xinhuo_overview", &IN_XINHUO}, {"item_icons", &NONE},
   };
   static const std::unordered_map<std::string_view, const Inputs*> hunting = {
-      {"hunting", &HUNTING_SECTION}, {"hunting_overview", &ANY},    {"food_overview", &IN_FOOD},
-      {"economy", &IN_ECONOMY},      {"clock_overview", &IN_CLOCK}, {"calendar_overview", &IN_MONTH},
+      {"hunting", &HUNTING_SECTION}, {"hunting_overview", &IN_HUNTING}, {"food_overview", &IN_FOOD},
+      {"economy", &IN_ECONOMY},      {"clock_overview", &IN_CLOCK},     {"calendar_overview", &IN_MONTH},
   };
   static const std::unordered_map<std::string_view, const Inputs*> none;
   return screen == "farm" ? farm : screen == "storage" ? storage : screen == "hunting" ? hunting : none;
@@ -502,6 +536,20 @@ const Inputs& inputs_of(const std::string& model, std::string_view key) {
 }
 
 }  // namespace
+
+const Inputs* HubSnapshotBuilder::enriched_module_inputs(const std::string& key) {
+  if (key == "tech_overview") return &IN_TECH;
+  if (key == "workshop_overview") return &IN_WORKSHOP;
+  return nullptr;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> HubSnapshotBuilder::enriched_module_watched(
+    const std::string& key) {
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  if (key == "workshop_overview")
+    for (const Field& f : WORKSHOP_WATCHED) out.emplace_back(f.section, f.key);
+  return out;
+}
 
 const Inputs* HubSnapshotBuilder::declared_inputs(const std::string& model, const std::string& key) {
   const auto& table = model_inputs(model);
@@ -682,6 +730,26 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same, taken over only while `holds` also says the old value is
+  /// still what a build would give.
+  template <typename Holds, typename Build>
+  Value part_if(std::string_view key, const Inputs& inputs, Holds&& holds, Build&& build) {
+    const int id = name_id(key);
+    const Keyset& k = compiled(inputs);
+    read_by(id, &k);
+    if (Value* old = valid(id, k); old != nullptr && holds()) return take(id, old);
+    Value v = build();
+    built(id);
+    return v;
+  }
+
+  /// True when `key` would be taken over now.
+  bool valid_now(std::string_view key, const Inputs& inputs) const {
+    return valid(name_id(key), compiled(inputs)) != nullptr;
+  }
+  /// The last record's value of `key` as it is, valid or not (null: none).
+  const Value* old(std::string_view key) const { return old_part(name_id(key)); }
+
   /// A copy of a state section, taken over while the section is unwritten.
   template <typename Build>
   Value section(std::string_view key, Build&& build) {
@@ -769,7 +837,8 @@ class HubSnapshotBuilder::Reuse {
 };
 
 void HubSnapshotBuilder::Cache::drop_stale() {
-  auto drop = [this](Kept& kept) {
+  static const int source_rows = name_id("resource_source_overview");
+  auto drop = [this](Kept& kept, bool full_record) {
     if (kept.record == nullptr || kept.record.use_count() != 1) return;  // a caller still reads it
     for (size_t id = 0; id < kept.built.size(); ++id) {
       if (kept.built[id] == 0 || kept.parts[id] == nullptr) continue;
@@ -777,14 +846,31 @@ void HubSnapshotBuilder::Cache::drop_stale() {
       const bool stale = in != nullptr ? revisions.changed_since(*in, kept.built[id])
                                        : revisions.changed_since(static_cast<int>(id), kept.built[id]);
       if (!stale) continue;
+      // The rows the enriched overviews attached outlive the rest of the
+      // source rows, for the next full build to compare with.
+      if (full_record && static_cast<int>(id) == source_rows) keep_attached_rows(*kept.parts[id]);
       *kept.parts[id] = Value();
       kept.built[id] = 0;
     }
   };
-  drop(full);
-  drop(home);
-  for (auto& [name, kept] : screens) drop(kept);
+  drop(full, true);
+  drop(home, false);
+  for (auto& [name, kept] : screens) drop(kept, false);
   if (quest.built > 0 && revisions.changed_since(keyset(IN_QUEST), quest.built)) quest = Shared{};
+}
+
+void HubSnapshotBuilder::Cache::keep_attached_rows(Value& source_overview) {
+  attached_rows = Value::object();
+  attached_rows_kept = true;
+  Value* items = find(source_overview, "items");
+  if (items == nullptr || !items->is_object()) return;
+  for (const Enriched* e : {&tech, &workshop}) {
+    for (std::string_view id : e->looked_up) {
+      Value* item = find(*items, id);
+      if (item == nullptr || find(attached_rows, id) != nullptr) continue;
+      add_member(attached_rows, id, std::move(*item));
+    }
+  }
 }
 
 HubSnapshotBuilder::HubSnapshotBuilder(Sources sources) : _s(std::move(sources)) {}
@@ -1004,6 +1090,13 @@ Value HubSnapshotBuilder::source_overview() const {
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
 }
 
+Value HubSnapshotBuilder::collection_source_overview() const {
+  Value raw = ResourceSourceOverview::collection_sources_only(
+      overview_of(_s.modules.resource_economy.get(), _s.state));
+  if (_s.preview_each) return ResourceSourceOverview::build_each(std::move(raw), _s.state, _s.preview_each);
+  return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
+}
+
 Value HubSnapshotBuilder::storage_overview() const {
   Value overview = overview_of(_s.modules.storage.get(), _s.state);
   Value forecast = _s.modules.longform ? _s.modules.longform->spoilage_forecast(_s.state) : Value::array();
@@ -1037,6 +1130,47 @@ void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
   if (!calendar.is_object()) calendar = Value::object();
   period = m.period ? m.period->build_snapshot_from(state, std::move(forecast)) : Value::object();
   if (!period.is_object()) period = Value::object();
+}
+
+Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const GameModule* module,
+                                            const Value& source_items, const Value* old_source_items,
+                                            bool sources_kept) const {
+  if (_s.cache == nullptr) {
+    return r.part(key, inputs_of("full", key), [&] {
+      return ResourceSourceOverview::enrich_materials(overview_of(module, _s.state), source_items);
+    });
+  }
+  const bool is_tech = std::string_view(key) == "tech_overview";
+  const Inputs& inputs = *enriched_module_inputs(key);
+  Cache::Enriched& kept = is_tech ? _s.cache->tech : _s.cache->workshop;
+  const Revisions& revisions = _s.cache->revisions;
+  const Value watched =
+      is_tech ? Value::array() : watched_values(_s.state, WORKSHOP_WATCHED, std::size(WORKSHOP_WATCHED));
+  // The workshop's temporary slot is read against the wall clock: while one
+  // is shown the overview is built anew every time.
+  const bool clocked = get_bool(dict_ref(kept.raw, "ad_queue_slot"), "present");
+  if (kept.raw_built == 0 || clocked || revisions.changed_since(compiled(inputs), kept.raw_built) ||
+      !identical_values(kept.watched, watched)) {
+    kept.raw = overview_of(module, _s.state);
+    kept.raw_built = revisions.now();
+    kept.watched = watched;
+    ++kept.generation;
+  }
+  return r.part_if(
+      key, inputs,
+      [&] {
+        if (kept.enriched_generation != kept.generation) return false;
+        if (sources_kept) return true;
+        return old_source_items != nullptr &&
+               ResourceSourceOverview::lookups_hold(kept.looked_up, *old_source_items, source_items);
+      },
+      [&] {
+        std::vector<std::string_view> looked_up;
+        Value v = ResourceSourceOverview::enrich_materials(kept.raw, source_items, &looked_up);
+        kept.looked_up = std::move(looked_up);
+        kept.enriched_generation = kept.generation;
+        return v;
+      });
 }
 
 // ============================================================================
@@ -1111,6 +1245,8 @@ Value HubSnapshotBuilder::full_snapshot() const {
 std::shared_ptr<Value> HubSnapshotBuilder::cached_full_snapshot() const {
   Reuse reuse(_s.cache->full, _s.cache->revisions);
   std::shared_ptr<Value> record = reuse.store(full_from(reuse));
+  _s.cache->attached_rows = Value();  // the new record holds its own rows
+  _s.cache->attached_rows_kept = false;
   _s.cache->revisions.note_refreshed(_s.state);
   return record;
 }
@@ -1173,7 +1309,16 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
   Value market = overview("market_overview", m.market.get());
-  // The source rows ask the hub's previews; built anew with everything made from them.
+  // The source rows ask the hub's previews; built anew with everything made
+  // from them, except the enriched overviews, which compare the rows they
+  // attached with the last record's.
+  const bool sources_kept = r.valid_now("resource_source_overview", in("resource_source_overview"));
+  const Value* old_source_items = sources_kept ? nullptr : r.old("resource_source_overview");
+  if (old_source_items != nullptr) {
+    old_source_items = find(*old_source_items, "items");
+  } else if (_s.cache != nullptr && _s.cache->attached_rows_kept) {
+    old_source_items = &_s.cache->attached_rows;
+  }
   Value sources =
       r.part("resource_source_overview", in("resource_source_overview"), [&] { return source_overview(); });
   Value manor = r.part("manor_overview", in("manor_overview"), [&] {
@@ -1182,17 +1327,15 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     return v;
   });
   const Value& source_items = dict_ref(sources, "items");
-  Value tech = r.part("tech_overview", in("tech_overview"), [&] {
-    return ResourceSourceOverview::enrich_materials(overview_of(m.tech.get(), state), source_items);
-  });
+  Value tech =
+      enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items, sources_kept);
   Value explore = overview("explore_overview", m.explore.get());
   Value storage = r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
   Value cooking = overview("cooking_overview", m.cooking.get());
   Value hunting = overview("hunting_overview", m.hunting.get());
   Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
-  Value workshop = r.part("workshop_overview", in("workshop_overview"), [&] {
-    return ResourceSourceOverview::enrich_materials(overview_of(m.workshop.get(), state), source_items);
-  });
+  Value workshop = enriched_overview(r, "workshop_overview", m.workshop.get(), source_items, old_source_items,
+                                     sources_kept);
   Value squad = overview("squad_overview", m.squad.get());
   Value trade = overview("trade_overview", m.trade.get());
   Value roster = overview("roster_overview", m.roster.get());
@@ -1472,7 +1615,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   // The source overview feeds the panel only; the home hub does not show it.
   snap["local_collection_overview"] =
       r.part("local_collection_overview", in("local_collection_overview"), [&] {
-        const Value sources = source_overview();
+        const Value sources = collection_source_overview();
         return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
                                               _s.preview);
       });

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -145,10 +146,28 @@ class HubSnapshotBuilder {
       Value value;
       uint64_t built = 0;  // 0: none
     } quest;
+    /// The tech and workshop overviews as their modules built them, kept
+    /// against the sections they read (and the few fields watched by value),
+    /// and the item ids the record's enriched copy looked up in the source
+    /// rows: the copy is kept while neither moved.
+    struct Enriched {
+      Value raw;
+      uint64_t raw_built = 0;          // 0: none
+      Value watched = Value::array();  // the watched fields' values when `raw` was built
+      uint64_t generation = 0;         // counts the builds of `raw`
+      uint64_t enriched_generation = 0;
+      std::vector<std::string_view> looked_up;  // views into `raw`, which stays while they are used
+    } tech, workshop;
+    /// The source rows those copies attached, taken out of the last full
+    /// record's rows when a write made them stale (the rest is freed then);
+    /// the next full build compares its rows with them.
+    Value attached_rows;
+    bool attached_rows_kept = false;
     /// Frees the parts of the last records that writes have made stale, in
     /// records no caller holds any more: the write pays for them, not the
     /// next read.
     void drop_stale();
+    void keep_attached_rows(Value& source_overview);
   };
 
   /// What one build reads. Every reference must outlive the builder.
@@ -192,6 +211,14 @@ class HubSnapshotBuilder {
   /// light screen's name); null for a key the model does not add (a copied
   /// state section). Tests hold them against what each key is seen to read.
   static const Inputs* declared_inputs(const std::string& model, const std::string& key);
+  /// The sections the tech ("tech_overview") or the workshop
+  /// ("workshop_overview") module reads for its own overview, before the
+  /// source rows are attached; null for any other key.
+  static const Inputs* enriched_module_inputs(const std::string& key);
+  /// The fields ({section, key}) that overview also reads, watched by value
+  /// rather than by their section's revision.
+  static std::vector<std::pair<std::string_view, std::string_view>> enriched_module_watched(
+      const std::string& key);
   Value story_snapshot() const;
   Value atmosphere_context() const;
 
@@ -238,10 +265,16 @@ class HubSnapshotBuilder {
   Value storage_overview() const;
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;
+  /// The same for the home's collection panel: only the rows it groups.
+  Value collection_source_overview() const;
   Value interruption_stack() const;
   /// The quest module's overview, through the cache's shared one when there is a cache.
   Value quest_overview() const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
+  /// A module overview with the source rows attached to its materials, kept
+  /// through the cache while its inputs and the rows it attached hold.
+  Value enriched_overview(Reuse& reuse, const char* key, const GameModule* module, const Value& source_items,
+                          const Value* old_source_items, bool sources_kept) const;
 
   Sources _s;
 };

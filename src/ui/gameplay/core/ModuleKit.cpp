@@ -41,6 +41,14 @@ std::vector<std::string> id_list(const Value& v, bool unique) {
   return out;
 }
 
+bool bad_count(const Value& command, std::string_view key, int64_t least, int64_t most) {
+  const Value* v = find(command, key);
+  if (v == nullptr) return false;
+  if (!is_whole(*v)) return true;
+  const int64_t n = as_int(*v);
+  return n < least || n > most;
+}
+
 bool list_has_text(const Value& list, std::string_view text) {
   if (!list.is_array()) return false;
   // Strings are compared in place: the lists read on every command are lists of ids.

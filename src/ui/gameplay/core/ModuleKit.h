@@ -40,6 +40,12 @@ std::string id_text(const Value& v);
 /// id_text(dict[key]); "" when the key is missing.
 std::string member_id(const Value& dict, std::string_view key);
 
+/// True when `command` holds `key` and it is not a whole number of at least
+/// `least` (-5, 2.5, "三" and 1e15 past `most` are not a count a player asks
+/// for). An absent key is not bad: the command's default stands.
+bool bad_count(const Value& command, std::string_view key, int64_t least = 1,
+               int64_t most = int64_t{1} << 40);
+
 /// One id or a list of ids as texts, empty ones dropped; with `unique` each
 /// text is kept once, in first-seen order.
 std::vector<std::string> id_list(const Value& v, bool unique = false);

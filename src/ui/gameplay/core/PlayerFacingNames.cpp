@@ -24,6 +24,15 @@ constexpr const char* WARN_CATALOG_MISSING = "玩家可见名称表不存在：%
 constexpr const char* WARN_CATALOG_UNREADABLE = "玩家可见名称表无法读取：%s";
 constexpr const char* WARN_CATALOG_INVALID = "玩家可见名称表解析失败：%s";
 
+// Keys whose name holds a person's: the person's catalogue name goes into it,
+// so the name a player reads is the one the catalogue gives that person.
+struct PersonKeyedName {
+  const char* key;
+  const char* person_id;
+  const char* format;
+};
+constexpr PersonKeyedName PERSON_KEYED_NAMES[] = {{"qingyi_relation", "vuz", "%s关系"}};
+
 // Fields that may carry a record's name, in the order they are tried.
 constexpr const char* RECORD_NAME_FIELDS[] = {"name", "title", "label", "display_name"};
 
@@ -154,6 +163,11 @@ std::string safe_label_locked(Cache& c, std::string_view raw_key, std::string_vi
   if (key.empty()) return std::string(fallback);
   if (const Value* common = find(PlayerFacingNames::COMMON_DISPLAY_NAMES(), key))
     return common->get<std::string>();
+  for (const PersonKeyedName& row : PERSON_KEYED_NAMES) {
+    if (key == row.key)
+      return fmt(row.format,
+                 safe_label_locked(c, row.person_id, PlayerFacingNames::UNKNOWN_PERSON_NAME, warnings));
+  }
   const auto alias = c.aliases.find(key);
   const std::string& mapped = alias != c.aliases.end() ? alias->second : key;
   if (const auto hit = c.names.find(mapped); hit != c.names.end()) return hit->second;
@@ -225,6 +239,8 @@ const std::vector<std::string>& PlayerFacingNames::NAMED_CATALOG_FILES() {
 
 const std::vector<std::pair<std::string, std::string>>& PlayerFacingNames::KEYED_NAMED_CATALOGS() {
   static const std::vector<std::pair<std::string, std::string>> keyed = {
+      {"character_catalog_chapter1.json", "household"},
+      {"character_catalog_chapter1.json", "characters"},
       {"pawn_chapter1.json", "assets"},
       {"squad_chapter1.json", "equipment"},
   };
@@ -237,14 +253,16 @@ const Value& PlayerFacingNames::COMMON_DISPLAY_NAMES() {
     const std::pair<const char*, const char*> rows[] = {
         {"energy", "体力"},
         {"satiety", "饱腹"},
+        {"household_satiety", "饱腹"},
         {"child_hunger", "丫丫饥饿"},
         {"child_satiety", "丫丫饱腹"},
         {"water", "饮水"},
         {"health", "健康"},
+        {"household_health", "家人健康"},
+        {"gut_risk", "肠胃风险"},
         {"morale", "士气"},
         {"knowledge", "见识"},
         {"prestige", "民望"},
-        {"qingyi_relation", "vuz关系"},
         {"village_attitude", "村望"},
         {"labor", "劳力"},
         {"money", "铜钱"},
@@ -301,6 +319,10 @@ std::string PlayerFacingNames::safe_label(std::string_view raw_key, std::string_
   }
   emit(warnings);
   return label;
+}
+
+std::string PlayerFacingNames::person_name(std::string_view id) {
+  return safe_label(id, UNKNOWN_PERSON_NAME);
 }
 
 std::string PlayerFacingNames::name_of(std::string_view id, std::string_view fallback) {
@@ -385,6 +407,9 @@ bool PlayerFacingNames::contains_internal_id(std::string_view text) {
     }
     for (auto it = COMMON_DISPLAY_NAMES().begin(); !found && it != COMMON_DISPLAY_NAMES().end(); ++it) {
       if (text.find(it.key()) != std::string_view::npos) found = true;
+    }
+    for (const PersonKeyedName& row : PERSON_KEYED_NAMES) {
+      if (!found && text.find(row.key) != std::string_view::npos) found = true;
     }
   }
   emit(warnings);

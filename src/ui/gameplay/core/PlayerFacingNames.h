@@ -7,9 +7,11 @@
 //    name, its catalog name, "短工"/"雇工" for hired-hand prefixes, itself when
 //    it is already Chinese, or else the caller's fallback (with one warning per
 //    distinct key for the life of the process).
-//  - Precedence: the common names, then the item catalog (aliases first, then
-//    the id itself), then the named catalogs in their listed order, the first
-//    record met winning.
+//  - Precedence: the common names (a few of which hold a person's catalogue
+//    name, "青漪关系"), then the item catalog (aliases first, then the id
+//    itself), then the named catalogs in their listed order, the first record
+//    met winning. People are named by the character catalogue, whose keyed
+//    `household` and `characters` come first of all the named catalogs.
 //  - The catalogs are indexed once per process: from the content a game's
 //    set-up loads (index_loaded_catalogs), or read from the packaged files on
 //    the first lookup before any set-up; a failed read is never retried. An
@@ -31,6 +33,8 @@ class PlayerFacingNames {
  public:
   static constexpr const char* UNKNOWN_ITEM_NAME = "未命名物品";
   static constexpr const char* UNKNOWN_LABEL = "未命名条目";
+  /// What person_name gives for an id the catalogues do not name.
+  static constexpr const char* UNKNOWN_PERSON_NAME = "无名氏";
   static constexpr int64_t COPPER_PER_SILVER = 1000;
   static constexpr int64_t SILVER_PER_GOLD = 10;
   static constexpr int64_t COPPER_PER_GOLD = 10000;
@@ -56,6 +60,10 @@ class PlayerFacingNames {
   static std::string name_of(std::string_view id, std::string_view fallback = UNKNOWN_ITEM_NAME);
   /// A player-facing name for a raw key, or the fallback.
   static std::string safe_label(std::string_view raw_key, std::string_view fallback = UNKNOWN_LABEL);
+  /// The name of a person's id ("zu", "vuz", a member id) as the catalogues
+  /// give it, the character catalogue first (safe_label with a person's
+  /// fallback): what a text that speaks of a person fills in.
+  static std::string person_name(std::string_view id);
   /// The best name for an id that may come with a name of its own: a Chinese
   /// candidate as it is, else a known candidate key, else the id's name.
   static std::string display_name(std::string_view id, std::string_view candidate = "",

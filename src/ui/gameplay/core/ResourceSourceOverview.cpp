@@ -1,5 +1,6 @@
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -122,15 +123,21 @@ int finish_source(Value& source, Value* asked) {
   return static_cast<int>(state);
 }
 
-// The item's sources and state as the enrichment attaches them.
-void attach_sources(Value& record, const Value& source_items) {
-  const std::string item_id = get_string(record, "item_id");
+// The item's sources and state as the enrichment attaches them to `record`,
+// the copy of `raw`; the id asked for is noted as a view into `raw`.
+void attach_sources(Value& record, const Value& raw, const Value& source_items,
+                    std::vector<std::string_view>* looked_up) {
+  const std::string_view item_id = text_ref(raw, "item_id");
   if (item_id.empty()) return;
+  if (looked_up != nullptr) looked_up->push_back(item_id);
   const Value* item = find(source_items, item_id);
   if (item == nullptr) return;
   record["sources"] = get_array(*item, "sources");
   record["acquisition_state"] = get_string(*item, "acquisition_state", "locked");
 }
+
+// enrich_materials below, noting the ids in the order asked (repeats kept).
+Value enrich(const Value& value, const Value& source_items, std::vector<std::string_view>* looked_up);
 
 }  // namespace
 
@@ -267,10 +274,12 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
   return out;
 }
 
-Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& source_items) {
+namespace {
+
+Value enrich(const Value& value, const Value& source_items, std::vector<std::string_view>* looked_up) {
   if (value.is_array()) {
     Value list = Value::array();
-    for (const Value& entry : value) list.push_back(enrich_materials(entry, source_items));
+    for (const Value& entry : value) list.push_back(enrich(entry, source_items, looked_up));
     return list;
   }
   if (!value.is_object()) return value;
@@ -287,16 +296,56 @@ Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& 
       Value materials = Value::array();
       for (const Value& material : member) {
         Value copy = material;
-        if (copy.is_object()) attach_sources(copy, source_items);  // not searched deeper
+        if (copy.is_object()) attach_sources(copy, material, source_items, looked_up);  // not searched deeper
         materials.push_back(std::move(copy));
       }
       out[key] = std::move(materials);
     } else {
-      out[key] = enrich_materials(member, source_items);
+      out[key] = enrich(member, source_items, looked_up);
     }
   }
-  attach_sources(out, source_items);
+  attach_sources(out, value, source_items, looked_up);
   return out;
+}
+
+}  // namespace
+
+Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& source_items,
+                                               std::vector<std::string_view>* looked_up) {
+  Value out = enrich(value, source_items, looked_up);
+  if (looked_up != nullptr) {
+    std::sort(looked_up->begin(), looked_up->end());
+    looked_up->erase(std::unique(looked_up->begin(), looked_up->end()), looked_up->end());
+  }
+  return out;
+}
+
+bool ResourceSourceOverview::lookups_hold(const std::vector<std::string_view>& looked_up, const Value& before,
+                                          const Value& now) {
+  for (std::string_view item_id : looked_up) {
+    const Value* was = find(before, item_id);
+    const Value* is = find(now, item_id);
+    if (was == nullptr ? is != nullptr : is == nullptr || !identical_values(*was, *is)) return false;
+  }
+  return true;
+}
+
+Value ResourceSourceOverview::collection_sources_only(Value raw_overview) {
+  Value* items = find(raw_overview, "items");
+  if (items == nullptr || !items->is_object()) return raw_overview;
+  for (auto& [item_key, item] : items->items()) {
+    Value* sources = find(item, "sources");
+    if (sources == nullptr || !sources->is_array()) continue;
+    Value kept = Value::array();
+    for (Value& source : *sources) {
+      if (!source.is_object() || !get_bool(source, "discovered")) continue;
+      if (text_ref(source, "target_route") != "village_home") continue;
+      if (text_ref(dict_ref(source, "command"), "type") != "resource.collect") continue;
+      kept.push_back(std::move(source));
+    }
+    *sources = std::move(kept);
+  }
+  return raw_overview;
 }
 
 }  // namespace tv

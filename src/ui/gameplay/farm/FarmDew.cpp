@@ -101,8 +101,9 @@ int64_t FarmDew::suihua_step(int64_t growth_days) {
 // ============================================================================
 
 const Value* FarmDew::_dew_plot(const Value& farm, const Value& command) const {
+  // 0 or none: the selected plot; a negative or broken id names no plot.
   int64_t id = Farm::whole_arg(command, "plot_id", 0);
-  if (id <= 0) id = get_int(farm, "selected_plot_id", 0);
+  if (id == 0) id = get_int(farm, "selected_plot_id", 0);
   return Farm::plot(farm, id);
 }
 

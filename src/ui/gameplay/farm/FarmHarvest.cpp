@@ -55,9 +55,10 @@ constexpr const char* FIELD_KIT_HARVEST_TEXT = "这垄土是用套具整过的�
 constexpr int64_t FIRST_HARVEST_JIN = 200;
 constexpr int64_t SAVED_SEEDLINGS_JIN = 80;
 
+// 0 or none: the selected plot; a negative or broken id names no plot.
 int64_t harvest_plot_id(const Value& farm, const Value& command) {
   const int64_t id = Farm::whole_arg(command, "plot_id", 0);
-  return id > 0 ? id : Farm::selected_plot_id(farm);
+  return id != 0 ? id : Farm::selected_plot_id(farm);
 }
 
 bool seed_jar_held(const Value& state) {

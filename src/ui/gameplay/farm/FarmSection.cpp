@@ -8,6 +8,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
@@ -20,11 +21,13 @@ namespace {
 
 // Opening log, newest first.
 constexpr const char* OPENING_RECORD_1 = "红薯藤刚爬过半垄，盐碱白霜还压在土皮上。";
-constexpr const char* OPENING_RECORD_2 = "vuz看着叶尖发绿，第一次没有催你回屋。";
+constexpr const char* OPENING_RECORD_2 = "%s看着叶尖发绿，第一次没有催你回屋。";  // the wife
 constexpr const char* UNBROKEN_STAGE = "待开垦";
 constexpr const char* UNBROKEN_PROGRESS = "硬土下还藏着湿气";
 
-Value opening_records() { return Value::array({OPENING_RECORD_1, OPENING_RECORD_2}); }
+Value opening_records() {
+  return Value::array({OPENING_RECORD_1, fmt(OPENING_RECORD_2, PlayerFacingNames::person_name("vuz"))});
+}
 
 /// Whole numbers above 0, first occurrence kept, in order, at most
 /// MAX_PLOTS of them.
@@ -316,19 +319,20 @@ bool FarmSection::month_mode(const Value& state) {
 
 int64_t FarmSection::whole_arg(const Value& command, const char* key, int64_t def) {
   const Value* v = find(command, key);
-  if (v == nullptr) return def;
-  if (is_number(*v)) return as_int(*v);
+  if (v == nullptr || v->is_null()) return def;
+  if (is_number(*v)) return is_whole(*v) ? as_int(*v) : NOT_WHOLE;
   if (v->is_string()) {
     const std::string t = trim(v->get<std::string>());
-    if (t.empty() || t.size() > 18) return def;
+    if (t.empty()) return def;
+    if (t.size() > 18) return NOT_WHOLE;
     size_t i = t[0] == '-' ? 1 : 0;
-    if (i == t.size()) return def;
+    if (i == t.size()) return NOT_WHOLE;
     for (size_t k = i; k < t.size(); ++k) {
-      if (t[k] < '0' || t[k] > '9') return def;
+      if (t[k] < '0' || t[k] > '9') return NOT_WHOLE;
     }
     return std::stoll(t);
   }
-  return def;
+  return NOT_WHOLE;
 }
 
 std::string FarmSection::text_arg(const Value& command, const char* key, const std::string& def) {

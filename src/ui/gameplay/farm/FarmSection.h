@@ -14,6 +14,7 @@
 //    or nullptr.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -68,7 +69,11 @@ class FarmSection {
   static bool tech_completed(const Value& state, const std::string& node_id);
   static int64_t today(const Value& state);
   static bool month_mode(const Value& state);
-  /// A whole-number argument; digit strings count, anything else gives `def`.
+  /// What whole_arg gives for a value that is there but no whole number (2.5,
+  /// "三", a record): below every id, so it names nothing.
+  static constexpr int64_t NOT_WHOLE = std::numeric_limits<int64_t>::min();
+  /// A whole-number argument; digit strings count; missing, null or blank gives
+  /// `def`, anything else NOT_WHOLE.
   static int64_t whole_arg(const Value& command, const char* key, int64_t def);
   /// A text argument; missing or null gives `def`.
   static std::string text_arg(const Value& command, const char* key, const std::string& def);

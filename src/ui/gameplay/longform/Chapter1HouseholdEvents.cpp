@@ -548,11 +548,15 @@ bool Chapter1HouseholdEvents::resolved(const Value& phase, const std::string& ev
 // --- Raising -----------------------------------------------------------------------------
 
 void Chapter1HouseholdEvents::ensure_pending_event(Value& phase, const Value& state) {
+  ensure_pending_event(phase, state, dict_ref(state, "threat"), dict_ref(state, "population"),
+                       dict_ref(state, "economy"));
+}
+
+void Chapter1HouseholdEvents::ensure_pending_event(Value& phase, const Value& state, const Value& threat,
+                                                   const Value& population, const Value& economy) {
   if (!Chapter1LongformSystem::longform_active(state)) return;
   if (!dict_ref(phase, "pending_event").empty()) return;
   const int64_t day = Chapter1LongformSystem::longform_day(state);
-  const Value& threat = dict_ref(state, "threat");
-  const Value& population = dict_ref(state, "population");
   auto open = [&](const char* id) { return !resolved(phase, id); };
   auto meter = [&](const char* key) { return get_float(threat, key); };
   auto people = [&](const char* key) { return get_float(population, key); };
@@ -562,7 +566,7 @@ void Chapter1HouseholdEvents::ensure_pending_event(Value& phase, const Value& st
     raised = "public_unrest";
   } else if (day >= 18 && people("sick") >= 2 && open("sickness_spread")) {
     raised = "sickness_spread";
-  } else if (day >= 18 && people("guards") >= 2 && get_float(dict_ref(state, "economy"), "food_days") < 3.0 &&
+  } else if (day >= 18 && people("guards") >= 2 && get_float(economy, "food_days") < 3.0 &&
              open("guard_ration_complaint")) {
     raised = "guard_ration_complaint";
   } else if (day >= 18 && get_float(dict_ref(state, "market"), "counting_house_level") >= 1 &&

@@ -30,6 +30,10 @@ class Chapter1HouseholdEvents {
   /// unless the long form is inactive or an event is already pending. `state`
   /// already carries the day's updated sections.
   static void ensure_pending_event(Value& phase, const Value& state);
+  /// The same with the day's updated sections handed beside the state, which
+  /// still holds the old ones.
+  static void ensure_pending_event(Value& phase, const Value& state, const Value& threat,
+                                   const Value& population, const Value& economy);
 
   /// Why `choice_id` of the pending `event_id` (the caller checked that it is
   /// pending) cannot be settled now: an event or choice without a rule, or the

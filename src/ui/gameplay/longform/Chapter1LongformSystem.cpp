@@ -724,7 +724,9 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
       std::max(0.0, household_need - get_float(dict_ref(state, "storage"), "household_food_served_value"));
   const Value water = water_settlement(state);
 
+  // Room first: a record that grows copies every member it holds.
   Value economy = get_dict(state, "economy");
+  reserve_members(economy, economy.size() + 9);
   economy["daily_food_need"] = need;
   economy["daily_water_need"] = water["daily_water_need"];
   economy["last_well_supply"] = water["daily_water_supply"];
@@ -747,6 +749,7 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   }
 
   Value effects = Value::object();
+  reserve_members(effects, 6);
   effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] =
@@ -958,8 +961,10 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     trimmed = trimmed || queue->size() != before_size;
   }
 
+  reserve_members(economy, economy.size() + 5);
   economy["last_spoilage_day"] = today;
   Value effects = Value::object();
+  reserve_members(effects, 5);
   if (total_loss <= 0) {
     effects["storage_change"] = Value{{"inventory_allocations", allocations},
                                       {"spoilage_remainders", remainders},
@@ -1049,10 +1054,16 @@ Value Chapter1LongformSystem::spoilage_forecast(const Value& state) const {
 
 Value Chapter1LongformSystem::settle_day_after_production(const Value& state) const {
   if (!enabled()) return Value::object();
+  // The sections the day close rewrites, with room for the keys it adds (a
+  // record that grows copies every member it holds).
   Value population = get_dict(state, "population");
   Value economy = get_dict(state, "economy");
   Value threat = get_dict(state, "threat");
   Value phase = get_dict(state, "chapter1_phase");
+  reserve_members(population, population.size() + 7);
+  reserve_members(economy, economy.size() + 12);
+  reserve_members(threat, threat.size() + 5);
+  reserve_members(phase, phase.size() + 6);
   const Value& water = water_config();
   const Value& buildings = dict_ref(_config, "building_daily_effects");
   const Value& inventory = dict_ref(state, "inventory");
@@ -1162,23 +1173,17 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
     mark("qingyi_relation_broken", "qingyi_relation_broken");
   phase["milestones"] = std::move(milestones);
 
-  // 7-8. Phase, then the household event and the phase summary on the updated copy
-  // (without the run record and its stored games: nothing here reads them).
-  Value updated = copy_without(state, {"run_state"});
-  updated["population"] = population;
-  updated["economy"] = economy;
-  updated["threat"] = threat;
+  // 7-8. Phase, then the household event and the phase summary, read from the
+  // state with the updated sections in place of its own (nothing is copied).
+  Rewritten rewritten{&economy, &population, &threat, &phase};
   if (active) {
     phase["phase_id"] = phase_id_for_day(lf_day);
-    updated["chapter1_phase"] = phase;
-    Chapter1HouseholdEvents::ensure_pending_event(phase, updated);
-    updated["chapter1_phase"] = phase;
-    write_phase_summary(updated, phase);
+    Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
+    write_phase_summary(state, rewritten, phase);
   }
-  updated["chapter1_phase"] = phase;
 
   // 9-11. Summary text and the daily row.
-  const std::string summary = daily_summary_text(updated, shortage);
+  const std::string summary = daily_summary_text(state, shortage, rewritten);
   economy["last_summary"] = summary;
   Value rows = get_array(economy, "daily_summaries");
   append_bounded(rows,
@@ -1201,13 +1206,14 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   if (get_int(threat, "public_unrest") >= 50) emphasis.push_back("怨气");
   if (summary.find("当务之急") != std::string::npos) emphasis.push_back("当务之急");
   Value effects = Value::object();
+  reserve_members(effects, 4);
   effects["resource_set"] = Value{{"labor", std::min(labour, get_int(state, "labor_max", 100))}};
-  effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)},
-                                              {"population", std::move(population)},
-                                              {"threat", std::move(threat)},
-                                              {"chapter1_phase", std::move(phase)}};
+  effects["chapter1_longform_change"] =
+      kit::Record(4)("economy", std::move(economy))("population", std::move(population))(
+          "threat", std::move(threat))("chapter1_phase", std::move(phase))
+          .v;
   effects["narration"] =
-      Value{{"title", DAY_CLOSE_TITLE}, {"body", summary}, {"emphasis", std::move(emphasis)}};
+      kit::Record(3)("title", DAY_CLOSE_TITLE)("body", summary)("emphasis", std::move(emphasis)).v;
   if (food_days >= 5.0 && attitude < 45) {
     effects["npc_change"] = Value{{"village_attitude", std::min<int64_t>(3, 45 - attitude)}};
   }
@@ -1216,10 +1222,19 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
 
 // --- Summaries ----------------------------------------------------------------------------------
 
-std::string Chapter1LongformSystem::daily_summary_text(const Value& state, double food_shortage) const {
-  const Value& economy = dict_ref(state, "economy");
-  const Value& population = dict_ref(state, "population");
-  const Value& threat = dict_ref(state, "threat");
+namespace {
+
+const Value& rewritten_or(const Value& state, const Value* rewritten, std::string_view key) {
+  return rewritten != nullptr ? *rewritten : dict_ref(state, key);
+}
+
+}  // namespace
+
+std::string Chapter1LongformSystem::daily_summary_text(const Value& state, double food_shortage,
+                                                       const Rewritten& rewritten) const {
+  const Value& economy = rewritten_or(state, rewritten.economy, "economy");
+  const Value& population = rewritten_or(state, rewritten.population, "population");
+  const Value& threat = rewritten_or(state, rewritten.threat, "threat");
   const double food_days = get_float(economy, "food_days");
   const double water_days = get_float(economy, "water_days");
   std::vector<std::string> lines;
@@ -1350,12 +1365,12 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
   return text;
 }
 
-Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, const Value& scores,
-                                             bool first_hour_final) const {
-  const Value& economy = dict_ref(state, "economy");
-  const Value& population = dict_ref(state, "population");
-  const Value& threat = dict_ref(state, "threat");
-  const Value& phase = dict_ref(state, "chapter1_phase");
+Value Chapter1LongformSystem::summary_record(const Value& state, const Rewritten& rewritten, int64_t day,
+                                             const Value& scores, bool first_hour_final) const {
+  const Value& economy = rewritten_or(state, rewritten.economy, "economy");
+  const Value& population = rewritten_or(state, rewritten.population, "population");
+  const Value& threat = rewritten_or(state, rewritten.threat, "threat");
+  const Value& phase = rewritten_or(state, rewritten.phase, "chapter1_phase");
 
   std::string route = "hard_survivor";
   const Value* priority = find(_config, "route_tie_priority");
@@ -1478,7 +1493,8 @@ Value Chapter1LongformSystem::summary_record(const Value& state, int64_t day, co
   return record;
 }
 
-void Chapter1LongformSystem::write_phase_summary(const Value& state, Value& phase) const {
+void Chapter1LongformSystem::write_phase_summary(const Value& state, const Rewritten& rewritten,
+                                                 Value& phase) const {
   const int64_t day = longform_day(state);
   if (day != 7 && day != 14 && day != 21 && day != 30) return;
   Value summaries = get_array(phase, "phase_summaries");
@@ -1491,9 +1507,9 @@ void Chapter1LongformSystem::write_phase_summary(const Value& state, Value& phas
   const Value scores = has(phase, "route_scores") && phase["route_scores"].is_object()
                            ? phase["route_scores"]
                            : default_route_scores();
-  Value scratch = state;
-  scratch["chapter1_phase"] = phase;
-  Value record = summary_record(scratch, day, scores, false);
+  Rewritten with_phase = rewritten;
+  with_phase.phase = &phase;
+  Value record = summary_record(state, with_phase, day, scores, false);
   summaries.push_back(record);
   phase["phase_summaries"] = std::move(summaries);
   if (day == 30) {
@@ -1505,7 +1521,7 @@ void Chapter1LongformSystem::write_phase_summary(const Value& state, Value& phas
 
 void Chapter1LongformSystem::write_first_hour_final_summary(Value& state) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  Value record = summary_record(state, day, default_route_scores(), true);
+  Value record = summary_record(state, Rewritten{}, day, default_route_scores(), true);
   Value phase = get_dict(state, "chapter1_phase");
   phase["final_title"] = record["main_title"];
   phase["final_tags"] = record["secondary_tags"];

@@ -81,8 +81,19 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   // --- Day close and summaries -----------------------------------------------------
   Value settle_day_after_production(const Value& state) const override;
   void write_first_hour_final_summary(Value& state) const override;
+  /// The sections a day close is rewriting, read in place of the state's own
+  /// (null: the state's), so the readers need no copy of the state.
+  struct Rewritten {
+    const Value* economy = nullptr;
+    const Value* population = nullptr;
+    const Value* threat = nullptr;
+    const Value* phase = nullptr;  // chapter1_phase
+  };
   /// The daily ledger text from the state with the updated sections in place.
-  std::string daily_summary_text(const Value& state, double food_shortage) const;
+  std::string daily_summary_text(const Value& state, double food_shortage) const {
+    return daily_summary_text(state, food_shortage, Rewritten{});
+  }
+  std::string daily_summary_text(const Value& state, double food_shortage, const Rewritten& rewritten) const;
 
  private:
   kit::Verdict check_event(const Value& state, const Value& command) const;
@@ -97,8 +108,9 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   const Value& item(const std::string& id) const;
   std::vector<std::string> companions(const Value& state) const;
   void apply_route_rule(Value& phase, const std::string& rule_id) const;
-  Value summary_record(const Value& state, int64_t day, const Value& scores, bool first_hour_final) const;
-  void write_phase_summary(const Value& state, Value& phase) const;
+  Value summary_record(const Value& state, const Rewritten& rewritten, int64_t day, const Value& scores,
+                       bool first_hour_final) const;
+  void write_phase_summary(const Value& state, const Rewritten& rewritten, Value& phase) const;
 
   Value _config;
   Value _items;                          // item id -> record

@@ -21,8 +21,8 @@ using namespace kit;
 const CommandTable<ManorDefenseSystem>& ManorDefenseSystem::command_table() {
   using M = ManorDefenseSystem;
   static const CommandTable<M> table{
-      {"manor.select_building", nullptr, &M::build_select_building, nullptr},
-      {"manor.select_category", nullptr, &M::build_select_category, nullptr},
+      {"manor.select_building", &M::check_select_building, &M::build_select_building, nullptr},
+      {"manor.select_category", &M::check_select_category, &M::build_select_category, nullptr},
       {"manor.upgrade", &M::check_upgrade, &M::build_upgrade, &M::preview_works},
       {"manor.repair", &M::check_repair, &M::build_repair, &M::preview_works},
       {"manor.complete_upgrade", &M::check_complete_upgrade, &M::build_complete_upgrade, nullptr},
@@ -71,6 +71,22 @@ constexpr std::array<Tab, 5> TABS = {{{"house", "民居", "house_complete.png"},
                                       {"wonder", "奇观", "observatory_complete.png"}}};
 
 int64_t today(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
+
+// --- Player-facing texts of the selections and repairs ---------------------------
+constexpr const char* NO_BUILDING_TITLE = "草图上没有这处";
+constexpr const char* NO_BUILDING_BODY = "营建草图上找不到这处建筑，先在图上点选一处屋基。";
+constexpr const char* NO_CATEGORY_TITLE = "没有这一类";
+constexpr const char* NO_CATEGORY_BODY = "营建账上没有这一类工事，先点上方的类别。";
+constexpr const char* NOTHING_TO_REPAIR_TITLE = "无处可修";
+constexpr const char* NOTHING_TO_REPAIR_BODY = "这处建筑还没落成，谈不上修补。";
+
+// The command's building: `def` when the key is absent; a number or a record
+// in its place names no building ("").
+std::string building_arg(const Value& command, const char* def) {
+  const Value* v = find(command, "building_id");
+  if (v == nullptr) return def;
+  return v->is_string() ? v->get<std::string>() : std::string();
+}
 
 }  // namespace
 
@@ -168,9 +184,26 @@ Value ManorDefenseSystem::build_mark_guide_seen(const Value&, const Value&, Valu
                                 {"body", "粮账、人手和开工物资都已写进营建账。"}}}};
 }
 
+// A building the catalogue lacks is refused, and the selection stays.
+Verdict ManorDefenseSystem::check_select_building(const Value&, const Value& command) const {
+  if (!_catalog.contains(building_arg(command, "house")))
+    return refusal(NO_BUILDING_TITLE, NO_BUILDING_BODY, words({NO_BUILDING_TITLE}));
+  return {};
+}
+
+// A category no tab shows is refused; one whose tab holds no building still opens.
+Verdict ManorDefenseSystem::check_select_category(const Value&, const Value& command) const {
+  const Value* v = find(command, "category_id");
+  if (v == nullptr) return {};
+  const bool known = v->is_string() && std::any_of(TABS.begin(), TABS.end(), [&](const Tab& t) {
+                       return v->get_ref<const std::string&>() == t.id;
+                     });
+  if (!known) return refusal(NO_CATEGORY_TITLE, NO_CATEGORY_BODY, words({NO_CATEGORY_TITLE}));
+  return {};
+}
+
 Value ManorDefenseSystem::build_select_building(const Value&, const Value& command, Value&) const {
-  std::string id = get_string(command, "building_id", "house");
-  if (!_catalog.contains(id)) id = "house";
+  const std::string id = building_arg(command, "house");
   const std::string category = get_string(*_catalog.entry(id), "category", "house");
   const Value result{{"success", true},
                      {"title", "查看营建"},
@@ -307,8 +340,8 @@ Value ManorDefenseSystem::build_complete_upgrade(const Value& state, const Value
 }
 
 Verdict ManorDefenseSystem::check_repair(const Value& state, const Value& command) const {
-  if (!_catalog.contains(get_string(command, "building_id", "wall")))
-    return refusal("无处可修", "这处建筑还没落成，谈不上修补。");
+  if (!_catalog.contains(building_arg(command, "wall")))
+    return refusal(NOTHING_TO_REPAIR_TITLE, NOTHING_TO_REPAIR_BODY);
   if (get_int(state, "energy", 0) < _catalog.repair_energy())
     return refusal("气力不足", "你连木桩都扶不稳，先把这一口气缓过来。");
   return {};

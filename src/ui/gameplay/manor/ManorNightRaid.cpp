@@ -128,6 +128,11 @@ constexpr const char* DEFAULT_WARNING_BODY = "旧脚印刚被风埋，新脚印�
 constexpr const char* DEFAULT_DIRECTION = "西山小路";
 constexpr const char* WARNING_RESULT_TEXT = "拒马未立，家里只能靠人醒着守。";
 constexpr const char* DUE_STATE = "夜袭已至，须先布阵再逐波应对";
+// The wife and the child, by their catalogue names.
+std::string prepared_line() {
+  return "你把拒马拖到院门外，" + PlayerFacingNames::person_name("vuz") + "终于敢把" +
+         PlayerFacingNames::person_name("doz") + "往屋里带。";
+}
 constexpr const char* DUE_LOG = "夜袭已至，守夜名册和工事账摊到院门前。";
 constexpr size_t LOG_LIMIT = 6;
 
@@ -946,7 +951,7 @@ Value ManorNightRaid::_apply(const Value& state, Value manor, Value raid, const 
     const Value tech = ManorBuildingCatalog::manor_tech_effects(state, manor);
     std::string line = get_string(variant, "log_prepared");
     if (line.empty()) line = get_string(_weather(state), "prepare_text");
-    if (line.empty()) line = "你把拒马拖到院门外，vuz终于敢把丫丫往屋里带。";
+    if (line.empty()) line = prepared_line();
     if (has(tech, "first_raid_resistance")) line = "拒马阵列按斜角排开，院门外的脚步被迫慢了下来。";
     if (_catalog.defense_item_bonus(state) > 0) line += " " + _catalog.defense_item_text(state);
     raid["stage"] = "prepared";

@@ -80,6 +80,12 @@ constexpr const char* CLOSED_ALREADY_TITLE = "粮契已结清";
 constexpr const char* CLOSED_ALREADY_BODY = "账页里已寻不见这张契，只留下离场的一行灰印。收网照常推进。";
 constexpr const char* NO_TICKET_TITLE = "找不到契卷";
 constexpr const char* NO_TICKET_BODY = "账页里没有这张粮契，不能凭空平仓。";
+constexpr const char* TICKET_BAD_AMOUNT_TITLE = "粮契数量不对";
+constexpr const char* TICKET_BAD_AMOUNT_BODY = "一张粮契按整石来开，石数要在1到%d之间。";
+constexpr const char* TICKET_UNKNOWN_TITLE = "没有这种粮契";
+constexpr const char* TICKET_UNKNOWN_BODY = "粮市只开粟米、红薯和军粮三种粮契。";
+constexpr const char* TICKET_BAD_ID_TITLE = "契号不对";
+constexpr const char* TICKET_BAD_ID_BODY = "新开的粮契要写一个字号，不能只记个数。";
 constexpr const char* HISTORY_TITLE = "交易记录";
 constexpr const char* HISTORY_PREVIEW_BODY = "翻开账页，看过的记录都落定了。";
 constexpr const char* HISTORY_BODY = "账页翻过了，往后每新落一笔结清，徽记都会重新提醒你。";
@@ -137,6 +143,8 @@ constexpr const char* MATERIAL_DONE_BODY = "材料商收下%s，%d%s%s已经记�
 constexpr const char* UNNAMED_MATERIAL = "未命名物资";
 constexpr const char* SPOT_SHORT_TITLE = "今日余粮不足";
 constexpr const char* SPOT_SHORT_BODY = "卖家今天只肯再放%d斤，超过这个数就要等明日重新开市。";
+constexpr const char* SPOT_BAD_AMOUNT_TITLE = "买粮数量不对";
+constexpr const char* SPOT_BAD_AMOUNT_BODY = "现货按整斤来买，斤数必须是正整数。";
 constexpr const char* SPOT_PREVIEW_TITLE = "现货买粮";
 constexpr const char* SPOT_PREVIEW_BODY = "按时价直接买入%d斤，不走契卷。合计%s。";
 constexpr const char* SPOT_NO_SILVER_BODY = "钱袋里的铜钱不够按时价买这批粮。";
@@ -566,6 +574,15 @@ std::string MarketSystem::_normalize_contract_commodity(const Value& value) {
   return GrainContractResolver::commodity_of(value);
 }
 
+bool MarketSystem::_known_contract_commodity(const Value& value) {
+  if (!value.is_string()) return false;
+  const std::string& text = value.get_ref<const std::string&>();
+  for (const char* known :
+       {"millet", "millet_grain", "military_ration", "military", "army_ration", "sweet_potato", "potato"})
+    if (text == known) return true;
+  return false;
+}
+
 std::string MarketSystem::_contract_commodity_name(const std::string& commodity) {
   const std::string c = _normalize_contract_commodity(Value(commodity));
   if (c == "sweet_potato") return "红薯";
@@ -646,16 +663,27 @@ MarketSystem::TicketTerms MarketSystem::_ticket_terms(const Value& state, const 
   return t;
 }
 
+// A size or grain the desk has no contract for, a number for its name, then the price.
 Verdict MarketSystem::check_open_ticket(const Value& state, const Value& command) const {
+  if (bad_count(command, "amount", 1, _amount_limit()))
+    return refusal(TICKET_BAD_AMOUNT_TITLE, fmt(TICKET_BAD_AMOUNT_BODY, _amount_limit()),
+                   words({"数量不对"}));
+  if (const Value* commodity = find(command, "commodity");
+      commodity != nullptr && !_known_contract_commodity(*commodity))
+    return refusal(TICKET_UNKNOWN_TITLE, TICKET_UNKNOWN_BODY, words({TICKET_UNKNOWN_TITLE}));
+  if (const Value* id = find(command, "ticket_id"); id != nullptr && !id->is_string())
+    return refusal(TICKET_BAD_ID_TITLE, TICKET_BAD_ID_BODY, words({TICKET_BAD_ID_TITLE}));
   Value scratch;
   const TicketTerms t = _ticket_terms(state, _market_state_ref(state, scratch), command);
   if (t.silver < t.cost) return refusal(NO_SILVER_TITLE, TICKET_NO_SILVER_BODY, words({NO_SILVER_TITLE}));
   return {};
 }
 
-// The ticket's terms either way (the slider shows them); its words while it passes.
+// Short of silver the ticket's terms still show (the slider reads them); its
+// words only while it passes.
 Value MarketSystem::preview_open_ticket(const Value& state, const Value& command,
                                         const Verdict& verdict) const {
+  if (verdict && verdict->title != NO_SILVER_TITLE) return refused_preview(*verdict);
   Value scratch;
   const TicketTerms t = _ticket_terms(state, _market_state_ref(state, scratch), command);
   const bool is_short = t.direction == "short";
@@ -1191,7 +1219,7 @@ int64_t MarketSystem::_max_affordable_at(const SpotPrice& price, const Value& ma
 MarketSystem::SpotTerms MarketSystem::_spot_terms(const Value& state, const Value& market_in,
                                                   const Value& command) const {
   SpotTerms t;
-  t.item = get_string(command, "item_id", "millet_grain");
+  t.item = has(command, "item_id") ? member_text(command, "item_id") : std::string("millet_grain");
   t.amount = std::max<int64_t>(1, get_int(command, "amount", 1));
   t.remaining = _spot_remaining(state, market_in, t.item);
   t.cost = _spot_grain_cost(state, t.item, t.amount);
@@ -1205,9 +1233,11 @@ Value MarketSystem::_spot_market(const Value& state) const {
                                 Value::object());
 }
 
-// More than the sellers still let go today, then the price, then a grain the
-// desk does not sell.
+// An amount that is no whole count of jin, more than the sellers still let go
+// today, then the price, then a grain the desk does not sell.
 Verdict MarketSystem::check_buy_spot_grain(const Value& state, const Value& command) const {
+  if (bad_count(command, "amount"))
+    return refusal(SPOT_BAD_AMOUNT_TITLE, SPOT_BAD_AMOUNT_BODY, words({"数量不对"}));
   const SpotTerms t = _spot_terms(state, _spot_market(state), command);
   if (t.amount > t.remaining)
     return refusal(SPOT_SHORT_TITLE, fmt(SPOT_SHORT_BODY, t.remaining), words({SPOT_SHORT_TITLE}));
@@ -1220,6 +1250,7 @@ Verdict MarketSystem::check_buy_spot_grain(const Value& state, const Value& comm
 // the price the purse falls short of; any other refusal shows itself whole.
 Value MarketSystem::preview_buy_spot_grain(const Value& state, const Value& command,
                                            const Verdict& verdict) const {
+  if (bad_count(command, "amount")) return refused_preview(*verdict);
   const SpotTerms t = _spot_terms(state, _spot_market(state), command);
   if (t.amount > t.remaining)
     return Value{{"blocked", true}, {"amount", t.amount}, {"max_amount", t.remaining}};
@@ -1269,7 +1300,8 @@ Value MarketSystem::_material_market(const Value& state) const {
 Verdict MarketSystem::_material_verdict(const Value& market_in, const Value& command, bool peddler) const {
   const std::string item = get_string(command, "item_id");
   const int64_t amount = get_int(command, "amount", 1);
-  if (amount <= 0) return refusal(MATERIAL_BAD_AMOUNT_TITLE, MATERIAL_BAD_AMOUNT_BODY, words({"数量不对"}));
+  if (bad_count(command, "amount"))
+    return refusal(MATERIAL_BAD_AMOUNT_TITLE, MATERIAL_BAD_AMOUNT_BODY, words({"数量不对"}));
   const Value* row = find(dict_ref(market_in, "material_stock"), item);
   if (row == nullptr || !row->is_object() || get_int(*row, "quantity", 0) < amount)
     return refusal(MATERIAL_SOLD_OUT_TITLE, MATERIAL_SOLD_OUT_BODY, words({"售罄"}));

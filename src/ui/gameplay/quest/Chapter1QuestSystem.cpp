@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
@@ -108,9 +109,10 @@ const std::vector<std::string> ALLOWED_OBJECTIVE_FIELDS = {"id",
                                                            "requires_fireseed_calibration",
                                                            "items"};
 
-const Value& REWARD_RESOURCE_NAMES() {
-  static const Value v = {{"qingyi_relation", "vuz关系"}};
-  return v;
+// Resources a quest's reward names: the wife's relation, under her name as
+// the catalogue has it, so it is looked up when a reward is shown.
+Value reward_resource_names() {
+  return Value{{"qingyi_relation", PlayerFacingNames::safe_label("qingyi_relation")}};
 }
 const Value& REWARD_CURRENCY_NAMES() {
   static const Value v = {{"silver_wen", "银钱"}};
@@ -1002,7 +1004,8 @@ Value Chapter1QuestSystem::reward_preview(const Value& q) {
   const auto add = [&out](const std::string& text) {
     if (out.size() < 3) out.push_back(text);
   };
-  const std::pair<const char*, const Value*> tables[] = {{"resource_change", &REWARD_RESOURCE_NAMES()},
+  const Value resource_names = reward_resource_names();
+  const std::pair<const char*, const Value*> tables[] = {{"resource_change", &resource_names},
                                                          {"currency_change", &REWARD_CURRENCY_NAMES()},
                                                          {"inventory_change", &REWARD_INVENTORY_NAMES()}};
   for (const auto& [key, names] : tables) {

@@ -44,9 +44,12 @@ constexpr const char* REPLY_GOSSIP_SOURCE = "回应村民传闻";
 constexpr const char* REPLY_GOSSIP_BODY =
     "你没和碎嘴人争急，只把草木灰、浅沟和薯苗的道理拆开说。茶馆里有人低下头，开始把嘲笑咽回去。";
 constexpr const char* COMFORT_TITLE = "清漪眼里的戒备松了";
-constexpr const char* COMFORT_SOURCE = "安抚vuz";
+constexpr const char* COMFORT_SOURCE = "安抚%s";  // the wife
 constexpr const char* COMFORT_BODY =
-    "你没有拿名声压她，只把今晚的粮、水和后路一件件说清。vuz沉默良久，终于把丫丫往你身边推近半步。";
+    "你没有拿名声压她，只把今晚的粮、水和后路一件件说清。%s沉默良久，终于把%s往你身边推近半步。";  // the
+                                                                                                   // wife,
+                                                                                                   // the
+                                                                                                   // child
 constexpr const char* EMPTY_SPEC_TITLE = "茶馆传声";
 constexpr const char* EMPTY_SPEC_BODY = "你在茶馆里把话递出去。";
 constexpr const char* EMPTY_SPEC_SOURCE = "村头茶馆";
@@ -107,12 +110,13 @@ Value built_in_spec(const std::string& type) {
   }
   if (type == COMFORT_QINGYI) {
     return Value{{"title", COMFORT_TITLE},
-                 {"source", COMFORT_SOURCE},
+                 {"source", fmt(COMFORT_SOURCE, PlayerFacingNames::person_name("vuz"))},
                  {"delta", 2},
                  {"flag", "reputation_qingyi_comforted"},
                  {"npc_change", Value{{"village_attitude", 2}, {"vuz", 9}}},
                  {"resource_change", Value{{"energy", -2}}},
-                 {"body", COMFORT_BODY},
+                 {"body", fmt(COMFORT_BODY, PlayerFacingNames::person_name("vuz"),
+                              PlayerFacingNames::person_name("doz"))},
                  {"emphasis", Value::array({"一件件说清", "半步"})}};
   }
   return Value::object();
@@ -285,8 +289,10 @@ Value ReputationSystem::build_snapshot(const Value& state) const {
   }
   Value supporters = Value::array();
   Value doubters = Value::array();
+  const int64_t village = get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
   for (const auto& [name, value] : dict_ref(state, "npc_affections").items()) {
-    const std::string tier = attitude_tier(attitude_of(state, name));
+    // The value in hand: a lookup by name per entry is quadratic in a wide map.
+    const std::string tier = attitude_tier(is_number(value) ? as_int(value) : village);
     if (tier == "support" || tier == "worship") supporters.push_back(name);
     if (tier == "mock" || tier == "doubt") doubters.push_back(name);
   }
@@ -333,8 +339,10 @@ std::string ReputationSystem::blocked_reason(const Value& state, const std::stri
 
 Value ReputationSystem::supporters_body(const Value& state) const {
   std::vector<std::string> names;
+  const int64_t village = get_int(state, "village_attitude", DEFAULT_VILLAGE_ATTITUDE);
   for (const auto& [name, value] : dict_ref(state, "npc_affections").items()) {
-    const std::string tier = attitude_tier(attitude_of(state, name));
+    // The value in hand: a lookup by name per entry is quadratic in a wide map.
+    const std::string tier = attitude_tier(is_number(value) ? as_int(value) : village);
     if (tier == "support" || tier == "worship") names.push_back(PlayerFacingNames::safe_label(name, name));
   }
   if (names.empty()) return NO_SUPPORTERS_BODY;

@@ -3,6 +3,7 @@
 #include "ui/gameplay/run/FateLedger.h"
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 
 namespace tv {
@@ -15,8 +16,8 @@ constexpr const char* DEFAULT_TRACE_TITLE = "状态结算";
 constexpr const char* STARVED_TITLE = "家人健康归零";
 constexpr const char* STARVED_BODY = "%s；家人健康 %d→%d。";
 constexpr const char* STARVED_CAUSE = "生存结算使家人健康归零";
-constexpr const char* SCATTERED_TITLE = "vuz关系越过离散线";
-constexpr const char* SCATTERED_BODY = "vuz关系 %d（离散线 -35）。";
+constexpr const char* SCATTERED_TITLE = "%s关系越过离散线";  // the wife
+constexpr const char* SCATTERED_BODY = "%s关系 %d（离散线 -35）。";
 constexpr const char* DEBT_TITLE = "债务处置失守";
 constexpr const char* DEBT_BODY = "刘家压力 %d｜已没收当票 %d｜银钱 %d文。";
 constexpr const char* CASE_TITLE = "查账危局未解";
@@ -44,7 +45,7 @@ std::vector<std::string> relevant_metrics(const std::string& ending_id) {
 const std::vector<std::pair<std::string, std::string>>& FateLedger::METRIC_LABELS() {
   static const std::vector<std::pair<std::string, std::string>> labels = {
       {"household_health", "家人健康"},
-      {"qingyi_relation", "vuz关系"},
+      {"qingyi_relation", ""},
       {"liu_pressure", "刘家压力"},
       {"official_attention", "官面注意"},
       {"bandit_threat", "黑风威胁"},
@@ -90,8 +91,11 @@ Value FateLedger::trace_entry(const Value& state, const Value& before, const Val
     const int64_t b = get_int(before, metric, 0);
     const int64_t a = get_int(now, metric, 0);
     if (a == b) continue;
-    changes.push_back(
-        Value{{"metric", metric}, {"label", label}, {"before", b}, {"after", a}, {"delta", a - b}});
+    changes.push_back(Value{{"metric", metric},
+                            {"label", label.empty() ? PlayerFacingNames::safe_label(metric) : label},
+                            {"before", b},
+                            {"after", a},
+                            {"delta", a - b}});
   }
   if (changes.empty()) return nullptr;
   Value entry = Value::object();
@@ -118,7 +122,9 @@ Value FateLedger::trigger_evidence(const Value& state, const std::string& ending
                      get_int(last, "health_before", health), get_int(last, "health_after", health))}};
   }
   if (ending_id == "family_scattered") {
-    return Value{{"title", SCATTERED_TITLE}, {"body", fmt(SCATTERED_BODY, metric("qingyi_relation"))}};
+    const std::string wife = PlayerFacingNames::person_name("vuz");
+    return Value{{"title", fmt(SCATTERED_TITLE, wife)},
+                 {"body", fmt(SCATTERED_BODY, wife, metric("qingyi_relation"))}};
   }
   if (ending_id == "debt_sold_manor") {
     return Value{{"title", DEBT_TITLE},

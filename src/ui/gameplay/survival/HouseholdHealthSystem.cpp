@@ -37,6 +37,21 @@ constexpr std::array<int64_t, 3> ILLNESS_DAMAGE = {0, 12, 20};
 std::string num(int64_t v) { return std::to_string(v); }
 
 // A whole number from an integer or a real (rounded half away); `def` otherwise.
+// The top-level keys the defaults pass and the day settlement read.
+constexpr const char* SETTLEMENT_KEYS[] = {"household_health",
+                                           "household_satiety",
+                                           "satiety",
+                                           "child_satiety",
+                                           "child_hunger",
+                                           "household_starvation_days",
+                                           "child_starvation_days",
+                                           "dehydration_days",
+                                           "critical_days",
+                                           "gut_risk",
+                                           "illness_stage",
+                                           "unsafe_intake_today",
+                                           "last_health_settlement"};
+
 int64_t whole_of(const Value* v, int64_t def) {
   if (v == nullptr || !is_number(*v)) return def;
   if (v->is_number_float()) return round_to_int(v->get<double>());
@@ -146,16 +161,26 @@ void HouseholdHealthSystem::apply_change(Value& state, const Value& change) cons
 // --- Daily settlement -------------------------------------------------------------
 
 Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
-  // A working copy for the defaults pass; the day reads household numbers, the
-  // inventory and the economy, never the run record or the logs.
-  Value state = copy_without(live_state, {"run_state", "event_log", "action_log", "narration_log"});
+  // A working copy of what the defaults pass and the day read: the household
+  // numbers and the water held (the morning's shortage is read in place).
+  Value state = Value::object();
+  for (const char* key : SETTLEMENT_KEYS) {
+    if (const Value* v = find(live_state, key)) add_member(state, key, *v);
+  }
+  if (const Value* inventory = find(live_state, "inventory");
+      inventory != nullptr && inventory->is_object()) {
+    Value water = Value::object();
+    for (const char* item : {"dirty_water", "clean_water"})
+      if (const Value* v = find(*inventory, item)) add_member(water, item, *v);
+    add_member(state, "inventory", std::move(water));
+  }
   ensure_state_defaults(state);
   const int64_t before = get_int(state, "household_health");
   const int64_t satiety = get_int(state, "household_satiety");
   const int64_t water = WaterEconomyResolver::total_water(state);
 
   bool water_missing = water == 0;
-  if (const Value* economy = find(state, "economy"); economy != nullptr && economy->is_object()) {
+  if (const Value* economy = find(live_state, "economy"); economy != nullptr && economy->is_object()) {
     if (const Value* shortage = find(*economy, "last_water_shortage"); shortage != nullptr) {
       water_missing = as_float(*shortage) > 0.0;
     }
@@ -235,7 +260,7 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
                                   {"gut_risk", gut_risk},
                                   {"illness_stage", stage}};
   effects["household_health_state"] =
-      Value{{"last_health_settlement", record}, {"unsafe_intake_today", Value::array()}};
+      Value{{"last_health_settlement", std::move(record)}, {"unsafe_intake_today", Value::array()}};
   effects["narration"] = Value{{"title", NARRATION_TITLE},
                                {"body", fmt(NARRATION_BODY, cause, before, after)},
                                {"emphasis", Value::array({NARRATION_EMPHASIS, num(after)})}};

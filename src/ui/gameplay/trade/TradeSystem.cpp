@@ -46,6 +46,8 @@ constexpr const char* FULFILL_PREVIEW_BODY = "把货点齐，换回银钱和风�
 constexpr const char* ABANDON_PREVIEW_TITLE = "弃单";
 constexpr const char* ABANDON_PREVIEW_BODY = "弃单会坏一点名声，也会让买主记住你。";
 
+constexpr const char* SALE_BAD_AMOUNT_TITLE = "出售数量不对";
+constexpr const char* SALE_BAD_AMOUNT_BODY = "卖货按整数来，数量必须是正整数。";
 constexpr const char* SALE_SHORT_TITLE = "余货不足";
 constexpr const char* SALE_SHORT_BODY = "仓里这件货不够数，不能在粮市凭空开价。";
 constexpr const char* SALE_SHORT_EMPHASIS = "不够数";
@@ -752,6 +754,9 @@ bool TradeSystem::can_accept(const Value& state, const Value& section, const Val
 
 // The item the command names, no default: a sale of nothing is refused.
 Verdict TradeSystem::check_sale(const Value& state, const Value& command) const {
+  // More than the stock is "余货不足" below, however much more.
+  if (bad_count(command, "amount", 1, INT64_MAX))
+    return refusal(SALE_BAD_AMOUNT_TITLE, SALE_BAD_AMOUNT_BODY, words({"数量不对"}));
   const std::string item = member_text(command, "item_id");
   const int64_t amount = sale_amount(command);
   if (!sale_possible(state, item, amount))
@@ -764,6 +769,7 @@ Verdict TradeSystem::check_sale(const Value& state, const Value& command) const 
 // The quote shows either way (the screen reads its amounts); the offer's words
 // only while the sale passes, which it does only with a quote.
 Value TradeSystem::preview_sale(const Value& state, const Value& command, const Verdict& verdict) const {
+  if (bad_count(command, "amount", 1, INT64_MAX)) return refused_preview(*verdict);
   Value q = quote(state, member_text(command, "item_id"), sale_amount(command));
   if (verdict) return Value{{"quote", std::move(q)}};
   const std::string story = get_string(q, "story");

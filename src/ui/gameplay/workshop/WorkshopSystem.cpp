@@ -12,6 +12,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/RollBuffer.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/gameplay/workshop/WorkshopQueue.h"
@@ -79,7 +80,7 @@ constexpr const char* SELECT_BODY = "你翻开了%s的图纸。";
 constexpr const char* CRAFT_TITLE = "开始开炉";
 constexpr const char* CRAFT_BODY = "叮当声起，工匠开始打造%s。";
 constexpr const char* CRAFT_FIRESEED_LINE = "\n火种强化：";
-constexpr const char* CRAFT_LOG = "zu安排制作了%s";
+constexpr const char* CRAFT_LOG = "%s安排制作了%s";  // the player, the recipe
 constexpr const char* PRECISION_TEXT = "温度计控住火候";
 constexpr const char* DONE_TITLE = "工坊落成";
 constexpr const char* DONE_BODY = "%s从木案上收起，已经记入仓册。";
@@ -324,7 +325,7 @@ Value WorkshopSystem::build_craft(const Value& state, const Value& command, Valu
   paused_promote(queue);
   section["selected_recipe_id"] = id;
   const std::string name = WorkshopRecipeBook::recipe_name(&recipe);
-  add_log(section, fmt(CRAFT_LOG, name), today(state), JUST_NOW);
+  add_log(section, fmt(CRAFT_LOG, PlayerFacingNames::person_name("zu"), name), today(state), JUST_NOW);
 
   Value paid = Value::object();
   const Value materials = _book.effective_materials(state, recipe);

@@ -55,6 +55,7 @@ class TapAndroidPlatformAdapter final : public PlatformAdapter, public Trackable
   void update_archive(const std::string& uuid, const Value& metadata, const Value& data, Done done) override;
   void delete_archive(const std::string& uuid, Done done) override;
   void process_frame() override;
+  bool is_waiting() const override { return !login_waits_.empty() || !cloud_waits_.empty(); }
   std::string adapter_name() const override { return "tap_android"; }
 
   bool initialized() const { return initialized_; }

@@ -4,6 +4,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -32,20 +33,16 @@ BootErrorCard::BootErrorCard() : gfx::Control(NODE_NAME) {
   });
   auto* column = panel->make_child<gfx::VBoxContainer>("SlotVBox");
   column->set_separation(20);
-  auto label = [column](const char* name, gfx::FontRole role, int size, gfx::Color color) {
-    auto* l = column->make_child<gfx::Label>("", name);
-    l->set_font(role, size);
-    l->set_color(color);
+  title_ = KitText::add(column, TextRole::Title, "", "ErrorTitleLabel")
+               ->sized(UIStyle::FONT_SECTION_TITLE)
+               ->tinted(UIStyle::COLOR_FAMINE_RED);
+  message_ = KitText::add(column, TextRole::Body, "", "ErrorMessageLabel");
+  detail_ =
+      KitText::add(column, TextRole::Caption, "", "ErrorDetailLabel")->tinted(UIStyle::COLOR_CRACKED_EARTH);
+  for (gfx::Label* l : {title_, message_, detail_}) {
     l->set_autowrap(true);
     l->set_custom_minimum_size({760, 0});
-    return l;
-  };
-  title_ = label("ErrorTitleLabel", UIStyle::brush_title_font(), UIStyle::FONT_SECTION_TITLE,
-                 UIStyle::COLOR_FAMINE_RED);
-  message_ =
-      label("ErrorMessageLabel", UIStyle::serif_regular_font(), UIStyle::FONT_BODY, UIStyle::COLOR_INK);
-  detail_ = label("ErrorDetailLabel", UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION,
-                  UIStyle::COLOR_CRACKED_EARTH);
+  }
   setup(Value::object());
 }
 

@@ -26,6 +26,9 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/cooking/CookingTransition.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -33,6 +36,9 @@
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/cooking/CookingViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {
@@ -58,29 +64,23 @@ void place(gfx::Control* c, float x0, float x1, float y0, float y1) {
     c->set_offset(s, 0);
 }
 
-gfx::StyleBoxFlat flat(Color fill, Color border, float border_width, float radius) {
-  gfx::StyleBoxFlat b;
-  b.bg_color = fill;
-  b.border_color = border;
-  b.set_border_width_all(border_width);
-  b.set_corner_radius_all(radius);
-  b.set_content_margin_all(10);
-  return b;
+// The kitchen's boards: the kit's flat board with a warm border and a 10 px margin.
+gfx::StyleBoxFlat kitchen_board(Color fill, Color border, float border_width, float radius) {
+  return PaperPanel::board(
+      {.fill = fill, .border = border, .border_width = border_width, .radius = radius, .margin = 10});
 }
 
 // Drawn over the painting: clear at rest, warm on hover and press.
 gfx::Button* clear_button(gfx::Control* parent, const char* name, const char* text, int size) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(size, UIStyle::FONT_MIN_READABLE));
-  b->set_focus_mode(gfx::FocusMode::None);
-  b->set_focus_style(std::nullopt);
-  b->set_style(gfx::ButtonState::Normal, flat({0.1f, 0.06f, 0.03f, 0.35f}, {0, 0, 0, 0}, 0, 22));
-  b->set_style(gfx::ButtonState::Hover, flat({1.f, 0.7f, 0.35f, 0.22f}, {0, 0, 0, 0}, 0, 22));
-  b->set_style(gfx::ButtonState::Pressed, flat({1.f, 0.6f, 0.25f, 0.36f}, {0, 0, 0, 0}, 0, 22));
-  b->set_style(gfx::ButtonState::Disabled, flat({0.1f, 0.06f, 0.03f, 0.25f}, {0, 0, 0, 0}, 0, 22));
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, BRIGHT);
-  b->set_font_color(gfx::ButtonState::Disabled, MUTED);
+  ButtonLook::of(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.35f}, .radius = 22, .margin = 10}))
+      .hover(PaperPanel::board({.fill = {1.f, 0.7f, 0.35f, 0.22f}, .radius = 22, .margin = 10}))
+      .pressed(PaperPanel::board({.fill = {1.f, 0.6f, 0.25f, 0.36f}, .radius = 22, .margin = 10}))
+      .disabled(PaperPanel::board({.fill = {0.1f, 0.06f, 0.03f, 0.25f}, .radius = 22, .margin = 10}))
+      .text(BRIGHT)
+      .disabled_text(MUTED)
+      .apply(b);
   return b;
 }
 
@@ -88,51 +88,20 @@ gfx::Button* clear_button(gfx::Control* parent, const char* name, const char* te
 gfx::Button* dark_button(gfx::Control* parent, const std::string& name, const std::string& text, int size) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(size, UIStyle::FONT_MIN_READABLE));
-  b->set_focus_mode(gfx::FocusMode::None);
-  b->set_focus_style(std::nullopt);
-  b->set_style(gfx::ButtonState::Normal, flat({0.13f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 14));
-  b->set_style(gfx::ButtonState::Hover, flat({0.2f, 0.12f, 0.07f, 0.92f}, WARM_BORDER, 2, 14));
-  b->set_style(gfx::ButtonState::Pressed, flat({0.32f, 0.18f, 0.08f, 0.95f}, AMBER, 3, 14));
-  b->set_style(gfx::ButtonState::Disabled,
-               flat({0.1f, 0.07f, 0.05f, 0.6f}, {0.4f, 0.32f, 0.22f, 0.7f}, 2, 14));
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, BRIGHT);
-  b->set_font_color(gfx::ButtonState::Disabled, MUTED);
+  ButtonLook::of(kitchen_board({0.13f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 14))
+      .hover(kitchen_board({0.2f, 0.12f, 0.07f, 0.92f}, WARM_BORDER, 2, 14))
+      .pressed(kitchen_board({0.32f, 0.18f, 0.08f, 0.95f}, AMBER, 3, 14))
+      .disabled(kitchen_board({0.1f, 0.07f, 0.05f, 0.6f}, {0.4f, 0.32f, 0.22f, 0.7f}, 2, 14))
+      .text(BRIGHT)
+      .disabled_text(MUTED)
+      .apply(b);
   return b;
 }
 
-// The kitchen painting is not packaged: a dark wall, two shelves and a hearth with its pot.
-class KitchenBackdrop : public gfx::Control {
+// The kitchen painting is not packaged: the kit paints the stove with its fire and the dish in the pot.
+class KitchenBackdrop : public StandInPicture {
  public:
-  KitchenBackdrop() : gfx::Control("CookingBackdrop") { set_mouse_filter(gfx::MouseFilter::Ignore); }
-  void draw(gfx::Canvas& canvas) override {
-    const Vec2 s = size();
-    canvas.draw_rect({{0, 0}, s}, Color::hex(0x1E140D));
-    canvas.draw_rect({{0, s.y * 0.62f}, {s.x, s.y * 0.38f}}, Color::hex(0x2A1C12));
-    for (float x : {0.015f, 0.765f}) {
-      canvas.draw_rect({{s.x * x, s.y * 0.29f}, {s.x * 0.22f, s.y * 0.445f}}, Color::hex(0x3A2718));
-      for (int i = 0; i <= 5; ++i)
-        canvas.draw_rect({{s.x * x, s.y * (0.3f + 0.083f * float(i))}, {s.x * 0.22f, 6}},
-                         Color::hex(0x5A3D24));
-    }
-    const Vec2 hearth{s.x * 0.5f, s.y * 0.6f};
-    canvas.draw_rect({{hearth.x - s.x * 0.2f, hearth.y - s.y * 0.02f}, {s.x * 0.4f, s.y * 0.12f}},
-                     Color::hex(0x4A2E1E));
-    canvas.draw_circle({hearth.x, hearth.y + s.y * 0.02f}, s.x * 0.12f, Color{0.85f, 0.35f, 0.08f, 0.35f});
-    canvas.draw_circle({hearth.x, hearth.y - s.y * 0.015f}, s.x * 0.13f, Color::hex(0x15100C));
-    canvas.draw_rect({{hearth.x - s.x * 0.15f, hearth.y - s.y * 0.06f}, {s.x * 0.3f, 14}},
-                     Color::hex(0x3B3530));
-  }
-};
-
-class Scrim : public gfx::ColorRect {
- public:
-  Scrim() : gfx::ColorRect({0.02f, 0.01f, 0.005f, 0.72f}, "Scrim") {}
-
- protected:
-  void _gui_input(const gfx::InputEvent& e) override {
-    if (e.is_pointer()) accept_event();  // the dialog closes only by its buttons
-  }
+  KitchenBackdrop() : StandInPicture("kitchen", Value::object(), "CookingBackdrop") {}
 };
 
 }  // namespace
@@ -157,6 +126,7 @@ void CookingScreen::build() {
   built_ = true;
   auto* backdrop = add_child(std::make_unique<KitchenBackdrop>());
   backdrop->set_full_rect();
+  backdrop_ = backdrop;
 
   resources_ = make_child<gfx::Label>(VM::placeholder_resource_text(), "ResourceBar");
   resources_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
@@ -191,11 +161,10 @@ void CookingScreen::build() {
   description_->set_ellipsis(true);
 
   paper_button_ = make_child<gfx::Button>("", "RecipePaperButton");
-  paper_button_->set_focus_mode(gfx::FocusMode::None);
-  paper_button_->set_focus_style(std::nullopt);
-  paper_button_->set_style(gfx::ButtonState::Normal, flat({0, 0, 0, 0}, {0, 0, 0, 0}, 0, 18));
-  paper_button_->set_style(gfx::ButtonState::Hover, flat({1.f, 0.85f, 0.5f, 0.10f}, {0, 0, 0, 0}, 0, 18));
-  paper_button_->set_style(gfx::ButtonState::Pressed, flat({1.f, 0.75f, 0.4f, 0.18f}, {0, 0, 0, 0}, 0, 18));
+  ButtonLook::of(PaperPanel::board({.fill = {0, 0, 0, 0}, .radius = 18, .margin = 10}))
+      .hover(PaperPanel::board({.fill = {1.f, 0.85f, 0.5f, 0.10f}, .radius = 18, .margin = 10}))
+      .pressed(PaperPanel::board({.fill = {1.f, 0.75f, 0.4f, 0.18f}, .radius = 18, .margin = 10}))
+      .apply(paper_button_);
   paper_button_->set_default_cursor_shape(gfx::CursorShape::PointingHand);
   paper_button_->pressed.connect(this, [this] {
     if (get_string(dict_ref(view_, "selected"), "status", "unknown") == "unknown") open_unknown_dialog();
@@ -254,10 +223,11 @@ void CookingScreen::build() {
 
   timing_bar_ = make_child<gfx::ProgressBar>("CookingTimingProgress");
   timing_bar_->set_range(0, 100);
-  timing_bar_->set_background_style(flat({0.12f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 8));
-  timing_bar_->set_fill_style(flat({0.92f, 0.45f, 0.12f, 1.f}, {0, 0, 0, 0}, 0, 8));
+  timing_bar_->set_background_style(kitchen_board({0.12f, 0.08f, 0.05f, 0.9f}, WARM_BORDER, 2, 8));
+  timing_bar_->set_fill_style(
+      PaperPanel::board({.fill = {0.92f, 0.45f, 0.12f, 1.f}, .radius = 8, .margin = 10}));
   timing_target_ = make_child<gfx::Panel>("CookingTimingTarget");
-  timing_target_->set_style(flat({1.f, 0.9f, 0.5f, 0.32f}, {1.f, 0.85f, 0.4f, 0.95f}, 3, 6));
+  timing_target_->set_style(kitchen_board({1.f, 0.9f, 0.5f, 0.32f}, {1.f, 0.85f, 0.4f, 0.95f}, 3, 6));
   timing_target_->set_mouse_filter(gfx::MouseFilter::Ignore);
   timing_label_ = make_child<gfx::Label>("", "CookingTimingLabel");
   timing_label_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
@@ -280,7 +250,7 @@ void CookingScreen::build() {
   }
 
   action_ = clear_button(this, "CookingActionButton", "开始烹饪", 40);
-  action_->set_style(gfx::ButtonState::Normal, flat({0.5f, 0.18f, 0.08f, 0.85f}, AMBER, 3, 28));
+  action_->set_style(gfx::ButtonState::Normal, kitchen_board({0.5f, 0.18f, 0.08f, 0.85f}, AMBER, 3, 28));
   action_->button_down.connect(this, [this] { on_main_down(); });
   action_->button_up.connect(this, [this] { on_main_up(); });
   back_ = clear_button(this, "BackButton", "‹ 返回", 32);
@@ -412,6 +382,12 @@ void CookingScreen::refresh() {
   const Value& card = dict_ref(view_, "selected");
   resources_->set_text(VM::resource_text(dict_ref(view_, "resources"), compact_));
   dish_name_->set_text(VM::dish_name(card));
+  // The pot holds the dish in its colours (plain porridge while the recipe is unknown).
+  if (backdrop_ != nullptr)
+    backdrop_->set_scene(
+        "kitchen", Value{{"pot", StandInScenes::dish_colors(get_string(card, "status", "unknown") == "unknown"
+                                                                ? std::string()
+                                                                : VM::dish_name(card))}});
   description_->set_text(VM::recipe_description(card, compact_));
   const bool unknown = get_string(card, "status", "unknown") == "unknown";
   // The dish art is not packaged: a known dish shows its first character on a disc.
@@ -455,16 +431,16 @@ void CookingScreen::turn_recipe(int delta) {
 
 void CookingScreen::open_unknown_dialog() {
   if (dialog_ != nullptr) return;
-  dialog_ = make_child<gfx::Control>("UnknownRecipeDialog");
-  dialog_->set_full_rect();
+  // A press beside the card closes nothing: the cancel button and the back key do.
+  auto* shell = make_child<PopupShell>("UnknownRecipeDialog", Color{0.02f, 0.01f, 0.005f, 0.72f}, "Scrim");
+  dialog_ = shell;
   dialog_->set_z_index(150);
-  auto* scrim = dialog_->add_child(std::make_unique<Scrim>());
-  scrim->set_full_rect();
+  shell->dismissed.connect(this, [this] { call_deferred([this] { close_unknown_dialog(); }); });
   auto* center = dialog_->make_child<gfx::CenterContainer>("Center");
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* card = center->make_child<gfx::PanelContainer>("Card");
-  gfx::StyleBoxFlat box = flat({0.14f, 0.09f, 0.05f, 0.97f}, WARM_BORDER, 3, 22);
+  gfx::StyleBoxFlat box = kitchen_board({0.14f, 0.09f, 0.05f, 0.97f}, WARM_BORDER, 3, 22);
   box.set_content_margin_all(40);
   card->set_style(box);
   card->set_custom_minimum_size({std::min(820.f, size().x - 80), 0});
@@ -487,7 +463,7 @@ void CookingScreen::open_unknown_dialog() {
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_custom_minimum_size({0, 88});
   }
-  cancel->pressed.connect(this, [this] { call_deferred([this] { close_unknown_dialog(); }); });
+  shell->bind_close(cancel);
   go->pressed.connect(this, [this] {
     call_deferred([this] {
       close_unknown_dialog();
@@ -534,11 +510,11 @@ void CookingScreen::rebuild_slots() {
     b->set_tooltip_text(get_string(s, "tooltip"));
     const bool required = get_bool(s, "required");
     b->set_style(gfx::ButtonState::Normal,
-                 flat({0.13f, 0.08f, 0.05f, 0.9f}, required ? AMBER : Color{0.6f, 0.45f, 0.28f, 0.5f},
-                      required ? 4.f : 1.f, 14));
+                 kitchen_board({0.13f, 0.08f, 0.05f, 0.9f},
+                               required ? AMBER : Color{0.6f, 0.45f, 0.28f, 0.5f}, required ? 4.f : 1.f, 14));
     b->set_style(gfx::ButtonState::Disabled,
-                 flat({0.1f, 0.07f, 0.05f, 0.6f}, required ? AMBER : Color{0.4f, 0.32f, 0.22f, 0.5f},
-                      required ? 4.f : 1.f, 14));
+                 kitchen_board({0.1f, 0.07f, 0.05f, 0.6f}, required ? AMBER : Color{0.4f, 0.32f, 0.22f, 0.5f},
+                               required ? 4.f : 1.f, 14));
   }
 }
 
@@ -850,6 +826,12 @@ void CookingScreen::pop_dish() {
 // ============================================================================
 // Per-frame update
 // ============================================================================
+
+bool CookingScreen::is_animating() const {
+  if (torn_down_ || !built_) return false;
+  if (quick_end_ > 0 || notice_end_ > 0 || holding_ || now_seconds() < feedback_end_) return true;
+  return session_running() && get_int(session(), "step_index", 0) == 0;
+}
 
 void CookingScreen::_process(double delta) {
   (void)delta;

@@ -60,6 +60,7 @@ namespace tv::ui {
 
 class CookingTransition;
 class GlyphDisc;
+class StandInPicture;
 
 class CookingScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -88,6 +89,8 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  /// The bars, notices and feedback follow the clock in _process.
+  bool is_animating() const override;
   void _input(const gfx::InputEvent& e) override;
   void _resized() override;
 
@@ -162,6 +165,7 @@ class CookingScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* resources_ = nullptr;
   gfx::Panel* paper_ = nullptr;
   GlyphDisc* dish_art_ = nullptr;
+  StandInPicture* backdrop_ = nullptr;
   gfx::Label* dish_name_ = nullptr;
   gfx::Label* description_ = nullptr;
   gfx::Button* prev_ = nullptr;

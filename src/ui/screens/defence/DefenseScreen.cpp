@@ -26,6 +26,10 @@
 #include "ui/components/defence/DefenseSelectionPopup.h"
 #include "ui/components/defence/DefenseSlotButton.h"
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -49,15 +53,6 @@ constexpr const char* FEEDBACK_TEXT = "点守位点将、选工事、备物资�
 // Helpers
 // ============================================================================
 
-gfx::Label* label(gfx::Control* parent, const char* name, int size, Color color, bool wrap = false,
-                  gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  return l;
-}
-
 gfx::VBoxContainer* column_in(gfx::PanelContainer* panel, const char* name, float gap = 12) {
   auto* c = panel->add_child(std::make_unique<gfx::VBoxContainer>(name));
   c->set_separation(gap);
@@ -70,25 +65,14 @@ gfx::PanelContainer* large_panel(gfx::Control* parent, const char* name) {
   return p;
 }
 
-gfx::PanelContainer* paper_panel(gfx::Control* parent, const char* name,
-                                 Color border = UIStyle::COLOR_MUD_WALL) {
-  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(border, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(20);
-  p->set_style(box);
-  return p;
-}
-
 // A two-line figure ("守备\n42") in its own small parchment frame.
 gfx::Label* figure(gfx::HBoxContainer* row, const char* name) {
-  auto* frame = row->add_child(std::make_unique<gfx::PanelContainer>(std::string(name) + "Frame"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.set_content_margin_all(10);
-  frame->set_style(box);
+  PaperPanel* frame = PaperPanel::add(row, PaperKind::Parchment, std::string(name) + "Frame")
+                          ->filled(UIStyle::COLOR_CARD_PAPER_DARK)
+                          ->padded(10);
   frame->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   // Centred labels wrap, so their width never holds the row wider than the screen.
-  gfx::Label* l =
-      label(frame, name, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_INK, true, UIStyle::sans_bold_font());
+  gfx::Label* l = KitText::add(frame, TextRole::Tag, "", name)->wrapping();
   l->set_h_align(gfx::HAlign::Center);
   return l;
 }
@@ -191,11 +175,11 @@ gfx::TextureRect* reward_card(gfx::HBoxContainer* row, const char* name, const V
   disc->set_font(UIStyle::brush_title_font(), 40);
   disc->set_disc_color(UIStyle::COLOR_FAMINE_RED);
   disc->set_color(UIStyle::COLOR_CARD_PAPER);
-  gfx::Label* t = label(col, "RewardName", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_INK, true,
-                        UIStyle::sans_bold_font());
+  gfx::Label* t = KitText::add(col, TextRole::Tag, "", "RewardName")->wrapping();
   t->set_text(title);
   t->set_h_align(gfx::HAlign::Center);
-  gfx::Label* v = label(col, "RewardValue", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true);
+  gfx::Label* v =
+      KitText::add(col, TextRole::Body, "", "RewardValue")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   v->set_text(R::text(reward, "value"));
   v->set_h_align(gfx::HAlign::Center);
   auto* picture = holder->add_child(std::make_unique<gfx::TextureRect>(nullptr, name));
@@ -262,8 +246,7 @@ void DefenseScreen::build() {
   gfx::VBoxContainer* ec = column_in(event, "EventColumn", 10);
   auto* title_row = ec->add_child(std::make_unique<gfx::HBoxContainer>("EventTitleRow"));
   title_row->set_separation(16);
-  event_title_ = label(title_row, "EventTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, false,
-                       UIStyle::serif_bold_font());
+  event_title_ = KitText::add(title_row, TextRole::Heading, "", "EventTitle")->tinted(UIStyle::COLOR_INK);
   event_title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   event_title_->set_ellipsis(true);
   event_title_->set_clip_text(true);
@@ -272,23 +255,23 @@ void DefenseScreen::build() {
   threat_->set_font(UIStyle::brush_title_font(), 34);
   static_cast<GlyphDisc*>(threat_)->set_disc_color(UIStyle::COLOR_FAMINE_RED);
   threat_->set_color(UIStyle::COLOR_CARD_PAPER);
-  event_body_ = label(ec, "EventBody", UIStyle::FONT_BODY, UIStyle::COLOR_INK, true);
-  event_details_ = label(ec, "EventDetails", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true,
-                         UIStyle::sans_bold_font());
-  event_stage_ = label(ec, "EventStage", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_FAMINE_RED, true);
+  event_body_ = KitText::add(ec, TextRole::Body, "", "EventBody")->wrapping();
+  event_details_ =
+      KitText::add(ec, TextRole::Tag, "", "EventDetails")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
+  event_stage_ =
+      KitText::add(ec, TextRole::Body, "", "EventStage")->tinted(UIStyle::COLOR_FAMINE_RED)->wrapping();
 
   scene_card_ = content->add_child(std::make_unique<DefenseScene>());
 
   // Deployment workspace.
   workspace_ = large_panel(content, "PhaseWorkspace");
   gfx::VBoxContainer* wc = column_in(workspace_, "WorkspaceColumn", 12);
-  workspace_title_ = label(wc, "WorkspaceTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true,
-                           UIStyle::serif_bold_font());
+  workspace_title_ =
+      KitText::add(wc, TextRole::Heading, "", "WorkspaceTitle")->tinted(UIStyle::COLOR_INK)->wrapping();
   workspace_title_->set_h_align(gfx::HAlign::Center);
   auto section = [&](const char* heading_name, const char* row_name, gfx::Label*& heading,
                      gfx::HBoxContainer*& row) {
-    heading = label(wc, heading_name, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_OLD_WOOD, false,
-                    UIStyle::sans_bold_font());
+    heading = KitText::add(wc, TextRole::Tag, "", heading_name)->tinted(UIStyle::COLOR_OLD_WOOD);
     row = wc->add_child(std::make_unique<gfx::HBoxContainer>(row_name));
     row->set_separation(12);
   };
@@ -296,9 +279,12 @@ void DefenseScreen::build() {
   section("NodeHeading", "NodeSlots", node_heading_, node_slots_);
   section("SupplyHeading", "SupplySlot", supply_heading_, supply_slot_);
 
-  feedback_ = paper_panel(content, "DefenseSceneFeedback", UIStyle::COLOR_GRAIN_GOLD);
-  gfx::Label* feedback_line =
-      label(feedback_, "FeedbackLine", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true);
+  feedback_ = PaperPanel::add(content, PaperKind::Parchment, "DefenseSceneFeedback")
+                  ->padded(20)
+                  ->framed(UIStyle::COLOR_GRAIN_GOLD);
+  gfx::Label* feedback_line = KitText::add(feedback_, TextRole::Body, "", "FeedbackLine")
+                                  ->tinted(UIStyle::COLOR_MUD_WALL)
+                                  ->wrapping();
   feedback_line->set_text(FEEDBACK_TEXT);
 
   // Action dock.
@@ -309,13 +295,14 @@ void DefenseScreen::build() {
   defense_preview_ = figure(preview_row_, "DefensePreview");
   enemy_preview_ = figure(preview_row_, "EnemyPreview");
   outlook_preview_ = figure(preview_row_, "OutlookPreview");
-  outlook_hint_ = label(dc, "OutlookHint", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true);
+  outlook_hint_ =
+      KitText::add(dc, TextRole::Body, "", "OutlookHint")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   wave_row_ = dc->add_child(std::make_unique<gfx::HBoxContainer>("WaveStatusRow"));
   wave_row_->set_separation(12);
   wall_status_ = figure(wave_row_, "WallStatus");
   guard_status_ = figure(wave_row_, "GuardStatus");
   enemy_status_ = figure(wave_row_, "EnemyStatus");
-  wave_hint_ = label(dc, "WaveHint", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true);
+  wave_hint_ = KitText::add(dc, TextRole::Body, "", "WaveHint")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   wave_hint_->set_text(WAVE_HINT);
   primary_slot_ = dc->add_child(std::make_unique<gfx::VBoxContainer>("PrimaryActionSlot"));
   secondary_row_ = dc->add_child(std::make_unique<gfx::HBoxContainer>("SecondaryRow"));
@@ -323,19 +310,16 @@ void DefenseScreen::build() {
   tactic_grid_ = dc->add_child(std::make_unique<gfx::VBoxContainer>("TacticGrid"));
   tactic_grid_->set_separation(12);
 
-  scene_summary_ = label(content, "SceneSummary", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_OLD_WOOD, true);
+  scene_summary_ =
+      KitText::add(content, TextRole::Body, "", "SceneSummary")->tinted(UIStyle::COLOR_OLD_WOOD)->wrapping();
   scene_summary_->set_h_align(gfx::HAlign::Center);
 
   // Battle reports.
-  gfx::PanelContainer* logs = paper_panel(content, "BattleLogCard");
+  gfx::PanelContainer* logs = PaperPanel::add(content, PaperKind::Parchment, "BattleLogCard")->padded(20);
   gfx::VBoxContainer* lc = column_in(logs, "LogColumn", 10);
   log_toggle_ = lc->add_child(std::make_unique<gfx::Button>("最近战报", "LogToggleButton"));
-  log_toggle_->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style("normal"));
-  log_toggle_->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style("normal_hover"));
-  log_toggle_->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style("normal_pressed"));
+  ButtonLook::stamp("normal").text(UIStyle::COLOR_INK).apply(log_toggle_);
   log_toggle_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    log_toggle_->set_font_color(s, UIStyle::COLOR_INK);
   log_toggle_->set_custom_minimum_size({0, 72});
   log_toggle_->pressed.connect(this, [this] {
     logs_expanded_ = !logs_expanded_;
@@ -345,7 +329,9 @@ void DefenseScreen::build() {
   log_box_->set_separation(8);
 
   // Rewards (pictures when we ship them; paper stand-ins otherwise).
-  rewards_panel_ = paper_panel(content, "RewardPreviewPanel", UIStyle::COLOR_GRAIN_GOLD);
+  rewards_panel_ = PaperPanel::add(content, PaperKind::Parchment, "RewardPreviewPanel")
+                       ->padded(20)
+                       ->framed(UIStyle::COLOR_GRAIN_GOLD);
   auto* reward_row = rewards_panel_->add_child(std::make_unique<gfx::HBoxContainer>("RewardRow"));
   reward_row->set_separation(16);
   const Value standing = DefenseViewModel::build_defense_view(Value::object())["rewards"];
@@ -354,17 +340,13 @@ void DefenseScreen::build() {
   rewards_panel_->hide();
 
   // Result popup, above everything but kept before the selection popup.
-  result_popup_ = add_child(std::make_unique<gfx::Control>("ActionResultPopup"));
-  result_popup_->set_full_rect();
+  result_popup_ =
+      add_child(std::make_unique<PopupShell>("ActionResultPopup", Color{0.05f, 0.03f, 0.02f, 0.5f}));
   result_popup_->set_z_index(110);
-  result_popup_->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim =
-      result_popup_->add_child(std::make_unique<gfx::ColorRect>(Color{0.05f, 0.03f, 0.02f, 0.5f}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  result_popup_->dismissed.connect(this, [this] { hide_action_result(); });
   result_margin_ = result_popup_->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
   result_card_ = result_margin_->add_child(std::make_unique<DefenseResultCard>());
-  result_card_->clicked.connect(this, [this] { hide_action_result(); });
+  result_card_->clicked.connect(this, [this] { result_popup_->dismiss(); });
   result_popup_->hide();
 
   selection_ = add_child(std::make_unique<DefenseSelectionPopup>());
@@ -592,10 +574,10 @@ void DefenseScreen::render_logs() {
     seal->set_color(UIStyle::COLOR_CARD_PAPER);
     seal->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
     seal->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
-    gfx::Label* content = label(line, "Content", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_INK, true);
+    gfx::Label* content = KitText::add(line, TextRole::Body, "", "Content")->wrapping();
     content->set_text(R::text(row, "content"));
     content->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    gfx::Label* time = label(line, "Time", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL);
+    gfx::Label* time = KitText::add(line, TextRole::Body, "", "Time")->tinted(UIStyle::COLOR_MUD_WALL);
     time->set_text(R::text(row, "time"));
     time->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
   }

@@ -35,6 +35,7 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv {
@@ -156,7 +157,7 @@ class DefenseScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   gfx::TextureRect* reward_bandits_ = nullptr;
   gfx::TextureRect* reward_prestige_ = nullptr;
   BattleAnimationLayer* battle_layer_ = nullptr;
-  gfx::Control* result_popup_ = nullptr;
+  PopupShell* result_popup_ = nullptr;
   gfx::Control* result_margin_ = nullptr;
   DefenseResultCard* result_card_ = nullptr;
   DefenseSelectionPopup* selection_ = nullptr;

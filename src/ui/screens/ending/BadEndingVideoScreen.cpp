@@ -7,6 +7,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Platform.h"
 #include "engine/gfx/VideoControl.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/tokens/UIStyle.h"
@@ -22,17 +23,17 @@ BadEndingVideoScreen::BadEndingVideoScreen() : gfx::Control("BadEndingVideoScree
   auto* black = make_child<gfx::ColorRect>(gfx::Color{0, 0, 0, 1}, "Backdrop");
   black->set_full_rect();
   black->set_mouse_filter(gfx::MouseFilter::Stop);
-  // The still that stands in when no film is packaged: the ending's title on a dark band.
-  auto* band = make_child<gfx::ColorRect>(UIStyle::darkened(UIStyle::COLOR_FAMINE_RED, 0.6f), "StillBand");
-  band->set_anchor(gfx::Side::Left, 0);
-  band->set_anchor(gfx::Side::Right, 1);
-  band->set_anchor(gfx::Side::Top, 0.38f);
-  band->set_anchor(gfx::Side::Bottom, 0.62f);
-  band->set_mouse_filter(gfx::MouseFilter::Ignore);
-  still_title_ = band->make_child<gfx::Label>("败局", "StillTitle");
-  still_title_->set_full_rect();
+  // The still that stands in when no film is packaged: the kit paints the estate fallen under a red dusk,
+  // and the ending's title stands over it.
+  still_ = add_child(std::make_unique<StandInPicture>("bad_ending", Value::object(), "StillPicture"));
+  still_->set_full_rect();
+  still_title_ = make_child<gfx::Label>("败局", "StillTitle");
+  still_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
+  still_title_->set_offset(gfx::Side::Top, 260);
+  still_title_->set_offset(gfx::Side::Bottom, 480);
   still_title_->set_font(UIStyle::brush_title_font(), 96);
   still_title_->set_color(UIStyle::COLOR_CARD_PAPER);
+  still_title_->set_outline(5, UIStyle::COLOR_INK);
   still_title_->set_h_align(gfx::HAlign::Center);
   still_title_->set_v_align(gfx::VAlign::Center);
   still_title_->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -79,6 +80,7 @@ void BadEndingVideoScreen::start_playback() {
   const Value& run = ViewReads::section(*hub_->snapshot(), "run_overview");
   const Value& ending = ViewReads::section(run, "current_ending");
   still_title_->set_text(ViewReads::text(ending, "title", "败局"));
+  still_->set_scene("bad_ending", Value{{"ending", ViewReads::text(ending, "id", "")}});
   path_ = video_path_for_ending(ViewReads::text(ending, "id", ""));
   if (path_.empty()) {
     // Told after the frame, so that the router, which connects after setup, hears it.
@@ -87,7 +89,8 @@ void BadEndingVideoScreen::start_playback() {
   }
   if (!StoryAssetCatalog::packaged_file_exists(path_)) {
     log::warning("[BadEndingVideoScreen] missing ending video: " + path_);
-    // No film ships: the drawn still stands a moment instead.
+    // No film ships: the drawn still stands a moment instead, with no empty player over it.
+    player_->hide();
     still_left_ = STILL_SECONDS;
     return;
   }
@@ -97,6 +100,8 @@ void BadEndingVideoScreen::start_playback() {
     finish_playback();
     return;
   }
+  still_->hide();
+  still_title_->hide();
   player_->seek(0);
   player_->play();
 }

@@ -22,6 +22,8 @@ class VideoControl;
 
 namespace tv::ui {
 
+class StandInPicture;
+
 class BadEndingVideoScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/ending/BadEndingVideoScreen";
@@ -49,6 +51,8 @@ class BadEndingVideoScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  /// The still that stands in for a missing film counts down.
+  bool is_animating() const override { return still_left_ >= 0; }
   void _gui_input(const gfx::InputEvent& e) override;
   void _unhandled_input(const gfx::InputEvent& e) override;
 
@@ -65,6 +69,7 @@ class BadEndingVideoScreen : public gfx::Control, public RoutedScreen {
   double still_left_ = -1.0;
   gfx::VideoControl* player_ = nullptr;
   gfx::Label* still_title_ = nullptr;
+  StandInPicture* still_ = nullptr;
 };
 
 }  // namespace tv::ui

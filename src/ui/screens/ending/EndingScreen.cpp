@@ -21,6 +21,8 @@
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/cards/SceneIllustrationCard.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/screens/story/RouteRequest.h"
@@ -36,16 +38,6 @@ using gfx::Color;
 constexpr const char* NOT_INJECTED = "[EndingScreen] GameDataCenter not injected, view may be empty";
 constexpr const char* EMPHASIS_COLOR = "#B5312F";
 constexpr const char* REWARDED_BADGE = "▶ 看广告·免费回梦";
-
-gfx::Label* add_label(gfx::Control* parent, const std::string& text, gfx::FontRole font, int size,
-                      Color color, const char* name = "Label") {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(true);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
 
 std::string with_emphasis(std::string body, const Value& emphasis) {
   if (!emphasis.is_array()) return body;
@@ -66,7 +58,10 @@ gfx::VBoxContainer* section_card(gfx::Control* parent, const std::string& title,
   auto* column = panel->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(12);
   if (!title.empty())
-    add_label(column, title, UIStyle::brush_subtitle_font(), 40, UIStyle::COLOR_STAMP_RED, "SectionTitle");
+    KitText::add(column, TextRole::Subtitle, title, "SectionTitle")
+        ->sized(40)
+        ->tinted(UIStyle::COLOR_STAMP_RED)
+        ->wrapping();
   if (panel_out != nullptr) *panel_out = panel;
   return column;
 }
@@ -162,11 +157,12 @@ void EndingScreen::build_shell_page() {
       style.set_content_margin_all(28);
       panel->set_style(style);
       auto* col = panel->make_child<gfx::VBoxContainer>("Column");
-      auto* t = add_label(col, get_string(section, "title"), UIStyle::brush_title_font(), 40,
-                          UIStyle::COLOR_OLD_WOOD);
+      auto* t = KitText::add(col, TextRole::Title, get_string(section, "title"))
+                    ->sized(40)
+                    ->tinted(UIStyle::COLOR_OLD_WOOD)
+                    ->wrapping();
       t->set_h_align(gfx::HAlign::Center);
-      auto* b =
-          add_label(col, get_string(section, "body"), UIStyle::serif_regular_font(), 30, UIStyle::COLOR_INK);
+      auto* b = KitText::add(col, TextRole::Body, get_string(section, "body"))->sized(30)->wrapping();
       b->set_h_align(gfx::HAlign::Center);
     } else if (type == "card") {
       gfx::VBoxContainer* col = section_card(sections_, get_string(section, "title"), "Card");
@@ -177,8 +173,9 @@ void EndingScreen::build_shell_page() {
       body->set_autowrap(true);
       body->set_mouse_filter(gfx::MouseFilter::Ignore);
     } else if (type == "section_label") {
-      add_label(sections_, get_string(section, "text"), UIStyle::brush_subtitle_font(), 34,
-                UIStyle::COLOR_OLD_WOOD, "SectionLabel");
+      KitText::add(sections_, TextRole::Subtitle, get_string(section, "text"), "SectionLabel")
+          ->sized(34)
+          ->wrapping();
     }
   }
   actions_->setup(get_array(view_, "actions"));
@@ -207,17 +204,22 @@ void EndingScreen::build_bad_ending_page() {
   auto* back = header->make_child<gfx::Button>("‹", "BackButton");
   back->set_font(UIStyle::sans_bold_font(), 44);
   back->set_custom_minimum_size({84, 84});
-  back->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style("normal"));
-  back->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style("pressed"));
-  back->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
-  back->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_STAMP_RED);
+  ButtonLook::of(UIStyle::stamp_btn_style("normal"))
+      .pressed(UIStyle::stamp_btn_style("pressed"))
+      .text(UIStyle::COLOR_OLD_WOOD)
+      .pressed_text(UIStyle::COLOR_STAMP_RED)
+      .apply(back);
   auto* titles = header->make_child<gfx::VBoxContainer>("Titles");
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* title =
-      add_label(titles, "败局", UIStyle::brush_title_font(), 72, UIStyle::COLOR_STAMP_RED, "TitleArt");
+  auto* title = KitText::add(titles, TextRole::Title, "败局", "TitleArt")
+                    ->sized(72)
+                    ->tinted(UIStyle::COLOR_STAMP_RED)
+                    ->wrapping();
   title->set_h_align(gfx::HAlign::Center);
-  auto* subtitle = add_label(titles, ViewReads::text(view_, "subtitle", "坏结局"),
-                             UIStyle::brush_subtitle_font(), 36, UIStyle::COLOR_OLD_WOOD, "Subtitle");
+  auto* subtitle =
+      KitText::add(titles, TextRole::Subtitle, ViewReads::text(view_, "subtitle", "坏结局"), "Subtitle")
+          ->sized(36)
+          ->wrapping();
   subtitle->set_h_align(gfx::HAlign::Center);
   auto* seal = header->make_child<GlyphDisc>("梦", "Seal");
   seal->set_custom_minimum_size({84, 84});
@@ -241,36 +243,46 @@ void EndingScreen::build_bad_ending_page() {
     for (char32_t c : utf8_decode(quote)) chars.push_back(utf8_encode(c));
     shown = join(chars, "\n");
   }
-  auto* q =
-      add_label(hero_row, shown, UIStyle::brush_title_font(), 34, UIStyle::COLOR_CARD_PAPER, "MainQuote");
+  auto* q = KitText::add(hero_row, TextRole::Title, shown, "MainQuote")
+                ->sized(34)
+                ->tinted(UIStyle::COLOR_CARD_PAPER)
+                ->wrapping();
   q->set_autowrap(false);
   q->set_line_spacing(-6);
-  auto* hero_title = add_label(hero_row, get_string(get_dict(view_, "scene_card"), "title"),
-                               UIStyle::brush_title_font(), 64, UIStyle::COLOR_STORY_GOLD, "HeroTitle");
+  auto* hero_title =
+      KitText::add(hero_row, TextRole::Title, get_string(get_dict(view_, "scene_card"), "title"), "HeroTitle")
+          ->sized(64)
+          ->tinted(UIStyle::COLOR_STORY_GOLD)
+          ->wrapping();
   hero_title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   hero_title->set_h_align(gfx::HAlign::Center);
   hero_title->set_v_align(gfx::VAlign::Center);
 
   const Value failure = get_dict(view_, "failure_summary");
   gfx::VBoxContainer* fail = section_card(page, get_string(failure, "title"), "FailureCard");
-  add_label(fail, get_string(failure, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK, "Body");
+  KitText::add(fail, TextRole::Body, get_string(failure, "body"), "Body")->wrapping();
 
   gfx::VBoxContainer* causes = section_card(page, "败因", "CauseCard");
   for (const Value& item : array_ref(view_, "cause_items")) {
-    add_label(causes, "· " + get_string(item, "title"), UIStyle::sans_bold_font(), 28,
-              UIStyle::COLOR_OLD_WOOD);
-    add_label(causes, get_string(item, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+    KitText::add(causes, TextRole::Tag, "· " + get_string(item, "title"))
+        ->tinted(UIStyle::COLOR_OLD_WOOD)
+        ->wrapping();
+    KitText::add(causes, TextRole::Body, get_string(item, "body"))->wrapping();
   }
   gfx::VBoxContainer* missed = section_card(page, "错过的补救", "MissedCard");
   for (const Value& item : array_ref(view_, "missed_items")) {
-    add_label(missed, "◆ " + get_string(item, "title"), UIStyle::sans_bold_font(), 28,
-              UIStyle::COLOR_OLD_WOOD);
-    add_label(missed, get_string(item, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+    KitText::add(missed, TextRole::Tag, "◆ " + get_string(item, "title"))
+        ->tinted(UIStyle::COLOR_OLD_WOOD)
+        ->wrapping();
+    KitText::add(missed, TextRole::Body, get_string(item, "body"))->wrapping();
   }
   const Value memory = get_dict(view_, "memory_card");
   gfx::VBoxContainer* mem = section_card(page, get_string(memory, "title"), "MemoryCard");
-  add_label(mem, get_string(memory, "name"), UIStyle::brush_subtitle_font(), 34, UIStyle::COLOR_STAMP_RED);
-  add_label(mem, get_string(memory, "body"), UIStyle::serif_regular_font(), 28, UIStyle::COLOR_INK);
+  KitText::add(mem, TextRole::Subtitle, get_string(memory, "name"))
+      ->sized(34)
+      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->wrapping();
+  KitText::add(mem, TextRole::Body, get_string(memory, "body"))->wrapping();
 
   gfx::VBoxContainer* collection = section_card(page, "结局图鉴", "CollectionCard", &collection_card_);
   auto* grid = collection->make_child<gfx::GridContainer>("Grid");
@@ -289,8 +301,9 @@ void EndingScreen::build_bad_ending_page() {
     disc->set_disc_color(get_bool(cell, "current")
                              ? UIStyle::COLOR_STAMP_RED
                              : (unlocked ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_DISABLED));
-    add_label(row, name, UIStyle::sans_bold_font(), 28,
-              unlocked ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH)
+    KitText::add(row, TextRole::Tag, name)
+        ->tinted(unlocked ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH)
+        ->wrapping()
         ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   }
 
@@ -316,7 +329,9 @@ void EndingScreen::build_bad_ending_page() {
           UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_FRAME_DARK);
       plate.set_content_margin_all(10);
       badge->set_style(plate);
-      add_label(badge, REWARDED_BADGE, UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_GOLD)
+      KitText::add(badge, TextRole::Tag, REWARDED_BADGE)
+          ->tinted(UIStyle::COLOR_STORY_GOLD)
+          ->wrapping()
           ->set_h_align(gfx::HAlign::Center);
       page->move_child(badge, int64_t(page->get_child_count()) - 2);
     }

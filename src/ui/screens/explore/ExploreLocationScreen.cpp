@@ -15,6 +15,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -27,15 +28,6 @@ using R = ViewReads;
 using gfx::Color;
 
 constexpr const char* IDEO_SPACE = "\u3000";
-
-gfx::Label* label(gfx::Control* parent, const char* name, int size, Color color,
-                  gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(color);
-  l->set_autowrap(true);
-  return l;
-}
 
 struct DangerWord {
   const char* level;
@@ -76,8 +68,9 @@ void ExploreLocationScreen::build() {
   back->set_custom_minimum_size({180, 84});
   back->set_meta("ui_sound", "dismiss");
   back->pressed.connect(this, [this] { return_to_map(); });
-  title_ = label(header, "TitleLabel", UIStyle::FONT_PAGE_TITLE + 8, UIStyle::COLOR_INK,
-                 UIStyle::brush_title_font());
+  title_ = KitText::add(header, TextRole::Title, "", "TitleLabel")
+               ->sized(UIStyle::FONT_PAGE_TITLE + 8)
+               ->wrapping();
   title_->set_autowrap(false);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_->set_v_align(gfx::VAlign::Center);
@@ -95,10 +88,14 @@ void ExploreLocationScreen::build() {
   scene_glyph_->set_font(UIStyle::brush_title_font(), 160);
   scene_glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
   scene_glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);
-  tagline_ = label(page, "TaglineLabel", 34, UIStyle::COLOR_MUD_WALL, UIStyle::kaiti_title_font());
-  danger_ = label(page, "DangerLabel", 30, UIStyle::COLOR_INK, UIStyle::sans_bold_font());
-  description_ = label(page, "DescriptionLabel", 30, UIStyle::COLOR_INK);
-  supplies_ = label(page, "SuppliesLabel", 28, UIStyle::COLOR_MUD_WALL, UIStyle::sans_bold_font());
+  tagline_ = KitText::add(page, TextRole::Heading, "", "TaglineLabel")
+                 ->sized(34)
+                 ->tinted(UIStyle::COLOR_MUD_WALL)
+                 ->wrapping();
+  danger_ = KitText::add(page, TextRole::Tag, "", "DangerLabel")->sized(30)->wrapping();
+  description_ = KitText::add(page, TextRole::Body, "", "DescriptionLabel")->sized(30)->wrapping();
+  supplies_ =
+      KitText::add(page, TextRole::Tag, "", "SuppliesLabel")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   for (int i = 0; i < 2; ++i) {
     ActionChoiceButton* b = page->add_child(ActionChoiceButton::instantiate());
     b->set_name(i == 0 ? "SceneActionButton1" : "SceneActionButton2");
@@ -117,7 +114,10 @@ void ExploreLocationScreen::build() {
                               {"icon_text", "图"},
                               {"type", "secondary"},
                               {"compact_layout", true}});
-  feedback_ = label(page, "FeedbackLabel", 30, UIStyle::COLOR_LIFE_GREEN, UIStyle::sans_bold_font());
+  feedback_ = KitText::add(page, TextRole::Tag, "", "FeedbackLabel")
+                  ->sized(30)
+                  ->tinted(UIStyle::COLOR_LIFE_GREEN)
+                  ->wrapping();
 }
 
 void ExploreLocationScreen::setup(const Value& params) {

@@ -41,6 +41,10 @@ namespace {
 
 using R = ViewReads;
 
+// The entry is built with the one-round texts; the farm's offer shows the
+// ten-day stay, and a stay under way its hint.
+constexpr const char* LABOR_BUILT_TITLE = "乡邻帮工·巡田一轮";
+constexpr const char* LABOR_BUILT_CLAIMED = "帮工今日已巡田";
 constexpr const char* LABOR_OFFER_TITLE = "乡邻帮工·驻场一旬";
 constexpr const char* LABOR_CLAIMED = "帮工驻场中";
 constexpr const char* LABOR_CONFIRM_BODY =
@@ -206,8 +210,8 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   detail_->harvest_requested.connect(this, [this](int id) { on_harvest_requested(id); });
   // Created hidden: it reports itself shown when a refresh first brings it into view.
   labor_ = main->add_child(AdRewardEntryButton::create(Value{{"placement_id", LABOR_PLACEMENT},
-                                                             {"title", LABOR_OFFER_TITLE},
-                                                             {"claimed_text", LABOR_CLAIMED},
+                                                             {"title", LABOR_BUILT_TITLE},
+                                                             {"claimed_text", LABOR_BUILT_CLAIMED},
                                                              {"compact", true},
                                                              {"show_ad_badge", false}}));
   labor_->set_name("LaborEntry");
@@ -455,7 +459,7 @@ void FarmScreen::apply_labor(const Value& labor) {
   const bool available = R::flag(labor, "available");
   const bool staying = R::flag(labor, "claimed_today");
   if (available) {
-    labor_->set_entry_state("available");
+    labor_->set_entry_state("available", LABOR_OFFER_TITLE);
   } else if (staying) {
     labor_->set_entry_state("claimed", R::text(labor, "hint", LABOR_CLAIMED));
   }

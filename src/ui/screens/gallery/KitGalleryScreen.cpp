@@ -1,7 +1,7 @@
 #include "ui/screens/gallery/KitGalleryScreen.h"
 
 // Sections: helpers · the page frame · status · cards · tasks · popups ·
-// weather · particles · system · feedback.
+// weather · particles · system · feedback · pictures.
 
 #include <cmath>
 
@@ -9,6 +9,7 @@
 #include "engine/gfx/App.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Canvas.h"
+#include "engine/gfx/CenterContainer.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/FlowContainer.h"
 #include "engine/gfx/GridContainer.h"
@@ -33,6 +34,11 @@
 #include "ui/components/cards/StandardErrorCard.h"
 #include "ui/components/cards/UrgentTaskItem.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/popups/HomePopupStyle.h"
@@ -48,6 +54,9 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/world_hub/ResourceLedgerViewModel.h"
 
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
+
 namespace tv::ui {
 namespace {
 
@@ -58,24 +67,17 @@ using gfx::Vec2;
 // Helpers
 // ============================================================================
 
-gfx::Label* caption(gfx::Control* parent, const std::string& text) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, "SectionCaption"));
-  l->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_BODY);
-  l->set_color(UIStyle::COLOR_OLD_WOOD);
-  return l;
+void caption(gfx::Control* parent, const std::string& text) {
+  KitText::add(parent, TextRole::Subtitle, text, "SectionCaption");
 }
 
 gfx::Button* stamp_button(gfx::Control* parent, const std::string& text, std::function<void()> on_press,
                           std::string_view family = "normal") {
   auto* b = parent->add_child(std::make_unique<gfx::Button>(text, "GalleryButton"));
-  const std::string f(family);
-  b->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style(f));
-  b->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style(f + "_hover"));
-  b->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style(f + "_pressed"));
+  ButtonLook::stamp(family)
+      .text(family == "primary" || family == "danger" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+      .apply(b);
   b->set_font(UIStyle::sans_bold_font(), 26);
-  const Color text_color = f == "primary" || f == "danger" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, text_color);
   b->set_custom_minimum_size({0, 72});
   b->pressed.connect(b, std::move(on_press));
   return b;
@@ -170,6 +172,20 @@ class DragListDemo : public gfx::PanelContainer {
   gfx::ScrollContainer* scroll_ = nullptr;
 };
 
+// A card given its view before it joins the page: the kit's widget base keeps the view until the card is
+// ready, then shows it once.
+class EarlyViewCard : public KitWidget<gfx::PanelContainer> {
+ public:
+  EarlyViewCard() : KitWidget("EarlyViewCard") { set_style(PaperPanel::style_of(PaperKind::Inner)); }
+
+ protected:
+  void _on_ready() override { line_ = KitText::add(this, TextRole::Body, "", "EarlyViewLine")->wrapping(); }
+  void apply_view(const Value& view) override { line_->set_text(get_string(view, "text")); }
+
+ private:
+  KitText* line_ = nullptr;
+};
+
 const char* weather_name(std::string_view key) {
   if (key == "drought_heat") return "酷旱";
   if (key == "drought_dry") return "干旱";
@@ -201,9 +217,9 @@ const char* context_name(std::string_view context) {
 // ============================================================================
 
 const std::vector<KitGalleryScreen::Page>& KitGalleryScreen::pages() {
-  static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},   {"tasks", "任务"},
-                                         {"popups", "弹窗"}, {"weather", "天气"}, {"particles", "粒子"},
-                                         {"system", "系统"}, {"feedback", "反馈"}};
+  static const std::vector<Page> list = {{"status", "状态"}, {"cards", "卡片"},    {"tasks", "任务"},
+                                         {"popups", "弹窗"}, {"weather", "天气"},  {"particles", "粒子"},
+                                         {"system", "系统"}, {"feedback", "反馈"}, {"pictures", "画面"}};
   return list;
 }
 
@@ -276,6 +292,7 @@ void KitGalleryScreen::_ready() {
   build_particles(content_of("particles"));
   build_system(content_of("system"));
   build_feedback(content_of("feedback"));
+  build_pictures(content_of("pictures"));
   if (page_.empty()) page_ = pages().front().id;
   show_page(page_);
 }
@@ -399,6 +416,36 @@ void KitGalleryScreen::build_cards(gfx::Control* page) {
   error->setup(Value{{"title", "页面未能打开"},
                      {"message", "这一页还在修缮，请先回到庄园。"},
                      {"detail", "科技一页尚未落成"}});
+
+  caption(page, "文字角色");
+  const std::pair<TextRole, const char*> roles[] = {
+      {TextRole::Title, "页题：烬原纪事"},
+      {TextRole::Heading, "节题：今日收成"},
+      {TextRole::Subtitle, "题签：粮仓"},
+      {TextRole::Body, "正文：井边的水又浅了一指。"},
+      {TextRole::Caption, "注文：每日耗粮五升。"},
+      {TextRole::Number, "三十六升"},
+      {TextRole::Tag, "标签：告急"},
+  };
+  for (const auto& [role, text] : roles) KitText::add(page, role, text, "RoleSample")->wrapping();
+
+  caption(page, "纸板");
+  auto* boards = flow(page, "PaperKinds");
+  const std::pair<PaperKind, const char*> kinds[] = {
+      {PaperKind::Parchment, "羊皮纸"}, {PaperKind::Paper, "纸页"}, {PaperKind::Dialog, "框板"},
+      {PaperKind::Inner, "内卡"},       {PaperKind::Story, "夜幕"}, {PaperKind::DarkGold, "金框"},
+      {PaperKind::Ledger, "账卡"},      {PaperKind::Wood, "木板"},
+  };
+  for (const auto& [kind, name] : kinds) {
+    const bool dark = kind == PaperKind::Story || kind == PaperKind::DarkGold || kind == PaperKind::Wood;
+    KitText::add(PaperPanel::add(boards, kind, "PaperSample"), TextRole::Tag, name, "PaperName")
+        ->tinted(dark ? UIStyle::COLOR_STORY_TEXT : UIStyle::COLOR_INK);
+  }
+
+  caption(page, "先设后挂");
+  auto early = std::make_unique<EarlyViewCard>();
+  early->setup(Value{{"text", "这张卡片在挂上页面之前就拿到了内容，就绪后才显示一次。"}});
+  page->add_child(std::move(early));
 }
 
 // ============================================================================
@@ -510,6 +557,57 @@ void KitGalleryScreen::build_popups(gfx::Control* page) {
   stamp_button(
       open, "打开粮食明细", [this] { open_ledger(true); }, "primary");
   stamp_button(open, "打开饮水明细", [this] { open_ledger(false); });
+
+  caption(page, "按钮外观");
+  auto* looks = flow(page, "ButtonLooks");
+  const std::pair<const char*, const char*> families[] = {{"normal", "寻常"},
+                                                          {"primary", "要务"},
+                                                          {"danger", "险事"},
+                                                          {"recommended", "推荐"},
+                                                          {"attempted", "试过"}};
+  for (const auto& [family, text] : families)
+    stamp_button(
+        looks, text, [] {}, family);
+  auto* off = stamp_button(looks, "办不成", [] {});
+  ButtonLook::stamp().disabled_text(UIStyle::COLOR_DISABLED).apply(off);
+  off->set_disabled(true);
+
+  caption(page, "弹窗外框");
+  auto* shells = flow(page, "ShellButtons");
+  stamp_button(
+      shells, "打开弹窗", [this] { open_shell_demo(); }, "primary");
+}
+
+void KitGalleryScreen::open_shell_demo() {
+  auto* shell = overlay_layer_->add_child(std::make_unique<PopupShell>("ShellDemo"));
+  shell->set_dim_dismisses(true);
+  shell->dismissed.connect(shell, [shell] { shell->queue_free(); });
+  shell->confirmed.connect(shell, [shell] { shell->queue_free(); });
+  auto* center = shell->make_child<gfx::CenterContainer>("Center");
+  center->set_full_rect();
+  center->set_mouse_filter(gfx::MouseFilter::Ignore);
+  PaperPanel* card = PaperPanel::add(center, PaperKind::Dialog, "ShellCard")->padded(28);
+  card->set_custom_minimum_size({std::min(820.f, size().x - 64), 0});
+  gfx::VBoxContainer* column = card->column(14);
+  auto* head = column->make_child<gfx::HBoxContainer>("Head");
+  KitText::add(head, TextRole::Title, "弹窗外框", "ShellTitle")->expanding();
+  shell->add_close_button(head);
+  KitText::add(column, TextRole::Caption, "点暗处、右上角或返回键都能合上；清单可以按住拖动。", "ShellHint")
+      ->wrapping();
+  auto* list = column->make_child<gfx::ScrollContainer>("ShellList");
+  list->set_custom_minimum_size({0, 360});
+  list->set_horizontal_enabled(false);
+  auto* rows = list->make_child<gfx::VBoxContainer>("ShellRows");
+  rows->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  rows->set_separation(10);
+  const char* items[] = {"井水", "粟米", "红薯", "柴火", "草药", "麻布", "铁钉", "盐巴"};
+  for (const char* item : items)
+    KitText::add(PaperPanel::add(rows, PaperKind::Inner, "ShellRow"), TextRole::Body, item, "ShellItem");
+  shell->set_drag_scrolls({list});
+  auto* ok = column->make_child<gfx::Button>("好", "ShellConfirm");
+  ok->set_custom_minimum_size({0, 84});
+  HomePopupStyle::apply_stamp_button(ok, true, UIStyle::FONT_BUTTON);
+  shell->bind_confirm(ok);
 }
 
 void KitGalleryScreen::open_ledger(bool food) {
@@ -727,6 +825,51 @@ void KitGalleryScreen::build_feedback(gfx::Control* page) {
         Value{{"type", "survival.rest"}},
         Value{{"success", true}, {"day_crossed", {{"day", 13}, {"phase_text", "拂晓"}}}});
   });
+}
+
+// ============================================================================
+// Pictures
+// ============================================================================
+
+void KitGalleryScreen::build_pictures(gfx::Control* page) {
+  // Every stand-in the game paints where no art ships, two to a row.
+  struct Shown {
+    const char* title;
+    const char* scene;
+    Value params;
+  };
+  const std::vector<Shown> shown = {
+      {"集市街口", "market_square", Value::object()},
+      {"粮栈铺面", "shop_front", {{"shop", "grain"}, {"sign", "米行粮栈"}}},
+      {"百货铺面", "shop_front", {{"shop", "general_store"}, {"sign", "百货铺"}}},
+      {"牙行铺面", "shop_front", {{"shop", "broker"}, {"sign", "牙行订单"}}},
+      {"当铺铺面", "shop_front", {{"shop", "pawn"}, {"sign", "恒通当铺"}}},
+      {"灶台", "kitchen", {{"pot", StandInScenes::dish_colors("红薯粥")}}},
+      {"后山猎场", "hunting_ground", {{"animal", "rabbit"}}},
+      {"残宅拂晓", "story_scene", {{"place", "ruined_house"}, {"time", "dawn"}}},
+      {"河床", "story_scene", {{"place", "riverbed"}, {"time", "day"}}},
+      {"庄园夜色", "story_scene", {{"place", "manor"}, {"time", "night"}}},
+      {"茶馆大堂", "tea_house_hall", {{"sign", "烬原茶馆"}}},
+      {"荒原地形", "wasteland_terrain", Value::object()},
+      {"败局", "bad_ending", {{"ending", "starved_house"}}},
+      {"屋内", "hub_room", {{"room", "home_inner"}}},
+      {"院中", "hub_room", {{"room", "home_outer"}}},
+      {"庄园", "hub_room", {{"room", "manor"}}},
+      {"天下", "hub_room", {{"room", "world"}}},
+  };
+  caption(page, "画面 · 无图时的替身");
+  auto* grid = page->add_child(std::make_unique<gfx::GridContainer>("StandInPictures"));
+  grid->set_columns(2);
+  grid->set_h_separation(UIStyle::CARD_GAP);
+  grid->set_v_separation(UIStyle::CARD_GAP);
+  for (const Shown& s : shown) {
+    auto* cell = grid->add_child(std::make_unique<gfx::VBoxContainer>(std::string("Picture_") + s.title));
+    cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    auto* picture = cell->add_child(std::make_unique<StandInPicture>(s.scene, s.params));
+    picture->set_custom_minimum_size({0, 420});
+    picture->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+    caption(cell, s.title);
+  }
 }
 
 }  // namespace tv::ui

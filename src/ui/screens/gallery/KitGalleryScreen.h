@@ -1,8 +1,10 @@
 #pragma once
 // KitGalleryScreen: every widget of the UI kit on one screen, a page per
 // group chosen by a row of parchment tabs: status (headers, status bar,
-// chips, tabs), cards, tasks, popups (the popup styles, a drag-scrolled list,
-// the resource ledger), weather (the atmosphere overlay over a drawn
+// chips, tabs), cards (with the kit's text roles, paper boards and a card
+// set up before it was ready), tasks, popups (the popup styles, a
+// drag-scrolled list, the resource ledger, the button looks and the popup
+// shell), weather (the atmosphere overlay over a drawn
 // courtyard, with its weathers, phases and contexts), particles (the menu
 // field and every one-shot effect), system (the scan popup and the xinhuo
 // cinematic) and feedback (action buttons, toasts, the milestone drawer and
@@ -77,10 +79,12 @@ class KitGalleryScreen : public gfx::Control {
   void build_cards(gfx::Control* page);
   void build_tasks(gfx::Control* page);
   void build_popups(gfx::Control* page);
+  void open_shell_demo();
   void build_weather(gfx::Control* page);
   void build_particles(gfx::Control* page);
   void build_system(gfx::Control* page);
   void build_feedback(gfx::Control* page);
+  void build_pictures(gfx::Control* page);
   void open_ledger(bool food);
   void refresh_weather_label();
 

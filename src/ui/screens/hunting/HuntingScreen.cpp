@@ -26,12 +26,17 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/hunting/HuntTiming.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/hunting/HuntingViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui {
 namespace {
@@ -43,7 +48,7 @@ using gfx::Vec2;
 
 constexpr const char* SP = "\u3000";
 constexpr const char* NOT_HUNTABLE = "当前还不能追捕这种猎物。";
-constexpr const char* SWING_SOUND = "assets/audio/sfx/battle/sword_swing_02.ogg";
+constexpr const char* SWING_SOUND = "assets/audio/sfx/battle/swing2.ogg";
 constexpr const char* ART_DIR = "assets/images/hunting/";
 
 const char* const ART_KEYS[] = {"rabbit:unarmed", "rabbit:bow", "pheasant:bow",
@@ -88,15 +93,6 @@ const ModeRow& mode_row(const std::string& mode) {
   return MODES[0];
 }
 
-gfx::Label* label(gfx::Control* parent, const char* name, int size, const std::string& text = "") {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
-  l->set_font(UIStyle::sans_bold_font(), std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(UIStyle::COLOR_CARD_PAPER);
-  l->set_shadow(Color{0, 0, 0, 0.7f}, {2, 2});
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
 // Pins a control to fractions of its parent.
 void place(gfx::Control* c, float l, float t, float r, float b) {
   c->set_anchor(gfx::Side::Left, l);
@@ -131,13 +127,12 @@ void hot_zone_look(gfx::Button* b) {
   gfx::StyleBoxFlat glow;
   glow.bg_color = Color{1.f, 0.75f, 0.3f, 0.16f};
   glow.set_corner_radius_all(200);
-  b->set_style(gfx::ButtonState::Normal, clear);
-  b->set_style(gfx::ButtonState::Disabled, clear);
-  b->set_style(gfx::ButtonState::Hover, glow);
-  b->set_style(gfx::ButtonState::Pressed, glow);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, UIStyle::COLOR_CARD_PAPER);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_CARD_PAPER_DARK);
+  ButtonLook::uniform(clear)
+      .hover(glow)
+      .pressed(glow)
+      .text(UIStyle::COLOR_CARD_PAPER)
+      .disabled_text(UIStyle::COLOR_CARD_PAPER_DARK)
+      .apply(b);
 }
 
 }  // namespace
@@ -226,6 +221,11 @@ void HuntingScreen::build() {
   backdrop_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
   backdrop_->hide();
+  // No hunting art packaged: the kit paints the back mountain, the animal and its track, the dial and the
+  // trail down, and names the health bar.
+  stand_in_ =
+      add_child(std::make_unique<StandInPicture>("hunting_ground", Value::object(), "HuntingStandIn"));
+  stand_in_->set_full_rect();
 
   auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));
   gfx::StyleBoxFlat sbox;
@@ -234,7 +234,11 @@ void HuntingScreen::build() {
   status_bar->set_style(sbox);
   status_bar->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
-  status_ = label(status_bar, "HuntingCountdownStatus", 30, "后山猎场　今日 1 次　体力 0/100");
+  status_ =
+      KitText::add(status_bar, TextRole::Tag, "后山猎场　今日 1 次　体力 0/100", "HuntingCountdownStatus")
+          ->sized(30)
+          ->tinted(UIStyle::COLOR_CARD_PAPER)
+          ->shadowed();
   status_->set_h_align(gfx::HAlign::Center);
   status_->set_v_align(gfx::VAlign::Center);
 
@@ -263,20 +267,30 @@ void HuntingScreen::build() {
   animal_glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
   animal_glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
   place(animal_glyph_, 0.695f, 0.474f, 0.815f, 0.536f);
-  animal_name_ = label(this, "AnimalNameLabel", 34, "野兔");
+  animal_name_ = KitText::add(this, TextRole::Tag, "野兔", "AnimalNameLabel")
+                     ->sized(34)
+                     ->tinted(UIStyle::COLOR_CARD_PAPER)
+                     ->shadowed();
   animal_name_->set_h_align(gfx::HAlign::Center);
   place(animal_name_, 0.62f, 0.325f, 0.94f, 0.365f);
   health_ = bar(this, "AnimalHealthBar", Color::hex(0xB8432F));
   place(health_, 0.655f, 0.372f, 0.915f, 0.392f);
-  countdown_ = label(this, "HuntingCountdownLabel", 28, "0/0");
+  countdown_ = KitText::add(this, TextRole::Tag, "0/0", "HuntingCountdownLabel")
+                   ->tinted(UIStyle::COLOR_CARD_PAPER)
+                   ->shadowed();
   countdown_->set_h_align(gfx::HAlign::Center);
   place(countdown_, 0.655f, 0.392f, 0.915f, 0.412f);
   alert_bar_ = bar(this, "HuntingAlertProgress", UIStyle::COLOR_GRAIN_GOLD);
   place(alert_bar_, 0.655f, 0.418f, 0.915f, 0.432f);
-  alert_label_ = label(this, "HuntingAlertLabel", 28, "警觉 0%");
+  alert_label_ = KitText::add(this, TextRole::Tag, "警觉 0%", "HuntingAlertLabel")
+                     ->tinted(UIStyle::COLOR_CARD_PAPER)
+                     ->shadowed();
   alert_label_->set_h_align(gfx::HAlign::Center);
   place(alert_label_, 0.655f, 0.434f, 0.915f, 0.462f);
-  mode_label_ = label(this, "HuntingModeLabel", 32, "徒手追捕");
+  mode_label_ = KitText::add(this, TextRole::Tag, "徒手追捕", "HuntingModeLabel")
+                    ->sized(32)
+                    ->tinted(UIStyle::COLOR_CARD_PAPER)
+                    ->shadowed();
   mode_label_->set_ellipsis(true);
   mode_label_->set_clip_text(true);
   mode_label_->set_h_align(gfx::HAlign::Center);
@@ -286,7 +300,9 @@ void HuntingScreen::build() {
   stable_zone_ =
       add_child(std::make_unique<gfx::ColorRect>(Color{1.f, 0.86f, 0.45f, 0.45f}, "HuntingStableZone"));
   stable_zone_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  charge_label_ = label(this, "HuntingChargeLabel", 28, "准备出手");
+  charge_label_ = KitText::add(this, TextRole::Tag, "准备出手", "HuntingChargeLabel")
+                      ->tinted(UIStyle::COLOR_CARD_PAPER)
+                      ->shadowed();
   charge_label_->set_h_align(gfx::HAlign::Center);
   place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
 
@@ -296,7 +312,10 @@ void HuntingScreen::build() {
   dial_->button_down.connect(this, [this] { on_action_down(); });
   dial_->button_up.connect(this, [this] { on_action_up(); });
   // The caption sits on the painted dial and lets the press through to it.
-  dial_label_ = label(dial_, "HuntingActionLabel", 38, "寻找猎物");
+  dial_label_ = KitText::add(dial_, TextRole::Tag, "寻找猎物", "HuntingActionLabel")
+                    ->sized(38)
+                    ->tinted(UIStyle::COLOR_CARD_PAPER)
+                    ->shadowed();
   dial_label_->set_full_rect();
   dial_label_->set_h_align(gfx::HAlign::Center);
   dial_label_->set_v_align(gfx::VAlign::Center);
@@ -338,10 +357,16 @@ void HuntingScreen::build() {
   retreat_->set_focus_mode(gfx::FocusMode::None);
   hot_zone_look(retreat_);
   retreat_->pressed.connect(this, [this] { on_retreat(); });
-  retreat_label_ = label(this, "RetreatLabel", 32, "撤退");
+  retreat_label_ = KitText::add(this, TextRole::Tag, "撤退", "RetreatLabel")
+                       ->sized(32)
+                       ->tinted(UIStyle::COLOR_CARD_PAPER)
+                       ->shadowed();
   retreat_label_->set_h_align(gfx::HAlign::Center);
 
-  notice_ = label(this, "HuntingNotice", 30, "先选猎物，再判断手中猎具。");
+  notice_ = KitText::add(this, TextRole::Tag, "先选猎物，再判断手中猎具。", "HuntingNotice")
+                ->sized(30)
+                ->tinted(UIStyle::COLOR_CARD_PAPER)
+                ->shadowed();
   notice_->set_autowrap(true);
   notice_->set_max_lines(3);
   place(notice_, 0.26f, 0.89f, 0.96f, 0.992f);
@@ -482,15 +507,13 @@ void HuntingScreen::rebuild_animal_buttons() {
     b->set_text(unlocked ? R::text(card, "name", "猎物") : std::string("兽踪未现"));
     b->set_font_color(gfx::ButtonState::Normal,
                       unlocked ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
-    gfx::StyleBoxFlat box;
     const bool selected = id == selected_animal_;
-    box.bg_color = Color{0.12f, 0.09f, 0.06f, 0.82f};
-    box.border_color = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
-    box.set_border_width_all(selected ? 3 : 2);
-    box.set_corner_radius_all(12);
-    for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                               gfx::ButtonState::Disabled})
-      b->set_style(s, box);
+    ButtonLook::uniform(
+        PaperPanel::board({.fill = Color{0.12f, 0.09f, 0.06f, 0.82f},
+                           .border = selected ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD,
+                           .border_width = selected ? 3.f : 2.f,
+                           .radius = 12}))
+        .apply(b);
     b->set_disabled(open);
     b->set_tooltip_text(R::text(card, "blocked_text"));
   }
@@ -610,6 +633,9 @@ void HuntingScreen::apply_background(const std::string& key) {
   if (!tex) tex = UIStyle::load_texture(base + ".png");
   backdrop_->set_texture(tex);
   backdrop_->set_visible(tex != nullptr);
+  stand_in_->set_visible(tex == nullptr);
+  // The picture shows the animal itself, painted or packaged: no disc over it.
+  animal_glyph_->hide();
   apply_layout();
 }
 
@@ -645,6 +671,10 @@ void HuntingScreen::apply_layout() {
   }
   dial_rect_pos_ = {dial.x, dial.y};
   dial_rect_size_ = {dial.w, dial.h};
+  stand_in_->set_scene("hunting_ground",
+                       Value{{"animal", background_key_.substr(0, background_key_.find(':'))},
+                             {"dial", Value::array({dial.x, dial.y, dial.w, dial.h})},
+                             {"retreat", Value::array({retreat.x, retreat.y, retreat.w, retreat.h})}});
   place_on_background(dial_, dial.x, dial.y, dial.w, dial.h);
   dial_->set_pivot_offset(dial_->size() * 0.5f);
   place_on_background(retreat_, retreat.x, retreat.y, retreat.w, retreat.h);
@@ -869,6 +899,12 @@ void HuntingScreen::on_attack_contact(const std::string& mode, double quality) {
 // Per frame
 // ============================================================================
 
+bool HuntingScreen::is_animating() const {
+  if (!route_active_ || tearing_down_) return false;
+  const Value& hunt = session();
+  return !hunt.empty() && (R::whole(hunt, "health") > 0 || visual_health_override_ >= 0);
+}
+
 void HuntingScreen::_process(double delta) {
   // Away from the route the page stands still; the countdown keeps its origin.
   if (!route_active_ || tearing_down_) return;
@@ -1064,40 +1100,6 @@ void HuntingScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome
   } else {
     show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
   }
-}
-
-// ============================================================================
-// Drawing
-// ============================================================================
-
-void HuntingScreen::draw(gfx::Canvas& canvas) {
-  if (backdrop_->is_visible()) return;
-  // No hunting art packaged: dusk over the back hill, the animal, the dial and the retreat spot.
-  const Vec2 s = size();
-  canvas.draw_rect({{0, 0}, {s.x, s.y * 0.5f}}, Color::hex(0x4A3527));
-  canvas.draw_rect({{0, s.y * 0.28f}, {s.x, s.y * 0.22f}}, Color::hex(0x5E4430));
-  canvas.draw_rect({{0, s.y * 0.5f}, {s.x, s.y * 0.5f}}, Color::hex(0x3A2A1E));
-  for (int i = 0; i < 7; ++i) {
-    const float x = s.x * (0.06f + 0.14f * float(i));
-    canvas.draw_rect({{x, s.y * 0.16f}, {s.x * 0.02f, s.y * 0.2f}}, Color::hex(0x2B1F16));
-    canvas.draw_circle({x + s.x * 0.01f, s.y * 0.16f}, s.x * 0.05f, Color::hex(0x33261A));
-  }
-  const Vec2 animal{s.x * STRIKE_POINT.x, s.y * 0.505f};
-  canvas.draw_circle(animal, s.x * 0.075f, Color{0.1f, 0.07f, 0.05f, 0.55f});
-  canvas.draw_arc(animal, s.x * 0.075f, 0, 6.2832f, UIStyle::COLOR_CRACKED_EARTH, 4.f);
-  const Vec2 dial_c = background_point_to_screen(
-      {dial_rect_pos_.x + dial_rect_size_.x / 2, dial_rect_pos_.y + dial_rect_size_.y / 2});
-  const float dial_r = std::min(dial_rect_size_.x * s.x, dial_rect_size_.y * s.y) * 0.48f;
-  canvas.draw_circle(dial_c, dial_r, Color{0.14f, 0.1f, 0.07f, 0.9f});
-  canvas.draw_arc(dial_c, dial_r, 0, 6.2832f, UIStyle::COLOR_GRAIN_GOLD, 6.f);
-  canvas.draw_arc(dial_c, dial_r * 0.78f, 0, 6.2832f, Color{0.83f, 0.69f, 0.22f, 0.45f}, 3.f);
-  const Vec2 r0 = background_point_to_screen({RETREAT_STANDARD.x, RETREAT_STANDARD.y});
-  const Vec2 r1 =
-      background_point_to_screen({RETREAT_STANDARD.x + RETREAT_STANDARD.w, RETREAT_STANDARD.y + 0.075f});
-  canvas.draw_circle({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f,
-                     Color{0.2f, 0.14f, 0.1f, 0.9f});
-  canvas.draw_arc({(r0.x + r1.x) / 2, (r0.y + r1.y) / 2}, (r1.x - r0.x) * 0.32f, 0, 6.2832f,
-                  UIStyle::COLOR_CARD_PAPER_DARK, 3.f);
 }
 
 }  // namespace tv::ui

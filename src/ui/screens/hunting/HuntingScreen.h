@@ -53,6 +53,7 @@ namespace tv::ui {
 
 class AdRewardEntryButton;
 class GlyphDisc;
+class StandInPicture;
 class StoryActionPopup;
 
 class HuntingScreen : public gfx::Control, public RoutedScreen {
@@ -93,8 +94,9 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  /// The hunt's countdown runs in _process.
+  bool is_animating() const override;
   void _resized() override;
-  void draw(gfx::Canvas& canvas) override;
 
  private:
   void build();
@@ -158,6 +160,7 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
   Signal<const std::string&> ad_exposed_;
 
   gfx::TextureRect* backdrop_ = nullptr;
+  StandInPicture* stand_in_ = nullptr;
   gfx::Label* status_ = nullptr;
   AdRewardEntryButton* track_refresh_ = nullptr;
   gfx::HBoxContainer* selector_ = nullptr;

@@ -21,6 +21,9 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/ledger/HoldingUnlockFrame.h"
 #include "ui/components/ledger/LedgerArt.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -43,23 +46,6 @@ const Color TAG_LOCKED_FILL = Color::hex(0xA9A39A);
 const Color EFFECT_GREEN = Color::hex(0x2F5A2A);
 
 void mark_silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
-
-void clear_styles(gfx::Button* b) {
-  gfx::StyleBoxFlat none;
-  none.bg_color = Color{0, 0, 0, 0};
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    b->set_style(s, none);
-  b->set_focus_style(std::nullopt);
-  b->set_focus_mode(gfx::FocusMode::None);
-}
-
-void set_styles(gfx::Button* b, const gfx::StyleBoxFlat& box, Color text) {
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-    b->set_style(s, box);
-    b->set_font_color(s, text);
-  }
-}
 
 // Everything but the buttons lets the pointer through, so a row's open area
 // under its content takes the press.
@@ -139,10 +125,10 @@ void HouseholdLedgerScreen::build_shell() {
     backdrop->set_full_rect();
     backdrop->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
-  // Swallows every press that misses the ledger, so a press beside it closes nothing.
-  auto* veil = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.72f}, "Veil"));
-  veil->set_full_rect();
-  veil->set_mouse_filter(gfx::MouseFilter::Stop);
+  // Swallows every press that misses the ledger, so a press beside it closes nothing; the back key closes
+  // the manager popup first, then the ledger.
+  auto* veil = add_child(std::make_unique<PopupShell>("Veil", Color{0, 0, 0, 0.72f}));
+  veil->dismissed.connect(this, [this] { on_close_pressed(); });
 
   panel_ = add_child(std::make_unique<gfx::PanelContainer>("LedgerPanel"));
   auto* column = panel_->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
@@ -208,8 +194,9 @@ void HouseholdLedgerScreen::refresh() {
 void HouseholdLedgerScreen::restyle_tabs() {
   for (size_t i = 0; i < tabs_.size(); ++i) {
     const bool active = active_tab_ == TAB_IDS[i];
-    set_styles(tabs_[i], UIStyle::red_tab_style(active),
-               active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
+    ButtonLook::of(UIStyle::red_tab_style(active))
+        .text(active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+        .apply(tabs_[i]);
   }
 }
 
@@ -363,21 +350,12 @@ RowParts make_row(gfx::VBoxContainer* list, const std::string& name, float pad, 
   box.set_content_margin_all(0);
   frame->set_style(box);
   auto* open = frame->add_child(std::make_unique<gfx::Button>("", "OpenArea"));
-  clear_styles(open);
+  ButtonLook::bare().apply(open);
   auto* inner = frame->add_child(std::make_unique<gfx::MarginContainer>("Inner"));
   inner->set_margin_all(pad);
   auto* line = inner->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
   line->set_separation(gap);
   return {frame, open, inner, line};
-}
-
-gfx::Label* row_label(gfx::Control* parent, const std::string& text, const char* name, int size, Color color,
-                      gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(true);
-  return l;
 }
 
 // A small framed caption: the plain style, or the locked one for "未解锁".
@@ -407,11 +385,19 @@ void HouseholdLedgerScreen::add_land_row(gfx::VBoxContainer* list, const Value& 
   auto* words = parts.line->add_child(std::make_unique<gfx::VBoxContainer>("Words"));
   words->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   words->set_separation(px(4));
-  row_label(words, name, "Name", fs(UIStyle::FONT_BODY + 4), UIStyle::COLOR_INK, UIStyle::serif_bold_font());
-  row_label(words, R::text(row, "location_text") + IDEOGRAPHIC_SPACE + R::text(row, "size_text"), "Place",
-            fs(UIStyle::FONT_MIN_READABLE), UIStyle::COLOR_MUD_WALL);
-  row_label(words, R::text(row, "crop_text"), "Crop", fs(UIStyle::FONT_MIN_READABLE),
-            UIStyle::COLOR_MUD_WALL);
+  KitText::add(words, TextRole::Heading, name, "Name")
+      ->sized(fs(UIStyle::FONT_BODY + 4))
+      ->tinted(UIStyle::COLOR_INK)
+      ->wrapping();
+  KitText::add(words, TextRole::Body,
+               R::text(row, "location_text") + IDEOGRAPHIC_SPACE + R::text(row, "size_text"), "Place")
+      ->sized(fs(UIStyle::FONT_MIN_READABLE))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
+  KitText::add(words, TextRole::Body, R::text(row, "crop_text"), "Crop")
+      ->sized(fs(UIStyle::FONT_MIN_READABLE))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
 
   auto* side = parts.line->add_child(std::make_unique<gfx::VBoxContainer>("Side"));
   side->set_separation(px(8));
@@ -431,7 +417,7 @@ void HouseholdLedgerScreen::add_land_row(gfx::VBoxContainer* list, const Value& 
   round.set_corner_radius_all(px(42));
   round.set_border_width_all(2);
   round.set_content_margin_all(0);
-  set_styles(button, round, UIStyle::COLOR_MUD_WALL);
+  ButtonLook::of(round).text(UIStyle::COLOR_MUD_WALL).apply(button);
   if (in_post) {
     button->set_tooltip_text("已部署：" + (manager.empty() ? std::string("管理员") : manager) +
                              "（点击更换）");
@@ -446,7 +432,10 @@ void HouseholdLedgerScreen::add_land_row(gfx::VBoxContainer* list, const Value& 
   const Value copy = row;
   button->pressed.connect(this, [this, copy] { open_manager_popup(copy); });
 
-  auto* more = row_label(parts.line, "›", "More", fs(44), UIStyle::COLOR_MUD_WALL, UIStyle::sans_bold_font());
+  auto* more = KitText::add(parts.line, TextRole::Tag, "›", "More")
+                   ->sized(fs(44))
+                   ->tinted(UIStyle::COLOR_MUD_WALL)
+                   ->wrapping();
   more->set_autowrap(false);
   more->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
 
@@ -461,7 +450,7 @@ void HouseholdLedgerScreen::add_purchase_entry(gfx::VBoxContainer* list, const V
   entry->set_custom_minimum_size({0, px(120)});
   auto* button = entry->add_child(std::make_unique<gfx::Button>("", "PurchaseHoldingButton"));
   button->set_full_rect();
-  clear_styles(button);
+  ButtonLook::bare().apply(button);
   mark_silent(button);
   button->pressed.connect(this, [this] { on_purchase_holding_pressed(); });
   auto* frame = entry->add_child(std::make_unique<HoldingUnlockFrame>());
@@ -475,12 +464,17 @@ void HouseholdLedgerScreen::add_purchase_entry(gfx::VBoxContainer* list, const V
   plus->set_font(UIStyle::sans_bold_font(), fs(36));
   plus->set_disc_color(UIStyle::COLOR_MUD_WALL);
   plus->set_color(UIStyle::COLOR_CARD_PAPER);
-  auto* text = row_label(line, "开垦新田", "Text", fs(UIStyle::FONT_BUTTON), UIStyle::COLOR_MUD_WALL,
-                         UIStyle::serif_bold_font());
+  auto* text = KitText::add(line, TextRole::Heading, "开垦新田", "Text")
+                   ->sized(fs(UIStyle::FONT_BUTTON))
+                   ->tinted(UIStyle::COLOR_MUD_WALL)
+                   ->wrapping();
   text->set_autowrap(false);
   text->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  auto* cost = row_label(line, "· " + R::text(tab, "purchase_cost_text", "钱粮足后可开垦"), "Cost",
-                         fs(UIStyle::FONT_BODY), UIStyle::COLOR_OLD_WOOD);
+  auto* cost =
+      KitText::add(line, TextRole::Body, "· " + R::text(tab, "purchase_cost_text", "钱粮足后可开垦"), "Cost")
+          ->sized(fs(UIStyle::FONT_BODY))
+          ->tinted(UIStyle::COLOR_OLD_WOOD)
+          ->wrapping();
   cost->set_autowrap(false);
   cost->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   pass_through(centre);
@@ -499,18 +493,26 @@ void HouseholdLedgerScreen::add_industry_row(gfx::VBoxContainer* list, const Val
   words->set_separation(px(6));
   auto* title_line = words->add_child(std::make_unique<gfx::HBoxContainer>("TitleLine"));
   title_line->set_separation(px(10));
-  auto* n = row_label(title_line, name, "Name", fs(UIStyle::FONT_BODY + 4), UIStyle::COLOR_INK,
-                      UIStyle::serif_bold_font());
+  auto* n = KitText::add(title_line, TextRole::Heading, name, "Name")
+                ->sized(fs(UIStyle::FONT_BODY + 4))
+                ->tinted(UIStyle::COLOR_INK)
+                ->wrapping();
   n->set_autowrap(false);
-  auto* tag = row_label(title_line, R::text(row, "tag", "产业"), "Tag", fs(UIStyle::FONT_MIN_READABLE),
-                        UIStyle::COLOR_OLD_WOOD);
+  auto* tag = KitText::add(title_line, TextRole::Body, R::text(row, "tag", "产业"), "Tag")
+                  ->sized(fs(UIStyle::FONT_MIN_READABLE))
+                  ->tinted(UIStyle::COLOR_OLD_WOOD)
+                  ->wrapping();
   tag->set_autowrap(false);
   tag->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  row_label(words, R::text(row, "summary"), "Summary", fs(UIStyle::FONT_MIN_READABLE),
-            UIStyle::COLOR_MUD_WALL);
+  KitText::add(words, TextRole::Body, R::text(row, "summary"), "Summary")
+      ->sized(fs(UIStyle::FONT_MIN_READABLE))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   if (unlocked) {
-    row_label(words, "当前阶段：" + R::text(row, "stage_text", "未解锁"), "StageLine", fs(UIStyle::FONT_BODY),
-              UIStyle::COLOR_STAMP_RED, UIStyle::sans_bold_font());
+    KitText::add(words, TextRole::Tag, "当前阶段：" + R::text(row, "stage_text", "未解锁"), "StageLine")
+        ->sized(fs(UIStyle::FONT_BODY))
+        ->tinted(UIStyle::COLOR_STAMP_RED)
+        ->wrapping();
     // The stage track: the current step in stamp red, the rest in ink.
     auto* track = words->add_child(std::make_unique<gfx::HBoxContainer>("StageTrack"));
     track->set_separation(px(4));
@@ -520,17 +522,23 @@ void HouseholdLedgerScreen::add_industry_row(gfx::VBoxContainer* list, const Val
       const Color color = i == index ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_INK;
       auto* col = track->add_child(std::make_unique<gfx::VBoxContainer>("Step_" + std::to_string(i)));
       col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-      auto* dot =
-          row_label(col, "●", "Dot", fs(UIStyle::FONT_MIN_READABLE), color, UIStyle::sans_bold_font());
+      auto* dot = KitText::add(col, TextRole::Tag, "●", "Dot")
+                      ->sized(fs(UIStyle::FONT_MIN_READABLE))
+                      ->tinted(color)
+                      ->wrapping();
       dot->set_h_align(gfx::HAlign::Center);
-      auto* t = row_label(col, step.is_string() ? step.get<std::string>() : std::string(), "Text",
-                          fs(UIStyle::FONT_MIN_READABLE), color);
+      auto* t = KitText::add(col, TextRole::Body, step.is_string() ? step.get<std::string>() : std::string(),
+                             "Text")
+                    ->sized(fs(UIStyle::FONT_MIN_READABLE))
+                    ->tinted(color)
+                    ->wrapping();
       t->set_h_align(gfx::HAlign::Center);
       ++i;
     }
   } else {
-    row_label(words, R::text(row, "lock_hint", "等待产业线索"), "LockHint", fs(UIStyle::FONT_MIN_READABLE),
-              UIStyle::COLOR_INK);
+    KitText::add(words, TextRole::Body, R::text(row, "lock_hint", "等待产业线索"), "LockHint")
+        ->sized(fs(UIStyle::FONT_MIN_READABLE))
+        ->wrapping();
   }
   auto* side = parts.line->add_child(std::make_unique<gfx::VBoxContainer>("Side"));
   side->set_alignment(gfx::BoxAlignment::Center);
@@ -556,11 +564,18 @@ void HouseholdLedgerScreen::add_rights_row(gfx::VBoxContainer* list, const Value
   auto* words = line->add_child(std::make_unique<gfx::VBoxContainer>("Words"));
   words->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   words->set_separation(px(4));
-  row_label(words, name, "Name", fs(UIStyle::FONT_BODY + 4), UIStyle::COLOR_INK, UIStyle::serif_bold_font());
-  row_label(words, R::text(row, "amount_text", "持有1份"), "Amount", fs(UIStyle::FONT_BODY),
-            UIStyle::COLOR_STAMP_RED, UIStyle::sans_bold_font());
-  row_label(words, "效果：" + R::text(row, "effect_text", "持续生效"), "Effect",
-            fs(UIStyle::FONT_MIN_READABLE), EFFECT_GREEN);
+  KitText::add(words, TextRole::Heading, name, "Name")
+      ->sized(fs(UIStyle::FONT_BODY + 4))
+      ->tinted(UIStyle::COLOR_INK)
+      ->wrapping();
+  KitText::add(words, TextRole::Tag, R::text(row, "amount_text", "持有1份"), "Amount")
+      ->sized(fs(UIStyle::FONT_BODY))
+      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->wrapping();
+  KitText::add(words, TextRole::Body, "效果：" + R::text(row, "effect_text", "持续生效"), "Effect")
+      ->sized(fs(UIStyle::FONT_MIN_READABLE))
+      ->tinted(EFFECT_GREEN)
+      ->wrapping();
   auto* side = line->add_child(std::make_unique<gfx::VBoxContainer>("Side"));
   side->set_alignment(gfx::BoxAlignment::Center);
   state_tag(side, "已持有", false, fs(UIStyle::FONT_MIN_READABLE), px(6));
@@ -573,8 +588,10 @@ void HouseholdLedgerScreen::add_benefits(gfx::VBoxContainer* list, const Value& 
   panel->set_style(box);
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(px(10));
-  auto* title = row_label(column, "当前权益回流", "Title", fs(UIStyle::FONT_BODY + 4), UIStyle::COLOR_INK,
-                          UIStyle::serif_bold_font());
+  auto* title = KitText::add(column, TextRole::Heading, "当前权益回流", "Title")
+                    ->sized(fs(UIStyle::FONT_BODY + 4))
+                    ->tinted(UIStyle::COLOR_INK)
+                    ->wrapping();
   title->set_h_align(gfx::HAlign::Center);
   auto* items = column->add_child(std::make_unique<gfx::HBoxContainer>("Items"));
   items->set_separation(px(10));
@@ -585,8 +602,9 @@ void HouseholdLedgerScreen::add_benefits(gfx::VBoxContainer* list, const Value& 
     item->set_separation(px(6));
     const std::string name = R::text(b, "name", "回流");
     LedgerArt::add_icon(item, R::text(b, "icon"), name, px(56), UIStyle::COLOR_MUD_WALL);
-    auto* t = row_label(item, name + " " + R::text(b, "value", "+0"), "Text", fs(UIStyle::FONT_MIN_READABLE),
-                        UIStyle::COLOR_INK, UIStyle::sans_bold_font());
+    auto* t = KitText::add(item, TextRole::Tag, name + " " + R::text(b, "value", "+0"), "Text")
+                  ->sized(fs(UIStyle::FONT_MIN_READABLE))
+                  ->wrapping();
     t->set_h_align(gfx::HAlign::Center);
   }
 }
@@ -651,12 +669,9 @@ void HouseholdLedgerScreen::on_purchase_holding_pressed() {
 void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
   play("popup");
   if (manager_popup_ != nullptr) close_manager_popup(false);
-  auto* layer = add_child(std::make_unique<gfx::Control>("HoldingManagerPopup"));
-  layer->set_full_rect();
+  auto* layer = add_child(std::make_unique<PopupShell>("HoldingManagerPopup", Color{0, 0, 0, 0.62f}, "Veil"));
   manager_popup_ = layer;
-  auto* veil = layer->add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.62f}, "Veil"));
-  veil->set_full_rect();
-  veil->set_mouse_filter(gfx::MouseFilter::Stop);
+  layer->dismissed.connect(this, [this] { close_manager_popup(true); });
   auto* centre = layer->add_child(std::make_unique<gfx::CenterContainer>("Centre"));
   centre->set_full_rect();
   centre->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -669,16 +684,21 @@ void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
   column->set_separation(px(16));
 
   auto* head = column->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
-  auto* title = row_label(head, "部署田产管理员", "Title", fs(UIStyle::FONT_SECTION_TITLE),
-                          UIStyle::COLOR_INK, UIStyle::serif_bold_font());
+  auto* title = KitText::add(head, TextRole::Heading, "部署田产管理员", "Title")
+                    ->sized(fs(UIStyle::FONT_SECTION_TITLE))
+                    ->tinted(UIStyle::COLOR_INK)
+                    ->wrapping();
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* close = head->add_child(std::make_unique<gfx::Button>("×", "CloseButton"));
   close->set_font(UIStyle::sans_bold_font(), fs(40));
   close->set_custom_minimum_size({px(72), px(72)});
   mark_silent(close);
-  close->pressed.connect(this, [this] { close_manager_popup(true); });
-  row_label(column, R::text(row, "name", "田产") + "：点击角色头像即可把增产本事落到这亩田。", "Hint",
-            fs(UIStyle::FONT_MIN_READABLE), UIStyle::COLOR_MUD_WALL);
+  layer->bind_close(close);
+  KitText::add(column, TextRole::Body,
+               R::text(row, "name", "田产") + "：点击角色头像即可把增产本事落到这亩田。", "Hint")
+      ->sized(fs(UIStyle::FONT_MIN_READABLE))
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
 
   const std::string holding = R::text(row, "holding_id");
   auto* scroll = column->add_child(std::make_unique<gfx::ScrollContainer>("ManagerCandidates"));
@@ -704,21 +724,31 @@ void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
     auto* words = line->add_child(std::make_unique<gfx::VBoxContainer>("Words"));
     words->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     words->set_alignment(gfx::BoxAlignment::Center);
-    row_label(words, name, "Name", fs(UIStyle::FONT_BODY + 2), UIStyle::COLOR_INK,
-              UIStyle::serif_bold_font());
-    row_label(words,
-              "当前：" + R::text(c, "assignment_text", "待命") + IDEOGRAPHIC_SPACE + "·" + IDEOGRAPHIC_SPACE +
-                  R::text(c, "bonus_text", "可增产"),
-              "Line", fs(UIStyle::FONT_MIN_READABLE), UIStyle::COLOR_MUD_WALL);
-    auto* more = row_label(line, "›", "More", fs(40), UIStyle::COLOR_MUD_WALL, UIStyle::sans_bold_font());
+    KitText::add(words, TextRole::Heading, name, "Name")
+        ->sized(fs(UIStyle::FONT_BODY + 2))
+        ->tinted(UIStyle::COLOR_INK)
+        ->wrapping();
+    KitText::add(words, TextRole::Body,
+                 "当前：" + R::text(c, "assignment_text", "待命") + IDEOGRAPHIC_SPACE + "·" +
+                     IDEOGRAPHIC_SPACE + R::text(c, "bonus_text", "可增产"),
+                 "Line")
+        ->sized(fs(UIStyle::FONT_MIN_READABLE))
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
+    auto* more = KitText::add(line, TextRole::Tag, "›", "More")
+                     ->sized(fs(40))
+                     ->tinted(UIStyle::COLOR_MUD_WALL)
+                     ->wrapping();
     more->set_autowrap(false);
     more->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     pass_through(inner);
     button->pressed.connect(this, [this, holding, id] { on_manager_selected(holding, id); });
   }
   if (shown == 0) {
-    auto* none = row_label(list, "暂无入册角色，先去名册招人。", "NoCandidates", fs(UIStyle::FONT_BODY),
-                           UIStyle::COLOR_OLD_WOOD);
+    auto* none = KitText::add(list, TextRole::Body, "暂无入册角色，先去名册招人。", "NoCandidates")
+                     ->sized(fs(UIStyle::FONT_BODY))
+                     ->tinted(UIStyle::COLOR_OLD_WOOD)
+                     ->wrapping();
     none->set_h_align(gfx::HAlign::Center);
   }
   scroll->set_custom_minimum_size({0, std::min(px(640), px(float(std::max<size_t>(shown, 1)) * 190.f))});
@@ -727,7 +757,7 @@ void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
   clear->set_custom_minimum_size({0, px(88)});
   clear->set_font(UIStyle::serif_bold_font(), fs(UIStyle::FONT_BUTTON));
   mark_silent(clear);
-  set_styles(clear, UIStyle::button_style("danger"), UIStyle::COLOR_CARD_PAPER);
+  ButtonLook::of(UIStyle::button_style("danger")).text(UIStyle::COLOR_CARD_PAPER).apply(clear);
   clear->pressed.connect(this, [this, holding] { on_manager_selected(holding, ""); });
 }
 
@@ -763,12 +793,6 @@ void HouseholdLedgerScreen::on_manager_selected(const std::string& holding_id, c
 // ============================================================================
 // Closing, toasts and feedback
 // ============================================================================
-
-void HouseholdLedgerScreen::_unhandled_input(const gfx::InputEvent& e) {
-  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  accept_event();
-  on_close_pressed();
-}
 
 void HouseholdLedgerScreen::on_close_pressed() {
   if (manager_popup_ != nullptr) {

@@ -86,7 +86,6 @@ class HouseholdLedgerScreen : public gfx::Control, public RoutedScreen, public H
 
  protected:
   void _enter_tree() override;
-  void _unhandled_input(const gfx::InputEvent& e) override;
   void _resized() override;
 
  private:

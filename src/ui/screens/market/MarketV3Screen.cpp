@@ -22,6 +22,10 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/market/ForecastCurveChart.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/components/market/MarketSlider.h"
@@ -75,31 +79,14 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 // Building helpers
 // ============================================================================
 
-gfx::StyleBoxFlat flat(Color bg, Color border, float border_width, float radius) {
-  gfx::StyleBoxFlat s;
-  s.bg_color = bg;
-  s.border_color = border;
-  s.set_border_width_all(border_width);
-  s.set_corner_radius_all(radius);
-  s.content_margin = {18, 14, 18, 14};
-  return s;
-}
-
-gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color, bool bold = false,
-                  const char* name = "Label") {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(bold ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font(),
-              UIStyle::readable_font_size(size));
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
-gfx::Label* wrapped(gfx::Control* parent, const std::string& text, int size, Color color, bool bold = false) {
-  gfx::Label* l = label(parent, text, size, color, bold);
-  l->set_autowrap(true);
-  l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  return l;
+// The market's boards: the kit's flat board with the market's wide side margins.
+gfx::StyleBoxFlat market_board(Color fill, Color border, float border_width, float radius) {
+  return PaperPanel::board({.fill = fill,
+                            .border = border,
+                            .border_width = border_width,
+                            .radius = radius,
+                            .margin_x = 18,
+                            .margin_y = 14});
 }
 
 gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBoxFlat& style, const char* name = "Panel") {
@@ -135,12 +122,16 @@ gfx::MarginContainer* margins(gfx::Control* parent, float left, float top, float
 }
 
 gfx::PanelContainer* paper_message(gfx::Control* parent, const std::string& title, const std::string& body) {
-  gfx::StyleBoxFlat s = flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
   s.content_margin = {28, 20, 28, 20};
   gfx::PanelContainer* p = panel(parent, s, "PaperMessage");
   gfx::VBoxContainer* col = vbox(p, 8);
-  wrapped(col, title, 32, UIStyle::COLOR_FAMINE_RED, true);
-  wrapped(col, body, 28, UIStyle::COLOR_INK);
+  KitText::add(col, TextRole::Heading, title)
+      ->sized(32)
+      ->tinted(UIStyle::COLOR_FAMINE_RED)
+      ->wrapping()
+      ->expanding();
+  KitText::add(col, TextRole::Body, body)->wrapping()->expanding();
   return p;
 }
 
@@ -153,15 +144,14 @@ MarketArt* art(gfx::Control* parent, std::string_view path, std::string_view cap
   return a;
 }
 
-void style_button(gfx::Button* b, Color fill, Color border, Color hover, Color pressed, Color text) {
-  b->set_style(gfx::ButtonState::Normal, flat(fill, border, 2, 12));
-  b->set_style(gfx::ButtonState::Hover, flat(hover, GOLD_BRIGHT, 3, 12));
-  b->set_style(gfx::ButtonState::Pressed, flat(pressed, GOLD_BRIGHT, 3, 12));
-  b->set_style(gfx::ButtonState::Disabled, flat(BUTTON_DISABLED, UIStyle::COLOR_MUD_WALL, 2, 12));
-  for (gfx::ButtonState st : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(st, text);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_CARD_PAPER_DARK);
-  b->set_focus_style(gfx::StyleBoxEmpty{});
+// The market's button: a board that takes a gold frame when touched.
+ButtonLook market_look(Color fill, Color border, Color hover, Color pressed, Color text) {
+  return ButtonLook::of(market_board(fill, border, 2, 12))
+      .hover(market_board(hover, GOLD_BRIGHT, 3, 12))
+      .pressed(market_board(pressed, GOLD_BRIGHT, 3, 12))
+      .disabled(market_board(BUTTON_DISABLED, UIStyle::COLOR_MUD_WALL, 2, 12))
+      .text(text)
+      .disabled_text(UIStyle::COLOR_CARD_PAPER_DARK);
 }
 
 /// A text button in dark wood (the market's plain button).
@@ -172,8 +162,9 @@ gfx::Button* plain_button(gfx::Control* parent, const std::string& title, int fo
               UIStyle::readable_font_size(font_size));
   b->set_focus_mode(gfx::FocusMode::None);
   b->set_text_align(gfx::HAlign::Center);
-  style_button(b, PANEL_DARK, BORDER_BROWN, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT);
-  b->set_style(gfx::ButtonState::Hover, flat(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, 2, 12));
+  market_look(PANEL_DARK, BORDER_BROWN, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT)
+      .hover(market_board(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, 2, 12))
+      .apply(b);
   return b;
 }
 
@@ -548,7 +539,7 @@ void MarketV3Screen::build_content() {
     auto* bg = content_host_->make_child<gfx::ColorRect>(DARK_BG, "Unavailable");
     bg->set_full_rect();
     bg->set_mouse_filter(gfx::MouseFilter::Ignore);
-    gfx::Label* l = label(bg, UNAVAILABLE_TEXT, 36, PAPER_TEXT, true);
+    gfx::Label* l = KitText::add(bg, TextRole::Heading, UNAVAILABLE_TEXT)->tinted(PAPER_TEXT);
     l->set_full_rect();
     l->set_h_align(gfx::HAlign::Center);
     l->set_v_align(gfx::VAlign::Center);
@@ -612,7 +603,7 @@ gfx::VBoxContainer* MarketV3Screen::build_sub_page_frame(gfx::Control* host) {
 
 gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) {
   const bool small = compact();
-  gfx::StyleBoxFlat style = flat({0.09f, 0.07f, 0.05f, 0.92f}, BORDER_BROWN, 2, 0);
+  gfx::StyleBoxFlat style = market_board({0.09f, 0.07f, 0.05f, 0.92f}, BORDER_BROWN, 2, 0);
   const float side = small ? 4 : 10;
   style.content_margin = {side, overlay ? 22.f : 8.f, side, overlay ? 12.f : 8.f};
   gfx::PanelContainer* bar = panel(parent, style, "TopBar");
@@ -632,8 +623,11 @@ gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) 
     GuideTargetRegistry::widgets().register_target(guide_ids::PAGE_BACK, back);
   }
   gfx::Label* title =
-      label(row, small ? short_title(page_id_) : R::text(view_, "title", MarketHubViewModel::DEFAULT_TITLE),
-            small ? 28 : 34, GOLD_BRIGHT, true, "Title");
+      KitText::add(row, TextRole::Heading,
+                   small ? short_title(page_id_) : R::text(view_, "title", MarketHubViewModel::DEFAULT_TITLE),
+                   "Title")
+          ->sized(small ? 28 : 34)
+          ->tinted(GOLD_BRIGHT);
   title->set_custom_minimum_size({small ? 136.f : 220.f, 86});
   title->set_v_align(gfx::VAlign::Center);
   title->set_ellipsis(true);
@@ -643,7 +637,7 @@ gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) 
   for (const Value& chip : R::list(view_, "status")) {
     if (!chip.is_object()) continue;
     const bool silver = R::text(chip, "id") == "silver";
-    gfx::PanelContainer* c = panel(row, flat(PANEL_DARK, BORDER_BROWN, 1, 10), "StatusChip");
+    gfx::PanelContainer* c = panel(row, market_board(PANEL_DARK, BORDER_BROWN, 1, 10), "StatusChip");
     c->set_custom_minimum_size({silver ? 166.f : (small ? 74.f : 108.f), 76});
     c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     // Money reads longest ("4银500文"): its chip takes the larger share.
@@ -653,7 +647,8 @@ gfx::Control* MarketV3Screen::build_top_bar(gfx::Control* parent, bool overlay) 
     auto* icon = inner->add(std::make_unique<MarketArt>(
         R::text(chip, "icon"), CHIP_CAPTIONS[std::min<size_t>(index, 3)], MarketArt::Kind::Disc));
     icon->set_custom_minimum_size(small ? Vec2{28, 32} : Vec2{34, 36});
-    gfx::Label* value = label(inner, R::text(chip, "label", "0"), 28, PAPER_TEXT, true);
+    gfx::Label* value =
+        KitText::add(inner, TextRole::Heading, R::text(chip, "label", "0"))->sized(28)->tinted(PAPER_TEXT);
     value->set_custom_minimum_size({silver ? 120.f : (small ? 48.f : 64.f), 0});
     value->set_v_align(gfx::VAlign::Center);
     value->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -712,16 +707,18 @@ void MarketV3Screen::build_overview(gfx::Control* host) {
     b->set_focus_mode(gfx::FocusMode::None);
     b->set_clip_contents(true);
     b->set_tooltip_text(title + " · " + subtitle);
-    b->set_style(gfx::ButtonState::Normal, gfx::StyleBoxEmpty{});
-    b->set_style(gfx::ButtonState::Hover, flat({0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 4, 14));
-    b->set_style(gfx::ButtonState::Pressed, flat({0, 0, 0, 0}, GOLD_BRIGHT, 5, 14));
+    ButtonLook::of(gfx::StyleBoxEmpty{})
+        .hover(market_board({0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 4, 14))
+        .pressed(market_board({0, 0, 0, 0}, GOLD_BRIGHT, 5, 14))
+        .apply(b);
     b->set_focus_style(gfx::StyleBoxEmpty{});
     auto* front = b->add(std::make_unique<MarketArt>(R::text(entry, "art"), title, MarketArt::Kind::Band,
                                                      MarketArt::Fit::Contain, "EntryArt"));
     front->set_full_rect(6);
     if (!front->has_image()) {
       // The stand-in shop front names what the shop does under its sign.
-      gfx::Label* sub = label(b, subtitle, 30, PAPER_TEXT, true, "EntrySubtitle");
+      gfx::Label* sub =
+          KitText::add(b, TextRole::Heading, subtitle, "EntrySubtitle")->sized(30)->tinted(PAPER_TEXT);
       sub->set_anchors_preset(gfx::LayoutPreset::BottomWide);
       sub->set_offset(gfx::Side::Top, -96);
       sub->set_offset(gfx::Side::Bottom, -40);
@@ -745,14 +742,14 @@ void MarketV3Screen::build_overview(gfx::Control* host) {
   home->set_offset(gfx::Side::Bottom, -lift);
   home->set_tooltip_text("回到家中场景");
   home->set_focus_mode(gfx::FocusMode::None);
-  style_button(home, PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, PANEL_DARK, UIStyle::COLOR_FRAME_DARK,
-               PAPER_TEXT);
+  market_look(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT)
+      .apply(home);
   gfx::VBoxContainer* col = vbox(home, 0, "HomeColumn");
   col->set_full_rect();
   col->set_alignment(gfx::BoxAlignment::Center);
-  gfx::Label* arrow = label(col, "↓", small ? 40 : 46, GOLD_BRIGHT, true);
+  gfx::Label* arrow = KitText::add(col, TextRole::Heading, "↓")->sized(small ? 40 : 46)->tinted(GOLD_BRIGHT);
   arrow->set_h_align(gfx::HAlign::Center);
-  gfx::Label* text = label(col, "回家", small ? 30 : 34, PAPER_TEXT, true);
+  gfx::Label* text = KitText::add(col, TextRole::Heading, "回家")->sized(small ? 30 : 34)->tinted(PAPER_TEXT);
   text->set_h_align(gfx::HAlign::Center);
   home->pressed.connect(this, [this] { return_home(); });
 }
@@ -791,7 +788,7 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
   if (auto* picture = dynamic_cast<MarketArt*>(hero->find_child("HeroArt", false)))
     picture->set_caption_span(0, 0.6f);
   gfx::PanelContainer* board =
-      panel(hero, flat({0.16f, 0.11f, 0.07f, 0.88f}, UIStyle::COLOR_GRAIN_GOLD, 3, 10), "PriceBoard");
+      panel(hero, market_board({0.16f, 0.11f, 0.07f, 0.88f}, UIStyle::COLOR_GRAIN_GOLD, 3, 10), "PriceBoard");
   board->set_anchor(gfx::Side::Left, 0.61f);
   board->set_anchor(gfx::Side::Right, 0.95f);
   board->set_anchor(gfx::Side::Top, 0.30f);
@@ -799,16 +796,20 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
   gfx::VBoxContainer* bc = vbox(board, 8);
   bc->set_alignment(gfx::BoxAlignment::Center);
   const bool falling = R::text(board_grain, "trend_kind") == "down";
-  for (gfx::Label* l :
-       {label(bc, R::text(board_grain, "name", "粟米"), 42, PAPER_TEXT, true),
-        label(bc, money(R::whole(board_grain, "unit_price")), 54, UIStyle::COLOR_STAMP_RED, true),
-        label(bc, "现货买入价 · 每斤", 30, PAPER_TEXT),
-        label(bc, R::text(board_grain, "trend", "持平"), 30,
-              falling ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED, true)})
+  for (gfx::Label* l : {KitText::add(bc, TextRole::Heading, R::text(board_grain, "name", "粟米"))
+                            ->sized(42)
+                            ->tinted(PAPER_TEXT),
+                        KitText::add(bc, TextRole::Heading, money(R::whole(board_grain, "unit_price")))
+                            ->sized(54)
+                            ->tinted(UIStyle::COLOR_STAMP_RED),
+                        KitText::add(bc, TextRole::Body, "现货买入价 · 每斤")->sized(30)->tinted(PAPER_TEXT),
+                        KitText::add(bc, TextRole::Heading, R::text(board_grain, "trend", "持平"))
+                            ->sized(30)
+                            ->tinted(falling ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED)})
     l->set_h_align(gfx::HAlign::Center);
 
   auto section_title = [](gfx::Control* parent, const std::string& text) {
-    label(parent, text, 34, PAPER_TEXT, true, "SectionTitle");
+    KitText::add(parent, TextRole::Heading, text, "SectionTitle")->sized(34)->tinted(PAPER_TEXT);
   };
   const Value& story = R::list(view_, "mainline_actions");
   if (!story.empty()) {
@@ -826,24 +827,27 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
     card->set_custom_minimum_size({0, 410});
     card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     card->set_focus_mode(gfx::FocusMode::None);
-    card->set_style(
-        gfx::ButtonState::Normal,
-        flat(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, is_selected ? 5 : 2, 12));
-    card->set_style(gfx::ButtonState::Hover,
-                    flat(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12));
-    card->set_style(gfx::ButtonState::Pressed,
-                    flat(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12));
+    ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                is_selected ? 5 : 2, 12))
+        .hover(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
+        .pressed(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 3, 12))
+        .apply(card);
     gfx::MarginContainer* m = margins(card, 18, 18, 18, 18);
     m->set_full_rect();
     gfx::VBoxContainer* col = vbox(m, 8);
     const std::string name = R::text(g, "name", "粮食");
-    label(col, name, 36, PAPER_TEXT, true)->set_h_align(gfx::HAlign::Center);
+    KitText::add(col, TextRole::Heading, name)->tinted(PAPER_TEXT)->set_h_align(gfx::HAlign::Center);
     art(col, R::text(g, "art"), name, MarketArt::Kind::Disc, 215);
     gfx::Label* price =
-        wrapped(col, "现货买入 " + money(R::whole(g, "unit_price")) + " / 斤", 28, GOLD_BRIGHT, true);
+        KitText::add(col, TextRole::Heading, "现货买入 " + money(R::whole(g, "unit_price")) + " / 斤")
+            ->sized(28)
+            ->tinted(GOLD_BRIGHT)
+            ->wrapping()
+            ->expanding();
     price->set_h_align(gfx::HAlign::Center);
-    label(col, R::text(g, "trend", "持平"), 28,
-          R::text(g, "trend_kind") == "down" ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED, true)
+    KitText::add(col, TextRole::Heading, R::text(g, "trend", "持平"))
+        ->sized(28)
+        ->tinted(R::text(g, "trend_kind") == "down" ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED)
         ->set_h_align(gfx::HAlign::Center);
     let_presses_through(card);
     card->pressed.connect(this, [this, id] {
@@ -882,25 +886,31 @@ void MarketV3Screen::build_grain_market(gfx::VBoxContainer* body, gfx::Control* 
     b->set_focus_mode(gfx::FocusMode::None);
     b->set_disabled(!enabled);
     b->set_tooltip_text(has(f, "disabled_reason") ? R::text(f, "disabled_reason") : title);
-    style_button(b, PANEL_DARK, BORDER_BROWN, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT);
+    market_look(PANEL_DARK, BORDER_BROWN, PANEL_DARK, UIStyle::COLOR_FRAME_DARK, PAPER_TEXT).apply(b);
     gfx::MarginContainer* m = margins(b, 10, 10, 10, 10);
     m->set_full_rect();
     gfx::VBoxContainer* col = vbox(m, 6);
     art(col, R::text(f, "art"), title, MarketArt::Kind::Disc, 135);
-    label(col, title, 28, enabled ? PAPER_TEXT : MUTED, true)->set_h_align(gfx::HAlign::Center);
-    if (!subtitle.empty()) label(col, subtitle, 28, MUTED)->set_h_align(gfx::HAlign::Center);
+    KitText::add(col, TextRole::Heading, title)
+        ->sized(28)
+        ->tinted(enabled ? PAPER_TEXT : MUTED)
+        ->set_h_align(gfx::HAlign::Center);
+    if (!subtitle.empty())
+      KitText::add(col, TextRole::Body, subtitle)->tinted(MUTED)->set_h_align(gfx::HAlign::Center);
     const int64_t badge = R::whole(f, "badge");
     if (badge > 0 && enabled) {
       gfx::PanelContainer* tag =
-          panel(b, flat(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16), "Badge");
+          panel(b, market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16), "Badge");
       tag->set_anchor(gfx::Side::Left, 0.68f);
       tag->set_anchor(gfx::Side::Right, 0.98f);
       tag->set_anchor(gfx::Side::Top, 0.02f);
       tag->set_anchor(gfx::Side::Bottom, 0.22f);
-      gfx::StyleBoxFlat s = flat(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16);
+      gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16);
       s.content_margin = {4, 0, 4, 0};
       tag->set_style(s);
-      label(tag, std::to_string(std::min<int64_t>(badge, 99)), 28, GOLD_BRIGHT, true)
+      KitText::add(tag, TextRole::Heading, std::to_string(std::min<int64_t>(badge, 99)))
+          ->sized(28)
+          ->tinted(GOLD_BRIGHT)
           ->set_h_align(gfx::HAlign::Center);
     }
     let_presses_through(b);
@@ -1002,12 +1012,12 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
     tab->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     tab->set_focus_mode(gfx::FocusMode::None);
     tab->set_tooltip_text(R::text(c, "title", "分类"));
-    style_button(tab, active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
-                 active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, UIStyle::COLOR_BUILD_TAB_ACTIVE,
-                 UIStyle::COLOR_FRAME_DARK, active ? GOLD_BRIGHT : PAPER_TEXT);
-    if (active)
-      tab->set_style(gfx::ButtonState::Normal,
-                     flat(UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_GRAIN_GOLD, 4, 12));
+    ButtonLook look =
+        market_look(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
+                    active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, UIStyle::COLOR_BUILD_TAB_ACTIVE,
+                    UIStyle::COLOR_FRAME_DARK, active ? GOLD_BRIGHT : PAPER_TEXT);
+    if (active) look.normal(market_board(UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_GRAIN_GOLD, 4, 12));
+    look.apply(tab);
     tab->pressed.connect(this, [this, id] {
       active_store_category_ = id;
       selected_store_item_id_.clear();
@@ -1056,26 +1066,27 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
     card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     card->set_focus_mode(gfx::FocusMode::None);
     card->set_long_press_time(STORE_CARD_LONG_PRESS_SECONDS);
-    card->set_drag_threshold(STORE_CARD_DRAG_THRESHOLD);
     card->set_mouse_filter(gfx::MouseFilter::Pass);
-    card->set_style(
-        gfx::ButtonState::Normal,
-        flat(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, is_selected ? 5 : 2, 12));
-    card->set_style(gfx::ButtonState::Hover,
-                    flat(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, is_selected ? 5 : 2, 12));
-    card->set_style(gfx::ButtonState::Pressed,
-                    flat(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 5, 12));
+    ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                is_selected ? 5 : 2, 12))
+        .hover(market_board(PANEL_DARK, UIStyle::COLOR_GRAIN_GOLD, is_selected ? 5 : 2, 12))
+        .pressed(market_board(UIStyle::COLOR_FRAME_DARK, UIStyle::COLOR_GRAIN_GOLD, 5, 12))
+        .apply(card);
     gfx::MarginContainer* m = margins(card, 12, 12, 12, 12);
     m->set_full_rect();
     gfx::VBoxContainer* col = vbox(m, 6);
     const std::string name = R::text(it, "name", "货物");
-    gfx::Label* n = label(col, name, 30, PAPER_TEXT, true);
+    gfx::Label* n = KitText::add(col, TextRole::Heading, name)->sized(30)->tinted(PAPER_TEXT);
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
     n->set_clip_text(true);
     art(col, R::text(it, "art"), name, MarketArt::Kind::Disc, big ? 170.f : 150.f);
     // Two lines at most: a narrow card still shows the whole price.
-    gfx::Label* p = wrapped(col, R::text(it, "price_text"), 30, GOLD_BRIGHT, true);
+    gfx::Label* p = KitText::add(col, TextRole::Heading, R::text(it, "price_text"))
+                        ->sized(30)
+                        ->tinted(GOLD_BRIGHT)
+                        ->wrapping()
+                        ->expanding();
     p->set_custom_minimum_size({0, 40});
     p->set_h_align(gfx::HAlign::Center);
     p->set_max_lines(2);
@@ -1089,7 +1100,7 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
     paper_message(gm, "今日无货", "这类货今日没有摆上柜台，明日会重新配货。")
         ->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   } else if (selected != nullptr) {
-    gfx::PanelContainer* p = panel(content, flat(PANEL_DARK, BORDER_BROWN, 2, 12), "SelectionPanel");
+    gfx::PanelContainer* p = panel(content, market_board(PANEL_DARK, BORDER_BROWN, 2, 12), "SelectionPanel");
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     p->set_stretch_ratio(2);
     build_store_panel(vbox(p, 12, "SelectionColumn"), *selected, active_store_category_ == "sell");
@@ -1104,8 +1115,16 @@ void MarketV3Screen::build_general_store(gfx::VBoxContainer* column) {
 
 void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const Value& item, bool selling) {
   const std::string name = R::text(item, "name", "货物");
-  wrapped(panel_column, std::string(selling ? "卖出 " : "购入 ") + name, 34, GOLD_BRIGHT, true);
-  wrapped(panel_column, R::text(item, "stock_text") + " · " + R::text(item, "price_text"), 28, PAPER_TEXT);
+  KitText::add(panel_column, TextRole::Heading, std::string(selling ? "卖出 " : "购入 ") + name)
+      ->sized(34)
+      ->tinted(GOLD_BRIGHT)
+      ->wrapping()
+      ->expanding();
+  KitText::add(panel_column, TextRole::Body,
+               R::text(item, "stock_text") + " · " + R::text(item, "price_text"))
+      ->tinted(PAPER_TEXT)
+      ->wrapping()
+      ->expanding();
   const std::string id = has(item, "id") ? R::text(item, "id") : R::text(item, "item_id");
   const std::string unit = R::text(item, "unit_name", "份");
   std::string button_title;
@@ -1151,9 +1170,11 @@ void MarketV3Screen::build_store_panel(gfx::VBoxContainer* panel_column, const V
   gfx::Label* total_label = nullptr;
   if (with_selector) {
     gfx::VBoxContainer* sel = vbox(panel_column, 8, "QuantitySelector");
-    amount_label = wrapped(sel, "", 28, PAPER_TEXT, true);
+    amount_label =
+        KitText::add(sel, TextRole::Heading, "")->sized(28)->tinted(PAPER_TEXT)->wrapping()->expanding();
     slider = sel->make_child<MarketSlider>("QuantitySlider");
-    total_label = wrapped(sel, "", 28, GOLD_BRIGHT, true);
+    total_label =
+        KitText::add(sel, TextRole::Heading, "")->sized(28)->tinted(GOLD_BRIGHT)->wrapping()->expanding();
   }
   gfx::Button* button = command_look_button(panel_column, button_title, enabled, "StoreActionButton", reason);
   button->pressed.connect(this, [this, button_title] { request_confirmation(store_command_, button_title); });
@@ -1221,12 +1242,11 @@ void art_tab_row(gfx::Control* parent, const Value& tabs, const std::string& act
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_focus_mode(gfx::FocusMode::None);
     b->set_tooltip_text(hint);
-    style_button(b, active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
-                 BORDER_BROWN, UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_FRAME_DARK,
-                 active ? GOLD_BRIGHT : PAPER_TEXT);
-    b->set_style(gfx::ButtonState::Normal,
-                 flat(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
-                      active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, active ? 4 : 2, 10));
+    market_look(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE, BORDER_BROWN,
+                UIStyle::COLOR_BUILD_TAB_ACTIVE, UIStyle::COLOR_FRAME_DARK, active ? GOLD_BRIGHT : PAPER_TEXT)
+        .normal(market_board(active ? UIStyle::COLOR_BUILD_TAB_ACTIVE : UIStyle::COLOR_BUILD_TAB_INACTIVE,
+                             active ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, active ? 4 : 2, 10))
+        .apply(b);
     b->pressed.connect(owner, [press, id] { press(id); });
   }
 }
@@ -1246,10 +1266,12 @@ void MarketV3Screen::build_trade_orders(gfx::VBoxContainer* body) {
         rebuild_page();
       },
       this);
-  label(col,
-        "进行中 · 已接" + std::to_string(R::whole(view_, "accepted_count")) + "/" +
-            std::to_string(R::whole(view_, "max_accepted_orders", 2)),
-        30, UIStyle::COLOR_CARD_PAPER_DARK, true, "CapacityLine");
+  KitText::add(col, TextRole::Heading,
+               "进行中 · 已接" + std::to_string(R::whole(view_, "accepted_count")) + "/" +
+                   std::to_string(R::whole(view_, "max_accepted_orders", 2)),
+               "CapacityLine")
+      ->sized(30)
+      ->tinted(UIStyle::COLOR_CARD_PAPER_DARK);
   const char* key = active_order_tab_ == "accepted"  ? "accepted_orders"
                     : active_order_tab_ == "history" ? "order_history"
                                                      : "available_orders";
@@ -1271,7 +1293,7 @@ void MarketV3Screen::build_trade_orders(gfx::VBoxContainer* body) {
 }
 
 gfx::Control* MarketV3Screen::order_card(gfx::Control* parent, const Value& order) {
-  gfx::StyleBoxFlat s = flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
   auto* card = parent->make_child<gfx::PanelContainer>("MarketV3Order_" + R::text(order, "id", "order"));
   card->set_style(s);
   card->set_custom_minimum_size({0, viewport_width() >= 900 ? 520.f : 470.f});
@@ -1281,7 +1303,7 @@ gfx::Control* MarketV3Screen::order_card(gfx::Control* parent, const Value& orde
   std::string title = R::text(order, "title");
   if (title.empty()) title = R::text(order, "buyer");
   if (title.empty()) title = "市口求购";
-  wrapped(col, title, 30, UIStyle::COLOR_INK, true);
+  KitText::add(col, TextRole::Heading, title)->sized(30)->tinted(UIStyle::COLOR_INK)->wrapping()->expanding();
   const std::string art_path = R::text(order, "art");
   if (!art_path.empty()) art(col, art_path, R::text(order, "items_text", title), MarketArt::Kind::Disc, 112);
   std::string details;
@@ -1292,16 +1314,25 @@ gfx::Control* MarketV3Screen::order_card(gfx::Control* parent, const Value& orde
     if (details.empty()) details = R::text(order, "body");
     if (details.empty()) details = "货物待核";
   }
-  gfx::Label* d = wrapped(col, details, 28, UIStyle::COLOR_INK);
+  gfx::Label* d = KitText::add(col, TextRole::Body, details)->wrapping()->expanding();
   if (art_path.empty()) d->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   if (has(order, "deadline_text"))
-    wrapped(col, R::text(order, "deadline_text"), 28, UIStyle::COLOR_STAMP_RED, true);
+    KitText::add(col, TextRole::Heading, R::text(order, "deadline_text"))
+        ->sized(28)
+        ->tinted(UIStyle::COLOR_STAMP_RED)
+        ->wrapping()
+        ->expanding();
   if (has(order, "reward_text") || has(order, "reward_silver"))
-    wrapped(col, "报酬：" + money(R::whole(order, "reward_silver")), 28, UIStyle::COLOR_INK, true);
+    KitText::add(col, TextRole::Heading, "报酬：" + money(R::whole(order, "reward_silver")))
+        ->sized(28)
+        ->tinted(UIStyle::COLOR_INK)
+        ->wrapping()
+        ->expanding();
   const Value& actions = R::list(order, "actions");
   if (actions.empty()) {
-    label(col, R::text(order, "status") == "fulfilled" ? "已结清" : "交易记录", 30, UIStyle::COLOR_LIFE_GREEN,
-          true);
+    KitText::add(col, TextRole::Heading, R::text(order, "status") == "fulfilled" ? "已结清" : "交易记录")
+        ->sized(30)
+        ->tinted(UIStyle::COLOR_LIFE_GREEN);
   } else {
     gfx::HBoxContainer* row = hbox(col, 10, "OrderActions");
     for (const Value& a : actions)
@@ -1356,21 +1387,24 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
       card->set_custom_minimum_size({0, 280});
       card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       card->set_focus_mode(gfx::FocusMode::None);
-      card->set_style(
-          gfx::ButtonState::Normal,
-          flat(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN, is_selected ? 4 : 2, 12));
-      card->set_style(gfx::ButtonState::Hover, flat(PANEL_DARK, GOLD_BRIGHT, is_selected ? 4 : 2, 12));
-      card->set_style(gfx::ButtonState::Pressed, flat(UIStyle::COLOR_FRAME_DARK, GOLD_BRIGHT, 4, 12));
+      ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                  is_selected ? 4 : 2, 12))
+          .hover(market_board(PANEL_DARK, GOLD_BRIGHT, is_selected ? 4 : 2, 12))
+          .pressed(market_board(UIStyle::COLOR_FRAME_DARK, GOLD_BRIGHT, 4, 12))
+          .apply(card);
       gfx::MarginContainer* m = margins(card, 10, 10, 10, 10);
       m->set_full_rect();
       gfx::VBoxContainer* c = vbox(m, 4);
       std::string name = R::text(e, "name");
       if (name.empty()) name = R::text(e, "item_name", "押物");
       art(c, R::text(e, "art"), name, MarketArt::Kind::Disc, 155);
-      label(c, name, 28, PAPER_TEXT, true)->set_h_align(gfx::HAlign::Center);
+      KitText::add(c, TextRole::Heading, name)
+          ->sized(28)
+          ->tinted(PAPER_TEXT)
+          ->set_h_align(gfx::HAlign::Center);
       std::string value = R::text(e, "loan_text");
       if (value.empty()) value = R::text(e, "redeem_text");
-      label(c, value, 28, GOLD_BRIGHT)->set_h_align(gfx::HAlign::Center);
+      KitText::add(c, TextRole::Body, value)->tinted(GOLD_BRIGHT)->set_h_align(gfx::HAlign::Center);
       let_presses_through(card);
       card->pressed.connect(this, [this, id] {
         selected_pawn_item_id_ = id;
@@ -1383,13 +1417,14 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
   gfx::BoxContainer* eval = wide ? static_cast<gfx::BoxContainer*>(hbox(col, 18, "Evaluation"))
                                  : static_cast<gfx::BoxContainer*>(vbox(col, 18, "Evaluation"));
   gfx::PanelContainer* sheet =
-      panel(eval, flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12), "Sheet");
+      panel(eval, market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12), "Sheet");
   sheet->set_custom_minimum_size({wide ? 340.f : 0.f, 460});
   sheet->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* sc = vbox(sheet, 12);
-  label(sc, "当物评估", 34, UIStyle::COLOR_INK, true, "SectionTitle");
+  KitText::add(sc, TextRole::Heading, "当物评估", "SectionTitle")->sized(34)->tinted(UIStyle::COLOR_INK);
   if (selected == nullptr) {
-    gfx::Label* hint = wrapped(sc, "点击上方物品\n查看估价与赎期", 30, UIStyle::COLOR_INK);
+    gfx::Label* hint =
+        KitText::add(sc, TextRole::Body, "点击上方物品\n查看估价与赎期")->sized(30)->wrapping()->expanding();
     hint->set_h_align(gfx::HAlign::Center);
     hint->set_v_align(gfx::VAlign::Center);
     hint->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -1397,26 +1432,38 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
     const Value& e = *selected;
     std::string name = R::text(e, "name");
     if (name.empty()) name = R::text(e, "item_name", "押物");
-    wrapped(sc, "物品：" + name, 30, UIStyle::COLOR_INK, true);
+    KitText::add(sc, TextRole::Heading, "物品：" + name)
+        ->sized(30)
+        ->tinted(UIStyle::COLOR_INK)
+        ->wrapping()
+        ->expanding();
     if (available_tab) {
-      wrapped(sc,
-              "可得：" + money(R::whole(e, "loan_wen")) + "\n赎回：" + money(R::whole(e, "redeem_wen")) +
-                  "\n期限：" + std::to_string(R::whole(e, "due_days", 5)) + "日\n过期：物品归当铺",
-              30, UIStyle::COLOR_INK);
+      KitText::add(sc, TextRole::Body,
+                   "可得：" + money(R::whole(e, "loan_wen")) + "\n赎回：" + money(R::whole(e, "redeem_wen")) +
+                       "\n期限：" + std::to_string(R::whole(e, "due_days", 5)) + "日\n过期：物品归当铺")
+          ->sized(30)
+          ->wrapping()
+          ->expanding();
     } else {
-      wrapped(sc, R::text(e, "time_text", "当票未清") + "\n" + R::text(e, "redeem_text", "赎价待核"), 30,
-              UIStyle::COLOR_INK);
+      KitText::add(sc, TextRole::Body,
+                   R::text(e, "time_text", "当票未清") + "\n" + R::text(e, "redeem_text", "赎价待核"))
+          ->sized(30)
+          ->wrapping()
+          ->expanding();
       if (active_pawn_tab_ == "tickets")
-        wrapped(sc, "当票编号：" + R::text(e, "id", "未编号") + "\n此页只核对账目，切到“赎回”办理结清。", 28,
-                UIStyle::COLOR_MUD_WALL);
+        KitText::add(sc, TextRole::Body,
+                     "当票编号：" + R::text(e, "id", "未编号") + "\n此页只核对账目，切到“赎回”办理结清。")
+            ->tinted(UIStyle::COLOR_MUD_WALL)
+            ->wrapping()
+            ->expanding();
     }
   }
   gfx::PanelContainer* tray =
-      panel(eval, flat(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_OLD_WOOD, 6, 16), "Tray");
+      panel(eval, market_board(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_OLD_WOOD, 6, 16), "Tray");
   tray->set_custom_minimum_size({0, 460});
   tray->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   if (selected != nullptr) {
-    gfx::StyleBoxFlat cover = flat({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16);
+    gfx::StyleBoxFlat cover = market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16);
     tray->set_style(cover);
     gfx::VBoxContainer* tc = vbox(tray, 18);
     tc->set_alignment(gfx::BoxAlignment::Center);
@@ -1425,7 +1472,12 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
     if (name.empty()) name = R::text(e, "item_name", "押物");
     art(tc, R::text(e, "art"), name, MarketArt::Kind::Disc, 230);
     if (active_pawn_tab_ == "tickets") {
-      wrapped(tc, "当票在柜\n切到“赎回”页办理", 30, PAPER_TEXT, true)->set_h_align(gfx::HAlign::Center);
+      KitText::add(tc, TextRole::Heading, "当票在柜\n切到“赎回”页办理")
+          ->sized(30)
+          ->tinted(PAPER_TEXT)
+          ->wrapping()
+          ->expanding()
+          ->set_h_align(gfx::HAlign::Center);
     } else if (available_tab) {
       command_button(tc, "典当", R::section(e, "action"), true, "PledgeButton");
     } else {
@@ -1433,7 +1485,9 @@ void MarketV3Screen::build_pawn_shop(gfx::VBoxContainer* body) {
                      R::text(e, "disabled_reason"));
     }
   }
-  label(col, "小贴士：逾期未赎回，物品将被当铺处置。", 28, UIStyle::COLOR_CARD_PAPER_DARK, true, "Tip");
+  KitText::add(col, TextRole::Heading, "小贴士：逾期未赎回，物品将被当铺处置。", "Tip")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_CARD_PAPER_DARK);
 }
 
 // ============================================================================
@@ -1457,8 +1511,9 @@ gfx::Button* MarketV3Screen::command_look_button(gfx::Control* parent, const std
   }
   b->set_custom_minimum_size({0, lines >= 3 ? 118.f : 86.f});
   b->set_tooltip_text(!enabled ? reason : replace_all(text, "\n", " · "));
-  style_button(b, BUTTON_GREEN, BUTTON_OLIVE, UIStyle::lightened(BUTTON_GREEN, 0.15f),
-               UIStyle::darkened(BUTTON_GREEN, 0.25f), UIStyle::COLOR_CARD_PAPER);
+  market_look(BUTTON_GREEN, BUTTON_OLIVE, UIStyle::lightened(BUTTON_GREEN, 0.15f),
+              UIStyle::darkened(BUTTON_GREEN, 0.25f), UIStyle::COLOR_CARD_PAPER)
+      .apply(b);
   b->set_disabled(!enabled);
   return b;
 }
@@ -1519,11 +1574,13 @@ gfx::Button* MarketV3Screen::grain_action_button(gfx::Control* parent, const Val
   b->set_custom_minimum_size({0, 108});
   b->set_tooltip_text(!enabled ? reason : replace_all(text, "\n", " · "));
   if (is_buy)
-    style_button(b, BUTTON_GREEN, BUTTON_OLIVE, UIStyle::lightened(BUTTON_GREEN, 0.15f),
-                 UIStyle::darkened(BUTTON_GREEN, 0.25f), UIStyle::COLOR_CARD_PAPER);
+    market_look(BUTTON_GREEN, BUTTON_OLIVE, UIStyle::lightened(BUTTON_GREEN, 0.15f),
+                UIStyle::darkened(BUTTON_GREEN, 0.25f), UIStyle::COLOR_CARD_PAPER)
+        .apply(b);
   else
-    style_button(b, BUTTON_BROWN, BUTTON_RUST, UIStyle::lightened(BUTTON_BROWN, 0.15f),
-                 UIStyle::darkened(BUTTON_BROWN, 0.25f), UIStyle::COLOR_CARD_PAPER);
+    market_look(BUTTON_BROWN, BUTTON_RUST, UIStyle::lightened(BUTTON_BROWN, 0.15f),
+                UIStyle::darkened(BUTTON_BROWN, 0.25f), UIStyle::COLOR_CARD_PAPER)
+        .apply(b);
   b->set_disabled(!enabled);
   const Value command = R::section(action, "command");
   b->pressed.connect(this, [this, command, title] { request_confirmation(command, title); });
@@ -1540,13 +1597,9 @@ Value MarketV3Screen::preview_of(const Value& command) const {
 }
 
 void MarketV3Screen::build_modal_layer() {
-  modal_layer_ = make_child<gfx::Control>("ConfirmationLayer");
-  modal_layer_->set_full_rect();
-  modal_layer_->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = modal_layer_->make_child<gfx::ColorRect>(Color{0.02f, 0.015f, 0.01f, 0.76f}, "Dim");
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::StyleBoxFlat s = flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
+  modal_layer_ = make_child<PopupShell>("ConfirmationLayer", Color{0.02f, 0.015f, 0.01f, 0.76f});
+  modal_layer_->dismissed.connect(this, [this] { close_confirmation(); });
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
   s.content_margin = {44, 38, 44, 38};
   gfx::PanelContainer* card = panel(modal_layer_, s, "ConfirmationCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
@@ -1555,13 +1608,22 @@ void MarketV3Screen::build_modal_layer() {
   card->set_anchor(gfx::Side::Top, 0.26f);
   card->set_anchor(gfx::Side::Bottom, 0.76f);
   gfx::VBoxContainer* col = vbox(card, 22);
-  modal_title_ = wrapped(col, "确认交易", 42, UIStyle::COLOR_INK, true);
+  modal_title_ = KitText::add(col, TextRole::Heading, "确认交易")
+                     ->sized(42)
+                     ->tinted(UIStyle::COLOR_INK)
+                     ->wrapping()
+                     ->expanding();
   modal_title_->set_h_align(gfx::HAlign::Center);
-  modal_body_ = wrapped(col, "账房会在确认后统一结算。", 30, UIStyle::COLOR_INK);
+  modal_body_ =
+      KitText::add(col, TextRole::Body, "账房会在确认后统一结算。")->sized(30)->wrapping()->expanding();
   modal_body_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* qbox = vbox(col, 10, "QuantityBox");
   modal_quantity_box_ = qbox;
-  modal_quantity_label_ = wrapped(qbox, "", 30, UIStyle::COLOR_INK, true);
+  modal_quantity_label_ = KitText::add(qbox, TextRole::Heading, "")
+                              ->sized(30)
+                              ->tinted(UIStyle::COLOR_INK)
+                              ->wrapping()
+                              ->expanding();
   modal_slider_ = qbox->make_child<MarketSlider>("ConfirmationSlider");
   modal_slider_->value_changed.connect(this, [this](double v) {
     if (pending_command_.empty()) return;
@@ -1569,7 +1631,11 @@ void MarketV3Screen::build_modal_layer() {
     pending_command_["amount"] = std::clamp<int64_t>(int64_t(std::llround(v)), 1, max_amount);
     refresh_modal(preview_of(pending_command_));
   });
-  modal_total_label_ = wrapped(qbox, "", 30, UIStyle::COLOR_STAMP_RED, true);
+  modal_total_label_ = KitText::add(qbox, TextRole::Heading, "")
+                           ->sized(30)
+                           ->tinted(UIStyle::COLOR_STAMP_RED)
+                           ->wrapping()
+                           ->expanding();
   gfx::HBoxContainer* buttons = hbox(col, 18, "ConfirmationButtons");
   auto* cancel = buttons->make_child<gfx::Button>(CANCEL_TEXT, "CancelButton");
   auto* confirm = buttons->make_child<gfx::Button>(CONFIRM_TEXT, "ConfirmButton");
@@ -1578,14 +1644,16 @@ void MarketV3Screen::build_modal_layer() {
     b->set_custom_minimum_size({0, 82});
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   }
-  style_button(cancel, UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f), UIStyle::COLOR_MUD_WALL,
-               UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.45f), UIStyle::COLOR_CARD_PAPER_DARK,
-               UIStyle::COLOR_INK);
-  style_button(confirm, UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD,
-               UIStyle::lightened(UIStyle::COLOR_STAMP_RED, 0.12f), UIStyle::COLOR_FAMINE_RED,
-               UIStyle::COLOR_CARD_PAPER);
+  market_look(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f), UIStyle::COLOR_MUD_WALL,
+              UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.45f), UIStyle::COLOR_CARD_PAPER_DARK,
+              UIStyle::COLOR_INK)
+      .apply(cancel);
+  market_look(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD,
+              UIStyle::lightened(UIStyle::COLOR_STAMP_RED, 0.12f), UIStyle::COLOR_FAMINE_RED,
+              UIStyle::COLOR_CARD_PAPER)
+      .apply(confirm);
   modal_confirm_ = confirm;
-  cancel->pressed.connect(this, [this] { close_confirmation(); });
+  modal_layer_->bind_close(cancel);
   confirm->pressed.connect(this, [this] { confirm_pending_command(); });
   modal_layer_->hide();
 }
@@ -1595,7 +1663,7 @@ void MarketV3Screen::build_animation_layer() {
   anim_layer_->set_full_rect();
   anim_layer_->set_mouse_filter(gfx::MouseFilter::Ignore);
   anim_layer_->set_canvas_layer(120);
-  gfx::StyleBoxFlat s = flat({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16);
+  gfx::StyleBoxFlat s = market_board({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16);
   toast_ = panel(anim_layer_, s, "ResultToast");
   toast_->set_anchor(gfx::Side::Left, 0.12f);
   toast_->set_anchor(gfx::Side::Right, 0.88f);
@@ -1603,15 +1671,21 @@ void MarketV3Screen::build_animation_layer() {
   toast_->set_anchor(gfx::Side::Bottom, 0.88f);
   gfx::VBoxContainer* col = vbox(toast_, 8);
   col->set_alignment(gfx::BoxAlignment::Center);
-  toast_title_ = wrapped(col, "", 34, GOLD_BRIGHT, true);
+  toast_title_ =
+      KitText::add(col, TextRole::Heading, "")->sized(34)->tinted(GOLD_BRIGHT)->wrapping()->expanding();
   toast_title_->set_h_align(gfx::HAlign::Center);
-  toast_body_ = wrapped(col, "", 28, PAPER_TEXT);
+  toast_body_ = KitText::add(col, TextRole::Body, "")->tinted(PAPER_TEXT)->wrapping()->expanding();
   toast_body_->set_h_align(gfx::HAlign::Center);
   toast_->hide();
 }
 
-void MarketV3Screen::request_confirmation(const Value& command, const std::string& fallback_title) {
-  if (action_busy_ || !command.is_object() || command.empty() || hub_ == nullptr) return;
+void MarketV3Screen::request_confirmation(const Value& command_in, const std::string& fallback_title) {
+  if (action_busy_ || !command_in.is_object() || command_in.empty() || hub_ == nullptr) return;
+  // Asked with the amount the slider will hold it to: the market refuses an
+  // amount outside its range rather than guessing one.
+  Value command = command_in;
+  if (uses_quantity_slider(R::text(command, "type")))
+    command["amount"] = std::clamp<int64_t>(R::whole(command, "amount", 1), 1, quantity_max(command));
   const Value preview = preview_of(command);
   if (!preview_available(preview)) {
     std::string body = R::text(preview, "body");
@@ -1803,13 +1877,9 @@ void MarketV3Screen::show_result(const std::string& title, const std::string& bo
 // ============================================================================
 
 void MarketV3Screen::build_info_popup_layer() {
-  info_layer_ = make_child<gfx::Control>("InfoPopupLayer");
-  info_layer_->set_full_rect();
-  info_layer_->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = info_layer_->make_child<gfx::ColorRect>(Color{0.02f, 0.015f, 0.01f, 0.78f}, "Dim");
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::StyleBoxFlat s = flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
+  info_layer_ = make_child<PopupShell>("InfoPopupLayer", Color{0.02f, 0.015f, 0.01f, 0.78f});
+  info_layer_->dismissed.connect(this, [this] { close_info_popup(); });
+  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
   s.content_margin = {36, 30, 36, 30};
   gfx::PanelContainer* card = panel(info_layer_, s, "InfoCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
@@ -1818,21 +1888,25 @@ void MarketV3Screen::build_info_popup_layer() {
   card->set_anchor(gfx::Side::Top, 0.16f);
   card->set_anchor(gfx::Side::Bottom, 0.82f);
   gfx::VBoxContainer* col = vbox(card, 16);
-  info_title_ = wrapped(col, "账页", 40, UIStyle::COLOR_INK, true);
+  info_title_ = KitText::add(col, TextRole::Heading, "账页")
+                    ->sized(40)
+                    ->tinted(UIStyle::COLOR_INK)
+                    ->wrapping()
+                    ->expanding();
   info_title_->set_h_align(gfx::HAlign::Center);
   info_scroll_ = col->make_child<gfx::ScrollContainer>("InfoScroll");
   info_scroll_->set_horizontal_enabled(false);
-  info_scroll_->set_drag_threshold(INFO_DRAG_THRESHOLD);
   fill(info_scroll_);
   info_content_ = vbox(info_scroll_, 14, "InfoContent");
   info_content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* close = col->make_child<gfx::Button>("收起账页", "CloseInfoButton");
   close->set_font(UIStyle::serif_bold_font(), 32);
   close->set_custom_minimum_size({0, 82});
-  style_button(close, UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f), UIStyle::COLOR_MUD_WALL,
-               UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.45f), UIStyle::COLOR_CARD_PAPER_DARK,
-               UIStyle::COLOR_INK);
-  close->pressed.connect(this, [this] { close_info_popup(); });
+  market_look(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f), UIStyle::COLOR_MUD_WALL,
+              UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.45f), UIStyle::COLOR_CARD_PAPER_DARK,
+              UIStyle::COLOR_INK)
+      .apply(close);
+  info_layer_->bind_close(close);
   info_layer_->hide();
 }
 
@@ -1862,32 +1936,48 @@ void MarketV3Screen::show_contracts_popup() {
   if (!open_info_popup("手头契卷")) return;
   const Value& contracts = R::list(view_, "contracts");
   if (contracts.empty()) {
-    wrapped(info_content_,
-            "账页上空空的，一张粮契都还没开仓。\n下头「粮契操作」可以买入粮契（看涨）或卖空粮契（看跌）。",
-            28, UIStyle::COLOR_INK);
+    KitText::add(
+        info_content_, TextRole::Body,
+        "账页上空空的，一张粮契都还没开仓。\n下头「粮契操作」可以买入粮契（看涨）或卖空粮契（看跌）。")
+        ->wrapping()
+        ->expanding();
     return;
   }
-  wrapped(info_content_, "粮契按标的指数价结算 · 共 " + std::to_string(contracts.size()) + " 张契卷压在案上",
-          28, UIStyle::COLOR_STAMP_RED, true);
+  KitText::add(info_content_, TextRole::Heading,
+               "粮契按标的指数价结算 · 共 " + std::to_string(contracts.size()) + " 张契卷压在案上")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->wrapping()
+      ->expanding();
   for (const Value& c : contracts) {
     if (!c.is_object()) continue;
-    gfx::StyleBoxFlat s =
-        flat(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f), UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
+    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
     s.content_margin = {24, 16, 24, 16};
     gfx::PanelContainer* row = panel(info_content_, s, "ContractRow");
     gfx::VBoxContainer* col = vbox(row, 6);
     const bool is_short = R::text(c, "type") == "short";
     const std::string name = R::text(c, "commodity_name", "粟米");
-    wrapped(col, is_short ? "卖空" + name + "粮契（看跌）" : "买入" + name + "粮契（看涨）", 30,
-            is_short ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL, true);
-    wrapped(col,
-            name + "指数 · 开仓" + money(R::whole(c, "entry_price")) + "/石 · 当前" +
-                money(R::whole(c, "current_price")) + "/石 · " + std::to_string(R::whole(c, "amount")) + "石",
-            28, UIStyle::COLOR_INK);
+    KitText::add(col, TextRole::Heading,
+                 is_short ? "卖空" + name + "粮契（看跌）" : "买入" + name + "粮契（看涨）")
+        ->sized(30)
+        ->tinted(is_short ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
+        ->wrapping()
+        ->expanding();
+    KitText::add(col, TextRole::Body,
+                 name + "指数 · 开仓" + money(R::whole(c, "entry_price")) + "/石 · 当前" +
+                     money(R::whole(c, "current_price")) + "/石 · " + std::to_string(R::whole(c, "amount")) +
+                     "石")
+        ->wrapping()
+        ->expanding();
     const int64_t profit = R::whole(c, "profit");
-    wrapped(col, "浮动盈亏 " + PlayerFacingNames::format_money_delta_wen(profit), 28,
-            profit >= 0 ? GAIN_RED : LOSS_GREEN, true);
-    if (const std::string t = R::text(c, "profit_text"); !t.empty()) wrapped(col, t, 28, MUTED);
+    KitText::add(col, TextRole::Heading, "浮动盈亏 " + PlayerFacingNames::format_money_delta_wen(profit))
+        ->sized(28)
+        ->tinted(profit >= 0 ? GAIN_RED : LOSS_GREEN)
+        ->wrapping()
+        ->expanding();
+    if (const std::string t = R::text(c, "profit_text"); !t.empty())
+      KitText::add(col, TextRole::Body, t)->tinted(MUTED)->wrapping()->expanding();
     if (const std::string id = R::text(c, "id"); !id.empty())
       command_button(col, "卖出粮契", Value{{"type", "market.close_ticket"}, {"ticket_id", id}}, true,
                      "CloseTicket_" + id);
@@ -1898,20 +1988,25 @@ void MarketV3Screen::show_news_popup() {
   if (!open_info_popup("市井消息")) return;
   const Value& news = R::list(view_, "news");
   if (news.empty()) {
-    wrapped(info_content_, "市口今日风声平静，买卖双方都在观望。", 28, UIStyle::COLOR_INK);
+    KitText::add(info_content_, TextRole::Body, "市口今日风声平静，买卖双方都在观望。")
+        ->wrapping()
+        ->expanding();
     return;
   }
   for (const Value& n : news) {
     if (!n.is_object()) continue;
-    gfx::StyleBoxFlat s =
-        flat(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f), UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
+    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
     s.content_margin = {24, 14, 24, 14};
     gfx::PanelContainer* row = panel(info_content_, s, "NewsRow");
     gfx::VBoxContainer* col = vbox(row, 4);
     gfx::HBoxContainer* head = hbox(col, 12);
-    label(head, R::text(n, "speaker", "市井"), 28, UIStyle::COLOR_STAMP_RED, true);
-    if (const std::string t = R::text(n, "time"); !t.empty()) label(head, t, 28, MUTED);
-    wrapped(col, R::text(n, "content"), 28, UIStyle::COLOR_INK);
+    KitText::add(head, TextRole::Heading, R::text(n, "speaker", "市井"))
+        ->sized(28)
+        ->tinted(UIStyle::COLOR_STAMP_RED);
+    if (const std::string t = R::text(n, "time"); !t.empty())
+      KitText::add(head, TextRole::Body, t)->tinted(MUTED);
+    KitText::add(col, TextRole::Body, R::text(n, "content"))->wrapping()->expanding();
   }
 }
 
@@ -1923,13 +2018,19 @@ void MarketV3Screen::show_forecast_popup() {
   }
   if (!open_info_popup("薪火推演 · 预估走向")) return;
   forecast_view_ = forecast;
-  wrapped(info_content_,
-          "薪火点燃后，现代脑子把近几日粮契指数价、天象和市口风声摊开推演。实线是实盘，虚线是估出来的走向，只"
-          "作风向参考，"
-          "不等于现货买入或仓中收购价。",
-          28, UIStyle::COLOR_INK);
+  KitText::add(
+      info_content_, TextRole::Body,
+      "薪火点燃后，现代脑子把近几日粮契指数价、天象和市口风声摊开推演。实线是实盘，虚线是估出来的走向，只"
+      "作风向参考，"
+      "不等于现货买入或仓中收购价。")
+      ->wrapping()
+      ->expanding();
   if (const std::string t = R::text(forecast, "forecast_text"); !t.empty())
-    wrapped(info_content_, t, 28, UIStyle::COLOR_LIFE_GREEN, true);
+    KitText::add(info_content_, TextRole::Heading, t)
+        ->sized(28)
+        ->tinted(UIStyle::COLOR_LIFE_GREEN)
+        ->wrapping()
+        ->expanding();
   gfx::HBoxContainer* row = hbox(info_content_, 14, "SeriesButtons");
   row->set_alignment(gfx::BoxAlignment::Center);
   const std::array<std::pair<const char*, const char*>, 2> series{
@@ -1944,9 +2045,12 @@ void MarketV3Screen::show_forecast_popup() {
     b->pressed.connect(this, [this, kind] { select_forecast_series(kind); });
   }
   forecast_chart_ = info_content_->add(std::make_unique<ForecastCurveChart>());
-  forecast_price_ = label(info_content_, "", 28, UIStyle::COLOR_INK, true, "ForecastPrice");
+  forecast_price_ = KitText::add(info_content_, TextRole::Heading, "", "ForecastPrice")
+                        ->sized(28)
+                        ->tinted(UIStyle::COLOR_INK);
   forecast_price_->set_h_align(gfx::HAlign::Center);
-  if (const std::string s = R::text(forecast, "summary"); !s.empty()) wrapped(info_content_, s, 28, MUTED);
+  if (const std::string s = R::text(forecast, "summary"); !s.empty())
+    KitText::add(info_content_, TextRole::Body, s)->tinted(MUTED)->wrapping()->expanding();
   select_forecast_series("wheat");
 }
 
@@ -1957,11 +2061,11 @@ void MarketV3Screen::select_forecast_series(const std::string& series) {
   forecast_price_->set_text("今日指数实盘 " + money(price) + "/石");
   for (size_t i = 0; i < 2; ++i) {
     const bool selected = (i == 0) == (series == "wheat");
-    style_button(
-        forecast_buttons_[i],
+    market_look(
         selected ? UIStyle::COLOR_CARD_PAPER_DARK : UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.3f),
         UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_CARD_PAPER_DARK,
-        UIStyle::COLOR_INK);
+        UIStyle::COLOR_INK)
+        .apply(forecast_buttons_[i]);
   }
 }
 
@@ -1974,13 +2078,18 @@ void MarketV3Screen::show_transaction_history_popup() {
   if (!open_info_popup("交易记录")) return;
   const Value& rows = R::list(view_, "closed_history");
   if (rows.empty()) {
-    wrapped(info_content_, "账页上空空的，还没有结清过任何粮契。", 28, UIStyle::COLOR_INK);
+    KitText::add(info_content_, TextRole::Body, "账页上空空的，还没有结清过任何粮契。")
+        ->wrapping()
+        ->expanding();
     return;
   }
   const int64_t total =
       std::max<int64_t>(R::whole(view_, "closed_ticket_total", int64_t(rows.size())), int64_t(rows.size()));
-  wrapped(info_content_, "粮契交易历史 · 共 " + std::to_string(total) + " 笔已结清", 28,
-          UIStyle::COLOR_STAMP_RED, true);
+  KitText::add(info_content_, TextRole::Heading, "粮契交易历史 · 共 " + std::to_string(total) + " 笔已结清")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_STAMP_RED)
+      ->wrapping()
+      ->expanding();
   for (const Value& r : rows) {
     if (!r.is_object()) continue;
     const std::string commodity = R::text(r, "commodity", "millet");
@@ -1989,18 +2098,22 @@ void MarketV3Screen::show_transaction_history_popup() {
                              : commodity == "sweet_potato"    ? "红薯"
                                                               : "粮食";
     const int64_t profit = R::whole(r, "profit");
-    gfx::StyleBoxFlat s =
-        flat(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f), UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
+    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
+                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
     s.content_margin = {24, 14, 24, 14};
     gfx::PanelContainer* row = panel(info_content_, s, "HistoryRow");
     gfx::VBoxContainer* col = vbox(row, 4);
-    wrapped(col, name + "粮契平仓", 30, profit < 0 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL,
-            true);
-    wrapped(col,
-            "第" + std::to_string(R::whole(r, "day", 1)) + "日 · " +
-                (R::text(r, "direction", "buy") == "buy" ? "看涨" : "看跌") + " · " +
-                PlayerFacingNames::format_money_delta_wen(profit),
-            28, UIStyle::COLOR_INK);
+    KitText::add(col, TextRole::Heading, name + "粮契平仓")
+        ->sized(30)
+        ->tinted(profit < 0 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
+        ->wrapping()
+        ->expanding();
+    KitText::add(col, TextRole::Body,
+                 "第" + std::to_string(R::whole(r, "day", 1)) + "日 · " +
+                     (R::text(r, "direction", "buy") == "buy" ? "看涨" : "看跌") + " · " +
+                     PlayerFacingNames::format_money_delta_wen(profit))
+        ->wrapping()
+        ->expanding();
   }
 }
 

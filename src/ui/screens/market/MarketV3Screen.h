@@ -60,6 +60,8 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class PopupShell;
+
 class ForecastCurveChart;
 class MarketSlider;
 
@@ -72,10 +74,8 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   static constexpr const char* PAWN_SHOP_PATH = "ui/screens/market/PawnShopScreen";
 
   static constexpr double STORE_CARD_LONG_PRESS_SECONDS = 0.38;
-  static constexpr float STORE_CARD_DRAG_THRESHOLD = 24;
   static constexpr float STORE_WIDE_BREAKPOINT = 900;
   static constexpr float STORE_THREE_COLUMN_BREAKPOINT = 1080;
-  static constexpr float INFO_DRAG_THRESHOLD = 14;
   static constexpr double ENTRY_PRESS_SECONDS = 0.28;
   static constexpr double REVEAL_SECONDS = 0.48;
   static constexpr double TRANSACTION_SECONDS = 1.0;
@@ -227,7 +227,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   bool info_visible_before_modal_ = false;
 
   gfx::Control* content_host_ = nullptr;
-  gfx::Control* modal_layer_ = nullptr;
+  PopupShell* modal_layer_ = nullptr;
   gfx::Label* modal_title_ = nullptr;
   gfx::Label* modal_body_ = nullptr;
   gfx::Control* modal_quantity_box_ = nullptr;
@@ -242,7 +242,7 @@ class MarketV3Screen : public gfx::Control, public RoutedScreen {
   gfx::Tween::Ref toast_tween_;
   gfx::Tween::Ref transaction_tween_;
   gfx::Tween::Ref entry_tween_;
-  gfx::Control* info_layer_ = nullptr;
+  PopupShell* info_layer_ = nullptr;
   gfx::Label* info_title_ = nullptr;
   gfx::ScrollContainer* info_scroll_ = nullptr;
   gfx::VBoxContainer* info_content_ = nullptr;

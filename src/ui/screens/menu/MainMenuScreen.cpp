@@ -16,6 +16,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/animation/MenuParticleField.h"
+#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/screens/menu/MainMenuViewModel.h"
 #include "ui/tokens/UIStyle.h"
@@ -48,14 +49,13 @@ gfx::Button* styled_button(gfx::Control* parent, const char* name, std::string_v
                            int size) {
   auto* b = parent->make_child<gfx::Button>("", name);
   b->set_font(font, size);
-  b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));
-  b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(kind));
-  b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("primary"));
-  b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
-  b->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_INK);
-  b->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_INK);
-  b->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_CARD_PAPER);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_CARD_PAPER_DARK);
+  ButtonLook::kind(kind)
+      .pressed(UIStyle::button_style("primary"))
+      .disabled(UIStyle::button_style("disabled"))
+      .text(UIStyle::COLOR_INK)
+      .pressed_text(UIStyle::COLOR_CARD_PAPER)
+      .disabled_text(UIStyle::COLOR_CARD_PAPER_DARK)
+      .apply(b);
   return b;
 }
 
@@ -201,10 +201,10 @@ void MainMenuScreen::run_setup(const Value& params) {
     gfx::TextureRef pressed = UIStyle::load_texture(get_string(look, "pressed"));
     gfx::StyleBoxTexture box;
     box.texture = normal;
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Disabled})
-      buttons_[i]->set_style(s, box);
-    if (pressed) box.texture = pressed;
-    buttons_[i]->set_style(gfx::ButtonState::Pressed, box);
+    gfx::StyleBoxTexture down = box;
+    if (pressed) down.texture = pressed;
+    // The focus mode follows in apply_modal_state, which always comes after.
+    ButtonLook::uniform(box).pressed(down).apply(buttons_[i]);
     buttons_[i]->set_text("");
   }
   Signal<>* presses[] = {&signals_.start_requested, &signals_.continue_requested,

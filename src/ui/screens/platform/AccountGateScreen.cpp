@@ -8,6 +8,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -23,15 +24,6 @@ Value action_card(const char* icon, const char* title, const char* description, 
                   const char* type) {
   return Value{
       {"icon_text", icon}, {"title", title}, {"description", description}, {"cost", cost}, {"type", type}};
-}
-
-gfx::Label* card_label(gfx::Control* parent, const char* name, const std::string& text, gfx::FontRole font,
-                       int size, gfx::Color color) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(true);
-  return l;
 }
 
 }  // namespace
@@ -122,14 +114,16 @@ void AccountGateScreen::rebuild() {
   card->set_style(look);
   auto* inner = card->make_child<gfx::VBoxContainer>("AccountColumn");
   inner->set_separation(18);
-  auto* title = card_label(inner, "AccountTitle", TITLE, UIStyle::brush_title_font(),
-                           UIStyle::FONT_PAGE_TITLE, UIStyle::COLOR_INK);
+  auto* title = KitText::add(inner, TextRole::Title, TITLE, "AccountTitle")->wrapping();
   title->set_h_align(gfx::HAlign::Center);
-  account_label_ = card_label(inner, "AccountLabel", account_text(account_), UIStyle::serif_bold_font(),
-                              UIStyle::FONT_BODY + 2, UIStyle::COLOR_INK);
-  status_label_ =
-      card_label(inner, "StatusLabel", message_.empty() ? std::string(DEFAULT_STATUS) : message_,
-                 UIStyle::serif_regular_font(), UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL);
+  account_label_ = KitText::add(inner, TextRole::Heading, account_text(account_), "AccountLabel")
+                       ->sized(UIStyle::FONT_BODY + 2)
+                       ->tinted(UIStyle::COLOR_INK)
+                       ->wrapping();
+  status_label_ = KitText::add(inner, TextRole::Body,
+                               message_.empty() ? std::string(DEFAULT_STATUS) : message_, "StatusLabel")
+                      ->tinted(UIStyle::COLOR_MUD_WALL)
+                      ->wrapping();
 
   auto* actions = column_->make_child<gfx::VBoxContainer>("Actions");
   actions->set_separation(16);

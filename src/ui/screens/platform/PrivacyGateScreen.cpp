@@ -9,6 +9,9 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/platform/PlatformConfig.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -21,24 +24,13 @@ gfx::Button* gate_button(gfx::Control* parent, const char* name, const char* tex
   b->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_BUTTON);
   b->set_custom_minimum_size({0, float(UIStyle::BUTTON_HEIGHT)});
   b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));
-  b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(kind));
-  b->set_style(gfx::ButtonState::Pressed,
-               UIStyle::button_style(kind == "secondary" ? "primary" : "secondary"));
-  const gfx::Color text_color = kind == "secondary" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER;
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(
-        s, kind == "secondary" && s == gfx::ButtonState::Pressed ? UIStyle::COLOR_CARD_PAPER : text_color);
+  // A pressed button takes the other kind's look, and paper text on it.
+  ButtonLook::kind(kind)
+      .pressed(UIStyle::button_style(kind == "secondary" ? "primary" : "secondary"))
+      .text(kind == "secondary" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER)
+      .pressed_text(UIStyle::COLOR_CARD_PAPER)
+      .apply(b);
   return b;
-}
-
-gfx::Label* text_label(gfx::Control* parent, const char* name, const std::string& text, int size,
-                       gfx::Color color) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(UIStyle::serif_regular_font(), size);
-  l->set_color(color);
-  l->set_autowrap(true);
-  return l;
 }
 
 }  // namespace
@@ -59,9 +51,8 @@ float PrivacyGateScreen::card_width_for(float screen_width) {
 PrivacyGateScreen::PrivacyGateScreen() : gfx::Control("PrivacyGateScreen") {
   set_full_rect();
   set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* shield = make_child<gfx::ColorRect>(gfx::Color{0.05f, 0.035f, 0.02f, 0.72f}, "Shield");
-  shield->set_full_rect();
-  shield->set_mouse_filter(gfx::MouseFilter::Stop);
+  // The consent is answered, never dismissed: the shield leaves the back key to the menu.
+  make_child<PopupShell>("Shield", gfx::Color{0.05f, 0.035f, 0.02f, 0.72f});
   auto* center = make_child<gfx::CenterContainer>("Center");
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -103,14 +94,14 @@ void PrivacyGateScreen::rebuild() {
   title->set_h_align(gfx::HAlign::Center);
   // Wrapping keeps a centred title from holding the card at its old width.
   title->set_autowrap(true);
-  text_label(column_, "BodyLabel", BODY, UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  KitText::add(column_, TextRole::Body, BODY, "BodyLabel")->wrapping();
 
   auto* note_box = column_->make_child<gfx::PanelContainer>("NoteBox");
   gfx::StyleBoxFlat note_style =
       UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
   note_style.content_margin = {24, 18, 24, 18};
   note_box->set_style(note_style);
-  text_label(note_box, "NoteLabel", NOTE, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL);
+  KitText::add(note_box, TextRole::Body, NOTE, "NoteLabel")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
 
   auto* links = column_->make_child<gfx::HBoxContainer>("LinkRow");
   links->set_separation(24);
@@ -120,8 +111,9 @@ void PrivacyGateScreen::rebuild() {
   gate_button(links, "AgreementButton", "用户协议", "secondary")
       ->pressed.connect(this, [this, agreement_url] { legal_requested.emit("agreement", agreement_url); });
 
-  status_ = text_label(column_, "StatusLabel", "版本 " + version, UIStyle::FONT_MIN_READABLE,
-                       UIStyle::COLOR_CRACKED_EARTH);
+  status_ = KitText::add(column_, TextRole::Body, "版本 " + version, "StatusLabel")
+                ->tinted(UIStyle::COLOR_CRACKED_EARTH)
+                ->wrapping();
   status_->set_h_align(gfx::HAlign::Center);
 
   auto* actions = column_->make_child<gfx::HBoxContainer>("ActionRow");

@@ -20,6 +20,9 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -53,15 +56,6 @@ std::string entry_id(const Value& entry) {
   if (!entry.is_object()) return {};
   if (has(entry, "id")) return ViewReads::text(entry, "id", "");
   return ViewReads::text(entry, "quest_id", "");
-}
-
-gfx::Label* label(gfx::Control* parent, const std::string& text, gfx::FontRole font, int size, Color color,
-                  const char* name) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
 }
 
 void silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
@@ -183,9 +177,8 @@ void QuestJournalScreen::build() {
   built_ = true;
   scale_ = scale_for_area();
 
-  auto* mask = make_child<gfx::ColorRect>(Color{0.08f, 0.05f, 0.03f, 0.72f}, "MaskOverlay");
-  mask->set_full_rect();
-  mask->set_mouse_filter(gfx::MouseFilter::Stop);
+  auto* mask = make_child<PopupShell>("MaskOverlay", Color{0.08f, 0.05f, 0.03f, 0.72f});
+  mask->dismissed.connect(this, [this] { close(); });
   bounds_ = make_child<gfx::Control>("JournalBounds");
   place_page();
   book_ = bounds_->make_child<gfx::PanelContainer>("ParchmentChroniclePanel");
@@ -208,9 +201,10 @@ void QuestJournalScreen::build() {
   notice_box->set_style(red);
   notice_box->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   notice_box->set_custom_minimum_size({150 * scale_, 0});
-  notice_ = label(notice_box, "", UIStyle::sans_bold_font(), fs(17), {1, 1, 1, 1}, "NewQuestNotice");
-  auto* title = label(header, "烬原纪事", UIStyle::brush_title_font(), std::lround(68 * scale_),
-                      UIStyle::COLOR_INK, "ChronicleTitle");
+  notice_ =
+      KitText::add(notice_box, TextRole::Tag, "", "NewQuestNotice")->sized(fs(17))->tinted({1, 1, 1, 1});
+  auto* title =
+      KitText::add(header, TextRole::Title, "烬原纪事", "ChronicleTitle")->sized(std::lround(68 * scale_));
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title->set_h_align(gfx::HAlign::Center);
   title->set_v_align(gfx::VAlign::Center);
@@ -220,15 +214,14 @@ void QuestJournalScreen::build() {
   gfx::StyleBoxFlat ring = UIStyle::parchment_style(UIStyle::COLOR_INK, Color{0, 0, 0, 0});
   ring.set_corner_radius_all(40);
   ring.shadow_size = 0;
-  close_button->set_style(gfx::ButtonState::Normal, ring);
-  close_button->set_style(gfx::ButtonState::Hover, ring);
-  close_button->set_style(gfx::ButtonState::Pressed, ring);
-  close_button->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_INK);
-  close_button->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_STAMP_RED);
-  close_button->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_STAMP_RED);
+  ButtonLook::of(ring)
+      .text(UIStyle::COLOR_INK)
+      .hover_text(UIStyle::COLOR_STAMP_RED)
+      .pressed_text(UIStyle::COLOR_STAMP_RED)
+      .apply(close_button);
   close_button->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   silent(close_button);
-  close_button->pressed.connect(this, [this] { close(); });
+  mask->bind_close(close_button);
 
   // Tabs.
   auto* tab_row = column->make_child<gfx::HBoxContainer>("ChronicleTabs");
@@ -253,14 +246,12 @@ void QuestJournalScreen::build() {
     auto* b = section->make_child<gfx::Button>(text, name);
     b->set_font(UIStyle::brush_title_font(), std::lround(52 * scale_));
     b->set_custom_minimum_size({42 * scale_ + 20, 72 * scale_});
-    b->set_style(gfx::ButtonState::Normal, gfx::StyleBoxEmpty{});
-    b->set_style(gfx::ButtonState::Hover, gfx::StyleBoxEmpty{});
-    b->set_style(gfx::ButtonState::Pressed, gfx::StyleBoxEmpty{});
-    b->set_style(gfx::ButtonState::Disabled, gfx::StyleBoxEmpty{});
-    b->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
-    b->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_STAMP_RED);
-    b->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_STAMP_RED);
-    b->set_font_color(gfx::ButtonState::Disabled, Color{0.24f, 0.16f, 0.12f, 0.62f});
+    ButtonLook::bare()
+        .text(UIStyle::COLOR_OLD_WOOD)
+        .hover_text(UIStyle::COLOR_STAMP_RED)
+        .pressed_text(UIStyle::COLOR_STAMP_RED)
+        .disabled_text(Color{0.24f, 0.16f, 0.12f, 0.62f})
+        .apply(b);
     b->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     silent(b);
     b->pressed.connect(this, [this, step] { step_carousel(step); });
@@ -283,11 +274,12 @@ void QuestJournalScreen::build() {
   detail_ = detail_scroll_->make_child<gfx::VBoxContainer>("TaskDetailPanel");
   detail_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   detail_->set_separation(std::round(16 * scale_));
-  task_title_ = label(detail_, "", UIStyle::brush_title_font(), fs(48), UIStyle::COLOR_INK, "TaskTitle");
+  task_title_ = KitText::add(detail_, TextRole::Title, "", "TaskTitle")->sized(fs(48));
   task_title_->set_h_align(gfx::HAlign::Center);
   task_title_->set_autowrap(true);
-  task_background_ =
-      label(detail_, "", UIStyle::serif_regular_font(), fs(30), UIStyle::COLOR_OLD_WOOD, "TaskBackground");
+  task_background_ = KitText::add(detail_, TextRole::Body, "", "TaskBackground")
+                         ->sized(fs(30))
+                         ->tinted(UIStyle::COLOR_OLD_WOOD);
   task_background_->set_h_align(gfx::HAlign::Center);
   task_background_->set_autowrap(true);
   panel_ = detail_->make_child<SideStoryDialoguePanel>();
@@ -311,13 +303,15 @@ void QuestJournalScreen::build() {
     refresh();
   });
   objective_section_ = detail_->make_child<gfx::VBoxContainer>("ObjectiveSection");
-  label(objective_section_, "任务目标", UIStyle::brush_subtitle_font(), fs(34), UIStyle::COLOR_STAMP_RED,
-        "Header");
+  KitText::add(objective_section_, TextRole::Subtitle, "任务目标", "Header")
+      ->sized(fs(34))
+      ->tinted(UIStyle::COLOR_STAMP_RED);
   objective_list_ = objective_section_->make_child<gfx::VBoxContainer>("ObjectiveList");
   objective_list_->set_separation(8);
   reward_section_ = detail_->make_child<gfx::VBoxContainer>("RewardSection");
-  label(reward_section_, "任务奖励", UIStyle::brush_subtitle_font(), fs(34), UIStyle::COLOR_STAMP_RED,
-        "Header");
+  KitText::add(reward_section_, TextRole::Subtitle, "任务奖励", "Header")
+      ->sized(fs(34))
+      ->tinted(UIStyle::COLOR_STAMP_RED);
   reward_cards_ = reward_section_->make_child<gfx::HBoxContainer>("RewardCards");
   reward_cards_->set_alignment(gfx::BoxAlignment::Center);
   actions_ = detail_->make_child<gfx::HBoxContainer>("JournalActions");
@@ -327,13 +321,11 @@ void QuestJournalScreen::build() {
     auto* b = actions_->make_child<gfx::Button>(text, name);
     b->set_font(UIStyle::sans_bold_font(), fs(30));
     b->set_custom_minimum_size({520 * scale_, 76 * scale_ + 8});
-    b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style(primary ? "primary" : "secondary"));
-    b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
-    b->set_font_color(gfx::ButtonState::Normal, primary ? Color{1, 1, 1, 1} : UIStyle::COLOR_INK);
-    b->set_font_color(gfx::ButtonState::Hover, primary ? Color{1, 1, 1, 1} : UIStyle::COLOR_INK);
-    b->set_font_color(gfx::ButtonState::Pressed, primary ? Color::hex(0xFFE7BC) : UIStyle::COLOR_STAMP_RED);
+    ButtonLook::kind(primary ? "primary" : "secondary")
+        .disabled(UIStyle::button_style("disabled"))
+        .text(primary ? Color{1, 1, 1, 1} : UIStyle::COLOR_INK)
+        .pressed_text(primary ? Color::hex(0xFFE7BC) : UIStyle::COLOR_STAMP_RED)
+        .apply(b);
     silent(b);
     return b;
   };
@@ -389,10 +381,9 @@ void QuestJournalScreen::restyle_tabs() {
   const std::vector<std::string> keys{"main", "side", "completed"};
   for (size_t i = 0; i < tabs_.size(); ++i) {
     const bool active = keys[i] == tab_;
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-      tabs_[i]->set_style(s, UIStyle::red_tab_style(active));
-      tabs_[i]->set_font_color(s, active ? TAB_ACTIVE_TEXT : UIStyle::COLOR_INK);
-    }
+    ButtonLook::of(UIStyle::red_tab_style(active))
+        .text(active ? TAB_ACTIVE_TEXT : UIStyle::COLOR_INK)
+        .apply(tabs_[i]);
   }
 }
 
@@ -471,8 +462,9 @@ void QuestJournalScreen::rebuild_list() {
   for (int64_t i = int64_t(dots_->get_child_count()) - 1; i >= 0; --i) dots_->get_child(i)->queue_free();
   entries_ = entries_for_tab(tab_);
   if (entries_.empty()) {
-    auto* empty = label(carousel_, EMPTY_TAB_TEXT, UIStyle::serif_regular_font(), fs(30),
-                        UIStyle::COLOR_MUD_WALL, "EmptyCarousel");
+    auto* empty = KitText::add(carousel_, TextRole::Body, EMPTY_TAB_TEXT, "EmptyCarousel")
+                      ->sized(fs(30))
+                      ->tinted(UIStyle::COLOR_MUD_WALL);
     empty->set_custom_minimum_size({0, 292 * scale_});
     empty->set_v_align(gfx::VAlign::Center);
     prev_->set_disabled(true);
@@ -508,8 +500,9 @@ void QuestJournalScreen::rebuild_list() {
     }
   }
   for (int i = 0; i < 3; ++i)
-    label(dots_, "●", UIStyle::sans_bold_font(), fs(14),
-          i == 1 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CRACKED_EARTH, "Dot");
+    KitText::add(dots_, TextRole::Tag, "●", "Dot")
+        ->sized(fs(14))
+        ->tinted(i == 1 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CRACKED_EARTH);
   prev_->set_disabled(index == 0);
   next_->set_disabled(size_t(index) + 1 >= entries_.size());
   selected_ = entries_[size_t(index)];
@@ -554,9 +547,7 @@ void QuestJournalScreen::build_card(const Value& entry, int relative_index) {
       UIStyle::parchment_style(selected ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CRACKED_EARTH,
                                selected ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
   if (selected) paper.set_border_width_all(5);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    card->set_style(s, paper);
+  ButtonLook::uniform(paper).apply(card);
   card->set_disabled(locked);
   if (locked) card->set_modulate({1, 1, 1, 0.7f});
   card->set_meta("ui_sound", "silent");
@@ -565,8 +556,9 @@ void QuestJournalScreen::build_card(const Value& entry, int relative_index) {
   column->set_alignment(gfx::BoxAlignment::Center);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
   const char* caption = relative_index == 0 ? "当前任务" : (relative_index < 0 ? "上一道任务" : "下一道任务");
-  auto* cap = label(column, caption, UIStyle::sans_bold_font(), fs(selected ? 22 : 21),
-                    selected ? TAB_ACTIVE_TEXT : UIStyle::COLOR_OLD_WOOD, "SlotCaption");
+  auto* cap = KitText::add(column, TextRole::Tag, caption, "SlotCaption")
+                  ->sized(fs(selected ? 22 : 21))
+                  ->tinted(selected ? TAB_ACTIVE_TEXT : UIStyle::COLOR_OLD_WOOD);
   cap->set_h_align(gfx::HAlign::Center);
   // No ribbon art: the current slot's caption is set in stamp red.
   if (selected) cap->set_color(UIStyle::COLOR_STAMP_RED);
@@ -593,8 +585,9 @@ void QuestJournalScreen::build_card(const Value& entry, int relative_index) {
     badge->set_disc_color(locked ? UIStyle::COLOR_MUD_WALL : Color::hex(0x52623B));
     badge->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
-  auto* title = label(column, ViewReads::text(entry, "title", "未命名纪事"), UIStyle::sans_bold_font(),
-                      fs(selected ? 24 : 22), UIStyle::COLOR_INK, "CardTitle");
+  auto* title =
+      KitText::add(column, TextRole::Tag, ViewReads::text(entry, "title", "未命名纪事"), "CardTitle")
+          ->sized(fs(selected ? 24 : 22));
   title->set_h_align(gfx::HAlign::Center);
   title->set_autowrap(true);
   title->set_custom_minimum_size({0, 44});
@@ -659,8 +652,7 @@ void QuestJournalScreen::render_detail() {
     icon->set_font(UIStyle::brush_title_font(), fs(26));
     icon->set_color(UIStyle::COLOR_CARD_PAPER);
     icon->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-    auto* t = label(row, text.empty() ? "完成目标" : text, UIStyle::sans_bold_font(), fs(24),
-                    UIStyle::COLOR_INK, "Text");
+    auto* t = KitText::add(row, TextRole::Tag, text.empty() ? "完成目标" : text, "Text")->sized(fs(24));
     t->set_autowrap(true);
     t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     const bool done = get_bool(item, "completed");
@@ -668,10 +660,10 @@ void QuestJournalScreen::render_detail() {
     const int64_t current = std::max<int64_t>(get_int(item, "current", done ? 1 : 0), 0);
     const std::string progress =
         done ? fmt("%d/%d", target, target) : fmt("%d/%d", std::min(current, target), target);
-    auto* p = label(
-        row, progress, UIStyle::sans_bold_font(), fs(22),
-        done ? UIStyle::COLOR_LIFE_GREEN : (current > 0 ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_MUD_WALL),
-        "Progress");
+    auto* p = KitText::add(row, TextRole::Tag, progress, "Progress")
+                  ->sized(fs(22))
+                  ->tinted(done ? UIStyle::COLOR_LIFE_GREEN
+                                : (current > 0 ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_MUD_WALL));
     p->set_custom_minimum_size({92, 0});
     p->set_h_align(gfx::HAlign::Right);
   }
@@ -690,8 +682,7 @@ void QuestJournalScreen::render_detail() {
     icon->set_font(UIStyle::brush_title_font(), fs(30));
     icon->set_color(UIStyle::COLOR_CARD_PAPER);
     icon->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-    auto* t =
-        label(card, r.get<std::string>(), UIStyle::sans_bold_font(), fs(22), UIStyle::COLOR_INK, "Text");
+    auto* t = KitText::add(card, TextRole::Tag, r.get<std::string>(), "Text")->sized(fs(22));
     t->set_h_align(gfx::HAlign::Center);
     t->set_autowrap(true);
   }

@@ -26,6 +26,10 @@
 #include "ui/components/common/BaseFontSize.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -71,29 +75,17 @@ constexpr float SLOT_W = 232.f, SLOT_H = 248.f;
 // Small builders
 // ============================================================================
 
-gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color,
-                  const char* name = "Label", bool bold = false) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
-  l->set_font(bold ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font(),
-              UIStyle::readable_font_size(size));
-  BaseFontSize::set(l, UIStyle::readable_font_size(size));
-  l->set_color(color);
-  return l;
-}
-
 gfx::Button* button(gfx::Control* parent, const std::string& text, const char* name,
                     std::string_view kind = "secondary", int size = UIStyle::FONT_BUTTON) {
   auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));
   b->set_font(UIStyle::sans_bold_font(), UIStyle::readable_font_size(size));
   BaseFontSize::set(b, UIStyle::readable_font_size(size));
-  b->set_style(gfx::ButtonState::Normal, UIStyle::button_style(kind));
-  b->set_style(gfx::ButtonState::Hover, UIStyle::button_style(kind));
-  b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style(kind == "primary" ? "secondary" : "primary"));
-  b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
-  const Color ink = kind == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, ink);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
+  ButtonLook::kind(kind)
+      .pressed(UIStyle::button_style(kind == "primary" ? "secondary" : "primary"))
+      .disabled(UIStyle::button_style("disabled"))
+      .text(kind == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
+      .disabled_text(UIStyle::COLOR_DISABLED)
+      .apply(b);
   b->set_meta("ui_sound", "silent");  // the page plays its own sounds
   return b;
 }
@@ -102,16 +94,6 @@ gfx::PanelContainer* panel(gfx::Control* parent, const char* name, gfx::StyleBox
   auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
   p->set_style(std::move(style));
   return p;
-}
-
-gfx::StyleBoxFlat flat(Color fill, Color border, float radius, float margin, float border_width = 2) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = fill;
-  box.border_color = border;
-  box.set_border_width_all(border_width);
-  box.set_corner_radius_all(radius);
-  box.set_content_margin_all(margin);
-  return box;
 }
 
 void ignore_pointer(gfx::Control* c) {
@@ -279,10 +261,10 @@ void SquadFormationScreen::build() {
   back->pressed.connect(this, [this] { go_back(); });
   auto* titles = header->add_child(std::make_unique<gfx::VBoxContainer>("Titles"));
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* title = label(titles, TITLE, UIStyle::FONT_PAGE_TITLE, UIStyle::COLOR_INK, "TitleLabel");
+  auto* title = KitText::add(titles, TextRole::Body, TITLE, "TitleLabel")->sized(UIStyle::FONT_PAGE_TITLE);
   title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
   BaseFontSize::set(title, UIStyle::FONT_PAGE_TITLE);
-  label(titles, SUBTITLE, 28, UIStyle::COLOR_MUD_WALL, "SubtitleLabel");
+  KitText::add(titles, TextRole::Body, SUBTITLE, "SubtitleLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   weather_ = button(header, "☀  天色难测", "WeatherButton");
   weather_->pressed.connect(this, [this] {
     const std::string text = R::text(view_, "weather_text", "天色难测");
@@ -327,7 +309,8 @@ void SquadFormationScreen::build() {
   grid->set_separation(10);
   static const char* ROW_NODES[] = {"FrontRowContainer", "MiddleRowContainer", "BackRowContainer"};
   for (int i = 0; i < 3; ++i) {
-    row_titles_[i] = label(grid, ROW_NAMES[i], 28, ROW_COLORS[i], "RowTitle", true);
+    row_titles_[i] =
+        KitText::add(grid, TextRole::Heading, ROW_NAMES[i], "RowTitle")->sized(28)->tinted(ROW_COLORS[i]);
     row_titles_[i]->set_h_align(gfx::HAlign::Center);
     rows_[i] = grid->add_child(std::make_unique<gfx::HBoxContainer>(ROW_NODES[i]));
     rows_[i]->set_unique_name_in_scene(true);
@@ -335,12 +318,16 @@ void SquadFormationScreen::build() {
     rows_[i]->set_separation(14);
   }
 
-  log_ = label(canvas, "", 28, UIStyle::COLOR_MUD_WALL, "LatestLog");
+  log_ = KitText::add(canvas, TextRole::Body, "", "LatestLog")->tinted(UIStyle::COLOR_MUD_WALL);
   log_->set_autowrap(true);
 
   // The action dock along the bottom.
-  auto* dock =
-      panel(this, "ActionDock", flat(Color{0.13f, 0.09f, 0.06f, 0.94f}, UIStyle::COLOR_OLD_WOOD, 0, 18));
+  auto* dock = panel(this, "ActionDock",
+                     PaperPanel::board({.fill = Color{0.13f, 0.09f, 0.06f, 0.94f},
+                                        .border = UIStyle::COLOR_OLD_WOOD,
+                                        .border_width = 2,
+                                        .radius = 0,
+                                        .margin = 18}));
   dock->set_anchors_preset(gfx::LayoutPreset::BottomWide);
   dock->set_offset(gfx::Side::Top, -DOCK_HEIGHT);
   auto* dock_row = dock->add_child(std::make_unique<gfx::HBoxContainer>("ActionDockBackground"));
@@ -352,7 +339,9 @@ void SquadFormationScreen::build() {
   btn_position_->pressed.connect(this, [this] { on_position(); });
   btn_depart_ = button(dock_row, "", "BtnDepart", "primary", 43);
   btn_depart_->set_custom_minimum_size({380, 100});
-  depart_label_ = label(btn_depart_, "出发远行", 43, UIStyle::COLOR_CARD_PAPER, "Label", true);
+  depart_label_ = KitText::add(btn_depart_, TextRole::Heading, "出发远行", "Label")
+                      ->sized(43)
+                      ->tinted(UIStyle::COLOR_CARD_PAPER);
   depart_label_->set_full_rect();
   depart_label_->set_h_align(gfx::HAlign::Center);
   depart_label_->set_v_align(gfx::VAlign::Center);
@@ -364,11 +353,16 @@ void SquadFormationScreen::build() {
   overlay->set_full_rect();
   overlay->set_mouse_filter(gfx::MouseFilter::Ignore);
   banner_ = panel(overlay, "SelectionBanner",
-                  flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_GRAIN_GOLD, 18, 14, 3));
+                  PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                     .border = UIStyle::COLOR_GRAIN_GOLD,
+                                     .border_width = 3,
+                                     .radius = 18,
+                                     .margin = 14}));
   banner_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
   auto* sel_row = banner_->add_child(std::make_unique<gfx::HBoxContainer>("SelectionRow"));
   sel_row->set_separation(14);
-  banner_label_ = label(sel_row, "", 32, UIStyle::COLOR_INK, "SelectionLabel", true);
+  banner_label_ =
+      KitText::add(sel_row, TextRole::Heading, "", "SelectionLabel")->sized(32)->tinted(UIStyle::COLOR_INK);
   banner_label_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   banner_label_->set_v_align(gfx::VAlign::Center);
   button(sel_row, "分配器物", "BtnEquip")->pressed.connect(this, [this] { on_equip(); });
@@ -379,13 +373,18 @@ void SquadFormationScreen::build() {
 
   // The feedback strip.
   feedback_ = panel(this, "FeedbackToast",
-                    flat(Color{0.16f, 0.11f, 0.07f, 0.92f}, UIStyle::COLOR_STORY_GOLD, 14, 12));
+                    PaperPanel::board({.fill = Color{0.16f, 0.11f, 0.07f, 0.92f},
+                                       .border = UIStyle::COLOR_STORY_GOLD,
+                                       .border_width = 2,
+                                       .radius = 14,
+                                       .margin = 12}));
   feedback_->set_anchors_preset(gfx::LayoutPreset::BottomWide);
   feedback_->set_offset(gfx::Side::Left, 170);
   feedback_->set_offset(gfx::Side::Right, -170);
   feedback_->set_offset(gfx::Side::Top, -DOCK_HEIGHT - 78 - 62);
   feedback_->set_offset(gfx::Side::Bottom, -DOCK_HEIGHT - 78);
-  feedback_label_ = label(feedback_, "", 28, UIStyle::COLOR_STORY_TEXT, "FeedbackLabel");
+  feedback_label_ =
+      KitText::add(feedback_, TextRole::Body, "", "FeedbackLabel")->tinted(UIStyle::COLOR_STORY_TEXT);
   feedback_label_->set_h_align(gfx::HAlign::Center);
   feedback_label_->set_ellipsis(true);
   feedback_label_->set_max_lines(1);
@@ -393,9 +392,8 @@ void SquadFormationScreen::build() {
   feedback_->hide();
 
   // The page's own popup: it stops all input below while it shows.
-  popup_ = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, "DetailPopupOverlay"));
-  popup_->set_full_rect();
-  popup_->set_mouse_filter(gfx::MouseFilter::Stop);
+  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", Color{0, 0, 0, 0.55f}));
+  popup_->dismissed.connect(this, [this] { close_popup(); });
   auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();
   auto* popup_card = panel(center, "PopupCard", UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD));
@@ -405,17 +403,17 @@ void SquadFormationScreen::build() {
     popup_margin->set_margin(side, 20);
   auto* popup_box = popup_margin->add_child(std::make_unique<gfx::VBoxContainer>("VBox"));
   popup_box->set_separation(18);
-  popup_title_ =
-      label(popup_box, POPUP_DEFAULT_TITLE, UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, "PopupTitle");
+  popup_title_ = KitText::add(popup_box, TextRole::Body, POPUP_DEFAULT_TITLE, "PopupTitle")
+                     ->sized(UIStyle::FONT_SECTION_TITLE);
   popup_title_->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_SECTION_TITLE + 4);
   popup_title_->set_h_align(gfx::HAlign::Center);
-  popup_text_ = label(popup_box, POPUP_DEFAULT_TEXT, 30, UIStyle::COLOR_INK, "PopupText");
+  popup_text_ = KitText::add(popup_box, TextRole::Body, POPUP_DEFAULT_TEXT, "PopupText")->sized(30);
   popup_text_->set_autowrap(true);
   popup_text_->set_custom_minimum_size({680, 0});
   popup_extra_ = popup_box->add_child(std::make_unique<gfx::VBoxContainer>("PopupExtra"));
   popup_extra_->set_separation(10);
   popup_close_ = button(popup_box, POPUP_CLOSE, "PopupCloseBtn", "primary");
-  popup_close_->pressed.connect(this, [this] { close_popup(); });
+  popup_->bind_close(popup_close_);
   popup_->hide();
 }
 
@@ -554,14 +552,21 @@ void SquadFormationScreen::populate_resources() {
   int shown = 0;
   for (const Value& item : R::list(view_, "resource_items")) {
     if (shown++ == 5) break;
-    auto* chip =
-        panel(resources_, "ResourceItem", flat(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 12, 10));
+    auto* chip = panel(resources_, "ResourceItem",
+                       PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                          .border = UIStyle::COLOR_MUD_WALL,
+                                          .border_width = 2,
+                                          .radius = 12,
+                                          .margin = 10}));
     chip->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     chip->set_tooltip_text(R::text(item, "hint"));
     auto* box = chip->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
-    auto* t = label(box, R::text(item, "title", "物资"), 28, UIStyle::COLOR_MUD_WALL, "Title");
+    auto* t = KitText::add(box, TextRole::Body, R::text(item, "title", "物资"), "Title")
+                  ->tinted(UIStyle::COLOR_MUD_WALL);
     t->set_h_align(gfx::HAlign::Center);
-    auto* v = label(box, R::text(item, "value"), 30, UIStyle::COLOR_INK, "Value", true);
+    auto* v = KitText::add(box, TextRole::Heading, R::text(item, "value"), "Value")
+                  ->sized(30)
+                  ->tinted(UIStyle::COLOR_INK);
     v->set_h_align(gfx::HAlign::Center);
   }
 }
@@ -581,9 +586,15 @@ void SquadFormationScreen::populate_task() {
     pic->set_custom_minimum_size({0, 200});
   } else {
     auto* band = panel(task_body_, "TaskPreviewPlaceholder",
-                       flat(Color{0.42f, 0.29f, 0.18f, 0.55f}, UIStyle::COLOR_MUD_WALL, 14, 16));
+                       PaperPanel::board({.fill = Color{0.42f, 0.29f, 0.18f, 0.55f},
+                                          .border = UIStyle::COLOR_MUD_WALL,
+                                          .border_width = 2,
+                                          .radius = 14,
+                                          .margin = 16}));
     band->set_custom_minimum_size({0, 170});
-    auto* scene = label(band, destination + " · 远路", 40, UIStyle::COLOR_CARD_PAPER, "SceneTitle");
+    auto* scene = KitText::add(band, TextRole::Body, destination + " · 远路", "SceneTitle")
+                      ->sized(40)
+                      ->tinted(UIStyle::COLOR_CARD_PAPER);
     scene->set_font(UIStyle::brush_title_font(), 48);
     scene->set_h_align(gfx::HAlign::Center);
     scene->set_v_align(gfx::VAlign::Center);
@@ -591,24 +602,36 @@ void SquadFormationScreen::populate_task() {
 
   auto* head = task_body_->add_child(std::make_unique<gfx::HBoxContainer>("TaskHead"));
   head->set_separation(16);
-  auto* dest = label(head, destination, text_length(destination) <= 5 ? 44 : 34, UIStyle::COLOR_INK,
-                     "TaskDestination", true);
+  auto* dest = KitText::add(head, TextRole::Heading, destination, "TaskDestination")
+                   ->sized(text_length(destination) <= 5 ? 44 : 34)
+                   ->tinted(UIStyle::COLOR_INK);
   dest->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* badge = panel(head, "RiskBadge", flat(UIStyle::COLOR_FAMINE_RED, UIStyle::COLOR_OLD_WOOD, 8, 8));
-  label(badge, R::text(task, "risk_badge_text", "风险?"), 28, UIStyle::COLOR_CARD_PAPER, "RiskText", true);
+  auto* badge = panel(head, "RiskBadge",
+                      PaperPanel::board({.fill = UIStyle::COLOR_FAMINE_RED,
+                                         .border = UIStyle::COLOR_OLD_WOOD,
+                                         .border_width = 2,
+                                         .radius = 8,
+                                         .margin = 8}));
+  KitText::add(badge, TextRole::Heading, R::text(task, "risk_badge_text", "风险?"), "RiskText")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_CARD_PAPER);
   auto* info = button(head, "ⓘ", "TaskInfoButton", "secondary", 32);
   info->pressed.connect(this, [this] { show_task_details(); });
 
   std::string journey = R::text(task, "journey_text");
   if (journey.empty()) journey = R::text(task, "distance");
   if (journey.empty()) journey = "待定";
-  label(task_body_, "◷  行程  " + journey, 30, UIStyle::COLOR_MUD_WALL, "TaskJourney");
+  KitText::add(task_body_, TextRole::Body, "◷  行程  " + journey, "TaskJourney")
+      ->sized(30)
+      ->tinted(UIStyle::COLOR_MUD_WALL);
   const std::string status = R::text(task, "status_text");
   if (!status.empty())
-    label(task_body_, status, 28,
-          R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED, "TaskStatus");
+    KitText::add(task_body_, TextRole::Body, status, "TaskStatus")
+        ->tinted(R::flag(task, "available") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED);
 
-  auto* heading = label(task_body_, "预计奖励", 30, UIStyle::COLOR_INK, "RewardHeading", true);
+  auto* heading = KitText::add(task_body_, TextRole::Heading, "预计奖励", "RewardHeading")
+                      ->sized(30)
+                      ->tinted(UIStyle::COLOR_INK);
   heading->set_tooltip_text(R::text(task, "target"));
   auto* rewards = task_body_->add_child(std::make_unique<gfx::HBoxContainer>("Rewards"));
   rewards->set_separation(12);
@@ -622,7 +645,7 @@ void SquadFormationScreen::populate_task() {
     row->set_full_rect(10);
     row->set_separation(8);
     portrait(row, R::text(reward, "icon"), name, 56);
-    label(row, name, 28, UIStyle::COLOR_INK, "RewardName");
+    KitText::add(row, TextRole::Body, name, "RewardName");
     ignore_pointer(row);
     const std::string desc = R::text(reward, "desc");
     card->pressed.connect(this, [this, name, desc] {
@@ -678,7 +701,9 @@ void SquadFormationScreen::on_task_cycle(int direction) {
 
 void SquadFormationScreen::populate_formations() {
   clear(formation_layer_);
-  label(formation_layer_, "阵法", 30, UIStyle::COLOR_INK, "FormationTitle", true);
+  KitText::add(formation_layer_, TextRole::Heading, "阵法", "FormationTitle")
+      ->sized(30)
+      ->tinted(UIStyle::COLOR_INK);
   int count = 0;
   const Value& formations = R::list(view_, "formations");
   for (const char* known : KNOWN_FORMATIONS) {
@@ -726,11 +751,15 @@ void SquadFormationScreen::show_formation_help() {
   list->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   list->set_separation(10);
   auto section = [this, list](const std::string& title, const std::string& text) {
-    auto* card =
-        panel(list, "HelpCard", flat(UIStyle::COLOR_CARD_PAPER_DARK, UIStyle::COLOR_MUD_WALL, 10, 12));
+    auto* card = panel(list, "HelpCard",
+                       PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER_DARK,
+                                          .border = UIStyle::COLOR_MUD_WALL,
+                                          .border_width = 2,
+                                          .radius = 10,
+                                          .margin = 12}));
     auto* box = card->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
-    label(box, title, 30, UIStyle::COLOR_INK, "HelpTitle", true);
-    auto* body = label(box, text, 28, UIStyle::COLOR_MUD_WALL, "HelpText");
+    KitText::add(box, TextRole::Heading, title, "HelpTitle")->sized(30)->tinted(UIStyle::COLOR_INK);
+    auto* body = KitText::add(box, TextRole::Body, text, "HelpText")->tinted(UIStyle::COLOR_MUD_WALL);
     body->set_autowrap(true);
     body->set_custom_minimum_size({620, 0});
     (void)this;
@@ -769,33 +798,48 @@ void SquadFormationScreen::populate_positions() {
       auto* box = card->add_child(std::make_unique<gfx::VBoxContainer>("Box"));
       box->set_full_rect(10);
       box->set_alignment(gfx::BoxAlignment::Center);
-      auto* number = label(box, fmt("第%d位", index), 28, ROW_COLORS[r], "SlotNumber", true);
+      auto* number = KitText::add(box, TextRole::Heading, fmt("第%d位", index), "SlotNumber")
+                         ->sized(28)
+                         ->tinted(ROW_COLORS[r]);
       number->set_h_align(gfx::HAlign::Center);
       const Value& member = R::section(slot, "member");
       if (!member.empty()) {
         const std::string name = R::text(member, "name", "队员");
         auto* center = box->add_child(std::make_unique<gfx::CenterContainer>("PortraitBox"));
         portrait(center, R::text(member, "portrait"), name, 110);
-        auto* strip =
-            panel(box, "NameStrip", flat(Color{0.1f, 0.07f, 0.05f, 0.8f}, UIStyle::COLOR_OLD_WOOD, 6, 4));
-        auto* n = label(strip, name, 30, UIStyle::COLOR_CARD_PAPER, "MemberName", true);
+        auto* strip = panel(box, "NameStrip",
+                            PaperPanel::board({.fill = Color{0.1f, 0.07f, 0.05f, 0.8f},
+                                               .border = UIStyle::COLOR_OLD_WOOD,
+                                               .border_width = 2,
+                                               .radius = 6,
+                                               .margin = 4}));
+        auto* n = KitText::add(strip, TextRole::Heading, name, "MemberName")
+                      ->sized(30)
+                      ->tinted(UIStyle::COLOR_CARD_PAPER);
         n->set_h_align(gfx::HAlign::Center);
         card->set_tooltip_text(fmt("%s｜%s", name, ROW_NAMES[r]));
       } else if (R::flag(slot, "locked")) {
         const std::string unlock = slot_unlock_text(index);
-        auto* t = label(box, unlock, 28, UIStyle::COLOR_DISABLED, "UnlockText");
+        auto* t = KitText::add(box, TextRole::Body, unlock, "UnlockText")->tinted(UIStyle::COLOR_DISABLED);
         t->set_h_align(gfx::HAlign::Center);
         t->set_autowrap(true);
         card->set_tooltip_text(fmt("%d号位未开：%s，可多上一名队员。", index, unlock));
       } else {
-        auto* t = label(box, "空位", 32, UIStyle::COLOR_MUD_WALL, "EmptyText", true);
+        auto* t = KitText::add(box, TextRole::Heading, "空位", "EmptyText")
+                      ->sized(32)
+                      ->tinted(UIStyle::COLOR_MUD_WALL);
         t->set_h_align(gfx::HAlign::Center);
-        auto* hint = label(box, "点击选人", 28, UIStyle::COLOR_CRACKED_EARTH, "EmptyHint");
+        auto* hint =
+            KitText::add(box, TextRole::Body, "点击选人", "EmptyHint")->tinted(UIStyle::COLOR_CRACKED_EARTH);
         hint->set_h_align(gfx::HAlign::Center);
         card->set_tooltip_text("空位：点击选择可上阵的队员");
       }
       auto* frame = card->add_child(std::make_unique<gfx::Panel>("SelectionFrame"));
-      gfx::StyleBoxFlat gold = flat(Color{0, 0, 0, 0}, UIStyle::COLOR_GRAIN_GOLD, 14, 0, 6);
+      gfx::StyleBoxFlat gold = PaperPanel::board({.fill = Color{0, 0, 0, 0},
+                                                  .border = UIStyle::COLOR_GRAIN_GOLD,
+                                                  .border_width = 6,
+                                                  .radius = 14,
+                                                  .margin = 0});
       gold.draw_center = false;
       frame->set_style(gold);
       frame->set_full_rect();
@@ -926,11 +970,11 @@ void SquadFormationScreen::show_recruit_dialog(int64_t slot) {
     line->set_separation(14);
     portrait(line, R::text(member, "portrait"), name, 84);
     auto* text = line->add_child(std::make_unique<gfx::VBoxContainer>("Text"));
-    label(text, name, 32, UIStyle::COLOR_INK, "Name", true);
+    KitText::add(text, TextRole::Heading, name, "Name")->sized(32)->tinted(UIStyle::COLOR_INK);
     std::string detail = (reserve ? "名册待命｜" : "") + R::text(member, "profession", "队员");
     const std::string trait = R::text(member, "short_trait");
     if (!trait.empty()) detail += "｜" + trait;
-    label(text, detail, 28, UIStyle::COLOR_MUD_WALL, "Detail");
+    KitText::add(text, TextRole::Body, detail, "Detail")->tinted(UIStyle::COLOR_MUD_WALL);
     ignore_pointer(line);
     bool recruit = false;
     for (const Value& e : eligible)

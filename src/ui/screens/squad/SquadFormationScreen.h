@@ -39,6 +39,8 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class PopupShell;
+
 class SquadFormationScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/squad/SquadFormationScreen";
@@ -65,6 +67,7 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
  protected:
   void _ready() override;
   void _process(double delta) override;
+  bool is_animating() const override { return feedback_left_ > 0; }
 
  private:
   void build();
@@ -128,7 +131,7 @@ class SquadFormationScreen : public gfx::Control, public RoutedScreen {
   gfx::PanelContainer* feedback_ = nullptr;
   gfx::Label* feedback_label_ = nullptr;
   double feedback_left_ = 0;
-  gfx::Control* popup_ = nullptr;
+  PopupShell* popup_ = nullptr;
   gfx::Label* popup_title_ = nullptr;
   gfx::Label* popup_text_ = nullptr;
   gfx::VBoxContainer* popup_extra_ = nullptr;

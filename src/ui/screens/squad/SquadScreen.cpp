@@ -23,6 +23,10 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/BaseFontSize.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -48,29 +52,18 @@ constexpr const char* TALENT_TEXT =
     "目前对你持「%s」态度。\n\n名望反转非一日之功，稳健经营、照看好家人，"
     "便是打破荒岁成见的无上心法。";
 
-gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color, const char* name,
-                  gfx::FontRole role = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text, name));
-  const int readable = UIStyle::readable_font_size(size);
-  l->set_font(role, readable);
-  BaseFontSize::set(l, readable);
-  l->set_color(color);
-  return l;
-}
-
 gfx::Button* button(gfx::Control* parent, const std::string& text, const std::string& name,
                     gfx::StyleBox normal, gfx::StyleBox pressed, Color ink, int size = UIStyle::FONT_BUTTON) {
   auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));
   const int readable = UIStyle::readable_font_size(size);
   b->set_font(UIStyle::sans_bold_font(), readable);
   BaseFontSize::set(b, readable);
-  b->set_style(gfx::ButtonState::Normal, normal);
-  b->set_style(gfx::ButtonState::Hover, normal);
-  b->set_style(gfx::ButtonState::Pressed, std::move(pressed));
-  b->set_style(gfx::ButtonState::Disabled, UIStyle::button_style("disabled"));
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, ink);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_DISABLED);
+  ButtonLook::of(std::move(normal))
+      .pressed(std::move(pressed))
+      .disabled(UIStyle::button_style("disabled"))
+      .text(ink)
+      .disabled_text(UIStyle::COLOR_DISABLED)
+      .apply(b);
   return b;
 }
 
@@ -78,14 +71,6 @@ gfx::Button* plain_button(gfx::Control* parent, const std::string& text, const s
                           int size = 30) {
   return button(parent, text, name, UIStyle::button_style("secondary"), UIStyle::button_style("primary"),
                 UIStyle::COLOR_INK, size);
-}
-
-gfx::StyleBoxFlat flat(Color fill, float radius, float margin) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = fill;
-  box.set_corner_radius_all(radius);
-  box.set_content_margin_all(margin);
-  return box;
 }
 
 void clear(gfx::Control* c) {
@@ -137,12 +122,13 @@ gfx::Control* tag_picture(gfx::Control* parent, const std::string& text) {
     return t;
   }
   auto* seal = parent->add_child(std::make_unique<gfx::PanelContainer>("TagPicture"));
-  gfx::StyleBoxFlat box = flat(UIStyle::COLOR_STAMP_RED, 8, 6);
+  gfx::StyleBoxFlat box = PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED, .radius = 8, .margin = 6});
   box.border_color = UIStyle::COLOR_FAMINE_RED;
   box.set_border_width_all(2);
   seal->set_style(box);
   seal->set_custom_minimum_size({std::max(128.f, 34.f * static_cast<float>(text_length(word)) + 24.f), 54});
-  auto* l = label(seal, word, 28, UIStyle::COLOR_CARD_PAPER, "TagWord", UIStyle::serif_bold_font());
+  auto* l =
+      KitText::add(seal, TextRole::Heading, word, "TagWord")->sized(28)->tinted(UIStyle::COLOR_CARD_PAPER);
   l->set_h_align(gfx::HAlign::Center);
   l->set_v_align(gfx::VAlign::Center);
   seal->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -152,10 +138,10 @@ gfx::Control* tag_picture(gfx::Control* parent, const std::string& text) {
 gfx::Control* chip(gfx::Control* parent, const std::string& text) {
   auto [bg, ink] = SquadScreen::chip_colors(text);
   auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>("Chip"));
-  p->set_style(flat(bg, 6, 8));
+  p->set_style(PaperPanel::board({.fill = bg, .radius = 6, .margin = 8}));
   // Room for the text at the largest font preset, whatever was measured first.
   p->set_custom_minimum_size({std::max(126.f, 34.f * static_cast<float>(text_length(text)) + 28.f), 50});
-  auto* l = label(p, text, 28, ink, "ChipText", UIStyle::serif_bold_font());
+  auto* l = KitText::add(p, TextRole::Heading, text, "ChipText")->sized(28)->tinted(ink);
   l->set_h_align(gfx::HAlign::Center);
   l->set_v_align(gfx::VAlign::Center);
   p->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -240,11 +226,12 @@ void SquadScreen::build() {
   header->set_separation(20);
   auto* back = plain_button(header, "‹ 返回", "BackButton");
   back->pressed.connect(this, [this] { go_back(); });
-  auto* title = label(header, "人物名册", UIStyle::FONT_PAGE_TITLE, UIStyle::COLOR_INK, "TitleLabel",
-                      UIStyle::brush_title_font());
+  auto* title = KitText::add(header, TextRole::Title, "人物名册", "TitleLabel");
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title->set_v_align(gfx::VAlign::Center);
-  summary_ = label(column, "", 30, UIStyle::COLOR_STAMP_RED, "SummaryLabel", UIStyle::serif_bold_font());
+  summary_ = KitText::add(column, TextRole::Heading, "", "SummaryLabel")
+                 ->sized(30)
+                 ->tinted(UIStyle::COLOR_STAMP_RED);
 
   tabs_ = column->add_child(std::make_unique<gfx::HBoxContainer>("TabButtonsHBox"));
   tabs_->set_separation(12);
@@ -252,7 +239,6 @@ void SquadScreen::build() {
   scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("Scroll"));
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   scroll_->set_horizontal_enabled(false);
-  scroll_->set_drag_threshold(ROW_DRAG_THRESHOLD);
   auto* content = scroll_->add_child(std::make_unique<gfx::VBoxContainer>("ScrollContent"));
   content->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   content->set_separation(16);
@@ -267,26 +253,35 @@ void SquadScreen::build() {
   auto* right = card_row->add_child(std::make_unique<gfx::VBoxContainer>("RightVBox"));
   right->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   right->set_separation(10);
-  name_ = label(right, "", 44, UIStyle::COLOR_INK, "NameLabel", UIStyle::brush_subtitle_font());
-  identity_ = label(right, "", 28, UIStyle::COLOR_MUD_WALL, "IdentityLabel");
+  name_ = KitText::add(right, TextRole::Subtitle, "", "NameLabel")->sized(44)->tinted(UIStyle::COLOR_INK);
+  identity_ = KitText::add(right, TextRole::Body, "", "IdentityLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   auto* relation_row = right->add_child(std::make_unique<gfx::HBoxContainer>("RelationRow"));
   relation_row->set_separation(12);
-  label(relation_row, "羁绊", 28, UIStyle::COLOR_INK, "RelationTitle", UIStyle::serif_bold_font());
-  hearts_ = label(relation_row, "", 30, UIStyle::COLOR_STAMP_RED, "RelationHearts");
-  value_ = label(right, "", 28, UIStyle::COLOR_OLD_WOOD, "RelationValue", UIStyle::serif_bold_font());
-  bio_ = label(right, "", 28, UIStyle::COLOR_INK, "BioLabel");
+  KitText::add(relation_row, TextRole::Heading, "羁绊", "RelationTitle")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_INK);
+  hearts_ = KitText::add(relation_row, TextRole::Body, "", "RelationHearts")
+                ->sized(30)
+                ->tinted(UIStyle::COLOR_STAMP_RED);
+  value_ = KitText::add(right, TextRole::Heading, "", "RelationValue")->sized(28);
+  bio_ = KitText::add(right, TextRole::Body, "", "BioLabel");
   bio_->set_autowrap(true);
   // Tags wrap onto a second line rather than widen the card.
   tags_ = right->add_child(std::make_unique<gfx::FlowContainer>("TagsHBox"));
   tags_->set_h_separation(10);
   tags_->set_v_separation(10);
-  next_stage_ = label(right, "", 28, UIStyle::COLOR_LIFE_GREEN, "NextStageLabel", UIStyle::serif_bold_font());
-  stage_effect_ = label(right, "", 28, UIStyle::COLOR_MUD_WALL, "StageEffectLabel");
+  next_stage_ = KitText::add(right, TextRole::Heading, "", "NextStageLabel")
+                    ->sized(28)
+                    ->tinted(UIStyle::COLOR_LIFE_GREEN);
+  stage_effect_ =
+      KitText::add(right, TextRole::Body, "", "StageEffectLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   stage_effect_->set_autowrap(true);
   conditions_ = right->add_child(std::make_unique<gfx::VBoxContainer>("UnlockConditionsVBox"));
   conditions_->set_separation(8);
 
-  label(content, "结识之人", 32, UIStyle::COLOR_INK, "ListHeaderLabel", UIStyle::serif_bold_font());
+  KitText::add(content, TextRole::Heading, "结识之人", "ListHeaderLabel")
+      ->sized(32)
+      ->tinted(UIStyle::COLOR_INK);
   list_ = content->add_child(std::make_unique<gfx::VBoxContainer>("RelationsList"));
   list_->set_separation(14);
 
@@ -304,22 +299,22 @@ void SquadScreen::build() {
   squad->set_custom_minimum_size({228, 78});
   squad->pressed.connect(this, [this] { open_formation(); });
 
-  popup_ = add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, "DetailPopupOverlay"));
-  popup_->set_full_rect();
-  popup_->set_mouse_filter(gfx::MouseFilter::Stop);
+  popup_ = add_child(std::make_unique<PopupShell>("DetailPopupOverlay", Color{0, 0, 0, 0.55f}));
+  popup_->dismissed.connect(this, [this] { popup_->hide(); });
   auto* center = popup_->add_child(std::make_unique<gfx::CenterContainer>("Center"));
   center->set_full_rect();
   popup_card_ = center->add_child(std::make_unique<gfx::PanelContainer>("PopupCard"));
   popup_card_->set_style(UIStyle::asset_v2_card_style(true, 36));
   auto* box = popup_card_->add_child(std::make_unique<gfx::VBoxContainer>("PopupBox"));
   box->set_separation(20);
-  popup_title_ = label(box, "", 40, UIStyle::COLOR_INK, "PopupTitle", UIStyle::brush_subtitle_font());
+  popup_title_ =
+      KitText::add(box, TextRole::Subtitle, "", "PopupTitle")->sized(40)->tinted(UIStyle::COLOR_INK);
   popup_title_->set_h_align(gfx::HAlign::Center);
-  popup_text_ = label(box, "", 30, UIStyle::COLOR_INK, "PopupText");
+  popup_text_ = KitText::add(box, TextRole::Body, "", "PopupText")->sized(30);
   popup_text_->set_autowrap(true);
   popup_text_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* close = plain_button(box, "收起", "CloseBtn");
-  close->pressed.connect(this, [this] { popup_->hide(); });
+  popup_->bind_close(close);
   popup_->hide();
 }
 
@@ -437,7 +432,9 @@ void SquadScreen::build_detail(const Value& e) {
   }
 
   clear(conditions_);
-  label(conditions_, "解锁条件", 28, UIStyle::COLOR_INK, "ConditionsCaption", UIStyle::serif_bold_font());
+  KitText::add(conditions_, TextRole::Heading, "解锁条件", "ConditionsCaption")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_INK);
   Value conditions = R::list(e, "unlock_conditions");
   if (conditions.empty())
     conditions = Value::array({Value{{"text", "等待主线人物事件"}, {"completed", false}}});
@@ -445,9 +442,10 @@ void SquadScreen::build_detail(const Value& e) {
     auto* row = conditions_->add_child(std::make_unique<gfx::HBoxContainer>("Condition"));
     row->set_separation(10);
     const bool done = R::flag(c, "completed");
-    label(row, done ? "✓" : "○", 28, done ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_OLD_WOOD, "Mark");
-    auto* text =
-        label(row, R::text(c, "text"), 28, done ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_INK, "Text");
+    KitText::add(row, TextRole::Body, done ? "✓" : "○", "Mark")
+        ->tinted(done ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_OLD_WOOD);
+    auto* text = KitText::add(row, TextRole::Body, R::text(c, "text"), "Text")
+                     ->tinted(done ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_INK);
     text->set_autowrap(true);
     text->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   }
@@ -460,7 +458,9 @@ void SquadScreen::build_job_actions(const Value& e) {
   auto* divider = conditions_->add_child(std::make_unique<gfx::ColorRect>(
       UIStyle::lightened(UIStyle::COLOR_CRACKED_EARTH, 0.25f), "JobDivider"));
   divider->set_custom_minimum_size({0, 2});
-  label(conditions_, "庄中岗位", 28, UIStyle::COLOR_INK, "JobCaption", UIStyle::serif_bold_font());
+  KitText::add(conditions_, TextRole::Heading, "庄中岗位", "JobCaption")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_INK);
   auto* grid = conditions_->add_child(std::make_unique<gfx::GridContainer>("RosterJobActions"));
   grid->set_columns(2);
   grid->set_h_separation(12);
@@ -475,8 +475,8 @@ void SquadScreen::build_job_actions(const Value& e) {
     b->set_disabled(disabled);
     const std::string tag = R::text(action, "block_tag");
     const std::string line = disabled && !tag.empty() ? tag : R::text(action, "effect_text");
-    auto* l =
-        label(cell, line, 28, disabled ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_LIFE_GREEN, "JobEffect");
+    auto* l = KitText::add(cell, TextRole::Body, line, "JobEffect")
+                  ->tinted(disabled ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_LIFE_GREEN);
     l->set_max_lines(1);
     l->set_ellipsis(true);
     l->set_h_align(gfx::HAlign::Center);
@@ -490,7 +490,9 @@ void SquadScreen::build_list() {
   clear(list_);
   const Value& list = tab_list();
   if (list.empty()) {
-    auto* empty = label(list_, "此分类下尚无结识之人。", 30, UIStyle::COLOR_MUD_WALL, "EmptyLabel");
+    auto* empty = KitText::add(list_, TextRole::Body, "此分类下尚无结识之人。", "EmptyLabel")
+                      ->sized(30)
+                      ->tinted(UIStyle::COLOR_MUD_WALL);
     empty->set_h_align(gfx::HAlign::Center);
     return;
   }
@@ -501,7 +503,6 @@ void SquadScreen::build_list() {
     const bool chosen = name == selected_;
     gfx::StyleBox paper = UIStyle::asset_v2_card_style(chosen, 18);
     auto* row = button(list_, "", "BtnRelation_" + safe_name(name), paper, paper, UIStyle::COLOR_INK, 28);
-    row->set_drag_threshold(ROW_DRAG_THRESHOLD);
     row->set_custom_minimum_size({0, vw <= 720 ? 410.f : 340.f});
     if (locked) row->set_modulate({0.72f, 0.68f, 0.6f, 0.88f});
     row->set_meta("character_name", name);
@@ -520,10 +521,12 @@ void SquadScreen::build_list() {
     }
     auto* names = first->add_child(std::make_unique<gfx::VBoxContainer>("NameColumn"));
     names->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    label(names, name, 36, UIStyle::COLOR_INK, "Name", UIStyle::serif_bold_font());
-    label(names, fmt("%s · %s", R::text(e, "scope_label", "人物"), R::text(e, "relation")), 28,
-          UIStyle::COLOR_MUD_WALL, "Relation");
-    label(names, R::text(e, "hearts", "♡♡♡♡♡"), 28, UIStyle::COLOR_FAMINE_RED, "Hearts");
+    KitText::add(names, TextRole::Heading, name, "Name")->tinted(UIStyle::COLOR_INK);
+    KitText::add(names, TextRole::Body,
+                 fmt("%s · %s", R::text(e, "scope_label", "人物"), R::text(e, "relation")), "Relation")
+        ->tinted(UIStyle::COLOR_MUD_WALL);
+    KitText::add(names, TextRole::Body, R::text(e, "hearts", "♡♡♡♡♡"), "Hearts")
+        ->tinted(UIStyle::COLOR_FAMINE_RED);
     auto* tags = first->add_child(std::make_unique<gfx::VBoxContainer>("TagColumn"));
     tags->set_separation(8);
     std::string relation = R::text(e, "relationship_label");
@@ -533,14 +536,15 @@ void SquadScreen::build_list() {
     chip(tags, can && R::flag(e, "is_in_squad") ? std::string("同行中")
                : can                            ? std::string("可同行")
                                                 : R::text(e, "accompany_label", "待结识"));
-    auto* status = label(box,
-                         fmt("好感 %s｜%s｜下阶段 %s", R::text(e, "affection_value_text"),
-                             R::text(e, "short_status"), R::text(e, "next_stage", "待记录")),
-                         28, UIStyle::COLOR_OLD_WOOD, "StatusLine");
+    auto* status = KitText::add(box, TextRole::Body,
+                                fmt("好感 %s｜%s｜下阶段 %s", R::text(e, "affection_value_text"),
+                                    R::text(e, "short_status"), R::text(e, "next_stage", "待记录")),
+                                "StatusLine")
+                       ->tinted(UIStyle::COLOR_OLD_WOOD);
     status->set_autowrap(true);
     std::string need = R::text(e, "next_need_text");
     if (need.empty()) need = R::text(e, "desc");
-    auto* need_line = label(box, need, 28, UIStyle::COLOR_MUD_WALL, "NeedLine");
+    auto* need_line = KitText::add(box, TextRole::Body, need, "NeedLine")->tinted(UIStyle::COLOR_MUD_WALL);
     need_line->set_autowrap(true);
     ignore_pointer(box);
     row->pressed.connect(this, [this, name] { select(name); });

@@ -39,10 +39,11 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class PopupShell;
+
 class SquadScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/squad/SquadScreen";
-  static constexpr float ROW_DRAG_THRESHOLD = 14.f;
   static constexpr const char* BACK_ROUTE = "village_overview";
 
   SquadScreen();
@@ -103,7 +104,7 @@ class SquadScreen : public gfx::Control, public RoutedScreen {
   gfx::VBoxContainer* conditions_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;
-  gfx::Control* popup_ = nullptr;
+  PopupShell* popup_ = nullptr;
   gfx::PanelContainer* popup_card_ = nullptr;
   gfx::Label* popup_title_ = nullptr;
   gfx::Label* popup_text_ = nullptr;

@@ -17,6 +17,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/storage/StorageDialog.h"
@@ -38,15 +39,6 @@ using VM = StorageViewModel;
 
 constexpr const char* TAB_NODE_NAMES[] = {"TabAll",  "TabFood",     "TabMaterial", "TabMilitary",
                                           "TabHerb", "TabContract", "TabXinhuo"};
-
-gfx::Label* summary_label(gfx::Control* parent, const char* name) {
-  auto* l = parent->make_child<gfx::Label>("", name);
-  l->set_font(UIStyle::kaiti_title_font(), UIStyle::FONT_BODY);
-  l->set_color(UIStyle::COLOR_INK);
-  l->set_autowrap(true);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
 
 std::string command_type(const Value& action) { return get_string(dict_ref(action, "command"), "type"); }
 
@@ -122,7 +114,10 @@ void StorageScreen::build() {
   auto* left = srow->make_child<gfx::VBoxContainer>("CapacityColumn");
   left->set_custom_minimum_size({230, 0});
   left->set_separation(10);
-  capacity_ = summary_label(left, "SummaryCapacity");
+  capacity_ = KitText::add(left, TextRole::Heading, "", "SummaryCapacity")
+                  ->sized(UIStyle::FONT_BODY)
+                  ->tinted(UIStyle::COLOR_INK)
+                  ->wrapping();
   capacity_->set_font_size(32);
   capacity_bar_ = left->make_child<gfx::ProgressBar>("CapacityProgress");
   capacity_bar_->set_range(0, 100);
@@ -137,10 +132,22 @@ void StorageScreen::build() {
   auto* lines = srow->make_child<gfx::VBoxContainer>("SummaryLines");
   lines->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   lines->set_separation(8);
-  consumption_ = summary_label(lines, "LabelConsumption");
-  main_grain_ = summary_label(lines, "LabelMainGrain");
-  status_ = summary_label(lines, "LabelStatus");
-  spoilage_ = summary_label(lines, "LabelSpoilage");
+  consumption_ = KitText::add(lines, TextRole::Heading, "", "LabelConsumption")
+                     ->sized(UIStyle::FONT_BODY)
+                     ->tinted(UIStyle::COLOR_INK)
+                     ->wrapping();
+  main_grain_ = KitText::add(lines, TextRole::Heading, "", "LabelMainGrain")
+                    ->sized(UIStyle::FONT_BODY)
+                    ->tinted(UIStyle::COLOR_INK)
+                    ->wrapping();
+  status_ = KitText::add(lines, TextRole::Heading, "", "LabelStatus")
+                ->sized(UIStyle::FONT_BODY)
+                ->tinted(UIStyle::COLOR_INK)
+                ->wrapping();
+  spoilage_ = KitText::add(lines, TextRole::Heading, "", "LabelSpoilage")
+                  ->sized(UIStyle::FONT_BODY)
+                  ->tinted(UIStyle::COLOR_INK)
+                  ->wrapping();
   spoilage_->set_color(UIStyle::COLOR_FAMINE_RED);
   spoilage_->hide();
 

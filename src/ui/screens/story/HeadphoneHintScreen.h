@@ -45,6 +45,9 @@ class HeadphoneHintScreen : public gfx::Control, public RoutedScreen {
  protected:
   void _enter_tree() override;
   void _process(double delta) override;
+  bool is_animating() const override {
+    return phase_ == Phase::FadingIn || phase_ == Phase::Showing || phase_ == Phase::FadingOut;
+  }
   void _gui_input(const gfx::InputEvent& e) override;
 
  private:

@@ -27,6 +27,9 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -34,6 +37,9 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/story/StoryCinematicViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
+#include "ui/components/kit/StandInScenes.h"
 
 namespace tv::ui {
 namespace {
@@ -48,36 +54,23 @@ constexpr const char* CHRONICLE_EMPTY = "尚无可回看的纪事。读完或跳
 constexpr const char* PROMPT_TITLE = "切换横屏？";
 constexpr const char* PROMPT_BODY = "检测到过场动画视频，是否切换为横屏模式以获得更佳观看体验？";
 
-gfx::Label* text_label(gfx::Control* parent, const std::string& text, const char* name, gfx::FontRole font,
-                       int size, Color color) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
 gfx::Button* story_button(gfx::Control* parent, const std::string& text, const char* name, int size = 30) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), size);
-  b->set_style(gfx::ButtonState::Normal, UIStyle::story_button_style(false));
-  b->set_style(gfx::ButtonState::Hover, UIStyle::story_button_style(false));
-  b->set_style(gfx::ButtonState::Pressed, UIStyle::story_button_style(true));
-  b->set_style(gfx::ButtonState::Disabled, UIStyle::story_button_style(false));
-  b->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_STORY_TEXT);
-  b->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_STORY_GOLD);
-  b->set_font_color(gfx::ButtonState::Pressed, UIStyle::COLOR_STORY_GOLD);
-  b->set_font_color(gfx::ButtonState::Disabled, UIStyle::COLOR_STORY_MUTED);
+  ButtonLook::uniform(UIStyle::story_button_style(false))
+      .pressed(UIStyle::story_button_style(true))
+      .text(UIStyle::COLOR_STORY_TEXT)
+      .hover_text(UIStyle::COLOR_STORY_GOLD)
+      .pressed_text(UIStyle::COLOR_STORY_GOLD)
+      .disabled_text(UIStyle::COLOR_STORY_MUTED)
+      .apply(b);
   return b;
 }
 
 gfx::Control* overlay_layer(gfx::Control* parent, const char* name, int z, float dim) {
-  auto* layer = parent->make_child<gfx::Control>(name);
-  layer->set_full_rect();
+  // The page's back step closes these in its own order (handle_system_back), so the shells leave the key.
+  auto* layer = parent->make_child<PopupShell>(name, Color{0.f, 0.f, 0.f, dim});
   layer->set_z_index(z);
-  auto* back = layer->make_child<gfx::ColorRect>(Color{0.f, 0.f, 0.f, dim}, "Dim");
-  back->set_full_rect();
-  back->set_mouse_filter(gfx::MouseFilter::Stop);
   layer->hide();
   return layer;
 }
@@ -131,16 +124,16 @@ void StoryCinematicScreen::build_layout() {
   auto* titles = top->make_child<gfx::VBoxContainer>("Titles");
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   volume_label_ =
-      text_label(titles, "第一卷", "VolumeLabel", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_MUTED);
-  section_label_ = text_label(titles, "烬原纪事", "SectionLabel", UIStyle::brush_title_font(), 44,
-                              UIStyle::COLOR_STORY_GOLD);
+      KitText::add(titles, TextRole::Tag, "第一卷", "VolumeLabel")->tinted(UIStyle::COLOR_STORY_MUTED);
+  section_label_ =
+      KitText::add(titles, TextRole::Title, "烬原纪事", "SectionLabel")->tinted(UIStyle::COLOR_STORY_GOLD);
   section_label_->set_ellipsis(true);
   section_label_->set_max_lines(1);
   time_label_ =
-      text_label(top, "00:00 / 00:00", "TimeLabel", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_TEXT);
+      KitText::add(top, TextRole::Tag, "00:00 / 00:00", "TimeLabel")->tinted(UIStyle::COLOR_STORY_TEXT);
   time_label_->set_v_align(gfx::VAlign::Center);
   auto_indicator_ =
-      text_label(top, "↻", "AutoIndicator", UIStyle::sans_bold_font(), 36, UIStyle::COLOR_STORY_GOLD);
+      KitText::add(top, TextRole::Tag, "↻", "AutoIndicator")->sized(36)->tinted(UIStyle::COLOR_STORY_GOLD);
   auto_indicator_->set_tooltip_text("自动推进中");
   auto_indicator_->set_v_align(gfx::VAlign::Center);
   auto_indicator_->hide();
@@ -179,8 +172,9 @@ void StoryCinematicScreen::build_layout() {
   horizon->set_anchor(gfx::Side::Top, 0.62f);
   horizon->set_anchor(gfx::Side::Bottom, 1);
   horizon->set_mouse_filter(gfx::MouseFilter::Ignore);
-  scene_title_ =
-      text_label(scene_stack, "", "SceneTitle", UIStyle::brush_title_font(), 72, UIStyle::COLOR_STORY_GOLD);
+  scene_title_ = KitText::add(scene_stack, TextRole::Title, "", "SceneTitle")
+                     ->sized(72)
+                     ->tinted(UIStyle::COLOR_STORY_GOLD);
   scene_title_->set_full_rect();
   scene_title_->set_h_align(gfx::HAlign::Center);
   scene_title_->set_v_align(gfx::VAlign::Center);
@@ -190,6 +184,15 @@ void StoryCinematicScreen::build_layout() {
   scene_image_->set_expand(true);
   scene_image_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
   scene_image_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // Without a packaged picture the kit paints the page's place at its hour over the plain band, and the
+  // section's title stands in its sky.
+  scene_band_ = scene_stack->add_child(
+      std::make_unique<StandInPicture>("story_scene", Value::object(), "ScenePicture"));
+  scene_band_->set_full_rect();
+  scene_stack->move_child(scene_band_, 2);
+  scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
+  scene_title_->set_offset(gfx::Side::Top, 40);
+  scene_title_->set_offset(gfx::Side::Bottom, 160);
   inline_video_ = scene_stack->make_child<gfx::VideoControl>("InlineVideo");
   inline_video_->set_full_rect();
   inline_video_->hide();
@@ -201,14 +204,14 @@ void StoryCinematicScreen::build_layout() {
     }
   });
   caption_ =
-      text_label(scene_stack, "", "Caption", UIStyle::serif_regular_font(), 30, UIStyle::COLOR_STORY_TEXT);
+      KitText::add(scene_stack, TextRole::Body, "", "Caption")->sized(30)->tinted(UIStyle::COLOR_STORY_TEXT);
   caption_->set_anchors_preset(gfx::LayoutPreset::BottomWide);
   caption_->set_offset(gfx::Side::Top, -64);
   caption_->set_offset(gfx::Side::Left, 24);
   caption_->set_offset(gfx::Side::Bottom, -16);
   caption_->set_outline(3, UIStyle::COLOR_INK);
   page_label_ =
-      text_label(scene_stack, "1 / 1", "PageLabel", UIStyle::sans_bold_font(), 28, UIStyle::COLOR_STORY_GOLD);
+      KitText::add(scene_stack, TextRole::Tag, "1 / 1", "PageLabel")->tinted(UIStyle::COLOR_STORY_GOLD);
   page_label_->set_anchors_preset(gfx::LayoutPreset::TopRight);
   page_label_->set_offset(gfx::Side::Left, -140);
   page_label_->set_offset(gfx::Side::Top, 16);
@@ -296,16 +299,16 @@ void StoryCinematicScreen::build_layout() {
   auto* card_text = card_row->make_child<gfx::VBoxContainer>("Text");
   card_text->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   card_text->set_separation(8);
-  speaker_label_ = text_label(card_text, "旁白", "SpeakerLabel", UIStyle::brush_subtitle_font(), 34,
-                              UIStyle::COLOR_STORY_GOLD);
-  dialogue_text_ =
-      text_label(card_text, "", "DialogueText", UIStyle::serif_regular_font(), 32, UIStyle::COLOR_STORY_TEXT);
+  speaker_label_ = KitText::add(card_text, TextRole::Subtitle, "旁白", "SpeakerLabel")
+                       ->sized(34)
+                       ->tinted(UIStyle::COLOR_STORY_GOLD);
+  dialogue_text_ = KitText::add(card_text, TextRole::Body, "", "DialogueText")
+                       ->sized(32)
+                       ->tinted(UIStyle::COLOR_STORY_TEXT);
   dialogue_text_->set_autowrap(true);
   dialogue_text_->set_line_spacing(8);
   auto* tap = dialogue_card_->make_child<gfx::Button>("", "DialogueTap");
-  tap->set_style(gfx::ButtonState::Normal, gfx::StyleBoxEmpty{});
-  tap->set_style(gfx::ButtonState::Hover, gfx::StyleBoxEmpty{});
-  tap->set_style(gfx::ButtonState::Pressed, gfx::StyleBoxEmpty{});
+  ButtonLook::bare().apply(tap);
   tap->set_meta("ui_sound", "silent");
   tap->pressed.connect(this, [this] {
     play_ui("page_turn");
@@ -329,8 +332,9 @@ void StoryCinematicScreen::build_layout() {
   choice_box_ = choices;
   choices->set_separation(12);
   choices->set_custom_minimum_size({0, CHOICE_BOX_HEIGHT});
-  text_label(choices, "做出你的选择", "ChoiceHeading", UIStyle::brush_subtitle_font(), 36,
-             UIStyle::COLOR_STORY_GOLD);
+  KitText::add(choices, TextRole::Subtitle, "做出你的选择", "ChoiceHeading")
+      ->sized(36)
+      ->tinted(UIStyle::COLOR_STORY_GOLD);
   choice_list_ = choices->make_child<ActionChoiceList>();
   choice_list_->action_selected.connect(this, [this](const Value& card) { choose(get_string(card, "id")); });
   choices->hide();
@@ -341,9 +345,7 @@ void StoryCinematicScreen::build_layout() {
   more_menu_->set_z_index(300);
   auto* outside = more_menu_->make_child<gfx::Button>("", "Outside");
   outside->set_full_rect();
-  outside->set_style(gfx::ButtonState::Normal, gfx::StyleBoxEmpty{});
-  outside->set_style(gfx::ButtonState::Hover, gfx::StyleBoxEmpty{});
-  outside->set_style(gfx::ButtonState::Pressed, gfx::StyleBoxEmpty{});
+  ButtonLook::bare().apply(outside);
   outside->set_meta("ui_sound", "silent");
   outside->pressed.connect(this, [this] { more_menu_->hide(); });
   auto* menu_panel = more_menu_->make_child<gfx::PanelContainer>("MenuPanel");
@@ -364,8 +366,8 @@ void StoryCinematicScreen::build_layout() {
   skip_entry_ = story_button(menu_column, "跳过", "SkipEntry");
   skip_entry_->set_custom_minimum_size({0, 88});
   skip_entry_->pressed.connect(this, [this] { skip_story(); });
-  skip_hint_ = text_label(menu_column, "看完一遍后才能跳过", "SkipHint", UIStyle::sans_bold_font(), 28,
-                          UIStyle::COLOR_STORY_MUTED);
+  skip_hint_ = KitText::add(menu_column, TextRole::Tag, "看完一遍后才能跳过", "SkipHint")
+                   ->tinted(UIStyle::COLOR_STORY_MUTED);
   more_menu_->hide();
 
   // Chronicle.
@@ -375,8 +377,9 @@ void StoryCinematicScreen::build_layout() {
   chronicle_panel->set_full_rect(72);
   auto* chronicle_column = chronicle_panel->make_child<gfx::VBoxContainer>("Column");
   chronicle_column->set_separation(16);
-  auto* chronicle_title = text_label(chronicle_column, "烬原纪事", "ChronicleTitle",
-                                     UIStyle::brush_title_font(), 56, UIStyle::COLOR_STORY_GOLD);
+  auto* chronicle_title = KitText::add(chronicle_column, TextRole::Title, "烬原纪事", "ChronicleTitle")
+                              ->sized(56)
+                              ->tinted(UIStyle::COLOR_STORY_GOLD);
   chronicle_title->set_h_align(gfx::HAlign::Center);
   auto* scroll = chronicle_column->make_child<gfx::ScrollContainer>("Scroll");
   scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -414,11 +417,13 @@ void StoryCinematicScreen::build_layout() {
   auto* prompt_panel = centred_panel(prompt_, "PromptPanel", 860);
   auto* prompt_column = prompt_panel->make_child<gfx::VBoxContainer>("Column");
   prompt_column->set_separation(24);
-  auto* pt = text_label(prompt_column, PROMPT_TITLE, "PromptTitle", UIStyle::brush_title_font(), 52,
-                        UIStyle::COLOR_STORY_GOLD);
+  auto* pt = KitText::add(prompt_column, TextRole::Title, PROMPT_TITLE, "PromptTitle")
+                 ->sized(52)
+                 ->tinted(UIStyle::COLOR_STORY_GOLD);
   pt->set_h_align(gfx::HAlign::Center);
-  auto* pb = text_label(prompt_column, PROMPT_BODY, "PromptBody", UIStyle::serif_regular_font(), 30,
-                        UIStyle::COLOR_STORY_TEXT);
+  auto* pb = KitText::add(prompt_column, TextRole::Body, PROMPT_BODY, "PromptBody")
+                 ->sized(30)
+                 ->tinted(UIStyle::COLOR_STORY_TEXT);
   pb->set_autowrap(true);
   auto* prompt_row = prompt_column->make_child<gfx::HBoxContainer>("Buttons");
   prompt_row->set_separation(24);
@@ -556,6 +561,11 @@ void StoryCinematicScreen::apply_view() {
   }
   scene_title_->set_text(scene_image_->texture() ? std::string() : get_string(scene, "title"));
   caption_->set_text(get_string(scene, "overlay_text"));
+  const std::string words = get_string(scene, "title") + " " + get_string(scene, "overlay_text") + " " +
+                            get_string(view_, "script_id") + " " + image;
+  scene_band_->set_scene("story_scene", Value{{"place", StandInScenes::place_of(words)},
+                                              {"time", StandInScenes::time_of(words)}});
+  scene_band_->set_visible(scene_image_->texture() == nullptr);
 
   apply_media();
   const bool media_fullscreen = landscape_ && has_video_ && !choices && !is_static();
@@ -1003,8 +1013,9 @@ void StoryCinematicScreen::rebuild_chronicle() {
     chronicle_list_->get_child(i)->queue_free();
   const Value& entries = array_ref(view_, "chronicle");
   if (entries.empty()) {
-    auto* empty = text_label(chronicle_list_, CHRONICLE_EMPTY, "EmptyChronicle",
-                             UIStyle::serif_regular_font(), 30, UIStyle::COLOR_STORY_MUTED);
+    auto* empty = KitText::add(chronicle_list_, TextRole::Body, CHRONICLE_EMPTY, "EmptyChronicle")
+                      ->sized(30)
+                      ->tinted(UIStyle::COLOR_STORY_MUTED);
     empty->set_autowrap(true);
   }
   int n = 0;

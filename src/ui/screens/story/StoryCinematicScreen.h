@@ -43,6 +43,7 @@ namespace tv::ui {
 
 class ActionChoiceList;
 class GlyphDisc;
+class StandInPicture;
 
 class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
  public:
@@ -90,6 +91,7 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  bool is_animating() const override { return auto_left_ >= 0.0 || auto_reading_; }
 
  private:
   void build_layout();
@@ -160,6 +162,7 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   gfx::Control* scene_frame_ = nullptr;
   gfx::TextureRect* scene_image_ = nullptr;
   gfx::Label* scene_title_ = nullptr;
+  StandInPicture* scene_band_ = nullptr;
   gfx::Label* caption_ = nullptr;
   gfx::Label* page_label_ = nullptr;
   gfx::VideoControl* inline_video_ = nullptr;

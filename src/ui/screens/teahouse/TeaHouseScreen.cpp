@@ -16,6 +16,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
@@ -23,6 +26,8 @@
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/teahouse/TeaHouseViewModel.h"
+
+#include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui {
 namespace {
@@ -37,23 +42,6 @@ constexpr const char* HELP_TEXT =
 // ============================================================================
 // Helpers
 // ============================================================================
-
-gfx::Label* label(gfx::Control* parent, const char* name, int size, Color color, bool wrap = true,
-                  gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>("", name));
-  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  return l;
-}
-
-gfx::PanelContainer* paper(gfx::Control* parent, const char* name, Color fill = UIStyle::COLOR_CARD_PAPER) {
-  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, fill);
-  box.set_content_margin_all(18);
-  p->set_style(box);
-  return p;
-}
 
 gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 10) {
   auto* c = parent->add_child(std::make_unique<gfx::VBoxContainer>(name));
@@ -76,18 +64,15 @@ void stamp_look(gfx::Button* b, bool enabled) {
 }
 
 // A popup: a dark cover over the page and a paper card in its middle.
-gfx::VBoxContainer* popup(gfx::Control* parent, const char* name, gfx::Control*& cover) {
-  auto* c = parent->add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.55f}, name));
-  c->set_full_rect();
-  cover = c;
-  auto* margin = c->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
+gfx::VBoxContainer* popup(gfx::Control* parent, const char* name, PopupShell*& shell) {
+  shell = parent->add_child(std::make_unique<PopupShell>(name, Color{0, 0, 0, 0.55f}));
+  auto* margin = shell->add_child(std::make_unique<gfx::MarginContainer>("PopupMargin"));
   margin->set_full_rect();
   margin->set_margin_all(90);
   auto* centre = margin->add_child(std::make_unique<gfx::VBoxContainer>("PopupCentre"));
   centre->set_alignment(gfx::BoxAlignment::Center);
-  gfx::PanelContainer* panel = paper(centre, "Panel");
-  c->hide();
-  return column(panel, "Column", 16);
+  shell->hide();
+  return PaperPanel::add(centre, PaperKind::Parchment, "Panel")->padded(18)->column(16);
 }
 
 // The roster names a visitor's profession by id; the badge shows its name.
@@ -170,8 +155,9 @@ void TeaHouseScreen::build() {
   auto* back = button(header, "← 返回", "BackButton");
   back->set_custom_minimum_size({200, 88});
   back->pressed.connect(this, [this] { go_back(); });
-  gfx::Label* title = label(header, "TitleLabel", UIStyle::FONT_SECTION_TITLE + 8, UIStyle::COLOR_CARD_PAPER,
-                            false, UIStyle::brush_title_font());
+  gfx::Label* title = KitText::add(header, TextRole::Title, "", "TitleLabel")
+                          ->sized(UIStyle::FONT_SECTION_TITLE + 8)
+                          ->tinted(UIStyle::COLOR_CARD_PAPER);
   title->set_text("茶馆");
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title->set_h_align(gfx::HAlign::Center);
@@ -188,20 +174,26 @@ void TeaHouseScreen::build() {
   silver_icon_->set_font(UIStyle::serif_bold_font(), 28);
   silver_icon_->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
   silver_icon_->set_color(UIStyle::COLOR_INK);
-  silver_ = label(status, "SilverValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
-                  UIStyle::sans_bold_font());
-  prestige_ = label(status, "PrestigeValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
-                    UIStyle::sans_bold_font());
-  energy_ = label(status, "EnergyValue", UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER, false,
-                  UIStyle::sans_bold_font());
+  silver_ = KitText::add(status, TextRole::Tag, "", "SilverValue")
 
-  // The hall itself: its name over the shaded band.
+                ->tinted(UIStyle::COLOR_CARD_PAPER);
+  prestige_ = KitText::add(status, TextRole::Tag, "", "PrestigeValue")
+
+                  ->tinted(UIStyle::COLOR_CARD_PAPER);
+  energy_ = KitText::add(status, TextRole::Tag, "", "EnergyValue")
+
+                ->tinted(UIStyle::COLOR_CARD_PAPER);
+
+  // The hall itself, painted by the kit (tables with tea, a guest, lanterns) with its name on the board.
   auto* hero = page->add_child(std::make_unique<gfx::PanelContainer>("HeroSpacer"));
   gfx::StyleBoxFlat hero_box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL);
+  hero_box.set_content_margin_all(4);
   hero->set_style(hero_box);
+  hero->add_child(std::make_unique<StandInPicture>("tea_house_hall", Value::object(), "HallPicture"));
   hero->set_custom_minimum_size({0, 360});
-  gfx::Label* hall = label(hero, "HallName", UIStyle::FONT_SECTION_TITLE + 20, UIStyle::COLOR_GRAIN_GOLD,
-                           false, UIStyle::brush_title_font());
+  gfx::Label* hall = KitText::add(hero, TextRole::Title, "", "HallName")
+                         ->sized(UIStyle::FONT_SECTION_TITLE + 20)
+                         ->tinted(UIStyle::COLOR_GRAIN_GOLD);
   hall->set_text("烬原茶馆");
   hall->set_h_align(gfx::HAlign::Center);
   hall->set_v_align(gfx::VAlign::Center);
@@ -217,17 +209,15 @@ void TeaHouseScreen::build() {
 
   gfx::VBoxContainer* recruit = column(page, "RecruitPage", 0);
   recruit_ = recruit;
-  gfx::PanelContainer* panel = paper(recruit, "GuestBookPanel");
+  gfx::PanelContainer* panel = PaperPanel::add(recruit, PaperKind::Parchment, "GuestBookPanel")->padded(18);
   gfx::VBoxContainer* pc = column(panel, "Column", 12);
-  book_title_ = label(pc, "GuestBookTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, false,
-                      UIStyle::serif_bold_font());
-  book_summary_ = label(pc, "GuestBookSummary", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  book_title_ = KitText::add(pc, TextRole::Heading, "", "GuestBookTitle")->tinted(UIStyle::COLOR_INK);
+  book_summary_ = KitText::add(pc, TextRole::Body, "", "GuestBookSummary")->wrapping();
   auto* facts = pc->add_child(std::make_unique<gfx::HBoxContainer>("Facts"));
   facts->set_separation(24);
-  refresh_status_ = label(facts, "RefreshStatus", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_FAMINE_RED,
-                          false, UIStyle::sans_bold_font());
-  beds_ = label(facts, "BedsLabel", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, false,
-                UIStyle::sans_bold_font());
+  refresh_status_ =
+      KitText::add(facts, TextRole::Tag, "", "RefreshStatus")->tinted(UIStyle::COLOR_FAMINE_RED);
+  beds_ = KitText::add(facts, TextRole::Tag, "", "BedsLabel")->tinted(UIStyle::COLOR_MUD_WALL);
   auto* book_scroll = pc->add_child(std::make_unique<gfx::ScrollContainer>("GuestBookScroll"));
   book_scroll->set_vertical_enabled(false);
   book_scroll->set_custom_minimum_size({0, 560});
@@ -246,14 +236,15 @@ void TeaHouseScreen::build() {
 
   // The confirmation and the result card, over the page.
   gfx::VBoxContainer* confirm = popup(this, "HireConfirmPopup", confirm_popup_);
-  confirm_title_ = label(confirm, "ConfirmTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true,
-                         UIStyle::serif_bold_font());
-  confirm_body_ = label(confirm, "ConfirmBody", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  confirm_title_ =
+      KitText::add(confirm, TextRole::Heading, "", "ConfirmTitle")->tinted(UIStyle::COLOR_INK)->wrapping();
+  confirm_body_ = KitText::add(confirm, TextRole::Body, "", "ConfirmBody")->wrapping();
   auto* choices = confirm->add_child(std::make_unique<gfx::HBoxContainer>("ConfirmButtons"));
   choices->set_separation(16);
   auto* cancel = button(choices, "再想想", "CancelHireButton");
   cancel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  cancel->pressed.connect(this, [this] {
+  confirm_popup_->bind_close(cancel);
+  confirm_popup_->dismissed.connect(this, [this] {
     pending_hire_ = Value::object();
     confirm_popup_->hide();
   });
@@ -263,13 +254,14 @@ void TeaHouseScreen::build() {
   confirm_button_->pressed.connect(this, [this] { on_confirm_hire(); });
 
   gfx::VBoxContainer* result = popup(this, "ActionResultPopup", result_popup_);
-  result_stamp_ = label(result, "ResultStamp", UIStyle::FONT_SECTION_TITLE + 12, UIStyle::COLOR_STAMP_RED,
-                        false, UIStyle::brush_title_font());
-  result_title_ = label(result, "ResultTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, true,
-                        UIStyle::serif_bold_font());
-  result_body_ = label(result, "ResultBody", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
-  auto* close = button(result, "知道了", "ResultCloseButton");
-  close->pressed.connect(this, [this] { close_result(); });
+  result_stamp_ = KitText::add(result, TextRole::Title, "", "ResultStamp")
+                      ->sized(UIStyle::FONT_SECTION_TITLE + 12)
+                      ->tinted(UIStyle::COLOR_STAMP_RED);
+  result_title_ =
+      KitText::add(result, TextRole::Heading, "", "ResultTitle")->tinted(UIStyle::COLOR_INK)->wrapping();
+  result_body_ = KitText::add(result, TextRole::Body, "", "ResultBody")->wrapping();
+  result_popup_->bind_close(button(result, "知道了", "ResultCloseButton"));
+  result_popup_->dismissed.connect(this, [this] { close_result(); });
 }
 
 void TeaHouseScreen::setup(const Value& params) {
@@ -349,10 +341,12 @@ void TeaHouseScreen::apply_guest_book() {
   }
   const Value& candidates = R::list(book, "candidates");
   if (candidates.empty()) {
-    gfx::PanelContainer* empty = paper(cards_, "GuestCandidateEmpty", UIStyle::COLOR_CARD_PAPER_DARK);
+    gfx::PanelContainer* empty = PaperPanel::add(cards_, PaperKind::Parchment, "GuestCandidateEmpty")
+                                     ->padded(18)
+                                     ->filled(UIStyle::COLOR_CARD_PAPER_DARK);
     empty->set_custom_minimum_size({520, 260});
     empty->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    gfx::Label* l = label(empty, "EmptyText", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+    gfx::Label* l = KitText::add(empty, TextRole::Body, "", "EmptyText")->wrapping();
     l->set_text(R::text(book, "empty_text"));
     l->set_h_align(gfx::HAlign::Center);
     l->set_v_align(gfx::VAlign::Center);
@@ -362,12 +356,14 @@ void TeaHouseScreen::apply_guest_book() {
   for (size_t i = 0; i < candidates.size() && i < 3; ++i) {
     const Value& c = candidates[i];
     const std::string id = R::text(c, "id");
-    gfx::PanelContainer* card = paper(cards_, ("GuestCandidate_" + id).c_str());
+    gfx::PanelContainer* card =
+        PaperPanel::add(cards_, PaperKind::Parchment, ("GuestCandidate_" + id).c_str())->padded(18);
     card->set_custom_minimum_size({card_w, 520});
     gfx::VBoxContainer* cc = column(card, "Column", 8);
     const std::string name = R::text(c, "name", "茶馆来客");
-    gfx::Label* n =
-        label(cc, "Name", UIStyle::FONT_BODY, UIStyle::COLOR_INK, false, UIStyle::serif_bold_font());
+    gfx::Label* n = KitText::add(cc, TextRole::Heading, "", "Name")
+                        ->sized(UIStyle::FONT_BODY)
+                        ->tinted(UIStyle::COLOR_INK);
     n->set_text(name);
     n->set_h_align(gfx::HAlign::Center);
     n->set_ellipsis(true);
@@ -379,8 +375,7 @@ void TeaHouseScreen::apply_guest_book() {
     frame->set_style(fbox);
     frame->set_custom_minimum_size({0, 230});
     gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
-    gfx::Label* badge =
-        label(fc, "ProfessionBadge", UIStyle::FONT_MIN_READABLE, tint, false, UIStyle::sans_bold_font());
+    gfx::Label* badge = KitText::add(fc, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);
     badge->set_text(profession_name(R::text(c, "profession")));
     auto* portrait = fc->add_child(std::make_unique<GlyphDisc>(text_substr(name, 0, 1), "Portrait"));
     portrait->set_custom_minimum_size({120, 120});
@@ -389,7 +384,7 @@ void TeaHouseScreen::apply_guest_book() {
     portrait->set_disc_color(tint);
     portrait->set_color(UIStyle::COLOR_INK);
     auto line = [&](const char* line_name, const std::string& text) {
-      gfx::Label* l = label(cc, line_name, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, false);
+      gfx::Label* l = KitText::add(cc, TextRole::Body, "", line_name)->tinted(UIStyle::COLOR_MUD_WALL);
       l->set_text(text);
       l->set_ellipsis(true);
       l->set_clip_text(true);

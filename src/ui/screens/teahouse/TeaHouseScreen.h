@@ -32,6 +32,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv {
@@ -121,11 +122,11 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
   gfx::HBoxContainer* cards_ = nullptr;
   gfx::Button* refresh_ = nullptr;
   AdRewardEntryButton* ad_refresh_ = nullptr;
-  gfx::Control* result_popup_ = nullptr;
+  PopupShell* result_popup_ = nullptr;
   gfx::Label* result_stamp_ = nullptr;
   gfx::Label* result_title_ = nullptr;
   gfx::Label* result_body_ = nullptr;
-  gfx::Control* confirm_popup_ = nullptr;
+  PopupShell* confirm_popup_ = nullptr;
   gfx::Label* confirm_title_ = nullptr;
   gfx::Label* confirm_body_ = nullptr;
   gfx::Button* confirm_button_ = nullptr;

@@ -8,6 +8,9 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -17,31 +20,17 @@ namespace {
 using gfx::Color;
 using R = ViewReads;
 
-gfx::Label* text(gfx::Control* parent, const std::string& s, const char* name, int size, Color color,
-                 gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(s, name));
-  l->set_font(font, std::max(size, int(UIStyle::FONT_MIN_READABLE)));
-  l->set_color(color);
-  l->set_autowrap(true);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
-gfx::StyleBoxFlat card_look(Color border, Color fill, float margin) {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(border, fill);
-  box.set_content_margin_all(margin);
-  return box;
-}
-
 }  // namespace
 
 TeaHouseTalkPanel::TeaHouseTalkPanel() : gfx::PanelContainer("TeaHouseTalkPanel") {
-  set_style(card_look(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 18));
+  set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 18));
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(12);
-  title_ = text(column, "茶馆闲话", "GossipTitle", UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK,
-                UIStyle::serif_bold_font());
-  summary_ = text(column, "", "GossipSummary", UIStyle::FONT_BODY, UIStyle::COLOR_MUD_WALL);
+  title_ = KitText::add(column, TextRole::Heading, "茶馆闲话", "GossipTitle")
+               ->tinted(UIStyle::COLOR_INK)
+               ->wrapping();
+  summary_ =
+      KitText::add(column, TextRole::Body, "", "GossipSummary")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   body_ = column->add_child(std::make_unique<gfx::VBoxContainer>("Body"));
   body_->set_separation(14);
 }
@@ -77,18 +66,20 @@ void TeaHouseTalkPanel::setup(const Value& gossip_in) {
     if (!e.is_object() || shown == MAX_ENTRIES) continue;
     ++shown;
     auto* row = entries->add_child(std::make_unique<gfx::PanelContainer>("Entry"));
-    row->set_style(card_look(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 12));
+    row->set_style(PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 12));
     auto* line = row->add_child(std::make_unique<gfx::VBoxContainer>("Line"));
     line->set_separation(4);
     auto* head = line->add_child(std::make_unique<gfx::HBoxContainer>("Head"));
     head->set_separation(12);
-    gfx::Label* who = text(head, R::text(e, "speaker", "村人"), "Speaker", UIStyle::FONT_MIN_READABLE,
-                           UIStyle::COLOR_STAMP_RED, UIStyle::sans_bold_font());
+    gfx::Label* who = KitText::add(head, TextRole::Tag, R::text(e, "speaker", "村人"), "Speaker")
+                          ->tinted(UIStyle::COLOR_STAMP_RED)
+                          ->wrapping();
     who->set_autowrap(false);
-    gfx::Label* when =
-        text(head, R::text(e, "time"), "Time", UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_CRACKED_EARTH);
+    gfx::Label* when = KitText::add(head, TextRole::Body, R::text(e, "time"), "Time")
+                           ->tinted(UIStyle::COLOR_CRACKED_EARTH)
+                           ->wrapping();
     when->set_autowrap(false);
-    text(line, R::text(e, "content"), "Content", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+    KitText::add(line, TextRole::Body, R::text(e, "content"), "Content")->wrapping();
   }
 
   // The four reputation actions, two to a line.
@@ -102,23 +93,29 @@ void TeaHouseTalkPanel::setup(const Value& gossip_in) {
 
 void TeaHouseTalkPanel::add_commission(const Value& commission) {
   auto* frame = body_->add_child(std::make_unique<gfx::PanelContainer>("TeaCommission"));
-  frame->set_style(card_look(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_CARD_PAPER, 16));
+  frame->set_style(PaperPanel::parchment(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_CARD_PAPER, 16));
   auto* col = frame->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_separation(10);
   auto* head = col->add_child(std::make_unique<gfx::HBoxContainer>("Head"));
   head->set_separation(12);
-  gfx::Label* badge = text(head, "委托", "CommissionBadge", UIStyle::FONT_MIN_READABLE,
-                           UIStyle::COLOR_STAMP_RED, UIStyle::sans_bold_font());
+  gfx::Label* badge = KitText::add(head, TextRole::Tag, "委托", "CommissionBadge")
+                          ->tinted(UIStyle::COLOR_STAMP_RED)
+                          ->wrapping();
   badge->set_autowrap(false);
-  gfx::Label* title = text(head, R::text(commission, "summary_title", "茶馆人物委托"), "CommissionTitle",
-                           UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, UIStyle::serif_bold_font());
+  gfx::Label* title = KitText::add(head, TextRole::Heading,
+                                   R::text(commission, "summary_title", "茶馆人物委托"), "CommissionTitle")
+                          ->tinted(UIStyle::COLOR_INK)
+                          ->wrapping();
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  gfx::Label* status = text(head, status_text(R::text(commission, "status")), "CommissionStatus",
-                            UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_LIFE_GREEN, UIStyle::sans_bold_font());
+  gfx::Label* status =
+      KitText::add(head, TextRole::Tag, status_text(R::text(commission, "status")), "CommissionStatus")
+          ->tinted(UIStyle::COLOR_LIFE_GREEN)
+          ->wrapping();
   status->set_autowrap(false);
-  text(col, R::text(commission, "summary_body"), "CommissionBody", UIStyle::FONT_BODY, UIStyle::COLOR_INK);
-  text(col, "酬报：" + R::text(commission, "reward_text"), "CommissionReward", UIStyle::FONT_MIN_READABLE,
-       UIStyle::COLOR_MUD_WALL);
+  KitText::add(col, TextRole::Body, R::text(commission, "summary_body"), "CommissionBody")->wrapping();
+  KitText::add(col, TextRole::Body, "酬报：" + R::text(commission, "reward_text"), "CommissionReward")
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   auto* buttons = col->add_child(std::make_unique<gfx::VBoxContainer>("CommissionActions"));
   buttons->set_separation(10);
   for (const Value& card : R::list(commission, "actions"))
@@ -136,8 +133,7 @@ void TeaHouseTalkPanel::add_card_button(gfx::Control* parent, const Value& card,
   const gfx::StyleBoxFlat look = UIStyle::button_style(!open     ? "disabled"
                                                        : primary ? "primary"
                                                                  : "secondary");
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    button->set_style(s, look);
+  ButtonLook::of(look).apply(button);
   // A locked card stays pressable: its press explains why.
   if (!open) button->set_modulate({1, 1, 1, 0.75f});
   auto* margin = button->add_child(std::make_unique<gfx::MarginContainer>("Margin"));
@@ -148,9 +144,13 @@ void TeaHouseTalkPanel::add_card_button(gfx::Control* parent, const Value& card,
   words->set_mouse_filter(gfx::MouseFilter::Ignore);
   words->set_alignment(gfx::BoxAlignment::Center);
   const Color ink = open && primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK;
-  text(words, R::text(card, "title"), "Title", UIStyle::FONT_BODY, ink, UIStyle::serif_bold_font());
-  gfx::Label* d = text(words, R::text(card, "description"), "Description", UIStyle::FONT_MIN_READABLE,
-                       open && primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_MUD_WALL);
+  KitText::add(words, TextRole::Heading, R::text(card, "title"), "Title")
+      ->sized(UIStyle::FONT_BODY)
+      ->tinted(ink)
+      ->wrapping();
+  gfx::Label* d = KitText::add(words, TextRole::Body, R::text(card, "description"), "Description")
+                      ->tinted(open && primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_MUD_WALL)
+                      ->wrapping();
   d->set_max_lines(2);
   d->set_ellipsis(true);
   const Value copy = card;

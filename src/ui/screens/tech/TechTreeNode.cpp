@@ -8,6 +8,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -22,19 +24,16 @@ const gfx::Color AMBER = gfx::Color::hex(0xE7B64D);
 const gfx::Color MUTED = gfx::Color::hex(0xC8B692);
 
 // The frame pictures are not packaged: each frame is drawn in its own colours.
-gfx::StyleBoxFlat frame_style(const std::string& frame) {
-  gfx::StyleBoxFlat box;
-  box.set_corner_radius_all(22);
-  box.set_border_width_all(5);
-  box.bg_color = gfx::Color::hex(0x2A2118);
-  box.border_color = gfx::Color::hex(0x5E5140);
-  if (frame == "available") box.border_color = GREEN, box.bg_color = gfx::Color::hex(0x2C3320);
-  if (frame == "researching") box.border_color = AMBER, box.bg_color = gfx::Color::hex(0x3A2A14);
-  if (frame == "completed")
-    box.border_color = gfx::Color::hex(0x638B47), box.bg_color = gfx::Color::hex(0x34472A);
-  if (frame == "selected")
-    box.border_color = gfx::Color::hex(0xFFE2A3), box.bg_color = gfx::Color::hex(0x4A3418);
-  return box;
+Board frame_board(const std::string& frame) {
+  Board b{.fill = gfx::Color::hex(0x2A2118),
+          .border = gfx::Color::hex(0x5E5140),
+          .border_width = 5,
+          .radius = 22};
+  if (frame == "available") b.border = GREEN, b.fill = gfx::Color::hex(0x2C3320);
+  if (frame == "researching") b.border = AMBER, b.fill = gfx::Color::hex(0x3A2A14);
+  if (frame == "completed") b.border = gfx::Color::hex(0x638B47), b.fill = gfx::Color::hex(0x34472A);
+  if (frame == "selected") b.border = gfx::Color::hex(0xFFE2A3), b.fill = gfx::Color::hex(0x4A3418);
+  return b;
 }
 
 }  // namespace
@@ -61,9 +60,7 @@ TechTreeNode::TechTreeNode() : gfx::Control("TechNode") {
   touch_ = make_child<gfx::Button>("", "TouchArea");
   touch_->set_full_rect();
   touch_->set_focus_mode(gfx::FocusMode::None);
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled})
-    touch_->set_style(s, gfx::StyleBoxEmpty{});
+  ButtonLook::bare().apply(touch_);
   touch_->pressed.connect(this, [this] {
     play_selection_feedback();
     pressed.emit();
@@ -140,7 +137,7 @@ void TechTreeNode::apply_frame() {
   } else if (UIStyle::load_texture(locked)) {
     frame_box_->set_style(UIStyle::texture_stylebox(locked, 24.f, 0.f));
   } else {
-    frame_box_->set_style(frame_style(frame_));
+    frame_box_->set_style(PaperPanel::board(frame_board(frame_)));
   }
 }
 

@@ -23,6 +23,9 @@
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/tech/TechDetailHelpPopup.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/components/world_hub/ResourceSourcePopup.h"
@@ -45,48 +48,11 @@ const gfx::Color LINE_GREEN = gfx::Color::hex(0x638B47);
 const gfx::Color LINE_GREY = gfx::Color::hex(0x746652);
 constexpr int BODY = UIStyle::FONT_MIN_READABLE;
 
-gfx::Label* label(gfx::Control* parent, const std::string& text, const char* name, int size, gfx::Color color,
-                  gfx::FontRole font = UIStyle::sans_bold_font()) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, std::max(UIStyle::FONT_MIN_READABLE, size));
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
-gfx::StyleBoxFlat board(gfx::Color fill, gfx::Color border, float radius = 16, float margin = 16) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = fill;
-  box.border_color = border;
-  box.set_border_width_all(3);
-  box.set_corner_radius_all(radius);
-  box.set_content_margin_all(margin);
-  return box;
-}
-
-void style_all(gfx::Button* b, const gfx::StyleBox& box) {
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled})
-    b->set_style(s, box);
-  b->set_focus_mode(gfx::FocusMode::None);
-}
-
 gfx::Button* flat_button(gfx::Control* parent, const std::string& text, const char* name, int size = BODY) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), size);
-  style_all(b, board(gfx::Color::hex(0x3A2A1E), gfx::Color::hex(0x8A6A3E), 12, 12));
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, GOLD);
+  ButtonLook::uniform(PaperPanel::style_of(PaperKind::Wood)).text(GOLD).apply(b);
   return b;
-}
-
-void clear_children(gfx::Control* parent) {
-  for (Node* child : parent->get_children()) {
-    if (child->is_queued_for_deletion()) continue;
-    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
-    child->set_name("Gone");
-    child->queue_free();
-  }
 }
 
 gfx::Color state_color(const std::string& state) {
@@ -126,17 +92,7 @@ TechTreeScreen::~TechTreeScreen() { end_lifetime(); }
 
 void TechTreeScreen::build() {
   // The page picture is not packaged: a deep ink board behind the tree.
-  auto* bg = make_child<gfx::ColorRect>(gfx::Color::hex(0x17120D), "PageBg");
-  bg->set_full_rect();
-  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* margin = make_child<gfx::MarginContainer>("Margin");
-  margin->set_full_rect();
-  margin->set_margin_all(24);
-  margin->set_margin(gfx::Side::Top, 36);
-  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
-  column->set_separation(14);
-  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x17120D));
 
   auto* header = column->make_child<gfx::HBoxContainer>("Header");
   header->set_separation(18);
@@ -146,7 +102,7 @@ void TechTreeScreen::build() {
   back->pressed.connect(this, [this] {
     if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("village_overview");
   });
-  title_ = label(header, "薪火天工录", "TitleLabel", BODY + 28, GOLD, UIStyle::brush_title_font());
+  title_ = KitText::add(header, TextRole::Title, "薪火天工录", "TitleLabel")->sized(BODY + 28)->tinted(GOLD);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_->set_v_align(gfx::VAlign::Center);
   auto* seal = header->add_child(std::make_unique<GlyphDisc>("识", "KnowledgeSeal"));
@@ -155,7 +111,8 @@ void TechTreeScreen::build() {
   seal->set_font(UIStyle::brush_title_font(), 36);
   seal->set_color(UIStyle::COLOR_CARD_PAPER);
   seal->set_disc_color(UIStyle::COLOR_FAMINE_RED);
-  knowledge_ = label(header, "知识点 0", "KnowledgeLabel", BODY + 4, GOLD);
+  knowledge_ =
+      KitText::add(header, TextRole::Tag, "知识点 0", "KnowledgeLabel")->sized(BODY + 4)->tinted(GOLD);
   knowledge_->set_v_align(gfx::VAlign::Center);
 
   // Two chips a row: the knowledge and research moods need the width.
@@ -165,18 +122,22 @@ void TechTreeScreen::build() {
   chips_->set_v_separation(10);
 
   auto* hero = column->make_child<gfx::PanelContainer>("Hero");
-  hero->set_style(board(gfx::Color::hex(0x3A2616), gfx::Color::hex(0x8A6A3E), 18, 20));
+  hero->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x3A2616),
+                                     .border = gfx::Color::hex(0x8A6A3E),
+                                     .border_width = 3,
+                                     .radius = 18,
+                                     .margin = 20}));
   hero->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_col = hero->make_child<gfx::VBoxContainer>("HeroColumn");
   hero_col->set_mouse_filter(gfx::MouseFilter::Ignore);
-  hero_title_ = label(hero_col, "", "HeroTitle", BODY + 14, GOLD, UIStyle::brush_title_font());
-  hero_body_ = label(hero_col, "", "HeroBody", BODY, DIM);
+  hero_title_ = KitText::add(hero_col, TextRole::Title, "", "HeroTitle")->sized(BODY + 14)->tinted(GOLD);
+  hero_body_ = KitText::add(hero_col, TextRole::Tag, "", "HeroBody")->tinted(DIM);
   hero_body_->set_autowrap(true);
 
   auto* summary = column->make_child<gfx::HBoxContainer>("Summary");
   summary->set_separation(12);
   for (const char* name : {"SummaryCompleted", "SummaryBonus", "SummaryAvailable"}) {
-    auto* l = label(summary, "", name, BODY, GOLD);
+    auto* l = KitText::add(summary, TextRole::Tag, "", name)->tinted(GOLD);
     l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     l->set_h_align(gfx::HAlign::Center);
     summary_.push_back(l);
@@ -199,7 +160,11 @@ void TechTreeScreen::build() {
   rows_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   drawer_ = make_child<gfx::PanelContainer>("DetailDrawer");
-  drawer_->set_style(board(UIStyle::COLOR_CARD_PAPER, gfx::Color::hex(0x8A6A3E), 24, 24));
+  drawer_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                        .border = gfx::Color::hex(0x8A6A3E),
+                                        .border_width = 3,
+                                        .radius = 24,
+                                        .margin = 24}));
   drawer_->set_z_index(50);
   drawer_->hide();
   auto* dcol = drawer_->make_child<gfx::VBoxContainer>("DrawerColumn");
@@ -225,19 +190,21 @@ void TechTreeScreen::build() {
   detail_icon_->set_glyph_size(44);
   auto* head_text = head->make_child<gfx::VBoxContainer>("HeadText");
   head_text->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  detail_title_ =
-      label(head_text, "", "DetailTitle", BODY + 14, UIStyle::COLOR_INK, UIStyle::serif_bold_font());
-  detail_state_ = label(head_text, "", "DetailState", BODY, UIStyle::COLOR_DISABLED);
+  detail_title_ = KitText::add(head_text, TextRole::Heading, "", "DetailTitle")
+                      ->sized(BODY + 14)
+                      ->tinted(UIStyle::COLOR_INK);
+  detail_state_ = KitText::add(head_text, TextRole::Tag, "", "DetailState")->tinted(UIStyle::COLOR_DISABLED);
   auto* help = flat_button(head, "？", "HelpButton", BODY + 4);
   help->set_custom_minimum_size({72, 72});
   help->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   help->set_tooltip_text("这项技艺的说明");
   help->pressed.connect(this, [this] { open_help(); });
-  requirement_ = label(drawer_content_, "", "RequirementLabel", BODY, UIStyle::COLOR_INK);
+  requirement_ = KitText::add(drawer_content_, TextRole::Tag, "", "RequirementLabel");
   requirement_->set_autowrap(true);
   auto* progress = drawer_content_->make_child<gfx::VBoxContainer>("ProgressBlock");
   progress_block_ = progress;
-  progress_label_ = label(progress, "", "ProgressLabel", BODY, UIStyle::COLOR_STATUS_WARNING);
+  progress_label_ =
+      KitText::add(progress, TextRole::Tag, "", "ProgressLabel")->tinted(UIStyle::COLOR_STATUS_WARNING);
   progress_bar_ = progress->make_child<gfx::ProgressBar>("ProgressBar");
   progress_bar_->set_range(0, 100);
   progress_bar_->set_custom_minimum_size({0, 18});
@@ -348,10 +315,14 @@ void TechTreeScreen::apply_view() {
   title_->set_text(get_string(view_, "title", "薪火天工录"));
   knowledge_->set_text(fmt("知识点 %d", get_int(view_, "knowledge_value", 0)));
 
-  clear_children(chips_);
+  PaperPanel::clear_contents(chips_);
   for (const Value& chip : array_ref(dict_ref(view_, "top_status"), "chips")) {
     auto* panel = chips_->make_child<gfx::PanelContainer>("Chip");
-    panel->set_style(board(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x6B4E2E), 14, 10));
+    panel->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
+                                        .border = gfx::Color::hex(0x6B4E2E),
+                                        .border_width = 3,
+                                        .radius = 14,
+                                        .margin = 10}));
     panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     panel->set_mouse_filter(gfx::MouseFilter::Ignore);
     auto* row = panel->make_child<gfx::HBoxContainer>("Row");
@@ -366,8 +337,8 @@ void TechTreeScreen::apply_view() {
     auto* texts = row->make_child<gfx::VBoxContainer>("Texts");
     texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-    label(texts, get_string(chip, "title"), "ChipTitle", BODY, DIM);
-    auto* value = label(texts, get_string(chip, "value"), "ChipValue", BODY, GOLD);
+    KitText::add(texts, TextRole::Tag, get_string(chip, "title"), "ChipTitle")->tinted(DIM);
+    auto* value = KitText::add(texts, TextRole::Tag, get_string(chip, "value"), "ChipValue")->tinted(GOLD);
     value->set_ellipsis(true);
     value->set_clip_text(true);
   }
@@ -421,7 +392,7 @@ void TechTreeScreen::apply_view() {
 }
 
 void TechTreeScreen::render_tabs() {
-  clear_children(tabs_);
+  PaperPanel::clear_contents(tabs_);
   const Value& tabs = array_ref(view_, "category_tabs");
   const bool small = narrow();
   const float gap = small ? 2 : 4;
@@ -434,8 +405,13 @@ void TechTreeScreen::render_tabs() {
     const bool active = get_bool(tab, "active");
     const std::string text = get_string(tab, "label", "薪火技艺");
     auto* b = tabs_->make_child<gfx::Button>("", "CategoryTab_" + id);
-    style_all(b, board(active ? gfx::Color::hex(0x7A2F21) : gfx::Color::hex(0x2F2924),
-                       active ? UIStyle::COLOR_GRAIN_GOLD : gfx::Color::hex(0x5E5140), 14, 8));
+    ButtonLook::uniform(
+        PaperPanel::board({.fill = active ? gfx::Color::hex(0x7A2F21) : gfx::Color::hex(0x2F2924),
+                           .border = active ? UIStyle::COLOR_GRAIN_GOLD : gfx::Color::hex(0x5E5140),
+                           .border_width = 3,
+                           .radius = 14,
+                           .margin = 8}))
+        .apply(b);
     b->set_custom_minimum_size({std::min(width, 240.f), small ? 160.f : 176.f});
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_tooltip_text(fmt("%s：已落地%d项，可研究%d项", text, get_int(tab, "completed_count", 0),
@@ -450,9 +426,12 @@ void TechTreeScreen::render_tabs() {
     seal->set_font(UIStyle::brush_title_font(), 30);
     seal->set_color(UIStyle::COLOR_CARD_PAPER);
     seal->set_disc_color(active ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL);
-    label(col, text, "Label", BODY, active ? GOLD : DIM)->set_h_align(gfx::HAlign::Center);
-    label(col, fmt("%d/%d", get_int(tab, "completed_count", 0), get_int(tab, "total_count", 0)), "Count",
-          BODY, DIM)
+    KitText::add(col, TextRole::Tag, text, "Label")
+        ->tinted(active ? GOLD : DIM)
+        ->set_h_align(gfx::HAlign::Center);
+    KitText::add(col, TextRole::Tag,
+                 fmt("%d/%d", get_int(tab, "completed_count", 0), get_int(tab, "total_count", 0)), "Count")
+        ->tinted(DIM)
         ->set_h_align(gfx::HAlign::Center);
     const std::string target = get_string(tab, "target_node_id");
     b->pressed.connect(this, [this, target] {
@@ -473,7 +452,7 @@ TechTreeNode* TechTreeScreen::card(const std::string& node_id) const {
 }
 
 void TechTreeScreen::render_tiers() {
-  clear_children(rows_);
+  PaperPanel::clear_contents(rows_);
   cards_.clear();
   const bool small = narrow();
   const float row_h = small ? 220 : 270, gap = small ? 12 : 36;
@@ -568,16 +547,19 @@ void TechTreeScreen::render_detail() {
     progress_bar_->set_value(0);
   }
 
-  clear_children(cost_list_);
+  PaperPanel::clear_contents(cost_list_);
   for (const Value& item : array_ref(dict_ref(view_, "research_cost"), "items")) {
     auto* b = cost_list_->make_child<gfx::Button>(
         fmt("%s    %s", get_string(item, "label", "所需"), get_string(item, "value")), "CostEntry");
     b->set_font(UIStyle::sans_bold_font(), BODY);
     b->set_text_align(gfx::HAlign::Left);
-    style_all(b, board(UIStyle::COLOR_CARD_PAPER_DARK, UIStyle::COLOR_CARD_PAPER_DARK, 10, 10));
-    const gfx::Color c = cost_color(get_string(item, "status"));
-    for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      b->set_font_color(s, c);
+    ButtonLook::uniform(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER_DARK,
+                                           .border = UIStyle::COLOR_CARD_PAPER_DARK,
+                                           .border_width = 3,
+                                           .radius = 10,
+                                           .margin = 10}))
+        .text(cost_color(get_string(item, "status")))
+        .apply(b);
     if (get_string(item, "item_id").empty()) {
       b->set_mouse_filter(gfx::MouseFilter::Ignore);
       continue;

@@ -11,6 +11,8 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/components/story/StoryActionPopup.h"
@@ -31,23 +33,6 @@ using R = ViewReads;
 // Helpers
 // ============================================================================
 
-gfx::Label* label(gfx::Control* parent, const std::string& text, int size, Color color, bool wrap = true,
-                  gfx::FontRole font = UIStyle::serif_regular_font()) {
-  auto* l = parent->add_child(std::make_unique<gfx::Label>(text));
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  return l;
-}
-
-gfx::PanelContainer* paper(gfx::Control* parent, const char* name, Color fill = UIStyle::COLOR_CARD_PAPER) {
-  auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, fill);
-  box.set_content_margin_all(18);
-  p->set_style(box);
-  return p;
-}
-
 gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 10) {
   auto* c = parent->add_child(std::make_unique<gfx::VBoxContainer>(name));
   c->set_separation(gap);
@@ -57,8 +42,7 @@ gfx::VBoxContainer* column(gfx::Control* parent, const char* name, float gap = 1
 
 // A card with its heading: a small disc stands in for the title picture.
 gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* title, const char* glyph) {
-  gfx::PanelContainer* p = paper(parent, name);
-  gfx::VBoxContainer* c = column(p, "Column", 10);
+  gfx::VBoxContainer* c = PaperPanel::add(parent, PaperKind::Parchment, name)->padded(18)->column(10);
   auto* head = c->add_child(std::make_unique<gfx::HBoxContainer>("Heading"));
   head->set_separation(10);
   auto* disc = head->add_child(std::make_unique<GlyphDisc>(glyph, "HeadingGlyph"));
@@ -66,7 +50,7 @@ gfx::VBoxContainer* card(gfx::Control* parent, const char* name, const char* tit
   disc->set_font(UIStyle::serif_bold_font(), 24);
   disc->set_disc_color(UIStyle::COLOR_FAMINE_RED);
   disc->set_color(UIStyle::COLOR_CARD_PAPER);
-  label(head, title, UIStyle::FONT_SECTION_TITLE, UIStyle::COLOR_INK, false, UIStyle::serif_bold_font());
+  KitText::add(head, TextRole::Heading, title)->tinted(UIStyle::COLOR_INK);
   return c;
 }
 
@@ -158,34 +142,37 @@ void VentureDetailScreen::rebuild() {
   header_->setup(Value{{"back_label", "← 返回"}, {"title_text", R::text(view_, "title", "产业传奇")}});
   clear(content_);
 
-  label(content_, R::text(view_, "subtitle", "产业支线"), UIStyle::FONT_BODY, UIStyle::COLOR_OLD_WOOD, false,
-        UIStyle::sans_bold_font())
+  KitText::add(content_, TextRole::Tag, R::text(view_, "subtitle", "产业支线"))
+      ->sized(UIStyle::FONT_BODY)
+      ->tinted(UIStyle::COLOR_OLD_WOOD)
       ->set_name("Subtitle");
 
   auto* main = content_->add_child(std::make_unique<gfx::HBoxContainer>("MainPanel"));
   main->set_separation(16);
 
   // The stage rail: the active step in ink and larger, every other one in dark paper.
-  gfx::PanelContainer* rail_frame = paper(main, "StageRail", UIStyle::COLOR_OLD_WOOD);
+  gfx::PanelContainer* rail_frame =
+      PaperPanel::add(main, PaperKind::Parchment, "StageRail")->padded(18)->filled(UIStyle::COLOR_OLD_WOOD);
   rail_frame->set_custom_minimum_size({150, 0});
   gfx::VBoxContainer* rail = column(rail_frame, "Steps", 24);
   for (const Value& step : R::list(view_, "stage_steps")) {
     const bool active = R::flag(step, "active");
     gfx::VBoxContainer* item = column(rail, "Step", 2);
-    gfx::Label* number = label(item, R::text(step, "number"), UIStyle::FONT_MIN_READABLE,
-                               active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CARD_PAPER_DARK, false);
+    gfx::Label* number = KitText::add(item, TextRole::Body, R::text(step, "number"))
+                             ->tinted(active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CARD_PAPER_DARK);
     number->set_h_align(gfx::HAlign::Center);
-    gfx::Label* name =
-        label(item, R::text(step, "label"), active ? UIStyle::FONT_SECTION_TITLE : UIStyle::FONT_BODY,
-              active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK, false,
-              active ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font());
+    gfx::Label* name = KitText::add(item, TextRole::Body, R::text(step, "label"))
+                           ->in_font(active ? UIStyle::serif_bold_font() : UIStyle::serif_regular_font())
+                           ->sized(active ? UIStyle::FONT_SECTION_TITLE : UIStyle::FONT_BODY)
+                           ->tinted(active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
     name->set_h_align(gfx::HAlign::Center);
   }
 
   gfx::VBoxContainer* right = column(main, "RightColumn", 14);
 
   // Hero card: a shaded band stands in for the picture, the poem over its right half.
-  gfx::PanelContainer* hero = paper(right, "HeroCard", UIStyle::COLOR_OLD_WOOD);
+  gfx::PanelContainer* hero =
+      PaperPanel::add(right, PaperKind::Parchment, "HeroCard")->padded(18)->filled(UIStyle::COLOR_OLD_WOOD);
   hero->set_custom_minimum_size({0, 240});
   auto* hero_row = hero->add_child(std::make_unique<gfx::HBoxContainer>("HeroRow"));
   auto* mark = hero_row->add_child(std::make_unique<GlyphDisc>(
@@ -195,8 +182,10 @@ void VentureDetailScreen::rebuild() {
   mark->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
   mark->set_color(UIStyle::COLOR_INK);
   mark->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  gfx::Label* poem = label(hero_row, R::text(view_, "hero_poem"), UIStyle::FONT_BODY,
-                           UIStyle::COLOR_CARD_PAPER, true, UIStyle::serif_bold_font());
+  gfx::Label* poem = KitText::add(hero_row, TextRole::Heading, R::text(view_, "hero_poem"))
+                         ->sized(UIStyle::FONT_BODY)
+                         ->tinted(UIStyle::COLOR_CARD_PAPER)
+                         ->wrapping();
   poem->set_name("HeroPoem");
   poem->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   poem->set_h_align(gfx::HAlign::Right);
@@ -207,19 +196,23 @@ void VentureDetailScreen::rebuild() {
     auto* row = goals->add_child(std::make_unique<gfx::HBoxContainer>("Objective"));
     row->set_separation(10);
     gfx::VBoxContainer* words = column(row, "Words", 4);
-    label(words, R::text(o, "title", "目标"), UIStyle::FONT_BODY, UIStyle::COLOR_INK, true,
-          UIStyle::serif_bold_font());
-    label(words, R::text(o, "body"), UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_MUD_WALL, true);
-    label(row, R::text(o, "progress"), UIStyle::FONT_BODY,
-          R::flag(o, "done") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED, false,
-          UIStyle::sans_bold_font());
+    KitText::add(words, TextRole::Heading, R::text(o, "title", "目标"))
+        ->sized(UIStyle::FONT_BODY)
+        ->tinted(UIStyle::COLOR_INK)
+        ->wrapping();
+    KitText::add(words, TextRole::Body, R::text(o, "body"))->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
+    KitText::add(row, TextRole::Tag, R::text(o, "progress"))
+        ->sized(UIStyle::FONT_BODY)
+        ->tinted(R::flag(o, "done") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED);
   }
 
   gfx::VBoxContainer* mats = card(right, "MaterialsCard", "关键材料", "料");
   auto* mat_row = mats->add_child(std::make_unique<gfx::HBoxContainer>("Materials"));
   mat_row->set_separation(10);
   for (const Value& m : R::list(view_, "materials")) {
-    gfx::PanelContainer* small = paper(mat_row, "Material", UIStyle::COLOR_CARD_PAPER_DARK);
+    gfx::PanelContainer* small = PaperPanel::add(mat_row, PaperKind::Parchment, "Material")
+                                     ->padded(18)
+                                     ->filled(UIStyle::COLOR_CARD_PAPER_DARK);
     small->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     gfx::VBoxContainer* mc = column(small, "Column", 4);
     const std::string name = R::text(m, "name", "材料");
@@ -228,22 +221,24 @@ void VentureDetailScreen::rebuild() {
     disc->set_font(UIStyle::serif_bold_font(), 28);
     disc->set_disc_color(UIStyle::COLOR_MUD_WALL);
     disc->set_color(UIStyle::COLOR_CARD_PAPER);
-    label(mc, name, UIStyle::FONT_MIN_READABLE, UIStyle::COLOR_INK, true)->set_h_align(gfx::HAlign::Center);
-    label(mc, R::text(m, "amount_text", "0/0"), UIStyle::FONT_MIN_READABLE,
-          R::flag(m, "ready") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED, false,
-          UIStyle::sans_bold_font())
+    KitText::add(mc, TextRole::Body, name)->wrapping()->set_h_align(gfx::HAlign::Center);
+    KitText::add(mc, TextRole::Tag, R::text(m, "amount_text", "0/0"))
+        ->tinted(R::flag(m, "ready") ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_FAMINE_RED)
         ->set_h_align(gfx::HAlign::Center);
   }
 
   gfx::VBoxContainer* gains = card(right, "BenefitsCard", "长期收益", "利");
   for (const Value& b : R::list(view_, "benefits")) {
-    gfx::Label* l = label(gains, R::text(b, "title", "收益"), UIStyle::FONT_BODY,
-                          R::flag(b, "locked") ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_LIFE_GREEN, true);
+    gfx::Label* l = KitText::add(gains, TextRole::Body, R::text(b, "title", "收益"))
+                        ->tinted(R::flag(b, "locked") ? UIStyle::COLOR_MUD_WALL : UIStyle::COLOR_LIFE_GREEN)
+                        ->wrapping();
     if (R::flag(b, "locked")) l->set_modulate({1, 1, 1, 0.6f});
   }
 
   // The story panel, which also takes notices.
-  gfx::PanelContainer* story_panel = paper(content_, "StoryPanel", UIStyle::COLOR_CARD_PAPER_DARK);
+  gfx::PanelContainer* story_panel = PaperPanel::add(content_, PaperKind::Parchment, "StoryPanel")
+                                         ->padded(18)
+                                         ->filled(UIStyle::COLOR_CARD_PAPER_DARK);
   auto* story_row = story_panel->add_child(std::make_unique<gfx::HBoxContainer>("StoryRow"));
   story_row->set_separation(14);
   auto* portrait = story_row->add_child(std::make_unique<GlyphDisc>("祖", "Portrait"));
@@ -251,7 +246,7 @@ void VentureDetailScreen::rebuild() {
   portrait->set_font(UIStyle::brush_title_font(), 44);
   portrait->set_disc_color(UIStyle::COLOR_OLD_WOOD);
   portrait->set_color(UIStyle::COLOR_CARD_PAPER);
-  story_ = label(story_row, R::text(view_, "story"), UIStyle::FONT_BODY, UIStyle::COLOR_INK, true);
+  story_ = KitText::add(story_row, TextRole::Body, R::text(view_, "story"))->wrapping();
   story_->set_name("StoryText");
   story_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
 

@@ -18,6 +18,10 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/buttons/ActionChoiceList.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/story/StoryTextCard.h"
 #include "ui/components/village/BuildModalShell.h"
@@ -56,44 +60,39 @@ constexpr const char* MANOR_COMMAND_TYPES[] = {
 
 std::string art(std::string_view path) { return std::string(VM::ART_DIR) + std::string(path); }
 
+// The header and resource bands: a dark strip with a bronze line under it.
 gfx::StyleBoxFlat band_style() {
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.07f, 0.05f, 0.035f, 0.96f};
+  gfx::StyleBoxFlat box = PaperPanel::board(
+      {.fill = Color{0.07f, 0.05f, 0.035f, 0.96f}, .border = Color{0.55f, 0.4f, 0.22f, 0.8f}});
   box.border_width = {0, 0, 0, 2};
-  box.border_color = Color{0.55f, 0.4f, 0.22f, 0.8f};
   return box;
 }
 
-gfx::StyleBoxFlat pill(bool ready) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = ready ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_FRAME_DARK_2;
-  box.set_corner_radius_all(40);
-  box.set_border_width_all(2);
-  box.border_color = ready ? Color::hex(0xF2D88A) : UIStyle::COLOR_MUD_WALL;
-  if (ready) {
-    box.shadow_size = 10;
-    box.shadow_color = Color{0.95f, 0.72f, 0.3f, 0.45f};
-  }
-  box.set_content_margin_all(8);
-  return box;
-}
-
+// The main button: a gold pill that glows when the build is ready, a dark one otherwise.
 void style_pill(gfx::Button* b, bool ready) {
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled}) {
-    b->set_style(s, pill(ready));
-    b->set_font_color(s, ready ? UIStyle::COLOR_INK : UIStyle::COLOR_STORY_MUTED);
-  }
+  const gfx::StyleBoxFlat pill = ready ? PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD,
+                                                            .border = Color::hex(0xF2D88A),
+                                                            .border_width = 2,
+                                                            .radius = 40,
+                                                            .margin = 8,
+                                                            .shadow_size = 10,
+                                                            .shadow = Color{0.95f, 0.72f, 0.3f, 0.45f}})
+                                       : PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK_2,
+                                                            .border = UIStyle::COLOR_MUD_WALL,
+                                                            .border_width = 2,
+                                                            .radius = 40,
+                                                            .margin = 8});
+  const Color ink = ready ? UIStyle::COLOR_INK : UIStyle::COLOR_STORY_MUTED;
+  ButtonLook::uniform(pill).text(ink).disabled_text(ink).apply(b);
 }
 
 gfx::StyleBoxFlat slot_style(bool busy) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f};
-  box.set_corner_radius_all(8);
-  box.set_border_width_all(busy ? 2 : 1);
-  box.border_color = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL;
-  box.set_content_margin_all(6);
-  return box;
+  return PaperPanel::board(
+      {.fill = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f},
+       .border = busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
+       .border_width = busy ? 2.f : 1.f,
+       .radius = 8,
+       .margin = 6});
 }
 
 bool not_enough(const Value& cost) { return !R::flag(cost, "enough"); }
@@ -227,10 +226,12 @@ void VillageBuildScreen::build() {
   auto* title_block = header->add_child(std::make_unique<gfx::VBoxContainer>("TitleBlock"));
   title_block->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title_block->set_alignment(gfx::BoxAlignment::Center);
-  title_ = VillageArt::label(title_block, "TitleLabel", VM::PAGE_TITLE, 44, UIStyle::COLOR_GRAIN_GOLD);
+  title_ = KitText::add(title_block, TextRole::Body, VM::page_title(), "TitleLabel")
+               ->sized(44)
+               ->tinted(UIStyle::COLOR_GRAIN_GOLD);
   title_->set_font_role(UIStyle::serif_bold_font());
-  subtitle_ =
-      VillageArt::label(title_block, "SubtitleLabel", VM::PAGE_SUBTITLE, 28, UIStyle::COLOR_STORY_MUTED);
+  subtitle_ = KitText::add(title_block, TextRole::Body, VM::PAGE_SUBTITLE, "SubtitleLabel")
+                  ->tinted(UIStyle::COLOR_STORY_MUTED);
   weather_block_ = header->add_child(std::make_unique<gfx::HBoxContainer>("WeatherBlock"));
   static_cast<gfx::HBoxContainer*>(weather_block_)->set_separation(10);
   weather_icon_holder_ = weather_block_->add_child(std::make_unique<gfx::Control>("WeatherIcon"));
@@ -238,8 +239,8 @@ void VillageBuildScreen::build() {
   weather_icon_holder_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   auto* dw = weather_block_->add_child(std::make_unique<gfx::VBoxContainer>("DayWeather"));
   dw->set_alignment(gfx::BoxAlignment::Center);
-  day_ = VillageArt::label(dw, "DayLabel", "", 28, UIStyle::COLOR_STORY_TEXT);
-  weather_ = VillageArt::label(dw, "WeatherLabel", "", 28, UIStyle::COLOR_STORY_MUTED);
+  day_ = KitText::add(dw, TextRole::Body, "", "DayLabel")->tinted(UIStyle::COLOR_STORY_TEXT);
+  weather_ = KitText::add(dw, TextRole::Body, "", "WeatherLabel")->tinted(UIStyle::COLOR_STORY_MUTED);
 
   // The status bar's chips are the resource band's; the bar itself stays out of the way.
   status_bar_ = main_->add_child(std::make_unique<TopStatusBar>());
@@ -259,11 +260,12 @@ void VillageBuildScreen::build() {
   objective_band_->set_style(banner);
   auto* orow = objective_band_->add_child(std::make_unique<gfx::HBoxContainer>("ObjectiveRow"));
   orow->set_separation(16);
-  objective_title_ = VillageArt::label(orow, "ObjectiveTitle", VM::IDLE_OBJECTIVE, 28, UIStyle::COLOR_INK);
+  objective_title_ = KitText::add(orow, TextRole::Body, VM::IDLE_OBJECTIVE, "ObjectiveTitle");
   objective_title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   objective_title_->set_ellipsis(true);
   objective_title_->set_clip_text(true);
-  objective_status_ = VillageArt::label(orow, "ObjectiveStatus", "待开工", 28, UIStyle::COLOR_STAMP_RED);
+  objective_status_ =
+      KitText::add(orow, TextRole::Body, "待开工", "ObjectiveStatus")->tinted(UIStyle::COLOR_STAMP_RED);
 
   auto* tabs_margin = main_->add_child(std::make_unique<gfx::MarginContainer>("CategoryTabsMargin"));
   tabs_margin->set_margin(gfx::Side::Left, 12);
@@ -289,11 +291,14 @@ void VillageBuildScreen::build() {
   auto* wc = workbench_->add_child(std::make_unique<gfx::VBoxContainer>("WorkbenchColumn"));
   wc->set_separation(12);
   auto* wt = wc->add_child(std::make_unique<gfx::HBoxContainer>("WorkbenchTitleRow"));
-  bench_title_ = VillageArt::label(wt, "WorkbenchTitle", "营建 · 营建工台", 38, UIStyle::COLOR_GRAIN_GOLD);
+  bench_title_ = KitText::add(wt, TextRole::Body, "营建 · 营建工台", "WorkbenchTitle")
+                     ->sized(38)
+                     ->tinted(UIStyle::COLOR_GRAIN_GOLD);
   bench_title_->set_font_role(UIStyle::serif_bold_font());
   bench_title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   bench_title_->set_clip_text(true);
-  bench_counter_ = VillageArt::label(wt, "QueueCounter", "施工队列 0/2", 28, UIStyle::COLOR_STORY_TEXT);
+  bench_counter_ =
+      KitText::add(wt, TextRole::Body, "施工队列 0/2", "QueueCounter")->tinted(UIStyle::COLOR_STORY_TEXT);
   steps_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("StepRow"));
   steps_->hide();
   slots_ = wc->add_child(std::make_unique<gfx::HBoxContainer>("WorkerSlots"));
@@ -321,7 +326,7 @@ void VillageBuildScreen::build() {
   detail_layer_ = add_child(std::make_unique<BuildModalShell>("DetailLayer", 0.7f, "关闭"));
   detail_layer_->set_title("工事详情");
   detail_layer_->set_z_index(40);
-  detail_layer_->close_pressed.connect(this, [this] { show_detail_layer(false); });
+  detail_layer_->dismissed.connect(this, [this] { show_detail_layer(false); });
   detail_card_ = detail_layer_->content()->add_child(std::make_unique<BuildingDetailCard>());
   action_list_ = detail_layer_->content()->add_child(std::make_unique<ActionChoiceList>());
   action_list_->set_name("ActionChoiceList");
@@ -405,7 +410,7 @@ void VillageBuildScreen::refresh() {
 void VillageBuildScreen::apply_view() {
   status_bar_->setup(R::section(view_, "top_status"));
   const Value& header = R::section(view_, "header");
-  title_->set_text(R::text(header, "title", VM::PAGE_TITLE));
+  title_->set_text(R::text(header, "title", VM::page_title()));
   subtitle_->set_text(R::text(header, "subtitle", VM::PAGE_SUBTITLE));
   day_->set_text(R::text(header, "day_text"));
   weather_->set_text(R::text(header, "weather_text"));
@@ -485,12 +490,11 @@ void VillageBuildScreen::render_resources(const Value& chips) {
     auto* col = cell->add_child(std::make_unique<gfx::VBoxContainer>("ResourceTexts"));
     col->set_alignment(gfx::BoxAlignment::Center);
     col->set_separation(0);
-    VillageArt::label(col, "ResourceTitle", title, 28, UIStyle::COLOR_STORY_MUTED);
+    KitText::add(col, TextRole::Body, title, "ResourceTitle")->tinted(UIStyle::COLOR_STORY_MUTED);
     std::string value = R::text(c, "value", "0");
     if (!R::text(c, "max").empty()) value += "/" + R::text(c, "max");
-    VillageArt::bold(
-        col, "ResourceValue", value, 28,
-        R::text(c, "status") == "warning" ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_STORY_TEXT);
+    KitText::add(col, TextRole::Tag, value, "ResourceValue")
+        ->tinted(R::text(c, "status") == "warning" ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_STORY_TEXT);
   }
 }
 
@@ -536,9 +540,7 @@ void VillageBuildScreen::render_slots(const Value& slots) {
     gfx::Control* slot = nullptr;
     if (busy) {
       auto* b = slots_->add_child(std::make_unique<gfx::Button>("", fmt("WorkerSlot%d", int64_t(shown))));
-      for (gfx::ButtonState st :
-           {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-        b->set_style(st, slot_style(true));
+      ButtonLook::of(slot_style(true)).apply(b);
       b->set_tooltip_text("点击查看该工地");
       b->pressed.connect(this, [this, building] { on_worker_slot(building); });
       slot = b;
@@ -558,13 +560,13 @@ void VillageBuildScreen::render_slots(const Value& slots) {
     VillageArt::picture(row, "SlotIcon", R::text(s, "icon", art("icons/add.png")), busy ? name : "＋",
                         compact_ ? 40 : 48, busy ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_MUD_WALL)
         ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-    gfx::Label* n = VillageArt::label(row, "SlotName", name, 28, UIStyle::COLOR_STORY_TEXT);
+    gfx::Label* n = KitText::add(row, TextRole::Body, name, "SlotName")->tinted(UIStyle::COLOR_STORY_TEXT);
     n->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     n->set_ellipsis(true);
     n->set_clip_text(true);
     n->set_v_align(gfx::VAlign::Center);
-    gfx::Label* st = VillageArt::label(row, "SlotState", R::text(s, "state", "空闲"), 28,
-                                       busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_STORY_MUTED);
+    gfx::Label* st = KitText::add(row, TextRole::Body, R::text(s, "state", "空闲"), "SlotState")
+                         ->tinted(busy ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_STORY_MUTED);
     st->set_v_align(gfx::VAlign::Center);
   }
 }
@@ -588,25 +590,27 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* col = p->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
     col->set_separation(4);
-    VillageArt::label(col, "PanelTitle", title, 28, UIStyle::COLOR_GRAIN_GOLD);
+    KitText::add(col, TextRole::Body, title, "PanelTitle")->tinted(UIStyle::COLOR_GRAIN_GOLD);
     for (const Value& r : list) {
       if (!r.is_object()) continue;
       auto* row = col->add_child(std::make_unique<gfx::HBoxContainer>("EffectRow"));
-      gfx::Label* l =
-          VillageArt::label(row, "EffectLabel", R::text(r, "label"), 28, UIStyle::COLOR_STORY_MUTED);
+      gfx::Label* l = KitText::add(row, TextRole::Body, R::text(r, "label"), "EffectLabel")
+                          ->tinted(UIStyle::COLOR_STORY_MUTED);
       l->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       l->set_ellipsis(true);
       l->set_clip_text(true);
-      VillageArt::label(row, "EffectValue", R::text(r, "value_text"), 28, UIStyle::COLOR_STORY_TEXT);
+      KitText::add(row, TextRole::Body, R::text(r, "value_text"), "EffectValue")
+          ->tinted(UIStyle::COLOR_STORY_TEXT);
       const std::string delta = R::text(r, "delta_text");
       if (!delta.empty()) {
         row->set_separation(14);
-        VillageArt::label(row, "EffectDelta", delta, 28, Color::hex(0x8FBF6A));
+        KitText::add(row, TextRole::Body, delta, "EffectDelta")->tinted(Color::hex(0x8FBF6A));
       }
     }
   };
   panel("CurrentPanel", fmt("当前 %d级", level), current);
-  gfx::Label* arrow = VillageArt::label(preview_, "Arrow", "→", 30, UIStyle::COLOR_GRAIN_GOLD);
+  gfx::Label* arrow =
+      KitText::add(preview_, TextRole::Body, "→", "Arrow")->sized(30)->tinted(UIStyle::COLOR_GRAIN_GOLD);
   arrow->set_custom_minimum_size({30, 0});
   arrow->set_v_align(gfx::VAlign::Center);
   panel("NextPanel",
@@ -623,14 +627,15 @@ void VillageBuildScreen::render_methods(const Value& wb) {
   if (status.empty()) status = R::copy_dict(selected, "construction_status");
   const float prefix_w = compact_ ? 58.f : 68.f;
   if (R::flag(status, "is_constructing")) {
-    VillageArt::label(methods_, "MethodPrefix", "状态", 28, UIStyle::COLOR_STORY_MUTED)
+    KitText::add(methods_, TextRole::Body, "状态", "MethodPrefix")
+        ->tinted(UIStyle::COLOR_STORY_MUTED)
         ->set_custom_minimum_size({prefix_w, 0});
-    gfx::Label* line =
-        VillageArt::label(methods_, "ConstructionLine",
-                          fmt("当前%s · %s（工法 %s）", R::text(status, "status_text", "施工中"),
-                              R::text(status, "remaining_time_text", "正在施工推进中"),
-                              R::text(status, "method_label", "稳扎稳打")),
-                          28, UIStyle::COLOR_GRAIN_GOLD);
+    gfx::Label* line = KitText::add(methods_, TextRole::Body,
+                                    fmt("当前%s · %s（工法 %s）", R::text(status, "status_text", "施工中"),
+                                        R::text(status, "remaining_time_text", "正在施工推进中"),
+                                        R::text(status, "method_label", "稳扎稳打")),
+                                    "ConstructionLine")
+                           ->tinted(UIStyle::COLOR_GRAIN_GOLD);
     line->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     line->set_ellipsis(true);
     line->set_clip_text(true);
@@ -640,7 +645,8 @@ void VillageBuildScreen::render_methods(const Value& wb) {
   const Value& methods = R::list(wb, "methods");
   methods_->set_visible(!methods.empty());
   if (methods.empty()) return;
-  VillageArt::label(methods_, "MethodPrefix", "工法", 28, UIStyle::COLOR_STORY_MUTED)
+  KitText::add(methods_, TextRole::Body, "工法", "MethodPrefix")
+      ->tinted(UIStyle::COLOR_STORY_MUTED)
       ->set_custom_minimum_size({prefix_w, 0});
   for (const Value& m : methods) {
     if (!m.is_object()) continue;
@@ -889,7 +895,7 @@ BuildModalShell* VillageBuildScreen::show_modal(const std::string& title, const 
   modal_ = add_child(std::make_unique<BuildModalShell>(kind, 0.78f, "关闭"));
   modal_->set_z_index(60);
   modal_->set_title(title);
-  modal_->close_pressed.connect(this, [this] { close_modal(); });
+  modal_->dismissed.connect(this, [this] { close_modal(); });
   (void)max_width;
   (void)min_height;
   (void)max_height;
@@ -920,9 +926,10 @@ gfx::PanelContainer* condition_row(gfx::Control* parent, const std::string& titl
       ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   auto* col = h->add_child(std::make_unique<gfx::VBoxContainer>("ConditionTexts"));
   col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  VillageArt::label(col, "ConditionTitle", title, 30, UIStyle::COLOR_INK);
-  VillageArt::label(col, "ConditionBody", body, 28, UIStyle::COLOR_MUD_WALL, true);
-  VillageArt::bold(h, "ConditionVerdict", passed ? "已达成" : "未达成", 28, verdict)
+  KitText::add(col, TextRole::Body, title, "ConditionTitle")->sized(30);
+  KitText::add(col, TextRole::Body, body, "ConditionBody")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
+  KitText::add(h, TextRole::Tag, passed ? "已达成" : "未达成", "ConditionVerdict")
+      ->tinted(verdict)
       ->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   return row;
 }
@@ -938,12 +945,15 @@ void VillageBuildScreen::show_condition_popup(const Value& workbench, const Valu
   if (picture.empty()) picture = art("states/unbuilt.png");
   VillageArt::picture(c, "BuildingArt", picture, name, 128, UIStyle::COLOR_MUD_WALL)
       ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-  VillageArt::label(c, "BuildingName", name, 38, UIStyle::COLOR_INK)->set_h_align(gfx::HAlign::Center);
+  KitText::add(c, TextRole::Body, name, "BuildingName")->sized(38)->set_h_align(gfx::HAlign::Center);
   std::string body = R::text(result, "body");
   if (body.empty()) body = "眼下人手或工期尚未齐备，强行动工只会坏事。";
-  gfx::Label* ex = VillageArt::label(c, "Explanation", body, 28, UIStyle::COLOR_MUD_WALL, true);
+  gfx::Label* ex =
+      KitText::add(c, TextRole::Body, body, "Explanation")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   ex->set_h_align(gfx::HAlign::Center);
-  VillageArt::label(c, "UnmetHeading", "未满足条件", 32, UIStyle::COLOR_STATUS_WARNING);
+  KitText::add(c, TextRole::Body, "未满足条件", "UnmetHeading")
+      ->sized(32)
+      ->tinted(UIStyle::COLOR_STATUS_WARNING);
   Value unmet = Value::array();
   for (const Value& cost : R::list(workbench, "costs"))
     if (cost.is_object() && R::flag(cost, "is_condition") && not_enough(cost)) unmet.push_back(cost);
@@ -994,15 +1004,17 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
   }
   auto* veil = hero->add_child(std::make_unique<gfx::ColorRect>(Color{0.18f, 0.1f, 0.04f, 0.22f}, "Veil"));
   veil->set_full_rect();
-  gfx::Label* heading = VillageArt::label(hero, "HeroTitle", name + "落成", 58, Color::hex(0xF3DB93));
+  gfx::Label* heading =
+      KitText::add(hero, TextRole::Body, name + "落成", "HeroTitle")->sized(58)->tinted(Color::hex(0xF3DB93));
   heading->set_font_role(UIStyle::brush_title_font());
   heading->set_h_align(gfx::HAlign::Center);
   heading->set_v_align(gfx::VAlign::Center);
   heading->set_full_rect();
-  gfx::Label* level = VillageArt::label(
-      c, "LevelLine",
-      fmt("%d级  →  %d级", R::whole(before, "current_level", 0), R::whole(before, "target_level", 1)), 42,
-      UIStyle::COLOR_INK);
+  gfx::Label* level = KitText::add(c, TextRole::Body,
+                                   fmt("%d级  →  %d级", R::whole(before, "current_level", 0),
+                                       R::whole(before, "target_level", 1)),
+                                   "LevelLine")
+                          ->sized(42);
   level->set_h_align(gfx::HAlign::Center);
   auto* benefits = c->add_child(std::make_unique<gfx::HBoxContainer>("Benefits"));
   benefits->set_separation(10);
@@ -1031,15 +1043,18 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
     col->set_separation(6);
     VillageArt::picture(col, "BenefitIcon", p.icon, p.glyph, 88, UIStyle::COLOR_LIFE_GREEN)
         ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    VillageArt::label(col, "BenefitTitle", p.title, 30, UIStyle::COLOR_INK)->set_h_align(gfx::HAlign::Center);
-    gfx::Label* b = VillageArt::label(col, "BenefitBody", p.body, 28, UIStyle::COLOR_LIFE_GREEN, true);
+    KitText::add(col, TextRole::Body, p.title, "BenefitTitle")->sized(30)->set_h_align(gfx::HAlign::Center);
+    gfx::Label* b = KitText::add(col, TextRole::Body, p.body, "BenefitBody")
+                        ->tinted(UIStyle::COLOR_LIFE_GREEN)
+                        ->wrapping();
     b->set_h_align(gfx::HAlign::Center);
   }
   auto* story = c->add_child(std::make_unique<gfx::HBoxContainer>("StoryRow"));
   story->set_separation(12);
   std::string body = R::text(result, "body");
   if (body.empty()) body = "木石落稳，家人终于能安心看一眼新工事。";
-  gfx::Label* s = VillageArt::label(story, "StoryBody", body, 28, UIStyle::COLOR_MUD_WALL, true);
+  gfx::Label* s =
+      KitText::add(story, TextRole::Body, body, "StoryBody")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
   s->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   s->set_h_align(gfx::HAlign::Center);
   VillageArt::picture(story, "TrustSeal", "assets/images/transparent/23_assetV2/seal_family_trust.png", "信",
@@ -1121,13 +1136,10 @@ void VillageBuildScreen::show_guide_page() {
     guide_layer_->queue_free();
     guide_layer_ = nullptr;
   }
-  auto* layer = add_child(std::make_unique<gfx::Control>("BuildGuideLayer"));
-  layer->set_full_rect();
+  // The back key puts the whole guide away, as reading it to the end does.
+  auto* layer = add_child(std::make_unique<PopupShell>("BuildGuideLayer", Color{0, 0, 0, 0.76f}));
   layer->set_z_index(80);
-  layer->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = layer->add_child(std::make_unique<gfx::ColorRect>(Color{0, 0, 0, 0.76f}, "Dim"));
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Stop);
+  layer->dismissed.connect(this, [this] { call_deferred([this] { close_build_guide(); }); });
   auto* card = layer->add_child(std::make_unique<StoryTextCard>());
   Vec2 screen = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
   const float w = std::min(760.f, screen.x - 48);

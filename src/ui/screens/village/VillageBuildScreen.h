@@ -111,6 +111,7 @@ class VillageBuildScreen : public gfx::Control, public RoutedScreen {
   void _enter_tree() override;
   void _exit_tree() override;
   void _process(double delta) override;
+  bool is_animating() const override { return feedback_busy_ || !centre_pending_.empty(); }
   void _resized() override;
 
  private:

@@ -15,6 +15,8 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
 #include "ui/components/ledger/AssetLedgerPanel.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/village/VillageArt.h"
@@ -64,9 +66,9 @@ gfx::StyleBox texture_panel() {
 void stat_line(gfx::Control* parent, const std::string& name, const std::string& value,
                Color color = UIStyle::COLOR_INK) {
   auto* row = parent->add_child(std::make_unique<gfx::HBoxContainer>("StatLine"));
-  gfx::Label* n = VillageArt::label(row, "StatName", name, 28, UIStyle::COLOR_OLD_WOOD);
+  gfx::Label* n = KitText::add(row, TextRole::Body, name, "StatName")->tinted(UIStyle::COLOR_OLD_WOOD);
   n->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  VillageArt::bold(row, "StatValue", value, 28, color);
+  KitText::add(row, TextRole::Tag, value, "StatValue")->tinted(color);
 }
 
 }  // namespace
@@ -125,10 +127,7 @@ void VillageOverviewScreen::build() {
                      const Value& params) { on_cta(route, action, focus, params); });
   journal_ = slot->add_child(std::make_unique<gfx::Button>("", "QuestJournalButton"));
   journal_->set_custom_minimum_size({0, 58});
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed}) {
-    journal_->set_style(s, UIStyle::button_style("secondary"));
-    journal_->set_font_color(s, UIStyle::COLOR_INK);
-  }
+  ButtonLook::kind("secondary").text(UIStyle::COLOR_INK).apply(journal_);
   journal_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
   journal_->pressed.connect(this, [this] { navigate("quest_journal", Value{{"active_tab", "side"}}); });
 
@@ -215,7 +214,7 @@ void VillageOverviewScreen::render_labor_construction() {
     auto* col = columns->add_child(std::make_unique<gfx::VBoxContainer>(name));
     col->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     col->set_separation(6);
-    gfx::Label* t = VillageArt::label(col, "PanelTitle", title, 28, UIStyle::COLOR_INK);
+    gfx::Label* t = KitText::add(col, TextRole::Body, title, "PanelTitle");
     t->set_font_role(UIStyle::brush_subtitle_font());
     auto* rule = col->add_child(std::make_unique<gfx::ColorRect>(UIStyle::COLOR_GRAIN_GOLD, "TitleRule"));
     rule->set_custom_minimum_size({0, 2});
@@ -252,16 +251,17 @@ void VillageOverviewScreen::render_labor_construction() {
       pill->set_style(pb);
       pill->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       pill->set_custom_minimum_size({0, 34});
-      gfx::Label* l =
-          VillageArt::label(pill, "OccupationText", fmt("%s %d人", R::text(o, "name"), R::whole(o, "count")),
-                            28, UIStyle::COLOR_OLD_WOOD);
+      gfx::Label* l = KitText::add(pill, TextRole::Body,
+                                   fmt("%s %d人", R::text(o, "name"), R::whole(o, "count")), "OccupationText")
+                          ->tinted(UIStyle::COLOR_OLD_WOOD);
       l->set_h_align(gfx::HAlign::Center);
     }
   }
   if (!build.empty()) {
     const double progress = std::clamp(R::real(build, "progress", 0.0), 0.0, 1.0);
-    gfx::Label* text = VillageArt::label(right, "ConstructionText", R::text(build, "text", "暂无在建项目"),
-                                         28, UIStyle::COLOR_INK, true);
+    gfx::Label* text =
+        KitText::add(right, TextRole::Body, R::text(build, "text", "暂无在建项目"), "ConstructionText")
+            ->wrapping();
     text->set_custom_minimum_size({0, 44});
     auto* bar = right->add_child(std::make_unique<gfx::ProgressBar>("ConstructionProgress"));
     bar->set_range(0, 100);
@@ -275,17 +275,17 @@ void VillageOverviewScreen::render_labor_construction() {
     bar->set_background_style(track);
     bar->set_fill_style(fill);
     bar->set_custom_minimum_size({0, 12});
-    VillageArt::bold(right, "ConstructionPercent", fmt("完工进度 %d%%", round_to_int(progress * 100)), 28,
-                     R::real(build, "progress") >= 1.0 ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_OLD_WOOD);
+    KitText::add(right, TextRole::Tag, fmt("完工进度 %d%%", round_to_int(progress * 100)),
+                 "ConstructionPercent")
+        ->tinted(R::real(build, "progress") >= 1.0 ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_OLD_WOOD);
     const std::string rec = R::text(build, "recommendation");
-    if (!rec.empty()) VillageArt::label(right, "Recommendation", rec, 28, UIStyle::COLOR_STAMP_RED, true);
+    if (!rec.empty())
+      KitText::add(right, TextRole::Body, rec, "Recommendation")
+          ->tinted(UIStyle::COLOR_STAMP_RED)
+          ->wrapping();
     auto* go = right->add_child(std::make_unique<gfx::Button>("前往营建 →", "GoBuildButton"));
     go->set_font(UIStyle::brush_subtitle_font(), UIStyle::FONT_MIN_READABLE);
-    go->set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style("primary"));
-    go->set_style(gfx::ButtonState::Hover, UIStyle::stamp_btn_style("primary_hover"));
-    go->set_style(gfx::ButtonState::Pressed, UIStyle::stamp_btn_style("primary_pressed"));
-    for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      go->set_font_color(s, UIStyle::COLOR_CARD_PAPER);
+    ButtonLook::stamp("primary").text(UIStyle::COLOR_CARD_PAPER).apply(go);
     go->set_custom_minimum_size({160, 48});
     go->set_h_size_flags(gfx::SIZE_SHRINK_END);
     go->pressed.connect(this, [this] { navigate("village_build", Value::object()); });
@@ -303,7 +303,7 @@ void VillageOverviewScreen::render_risks() {
   risk_panel_->set_style(texture_panel());
   auto* col = risk_panel_->add_child(std::make_unique<gfx::VBoxContainer>("RiskColumn"));
   col->set_separation(8);
-  VillageArt::label(col, "RiskTitle", "村庄风险概览", 28, UIStyle::COLOR_INK)
+  KitText::add(col, TextRole::Body, "村庄风险概览", "RiskTitle")
       ->set_font_role(UIStyle::brush_subtitle_font());
   auto* row = col->add_child(std::make_unique<gfx::HBoxContainer>("RiskTiles"));
   row->set_separation(10);
@@ -322,11 +322,14 @@ void VillageOverviewScreen::render_risks() {
     const std::string title = R::text(r, "title");
     VillageArt::picture(tc, "RiskIcon", R::text(r, "icon_path"), title, 44, UIStyle::COLOR_FAMINE_RED)
         ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    VillageArt::label(tc, "RiskName", title, 28, UIStyle::COLOR_OLD_WOOD)->set_h_align(gfx::HAlign::Center);
+    KitText::add(tc, TextRole::Body, title, "RiskName")
+        ->tinted(UIStyle::COLOR_OLD_WOOD)
+        ->set_h_align(gfx::HAlign::Center);
     const std::string line = R::text(r, "value") + " " + R::text(r, "desc");
     const bool hot = line.find("危急") != std::string::npos || line.find("高") != std::string::npos ||
                      line.find("不稳") != std::string::npos;
-    VillageArt::bold(tc, "RiskValue", line, 28, hot ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_INK)
+    KitText::add(tc, TextRole::Tag, line, "RiskValue")
+        ->tinted(hot ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_INK)
         ->set_h_align(gfx::HAlign::Center);
   }
 }
@@ -337,9 +340,10 @@ void VillageOverviewScreen::render_governance() {
     auto* b = governance_->add_child(std::make_unique<gfx::Button>("", std::string("Governance_") + g.kind));
     b->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     b->set_custom_minimum_size({0, 104});
-    b->set_style(gfx::ButtonState::Normal, UIStyle::governance_button_style(g.kind));
-    b->set_style(gfx::ButtonState::Hover, UIStyle::governance_button_style(g.kind, true));
-    b->set_style(gfx::ButtonState::Pressed, UIStyle::governance_button_style(g.kind, true));
+    ButtonLook::of(UIStyle::governance_button_style(g.kind))
+        .hover(UIStyle::governance_button_style(g.kind, true))
+        .pressed(UIStyle::governance_button_style(g.kind, true))
+        .apply(b);
     auto* col = b->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
     col->set_full_rect(6);
     col->set_alignment(gfx::BoxAlignment::Center);
@@ -347,7 +351,7 @@ void VillageOverviewScreen::render_governance() {
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
     VillageArt::picture(col, "Icon", g.icon, g.glyph, 40, UIStyle::COLOR_OLD_WOOD)
         ->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    gfx::Label* l = VillageArt::label(col, "Label", g.label, 28, UIStyle::COLOR_CARD_PAPER);
+    gfx::Label* l = KitText::add(col, TextRole::Body, g.label, "Label")->tinted(UIStyle::COLOR_CARD_PAPER);
     l->set_font_role(UIStyle::brush_subtitle_font());
     l->set_h_align(gfx::HAlign::Center);
     const std::string route = g.route;

@@ -22,6 +22,9 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
@@ -51,53 +54,27 @@ struct TraySlot {
 };
 constexpr TraySlot TRAY[] = {{"木材", 0}, {"石料", 6}, {"铁料", 1}, {"布料", 2}, {"工时", 4}};
 
-gfx::Label* label(gfx::Control* parent, const std::string& text, const char* name, int size,
-                  gfx::Color color = UIStyle::COLOR_CARD_PAPER,
-                  gfx::FontRole font = UIStyle::sans_bold_font()) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, std::max(UIStyle::FONT_MIN_READABLE, size));
-  l->set_color(color);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
-gfx::StyleBoxFlat frame_style(gfx::Color fill, gfx::Color border, float radius = 14, float margin = 14) {
-  gfx::StyleBoxFlat box;
-  box.bg_color = fill;
-  box.border_color = border;
-  box.set_border_width_all(3);
-  box.set_corner_radius_all(radius);
-  box.set_content_margin_all(margin);
-  return box;
-}
-
 // The workshop art is not packaged: dark boards and a gold frame stand in for the card faces.
-gfx::StyleBoxFlat dark_card() { return frame_style(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x6B4E2E)); }
-gfx::StyleBoxFlat gold_card() { return frame_style(gfx::Color::hex(0xE9CF8E), UIStyle::COLOR_GRAIN_GOLD); }
-
-void style_button(gfx::Button* b, const gfx::StyleBoxFlat& box) {
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                             gfx::ButtonState::Disabled})
-    b->set_style(s, box);
-  b->set_focus_mode(gfx::FocusMode::None);
+gfx::StyleBoxFlat dark_card() {
+  return PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
+                            .border = gfx::Color::hex(0x6B4E2E),
+                            .border_width = 3,
+                            .radius = 14,
+                            .margin = 14});
+}
+gfx::StyleBoxFlat gold_card() {
+  return PaperPanel::board({.fill = gfx::Color::hex(0xE9CF8E),
+                            .border = UIStyle::COLOR_GRAIN_GOLD,
+                            .border_width = 3,
+                            .radius = 14,
+                            .margin = 14});
 }
 
 gfx::Button* plain_button(gfx::Control* parent, const std::string& text, const char* name, int size = 30) {
   auto* b = parent->make_child<gfx::Button>(text, name);
   b->set_font(UIStyle::sans_bold_font(), std::max(UIStyle::FONT_MIN_READABLE, size));
-  style_button(b, frame_style(gfx::Color::hex(0x3A2A1E), gfx::Color::hex(0x8A6A3E), 12, 12));
-  for (gfx::ButtonState s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    b->set_font_color(s, PAGE_GOLD);
+  ButtonLook::uniform(PaperPanel::style_of(PaperKind::Wood)).text(PAGE_GOLD).apply(b);
   return b;
-}
-
-void clear_children(gfx::Control* parent) {
-  for (Node* child : parent->get_children()) {
-    if (child->is_queued_for_deletion()) continue;
-    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
-    child->set_name("Gone");
-    child->queue_free();
-  }
 }
 
 bool contains(const std::vector<std::string>& list, const std::string& s) {
@@ -161,17 +138,8 @@ WorkshopScreen::WorkshopScreen() : gfx::Control("WorkshopScreen") {
 WorkshopScreen::~WorkshopScreen() { end_lifetime(); }
 
 void WorkshopScreen::build() {
-  auto* bg = make_child<gfx::ColorRect>(gfx::Color::hex(0x1F1610), "PageBg");
-  bg->set_full_rect();
-  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* margin = make_child<gfx::MarginContainer>("Margin");
-  margin->set_full_rect();
-  margin->set_margin_all(24);
-  margin->set_margin(gfx::Side::Top, 36);
-  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
-  column->set_separation(14);
-  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // The workshop picture is not packaged: a dark board behind the page.
+  gfx::VBoxContainer* column = PaperPanel::page_column(this, gfx::Color::hex(0x1F1610));
   build_top(column);
   auto* scroll = column->make_child<gfx::ScrollContainer>("PageScroll");
   scroll->set_horizontal_enabled(false);
@@ -210,16 +178,24 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   auto* titles = top->make_child<gfx::VBoxContainer>("Titles");
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   titles->set_mouse_filter(gfx::MouseFilter::Ignore);
-  label(titles, "工坊", "TitleLabel", 60, PAGE_GOLD, UIStyle::brush_title_font());
-  label(titles, "配方、材料、开工", "SubtitleLabel", 28, DIM_TEXT);
+  KitText::add(titles, TextRole::Title, "工坊", "TitleLabel")->sized(60)->tinted(PAGE_GOLD);
+  KitText::add(titles, TextRole::Tag, "配方、材料、开工", "SubtitleLabel")->tinted(DIM_TEXT);
   auto* chip = top->make_child<gfx::PanelContainer>("WeatherChip");
-  chip->set_style(frame_style(gfx::Color::hex(0x3A2A1E), gfx::Color::hex(0x8A6A3E), 30, 16));
+  chip->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x3A2A1E),
+                                     .border = gfx::Color::hex(0x8A6A3E),
+                                     .border_width = 3,
+                                     .radius = 30,
+                                     .margin = 16}));
   chip->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   chip->set_mouse_filter(gfx::MouseFilter::Ignore);
-  weather_ = label(chip, "", "WeatherLabel", 28, PAGE_GOLD);
+  weather_ = KitText::add(chip, TextRole::Tag, "", "WeatherLabel")->tinted(PAGE_GOLD);
 
   auto* tray = column->make_child<gfx::PanelContainer>("ResourceTray");
-  tray->set_style(frame_style(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x6B4E2E), 18, 12));
+  tray->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
+                                     .border = gfx::Color::hex(0x6B4E2E),
+                                     .border_width = 3,
+                                     .radius = 18,
+                                     .margin = 12}));
   tray->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* row = tray->make_child<gfx::HBoxContainer>("TrayRow");
   row->set_separation(8);
@@ -237,8 +213,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
     auto* texts = slot->make_child<gfx::VBoxContainer>("Texts");
     texts->set_separation(0);
     texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-    label(texts, TRAY[i].title, "Title", 28, DIM_TEXT);
-    tray_values_.push_back(label(texts, "-", "Value", 30, PAGE_GOLD));
+    KitText::add(texts, TextRole::Tag, TRAY[i].title, "Title")->tinted(DIM_TEXT);
+    tray_values_.push_back(KitText::add(texts, TextRole::Tag, "-", "Value")->sized(30)->tinted(PAGE_GOLD));
   }
 }
 
@@ -247,7 +223,11 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   hero_row->set_separation(14);
   // The hero picture is not packaged: a shaded band with the furnace's seal and the workshop's name.
   auto* hero = hero_row->make_child<gfx::PanelContainer>("HeroIllustration");
-  hero->set_style(frame_style(gfx::Color::hex(0x4A2E1C), gfx::Color::hex(0x8A6A3E), 18, 18));
+  hero->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x4A2E1C),
+                                     .border = gfx::Color::hex(0x8A6A3E),
+                                     .border_width = 3,
+                                     .radius = 18,
+                                     .margin = 18}));
   hero->set_custom_minimum_size({270, 0});
   hero->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_col = hero->make_child<gfx::VBoxContainer>("HeroColumn");
@@ -260,11 +240,16 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   seal->set_font(UIStyle::brush_title_font(), 96);
   seal->set_color(PAGE_GOLD);
   seal->set_disc_color(UIStyle::COLOR_FAMINE_RED);
-  auto* hero_name = label(hero_col, "炉火匠棚", "HeroCaption", 32, PAGE_GOLD, UIStyle::brush_title_font());
+  auto* hero_name =
+      KitText::add(hero_col, TextRole::Title, "炉火匠棚", "HeroCaption")->sized(32)->tinted(PAGE_GOLD);
   hero_name->set_h_align(gfx::HAlign::Center);
 
   auto* card = hero_row->make_child<gfx::PanelContainer>("DetailCard");
-  card->set_style(frame_style(UIStyle::COLOR_CARD_PAPER, gfx::Color::hex(0x8A6A3E), 18, 18));
+  card->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                     .border = gfx::Color::hex(0x8A6A3E),
+                                     .border_width = 3,
+                                     .radius = 18,
+                                     .margin = 18}));
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   card->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* body = card->make_child<gfx::VBoxContainer>("DetailBody");
@@ -279,21 +264,22 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   recipe_icon_->set_glyph_size(52);
   auto* head_text = head->make_child<gfx::VBoxContainer>("HeadText");
   head_text->set_mouse_filter(gfx::MouseFilter::Ignore);
-  recipe_name_ = label(head_text, "", "RecipeName", 44, UIStyle::COLOR_INK, UIStyle::brush_title_font());
+  recipe_name_ = KitText::add(head_text, TextRole::Title, "", "RecipeName");
   auto* dur_row = head_text->make_child<gfx::HBoxContainer>("DurationRow");
   dur_row->set_separation(10);
   dur_row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  label(dur_row, "制作时长", "DurationTitle", 28, UIStyle::COLOR_MUD_WALL);
-  duration_ = label(dur_row, "", "DurationValue", 30, UIStyle::COLOR_INK);
-  label(body, "需求材料", "MaterialTitle", 28, UIStyle::COLOR_MUD_WALL);
+  KitText::add(dur_row, TextRole::Tag, "制作时长", "DurationTitle")->tinted(UIStyle::COLOR_MUD_WALL);
+  duration_ = KitText::add(dur_row, TextRole::Tag, "", "DurationValue")->sized(30);
+  KitText::add(body, TextRole::Tag, "需求材料", "MaterialTitle")->tinted(UIStyle::COLOR_MUD_WALL);
   materials_ = body->make_child<gfx::HBoxContainer>("MaterialRow");
   materials_->set_separation(10);
   auto* out_row = body->make_child<gfx::HBoxContainer>("OutputRow");
   out_row->set_separation(10);
   out_row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  label(out_row, "单次产出", "OutputTitle", 28, UIStyle::COLOR_MUD_WALL);
-  output_ = label(out_row, "", "OutputValue", 28, UIStyle::COLOR_INK);
-  output_status_ = label(out_row, "", "OutputStatus", 28, UIStyle::COLOR_LIFE_GREEN);
+  KitText::add(out_row, TextRole::Tag, "单次产出", "OutputTitle")->tinted(UIStyle::COLOR_MUD_WALL);
+  output_ = KitText::add(out_row, TextRole::Tag, "", "OutputValue");
+  output_status_ =
+      KitText::add(out_row, TextRole::Tag, "", "OutputStatus")->tinted(UIStyle::COLOR_LIFE_GREEN);
   output_status_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   output_status_->set_h_align(gfx::HAlign::Right);
   output_status_->set_ellipsis(true);
@@ -316,10 +302,10 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   strip_scroll_ = strip_box->make_child<gfx::ScrollContainer>("RecipeScroll");
   strip_scroll_->set_full_rect();
   strip_scroll_->set_vertical_enabled(false);
-  strip_scroll_->set_drag_threshold(14);
   strip_ = strip_scroll_->make_child<gfx::HBoxContainer>("RecipeStrip");
   strip_->set_separation(10);
-  empty_strip_ = label(strip_box, "此类暂无配方", "EmptyStripLabel", 30, DIM_TEXT);
+  empty_strip_ =
+      KitText::add(strip_box, TextRole::Tag, "此类暂无配方", "EmptyStripLabel")->sized(30)->tinted(DIM_TEXT);
   empty_strip_->set_full_rect();
   empty_strip_->set_h_align(gfx::HAlign::Center);
   empty_strip_->set_v_align(gfx::VAlign::Center);
@@ -344,7 +330,7 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
 void WorkshopScreen::build_queue(gfx::Control* content) {
   auto* header = content->make_child<gfx::HBoxContainer>("QueueHeader");
   header->set_separation(12);
-  auto* title = label(header, "制作队列", "QueueTitle", 36, PAGE_GOLD, UIStyle::brush_title_font());
+  auto* title = KitText::add(header, TextRole::Title, "制作队列", "QueueTitle")->sized(36)->tinted(PAGE_GOLD);
   title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   title->set_v_align(gfx::VAlign::Center);
   auto entry = AdRewardEntryButton::create(Value{{"placement_id", COMPLETE_KIND},
@@ -365,12 +351,11 @@ void WorkshopScreen::build_queue(gfx::Control* content) {
 }
 
 void WorkshopScreen::build_craftsmen(gfx::Control* content) {
-  label(content, "工匠分配", "CraftsmanTitle", 36, PAGE_GOLD, UIStyle::brush_title_font());
+  KitText::add(content, TextRole::Title, "工匠分配", "CraftsmanTitle")->sized(36)->tinted(PAGE_GOLD);
   auto* row = content->make_child<gfx::HBoxContainer>("CraftsmanRow");
   row->set_separation(12);
   auto* scroll = row->make_child<gfx::ScrollContainer>("CraftsmanScroll");
   scroll->set_vertical_enabled(false);
-  scroll->set_drag_threshold(14);
   scroll->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   scroll->set_custom_minimum_size({0, CRAFTSMAN_CARD_H});
   craftsman_strip_ = scroll->make_child<gfx::HBoxContainer>("CraftsmanStrip");
@@ -384,15 +369,17 @@ void WorkshopScreen::build_craftsmen(gfx::Control* content) {
   col->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* eff_head = col->make_child<gfx::HBoxContainer>("EfficiencyHead");
   eff_head->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* eff_title = label(eff_head, "工坊效率", "EfficiencyTitle", 30, DIM_TEXT);
+  auto* eff_title =
+      KitText::add(eff_head, TextRole::Tag, "工坊效率", "EfficiencyTitle")->sized(30)->tinted(DIM_TEXT);
   eff_title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* info = plain_button(eff_head, "i", "EfficiencyInfo", 28);
   info->set_custom_minimum_size({52, 52});
   info->set_tooltip_text("工坊效率说明");
   info->pressed.connect(this, [this] { open_efficiency_popup(); });
-  efficiency_value_ =
-      label(col, "+0%", "EfficiencyValue", 52, UIStyle::COLOR_GRAIN_GOLD, UIStyle::brush_title_font());
-  efficiency_line_ = label(col, "尚未指派掌炉工匠", "EfficiencyLine", 28, DIM_TEXT);
+  efficiency_value_ = KitText::add(col, TextRole::Title, "+0%", "EfficiencyValue")
+                          ->sized(52)
+                          ->tinted(UIStyle::COLOR_GRAIN_GOLD);
+  efficiency_line_ = KitText::add(col, TextRole::Tag, "尚未指派掌炉工匠", "EfficiencyLine")->tinted(DIM_TEXT);
   efficiency_line_->set_autowrap(true);
 }
 
@@ -416,8 +403,9 @@ void WorkshopScreen::build_bottom(gfx::Control* column) {
   craft_->set_focus_mode(gfx::FocusMode::None);
   craft_->emit_locked_actions = true;
   craft_->action_selected.connect(this, [this](const Value& action) { handle_action(action); });
-  craft_label_ =
-      label(craft_, "开始制作", "CraftLabel", 40, UIStyle::COLOR_CARD_PAPER, UIStyle::brush_title_font());
+  craft_label_ = KitText::add(craft_, TextRole::Title, "开始制作", "CraftLabel")
+                     ->sized(40)
+                     ->tinted(UIStyle::COLOR_CARD_PAPER);
   craft_label_->set_full_rect();
   craft_label_->set_h_align(gfx::HAlign::Center);
   craft_label_->set_v_align(gfx::VAlign::Center);
@@ -658,7 +646,7 @@ void WorkshopScreen::render_tabs() {
 }
 
 void WorkshopScreen::render_strip() {
-  clear_children(strip_);
+  PaperPanel::clear_contents(strip_);
   const Value list = recipes_of_tab(tab_);
   empty_strip_->set_visible(list.empty());
   for (const Value& r : list) {
@@ -667,9 +655,8 @@ void WorkshopScreen::render_strip() {
     const std::string status = get_string(r, "status", "craftable");
     const bool selected = id == selected_;
     auto* card = strip_->make_child<gfx::Button>("", "RecipeCard_" + id);
-    style_button(card, selected ? gold_card() : dark_card());
+    ButtonLook::uniform(selected ? gold_card() : dark_card()).apply(card);
     card->set_custom_minimum_size({RECIPE_CARD_W, RECIPE_CARD_H});
-    card->set_drag_threshold(14);
     card->pressed.connect(this, [this, id] { tap_recipe(id); });
     auto* col = card->make_child<gfx::VBoxContainer>("Column");
     col->set_full_rect(12);
@@ -680,7 +667,9 @@ void WorkshopScreen::render_strip() {
     icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     icon->set_glyph_size(48);
     icon->set_icon(get_string(r, "icon"), name);
-    auto* name_label = label(col, name, "NameLabel", 30, selected ? UIStyle::COLOR_INK : PAGE_GOLD);
+    auto* name_label = KitText::add(col, TextRole::Tag, name, "NameLabel")
+                           ->sized(30)
+                           ->tinted(selected ? UIStyle::COLOR_INK : PAGE_GOLD);
     name_label->set_h_align(gfx::HAlign::Center);
     name_label->set_ellipsis(true);
     name_label->set_clip_text(true);
@@ -699,8 +688,8 @@ void WorkshopScreen::render_strip() {
     }
     if (status != "craftable") {
       const bool short_of = status == "insufficient";
-      auto* tag = label(col, short_of ? "材料不足" : "未解锁", "StatusLabel", 28,
-                        short_of || status != "locked" ? UIStyle::COLOR_STAMP_RED : DIM_TEXT);
+      auto* tag = KitText::add(col, TextRole::Tag, short_of ? "材料不足" : "未解锁", "StatusLabel")
+                      ->tinted(short_of || status != "locked" ? UIStyle::COLOR_STAMP_RED : DIM_TEXT);
       tag->set_h_align(gfx::HAlign::Center);
       card->set_tooltip_text(get_string(r, "status_text"));
       icon->set_dimmed(true);
@@ -785,7 +774,7 @@ void WorkshopScreen::render_detail() {
 }
 
 void WorkshopScreen::render_queue() {
-  clear_children(queue_row_);
+  PaperPanel::clear_contents(queue_row_);
   std::vector<const Value*> rows;
   for (const Value& q : array_ref(view_, "queue"))
     if (get_string(q, "state") != "locked" || get_bool(q, "is_ad_slot")) rows.push_back(&q);
@@ -799,7 +788,12 @@ void WorkshopScreen::render_queue() {
     const std::string node_name = fmt("QueueCard%d", int64_t(i + 1));
     if (state == "idle") {
       auto* card = queue_row_->make_child<gfx::Button>("", node_name);
-      style_button(card, frame_style(gfx::Color::hex(0x2B1E15), gfx::Color::hex(0x8A6A3E), 16, 14));
+      ButtonLook::uniform(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
+                                             .border = gfx::Color::hex(0x8A6A3E),
+                                             .border_width = 3,
+                                             .radius = 16,
+                                             .margin = 14}))
+          .apply(card);
       card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       card->set_custom_minimum_size({0, 168});
       card->set_tooltip_text("将当前选中的配方加入队列");
@@ -815,14 +809,15 @@ void WorkshopScreen::render_queue() {
       col->set_full_rect(14);
       col->set_alignment(gfx::BoxAlignment::Center);
       col->set_mouse_filter(gfx::MouseFilter::Ignore);
-      auto* plus = label(col, "+", "Plus", 48, PAGE_GOLD);
+      auto* plus = KitText::add(col, TextRole::Tag, "+", "Plus")->sized(48)->tinted(PAGE_GOLD);
       plus->set_h_align(gfx::HAlign::Center);
-      auto* add = label(col, "点击添加配方", "AddLabel", 28, PAGE_GOLD);
+      auto* add = KitText::add(col, TextRole::Tag, "点击添加配方", "AddLabel")->tinted(PAGE_GOLD);
       add->set_h_align(gfx::HAlign::Center);
       if (get_bool(q, "is_ad_slot")) {
         const std::string t = get_string(q, "time_text");
-        auto* tag = label(col, "临时工位·" + (t.empty() ? std::string("广告工位") : t), "AdTag", 28,
-                          UIStyle::COLOR_GRAIN_GOLD);
+        auto* tag =
+            KitText::add(col, TextRole::Tag, "临时工位·" + (t.empty() ? std::string("广告工位") : t), "AdTag")
+                ->tinted(UIStyle::COLOR_GRAIN_GOLD);
         tag->set_h_align(gfx::HAlign::Center);
         tag->set_autowrap(true);
       }
@@ -837,7 +832,7 @@ void WorkshopScreen::render_queue() {
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
     if (state == "locked") {
       card->set_modulate({0.85f, 0.8f, 0.75f, 1.f});
-      auto* gone = label(col, "临时工位已收", "LapsedLabel", 28, DIM_TEXT);
+      auto* gone = KitText::add(col, TextRole::Tag, "临时工位已收", "LapsedLabel")->tinted(DIM_TEXT);
       gone->set_h_align(gfx::HAlign::Center);
       auto made = AdRewardEntryButton::create(Value{{"placement_id", QUEUE_SLOT_KIND},
                                                     {"title", "看广告·加开工位"},
@@ -862,16 +857,17 @@ void WorkshopScreen::render_queue() {
     auto* texts = head->make_child<gfx::VBoxContainer>("Texts");
     texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* name = label(texts, get_string(q, "name"), "NameLabel", 30, PAGE_GOLD);
+    auto* name =
+        KitText::add(texts, TextRole::Tag, get_string(q, "name"), "NameLabel")->sized(30)->tinted(PAGE_GOLD);
     name->set_ellipsis(true);
     name->set_clip_text(true);
     const char* state_text = state == "active"   ? "制作中"
                              : state == "queued" ? "排队中"
                              : state == "done"   ? "已落成"
                                                  : "";
-    label(texts, state_text, "StateLabel", 28,
-          state == "done" ? gfx::Color::hex(0x8FBF6A) : UIStyle::COLOR_GRAIN_GOLD);
-    auto* time = label(col, get_string(q, "time_text"), "TimeLabel", 28, DIM_TEXT);
+    KitText::add(texts, TextRole::Tag, state_text, "StateLabel")
+        ->tinted(state == "done" ? gfx::Color::hex(0x8FBF6A) : UIStyle::COLOR_GRAIN_GOLD);
+    auto* time = KitText::add(col, TextRole::Tag, get_string(q, "time_text"), "TimeLabel")->tinted(DIM_TEXT);
     time->set_autowrap(true);
     if (state == "active" || state == "queued") {
       auto* bar = col->make_child<gfx::ProgressBar>("Progress");
@@ -892,7 +888,7 @@ void WorkshopScreen::render_queue() {
 }
 
 void WorkshopScreen::render_craftsmen() {
-  clear_children(craftsman_strip_);
+  PaperPanel::clear_contents(craftsman_strip_);
   size_t position = 0, unlocked = 0;
   const Value* in_charge = nullptr;
   for (const Value& c : array_ref(view_, "craftsmen")) {
@@ -903,9 +899,13 @@ void WorkshopScreen::render_craftsmen() {
     // Three card faces by position stand in for the packaged card art.
     const gfx::Color faces[] = {gfx::Color::hex(0x3A2818), gfx::Color::hex(0x2F2A1C),
                                 gfx::Color::hex(0x33231F)};
-    style_button(card, frame_style(faces[position++ % 3], gfx::Color::hex(0x8A6A3E), 16, 12));
+    ButtonLook::uniform(PaperPanel::board({.fill = faces[position++ % 3],
+                                           .border = gfx::Color::hex(0x8A6A3E),
+                                           .border_width = 3,
+                                           .radius = 16,
+                                           .margin = 12}))
+        .apply(card);
     card->set_custom_minimum_size({CRAFTSMAN_CARD_W, CRAFTSMAN_CARD_H});
-    card->set_drag_threshold(14);
     auto* col = card->make_child<gfx::VBoxContainer>("Column");
     col->set_full_rect(12);
     col->set_separation(6);
@@ -915,11 +915,12 @@ void WorkshopScreen::render_craftsmen() {
     portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     portrait->set_glyph_size(48);
     portrait->set_icon(get_string(c, "portrait"), locked ? "锁" : name);
-    auto* name_label = label(col, name, "NameLabel", 30, locked ? DIM_TEXT : PAGE_GOLD);
+    auto* name_label =
+        KitText::add(col, TextRole::Tag, name, "NameLabel")->sized(30)->tinted(locked ? DIM_TEXT : PAGE_GOLD);
     name_label->set_h_align(gfx::HAlign::Center);
     if (locked) {
       portrait->set_dimmed(true);
-      auto* info = label(col, get_string(c, "info"), "InfoLabel", 28, DIM_TEXT);
+      auto* info = KitText::add(col, TextRole::Tag, get_string(c, "info"), "InfoLabel")->tinted(DIM_TEXT);
       info->set_h_align(gfx::HAlign::Center);
       info->set_autowrap(true);
       card->set_disabled(true);
@@ -928,8 +929,8 @@ void WorkshopScreen::render_craftsmen() {
     ++unlocked;
     const bool chief = get_string(c, "state") == "主事";
     if (chief && in_charge == nullptr) in_charge = &c;
-    auto* eff =
-        label(col, get_string(c, "efficiency_text"), "EfficiencyLabel", 28, gfx::Color::hex(0x8FBF6A));
+    auto* eff = KitText::add(col, TextRole::Tag, get_string(c, "efficiency_text"), "EfficiencyLabel")
+                    ->tinted(gfx::Color::hex(0x8FBF6A));
     eff->set_h_align(gfx::HAlign::Center);
     if (chief) {
       auto* seal = card->add_child(std::make_unique<GlyphDisc>("主事", "ChiefSeal"));
@@ -947,7 +948,12 @@ void WorkshopScreen::render_craftsmen() {
   }
   if (unlocked < 3) {
     auto* blank = craftsman_strip_->make_child<gfx::Button>("", "BlankCraftsmanCard");
-    style_button(blank, frame_style(gfx::Color::hex(0x241A12), gfx::Color::hex(0x5A4430), 16, 12));
+    ButtonLook::uniform(PaperPanel::board({.fill = gfx::Color::hex(0x241A12),
+                                           .border = gfx::Color::hex(0x5A4430),
+                                           .border_width = 3,
+                                           .radius = 16,
+                                           .margin = 12}))
+        .apply(blank);
     blank->set_custom_minimum_size({CRAFTSMAN_CARD_W, CRAFTSMAN_CARD_H});
     blank->set_tooltip_text("选择一名工匠掌炉");
     blank->pressed.connect(this, [this] { assign_next_craftsman(); });
@@ -955,8 +961,13 @@ void WorkshopScreen::render_craftsmen() {
     col->set_full_rect(12);
     col->set_alignment(gfx::BoxAlignment::Center);
     col->set_mouse_filter(gfx::MouseFilter::Ignore);
-    label(col, "+", "Plus", 56, DIM_TEXT)->set_h_align(gfx::HAlign::Center);
-    label(col, "点击选择", "PickLabel", 28, DIM_TEXT)->set_h_align(gfx::HAlign::Center);
+    KitText::add(col, TextRole::Tag, "+", "Plus")
+        ->sized(56)
+        ->tinted(DIM_TEXT)
+        ->set_h_align(gfx::HAlign::Center);
+    KitText::add(col, TextRole::Tag, "点击选择", "PickLabel")
+        ->tinted(DIM_TEXT)
+        ->set_h_align(gfx::HAlign::Center);
   }
   if (in_charge != nullptr) {
     std::string eff =

@@ -8,6 +8,8 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -60,12 +62,8 @@ Value HouseholdEventPopup::option_cards(const Value& home_snapshot, const Value&
   return out;
 }
 
-HouseholdEventPopup::HouseholdEventPopup() : gfx::Control(NODE_NAME) {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = make_child<gfx::ColorRect>(gfx::Color{0.05f, 0.035f, 0.02f, 0.62f}, "Dim");
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
+HouseholdEventPopup::HouseholdEventPopup() : PopupShell(NODE_NAME) {
+  dismissed.connect(this, [this] { closed.emit(); });
   auto* margin = make_child<gfx::MarginContainer>("CenterMargin");
   margin->set_full_rect();
   margin->set_margin(gfx::Side::Left, 64);
@@ -79,21 +77,13 @@ HouseholdEventPopup::HouseholdEventPopup() : gfx::Control(NODE_NAME) {
   auto* column = panel->make_child<gfx::VBoxContainer>("DialogColumn");
   column->set_separation(18);
   auto* header = column->make_child<gfx::HBoxContainer>("HeaderRow");
-  title_ = header->make_child<gfx::Label>(DEFAULT_TITLE, "TitleLabel");
-  title_->set_font(UIStyle::brush_title_font(), 52);
-  title_->set_color(UIStyle::COLOR_INK);
-  title_->set_autowrap(true);
-  title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* x = header->make_child<gfx::Button>("×", "CloseXButton");
-  HomePopupStyle::apply_close_button(x);
-  x->pressed.connect(this, [this] { closed.emit(); });
-  auto* eyebrow = column->make_child<gfx::Label>("当日急报", "EventEyebrow");
-  eyebrow->set_font(UIStyle::sans_bold_font(), 24);
-  eyebrow->set_color(UIStyle::COLOR_FAMINE_RED);
-  body_ = column->make_child<gfx::Label>(DEFAULT_BODY, "EventBody");
-  body_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  body_->set_color(UIStyle::COLOR_OLD_WOOD);
-  body_->set_autowrap(true);
+  title_ =
+      KitText::add(header, TextRole::Title, DEFAULT_TITLE, "TitleLabel")->sized(52)->wrapping()->expanding();
+  add_close_button(header, "CloseXButton");
+  KitText::add(column, TextRole::Tag, "当日急报", "EventEyebrow")->tinted(UIStyle::COLOR_FAMINE_RED);
+  body_ = KitText::add(column, TextRole::Body, DEFAULT_BODY, "EventBody")
+              ->tinted(UIStyle::COLOR_OLD_WOOD)
+              ->wrapping();
   options_ = column->make_child<gfx::VBoxContainer>("OptionList");
   options_->set_separation(12);
 }

@@ -7,14 +7,15 @@
 // dispatches it and frees the popup.
 //
 // Invariants: an option is a home action card whose command settles the
-// event; a card without a command is skipped. Closing emits closed and never
-// frees the popup (the host does).
+// event; a card without a command is skipped. Closing (the cross or the
+// back key) emits closed and never frees the popup (the host does).
 // Nodes by name: DialogPanel, TitleLabel, EventBody, OptionList,
 // Option_<id>, CloseXButton.
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Label;
@@ -23,7 +24,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class HouseholdEventPopup : public gfx::Control {
+class HouseholdEventPopup : public PopupShell {
  public:
   static constexpr const char* NODE_NAME = "HouseholdEventPopup";
   static constexpr const char* DEFAULT_TITLE = "院外有人叩门";

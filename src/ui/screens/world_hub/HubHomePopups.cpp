@@ -10,6 +10,9 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -23,25 +26,9 @@ namespace {
 using gfx::Color;
 using R = ViewReads;
 
-gfx::Label* text(gfx::Control* parent, const char* node, const std::string& t, gfx::FontRole font, int size,
-                 Color color) {
-  auto* l = parent->make_child<gfx::Label>(t, node);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(true);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
-
-// The dialog of both popups: the dim, the margins by the viewport, the frame,
-// the title row with the close cross. Returns the content column.
-gfx::VBoxContainer* dialog(gfx::Control* popup, const char* title, gfx::Label** title_out,
-                           std::function<void()> on_close) {
-  popup->set_full_rect();
-  popup->set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = popup->make_child<gfx::ColorRect>(Color{0.05f, 0.035f, 0.02f, 0.62f}, "Dim");
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
+// The dialog of both popups over the shell's dim: the margins by the viewport, the frame, the title row
+// with the close cross. Returns the content column.
+gfx::VBoxContainer* dialog(PopupShell* popup, const char* title, gfx::Label** title_out) {
   auto* margin = popup->make_child<gfx::MarginContainer>("CenterMargin");
   margin->set_full_rect();
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -51,14 +38,12 @@ gfx::VBoxContainer* dialog(gfx::Control* popup, const char* title, gfx::Label** 
   auto* column = panel->make_child<gfx::VBoxContainer>("DialogColumn");
   column->set_separation(16);
   auto* header = column->make_child<gfx::HBoxContainer>("HeaderRow");
-  auto* t = text(header, "TitleLabel", title, UIStyle::brush_title_font(), 56, UIStyle::COLOR_INK);
+  auto* t = KitText::add(header, TextRole::Title, title, "TitleLabel")->sized(56)->wrapping();
   t->set_outline(2, UIStyle::COLOR_INK);
   t->set_autowrap(false);
   t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   if (title_out != nullptr) *title_out = t;
-  auto* x = header->make_child<gfx::Button>("×", "CloseXButton");
-  HomePopupStyle::apply_close_button(x);
-  x->pressed.connect(popup, std::move(on_close));
+  popup->add_close_button(header, "CloseXButton");
   return column;
 }
 
@@ -101,21 +86,14 @@ std::string HubRestPanel::confirm_text(bool monthly, bool warning) {
   return warning ? "仍要歇息" : "确认歇息";
 }
 
-HubRestPanel::HubRestPanel() : HubRestPopupBase("HomeRestPopup") {
-  content_ = dialog(this, "歇息一下", &title_, [this] { finish(false); });
+HubRestPanel::HubRestPanel() : KitWidget("HomeRestPopup") {
+  content_ = dialog(this, "歇息一下", &title_);
+  dismissed.connect(this, [this] { finish(false); });
 }
 
-void HubRestPanel::_ready() {
-  place_margins(this);
-  apply(pending_);
-}
+void HubRestPanel::_on_ready() { place_margins(this); }
 
-void HubRestPanel::setup(const Value& view) {
-  pending_ = view.is_object() ? view : Value::object();
-  if (is_node_ready()) apply(pending_);
-}
-
-void HubRestPanel::apply(const Value& view) {
+void HubRestPanel::apply_view(const Value& view) {
   // Everything below the title row is rebuilt from the view.
   while (content_->get_child_count() > 1) content_->remove_child(content_->get_child(-1));
   const bool monthly = R::flag(view, "monthly_advance");
@@ -125,45 +103,62 @@ void HubRestPanel::apply(const Value& view) {
   const int64_t next = R::whole(view, "next_energy", energy);
   auto* energy_card = card(content_, "EnergyCard");
   auto* energy_col = energy_card->make_child<gfx::VBoxContainer>("EnergyColumn");
-  text(energy_col, "EnergyCurrentLabel", fmt("当前 %d/100", energy), UIStyle::sans_bold_font(), 28,
-       UIStyle::COLOR_INK);
-  text(energy_col, "EnergyNextLabel", fmt("%s %d/100（+%d）", monthly ? "旬后" : "次日", next, next - energy),
-       UIStyle::sans_bold_font(), 28, UIStyle::COLOR_LIFE_GREEN);
+  KitText::add(energy_col, TextRole::Tag, fmt("当前 %d/100", energy), "EnergyCurrentLabel")->wrapping();
+  KitText::add(energy_col, TextRole::Tag,
+               fmt("%s %d/100（+%d）", monthly ? "旬后" : "次日", next, next - energy), "EnergyNextLabel")
+      ->tinted(UIStyle::COLOR_LIFE_GREEN)
+      ->wrapping();
 
   auto* results = card(content_, "OverdayResultsCard");
   auto* col = results->make_child<gfx::VBoxContainer>("ResultsColumn");
   col->set_separation(8);
-  text(col, "YayaTitle", "家人健康", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK);
+  KitText::add(col, TextRole::Title, "家人健康", "YayaTitle")->sized(32)->wrapping();
   const int64_t change = R::whole(view, "household_health_change", 0);
   const int64_t projected =
       R::whole(view, "projected_household_health", R::whole(view, "current_household_health", 100));
-  text(col, "YayaSatietyChange", fmt("健康 %s%d", change >= 0 ? "+" : "", change), UIStyle::sans_bold_font(),
-       26, change < 0 ? UIStyle::COLOR_FAMINE_RED : UIStyle::COLOR_LIFE_GREEN);
-  text(col, "YayaSatietyValue", fmt("跨%s后 %d/100", monthly ? "旬" : "日", projected),
-       UIStyle::sans_bold_font(), 26, UIStyle::COLOR_MUD_WALL);
+  KitText::add(col, TextRole::Tag, fmt("健康 %s%d", change >= 0 ? "+" : "", change), "YayaSatietyChange")
+      ->sized(26)
+      ->tinted(change < 0 ? UIStyle::COLOR_FAMINE_RED : UIStyle::COLOR_LIFE_GREEN)
+      ->wrapping();
+  KitText::add(col, TextRole::Tag, fmt("跨%s后 %d/100", monthly ? "旬" : "日", projected), "YayaSatietyValue")
+      ->sized(26)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   const int64_t relation = R::whole(view, "gu_relation_change", 0);
-  text(col, "GuRelationChange",
-       relation == 0 ? std::string("关系不变") : fmt("关系 %s%d", relation > 0 ? "+" : "", relation),
-       UIStyle::sans_bold_font(), 26,
-       relation == 0  ? UIStyle::COLOR_STORY_MUTED
-       : relation > 0 ? UIStyle::COLOR_LIFE_GREEN
-                      : UIStyle::COLOR_FAMINE_RED);
-  text(col, "GuRelationValue", fmt("关系值 %d", R::whole(view, "gu_next_relation", 0)),
-       UIStyle::sans_bold_font(), 26, UIStyle::COLOR_MUD_WALL);
+  KitText::add(col, TextRole::Tag,
+               relation == 0 ? std::string("关系不变") : fmt("关系 %s%d", relation > 0 ? "+" : "", relation),
+               "GuRelationChange")
+      ->sized(26)
+      ->tinted(relation == 0  ? UIStyle::COLOR_STORY_MUTED
+               : relation > 0 ? UIStyle::COLOR_LIFE_GREEN
+                              : UIStyle::COLOR_FAMINE_RED)
+      ->wrapping();
+  KitText::add(col, TextRole::Tag, fmt("关系值 %d", R::whole(view, "gu_next_relation", 0)), "GuRelationValue")
+      ->sized(26)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   const std::string note = R::text(view, "well_supply_note");
-  text(col, "ConsumeNote",
-       note.empty() ? std::string("口粮、饮水与压力照常结算") : note + "｜口粮与压力照常结算",
-       UIStyle::serif_regular_font(), 24, UIStyle::COLOR_OLD_WOOD);
+  KitText::add(col, TextRole::Body,
+               note.empty() ? std::string("口粮、饮水与压力照常结算") : note + "｜口粮与压力照常结算",
+               "ConsumeNote")
+      ->sized(24)
+      ->tinted(UIStyle::COLOR_OLD_WOOD)
+      ->wrapping();
 
   auto* warn = content_->make_child<gfx::PanelContainer>("WarningCard");
   warn->set_style(HomePopupStyle::warning_card());
   auto* warn_col = warn->make_child<gfx::VBoxContainer>("WarnColumn");
-  text(warn_col, "WarnTitle", R::text(view, "starvation_warning_title", "确认前请注意"),
-       UIStyle::sans_bold_font(), 28, UIStyle::COLOR_FAMINE_RED);
-  text(warn_col, "WarnBody",
-       R::text(view, "starvation_warning_body",
-               "歇息会立即跨日结算，家庭消耗与家人状态会变化；vuz关系按实际行动结算。"),
-       UIStyle::serif_regular_font(), 24, UIStyle::COLOR_MUD_WALL);
+  KitText::add(warn_col, TextRole::Tag, R::text(view, "starvation_warning_title", "确认前请注意"),
+               "WarnTitle")
+      ->tinted(UIStyle::COLOR_FAMINE_RED)
+      ->wrapping();
+  KitText::add(warn_col, TextRole::Body,
+               R::text(view, "starvation_warning_body",
+                       "歇息会立即跨日结算，家庭消耗与家人状态会变化；vuz关系按实际行动结算。"),
+               "WarnBody")
+      ->sized(24)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
 
   auto* buttons = content_->make_child<gfx::HBoxContainer>("ButtonRow");
   buttons->set_separation(24);
@@ -171,18 +166,12 @@ void HubRestPanel::apply(const Value& view) {
   auto* cancel = buttons->make_child<gfx::Button>("再想想", "CancelButton");
   HomePopupStyle::apply_stamp_button(cancel, false);
   cancel->set_custom_minimum_size({260, 88});
-  cancel->pressed.connect(this, [this] { finish(false); });
+  bind_close(cancel);
   confirm_ = buttons->make_child<gfx::Button>(confirm_text(monthly, warning), "ConfirmButton");
   HomePopupStyle::apply_stamp_button(confirm_, true);
   confirm_->set_custom_minimum_size({300, 88});
   confirm_->pressed.connect(this, [this] { finish(true); });
   GuideTargetRegistry::widgets().register_target(guide_ids::CONFIRM_CARD, confirm_);
-}
-
-void HubRestPanel::_unhandled_input(const gfx::InputEvent& e) {
-  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  accept_event();
-  finish(false);
 }
 
 void HubRestPanel::finish(bool confirmed) {
@@ -213,28 +202,23 @@ std::string HubFamilyStatusPanel::affection_marks(int64_t affection) {
   return join(marks, " ");
 }
 
-HubFamilyStatusPanel::HubFamilyStatusPanel() : HubFamilyStatusPopupBase("HomeFamilyStatusPopup") {
-  content_ = dialog(this, "家人近况", nullptr, [this] { close(); });
+HubFamilyStatusPanel::HubFamilyStatusPanel() : KitWidget("HomeFamilyStatusPopup") {
+  content_ = dialog(this, "家人近况", nullptr);
+  dismissed.connect(this, [this] { close(); });
 }
 
-void HubFamilyStatusPanel::_ready() {
-  place_margins(this);
-  apply(pending_);
-}
+void HubFamilyStatusPanel::_on_ready() { place_margins(this); }
 
-void HubFamilyStatusPanel::setup(const Value& view) {
-  pending_ = view.is_object() ? view : Value::object();
-  if (is_node_ready()) apply(pending_);
-}
-
-void HubFamilyStatusPanel::apply(const Value& view) {
+void HubFamilyStatusPanel::apply_view(const Value& view) {
   while (content_->get_child_count() > 1) content_->remove_child(content_->get_child(-1));
   auto* summary = card(content_, "SummaryCard");
   const int64_t stage = R::whole(view, "illness_stage", 0);
-  text(summary, "SummaryLabel",
-       fmt("家人健康 %d/100　　%s", R::whole(view, "household_health", 100),
-           stage > 0 ? fmt("病症%d级", stage) : fmt("肠胃风险 %d/100", R::whole(view, "gut_risk", 0))),
-       UIStyle::sans_bold_font(), 28, UIStyle::COLOR_INK);
+  KitText::add(
+      summary, TextRole::Tag,
+      fmt("家人健康 %d/100　　%s", R::whole(view, "household_health", 100),
+          stage > 0 ? fmt("病症%d级", stage) : fmt("肠胃风险 %d/100", R::whole(view, "gut_risk", 0))),
+      "SummaryLabel")
+      ->wrapping();
   struct Person {
     const char* node;
     const char* key;
@@ -267,23 +251,20 @@ void HubFamilyStatusPanel::apply(const Value& view) {
       const int64_t affection = R::whole(who, "affection", 5);
       value = fmt("%d  %s", affection, affection_marks(affection));
     }
-    text(col, "NameLabel", fmt("%s · %s", name, R::text(who, "badge", p.badge)), UIStyle::sans_bold_font(),
-         28, status_color(status));
-    text(col, "ValueLabel", value, UIStyle::sans_bold_font(), 26, UIStyle::COLOR_INK);
-    text(col, "DescLabel", R::text(who, "desc", p.desc), UIStyle::serif_regular_font(), 24,
-         UIStyle::COLOR_MUD_WALL);
+    KitText::add(col, TextRole::Tag, fmt("%s · %s", name, R::text(who, "badge", p.badge)), "NameLabel")
+        ->tinted(status_color(status))
+        ->wrapping();
+    KitText::add(col, TextRole::Tag, value, "ValueLabel")->sized(26)->wrapping();
+    KitText::add(col, TextRole::Body, R::text(who, "desc", p.desc), "DescLabel")
+        ->sized(24)
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
   }
   auto* close_button = content_->make_child<gfx::Button>("收起", "BottomCloseButton");
   HomePopupStyle::apply_stamp_button(close_button, true);
   close_button->set_custom_minimum_size({330, 80});
   close_button->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-  close_button->pressed.connect(this, [this] { close(); });
-}
-
-void HubFamilyStatusPanel::_unhandled_input(const gfx::InputEvent& e) {
-  if (!e.is_action_pressed(gfx::kActionCancel) || !is_visible_in_tree()) return;
-  accept_event();
-  close();
+  bind_close(close_button);
 }
 
 void HubFamilyStatusPanel::close() {

@@ -14,18 +14,18 @@
 // ConfirmButton; the family popup's PlayerCard, YayaCard, GuCard and
 // BottomCloseButton.
 
+#include "ui/components/kit/KitWidget.h"
 #include "ui/screens/world_hub/WorldHubPopups.h"
 
 namespace tv::gfx {
 class Button;
-struct InputEvent;
 class Label;
 class VBoxContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
-class HubRestPanel : public HubRestPopupBase {
+class HubRestPanel : public KitWidget<HubRestPopupBase> {
  public:
   /// The command a confirmed rest hands back.
   static Value rest_command();
@@ -33,41 +33,35 @@ class HubRestPanel : public HubRestPopupBase {
   static std::string confirm_text(bool monthly, bool warning);
 
   HubRestPanel();
-  void setup(const Value& view) override;
 
  protected:
-  void _ready() override;
-  void _unhandled_input(const gfx::InputEvent& e) override;
+  void _on_ready() override;
+  void apply_view(const Value& view) override;
 
  private:
-  void apply(const Value& view);
   void finish(bool confirmed);
 
   gfx::VBoxContainer* content_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Button* confirm_ = nullptr;
-  Value pending_ = Value::object();
   bool done_ = false;
 };
 
-class HubFamilyStatusPanel : public HubFamilyStatusPopupBase {
+class HubFamilyStatusPanel : public KitWidget<HubFamilyStatusPopupBase> {
  public:
   /// "◆ ◆ ◇ ◇ ◇": five marks by affection.
   static std::string affection_marks(int64_t affection);
 
   HubFamilyStatusPanel();
-  void setup(const Value& view) override;
 
  protected:
-  void _ready() override;
-  void _unhandled_input(const gfx::InputEvent& e) override;
+  void _on_ready() override;
+  void apply_view(const Value& view) override;
 
  private:
-  void apply(const Value& view);
   void close();
 
   gfx::VBoxContainer* content_ = nullptr;
-  Value pending_ = Value::object();
   bool done_ = false;
 };
 

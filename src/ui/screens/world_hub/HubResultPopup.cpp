@@ -15,6 +15,9 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -30,51 +33,35 @@ gfx::Button* text_button(gfx::Control* parent, const char* node, const std::stri
   b->set_font(UIStyle::brush_title_font(), primary ? UIStyle::FONT_BUTTON : 40);
   b->set_focus_mode(gfx::FocusMode::None);
   if (primary) {
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Disabled})
-      b->set_style(s, UIStyle::button_style("primary"));
-    b->set_style(gfx::ButtonState::Pressed, UIStyle::button_style("danger"));
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-      b->set_font_color(s, {1, 1, 1, 1});
+    ButtonLook::uniform(UIStyle::button_style("primary"))
+        .pressed(UIStyle::button_style("danger"))
+        .text({1, 1, 1, 1})
+        .apply(b);
   } else {
-    gfx::StyleBoxFlat flat;
-    flat.draw_center = false;
-    flat.set_content_margin_all(6);
-    for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                   gfx::ButtonState::Disabled})
-      b->set_style(s, flat);
-    b->set_font_color(gfx::ButtonState::Normal, UIStyle::COLOR_OLD_WOOD);
-    b->set_font_color(gfx::ButtonState::Hover, UIStyle::COLOR_STAMP_RED);
+    ButtonLook::uniform(gfx::StyleBoxEmpty{{6, 6, 6, 6}})
+        .text(UIStyle::COLOR_OLD_WOOD)
+        .hover_text(UIStyle::COLOR_STAMP_RED)
+        .pressed_text(UIStyle::COLOR_OLD_WOOD)
+        .apply(b);
   }
   return b;
 }
 
 }  // namespace
 
-HubResultPopup::HubResultPopup() : gfx::Control("StoryActionPopup") {
-  set_full_rect();
+HubResultPopup::HubResultPopup() : KitWidget("StoryActionPopup", Color{0.11f, 0.07f, 0.04f, DIM_ALPHA}) {
+  // The card alone takes the pointer: the hub beside it stays usable.
   set_mouse_filter(gfx::MouseFilter::Ignore);
+  dim()->set_mouse_filter(gfx::MouseFilter::Ignore);
   set_z_index(80);
+  build();
   hide();
 }
 
 HubResultPopup::~HubResultPopup() { end_lifetime(); }
 
-void HubResultPopup::_enter_tree() {
-  build();
-  if (has_pending_) {
-    has_pending_ = false;
-    const Value data = std::move(pending_);
-    pending_ = Value();
-    show_action(data);
-  }
-}
-
 void HubResultPopup::build() {
-  if (built_) return;
-  built_ = true;
-  dim_ = make_child<gfx::ColorRect>(Color{0.11f, 0.07f, 0.04f, DIM_ALPHA}, "Dim");
-  dim_->set_full_rect();
-  dim_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  dim_ = dim();
   auto* center = make_child<gfx::CenterContainer>("CardCenter");
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -93,7 +80,7 @@ void HubResultPopup::build() {
   top->set_alignment(gfx::BoxAlignment::End);
   top->set_mouse_filter(gfx::MouseFilter::Ignore);
   close_ = text_button(top, "CloseBtn", "×", false);
-  close_->pressed.connect(this, [this] { close(); });
+  bind_close(close_);
   scene_ = column->make_child<gfx::TextureRect>(nullptr, "SceneImg");
   scene_->set_expand(true);
   scene_->set_stretch_mode(gfx::StretchMode::KeepAspectCovered);
@@ -146,12 +133,9 @@ void HubResultPopup::build() {
   confirm_->pressed.connect(this, [this] { confirm(); });
 }
 
-void HubResultPopup::show_action(const Value& data) {
-  if (!built_ || !is_inside_tree()) {
-    pending_ = data.is_object() ? data : Value::object();
-    has_pending_ = true;
-    return;
-  }
+void HubResultPopup::show_action(const Value& data) { setup(data); }
+
+void HubResultPopup::apply_view(const Value& data) {
   kill_tweens();
   apply(data.is_object() ? data : Value::object());
   shown_ = true;
@@ -240,14 +224,14 @@ void HubResultPopup::confirm() {
   kill_tweens();
   const std::string id = action_id_;
   if (!id.empty()) action_confirmed.emit(id);
-  dismissed.emit();
+  PopupShell::dismiss();
   hide_popup();
 }
 
 void HubResultPopup::close() {
   if (!shown_) return;
   kill_tweens();
-  dismissed.emit();
+  PopupShell::dismiss();
   hide_popup();
 }
 

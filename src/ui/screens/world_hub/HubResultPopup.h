@@ -12,8 +12,9 @@
 //    dismissed; close emits dismissed; hide_popup emits nothing.
 //  - A press on the card while the body is still being written shows it whole
 //    at once; once whole, a press does nothing.
-//  - show_action before the popup is in the tree keeps the view and shows it
-//    when it enters; a later call replaces it.
+//  - show_action before the popup is ready keeps the view and shows it once
+//    ready; a later call replaces it. While shown the back key closes it as
+//    the close button does.
 // Nodes by name: Dim, CardRoot, SceneImg, ActionBadge, TitleLabel, BodyText,
 // ResultVBox, EffectRow, ConfirmBtn, CloseBtn.
 
@@ -23,6 +24,8 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Tween.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -36,7 +39,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class HubResultPopup : public gfx::Control {
+class HubResultPopup : public KitWidget<PopupShell> {
  public:
   static constexpr double APPEAR_DIM_SECONDS = 0.12;
   static constexpr double APPEAR_CARD_SECONDS = 0.18;
@@ -56,13 +59,15 @@ class HubResultPopup : public gfx::Control {
   bool is_shown() const { return shown_; }
   /// Closes as the close button does (dismissed, then hidden).
   void close();
+  /// The close button and the back key close it; a confirm emits dismissed too, after action_confirmed.
+  void dismiss() override { close(); }
   const std::string& action_id() const { return action_id_; }
 
-  Signal<> dismissed;
   Signal<const std::string&> action_confirmed;
 
  protected:
-  void _enter_tree() override;
+  void apply_view(const Value& data) override;
+  bool takes_back_key() const override { return shown_; }
 
  private:
   void build();
@@ -71,9 +76,7 @@ class HubResultPopup : public gfx::Control {
   void complete_body();
   void confirm();
 
-  bool built_ = false, shown_ = false;
-  Value pending_;
-  bool has_pending_ = false;
+  bool shown_ = false;
   std::string action_id_;
   gfx::ColorRect* dim_ = nullptr;
   gfx::PanelContainer* card_ = nullptr;

@@ -17,6 +17,8 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/KitWidget.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/tokens/UIStyle.h"
@@ -54,16 +56,6 @@ const LaborRow LABOR_ROWS[] = {
 constexpr const char* DEFAULT_THUMB = "assets/images/transparent/23_assetV2/asset2.0_024.png";
 
 const Value& dict_or_empty(const Value& v, std::string_view key) { return R::section(v, key); }
-
-gfx::Label* label(gfx::Control* parent, const char* node, const std::string& text, gfx::FontRole font,
-                  int size, Color color, bool wrap) {
-  auto* l = parent->make_child<gfx::Label>(text, node);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
-}
 
 // Everything but buttons lets the pointer through, so a drag over a card's
 // text or picture reaches the scroll container.
@@ -187,12 +179,8 @@ std::string LocalGatheringPopup::info_text(const Value& overview) {
 // Construction
 // ============================================================================
 
-LocalGatheringPopup::LocalGatheringPopup() : gfx::Control(NODE_NAME) {
-  set_full_rect();
-  set_mouse_filter(gfx::MouseFilter::Stop);
-  auto* dim = make_child<gfx::ColorRect>(Color{0.05f, 0.035f, 0.02f, 0.62f}, "Dim");
-  dim->set_full_rect();
-  dim->set_mouse_filter(gfx::MouseFilter::Ignore);
+LocalGatheringPopup::LocalGatheringPopup() : KitWidget(NODE_NAME) {
+  dismissed.connect(this, [this] { closed.emit(); });
   safe_margin_ = make_child<gfx::MarginContainer>("SafeMargin");
   safe_margin_->set_full_rect();
   safe_margin_->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -203,29 +191,28 @@ LocalGatheringPopup::LocalGatheringPopup() : gfx::Control(NODE_NAME) {
   vbox->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* header = vbox->make_child<gfx::HBoxContainer>("HeaderRow");
   header->set_mouse_filter(gfx::MouseFilter::Ignore);
-  title_ =
-      label(header, "TitleLabel", DEFAULT_TITLE, UIStyle::brush_title_font(), 56, UIStyle::COLOR_INK, false);
+  title_ = KitText::add(header, TextRole::Title, DEFAULT_TITLE, "TitleLabel")->sized(56);
   title_->set_outline(2, UIStyle::COLOR_INK);
   title_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   close_x_ = header->make_child<gfx::Button>("×", "CloseXButton");
-  close_x_->pressed.connect(this, [this] { closed.emit(); });
-  summary_ = label(vbox, "SummaryLabel", SUMMARY_TEXT, UIStyle::serif_regular_font(), UIStyle::FONT_BODY,
-                   UIStyle::COLOR_MUD_WALL, true);
+  bind_close(close_x_);
+  summary_ = KitText::add(vbox, TextRole::Body, SUMMARY_TEXT, "SummaryLabel")
+                 ->tinted(UIStyle::COLOR_MUD_WALL)
+                 ->wrapping();
   scroll_ = vbox->make_child<gfx::ScrollContainer>("ScrollArea");
   scroll_->set_horizontal_enabled(false);
-  scroll_->set_drag_threshold(ActionChoiceButton::SCROLL_DRAG_THRESHOLD);
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   list_ = scroll_->make_child<gfx::VBoxContainer>("SourceList");
   list_->set_separation(14);
   list_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   close_ = vbox->make_child<gfx::Button>(CLOSE_TEXT, "CloseButton");
   close_->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-  close_->pressed.connect(this, [this] { closed.emit(); });
+  bind_close(close_);
 }
 
 LocalGatheringPopup::~LocalGatheringPopup() { end_lifetime(); }
 
-void LocalGatheringPopup::_ready() {
+void LocalGatheringPopup::_on_ready() {
   const float h = viewport() != nullptr ? viewport()->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
   const bool small = h <= COMPACT_VIEWPORT_HEIGHT;
   const bool mid = h <= 2000;
@@ -240,16 +227,16 @@ void LocalGatheringPopup::_ready() {
   HomePopupStyle::apply_close_button(close_x_);
   HomePopupStyle::apply_stamp_button(close_, true);
   close_->set_custom_minimum_size({360, 80});
-  render();
+  if (!has_early_view()) render();
 }
 
 void LocalGatheringPopup::setup(const Value& overview, const std::string& focus_id) {
-  overview_ = overview.is_object() ? overview : Value::object();
-  focus_ = focus_id;
-  if (!is_node_ready()) {
-    has_pending_ = true;
-    return;
-  }
+  KitWidget::setup(Value{{"overview", overview}, {"focus_id", focus_id}});
+}
+
+void LocalGatheringPopup::apply_view(const Value& view) {
+  overview_ = R::copy_dict(view, "overview");
+  focus_ = R::text(view, "focus_id", "");
   render();
 }
 
@@ -258,7 +245,6 @@ void LocalGatheringPopup::setup(const Value& overview, const std::string& focus_
 // ============================================================================
 
 void LocalGatheringPopup::render() {
-  has_pending_ = false;
   for (Node* child : list_->get_children()) list_->remove_child(child);
   title_->set_text(R::text(overview_, "title", DEFAULT_TITLE));
   summary_->set_text(SUMMARY_TEXT);
@@ -281,17 +267,21 @@ void LocalGatheringPopup::add_urgent_notice_card() {
   icon->set_picture(URGENT_ICON, "!");
   auto* texts = row->make_child<gfx::VBoxContainer>("UrgentTexts");
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  label(texts, "UrgentNoticeTitle", URGENT_TITLE, UIStyle::sans_bold_font(), UIStyle::FONT_BODY,
-        UIStyle::COLOR_FAMINE_RED, true);
-  label(texts, "UrgentNoticeBody", URGENT_BODY, UIStyle::serif_regular_font(), 24, UIStyle::COLOR_MUD_WALL,
-        true);
+  KitText::add(texts, TextRole::Tag, URGENT_TITLE, "UrgentNoticeTitle")
+      ->tinted(UIStyle::COLOR_FAMINE_RED)
+      ->wrapping();
+  KitText::add(texts, TextRole::Body, URGENT_BODY, "UrgentNoticeBody")
+      ->sized(24)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
 }
 
 void LocalGatheringPopup::add_info_bar_card(const Value& overview) {
   auto* card = list_->make_child<gfx::PanelContainer>("DayEnergyInfoCard");
   card->set_style(HomePopupStyle::soft_row());
-  auto* l = label(card, "DayEnergyLabel", info_text(overview), UIStyle::sans_bold_font(), UIStyle::FONT_BODY,
-                  UIStyle::COLOR_OLD_WOOD, true);
+  auto* l = KitText::add(card, TextRole::Tag, info_text(overview), "DayEnergyLabel")
+                ->tinted(UIStyle::COLOR_OLD_WOOD)
+                ->wrapping();
   l->set_h_align(gfx::HAlign::Center);
 }
 
@@ -317,14 +307,20 @@ void LocalGatheringPopup::add_action_card(const Value& action, bool compact) {
   texts->set_separation(6);
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   texts->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  auto* t = label(texts, "LaborTitle", title, UIStyle::brush_title_font(), 34, UIStyle::COLOR_INK, true);
+  auto* t = KitText::add(texts, TextRole::Title, title, "LaborTitle")->sized(34)->wrapping();
   t->set_clip_text(compact);
-  label(texts, "LaborYield", yield_line(action), UIStyle::serif_regular_font(), 24, UIStyle::COLOR_OLD_WOOD,
-        true);
-  label(texts, "LaborDetail", cost_and_limit_text(action), UIStyle::sans_bold_font(), 22,
-        UIStyle::COLOR_MUD_WALL, true);
-  label(texts, "LaborSubText", sub_line(action), UIStyle::serif_regular_font(), 22,
-        sub_line_alert(action) ? SUB_ALERT : SUB_NORMAL, true);
+  KitText::add(texts, TextRole::Body, yield_line(action), "LaborYield")
+      ->sized(24)
+      ->tinted(UIStyle::COLOR_OLD_WOOD)
+      ->wrapping();
+  KitText::add(texts, TextRole::Tag, cost_and_limit_text(action), "LaborDetail")
+      ->sized(22)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
+  KitText::add(texts, TextRole::Body, sub_line(action), "LaborSubText")
+      ->sized(22)
+      ->tinted(sub_line_alert(action) ? SUB_ALERT : SUB_NORMAL)
+      ->wrapping();
 
   std::unique_ptr<ActionChoiceButton> made = ActionChoiceButton::instantiate();
   made->set_name("LaborActionButton");

@@ -27,6 +27,8 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::gfx {
 class Button;
@@ -39,7 +41,7 @@ class VBoxContainer;
 
 namespace tv::ui {
 
-class LocalGatheringPopup : public gfx::Control {
+class LocalGatheringPopup : public KitWidget<PopupShell> {
  public:
   static constexpr const char* NODE_NAME = "LocalGatheringPopup";
   static constexpr const char* DEFAULT_TITLE = "今日劳作账";
@@ -73,12 +75,13 @@ class LocalGatheringPopup : public gfx::Control {
   void setup(const Value& overview, const std::string& focus_id = "");
   const std::string& focus_id() const { return focus_; }
 
-  Signal<> closed;
+  Signal<> closed;  ///< the close buttons and the back key
   Signal<const Value&> action_requested;
   Signal<const std::string&, const Value&> route_requested;
 
  protected:
-  void _ready() override;
+  void _on_ready() override;
+  void apply_view(const Value& view) override;
 
  private:
   void render();
@@ -89,7 +92,6 @@ class LocalGatheringPopup : public gfx::Control {
 
   Value overview_ = Value::object();
   std::string focus_;
-  bool has_pending_ = false;
   gfx::MarginContainer* safe_margin_ = nullptr;
   gfx::PanelContainer* card_panel_ = nullptr;
   gfx::Label* title_ = nullptr;

@@ -14,6 +14,9 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/components/world_hub/SceneStandIn.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -44,29 +47,17 @@ gfx::StyleBox panel_box(float content_margin) {
 }
 
 gfx::StyleBoxFlat option_box(bool active) {
-  gfx::StyleBoxFlat box;
-  box.set_corner_radius_all(10);
-  box.set_content_margin_all(14);
-  if (active) {
-    box.bg_color = CHOSEN_FILL;
-    box.set_border_width_all(2);
-    box.border_color = UIStyle::COLOR_STAMP_RED;
-  } else {
-    box.bg_color = UIStyle::COLOR_CARD_PAPER.with_alpha(0.45f);
-    box.set_border_width_all(1);
-    box.border_color = UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.6f);
-  }
-  return box;
-}
-
-gfx::Label* text_label(gfx::Control* parent, const std::string& text, const char* name, gfx::FontRole font,
-                       int size, Color color, bool wrap = true) {
-  auto* l = parent->make_child<gfx::Label>(text, name);
-  l->set_font(font, size);
-  l->set_color(color);
-  l->set_autowrap(wrap);
-  l->set_mouse_filter(gfx::MouseFilter::Ignore);
-  return l;
+  if (active)
+    return PaperPanel::board({.fill = CHOSEN_FILL,
+                              .border = UIStyle::COLOR_STAMP_RED,
+                              .border_width = 2,
+                              .radius = 10,
+                              .margin = 14});
+  return PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER.with_alpha(0.45f),
+                            .border = UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.6f),
+                            .border_width = 1,
+                            .radius = 10,
+                            .margin = 14});
 }
 
 gfx::PanelContainer* card(gfx::Control* parent, const std::string& name, float margin = 20.f) {
@@ -155,7 +146,6 @@ void PeriodCouncilScreen::build_static_shell() {
   scroll_->set_offset(gfx::Side::Top, HEADER_HEIGHT);
   scroll_->set_horizontal_enabled(false);
   scroll_->set_show_bars(true);
-  scroll_->set_drag_threshold(SCROLL_DRAG_THRESHOLD);
   content_ = scroll_->make_child<gfx::VBoxContainer>("CouncilContent");
   content_->set_separation(20);
   content_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -181,8 +171,9 @@ void PeriodCouncilScreen::build_static_shell() {
   back->set_custom_minimum_size({112, 112});
   back->set_focus_mode(gfx::FocusMode::None);
   back->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    back->set_style(s, UIStyle::back_button_style(s == gfx::ButtonState::Pressed ? "pressed" : "normal"));
+  ButtonLook::of(UIStyle::back_button_style("normal"))
+      .pressed(UIStyle::back_button_style("pressed"))
+      .apply(back);
   auto* back_icon = back->make_child<HubIcon>("BackIcon", "返");
   back_icon->set_full_rect();
   back_icon->set_picture(PeriodCouncilViewModel::BACK_TEXTURE, "返");
@@ -203,8 +194,9 @@ void PeriodCouncilScreen::build_static_shell() {
     title_art->set_texture(tex);
   } else {
     title_art->hide();
-    text_label(title_row, "月度议事厅", "TitleText", UIStyle::brush_title_font(), 56,
-               UIStyle::COLOR_STORY_GOLD, false);
+    KitText::add(title_row, TextRole::Title, "月度议事厅", "TitleText")
+        ->sized(56)
+        ->tinted(UIStyle::COLOR_STORY_GOLD);
   }
   auto* seal = title_row->make_child<HubIcon>("TitleSeal", "议");
   seal->set_custom_minimum_size({64, 64});
@@ -213,7 +205,7 @@ void PeriodCouncilScreen::build_static_shell() {
   seal->set_square(true);
   seal->set_picture(PeriodCouncilViewModel::SUBTITLE_SEAL, "议");
   date_label_ =
-      text_label(titles, "", "CalendarText", UIStyle::sans_bold_font(), 24, UIStyle::COLOR_STORY_TEXT, false);
+      KitText::add(titles, TextRole::Tag, "", "CalendarText")->sized(24)->tinted(UIStyle::COLOR_STORY_TEXT);
   date_label_->set_ellipsis(true);
 }
 
@@ -282,8 +274,10 @@ gfx::Control* PeriodCouncilScreen::make_hero(gfx::Control* parent) {
   }
   auto* shade = frame->make_child<gfx::ColorRect>(Color{0, 0, 0, 0.16f}, "HeroShade");
   shade->set_full_rect();
-  auto* caption = text_label(frame, R::text(view_, "hero_caption"), "HeroCaption", UIStyle::serif_bold_font(),
-                             UIStyle::FONT_BODY, UIStyle::COLOR_CARD_PAPER);
+  auto* caption = KitText::add(frame, TextRole::Heading, R::text(view_, "hero_caption"), "HeroCaption")
+                      ->sized(UIStyle::FONT_BODY)
+                      ->tinted(UIStyle::COLOR_CARD_PAPER)
+                      ->wrapping();
   caption->set_h_align(gfx::HAlign::Center);
   caption->set_outline(3, UIStyle::COLOR_INK);
   caption->set_anchor(gfx::Side::Left, 0);
@@ -305,15 +299,19 @@ gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const
   auto* row = panel->make_child<gfx::HBoxContainer>("OptionRow");
   row->set_separation(10);
   row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  text_label(row, active ? "●" : "○", "Mark", UIStyle::sans_bold_font(), 24,
-             active ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH, false)
+  KitText::add(row, TextRole::Tag, active ? "●" : "○", "Mark")
+      ->sized(24)
+      ->tinted(active ? UIStyle::COLOR_INK : UIStyle::COLOR_CRACKED_EARTH)
       ->set_v_align(gfx::VAlign::Top);
   auto* texts = row->make_child<gfx::VBoxContainer>("OptionTexts");
   texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-  text_label(texts, title, "OptionTitle", UIStyle::sans_bold_font(), 26, UIStyle::COLOR_INK);
+  KitText::add(texts, TextRole::Tag, title, "OptionTitle")->sized(26)->wrapping();
   if (!body.empty())
-    text_label(texts, body, "OptionBody", UIStyle::serif_regular_font(), 22, UIStyle::COLOR_MUD_WALL);
+    KitText::add(texts, TextRole::Body, body, "OptionBody")
+        ->sized(22)
+        ->tinted(UIStyle::COLOR_MUD_WALL)
+        ->wrapping();
   if (active) {
     auto* stamp = row->make_child<HubIcon>("ChosenStamp", "定");
     stamp->set_custom_minimum_size({48, 48});
@@ -323,16 +321,11 @@ gfx::Button* PeriodCouncilScreen::make_option_button(gfx::Control* parent, const
   }
   auto* b = panel->make_child<gfx::Button>("", name);
   b->set_focus_mode(gfx::FocusMode::None);
-  b->set_drag_threshold(SCROLL_DRAG_THRESHOLD);
   b->set_mouse_filter(gfx::MouseFilter::Pass);
   b->set_tooltip_text(title);
-  gfx::StyleBoxEmpty clear;
-  gfx::StyleBoxFlat pressed;
-  pressed.bg_color = Color{0.2f, 0.12f, 0.05f, 0.12f};
-  pressed.set_corner_radius_all(10);
-  b->set_style(gfx::ButtonState::Normal, clear);
-  b->set_style(gfx::ButtonState::Hover, clear);
-  b->set_style(gfx::ButtonState::Pressed, pressed);
+  ButtonLook::of(gfx::StyleBoxEmpty{})
+      .pressed(PaperPanel::board({.fill = Color{0.2f, 0.12f, 0.05f, 0.12f}, .radius = 10}))
+      .apply(b);
   return b;
 }
 
@@ -358,7 +351,7 @@ gfx::Control* PeriodCouncilScreen::make_policy_card(gfx::Control* grid, const Va
   icon->set_custom_minimum_size({44, 44});
   icon->set_disc_color(UIStyle::COLOR_OLD_WOOD);
   icon->set_picture(R::text(group, "icon"), text_left(title, 1));
-  text_label(top, title, "PolicyTitle", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK, false);
+  KitText::add(top, TextRole::Title, title, "PolicyTitle")->sized(32);
   auto* rule = column->make_child<gfx::ColorRect>(UIStyle::COLOR_CRACKED_EARTH.with_alpha(0.5f), "Rule");
   rule->set_custom_minimum_size({0, 2});
   bool named_first = false;
@@ -382,10 +375,15 @@ gfx::Control* PeriodCouncilScreen::make_ten_day_section(gfx::Control* parent) {
   auto* column = panel->make_child<gfx::VBoxContainer>("TenDayColumn");
   column->set_separation(10);
   const Value& current = R::section(ten_day, "current");
-  text_label(column,
-             fmt("本旬侧重 · %s", current.empty() ? std::string("尚未议定") : R::text(current, "title")),
-             "TenDayHeading", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK);
-  text_label(column, TEN_DAY_HINT, "TenDayHint", UIStyle::serif_regular_font(), 22, UIStyle::COLOR_MUD_WALL);
+  KitText::add(column, TextRole::Title,
+               fmt("本旬侧重 · %s", current.empty() ? std::string("尚未议定") : R::text(current, "title")),
+               "TenDayHeading")
+      ->sized(32)
+      ->wrapping();
+  KitText::add(column, TextRole::Body, TEN_DAY_HINT, "TenDayHint")
+      ->sized(22)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping();
   auto* grid = column->make_child<gfx::GridContainer>("TenDayGrid");
   grid->set_columns(3);
   grid->set_h_separation(10);
@@ -420,11 +418,16 @@ gfx::Control* PeriodCouncilScreen::make_risk_card(gfx::Control* row) {
   panel->set_stretch_ratio(1);
   auto* column = panel->make_child<gfx::VBoxContainer>("RiskColumn");
   column->set_separation(6);
-  text_label(column, "风险预报", "RiskTitle", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK)
+  KitText::add(column, TextRole::Title, "风险预报", "RiskTitle")
+      ->sized(32)
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
   const std::string date = R::text(view_, "date_text");
-  text_label(column, fmt("— (%s) —", date.empty() ? std::string("本月趋势") : date), "RiskSub",
-             UIStyle::serif_regular_font(), 20, UIStyle::COLOR_MUD_WALL)
+  KitText::add(column, TextRole::Body, fmt("— (%s) —", date.empty() ? std::string("本月趋势") : date),
+               "RiskSub")
+      ->sized(20)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
   auto* indicators = column->make_child<gfx::GridContainer>("RiskHBox");
   indicators->set_columns(2);
@@ -435,14 +438,16 @@ gfx::Control* PeriodCouncilScreen::make_risk_card(gfx::Control* row) {
     auto* cell = indicators->make_child<gfx::VBoxContainer>("RiskIndicator");
     cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     cell->set_separation(2);
-    text_label(cell, title, "IndicatorTitle", UIStyle::sans_bold_font(), 22, UIStyle::COLOR_INK)
+    KitText::add(cell, TextRole::Tag, title, "IndicatorTitle")
+        ->sized(22)
+        ->wrapping()
         ->set_h_align(gfx::HAlign::Center);
     auto* icon = cell->make_child<HubIcon>("IndicatorIcon", glyph);
     icon->set_custom_minimum_size({0, 52});
     icon->set_disc_color(UIStyle::COLOR_MUD_WALL);
     icon->set_picture(icon_path, glyph);
-    auto* d = text_label(cell, desc, "IndicatorDesc", UIStyle::serif_regular_font(), 20,
-                         UIStyle::COLOR_MUD_WALL, false);
+    auto* d =
+        KitText::add(cell, TextRole::Body, desc, "IndicatorDesc")->sized(20)->tinted(UIStyle::COLOR_MUD_WALL);
     d->set_h_align(gfx::HAlign::Center);
     d->set_clip_text(true);
     d->set_ellipsis(true);
@@ -460,8 +465,9 @@ gfx::Control* PeriodCouncilScreen::make_risk_card(gfx::Control* row) {
                         : tier == "ochre" ? Color::hex(0x5C4421)
                                           : Color::hex(0x3B4734);
     tag->set_style(pill);
-    text_label(tag, level.empty() ? std::string("偏低") : level, "LevelText", UIStyle::sans_bold_font(), 18,
-               UIStyle::COLOR_CARD_PAPER, false);
+    KitText::add(tag, TextRole::Tag, level.empty() ? std::string("偏低") : level, "LevelText")
+        ->sized(18)
+        ->tinted(UIStyle::COLOR_CARD_PAPER);
   };
   const Value& weather = R::section(view_, "weather_forecast");
   indicator("天气", R::text(weather, "desc", "寒潮将至"), R::text(weather, "level", "偏冷"), WEATHER_ICON,
@@ -481,10 +487,14 @@ gfx::Control* PeriodCouncilScreen::make_income_card(gfx::Control* row) {
   panel->set_stretch_ratio(1);
   auto* column = panel->make_child<gfx::VBoxContainer>("IncomeColumn");
   column->set_separation(6);
-  text_label(column, "预计收支", "IncomeTitle", UIStyle::brush_title_font(), 32, UIStyle::COLOR_INK)
+  KitText::add(column, TextRole::Title, "预计收支", "IncomeTitle")
+      ->sized(32)
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
-  text_label(column, "— (下月预计变化) —", "IncomeSub", UIStyle::serif_regular_font(), 20,
-             UIStyle::COLOR_MUD_WALL)
+  KitText::add(column, TextRole::Body, "— (下月预计变化) —", "IncomeSub")
+      ->sized(20)
+      ->tinted(UIStyle::COLOR_MUD_WALL)
+      ->wrapping()
       ->set_h_align(gfx::HAlign::Center);
   auto* grid = column->make_child<gfx::GridContainer>("IncomeGrid");
   grid->set_columns(1);
@@ -503,8 +513,8 @@ gfx::Control* PeriodCouncilScreen::make_income_card(gfx::Control* row) {
                         : starts_with(value, "-") ? UIStyle::COLOR_FAMINE_RED
                                                   : UIStyle::COLOR_INK;
     cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    auto* t = text_label(cell, fmt("%s %s", label, value), "IncomeText", UIStyle::sans_bold_font(), 22, color,
-                         false);
+    auto* t =
+        KitText::add(cell, TextRole::Tag, fmt("%s %s", label, value), "IncomeText")->sized(22)->tinted(color);
     t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     t->set_clip_text(true);
     t->set_ellipsis(true);
@@ -521,8 +531,7 @@ gfx::Control* PeriodCouncilScreen::make_summary(gfx::Control* parent) {
     paper.set_content_margin_all(20);
     panel->set_style(paper);
   }
-  summary_ = text_label(panel, R::text(view_, "summary"), "SummaryText", UIStyle::serif_regular_font(),
-                        UIStyle::FONT_BODY, UIStyle::COLOR_INK);
+  summary_ = KitText::add(panel, TextRole::Body, R::text(view_, "summary"), "SummaryText")->wrapping();
   return panel;
 }
 
@@ -539,18 +548,15 @@ gfx::Control* PeriodCouncilScreen::make_action_row(gfx::Control* parent) {
     const std::string art = R::text(action, "texture");
     if (gfx::TextureRef tex = UIStyle::load_texture(art)) {
       b->set_custom_minimum_size({tex->width() * 1.25f, tex->height() * 1.25f});
-      const gfx::StyleBox box = UIStyle::texture_stylebox(art, 0.f, 0.f);
-      for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-        b->set_style(s, box);
+      ButtonLook::of(UIStyle::texture_stylebox(art, 0.f, 0.f)).apply(b);
     } else {
       // The art carries the label; the stand-in writes it.
       b->set_custom_minimum_size({265 * 1.25f, 83 * 1.25f});
       const bool primary = R::text(action, "type") == "primary";
-      const gfx::StyleBoxFlat look = UIStyle::button_style(primary ? "primary" : "secondary");
-      for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-        b->set_style(s, look);
-      auto* label = text_label(b, R::text(action, "title"), "ActionTitle", UIStyle::brush_title_font(), 34,
-                               primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK, false);
+      ButtonLook::kind(primary ? "primary" : "secondary").apply(b);
+      auto* label = KitText::add(b, TextRole::Title, R::text(action, "title"), "ActionTitle")
+                        ->sized(34)
+                        ->tinted(primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
       label->set_full_rect();
       label->set_h_align(gfx::HAlign::Center);
       label->set_v_align(gfx::VAlign::Center);

@@ -13,7 +13,7 @@
 //  - A refusal is written into the summary panel and stays until the next
 //    rebuild; a refused month changes nothing else on the page.
 //  - An option chooses only on a tap: a press that once moved more than
-//    SCROLL_DRAG_THRESHOLD scrolls the page and never chooses.
+//    the kit's drag threshold scrolls the page and never chooses.
 //  - It draws its own back button (meta owns_page_back).
 // Nodes by name: CouncilBackground, PaperWash, CouncilScroll, CouncilContent,
 // CouncilHeaderLayer, CouncilHeader, BackButton, TitleImage, TitleSeal,
@@ -40,7 +40,6 @@ namespace tv::ui {
 class PeriodCouncilScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/period/PeriodCouncilScreen";
-  static constexpr float SCROLL_DRAG_THRESHOLD = 14.f;
   static constexpr float HEADER_HEIGHT = 184.f;
   static constexpr const char* POLICY_REFUSED = "这项方针暂不能选择。";
   static constexpr const char* MONTH_REFUSED = "当前还不能进入月结。";

@@ -18,32 +18,33 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/PopupShell.h"
 
 namespace tv::ui {
 
 /// The rest popup (HomeRestPopup): shows the rest view; on confirmation it
 /// emits the rest command and frees itself; on cancel it emits closed and
 /// frees itself.
-class HubRestPopupBase : public gfx::Control {
+class HubRestPopupBase : public PopupShell {
  public:
-  using gfx::Control::Control;
+  using PopupShell::PopupShell;
   virtual void setup(const Value& view) = 0;
   Signal<const Value&> rest_confirmed;
   Signal<> closed;
 };
 
 /// The family status popup (HomeFamilyStatusPopup): closing emits closed and frees it.
-class HubFamilyStatusPopupBase : public gfx::Control {
+class HubFamilyStatusPopupBase : public PopupShell {
  public:
-  using gfx::Control::Control;
+  using PopupShell::PopupShell;
   virtual void setup(const Value& view) = 0;
   Signal<> closed;
 };
 
 /// The village management popup: mode "village_risk" or "population_labor".
-class HubVillageManagementPopupBase : public gfx::Control {
+class HubVillageManagementPopupBase : public PopupShell {
  public:
-  using gfx::Control::Control;
+  using PopupShell::PopupShell;
   virtual void setup(const std::string& mode, const Value& view) = 0;
   virtual void focus_recruit_worker() {}
   Signal<const Value&> action_requested;

@@ -30,6 +30,8 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/cards/StandardErrorCard.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/ResourceLedgerPopup.h"
 #include "ui/components/transitions/RestDayTransition.h"
 #include "ui/components/world_hub/HubIcon.h"
@@ -992,10 +994,7 @@ gfx::Button* WorldHubScreen::build_marker(const Value& record, const Value& home
   b->set_tooltip_text(label);
   b->set_meta("ui_sound", "silent");
   b->set_default_cursor_shape(gfx::CursorShape::PointingHand);
-  gfx::StyleBoxEmpty empty;
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed,
-                 gfx::ButtonState::Disabled})
-    b->set_style(s, empty);
+  ButtonLook::bare().apply(b);
   b->set_z_index(Z_MARKER);
   b->pressed.connect(this, [this, id] { activate_hotspot(id); });
   const bool baked = picture_named(id);
@@ -1245,10 +1244,10 @@ void WorldHubScreen::apply_hub_card_look(ActionChoiceButton* button, const Value
     if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = tint;
     return box;
   };
-  button->set_style(gfx::ButtonState::Normal, normal);
-  button->set_style(gfx::ButtonState::Hover, normal);
-  button->set_style(gfx::ButtonState::Pressed, shaded(normal, {0.86f, 0.8f, 0.72f, 1}));
-  button->set_style(gfx::ButtonState::Disabled, shaded(normal, {0.62f, 0.6f, 0.58f, 0.85f}));
+  ButtonLook::of(normal)
+      .pressed(shaded(normal, {0.86f, 0.8f, 0.72f, 1}))
+      .disabled(shaded(normal, {0.62f, 0.6f, 0.58f, 0.85f}))
+      .apply(button);
 
   auto* overlay = dynamic_cast<gfx::Control*>(button->find_child("WorldHubCardOverlay", false));
   if (overlay == nullptr) {
@@ -1700,13 +1699,8 @@ void WorldHubScreen::on_modal_route_requested(const std::string& route, const Va
 
 void WorldHubScreen::show_missing_popup(const std::string& name) {
   // A popup whose area is not built yet: the error card, which a tap puts away.
-  auto* holder = modal_host_->make_child<gfx::Button>("", "Missing" + name);
-  holder->set_full_rect();
-  holder->set_meta("ui_sound", "silent");
-  gfx::StyleBoxFlat dim;
-  dim.bg_color = Color{0.05f, 0.035f, 0.02f, 0.62f};
-  for (auto s : {gfx::ButtonState::Normal, gfx::ButtonState::Hover, gfx::ButtonState::Pressed})
-    holder->set_style(s, dim);
+  auto* holder = modal_host_->make_child<PopupShell>("Missing" + name);
+  holder->set_dim_dismisses(true);
   auto* card = holder->make_child<StandardErrorCard>();
   card->set_anchors_preset(gfx::LayoutPreset::Center);
   card->set_custom_minimum_size({760, 320});
@@ -1717,7 +1711,7 @@ void WorldHubScreen::show_missing_popup(const std::string& name) {
   card->set_mouse_filter(gfx::MouseFilter::Ignore);
   card->setup(
       Value{{"title", "暂未开放"}, {"message", "这处还在筹建，稍后再来。"}, {"detail", "轻点任意处返回"}});
-  holder->pressed.connect(this, [this, holder] { discard(modal_host_, holder); });
+  holder->dismissed.connect(this, [this, holder] { discard(modal_host_, holder); });
   track_modal(holder);
 }
 

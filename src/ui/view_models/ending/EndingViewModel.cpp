@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -90,7 +91,7 @@ Value scene_card(const Value& summary) {
       {"vertical_tag", ViewReads::text(summary, "vertical_tag", "经营复盘")},
       {"overlay_text", ViewReads::text(summary, "overlay_text", "关键选择回看")},
       {"player_portrait", EndingViewModel::PLAYER_PORTRAIT},
-      {"player_title", "zu"},
+      {"player_title", PlayerFacingNames::person_name("zu")},
       {"player_subtitle", EndingViewModel::route_subtitle(ViewReads::text(summary, "route_id", ""))}};
 }
 

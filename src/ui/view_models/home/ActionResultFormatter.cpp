@@ -62,12 +62,10 @@ Value chip(const std::string& icon, const std::string& label, int64_t amount) {
   return Value{{"icon", icon}, {"label", label}, {"value", signed_text(amount)}, {"positive", amount > 0}};
 }
 
-// A person's name as the chip shows it: the names of the household and the
-// village are their own keys; a key shaped like an internal id gets a name.
-std::string person_name(const std::string& key) {
-  if (key.find('_') == std::string::npos) return key;
-  return PlayerFacingNames::name_of(key, PERSON_FALLBACK);
-}
+// A person's name as the chip shows it: the village's people are their own
+// keys; the household's ids ("vuz", "doz") and member ids get their catalogue
+// names.
+std::string person_name(const std::string& key) { return PlayerFacingNames::name_of(key, PERSON_FALLBACK); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -14,7 +15,7 @@ namespace {
 using R = ViewReads;
 
 // --- Player-facing texts -------------------------------------------------------
-constexpr const char* PLAYER_NAME = "zu（你）";
+constexpr const char* PLAYER_NAME = "%s（你）";  // the player
 constexpr const char* PLAYER_SPENT = "力竭";
 constexpr const char* PLAYER_TIRED = "疲惫";
 constexpr const char* PLAYER_FRESH = "充沛";
@@ -27,7 +28,7 @@ constexpr const char* FAMILY_FED = "温饱";
 constexpr const char* FAMILY_DESC = "家人健康%d｜家人饮水%d｜断粮%d/3｜缺水%d/3｜%s";
 constexpr const char* ILLNESS_TEXT = "病症%d级";
 constexpr const char* GUT_RISK_TEXT = "肠胃风险%d/100";
-constexpr const char* VUZ_NAME = "vuz";
+constexpr const char* VUZ = "vuz";
 constexpr const char* VUZ_DESC = "部分生存行动与歇息结果会改变关系值。";
 
 constexpr const char* FATAL_WARNING = "这一夜过后家人健康将归0，沈家这一梦就此断了。先补上水粮再歇。";
@@ -49,7 +50,8 @@ constexpr const char* WATER_BODY =
 constexpr const char* HEALTH_TITLE = "健康风险预警";
 constexpr const char* HEALTH_BODY = "%s；跨日预计家人健康 %d→%d。可用退热草药降一级病症，草药包可清除病症。";
 constexpr const char* NOTE_TITLE = "确认前请注意";
-constexpr const char* NOTE_DAY = "歇息会立即跨日结算，家庭消耗与家人状态会变化；vuz关系按实际行动结算。";
+constexpr const char* NOTE_DAY =
+    "歇息会立即跨日结算，家庭消耗与家人状态会变化；%s关系按实际行动结算。";  // the wife
 constexpr const char* NOTE_MONTH =
     "推进一旬会立即跨十日结算，家中粮草、人口与威胁都照常按日结算。若粮水不济，十日的消耗会更快伤及家人。";
 
@@ -107,8 +109,8 @@ int64_t rest_relation_change(const Value& snapshot) {
   return 0;
 }
 
-Value person(const char* name, const char* amount_key, int64_t amount, const char* badge, const char* status,
-             const std::string& desc, const char* avatar) {
+Value person(const std::string& name, const char* amount_key, int64_t amount, const char* badge,
+             const char* status, const std::string& desc, const char* avatar) {
   return Value{{"name", name},           {amount_key, amount}, {"badge", badge},
                {"badge_status", status}, {"desc", desc},       {"avatar", avatar}};
 }
@@ -137,12 +139,13 @@ Value HouseholdPopupViews::family_status(const Value& snapshot) {
   view["household_health"] = health;
   view["gut_risk"] = gut_risk;
   view["illness_stage"] = illness;
+  const std::string player_name = fmt(PLAYER_NAME, PlayerFacingNames::person_name("zu"));
   if (energy <= 20) {
     view["player"] =
-        person(PLAYER_NAME, "energy", energy, PLAYER_SPENT, "danger", PLAYER_SPENT_DESC, AVATAR_ZU);
+        person(player_name, "energy", energy, PLAYER_SPENT, "danger", PLAYER_SPENT_DESC, AVATAR_ZU);
   } else {
     const bool tired = energy <= 50;
-    view["player"] = person(PLAYER_NAME, "energy", energy, tired ? PLAYER_TIRED : PLAYER_FRESH,
+    view["player"] = person(player_name, "energy", energy, tired ? PLAYER_TIRED : PLAYER_FRESH,
                             tired ? "warning" : "positive", PLAYER_DESC, AVATAR_ZU);
   }
   const std::string family_desc =
@@ -157,7 +160,8 @@ Value HouseholdPopupViews::family_status(const Value& snapshot) {
                              : regard < 70 ? "亲近"
                                            : "信赖";
   const char* regard_status = regard <= 0 ? "danger" : regard < 30 ? "warning" : "positive";
-  view["gu"] = person(VUZ_NAME, "affection", regard, regard_badge, regard_status, VUZ_DESC, AVATAR_VUZ);
+  view["gu"] = person(PlayerFacingNames::person_name(VUZ), "affection", regard, regard_badge, regard_status,
+                      VUZ_DESC, AVATAR_VUZ);
   return view;
 }
 
@@ -244,7 +248,7 @@ Value HouseholdPopupViews::rest_popup(const Value& snapshot) {
   } else {
     visible = false;
     title = NOTE_TITLE;
-    body = monthly ? NOTE_MONTH : NOTE_DAY;
+    body = monthly ? std::string(NOTE_MONTH) : fmt(NOTE_DAY, PlayerFacingNames::person_name(VUZ));
   }
 
   // 8. The relation change of a successful rest.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/home/ActionResultFormatter.h"
 #include "ui/view_models/home/HouseholdPopupViews.h"
@@ -58,7 +59,7 @@ constexpr const char* URGENT_EVENT_TITLE = "今日须决";
 constexpr const char* URGENT_EVENT_BODY = "这桩事不能拖到明日。";
 constexpr const char* URGENT_TITLE = "今日急事";
 constexpr const char* URGENT_QUIET_BODY =
-    "天色已经偏西，家里只剩半升麦麸。\n丫丫仍在发抖，vuz看着你，等你做出今日抉择。";
+    "天色已经偏西，家里只剩半升麦麸。\n%s仍在发抖，%s看着你，等你做出今日抉择。";  // the child, the wife
 
 constexpr const char* FOOD_LINE_1 = "粮袋撑不过明晚，先开仓分一口粮，或去荒野寻粮。";
 constexpr const char* FOOD_LINE_2 = "仓中口粮只够紧着吃一两日，照看农田或开仓补粮。";
@@ -93,10 +94,12 @@ constexpr MonthPath MONTH_PATHS[] = {
     {"monthly_path_politics", "从政线"},
 };
 
+// A cost with a `person` is a format their catalogue name fills.
 struct OptionCost {
   const char* event;
   const char* choice;
   const char* cost;
+  const char* person = nullptr;
 };
 constexpr OptionCost OPTION_COSTS[] = {
     {"refugee_arrival", "relief", "耗一锅口粮"},
@@ -112,7 +115,7 @@ constexpr OptionCost OPTION_COSTS[] = {
     {"official_audit", "bribe_clerk", "银钱160文"},
     {"official_audit", "show_books", "需账房开账"},
     {"official_audit", "offer_grain", "交一份官粮"},
-    {"family_conflict", "comfort_family", "vuz关系稳住院里"},
+    {"family_conflict", "comfort_family", "%s关系稳住院里", "vuz"},
     {"family_conflict", "share_food", "耗一碗热糊"},
     {"family_conflict", "strict_rules", "省粮，伤家人心"},
     {"public_unrest", "share_food", "耗一锅稠粥"},
@@ -126,7 +129,9 @@ constexpr size_t REPLAY_DEADLOCK_PICKS = 2;
 
 std::string option_cost(const std::string& event_id, const std::string& choice_id) {
   for (const OptionCost& row : OPTION_COSTS) {
-    if (event_id == row.event && choice_id == row.choice) return row.cost;
+    if (event_id != row.event || choice_id != row.choice) continue;
+    return row.person != nullptr ? fmt(row.cost, PlayerFacingNames::person_name(row.person))
+                                 : std::string(row.cost);
   }
   return OPTION_COST;
 }
@@ -393,7 +398,9 @@ Value SurvivalViewModel::_build_today_urgent(const Value& snapshot) {
     return Value{{"title", URGENT_EVENT_TITLE}, {"body", R::text(event, "body", URGENT_EVENT_BODY)}};
   const std::vector<std::string> lines = urgent_lines(snapshot);
   return Value{{"title", URGENT_TITLE},
-               {"body", lines.empty() ? std::string(URGENT_QUIET_BODY) : join(lines, "\n")}};
+               {"body", lines.empty() ? fmt(URGENT_QUIET_BODY, PlayerFacingNames::person_name("doz"),
+                                            PlayerFacingNames::person_name("vuz"))
+                                      : join(lines, "\n")}};
 }
 
 // --- The views ---------------------------------------------------------------------

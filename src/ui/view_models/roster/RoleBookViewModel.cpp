@@ -18,18 +18,22 @@ using R = ViewReads;
 // Fixed tables
 // ============================================================================
 
+// `person` is the character's id: the key of its affection and of its name in
+// the character catalogue (the village's people are their own names).
 struct FixedCharacter {
-  const char* name;
+  const char* person;
   const char* relation;
   int64_t affection;
   const char* scope;
   const char* portrait;
   const char* desc;
 };
+constexpr const char* WIFE = "vuz";
+constexpr const char* CHILD = "doz";
 constexpr FixedCharacter FIXED[] = {
-    {"vuz", "发妻", 5, "family", "GuQingYi_Half.png",
+    {WIFE, "发妻", 5, "family", "GuQingYi_Half.png",
      "落难随行的冷清发妻，眸子里尽是看不透的戒备与暗中审视。"},
-    {"doz", "幺妹", -10, "family", "ShenYaya_Half.png",
+    {CHILD, "幺妹", -10, "family", "ShenYaya_Half.png",
      "乖巧省心的幺妹，饿极了也默默忍着，正怯弱地拽着你的衣角。"},
     {"王老汉", "村野老农", -30, "network", "WangLaoHan_Half.png",
      "面朝黄土背朝天的荒野老农，对你的败家子往事仍是避之不及。"},
@@ -53,6 +57,9 @@ constexpr Companion COMPANIONS[] = {
     {"su_wan", "role_suwan", "推进至招入第一名专才后入庄掌账"},
 };
 
+constexpr const char* FAMILY_BODY = "家人是荒年第一条命脉。先让%s与%s安心，后续人物支线才会更稳。";
+constexpr const char* FAMILY_HINT = "下一步：照看家中粮水，提升%s关系。";
+
 const Companion* companion_of(const std::string& id) {
   for (const Companion& c : COMPANIONS)
     if (id == c.member_id) return &c;
@@ -63,15 +70,15 @@ std::string portrait_of(const std::string& file) {
   return std::string(RoleBookViewModel::PORTRAIT_DIR) + file;
 }
 
-std::string body_avatar_for(const std::string& name, const std::string& avatar) {
+std::string body_avatar_for(const std::string& person, const std::string& avatar) {
   for (const FixedCharacter& c : FIXED)
-    if (name == c.name) return portrait_of(c.portrait);
+    if (person == c.person) return portrait_of(c.portrait);
   return avatar;
 }
 
-std::string representative_voice(const std::string& name) {
-  if (name == "vuz") return "assets/audio/voice/ch1_act01_wake_house_p03_guqingyi.mp3";
-  if (name == "doz") return "assets/audio/voice/ch1_act01_wake_house_p02_yaya.mp3";
+std::string representative_voice(const std::string& person) {
+  if (person == WIFE) return "assets/audio/voice/ch1_act01_wake_house_p03_guqingyi.mp3";
+  if (person == CHILD) return "assets/audio/voice/ch1_act01_wake_house_p02_yaya.mp3";
   return {};
 }
 
@@ -97,8 +104,8 @@ std::string tag_status(int64_t a) {
   return "danger";
 }
 
-std::string relation_status(const std::string& name, int64_t a, int64_t hunger) {
-  if (name == "doz" && hunger < 20) return fmt("状态：虚弱｜%d/100", hunger);
+std::string relation_status(const std::string& person, int64_t a, int64_t hunger) {
+  if (person == CHILD && hunger < 20) return fmt("状态：虚弱｜%d/100", hunger);
   if (a <= -25) return fmt("好感：%d/100｜戒备", a);
   if (a <= 0) return fmt("好感：%d/100｜观望", a);
   if (a < 30) return fmt("好感：+%d/100｜松动", a);
@@ -169,15 +176,18 @@ void put(Value& entry, const Value& record, const char* key, Value fallback) {
 // Entries
 // ============================================================================
 
+// A record names its person by `id` (the character overview's records); one
+// without an id is known by its name.
 Value relationship_entry(const Value& record, const Squad& squad) {
   const std::string name = R::text(record, "name");
+  const std::string person = R::text(record, "id", name);
   const int64_t a = R::whole(record, "affection");
   const int64_t hunger = R::whole(record, "hunger", 99);
   std::string scope = R::text(record, "scope", "network");
-  if (name == "vuz" || name == "doz") scope = "family";
+  if (person == WIFE || person == CHILD) scope = "family";
   const bool roster_member = R::flag(record, "roster_member");
   const std::string tag = RoleBookViewModel::relationship_tag(a);
-  const std::string status = roster_member ? R::text(record, "status") : relation_status(name, a, hunger);
+  const std::string status = roster_member ? R::text(record, "status") : relation_status(person, a, hunger);
   const bool in_squad = squad.in_squad(name);
   const bool can = squad.can_accompany(name);
   const Stage stage = next_stage(a);
@@ -206,8 +216,8 @@ Value relationship_entry(const Value& record, const Squad& squad) {
   e["tag_status"] = tag_status(a);
   e["tag_asset"] = RoleBookViewModel::tag_asset_for(tag);
   e["avatar"] = R::text(record, "avatar");
-  e["body_avatar"] = body_avatar_for(name, R::text(record, "avatar"));
-  e["representative_voice"] = representative_voice(name);
+  e["body_avatar"] = body_avatar_for(person, R::text(record, "avatar"));
+  e["representative_voice"] = representative_voice(person);
   e["desc"] = R::text(record, "desc");
   e["scope"] = scope;
   e["scope_label"] = scope_label(scope);
@@ -216,7 +226,7 @@ Value relationship_entry(const Value& record, const Squad& squad) {
   e["accompany_label"] = squad.label(name, true);
   e["opinion_icon"] = opinion_icon(status);
   put(e, record, "relationship_label", tag);
-  put(e, record, "short_status", name == "doz" && hunger < 20 ? std::string("虚弱") : tag);
+  put(e, record, "short_status", person == CHILD && hunger < 20 ? std::string("虚弱") : tag);
   put(e, record, "next_stage", stage.next);
   put(e, record, "next_stage_effect", effect);
   e["unlock_conditions"] = conditions;
@@ -267,7 +277,7 @@ Value companion_entry(const Value& m, const std::string& name, const std::string
   Value e = Value::object();
   e["name"] = name;
   e["member_id"] = R::text(m, "id");
-  e["representative_voice"] = representative_voice(name);
+  e["representative_voice"] = representative_voice(R::text(m, "id"));
   e["relation"] = fmt("%s · %s", profession, R::text(m, "contract_text", "庄中人手"));
   e["affection"] = loyalty;
   e["affection_value_text"] = fmt("忠诚 %d/100", loyalty);
@@ -301,13 +311,11 @@ Value fallback_relationships(const Value& snapshot) {
   const Value& affections = R::section(snapshot, "npc_affections");
   Value out = Value::array();
   for (const FixedCharacter& c : FIXED) {
-    Value record{{"name", c.name},
-                 {"relation", c.relation},
-                 {"affection", R::whole(affections, c.name, c.affection)},
-                 {"scope", c.scope},
-                 {"avatar", portrait_of(c.portrait)},
+    Value record{{"id", c.person},         {"name", PlayerFacingNames::person_name(c.person)},
+                 {"relation", c.relation}, {"affection", R::whole(affections, c.person, c.affection)},
+                 {"scope", c.scope},       {"avatar", portrait_of(c.portrait)},
                  {"desc", c.desc}};
-    if (std::string(c.name) == "doz")
+    if (std::string(c.person) == CHILD)
       record["hunger"] = has(snapshot, "child_satiety") ? R::whole(snapshot, "child_satiety")
                                                         : R::whole(snapshot, "child_hunger", 18);
     out.push_back(std::move(record));
@@ -324,8 +332,9 @@ bool listed(const Value& entries, const std::string& name) {
 Value category_overview(const std::string& scope, int64_t count, int64_t can_accompany) {
   std::string body, hint;
   if (scope == "family") {
-    body = "家人是荒年第一条命脉。先让vuz与丫丫安心，后续人物支线才会更稳。";
-    hint = "下一步：照看家中粮水，提升vuz关系。";
+    const std::string wife = PlayerFacingNames::person_name(WIFE);
+    body = fmt(FAMILY_BODY, wife, PlayerFacingNames::person_name(CHILD));
+    hint = fmt(FAMILY_HINT, wife);
   } else if (scope == "companion") {
     body = fmt("同伴会随远行和营建逐步加入。当前可同行 %d 人，编队前先确认体力与关系。", can_accompany);
     hint = "下一步：完成招工或救助事件，解锁更多可同行人物。";
@@ -398,17 +407,15 @@ Value RoleBookViewModel::build_role_book_view(const Value& snapshot) {
   const Value& roster = R::section(snapshot, "roster_overview");
   const Value& unlocks = R::section(snapshot, "unlocks");
 
-  Value relations = Value::array(), family = Value::array(), companion = Value::array(),
-        network = Value::array();
+  Value people = Value::array();
   for (const Value& record : records) {
-    if (!record.is_object()) continue;
-    Value entry = relationship_entry(record, squad);
-    const std::string scope = get_string(entry, "scope");
-    Value& list = scope == "family" ? family : scope == "companion" ? companion : network;
-    list.push_back(entry);
-    relations.push_back(std::move(entry));
+    if (record.is_object()) people.push_back(relationship_entry(record, squad));
   }
 
+  // Roster people after them: one already listed by name is that person (the
+  // wife, who travels with the squad), not a second card; a story-locked one
+  // waits in the companion tab alone.
+  Value roster_relations = Value::array(), roster_companions = Value::array();
   for (const char* key : {"owned_members", "discoverable_members"}) {
     for (const Value& m : R::list(roster, key)) {
       if (!m.is_object()) continue;
@@ -418,17 +425,28 @@ Value RoleBookViewModel::build_role_book_view(const Value& snapshot) {
       if (id.empty() || name.empty() || profession.empty() || name == id) continue;
       // A profession written as a raw key is never shown as one.
       if (!contains_cjk(profession)) profession = PlayerFacingNames::safe_label(profession, "庄中人手");
-      if (listed(relations, name)) continue;
+      if (listed(people, name) || listed(roster_relations, name)) continue;
       const Companion* c = companion_of(id);
       if (c != nullptr && !R::flag(unlocks, c->unlock_id)) {
-        companion.push_back(locked_entry(m, name, profession, c->hint));
+        roster_companions.push_back(locked_entry(m, name, profession, c->hint));
         continue;
       }
       Value entry = companion_entry(m, name, profession, squad);
-      companion.push_back(entry);
-      relations.push_back(std::move(entry));
+      roster_companions.push_back(entry);
+      roster_relations.push_back(std::move(entry));
     }
   }
+
+  Value relations = Value::array(), family = Value::array(), companion = Value::array(),
+        network = Value::array();
+  for (Value& entry : people) {
+    const std::string scope = get_string(entry, "scope");
+    Value& list = scope == "family" ? family : scope == "companion" ? companion : network;
+    list.push_back(entry);
+    relations.push_back(std::move(entry));
+  }
+  for (Value& entry : roster_relations) relations.push_back(std::move(entry));
+  for (Value& entry : roster_companions) companion.push_back(std::move(entry));
 
   int64_t in_squad = 0, can = 0;
   for (const Value& e : relations) {

@@ -7,9 +7,12 @@
 //
 // Merges three sources: the named characters of `character_overview` (a fixed
 // fallback list when it has none), `squad_overview`'s name lists and
-// `roster_overview`'s owned and discoverable members. Six story companions
-// stay "待结识" until their unlock flag is set. Pure and static: never
-// dispatches, never changes the snapshot.
+// `roster_overview`'s owned and discoverable members. Every source names a
+// person by the name the character catalogue gives them, so one person is one
+// card: a roster member already listed as a character (the wife, who also
+// travels) is that card, marked by the squad's names, never a second one.
+// Six story companions stay "待结识" until their unlock flag is set. Pure and
+// static: never dispatches, never changes the snapshot.
 
 #include <cstdint>
 #include <string>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -97,14 +98,16 @@ bool harvest_proof(const Value& snapshot) {
 }
 
 Value reputation_actions(const Value& snapshot) {
+  // A title with a `person` is a format their catalogue name fills.
   struct Row {
     const char* type;
     const char* title;
     const char* description;
+    const char* person = nullptr;
   };
   static const Row rows[] = {{"reputation.show_harvest", "展示红薯成果", "宣称薯事，提升名望"},
                              {"reputation.reply_gossip", "回应村民传闻", "澄清谣言，扭转风评"},
-                             {"reputation.comfort_qingyi", "安抚vuz", "增进关系，获得助力"},
+                             {"reputation.comfort_qingyi", "安抚%s", "增进关系，获得助力", "vuz"},
                              {"reputation.view_supporters", "查看支持者", "看看谁愿替沈家说话"}};
   const int64_t day = R::whole(snapshot, "day", 1);
   const int64_t energy = R::whole(snapshot, "energy");
@@ -123,12 +126,14 @@ Value reputation_actions(const Value& snapshot) {
           energy < 2)
         reason = "体力不足，先留些气力";
     }
-    out.push_back(Value{{"id", type},
-                        {"title", row.title},
-                        {"description", reason.empty() ? std::string(row.description) : reason},
-                        {"state", reason.empty() ? "available" : "locked"},
-                        {"disabled_reason", reason},
-                        {"command", Value{{"type", type}}}});
+    out.push_back(
+        Value{{"id", type},
+              {"title", row.person != nullptr ? fmt(row.title, PlayerFacingNames::person_name(row.person))
+                                              : std::string(row.title)},
+              {"description", reason.empty() ? std::string(row.description) : reason},
+              {"state", reason.empty() ? "available" : "locked"},
+              {"disabled_reason", reason},
+              {"command", Value{{"type", type}}}});
   }
   return out;
 }

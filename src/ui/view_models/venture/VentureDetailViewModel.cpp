@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -80,7 +81,9 @@ std::string default_story(const std::string& stage) {
   if (stage == "clue" || stage == "research")
     return "你想起异世肥皂之法：利灰水之碱，合油脂之性，去污洁身，尚可防病杀菌。";
   if (stage == "prototype") return "灰水煮开，油脂入锅，第一炉粗皂未必好看，却足以把烬原的脏污洗出一道白边。";
-  if (stage == "proof") return "vuz仍有疑色，村民也等着看笑话。只要当众洗净油污，这门新生意便能立住。";
+  if (stage == "proof")
+    return fmt("%s仍有疑色，村民也等着看笑话。只要当众洗净油污，这门新生意便能立住。",
+               PlayerFacingNames::person_name("vuz"));
   return "一块小小的白皂，让药铺和客栈都改了眼神。干净成了生意，也成了庄园长期收益。";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/village/VillageViewModel.h"
 
@@ -35,7 +36,7 @@ bool busy(const Value& item) { return starts_with(R::text(item, "id"), UPGRADE_P
 Value placeholder() {
   return Value{
       {"top_status", {{"chips", Value::array()}}},
-      {"header", {{"title", VillageBuildViewModel::PAGE_TITLE}, {"day_text", ""}, {"weather_text", ""}}},
+      {"header", {{"title", VillageBuildViewModel::page_title()}, {"day_text", ""}, {"weather_text", ""}}},
       {"objective", {{"title", VillageBuildViewModel::IDLE_OBJECTIVE}, {"status", "待开工"}}},
       {"scene", {{"title", "村庄营建"}, {"buildings", Value::array()}, {"legend", Value::array()}}},
       {"category_tabs", Value::array()},
@@ -291,6 +292,10 @@ int64_t VillageBuildViewModel::stock_of(const Value& cost) {
 
 int64_t VillageBuildViewModel::need_of(const Value& cost) { return count_of(value_ref(cost, "need")); }
 
+std::string VillageBuildViewModel::page_title() {
+  return fmt(PAGE_TITLE_FORMAT, PlayerFacingNames::person_name("duz"));
+}
+
 std::string VillageBuildViewModel::building_art(std::string_view id) {
   std::string name(id);
   if (name == "forge") name = "workshop";
@@ -373,7 +378,7 @@ Value VillageBuildViewModel::build_view(const Value& snapshot) {
   if (constructing) card["is_constructing"] = true;
 
   const Value& top = R::section(manor, "top_status");
-  view["header"] = Value{{"title", PAGE_TITLE},
+  view["header"] = Value{{"title", page_title()},
                          {"subtitle", PAGE_SUBTITLE},
                          {"day_text", R::text(top, "day_text")},
                          {"weather_text", R::text(top, "weather_text")},

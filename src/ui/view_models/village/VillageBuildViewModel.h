@@ -23,9 +23,13 @@ namespace tv {
 class VillageBuildViewModel {
  public:
   static constexpr const char* ART_DIR = "assets/images/transparent/32_village_build_v3/";
-  static constexpr const char* PAGE_TITLE = "duz · 营建";
+  /// "%s · 营建" with the household's name ("duz" in the character catalogue).
+  static constexpr const char* PAGE_TITLE_FORMAT = "%s · 营建";
   static constexpr const char* PAGE_SUBTITLE = "筑屋修垒，百业渐兴";
   static constexpr const char* IDLE_OBJECTIVE = "今日要务：择定工事，整备木石人手";
+
+  /// The page's title, the household's name filled in.
+  static std::string page_title();
 
   /// Form B also carries `mainline_building`: the building the mainline objective
   /// sends the player here for ("" when it asks nothing of this page).

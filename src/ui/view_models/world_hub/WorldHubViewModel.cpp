@@ -19,6 +19,7 @@ namespace {
 using R = ViewReads;
 
 // --- Player-facing texts -------------------------------------------------------
+// The two operators' ids in the character catalogue, which names them.
 constexpr const char* NAME_ZU = "zu";
 constexpr const char* NAME_VUZ = "vuz";
 constexpr const char* DAY_TIME_DEFAULT = "第%d日 · 午后";
@@ -63,7 +64,8 @@ constexpr const char* UNKNOWN_WEATHER_TEXT = "天机未明";
 
 // --- Hotspot tables ---------------------------------------------------------------
 // A row names one target: a home space, an operator, or a route (with its
-// parameters and focus given as JSON, "" for none).
+// parameters and focus given as JSON, "" for none). An operator's row is
+// labelled by the person's id, which their catalogue name replaces.
 struct HotspotRow {
   const char* id;
   const char* label;
@@ -123,9 +125,10 @@ template <size_t N>
 Value hotspot_list(const HotspotRow (&rows)[N]) {
   Value list = Value::array();
   for (const HotspotRow& r : rows) {
-    Value spot = Value{{"id", r.id},
-                       {"label", r.label},
-                       {"rect", {{"x", r.x}, {"y", r.y}, {"width", r.w}, {"height", r.h}}}};
+    Value spot =
+        Value{{"id", r.id},
+              {"label", *r.operator_id ? PlayerFacingNames::person_name(r.label) : std::string(r.label)},
+              {"rect", {{"x", r.x}, {"y", r.y}, {"width", r.w}, {"height", r.h}}}};
     if (*r.home_space) spot["target_home_space"] = r.home_space;
     if (*r.operator_id) spot["operator_id"] = r.operator_id;
     if (*r.route) spot["target_route"] = r.route;
@@ -202,7 +205,7 @@ Value hud(const Value& snapshot, bool operator_gu, const Value& weather, int64_t
   const int64_t silver = R::whole(R::section(snapshot, "market"), "silver_wen");
 
   Value out = Value::object();
-  out["operator_name"] = operator_gu ? NAME_VUZ : NAME_ZU;
+  out["operator_name"] = PlayerFacingNames::person_name(operator_gu ? NAME_VUZ : NAME_ZU);
   out["operator_avatar"] = operator_gu ? PORTRAIT_VUZ : PORTRAIT_ZU;
   out["day_time"] = has(clock, "header_text") ? R::text(clock, "header_text")
                                               : fmt(DAY_TIME_DEFAULT, R::whole(snapshot, "day", 1));
@@ -307,10 +310,10 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
 
   Value view = Value::object();
   view["operator"] = Value{{"id", gu ? OPERATOR_GU : OPERATOR_SHEN},
-                           {"name", gu ? NAME_VUZ : NAME_ZU},
+                           {"name", PlayerFacingNames::person_name(gu ? NAME_VUZ : NAME_ZU)},
                            {"portrait", gu ? PORTRAIT_VUZ : PORTRAIT_ZU},
                            {"npc_portrait", gu ? BODY_ZU : BODY_VUZ},
-                           {"npc_name", gu ? NAME_ZU : NAME_VUZ}};
+                           {"npc_name", PlayerFacingNames::person_name(gu ? NAME_ZU : NAME_VUZ)}};
   view["hud"] = hud(snapshot, gu, weather, chronicle_badge, chronicle_alert);
   view["crisis"] = std::move(crisis);
   view["context_actions"] = context_actions_for_layer("home");

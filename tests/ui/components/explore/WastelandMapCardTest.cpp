@@ -1,6 +1,6 @@
 // The map canvas: where the map's geometry puts a node at each zoom and view
-// width, the zoom steps and their limits, a pan that never selects, the 6 px
-// line between a tap and a pan, and the edge the scroll stops at.
+// width, the zoom steps and their limits, a pan that never selects, the
+// kit's drag threshold between a tap and a pan, and the edge the scroll stops at.
 
 #include "ui/components/explore/WastelandMapCard.h"
 
@@ -106,12 +106,12 @@ TEST_F(WastelandMapCardTest, ATapSelectsOnceAPanNeverAndTheScrollStopsAtTheEdge)
   EXPECT_EQ(selected, std::vector<std::string>{"well"});
   EXPECT_EQ(card->selected_node_id(), "") << "the card waits for new map data";
 
-  // Exactly 6 px is still a tap; 7 px is a pan.
+  // Exactly the kit's drag threshold is still a tap; a pixel more is a pan.
   const Vec2 at = on_screen("home");
-  h.drag(at, {at.x, at.y - 6}, 2);
+  h.drag(at, {at.x, at.y - gfx::kDragThreshold}, 2);
   EXPECT_EQ(selected.size(), 2u);
   const Vec2 scroll = card->scroll_offset();
-  h.drag(at, {at.x, at.y - 7}, 2);
+  h.drag(at, {at.x, at.y - gfx::kDragThreshold - 1}, 2);
   EXPECT_EQ(selected.size(), 2u);
   EXPECT_NE(card->scroll_offset(), scroll);
 

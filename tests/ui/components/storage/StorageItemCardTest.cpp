@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/Button.h"
+#include "engine/gfx/InputEvent.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -81,8 +82,12 @@ TEST(StorageItemCardTest, AShortTapTogglesTheSupportLine) {
   EXPECT_THAT(h.visible_texts(), Contains("可支撑全庄 12日"));
   h.tap_at(at);
   EXPECT_FALSE(c->support_shown());
-  h.drag(at, at + gfx::Vec2{0, 17}, 2);
-  EXPECT_FALSE(c->support_shown()) << "a drag of 17 px scrolls, it does not toggle";
+  h.drag(at, at + gfx::Vec2{0, gfx::kDragThreshold + 1}, 2);
+  EXPECT_FALSE(c->support_shown()) << "a drag past the drag threshold scrolls, it does not toggle";
+  h.drag(at, at + gfx::Vec2{0, gfx::kDragThreshold - 1}, 2);
+  EXPECT_TRUE(c->support_shown()) << "a move within the drag threshold is still a tap";
+  h.tap_at(at);
+  ASSERT_FALSE(c->support_shown());
   h.drag(at, at, 24);  // 0.4 s held still: a long press
   EXPECT_FALSE(c->support_shown());
   h.tap_at(at);

@@ -43,11 +43,11 @@ class StoryTextCardTest : public ::testing::Test {
   int clicks = 0;
 };
 
-TEST_F(StoryTextCardTest, ATapWithinTwelvePixelsClicksAndADragOrTheToggleDoesNot) {
+TEST_F(StoryTextCardTest, ATapWithinTheDragThresholdClicksAndADragOrTheToggleDoesNot) {
   const gfx::Vec2 at = card->global_rect().pos + gfx::Vec2{200, 60};
-  press_release(at, at + gfx::Vec2{12, 0});
+  press_release(at, at + gfx::Vec2{gfx::kDragThreshold, 0});
   EXPECT_EQ(clicks, 1);
-  press_release(at, at + gfx::Vec2{13, 0});
+  press_release(at, at + gfx::Vec2{gfx::kDragThreshold + 1, 0});
   EXPECT_EQ(clicks, 1) << "a drag is not a tap";
   h.viewport().push_input(gfx::InputEvent::touch(at, false, 0, 0));
   h.frame();

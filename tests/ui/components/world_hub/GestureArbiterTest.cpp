@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gfx/InputEvent.h"
 #include "ui/components/world_hub/GestureArbiter.h"
 
 namespace tv::ui {
@@ -29,15 +30,22 @@ TEST(GestureArbiterTest, ThresholdsDecideTapSwipeOrNeither) {
        {300, 800},
        "rice_jar",
        {"rice_jar", 0, false}},
-      {"24 px is still a tap",
+      {"the kit's drag threshold is still a tap",
        "home",
        {300, 800},
        "rice_jar",
        {},
-       {324, 800},
+       {300 + gfx::kDragThreshold, 800},
        "rice_jar",
        {"rice_jar", 0, false}},
-      {"25 px is a drag", "home", {300, 800}, "rice_jar", {}, {325, 800}, "rice_jar", {"", 0, true}},
+      {"a pixel past it is a drag",
+       "home",
+       {300, 800},
+       "rice_jar",
+       {},
+       {301 + gfx::kDragThreshold, 800},
+       "rice_jar",
+       {"", 0, true}},
       {"away and back stays a drag",
        "home",
        {300, 800},

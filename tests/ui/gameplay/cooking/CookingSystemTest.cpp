@@ -254,18 +254,31 @@ TEST(CookingSystemTest, AnItemNamedTwiceInARecipeIsCountedAgainstOneStock) {
   EXPECT_EQ(preview["missing"], (Value{{"fuel", 1}}));
 }
 
-TEST(CookingSystemTest, BatchIsClampedToOneToThree) {
+// One to three whole batches cook; any other batch is refused and nothing is
+// set aside for it.
+TEST(CookingSystemTest, BatchesAreOneToThreeWholePots) {
   struct Row {
     Value batch;
-    int64_t cooked;
+    int64_t cooked;  // 0: refused
   };
-  for (const Row& row : {Row{5, 3}, Row{0, 1}, Row{-2, 1}, Row{2, 2}, Row{"two", 1}}) {
+  for (const Row& row :
+       {Row{1, 1}, Row{2, 2}, Row{3, 3}, Row{5, 0}, Row{0, 0}, Row{-2, 0}, Row{2.5, 0}, Row{"two", 0}}) {
+    SCOPED_TRACE(canonical_json(row.batch));
     Value state = base_state();
     Stove stove(state);
+    const Value before = stove.inventory();
     Value command{{"type", "cooking.begin"}, {"recipe_id", "tomato_stew"}, {"batch", row.batch}};
-    ASSERT_TRUE(get_bool(stove.run(command), "success")) << row.batch;
-    EXPECT_EQ(get_int(stove.cooking()["active_session"], "batch"), row.cooked) << row.batch;
-    EXPECT_EQ(get_int(stove.cooking()["active_session"]["reserved"], "fuel"), 3 * row.cooked) << row.batch;
+    const Value result = stove.run(command);
+    if (row.cooked == 0) {
+      EXPECT_FALSE(get_bool(result, "success"));
+      EXPECT_EQ(result["title"], "份数不对");
+      EXPECT_TRUE(stove.cooking()["active_session"].empty());
+      EXPECT_EQ(stove.inventory(), before);
+      continue;
+    }
+    ASSERT_TRUE(get_bool(result, "success"));
+    EXPECT_EQ(get_int(stove.cooking()["active_session"], "batch"), row.cooked);
+    EXPECT_EQ(get_int(stove.cooking()["active_session"]["reserved"], "fuel"), 3 * row.cooked);
   }
 }
 
@@ -430,14 +443,14 @@ TEST(CookingSystemTest, APerfectPotGrantsTheFamilyBonusOnceADay) {
     stove.step("heat", 0.95);
     served.push_back(stove.run(Value{{"type", "cooking.complete"}}));
   }
-  EXPECT_EQ(served[0]["emphasis"], Value::array({"番茄炖菜", "火候正好", "vuz关系 +1"}));
+  EXPECT_EQ(served[0]["emphasis"], Value::array({"番茄炖菜", "火候正好", "青漪关系 +1"}));
   EXPECT_EQ(served[1]["emphasis"], Value::array({"番茄炖菜", "火候正好"}));
   EXPECT_EQ(get_int(dict_ref(stove.hub->state(), "npc_affections"), "vuz"), 1);
   EXPECT_EQ(get_int(stove.cooking(), "daily_family_bonus_day"), 3);
   // The log keeps the serving with its bonus word.
   bool logged = false;
   for (const Value& entry : array_ref(stove.hub->state(), "event_log")) {
-    logged = logged || canonical_json(get_array(entry, "emphasis")).find("vuz关系 +1") != std::string::npos;
+    logged = logged || canonical_json(get_array(entry, "emphasis")).find("青漪关系 +1") != std::string::npos;
   }
   EXPECT_TRUE(logged);
 }
@@ -870,7 +883,8 @@ TEST(CookingSystemTest, EffectTextListsTheDataInItsFixedOrder) {
                               {"injury_recovery", 1},
                               {"next_day_energy_cap", 3},
                               {"next_labor_discount", 2}}}},
-       "vuz关系 +2、丫丫额外饱腹 +4、伤势恢复 +1、次日体力上限 +3、下一次远征体力消耗 -1、下一次劳作体力消耗 "
+       "青漪关系 +2、丫丫额外饱腹 +4、伤势恢复 +1、次日体力上限 +3、下一次远征体力消耗 "
+       "-1、下一次劳作体力消耗 "
        "-2、抗寒 2 天"},
       {Value{{"effect", Value{{"quality_window_bonus", 0.125}}}}, "可口火候窗口放宽 13%"},
   };

@@ -58,9 +58,13 @@ const char* const UNKNOWN_ID = "no_such_id";
 
 // Argument keys tried with an unknown id on every type, besides the keys the
 // game's own commands carry.
-const char* const ARGUMENT_KEYS[] = {"item_id",   "ticket_id", "building_id", "member_id", "slot_id",
-                                     "node_id",   "choice_id", "plot_id",     "recipe_id", "source_id",
-                                     "action_id", "order_id",  "quest_id",    "trial_id",  "tactic_id"};
+const char* const ARGUMENT_KEYS[] = {
+    "item_id",       "ticket_id",    "building_id", "member_id",     "slot_id",      "node_id",
+    "choice_id",     "plot_id",      "recipe_id",   "source_id",     "action_id",    "order_id",
+    "quest_id",      "trial_id",     "tactic_id",   "category_id",   "crop_id",      "tool_id",
+    "holding_id",    "formation_id", "task_id",     "equipment_id",  "candidate_id", "job_id",
+    "policy_id",     "event_id",     "request_id",  "commission_id", "craftsman_id", "venture_id",
+    "checkpoint_id", "session_id",   "animal_id",   "crisis_id"};
 
 struct Fixture {
   std::string name;
@@ -262,6 +266,140 @@ TEST_F(CommandAgreementSweepTest, PreviewAgreesWithSettle) {
   // A listed type that agrees everywhere now has done its part: take it off the list.
   for (const std::string& type : NOT_YET_CONVERTED)
     EXPECT_EQ(still_disagreeing.count(type), 1u) << type << " agrees now: remove it from NOT_YET_CONVERTED";
+}
+
+// --- Bad ids and amounts -------------------------------------------------------------
+
+// The values no id and no amount may take: a negative, a fraction, a number no
+// count of the game comes near, and an id nobody has.
+const Value BAD_VALUES[] = {Value(-5), Value(2.5), Value(1e15), Value(UNKNOWN_ID)};
+
+// Fields that name a thing or count one, besides every key ending in "_id".
+const std::set<std::string> NAMED_FIELDS = {"amount",    "count",    "quantity", "batch",
+                                            "commodity", "category", "slot"};
+
+// Good values of fields the played states never put in a command, so that a
+// field read only when present is found to be read.
+const std::map<std::string, std::vector<Value>> GOOD_VALUES = {
+    {"category_id", {Value("production"), Value("defense")}},
+    {"building_id", {Value("wall"), Value("well")}},
+    {"amount", {Value(1), Value(2)}},
+};
+
+// Fields a module does not judge, with why.
+const std::map<std::string, const char*> NOT_THE_MODULES = {
+    {"transaction_id", "the ad service's record of completed videos judges it, at the hub's gate"},
+    {"expected_stage_id", "the action director's stale-context check reads it, before any module"},
+    {"action_revision", "the action director's stale-context check reads it, before any module"},
+};
+
+// Fields that name a thing the command makes: an id nobody has is the point.
+const std::map<std::pair<std::string, std::string>, const char*> NEW_IDS = {
+    {{"market.open_ticket", "ticket_id"}, "names the contract it opens; a held id gets a fresh one"},
+};
+
+bool judged_field(const std::string& key) {
+  return NOT_THE_MODULES.count(key) == 0 && (ends_with(key, "_id") || NAMED_FIELDS.count(key) != 0);
+}
+
+struct Settled {
+  bool success;
+  std::string effects;
+  std::string title;
+};
+
+Settled settle_once(GameModule& module, const GameDataCenter& hub, const Value& command) {
+  Value rolls = hub.roll_array();
+  const Value settled = module.settle(hub.state(), command, rolls);
+  return {get_bool(dict_ref(settled, "result"), "success"), canonical_json(dict_ref(settled, "effects")),
+          get_string(dict_ref(settled, "result"), "title")};
+}
+
+// Every handled type of a real chapter, each id and amount field it reads,
+// with each bad value: none may go through. A field counts as read when a good
+// value of it settles otherwise than the command without it, or when an id
+// nobody has is refused where the command without it goes through; a bad
+// value that goes through where the command without it is refused, that
+// settles otherwise than without it, or that settles like no value at all
+// where the field is read, is a bad value taken.
+TEST_F(CommandAgreementSweepTest, BadIdsAndAmountsAreNeverTaken) {
+  std::set<std::string> taken;
+  size_t tried = 0;
+  for (Fixture& f : fixtures()) {
+    GameDataCenter& hub = *f.hub;
+    std::vector<Value> found;
+    collect_commands(*hub.snapshot(), found);
+    collect_commands(*hub.snapshot_home(), found);
+    std::map<std::string, std::vector<Value>> goods = GOOD_VALUES;
+    for (const Value& command : found) {
+      for (const auto& [key, value] : command.items()) {
+        if (key == "type" || !judged_field(key)) continue;
+        std::vector<Value>& list = goods[key];
+        if (list.size() < 4 && std::find(list.begin(), list.end(), value) == list.end())
+          list.push_back(value);
+      }
+    }
+    for (GameModule* module : hub.dispatch_order()) {
+      std::vector<Value> offered_by_module;
+      std::set<std::string> fields(std::begin(ARGUMENT_KEYS), std::end(ARGUMENT_KEYS));
+      fields.insert(NAMED_FIELDS.begin(), NAMED_FIELDS.end());
+      for (const Value& command : found) {
+        if (!module->can_handle(get_string(command, "type"))) continue;
+        offered_by_module.push_back(command);
+        for (const auto& [key, value] : command.items()) fields.insert(key);
+      }
+      for (const std::string& type : module->handled()) {
+        // The commands as the game sends them, their siblings' arguments, and
+        // none; two of each set of argument names are enough.
+        std::vector<Value> bases = {Value{{"type", type}}};
+        std::map<std::string, int> per_shape;
+        for (Value command : offered_by_module) {
+          const bool own = get_string(command, "type") == type;
+          command["type"] = type;
+          std::string shape = own ? "own" : "sibling";
+          for (const auto& [key, value] : command.items()) shape += "," + key;
+          if (++per_shape[shape] > 2) continue;
+          bases.push_back(std::move(command));
+        }
+        for (const Value& base : bases) {
+          for (const std::string& field : fields) {
+            if (field == "type" || !judged_field(field)) continue;
+            Value without = base;
+            without.erase(field);
+            const Settled absent = settle_once(*module, hub, without);
+            bool read = false;
+            for (const Value& good : goods[field]) {
+              Value with = without;
+              with[field] = good;
+              const Settled s = settle_once(*module, hub, with);
+              read = read || s.success != absent.success || s.effects != absent.effects;
+            }
+            // An id nobody has that is refused where no id goes through: the field is judged.
+            Value unknown = without;
+            unknown[field] = UNKNOWN_ID;
+            read = read || (absent.success && !settle_once(*module, hub, unknown).success);
+            for (const Value& bad : BAD_VALUES) {
+              if (bad == Value(UNKNOWN_ID) && NEW_IDS.count({type, field}) != 0) continue;
+              Value with = without;
+              with[field] = bad;
+              const Settled s = settle_once(*module, hub, with);
+              ++tried;
+              if (!s.success) continue;
+              const bool through = !absent.success || s.effects != absent.effects || read;
+              if (!through) continue;
+              Value shown = with;
+              taken.insert(type + " " + field + "=" + canonical_json(bad) + " | " + f.name + " | " +
+                           canonical_json(shown) + " | " + s.title);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(tried, 1000u);
+  std::string report;
+  for (const std::string& line : taken) report += "\n  " + line;
+  EXPECT_TRUE(taken.empty()) << taken.size() << " bad values taken:" << report;
 }
 
 // The farm at work, which the played states above barely reach: strips opened
@@ -493,6 +631,7 @@ TEST_F(CommandAgreementSweepTest, TheExceptionListsNameHandledTypes) {
     for (const std::string& type : module->handled()) handled.insert(type);
   }
   for (const auto& [type, why] : ROLL_DEPENDENT) EXPECT_EQ(handled.count(type), 1u) << type << ": " << why;
+  for (const auto& [key, why] : NEW_IDS) EXPECT_EQ(handled.count(key.first), 1u) << key.first << ": " << why;
   for (const std::string& type : NOT_YET_CONVERTED) EXPECT_EQ(handled.count(type), 1u) << type;
 }
 

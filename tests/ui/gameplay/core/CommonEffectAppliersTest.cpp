@@ -231,6 +231,39 @@ TEST(CommonEffectAppliersTest, ReputationEventsKeepTheLatestFifty) {
   EXPECT_EQ(get_int(events[49], "day"), 2);  // a given day is kept
 }
 
+// A long-form change is merged into the section where it stands: every key
+// it names takes the given value exactly (a whole number sent as a real stays
+// real), new keys follow in the change's order, the rest keep their place.
+TEST(CommonEffectAppliersTest, LongformChangeMergesKeyByKeyInPlace) {
+  struct Case {
+    const char* name;
+    const char* state;
+    const char* change;
+    const char* after;  // the whole state, printed
+  };
+  const Case cases[] = {
+      {"unchanged, changed, retyped and new keys",
+       R"({"economy": {"food_days": 5, "rows": [1, 2], "kept": {"a": 1}, "last": "x"}})",
+       R"({"economy": {"rows": [1, 2], "food_days": 5.0, "last": "y", "new": [3], "later": 1}})",
+       R"({"economy":{"food_days":5.0,"rows":[1,2],"kept":{"a":1},"last":"y","new":[3],"later":1}})"},
+      {"the retired strain is never written", R"({"threat": {"bandit_threat": 5, "family_strain": 4}})",
+       R"({"threat": {"family_strain": 0, "bandit_threat": 5}})",
+       R"({"threat":{"bandit_threat":5,"family_strain":4}})"},
+      {"a section that is not a record is replaced", R"({"population": 3, "threat": []})",
+       R"({"population": {"family": 3}, "threat": {"family_strain": 2, "liu_pressure": 1}})",
+       R"({"population":{"family":3},"threat":{"liu_pressure":1}})"},
+      {"a value that is not a record replaces the section", R"({"economy": {"a": 1}})",
+       R"({"economy": [1], "chapter1_phase": "x"})", R"({"economy":[1],"chapter1_phase":"x"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = J(c.state);
+    EffectApplyContext ctx(state);
+    CommonEffectAppliers::apply_chapter1_longform_change(ctx, J(c.change));
+    EXPECT_EQ(compact_json(state), c.after);
+  }
+}
+
 TEST(CommonEffectAppliersTest, LongformDeltaKeepsIntegersWhole) {
   Value state = J(R"({"economy": {"camp_water": 3}})");
   EffectApplyContext ctx(state);

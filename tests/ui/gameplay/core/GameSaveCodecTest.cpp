@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 
 namespace tv {
 namespace {
@@ -31,7 +34,7 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   GameDataCenter source(GameModules{}, state);
 
   const Value record = GameSaveCodec::to_save(source, Value{"first_harvest", 5, "night_watch"});
-  EXPECT_EQ(get_int(record, "version"), 13);
+  EXPECT_EQ(get_int(record, "version"), 14);
   EXPECT_FALSE(has(dict_ref(record, "state"), "release_config"));
   EXPECT_FALSE(has(dict_ref(record, "state"), "release_overview"));
   EXPECT_TRUE(dict_ref(dict_ref(record, "state"), "run_state")["checkpoints"].empty());
@@ -58,6 +61,107 @@ TEST(GameSaveCodecTest, RoundTripKeepsStateAndMovesCheckpointsOut) {
   EXPECT_EQ(again["run_checkpoints"], record["run_checkpoints"]);
 }
 
+// A save the game wrote before the hired hands had ids of their own: the boy
+// ("zu", then 阿祖) hired on day 1, put on the farm and into slot 2 beside the
+// wife; the old hunter ("doz") on the guest book's page.
+Value save_before_the_people_had_their_ids() {
+  const auto text = files::read_text(std::string(TOLVASH_TEST_DATA_DIR) + "/saves/hired_hands_v13.json");
+  const auto parsed = text ? parse_json(*text) : std::nullopt;
+  return parsed ? *parsed : Value::object();
+}
+
+// Everything a player reads, in one text.
+std::string all_texts(const Value& v) {
+  if (v.is_string()) return contains_cjk(v.get<std::string>()) ? v.get<std::string>() + "\n" : "";
+  std::string out;
+  if (v.is_array() || v.is_object())
+    for (const Value& e : v) out += all_texts(e);
+  return out;
+}
+
+TEST(GameSaveCodecTest, ASaveFromBeforeThePeopleHadTheirIdsLoadsWithTheSamePeople) {
+  PlayerFacingNames::reset_for_testing();
+  const Value save = save_before_the_people_had_their_ids();
+  ASSERT_EQ(get_int(save, "version"), 13);
+  // Copies, so a member the load failed to keep reads as null, not out of bounds.
+  Value old_state = save["state"];
+  auto hub = fresh_hub();
+  const Value result = GameSaveCodec::load_save(*hub, save);
+  ASSERT_TRUE(get_bool(result, "success")) << canonical_json(result);
+  Value state = hub->state();
+
+  // The boy is the same hand under his own id: contract, job, slot, health.
+  Value roster = state["roster"];
+  EXPECT_EQ(roster["owned_member_ids"], (Value{"vuz", "shi_tou"}));
+  EXPECT_EQ(roster["contracts"]["shi_tou"], old_state["roster"]["contracts"]["zu"]);
+  EXPECT_EQ(roster["assignments"]["shi_tou"], "farm");
+  EXPECT_EQ(roster["candidate_ids"], (Value{"lao_dou"}));
+  EXPECT_EQ(roster["member_states"]["lao_dou"], "recruitable");
+  for (const char* old_id : {"zu", "doz"}) {
+    EXPECT_FALSE(has(roster["member_states"], old_id)) << old_id;
+    EXPECT_FALSE(has(state["squad"]["member_health"], old_id)) << old_id;
+  }
+  EXPECT_EQ(state["squad"]["active_member_ids"], (Value{"vuz", "shi_tou"}));
+  EXPECT_EQ(state["squad"]["positions"]["2"], "shi_tou");
+  EXPECT_EQ(state["squad"]["member_health"]["shi_tou"], old_state["squad"]["member_health"]["zu"]);
+  EXPECT_EQ(get_int(roster["job_effects"], "daily_grain_output"),
+            get_int(old_state["roster"]["job_effects"], "daily_grain_output"))
+      << "his farm work still counts";
+  // The family's ids stay what they were: the sister's regard is still hers.
+  EXPECT_EQ(state["npc_affections"], old_state["npc_affections"]);
+
+  // What was written of them reads with their names.
+  const std::string texts = all_texts(state);
+  EXPECT_NE(texts.find("青漪看着叶尖发绿"), std::string::npos);
+  EXPECT_NE(texts.find("石头背起小包站进队伍"), std::string::npos);
+  EXPECT_EQ(texts.find("阿祖背起小包"), std::string::npos) << "阿祖 is the player now";
+  EXPECT_EQ(texts.find("vuz"), std::string::npos);
+
+  Value snap = *hub->snapshot();
+  EXPECT_EQ(snap["squad_overview"]["active_member_names"], (Value{"青漪", "石头"}));
+  ASSERT_EQ(snap["roster_overview"]["owned_members"].size(), 2u);
+  EXPECT_EQ(snap["roster_overview"]["owned_members"][1]["name"], "石头");
+  EXPECT_EQ(snap["roster_overview"]["owned_members"][1]["assignment_text"], "农田");
+
+  // It plays on and saves at today's version; loading that again changes nothing.
+  EXPECT_TRUE(get_bool(hub->dispatch(Value{{"type", "squad.bench"}, {"member_id", "shi_tou"}}), "success"));
+  const Value resaved = hub->to_save();
+  EXPECT_EQ(get_int(resaved, "version"), GameSaveCodec::SAVE_VERSION);
+  auto again = fresh_hub();
+  ASSERT_TRUE(get_bool(GameSaveCodec::load_save(*again, resaved), "success"));
+  EXPECT_EQ(canonical_json(again->to_save()["state"]), canonical_json(resaved["state"]));
+}
+
+// Ids move wherever members are kept, checkpoints included; the names go only
+// where a person stands alone in a text a player reads.
+TEST(GameSaveCodecTest, MovingTheMemberIdsTouchesMembersAndTextsOnly) {
+  PlayerFacingNames::reset_for_testing();
+  Value state = *parse_json(R"({
+    "npc_affections": {"vuz": 5, "doz": -10},
+    "manor": {"night_raid": {"defender_slots": {"gate": "doz", "tower": "vuz"}}},
+    "explore": {"station": {"active": true, "member_id": "zu", "member_name": "阿祖"}},
+    "farm": {"holdings": [{"id": "holding_1", "manager_id": "doz"}], "roster_settlement_days": {"zu": 2}},
+    "workshop": {"logs": [{"text": "zu安排制作了砖坯"}]},
+    "event_log": [{"body": "安抚vuz之后，doz不哭了。"}, {"body": "zuo、vuzz与TapTap照旧"}],
+    "run_state": {"checkpoints": {"cp_day3": {"state": {"roster": {"owned_member_ids": ["vuz", "doz"]},
+                                                        "event_log": [{"body": "阿祖扛着锄头回来。"}]}}}}
+  })");
+  GameSaveCodec::move_member_ids(state);
+  EXPECT_EQ(state["npc_affections"], (Value{{"vuz", 5}, {"doz", -10}}))
+      << "the family's ids are keys of their own";
+  EXPECT_EQ(state["manor"]["night_raid"]["defender_slots"], (Value{{"gate", "lao_dou"}, {"tower", "vuz"}}));
+  EXPECT_EQ(state["explore"]["station"]["member_id"], "shi_tou");
+  EXPECT_EQ(state["explore"]["station"]["member_name"], "石头");
+  EXPECT_EQ(state["farm"]["holdings"][0]["manager_id"], "lao_dou");
+  EXPECT_EQ(state["farm"]["roster_settlement_days"], (Value{{"shi_tou", 2}}));
+  EXPECT_EQ(state["workshop"]["logs"][0]["text"], "阿祖安排制作了砖坯") << "the player, named";
+  EXPECT_EQ(state["event_log"][0]["body"], "安抚青漪之后，丫丫不哭了。");
+  EXPECT_EQ(state["event_log"][1]["body"], "zuo、vuzz与TapTap照旧") << "ids inside other words stay";
+  const Value& checkpoint = state["run_state"]["checkpoints"]["cp_day3"]["state"];
+  EXPECT_EQ(checkpoint["roster"]["owned_member_ids"], (Value{"vuz", "lao_dou"}));
+  EXPECT_EQ(checkpoint["event_log"][0]["body"], "石头扛着锄头回来。");
+}
+
 TEST(GameSaveCodecTest, VersionRulesTable) {
   struct Row {
     const char* name;
@@ -79,7 +183,7 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "这份账本的年代对不上，不能直接续写。"},
       {"negative version", record_with(-3, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
-      {"future version", record_with(14, state), false, "blocked", "旧档不可用",
+      {"future version", record_with(GameSaveCodec::SAVE_VERSION + 1, state), false, "blocked", "旧档不可用",
        "这份账本的年代对不上，不能直接续写。"},
       {"oldest reset version", record_with(1, state), true, "reset", "粮账量纲已经升级",
        "旧章节使用批次粮账，已为你重开本章；成就与局外记录仍然保留。"},
@@ -93,9 +197,11 @@ TEST(GameSaveCodecTest, VersionRulesTable) {
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
       {"the version sealed by the state alone", record_with(12, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"current version", record_with(13, state), true, "", "账本续上",
+      {"the version before the hired hands had their own ids", record_with(13, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
-      {"whole real version", record_with(13.0, state), true, "", "账本续上",
+      {"current version", record_with(14, state), true, "", "账本续上",
+       "沈家的旧账重新摊开，荒年的日子接着往下走。"},
+      {"whole real version", record_with(14.0, state), true, "", "账本续上",
        "沈家的旧账重新摊开，荒年的日子接着往下走。"},
   };
   for (const Row& row : rows) {
@@ -133,7 +239,7 @@ TEST(GameSaveCodecTest, ResetKeepsStateAndTakesTheMilestones) {
   save["achieved_milestones"] = Value::array();
   GameSaveCodec::load_save(*hub, save, &milestones);
   EXPECT_EQ(milestones, (Value{"first_water"}));
-  Value future = record_with(14, Value::object());
+  Value future = record_with(GameSaveCodec::SAVE_VERSION + 1, Value::object());
   future["achieved_milestones"] = Value{"from_the_future"};
   GameSaveCodec::load_save(*hub, future, &milestones);
   EXPECT_EQ(milestones, (Value{"first_water"}));

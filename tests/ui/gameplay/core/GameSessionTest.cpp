@@ -83,6 +83,11 @@ class Doomed {
 };
 
 Value rest_command() { return Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}; }
+// The night's rest of a player: the waking story first, which the rest waits for.
+Value rest_a_night(GameDataCenter* hub) {
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  return hub->dispatch(rest_command());
+}
 
 // A temporary user folder, a stepped clock and a tree whose worker pool runs
 // work at once but hands results back only on the frame's poll.
@@ -315,7 +320,8 @@ TEST_F(GameSessionTest, UnreadableOrRefusedSaveIsKeptAndThePlayerTold) {
     const char* error;
     bool notice;
   };
-  Value future = SaveRepository::ensure_save_envelope(Value{{"version", 14}, {"state", Value{{"day", 3}}}});
+  Value future = SaveRepository::ensure_save_envelope(
+      Value{{"version", GameSaveCodec::SAVE_VERSION + 1}, {"state", Value{{"day", 3}}}});
   const std::vector<Row> rows = {
       {"not json", "{broken", "存档已损坏", true},
       {"future version", canonical_json(future), "这份账本的年代对不上，不能直接续写。", true},
@@ -417,7 +423,7 @@ TEST_F(GameSessionTest, SlotSwitching) {
 TEST_F(GameSessionTest, BindingAGuestGameToAnAccount) {
   GameSession& s = mount(&platform);
   // The guest played: the night's rest took the household into day 2.
-  ASSERT_TRUE(get_bool(s.center()->dispatch(rest_command()), "success"));
+  ASSERT_TRUE(get_bool(rest_a_night(s.center()), "success"));
   ASSERT_TRUE(s.persist_current());
   const Value account = Value{{"logged_in", true}, {"open_id", "player-42"}};
   const std::string hash = SaveRepository::account_hash_for_account(account);
@@ -504,7 +510,7 @@ TEST_F(GameSessionTest, ANewPlayersFirstSignInGoesStraightToTheAccountsSlot) {
   // A guest who played is kept, though: the game goes to its file before the account's is opened.
   platform.account = Value::object();
   platform.account_changed.emit(Value::object());
-  ASSERT_TRUE(get_bool(s.center()->dispatch(rest_command()), "success"));
+  ASSERT_TRUE(get_bool(rest_a_night(s.center()), "success"));
   const Value other = Value{{"logged_in", true}, {"open_id", "player-43"}};
   platform.account = other;
   platform.account_changed.emit(other);
@@ -545,7 +551,7 @@ TEST_F(GameSessionTest, ServicesThatGoFirstAreNeverTouchedAgain) {
       EXPECT_EQ(s.current_account_hash(), SaveRepository::account_hash_for_account(account));
     }
     // Play, save, lose focus and see the account change: the session goes on alone.
-    EXPECT_TRUE(get_bool(s.center()->dispatch(rest_command()), "success"));
+    EXPECT_TRUE(get_bool(rest_a_night(s.center()), "success"));
     EXPECT_TRUE(s.persist_current());
     s.on_focus_lost();
     if (!row.platform_first) gone_platform->account_changed.emit(Value::object());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TestModules.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Files.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
@@ -1091,6 +1092,180 @@ TEST(HubSnapshotBuilderTest, CachedReadModelsEqualFreshOnesThroughPlay) {
         EXPECT_EQ(differing_keys(*cached[i].second, *built[i].second), "") << cached[i].first;
     }
   }
+}
+
+namespace {
+
+// A hub at the start with the workshop built and the grain wine's research
+// done: its recipe then waits on the food days alone.
+std::unique_ptr<GameDataCenter> hub_with_workshop() {
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  Value levels = get_dict(dict_ref(hub->state(), "manor"), "building_levels");
+  levels["workshop"] = 1;
+  hub->apply_effects(
+      Value{{"manor_change", Value{{"building_levels", levels}}},
+            {"tech_change", Value{{"completed_nodes", Value::array({"grain_fermentation"})}}}});
+  return hub;
+}
+
+// A temporary slot open for an hour from the test clock's now.
+Value queue_with_temporary_slot(const Value& state, int64_t now) {
+  Value queue = get_array(dict_ref(state, "workshop"), "queue");
+  queue.push_back(
+      Value{{"id", "ad_slot"}, {"ad_slot", true}, {"state", "idle"}, {"ad_expires_at", now + 3600}});
+  return queue;
+}
+
+}  // namespace
+
+// The tech and workshop overviews, with the source rows attached, are kept
+// while neither their modules' sections nor the rows they attached moved.
+// After each write the kept ones must be the ones a fresh hub builds.
+TEST(HubSnapshotBuilderTest, EnrichedOverviewsKeptOnlyWhileWhatTheyReadHolds) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  TestClock clock(0, 1'700'000'000.0);
+  struct Case {
+    const char* name;
+    std::function<void(GameDataCenter&)> write;
+    const char* changes;  // the key the write must change in a fresh build ("" for none)
+  };
+  const std::vector<Case> cases = {
+      {"a write neither reads",
+       [](GameDataCenter& h) {
+         h.apply_effects(Value{{"narration", {{"title", "闲话"}, {"body", "无事"}}}});
+       },
+       ""},
+      // The run's end closes every gate: the rows change, the modules' sections do not.
+      {"the source rows move alone",
+       [](GameDataCenter& h) {
+         h.apply_effects(Value{{"run_change", {{"status", "ending"}}}});
+       },
+       "tech_overview"},
+      {"the food days the wine waits on move",
+       [](GameDataCenter& h) {
+         h.apply_effects(Value{{"resource_change", {{"grain_sheng", 40}}}});
+       },
+       "workshop_overview"},
+      {"the temporary slot's hour runs on",
+       [&clock](GameDataCenter& h) {
+         h.apply_effects(
+             Value{{"workshop_change", {{"queue", queue_with_temporary_slot(h.state(), 1'700'000'000)}}}});
+         (void)h.snapshot();
+         clock.advance(1500);
+         h.apply_effects(Value{{"narration", {{"title", "闲话"}, {"body", "无事"}}}});
+       },
+       "workshop_overview"},
+      {"the research moves",
+       [](GameDataCenter& h) {
+         h.dispatch(Value{{"type", "tech.select_node"}, {"node_id", "farmyard_manure"}});
+       },
+       "tech_overview"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.set_unix_time(1'700'000'000.0);
+    auto hub = hub_with_workshop();
+    const Value before = *hub->snapshot();
+    c.write(*hub);
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto cached = hub->snapshot();
+    const auto built = fresh->snapshot();
+    for (const char* key : {"tech_overview", "workshop_overview"}) {
+      EXPECT_EQ(differing_keys(cached->at(key), built->at(key)), "") << key;
+      if (std::string(c.changes) == key) EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
+    }
+  }
+}
+
+// The module overviews kept against their sections follow a write of the
+// section each reads, made alone outside a command (a command would also move
+// the clock, which they all read): after the write the kept record equals a
+// fresh build, and the write did change what a fresh build shows.
+TEST(HubSnapshotBuilderTest, KeptModuleOverviewsFollowTheirOwnSections) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* key;
+    Value write;
+  };
+  const std::vector<Case> cases = {
+      {"explore_overview", Value{{"explore_change", {{"selected_node_id", "riverbed"}}}}},
+      {"hunting_overview", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}},
+      {"venture_overview", Value{{"venture_change", {{"selected_venture_id", "wine"}}}}},
+      {"xinhuo_overview", Value{{"xinhuo_change", {{"points", 7}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    const Value before = hub->snapshot()->at(c.key);
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const Value& built = fresh->snapshot()->at(c.key);
+    EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
+    EXPECT_EQ(differing_keys(hub->snapshot()->at(c.key), built), "");
+  }
+}
+
+// The modules' own overviews read only the sections declared for them (and
+// the watched fields): taking any other section out of a state leaves them as
+// they were.
+TEST(HubSnapshotBuilderTest, EnrichedModulesDeclareWhatTheyRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = hub_with_workshop();
+  std::vector<Value> states = {hub->state()};
+  for (const Value& c : first_day()) hub->dispatch(c);
+  hub->dispatch(command({{"type", "tech.start_research"}, {"node_id", "farmyard_manure"}}));
+  hub->dispatch(command({{"type", "workshop.select_recipe"}, {"recipe_id", "compound_fertilizer"}}));
+  states.push_back(hub->state());
+  const struct {
+    const char* key;
+    const GameModule* module;
+  } overviews[] = {{"tech_overview", hub->modules().tech.get()},
+                   {"workshop_overview", hub->modules().workshop.get()}};
+  for (const auto& o : overviews) {
+    SCOPED_TRACE(o.key);
+    ASSERT_NE(o.module, nullptr);
+    const HubSnapshotBuilder::Inputs& declared = *HubSnapshotBuilder::enriched_module_inputs(o.key);
+    const auto watched = HubSnapshotBuilder::enriched_module_watched(o.key);
+    for (const Value& state : states) {
+      const std::string whole = compact_json(o.module->build_snapshot(state));
+      for (const auto& [section, ignored] : state.items()) {
+        if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
+        Value without = state;
+        without.erase(section);
+        // A watched section keeps its watched fields only.
+        Value kept = Value::object();
+        for (const auto& [in, field] : watched)
+          if (in == section && has(dict_ref(state, section), field))
+            kept[std::string(field)] = dict_ref(state, section).at(std::string(field));
+        if (!kept.empty()) without[section] = kept;
+        EXPECT_TRUE(compact_json(o.module->build_snapshot(without)) == whole)
+            << o.key << " reads " << section << " without declaring it";
+      }
+    }
+  }
+}
+
+// The home asks the gates of the rows its collection panel groups only: its
+// panel is the one the full record builds from every row, through the first
+// day and a few rests.
+TEST(HubSnapshotBuilderTest, HomePanelFromItsOwnRowsEqualsTheFullOne) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> steps = first_day();
+  for (int i = 0; i < 4; ++i)
+    steps.push_back(command({{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}}));
+  size_t grouped = 0;
+  for (const Value& c : steps) {
+    SCOPED_TRACE(compact_json(c));
+    hub->dispatch(c);
+    const Value& home = hub->snapshot_home()->at("local_collection_overview");
+    EXPECT_EQ(compact_json(home), compact_json(hub->snapshot()->at("local_collection_overview")));
+    grouped = std::max(grouped, array_ref(home, "actions").size());
+  }
+  EXPECT_GT(grouped, 2u) << "no collection group was ever shown";
 }
 
 // The roster's running effects are refreshed only when a section they are

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,54 @@ TEST_F(PlayerFacingNamesTest, PackagedNamesNeverShowAnId) {
     }
   }
   EXPECT_TRUE(leaks.empty()) << join(leaks, "\n");
+}
+
+// Every person is named by the packaged character catalogue, once: the
+// household's ids, the roster's people, the state keys that reached the name
+// filter, and the one common name that holds a person's (the wife's relation).
+TEST_F(PlayerFacingNamesTest, PackagedPeopleAndStateKeysHaveTheirNames) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  N::reset_for_testing();
+  struct Row {
+    const char* key;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"zu", "阿祖"},
+      {"vuz", "青漪"},
+      {"doz", "丫丫"},
+      {"duz", "沈家"},
+      {"lao_dou", "老窦"},
+      {"shi_tou", "石头"},
+      {"qingyi_relation", "青漪关系"},
+      {"gut_risk", "肠胃风险"},
+      {"household_satiety", "饱腹"},
+      {"household_health", "家人健康"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(N::safe_label(row.key), row.name) << row.key;
+    EXPECT_EQ(N::person_name(row.key), row.name) << row.key;
+  }
+  EXPECT_EQ(N::person_name("王老汉"), "王老汉") << "the village's people are their own names";
+  EXPECT_EQ(N::person_name("nobody_here"), N::UNKNOWN_PERSON_NAME);
+  EXPECT_TRUE(N::contains_internal_id("提升qingyi_relation"));
+  EXPECT_EQ(warnings_with("已拦截内部 ID"), 1) << "only the unknown person is stopped";
+
+  // One name, one person: no two people of the catalogue share a name.
+  const auto text = files::read_text(std::string(N::DATA_DIR) + "character_catalog_chapter1.json");
+  ASSERT_TRUE(text);
+  const Value catalog = *parse_json(*text);
+  std::set<std::string> names;
+  size_t people = 0;
+  for (const char* container : {"household", "characters"}) {
+    for (const auto& [id, person] : dict_ref(catalog, container).items()) {
+      ++people;
+      names.insert(N::person_name(id));
+      EXPECT_TRUE(contains_cjk(get_string(person, "profession", "中")))
+          << id << ": a profession reads in Chinese";
+    }
+  }
+  EXPECT_EQ(names.size(), people);
 }
 
 // Found in play: the first snapshot of a process read 14 packaged files again

@@ -416,6 +416,34 @@ TEST(Chapter1LongformSystemTest, DayCloseRaisesOneEventAtATime) {
   EXPECT_EQ(close_day(13), "wilderness_hunt");
 }
 
+// The event, the phase summary and the ledger line of a day close read the
+// sections that day close rewrites, not the ones the state still holds: the
+// unrest it raises past 55 brings the unrest event that same evening, and the
+// ledger line counts the food days it has just worked out.
+TEST(Chapter1LongformSystemTest, DayCloseReadsTheSectionsItRewrites) {
+  System s;
+  Value state = base_state();
+  state["story_flags"]["chapter1_first_hour_complete"] = true;
+  state["longform_start_day"] = 1;
+  state["calendar_clock"]["absolute_day"] = 21;
+  state["threat"]["public_unrest"] = 54;
+  state["village_attitude"] = -30;
+  state["grain_sheng"] = 40.0;
+  state["economy"]["food_days"] = 0.0;  // stale: the day close works it out again
+  const Value effects = s.longform.settle_day_after_production(state);
+  const Value& change = effects["chapter1_longform_change"];
+  EXPECT_EQ(change["threat"]["public_unrest"], 58);
+  EXPECT_EQ(get_string(change["chapter1_phase"]["pending_event"], "id"), "public_unrest");
+  EXPECT_GT(get_float(change["economy"], "food_days"), 2.0);
+  EXPECT_EQ(get_string(effects["narration"], "body").rfind("今日沈家尚可维持", 0), 0u)
+      << get_string(effects["narration"], "body");
+  // The phase summary of day 21 counts the unrest of that evening.
+  const Value& summary = change["chapter1_phase"]["latest_summary"];
+  ASSERT_FALSE(summary.empty());
+  EXPECT_EQ(get_int(summary, "summary_day"), 21);
+  EXPECT_EQ(compact_json(summary), compact_json(change["chapter1_phase"]["phase_summaries"][0]));
+}
+
 TEST(Chapter1LongformSystemTest, SummaryListsTheEventChoicesFirst) {
   System s;
   Value state = base_state();

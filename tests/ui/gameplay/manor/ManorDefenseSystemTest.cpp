@@ -46,39 +46,51 @@ Value run(const ManorDefenseSystem& m, Value& state, const Value& command) {
 
 const Value& result_of(const Value& out) { return dict_ref(out, "result"); }
 
-TEST(ManorDefenseSystemTest, SelectionFallsBackToTheHouse) {
+// Each case starts with the livelihood tab open on the well. A building or
+// a category the page has no place for is refused, and the page stays where
+// the player left it.
+TEST(ManorDefenseSystemTest, SelectionsOpenWhatExistsAndRefuseTheRest) {
   const ManorDefenseSystem m(small_balance());
   struct Case {
     const char* name;
     Value command;
+    const char* refused;  // "" when it goes through
     const char* selected;
     const char* category;
   };
+  auto building = [](Value id) {
+    return Value{{"type", "manor.select_building"}, {"building_id", std::move(id)}};
+  };
+  auto category = [](Value id) {
+    return Value{{"type", "manor.select_category"}, {"category_id", std::move(id)}};
+  };
   const Case cases[] = {
-      {"known building opens its category",
-       {{"type", "manor.select_building"}, {"building_id", "wall"}},
-       "wall",
-       "defense"},
-      {"unknown building selects the house",
-       {{"type", "manor.select_building"}, {"building_id", "castle"}},
-       "house",
-       "house"},
-      {"category picks its first building",
-       {{"type", "manor.select_category"}, {"category_id", "livelihood"}},
-       "well",
-       "livelihood"},
-      {"empty category keeps itself and selects the house",
-       {{"type", "manor.select_category"}, {"category_id", "wonder"}},
-       "house",
-       "wonder"},
+      {"known building opens its category", building("wall"), "", "wall", "defense"},
+      {"no building named opens the house", Value{{"type", "manor.select_building"}}, "", "house", "house"},
+      {"unknown building", building("castle"), "草图上没有这处", "well", "livelihood"},
+      {"a number for a building", building(-5), "草图上没有这处", "well", "livelihood"},
+      {"a fraction for a building", building(2.5), "草图上没有这处", "well", "livelihood"},
+      {"category picks its first building", category("defense"), "", "wall", "defense"},
+      {"empty category keeps itself and selects the house", category("wonder"), "", "house", "wonder"},
+      {"unknown category", category("castles"), "没有这一类", "well", "livelihood"},
+      {"a number for a category", category(1e15), "没有这一类", "well", "livelihood"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Value state = state_on_day(1);
     state["manor"] = m.initial_state();
+    ASSERT_TRUE(get_bool(result_of(run(m, state, category("livelihood"))), "success"));
+    ASSERT_EQ(get_string(state["manor"], "selected_building_id"), "well");
     const Value out = run(m, state, c.command);
-    EXPECT_TRUE(get_bool(result_of(out), "success")) << c.name;
-    EXPECT_EQ(get_string(state["manor"], "selected_building_id"), c.selected) << c.name;
-    EXPECT_EQ(get_string(state["manor"], "active_category"), c.category) << c.name;
+    const std::string refused = c.refused;
+    EXPECT_EQ(get_bool(result_of(out), "success"), refused.empty());
+    if (!refused.empty()) {
+      EXPECT_EQ(get_string(result_of(out), "title"), refused);
+      EXPECT_TRUE(dict_ref(out, "effects").empty());
+      EXPECT_FALSE(get_bool(m.preview(state, c.command), "available"));
+    }
+    EXPECT_EQ(get_string(state["manor"], "selected_building_id"), c.selected);
+    EXPECT_EQ(get_string(state["manor"], "active_category"), c.category);
   }
 }
 

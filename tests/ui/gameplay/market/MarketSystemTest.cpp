@@ -162,8 +162,8 @@ TEST_F(MarketSystemTest, ContractsPayPrincipalPlusProfitButNeverBelowNothing) {
       {"short closed lower pays margin and gain", "short", 10, 300, -20, 500, 200},
       {"buy closed higher", "buy", 10, 1000, 20, 1200, 200},
       {"buy closed lower", "buy", 10, 1000, -30, 700, -300},
-      {"amount 0 opens one", "buy", 0, 100, 0, 100, 0},
-      {"amount 80 opens the slider maximum", "short", 80, 1500, 0, 1500, 0},
+      {"amount 1 opens one", "buy", 1, 100, 0, 100, 0},
+      {"the slider's maximum", "short", 50, 1500, 0, 1500, 0},
   };
   for (const Row& row : rows) {
     const Value state = state_on(m, 4, 10000);
@@ -191,6 +191,56 @@ TEST_F(MarketSystemTest, ContractsPayPrincipalPlusProfitButNeverBelowNothing) {
     const std::string body = get_string(closed["result"], "body");
     EXPECT_NE(body.find(row.profit >= 0 ? "多出一笔救命铜钱。" : "这次亏折"), std::string::npos) << row.name;
   }
+}
+
+// An amount that is no whole count, or past what the desk deals in, and an
+// id that names nothing are refused with what was wrong, preview and settle
+// alike, and take nothing; the same command with a good value goes through.
+TEST_F(MarketSystemTest, BadAmountsAndIdsAreRefusedAndTakeNothing) {
+  const MarketSystem m = make();
+  const Value state = state_on(m, 5, 10000);
+  auto spot = [](Value amount) {
+    return Value{
+        {"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", std::move(amount)}};
+  };
+  Value by_number = spot(1);
+  by_number["item_id"] = -5;
+  Value unknown_grain = open("buy", 10);
+  unknown_grain["commodity"] = "rice_futures";
+  Value numbered_ticket = open("buy", 10);
+  numbered_ticket["ticket_id"] = 7;
+  struct Row {
+    const char* name;
+    Value command;
+    const char* title;
+  };
+  const Row rows[] = {
+      {"negative jin", spot(-5), "买粮数量不对"},
+      {"no jin", spot(0), "买粮数量不对"},
+      {"half a jin", spot(2.5), "买粮数量不对"},
+      {"jin in words", spot("五"), "买粮数量不对"},
+      {"a number for the grain", by_number, "不支持这种现货"},
+      {"negative stones", open("buy", -5), "粮契数量不对"},
+      {"past the slider", open("short", 51), "粮契数量不对"},
+      {"half a stone", Value{{"type", "market.open_ticket"}, {"amount", 2.5}}, "粮契数量不对"},
+      {"a grain with no contract", unknown_grain, "没有这种粮契"},
+      {"a number for the contract's name", numbered_ticket, "契号不对"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value preview = m.preview(state, row.command);
+    EXPECT_FALSE(get_bool(preview, "available"));
+    EXPECT_EQ(preview["title"], row.title);
+    const Value out = run(m, state, row.command);
+    EXPECT_FALSE(get_bool(out["result"], "success"));
+    EXPECT_EQ(out["result"]["title"], row.title);
+    EXPECT_TRUE(contains_cjk(get_string(out["result"], "body")));
+    EXPECT_EQ(out["effects"], Value::object());
+  }
+  EXPECT_NE(get_string(run(m, state, open("short", 51))["result"], "body").find("1到50"), std::string::npos);
+  const Value fine = run(m, state, spot(2));
+  ASSERT_TRUE(get_bool(fine["result"], "success"));
+  EXPECT_EQ(fine["effects"]["inventory_change"], (Value{{"millet_grain", 2}}));
 }
 
 // Found by attack: `initial_silver_wen` and `ticket_slider_max_amount` at 2^53

@@ -68,27 +68,28 @@ TEST(RosterHubRunTest, HireAJobAndPaidDaysUntilTheContractEnds) {
   auto hub = roster_hub(1000, Value{{"sweet_potato", 30}});
   const Value opened = dispatch(*hub, R"({"type": "roster.view_guest_book"})");
   ASSERT_TRUE(get_bool(opened, "success")) << opened;
-  const Value hired = dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "zu"})");
+  const Value hired = dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "shi_tou"})");
   ASSERT_TRUE(get_bool(hired, "success")) << hired;
   EXPECT_EQ(hired["title"], "茶馆招贤");
   EXPECT_EQ(get_int(hub->state()["market"], "silver_wen"), 850);
-  const Value job = dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "zu", "job_id": "farm"})");
+  const Value job =
+      dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "shi_tou", "job_id": "farm"})");
   ASSERT_TRUE(get_bool(job, "success")) << job;
-  EXPECT_EQ(job["body"], "阿祖被安排到农田（添粮2·增产+5%），往后每日都会把本事落在庄里的账页上。");
+  EXPECT_EQ(job["body"], "石头被安排到农田（添粮2·增产+5%），往后每日都会把本事落在庄里的账页上。");
   EXPECT_EQ(get_int(roster_of(*hub)["job_effects"], "farm_yield_bonus"), 5);
 
   // Seven-day contract: six paid days, the sixth warns, the seventh ends it.
   for (int day = 1; day <= 6; ++day) {
     ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
-    EXPECT_EQ(get_int(roster_of(*hub)["contracts"]["zu"], "remaining_days"), 7 - day) << day;
+    EXPECT_EQ(get_int(roster_of(*hub)["contracts"]["shi_tou"], "remaining_days"), 7 - day) << day;
   }
   EXPECT_EQ(get_int(hub->state()["market"], "silver_wen"), 850 - 6 * 20);
   // One ration out and two grain in each day: a net of +1 sweet potato.
   EXPECT_EQ(get_int(hub->state()["inventory"], "sweet_potato"), 36);
   ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
   const Value& roster = roster_of(*hub);
-  EXPECT_FALSE(has(roster["contracts"], "zu"));
-  EXPECT_EQ(roster["member_states"]["zu"], "known");
+  EXPECT_FALSE(has(roster["contracts"], "shi_tou"));
+  EXPECT_EQ(roster["member_states"]["shi_tou"], "known");
   EXPECT_EQ(get_int(roster["job_effects"], "farm_yield_bonus", -1), 0);
   EXPECT_EQ(get_int(hub->state()["inventory"], "sweet_potato"), 35);  // paid 1, leaving brings none
 }
@@ -110,48 +111,48 @@ TEST(RosterHubRunTest, UnpaidDaysSendHandsToReserveAndAwayByTheirTolerance) {
     SCOPED_TRACE(row.name);
     Value config = load("roster_chapter1.json");
     for (Value& m : config["members"]) {
-      if (m["id"] == "zu") m.merge_patch(*parse_json(row.patch));
+      if (m["id"] == "shi_tou") m.merge_patch(*parse_json(row.patch));
     }
     config = Chapter1ContentLoader::apply_character_catalog_to_roster(
         config, load("character_catalog_chapter1.json"));
     auto hub = roster_hub(150, Value{{"sweet_potato", 0}}, config);  // hire money, nothing for wages
-    ASSERT_TRUE(
-        get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "zu"})"), "success"));
-    ASSERT_TRUE(
-        get_bool(dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "zu", "job_id": "patrol"})"),
-                 "success"));
+    ASSERT_TRUE(get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "shi_tou"})"),
+                         "success"));
+    ASSERT_TRUE(get_bool(
+        dispatch(*hub, R"({"type": "roster.assign_job", "member_id": "shi_tou", "job_id": "patrol"})"),
+        "success"));
     const int64_t attitude = get_int(hub->state(), "village_attitude");
     for (int day = 1; day <= row.days_to_leave; ++day) {
       ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
-      const bool gone = !has(roster_of(*hub)["contracts"], "zu");
+      const bool gone = !has(roster_of(*hub)["contracts"], "shi_tou");
       EXPECT_EQ(gone, day == row.days_to_leave) << day;
       if (!gone) {
-        EXPECT_EQ(roster_of(*hub)["assignments"]["zu"], "reserve");
-        EXPECT_EQ(get_int(roster_of(*hub)["unpaid_days"], "zu"), day);
+        EXPECT_EQ(roster_of(*hub)["assignments"]["shi_tou"], "reserve");
+        EXPECT_EQ(get_int(roster_of(*hub)["unpaid_days"], "shi_tou"), day);
       }
       EXPECT_EQ(get_int(hub->state(), "village_attitude"), attitude - day);
     }
-    EXPECT_EQ(roster_of(*hub)["member_states"]["zu"], "known");
+    EXPECT_EQ(roster_of(*hub)["member_states"]["shi_tou"], "known");
   }
 }
 
 TEST(RosterHubRunTest, RationsComeFromAvailableStockInOrder) {
   Value config = load("roster_chapter1.json");
   for (Value& m : config["members"]) {
-    if (m["id"] == "doz") m["daily_ration"] = 3;
+    if (m["id"] == "lao_dou") m["daily_ration"] = 3;
   }
   config = Chapter1ContentLoader::apply_character_catalog_to_roster(config,
                                                                     load("character_catalog_chapter1.json"));
   auto hub =
       roster_hub(1000, Value{{"dried_sweet_potato", 1}, {"millet_grain", 1}, {"sweet_potato", 5}}, config);
   ASSERT_TRUE(
-      get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "doz"})"), "success"));
+      get_bool(dispatch(*hub, R"({"type": "roster.hire_candidate", "candidate_id": "lao_dou"})"), "success"));
   EXPECT_EQ(get_int(hub->state()["inventory"], "dried_sweet_potato"), 0);  // the hiring item
   ASSERT_TRUE(hub->apply_effects(Value{{"day_advance", 1}}));
   EXPECT_EQ(get_int(hub->state()["inventory"], "millet_grain"), 0);
   EXPECT_EQ(get_int(hub->state()["inventory"], "sweet_potato"), 3);
   EXPECT_EQ(get_int(hub->state()["market"], "silver_wen"), 1000 - 300 - 30);
-  EXPECT_EQ(get_int(roster_of(*hub)["unpaid_days"], "doz"), 0);
+  EXPECT_EQ(get_int(roster_of(*hub)["unpaid_days"], "lao_dou"), 0);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(FateLedgerTest, TriggerEvidenceTexts) {
     const char* body;
   } rows[] = {
       {"starved_house", "家人健康归零", "断粮第3/3天；家人健康 15→0。"},
-      {"family_scattered", "vuz关系越过离散线", "vuz关系 -40（离散线 -35）。"},
+      {"family_scattered", "青漪关系越过离散线", "青漪关系 -40（离散线 -35）。"},
       {"debt_sold_manor", "债务处置失守", "刘家压力 88｜已没收当票 2｜银钱 150文。"},
       {"grain_market_case", "查账危局未解", "官面注意 70（案发线 65）且县衙查账仍在等待处置。"},
       {"black_wind_burned_manor", "夜袭已破防", "本次夜袭结果为破防；防御评分 12，黑风威胁 75。"},

@@ -490,7 +490,7 @@ TEST(RunLifecycleSystemTest, CrisisViewReadsCostsNowWhileEvidenceKeepsTheWarning
   const Value view = run.build_snapshot(s)["pending_crisis"];
   ASSERT_EQ(view["choices"].size(), 2u);
   EXPECT_EQ(view["title"], "命线将断");
-  EXPECT_EQ(view["body"], "\n当前：vuz关系 0（离散线 -35）。");
+  EXPECT_EQ(view["body"], "\n当前：青漪关系 0（离散线 -35）。");
   EXPECT_EQ(view["choices"][0]["type"], "disabled");
   EXPECT_EQ(view["choices"][0]["state"], "locked");
   EXPECT_EQ(view["choices"][0]["command"],

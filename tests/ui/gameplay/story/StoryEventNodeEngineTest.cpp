@@ -412,6 +412,16 @@ TEST(StoryEventNodeEngine, BranchChoiceIsRecordedUnderTheCommandsScript) {
   EXPECT_FALSE(result["success"].get<bool>());
   EXPECT_EQ(result["title"], "尚未选择");
   EXPECT_FALSE(road.hub->preview(Value{{"type", "story.select_branch_choice"}})["available"].get<bool>());
+
+  // A choice the story offers nowhere is refused, and the one made stays.
+  for (const Value& stray : {Value("go_nowhere"), Value(-5), Value(2.5)}) {
+    const Value command{{"type", "story.select_branch_choice"}, {"script_id", "s_c"}, {"choice_id", stray}};
+    EXPECT_FALSE(road.hub->preview(command)["available"].get<bool>()) << stray;
+    result = road.run(command);
+    EXPECT_FALSE(result["success"].get<bool>()) << stray;
+    EXPECT_EQ(result["title"], "没有这条路") << stray;
+  }
+  EXPECT_EQ(road.state()["story_branch_choices"], (Value{{"s_c", "go_e"}}));
 }
 
 TEST(StoryEventNodeEngine, MonthlyChoiceSettlesItsConsequenceOnce) {

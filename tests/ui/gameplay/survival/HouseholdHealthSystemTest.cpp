@@ -174,6 +174,43 @@ TEST(HouseholdHealthSystemTest, LoadDefaultsTakeOldKeysInOrder) {
   EXPECT_EQ(broken["illness_stage"], 2);
 }
 
+// A save of an earlier version holds only the old satiety keys: the day
+// settlement takes its counters and satiety from them as the defaults pass
+// does, and the water missing from the morning's shortage even with water held.
+TEST(HouseholdHealthSystemTest, DaySettlementReadsOldKeysAndTheMorningShortage) {
+  struct Case {
+    const char* name;
+    const char* state;
+    int64_t after;
+    int64_t hunger;
+    int64_t thirst;
+  };
+  const Case cases[] = {
+      {"hunger counted on from the child's old counter",
+       R"({"household_health": 60, "satiety": 0, "child_starvation_days": 1, "inventory": {"clean_water": 2}})",
+       30, 2, 0},
+      {"thirst counted on from the old critical days",
+       R"({"household_health": 70, "household_satiety": 50, "critical_days": 2, "inventory": {},
+           "economy": {"last_water_shortage": 3}})",
+       0, 0, 3},
+      {"the morning's shortage counts though water is held",
+       R"({"household_health": 70, "household_satiety": 50, "inventory": {"clean_water": 1},
+           "economy": {"last_water_shortage": 3}})",
+       50, 0, 1},
+      {"satiety from the child's old key",
+       R"({"household_health": 40, "child_satiety": 0, "inventory": {"dirty_water": 3}, "run_state": {"a": 1}})",
+       20, 1, 0},
+  };
+  HouseholdHealthSystem health;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Value effects = health.settle_day(J(c.state));
+    EXPECT_EQ(effects["resource_set"]["household_health"], c.after);
+    EXPECT_EQ(effects["resource_set"]["household_starvation_days"], c.hunger);
+    EXPECT_EQ(effects["resource_set"]["dehydration_days"], c.thirst);
+  }
+}
+
 TEST(HouseholdHealthSystemTest, ChangeMapStageSetWinsOverDelta) {
   HouseholdHealthSystem health;
   Value state = household(50, 40, 3);

@@ -138,7 +138,7 @@ TEST_F(WorkshopSystemTest, TheOutcomeIsRolledOnceAtTheStart) {
   EXPECT_EQ(get_int(slot, "efficiency"), 100);
   EXPECT_EQ(get_int(slot, "time_total"), 90);
   EXPECT_EQ(slot["time"], "余9时辰｜还要守炉");
-  EXPECT_EQ(state["workshop"]["logs"][0]["text"], "zu安排制作了砖坯");
+  EXPECT_EQ(state["workshop"]["logs"][0]["text"], "阿祖安排制作了砖坯");
 }
 
 TEST_F(WorkshopSystemTest, SlotsWorkSideBySideAndCarryTheirFractions) {
@@ -295,7 +295,7 @@ TEST_F(WorkshopSystemTest, TheLogKeepsItsEightNewest) {
   const Value& logs = state["workshop"]["logs"];
   ASSERT_EQ(logs.size(), 8u);
   EXPECT_EQ(logs[0]["text"], "绳袋落成入仓");
-  EXPECT_EQ(logs[1]["text"], "zu安排制作了绳袋");
+  EXPECT_EQ(logs[1]["text"], "阿祖安排制作了绳袋");
   EXPECT_EQ(state["workshop"]["completed_recipe_counts"]["rope_bag"], 5);
   EXPECT_EQ(ws.preview(state, Value{{"type", "workshop.select_recipe"}, {"recipe_id", "nothing"}})["title"],
             "配方未知");

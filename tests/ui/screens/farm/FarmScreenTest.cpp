@@ -307,6 +307,7 @@ TEST(FarmScreenTest, TheLabourEntryAsksFirstAndReportsItsOutcome) {
   f.h.frames(2);
   const std::string offer = "乡邻帮工·驻场一旬";
   EXPECT_THAT(f.texts(), Contains(offer));
+  EXPECT_THAT(f.texts(), Not(Contains("乡邻帮工·巡田一轮"))) << "the offer is the ten-day stay";
   EXPECT_THAT(f.texts(), Not(Contains("广告"))) << "the labour entry goes without the seal";
   EXPECT_EQ(std::count(exposed.begin(), exposed.end(), "farm_labor_daily"), 1);
   f.screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())}});

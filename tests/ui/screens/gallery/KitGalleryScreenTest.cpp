@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/animation/MenuParticleField.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/components/atmosphere/AtmosphereOverlay.h"
@@ -51,6 +53,7 @@ const PageCase PAGES[] = {
     {"particles", {"菜单尘光 · 点下方按钮放出特效", "转场", "铜钱", "不足"}},
     {"system", {"系统扫描", "薪火降临"}},
     {"feedback", {"打水", "翻地", "柴火不够", "里程碑"}},
+    {"pictures", {"画面 · 无图时的替身", "集市街口", "米行粮栈", "百货铺", "牙行订单", "恒通当铺", "当"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Pages, KitGalleryPageTest,
@@ -97,6 +100,54 @@ TEST_F(KitGalleryTest, TheLedgerOpensOverThePopupsPageAndCloses) {
   ASSERT_TRUE(h.tap_text("知道了"));
   h.frames(2);
   EXPECT_EQ(h.find_text("口粮账"), nullptr);
+}
+
+// Scrolls the open page until the named part of it is on screen.
+void bring_into_view(ScreenHarness& h, KitGalleryScreen* gallery, const char* page, const char* part) {
+  auto* scroll = dynamic_cast<gfx::ScrollContainer*>(gallery->find_child(std::string(page) + "Page"));
+  auto* target = dynamic_cast<gfx::Control*>(gallery->find_child(part));
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_NE(target, nullptr);
+  scroll->ensure_control_visible(target);
+  h.frames(2);
+}
+
+TEST_F(KitGalleryTest, TheCardsPageShowsTheTextRolesThePaperBoardsAndACardSetUpEarly) {
+  TV_REQUIRE_SCREEN(h);
+  open("cards");
+  bring_into_view(h, gallery, "cards", "EarlyViewCard");
+  for (const char* want :
+       {"羊皮纸", "夜幕", "木板", "这张卡片在挂上页面之前就拿到了内容，就绪后才显示一次。"})
+    EXPECT_NE(h.find_text(want), nullptr) << want;
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  EXPECT_NE(h.screenshot("gallery_cards_kit"), "");
+}
+
+TEST_F(KitGalleryTest, ThePopupShellClosesByTheDimTheCrossTheBackKeyAndItsConfirm) {
+  TV_REQUIRE_SCREEN(h);
+  open("popups");
+  bring_into_view(h, gallery, "popups", "ShellButtons");
+  EXPECT_NE(h.find_text("办不成"), nullptr);
+  const char* hint = "点暗处、右上角或返回键都能合上；清单可以按住拖动。";
+  const char* ways[] = {"dim", "cross", "back", "confirm"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    ASSERT_TRUE(h.tap_text("打开弹窗"));
+    h.frames(2);
+    ASSERT_NE(h.find_text(hint), nullptr);
+    if (std::string(way) == "dim") h.tap_at({540, 60});
+    if (std::string(way) == "cross") {
+      ASSERT_TRUE(h.tap_text("×"));
+    }
+    if (std::string(way) == "back")
+      h.viewport().push_input(gfx::InputEvent::action_event(gfx::kActionCancel));
+    if (std::string(way) == "confirm") {
+      ASSERT_TRUE(h.tap_text("好"));
+    }
+    h.frames(2);
+    EXPECT_EQ(h.find_text(hint), nullptr);
+  }
 }
 
 TEST_F(KitGalleryTest, TheWeatherButtonsDriveTheOverlayAndTheStormIsHeard) {

@@ -96,23 +96,23 @@ TEST_F(SquadFormationScreenTest, AFocusIdOpensOnThatTaskAndAnUnknownOneKeepsTheS
 }
 
 TEST_F(SquadFormationScreenTest, AnEmptySlotOpensThePickerAndRecruitsTheChosenMember) {
-  open_with([](Value& s) { s["roster"]["owned_member_ids"].push_back("zu"); });
+  open_with([](Value& s) { s["roster"]["owned_member_ids"].push_back("shi_tou"); });
   ASSERT_TRUE(h.tap(slot(2)));
   EXPECT_EQ(popup_title(), "选择上阵队员");
   EXPECT_TRUE(h.find_text("点选一位队员加入第2号阵位："));
   h.screenshot("squad_formation_member_picker");
-  ASSERT_TRUE(h.tap_text("阿祖"));
+  ASSERT_TRUE(h.tap_text("石头"));
   EXPECT_FALSE(page->popup_open());
-  EXPECT_EQ(squad()["positions"]["2"], "zu");
+  EXPECT_EQ(squad()["positions"]["2"], "shi_tou");
   EXPECT_THAT(h.visible_texts(), Contains("2/2"));
-  EXPECT_TRUE(h.find_text("阿祖背起小包站进队伍", true)) << "the feedback strip reports the join";
+  EXPECT_TRUE(h.find_text("石头背起小包站进队伍", true)) << "the feedback strip reports the join";
 
   // With nobody left to call the picker says so.
   open_with([](Value& s) { s["squad"]["positions"]["2"] = ""; });
   ASSERT_TRUE(h.tap(slot(2)));
-  EXPECT_EQ(popup_title(), "选择上阵队员") << "阿祖 is in the squad without a slot";
-  ASSERT_TRUE(h.tap_text("阿祖"));
-  EXPECT_EQ(squad()["positions"]["2"], "zu");
+  EXPECT_EQ(popup_title(), "选择上阵队员") << "石头 is in the squad without a slot";
+  ASSERT_TRUE(h.tap_text("石头"));
+  EXPECT_EQ(squad()["positions"]["2"], "shi_tou");
   ASSERT_TRUE(h.tap(slot(2)));  // select, so the next empty-slot tap would move
   ASSERT_TRUE(h.tap(slot(2)));  // and again: cleared
   EXPECT_EQ(page->selected_member_id(), "");

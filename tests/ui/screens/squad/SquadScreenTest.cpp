@@ -1,6 +1,7 @@
 // The role book as a player uses it, on the real router and a real game:
 // tabs, selecting people by tap (a drag only scrolls), the portrait that
-// follows the selection, setting a job, the jobs focus, the sketch popup, and
+// follows the selection, each person once by name (the travelling wife in the
+// family), setting a job, the jobs focus, the sketch popup, and
 // the ways to the formation page and back.
 
 #include "ui/screens/squad/SquadScreen.h"
@@ -53,27 +54,28 @@ class SquadScreenTest : public RouterFixture {
 TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
   open();
   EXPECT_EQ(page->active_tab(), "family");
-  EXPECT_EQ(text_of("SummaryLabel"), "已结识 6人 · 同行中 1人 · 可同行 1人");
-  EXPECT_EQ(text_of("NameLabel"), "vuz");
+  EXPECT_EQ(text_of("SummaryLabel"), "已结识 5人 · 同行中 1人 · 可同行 1人");
+  EXPECT_EQ(text_of("NameLabel"), "青漪");
   EXPECT_EQ(text_of("IdentityLabel"), "发妻 · 家人");
   EXPECT_THAT(h.visible_texts(), Contains("家人 · 发妻")) << "the list row puts the scope first";
   EXPECT_EQ(text_of("RelationValue"), "好感 5/100");
-  EXPECT_EQ(portrait_glyph(), "v") << "no portrait is packaged: the stand-in shows";
+  EXPECT_THAT(h.visible_texts(), Contains("同行中")) << "the wife travels with the squad";
+  EXPECT_EQ(portrait_glyph(), "青") << "no portrait is packaged: the stand-in shows";
   EXPECT_TRUE(h.texts_outside_screen().empty()) << testing::PrintToString(h.texts_outside_screen());
   EXPECT_TRUE(h.overlapping_texts().empty()) << testing::PrintToString(h.overlapping_texts());
   h.screenshot("role_book_family");
 
-  ASSERT_TRUE(h.tap(row("doz")));
-  EXPECT_EQ(page->selected_name(), "doz");
+  ASSERT_TRUE(h.tap(row("丫丫")));
+  EXPECT_EQ(page->selected_name(), "丫丫");
   EXPECT_EQ(text_of("IdentityLabel"), "幺妹 · 家人");
-  EXPECT_EQ(portrait_glyph(), "d") << "the new person's stand-in, never the last portrait";
+  EXPECT_EQ(portrait_glyph(), "丫") << "the new person's stand-in, never the last portrait";
 
   // A drag over the list scrolls and selects nothing.
   auto* scroll = dynamic_cast<gfx::ScrollContainer*>(page->find_child("Scroll", true));
-  const gfx::Rect2 r = row("vuz")->global_rect();
+  const gfx::Rect2 r = row("青漪")->global_rect();
   const gfx::Vec2 at{r.pos.x + r.size.x / 2, r.pos.y + r.size.y / 2};
   h.drag(at, {at.x, at.y - 300}, 10);
-  EXPECT_EQ(page->selected_name(), "doz");
+  EXPECT_EQ(page->selected_name(), "丫丫");
   EXPECT_GT(scroll->scroll().y, 0.f);
 
   ASSERT_TRUE(h.tap_text("人脉"));
@@ -82,34 +84,49 @@ TEST_F(SquadScreenTest, TheFamilyTabOpensOnTheFirstPersonAndTapsSelectOthers) {
 }
 
 TEST_F(SquadScreenTest, ACompanionIsGivenAJobFromTheDetailCard) {
+  // The boy from the guest book is the household's first hired hand.
+  for (const Value& command : {Value{{"type", "roster.view_guest_book"}},
+                               Value{{"type", "roster.hire_candidate"}, {"candidate_id", "shi_tou"}}})
+    ASSERT_TRUE(get_bool(hub()->dispatch(command), "success")) << canonical_json(command);
   open(Value{{"focus_id", "roster_jobs"}});
   EXPECT_EQ(page->active_tab(), "companion");
-  EXPECT_EQ(page->selected_name(), "青漪") << "the first hired person with a usable job";
+  EXPECT_EQ(page->selected_name(), "石头") << "the first hired person with a usable job";
   EXPECT_THAT(h.visible_texts(), Contains("庄中岗位"));
-  EXPECT_THAT(h.visible_texts(), Contains("护肥2·添粮1"));
+  EXPECT_THAT(h.visible_texts(), Contains("添粮2·增产+5%"));
   EXPECT_THAT(h.visible_texts(), Contains("岗位：待命"));
 
-  auto* farm = dynamic_cast<gfx::Control*>(page->find_child("BtnRosterJob_assign_vuz_farm", true));
+  auto* farm = dynamic_cast<gfx::Control*>(page->find_child("BtnRosterJob_assign_shi_tou_farm", true));
   ASSERT_TRUE(h.tap(farm));
-  EXPECT_EQ(get_string(hub()->state()["roster"]["assignments"], "vuz"), "farm");
+  EXPECT_EQ(get_string(hub()->state()["roster"]["assignments"], "shi_tou"), "farm");
   EXPECT_TRUE(page->popup_open());
   EXPECT_EQ(text_of("PopupTitle"), "岗位落定");
   ASSERT_TRUE(h.tap_text("收起"));
   EXPECT_FALSE(page->popup_open());
-  EXPECT_EQ(page->selected_name(), "青漪") << "the same person stays selected";
-  EXPECT_THAT(h.visible_texts(), Contains("岗位：农田·护肥2·添粮1"));
+  EXPECT_EQ(page->selected_name(), "石头") << "the same person stays selected";
+  EXPECT_THAT(h.visible_texts(), Contains("岗位：农田·添粮2·增产+5%"));
   h.screenshot("role_book_companion_job");
+}
+
+// The travelling wife is one card, in the family; the companions' tab does
+// not list her again.
+TEST_F(SquadScreenTest, TheTravellingWifeIsListedOnceInTheFamily) {
+  open();
+  EXPECT_EQ(page->selected_name(), "青漪");
+  ASSERT_NE(row("青漪"), nullptr);
+  ASSERT_TRUE(h.tap_text("同伴"));
+  EXPECT_EQ(row("青漪"), nullptr);
+  EXPECT_THAT(h.visible_texts(), Contains("此分类下尚无结识之人。"));
 }
 
 TEST_F(SquadScreenTest, TheSketchPopupHoldsTheDescription) {
   open();
   ASSERT_TRUE(h.tap_text("人物志"));
-  EXPECT_EQ(text_of("PopupTitle"), "vuz · 人物志");
+  EXPECT_EQ(text_of("PopupTitle"), "青漪 · 人物志");
   EXPECT_NE(text_of("PopupText").find("【人物羁绊】\n落难随行的冷清发妻"), std::string::npos);
-  EXPECT_NE(text_of("PopupText").find("vuz 目前对你持「好感：+5/100｜松动」态度。"), std::string::npos);
+  EXPECT_NE(text_of("PopupText").find("青漪 目前对你持「好感：+5/100｜松动」态度。"), std::string::npos);
   // Under the popup the list takes no taps.
-  h.tap(row("doz"));
-  EXPECT_EQ(page->selected_name(), "vuz");
+  h.tap(row("丫丫"));
+  EXPECT_EQ(page->selected_name(), "青漪");
 }
 
 TEST_F(SquadScreenTest, TheFormationButtonOpensTheFormationPageAndBackReturns) {

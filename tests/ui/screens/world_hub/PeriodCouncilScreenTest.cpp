@@ -89,10 +89,10 @@ TEST_F(PeriodCouncilScreenTest, ATapChoosesAPolicyOnceAndADragOnlyScrolls) {
   gfx::Button* other = button("PolicyButton_production");
   ASSERT_NE(other, nullptr);
   show(other);
-  // A press that travels 15 px is a drag: nothing is chosen.
+  // A press that travels past the kit's drag threshold is a drag: nothing is chosen.
   const gfx::Rect2 r = other->global_rect();
   const gfx::Vec2 at = r.pos + r.size * 0.5f;
-  h.drag(at, at + gfx::Vec2{0, -15}, 3);
+  h.drag(at, at + gfx::Vec2{0, -(gfx::kDragThreshold + 6)}, 3);
   h.frames(2);
   EXPECT_EQ(policy("production"), before);
   other = button("PolicyButton_production");

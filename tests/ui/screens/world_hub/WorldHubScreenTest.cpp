@@ -61,7 +61,7 @@ TEST_F(WorldHubScreenTest, EachKindOfActionOpensItsPopupOrRouteOrSendsItsCommand
     bool result_shown;
   };
   const Row rows[] = {
-      {"family", {{"id", "family"}}, "zu（你）", false},
+      {"family", {{"id", "family"}}, "阿祖（你）", false},
       {"labour from the strip", {{"id", "labor"}, {"focus_id", "river_water"}}, "今日劳作账", false},
       {"labour as the crisis card's modal",
        {{"id", "open_local_gathering"}, {"execute_mode", "modal"}},

@@ -123,7 +123,7 @@ TEST(ActionResultFormatterTest, Chips) {
       {"clock keys give no chip",
        Value{{"resources", {{"day", change(1)}, {"hours_passed", change(4)}}}},
        {}},
-      {"a person's regard", Value{{"npc", {{"vuz", change(2)}, {"doz", change(0)}}}}, {"vuz关系 +2 +"}},
+      {"a person's regard", Value{{"npc", {{"vuz", change(2)}, {"doz", change(0)}}}}, {"青漪关系 +2 +"}},
       {"money", Value{{"silver_wen", change(-1500)}}, {"银钱 -1500 -"}},
       {"no money changed", Value{{"silver_wen", change(0)}}, {}},
       {"two members hurt",
@@ -142,7 +142,7 @@ TEST(ActionResultFormatterTest, Chips) {
              {"npc", {{"vuz", change(-1)}}},
              {"resources", {{"energy", change(-4)}, {"water", change(2)}}},
              {"clock", {{"elapsed_shichen", 1}}}},
-       {"时辰推进 +1时辰 +", "体力 -4 -", "饮水 +2 +", "vuz关系 -1 -", "柴炭燃料 +1 +", "银钱 +30 +"}},
+       {"时辰推进 +1时辰 +", "体力 -4 -", "饮水 +2 +", "青漪关系 -1 -", "柴炭燃料 +1 +", "银钱 +30 +"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

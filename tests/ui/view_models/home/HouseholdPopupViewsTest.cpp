@@ -32,11 +32,11 @@ TEST(HouseholdPopupViewsTest, RealFamilies) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.scene.name);
     const Value view = VM::build_family_status_view(row.scene.home);
-    EXPECT_EQ(view["player"]["name"], "zu（你）");
+    EXPECT_EQ(view["player"]["name"], "阿祖（你）");
     EXPECT_EQ(view["player"]["badge"], row.player_badge);
     EXPECT_EQ(view["yaya"]["badge"], row.family_badge);
     EXPECT_EQ(view["yaya"]["desc"], row.family_desc);
-    EXPECT_EQ(view["gu"]["name"], "vuz");
+    EXPECT_EQ(view["gu"]["name"], "青漪");
     EXPECT_EQ(view["gu"]["affection"], row.scene.home["npc_affections"]["vuz"]);
     EXPECT_EQ(view["household_health"], row.scene.home["household_health_overview"]["health"]);
   }

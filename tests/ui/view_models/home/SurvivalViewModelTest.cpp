@@ -319,7 +319,7 @@ TEST(SurvivalViewModelTest, UrgentLines) {
             "野草根已经护回家，下一步必须把毒性处理干净，再给丫丫熬第一口热糊。");
   snapshot["story_flags"]["found_wild_roots"] = false;
   EXPECT_EQ(VM::build_home_view(snapshot)["today_urgent"]["body"],
-            "天色已经偏西，家里只剩半升麦麸。\n丫丫仍在发抖，vuz看着你，等你做出今日抉择。");
+            "天色已经偏西，家里只剩半升麦麸。\n丫丫仍在发抖，青漪看着你，等你做出今日抉择。");
 }
 
 TEST(SurvivalViewModelTest, MonthTextNamesTheHouseholdsPath) {

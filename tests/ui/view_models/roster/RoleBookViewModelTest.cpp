@@ -1,11 +1,13 @@
-// The role book's view: the relation scales at their edges, doz's hunger, the
-// fallback characters, roster companions and story-locked ones, the counts
-// and chips, and a real game whose companion is given a job.
+// The role book's view: the relation scales at their edges, the child's
+// hunger, the fallback characters, roster companions and story-locked ones,
+// the counts and chips, and a real game whose people are each listed once by
+// their catalogue names, the travelling ones marked as such, and given a job.
 
 #include "ui/view_models/roster/RoleBookViewModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,56 @@ Value person(const char* name, int64_t affection) {
   return Value{{"name", name}, {"relation", "村人"}, {"affection", affection}};
 }
 
+// A record as the character overview writes it: the id beside the name.
+Value character(const char* id, const char* name, int64_t affection) {
+  Value record = person(name, affection);
+  record["id"] = id;
+  return record;
+}
+
+// The names come from the packaged character catalogue.
+class RoleBookViewModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    PlayerFacingNames::reset_for_testing();
+  }
+};
+
+std::vector<std::string> names_of(const Value& list) {
+  std::vector<std::string> out;
+  for (const Value& e : list) out.push_back(get_string(e, "name"));
+  return out;
+}
+
+// Every person in the squad is one card of the view, marked as travelling,
+// and no tab lists anyone twice.
+void expect_each_traveller_once(const Value& view, const Value& squad_names) {
+  for (const Value& name : squad_names) {
+    SCOPED_TRACE(name.get<std::string>());
+    int cards = 0;
+    for (const Value& e : view["relations"]) {
+      if (e["name"] != name) continue;
+      ++cards;
+      EXPECT_EQ(e["accompany_label"], "同行中");
+      EXPECT_TRUE(get_bool(e, "is_in_squad"));
+    }
+    EXPECT_EQ(cards, 1);
+  }
+  for (const char* tab : {"family", "companion", "network"}) {
+    std::vector<std::string> names = names_of(view[tab]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << tab << " lists someone twice";
+  }
+}
+
 Value view_of(Value relationships, Value extra = Value::object()) {
   Value snapshot = std::move(extra);
   snapshot["character_overview"] = Value{{"relationships", std::move(relationships)}};
   return VM::build_role_book_view(snapshot);
 }
 
-TEST(RoleBookViewModelTest, RelationScalesAtTheirEdges) {
+TEST_F(RoleBookViewModelTest, RelationScalesAtTheirEdges) {
   struct Row {
     int64_t affection;
     const char* tag;
@@ -67,25 +112,25 @@ TEST(RoleBookViewModelTest, RelationScalesAtTheirEdges) {
     EXPECT_EQ(e["affection_text"],
               row.affection > 0 ? "+" + std::to_string(row.affection) : std::to_string(row.affection));
   }
-  const Value top = view_of(Value::array({person("vuz", 60)}),
-                            Value{{"squad_overview", {{"active_member_names", J(R"(["vuz"])")}}}});
+  const Value top = view_of(Value::array({character("vuz", "青漪", 60)}),
+                            Value{{"squad_overview", {{"active_member_names", J(R"(["青漪"])")}}}});
   const Value& vuz = top["family"][0];
   EXPECT_EQ(vuz["next_need_text"], "人物志已记录当前阶段") << "all three conditions are met";
   EXPECT_EQ(vuz["next_stage_effect"], "人物志已记录最高阶段，后续随主线事件更新。");
   EXPECT_EQ(vuz["accompany_label"], "同行中");
-  EXPECT_EQ(vuz["scope_label"], "家人") << "vuz is family whatever the record says";
+  EXPECT_EQ(vuz["scope_label"], "家人") << "the wife is family whatever the record says";
   EXPECT_FALSE(get_string(vuz, "representative_voice").empty());
 }
 
-TEST(RoleBookViewModelTest, DozWeakensBelowTwentyAndTheFallbackListServesAnEmptySnapshot) {
-  Value doz = person("doz", 10);
+TEST_F(RoleBookViewModelTest, DozWeakensBelowTwentyAndTheFallbackListServesAnEmptySnapshot) {
+  Value doz = character("doz", "丫丫", 10);
   doz["hunger"] = 19;
   Value other = person("李婶", 10);
   other["hunger"] = 3;
   Value view = view_of(Value::array({doz, other}));
   EXPECT_EQ(view["family"][0]["status"], "状态：虚弱｜19/100");
   EXPECT_EQ(view["family"][0]["short_status"], "虚弱");
-  EXPECT_EQ(view["network"][0]["status"], "好感：+10/100｜松动") << "only doz weakens";
+  EXPECT_EQ(view["network"][0]["status"], "好感：+10/100｜松动") << "only the child weakens";
   doz["hunger"] = 20;
   EXPECT_EQ(view_of(Value::array({doz}))["family"][0]["status"], "好感：+10/100｜松动");
 
@@ -96,15 +141,19 @@ TEST(RoleBookViewModelTest, DozWeakensBelowTwentyAndTheFallbackListServesAnEmpty
     names.push_back(get_string(e, "name"));
     affections.push_back(get_int(e, "affection"));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"vuz", "doz", "王老汉", "李婶", "赵管家"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"青漪", "丫丫", "王老汉", "李婶", "赵管家"}))
+      << "the household is named by the character catalogue";
   EXPECT_EQ(affections, (std::vector<int64_t>{5, -10, -30, -20, -35}));
-  EXPECT_EQ(view["family"][1]["short_status"], "虚弱") << "doz's fallback hunger is 18";
+  EXPECT_EQ(view["family"][1]["short_status"], "虚弱") << "the child's fallback hunger is 18";
+  EXPECT_EQ(view["category_overviews"]["family"]["body"],
+            "家人是荒年第一条命脉。先让青漪与丫丫安心，后续人物支线才会更稳。");
+  EXPECT_EQ(view["category_overviews"]["family"]["hint"], "下一步：照看家中粮水，提升青漪关系。");
   EXPECT_EQ(view["top_status"]["day_text"], "第1日 · 清晨");
   EXPECT_EQ(view["top_status"]["weather_text"], "大旱 · 酷热");
   EXPECT_EQ(view["category_overviews"]["companion"]["hint"], "尚未结识本类人物，继续推进主线与村务。");
 }
 
-TEST(RoleBookViewModelTest, RosterPeopleJoinAsCompanionsOrWaitToBeMet) {
+TEST_F(RoleBookViewModelTest, RosterPeopleJoinAsCompanionsOrWaitToBeMet) {
   const Value snapshot{
       {"prestige", -4},
       {"unlocks", {{"role_leiheng", true}}},
@@ -114,9 +163,9 @@ TEST(RoleBookViewModelTest, RosterPeopleJoinAsCompanionsOrWaitToBeMet) {
        {{"player", {{"prestige", 51}}}, {"relationships", Value::array({person("vuz", 5)})}}},
       {"roster_overview",
        {{"owned_members", J(R"([
-           {"id": "doz", "name": "老窦", "profession": "猎户", "loyalty": 140, "contract_text": "短工十日",
+           {"id": "lao_dou", "name": "老窦", "profession": "猎户", "loyalty": 140, "contract_text": "短工十日",
             "assignment": "patrol", "assignment_text": "巡防", "assignment_effect_text": "守备+5",
-            "daily_cost_text": "30文 / 1份口粮 / 1份水 / 1铺", "job_actions": [{"id": "assign_doz_farm"}]},
+            "daily_cost_text": "30文 / 1份口粮 / 1份水 / 1铺", "job_actions": [{"id": "assign_lao_dou_farm"}]},
            {"id": "vuz", "name": "vuz", "profession": "医者"},
            {"id": "nameless", "name": "nameless", "profession": "医者"},
            {"id": "x", "name": "无业", "profession": ""}])")},
@@ -162,31 +211,62 @@ TEST(RoleBookViewModelTest, RosterPeopleJoinAsCompanionsOrWaitToBeMet) {
   EXPECT_EQ(VM::build_role_book_view(Value{{"prestige", 50}})["top_status"]["chips"][0]["sub"], "默默无闻");
 }
 
-TEST(RoleBookViewModelTest, ARealGameListsItsPeopleAndFollowsAJob) {
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  PlayerFacingNames::reset_for_testing();
-  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
-  Value view = VM::build_role_book_view(*hub->snapshot());
-  auto names = [](const Value& list) {
-    std::vector<std::string> out;
-    for (const Value& e : list) out.push_back(get_string(e, "name"));
-    return out;
-  };
-  EXPECT_EQ(names(view["family"]), (std::vector<std::string>{"vuz", "doz"}));
-  EXPECT_EQ(names(view["network"]), (std::vector<std::string>{"王老汉", "李婶", "赵管家"}));
-  ASSERT_EQ(names(view["companion"]), (std::vector<std::string>{"青漪"}));
-  const Value& qingyi = view["companion"][0];
-  EXPECT_EQ(qingyi["accompany_label"], "同行中");
-  EXPECT_TRUE(contains_cjk(get_string(qingyi, "relation"))) << "no raw profession key is shown";
-  EXPECT_EQ(view["character_summary"], "已结识 6人 · 同行中 1人 · 可同行 1人");
-  ASSERT_EQ(qingyi["job_actions"].size(), 5u);
-  const Value farm = qingyi["job_actions"][0]["command"];
-  EXPECT_EQ(farm, (Value{{"type", "roster.assign_job"}, {"member_id", "vuz"}, {"job_id", "farm"}}));
+// The wife is both a character and a roster member who travels: one card, the
+// family's, marked as travelling; a story-locked namesake adds nothing either.
+TEST_F(RoleBookViewModelTest, ARosterMemberListedAsACharacterIsOneCard) {
+  Value wife_record = character("vuz", "青漪", 5);
+  wife_record["relation"] = "发妻";
+  const Value snapshot{
+      {"squad_overview", {{"active_member_names", J(R"(["青漪"])")}}},
+      {"character_overview",
+       {{"relationships", Value::array({wife_record, character("李婶", "李婶", -20)})}}},
+      {"roster_overview",
+       {{"owned_members", J(R"([
+           {"id": "vuz", "name": "青漪", "profession": "医者", "contract_text": "长期家臣",
+            "job_actions": [{"id": "assign_vuz_farm"}]}])")},
+        {"discoverable_members", J(R"([{"id": "su_wan", "name": "李婶", "profession": "账房"}])")}}}};
+  const Value view = VM::build_role_book_view(snapshot);
+  expect_each_traveller_once(view, J(R"(["青漪"])"));
+  EXPECT_EQ(names_of(view["family"]), (std::vector<std::string>{"青漪"}));
+  EXPECT_TRUE(view["companion"].empty());
+  const Value& wife = view["family"][0];
+  EXPECT_EQ(wife["relation"], "发妻") << "she stays the wife, not a hand on contract";
+  EXPECT_EQ(wife["affection_value_text"], "5/100");
+  EXPECT_EQ(names_of(view["network"]), (std::vector<std::string>{"李婶"}));
+  EXPECT_EQ(view["character_summary"], "已结识 2人 · 同行中 1人 · 可同行 1人");
+}
 
+TEST_F(RoleBookViewModelTest, ARealGameListsEachPersonOnceAndFollowsAJob) {
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  // The boy from the guest book joins the wife in the squad.
+  for (const Value& command : {Value{{"type", "roster.view_guest_book"}},
+                               Value{{"type", "roster.hire_candidate"}, {"candidate_id", "shi_tou"}},
+                               Value{{"type", "squad.recruit"}, {"member_id", "shi_tou"}, {"slot", "2"}}}) {
+    ASSERT_TRUE(get_bool(hub->dispatch(command), "success")) << canonical_json(command);
+  }
+  auto snap = hub->snapshot();
+  Value view = VM::build_role_book_view(*snap);
+  const Value travellers = (*snap)["squad_overview"]["active_member_names"];
+  EXPECT_EQ(travellers, J(R"(["青漪", "石头"])"));
+  expect_each_traveller_once(view, travellers);
+
+  EXPECT_EQ(names_of(view["family"]), (std::vector<std::string>{"青漪", "丫丫"}));
+  EXPECT_EQ(names_of(view["network"]), (std::vector<std::string>{"王老汉", "李婶", "赵管家"}));
+  ASSERT_EQ(names_of(view["companion"]), (std::vector<std::string>{"石头"}));
+  EXPECT_TRUE(contains_cjk(get_string(view["companion"][0], "relation"))) << "no raw profession key is shown";
+  EXPECT_EQ(view["character_summary"], "已结识 6人 · 同行中 2人 · 可同行 2人");
+  for (const Value& e : view["relations"])
+    EXPECT_FALSE(PlayerFacingNames::contains_internal_id(get_string(e, "name")));
+
+  // The hired hand's job is set from his own card.
+  const Value& boy = view["companion"][0];
+  ASSERT_EQ(boy["job_actions"].size(), 5u);
+  const Value farm = boy["job_actions"][0]["command"];
+  EXPECT_EQ(farm, (Value{{"type", "roster.assign_job"}, {"member_id", "shi_tou"}, {"job_id", "farm"}}));
   ASSERT_TRUE(get_bool(hub->dispatch(farm), "success"));
   view = VM::build_role_book_view(*hub->snapshot());
   EXPECT_EQ(view["companion"][0]["current_job_text"], "农田");
-  EXPECT_EQ(view["companion"][0]["current_job_effect_text"], "护肥2·添粮1");
+  EXPECT_EQ(view["companion"][0]["current_job_effect_text"], "添粮2·增产+5%");
 }
 
 }  // namespace

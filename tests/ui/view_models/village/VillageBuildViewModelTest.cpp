@@ -47,7 +47,7 @@ void stock_house_materials(GameDataCenter& hub) {
 TEST(VillageBuildViewModelTest, WithoutManorTheViewIsThePlaceholder) {
   for (const Value& snapshot : {Value::object(), Value{{"manor_overview", Value::object()}}}) {
     const Value view = VM::build_view(snapshot);
-    EXPECT_EQ(view["header"], (Value{{"title", "duz · 营建"}, {"day_text", ""}, {"weather_text", ""}}));
+    EXPECT_EQ(view["header"], (Value{{"title", "沈家 · 营建"}, {"day_text", ""}, {"weather_text", ""}}));
     EXPECT_EQ(view["objective"]["title"], "今日要务：择定工事，整备木石人手");
     EXPECT_FALSE(view["workbench"].contains("primary_mode"));
     EXPECT_EQ(view["workbench"].size(), 5u);

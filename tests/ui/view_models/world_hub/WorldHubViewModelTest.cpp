@@ -60,7 +60,7 @@ TEST(WorldHubViewModelTest, RealHuds) {
     SCOPED_TRACE(row.scene.name);
     const Value view = hub_of(row.scene.home);
     const Value& hud = view["hud"];
-    EXPECT_EQ(hud["operator_name"], "zu");
+    EXPECT_EQ(hud["operator_name"], "阿祖");
     EXPECT_EQ(hud["day_time"], row.day_time);
     EXPECT_EQ(hud["remaining_time"], "尚余12时辰");
     EXPECT_EQ(hud["weather_text"], row.weather_text);
@@ -89,7 +89,7 @@ TEST(WorldHubViewModelTest, RealHuds) {
 TEST(WorldHubViewModelTest, AnEmptySnapshotGivesTheDefaults) {
   const Value view = VM::build(Value::object(), Value::object());
   EXPECT_EQ(view["operator"]["id"], "shen_ling");
-  EXPECT_EQ(view["hud"], (Value{{"operator_name", "zu"},
+  EXPECT_EQ(view["hud"], (Value{{"operator_name", "阿祖"},
                                 {"operator_avatar", "assets/images/transparent/00_npc/000_ShenLin.png"},
                                 {"day_time", "第1日 · 午后"},
                                 {"remaining_time", "尚余12时辰"},
@@ -130,12 +130,12 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
     std::vector<std::string> home;
   };
   const Row rows[] = {
-      {"shen_ling", "inner", "zu", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
-      {"gu_qingyi", "inner", "vuz", {"home_door", "rice_jar", "stove", "shen_ling", "xinhuo"}},
-      {"shen_ling", "outer", "zu", {"home_door", "water_jar", "rice_jar", "gu_qingyi"}},
-      {"gu_qingyi", "outer", "vuz", {"home_door", "water_jar", "rice_jar", "shen_ling"}},
-      {"", "", "zu", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
-      {"someone", "garden", "zu", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
+      {"shen_ling", "inner", "阿祖", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
+      {"gu_qingyi", "inner", "青漪", {"home_door", "rice_jar", "stove", "shen_ling", "xinhuo"}},
+      {"shen_ling", "outer", "阿祖", {"home_door", "water_jar", "rice_jar", "gu_qingyi"}},
+      {"gu_qingyi", "outer", "青漪", {"home_door", "water_jar", "rice_jar", "shen_ling"}},
+      {"", "", "阿祖", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
+      {"someone", "garden", "阿祖", {"home_door", "rice_jar", "stove", "gu_qingyi", "xinhuo"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.op) + "/" + row.space);
@@ -143,6 +143,12 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
     EXPECT_EQ(view["hud"]["operator_name"], row.operator_name);
     EXPECT_EQ(view["operator"]["name"], row.operator_name);
     EXPECT_EQ(ids(view["layers"]["home"]["hotspots"]), row.home);
+    // The other of the two is named on their hotspot as on the operator card.
+    const std::string other = view["operator"]["npc_name"].get<std::string>();
+    EXPECT_EQ(other, std::string(row.operator_name) == "阿祖" ? "青漪" : "阿祖");
+    for (const Value& spot : view["layers"]["home"]["hotspots"]) {
+      if (has(spot, "operator_id")) EXPECT_EQ(spot["label"], other);
+    }
     EXPECT_EQ(ids(view["layers"]["manor"]["hotspots"]),
               (std::vector<std::string>{"tea_house", "farm", "workshop", "construction", "warehouse", "trade",
                                         "roster"}));

@@ -1,0 +1,129 @@
+#include "ui/components/kit/PaperPanel.h"
+
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/popups/HomePopupStyle.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+
+gfx::StyleBox PaperPanel::style_of(PaperKind kind) {
+  switch (kind) {
+    case PaperKind::Paper:
+      return UIStyle::parchment_texture_stylebox();
+    case PaperKind::Dialog:
+      return HomePopupStyle::dialog_panel();
+    case PaperKind::Inner:
+      return HomePopupStyle::inner_card();
+    case PaperKind::Story:
+      return UIStyle::story_panel_style();
+    case PaperKind::DarkGold:
+      return UIStyle::dark_gold_frame_style();
+    case PaperKind::Ledger:
+      return UIStyle::ledger_card_style();
+    case PaperKind::Wood:
+      return board({.fill = gfx::Color::hex(0x3A2A1E),
+                    .border = gfx::Color::hex(0x8A6A3E),
+                    .border_width = 3,
+                    .radius = 12,
+                    .margin = 12});
+    case PaperKind::Clear:
+      return gfx::StyleBoxEmpty{};
+    case PaperKind::Parchment:
+      break;
+  }
+  return UIStyle::parchment_style();
+}
+
+gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
+  gfx::StyleBoxFlat box;
+  box.bg_color = b.fill;
+  box.border_color = b.border;
+  box.set_border_width_all(b.border_width);
+  box.set_corner_radius_all(b.radius);
+  box.set_content_margin_all(b.margin);
+  if (b.margin_x >= 0)
+    box.content_margin[int(gfx::Side::Left)] = box.content_margin[int(gfx::Side::Right)] = b.margin_x;
+  if (b.margin_y >= 0)
+    box.content_margin[int(gfx::Side::Top)] = box.content_margin[int(gfx::Side::Bottom)] = b.margin_y;
+  box.shadow_size = b.shadow_size;
+  box.shadow_color = b.shadow;
+  box.shadow_offset = b.shadow_offset;
+  return box;
+}
+
+gfx::VBoxContainer* PaperPanel::page_column(gfx::Control* page, gfx::Color fill, float inset, float top,
+                                            float gap) {
+  auto* bg = page->make_child<gfx::ColorRect>(fill, "PageBg");
+  bg->set_full_rect();
+  bg->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* margin = page->make_child<gfx::MarginContainer>("Margin");
+  margin->set_full_rect();
+  margin->set_margin_all(inset);
+  margin->set_margin(gfx::Side::Top, top);
+  margin->set_mouse_filter(gfx::MouseFilter::Ignore);
+  auto* column = margin->make_child<gfx::VBoxContainer>("Column");
+  column->set_separation(gap);
+  column->set_mouse_filter(gfx::MouseFilter::Ignore);
+  return column;
+}
+
+void PaperPanel::clear_contents(gfx::Control* area) {
+  if (area == nullptr) return;
+  for (tv::Node* child : area->get_children()) {
+    if (child->is_queued_for_deletion()) continue;
+    if (auto* c = dynamic_cast<gfx::Control*>(child)) c->hide();
+    child->set_name("Gone");
+    child->queue_free();
+  }
+}
+
+gfx::StyleBoxFlat PaperPanel::parchment(gfx::Color border, gfx::Color fill, float margin) {
+  gfx::StyleBoxFlat box = UIStyle::parchment_style(border, fill);
+  box.set_content_margin_all(margin);
+  return box;
+}
+
+PaperPanel::PaperPanel(PaperKind kind, std::string name) : PanelContainer(std::move(name)), kind_(kind) {
+  set_style(style_of(kind));
+}
+
+PaperPanel* PaperPanel::add(gfx::Control* parent, PaperKind kind, std::string name) {
+  return parent->add_child(std::make_unique<PaperPanel>(kind, std::move(name)));
+}
+
+void PaperPanel::set_kind(PaperKind kind) {
+  kind_ = kind;
+  set_style(style_of(kind));
+}
+
+PaperPanel* PaperPanel::padded(float margin) {
+  gfx::StyleBox box = style();
+  std::visit([margin](auto& b) { b.content_margin = {margin, margin, margin, margin}; }, box);
+  set_style(std::move(box));
+  return this;
+}
+
+PaperPanel* PaperPanel::filled(gfx::Color fill) {
+  gfx::StyleBox box = style();
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->bg_color = fill;
+  set_style(std::move(box));
+  return this;
+}
+
+PaperPanel* PaperPanel::framed(gfx::Color border) {
+  gfx::StyleBox box = style();
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->border_color = border;
+  set_style(std::move(box));
+  return this;
+}
+
+gfx::VBoxContainer* PaperPanel::column(float gap, std::string name) {
+  auto* c = make_child<gfx::VBoxContainer>(std::move(name));
+  c->set_separation(gap);
+  c->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  return c;
+}
+
+}  // namespace tv::ui

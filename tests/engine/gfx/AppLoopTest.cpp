@@ -1,0 +1,311 @@
+// The run loop draws a frame only when the picture changes, runs frames only
+// while something needs them, and otherwise waits for input or the next
+// timer. Driven on a fake clock: the loop's waits move the clock instead of
+// sleeping, so every case runs at once and counts exactly.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "engine/core/Clock.h"
+#include "engine/core/SceneTree.h"
+#include "engine/core/Timer.h"
+#include "engine/gfx/App.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/Particles.h"
+#include "engine/gfx/TextureRect.h"
+#include "engine/gfx/Tween.h"
+
+namespace tv::gfx {
+namespace {
+
+constexpr double kPeriod = 1.0 / 60.0;  // the offscreen display's rate
+
+struct Wait {
+  double seconds;
+  bool until_input;
+};
+
+// One offscreen app whose loop runs on a TestClock until it quits or asks to
+// wait with no time limit (nothing left that could change the screen).
+class LoopRun {
+ public:
+  LoopRun() {
+    AppConfig cfg;
+    cfg.offscreen = true;
+    cfg.window_size = {270, 480};
+    cfg.audio = false;
+    ok_ = app_.init(cfg);
+    if (!ok_) why_ = app_.error();
+    app_.set_waiter([this](double seconds, bool until_input) {
+      waits.push_back({seconds, until_input});
+      if (!(seconds < std::numeric_limits<double>::infinity()) || waits.size() > 100000) {
+        idle_forever = until_input;
+        app_.request_quit();
+        return;
+      }
+      if (on_wait) on_wait(seconds, until_input);
+      if (seconds > 0) clock.advance(seconds);
+    });
+  }
+  ~LoopRun() {
+    Tween::kill_all();
+    test::gfx_env().window().make_current();  // the app's window had taken the context
+  }
+
+  bool ok() const { return ok_; }
+  const std::string& why() const { return why_; }
+  App& app() { return app_; }
+  Viewport& ui() { return app_.viewport(); }
+  double now() const { return double(clock.ticks_usec() - start_) / 1e6; }
+  /// Quits the loop `seconds` from now (a timer: it wakes the loop itself).
+  void quit_at(double seconds) {
+    app_.tree().create_timer(seconds)->timeout.connect([this] { app_.request_quit(); });
+  }
+  int run() { return app_.run(); }
+  /// Waits that were for input or a timer (not the pacing between frames).
+  int idle_waits() const {
+    int n = 0;
+    for (const Wait& w : waits) n += w.until_input ? 1 : 0;
+    return n;
+  }
+
+  TestClock clock{5'000'000};
+  std::vector<Wait> waits;
+  bool idle_forever = false;
+  std::function<void(double, bool)> on_wait;
+
+ private:
+  uint64_t start_ = 5'000'000;
+  App app_;
+  bool ok_ = false;
+  std::string why_;
+};
+
+#define TV_REQUIRE_LOOP(run)                                              \
+  do {                                                                    \
+    TV_REQUIRE_GL();                                                      \
+    if (!(run).ok()) GTEST_SKIP() << "no offscreen app: " << (run).why(); \
+  } while (0)
+
+struct DrawCase {
+  const char* name;
+  // Builds the scene (the loop starts right after); quit_at() ends the run.
+  std::function<void(LoopRun&)> setup;
+  uint64_t drawn_min, drawn_max;
+};
+
+TEST(AppLoopTest, DrawsOnlyTheFramesWhoseScreenChanged) {
+  const std::vector<DrawCase> cases = {
+      {"a still screen: the first picture, then nothing",
+       [](LoopRun& r) {
+         r.ui().add_child(std::make_unique<Label>("静候", "Still"));
+         r.quit_at(10.0);
+       },
+       1, 1},
+      {"a timer that changes nothing seen",
+       [](LoopRun& r) {
+         r.ui().add_child(std::make_unique<Label>("静候", "Still"));
+         r.app().tree().create_timer(2.0)->timeout.connect([] {});
+         r.quit_at(10.0);
+       },
+       1, 1},
+      {"a timer that changes a text: one more picture",
+       [](LoopRun& r) {
+         auto* label = r.ui().add_child(std::make_unique<Label>("静候", "Text"));
+         r.app().tree().create_timer(2.0)->timeout.connect([label] { label->set_text("天亮了"); });
+         r.quit_at(10.0);
+       },
+       2, 2},
+      {"a one-second fade: a picture a frame while it runs, none after",
+       [](LoopRun& r) {
+         auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.2f, 0.1f, 1}));
+         rect->set_rect({10, 10, 100, 100});
+         rect->create_tween()->tween_property(rect, ControlProperty::Alpha, 0.f, 1.0);
+         r.quit_at(10.0);
+       },
+       60, 62},
+      {"a paused fade draws nothing more",
+       [](LoopRun& r) {
+         auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.2f, 0.1f, 1}));
+         rect->set_rect({10, 10, 100, 100});
+         auto tw = rect->create_tween();
+         tw->tween_property(rect, ControlProperty::Alpha, 0.f, 1.0);
+         tw->pause();
+         r.quit_at(10.0);
+       },
+       1, 1},
+      {"a burst of particles: pictures until the last one dies",
+       [](LoopRun& r) {
+         auto* p = r.ui().add_child(std::make_unique<Particles>());
+         p->set_position({100, 200});
+         ParticleParams params;
+         params.one_shot = true;
+         params.lifetime = 0.5;
+         p->set_params(params);
+         p->set_emitting(true);
+         r.quit_at(10.0);
+       },
+       28, 33},
+      {"a picture changed in place (a texture's pixels)",
+       [](LoopRun& r) {
+         auto tex = Texture::create(4, 4);
+         auto* rect = r.ui().add_child(std::make_unique<TextureRect>());
+         rect->set_texture(tex);
+         rect->set_rect({0, 0, 64, 64});
+         r.app().tree().create_timer(1.0)->timeout.connect([tex] {
+           tex->image().fill(Pixel{0, 255, 0, 255});
+           tex->mark_dirty();
+         });
+         r.quit_at(10.0);
+       },
+       2, 2},
+  };
+  for (const DrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    TV_REQUIRE_LOOP(r);
+    c.setup(r);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_GE(r.app().frames_drawn(), c.drawn_min);
+    EXPECT_LE(r.app().frames_drawn(), c.drawn_max);
+    EXPECT_NEAR(r.now(), 10.0, 2 * kPeriod) << "the run ends on its quit timer";
+    // Idle, the loop sleeps through to the next timer: a handful of waits,
+    // not one a frame.
+    EXPECT_LE(r.idle_waits(), 4);
+  }
+}
+
+TEST(AppLoopTest, WithNothingToWaitForTheLoopSleepsUntilInput) {
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  r.ui().add_child(std::make_unique<Label>("静候", "Still"));
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_TRUE(r.idle_forever) << "asked for a wait with no time limit, ended only by input";
+  EXPECT_EQ(r.app().frames_drawn(), 1u);
+  EXPECT_LE(r.app().frames_run(), 3u);
+}
+
+TEST(AppLoopTest, FramesThatRunKeepToTheDisplaysRate) {
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+  rect->set_rect({0, 0, 50, 50});
+  rect->create_tween()->tween_property(rect, ControlProperty::Position, Vec2{200, 0}, 2.0);
+  r.quit_at(3.0);
+  ASSERT_EQ(r.run(), 0);
+  // Two seconds of movement at 60 frames a second, not as fast as the loop
+  // could spin; each paced wait fills the rest of a display period.
+  EXPECT_NEAR(double(r.app().frames_run()), 2.0 / kPeriod, 4);
+  for (const Wait& w : r.waits)
+    if (!w.until_input) EXPECT_LE(w.seconds, kPeriod + 1e-9);
+}
+
+TEST(AppLoopTest, AFadeStartedAfterASleepStartsFromItsBeginning) {
+  // A timer 5 s into an idle screen starts a half-second fade: the frame that
+  // runs it is one display period long, the sleep went through the tree
+  // before it, so the fade shows its first step instead of its end.
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{1, 1, 1, 1}));
+  rect->set_rect({0, 0, 50, 50});
+  float first_alpha = -1;
+  double fired_at = -1;
+  r.app().tree().create_timer(5.0)->timeout.connect([&] {
+    fired_at = r.now();
+    rect->create_tween()->tween_property(rect, ControlProperty::Alpha, 0.f, 0.5);
+    r.app().tree().frame_post_draw.connect(rect, [&] {
+      if (first_alpha < 0) first_alpha = rect->modulate().a;
+    });
+  });
+  r.quit_at(8.0);
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_NEAR(fired_at, 5.0, kPeriod + 1e-6);
+  EXPECT_NEAR(first_alpha, 1.0 - kPeriod / 0.5, 0.01);
+}
+
+TEST(AppLoopTest, ATimeCountedInProcessRunsFramesWhileTheNodeSaysItAnimates) {
+  // A countdown kept in _process (no Timer) is only seen by a loop that runs
+  // frames while the node says it animates.
+  struct Countdown : Control {
+    double left = 1.5;
+    std::function<void()> rang;
+    bool is_animating() const override { return left > 0; }
+    void _process(double dt) override {
+      if (left <= 0) return;
+      left -= dt;
+      if (left <= 1e-9) rang();
+    }
+  };
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  auto* c = r.ui().add_child(std::make_unique<Countdown>());
+  double rang_at = -1;
+  c->rang = [&] { rang_at = r.now(); };
+  r.quit_at(4.0);
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_NEAR(rang_at, 1.5, 2 * kPeriod);
+}
+
+TEST(AppLoopTest, InputWakesTheLoopAndATapIsDrawnOnce) {
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  auto* button = r.ui().add_child(std::make_unique<Button>("点火"));
+  button->set_rect({20, 20, 400, 200});
+  int presses = 0;
+  button->pressed.connect([&] {
+    ++presses;
+    button->set_text("火已点着");
+  });
+  bool sent = false;
+  // Three seconds into the idle wait a finger goes down and up on the button.
+  r.on_wait = [&](double seconds, bool until_input) {
+    if (!until_input || sent) return;
+    sent = true;
+    r.clock.advance(3.0 - r.now());
+    Window& w = r.app().window();
+    const Vec2 px = w.design_to_pixel().apply({220, 120});
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.tfinger.fingerId = 7;
+      e.tfinger.x = px.x / float(w.pixel_size().w);
+      e.tfinger.y = px.y / float(w.pixel_size().h);
+      SDL_PushEvent(&e);
+    }
+    (void)seconds;
+  };
+  r.quit_at(6.0);
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(r.app().frames_drawn(), 2u) << "the first picture, then the button's new text";
+}
+
+TEST(AppLoopTest, AFrameBudgetDrawsEveryFrameAsBefore) {
+  TV_REQUIRE_GL();
+  AppConfig cfg;
+  cfg.offscreen = true;
+  cfg.window_size = {270, 480};
+  cfg.audio = false;
+  cfg.frames = 12;
+  App app;
+  ASSERT_TRUE(app.init(cfg)) << app.error();
+  app.viewport().add_child(std::make_unique<Label>("静候", "Still"));
+  ASSERT_EQ(app.run(), 0);
+  EXPECT_EQ(app.frames_run(), 12u);
+  EXPECT_EQ(app.frames_drawn(), 12u);
+  test::gfx_env().window().make_current();
+}
+
+}  // namespace
+}  // namespace tv::gfx

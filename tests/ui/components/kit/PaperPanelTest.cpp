@@ -1,0 +1,89 @@
+// The paper panel: a page's own board comes out as the flat box it
+// describes, and every kind draws a board (a missing picture falls back to
+// the parchment), except the clear one.
+#include <gtest/gtest.h>
+
+#include "engine/gfx/Label.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/tokens/UIStyle.h"
+
+namespace tv::ui {
+namespace {
+
+TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
+  const gfx::StyleBoxFlat box = PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
+                                                   .border = UIStyle::COLOR_GRAIN_GOLD,
+                                                   .border_width = 3,
+                                                   .radius = 16,
+                                                   .margin = 12,
+                                                   .shadow_size = 8,
+                                                   .shadow = UIStyle::COLOR_SHADOW,
+                                                   .shadow_offset = {0, 3}});
+  EXPECT_EQ(box.bg_color, UIStyle::COLOR_FRAME_DARK);
+  EXPECT_EQ(box.border_color, UIStyle::COLOR_GRAIN_GOLD);
+  for (int side = 0; side < 4; ++side) {
+    EXPECT_EQ(box.border_width[size_t(side)], 3);
+    EXPECT_EQ(box.corner_radius[size_t(side)], 16);
+    EXPECT_EQ(box.margin(gfx::Side(side)), 12);
+  }
+  EXPECT_EQ(box.shadow_size, 8);
+  EXPECT_EQ(box.shadow_color, UIStyle::COLOR_SHADOW);
+  EXPECT_EQ(box.shadow_offset, (gfx::Vec2{0, 3}));
+
+  // Left unset, the margin follows the border and nothing casts a shadow.
+  const gfx::StyleBoxFlat plain = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER, .border_width = 2});
+  EXPECT_EQ(plain.margin(gfx::Side::Left), 2);
+  EXPECT_EQ(plain.shadow_size, 0);
+  EXPECT_EQ(plain.corner_radius[0], 0);
+
+  // Sideways and upright margins of their own, over the one for every side.
+  const gfx::StyleBoxFlat wide = PaperPanel::board({.margin = 4, .margin_x = 18, .margin_y = 14});
+  EXPECT_EQ(wide.margin(gfx::Side::Left), 18);
+  EXPECT_EQ(wide.margin(gfx::Side::Right), 18);
+  EXPECT_EQ(wide.margin(gfx::Side::Top), 14);
+  EXPECT_EQ(wide.margin(gfx::Side::Bottom), 14);
+}
+
+TEST(PaperPanelTest, EveryKindButClearDrawsABoard) {
+  const PaperKind kinds[] = {PaperKind::Parchment, PaperKind::Paper,    PaperKind::Dialog, PaperKind::Inner,
+                             PaperKind::Story,     PaperKind::DarkGold, PaperKind::Ledger, PaperKind::Wood};
+  for (PaperKind kind : kinds) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_FALSE(gfx::style_is_empty(PaperPanel::style_of(kind)));
+  }
+  EXPECT_TRUE(gfx::style_is_empty(PaperPanel::style_of(PaperKind::Clear)));
+
+  PaperPanel panel(PaperKind::Clear, "Card");
+  EXPECT_EQ(panel.name(), "Card");
+  EXPECT_TRUE(gfx::style_is_empty(panel.style()));
+  panel.set_kind(PaperKind::Story);
+  EXPECT_EQ(panel.kind(), PaperKind::Story);
+  const auto* story = std::get_if<gfx::StyleBoxFlat>(&panel.style());
+  ASSERT_NE(story, nullptr);
+  EXPECT_EQ(story->bg_color, UIStyle::COLOR_STORY_PANEL);
+}
+
+TEST(PaperPanelTest, ClearingABoardHidesItsRowsAtOnceAndANewRowIsFoundByItsName) {
+  test::ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  gfx::VBoxContainer* column = PaperPanel::page_column(page, UIStyle::COLOR_FRAME_DARK);
+  EXPECT_EQ(page->get_node("Margin/Column"), column);
+  auto* old_row = column->make_child<gfx::Label>("旧账", "Row");
+  h.frames(1);
+  PaperPanel::clear_contents(column);
+  EXPECT_FALSE(old_row->is_visible());
+  auto* new_row = column->make_child<gfx::Label>("新账", "Row");
+  EXPECT_EQ(column->get_node("Row"), new_row);  // within the same frame, before the old one is freed
+  h.frames(1);
+  EXPECT_EQ(column->get_child_count(), 1u);
+  EXPECT_EQ(h.find_text("旧账"), nullptr);
+  EXPECT_NE(h.find_text("新账"), nullptr);
+  PaperPanel::clear_contents(nullptr);
+}
+
+}  // namespace
+}  // namespace tv::ui
