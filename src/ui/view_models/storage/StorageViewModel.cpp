@@ -97,15 +97,14 @@ Value StorageViewModel::empty_view() {
                 {"storage_status", "风险高｜空仓待补"},
                 {"storage_status_type", "warning"}};
   Value categories = Value::object();
-  categories["粮食"] = Value::array({placeholder("家中口粮", "0.5升｜麦麸", "0日｜撑不过今晚", "危急",
-                                                 "danger", GRAIN_BOWL_ICON)});
+  categories["粮食"] = Value::array(
+      {placeholder("家中口粮", "0.5升｜麦麸", "0日｜撑不过今晚", "危急", "danger", GRAIN_BOWL_ICON)});
   categories["材料"] = Value::array(
       {placeholder("木石材料", "0份｜未入仓", "庄园营建仍缺底料", "待补", "warning", BUILD_SLOT_ICON)});
-  categories["军备"] =
-      Value::array({placeholder("院门防线", "0级｜篱墙未成", "流寇夜里若来，先看这道门能撑多久", "待布防",
-                                "danger", CALTROP_ICON)});
-  categories["药草"] = Value::array({placeholder("草药", "0份｜未见存货", "眼下先顾吃水，药草还没入账",
-                                                 "空缺", "warning", HERB_ICON)});
+  categories["军备"] = Value::array({placeholder(
+      "院门防线", "0级｜篱墙未成", "流寇夜里若来，先看这道门能撑多久", "待布防", "danger", CALTROP_ICON)});
+  categories["药草"] = Value::array(
+      {placeholder("草药", "0份｜未见存货", "眼下先顾吃水，药草还没入账", "空缺", "warning", HERB_ICON)});
   categories["契约"] = Value::array({placeholder("粮契账页", "0张｜暂无契卷", "临安粮市还没把命数压进仓里",
                                                  "空着", "normal", BLUEPRINT_ICON)});
   Value actions = Value::array(

@@ -281,10 +281,17 @@ TEST(GrainContractResolverTest, EveryNameOfAGrainReadsAsIts) {
     const char* grain;
   };
   const Row rows[] = {
-      {"military_ration", "military_ration"}, {"military", "military_ration"}, {"army_ration", "military_ration"},
-      {"sweet_potato", "sweet_potato"},       {"potato", "sweet_potato"},      {"millet", "millet"},
-      {"wheat", "millet"},                    {"", "millet"},                  {Value(), "millet"},
-      {Value(3), "millet"},                   {Value::array({"potato"}), "millet"},
+      {"military_ration", "military_ration"},
+      {"military", "military_ration"},
+      {"army_ration", "military_ration"},
+      {"sweet_potato", "sweet_potato"},
+      {"potato", "sweet_potato"},
+      {"millet", "millet"},
+      {"wheat", "millet"},
+      {"", "millet"},
+      {Value(), "millet"},
+      {Value(3), "millet"},
+      {Value::array({"potato"}), "millet"},
   };
   for (const Row& row : rows)
     EXPECT_EQ(GrainContractResolver::commodity_of(row.given), row.grain) << canonical_json(row.given);

@@ -45,7 +45,8 @@ TEST(ActionResultFormatterTest, RealResults) {
       hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "daily_food_plan"}}));
   EXPECT_EQ(roots["badge"], "遇到困难");
   EXPECT_EQ(roots["action_id"], "daily_food_plan");
-  EXPECT_EQ(chip_texts(roots), (std::vector<std::string>{"时辰推进 +3时辰 +", "体力 -12 -", "苦黑草根 +2 +"}));
+  EXPECT_EQ(chip_texts(roots),
+            (std::vector<std::string>{"时辰推进 +3时辰 +", "体力 -12 -", "苦黑草根 +2 +"}));
 
   const Value water = VM::format_action_result(
       hub->dispatch(Value{{"type", "resource.collect"}, {"source_id", "muddy_hollow_water"}}));
