@@ -208,10 +208,9 @@ Value StorageViewModel::rack_confirm(const Value& preview, int64_t rack_level, c
       fmt("垫高木架、蒙上粗布，鲜薯不再闷在仓角返潮。%d级晒棚让翻晒时间缩短%d%%，鲜粮腐坏降低%d%%。", target,
           time_cut, spoil_cut);
   std::vector<std::string> parts;
-  const std::pair<const char*, const char*> shown[] = {
-      {"wood_bundle", "木料×%d"}, {"cloth", "粗布×%d"}, {"moldy_rope", "绳索×%d"}, {"labor", "劳力×%d"}};
-  for (const auto& [id, pattern] : shown)
-    if (const int64_t n = get_int(costs, id, 0); n > 0) parts.push_back(fmt(pattern, n));
+  for (const char* id : {"wood_bundle", "cloth", "moldy_rope", "labor"})
+    if (const int64_t n = get_int(costs, id, 0); n > 0)
+      parts.push_back(fmt("%s×%d", PlayerFacingNames::name_of(id), n));
   Value actions = Value::array(
       {action("confirm_build", "立刻搭棚", "消耗" + join(parts, "、"), "primary", command),
        action("cancel_build", "再想想", "不消耗材料", "secondary", Value{{"type", CANCEL_CONFIRM}})});
