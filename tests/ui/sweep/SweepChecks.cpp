@@ -17,6 +17,7 @@
 #include "engine/gfx/TextureButton.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/Viewport.h"
+#include "ui/components/kit/StandInPicture.h"
 
 namespace tv::ui::test::sweep {
 namespace {
@@ -156,6 +157,11 @@ bool dims(const Control* c) {
 
 // Something a player sees inside a panel besides text: a picture, a button,
 // a drawn stand-in. Layout-only controls and flat fills do not count.
+bool is_picture(const Control* c) {
+  if (const auto* pic = dynamic_cast<const gfx::TextureRect*>(c)) return pic->texture() != nullptr;
+  return dynamic_cast<const StandInPicture*>(c) != nullptr;
+}
+
 bool draws_content(const Control* c) {
   if (dynamic_cast<const gfx::Label*>(c) || dynamic_cast<const gfx::ColorRect*>(c)) return false;
   if (panel_box(c) != nullptr) return false;
@@ -314,8 +320,10 @@ std::vector<std::string> screen_faults(gfx::Viewport& viewport) {
       const Control* c = order[j];
       if (!draws_content(c) || alpha_in_tree(c) <= 0.01f) continue;
       const Rect2 cr = gfx::TextFinder::visible_rect(c).intersection(r);
-      // Something as big as the panel is its own backdrop or frame, not what it holds.
-      if (!cr.empty() && contains(r, centre(cr)) && area(cr) >= area(r) * 0.01f && area(cr) < area(r) * 0.9f)
+      // Something as big as the panel is its own backdrop or frame, not what it holds; a picture
+      // filling its frame is what the frame holds.
+      const bool fills = area(cr) >= area(r) * 0.9f && !is_picture(c);
+      if (!cr.empty() && contains(r, centre(cr)) && area(cr) >= area(r) * 0.01f && !fills)
         rows.emplace_back(cr.pos.y, cr.end().y);
     }
     std::sort(rows.begin(), rows.end());

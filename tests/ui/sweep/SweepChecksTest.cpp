@@ -13,6 +13,7 @@
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Panel.h"
+#include "ui/components/kit/StandInPicture.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui::test {
@@ -117,6 +118,12 @@ TEST_F(SweepChecksTest, APanelWithNothingAcrossMostOfItStandsEmpty) {
   dialog->make_child<gfx::Button>("确认落账", "Confirm")->set_rect({460, 840, 360, 90});
   panel("Blank", {40, 40, 1000, 300});  // a quarter of the screen is 518 400: this one is small enough
   EXPECT_THAT(faults(), ElementsAre("empty\tViewport/Page/Dialog"));
+}
+
+TEST_F(SweepChecksTest, APictureFillingItsFrameIsWhatTheFrameHolds) {
+  auto* frame = panel("SceneFrame", {40, 200, 1000, 900});
+  frame->make_child<StandInPicture>("story_scene", Value::object(), "Scene")->set_rect({0, 0, 1000, 900});
+  EXPECT_THAT(faults(), IsEmpty());
 }
 
 TEST_F(SweepChecksTest, WhatLiesUnderAPopupsDimmerNeitherOverlapsNorCovers) {

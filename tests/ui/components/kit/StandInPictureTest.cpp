@@ -47,16 +47,22 @@ TEST(StandInPictureTest, AStandInIsPaintedOnceForEverySizeItIsShownAt) {
   auto* b = column->add_child(std::make_unique<StandInPicture>("shop_front", params, "B"));
   a->set_custom_minimum_size({0, 500});
   b->set_custom_minimum_size({0, 500});
+  // Frames step the tree without drawing; a picture is painted when the
+  // screen is drawn, so each step is looked at.
   const int before = StandInPicture::painted_count();
   h.frames(5);
+  h.screenshot("standin_once_1");
   EXPECT_EQ(StandInPicture::painted_count(), before + 1) << "two pictures alike share one painting";
   h.frames(10);
+  h.screenshot("standin_once_2");
   EXPECT_EQ(StandInPicture::painted_count(), before + 1) << "later frames paint nothing";
   b->set_custom_minimum_size({0, 700});
   h.frames(3);
+  h.screenshot("standin_once_3");
   EXPECT_EQ(StandInPicture::painted_count(), before + 2) << "a new size is painted once more";
   b->set_scene("shop_front", Value{{"shop", "broker"}, {"sign", "牙行订单"}});
   h.frames(3);
+  h.screenshot("standin_once_4");
   EXPECT_EQ(StandInPicture::painted_count(), before + 3);
   EXPECT_THAT(h.visible_texts(), Contains("牙行订单"));
   EXPECT_THAT(h.visible_texts(), Contains("恒通当铺"));
