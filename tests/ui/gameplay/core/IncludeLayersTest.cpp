@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <string>
@@ -175,7 +176,31 @@ TEST(IncludeLayersTest, TheRuleKnowsAModuleClassHeader) {
   for (const Row& row : rows) EXPECT_EQ(is_module_class_header(row.path), row.module_class) << row.path;
 }
 
-// A view model is built from the snapshot alone: no module class, no drawing.
+// The files under `tops` (relative to src/) that call state() on a hub, a
+// session or anything else (not a name that merely ends in it, such as
+// draw_state()).
+std::set<std::string> files_reading_live_state(const fs::path& src, std::initializer_list<const char*> tops) {
+  const std::regex live_state(R"((->|\.)\s*state\s*\(\s*\))");
+  std::set<std::string> out;
+  for (const char* top : tops) {
+    for (const auto& entry : fs::recursive_directory_iterator(src / top)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      std::ifstream in(entry.path());
+      std::string text;
+      while (std::getline(in, text)) {
+        if (std::regex_search(text, live_state)) {
+          out.insert(fs::relative(entry.path(), src).generic_string());
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// A view model is built from the snapshot alone: no module class, no live
+// state, no drawing.
 TEST(IncludeLayersTest, ViewModelsReadNoModuleClassAndNoDrawing) {
   const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
   size_t seen = 0;
@@ -186,6 +211,8 @@ TEST(IncludeLayersTest, ViewModelsReadNoModuleClassAndNoDrawing) {
     EXPECT_FALSE(starts(inc.to, "engine/gfx/") || starts(inc.to, "SDL")) << inc.from << ":" << inc.line;
   }
   EXPECT_GT(seen, 50u);
+  for (const std::string& file : files_reading_live_state(root / "src", {"ui/view_models"}))
+    ADD_FAILURE() << file << " reads the live state: build the view from the snapshot";
 }
 
 // Screens and their parts that still read past their view model, each page's
@@ -210,23 +237,8 @@ TEST(IncludeLayersTest, ScreensReadNoModuleClassAndNoLiveState) {
     ++seen;
     if (is_module_class_header(inc.to)) offenders.insert(inc.from);
   }
-  // A call of state() on a hub, a session or anything else (not a name that
-  // merely ends in it, such as draw_state()).
-  const std::regex live_state(R"((->|\.)\s*state\s*\(\s*\))");
-  for (const char* top : {"ui/screens", "ui/components"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(src / top)) {
-      const std::string ext = entry.path().extension().string();
-      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-      std::ifstream in(entry.path());
-      std::string text;
-      while (std::getline(in, text)) {
-        if (std::regex_search(text, live_state)) {
-          offenders.insert(fs::relative(entry.path(), src).generic_string());
-          break;
-        }
-      }
-    }
-  }
+  for (const std::string& file : files_reading_live_state(src, {"ui/screens", "ui/components"}))
+    offenders.insert(file);
   EXPECT_GT(seen, 200u);
   const std::set<std::string>& listed = screens_still_reading_past_their_view();
   for (const std::string& file : offenders)
