@@ -9,6 +9,7 @@
 #include "ui/components/system_popup/SystemScanPopup.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
+#include "ui/guide/IHoldsSystemIntro.h"
 #include "ui/guide/SystemGuideCoach.h"
 #include "ui/routing/AppRouter.h"
 
@@ -124,6 +125,11 @@ bool SystemGuideManager::first_session_guide_running() const {
   return d != nullptr && d->running();
 }
 
+bool SystemGuideManager::screen_holds_intro(const gfx::Control* screen) {
+  const auto* holder = dynamic_cast<const IHoldsSystemIntro*>(screen);
+  return holder != nullptr && holder->holds_system_intro();
+}
+
 gfx::Control* SystemGuideManager::ui_root() const {
   if (get_tree() == nullptr) return nullptr;
   for (Node* child : get_tree()->root()->get_children())
@@ -145,7 +151,7 @@ void SystemGuideManager::on_route_entered(const std::string& route, gfx::Control
   if (!busy()) load_seen();  // a new or loaded game brings its own seen map
   if (is_seen(route)) return;
   if (ui_root() == nullptr) return;
-  if (busy() || first_session_guide_running()) {
+  if (busy() || first_session_guide_running() || screen_holds_intro(screen)) {
     pending_route_ = route;
     pending_screen_ = screen;
     pending_screen_life_ = screen != nullptr ? screen->lifetime() : std::weak_ptr<void>{};
@@ -167,6 +173,10 @@ void SystemGuideManager::schedule(const std::string& route, gfx::Control* screen
     if (token != start_token_ || !has_host_ || !host_.current_screen_name) return;
     if (host_.current_screen_name() != route) return;  // left meanwhile: offered again next time
     gfx::Control* s = !screen_life.expired() ? screen : host_.current_screen();
+    if (screen_holds_intro(s)) {  // the screen's own piece began meanwhile: wait for it
+      on_route_entered(route, s);
+      return;
+    }
     begin(route, s);
   });
 }
@@ -292,9 +302,10 @@ void SystemGuideManager::finish() {
 void SystemGuideManager::_process(double) {
   if (pending_route_.empty()) return;
   const bool timed_out = Clock::ticks_msec() - pending_since_ms_ > uint64_t(PENDING_TIMEOUT_MS);
-  if (first_session_guide_running() && !timed_out) return;
-  const std::string route = pending_route_;
   gfx::Control* screen = pending_screen_life_.expired() ? nullptr : pending_screen_;
+  // The screen ends its own hold (the player closes what it shows); only the guide's wait runs out.
+  if (screen_holds_intro(screen) || (first_session_guide_running() && !timed_out)) return;
+  const std::string route = pending_route_;
   pending_route_.clear();
   pending_screen_ = nullptr;
   pending_screen_life_.reset();

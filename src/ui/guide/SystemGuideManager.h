@@ -77,6 +77,8 @@ class SystemGuideManager : public Node {
   SystemGuideCoach* coach() const;
   /// Whether the first-session guide is running now.
   bool first_session_guide_running() const;
+  /// The screen plays its own arrival piece (IHoldsSystemIntro): the intro waits like for the guide.
+  static bool screen_holds_intro(const gfx::Control* screen);
   /// Resolves an intro step's target inside `screen` (exact name pattern, else prefix).
   static Node* resolve_target(const Value& step, Node* screen);
 

@@ -11,7 +11,11 @@
 #include "ui/screens/farm/FarmScreen.h"
 #include "ui/screens/hunting/HuntingScreen.h"
 #include "ui/screens/ledger/HouseholdLedgerScreen.h"
-#include "ui/screens/market/MarketV3Screen.h"
+#include "ui/screens/market/GeneralStoreScreen.h"
+#include "ui/screens/market/GrainMarketScreen.h"
+#include "ui/screens/market/MarketOverviewScreen.h"
+#include "ui/screens/market/PawnShopScreen.h"
+#include "ui/screens/market/TradeOrdersScreen.h"
 #include "ui/screens/menu/MainMenuScreen.h"
 #include "ui/screens/platform/AccountPageScreen.h"
 #include "ui/screens/platform/LegalTextScreen.h"
@@ -38,16 +42,6 @@ template <class T>
 void add_once(const char* path) {
   gfx::LayoutRegistry& registry = gfx::LayoutRegistry::shared();
   if (!registry.has(path)) registry.add(path, [] { return std::make_unique<T>(); });
-}
-
-void add_once(const char* path, gfx::LayoutRegistry::Builder builder) {
-  gfx::LayoutRegistry& registry = gfx::LayoutRegistry::shared();
-  if (!registry.has(path)) registry.add(path, std::move(builder));
-}
-
-/// The five market routes are one page class; the route picks the page.
-void add_market_page(const char* path, const char* page_id) {
-  add_once(path, [page_id] { return std::make_unique<MarketV3Screen>(page_id); });
 }
 
 }  // namespace
@@ -77,11 +71,11 @@ void RouteScreens::register_all() {
   add_once<WastelandMapScreen>(WastelandMapScreen::LAYOUT_PATH);
   add_once<ExploreLocationScreen>(ExploreLocationScreen::LAYOUT_PATH);
   add_once<HuntingScreen>(HuntingScreen::LAYOUT_PATH);
-  add_market_page(MarketV3Screen::OVERVIEW_PATH, "overview");
-  add_market_page(MarketV3Screen::GRAIN_MARKET_PATH, "grain_market");
-  add_market_page(MarketV3Screen::GENERAL_STORE_PATH, "general_store");
-  add_market_page(MarketV3Screen::TRADE_ORDERS_PATH, "trade_orders");
-  add_market_page(MarketV3Screen::PAWN_SHOP_PATH, "pawn_shop");
+  add_once<MarketOverviewScreen>(MarketOverviewScreen::PATH);
+  add_once<GrainMarketScreen>(GrainMarketScreen::PATH);
+  add_once<GeneralStoreScreen>(GeneralStoreScreen::PATH);
+  add_once<TradeOrdersScreen>(TradeOrdersScreen::PATH);
+  add_once<PawnShopScreen>(PawnShopScreen::PATH);
   // The boot gate's consent and legal pages, and the account page.
   add_once<PrivacyGateScreen>(PlatformBootGate::PRIVACY_SCREEN_PATH);
   add_once<LegalTextScreen>(PlatformBootGate::LEGAL_SCREEN_PATH);

@@ -49,7 +49,9 @@ void SaveSlotDialog::setup(const Value& slot_summaries, const std::string& mode)
                         {"description", exists ? summary_line(summary) : std::string(EMPTY_SLOT_TEXT)},
                         {"cost", exists ? "续写" : "开局"},
                         {"type", exists ? "primary" : "secondary"},
-                        {"readable_font", true}});
+                        {"readable_font", true},
+                        // "续写" under the line, so the day, the time and the route keep one line.
+                        {"narrow_stack_layout", true}});
     button->action_selected.connect(
         this, [this, slot_id, exists](const Value&) { slot_selected.emit(slot_id, exists); });
     buttons_.push_back(button);

@@ -70,7 +70,8 @@ class FirstHourScreenWalkTest : public GuidedAppTest {
   // What the screen highlights now, in the order a player's eye meets it.
   gfx::Control* highlighted(std::string& why) const {
     if (route() == "story_cinematic") {
-      // The reader's own way on: its continue button, or the first offered choice.
+      // The reader's own way on: its continue button, or the first offered choice (a closed one
+      // stays pressable to say why, but is not offered).
       if (gfx::Control* c = seen_target("story_continue")) {
         why = "continue";
         return c;
@@ -78,7 +79,7 @@ class FirstHourScreenWalkTest : public GuidedAppTest {
       if (auto* list =
               dynamic_cast<ActionChoiceList*>(router->current_screen()->find_child("ActionChoiceList"))) {
         for (ActionChoiceButton* b : list->buttons()) {
-          if (b->is_visible_in_tree() && !b->disabled()) {
+          if (b->is_visible_in_tree() && !b->disabled() && !b->is_locked()) {
             why = "choice";
             return b;
           }

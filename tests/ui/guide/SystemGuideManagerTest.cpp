@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/ProjectSettings.h"
+#include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
 #include "ui/guide/SystemGuideCoach.h"
@@ -70,6 +71,14 @@ TEST_F(SystemGuideManagerTest, AnIntroWaitsForTheGuideThenWalksItsStepsAndIsSeen
   ASSERT_NE(coach, nullptr);
   EXPECT_THAT(h.visible_texts(), Contains("薪火引导 1/2"));
   ASSERT_TRUE(coach->has_target()) << "the first plot is framed";
+  // Each step frames the part it speaks of: a plot, then the tool bar.
+  const auto framed = [&](const char* name) {
+    auto* part = dynamic_cast<gfx::Control*>(h.tree().root()->find_child(name));
+    if (part == nullptr || !coach->has_target()) return false;
+    const gfx::Rect2 r = coach->target_rect();
+    return part->global_rect().has_point(coach->global_position() + r.pos + r.size * 0.5f);
+  };
+  EXPECT_TRUE(framed("FarmPlot1"));
   EXPECT_FALSE(h.find_text(SystemGuideCoach::NEXT_TEXT)) << "a framed step is completed on its target";
   EXPECT_NE(h.screenshot("system_intro_coach_farm"), "");
   // A press on the frame completes the step without operating the plot.
@@ -77,6 +86,7 @@ TEST_F(SystemGuideManagerTest, AnIntroWaitsForTheGuideThenWalksItsStepsAndIsSeen
   h.tap_at(coach->target_rect().pos + coach->target_rect().size * 0.5f);
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Contains("薪火引导 2/2"));
+  EXPECT_TRUE(framed("FarmToolBar"));
   EXPECT_EQ(router->current_screen_name(), route_before);
   ASSERT_TRUE(h.tap_text(SystemGuideCoach::SKIP_TEXT));
   h.frames(2);
@@ -100,6 +110,27 @@ TEST_F(SystemGuideManagerTest, LeavingWithinTheDelayLeavesTheIntroUnseenForTheNe
   // The hub's own intro began meanwhile; the store's waits for its next visit.
   EXPECT_EQ(intros()->active_route(), "world_hub");
   EXPECT_THAT(h.visible_texts(), Not(Contains("薪火系统 · 仓房")));
+}
+
+TEST_F(SystemGuideManagerTest, TheStoresIntroWaitsForItsFirstUnlockCinematicAndTheLibrary) {
+  GuideDirector::find(router)->skip_guide();
+  GameDataCenter* hub = session->ensure_started();
+  ASSERT_NE(hub, nullptr);
+  Value state = hub->state();
+  state["xinhuo"]["first_unlock_pending"] = true;
+  hub->replace_state(std::move(state));
+  router->navigate_to("inventory", Value::object(), true);
+  h.advance(1.0);
+  EXPECT_EQ(intros()->popup(), nullptr) << "the cinematic plays first";
+  EXPECT_THAT(h.visible_texts(), Not(Contains("薪火系统 · 仓房")));
+  h.advance(6.0);
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(1.5);
+  EXPECT_EQ(intros()->popup(), nullptr) << "then the fireseed library it opens";
+  ASSERT_TRUE(h.tap_text("×"));
+  h.advance(1.5);
+  ASSERT_NE(intros()->popup(), nullptr) << "and only then the store's own intro";
+  EXPECT_THAT(h.visible_texts(), Contains("薪火系统 · 仓房"));
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ SceneIllustrationCard::SceneIllustrationCard() : KitWidget("SceneIllustrationCar
   title_->set_ellipsis(true);
   // The lower band: the caption over the picture, then the player and the passers-by's caption.
   auto* lower = add_child(std::make_unique<gfx::MarginContainer>("LowerMargin"));
+  lower_ = lower;
   lower->set_full_rect();
   lower->set_margin_all(16);
   lower->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -210,6 +211,8 @@ void SceneIllustrationCard::apply_view(const Value& data) {
   std::string vertical;
   for (size_t i = 0; i < chars.size(); ++i) vertical += (i ? "\n" : "") + utf8_encode(chars[i]);
   tag_->set_text(vertical);
+  // The tag's column is the tag's own: the player's disc and name start where the title does.
+  lower_->set_margin(gfx::Side::Left, tag.empty() ? 16 : 64);
   title_->set_text(get_string(data, "title"));
   const std::string overlay = get_string(data, "overlay_text");
   overlay_->set_text(overlay);

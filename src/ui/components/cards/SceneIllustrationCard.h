@@ -28,6 +28,7 @@
 #include "ui/components/kit/KitWidget.h"
 
 namespace tv::gfx {
+class MarginContainer;
 class Label;
 class TextureRect;
 }  // namespace tv::gfx
@@ -76,6 +77,7 @@ class SceneIllustrationCard : public KitWidget<gfx::Control> {
   StandInPicture* band_ = nullptr;
   gfx::TextureRect* image_ = nullptr;
   gfx::Label* tag_ = nullptr;
+  gfx::MarginContainer* lower_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* overlay_ = nullptr;
   gfx::TextureRect* portrait_ = nullptr;

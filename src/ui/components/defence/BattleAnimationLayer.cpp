@@ -82,6 +82,27 @@ void BattleAnimationLayer::build_banner() {
 // Banners
 // ============================================================================
 
+void BattleAnimationLayer::place_banner() {
+  if (banner_ == nullptr) return;
+  const float top = banner_top() + banner_drop_;
+  if (banner_->offset(gfx::Side::Top) == top) return;
+  banner_->set_offset(gfx::Side::Top, top);
+  banner_->set_offset(gfx::Side::Bottom, top + 110);
+  banner_->queue_layout();
+}
+
+void BattleAnimationLayer::_process(double) {
+  if (banner_ != nullptr && banner_->modulate().a > 0) place_banner();
+}
+
+float BattleAnimationLayer::banner_top() const {
+  if (banner_over_ == nullptr || !banner_over_->is_visible_in_tree()) return BANNER_TOP;
+  // Over the middle of the battle picture, where it is now: not over the page's header and the raid's card.
+  const gfx::Rect2 picture = banner_over_->global_rect();
+  const float top = picture.pos.y - global_position().y + 0.5f * (picture.size.y - 140);
+  return picture.size.y > 0 && top > 0 && top + 140 < size().y ? top : BANNER_TOP;
+}
+
 void BattleAnimationLayer::show_banner(const std::string& title, const std::string& subtitle, Color border,
                                        double hold) {
   if (banner_ == nullptr) build_banner();
@@ -93,19 +114,18 @@ void BattleAnimationLayer::show_banner(const std::string& title, const std::stri
   style.set_content_margin_all(16);
   banner_->set_style(style);
 
-  // The banner rests at BANNER_TOP; it drops in from 30 px above, centred by its anchors.
-  auto place = [this](float top) {
-    if (banner_ == nullptr) return;
-    banner_->set_offset(gfx::Side::Top, top);
-    banner_->set_offset(gfx::Side::Bottom, top + 110);
-    banner_->queue_layout();
-  };
+  // The banner rests over the host's picture (else at BANNER_TOP), following it while the page
+  // scrolls; it drops in from 30 px above, centred by its anchors.
   banner_->set_modulate({1, 1, 1, 0});
-  place(BANNER_TOP - 30);
+  auto drop = [this](float d) {
+    banner_drop_ = d;
+    place_banner();
+  };
+  drop(-30);
   banner_tween_ = create_tween();
   banner_tween_->set_parallel(true);
   banner_tween_->tween_property(banner_, ControlProperty::Alpha, 1.f, FADE_IN);
-  banner_tween_->tween_method<float>(place, BANNER_TOP - 30, BANNER_TOP, FADE_IN)
+  banner_tween_->tween_method<float>(drop, -30.f, 0.f, FADE_IN)
       .set_trans(gfx::Trans::Back)
       .set_ease(gfx::Ease::Out);
   banner_tween_->chain().tween_interval(hold - FADE_IN);

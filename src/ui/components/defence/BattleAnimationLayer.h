@@ -36,6 +36,9 @@ class BattleAnimationLayer : public gfx::Control {
   static constexpr const char* NODE_NAME = "BattleAnimationLayer";
   static constexpr int Z_INDEX = 20;
   static constexpr float BANNER_TOP = 180.f;
+  /// The host's battle picture: a banner rests over its middle while it is on screen, else at
+  /// BANNER_TOP. It must outlive the layer (a sibling under the same host).
+  void set_banner_over(gfx::Control* picture) { banner_over_ = picture; }
   static constexpr double FADE_IN = 0.3, FADE_OUT = 0.4;
   static constexpr double HOLD_WAVE_START = 2.8, HOLD_REPELLED = 2.0, HOLD_OUTCOME = 4.0;
 
@@ -61,6 +64,7 @@ class BattleAnimationLayer : public gfx::Control {
 
  protected:
   void _enter_tree() override;
+  void _process(double delta) override;
 
  private:
   void build_banner();
@@ -75,6 +79,10 @@ class BattleAnimationLayer : public gfx::Control {
   gfx::Tween::Ref banner_tween_;
   std::vector<gfx::Label*> arrows_;
   std::vector<gfx::Tween::Ref> arrow_tweens_;
+  gfx::Control* banner_over_ = nullptr;
+  float banner_top() const;
+  void place_banner();
+  float banner_drop_ = 0;
 };
 
 }  // namespace tv::ui

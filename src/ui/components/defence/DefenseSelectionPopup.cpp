@@ -15,6 +15,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/PopupScrollDragHelper.h"
 #include "ui/tokens/UIStyle.h"
@@ -61,6 +62,9 @@ void DefenseSelectionPopup::build() {
                ->aligned(gfx::HAlign::Center);
   title_->set_autowrap(true);
   hint_ = KitText::add(column, TextRole::Caption, "", "Hint")->wrapping();
+  brief_ = PaperPanel::add(column, PaperKind::Inner, "Brief")->padded(16);
+  brief_lines_ = brief_->add_child(std::make_unique<gfx::VBoxContainer>("BriefLines"));
+  brief_lines_->set_separation(6);
 
   scroll_ = column->add_child(std::make_unique<gfx::ScrollContainer>("ChoiceScroll"));
   scroll_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -87,6 +91,11 @@ void DefenseSelectionPopup::setup(const Value& row) {
   row_ = row.is_object() ? row : Value::object();
   title_->set_text(fmt("安排%s", R::text(row_, "name", "守夜阵位")));
   hint_->set_text(fmt("当前：%s｜选择后立即重算守备预判", R::text(row_, "value", "未安排")));
+  PaperPanel::clear_contents(brief_lines_);
+  for (const Value& line : R::list(row_, "brief"))
+    if (line.is_string())
+      KitText::add(brief_lines_, TextRole::Body, line.get<std::string>(), "BriefLine")->wrapping();
+  brief_->set_visible(!R::list(row_, "brief").empty());
   rebuild();
   show();
   resize_panel();

@@ -31,6 +31,8 @@ class VBoxContainer;
 
 namespace tv::ui {
 
+class PaperPanel;
+
 class DefenseSelectionPopup : public PopupShell {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/components/defense/DefenseSelectionPopup";
@@ -66,6 +68,8 @@ class DefenseSelectionPopup : public PopupShell {
   gfx::MarginContainer* margin_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* hint_ = nullptr;
+  PaperPanel* brief_ = nullptr;
+  gfx::VBoxContainer* brief_lines_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;
   gfx::Button* close_ = nullptr;

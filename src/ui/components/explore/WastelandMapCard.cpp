@@ -123,6 +123,12 @@ void WastelandMapCard::_enter_tree() {
 void WastelandMapCard::_resized() {
   update_content_size();
   set_scroll(scroll_);
+  // A centring asked for before the card had its size is done now that it has one.
+  if (!pending_center_.empty() && view_size().y > 1) {
+    const std::string id = pending_center_;
+    pending_center_.clear();
+    center_on_node(id);
+  }
 }
 
 void WastelandMapCard::queue_rebuild() {
@@ -174,7 +180,7 @@ void WastelandMapCard::rebuild() {
     m->set_meta("map_node_id", id);
     m->setup(node, current_, selected_);
     const Vec2 at =
-        geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_);
+        inside(geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_));
     positions_[id] = at;
     m->set_position(at - WastelandMapNode::SIZE * 0.5f);
     markers_.push_back(m);
@@ -182,12 +188,20 @@ void WastelandMapCard::rebuild() {
   defer_center(selected_.empty() ? current_ : selected_);
 }
 
+Vec2 WastelandMapCard::inside(Vec2 at) const {
+  // A node's name reaches past its ring: keep the whole name on the map, never cut at its edge.
+  constexpr float reach_x = 100, reach_top = 90, reach_bottom = 110;
+  if (content_.x > 2 * reach_x) at.x = std::clamp(at.x, reach_x, content_.x - reach_x);
+  if (content_.y > reach_top + reach_bottom) at.y = std::clamp(at.y, reach_top, content_.y - reach_bottom);
+  return at;
+}
+
 void WastelandMapCard::layout_markers() {
   positions_.clear();
   for (WastelandMapNode* m : markers_) {
     const Value& node = m->node_data();
     const Vec2 at =
-        geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_);
+        inside(geo_.content_point(read_point(has(node, "pos") ? node["pos"] : Value(), {0, 0}), content_));
     positions_[m->node_id()] = at;
     m->set_position(at - WastelandMapNode::SIZE * 0.5f);
   }
@@ -219,7 +233,61 @@ void WastelandMapCard::set_scroll(Vec2 offset) {
 
 void WastelandMapCard::center_on_node(const std::string& node_id) {
   if (node_id.empty() || positions_.count(node_id) == 0) return;
-  set_scroll(positions_[node_id] - view_size() * 0.5f);
+  const Vec2 view = view_size();
+  pending_center_ = view.y <= 1 ? node_id : std::string();
+  const Vec2 at = positions_[node_id];
+  set_scroll(at - view * 0.5f);
+  // Nudge the view to where no place is cut by its top or bottom edge (its name
+  // hangs below its ring), keeping the chosen place in sight.
+  auto cut = [&](float offset) {
+    int n = 0;
+    for (const auto& [id, p] : positions_) {
+      const float top = p.y - WastelandMapNode::SIZE.y * 0.5f - offset;
+      const float bottom = top + WastelandMapNode::SIZE.y;
+      if (bottom > 0 && top < view.y && (top < 0 || bottom > view.y)) ++n;
+      // Half under a panel laid over the map's foot reads cut too.
+      const float foot = view.y - bottom_cover_;
+      if (bottom_cover_ > 0 && top < foot && bottom > foot) ++n;
+    }
+    return n;
+  };
+  const float max = std::max(content_.y - view.y, 0.f);
+  const float wanted = scroll_.y;
+  const float reach = std::max(0.f, 0.5f * view.y - WastelandMapNode::SIZE.y);
+  float best = wanted;
+  int best_cut = cut(wanted);
+  for (float step = 4; best_cut > 0 && step <= reach; step += 4)
+    for (float offset : {wanted - step, wanted + step}) {
+      if (offset < 0 || offset > max) continue;
+      if (const int n = cut(offset); n < best_cut) {
+        best = offset;
+        best_cut = n;
+      }
+    }
+  set_scroll({scroll_.x, best});
+  // The same across: a name runs 80 px either side of its place.
+  auto cut_x = [&](float offset) {
+    int n = 0;
+    for (const auto& [id, p] : positions_) {
+      const float left = p.x - 80 - offset, right = p.x + 80 - offset;
+      if (right > 0 && left < view.x && (left < 0 || right > view.x)) ++n;
+    }
+    return n;
+  };
+  const float max_x = std::max(content_.x - view.x, 0.f);
+  const float wanted_x = scroll_.x;
+  const float reach_x = std::max(0.f, 0.5f * view.x - 80);
+  float best_x = wanted_x;
+  int best_cut_x = cut_x(wanted_x);
+  for (float step = 4; best_cut_x > 0 && step <= reach_x; step += 4)
+    for (float offset : {wanted_x - step, wanted_x + step}) {
+      if (offset < 0 || offset > max_x) continue;
+      if (const int n = cut_x(offset); n < best_cut_x) {
+        best_x = offset;
+        best_cut_x = n;
+      }
+    }
+  set_scroll({best_x, scroll_.y});
 }
 
 void WastelandMapCard::defer_center(const std::string& node_id) {

@@ -15,6 +15,7 @@
 //  - Scroll offsets stay within [0, content − view] on both axes.
 // Parts by name: MapScroll/MapContent/{BgTexture, RouteLayer, NodeLayer}.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class WastelandMapCard : public gfx::Control {
   /// The marker of a node id, or nullptr.
   WastelandMapNode* marker(const std::string& node_id) const;
   /// Centres the view on a node now (the rebuild and the zoom do it at the end of the frame).
+  /// How much of the map's foot a panel over it hides (the destination drawer); centring keeps names clear of
+  /// it.
+  void set_bottom_cover(float height) { bottom_cover_ = std::max(0.f, height); }
   void center_on_node(const std::string& node_id);
 
   Signal<const std::string&> node_selected;
@@ -88,6 +92,9 @@ class WastelandMapCard : public gfx::Control {
   void rebuild();
   void update_content_size();
   void layout_markers();
+  gfx::Vec2 inside(gfx::Vec2 at) const;
+  std::string pending_center_;
+  float bottom_cover_ = 0;
   void set_scroll(gfx::Vec2 offset);
   void animate_zoom(float target, const std::string& centre_id);
   void apply_zoom(float zoom);

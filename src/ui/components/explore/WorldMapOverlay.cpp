@@ -332,6 +332,8 @@ void WorldMapOverlay::build_drawer() {
   description_ = line("LocationDescription", UIStyle::COLOR_CARD_PAPER);
   description_->set_autowrap(true);
   description_->set_max_lines(2);
+  // Two lines of room: a clipped label asks for one line and drew its second over the cost.
+  description_->set_custom_minimum_size({0, 96});
   cost_ = line("TravelCostLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   reward_ = line("RewardLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   auto* station_panel = column->add_child(std::make_unique<gfx::PanelContainer>("StationStatusPanel"));
@@ -593,6 +595,7 @@ void WorldMapOverlay::show_destination_drawer() {
     if (drawer_tween_) drawer_tween_->kill();
     if (was_hidden) place_drawer(DRAWER_SLIDE, 0.f);
     drawer_->show();
+    card_->set_bottom_cover(map_region_->position().y + map_region_->size().y - drawer_rest_.pos.y);
     drawer_tween_ = create_tween();
     if (drawer_tween_) {
       drawer_tween_->set_parallel(true);
@@ -621,6 +624,7 @@ void WorldMapOverlay::hide_destination_drawer() {
     drawer_visible_ = false;
     drawer_hiding_ = false;
     drawer_->hide();
+    card_->set_bottom_cover(0);
     place_drawer(0, 1);
   };
   if (!drawer_tween_) {
@@ -724,9 +728,11 @@ void WorldMapOverlay::relayout() {
   const float map_top = header_bottom + 8;
   const float map_bottom = embedded_ ? h - (c + d + 14) : h - 12;
   map_region_->set_rect({{side, map_top}, {w - 2 * side, map_bottom - map_top}});
+  if (drawer_visible_) card_->set_bottom_cover(map_bottom - drawer_top);
   const float tools_h = narrow ? 138.f : 168.f;
   const float tools_bottom = (map_bottom - map_top) - (embedded_ ? 14.f : d + 68.f);
-  tools_->set_rect({{w - 2 * side - 110, tools_bottom - tools_h}, {96, tools_h}});
+  // On the left, under the filters: the map's eastern places (the ruins, the marsh) lie along the right edge.
+  tools_->set_rect({{10, tools_bottom - tools_h}, {96, tools_h}});
   filter_rail_->set_rect({{10, 12}, {216, 6 * 70 + 5 * 8}});
   feedback_->set_rect({{40, drawer_top - 110}, {w - 80, 96}});
 }

@@ -43,7 +43,7 @@ void FarmCollapsibleLogRow::_on_ready() {
   summary_->set_ellipsis(true);
   summary_->set_clip_text(true);
   summary_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  fold_ = header->add_child(std::make_unique<gfx::Label>("展开 v", "FoldLabel"));
+  fold_ = header->add_child(std::make_unique<gfx::Label>("展开 ▼", "FoldLabel"));
   fold_->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_CAPTION);
   fold_->set_color(UIStyle::COLOR_STAMP_RED);
   fold_->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -77,7 +77,7 @@ void FarmCollapsibleLogRow::set_expanded(bool value) {
   expanded_ = value;
   if (is_node_ready()) {
     details_->set_visible(value);
-    fold_->set_text(value ? "收起 ^" : "展开 v");
+    fold_->set_text(value ? "收起 ▲" : "展开 ▼");
   }
   expanded_changed.emit(value);
 }

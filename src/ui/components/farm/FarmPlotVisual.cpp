@@ -164,7 +164,8 @@ void FarmPlotVisual::setup(int plot_id, const Value& layout) {
   plot_id_ = plot_id;
   art_slot_ = plot_id;
   layout_ = layout.is_object() ? layout : Value::object();
-  set_name(fmt("Plot%d", plot_id));
+  // The farm intro frames the first node whose name begins "FarmPlot".
+  set_name(fmt("FarmPlot%d", plot_id));
   const Vec2 s = pair_of(layout_, "size", {512, 512});
   set_position(pair_of(layout_, "position", {0, 0}));
   set_size(s);

@@ -9,6 +9,7 @@
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/NinePatchRect.h"
 #include "engine/gfx/Panel.h"
+#include "engine/gfx/TextLayout.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/tokens/UIStyle.h"
@@ -113,10 +114,10 @@ void GlobalToastLayer::build_panel() {
   frame_->hide();
   auto* margin = frame_->add_child(std::make_unique<gfx::MarginContainer>("ToastContentMargin"));
   margin->set_full_rect();
-  margin->set_margin(gfx::Side::Left, 152);
-  margin->set_margin(gfx::Side::Top, 24);
-  margin->set_margin(gfx::Side::Right, 30);
-  margin->set_margin(gfx::Side::Bottom, 22);
+  margin->set_margin(gfx::Side::Left, CONTENT_LEFT);
+  margin->set_margin(gfx::Side::Top, CONTENT_TOP);
+  margin->set_margin(gfx::Side::Right, CONTENT_RIGHT);
+  margin->set_margin(gfx::Side::Bottom, CONTENT_BOTTOM);
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("ToastTextColumn"));
   column->set_separation(4);
@@ -140,7 +141,22 @@ void GlobalToastLayer::layout_panel(const std::string& body) {
   gfx::Viewport* vp = viewport();
   const float vw = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
   const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
-  const float height = panel_height(body, vw);
+  // The estimate counts characters; the frame also takes what the words really need at its
+  // width, so a long refusal never runs out of it.
+  gfx::TextParams measure;
+  measure.text = body;
+  measure.role = body_->font_role();
+  measure.font_size = body_->font_size();
+  measure.max_width = std::max(1.f, width - CONTENT_LEFT - CONTENT_RIGHT);
+  measure.max_lines = MAX_BODY_LINES;
+  gfx::TextParams heading = measure;
+  heading.text = title_->text();
+  heading.role = title_->font_role();
+  heading.font_size = title_->font_size();
+  heading.max_lines = 1;
+  const float needed = CONTENT_TOP + CONTENT_BOTTOM + gfx::TextLayout(heading).size().y + 4.f +
+                       gfx::TextLayout(measure).size().y;
+  const float height = std::max(panel_height(body, vw), std::ceil(needed));
   frame_->set_anchor(gfx::Side::Left, 0.5f);
   frame_->set_anchor(gfx::Side::Right, 0.5f);
   frame_->set_anchor(gfx::Side::Top, 0);

@@ -35,6 +35,8 @@ class GlobalToastLayer : public gfx::Control {
   static constexpr float MIN_TOAST_HEIGHT = 176.f;
   static constexpr int MAX_BODY_LINES = 4;
   static constexpr double FADE_IN = 0.18, HOLD = 2.2, FADE_OUT = 0.22;
+  /// Inner margins of the frame around the title and body.
+  static constexpr float CONTENT_LEFT = 152, CONTENT_TOP = 24, CONTENT_RIGHT = 30, CONTENT_BOTTOM = 22;
 
   struct Entry {
     std::string title, body, severity, key;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Container.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
@@ -48,7 +49,12 @@ TopStatusBar::TopStatusBar() : KitWidget("TopStatusBar") {
   header_panel_ = add_child(std::make_unique<gfx::PanelContainer>("HeaderPanel"));
   header_ = header_panel_->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
   header_->set_separation(14);
-  day_ = header_->add_child(std::make_unique<gfx::Label>("", "DayLabel"));
+  day_column_ = header_->add_child(std::make_unique<gfx::VBoxContainer>("DayColumn"));
+  day_column_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  day_column_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  day_column_->set_separation(0);
+  day_column_->set_custom_minimum_size({1, 0});
+  day_ = day_column_->add_child(std::make_unique<gfx::Label>("", "DayLabel"));
   day_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   day_->set_font_role(UIStyle::sans_bold_font());
   weather_section_ = header_->add_child(std::make_unique<gfx::HBoxContainer>("WeatherSection"));
@@ -108,6 +114,8 @@ void TopStatusBar::apply_view(const Value& data) {
 
   day_->set_text(day);
   weather_->set_text(weather);
+  place_weather(get_bool(data, "weather_below", false));
+  max_columns_ = static_cast<int>(std::max<int64_t>(0, get_int(data, "max_columns", 0)));
   style_band(back_button_visible(data));
 
   const std::string given = get_string(data, "weather_icon");
@@ -167,7 +175,8 @@ void TopStatusBar::configure_for_width(float available_width) {
   shrink_labels();
   if (grid_ == nullptr || width_ <= 0) return;
   const auto all = chips();
-  const int columns = columns_for(width_, int(all.size()));
+  int columns = columns_for(width_, int(all.size()));
+  if (max_columns_ > 0) columns = std::min(columns, max_columns_);
   grid_->set_columns(columns);
   const float gap = width_ < 620 ? 8.f : 12.f;
   grid_->set_h_separation(gap);
@@ -184,6 +193,17 @@ void TopStatusBar::configure_for_width(float available_width) {
   natural.wrap = false;
   const float words = weather_->text().empty() ? 0.f : gfx::TextLayout(natural).size().x;
   weather_->set_custom_minimum_size({std::min(words, 0.38f * width_), 0});
+}
+
+void TopStatusBar::place_weather(bool below) {
+  gfx::Container* wanted = below ? static_cast<gfx::Container*>(day_column_) : header_;
+  if (weather_section_->get_parent() == wanted) return;
+  std::unique_ptr<Node> moved = weather_section_->get_parent()->remove_child(weather_section_);
+  if (moved == nullptr) return;
+  wanted->add_child_node(std::move(moved));
+  // Beside the date it stands before the settings button; under it, at the column's start.
+  if (!below) header_->move_child(weather_section_, 1);
+  weather_section_->set_h_size_flags(below ? gfx::SIZE_SHRINK_BEGIN : gfx::SIZE_SHRINK_END);
 }
 
 void TopStatusBar::shrink_labels() {

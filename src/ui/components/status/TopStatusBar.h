@@ -12,9 +12,11 @@
 //  - Columns: up to 6 from a width of 440, up to 3 from 280, else 2, never
 //    more than there are chips; before any width is known, one per chip (1..6).
 //  - The bar follows its own size changes (configure_for_width).
+//  - A view may ask for the weather under the date ("weather_below") and for
+//    fewer chip columns ("max_columns"), where a page's words need the room.
 //  - Settings: the router's open_settings when it offers one, else the
 //    signal; without a router nothing happens.
-// Parts by name: HeaderPanel, Header, DayLabel, WeatherSection, WeatherIcon,
+// Parts by name: HeaderPanel, Header, DayColumn, DayLabel, WeatherSection, WeatherIcon,
 // WeatherIconGlyph, WeatherLabel, SettingsButton, ChipBarPanel, ChipGrid.
 
 #include <vector>
@@ -72,8 +74,12 @@ class TopStatusBar : public KitWidget<gfx::VBoxContainer> {
   bool back_button_visible(const Value& data) const;
   void on_settings();
 
+  void place_weather(bool below);
+
   bool independent_cards_ = false;
+  int max_columns_ = 0;  // 0: as the width allows
   float width_ = 0;
+  gfx::VBoxContainer* day_column_ = nullptr;
   gfx::PanelContainer* header_panel_ = nullptr;
   gfx::HBoxContainer* header_ = nullptr;
   gfx::Label* day_ = nullptr;

@@ -19,6 +19,8 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -118,7 +120,10 @@ StoryActionPopup::StoryActionPopup()
   bind_close(close_);
 }
 
-StoryActionPopup::~StoryActionPopup() { end_lifetime(); }
+StoryActionPopup::~StoryActionPopup() {
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::RESULT_CARD, confirm_);
+  end_lifetime();
+}
 
 float StoryActionPopup::card_min_width() const {
   const float vw = viewport() != nullptr ? viewport()->size().x : float(UIStyle::PAGE_WIDTH);
@@ -182,6 +187,8 @@ void StoryActionPopup::apply_view(const Value& data) {
   card_->set_pivot_offset({width / 2.f, 200.f});
 
   shown_ = true;
+  // While the card shows, the guide points at its button: the card is put away first.
+  GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, confirm_);
   hiding_ = false;
   t_ = 0.0;
   set_modulate({1, 1, 1, 1});
@@ -228,6 +235,7 @@ void StoryActionPopup::_process(double delta) {
 }
 
 void StoryActionPopup::hide_popup() {
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::RESULT_CARD, confirm_);
   if (!is_visible()) return;
   shown_ = false;
   hiding_ = true;

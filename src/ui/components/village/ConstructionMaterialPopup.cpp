@@ -10,7 +10,6 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/village/VillageArt.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/village/VillageBuildViewModel.h"
@@ -92,9 +91,9 @@ void ConstructionMaterialPopup::render() {
   buttons_.clear();
   first_open_ = first_enabled_ = nullptr;
   const Value& m = material_;
-  const std::string item_id = R::text(m, "item_id");
-  const std::string host_name = first_text(m, "name", "label");
-  const std::string name = PlayerFacingNames::display_name(item_id, host_name, "这项材料");
+  // The view names the item from the catalogue.
+  std::string name = first_text(m, "name", "label");
+  if (name.empty()) name = "这项材料";
   const int64_t held =
       VillageBuildViewModel::count_of(m.contains("current") ? m["current"] : value_ref(m, "stock"));
   const int64_t need =

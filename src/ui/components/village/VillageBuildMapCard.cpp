@@ -11,6 +11,7 @@
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ProgressBar.h"
+#include "engine/gfx/TextLayout.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
@@ -146,10 +147,10 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
 
-  gfx::Label* hint = KitText::add(frame_, TextRole::Body, "直接点选庄园工地", "MapDragHint")
-                         ->tinted(UIStyle::COLOR_CARD_PAPER);
-  hint->set_outline(3, UIStyle::COLOR_INK);
-  hint->set_position({20, 18});
+  hint_ = KitText::add(frame_, TextRole::Body, "直接点选庄园工地", "MapDragHint")
+              ->tinted(UIStyle::COLOR_CARD_PAPER);
+  hint_->set_outline(3, UIStyle::COLOR_INK);
+  hint_->set_position({20, 18});
 
   info_ = frame_->add_child(std::make_unique<gfx::PanelContainer>("SelectedBuildingInfo"));
   gfx::StyleBoxFlat box;
@@ -219,20 +220,35 @@ void VillageBuildMapCard::fit() {
     if (b == nullptr) continue;
     const std::string id = b->name().substr(std::char_traits<char>::length("BuildNode_"));
     const float extra = b->has_meta("queued") ? 34.f : 0.f;
-    const Vec2 size{hs.x, hs.y + extra};
+    // Wide enough for the whole name beside its picture.
+    float width = hs.x;
+    if (auto* name = dynamic_cast<gfx::Label*>(b->get_node("Stack/Row/Column/NameLabel"))) {
+      gfx::TextParams natural;
+      natural.text = name->text();
+      natural.role = name->font_role();
+      natural.font_size = name->font_size();
+      natural.wrap = false;
+      const float art = std::round(std::clamp(54 * scale_, 42.f, 54.f));
+      width = std::max(width, std::ceil(gfx::TextLayout(natural).size().x) + art + 6 + 12 + 8);
+    }
+    const Vec2 size{width, hs.y + extra};
     b->set_size(size);
     b->set_pivot_offset(size * 0.5f);
-    b->set_position(hotspot_position(id) * scale_ - size * 0.5f);
+    Vec2 at = hotspot_position(id) * scale_ - size * 0.5f;
+    at.x = std::clamp(at.x, 4.f, std::max(4.f, map.x - size.x - 4));
+    b->set_position(at);
     if (auto* p = dynamic_cast<gfx::Control*>(b->get_node("BuildProgress"))) {
       p->set_position({8, std::max(58.f, size.y - 8)});
       p->set_size({std::max(80.f, size.x - 16), 8});
     }
   }
-  scroll_->set_size(frame_->size());
-  scroll_->set_content_size(map);
   // The info panel keeps its corner and grows upwards when its rows need more than its height.
   const float info_h = std::max(INFO_HEIGHT, info_->get_combined_minimum_size().y);
   info_->set_offset(gfx::Side::Top, -18 - info_h);
+  scroll_->set_size(frame_->size());
+  // Room to drag the map's last row up past the info panel.
+  scroll_->set_content_size({map.x, map.y + info_h + 18});
+  if (pending_center_ && frame_->size().y > 1) call_deferred([this] { center_on_selected_building(); });
 }
 
 void VillageBuildMapCard::rebuild_hotspots() {
@@ -427,10 +443,62 @@ void VillageBuildMapCard::center_on_building(const std::string& id) {
   bool known = false;
   const Vec2 p = hotspot_position(id, &known) * scale_;
   const Vec2 view = scroll_->size();
-  if (!known || view.x <= 1) return;
+  if (!known) return;
+  // Before the first layout there is no frame to centre in: centre once it has its size.
+  pending_center_ = view.x <= 1 || view.y <= 1;
+  if (pending_center_) return;
   const Vec2 map = content_->size();
   scroll_->set_scroll_horizontal(std::clamp(p.x - 0.5f * view.x, 0.f, std::max(0.f, map.x - view.x)));
-  scroll_->set_scroll_vertical(std::clamp(p.y - 0.42f * view.y, 0.f, std::max(0.f, map.y - view.y)));
+  const float wanted = std::clamp(p.y - 0.42f * view.y, 0.f, std::max(0.f, map.y - view.y));
+  // The chosen building stays in sight, clear of the info panel's rows.
+  const float half = hotspot_size().y;
+  const float info_top = info_->position().y > 0 ? info_->position().y : view.y;
+  scroll_->set_scroll_vertical(clear_offset(wanted, p.y + half - info_top, p.y - half));
+}
+
+float VillageBuildMapCard::clear_offset(float wanted, float lowest, float highest) const {
+  // The nearest offset at which no building's plate is cut by the frame's edge or
+  // half hidden by the info panel, so every name in sight can be read.
+  const Vec2 view = scroll_->size();
+  const float limit = std::max(0.f, content_->size().y - view.y);
+  const gfx::Rect2 info{info_->position(), info_->size()};
+  auto faults = [&](float offset) {
+    int n = 0;
+    for (tv::Node* child : nodes_->get_children()) {
+      auto* b = dynamic_cast<gfx::Button*>(child);
+      if (b == nullptr || !b->is_visible()) continue;
+      const float x = b->position().x - float(scroll_->scroll_horizontal());
+      const float top = b->position().y - offset, bottom = top + b->size().y;
+      if (bottom <= 0 || top >= view.y) continue;
+      if (top < 0 || bottom > view.y) {
+        ++n;
+        continue;
+      }
+      const bool meets = info.size.x > 0 && x < info.pos.x + info.size.x && x + b->size().x > info.pos.x &&
+                         bottom > info.pos.y && top < info.pos.y + info.size.y;
+      const bool under = x >= info.pos.x && x + b->size().x <= info.pos.x + info.size.x &&
+                         top >= info.pos.y && bottom <= info.pos.y + info.size.y;
+      // A plate wholly under the panel waits for a drag; one half under it reads cut.
+      if (meets && !under) ++n;
+      const gfx::Rect2 hint{hint_->position(), hint_->size()};
+      if (x < hint.pos.x + hint.size.x && x + b->size().x > hint.pos.x && bottom > hint.pos.y &&
+          top < hint.pos.y + hint.size.y)
+        ++n;
+    }
+    return n;
+  };
+  float best = wanted;
+  int best_faults = faults(wanted);
+  for (float step = 4; best_faults > 0 && step <= limit + 4; step += 4)
+    for (float offset : {wanted - step, wanted + step}) {
+      if (offset < 0 || offset > limit || offset < lowest || offset > highest) continue;
+      const int n = faults(offset);
+      if (n < best_faults) {
+        best = offset;
+        best_faults = n;
+      }
+    }
+  return best;
 }
 
 Vec2 VillageBuildMapCard::effect_point(const std::string& id) const {

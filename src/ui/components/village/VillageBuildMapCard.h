@@ -77,6 +77,7 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
   void rebuild_info();
   void on_info_pressed();
   gfx::Vec2 hotspot_size() const;
+  float clear_offset(float wanted, float lowest, float highest) const;
 
   std::string selected_id_;
   Value selected_ = Value::object();
@@ -84,6 +85,7 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
   Value queue_items_ = Value::array();
   std::map<std::string, std::string> seen_states_;
   float scale_ = 1.f;
+  bool pending_center_ = false;
 
   gfx::Control* header_ = nullptr;
   gfx::Label* title_ = nullptr;
@@ -95,6 +97,7 @@ class VillageBuildMapCard : public KitWidget<gfx::Control> {
   gfx::Control* background_ = nullptr;
   gfx::Control* nodes_ = nullptr;
   gfx::PanelContainer* info_ = nullptr;
+  gfx::Label* hint_ = nullptr;
   gfx::VBoxContainer* info_column_ = nullptr;
   ConstructionActionFX* fx_ = nullptr;
 };

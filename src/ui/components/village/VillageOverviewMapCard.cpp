@@ -8,6 +8,7 @@
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/TextLayout.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
@@ -34,6 +35,19 @@ gfx::StyleBoxFlat place_style(float alpha) {
                             .border = UIStyle::COLOR_GRAIN_GOLD,
                             .border_width = 2,
                             .radius = 18});
+}
+
+// A short note too long for one line breaks in its middle, never leaving one character alone.
+std::string balanced_lines(const std::string& text, const gfx::Label& label, float width) {
+  gfx::TextParams p;
+  p.text = text;
+  p.role = label.font_role();
+  p.font_size = label.font_size();
+  p.wrap = false;
+  const int n = int(text_length(text));
+  if (n < 4 || text.find('\n') != std::string::npos || gfx::TextLayout(p).size().x <= width) return text;
+  const int half = (n + 1) / 2;
+  return text_substr(text, 0, half) + "\n" + text_substr(text, half, n - half);
 }
 
 }  // namespace
@@ -176,6 +190,7 @@ void VillageOverviewMapCard::rebuild() {
                         ->wrapping();
     d->set_h_align(gfx::HAlign::Center);
     d->set_max_lines(2);
+    d->set_text(balanced_lines(detail, *d, PLACE_SIZE.x - 24));
     b->pressed.connect(this, [this, route] { route_selected.emit(route); });
   }
 }

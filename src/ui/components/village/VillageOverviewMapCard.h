@@ -33,7 +33,7 @@ class VillageOverviewMapCard : public KitWidget<gfx::Control> {
   static constexpr double DRAG_HINT_FADE_DELAY = 2.0;
   static constexpr double DRAG_HINT_FADE_DURATION = 0.5;
   /// A place button's size; its texts are read at the kit's readable size, so it is not scaled down.
-  static constexpr gfx::Vec2 PLACE_SIZE{200, 170};
+  static constexpr gfx::Vec2 PLACE_SIZE{236, 170};
 
   /// Where a route's place sits when its entry names no position (fractions of the art).
   static gfx::Vec2 fallback_position(const std::string& route);

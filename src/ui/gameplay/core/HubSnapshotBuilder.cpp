@@ -502,12 +502,14 @@ const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
 
 const std::unordered_map<std::string_view, const Inputs*>& screen_inputs(const std::string& screen) {
   static const Inputs FARM_SECTION = {"farm"}, STORAGE_SECTION = {"storage"}, XINHUO_SECTION = {"xinhuo"},
-                      MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"};
+                      MARKET_SECTION = {"market"}, HUNTING_SECTION = {"hunting"},
+                      FLOW_SECTION = {"mainline_flow"};
   static const std::unordered_map<std::string_view, const Inputs*> farm = {
       {"farm", &FARM_SECTION},          {"farm_overview", &IN_FARM},     {"weather_overview", &IN_WEATHER},
       {"reputation", &IN_REPUTATION},   {"xinhuo_overview", &IN_XINHUO}, {"prestige", &IN_FARM_PRESTIGE},
       {"food_overview", &IN_FOOD},      {"economy", &IN_ECONOMY},        {"clock_overview", &IN_CLOCK},
       {"calendar_overview", &IN_MONTH}, {"item_icons", &NONE},           {"ad_policy_overview", &NONE},
+      {"mainline_flow", &FLOW_SECTION},
   };
   static const std::unordered_map<std::string_view, const Inputs*> storage = {
       {"storage", &STORAGE_SECTION},     {"xinhuo", &XINHUO_SECTION},     {"market", &MARKET_SECTION},
@@ -1476,6 +1478,8 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
   if (screen_name == "farm") {
     auto [food, economy] = food_and_economy();
     snap["farm"] = section("farm");
+    // The page's guide follows the story's beat onto the field.
+    snap["mainline_flow"] = section("mainline_flow");
     snap["farm_overview"] = overview("farm_overview", m.farm.get());
     snap["weather_overview"] = overview("weather_overview", m.weather.get());
     snap["reputation"] = overview("reputation", m.reputation.get());

@@ -389,6 +389,20 @@ void Chapter1LongformSystem::apply_route_rule(Value& phase, const std::string& r
 
 namespace {
 
+// The first whole sentences of a body that fit `limit` characters, without their closing stop (the line
+// adds its own); a body with no sentence end that short keeps its start and says it goes on.
+std::string opening_sentences(const std::string& body, size_t limit) {
+  if (text_length(body) <= limit) return body;
+  const std::string head = text_left(body, limit);
+  size_t end = std::string::npos;
+  for (const char* stop : {"。", "！", "？"}) {
+    const size_t at = head.rfind(stop);
+    if (at != std::string::npos && (end == std::string::npos || at > end)) end = at;
+  }
+  if (end != std::string::npos && end > 0) return head.substr(0, end);
+  return head + "……";
+}
+
 const Value* pending_option(const Value& event, const std::string& choice_id) {
   for (const Value& option : array_ref(event, "options")) {
     if (get_string(option, "id") == choice_id) return &option;
@@ -1325,7 +1339,7 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
     } else if (contains(title, {"故事", "剧情"})) {
       phrase = title;
     } else if (text_length(body) > 8) {
-      phrase = text_left(body, 32);
+      phrase = opening_sentences(body, 32);
     } else if (text_length(title) > 4) {
       phrase = title;
     }

@@ -1019,7 +1019,7 @@ Value Chapter1QuestSystem::reward_preview(const Value& q) {
   if (get_float(npc, "village_attitude", 0.0) > 0) add("村望 +" + number_text(npc["village_attitude"]));
   for (auto it = npc.begin(); it != npc.end(); ++it) {
     if (it.key() == "village_attitude" || as_float(it.value()) <= 0) continue;
-    add(it.key() + "认可 +" + number_text(it.value()));
+    add(PlayerFacingNames::person_name(it.key()) + "认可 +" + number_text(it.value()));
   }
   for (const Value& u : array_ref(q, "unlocks")) {
     const std::string id = as_string(u);

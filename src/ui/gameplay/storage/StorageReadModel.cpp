@@ -219,7 +219,9 @@ std::string StorageReadModel::food_days_text(int64_t days) {
 
 std::string StorageReadModel::capacity_text(int64_t used, int64_t capacity) {
   if (used <= 1) return fmt("%d/%d｜空仓", used, capacity);
-  if (used >= capacity) return fmt("%d/%d｜快满", used, capacity);
+  // Past the capacity the store says it is over, not nearly full.
+  if (used > capacity) return fmt("%d/%d｜超载", used, capacity);
+  if (used == capacity) return fmt("%d/%d｜快满", used, capacity);
   return fmt("%d/%d｜尚有空", used, capacity);
 }
 

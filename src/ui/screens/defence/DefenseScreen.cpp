@@ -357,6 +357,7 @@ void DefenseScreen::build() {
 void DefenseScreen::_enter_tree() {
   if (battle_layer_ == nullptr) {
     battle_layer_ = add_child(std::make_unique<BattleAnimationLayer>());
+    battle_layer_->set_banner_over(scene_card_);
     move_child(selection_, int64_t(get_child_count()) - 1);
   }
   if (entered_) return;
@@ -388,6 +389,11 @@ void DefenseScreen::refresh_view() {
 
 void DefenseScreen::apply_view() {
   Value header{{"title", "庄园防务"}};
+  const Value& sky = R::section(view_, "header_weather");
+  if (!sky.empty()) {
+    header["weather_text"] = R::text(sky, "weather_text");
+    header["temperature_text"] = R::text(sky, "temperature_text");
+  }
   if (UIStyle::load_texture(TITLE_LOGO))
     header["title_logo"] = TITLE_LOGO;
   else

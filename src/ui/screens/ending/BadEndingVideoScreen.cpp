@@ -12,6 +12,7 @@
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/ending/EndingViewModel.h"
 
 namespace tv::ui {
 
@@ -77,11 +78,11 @@ void BadEndingVideoScreen::_exit_tree() {
 
 void BadEndingVideoScreen::start_playback() {
   if (transitioned_ || !in_tree_ || hub_ == nullptr) return;
-  const Value& run = ViewReads::section(*hub_->snapshot(), "run_overview");
-  const Value& ending = ViewReads::section(run, "current_ending");
-  still_title_->set_text(ViewReads::text(ending, "title", "败局"));
-  still_->set_scene("bad_ending", Value{{"ending", ViewReads::text(ending, "id", "")}});
-  path_ = video_path_for_ending(ViewReads::text(ending, "id", ""));
+  const Value film = EndingViewModel::film_view(*hub_->snapshot());
+  const std::string ending_id = get_string(film, "ending_id");
+  still_title_->set_text(get_string(film, "title"));
+  still_->set_scene("bad_ending", Value{{"ending", ending_id}});
+  path_ = video_path_for_ending(ending_id);
   if (path_.empty()) {
     // Told after the frame, so that the router, which connects after setup, hears it.
     finish_playback();

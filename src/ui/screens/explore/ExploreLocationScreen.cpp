@@ -20,6 +20,7 @@
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/explore/ExploreLocationViewModel.h"
 
 namespace tv::ui {
 namespace {
@@ -29,15 +30,15 @@ using gfx::Color;
 
 constexpr const char* IDEO_SPACE = "\u3000";
 
+// The danger's colour; its word comes with the view.
 struct DangerWord {
   const char* level;
-  const char* word;
   Color color;
 };
-constexpr DangerWord DANGER_WORDS[] = {{"safe", "安全", UIStyle::COLOR_LIFE_GREEN},
-                                       {"neutral", "中危", UIStyle::COLOR_GRAIN_GOLD},
-                                       {"danger", "高危", UIStyle::COLOR_FAMINE_RED},
-                                       {"unknown", "未知", UIStyle::COLOR_MUD_WALL}};
+constexpr DangerWord DANGER_WORDS[] = {{"safe", UIStyle::COLOR_LIFE_GREEN},
+                                       {"neutral", UIStyle::COLOR_GRAIN_GOLD},
+                                       {"danger", UIStyle::COLOR_FAMINE_RED},
+                                       {"unknown", UIStyle::COLOR_MUD_WALL}};
 
 }  // namespace
 
@@ -148,70 +149,38 @@ bool ExploreLocationScreen::handle_system_back() {
 
 void ExploreLocationScreen::refresh() {
   if (hub_ == nullptr) return;
-  const Value& explore = R::section(*hub_->snapshot(), "explore_overview");
-  location_ = Value::object();
-  for (const Value& n : R::list(explore, "nodes")) {
-    if (n.is_object() && R::text(n, "id") == location_id_) {
-      location_ = n;
-      break;
-    }
-  }
-  if (location_.empty()) {
-    actions_ = Value::array();
+  const Value view = ExploreLocationViewModel::build_location_view(*hub_->snapshot(), location_id_);
+  location_ = R::copy_dict(view, "location");
+  actions_ = R::list(view, "actions");
+  if (!R::flag(view, "found")) {
     for (ActionChoiceButton* b : scene_buttons_) b->hide();
     show_feedback("这处地点尚未写入烬原行图。", "", true);
     return;
   }
-  arrived_ = R::text(explore, "current_node_id") == location_id_;
-  const std::string name = R::text(location_, "name", "未命名地点");
-  title_->set_text(name);
-  tagline_->set_text(R::text(location_, "scene_tagline", "独立地点场景"));
-  description_->set_text(has(location_, "description") ? R::text(location_, "description")
-                                                       : R::text(location_, "desc"));
-  const std::string level = R::text(location_, "danger_level");
-  const char* word = "未知";
+  arrived_ = R::flag(view, "arrived");
+  title_->set_text(R::text(view, "name"));
+  tagline_->set_text(R::text(view, "tagline"));
+  description_->set_text(R::text(view, "description"));
   Color color = UIStyle::COLOR_CARD_PAPER;
-  for (const DangerWord& d : DANGER_WORDS) {
-    if (level == d.level) {
-      word = d.word;
-      color = d.color;
-    }
-  }
-  danger_->set_text(std::string(word) + " · " + (arrived_ ? "已抵达" : "尚未抵达"));
+  for (const DangerWord& d : DANGER_WORDS)
+    if (R::text(view, "danger_level") == d.level) color = d.color;
+  danger_->set_text(R::text(view, "danger_line"));
   danger_->set_color(color);
-  const std::string picture = R::text(location_, "scene_image");
+  const std::string picture = R::text(view, "scene_image");
   gfx::TextureRef tex = picture.empty() ? nullptr : UIStyle::load_texture(picture);
   scene_image_->set_texture(tex);
   scene_image_->set_visible(tex != nullptr);
   scene_glyph_->set_visible(tex == nullptr);
-  scene_glyph_->set_text(text_substr(name, 0, 1));
+  scene_glyph_->set_text(R::text(view, "glyph"));
+  supplies_->set_text(R::text(view, "supplies_text"));
 
-  std::vector<std::string> parts;
-  for (const Value& s : R::list(location_, "supplies")) {
-    if (!s.is_object()) continue;
-    const std::string item = has(s, "name") ? R::text(s, "name") : R::text(s, "item_id", "物资");
-    const std::string amount = has(s, "amount") ? R::text(s, "amount") : R::text(s, "amount_text", "可寻");
-    parts.push_back(item + " · " + amount);
-  }
-  supplies_->set_text(parts.empty() ? std::string("可处理：地点事件与路线情报")
-                                    : "可处理：" + join(parts, IDEO_SPACE));
-
-  actions_ = R::list(location_, "scene_actions");
   for (size_t i = 0; i < 2; ++i) {
     ActionChoiceButton* b = scene_buttons_[i];
     if (actions_.size() <= i || !actions_[i].is_object()) {
       b->hide();
       continue;
     }
-    Value card = actions_[i];
-    if (!has(card, "icon_text")) card["icon_text"] = "行";
-    card["compact_layout"] = true;
-    if (!arrived_) {
-      card["state"] = "locked";
-      card["type"] = "disabled";
-      card["disabled_reason"] = "尚未抵达此处";
-    }
-    b->setup(card);
+    b->setup(actions_[i]);
     b->show();
   }
   if (arrived_)

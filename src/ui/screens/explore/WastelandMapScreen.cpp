@@ -39,7 +39,8 @@ void WastelandMapScreen::setup(const Value& params) {
   const std::string focus = R::text(params, "focus_id");
   if (!focus.empty()) {
     pending_focus_ = focus;
-    hub_->dispatch(Value{{"type", "explore.select_node"}, {"node_id", focus}});
+    hub_->dispatch(
+        Value{{"type", "explore.select_node"}, {"node_id", focus}, {"feedback_mode", "page_custom"}});
   }
   if (entered_) refresh(!focus.empty());
 }
@@ -65,7 +66,9 @@ void WastelandMapScreen::refresh(bool reveal_drawer) {
 
 void WastelandMapScreen::on_node_selected(const std::string& node_id) {
   if (animating_ || hub_ == nullptr) return;
-  const Value result = hub_->dispatch(Value{{"type", "explore.select_node"}, {"node_id", node_id}});
+  // The drawer shows the chosen place: no toast over the header for a selection.
+  const Value result = hub_->dispatch(
+      Value{{"type", "explore.select_node"}, {"node_id", node_id}, {"feedback_mode", "page_custom"}});
   if (!R::flag(result, "success"))
     overlay_->show_feedback(R::text(result, "title", "地点不可达"), R::text(result, "body"), true);
   refresh(true);

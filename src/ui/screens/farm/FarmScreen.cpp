@@ -4,8 +4,6 @@
 #include "ui/screens/farm/FarmScreen.h"
 
 #include <algorithm>
-#include <cmath>
-#include <unordered_map>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -29,7 +27,6 @@
 #include "ui/components/farm/SuihuaBottleBar.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
@@ -52,126 +49,14 @@ constexpr const char* LABOR_CONFIRM_BODY =
     "扣，"
     "当日劳作账记清楚。";
 constexpr const char* AD_FAILED_DEFAULT = "广告暂时无法播放，请稍后再试";
-constexpr const char* GENERIC_ICON = "res://assets/images/transparent/20_farm/resource_generic.png";
-constexpr const char* WATER_ICON = "res://assets/images/transparent/20_farm/resource_water.png";
-constexpr const char* GROWING_ART = "res://assets/images/transparent/20_farm/sweet_potato_growing.png";
-constexpr const char* PLANT_ICON = "res://assets/images/transparent/20_farm/plant_icon.png";
-
-const std::unordered_map<std::string, std::string>& screen_names() {
-  static const std::unordered_map<std::string, std::string> names = {
-      {"animal_bone", "兽骨"},
-      {"bone_meal", "骨粉"},
-      {"charcoal", "木炭"},
-      {"clay_lump", "黏土"},
-      {"clean_water", "干净井水"},
-      {"cotton_boll", "棉桃"},
-      {"cotton_seed", "棉种"},
-      {"crop_residue", "作物残渣"},
-      {"crude_salt", "粗盐"},
-      {"dirty_water", "黄土浑水"},
-      {"dried_sweet_potato", "红薯干"},
-      {"drought_cotton_seed", "耐旱棉种"},
-      {"field_kit", "垦荒套具"},
-      {"fine_sand", "细砂"},
-      {"fired_brick", "烧砖"},
-      {"fuel", "柴炭燃料"},
-      {"glass_thermometer", "玻璃温度计"},
-      {"herbal_pack", "草药包"},
-      {"limestone", "石灰石"},
-      {"magnifying_glass", "放大镜"},
-      {"manure", "粪肥"},
-      {"millet_grain", "粟谷"},
-      {"millet_seed", "粟种"},
-      {"moldy_rope", "发霉麻绳"},
-      {"processed_wild_roots", "草根糊料"},
-      {"quicklime", "生石灰"},
-      {"radish", "旱萝卜"},
-      {"radish_seed", "萝卜种"},
-      {"reed_root", "芦苇根"},
-      {"rough_soap", "粗制肥皂"},
-      {"rough_wine", "浊酒"},
-      {"salt_pack", "盐包"},
-      {"saltpeter", "硝石"},
-      {"scrap_iron", "废铁"},
-      {"simple_bow", "简易弓"},
-      {"simple_spear", "简易长矛"},
-      {"small_balance", "小型天平"},
-      {"soap_bar", "肥皂块"},
-      {"steel_suture_needle", "钢制缝合针"},
-      {"stone_chip", "碎石"},
-      {"stone_chunk", "毛石"},
-      {"storage_box", "木制箱子"},
-      {"suihua_bottle", "岁华瓶"},
-      {"sulfur", "硫磺"},
-      {"sweet_potato", "红薯"},
-      {"sweet_potato_slips", "红薯苗"},
-      {"tallow", "油脂"},
-      {"wall_material", "石灰墙料"},
-      {"water_bag", "粗布水囊"},
-      {"water_bucket", "旧木桶"},
-      {"water_purification_tablet", "净水片"},
-      {"wild_herbs", "退热草药"},
-      {"wild_roots", "苦黑草根"},
-      {"wine_jar", "酒坛"},
-      {"wood_ash", "草木灰"},
-      {"wood_bundle", "柴草木料"},
-      {"wooden_shield", "木制盾牌"},
-  };
-  return names;
-}
-
-std::string item_icon(const Value& snapshot, const std::string& id) {
-  const std::string own = R::text(R::section(snapshot, "item_icons"), id);
-  if (!own.empty()) return own;
-  if (id == "wood_ash") return FarmViewModel::ASH_TOOL_ART;
-  if (id == "sweet_potato") return FarmScreen::HARVEST_ART;
-  if (id == "sweet_potato_slips") return GROWING_ART;
-  if (id == "millet_grain" || id == "millet_seed" || id == "radish" || id == "radish_seed") return PLANT_ICON;
-  return GENERIC_ICON;
-}
-
-int64_t whole_of(const Value& dict, const std::string& key) {
-  if (!dict.is_object() || !dict.contains(key) || !dict[key].is_number()) return 0;
-  return static_cast<int64_t>(std::trunc(dict[key].get<double>()));
-}
-
-Value row(const std::string& icon, const std::string& label, int64_t delta) {
-  return Value{{"icon", icon},
-               {"label", label},
-               {"value", delta > 0 ? fmt("+%d", delta) : fmt("%d", delta)},
-               {"positive", delta > 0}};
-}
-
 }  // namespace
 
 // ============================================================================
 // Texts and rows
 // ============================================================================
 
-std::string FarmScreen::item_name(const std::string& item_id) {
-  const auto found = screen_names().find(item_id);
-  return found != screen_names().end() ? found->second : PlayerFacingNames::name_of(item_id);
-}
-
 Value FarmScreen::change_rows(const Value& before, const Value& after) {
-  Value rows = Value::array();
-  const std::pair<const char*, const char*> scalars[] = {{"water", "水量"}, {"energy", "体力"}};
-  for (const auto& [key, label] : scalars) {
-    const int64_t delta = whole_of(after, key) - whole_of(before, key);
-    if (delta != 0)
-      rows.push_back(row(std::string(key) == "water" ? WATER_ICON : GENERIC_ICON, label, delta));
-  }
-  const Value& old_items = R::section(before, "inventory");
-  const Value& new_items = R::section(after, "inventory");
-  std::vector<std::string> ids;
-  for (const auto& [id, count] : old_items.items()) ids.push_back(id);
-  for (const auto& [id, count] : new_items.items())
-    if (!old_items.contains(id)) ids.push_back(id);
-  for (const std::string& id : ids) {
-    const int64_t delta = whole_of(new_items, id) - whole_of(old_items, id);
-    if (delta != 0) rows.push_back(row(item_icon(after, id), item_name(id), delta));
-  }
-  return rows;
+  return FarmViewModel::change_rows(before, after);
 }
 
 std::string FarmScreen::labor_toast(const Value& result) {
@@ -281,58 +166,18 @@ Value FarmScreen::snapshot() const {
 
 void FarmScreen::apply_focus() {
   Value snap = snapshot();
-  const Value& farm = R::section(snap, "farm");
-  if (!holding_id_.empty() && holding_id_ != R::text(farm, "active_holding_id")) {
+  if (!holding_id_.empty() && holding_id_ != FarmViewModel::active_holding_id(snap)) {
     const Value result = hub_->dispatch(Value{{"type", "farm.select_holding"}, {"holding_id", holding_id_}});
     if (R::flag(result, "success")) snap = snapshot();
   }
-  const Value& state_plots = R::list(R::section(snap, "farm"), "plots");
-  const auto grows = [](const Value& p, const std::string& crop) { return R::text(p, "crop_id") == crop; };
-  int64_t target = 0;
-  if (starts_with(focus_id_, "plot_")) {
-    const std::string digits = focus_id_.substr(5);
-    if (!digits.empty() &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-        digits.size() < 10)
-      target = std::stoll(digits);
-  } else if (focus_id_ == "tool_water" || focus_action_id_ == "water_first_plot") {
-    for (const Value& p : state_plots) {
-      if (grows(p, "sweet_potato") && R::text(p, "water_state") != "watered") {
-        target = R::whole(p, "id");
-        break;
-      }
-    }
-  } else if (focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato") {
-    for (const Value& list : {R::list(R::section(snap, "farm_overview"), "plots"), state_plots}) {
-      for (const Value& p : list) {
-        if (R::flag(p, "harvest_ready")) {
-          target = R::whole(p, "id");
-          break;
-        }
-      }
-      if (target > 0) break;
-    }
-  } else if (focus_id_ == "tomato" || focus_id_ == "pepper") {
-    for (const char* wanted : {"grow", "normal", "locked_tillable"}) {
-      for (const Value& p : state_plots) {
-        const bool match = std::string(wanted) == "grow"
-                               ? grows(p, focus_id_)
-                               : R::text(p, "crop_id").empty() && R::text(p, "state") == wanted;
-        if (match) {
-          target = R::whole(p, "id");
-          break;
-        }
-      }
-      if (target > 0) break;
-    }
-  }
-  if (target > 0 && target != R::whole(R::section(snap, "farm"), "selected_plot_id"))
+  const int64_t target = FarmViewModel::focus_plot_id(snap, focus_id_, focus_action_id_);
+  if (target > 0 && target != FarmViewModel::selected_plot_id(snap))
     hub_->dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", target}});
 }
 
 void FarmScreen::refresh() {
   if (hub_ == nullptr) return;
-  apply_view(FarmViewModel::build_view(snapshot(), focus_id_), 0, false);
+  apply_view(FarmViewModel::build_view(snapshot(), focus_id_, focus_action_id_), 0, false);
 }
 
 Value FarmScreen::plot_entry(const Value& view, int plot_id) const {
@@ -346,6 +191,10 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   // The router's back button floats over the band's left end on this route.
   Value top = R::copy_dict(view, "top");
   top["reserve_back_space"] = true;
+  // The date, the weather and the four chips' words each need their whole line:
+  // the weather goes under the date, the chips two to a row.
+  top["weather_below"] = true;
+  top["max_columns"] = 2;
   header_->setup(top);
   const int selected = static_cast<int>(R::whole(view, "selected_plot_id", 1));
   if (selection_only) {
@@ -393,20 +242,6 @@ void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool select
   point_guide_at_objective(view, entry);
 }
 
-std::string FarmScreen::objective_crop() const {
-  // The page's snapshot carries no story: the beat comes from the live state.
-  if (hub_ == nullptr) return "";
-  const Value& state = hub_->state();
-  const std::string beat = R::text(R::section(state, "mainline_flow"), "active_beat_id");
-  if (beat.empty())  // no story to follow: the route's own focus
-    return focus_id_ == "harvest" || focus_action_id_ == "harvest_first_sweet_potato" ? "sweet_potato" : "";
-  if (beat == "beat_first_harvest") return "sweet_potato";
-  if (beat == "beat_tomato_table" &&
-      R::whole(R::section(R::section(state, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
-    return "tomato";
-  return "";
-}
-
 void FarmScreen::point_guide_at_objective(const Value& view, const Value& selected_plot) {
   // The guide follows the objective onto this page, one control at a time:
   // the plot to work, then till, plant, water, dew and the harvest. With
@@ -414,7 +249,7 @@ void FarmScreen::point_guide_at_objective(const Value& view, const Value& select
   GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
   if (guided_ != nullptr) guide.unregister_target(guide_ids::MAINLINE_ACTION, guided_);
   guided_ = nullptr;
-  const std::string crop = objective_crop();
+  const std::string crop = R::text(view, "objective_crop");
   if (crop.empty()) return;
   const auto grows = [&crop](const Value& p) { return R::text(p, "crop_id") == crop; };
   const auto empty_bed = [](const Value& p) {
@@ -471,9 +306,7 @@ void FarmScreen::apply_labor(const Value& labor) {
 // ============================================================================
 
 int FarmScreen::selected_plot(const Value& snap) const {
-  const Value& farm = R::section(snap, "farm");
-  if (farm.contains("selected_plot_id")) return static_cast<int>(R::whole(farm, "selected_plot_id"));
-  return static_cast<int>(R::whole(R::section(snap, "farm_overview"), "selected_plot_id", 0));
+  return static_cast<int>(FarmViewModel::selected_plot_id(snap));
 }
 
 void FarmScreen::on_plot_clicked(int plot_id) {
@@ -484,7 +317,7 @@ void FarmScreen::on_plot_clicked(int plot_id) {
     show_result(result);
     return;
   }
-  const Value view = FarmViewModel::build_view(snapshot(), focus_id_);
+  const Value view = FarmViewModel::build_view(snapshot(), focus_id_, focus_action_id_);
   apply_view(view, 0, true);
   if (FarmPlotVisual* visual = canvas_->get_plot(plot_id); visual != nullptr && !visual->is_action_busy())
     visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});
@@ -513,7 +346,8 @@ void FarmScreen::on_tool_clicked(std::string tool_id) {
     visual->cancel_action(false);
   }
   if (tool_id == "sow") {
-    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_, objective_crop());
+    seeds_->setup(plot_id > 0 ? fmt("第%d垄", plot_id) : std::string(), cached_actions_,
+                  R::text(view_, "objective_crop"));
     seeds_->show();
     if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->play_ui_popup();
     return;
@@ -564,7 +398,7 @@ void FarmScreen::run_command(int plot_id, const Value& request, const std::strin
   }
   ticks_[plot_id] = Clock::ticks_msec();
   const Value after = snapshot();
-  const Value view = FarmViewModel::build_view(after, focus_id_);
+  const Value view = FarmViewModel::build_view(after, focus_id_, focus_action_id_);
   apply_view(view, plot_id, false);
   if (FarmPlotVisual* visual = canvas_->get_plot(plot_id)) {
     visual->play_action_feedback(feedback_id, Value{{"before", before},
@@ -601,7 +435,7 @@ void FarmScreen::on_accelerate_requested(const Value& request) {
   }
   UIAnimationLib::resource_fly(DEW_ART, from, to, this, 0.72);
   const Value after = snapshot();
-  const Value view = FarmViewModel::build_view(after, focus_id_);
+  const Value view = FarmViewModel::build_view(after, focus_id_, focus_action_id_);
   apply_view(view, plot_id, false);
   if (visual != nullptr)
     visual->play_action_feedback("inspect", Value{{"after_plot", plot_entry(view, plot_id)}});

@@ -30,6 +30,7 @@
 #include "engine/gfx/Control.h"
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/view_models/farm/FarmViewModel.h"
 
 namespace tv::gfx {
 class Button;
@@ -55,14 +56,11 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   static constexpr const char* LAYOUT_PATH = "ui/screens/farm/FarmScreen";
   static constexpr int64_t PLOT_ACTION_DEBOUNCE_MSEC = 250;
   static constexpr const char* LABOR_PLACEMENT = "farm_labor_daily";
-  static constexpr const char* HARVEST_ART =
-      "res://assets/images/transparent/20_farm/sweet_potato_harvest.png";
+  static constexpr const char* HARVEST_ART = FarmViewModel::HARVEST_ART;
   static constexpr const char* DEW_ART = "res://assets/images/transparent/15_farmpack/07_fx/dew_drop.png";
 
-  /// The rows of the result card: water, energy, then each item whose whole count changed.
+  /// The rows of the result card (FarmViewModel::change_rows).
   static Value change_rows(const Value& before, const Value& after);
-  /// The screen's own name of an item, else the game's.
-  static std::string item_name(const std::string& item_id);
   /// The toast after a labour round: "帮工驻场一旬：…，此后每天清晨替你巡田".
   static std::string labor_toast(const Value& result);
 
@@ -106,8 +104,6 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void refresh();
   void apply_view(const Value& view, int deferred_plot_id, bool selection_only);
   void point_guide_at_objective(const Value& view, const Value& selected_plot);
-  /// The crop the current mainline objective asks this page to grow or bring in, or "".
-  std::string objective_crop() const;
   void apply_labor(const Value& labor);
   int selected_plot(const Value& snapshot) const;
   bool ready_for_action(int plot_id);

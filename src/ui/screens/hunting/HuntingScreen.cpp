@@ -1,9 +1,9 @@
 #include "ui/screens/hunting/HuntingScreen.h"
+#include "ui/screens/hunting/HuntingScreenParts.h"
 
 // Sections: tables and helpers · building · hub and route · refresh · idle and
-// hunt views · background and layout · the dial · strikes and their
-// animation · per frame · results, retreat and toasts · the track refresh ·
-// drawing.
+// hunt views · background and layout · the dial (the strikes, the per-frame
+// timing, the results and the drawing: HuntingScreenStrikes.cpp).
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +45,8 @@ using R = ViewReads;
 using T = HuntTiming;
 using gfx::Color;
 using gfx::Vec2;
+using namespace hunting_page;
 
-constexpr const char* SP = "\u3000";
 constexpr const char* NOT_HUNTABLE = "当前还不能追捕这种猎物。";
 constexpr const char* SWING_SOUND = "assets/audio/sfx/battle/swing2.ogg";
 constexpr const char* ART_DIR = "assets/images/hunting/";
@@ -71,37 +71,6 @@ constexpr TallRow TALL_RECTS[] = {
 };
 constexpr Rect4 DIAL_STANDARD{0.575f, 0.64f, 0.385f, 0.21f};
 constexpr Rect4 RETREAT_STANDARD{0.025f, 0.865f, 0.2f, 0.13f};
-
-struct ModeRow {
-  const char* mode;
-  const char* line;
-  const char* dial;
-  const char* hint;
-  double window_min, window_max;
-  double lands_after, unlock_after;
-};
-constexpr ModeRow MODES[] = {
-    {"unarmed", "徒手追捕", "亮区出手", "观察停顿节奏", T::UNARMED_TARGET_MIN, T::UNARMED_TARGET_MAX, 0.08,
-     0.30},
-    {"spear", "长矛截击", "点击出矛", "指针进亮区再刺", T::SPEAR_TARGET_MIN, T::SPEAR_TARGET_MAX, 0.28, 0.44},
-    {"bow", "弓箭蓄力", "按住蓄力", "按住蓄力　松手放箭", T::BOW_STABLE_MIN, T::BOW_STABLE_MAX, 0.28, 0.44},
-};
-
-const ModeRow& mode_row(const std::string& mode) {
-  for (const ModeRow& m : MODES)
-    if (mode == m.mode) return m;
-  return MODES[0];
-}
-
-// Pins a control to fractions of its parent.
-void place(gfx::Control* c, float l, float t, float r, float b) {
-  c->set_anchor(gfx::Side::Left, l);
-  c->set_anchor(gfx::Side::Top, t);
-  c->set_anchor(gfx::Side::Right, r);
-  c->set_anchor(gfx::Side::Bottom, b);
-  for (gfx::Side s : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
-    c->set_offset(s, 0);
-}
 
 gfx::ProgressBar* bar(gfx::Control* parent, const char* name, Color fill) {
   auto* p = parent->add_child(std::make_unique<gfx::ProgressBar>(name));
@@ -685,8 +654,9 @@ void HuntingScreen::apply_layout() {
     place(charge_label_, 0.22f, 0.599f, 0.9f, 0.629f);
   } else {
     place_on_background(retreat_label_, retreat.x, retreat.y + retreat.h + 0.006f, retreat.w, 0.032f);
-    place_on_background(mode_label_, dial.x + 0.12f * dial.w, dial.y + 0.05f * dial.h, 0.76f * dial.w,
-                        0.15f * dial.h);
+    // Under the dial, not on its ring: the tools line is as wide as the dial.
+    place_on_background(mode_label_, dial.x - 0.05f * dial.w, dial.y + dial.h + 0.006f, 1.1f * dial.w,
+                        0.032f);
     place_on_background(charge_, 0.16f, dial.y - 0.062f, 0.8f, 0.017f);
     place_on_background(charge_label_, 0.22f, dial.y - 0.062f + 0.021f, 0.68f, 0.03f);
   }
@@ -768,338 +738,6 @@ void HuntingScreen::on_action_up() {
     last_unarmed_press_msec_ = now;
   }
   dispatch_strike(quality);
-}
-
-// ============================================================================
-// Strikes and their animation
-// ============================================================================
-
-void HuntingScreen::dispatch_strike(double quality) {
-  const Value hunt = session();
-  const std::string mode = R::text(hunt, "mode");
-  visual_health_override_ = std::max<int64_t>(0, R::whole(hunt, "health"));
-  pending_action_notice_.clear();
-  escape_after_contact_ = false;
-  notice_->hide();
-  locked_ = true;
-  const Value result = hub_->dispatch(
-      Value{{"type", "hunting.act"}, {"session_id", R::text(hunt, "id")}, {"quality", quality}});
-  pending_action_notice_ = (has(result, "body") ? R::text(result, "body") : R::text(result, "title")) + SP +
-                           T::quality_text(quality);
-  if (!R::flag(result, "success")) {
-    visual_health_override_ = -1;
-    notice_->show();
-    notice_->set_text(pending_action_notice_);
-    pending_action_notice_.clear();
-    locked_ = false;
-    refresh();
-    return;
-  }
-  if (mode == "spear") play_sound("spear");
-  if (mode == "bow") play_sound("bow");
-  play_attack(mode, quality);
-  if (mode == "unarmed" && alert_ >= 100 && R::whole(session(), "health") > 0) escape_after_contact_ = true;
-}
-
-void HuntingScreen::play_attack(const std::string& mode, double quality) {
-  const ModeRow& row = mode_row(mode);
-  const Vec2 s = size();
-  const Vec2 target{s.x * STRIKE_POINT.x, s.y * STRIKE_POINT.y};
-  dial_->set_disabled(true);
-  auto tw = create_tween();
-  if (!tw) {
-    on_attack_contact(mode, quality);
-    locked_ = false;
-    refresh();
-    return;
-  }
-  if (mode == "bow" || mode == "spear") {
-    const Vec2 start = mode == "bow" ? Vec2{s.x * 0.40f, s.y * 0.64f} : Vec2{s.x * 0.52f, s.y * 0.60f};
-    const float width = mode == "bow" ? 5.f : 10.f;
-    auto* shaft = static_cast<gfx::ColorRect*>(projectile_);
-    shaft->set_color(quality >= 0.72 ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CRACKED_EARTH);
-    shaft->set_size({140, width});
-    shaft->set_pivot_offset({140, width / 2});
-    shaft->set_rotation(std::atan2(target.y - start.y, target.x - start.x));
-    shaft->set_modulate({1, 1, 1, 1});
-    shaft->set_scale({1, 1});
-    shaft->set_position({start.x - 140, start.y - width / 2});
-    shaft->show();
-    tw->tween_interval(0.1);
-    tw->tween_property(shaft, gfx::ControlProperty::Position, Vec2{target.x - 140, target.y - width / 2},
-                       0.18)
-        .set_trans(gfx::Trans::Quad)
-        .set_ease(gfx::Ease::In);
-    tw->tween_callback([this, mode, quality] { on_attack_contact(mode, quality); });
-    tw->tween_property(shaft, gfx::ControlProperty::Alpha, 0.f, 0.16);
-    tw->tween_callback([this] {
-      projectile_->hide();
-      locked_ = false;
-      refresh();
-    });
-  } else {
-    tw->tween_interval(row.lands_after);
-    tw->tween_callback([this, mode, quality] { on_attack_contact(mode, quality); });
-    tw->tween_interval(row.unlock_after - row.lands_after);
-    tw->tween_callback([this] {
-      locked_ = false;
-      refresh();
-    });
-  }
-  track(tw);
-}
-
-void HuntingScreen::on_attack_contact(const std::string& mode, double quality) {
-  visual_health_override_ = -1;
-  if (!pending_action_notice_.empty()) {
-    notice_->show();
-    notice_->set_text(pending_action_notice_);
-    pending_action_notice_.clear();
-  }
-  refresh();
-  const Vec2 s = size();
-  const Vec2 at{s.x * STRIKE_POINT.x, s.y * STRIKE_POINT.y};
-  impact_ring_->set_pivot_offset(impact_ring_->size() * 0.5f);
-  impact_ring_->set_scale({0.45f, 0.45f});
-  impact_ring_->set_modulate({1, 1, 1, 0.95f});
-  impact_ring_->show();
-  if (quality >= 0.72)
-    UIParticleLib::create_spark_burst(this, at);
-  else
-    UIParticleLib::create_dust_cloud(this, at);
-  if (auto tw = create_tween()) {
-    tw->set_parallel(true);
-    tw->tween_property(impact_ring_, gfx::ControlProperty::Scale, Vec2{1.28f, 1.28f}, 0.22)
-        .set_trans(gfx::Trans::Back);
-    tw->tween_property(impact_ring_, gfx::ControlProperty::Alpha, 0.f, 0.3);
-    health_->set_pivot_offset(health_->size() * 0.5f);
-    tw->tween_property(health_, gfx::ControlProperty::Scale, Vec2{1.08f, 1.18f}, 0.08);
-    tw->tween_property(health_, gfx::ControlProperty::Modulate, Color{1.f, 0.7f, 0.4f, 1.f}, 0.08);
-    tw->chain().tween_interval(0.22);
-    tw->chain().tween_callback([this] { impact_ring_->hide(); });
-    tw->tween_property(health_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.2);
-    tw->tween_property(health_, gfx::ControlProperty::Modulate, Color{1, 1, 1, 1}, 0.2);
-    track(tw);
-  }
-  play_sound(mode == "unarmed" ? "grab" : mode == "spear" ? "swing" : "bow_land");
-  if (escape_after_contact_) {
-    escape_after_contact_ = false;
-    const Value& hunt = session();
-    if (!hunt.empty() && R::whole(hunt, "health") > 0 && hub_ != nullptr) {
-      const Value result = hub_->dispatch(Value{{"type", "hunting.escape"},
-                                                {"session_id", R::text(hunt, "id")},
-                                                {"reason", "alert"},
-                                                {"alert", int64_t(std::llround(alert_))}});
-      show_hunt_result(result);
-    }
-  }
-}
-
-// ============================================================================
-// Per frame
-// ============================================================================
-
-bool HuntingScreen::is_animating() const {
-  if (!route_active_ || tearing_down_) return false;
-  const Value& hunt = session();
-  return !hunt.empty() && (R::whole(hunt, "health") > 0 || visual_health_override_ >= 0);
-}
-
-void HuntingScreen::_process(double delta) {
-  // Away from the route the page stands still; the countdown keeps its origin.
-  if (!route_active_ || tearing_down_) return;
-  update_mode_display(delta);
-  const Value& hunt = session();
-  if (hunt.empty()) return;
-  if (R::whole(hunt, "health") <= 0 && visual_health_override_ < 0) return;
-  const std::string id = R::text(hunt, "id");
-  if (id != timed_session_id_) {
-    timed_session_id_ = id;
-    session_started_msec_ = Clock::ticks_msec();
-    escape_dispatched_session_id_.clear();
-    alert_ = 0;
-    last_unarmed_press_msec_ = 0;
-    loot_panel_->hide();
-  }
-  const double left_raw = double(R::whole(hunt, "escape_seconds", 10)) - seconds_since_start();
-  const int64_t left = std::max<int64_t>(0, int64_t(std::ceil(left_raw - 1e-9)));
-  if (left != last_countdown_second_) {
-    last_countdown_second_ = left;
-    status_->set_text(fmt("后山猎场　剩余%d秒　体力%d/100", left, R::whole(view_, "energy")));
-    const int64_t shown = visual_health_override_ >= 0 ? visual_health_override_
-                                                       : std::max<int64_t>(0, R::whole(hunt, "health"));
-    countdown_->set_text(fmt("%d/%d　%d秒", shown, R::whole(hunt, "max_health", 1), left));
-  }
-  if (left == 0 && escape_dispatched_session_id_ != id && hub_ != nullptr) {
-    escape_dispatched_session_id_ = id;
-    const Value result =
-        hub_->dispatch(Value{{"type", "hunting.escape"}, {"session_id", id}, {"reason", "time"}});
-    show_hunt_result(result);
-  }
-}
-
-void HuntingScreen::update_mode_display(double delta) {
-  const Value& hunt = session();
-  if (hunt.empty() || R::whole(hunt, "health") <= 0) return;
-  const std::string mode = R::text(hunt, "mode");
-  auto hint = [this](const std::string& text) {
-    if (charge_label_->text() != text) charge_label_->set_text(text);
-  };
-  if (mode == "bow") {
-    if (!charging_) {
-      if (charge_->value() != 0) charge_->set_value(0);
-      reticle_->hide();
-      if (aim_jitter_active_) {
-        place(reticle_, 0.73f, 0.4f, 0.8f, 0.435f);
-        aim_jitter_active_ = false;
-      }
-      return;
-    }
-    const double charge = T::bow_charge(double(Clock::ticks_msec() - press_started_msec_));
-    charge_->set_value(charge * 100);
-    const int64_t percent = int64_t(std::llround(charge * 20)) * 5;
-    hint(fmt("蓄力 %d%%　%s", percent,
-             charge > T::BOW_STABLE_MAX    ? "过蓄抖动"
-             : charge >= T::BOW_STABLE_MIN ? "稳定区"
-                                           : "继续蓄力"));
-    reticle_->show();
-    if (charge > T::BOW_STABLE_MAX) {
-      const float shift =
-          float(std::sin(double(Clock::ticks_msec()) * 0.045) * 9.0 * (charge - T::BOW_STABLE_MAX) / 0.15);
-      place(reticle_, 0.73f, 0.4f, 0.8f, 0.435f);
-      reticle_->set_offset(gfx::Side::Left, shift);
-      reticle_->set_offset(gfx::Side::Right, shift);
-      aim_jitter_active_ = true;
-    } else if (aim_jitter_active_) {
-      place(reticle_, 0.73f, 0.4f, 0.8f, 0.435f);
-      aim_jitter_active_ = false;
-    }
-    return;
-  }
-  const bool unarmed = mode != "spear";
-  const double pointer =
-      T::timing_phase(seconds_since_start(), unarmed ? T::UNARMED_PERIOD : T::SPEAR_PERIOD);
-  charge_->set_value(pointer * 100);
-  if (unarmed) {
-    const uint64_t now = Clock::ticks_msec();
-    if (last_unarmed_press_msec_ == 0 || int64_t(now - last_unarmed_press_msec_) > T::ALERT_COOL_PAUSE_MSEC)
-      alert_ = std::max(0.0, alert_ - T::ALERT_COOL_PER_SECOND * delta);
-    const int64_t percent = int64_t(std::llround(alert_));
-    if (percent != last_alert_percent_) {
-      last_alert_percent_ = percent;
-      alert_bar_->set_value(double(percent));
-      alert_label_->set_text(fmt("警觉 %d%%", percent));
-    }
-    const bool inside = pointer >= T::UNARMED_TARGET_MIN && pointer <= T::UNARMED_TARGET_MAX;
-    hint(std::string("脚步停顿　") + (inside ? "现在出手" : "等它停下"));
-  } else {
-    const bool inside = pointer >= T::SPEAR_TARGET_MIN && pointer <= T::SPEAR_TARGET_MAX;
-    hint(std::string("截击时机　") + (inside ? "现在刺出" : "继续戒备"));
-  }
-}
-
-// ============================================================================
-// Results, retreat and toasts
-// ============================================================================
-
-void HuntingScreen::show_hunt_result(const Value& result) {
-  notice_->show();
-  notice_->set_text(has(result, "body") ? R::text(result, "body") : R::text(result, "title"));
-  if (!has(result, "outcome")) return;
-  notice_->hide();
-  loot_label_->set_text(R::text(result, "title", "狩猎收尾") + "\n" + R::text(result, "body"));
-  loot_panel_->show();
-  for (gfx::Control* c : {reticle_, (gfx::Control*)charge_, (gfx::Control*)stable_zone_,
-                          (gfx::Control*)alert_bar_, (gfx::Control*)alert_label_})
-    c->hide();
-  loot_panel_->set_pivot_offset(loot_panel_->size() * 0.5f);
-  loot_panel_->set_scale({0.86f, 0.86f});
-  loot_panel_->set_modulate({1, 1, 1, 0});
-  if (auto tw = loot_panel_->create_tween()) {
-    tw->set_parallel(true);
-    tw->tween_property(loot_panel_, gfx::ControlProperty::Alpha, 1.f, 0.18);
-    tw->tween_property(loot_panel_, gfx::ControlProperty::Scale, Vec2{1, 1}, 0.26)
-        .set_trans(gfx::Trans::Back);
-  } else {
-    loot_panel_->set_scale({1, 1});
-    loot_panel_->set_modulate({1, 1, 1, 1});
-  }
-  play_sound(R::text(result, "outcome") == "captured" ? "reward" : "failure");
-}
-
-void HuntingScreen::show_toast(const Value& result) {
-  GlobalToastLayer* toasts = get_tree() ? GlobalToastLayer::find_in_tree(get_tree()->root()) : nullptr;
-  if (toasts == nullptr) return;
-  std::string text = R::text(result, "body");
-  if (text.empty()) text = R::text(result, "title", "这桩事眼下还办不成。");
-  toasts->show_message(text, "warning");
-}
-
-void HuntingScreen::on_retreat() {
-  charging_ = false;
-  stop_transient_feedback();
-  const Value& hunt = session();
-  if (!hunt.empty() && hub_ != nullptr)
-    hub_->dispatch(Value{{"type", "hunting.abandon"}, {"session_id", R::text(hunt, "id")}});
-  if (AppRouter* router = AppRouter::find(this)) router->go_back_or_default("world_hub");
-}
-
-void HuntingScreen::stop_transient_feedback() {
-  for (gfx::Tween::Ref& t : animations_)
-    if (t) t->kill();
-  animations_.clear();
-  projectile_->hide();
-  impact_ring_->hide();
-  reticle_->hide();
-  visual_health_override_ = -1;
-  pending_action_notice_.clear();
-  escape_after_contact_ = false;
-  locked_ = false;
-}
-
-// ============================================================================
-// The track refresh
-// ============================================================================
-
-void HuntingScreen::on_track_refresh_pressed() {
-  if (!session().empty()) {
-    show_toast(Value{{"body", "先把眼前这只猎物处理完，再来看广告刷新。"}});
-    return;
-  }
-  bool hunted = false;
-  for (const Value& c : R::list(view_, "animals"))
-    if (R::flag(c, "hunted_today")) hunted = true;
-  if (!hunted) {
-    show_toast(Value{{"body", "今天的野兽踪迹都还在，无需刷新。"}});
-    return;
-  }
-  if (popup_ == nullptr) {
-    popup_ = add_child(std::make_unique<StoryActionPopup>());
-    popup_->set_name("HuntingTrackRefreshPopup");
-    popup_->set_z_index(200);
-    popup_->action_confirmed.connect(this,
-                                     [this](const std::string&) { hunting_requested.emit(REWARD_KIND); });
-  }
-  popup_->show_action(Value{{"badge", "狩猎"},
-                            {"title", "看广告刷新兽踪？"},
-                            {"body", "看一段广告，野兔、山鸡、野猪的踪迹会全部重新出现，每种都能再猎一次。"},
-                            {"confirm_text", "看广告刷新"},
-                            {"action_id", "hunting_track_refresh"}});
-}
-
-void HuntingScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Hunting || !route_active_) return;
-  if (outcome == RewardOutcome::Completed) {
-    refresh();
-    if (R::flag(result, "success"))
-      show_toast(Value{{"body", "野兔、山鸡、野猪的踪迹重新出现，每种都能再猎一次。"}});
-    else
-      show_toast(result);
-  } else if (outcome == RewardOutcome::Failed) {
-    show_toast(Value{{"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}});
-  } else {
-    show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
-  }
 }
 
 }  // namespace tv::ui

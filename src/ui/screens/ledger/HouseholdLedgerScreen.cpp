@@ -231,7 +231,13 @@ void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
     }
   }
   const float w = std::round(std::min(MAX_WIDTH, 0.9f * vp.x));
-  const float h = std::round(std::min(BASE_HEIGHT * ui_scale_, 0.94f * vp.y));
+  float h = std::round(std::min(BASE_HEIGHT * ui_scale_, 0.94f * vp.y));
+  if (content_ != nullptr && scroll_ != nullptr) {
+    // No taller than what the tab holds: the list scrolls, so count the list, not the scroll.
+    const float needed = panel_->get_combined_minimum_size().y - scroll_->get_combined_minimum_size().y +
+                         content_->get_combined_minimum_size().y;
+    if (needed > 1) h = std::min(h, std::ceil(needed));
+  }
   // Centred on the page the ledger is shown in (the router's shell or the hub's modal layer).
   panel_->set_anchors_preset(gfx::LayoutPreset::Center);
   panel_->set_offset(gfx::Side::Left, -std::round(w / 2));
@@ -279,6 +285,14 @@ void HouseholdLedgerScreen::rebuild_content() {
   }
   auto* strip = content_->add_child(std::make_unique<gfx::Control>("BottomStrip"));
   strip->set_custom_minimum_size({0, px(24)});
+  // The page fits what the tab holds once its wrapped lines are laid out.
+  if (get_tree() != nullptr)
+    get_tree()->call_after_frames(
+        1,
+        [life = lifetime(), this] {
+          if (!life.expired()) apply_layout(false);
+        },
+        this);
 }
 
 void HouseholdLedgerScreen::add_summary(gfx::VBoxContainer* list, const Value& tab) {
@@ -289,14 +303,15 @@ void HouseholdLedgerScreen::add_summary(gfx::VBoxContainer* list, const Value& t
   title->set_h_align(gfx::HAlign::Center);
 
   auto* metrics = list->add_child(std::make_unique<gfx::HBoxContainer>("MetricsPanel"));
-  metrics->set_separation(px(10));
+  metrics->set_separation(px(6));
   for (const Value& m : R::list(tab, "metrics")) {
     if (!m.is_object()) continue;
     auto* cell = metrics->add_child(std::make_unique<gfx::PanelContainer>("Metric_" + R::text(m, "id")));
     cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     gfx::StyleBoxFlat box =
         UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-    box.set_content_margin_all(px(10));
+    // Five captions of four characters share the row: the cells keep their margins slim.
+    box.set_content_margin_all(px(6));
     cell->set_style(box);
     auto* stack = cell->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
     stack->set_separation(px(6));

@@ -1,7 +1,7 @@
 #include "ui/screens/quest/QuestJournalScreen.h"
 
-// Sections: art rules · construction · set-up and refresh · entries and the
-// selection · cards and the detail · commands · routes and sounds.
+// Sections: construction · set-up and refresh · showing the view · taps ·
+// routes and sounds. What the page shows comes from QuestJournalViewModel.
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/components/story/StoryActionPopup.h"
@@ -29,6 +30,7 @@
 #include "ui/screens/story/RouteRequest.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/quest/QuestJournalViewModel.h"
 
 namespace tv::ui {
 namespace {
@@ -39,77 +41,9 @@ constexpr const char* NOT_INJECTED = "[QuestJournalScreen] GameDataCenter not in
 constexpr const char* STAMP_RED_HEX = "#C83A2E";
 constexpr Color TAB_ACTIVE_TEXT = Color::hex(0xFFF1D4);
 
-struct ArtRow {
-  std::vector<const char*> keywords;
-  const char* role;
-  const char* glyph;
-};
-
-QuestJournalScreen::Art pick(const std::vector<ArtRow>& rows, const std::string& text) {
-  for (const ArtRow& row : rows)
-    for (const char* k : row.keywords)
-      if (text.find(k) != std::string::npos) return {row.role, row.glyph};
-  return {rows.back().role, rows.back().glyph};
-}
-
-std::string entry_id(const Value& entry) {
-  if (!entry.is_object()) return {};
-  if (has(entry, "id")) return ViewReads::text(entry, "id", "");
-  return ViewReads::text(entry, "quest_id", "");
-}
-
 void silent(gfx::Button* b) { b->set_meta("ui_sound", "silent"); }
 
 }  // namespace
-
-// ============================================================================
-// Art rules
-// ============================================================================
-
-QuestJournalScreen::Art QuestJournalScreen::quest_art(const std::string& text) {
-  static const std::vector<ArtRow> rows{
-      {{"围墙", "wall"}, "wall_fence", "墙"},
-      {{"工棚", "worker_shed"}, "worker_house", "棚"},
-      {{"防", "夜袭"}, "watchtower", "防"},
-      {{"工坊", "肥皂", "窑"}, "kiln_workshop", "坊"},
-      {{"仓", "账簿"}, "granary", "仓"},
-      {{"田", "地", "播种", "红薯"}, "farm_plot", "田"},
-      {{"肥", "粪"}, "manure", "肥"},
-      {{"水"}, "water", "水"},
-      {{"草根", "野根"}, "wild_roots", "根"},
-      {{"木"}, "wood", "木"},
-      {{"粮", "订单", "售"}, "grain_sack", "粮"},
-      {{}, "village_scroll", "事"},
-  };
-  return pick(rows, text);
-}
-
-QuestJournalScreen::Art QuestJournalScreen::objective_art(const std::string& text) {
-  static const std::vector<ArtRow> rows{
-      {{"围墙", "防线"}, "wall_fence", "墙"},
-      {{"木"}, "wood_bundle", "木"},
-      {{"劳力", "招募", "岗位", "村民"}, "labour", "工"},
-      {{"田", "地", "播种", "收获"}, "farm_plot", "田"},
-      {{"水"}, "water_bowl", "水"},
-      {{"肥", "粪"}, "manure", "肥"},
-      {{"研究", "看懂"}, "knowledge_seal", "知"},
-      {{"工坊", "制作", "开炉"}, "scaffold", "造"},
-      {{}, "village_scroll", "事"},
-  };
-  return pick(rows, text);
-}
-
-QuestJournalScreen::Art QuestJournalScreen::reward_art(const std::string& text) {
-  static const std::vector<ArtRow> rows{
-      {{"木"}, "wood_bundle", "木"},       {{"粮", "保鲜"}, "grain_sack", "粮"},
-      {{"信任"}, "trust_seal", "信"},      {{"农田", "地力"}, "farm_plot", "田"},
-      {{"防御"}, "watchtower", "防"},      {{"工坊"}, "kiln_workshop", "坊"},
-      {{"荒滩"}, "village_scroll", "滩"},  {{"村", "认可", "风评", "望"}, "trust_seal", "望"},
-      {{"银", "钱"}, "copper_coin", "钱"}, {{"建", "产业", "解锁"}, "manor_house", "建"},
-      {{"肥", "农"}, "farm_plot", "农"},   {{}, "trust_seal", "信"},
-  };
-  return pick(rows, text);
-}
 
 float QuestJournalScreen::page_scale(float window_width) {
   if (window_width <= 1.f) window_width = 1080.f;
@@ -145,7 +79,14 @@ void QuestJournalScreen::place_page() {
   if (bounds_ == nullptr) return;
   const gfx::Vec2 area = window_size();
   const float width = std::min(941.f, 0.88f * area.x);
-  const float height = std::min(width * 1672.f / 941.f, 0.88f * area.y);
+  float height = std::min(width * 1672.f / 941.f, 0.88f * area.y);
+  if (book_ != nullptr && detail_ != nullptr) {
+    // No taller than what it holds: the detail scrolls, so count its content, not the scroll.
+    float needed = book_->get_combined_minimum_size().y;
+    if (detail_scroll_->is_visible())
+      needed += detail_->get_combined_minimum_size().y - detail_scroll_->get_combined_minimum_size().y;
+    height = std::min(height, std::ceil(needed));
+  }
   // Held at the centre, so the page stays centred whatever size the area takes later.
   for (gfx::Side side : {gfx::Side::Left, gfx::Side::Top, gfx::Side::Right, gfx::Side::Bottom})
     bounds_->set_anchor(side, 0.5f);
@@ -154,6 +95,8 @@ void QuestJournalScreen::place_page() {
   bounds_->set_offset(gfx::Side::Top, -height / 2.f);
   bounds_->set_offset(gfx::Side::Bottom, height / 2.f);
 }
+
+const Value& QuestJournalScreen::current_entries() const { return ViewReads::list(view_, "entries"); }
 
 float QuestJournalScreen::scale_for_area() const { return page_scale(window_size().x); }
 
@@ -176,6 +119,10 @@ void QuestJournalScreen::_resized() {
 void QuestJournalScreen::build() {
   built_ = true;
   scale_ = scale_for_area();
+  // A rebuild starts from nothing: the last page's controls are gone.
+  book_ = nullptr;
+  detail_ = nullptr;
+  detail_scroll_ = nullptr;
 
   auto* mask = make_child<PopupShell>("MaskOverlay", Color{0.08f, 0.05f, 0.03f, 0.72f});
   mask->dismissed.connect(this, [this] { close(); });
@@ -349,6 +296,8 @@ void QuestJournalScreen::setup(const Value& params) {
   if (has(params, "focus_id")) selected_id_ = ViewReads::text(params, "focus_id", "");
   const std::string tab = ViewReads::text(params, "active_tab", "");
   if (tab == "main" || tab == "side" || tab == "completed") tab_ = tab;
+  // Opened on the side quests, the player is looking at the new ones.
+  if (tab == "side") mark_side_seen();
   if (built_ && hub_ != nullptr) refresh();
 }
 
@@ -367,20 +316,37 @@ void QuestJournalScreen::_enter_tree() {
 
 void QuestJournalScreen::refresh() {
   if (hub_ == nullptr || !built_) return;
-  snapshot_ = *hub_->snapshot();
-  quest_state_ = ViewReads::copy_dict(snapshot_, "quest_state");
-  const Value& fresh = ViewReads::list(quest_state_, "new_available_side_ids");
-  notice_->set_text(fmt("新支线 %d", int64_t(fresh.size())));
-  notice_->parent_control()->set_visible(!fresh.empty());
+  snapshot_ = hub_->snapshot();
+  show_view();
+}
+
+void QuestJournalScreen::show_view() {
+  if (snapshot_ == nullptr) return;
+  view_ = QuestJournalViewModel::build_view(*snapshot_,
+                                            Value{{"active_tab", tab_}, {"selected_id", selected_id_}});
+  tab_ = get_string(view_, "active_tab");
+  selected_id_ = get_string(view_, "selected_id");
+  const Value& notice = ViewReads::section(view_, "notice");
+  notice_->set_text(get_string(notice, "text"));
+  notice_->parent_control()->set_visible(get_bool(notice, "visible"));
   restyle_tabs();
-  rebuild_list();
-  if (tab_ == "side") hub_->dispatch(Value{{"type", "quest.mark_available_seen"}});
+  show_cards();
+  show_detail();
+  place_page();
+  // Wrapped texts know their height after a layout: fit the page to them then.
+  if (get_tree() != nullptr)
+    get_tree()->call_after_frames(
+        1,
+        [life = lifetime(), this] {
+          if (!life.expired()) place_page();
+        },
+        this);
 }
 
 void QuestJournalScreen::restyle_tabs() {
-  const std::vector<std::string> keys{"main", "side", "completed"};
-  for (size_t i = 0; i < tabs_.size(); ++i) {
-    const bool active = keys[i] == tab_;
+  const Value& tabs = ViewReads::list(view_, "tabs");
+  for (size_t i = 0; i < tabs_.size() && i < tabs.size(); ++i) {
+    const bool active = get_bool(tabs[i], "active");
     ButtonLook::of(UIStyle::red_tab_style(active))
         .text(active ? TAB_ACTIVE_TEXT : UIStyle::COLOR_INK)
         .apply(tabs_[i]);
@@ -388,161 +354,39 @@ void QuestJournalScreen::restyle_tabs() {
 }
 
 // ============================================================================
-// Entries and the selection
+// Showing the view
 // ============================================================================
 
-Value QuestJournalScreen::canonical_main_entry() const {
-  const Value& flags = ViewReads::section(snapshot_, "story_flags");
-  if (ViewReads::flag(flags, "chapter1_day30_summary_completed")) {
-    const Value& calendar = ViewReads::section(snapshot_, "calendar_overview");
-    const Value& policy = ViewReads::section(calendar, "ten_day_policy_view");
-    std::string title = ViewReads::text(policy, "title", "本旬侧重");
-    if (title.empty()) title = "待定旬策";
-    return Value{
-        {"id", "monthly_ten_day"},
-        {"quest_type", "main"},
-        {"status", "active"},
-        {"title", title},
-        {"description", ViewReads::text(policy, "body", "先开议事厅定下本旬侧重，再安排这一旬营生。")},
-        {"objective_text", ViewReads::text(calendar, "turn_text", "月度经营")}};
-  }
-  Value entry = ViewReads::copy_dict(quest_state_, "active_main");
-  const Value& objective = ViewReads::section(snapshot_, "active_objective");
-  if (objective.empty() || ViewReads::text(objective, "source", "") != "mainline") return entry;
-  for (auto it = objective.begin(); it != objective.end(); ++it) entry[it.key()] = it.value();
-  const std::string quest = ViewReads::text(objective, "quest_id", ""),
-                    beat = ViewReads::text(objective, "beat_id", "");
-  if (!quest.empty()) {
-    entry["id"] = quest;
-  } else if (!beat.empty()) {
-    entry["id"] = beat;
-  }
-  entry["quest_type"] = "main";
-  entry["status"] = "active";
-  return entry;
-}
-
-Value QuestJournalScreen::entries_for_tab(const std::string& tab) const {
-  Value out = Value::array();
-  if (tab == "main") {
-    for (const Value& e : ViewReads::list(quest_state_, "completed_quests")) {
-      if (!e.is_object() || ViewReads::text(e, "quest_type", "main") == "side") continue;
-      Value copy = e;
-      copy["status"] = "completed";
-      out.push_back(copy);
-    }
-    const Value main = canonical_main_entry();
-    if (!main.empty()) {
-      Value copy = main;
-      copy["status"] = "active";
-      out.push_back(copy);
-    }
-  } else if (tab == "side") {
-    for (const char* key : {"available_side_quests", "active_side_quests"})
-      for (const Value& e : ViewReads::list(quest_state_, key)) out.push_back(e);
-  } else {
-    for (const Value& e : ViewReads::list(quest_state_, "completed_quests")) out.push_back(e);
-  }
-  return out;
-}
-
-std::string QuestJournalScreen::preferred_entry_id() const {
-  if (tab_ == "main") {
-    const Value main = canonical_main_entry();
-    if (!main.empty()) return entry_id(main);
-  }
-  for (const Value& e : entries_)
-    if (e.is_object() && get_string(e, "status") == "active") return entry_id(e);
-  return entries_.empty() ? std::string() : entry_id(entries_[0]);
-}
-
-void QuestJournalScreen::rebuild_list() {
-  for (int64_t i = int64_t(carousel_->get_child_count()) - 1; i >= 0; --i)
-    carousel_->get_child(i)->queue_free();
-  for (int64_t i = int64_t(dots_->get_child_count()) - 1; i >= 0; --i) dots_->get_child(i)->queue_free();
-  entries_ = entries_for_tab(tab_);
-  if (entries_.empty()) {
-    auto* empty = KitText::add(carousel_, TextRole::Body, EMPTY_TAB_TEXT, "EmptyCarousel")
+void QuestJournalScreen::show_cards() {
+  PaperPanel::clear_contents(carousel_);
+  PaperPanel::clear_contents(dots_);
+  if (get_bool(view_, "empty")) {
+    auto* empty = KitText::add(carousel_, TextRole::Body, get_string(view_, "empty_text"), "EmptyCarousel")
                       ->sized(fs(30))
                       ->tinted(UIStyle::COLOR_MUD_WALL);
     empty->set_custom_minimum_size({0, 292 * scale_});
     empty->set_v_align(gfx::VAlign::Center);
-    prev_->set_disabled(true);
-    next_->set_disabled(true);
-    selected_id_.clear();
-    selected_ = Value::object();
-    render_detail();
-    return;
+  } else {
+    for (const Value& card : ViewReads::list(view_, "cards")) build_card(card);
+    for (int i = 0; i < 3; ++i)
+      KitText::add(dots_, TextRole::Tag, "●", "Dot")
+          ->sized(fs(14))
+          ->tinted(i == 1 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CRACKED_EARTH);
   }
-  bool found = false;
-  for (const Value& e : entries_)
-    if (!selected_id_.empty() && entry_id(e) == selected_id_) found = true;
-  if (!found) selected_id_ = preferred_entry_id();
-  int index = 0;
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entry_id(entries_[i]) == selected_id_) {
-      index = int(i);
-      break;
-    }
-  for (int rel = -1; rel <= 1; ++rel) {
-    const int at = index + rel;
-    const bool inside = at >= 0 && size_t(at) < entries_.size() && entries_[size_t(at)].is_object();
-    if (inside) {
-      build_card(entries_[size_t(at)], rel);
-    } else {
-      build_card(Value{{"id", fmt("__locked_%d", int64_t(rel))},
-                       {"title", rel < 0 ? "上一页已封存" : "下一道纪事"},
-                       {"description", EMPTY_TAB_TEXT},
-                       {"locked", true},
-                       {"status", "locked"},
-                       {"art_path", rel < 0 ? "worker_house" : "farm_plot"}},
-                 rel);
-    }
-  }
-  for (int i = 0; i < 3; ++i)
-    KitText::add(dots_, TextRole::Tag, "●", "Dot")
-        ->sized(fs(14))
-        ->tinted(i == 1 ? UIStyle::COLOR_STAMP_RED : UIStyle::COLOR_CRACKED_EARTH);
-  prev_->set_disabled(index == 0);
-  next_->set_disabled(size_t(index) + 1 >= entries_.size());
-  selected_ = entries_[size_t(index)];
-  render_detail();
+  prev_->set_disabled(!get_bool(view_, "prev_enabled"));
+  next_->set_disabled(!get_bool(view_, "next_enabled"));
 }
 
-void QuestJournalScreen::select_tab(const std::string& tab) {
-  if (tab == tab_) return;
-  play("page_turn");
-  tab_ = tab;
-  selected_id_.clear();
-  restyle_tabs();
-  rebuild_list();
-  detail_scroll_->set_v_scroll(0);
-  if (tab_ == "side" && hub_ != nullptr) hub_->dispatch(Value{{"type", "quest.mark_available_seen"}});
-}
-
-void QuestJournalScreen::step_carousel(int step) {
-  if (entries_.empty()) return;
-  int index = 0;
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entry_id(entries_[i]) == selected_id_) index = int(i);
-  const int next = std::clamp(index + step, 0, int(entries_.size()) - 1);
-  if (next == index) return;
-  play("page_turn");
-  selected_id_ = entry_id(entries_[size_t(next)]);
-  rebuild_list();
-}
-
-// ============================================================================
-// Cards and the detail
-// ============================================================================
-
-void QuestJournalScreen::build_card(const Value& entry, int relative_index) {
-  const bool locked = get_bool(entry, "locked");
-  const bool selected = relative_index == 0 && !locked;
+void QuestJournalScreen::build_card(const Value& view) {
+  const int relative_index = int(get_int(view, "relative_index"));
+  const bool locked = get_bool(view, "locked");
+  const bool selected = get_bool(view, "selected");
   auto* card =
       carousel_->make_child<gfx::Button>("", ("QuestCard" + std::to_string(relative_index + 1)).c_str());
+  // Fonts stop at the readable floor while cards scale: a side card keeps room for six characters.
+  const float side_width = std::max(SIDE_CARD_WIDTH * scale_, float(fs(22)) * 7.f + 12.f);
   card->set_custom_minimum_size(selected ? gfx::Vec2{250 * scale_, 310 * scale_}
-                                         : gfx::Vec2{205 * scale_, 292 * scale_});
+                                         : gfx::Vec2{side_width, 292 * scale_});
   gfx::StyleBoxFlat paper =
       UIStyle::parchment_style(selected ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CRACKED_EARTH,
                                selected ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
@@ -552,153 +396,110 @@ void QuestJournalScreen::build_card(const Value& entry, int relative_index) {
   if (locked) card->set_modulate({1, 1, 1, 0.7f});
   card->set_meta("ui_sound", "silent");
   auto* column = card->make_child<gfx::VBoxContainer>("Column");
-  column->set_full_rect(10);
+  column->set_full_rect(6);
   column->set_alignment(gfx::BoxAlignment::Center);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  const char* caption = relative_index == 0 ? "当前任务" : (relative_index < 0 ? "上一道任务" : "下一道任务");
-  auto* cap = KitText::add(column, TextRole::Tag, caption, "SlotCaption")
+  auto* cap = KitText::add(column, TextRole::Tag, get_string(view, "caption"), "SlotCaption")
                   ->sized(fs(selected ? 22 : 21))
                   ->tinted(selected ? TAB_ACTIVE_TEXT : UIStyle::COLOR_OLD_WOOD);
   cap->set_h_align(gfx::HAlign::Center);
   // No ribbon art: the current slot's caption is set in stamp red.
   if (selected) cap->set_color(UIStyle::COLOR_STAMP_RED);
-  const std::string art_text = has(entry, "art_path")
-                                   ? get_string(entry, "art_path")
-                                   : get_string(entry, "id") + " " + get_string(entry, "title") + " " +
-                                         get_string(entry, "description");
-  const Art art =
-      locked ? Art{get_string(entry, "art_path"), relative_index < 0 ? "棚" : "田"} : quest_art(art_text);
-  auto* disc = column->make_child<GlyphDisc>(art.glyph, "Art");
+  auto* disc = column->make_child<GlyphDisc>(get_string(view, "glyph"), "Art");
   disc->set_custom_minimum_size({96 * scale_, 96 * scale_});
   disc->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   disc->set_font(UIStyle::brush_title_font(), std::lround(52 * scale_));
   disc->set_color(UIStyle::COLOR_CARD_PAPER);
   disc->set_disc_color(locked ? UIStyle::COLOR_DISABLED : UIStyle::COLOR_OLD_WOOD);
   disc->set_mouse_filter(gfx::MouseFilter::Ignore);
-  if (locked || get_string(entry, "status") == "completed") {
-    auto* badge = disc->make_child<GlyphDisc>(locked ? "锁" : "✓", "Badge");
-    badge->set_anchors_preset(gfx::LayoutPreset::BottomRight);
-    badge->set_offset(gfx::Side::Left, -36);
-    badge->set_offset(gfx::Side::Top, -36);
+  const std::string badge_text = get_string(view, "badge");
+  if (!badge_text.empty()) {
+    // Beside the picture's right edge, level with its middle: clear of the caption and the title.
+    auto* badge = disc->make_child<GlyphDisc>(badge_text, "Badge");
+    for (gfx::Side side : {gfx::Side::Left, gfx::Side::Right}) badge->set_anchor(side, 1.f);
+    for (gfx::Side side : {gfx::Side::Top, gfx::Side::Bottom}) badge->set_anchor(side, 0.5f);
+    badge->set_offset(gfx::Side::Left, -14);
+    badge->set_offset(gfx::Side::Right, 22);
+    badge->set_offset(gfx::Side::Top, -18);
+    badge->set_offset(gfx::Side::Bottom, 18);
     badge->set_font(UIStyle::sans_bold_font(), 22);
     badge->set_color(Color::hex(0xF2E1B8));
     badge->set_disc_color(locked ? UIStyle::COLOR_MUD_WALL : Color::hex(0x52623B));
     badge->set_mouse_filter(gfx::MouseFilter::Ignore);
   }
-  auto* title =
-      KitText::add(column, TextRole::Tag, ViewReads::text(entry, "title", "未命名纪事"), "CardTitle")
-          ->sized(fs(selected ? 24 : 22));
+  auto* title = KitText::add(column, TextRole::Tag, get_string(view, "title"), "CardTitle")
+                    ->sized(fs(selected ? 24 : 22));
   title->set_h_align(gfx::HAlign::Center);
   title->set_autowrap(true);
   title->set_custom_minimum_size({0, 44});
   if (!locked) {
-    const std::string id = entry_id(entry);
+    const std::string id = get_string(view, "id");
     card->pressed.connect(this, [this, id] {
       play("click");
       selected_id_ = id;
-      rebuild_list();
+      show_view();
       detail_scroll_->set_v_scroll(0);
     });
   }
 }
 
-Value QuestJournalScreen::pending_story_cta(const Value& entry) const {
-  const Value& arcs = ViewReads::section(ViewReads::section(snapshot_, "side_story_state"), "arc_states");
-  std::vector<std::string> seen;
-  for (const char* key : {"story_intro_id", "story_complete_id"}) {
-    const std::string arc = ViewReads::text(entry, key, "");
-    if (arc.empty() || std::find(seen.begin(), seen.end(), arc) != seen.end()) continue;
-    seen.push_back(arc);
-    for (const Value& scene : ViewReads::list(ViewReads::section(arcs, arc), "pending_scene_ids")) {
-      if (!scene.is_string() || scene.get<std::string>().empty()) continue;
-      return Value{
-          {"action_id", "resume_side_scene"},
-          {"title", "继续未读剧情"},
-          {"command", Value{{"type", "story.play_side_scene"}, {"arc_id", arc}, {"scene_id", scene}}},
-          {"target_route", "quest_journal"},
-          {"focus_id", entry_id(entry)}};
-    }
-  }
-  return Value::object();
-}
-
-void QuestJournalScreen::render_detail() {
-  for (gfx::VBoxContainer* list : {objective_list_}) {
-    for (int64_t i = int64_t(list->get_child_count()) - 1; i >= 0; --i) list->get_child(i)->queue_free();
-  }
-  for (int64_t i = int64_t(reward_cards_->get_child_count()) - 1; i >= 0; --i)
-    reward_cards_->get_child(i)->queue_free();
-  if (selected_.empty()) {
+void QuestJournalScreen::show_detail() {
+  PaperPanel::clear_contents(objective_list_);
+  PaperPanel::clear_contents(reward_cards_);
+  const Value& d = ViewReads::section(view_, "detail");
+  if (!get_bool(d, "visible")) {
     detail_scroll_->hide();
-    pending_cta_ = Value::object();
     return;
   }
   detail_scroll_->show();
-  const Value& e = selected_;
-  task_title_->set_text(ViewReads::text(e, "title", ""));
-  task_background_->set_text(ViewReads::text(e, "description", ""));
+  task_title_->set_text(get_string(d, "title"));
+  task_background_->set_text(get_string(d, "description"));
 
-  int objectives = 0;
-  for (const Value& item : ViewReads::list(ViewReads::section(e, "objective"), "items")) {
-    if (!item.is_object()) continue;
-    ++objectives;
+  const Value& objectives = ViewReads::list(d, "objectives");
+  for (const Value& item : objectives) {
     auto* row = objective_list_->make_child<gfx::HBoxContainer>("ObjectiveRow");
     row->set_custom_minimum_size({0, 58 * scale_});
     row->set_separation(12);
-    const std::string text =
-        has(item, "text") ? get_string(item, "text") : ViewReads::text(item, "name", "完成目标");
-    auto* icon = row->make_child<GlyphDisc>(objective_art(text).glyph, "Icon");
+    auto* icon = row->make_child<GlyphDisc>(get_string(item, "glyph"), "Icon");
     icon->set_custom_minimum_size({48 * scale_ + 8, 48 * scale_ + 8});
     icon->set_font(UIStyle::brush_title_font(), fs(26));
     icon->set_color(UIStyle::COLOR_CARD_PAPER);
     icon->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-    auto* t = KitText::add(row, TextRole::Tag, text.empty() ? "完成目标" : text, "Text")->sized(fs(24));
+    auto* t = KitText::add(row, TextRole::Tag, get_string(item, "text"), "Text")->sized(fs(24));
     t->set_autowrap(true);
     t->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    const bool done = get_bool(item, "completed");
-    const int64_t target = std::max<int64_t>(get_int(item, "target", 1), 1);
-    const int64_t current = std::max<int64_t>(get_int(item, "current", done ? 1 : 0), 0);
-    const std::string progress =
-        done ? fmt("%d/%d", target, target) : fmt("%d/%d", std::min(current, target), target);
-    auto* p = KitText::add(row, TextRole::Tag, progress, "Progress")
+    const std::string tone = get_string(item, "tone");
+    auto* p = KitText::add(row, TextRole::Tag, get_string(item, "progress"), "Progress")
                   ->sized(fs(22))
-                  ->tinted(done ? UIStyle::COLOR_LIFE_GREEN
-                                : (current > 0 ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_MUD_WALL));
+                  ->tinted(tone == "done"
+                               ? UIStyle::COLOR_LIFE_GREEN
+                               : (tone == "started" ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_MUD_WALL));
     p->set_custom_minimum_size({92, 0});
     p->set_h_align(gfx::HAlign::Right);
   }
-  objective_section_->set_visible(objectives > 0);
+  objective_section_->set_visible(!objectives.empty());
 
-  int rewards = 0;
-  for (const Value& r : ViewReads::list(e, "rewards_preview")) {
-    if (rewards >= 3) break;
-    if (!r.is_string()) continue;
-    ++rewards;
+  const Value& rewards = ViewReads::list(d, "rewards");
+  for (const Value& r : rewards) {
     auto* card = reward_cards_->make_child<gfx::VBoxContainer>("RewardCard");
     card->set_custom_minimum_size({240 * scale_, 132 * scale_});
-    auto* icon = card->make_child<GlyphDisc>(reward_art(r.get<std::string>()).glyph, "Icon");
+    auto* icon = card->make_child<GlyphDisc>(get_string(r, "glyph"), "Icon");
     icon->set_custom_minimum_size({64 * scale_, 64 * scale_});
     icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     icon->set_font(UIStyle::brush_title_font(), fs(30));
     icon->set_color(UIStyle::COLOR_CARD_PAPER);
     icon->set_disc_color(UIStyle::COLOR_GRAIN_GOLD);
-    auto* t = KitText::add(card, TextRole::Tag, r.get<std::string>(), "Text")->sized(fs(22));
+    auto* t = KitText::add(card, TextRole::Tag, get_string(r, "text"), "Text")->sized(fs(22));
     t->set_h_align(gfx::HAlign::Center);
     t->set_autowrap(true);
   }
-  reward_section_->set_visible(rewards > 0);
+  reward_section_->set_visible(!rewards.empty());
 
-  const std::string status = get_string(e, "status");
-  const bool side = get_string(e, "quest_type") == "side" || tab_ == "side";
-  accept_->set_visible(side && status == "available");
-  track_->set_visible(side && status == "active");
-  track_->set_text(get_bool(e, "tracked") ? "取消追踪" : "追踪此支线");
-  pending_cta_ = pending_story_cta(e);
-  const Value& cta = ViewReads::section(e, "cta");
-  const bool show_cta = !pending_cta_.empty() || (status == "active" && !cta.empty());
-  cta_->set_visible(show_cta);
-  cta_->set_text(!pending_cta_.empty() ? get_string(pending_cta_, "title")
-                                       : ViewReads::text(cta, "title", "前往处理"));
+  accept_->set_visible(get_bool(d, "accept_visible"));
+  track_->set_visible(get_bool(d, "track_visible"));
+  track_->set_text(get_string(d, "track_text"));
+  cta_->set_visible(get_bool(d, "cta_visible"));
+  cta_->set_text(get_string(d, "cta_text"));
   const int shown = int(accept_->is_visible()) + int(track_->is_visible()) + int(cta_->is_visible());
   actions_->set_visible(shown > 0);
   for (gfx::Button* b : {accept_, track_, cta_})
@@ -707,20 +508,45 @@ void QuestJournalScreen::render_detail() {
 }
 
 // ============================================================================
-// Commands
+// Taps
 // ============================================================================
 
+void QuestJournalScreen::select_tab(const std::string& tab) {
+  if (tab == tab_) return;
+  play("page_turn");
+  tab_ = tab;
+  selected_id_.clear();
+  show_view();
+  detail_scroll_->set_v_scroll(0);
+  if (tab_ == "side") mark_side_seen();
+}
+
+void QuestJournalScreen::mark_side_seen() {
+  if (hub_ != nullptr) hub_->dispatch(Value{{"type", "quest.mark_available_seen"}});
+}
+
+void QuestJournalScreen::step_carousel(int step) {
+  const Value& entries = ViewReads::list(view_, "entries");
+  if (entries.empty()) return;
+  const int index = int(get_int(view_, "selected_index"));
+  const int next = std::clamp(index + step, 0, int(entries.size()) - 1);
+  if (next == index) return;
+  play("page_turn");
+  selected_id_ = QuestJournalViewModel::entry_id(entries[size_t(next)]);
+  show_view();
+}
+
 void QuestJournalScreen::on_accept() {
+  const Value& d = ViewReads::section(view_, "detail");
   if (hub_ == nullptr || selected_id_.empty()) return;
-  const Value entry = selected_;
+  const std::string intro = get_string(d, "story_intro_id");
   const Value result = hub_->dispatch(
       Value{{"type", "quest.accept_side"}, {"quest_id", selected_id_}, {"feedback_mode", "page_custom"}});
   Value arc_result = Value::object();
   const bool ok = get_bool(result, "success");
-  if (ok && !ViewReads::text(entry, "story_intro_id", "").empty())
-    arc_result = hub_->dispatch(Value{{"type", "story.play_side_arc"},
-                                      {"arc_id", get_string(entry, "story_intro_id")},
-                                      {"feedback_mode", "page_custom"}});
+  if (ok && !intro.empty())
+    arc_result = hub_->dispatch(
+        Value{{"type", "story.play_side_arc"}, {"arc_id", intro}, {"feedback_mode", "page_custom"}});
   refresh();
   play(ok ? "stamp" : "blocked");
   present_side_story(arc_result, "支线接取");
@@ -728,7 +554,8 @@ void QuestJournalScreen::on_accept() {
 
 void QuestJournalScreen::on_track() {
   if (hub_ == nullptr) return;
-  const Value result = get_bool(selected_, "tracked")
+  const bool tracked = get_bool(ViewReads::section(view_, "detail"), "tracked");
+  const Value result = tracked
                            ? hub_->dispatch(Value{{"type", "quest.untrack_side"}})
                            : hub_->dispatch(Value{{"type", "quest.track_side"}, {"quest_id", selected_id_}});
   refresh();
@@ -737,7 +564,7 @@ void QuestJournalScreen::on_track() {
 
 void QuestJournalScreen::on_cta() {
   play("click");
-  const Value call = !pending_cta_.empty() ? pending_cta_ : ViewReads::copy_dict(selected_, "cta");
+  const Value call = ViewReads::copy_dict(ViewReads::section(view_, "detail"), "call");
   Value command = ViewReads::copy_dict(call, "command");
   const std::string target = ViewReads::text(call, "target_route", "");
   if (get_string(command, "type") == "mainline.consume_story") {

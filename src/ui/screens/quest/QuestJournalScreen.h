@@ -10,12 +10,11 @@
 // and its host does the rest.
 //
 // Invariants:
-//  - Reads only snapshots; every change is a dispatched command.
-//  - The selection always names an entry of the active tab (or nothing when
-//    the tab is empty); a focus id that names no entry picks the preferred one.
-//  - Art we do not ship is a seal with one character, chosen by the same
-//    keyword rules the art would be.
+//  - Shows only QuestJournalViewModel's view of a snapshot; every change is a
+//    command dispatched on a tap (or on opening the side quests).
+//  - The page is as tall as what it holds, up to the book's full height.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,15 +45,8 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   static constexpr const char* LAYOUT_PATH = "ui/screens/quest/QuestJournalScreen";
   static constexpr const char* EMPTY_TAB_TEXT = "这一页纪事尚未写下";
   static constexpr const char* BLOCKED_FALLBACK = "这桩事眼下还办不成。";
-
-  /// An art choice: the role of the picture and the character its stand-in shows.
-  struct Art {
-    std::string role;
-    std::string glyph;
-  };
-  static Art quest_art(const std::string& text);
-  static Art objective_art(const std::string& text);
-  static Art reward_art(const std::string& text);
+  /// The cards beside the current one: wide enough for a six-character title on one line.
+  static constexpr float SIDE_CARD_WIDTH = 218.f;
   /// The page scale for a window width: clamp(min(941, 0.88 w) / 930, 0.48, 1).
   static float page_scale(float window_width);
 
@@ -71,7 +63,7 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
 
   const std::string& active_tab() const { return tab_; }
   const std::string& selected_id() const { return selected_id_; }
-  const Value& current_entries() const { return entries_; }
+  const Value& current_entries() const;
   SideStoryDialoguePanel* dialogue_panel() const { return panel_; }
   StoryActionPopup* popup() const { return popup_; }
 
@@ -92,14 +84,12 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   void place_page();
   void build();
   void refresh();
+  void show_view();
   void restyle_tabs();
-  void rebuild_list();
-  void render_detail();
-  Value entries_for_tab(const std::string& tab) const;
-  Value canonical_main_entry() const;
-  std::string preferred_entry_id() const;
-  Value pending_story_cta(const Value& entry) const;
-  void build_card(const Value& entry, int relative_index);
+  void show_cards();
+  void show_detail();
+  void build_card(const Value& card);
+  void mark_side_seen();
   void on_accept();
   void on_track();
   void on_cta();
@@ -112,13 +102,10 @@ class QuestJournalScreen : public gfx::Control, public RoutedScreen {
   bool modal_ = false;
   bool built_ = false;
   bool rebuild_queued_ = false;
-  Value snapshot_ = Value::object();
-  Value quest_state_ = Value::object();
+  std::shared_ptr<const Value> snapshot_;
+  Value view_ = Value::object();
   std::string tab_ = "main";
   std::string selected_id_;
-  Value entries_ = Value::array();
-  Value selected_ = Value::object();
-  Value pending_cta_ = Value::object();
   float scale_ = 1.f;
 
   gfx::Control* bounds_ = nullptr;

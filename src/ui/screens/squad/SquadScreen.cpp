@@ -247,7 +247,9 @@ void SquadScreen::build() {
   card_ = content->add_child(std::make_unique<gfx::PanelContainer>("SelectedCharCard"));
   card_->set_style(UIStyle::asset_v2_card_style(true, 16));
   auto* card_margin = card_->add_child(std::make_unique<gfx::MarginContainer>("CardMargin"));
-  auto* card_row = card_margin->add_child(std::make_unique<gfx::HBoxContainer>("CardHBox"));
+  auto* card_column = card_margin->add_child(std::make_unique<gfx::VBoxContainer>("CardColumn"));
+  card_column->set_separation(10);
+  auto* card_row = card_column->add_child(std::make_unique<gfx::HBoxContainer>("CardHBox"));
   left_ = card_row->add_child(std::make_unique<gfx::VBoxContainer>("LeftPortraitVBox"));
   portrait_frame_ = left_->add_child(std::make_unique<gfx::CenterContainer>("PortraitFrame"));
   auto* right = card_row->add_child(std::make_unique<gfx::VBoxContainer>("RightVBox"));
@@ -278,6 +280,10 @@ void SquadScreen::build() {
   stage_effect_->set_autowrap(true);
   conditions_ = right->add_child(std::make_unique<gfx::VBoxContainer>("UnlockConditionsVBox"));
   conditions_->set_separation(8);
+  // The jobs span the card's whole width: in the column beside the portrait their grid made the
+  // card so tall that the list below it left the page.
+  jobs_ = card_column->add_child(std::make_unique<gfx::VBoxContainer>("RosterJobsVBox"));
+  jobs_->set_separation(8);
 
   KitText::add(content, TextRole::Heading, "结识之人", "ListHeaderLabel")
       ->sized(32)
@@ -312,7 +318,6 @@ void SquadScreen::build() {
   popup_title_->set_h_align(gfx::HAlign::Center);
   popup_text_ = KitText::add(box, TextRole::Body, "", "PopupText")->sized(30);
   popup_text_->set_autowrap(true);
-  popup_text_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* close = plain_button(box, "收起", "CloseBtn");
   popup_->bind_close(close);
   popup_->hide();
@@ -432,6 +437,7 @@ void SquadScreen::build_detail(const Value& e) {
   }
 
   clear(conditions_);
+  clear(jobs_);
   KitText::add(conditions_, TextRole::Heading, "解锁条件", "ConditionsCaption")
       ->sized(28)
       ->tinted(UIStyle::COLOR_INK);
@@ -455,14 +461,12 @@ void SquadScreen::build_detail(const Value& e) {
 void SquadScreen::build_job_actions(const Value& e) {
   const Value& actions = R::list(e, "job_actions");
   if (!R::flag(e, "roster_member") || actions.empty()) return;
-  auto* divider = conditions_->add_child(std::make_unique<gfx::ColorRect>(
+  auto* divider = jobs_->add_child(std::make_unique<gfx::ColorRect>(
       UIStyle::lightened(UIStyle::COLOR_CRACKED_EARTH, 0.25f), "JobDivider"));
   divider->set_custom_minimum_size({0, 2});
-  KitText::add(conditions_, TextRole::Heading, "庄中岗位", "JobCaption")
-      ->sized(28)
-      ->tinted(UIStyle::COLOR_INK);
-  auto* grid = conditions_->add_child(std::make_unique<gfx::GridContainer>("RosterJobActions"));
-  grid->set_columns(2);
+  KitText::add(jobs_, TextRole::Heading, "庄中岗位", "JobCaption")->sized(28)->tinted(UIStyle::COLOR_INK);
+  auto* grid = jobs_->add_child(std::make_unique<gfx::GridContainer>("RosterJobActions"));
+  grid->set_columns(3);
   grid->set_h_separation(12);
   grid->set_v_separation(10);
   for (const Value& action : actions) {
@@ -590,9 +594,9 @@ void SquadScreen::show_popup(const std::string& title, const std::string& text) 
   popup_title_->set_text(title);
   popup_text_->set_text(text);
   Vec2 size = viewport() != nullptr ? viewport()->size() : Vec2{1080, 1920};
-  const float height = 0.7f * size.y;
-  const float width = std::min(height * 9.f / 16.f, size.x - 64);
-  popup_card_->set_custom_minimum_size({width, height});
+  // As tall as its text: a fixed height stood half empty under a short note.
+  const float width = std::min(0.7f * size.y * 9.f / 16.f, size.x - 64);
+  popup_card_->set_custom_minimum_size({width, 0});
   popup_text_->set_custom_minimum_size({width - 90, 0});
   popup_->show();
 }

@@ -102,6 +102,7 @@ class SquadScreen : public gfx::Control, public RoutedScreen {
   gfx::Label* next_stage_ = nullptr;
   gfx::Label* stage_effect_ = nullptr;
   gfx::VBoxContainer* conditions_ = nullptr;
+  gfx::VBoxContainer* jobs_ = nullptr;
   gfx::ScrollContainer* scroll_ = nullptr;
   gfx::VBoxContainer* list_ = nullptr;
   PopupShell* popup_ = nullptr;

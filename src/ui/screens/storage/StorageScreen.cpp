@@ -70,6 +70,8 @@ void StorageScreen::build() {
   top_->set_name("TopStatusBar");
   // Room under the date band for the lower edge of the router's floating back button.
   top_->set_separation(14);
+  // The band holds that button (208 x 92, 16 px down) whole.
+  if (auto* band = top_->get_node_as<gfx::Control>("HeaderPanel")) band->set_custom_minimum_size({0, 116});
 
   auto* scroll = column->make_child<gfx::ScrollContainer>("Scroll");
   scroll->set_horizontal_enabled(false);
@@ -112,7 +114,8 @@ void StorageScreen::build() {
   house->set_color(UIStyle::COLOR_CARD_PAPER);
   house->set_disc_color(UIStyle::COLOR_MUD_WALL);
   auto* left = srow->make_child<gfx::VBoxContainer>("CapacityColumn");
-  left->set_custom_minimum_size({230, 0});
+  // Wide enough for "100/100｜尚有空" on one line under its label.
+  left->set_custom_minimum_size({300, 0});
   left->set_separation(10);
   capacity_ = KitText::add(left, TextRole::Heading, "", "SummaryCapacity")
                   ->sized(UIStyle::FONT_BODY)
@@ -234,7 +237,7 @@ void StorageScreen::refresh() {
   check_finished_batches(*snapshot);
   view_ = VM::build_view(*snapshot);
   apply_view();
-  check_first_unlock(*snapshot);
+  check_first_unlock();
   if (get_tree()) last_refresh_frame_ = get_tree()->frame_count();
 }
 
@@ -247,6 +250,8 @@ void StorageScreen::apply_view() {
   // The router floats its back button over this page's header: keep the date clear of it.
   if (AppRouter::find(this) != nullptr && !RouteTable::hides_page_back_button("inventory"))
     top["reserve_back_space"] = true;
+  // Each chip's value is a number and its word: two chips to a row keep both whole.
+  top["max_columns"] = 2;
   top_->setup(top);
   const Value lines = VM::summary_lines(view_);
   capacity_->set_text(get_string(lines, "capacity"));
@@ -472,6 +477,11 @@ void StorageScreen::ensure_overlays() {
   }
 }
 
+bool StorageScreen::holds_system_intro() const {
+  if (cinematic_ != nullptr && (cinematic_->is_playing() || cinematic_->is_closing())) return true;
+  return library_ != nullptr && library_->is_open();
+}
+
 void StorageScreen::open_library() {
   ensure_overlays();
   Value& overview = ensure_dict(view_, "xinhuo_overview");
@@ -494,9 +504,9 @@ void StorageScreen::on_library_command(const Value& command, bool claim) {
   refresh_library();
 }
 
-void StorageScreen::check_first_unlock(const Value& snapshot) {
+void StorageScreen::check_first_unlock() {
   if (hub_ == nullptr) return;
-  if (!get_bool(dict_ref(snapshot, "xinhuo"), "first_unlock_pending")) return;
+  if (!get_bool(view_, "first_unlock_pending")) return;
   ensure_overlays();
   cinematic_->play();  // ignored while it plays
 }

@@ -30,6 +30,7 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
+#include "ui/guide/IHoldsSystemIntro.h"
 #include "ui/routing/RoutedScreen.h"
 
 namespace tv {
@@ -54,7 +55,10 @@ class TopStatusBar;
 class XinhuoCinematicOverlay;
 class XinhuoLibraryPopup;
 
-class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFallbackHost {
+class StorageScreen : public gfx::Control,
+                      public RoutedScreen,
+                      public BlockedFallbackHost,
+                      public IHoldsSystemIntro {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/storage/StorageScreen";
   static constexpr const char* NO_HUB_WARNING =
@@ -66,6 +70,8 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   // --- RoutedScreen ---------------------------------------------------------------
   void setup(const Value& params) override;
   void set_game_data_center(GameDataCenter* hub) override { use_hub(hub); }
+  /// The first-unlock cinematic, and the fireseed library it opens, come before the store's intro.
+  bool holds_system_intro() const override;
   Signal<const std::string&>* reward_request_signal(RewardFamily family) override;
   Signal<const std::string&>* ad_entry_exposed_signal() override { return &ad_entry_exposed; }
   void on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) override;
@@ -100,7 +106,7 @@ class StorageScreen : public gfx::Control, public RoutedScreen, public BlockedFa
   void open_processing_confirm(const Value& action);
   void on_confirm_choice(const Value& action);
   void check_finished_batches(const Value& snapshot);
-  void check_first_unlock(const Value& snapshot);
+  void check_first_unlock();
   void ensure_overlays();
   void open_library();
   void on_library_command(const Value& command, bool claim);

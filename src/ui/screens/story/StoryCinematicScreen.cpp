@@ -34,6 +34,10 @@
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/screens/story/RouteRequest.h"
+#include "ui/screens/story/StoryChoiceBox.h"
+#include "ui/screens/story/StoryChronicleOverlay.h"
+#include "ui/screens/story/StoryLandscapePrompt.h"
+#include "ui/screens/story/StoryReaderParts.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/story/StoryCinematicViewModel.h"
@@ -50,41 +54,6 @@ using gfx::Vec2;
 constexpr const char* NOT_INJECTED = "[StoryCinematicScreen] GameDataCenter not injected, view may be empty";
 constexpr const char* CHOICE_REFUSED_TITLE = "选择暂时办不成";
 constexpr const char* CHOICE_REFUSED_BODY = "当前条件还没满足。先补齐条件，再回来选择这条路。";
-constexpr const char* CHRONICLE_EMPTY = "尚无可回看的纪事。读完或跳过本段后，会在这里留下记录。";
-constexpr const char* PROMPT_TITLE = "切换横屏？";
-constexpr const char* PROMPT_BODY = "检测到过场动画视频，是否切换为横屏模式以获得更佳观看体验？";
-
-gfx::Button* story_button(gfx::Control* parent, const std::string& text, const char* name, int size = 30) {
-  auto* b = parent->make_child<gfx::Button>(text, name);
-  b->set_font(UIStyle::sans_bold_font(), size);
-  ButtonLook::uniform(UIStyle::story_button_style(false))
-      .pressed(UIStyle::story_button_style(true))
-      .text(UIStyle::COLOR_STORY_TEXT)
-      .hover_text(UIStyle::COLOR_STORY_GOLD)
-      .pressed_text(UIStyle::COLOR_STORY_GOLD)
-      .disabled_text(UIStyle::COLOR_STORY_MUTED)
-      .apply(b);
-  return b;
-}
-
-gfx::Control* overlay_layer(gfx::Control* parent, const char* name, int z, float dim) {
-  // The page's back step closes these in its own order (handle_system_back), so the shells leave the key.
-  auto* layer = parent->make_child<PopupShell>(name, Color{0.f, 0.f, 0.f, dim});
-  layer->set_z_index(z);
-  layer->hide();
-  return layer;
-}
-
-gfx::PanelContainer* centred_panel(gfx::Control* layer, const char* name, float width) {
-  auto* panel = layer->make_child<gfx::PanelContainer>(name);
-  panel->set_style(UIStyle::story_panel_style());
-  panel->set_anchors_preset(gfx::LayoutPreset::TopLeft);
-  panel->set_custom_minimum_size({width, 0});
-  panel->set_position({(UIStyle::PAGE_WIDTH - width) / 2.f, 560.f});
-  panel->set_size({width, 0});
-  return panel;
-}
-
 bool existing_file(const std::string& path) { return StoryAssetCatalog::packaged_file_exists(path); }
 
 }  // namespace
@@ -117,7 +86,7 @@ void StoryCinematicScreen::build_layout() {
   // Top bar.
   auto* top = column->make_child<gfx::HBoxContainer>("TopBar");
   top->set_separation(12);
-  auto* back = story_button(top, "‹", "BackButton", 44);
+  auto* back = story_parts::button(top, "‹", "BackButton", 44);
   back->set_tooltip_text("返回");
   back->set_custom_minimum_size({84, 84});
   back->pressed.connect(this, [this] { go_back(); });
@@ -137,11 +106,11 @@ void StoryCinematicScreen::build_layout() {
   auto_indicator_->set_tooltip_text("自动推进中");
   auto_indicator_->set_v_align(gfx::VAlign::Center);
   auto_indicator_->hide();
-  auto* chronicle = story_button(top, "史", "ChronicleButton");
+  auto* chronicle = story_parts::button(top, "史", "ChronicleButton");
   chronicle->set_tooltip_text("历史");
   chronicle->set_custom_minimum_size({84, 84});
   chronicle->pressed.connect(this, [this] { open_chronicle(); });
-  orientation_button_ = story_button(top, "横", "OrientationButton");
+  orientation_button_ = story_parts::button(top, "横", "OrientationButton");
   orientation_button_->set_tooltip_text("横屏/竖屏");
   orientation_button_->set_custom_minimum_size({84, 84});
   orientation_button_->pressed.connect(this, [this] {
@@ -150,7 +119,7 @@ void StoryCinematicScreen::build_layout() {
       apply_view();
     }
   });
-  auto* more = story_button(top, "...", "MoreButton");
+  auto* more = story_parts::button(top, "...", "MoreButton");
   more->set_tooltip_text("更多");
   more->set_custom_minimum_size({84, 84});
   more->pressed.connect(this, [this] { more_menu_->set_visible(!more_menu_->is_visible()); });
@@ -223,7 +192,7 @@ void StoryCinematicScreen::build_layout() {
   auto* bar = column->make_child<gfx::HBoxContainer>("PlaybackBar");
   playback_bar_ = bar;
   bar->set_separation(10);
-  play_button_ = story_button(bar, "停", "PlayButton");
+  play_button_ = story_parts::button(bar, "停", "PlayButton");
   play_button_->pressed.connect(this, [this] {
     playing_ = !playing_;
     if (has_video_) playing_ ? inline_video_->play() : inline_video_->pause();
@@ -251,13 +220,13 @@ void StoryCinematicScreen::build_layout() {
     refresh();
     save_checkpoint();
   });
-  speed_button_ = story_button(bar, "1.0倍", "SpeedButton", 26);
+  speed_button_ = story_parts::button(bar, "1.0倍", "SpeedButton", 26);
   speed_button_->pressed.connect(this, [this] {
     speed_ = speed_ < 1.1 ? 1.2 : (speed_ < 1.3 ? 1.5 : 1.0);
     apply_view();
     schedule_auto_read();
   });
-  ahead_button_ = story_button(bar, "+5s", "AheadButton", 26);
+  ahead_button_ = story_parts::button(bar, "+5s", "AheadButton", 26);
   ahead_button_->pressed.connect(this, [this] {
     if (has_video_) {
       const double end = std::max<double>(get_int(view_, "duration_seconds"), 0.1);
@@ -266,7 +235,7 @@ void StoryCinematicScreen::build_layout() {
       continue_story();
     }
   });
-  replay_button_ = story_button(bar, "重", "ReplayButton");
+  replay_button_ = story_parts::button(bar, "重", "ReplayButton");
   replay_button_->pressed.connect(this, [this] {
     stop_auto_timer();
     playing_ = true;
@@ -278,7 +247,7 @@ void StoryCinematicScreen::build_layout() {
     }
     apply_view();
   });
-  mute_button_ = story_button(bar, "声", "MuteButton");
+  mute_button_ = story_parts::button(bar, "声", "MuteButton");
   mute_button_->pressed.connect(this, [this] {
     muted_ = !muted_;
     apply_view();
@@ -319,25 +288,19 @@ void StoryCinematicScreen::build_layout() {
   auto* nav = column->make_child<gfx::HBoxContainer>("NavBar");
   nav_bar_ = nav;
   nav->set_separation(24);
-  prev_button_ = story_button(nav, "上一页", "PrevButton", 32);
+  prev_button_ = story_parts::button(nav, "上一页", "PrevButton", 32);
   prev_button_->set_custom_minimum_size({300, 100});
   prev_button_->pressed.connect(this, [this] { previous_page(); });
-  continue_button_ = story_button(nav, "继续", "ContinueButton", 32);
+  continue_button_ = story_parts::button(nav, "继续", "ContinueButton", 32);
   continue_button_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   continue_button_->set_custom_minimum_size({300, 100});
   continue_button_->pressed.connect(this, [this] { continue_story(); });
 
   // Choices.
-  auto* choices = column->make_child<gfx::VBoxContainer>("ChoiceBox");
-  choice_box_ = choices;
-  choices->set_separation(12);
-  choices->set_custom_minimum_size({0, CHOICE_BOX_HEIGHT});
-  KitText::add(choices, TextRole::Subtitle, "做出你的选择", "ChoiceHeading")
-      ->sized(36)
-      ->tinted(UIStyle::COLOR_STORY_GOLD);
-  choice_list_ = choices->make_child<ActionChoiceList>();
-  choice_list_->action_selected.connect(this, [this](const Value& card) { choose(get_string(card, "id")); });
-  choices->hide();
+  choice_box_ = column->add_child(std::make_unique<StoryChoiceBox>(CHOICE_BOX_HEIGHT, CHOICE_BUTTON_HEIGHT));
+  choice_box_->chosen.connect(this, [this](const std::string& id) { choose(id); });
+  choice_box_->refused.connect(this, [this](const std::string& why) { toast(why); });
+  choice_box_->hide();
 
   // The more menu: a tap outside it closes it.
   more_menu_ = make_child<gfx::Control>("MoreMenu");
@@ -357,13 +320,13 @@ void StoryCinematicScreen::build_layout() {
   menu_panel->set_offset(gfx::Side::Bottom, 500);
   auto* menu_column = menu_panel->make_child<gfx::VBoxContainer>("Entries");
   menu_column->set_separation(12);
-  auto_entry_ = story_button(menu_column, "自动", "AutoEntry");
+  auto_entry_ = story_parts::button(menu_column, "自动", "AutoEntry");
   auto_entry_->set_custom_minimum_size({0, 88});
   auto_entry_->pressed.connect(this, [this] {
     more_menu_->hide();
     toggle_auto_read();
   });
-  skip_entry_ = story_button(menu_column, "跳过", "SkipEntry");
+  skip_entry_ = story_parts::button(menu_column, "跳过", "SkipEntry");
   skip_entry_->set_custom_minimum_size({0, 88});
   skip_entry_->pressed.connect(this, [this] { skip_story(); });
   skip_hint_ = KitText::add(menu_column, TextRole::Tag, "看完一遍后才能跳过", "SkipHint")
@@ -371,28 +334,14 @@ void StoryCinematicScreen::build_layout() {
   more_menu_->hide();
 
   // Chronicle.
-  chronicle_overlay_ = overlay_layer(this, "ChronicleOverlay", 320, 0.78f);
-  auto* chronicle_panel = chronicle_overlay_->make_child<gfx::PanelContainer>("ChroniclePanel");
-  chronicle_panel->set_style(UIStyle::story_panel_style());
-  chronicle_panel->set_full_rect(72);
-  auto* chronicle_column = chronicle_panel->make_child<gfx::VBoxContainer>("Column");
-  chronicle_column->set_separation(16);
-  auto* chronicle_title = KitText::add(chronicle_column, TextRole::Title, "烬原纪事", "ChronicleTitle")
-                              ->sized(56)
-                              ->tinted(UIStyle::COLOR_STORY_GOLD);
-  chronicle_title->set_h_align(gfx::HAlign::Center);
-  auto* scroll = chronicle_column->make_child<gfx::ScrollContainer>("Scroll");
-  scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
-  scroll->set_horizontal_enabled(false);
-  chronicle_list_ = scroll->make_child<gfx::VBoxContainer>("List");
-  chronicle_list_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  chronicle_list_->set_separation(12);
-  auto* fold = story_button(chronicle_column, "收起", "CloseChronicle");
-  fold->set_custom_minimum_size({0, 96});
-  fold->pressed.connect(this, [this] { close_chronicle(); });
+  chronicle_overlay_ = add_child(std::make_unique<StoryChronicleOverlay>());
+  chronicle_overlay_->fold_requested.connect(this, [this] { close_chronicle(); });
+  chronicle_overlay_->replay_requested.connect(this, [this](const Value& script) { replay(script); });
 
   // Fullscreen film (landscape).
-  fullscreen_ = overlay_layer(this, "FullscreenVideo", 400, 1.f);
+  auto* fullscreen = make_child<PopupShell>("FullscreenVideo", Color{0.f, 0.f, 0.f, 1.f});
+  story_parts::as_overlay(fullscreen, 400);
+  fullscreen_ = fullscreen;
   fullscreen_video_ = fullscreen_->make_child<gfx::VideoControl>("Video");
   fullscreen_video_->set_full_rect();
   fullscreen_video_->set_fit(gfx::FitMode::Contain);
@@ -403,7 +352,7 @@ void StoryCinematicScreen::build_layout() {
       continue_story(true);
     }
   });
-  auto* portrait = story_button(fullscreen_, "竖", "PortraitButton");
+  auto* portrait = story_parts::button(fullscreen_, "竖", "PortraitButton");
   portrait->set_tooltip_text("返回竖屏");
   portrait->set_position({UIStyle::PAGE_WIDTH - 140.f, 60.f});
   portrait->set_size({96, 96});
@@ -413,28 +362,8 @@ void StoryCinematicScreen::build_layout() {
   });
 
   // Landscape prompt.
-  prompt_ = overlay_layer(this, "LandscapePrompt", 500, 0.72f);
-  auto* prompt_panel = centred_panel(prompt_, "PromptPanel", 860);
-  auto* prompt_column = prompt_panel->make_child<gfx::VBoxContainer>("Column");
-  prompt_column->set_separation(24);
-  auto* pt = KitText::add(prompt_column, TextRole::Title, PROMPT_TITLE, "PromptTitle")
-                 ->sized(52)
-                 ->tinted(UIStyle::COLOR_STORY_GOLD);
-  pt->set_h_align(gfx::HAlign::Center);
-  auto* pb = KitText::add(prompt_column, TextRole::Body, PROMPT_BODY, "PromptBody")
-                 ->sized(30)
-                 ->tinted(UIStyle::COLOR_STORY_TEXT);
-  pb->set_autowrap(true);
-  auto* prompt_row = prompt_column->make_child<gfx::HBoxContainer>("Buttons");
-  prompt_row->set_separation(24);
-  auto* yes = story_button(prompt_row, "切换横屏", "LandscapeYes");
-  yes->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  yes->set_custom_minimum_size({0, 96});
-  yes->pressed.connect(this, [this] { answer_landscape_prompt(true); });
-  auto* no = story_button(prompt_row, "保持竖屏", "LandscapeNo");
-  no->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  no->set_custom_minimum_size({0, 96});
-  no->pressed.connect(this, [this] { answer_landscape_prompt(false); });
+  prompt_ = add_child(std::make_unique<StoryLandscapePrompt>());
+  prompt_->answered.connect(this, [this](bool landscape) { answer_landscape_prompt(landscape); });
 }
 
 // ============================================================================
@@ -470,7 +399,8 @@ void StoryCinematicScreen::setup(const Value& params) {
 
 void StoryCinematicScreen::_enter_tree() {
   in_tree_ = true;
-  load_preferences();
+  prefs_ = StoryReaderPreferences::load();
+  landscape_ = prefs_.prefers_landscape;
   if (AudioManagerClass* audio = AudioManagerClass::find(this)) audio->set_screen_bgm("story_cinematic");
   if (hub_ == nullptr) {
     log::warning(NOT_INJECTED);
@@ -492,8 +422,8 @@ bool StoryCinematicScreen::handle_system_back() {
     // Dismissed, not answered: remembered for this visit only.
     prompt_->hide();
     prompt_pending_ = false;
-    prompted_videos_.insert(get_string(dict_ref(view_, "scene"), "video_path"));
-    prefers_landscape_ = false;
+    prefs_.prompted_videos.insert(get_string(dict_ref(view_, "scene"), "video_path"));
+    prefs_.prefers_landscape = false;
     set_landscape(false);
     playing_ = true;
     apply_view();
@@ -670,7 +600,7 @@ void StoryCinematicScreen::apply_media() {
   inline_video_->show();
   if (inline_video_->path() != StoryAssetCatalog::safe_packaged_path(path))
     inline_video_->open(StoryAssetCatalog::safe_packaged_path(path));
-  const bool due = !prompt_pending_ && !is_static() && prompted_videos_.count(path) == 0;
+  const bool due = !prompt_pending_ && !is_static() && prefs_.prompted_videos.count(path) == 0;
   if (due) {
     prompt_pending_ = true;
     prompt_->show();
@@ -692,29 +622,18 @@ void StoryCinematicScreen::apply_media() {
 }
 
 void StoryCinematicScreen::rebuild_choices() {
-  const Value& choices = array_ref(view_, "choices");
-  // The same choices keep their buttons (a refresh during a press must not replace them).
-  if (choices == shown_choices_) return;
-  shown_choices_ = choices;
-  if (choices.empty()) {
-    choice_list_->setup(Value::array());
-    return;
-  }
-  // A mainline choice the game would refuse is shown closed with its reason,
-  // not offered and then refused.
-  Value offered = choices;
+  // A mainline choice the game would refuse is shown closed with its reason, not offered and then refused.
+  Value offered = array_ref(view_, "choices");
   if (hub_ != nullptr) {
     for (Value& choice : offered) {
       if (!choice.is_object()) continue;
       const Value command = mainline_choice_command(get_string(choice, "id"));
       if (command.empty()) continue;
       const Value preview = hub_->preview(command);
-      if (!get_bool(preview, "blocked")) continue;
-      choice = StoryCinematicViewModel::refused_choice(choice, preview);
+      if (get_bool(preview, "blocked")) choice = StoryCinematicViewModel::refused_choice(choice, preview);
     }
   }
-  choice_list_->setup(offered);
-  for (ActionChoiceButton* b : choice_list_->buttons()) b->set_custom_minimum_size({0, CHOICE_BUTTON_HEIGHT});
+  choice_box_->set_choices(offered);
 }
 
 // ============================================================================
@@ -784,16 +703,8 @@ void StoryCinematicScreen::skip_story() {
 // ============================================================================
 
 Value StoryCinematicScreen::mainline_choice_command(const std::string& choice_id) const {
-  const Value& mainline = dict_ref(story_snapshot_, "mainline");
-  const Value& beat = dict_ref(mainline, "current_beat");
-  if (get_string(mainline, "phase") != "choice_active" ||
-      get_string(beat, "choice_script_id") != get_string(view_, "script_id"))
-    return Value::object();
-  if (const Value* c = find(dict_ref(beat, "choice_commands"), choice_id); c != nullptr && c->is_object())
-    return *c;
-  return Value{{"type", "mainline.resolve_choice"},
-               {"beat_id", get_string(mainline, "active_beat_id")},
-               {"choice_id", choice_id}};
+  return StoryCinematicViewModel::mainline_choice_command(story_snapshot_, get_string(view_, "script_id"),
+                                                          choice_id);
 }
 
 void StoryCinematicScreen::choose(const std::string& choice_id) {
@@ -1009,37 +920,19 @@ void StoryCinematicScreen::open_chronicle() {
 void StoryCinematicScreen::close_chronicle() { chronicle_overlay_->hide(); }
 
 void StoryCinematicScreen::rebuild_chronicle() {
-  for (int64_t i = int64_t(chronicle_list_->get_child_count()) - 1; i >= 0; --i)
-    chronicle_list_->get_child(i)->queue_free();
-  const Value& entries = array_ref(view_, "chronicle");
-  if (entries.empty()) {
-    auto* empty = KitText::add(chronicle_list_, TextRole::Body, CHRONICLE_EMPTY, "EmptyChronicle")
-                      ->sized(30)
-                      ->tinted(UIStyle::COLOR_STORY_MUTED);
-    empty->set_autowrap(true);
-  }
-  int n = 0;
-  for (const Value& entry : entries) {
-    std::vector<std::string> line;
-    for (const char* key : {"volume_title", "status_text"})
-      if (!get_string(entry, key).empty()) line.push_back(get_string(entry, key));
-    auto* b = story_button(chronicle_list_, get_string(entry, "title") + "\n" + join(line, " · "),
-                           ("Entry" + std::to_string(n++)).c_str(), 30);
-    b->set_custom_minimum_size({0, 120});
-    const Value script = get_dict(entry, "script");
-    b->set_disabled(script.empty());
-    b->pressed.connect(this, [this, script] {
-      script_ = script;
-      replay_ = true;
-      page_index_ = 0;
-      auto_reading_ = false;
-      stop_auto_timer();
-      playing_ = false;
-      chronicle_overlay_->hide();
-      refresh();
-    });
-  }
+  chronicle_overlay_->set_entries(array_ref(view_, "chronicle"));
   chronicle_dirty_ = false;
+}
+
+void StoryCinematicScreen::replay(const Value& script) {
+  script_ = script;
+  replay_ = true;
+  page_index_ = 0;
+  auto_reading_ = false;
+  stop_auto_timer();
+  playing_ = false;
+  chronicle_overlay_->hide();
+  refresh();
 }
 
 // ============================================================================
@@ -1062,44 +955,16 @@ void StoryCinematicScreen::set_landscape(bool on) {
 void StoryCinematicScreen::answer_landscape_prompt(bool landscape) {
   prompt_->hide();
   prompt_pending_ = false;
-  prompted_videos_.insert(get_string(dict_ref(view_, "scene"), "video_path"));
-  prompt_answered_ = true;
-  prefers_landscape_ = landscape;
-  write_preferences();
+  prefs_.prompted_videos.insert(get_string(dict_ref(view_, "scene"), "video_path"));
+  prefs_.prompt_answered = true;
+  prefs_.prefers_landscape = landscape;
+  prefs_.write();
   set_landscape(landscape);
   playing_ = true;
   apply_view();
 }
 
-void StoryCinematicScreen::reset_landscape_preference() {
-  if (files::exists(LANDSCAPE_PREF_PATH)) files::remove_file(LANDSCAPE_PREF_PATH);
-}
-
-void StoryCinematicScreen::load_preferences() {
-  prompted_videos_.clear();
-  prompt_answered_ = false;
-  prefers_landscape_ = false;
-  if (const auto text = files::read_player_file(LANDSCAPE_PREF_PATH)) {
-    const std::optional<Value> data = parse_json(*text);
-    if (data && data->is_object()) {
-      prompt_answered_ = get_bool(*data, "prompt_answered");
-      prefers_landscape_ = get_bool(*data, "prefers_landscape");
-      for (const Value& v : array_ref(*data, "prompted_videos"))
-        if (v.is_string()) prompted_videos_.insert(v.get<std::string>());
-    }
-  }
-  landscape_ = prefers_landscape_;
-}
-
-void StoryCinematicScreen::write_preferences() const {
-  Value videos = Value::array();
-  for (const std::string& v : prompted_videos_) videos.push_back(v);
-  const Value data{{"prompt_answered", prompt_answered_},
-                   {"prefers_landscape", prefers_landscape_},
-                   {"prompted_videos", videos}};
-  if (!files::write_atomic(LANDSCAPE_PREF_PATH, data.dump(2)))
-    log::warning("[StoryCinematicScreen] preferences not written: " + std::string(LANDSCAPE_PREF_PATH));
-}
+void StoryCinematicScreen::reset_landscape_preference() { StoryReaderPreferences::reset(); }
 
 // ============================================================================
 // Small helpers

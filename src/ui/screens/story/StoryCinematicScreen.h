@@ -25,6 +25,7 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "ui/routing/RoutedScreen.h"
+#include "ui/screens/story/StoryLandscapePrompt.h"
 
 namespace tv {
 class GameDataCenter;
@@ -44,11 +45,13 @@ namespace tv::ui {
 class ActionChoiceList;
 class GlyphDisc;
 class StandInPicture;
+class StoryChoiceBox;
+class StoryChronicleOverlay;
 
 class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/story/StoryCinematicScreen";
-  static constexpr const char* LANDSCAPE_PREF_PATH = "user://story_cinematic_preferences.json";
+  static constexpr const char* LANDSCAPE_PREF_PATH = StoryReaderPreferences::PATH;
   static constexpr double AUTO_READ_SECONDS = 3.0;
   static constexpr double AUTO_READ_AUDIO_PAD_SECONDS = 0.3;
   static constexpr double AUTO_READ_MIN_SECONDS = 1.5;
@@ -100,6 +103,7 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   void apply_media();
   void rebuild_choices();
   void rebuild_chronicle();
+  void replay(const Value& script);
   void restore_checkpoint();
   void save_checkpoint();
   void initialise_checkpoint();
@@ -114,8 +118,6 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   void stop_auto_timer() { auto_left_ = -1.0; }
   void on_auto_timer();
   void start_voice();
-  void load_preferences();
-  void write_preferences() const;
   bool page_has_choices() const;
   bool is_static() const;
   void toast(const std::string& text) const;
@@ -145,14 +147,11 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   double voice_started_at_ = -1.0;
   std::string voice_path_;
   int64_t voice_page_ = -1;
-  std::set<std::string> prompted_videos_;
+  StoryReaderPreferences prefs_;
   bool prompt_pending_ = false;
-  bool prompt_answered_ = false;
-  bool prefers_landscape_ = false;
   bool chronicle_dirty_ = true;
   bool applying_ = false;
   std::string shown_image_;
-  Value shown_choices_ = Value::array();
 
   gfx::Label* volume_label_ = nullptr;
   gfx::Label* section_label_ = nullptr;
@@ -180,17 +179,15 @@ class StoryCinematicScreen : public gfx::Control, public RoutedScreen {
   gfx::Control* nav_bar_ = nullptr;
   gfx::Button* prev_button_ = nullptr;
   gfx::Button* continue_button_ = nullptr;
-  gfx::Control* choice_box_ = nullptr;
-  ActionChoiceList* choice_list_ = nullptr;
+  StoryChoiceBox* choice_box_ = nullptr;
   gfx::Control* more_menu_ = nullptr;
   gfx::Button* auto_entry_ = nullptr;
   gfx::Button* skip_entry_ = nullptr;
   gfx::Label* skip_hint_ = nullptr;
-  gfx::Control* chronicle_overlay_ = nullptr;
-  gfx::VBoxContainer* chronicle_list_ = nullptr;
+  StoryChronicleOverlay* chronicle_overlay_ = nullptr;
   gfx::Control* fullscreen_ = nullptr;
   gfx::VideoControl* fullscreen_video_ = nullptr;
-  gfx::Control* prompt_ = nullptr;
+  StoryLandscapePrompt* prompt_ = nullptr;
 };
 
 }  // namespace tv::ui

@@ -103,6 +103,14 @@ std::string shorten5(const std::string& in) {
   return text;
 }
 
+// A contract written as a sentence brings its own stop; the confirmation adds one after it.
+std::string without_final_stop(std::string text) {
+  static const std::string stop = "。";
+  while (text.size() >= stop.size() && text.compare(text.size() - stop.size(), stop.size(), stop) == 0)
+    text.erase(text.size() - stop.size());
+  return text;
+}
+
 void replace_all(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -303,10 +311,7 @@ void TeaHouseScreen::show_page(const std::string& page) {
 
 void TeaHouseScreen::check_guest_book() {
   if (active_page_ != "guest_book") return;
-  const Value& snapshot = *hub_->snapshot();
-  const bool seen = R::flag(R::section(snapshot, "roster"), "guest_book_seen");
-  const bool asked = R::text(R::section(snapshot, "active_objective"), "quest_id") == "open_guest_book";
-  if (seen && !asked) return;
+  if (!R::flag(TeaHouseViewModel::build_tea_house_view(*hub_->snapshot()), "guest_book_view_due")) return;
   hub_->dispatch(Value{{"type", "roster.view_guest_book"}});
 }
 
@@ -421,13 +426,13 @@ void TeaHouseScreen::on_hire_pressed(const Value& candidate) {
   const std::string id = R::text(candidate, "id");
   confirm_button_->set_name("Action_confirm_hire_" + id);
   confirm_title_->set_text("确认请" + R::text(candidate, "name", "这位来客") + "入庄");
-  confirm_body_->set_text("本次扣除安身钱" +
-                          PlayerFacingNames::format_money_wen(R::whole(candidate, "hire_cost")) + "、" +
-                          R::text(candidate, "hire_items_text", "无需另备") + "；往后每日薪饷" +
-                          PlayerFacingNames::format_money_wen(R::whole(candidate, "daily_wage")) + "、口粮" +
-                          std::to_string(R::whole(candidate, "daily_ration")) + "份；占" +
-                          std::to_string(R::whole(candidate, "bed_need", 1)) + "铺；合约为" +
-                          R::text(candidate, "contract_text", "待议约") + "。确认后人会列入庄中待命。");
+  confirm_body_->set_text(
+      "本次扣除安身钱" + PlayerFacingNames::format_money_wen(R::whole(candidate, "hire_cost")) + "、" +
+      R::text(candidate, "hire_items_text", "无需另备") + "；往后每日薪饷" +
+      PlayerFacingNames::format_money_wen(R::whole(candidate, "daily_wage")) + "、口粮" +
+      std::to_string(R::whole(candidate, "daily_ration")) + "份；占" +
+      std::to_string(R::whole(candidate, "bed_need", 1)) + "铺；合约为" +
+      without_final_stop(R::text(candidate, "contract_text", "待议约")) + "。确认后人会列入庄中待命。");
   confirm_popup_->show();
   move_child(confirm_popup_, int64_t(get_child_count()) - 1);
 }

@@ -158,6 +158,9 @@ void TechTreeScreen::build() {
   rows_->set_full_rect();
   rows_->set_offset(gfx::Side::Top, 16);  // room for the selected card's pulse under the tabs
   rows_->set_mouse_filter(gfx::MouseFilter::Ignore);
+  // While the drawer is open the tree ends above it and scrolls, rather than lying under it.
+  drawer_room_ = column->make_child<gfx::Control>("DrawerRoom");
+  drawer_room_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   drawer_ = make_child<gfx::PanelContainer>("DetailDrawer");
   drawer_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
@@ -579,11 +582,15 @@ void TechTreeScreen::layout_drawer() {
   const gfx::Vec2 page = page_size();
   const bool stacked = narrow() || one_column();
   const float side = narrow() ? 10 : 16, bottom = narrow() ? 12 : 20, reserve = stacked ? 104 : 190;
-  const float max_h = std::min(
+  float max_h = std::min(
       {page.y * (stacked ? 0.74f : 0.54f), page.y - reserve - bottom, std::max(page.y - bottom - 24, 1.f)});
+  // The tree keeps a row of cards in sight above the drawer; the drawer's own list scrolls instead.
+  const float tree_top = tree_scroll_->global_position().y - global_position().y;
+  if (tree_top > 0) max_h = std::max(std::min(max_h, page.y - bottom - tree_top - MIN_TREE_SIGHT), 320.f);
   const float want = drawer_content_->get_combined_minimum_size().y + 48 + 72 + 12;
   drawer_height_ = std::clamp(want, std::min(stacked ? 560.f : 600.f, max_h), max_h);
   drawer_->set_size({page.x - 2 * side, drawer_height_});
+  drawer_room_->set_custom_minimum_size({0, detail_open_ ? drawer_height_ + bottom : 0.f});
   if (sliding_) return;  // a slide is placing it
   const float open_y = page.y - bottom - drawer_height_;
   drawer_->set_position({side, detail_open_ ? open_y : open_y + drawer_height_ + bottom + 24});
@@ -620,6 +627,7 @@ void TechTreeScreen::close_drawer(bool animated) {
   const gfx::Vec2 page = page_size();
   const float bottom = narrow() ? 12 : 20;
   detail_open_ = false;
+  drawer_room_->set_custom_minimum_size({0, 0});
   const float closed_y = page.y - bottom + 24;
   if (!animated || !is_inside_tree()) {
     drawer_->set_position({drawer_->position().x, closed_y});

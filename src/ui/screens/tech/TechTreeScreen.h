@@ -123,6 +123,8 @@ class TechTreeScreen : public gfx::Control, public RoutedScreen, public BlockedF
   std::vector<gfx::Label*> summary_;
   gfx::HBoxContainer* tabs_ = nullptr;
   gfx::ScrollContainer* tree_scroll_ = nullptr;
+  gfx::Control* drawer_room_ = nullptr;
+  static constexpr float MIN_TREE_SIGHT = 300.f;
   gfx::Control* tree_area_ = nullptr;
   TechConnectorLayer* connectors_ = nullptr;
   gfx::VBoxContainer* rows_ = nullptr;

@@ -92,7 +92,10 @@ void VentureDetailScreen::build() {
   auto* shell = add_child(std::make_unique<AppShell>());
   gfx::VBoxContainer* main = shell->get_content_root();
   main->set_separation(12);
-  header_ = main->add_child(std::make_unique<LocalBackHeader>());
+  // The header's weather and heat end clear of the screen's edge, in line with the cards below.
+  auto* header_margin = main->add_child(std::make_unique<gfx::MarginContainer>("HeaderMargin"));
+  header_margin->set_margin(gfx::Side::Right, 24);
+  header_ = header_margin->add_child(std::make_unique<LocalBackHeader>());
   header_->set_name("BackHeader");
   header_->back_pressed.connect(this, [this] { go_back(); });
 

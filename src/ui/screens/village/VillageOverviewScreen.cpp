@@ -112,6 +112,10 @@ void VillageOverviewScreen::build() {
   content->add_child(std::make_unique<gfx::Control>("TopSpacer"))->set_custom_minimum_size({0, 16});
   status_bar_ = content->add_child(std::make_unique<TopStatusBar>());
   status_bar_->set_name("TopStatusBar");
+  // The day line has a row of its own: beside the back button and the weather it would be cut.
+  day_line_ = KitText::add(content, TextRole::Heading, "", "DayLine")
+                  ->tinted(UIStyle::COLOR_GRAIN_GOLD)
+                  ->aligned(gfx::HAlign::Center);
   title_header_ = content->add_child(std::make_unique<gfx::PanelContainer>("TitleHeader"));
   title_header_->hide();
 
@@ -173,6 +177,8 @@ void VillageOverviewScreen::refresh() {
   view_ = VillageViewModel::build_village_view(*hub_->snapshot());
   Value top = R::copy_dict(view_, "top");
   top["show_header"] = true;
+  day_line_->set_text(R::text(top, "day_text"));
+  top["day_text"] = "";
   status_bar_->setup(top);
   map_->map_scale = MAP_SCALE;
   map_->setup(Value{{"buildings", R::list(view_, "buildings")},

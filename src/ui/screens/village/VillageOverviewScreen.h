@@ -31,6 +31,7 @@ namespace tv::gfx {
 class Button;
 class HBoxContainer;
 class PanelContainer;
+class Label;
 class ScrollContainer;
 class VBoxContainer;
 }  // namespace tv::gfx
@@ -84,6 +85,7 @@ class VillageOverviewScreen : public gfx::Control, public RoutedScreen {
   gfx::ScrollContainer* scroll_ = nullptr;
   TopStatusBar* status_bar_ = nullptr;
   gfx::PanelContainer* title_header_ = nullptr;
+  gfx::Label* day_line_ = nullptr;
   ObjectiveBanner* main_banner_ = nullptr;
   ObjectiveBanner* side_banner_ = nullptr;
   gfx::Button* journal_ = nullptr;

@@ -10,12 +10,10 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
-#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
-#include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
@@ -28,47 +26,31 @@
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/components/village/ConstructionMaterialPopup.h"
+#include "ui/components/workshop/WorkshopCraftsmanStrip.h"
 #include "ui/components/workshop/WorkshopIcon.h"
+#include "ui/components/workshop/WorkshopLook.h"
 #include "ui/components/workshop/WorkshopMaterialItem.h"
+#include "ui/components/workshop/WorkshopQueueRow.h"
 #include "ui/gameplay/core/GameDataCenter.h"
-#include "ui/gameplay/workshop/WorkshopSystem.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/screens/workshop/WorkshopEventBus.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/workshop/WorkshopViewModel.h"
 
 namespace tv::ui {
+
+using namespace workshop_look;
+
 namespace {
 
 constexpr const char* ICONS = "assets/images/transparent/34_workshop_v3/icons/";
 constexpr float RECIPE_CARD_W = 200, RECIPE_CARD_H = 262;
-constexpr float CRAFTSMAN_CARD_W = 170, CRAFTSMAN_CARD_H = 212;
-constexpr float QUEUE_BAND = 811;
-
-const gfx::Color DIM_TEXT = gfx::Color::hex(0xB59D73);
-const gfx::Color PAGE_GOLD = gfx::Color::hex(0xE7C77A);
 
 struct TraySlot {
   const char* title;
   size_t chip;
 };
 constexpr TraySlot TRAY[] = {{"木材", 0}, {"石料", 6}, {"铁料", 1}, {"布料", 2}, {"工时", 4}};
-
-// The workshop art is not packaged: dark boards and a gold frame stand in for the card faces.
-gfx::StyleBoxFlat dark_card() {
-  return PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                            .border = gfx::Color::hex(0x6B4E2E),
-                            .border_width = 3,
-                            .radius = 14,
-                            .margin = 14});
-}
-gfx::StyleBoxFlat gold_card() {
-  return PaperPanel::board({.fill = gfx::Color::hex(0xE9CF8E),
-                            .border = UIStyle::COLOR_GRAIN_GOLD,
-                            .border_width = 3,
-                            .radius = 14,
-                            .margin = 14});
-}
 
 gfx::Button* plain_button(gfx::Control* parent, const std::string& text, const char* name, int size = 30) {
   auto* b = parent->make_child<gfx::Button>(text, name);
@@ -345,9 +327,17 @@ void WorkshopScreen::build_queue(gfx::Control* content) {
   rush_entry_ = header->add_child(std::move(entry));
   rush_entry_->pressed.connect(this, [this] { request_reward(COMPLETE_KIND); });
   rush_entry_->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
-  queue_row_ = content->make_child<gfx::HBoxContainer>("QueueRow");
-  queue_row_->set_separation(14);
-  queue_row_->set_custom_minimum_size({0, 168});
+  queue_row_ = content->add_child(std::make_unique<WorkshopQueueRow>());
+  queue_row_->idle_card_pressed.connect(this, [this] {
+    if (const Value* craft = view_action("craft")) {
+      const Value copy = *craft;
+      handle_action(copy);
+    } else {
+      toast("先选择要做的配方");
+    }
+  });
+  queue_row_->slot_reward_requested.connect(this, [this] { request_reward(QUEUE_SLOT_KIND); });
+  queue_row_->ad_entry_exposed.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
 }
 
 void WorkshopScreen::build_craftsmen(gfx::Control* content) {
@@ -358,11 +348,12 @@ void WorkshopScreen::build_craftsmen(gfx::Control* content) {
   scroll->set_vertical_enabled(false);
   scroll->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   scroll->set_custom_minimum_size({0, CRAFTSMAN_CARD_H});
-  craftsman_strip_ = scroll->make_child<gfx::HBoxContainer>("CraftsmanStrip");
-  craftsman_strip_->set_separation(12);
+  craftsman_strip_ = scroll->add_child(std::make_unique<WorkshopCraftsmanStrip>());
+  craftsman_strip_->assign_requested.connect(this, [this](const Value& command) { dispatch(command); });
+  craftsman_strip_->pick_requested.connect(this, [this] { assign_next_craftsman(); });
   auto* eff = row->make_child<gfx::PanelContainer>("EfficiencyCard");
   eff->set_style(dark_card());
-  eff->set_custom_minimum_size({250, CRAFTSMAN_CARD_H});
+  eff->set_custom_minimum_size({290, CRAFTSMAN_CARD_H});  // "尚未指派掌炉工匠" beside its help button
   eff->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* col = eff->make_child<gfx::VBoxContainer>("EfficiencyColumn");
   col->set_separation(8);
@@ -372,8 +363,8 @@ void WorkshopScreen::build_craftsmen(gfx::Control* content) {
   auto* eff_title =
       KitText::add(eff_head, TextRole::Tag, "工坊效率", "EfficiencyTitle")->sized(30)->tinted(DIM_TEXT);
   eff_title->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  auto* info = plain_button(eff_head, "i", "EfficiencyInfo", 28);
-  info->set_custom_minimum_size({52, 52});
+  auto* info = plain_button(eff_head, "说明", "EfficiencyInfo", 28);
+  info->set_custom_minimum_size({84, 52});
   info->set_tooltip_text("工坊效率说明");
   info->pressed.connect(this, [this] { open_efficiency_popup(); });
   efficiency_value_ = KitText::add(col, TextRole::Title, "+0%", "EfficiencyValue")
@@ -422,8 +413,10 @@ void WorkshopScreen::set_game_data_center(GameDataCenter* hub) {
 
 void WorkshopScreen::setup(const Value& params) {
   if (GameDataCenter* hub = hub_of(params)) hub_ = hub;
-  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string())
+  if (const Value* focus = find(params, "focus_id"); focus != nullptr && focus->is_string()) {
     focus_ = focus->get<std::string>();
+    picked_ = false;
+  }
   if (!focus_.empty() && find(params, "focus_id") != nullptr) {
     selected_ = focus_;
     if (hub_ != nullptr) hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", focus_}});
@@ -495,7 +488,9 @@ void WorkshopScreen::sync_selection() {
   bool listed = false;
   for (const Value& r : array_ref(view_, "recipes")) listed = listed || get_string(r, "id") == selected_;
   if (selected_.empty() || !listed) selected_ = shown;
-  if (!shown.empty() && focus_.empty()) selected_ = shown;
+  // A card the player tapped stays selected even when the module reports another
+  // (a locked recipe): its detail then says why it cannot be made.
+  if (!shown.empty() && focus_.empty() && !(picked_ && listed)) selected_ = shown;
   for (const Value& r : array_ref(view_, "recipes"))
     if (get_string(r, "id") == selected_) tab_ = tab_of_tag(get_string(r, "tag"));
 }
@@ -520,6 +515,7 @@ Value WorkshopScreen::recipes_of_tab(const std::string& tab_id) const {
 void WorkshopScreen::tap_recipe(const std::string& recipe_id) {
   if (recipe_id == selected_) return;
   selected_ = recipe_id;
+  picked_ = true;
   focus_.clear();
   if (hub_ != nullptr) {
     hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", recipe_id}});
@@ -544,6 +540,7 @@ void WorkshopScreen::tap_tab(const std::string& tab_id) {
         break;
       }
     selected_ = pick;
+    picked_ = true;
     if (hub_ != nullptr) {
       hub_->dispatch(Value{{"type", "workshop.select_recipe"}, {"recipe_id", pick}});
       refresh();
@@ -722,16 +719,11 @@ void WorkshopScreen::render_detail() {
   recipe_name_->set_text(name);
   recipe_name_->set_font_size(std::max(UIStyle::FONT_MIN_READABLE, recipe_name_size(name)));
   recipe_icon_->set_icon(get_string(recipe, "icon"), name);
-  const int64_t per =
-      get_int(view_, "work_minutes_per_shichen", WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN);
-  const int64_t actual = get_int(recipe, "actual_time_minutes", 0);
-  const std::string dur = WorkshopSystem::format_work_duration(actual, per);
+  const Value duration = WorkshopViewModel::duration_of(recipe, view_);
+  const std::string dur = get_string(duration, "text");
   duration_->set_text(dur);
   duration_->set_font_size(text_length(dur) >= 5 ? 28 : 30);
-  const int64_t base = get_int(recipe, "base_time_minutes", actual);
-  duration_->set_tooltip_text(
-      base > actual ? fmt("基础 %s，工匠加成后 %s", WorkshopSystem::format_work_duration(base, per), dur)
-                    : "");
+  duration_->set_tooltip_text(get_string(duration, "tooltip"));
 
   size_t i = 0;
   for (const Value& m : array_ref(recipe, "materials")) {
@@ -774,207 +766,17 @@ void WorkshopScreen::render_detail() {
 }
 
 void WorkshopScreen::render_queue() {
-  PaperPanel::clear_contents(queue_row_);
-  std::vector<const Value*> rows;
-  for (const Value& q : array_ref(view_, "queue"))
-    if (get_string(q, "state") != "locked" || get_bool(q, "is_ad_slot")) rows.push_back(&q);
-  if (rows.size() > 3) rows.resize(3);
-  const size_t n = rows.size();
-  const float width = n == 0 ? QUEUE_BAND : (QUEUE_BAND - 14.f * float(n - 1)) / float(n);
-  const bool compact = width < 340;
-  for (size_t i = 0; i < n; ++i) {
-    const Value& q = *rows[i];
-    const std::string state = get_string(q, "state", "idle");
-    const std::string node_name = fmt("QueueCard%d", int64_t(i + 1));
-    if (state == "idle") {
-      auto* card = queue_row_->make_child<gfx::Button>("", node_name);
-      ButtonLook::uniform(PaperPanel::board({.fill = gfx::Color::hex(0x2B1E15),
-                                             .border = gfx::Color::hex(0x8A6A3E),
-                                             .border_width = 3,
-                                             .radius = 16,
-                                             .margin = 14}))
-          .apply(card);
-      card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-      card->set_custom_minimum_size({0, 168});
-      card->set_tooltip_text("将当前选中的配方加入队列");
-      card->pressed.connect(this, [this] {
-        if (const Value* craft = view_action("craft")) {
-          const Value copy = *craft;
-          handle_action(copy);
-        } else {
-          toast("先选择要做的配方");
-        }
-      });
-      auto* col = card->make_child<gfx::VBoxContainer>("Column");
-      col->set_full_rect(14);
-      col->set_alignment(gfx::BoxAlignment::Center);
-      col->set_mouse_filter(gfx::MouseFilter::Ignore);
-      auto* plus = KitText::add(col, TextRole::Tag, "+", "Plus")->sized(48)->tinted(PAGE_GOLD);
-      plus->set_h_align(gfx::HAlign::Center);
-      auto* add = KitText::add(col, TextRole::Tag, "点击添加配方", "AddLabel")->tinted(PAGE_GOLD);
-      add->set_h_align(gfx::HAlign::Center);
-      if (get_bool(q, "is_ad_slot")) {
-        const std::string t = get_string(q, "time_text");
-        auto* tag =
-            KitText::add(col, TextRole::Tag, "临时工位·" + (t.empty() ? std::string("广告工位") : t), "AdTag")
-                ->tinted(UIStyle::COLOR_GRAIN_GOLD);
-        tag->set_h_align(gfx::HAlign::Center);
-        tag->set_autowrap(true);
-      }
-      continue;
-    }
-    auto* card = queue_row_->make_child<gfx::PanelContainer>(node_name);
-    card->set_style(dark_card());
-    card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    card->set_custom_minimum_size({0, 168});
-    auto* col = card->make_child<gfx::VBoxContainer>("Column");
-    col->set_separation(6);
-    col->set_mouse_filter(gfx::MouseFilter::Ignore);
-    if (state == "locked") {
-      card->set_modulate({0.85f, 0.8f, 0.75f, 1.f});
-      auto* gone = KitText::add(col, TextRole::Tag, "临时工位已收", "LapsedLabel")->tinted(DIM_TEXT);
-      gone->set_h_align(gfx::HAlign::Center);
-      auto made = AdRewardEntryButton::create(Value{{"placement_id", QUEUE_SLOT_KIND},
-                                                    {"title", "看广告·加开工位"},
-                                                    {"claimed_text", "工位生效中"},
-                                                    {"compact", true}});
-      made->set_name("QueueSlotEntry");
-      made->set_custom_minimum_size({0, AdRewardEntryButton::COMPACT_HEIGHT});
-      made->hide();
-      auto* entry = col->add_child(std::move(made));
-      entry->pressed.connect(this, [this] { request_reward(QUEUE_SLOT_KIND); });
-      entry->exposure_reported.connect(this, [this](const std::string& id) { ad_entry_exposed.emit(id); });
-      entry->show();
-      continue;
-    }
-    auto* head = col->make_child<gfx::HBoxContainer>("Head");
-    head->set_separation(10);
-    head->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* icon = head->add_child(std::make_unique<WorkshopIcon>("Icon"));
-    icon->set_custom_minimum_size({compact ? 56.f : 72.f, compact ? 56.f : 72.f});
-    icon->set_glyph_size(compact ? 30 : 40);
-    icon->set_icon(get_string(q, "icon"), get_string(q, "name"));
-    auto* texts = head->make_child<gfx::VBoxContainer>("Texts");
-    texts->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    texts->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* name =
-        KitText::add(texts, TextRole::Tag, get_string(q, "name"), "NameLabel")->sized(30)->tinted(PAGE_GOLD);
-    name->set_ellipsis(true);
-    name->set_clip_text(true);
-    const char* state_text = state == "active"   ? "制作中"
-                             : state == "queued" ? "排队中"
-                             : state == "done"   ? "已落成"
-                                                 : "";
-    KitText::add(texts, TextRole::Tag, state_text, "StateLabel")
-        ->tinted(state == "done" ? gfx::Color::hex(0x8FBF6A) : UIStyle::COLOR_GRAIN_GOLD);
-    auto* time = KitText::add(col, TextRole::Tag, get_string(q, "time_text"), "TimeLabel")->tinted(DIM_TEXT);
-    time->set_autowrap(true);
-    if (state == "active" || state == "queued") {
-      auto* bar = col->make_child<gfx::ProgressBar>("Progress");
-      bar->set_range(0, 1);
-      bar->set_value(std::clamp(get_float(q, "progress", 0.0), 0.0, 1.0));
-      bar->set_custom_minimum_size({0, 14});
-      gfx::StyleBoxFlat track;
-      track.bg_color = gfx::Color::hex(0x453322);
-      track.set_corner_radius_all(5);
-      gfx::StyleBoxFlat fill = track;
-      fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
-      bar->set_background_style(track);
-      bar->set_fill_style(fill);
-      bar->set_mouse_filter(gfx::MouseFilter::Ignore);
-    }
-  }
+  queue_row_->show(array_ref(view_, "queue"));
   rush_entry_->set_visible(view_action("rush") != nullptr);
 }
 
 void WorkshopScreen::render_craftsmen() {
-  PaperPanel::clear_contents(craftsman_strip_);
-  size_t position = 0, unlocked = 0;
-  const Value* in_charge = nullptr;
-  for (const Value& c : array_ref(view_, "craftsmen")) {
-    const bool locked = get_bool(c, "is_locked");
-    const std::string id = get_string(c, "id");
-    const std::string name = get_string(c, "name");
-    auto* card = craftsman_strip_->make_child<gfx::Button>("", "CraftsmanCard_" + id);
-    // Three card faces by position stand in for the packaged card art.
-    const gfx::Color faces[] = {gfx::Color::hex(0x3A2818), gfx::Color::hex(0x2F2A1C),
-                                gfx::Color::hex(0x33231F)};
-    ButtonLook::uniform(PaperPanel::board({.fill = faces[position++ % 3],
-                                           .border = gfx::Color::hex(0x8A6A3E),
-                                           .border_width = 3,
-                                           .radius = 16,
-                                           .margin = 12}))
-        .apply(card);
-    card->set_custom_minimum_size({CRAFTSMAN_CARD_W, CRAFTSMAN_CARD_H});
-    auto* col = card->make_child<gfx::VBoxContainer>("Column");
-    col->set_full_rect(12);
-    col->set_separation(6);
-    col->set_mouse_filter(gfx::MouseFilter::Ignore);
-    auto* portrait = col->add_child(std::make_unique<WorkshopIcon>("Portrait"));
-    portrait->set_custom_minimum_size({80, 80});
-    portrait->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    portrait->set_glyph_size(48);
-    portrait->set_icon(get_string(c, "portrait"), locked ? "锁" : name);
-    auto* name_label =
-        KitText::add(col, TextRole::Tag, name, "NameLabel")->sized(30)->tinted(locked ? DIM_TEXT : PAGE_GOLD);
-    name_label->set_h_align(gfx::HAlign::Center);
-    if (locked) {
-      portrait->set_dimmed(true);
-      auto* info = KitText::add(col, TextRole::Tag, get_string(c, "info"), "InfoLabel")->tinted(DIM_TEXT);
-      info->set_h_align(gfx::HAlign::Center);
-      info->set_autowrap(true);
-      card->set_disabled(true);
-      continue;
-    }
-    ++unlocked;
-    const bool chief = get_string(c, "state") == "主事";
-    if (chief && in_charge == nullptr) in_charge = &c;
-    auto* eff = KitText::add(col, TextRole::Tag, get_string(c, "efficiency_text"), "EfficiencyLabel")
-                    ->tinted(gfx::Color::hex(0x8FBF6A));
-    eff->set_h_align(gfx::HAlign::Center);
-    if (chief) {
-      auto* seal = card->add_child(std::make_unique<GlyphDisc>("主事", "ChiefSeal"));
-      seal->set_square(true);
-      seal->set_font(UIStyle::brush_title_font(), 28);
-      seal->set_color(UIStyle::COLOR_CARD_PAPER);
-      seal->set_disc_color(UIStyle::COLOR_STAMP_RED);
-      seal->set_position({CRAFTSMAN_CARD_W - 76, 6});
-      seal->set_size({70, 40});
-      seal->set_mouse_filter(gfx::MouseFilter::Ignore);
-    }
-    card->set_tooltip_text(fmt("任命 %s 掌炉", name));
-    const Value command = get_dict(c, "command");
-    card->pressed.connect(this, [this, command] { dispatch(command); });
-  }
-  if (unlocked < 3) {
-    auto* blank = craftsman_strip_->make_child<gfx::Button>("", "BlankCraftsmanCard");
-    ButtonLook::uniform(PaperPanel::board({.fill = gfx::Color::hex(0x241A12),
-                                           .border = gfx::Color::hex(0x5A4430),
-                                           .border_width = 3,
-                                           .radius = 16,
-                                           .margin = 12}))
-        .apply(blank);
-    blank->set_custom_minimum_size({CRAFTSMAN_CARD_W, CRAFTSMAN_CARD_H});
-    blank->set_tooltip_text("选择一名工匠掌炉");
-    blank->pressed.connect(this, [this] { assign_next_craftsman(); });
-    auto* col = blank->make_child<gfx::VBoxContainer>("Column");
-    col->set_full_rect(12);
-    col->set_alignment(gfx::BoxAlignment::Center);
-    col->set_mouse_filter(gfx::MouseFilter::Ignore);
-    KitText::add(col, TextRole::Tag, "+", "Plus")
-        ->sized(56)
-        ->tinted(DIM_TEXT)
-        ->set_h_align(gfx::HAlign::Center);
-    KitText::add(col, TextRole::Tag, "点击选择", "PickLabel")
-        ->tinted(DIM_TEXT)
-        ->set_h_align(gfx::HAlign::Center);
-  }
-  if (in_charge != nullptr) {
+  const Value in_charge = craftsman_strip_->show(array_ref(view_, "craftsmen"));
+  if (!in_charge.empty()) {
     std::string eff =
-        replace_all(replace_all(get_string(*in_charge, "efficiency_text"), "效率 +", ""), "%", "");
+        replace_all(replace_all(get_string(in_charge, "efficiency_text"), "效率 +", ""), "%", "");
     efficiency_value_->set_text(fmt("+%d%%", int64_t(std::atoll(trim(eff).c_str()))));
-    const std::string name = get_string(*in_charge, "name");
-    efficiency_line_->set_text(fmt("%s掌炉", name));
+    efficiency_line_->set_text(fmt("%s掌炉", get_string(in_charge, "name")));
   } else {
     efficiency_value_->set_text("+0%");
     efficiency_line_->set_text("尚未指派掌炉工匠");

@@ -47,6 +47,8 @@ namespace tv::ui {
 
 class ActionChoiceButton;
 class AdRewardEntryButton;
+class WorkshopCraftsmanStrip;
+class WorkshopQueueRow;
 class GlobalToastLayer;
 class ParchmentTabButton;
 class ConstructionMaterialPopup;
@@ -150,6 +152,7 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   std::string selected_;
   std::string tab_ = "survival";
   std::string focus_;
+  bool picked_ = false;  // the selection came from the player's own tap
   std::string pending_kind_;
   bool bus_connected_ = false;
   bool rendered_once_ = false;
@@ -172,8 +175,8 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   gfx::Button* strip_left_ = nullptr;
   gfx::Button* strip_right_ = nullptr;
   AdRewardEntryButton* rush_entry_ = nullptr;
-  gfx::HBoxContainer* queue_row_ = nullptr;
-  gfx::HBoxContainer* craftsman_strip_ = nullptr;
+  WorkshopQueueRow* queue_row_ = nullptr;
+  WorkshopCraftsmanStrip* craftsman_strip_ = nullptr;
   gfx::Label* efficiency_value_ = nullptr;
   gfx::Label* efficiency_line_ = nullptr;
   ActionChoiceButton* craft_ = nullptr;

@@ -140,7 +140,7 @@ Reads read(const Value& snapshot) {
 // ============================================================================
 
 std::string weather_line(const Value& snapshot) {
-  std::string text = R::text(R::section(snapshot, "weather_overview"), "current_text");
+  std::string text = DefenseViewModel::day_weather(snapshot, "");
   if (!text.empty()) return text;
   const std::string key = R::text(snapshot, "weather", "drought_heat");
   if (key.find("storm") != std::string::npos) return "夜幕 / 暴风雨";
@@ -623,6 +623,21 @@ std::string DefenseViewModel::node_tactic_hint(std::string_view node_id) {
   return "改变守备分与逐波战术";
 }
 
+namespace {
+
+Value slot_brief(const Value& raid) {
+  Value lines = Value::array();
+  if (has(raid, "defense_score") || has(raid, "enemy_pressure"))
+    lines.push_back(
+        fmt("今夜守备 %d ｜ 敌势 %d", R::whole(raid, "defense_score"), R::whole(raid, "enemy_pressure")));
+  const Value& outlook = R::section(raid, "outlook");
+  if (!outlook.empty()) lines.push_back(R::text(outlook, "label", "未明") + "：" + R::text(outlook, "body"));
+  lines.push_back("人选的守备与岗位加成都记进守备；守备压过敌势越多，今夜越稳。");
+  return lines;
+}
+
+}  // namespace
+
 Value DefenseViewModel::build_phase_workspace(const Value& raid) {
   const std::string stage = R::text(raid, "stage", "warning");
   const std::string phase = R::flag(raid, "aftermath_pending")               ? "aftermath"
@@ -644,9 +659,14 @@ Value DefenseViewModel::build_phase_workspace(const Value& raid) {
   out["title"] = phase == "aftermath" ? std::string("战后处置")
                  : phase == "wave"    ? fmt("第%d波军令", wave)
                                       : std::string("守夜军令簿");
+  // What a choice weighs against: tonight's defence, the enemy and the outlook, shown in each slot's popup.
+  const Value brief = slot_brief(raid);
+  for (Value* list : {&defenders, &node_slots})
+    for (Value& slot : *list) slot["brief"] = brief;
   out["defender_slots"] = std::move(defenders);
   out["node_slots"] = std::move(node_slots);
   out["supply_slot"] = supply_slot(raid);
+  out["supply_slot"]["brief"] = brief;
   for (const char* key : {"defense_score", "enemy_pressure", "next_raid_day"}) out[key] = R::whole(raid, key);
   out["outlook"] = R::copy_dict(raid, "outlook");
   for (const char* key : {"wall_hp", "guard_morale", "enemy_morale"}) out[key] = R::whole(raid, key);
@@ -655,6 +675,11 @@ Value DefenseViewModel::build_phase_workspace(const Value& raid) {
   out["aftermath_body"] = has(raid, "aftermath_body") ? R::text(raid, "aftermath_body")
                                                       : R::text(raid, "result_text", "战果正在清点。");
   return out;
+}
+
+std::string DefenseViewModel::day_weather(const Value& snapshot, const std::string& fallback) {
+  const std::string text = R::text(R::section(snapshot, "weather_overview"), "current_text");
+  return text.empty() ? fallback : text;
 }
 
 std::string DefenseViewModel::header_text(const Value& snapshot, std::string_view suffix,
@@ -672,6 +697,18 @@ Value DefenseViewModel::build_defense_view(const Value& snapshot) {
   Value view = Value::object();
   view["day_text"] = header_text(snapshot, "夜袭", R::whole(snapshot, "day", 1));
   view["weather_text"] = weather_line(snapshot);
+  {
+    // The header names the same weather as the status bar, its heat apart.
+    std::string sky = view["weather_text"].get<std::string>(), heat;
+    const size_t cut = sky.rfind(' ');
+    if (cut != std::string::npos && sky.find("℃", cut) != std::string::npos) {
+      heat = sky.substr(cut + 1);
+      sky = sky.substr(0, cut);
+    }
+    // The header is narrow: the weather's first word there, the whole line in the status bar.
+    if (const size_t bar = sky.find(" / "); bar != std::string::npos) sky = sky.substr(0, bar);
+    view["header_weather"] = Value{{"weather_text", sky}, {"temperature_text", heat}};
+  }
   view["chips"] = chips(r);
   view["nodes"] = nodes(r);
   view["battle_event"] = battle_event(r);

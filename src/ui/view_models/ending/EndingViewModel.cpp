@@ -63,8 +63,11 @@ std::vector<std::string> texts_of(const Value& list) {
 
 Value action(const char* id, const char* title, const char* description, const char* cost, const char* type,
              const char* icon_text) {
-  return Value{{"id", id},     {"title", title},       {"description", description}, {"cost", cost},
-               {"type", type}, {"state", "available"}, {"icon_text", icon_text}};
+  // The cost sits under the description on a line of its own: beside it, "返回村庄概览" wraps its last
+  // character.
+  return Value{
+      {"id", id},     {"title", title},       {"description", description}, {"cost", cost},
+      {"type", type}, {"state", "available"}, {"icon_text", icon_text},     {"narrow_stack_layout", true}};
 }
 
 Value find_action(const Value& rows, const std::string& id, Value fallback) {
@@ -181,6 +184,12 @@ Value EndingViewModel::ending_actions(const Value& summary) {
       {action("enter_monthly_council", "进入月度议事", "第30日总账之后，庄园改按月经营", "开启第二卷经营",
               "primary", "议"),
        action("to_village", "回到村庄", "先把这局的账收进沈家", "返回村庄概览", "secondary", "村")});
+}
+
+Value EndingViewModel::film_view(const Value& snapshot) {
+  const Value& ending = ViewReads::section(ViewReads::section(snapshot, "run_overview"), "current_ending");
+  return Value{{"ending_id", ViewReads::text(ending, "id", "")},
+               {"title", ViewReads::text(ending, "title", "败局")}};
 }
 
 Value EndingViewModel::build_view(const Value& snapshot, const Value& context) {

@@ -23,6 +23,8 @@ class EndingViewModel {
 
   /// The page view; context: {rewarded_ready}.
   static Value build_view(const Value& snapshot, const Value& context = Value::object());
+  /// What the bad-ending film shows: {ending_id, title} of the run's current ending ("败局" untitled).
+  static Value film_view(const Value& snapshot);
   /// The action rows of a summary page (none for a bad ending's summary).
   static Value ending_actions(const Value& summary);
   /// The memory name of an ending id ("命线记忆" outside the catalog).

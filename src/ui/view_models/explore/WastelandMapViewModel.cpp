@@ -11,6 +11,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/defence/DefenseViewModel.h"
 
 namespace tv {
 
@@ -191,10 +192,11 @@ Value WastelandMapViewModel::build_map_view(const Value& snapshot) {
 
   Value view = Value::object();
   const Value sky = weather(weather_key);
-  view["header"] = Value{{"title_asset", art("000_title_tolvash_map")},
-                         {"day_text", day_text(snapshot, fallback_day)},
-                         {"weather_text", sky["text"]},
-                         {"weather_icon", sky["icon"]}};
+  view["header"] =
+      Value{{"title_asset", art("000_title_tolvash_map")},
+            {"day_text", day_text(snapshot, fallback_day)},
+            {"weather_text", DefenseViewModel::day_weather(snapshot, sky["text"].get<std::string>())},
+            {"weather_icon", sky["icon"]}};
 
   std::string morale = R::text(R::section(squad, "status_overview"), "morale");
   if (morale.empty())

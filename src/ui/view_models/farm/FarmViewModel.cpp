@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -305,7 +306,63 @@ Value FarmViewModel::plot_view(const Value& plot, int64_t selected_id, bool mont
 // The view
 // ============================================================================
 
-Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_focus_id) {
+std::string FarmViewModel::objective_crop(const Value& snapshot, const std::string& route_focus_id,
+                                          const std::string& focus_action_id) {
+  const std::string beat = R::text(R::section(snapshot, "mainline_flow"), "active_beat_id");
+  if (beat.empty())  // no story to follow: the route's own focus
+    return route_focus_id == "harvest" || focus_action_id == "harvest_first_sweet_potato" ? "sweet_potato"
+                                                                                          : "";
+  if (beat == "beat_first_harvest") return "sweet_potato";
+  if (beat == "beat_tomato_table" &&
+      R::whole(R::section(R::section(snapshot, "farm"), "harvested_crop_counts"), "tomato", 0) < 1)
+    return "tomato";
+  return "";
+}
+
+int64_t FarmViewModel::focus_plot_id(const Value& snapshot, const std::string& focus_id,
+                                     const std::string& focus_action_id) {
+  const Value& state_plots = R::list(R::section(snapshot, "farm"), "plots");
+  const auto grows = [](const Value& p, const std::string& crop) { return R::text(p, "crop_id") == crop; };
+  if (starts_with(focus_id, "plot_")) {
+    const std::string digits = focus_id.substr(5);
+    const bool number =
+        !digits.empty() && digits.size() < 10 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return number ? std::stoll(digits) : 0;
+  }
+  if (focus_id == "tool_water" || focus_action_id == "water_first_plot") {
+    for (const Value& p : state_plots)
+      if (grows(p, "sweet_potato") && R::text(p, "water_state") != "watered") return R::whole(p, "id");
+    return 0;
+  }
+  if (focus_id == "harvest" || focus_action_id == "harvest_first_sweet_potato") {
+    for (const Value& list : {R::list(R::section(snapshot, "farm_overview"), "plots"), state_plots})
+      for (const Value& p : list)
+        if (R::flag(p, "harvest_ready")) return R::whole(p, "id");
+    return 0;
+  }
+  if (focus_id == "tomato" || focus_id == "pepper") {
+    for (const Value& p : state_plots)
+      if (grows(p, focus_id)) return R::whole(p, "id");
+    for (const char* wanted : {"normal", "locked_tillable"})
+      for (const Value& p : state_plots)
+        if (R::text(p, "crop_id").empty() && R::text(p, "state") == wanted) return R::whole(p, "id");
+  }
+  return 0;
+}
+
+int64_t FarmViewModel::selected_plot_id(const Value& snapshot) {
+  const Value& farm = R::section(snapshot, "farm");
+  if (farm.contains("selected_plot_id")) return R::whole(farm, "selected_plot_id");
+  return R::whole(R::section(snapshot, "farm_overview"), "selected_plot_id", 0);
+}
+
+std::string FarmViewModel::active_holding_id(const Value& snapshot) {
+  return R::text(R::section(snapshot, "farm"), "active_holding_id");
+}
+
+Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_focus_id,
+                                const std::string& focus_action_id) {
   const Value& overview = R::section(snapshot, "farm_overview");
   const int64_t selected = R::whole(overview, "selected_plot_id", 1);
   const bool monthly = monthly_view(snapshot);
@@ -326,7 +383,60 @@ Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_
   view["labor_ad"] = std::move(labor);
   view["gossips"] = R::list(overview, "gossip");
   view["selected_plot_id"] = selected;
+  view["objective_crop"] = objective_crop(snapshot, route_focus_id, focus_action_id);
   return view;
+}
+
+// ============================================================================
+// Result rows
+// ============================================================================
+
+namespace {
+
+std::string item_icon(const Value& snapshot, const std::string& id) {
+  const std::string own = R::text(R::section(snapshot, "item_icons"), id);
+  if (!own.empty()) return own;
+  if (id == "wood_ash") return FarmViewModel::ASH_TOOL_ART;
+  if (id == "sweet_potato") return FarmViewModel::HARVEST_ART;
+  if (id == "sweet_potato_slips") return FarmViewModel::GROWING_ART;
+  if (id == "millet_grain" || id == "millet_seed" || id == "radish" || id == "radish_seed")
+    return FarmViewModel::PLANT_ICON;
+  return FarmViewModel::GENERIC_ICON;
+}
+
+int64_t whole_of(const Value& dict, const std::string& key) {
+  if (!dict.is_object() || !dict.contains(key) || !dict[key].is_number()) return 0;
+  return static_cast<int64_t>(std::trunc(dict[key].get<double>()));
+}
+
+Value row(const std::string& icon, const std::string& label, int64_t delta) {
+  return Value{{"icon", icon},
+               {"label", label},
+               {"value", delta > 0 ? fmt("+%d", delta) : fmt("%d", delta)},
+               {"positive", delta > 0}};
+}
+
+}  // namespace
+
+Value FarmViewModel::change_rows(const Value& before, const Value& after) {
+  Value rows = Value::array();
+  const std::pair<const char*, const char*> scalars[] = {{"water", "水量"}, {"energy", "体力"}};
+  for (const auto& [key, label] : scalars) {
+    const int64_t delta = whole_of(after, key) - whole_of(before, key);
+    if (delta != 0)
+      rows.push_back(row(std::string(key) == "water" ? WATER_ICON : GENERIC_ICON, label, delta));
+  }
+  const Value& old_items = R::section(before, "inventory");
+  const Value& new_items = R::section(after, "inventory");
+  std::vector<std::string> ids;
+  for (const auto& [id, count] : old_items.items()) ids.push_back(id);
+  for (const auto& [id, count] : new_items.items())
+    if (!old_items.contains(id)) ids.push_back(id);
+  for (const std::string& id : ids) {
+    const int64_t delta = whole_of(new_items, id) - whole_of(old_items, id);
+    if (delta != 0) rows.push_back(row(item_icon(after, id), PlayerFacingNames::name_of(id), delta));
+  }
+  return rows;
 }
 
 }  // namespace tv

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
@@ -310,7 +312,13 @@ Value grain_cards(const Value& market) {
     std::string trend = "持平";
     std::string kind = "flat";
     if (points.size() >= 2) {
-      const int64_t change = as_int(points[points.size() - 1]) - as_int(points[points.size() - 2]);
+      const int64_t last = as_int(points[points.size() - 1]);
+      const int64_t before = as_int(points[points.size() - 2]);
+      int64_t change = last - before;
+      // The card shows the spot price per 斤, which moves in step with its index: the change is
+      // told in that price, not in the index's 文 per 石 (an index rise of 66 is a spot rise of 40).
+      if (const int64_t spot = R::whole(row, "unit_price"); spot > 0 && last > 0 && before >= 0)
+        change = spot - std::llround(double(spot) * double(before) / double(last));
       if (change > 0) {
         trend = "涨" + full_money(change);
         kind = "up";
@@ -419,7 +427,18 @@ void add_grain_market(Value& view, const Value& snapshot, std::string_view focus
   view["grains"] = grain_cards(market);
   view["chart"] = chart;
   view["contracts"] = R::list(market, "contracts");
-  view["closed_history"] = R::list(market, "closed_ticket_history");
+  // Each closed contract names its grain, as the open ones do.
+  Value closed = Value::array();
+  for (const Value& row : R::list(market, "closed_ticket_history")) {
+    if (!row.is_object()) continue;
+    Value r = row;
+    const std::string commodity = MarketHubViewModel::normalize_commodity(Value(R::text(row, "commodity")));
+    r["commodity_name"] = commodity == "military_ration" ? "军粮"
+                          : commodity == "sweet_potato"  ? "红薯"
+                                                         : "粟米";
+    closed.push_back(std::move(r));
+  }
+  view["closed_history"] = std::move(closed);
   view["closed_ticket_total"] = R::whole(market, "closed_ticket_total");
   add_contract_actions(view, snapshot, market);
   const Value ledger = MarketLedgerViewModel::build_market_view(snapshot, "", focus_id);
@@ -599,6 +618,128 @@ std::string MarketHubViewModel::store_category_for(std::string_view item_id, std
   return "material";
 }
 
+namespace {
+
+Value ledger_row(std::string label, std::string value, const char* kind) {
+  return Value{{"label", std::move(label)}, {"value", std::move(value)}, {"kind", kind}};
+}
+
+std::string name_of(const Value& source, const char* fallback) {
+  for (std::string_view key : {"name", "item_name", "commodity_name", "title"})
+    if (const std::string n = R::text(source, key); !n.empty()) return n;
+  return fallback;
+}
+
+// A sale or a delivery: what the settle pays, a completed quest's reward beside it, and the sum.
+void add_pay_rows(Value& rows, const Value& preview, int64_t settle_fallback) {
+  const int64_t settle = has(preview, "settle_wen") ? R::whole(preview, "settle_wen") : settle_fallback;
+  const int64_t bonus = R::whole(preview, "quest_bonus_wen");
+  rows.push_back(ledger_row("可得", full_money(settle), "get"));
+  if (bonus <= 0) return;
+  const std::string why = R::text(preview, "quest_bonus_text");
+  rows.push_back(ledger_row("另得", why.empty() ? full_money(bonus) : why, "get"));
+  rows.push_back(ledger_row("合计", full_money(R::whole(preview, "paid_wen", settle + bonus)), "get"));
+}
+
+// The row of the page view a command names.
+const Value& source_row(const Value& view, const Value& command) {
+  static const Value none = Value::object();
+  const std::string type = R::text(command, "type");
+  std::string key = "item_id";
+  std::vector<const char*> lists;
+  if (type == "market.buy_material" || type == "market.buy_spot_grain") {
+    lists = {"purchases", "grains"};
+  } else if (type == "trade.sell_spot_goods") {
+    lists = {"sales"};
+  } else if (type.rfind("trade.", 0) == 0) {
+    key = "order_id";
+    lists = {"available_orders", "accepted_orders"};
+  } else if (type == "pawn.pledge") {
+    lists = {"pledgeable_items"};
+  } else if (type == "pawn.redeem") {
+    key = "ticket_id";
+    lists = {"tickets"};
+  } else if (type == "market.close_ticket") {
+    key = "ticket_id";
+    lists = {"contracts"};
+  }
+  const std::string wanted = R::text(command, key);
+  if (wanted.empty()) return none;
+  for (const char* list : lists)
+    for (const Value& row : R::list(view, list))
+      if (row.is_object() &&
+          (R::text(row, "id") == wanted || (!has(row, "id") && R::text(row, "item_id") == wanted)))
+        return row;
+  return none;
+}
+
+}  // namespace
+
+Value MarketHubViewModel::confirmation_ledger(const Value& view, const Value& command, const Value& preview) {
+  Value rows = Value::array();
+  const Value& source = source_row(view, command);
+  const std::string type = R::text(command, "type");
+  const int64_t amount = std::max<int64_t>(1, R::whole(command, "amount", 1));
+  if (type == "market.buy_material" || type == "market.buy_spot_grain") {
+    const std::string unit = R::text(
+        command, "unit_name", type == "market.buy_spot_grain" ? "斤" : R::text(source, "unit_name", "份"));
+    const int64_t cost = R::whole(preview, "cost");
+    const int64_t each = cost % amount == 0 ? cost / amount : R::whole(source, "unit_price");
+    rows.push_back(ledger_row("买入", std::to_string(amount) + unit + name_of(source, "货物"), "get"));
+    rows.push_back(ledger_row("单价", full_money(each) + "/" + unit, "note"));
+    rows.push_back(ledger_row("付出", full_money(cost), "give"));
+  } else if (type == "market.open_ticket") {
+    const bool is_short = R::text(command, "direction") == "short";
+    const std::string name = R::text(preview, "commodity_name", name_of(source, "粟米"));
+    rows.push_back(ledger_row("粮契",
+                              std::to_string(R::whole(preview, "amount", amount)) + "石" + name +
+                                  (is_short ? "（看跌）" : "（看涨）"),
+                              "get"));
+    rows.push_back(ledger_row("指数价", full_money(R::whole(preview, "unit_price")) + "/石", "note"));
+    rows.push_back(ledger_row("押银", full_money(R::whole(preview, "cost")), "give"));
+  } else if (type == "market.close_ticket") {
+    if (source.empty()) return rows;
+    const std::string name = R::text(source, "commodity_name", "粟米");
+    rows.push_back(
+        ledger_row("平仓", std::to_string(R::whole(source, "amount")) + "石" + name + "粮契", "give"));
+    rows.push_back(ledger_row("开仓价", full_money(R::whole(source, "entry_price")) + "/石", "note"));
+    rows.push_back(ledger_row("当前价", full_money(R::whole(source, "current_price")) + "/石", "note"));
+    rows.push_back(
+        ledger_row("盈亏", PlayerFacingNames::format_money_delta_wen(R::whole(source, "profit")), "get"));
+  } else if (type == "trade.sell_spot_goods") {
+    const Value& quote = R::section(preview, "quote");
+    const std::string unit = R::text(command, "unit_name", R::text(source, "unit_name", "份"));
+    rows.push_back(ledger_row("卖出", std::to_string(amount) + unit + name_of(source, "货物"), "give"));
+    rows.push_back(ledger_row("单价", full_money(R::whole(quote, "unit_price")) + "/" + unit, "note"));
+    add_pay_rows(rows, preview, R::whole(quote, "net_wen"));
+  } else if (type == "trade.accept_order") {
+    if (const std::string buyer = R::text(source, "buyer"); !buyer.empty())
+      rows.push_back(ledger_row("买主", buyer, "note"));
+    rows.push_back(ledger_row("交货", R::text(source, "items_text", "货物待核"), "give"));
+    rows.push_back(ledger_row("报酬", full_money(R::whole(source, "reward_silver")), "get"));
+    if (const std::string due = R::text(source, "deadline_text"); !due.empty())
+      rows.push_back(ledger_row("期限", due, "note"));
+  } else if (type == "trade.fulfill_order") {
+    rows.push_back(ledger_row("交出", R::text(source, "items_text", "货物待核"), "give"));
+    add_pay_rows(rows, preview, R::whole(source, "reward_silver"));
+  } else if (type == "trade.abandon_order") {
+    rows.push_back(ledger_row("弃单", name_of(source, "现货订单"), "give"));
+    rows.push_back(ledger_row("代价", "风评受损", "note"));
+  } else if (type == "pawn.pledge") {
+    if (source.empty()) return rows;
+    rows.push_back(ledger_row("押出", name_of(source, "押物"), "give"));
+    rows.push_back(ledger_row("可得", full_money(R::whole(source, "loan_wen")), "get"));
+    rows.push_back(ledger_row("赎回", full_money(R::whole(source, "redeem_wen")), "note"));
+    rows.push_back(
+        ledger_row("期限", std::to_string(R::whole(source, "due_days", 5)) + "日，过期物品归当铺", "note"));
+  } else if (type == "pawn.redeem") {
+    if (source.empty()) return rows;
+    rows.push_back(ledger_row("付出", full_money(R::whole(source, "redeem_wen")), "give"));
+    rows.push_back(ledger_row("赎回", name_of(source, "押物"), "get"));
+  }
+  return rows;
+}
+
 std::string MarketHubViewModel::normalize_commodity(const Value& commodity) {
   return GrainContractResolver::commodity_of(commodity);
 }
@@ -611,9 +752,11 @@ Value MarketHubViewModel::build(const Value& snapshot, std::string_view page_id,
   view["hero"] = info != nullptr ? info->hero : PAGES[0].hero;
   view["status"] = status_chips(snapshot);
   view["focus_id"] = std::string(focus_id);
-  if (page_id == "overview")
+  if (page_id == "overview") {
     add_overview(view, snapshot);
-  else if (page_id == "grain_market")
+    // The shop the square hands a focus on to.
+    view["focus_route"] = route_for_focus(snapshot, focus_id);
+  } else if (page_id == "grain_market")
     add_grain_market(view, snapshot, focus_id);
   else if (page_id == "general_store")
     add_general_store(view, snapshot);

@@ -31,6 +31,8 @@ class MarketHubViewModel {
 
   /// The view of `page_id` ("overview", "grain_market", "general_store",
   /// "trade_orders", "pawn_shop"); any other id gets the five common keys.
+  /// The overview's `focus_route` is the page its focus id leads to ("" for none);
+  /// each `closed_history` row of the grain market names its grain (`commodity_name`).
   static Value build(const Value& snapshot, std::string_view page_id, std::string_view focus_id = "");
   /// The page (equal to its route) that holds `focus_id`, or "".
   static std::string route_for_focus(const Value& snapshot, std::string_view focus_id);
@@ -39,6 +41,11 @@ class MarketHubViewModel {
   static std::string item_art(std::string_view item_id, std::string_view icon = "");
   /// The store category of a stall row by the words of its id and name.
   static std::string store_category_for(std::string_view item_id, std::string_view name);
+  /// What a confirmation shows the player gives and gets: rows {`label`, `value`, `kind`} with
+  /// kind "give", "get" or "note", from the command, its preview and the row of the page `view`
+  /// it names (the store item, the order, the pledge or ticket, the open contract). Empty for
+  /// commands that trade nothing.
+  static Value confirmation_ledger(const Value& view, const Value& command, const Value& preview);
   /// "military_ration" and "sweet_potato" by their aliases; anything else is "millet".
   static std::string normalize_commodity(const Value& commodity);
 };

@@ -8,6 +8,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/defence/DefenseViewModel.h"
 
 namespace tv {
 namespace {
@@ -458,13 +459,15 @@ Value RoleBookViewModel::build_role_book_view(const Value& snapshot) {
       0, has(player, "prestige") ? R::whole(player, "prestige") : R::whole(snapshot, "prestige"));
 
   Value view = Value::object();
-  view["top_status"] = Value{{"day_text", header_text(snapshot, "清晨", R::whole(snapshot, "day", 1))},
-                             {"weather_text", weather_text(R::text(snapshot, "weather", "drought_heat"))},
-                             {"chips", Value::array({Value{{"icon_text", "名"},
-                                                           {"title", "村庄名望"},
-                                                           {"value", fmt("%d", prestige)},
-                                                           {"sub", prestige > 50 ? "名声初显" : "默默无闻"},
-                                                           {"status", "positive"}}})}};
+  view["top_status"] = Value{
+      {"day_text", header_text(snapshot, "清晨", R::whole(snapshot, "day", 1))},
+      {"weather_text",
+       DefenseViewModel::day_weather(snapshot, weather_text(R::text(snapshot, "weather", "drought_heat")))},
+      {"chips", Value::array({Value{{"icon_text", "名"},
+                                    {"title", "村庄名望"},
+                                    {"value", fmt("%d", prestige)},
+                                    {"sub", prestige > 50 ? "名声初显" : "默默无闻"},
+                                    {"status", "positive"}}})}};
   view["character_summary"] =
       fmt("已结识 %d人 · 同行中 %d人 · 可同行 %d人", static_cast<int64_t>(relations.size()), in_squad, can);
   view["category_overviews"] =

@@ -77,9 +77,11 @@ const std::vector<std::string>& StorageViewModel::tab_names() {
 
 Value StorageViewModel::build_view(const Value& snapshot) {
   const Value& overview = dict_ref(snapshot, "storage_overview");
-  if (!overview.is_object() || overview.empty()) return empty_view();
-  Value view = overview;
-  view["xinhuo_overview"] = get_dict(snapshot, "xinhuo_overview");
+  const bool has_overview = overview.is_object() && !overview.empty();
+  Value view = has_overview ? overview : empty_view();
+  if (has_overview) view["xinhuo_overview"] = get_dict(snapshot, "xinhuo_overview");
+  // The fireseed's first-unlock cinematic is still owed on this visit.
+  view["first_unlock_pending"] = get_bool(dict_ref(snapshot, "xinhuo"), "first_unlock_pending");
   return view;
 }
 

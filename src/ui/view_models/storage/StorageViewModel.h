@@ -28,7 +28,8 @@ class StorageViewModel {
   /// The seven tabs: "全部" and the six categories, in order.
   static const std::vector<std::string>& tab_names();
 
-  /// A deep copy of `storage_overview` with `xinhuo_overview` added, or the empty view.
+  /// A deep copy of `storage_overview` with `xinhuo_overview` added, or the empty view; either with
+  /// `first_unlock_pending` (the fireseed's first-unlock cinematic is owed).
   static Value build_view(const Value& snapshot);
   /// What the page shows when the snapshot has no storage overview: every action locked.
   static Value empty_view();

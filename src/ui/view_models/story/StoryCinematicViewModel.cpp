@@ -262,6 +262,21 @@ Value StoryCinematicViewModel::refused_choice(const Value& choice, const Value& 
   return out;
 }
 
+Value StoryCinematicViewModel::mainline_choice_command(const Value& story_snapshot,
+                                                       const std::string& script_id,
+                                                       const std::string& choice_id) {
+  const Value& mainline = ViewReads::section(story_snapshot, "mainline");
+  const Value& beat = ViewReads::section(mainline, "current_beat");
+  if (get_string(mainline, "phase") != "choice_active" || get_string(beat, "choice_script_id") != script_id)
+    return Value::object();
+  if (const Value* c = find(ViewReads::section(beat, "choice_commands"), choice_id);
+      c != nullptr && c->is_object())
+    return *c;
+  return Value{{"type", "mainline.resolve_choice"},
+               {"beat_id", get_string(mainline, "active_beat_id")},
+               {"choice_id", choice_id}};
+}
+
 Value StoryCinematicViewModel::build_view(const Value& snapshot, const Value& params) {
   const Value& story = ViewReads::section(snapshot, "story");
   const Value& given_script = ViewReads::section(params, "script");

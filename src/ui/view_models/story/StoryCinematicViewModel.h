@@ -34,6 +34,10 @@ class StoryCinematicViewModel {
   /// A choice the game would refuse, shown closed: `state` "locked", and the
   /// refusal's reason (its body, else its title) as `disabled_reason` and `cost`.
   static Value refused_choice(const Value& choice, const Value& refusal);
+  /// The command a mainline choice page sends for a choice (the beat's own, else
+  /// "mainline.resolve_choice"); {} when the story snapshot waits on no choice of `script_id`.
+  static Value mainline_choice_command(const Value& story_snapshot, const std::string& script_id,
+                                       const std::string& choice_id);
   static Value build_view(const Value& snapshot, const Value& params = Value::object());
 
   /// A group of pieces that share one page, with the voice line they matched (-1: none).

@@ -240,8 +240,14 @@ std::string TeaHouseViewModel::compact_number(int64_t value) {
 Value TeaHouseViewModel::build_tea_house_view(const Value& snapshot_in) {
   static const Value empty = Value::object();
   const Value& snapshot = snapshot_in.is_object() ? snapshot_in : empty;
-  return Value{
-      {"header", header(snapshot)}, {"guest_book", guest_book(snapshot)}, {"gossip", gossip(snapshot)}};
+  // Opening the guest book counts as viewing it while it is unseen or the objective asks for it.
+  const bool seen = ViewReads::flag(ViewReads::section(snapshot, "roster"), "guest_book_seen");
+  const bool asked =
+      ViewReads::text(ViewReads::section(snapshot, "active_objective"), "quest_id") == "open_guest_book";
+  return Value{{"header", header(snapshot)},
+               {"guest_book", guest_book(snapshot)},
+               {"gossip", gossip(snapshot)},
+               {"guest_book_view_due", !seen || asked}};
 }
 
 }  // namespace tv

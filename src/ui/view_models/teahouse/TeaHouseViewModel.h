@@ -16,6 +16,7 @@ class TeaHouseViewModel {
   static constexpr int64_t REFRESH_INTERVAL_DAYS = 3;
 
   /// {header, guest_book, gossip}.
+  /// Keys: header, guest_book, gossip, guest_book_view_due (opening the book is to be recorded).
   static Value build_tea_house_view(const Value& snapshot);
   /// "9999" below ten thousand, else "%d.%d万" cut toward zero.
   static std::string compact_number(int64_t value);

@@ -8,6 +8,7 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
+#include "ui/view_models/defence/DefenseViewModel.h"
 #include "ui/view_models/village/VillageViewModel.h"
 
 namespace tv {
@@ -180,6 +181,9 @@ Value cost_views(const Value& card, const Value& method, const Value& source_ite
     Value view = row;
     const std::string label = cost_label(row);
     view["label"] = label;
+    // The catalogue's name of the item, which the material popup shows.
+    const std::string host = R::text(row, "name").empty() ? label : R::text(row, "name");
+    view["name"] = PlayerFacingNames::display_name(R::text(row, "item_id"), host, "这项材料");
     view["icon"] = cost_icon(row, label);
     const bool condition = label == "劳力" || label == "体力";
     view["is_condition"] = condition;
@@ -378,11 +382,12 @@ Value VillageBuildViewModel::build_view(const Value& snapshot) {
   if (constructing) card["is_constructing"] = true;
 
   const Value& top = R::section(manor, "top_status");
-  view["header"] = Value{{"title", page_title()},
-                         {"subtitle", PAGE_SUBTITLE},
-                         {"day_text", R::text(top, "day_text")},
-                         {"weather_text", R::text(top, "weather_text")},
-                         {"resources", R::list(top, "chips")}};
+  view["header"] =
+      Value{{"title", page_title()},
+            {"subtitle", PAGE_SUBTITLE},
+            {"day_text", R::text(top, "day_text")},
+            {"weather_text", DefenseViewModel::day_weather(snapshot, R::text(top, "weather_text"))},
+            {"resources", R::list(top, "chips")}};
   view["objective"] = objective(items);
 
   const Value method = chosen_method(card, R::text(manor_ui, "selected_method_id", "normal"));

@@ -404,9 +404,10 @@ Value VillageViewModel::build_village_view(const Value& s) {
   const int64_t tech_count = int64_t(R::list(R::section(s, "tech_tree"), "completed_nodes").size());
 
   Value view = Value::object();
-  view["top"] = Value{{"day_text", DefenseViewModel::header_text(s, "村庄总览", f.day)},
-                      {"weather_text", weather_text(R::text(s, "weather", "drought_heat"))},
-                      {"chips", top_chips(f)}};
+  view["top"] = Value{
+      {"day_text", DefenseViewModel::header_text(s, "村庄总览", f.day)},
+      {"weather_text", DefenseViewModel::day_weather(s, weather_text(R::text(s, "weather", "drought_heat")))},
+      {"chips", top_chips(f)}};
 
   Value active = ActiveObjectiveViewModel::build_active_objective_view(s, "村庄要务", "前往处理");
   if (!active.empty() && R::text(active, "side_image").empty())

@@ -27,6 +27,10 @@ class WorkshopViewModel {
   /// The whole view of `snapshot`; the temporary slot's minutes are read
   /// against `now_unix` (the wall clock when negative).
   static Value build_view(const Value& snapshot, int64_t now_unix = -1);
+  /// A recipe's making time in shichen as the detail shows it: {"text", "tooltip"}, the tooltip
+  /// "基础 %s，工匠加成后 %s" when the craftsman shortens it, else "". `view` gives the minutes a
+  /// shichen holds (`work_minutes_per_shichen`).
+  static Value duration_of(const Value& recipe, const Value& view);
   /// The packaged icon of a material, else the recipe icon fallback.
   static std::string material_icon_path(const std::string& material_id);
 };

@@ -27,13 +27,13 @@ TEST(FarmCollapsibleLogRowTest, FoldsOpenAndShut) {
   h.frames(1);
   std::vector<bool> reports;
   shown->expanded_changed.connect([&](bool v) { reports.push_back(v); });
-  EXPECT_THAT(h.visible_texts(), Contains("展开 v"));
+  EXPECT_THAT(h.visible_texts(), Contains("展开 ▼"));
   EXPECT_THAT(h.visible_texts(), Not(Contains("浇水：先救缺水垄")));
   ASSERT_TRUE(h.tap_text("当前安排：2 项进行中（点击展开）"));
   h.frames(1);
   EXPECT_TRUE(shown->is_expanded());
   EXPECT_THAT(h.visible_texts(), Contains("浇水：先救缺水垄"));
-  EXPECT_THAT(h.visible_texts(), Contains("收起 ^"));
+  EXPECT_THAT(h.visible_texts(), Contains("收起 ▲"));
   shown->setup(Value::object());
   h.frames(1);
   EXPECT_FALSE(shown->is_expanded()) << "a new set-up folds the row";

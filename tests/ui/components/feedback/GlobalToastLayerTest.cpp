@@ -5,6 +5,11 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 
+#include "engine/core/Files.h"
+#include "engine/gfx/TextFinder.h"
+#include "ui/harness/ScreenHarness.h"
+#include "ui/settings/FontScaleServiceNode.h"
+
 namespace tv::ui {
 namespace {
 
@@ -72,6 +77,38 @@ TEST(GlobalToastLookupTest, FoundByNameAndClass) {
   auto* holder = tree.root()->add_child(std::make_unique<gfx::Control>("Holder"));
   auto* real = holder->add_child(std::make_unique<GlobalToastLayer>());
   EXPECT_EQ(GlobalToastLayer::find_in_tree(tree.root()), real);
+}
+
+}  // namespace
+}  // namespace tv::ui
+
+namespace tv::ui {
+namespace {
+
+TEST(GlobalToastFitTest, ALongBodyStaysInsideItsFrame) {
+  test::ScreenHarness h;
+  if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  h.install_services();
+  h.font_scale()->set_preset("large", false);  // the player's larger text: more lines than counted
+  auto* layer = h.mount(std::make_unique<GlobalToastLayer>());
+  const std::string body =
+      "晾晒食材暂时办不成：鲜薯不能直接堆在仓角，先把晒棚搭起来再切片上架。 可去仓簿查看。";
+  layer->show_titled_message("条件提醒", body, "warning");
+  h.frames(3);
+  auto* frame = dynamic_cast<gfx::Control*>(layer->find_child("GlobalToastFrame"));
+  ASSERT_NE(frame, nullptr);
+  const gfx::Rect2 box = frame->global_rect();
+  bool seen = false;
+  for (const gfx::SeenText& t : gfx::TextFinder::seen_texts(layer)) {
+    if (t.text != body) continue;
+    seen = true;
+    EXPECT_GT(t.rect.size.y, 100.f) << "the case needs a body of three lines";
+    EXPECT_FALSE(t.cut_by_control) << "the whole body shows";
+    EXPECT_LE(t.rect.end().y, box.end().y + 0.5f) << "the words end inside the frame";
+    EXPECT_GE(t.rect.pos.y, box.pos.y - 0.5f);
+  }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/guide/GuideTargetIds.h"
+#include "ui/guide/GuideTargetRegistry.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -52,6 +54,19 @@ TEST_F(StoryActionPopupTest, DefaultsShowAndTheConfirmButtonReportsItsActionFirs
   EXPECT_EQ(events, (std::vector<std::string>{"dismissed", "confirmed:hunting_track_refresh", "dismissed"}));
   h.advance(0.3);
   EXPECT_FALSE(popup->is_visible());
+}
+
+TEST_F(StoryActionPopupTest, WhileTheCardShowsTheGuidePointsAtItsButton) {
+  GuideTargetRegistry& guide = GuideTargetRegistry::widgets();
+  mount();
+  EXPECT_EQ(guide.get_registered_target(guide_ids::RESULT_CARD), nullptr);
+  popup->show_action(Value{{"confirm_text", "记下了"}});
+  h.advance(0.7);
+  tv::Node* target = guide.get_registered_target(guide_ids::RESULT_CARD);
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target, h.find_text("记下了"));
+  ASSERT_TRUE(h.tap(dynamic_cast<gfx::Control*>(target)));
+  EXPECT_EQ(guide.get_registered_target(guide_ids::RESULT_CARD), nullptr) << "put away, it points nowhere";
 }
 
 TEST_F(StoryActionPopupTest, APressCompletesTheBodyOnceAndTheBadgeKeepsItsColour) {

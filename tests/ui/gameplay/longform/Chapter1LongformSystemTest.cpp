@@ -483,5 +483,16 @@ TEST(Chapter1LongformSystemTest, HighlightLineReadsOnlyTheTwoNewestEntries) {
   EXPECT_EQ(text.find("红薯"), std::string::npos) << text;
 }
 
+TEST(Chapter1LongformSystemTest, AHighlightKeepsWholeSentencesOfALongBody) {
+  System s;
+  Value state = base_state();
+  state["economy"]["food_days"] = 4.0;
+  state["event_log"] = J(R"([{"day": 5, "title": "歇息保力",
+      "body": "你吹熄油灯，把最后一点力气留给明天。屋外风沙拍着窗纸，屋里一家人挤在一处，听着彼此的呼吸睡去。"}])");
+  const std::string text = s.longform.daily_summary_text(state, 0.0);
+  EXPECT_NE(text.find("今日之事：你吹熄油灯，把最后一点力气留给明天。"), std::string::npos) << text;
+  EXPECT_EQ(text.find("拍着窗纸"), std::string::npos) << "no sentence stops half-way: " << text;
+}
+
 }  // namespace
 }  // namespace tv

@@ -382,7 +382,7 @@ TEST(Chapter1QuestSystemTest, RewardPreview) {
   EXPECT_EQ(Chapter1QuestSystem::reward_preview(
                 J(R"({"currency_change":{"silver_wen":5},"npc_change":{"village_attitude":2,"vuz":1},
             "unlocks":["farm"]})")),
-            J(R"(["银钱 +5","村望 +2","vuz认可 +1"])"));
+            J(R"(["银钱 +5","村望 +2","青漪认可 +1"])"));
   EXPECT_EQ(
       Chapter1QuestSystem::reward_preview(J(R"({"rewards_preview":["a","b","c","d"],"unlocks":["farm"]})")),
       J(R"(["a","b","c","d"])"));

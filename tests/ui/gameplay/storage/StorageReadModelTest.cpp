@@ -113,6 +113,8 @@ TEST(StorageReadModelTest, TextRules) {
   EXPECT_EQ(StorageReadModel::queue_time_text(45), "剩余 45分");
   EXPECT_EQ(StorageReadModel::capacity_text(1, 1), "1/1｜空仓");
   EXPECT_EQ(StorageReadModel::capacity_text(8, 8), "8/8｜快满");
+  // Over the capacity it says so instead of "nearly full".
+  EXPECT_EQ(StorageReadModel::capacity_text(9, 8), "9/8｜超载");
   EXPECT_EQ(StorageReadModel::weather_text("cloudy_wind"), "天色未明");
   EXPECT_EQ(StorageReadModel::storage_category_of("奇物"), "材料");
   EXPECT_EQ(StorageReadModel::storage_category_of("菜肴"), "粮食");

@@ -147,7 +147,21 @@ TEST_F(DefenseScreenTest, ARaidNightFromDeploymentToStandby) {
   h.advance(0.4);
   EXPECT_TRUE(sees(h, "第1波 · 来袭"));
   EXPECT_TRUE(sees(h, "方向：西山小路　敌人：12人"));
+  // The banner plays over the battle picture, never over the raid's own card.
+  {
+    gfx::Control* caption = h.find_text("夜袭 · 院门外");
+    ASSERT_NE(caption, nullptr);
+    const gfx::Rect2 scene = dynamic_cast<gfx::Control*>(caption->get_parent())->global_rect();
+    const gfx::Rect2 banner = h.find_text("第1波 · 来袭")->global_rect();
+    const float middle = banner.pos.y + 0.5f * banner.size.y;
+    EXPECT_GT(middle, scene.pos.y);
+    EXPECT_LT(middle, scene.pos.y + scene.size.y);
+  }
   h.screenshot("defense_wave_banner");
+  // Opened, the battle report stamps each entry with its own time.
+  ASSERT_TRUE(tap_scrolled("最近战报（3条）▾ 展开"));
+  for (const char* time : {"22:10", "22:12"}) EXPECT_TRUE(sees(h, time)) << time;
+  ASSERT_TRUE(tap_scrolled("最近战报（3条）▴ 收起"));
 
   // Two waves, one tactic each; the victory banner and the rewards after the last card.
   for (int wave = 0; wave < 2; ++wave) {

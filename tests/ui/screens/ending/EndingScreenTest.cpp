@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
 #include "ui/components/FakeRouter.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/ending/BadEndingVideoScreen.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui::test {
 namespace {
@@ -70,6 +72,30 @@ TEST_F(EndingScreenTest, OnABadEndingTheRewardedRowOnlyAsksAndTheBackStays) {
   h.frame();
   EXPECT_TRUE(router->routes.empty()) << "the bad-ending page's back does nothing";
   EXPECT_EQ(hub->run_status(), "ending");
+}
+
+TEST_F(EndingScreenTest, ABadEndingWithoutItsFilmShowsADrawnStillAndThenTheEndingPage) {
+  hub->dispatch(Value{{"type", "mainline.consume_story"}});
+  for (int i = 0; i < 2; ++i)
+    hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+  ASSERT_EQ(hub->run_status(), "ending");
+  auto v = std::make_unique<BadEndingVideoScreen>();
+  v->set_game_data_center(hub.get());
+  auto* video = h.mount(std::move(v));
+  int completed = 0;
+  video->playback_completed.connect([&] { ++completed; });
+  video->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+  h.frames(30);
+  const std::string shot = h.screenshot("bad_ending_still");
+  auto picture = gfx::Image::load(shot);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_TRUE(sweep::picture_faults(*picture, true).empty()) << "never a black page";
+  EXPECT_EQ(completed, 0) << "the still stands a moment";
+  h.advance(BadEndingVideoScreen::STILL_SECONDS + 0.2);
+  EXPECT_EQ(completed, 1) << "then the ending page follows, once";
+  h.advance(1.0);
+  EXPECT_EQ(completed, 1);
+  video->queue_free();
 }
 
 TEST(BadEndingVideoTest, ThreeEndingsShareOneFilmAndOthersHaveNone) {

@@ -16,6 +16,7 @@
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/ScreenHarness.h"
+#include "ui/view_models/quest/QuestJournalViewModel.h"
 
 namespace tv::ui::test {
 namespace {
@@ -199,19 +200,20 @@ TEST_F(QuestJournalScreenTest, InMonthModeTheMainlineIsTheTenDayEmphasisWithoutA
 }
 
 TEST(QuestJournalArtTest, TheFirstRowWithAKeywordDecides) {
+  using Model = QuestJournalViewModel;
   struct Row {
-    QuestJournalScreen::Art (*rule)(const std::string&);
+    Model::Art (*rule)(const std::string&);
     const char* text;
     const char* role;
   };
   const std::vector<Row> rows{
-      {QuestJournalScreen::reward_art, "木料 +2 · 银钱 +10", "wood_bundle"},
-      {QuestJournalScreen::reward_art, "村望 +3", "trust_seal"},
-      {QuestJournalScreen::reward_art, "什么都没有", "trust_seal"},
-      {QuestJournalScreen::quest_art, "build_wall 开一块田", "wall_fence"},
-      {QuestJournalScreen::quest_art, "无关的话", "village_scroll"},
-      {QuestJournalScreen::objective_art, "招募两名村民", "labour"},
-      {QuestJournalScreen::objective_art, "收获第一垄", "farm_plot"},
+      {Model::reward_art, "木料 +2 · 银钱 +10", "wood_bundle"},
+      {Model::reward_art, "村望 +3", "trust_seal"},
+      {Model::reward_art, "什么都没有", "trust_seal"},
+      {Model::quest_art, "build_wall 开一块田", "wall_fence"},
+      {Model::quest_art, "无关的话", "village_scroll"},
+      {Model::objective_art, "招募两名村民", "labour"},
+      {Model::objective_art, "收获第一垄", "farm_plot"},
   };
   for (const Row& row : rows) EXPECT_EQ(row.rule(row.text).role, row.role) << row.text;
   EXPECT_FLOAT_EQ(QuestJournalScreen::page_scale(1080), 1.0f);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Files.h"
 #include "ui/components/FakeRouter.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/harness/TempResDir.h"
@@ -187,6 +188,42 @@ TEST_F(StoryCinematicScreenTest, AFilmPageAsksForLandscapeOncePerFilmAndKeepsThe
   StoryCinematicScreen::reset_landscape_preference();
   open(Value{{"script", film("assets/videos/a.ogv")}});
   EXPECT_TRUE(screen->landscape_prompt_shown()) << "a new game asks again";
+}
+
+}  // namespace
+}  // namespace tv::ui::test
+
+namespace tv::ui::test {
+namespace {
+
+TEST_F(StoryCinematicScreenTest, ATapOnAClosedChoiceSaysWhyAndSendsNothing) {
+  // At the grain ledger's choice with no ration to spare, the steady-people pledge is refused.
+  Value save = hub->to_save();
+  Value& flow = save["state"]["mainline_flow"];
+  flow["active_beat_id"] = "beat_market_strategy_choice";
+  flow["phase"] = "choice_active";
+  flow["pending_story_ids"] = Value::array();
+  save["state"]["grain_sheng"] = 0;
+  save["state"]["inventory"] = Value{{"wood_bundle", 6}};
+  ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
+  const Value story = hub->snapshot_story();
+  ASSERT_EQ(get_string(story["mainline"], "phase"), "choice_active") << "the save waits on the choice";
+  auto* toasts = h.viewport().add_child(std::make_unique<GlobalToastLayer>());
+  open(Value{{"mainline_choice", true}, {"script_id", "ch1_act07b_market_strategy"}});
+  commands.clear();
+  ASSERT_TRUE(h.tap_text("继续")) << "the choices stand on the page's last part";
+  const std::string reason = "稳民路线要先拿出一份可入口的口粮，眼下锅里还凑不出赈粥。";
+  auto told = [&] {
+    const std::vector<std::string> seen = h.visible_texts();
+    return std::count(seen.begin(), seen.end(), reason);
+  };
+  const auto on_card = told();
+  ASSERT_TRUE(h.tap_text("先稳民心", true));
+  h.frames(2);
+  EXPECT_EQ(told(), on_card + 1) << "the tap tells the reason where the player looks";
+  EXPECT_EQ(count("market.commit_strategy"), 0);
+  EXPECT_TRUE(router->routes.empty());
+  toasts->queue_free();
 }
 
 }  // namespace

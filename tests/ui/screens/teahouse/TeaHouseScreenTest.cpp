@@ -157,6 +157,8 @@ TEST_F(TeaHouseScreenTest, TheFirstVisitOpensTheBookAndAHireGoesThroughTheConfir
   EXPECT_TRUE(sent.empty()) << "the confirmation comes first";
   EXPECT_TRUE(screen->confirm_popup()->is_visible());
   EXPECT_TRUE(sees(h, "确认请" + name + "入庄"));
+  for (const std::string& text : h.visible_texts())
+    EXPECT_EQ(text.find("。。"), std::string::npos) << "a contract's own stop is not doubled: " << text;
   ASSERT_TRUE(h.tap_text("请入庄中"));
   h.frames(2);
   ASSERT_EQ(types(), std::vector<std::string>{"roster.hire_candidate"});

@@ -92,6 +92,15 @@ TEST_F(WorkshopRewardsTest, TheQueueSlotOpensATemporaryWorkbench) {
   screen->rewarded_workshop_requested.emit("workshop_queue_slot");
   h.frames(6);
   EXPECT_THAT(h.visible_texts(), Contains(::testing::HasSubstr("临时工位·广告工位｜剩余 60 分钟")));
+  // The tag stays on its card, clear of the craftsmen's title below.
+  gfx::Control* tag = h.find_text("临时工位·", true);
+  gfx::Control* title = h.find_text("工匠分配");
+  ASSERT_NE(tag, nullptr);
+  ASSERT_NE(title, nullptr);
+  auto* card = dynamic_cast<gfx::Control*>(tag->get_parent()->get_parent());
+  ASSERT_NE(card, nullptr);
+  EXPECT_LE(tag->global_rect().end().y, card->global_rect().end().y + 0.5f);
+  EXPECT_LE(tag->global_rect().end().y, title->global_rect().pos.y);
 }
 
 }  // namespace

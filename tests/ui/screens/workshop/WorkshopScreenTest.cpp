@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -198,7 +199,7 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   EXPECT_EQ(screen->get_route_state_params()->at("active_tab"), "tools");
 
   // The swap walks the tab; the first recipe that waits on research (the
-  // charcoal kiln) ends on the recipe the module shows, and its tab.
+  // charcoal kiln) stays selected and its card says why it cannot be made.
   size_t kiln = 0;
   while (kiln < tools.size() && get_string(tools[kiln], "id") != "charcoal") ++kiln;
   ASSERT_LT(kiln, tools.size());
@@ -213,9 +214,12 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   h.frames(3);
   ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
   EXPECT_EQ(sent[0]["recipe_id"], "charcoal");
-  EXPECT_EQ(screen->selected_recipe_id(), "water_bag");
-  EXPECT_EQ(screen->active_tab(), "survival");
-  EXPECT_EQ(screen->get_route_state_params()->at("focus_id"), "water_bag");
+  EXPECT_EQ(screen->selected_recipe_id(), "charcoal");
+  EXPECT_EQ(screen->active_tab(), "tools");
+  EXPECT_EQ(screen->get_route_state_params()->at("focus_id"), "charcoal");
+  const std::string why = get_string(screen->recipes_of_tab("tools")[kiln], "status_text");
+  ASSERT_FALSE(why.empty());
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr(text_left(why, 6))));
 }
 
 TEST_F(WorkshopScreenTest, AFocusGivenByTheRouteIsSelectedAtOnce) {

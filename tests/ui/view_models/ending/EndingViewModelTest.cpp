@@ -36,6 +36,12 @@ TEST(EndingViewModelTest, WithoutARunOrASummaryThePhasePageShowsItsDefaults) {
   EXPECT_EQ(final_view["actions"][0]["id"], "enter_monthly_council");
 }
 
+TEST(EndingViewModelTest, TheFilmNamesTheRunsEnding) {
+  EXPECT_EQ(EndingViewModel::film_view(bad_snapshot(Value{{"id", "starved_house"}, {"title", "饿殍破屋"}})),
+            (Value{{"ending_id", "starved_house"}, {"title", "饿殍破屋"}}));
+  EXPECT_EQ(EndingViewModel::film_view(Value::object()), (Value{{"ending_id", ""}, {"title", "败局"}}));
+}
+
 TEST(EndingViewModelTest, ABadEndingFillsCausesAndTheWaysBackByTheRewardedPolicy) {
   const Value ending{{"id", "debt_sold_manor"}, {"title", "败局 · 卖庄抵债"}, {"memory", "当票要赎。"}};
   const Value plain = EndingViewModel::build_view(bad_snapshot(ending));

@@ -248,3 +248,102 @@ TEST(FarmViewModelTest, HeaderAndBottleWording) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+void set_beat(GameDataCenter& hub, const char* beat, int64_t tomatoes_brought_in = 0) {
+  Value state = hub.state();
+  state["mainline_flow"]["active_beat_id"] = beat;
+  state["farm"]["harvested_crop_counts"]["tomato"] = tomatoes_brought_in;
+  hub.replace_state(std::move(state));
+}
+
+TEST(FarmViewModelTest, TheStorysBeatNamesTheCropTheFieldIsAskedFor) {
+  auto hub = stocked_game();
+  struct Case {
+    const char* beat;
+    int64_t tomatoes;
+    const char* focus;
+    const char* action;
+    const char* crop;
+  } cases[] = {
+      {"beat_first_harvest", 0, "", "", "sweet_potato"},
+      {"beat_tomato_table", 0, "", "", "tomato"},
+      {"beat_tomato_table", 1, "", "", ""},  // the tomato already came in
+      {"beat_wake", 0, "harvest", "", ""},   // a beat that asks nothing of the field
+      {"", 0, "harvest", "", "sweet_potato"},
+      {"", 0, "", "harvest_first_sweet_potato", "sweet_potato"},
+      {"", 0, "tomato", "", ""},
+  };
+  for (const Case& c : cases) {
+    set_beat(*hub, c.beat, c.tomatoes);
+    const Value view = FarmViewModel::build_view(*hub->snapshot_for_screen("farm"), c.focus, c.action);
+    EXPECT_EQ(view["objective_crop"], c.crop) << c.beat << " / " << c.focus << " / " << c.action;
+  }
+}
+
+TEST(FarmViewModelTest, ARouteFocusPicksItsPlotFromTheSnapshot) {
+  auto hub = stocked_game();
+  const auto target = [&](const char* focus, const char* action = "") {
+    return FarmViewModel::focus_plot_id(*hub->snapshot_for_screen("farm"), focus, action);
+  };
+  // A new game's strips are all waste ground: the tomato bed is the first breakable one.
+  EXPECT_EQ(target("tomato"), 1);
+  EXPECT_EQ(target("tool_water"), 0) << "nothing grows yet";
+  EXPECT_EQ(target("harvest"), 0);
+  EXPECT_EQ(target("plot_4"), 4);
+  EXPECT_EQ(target("plot_x"), 0);
+  EXPECT_EQ(target("plot_"), 0);
+  EXPECT_EQ(target(""), 0);
+
+  ok(*hub, Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}});
+  ok(*hub, Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
+  ok(*hub, Value{{"type", "farm.select_plot"}, {"plot_id", 2}});
+  EXPECT_EQ(FarmViewModel::selected_plot_id(*hub->snapshot_for_screen("farm")), 2);
+  EXPECT_EQ(target("tool_water"), 1) << "the dry sweet potato";
+  EXPECT_EQ(target("", "water_first_plot"), 1);
+  EXPECT_EQ(target("tomato"), 2) << "no tomato grows: the first empty bed";
+  ok(*hub, Value{{"type", "farm.select_plot"}, {"plot_id", 1}});
+  ok(*hub, Value{{"type", "farm.apply_tool"}, {"tool_id", "water"}});
+  EXPECT_EQ(target("tool_water"), 0) << "watered already";
+  EXPECT_FALSE(FarmViewModel::active_holding_id(*hub->snapshot_for_screen("farm")).empty());
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(FarmViewModelTest, ResultRowsComeFromTwoRealSnapshotsWithTheCataloguesNames) {
+  auto hub = stocked_game();
+  ok(*hub, Value{{"type", "farm.apply_tool"}, {"tool_id", "till"}});
+  const Value before = *hub->snapshot_for_screen("farm");
+  ok(*hub, Value{{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}});
+  const Value after = *hub->snapshot_for_screen("farm");
+  const Value rows = FarmViewModel::change_rows(before, after);
+  ASSERT_FALSE(rows.empty());
+  bool slips = false;
+  for (const Value& r : rows) {
+    EXPECT_NE(r["value"], "0") << r;
+    if (r["label"] == PlayerFacingNames::name_of("sweet_potato_slips")) {
+      slips = true;
+      EXPECT_EQ(r["positive"], false);
+      EXPECT_EQ(r["icon"], FarmViewModel::GROWING_ART) << "without a packaged icon, the farm's own";
+    }
+  }
+  EXPECT_TRUE(slips) << rows;
+
+  // Names come from the catalogue alone, also where the farm once kept its own word.
+  const Value grown{{"inventory", Value{{"radish", 2}, {"soap_bar", 1}}}};
+  const Value named = FarmViewModel::change_rows(Value{{"inventory", Value::object()}}, grown);
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_EQ(named[0]["label"], PlayerFacingNames::name_of("radish"));
+  EXPECT_EQ(named[0]["icon"], FarmViewModel::PLANT_ICON);
+  EXPECT_EQ(named[1]["label"], PlayerFacingNames::name_of("soap_bar"));
+  EXPECT_EQ(named[1]["value"], "+1");
+}
+
+}  // namespace
+}  // namespace tv

@@ -51,7 +51,7 @@ TEST(MarketHubViewModelTest, AnEmptySnapshotKeepsEveryPagesKeys) {
     std::vector<std::string> own;
   };
   const std::vector<Row> rows{
-      {"overview", "临安县集市", {"entries"}},
+      {"overview", "临安县集市", {"entries", "focus_route"}},
       {"grain_market",
        "米行粮栈",
        {"grains", "chart", "contracts", "closed_history", "closed_ticket_total", "buy_actions",
@@ -235,6 +235,32 @@ TEST(MarketHubViewModelTest, GrainTrendsFollowTheirSeries) {
     EXPECT_EQ(card["trend_kind"], row.kind);
     EXPECT_EQ(card["command"],
               (Value{{"type", "market.buy_spot_grain"}, {"item_id", row.grain}, {"amount", 1}}));
+  }
+}
+
+// The card's trend is read under its spot price: it tells that price's change, not the index's.
+TEST(MarketHubViewModelTest, AGrainTrendIsToldInTheSpotPriceItStandsUnder) {
+  struct Row {
+    const char* name;
+    Value wheat;
+    int64_t unit_price;
+    const char* trend;
+    const char* kind;
+  };
+  const std::vector<Row> rows{
+      {"36 to 76 a spot jin", Value::array({30, 66, 140}), 76, "涨40文", "up"},
+      {"a fall halves the price", Value::array({114, 57}), 31, "跌31文", "down"},
+      {"an index move too small for the spot price", Value::array({82, 83}), 41, "持平", "flat"},
+      {"an index at nothing keeps its own change", Value::array({40, 0}), 8, "跌40文", "down"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Value snapshot =
+        chart_snapshot(Value{{"wheat_points", row.wheat}},
+                       Value::array({Value{{"id", "millet_grain"}, {"unit_price", row.unit_price}}}));
+    const Value card = MarketHubViewModel::build(snapshot, "grain_market")["grains"][0];
+    EXPECT_EQ(card["trend"], row.trend);
+    EXPECT_EQ(card["trend_kind"], row.kind);
   }
 }
 
@@ -437,4 +463,114 @@ TEST(MarketHubViewModelTest, TheFirstSaleAndTheFirstOrderAreOfferedWhereTheyAreM
 }
 
 }  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+std::vector<std::string> ledger_lines(const Value& view, const Value& command, const Value& preview) {
+  std::vector<std::string> lines;
+  for (const Value& row : MarketHubViewModel::confirmation_ledger(view, command, preview))
+    lines.push_back(get_string(row, "label") + "：" + get_string(row, "value") + " [" +
+                    get_string(row, "kind") + "]");
+  return lines;
+}
+
+}  // namespace
+
+// A confirmation names what the player gives and gets, from the preview and the row the command names.
+TEST(MarketHubViewModelTest, AConfirmationLedgerShowsWhatIsGivenAndGot) {
+  const Value view{
+      {"purchases", Value::array({Value{{"id", "salt"}, {"name", "盐"}, {"unit_price", 12}}})},
+      {"sales", Value::array({Value{{"id", "tallow"}, {"name", "牛油"}}})},
+      {"available_orders", Value::array({Value{{"id", "o1"},
+                                               {"buyer", "陈掌柜"},
+                                               {"items_text", "木柴×3"},
+                                               {"reward_silver", 1250},
+                                               {"deadline_text", "限3日内交付"}}})},
+      {"pledgeable_items",
+       Value::array({Value{
+           {"id", "old_book"}, {"name", "旧书"}, {"loan_wen", 300}, {"redeem_wen", 360}, {"due_days", 5}}})},
+      {"tickets",
+       Value::array(
+           {Value{{"id", "pawn_3_1"}, {"item_id", "old_book"}, {"item_name", "旧书"}, {"redeem_wen", 360}}})},
+      {"contracts", Value::array({Value{{"id", "t1"},
+                                        {"commodity_name", "粟米"},
+                                        {"amount", 2},
+                                        {"entry_price", 80},
+                                        {"current_price", 95},
+                                        {"profit", 30}}})}};
+  struct Row {
+    const char* name;
+    Value command;
+    Value preview;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows{
+      {"a purchase",
+       Value{{"type", "market.buy_material"}, {"item_id", "salt"}, {"amount", 3}, {"unit_name", "包"}},
+       Value{{"cost", 33}},
+       {"买入：3包盐 [get]", "单价：11文/包 [note]", "付出：33文 [give]"}},
+      {"a sale that completes a quest",
+       Value{{"type", "trade.sell_spot_goods"}, {"item_id", "tallow"}, {"amount", 2}},
+       Value{{"quote", {{"net_wen", 90}, {"unit_price", 45}}},
+             {"settle_wen", 90},
+             {"quest_bonus_wen", 200},
+             {"paid_wen", 290},
+             {"quest_bonus_text", "完成「头一笔买卖」另得200文"}},
+       {"卖出：2份牛油 [give]", "单价：45文/份 [note]", "可得：90文 [get]",
+        "另得：完成「头一笔买卖」另得200文 [get]", "合计：290文 [get]"}},
+      {"an order",
+       Value{{"type", "trade.accept_order"}, {"order_id", "o1"}},
+       Value{{"title", "接下订单"}},
+       {"买主：陈掌柜 [note]", "交货：木柴×3 [give]", "报酬：1两银子250文 [get]",
+        "期限：限3日内交付 [note]"}},
+      {"a pledge",
+       Value{{"type", "pawn.pledge"}, {"item_id", "old_book"}},
+       Value::object(),
+       {"押出：旧书 [give]", "可得：300文 [get]", "赎回：360文 [note]", "期限：5日，过期物品归当铺 [note]"}},
+      {"a redemption by its ticket",
+       Value{{"type", "pawn.redeem"}, {"ticket_id", "pawn_3_1"}},
+       Value::object(),
+       {"付出：360文 [give]", "赎回：旧书 [get]"}},
+      {"a contract opened",
+       Value{{"type", "market.open_ticket"}, {"direction", "buy"}, {"amount", 2}},
+       Value{{"cost", 164}, {"amount", 2}, {"unit_price", 82}, {"commodity_name", "粟米"}},
+       {"粮契：2石粟米（看涨） [get]", "指数价：82文/石 [note]", "押银：164文 [give]"}},
+      {"a contract closed",
+       Value{{"type", "market.close_ticket"}, {"ticket_id", "t1"}},
+       Value::object(),
+       {"平仓：2石粟米粮契 [give]", "开仓价：80文/石 [note]", "当前价：95文/石 [note]", "盈亏：+30文 [get]"}},
+      {"a pledge of nothing the page shows",
+       Value{{"type", "pawn.pledge"}, {"item_id", "jade_pendant"}},
+       Value::object(),
+       {}},
+      {"a command that trades nothing", Value{{"type", "market.mark_history_seen"}}, Value::object(), {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ledger_lines(view, row.command, row.preview), row.lines);
+  }
+}
+
+}  // namespace tv
+
+namespace tv {
+
+// The square hands a focus on by its view, and the closed contracts name their grain as the open ones do.
+TEST(MarketHubViewModelTest, TheSquareKnowsWhereAFocusLeadsAndClosedContractsNameTheirGrain) {
+  Value snapshot = Value::object();
+  snapshot["market_overview"] = Value::object();
+  snapshot["market_overview"]["closed_ticket_history"] =
+      Value::array({Value{{"commodity", "potato"}}, Value{{"commodity", "military_ration"}},
+                    Value{{"id", "t9"}}, "not a row"});
+  EXPECT_EQ(MarketHubViewModel::build(snapshot, "overview", "contracts")["focus_route"], "grain_market");
+  EXPECT_EQ(MarketHubViewModel::build(snapshot, "overview", "nowhere")["focus_route"], "");
+  std::vector<std::string> names;
+  const Value grain = MarketHubViewModel::build(snapshot, "grain_market");
+  for (const Value& row : array_ref(grain, "closed_history"))
+    names.push_back(get_string(row, "commodity_name"));
+  EXPECT_EQ(names, (std::vector<std::string>{"红薯", "军粮", "粟米"}));
+}
+
 }  // namespace tv

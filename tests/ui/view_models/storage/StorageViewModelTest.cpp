@@ -64,6 +64,17 @@ TEST(StorageViewModelTest, ARealSnapshotKeepsItsCardsAndAddsTheXinhuoOverview) {
   for (const Value& c : all) EXPECT_FALSE(StorageViewModel::is_placeholder(c)) << get_string(c, "name");
   EXPECT_EQ(StorageViewModel::cards_for(view, "火种")[0]["name"], "火种库");
   EXPECT_TRUE(StorageViewModel::cards_for(view, "不存在").empty());
+  EXPECT_EQ(view["first_unlock_pending"], false);
+}
+
+TEST(StorageViewModelTest, TheOwedFirstUnlockCinematicRidesInTheView) {
+  auto hub = new_hub();
+  Value state = hub->state();
+  state["xinhuo"]["first_unlock_pending"] = true;
+  hub->replace_state(std::move(state));
+  EXPECT_EQ(StorageViewModel::build_view(*hub->snapshot_for_screen("storage"))["first_unlock_pending"], true);
+  const Value bare{{"storage_overview", Value::object()}, {"xinhuo", Value{{"first_unlock_pending", true}}}};
+  EXPECT_EQ(StorageViewModel::build_view(bare)["first_unlock_pending"], true) << "the empty view too";
 }
 
 TEST(StorageViewModelTest, SpoilageWarningNamesAtMostTwoNamedEntries) {

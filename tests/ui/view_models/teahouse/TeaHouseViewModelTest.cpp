@@ -136,3 +136,26 @@ TEST(TeaHouseViewModelTest, HeaderAndTalk) {
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(TeaHouseViewModelTest, OpeningTheGuestBookIsRecordedWhileUnseenOrAskedFor) {
+  struct Row {
+    Value snapshot;
+    bool due;
+  };
+  const Row rows[] = {
+      {Value::object(), true},
+      {Value{{"roster", Value{{"guest_book_seen", true}}}}, false},
+      {Value{{"roster", Value{{"guest_book_seen", true}}},
+             {"active_objective", Value{{"quest_id", "open_guest_book"}}}},
+       true},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(get_bool(TeaHouseViewModel::build_tea_house_view(row.snapshot), "guest_book_view_due"), row.due)
+        << row.snapshot.dump();
+}
+
+}  // namespace
+}  // namespace tv

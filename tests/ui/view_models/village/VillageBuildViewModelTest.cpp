@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 
@@ -75,6 +76,12 @@ TEST(VillageBuildViewModelTest, ANewGamesHouseLacksMaterialsAndPointsToRealSourc
   EXPECT_EQ(gather["button"], "前往");
   EXPECT_EQ(gather["params"], (Value{{"focus_id", "dry_brush_wood"}, {"open_local_gathering", true}}));
   EXPECT_THAT(get_string(gather, "description"), ::testing::HasSubstr("耗时1时辰"));
+  // Every cost carries its name for the material popup, a Chinese one, never an id.
+  for (const Value& c : wb["costs"]) {
+    const std::string name = get_string(c, "name");
+    EXPECT_TRUE(contains_cjk(name)) << c.dump();
+    EXPECT_EQ(name.find('_'), std::string::npos) << name;
+  }
 
   // Labour is a condition with the one roster fallback; it is covered on a new game.
   const Value& labor = cost(view, "劳力");

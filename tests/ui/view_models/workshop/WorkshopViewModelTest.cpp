@@ -13,6 +13,7 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/workshop/WorkshopSystem.h"
 
 namespace tv {
 namespace {
@@ -223,6 +224,35 @@ TEST(WorkshopViewModelTest, MaterialIconsFallBackToTheRecipeSlot) {
   EXPECT_EQ(WorkshopViewModel::material_icon_path("wood_bundle"),
             "assets/images/transparent/34_workshop_v3/icons/res_wood.png");
   EXPECT_EQ(WorkshopViewModel::material_icon_path("tallow"), WorkshopViewModel::RECIPE_ICON_FALLBACK);
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(WorkshopViewModelTest, TheShownDurationAndItsSavingAreWordedByTheView) {
+  const Value view{{"work_minutes_per_shichen", 10}};
+  const std::string nine = WorkshopSystem::format_work_duration(90, 10);
+  const std::string six = WorkshopSystem::format_work_duration(60, 10);
+  struct Case {
+    Value recipe;
+    std::string text, tooltip;
+  } cases[] = {
+      {Value{{"actual_time_minutes", 90}}, nine, ""},
+      {Value{{"actual_time_minutes", 60}, {"base_time_minutes", 90}}, six,
+       "基础 " + nine + "，工匠加成后 " + six},
+      {Value{{"actual_time_minutes", 90}, {"base_time_minutes", 60}}, nine, ""},  // no saving shown backwards
+  };
+  for (const Case& c : cases) {
+    const Value d = WorkshopViewModel::duration_of(c.recipe, view);
+    EXPECT_EQ(d["text"], c.text) << c.recipe;
+    EXPECT_EQ(d["tooltip"], c.tooltip) << c.recipe;
+  }
+  // Without the view's minutes a shichen holds the module's default.
+  EXPECT_EQ(WorkshopViewModel::duration_of(Value{{"actual_time_minutes", 90}}, Value::object())["text"],
+            WorkshopSystem::format_work_duration(90, WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN));
 }
 
 }  // namespace

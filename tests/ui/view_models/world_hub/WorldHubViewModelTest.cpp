@@ -161,6 +161,10 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
   EXPECT_EQ(outside["params"], (Value{{"layer", "home"}}));
   EXPECT_EQ(outside["focus_id"], "river_water");
   EXPECT_EQ(outside["rect"], (Value{{"x", 0.76}, {"y", 0.47}, {"width", 0.16}, {"height", 0.13}}));
+  // The wilderness sign opens the wasteland map it names, kept out of the world layer's fold.
+  const Value wild = hub_of(games::first_day().home, "gu_qingyi", "outer")["layers"]["world"]["hotspots"][3];
+  EXPECT_EQ(wild["target_route"], "wasteland_map");
+  EXPECT_EQ(wild["params"], (Value{{"_world_hub_passthrough", true}}));
 }
 
 TEST(WorldHubViewModelTest, HudReadingRules) {

@@ -3,7 +3,10 @@
 // dispatch, the stamp, the page's toast), the quantity slider, the store's
 // tap against long press and drag, focus ids, back and the popups.
 
-#include "ui/screens/market/MarketV3Screen.h"
+#include "ui/screens/market/GeneralStoreScreen.h"
+#include "ui/screens/market/GrainMarketScreen.h"
+#include "ui/screens/market/MarketPageFrame.h"
+#include "ui/screens/market/TradeOrdersScreen.h"
 
 #include <gmock/gmock.h>
 
@@ -74,7 +77,16 @@ void expect_fits(ScreenHarness& h, bool page_alone = true) {
   if (page_alone) EXPECT_THAT(h.overlapping_texts(), IsEmpty());
 }
 
-class MarketV3ScreenTest : public ::testing::Test {
+/// The whole of a control lies on the screen.
+bool whole_on_screen(ScreenHarness& h, const gfx::Control* c) {
+  if (c == nullptr) return false;
+  const gfx::Rect2 r = gfx::TextFinder::visible_rect(c);
+  const gfx::Vec2 screen = h.viewport().viewport_size();
+  return r.size.y >= c->size().y - 1 && r.pos.x >= 0 && r.pos.y >= 0 && r.end().x <= screen.x &&
+         r.end().y <= screen.y;
+}
+
+class MarketPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
@@ -92,7 +104,10 @@ class MarketV3ScreenTest : public ::testing::Test {
     router->navigate_to(route, params, true);
     h.frames(3);
   }
-  MarketV3Screen* page() const { return dynamic_cast<MarketV3Screen*>(router->current_screen()); }
+  MarketPageFrame* page() const { return dynamic_cast<MarketPageFrame*>(router->current_screen()); }
+  GrainMarketScreen* grain() const { return dynamic_cast<GrainMarketScreen*>(router->current_screen()); }
+  GeneralStoreScreen* store() const { return dynamic_cast<GeneralStoreScreen*>(router->current_screen()); }
+  TradeOrdersScreen* orders() const { return dynamic_cast<TradeOrdersScreen*>(router->current_screen()); }
   std::string route() const { return router->current_screen_name(); }
   std::vector<std::string> texts() const { return h.visible_texts(); }
   bool sees(const std::string& text) const { return h.find_text(text, true) != nullptr; }
@@ -121,7 +136,7 @@ class MarketV3ScreenTest : public ::testing::Test {
   std::vector<std::string> refusals;
 };
 
-TEST_F(MarketV3ScreenTest, TheSquareLeadsToEachShopAndBackAndHome) {
+TEST_F(MarketPagesTest, TheSquareLeadsToEachShopAndBackAndHome) {
   open("market");
   ASSERT_NE(page(), nullptr);
   for (const char* shop : {"米行粮栈", "百货铺", "牙行订单", "恒通当铺", "回家"})
@@ -153,7 +168,7 @@ TEST_F(MarketV3ScreenTest, TheSquareLeadsToEachShopAndBackAndHome) {
   EXPECT_THAT(history(), IsEmpty());
 }
 
-TEST_F(MarketV3ScreenTest, ASecondShopFrontDuringThePressDoesNothing) {
+TEST_F(MarketPagesTest, ASecondShopFrontDuringThePressDoesNothing) {
   open("market");
   ASSERT_TRUE(h.tap_text("米行粮栈", true));
   ASSERT_TRUE(h.tap_text("恒通当铺", true));
@@ -163,7 +178,7 @@ TEST_F(MarketV3ScreenTest, ASecondShopFrontDuringThePressDoesNothing) {
   EXPECT_EQ(route(), "grain_market");
 }
 
-TEST_F(MarketV3ScreenTest, AContractIsConfirmedDispatchedOnceStampedAndToasted) {
+TEST_F(MarketPagesTest, AContractIsConfirmedDispatchedOnceStampedAndToasted) {
   open("grain_market");
   ASSERT_TRUE(sees("尚无粟米粮契")) << "no contract yet: the sell button names why";
   ASSERT_TRUE(h.tap_text("买入粟米粮契", true));
@@ -172,7 +187,7 @@ TEST_F(MarketV3ScreenTest, AContractIsConfirmedDispatchedOnceStampedAndToasted) 
   EXPECT_TRUE(sees("结算总价："));
   EXPECT_EQ(dispatch_count("market.open_ticket"), 0) << "the card dispatches nothing by itself";
 
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
   EXPECT_EQ(dispatch_count("market.open_ticket"), 1);
   EXPECT_FALSE(page()->confirmation_open());
   EXPECT_TRUE(page()->action_busy());
@@ -193,28 +208,28 @@ TEST_F(MarketV3ScreenTest, AContractIsConfirmedDispatchedOnceStampedAndToasted) 
   ASSERT_TRUE(h.tap_text("卖出粟米粮契", true));
   EXPECT_TRUE(page()->confirmation_open());
   EXPECT_FALSE(sees("数量：")) << "closing a contract has no quantity";
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CANCEL_TEXT));
   EXPECT_FALSE(page()->confirmation_open());
   EXPECT_EQ(dispatch_count("market.close_ticket"), 0);
 
   // From the contracts popup: cancelling brings the popup back, confirming leaves it closed.
-  page()->activate_feature("contracts");
+  grain()->activate_feature("contracts");
   h.advance(0.3);
   EXPECT_TRUE(sees("共 1 张契卷压在案上"));
   ASSERT_TRUE(h.tap_text("卖出粮契"));
   EXPECT_TRUE(page()->confirmation_open());
   EXPECT_FALSE(page()->info_popup_open());
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CANCEL_TEXT));
   EXPECT_TRUE(page()->info_popup_open());
   ASSERT_TRUE(h.tap_text("卖出粮契"));
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
   EXPECT_EQ(dispatch_count("market.close_ticket"), 1);
   h.advance(1.1);
   EXPECT_FALSE(page()->info_popup_open());
   EXPECT_TRUE(sees("尚无粟米粮契"));
 }
 
-TEST_F(MarketV3ScreenTest, TheQuantitySliderClampsItsAmount) {
+TEST_F(MarketPagesTest, TheQuantitySliderClampsItsAmount) {
   open("grain_market");
   struct Row {
     const char* name;
@@ -247,7 +262,7 @@ TEST_F(MarketV3ScreenTest, TheQuantitySliderClampsItsAmount) {
     EXPECT_EQ(get_int(page()->pending_command(), "amount"), row.amount);
     EXPECT_EQ(get_int(page()->pending_command(), "max_amount"), row.max_amount);
     EXPECT_EQ(!page()->confirmation_slider()->locked(), row.draggable);
-    ASSERT_TRUE(h.tap_text(MarketV3Screen::CANCEL_TEXT));
+    ASSERT_TRUE(h.tap_text(MarketPageFrame::CANCEL_TEXT));
   }
   page()->request_confirmation(with({{"amount", 1}, {"max_amount", 19}}), "买粮");
   h.frame();
@@ -256,13 +271,13 @@ TEST_F(MarketV3ScreenTest, TheQuantitySliderClampsItsAmount) {
   EXPECT_EQ(get_int(page()->pending_command(), "amount"), 5);
   EXPECT_TRUE(sees("数量：5斤 / 今日最多19斤"));
   EXPECT_TRUE(sees("结算总价：205文")) << "the total is the preview's cost for 5斤";
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
   h.advance(1.1);
   EXPECT_EQ(get_int(hub->state()["inventory"], "millet_grain"), 5)
       << "the amount chosen is the amount bought";
 }
 
-TEST_F(MarketV3ScreenTest, ARefusedPreviewShowsWhyAndOpensNoCard) {
+TEST_F(MarketPagesTest, ARefusedPreviewShowsWhyAndOpensNoCard) {
   open("grain_market");
   page()->request_confirmation(Value{{"type", "market.close_ticket"}, {"ticket_id", "no_such_ticket"}},
                                "卖出");
@@ -274,7 +289,7 @@ TEST_F(MarketV3ScreenTest, ARefusedPreviewShowsWhyAndOpensNoCard) {
   EXPECT_TRUE(sees(get_string(preview, "title", "条件不满足")));
 }
 
-TEST_F(MarketV3ScreenTest, AStoreCardSelectsOnATapOnly) {
+TEST_F(MarketPagesTest, AStoreCardSelectsOnATapOnly) {
   open("general_store");
   EXPECT_TRUE(sees("购入 粟米")) << "the first food item is selected at first";
   gfx::Control* ration =
@@ -283,19 +298,19 @@ TEST_F(MarketV3ScreenTest, AStoreCardSelectsOnATapOnly) {
           : nullptr;
   ASSERT_NE(ration, nullptr);
   hold(ration, 0.5);
-  EXPECT_EQ(page()->selected_store_item_id(), "millet_grain") << "a long press is no tap";
+  EXPECT_EQ(store()->selected_store_item_id(), "millet_grain") << "a long press is no tap";
   const gfx::Vec2 at = gfx::TextFinder::tap_point(ration);
   h.drag(at, at + gfx::Vec2{30, 0}, 2);
-  EXPECT_EQ(page()->selected_store_item_id(), "millet_grain") << "a drag is no tap";
+  EXPECT_EQ(store()->selected_store_item_id(), "millet_grain") << "a drag is no tap";
   ASSERT_TRUE(h.tap(ration));
   h.frames(2);
-  EXPECT_EQ(page()->selected_store_item_id(), "military_ration");
+  EXPECT_EQ(store()->selected_store_item_id(), "military_ration");
   EXPECT_TRUE(sees("购入 军粮"));
   EXPECT_TRUE(sees("数量：1斤 / 今日最多5斤"));
 
   ASSERT_TRUE(h.tap_text("卖货"));
   h.frames(2);
-  EXPECT_EQ(page()->active_store_category(), "sell");
+  EXPECT_EQ(store()->active_store_category(), "sell");
   EXPECT_TRUE(sees("卖出 "));
   ASSERT_TRUE(h.tap_text("确认卖出", true));
   ASSERT_TRUE(page()->confirmation_open());
@@ -303,26 +318,26 @@ TEST_F(MarketV3ScreenTest, AStoreCardSelectsOnATapOnly) {
   EXPECT_TRUE(sees(" / 可售"));
 }
 
-TEST_F(MarketV3ScreenTest, TheStoreOpensItsRichestCategoryAndTheRecordButtonOpensHistory) {
+TEST_F(MarketPagesTest, TheStoreOpensItsRichestCategoryAndTheRecordButtonOpensHistory) {
   open("general_store", Value{{"active_tab", "material"}});
-  EXPECT_EQ(page()->active_store_category(), "material") << "a tab asked for stays, even empty";
+  EXPECT_EQ(store()->active_store_category(), "material") << "a tab asked for stays, even empty";
   EXPECT_TRUE(sees("今日无货"));
   ASSERT_TRUE(h.tap_text("查看交易记录"));
   h.frames(2);
   EXPECT_EQ(route(), "trade_orders");
-  EXPECT_EQ(page()->active_order_tab(), "history");
+  EXPECT_EQ(orders()->active_order_tab(), "history");
   ASSERT_TRUE(h.tap_text("返回"));
   h.frames(2);
   EXPECT_EQ(route(), "general_store");
-  EXPECT_EQ(page()->active_store_category(), "material") << "the way back restores the tab";
+  EXPECT_EQ(store()->active_store_category(), "material") << "the way back restores the tab";
 }
 
-TEST_F(MarketV3ScreenTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
+TEST_F(MarketPagesTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
   open("trade_orders");
   EXPECT_TRUE(sees("进行中 · 已接0/2"));
   ASSERT_TRUE(h.tap_text("接下订单\n限第3日前"));
   ASSERT_TRUE(page()->confirmation_open());
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
   h.advance(1.1);
   EXPECT_EQ(dispatch_count("trade.accept_order"), 1);
   EXPECT_TRUE(sees("进行中 · 已接1/2"));
@@ -332,14 +347,15 @@ TEST_F(MarketV3ScreenTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
   EXPECT_TRUE(sees("交付订单"));
 
   open("trade_orders", Value{{"focus_id", "firewood_order_d1"}});
-  EXPECT_EQ(page()->active_order_tab(), "accepted") << "a focused order opens its own tab";
+  EXPECT_EQ(orders()->active_order_tab(), "accepted") << "a focused order opens its own tab";
 }
 
-TEST_F(MarketV3ScreenTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
+TEST_F(MarketPagesTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
   open("pawn_shop");
   EXPECT_TRUE(sees("可得：59文\n赎回：76文\n期限：7日\n过期：物品归当铺"));
+  EXPECT_TRUE(whole_on_screen(h, h.find_text("典当"))) << "the pledge button stands above the fold";
   ASSERT_TRUE(h.tap_text("典当"));
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
   h.advance(1.1);
   EXPECT_EQ(dispatch_count("pawn.pledge"), 1);
   ASSERT_TRUE(h.tap_text("我的当票 · 1项"));
@@ -352,7 +368,29 @@ TEST_F(MarketV3ScreenTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
   ASSERT_TRUE(page()->confirmation_open());
 }
 
-TEST_F(MarketV3ScreenTest, TheSquareForwardsAFocusOnceAndThenStaysPut) {
+// A card names what the player gives and what comes back, beside the price.
+TEST_F(MarketPagesTest, EveryConfirmationSaysWhatIsGivenAndGot) {
+  struct Row {
+    const char* route;
+    const char* button;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Row> rows{
+      {"pawn_shop", "典当", {"押出", "布料", "可得", "59文", "赎回", "76文"}},
+      {"trade_orders", "接下订单\n限第3日前", {"交货", "报酬"}},
+      {"general_store", "确认购买", {"买入", "单价", "付出"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.route);
+    open(row.route);
+    ASSERT_TRUE(h.tap_text(row.button, std::string(row.route) == "general_store"));
+    ASSERT_TRUE(page()->confirmation_open());
+    for (const std::string& line : row.lines) EXPECT_TRUE(sees(line)) << line;
+    ASSERT_TRUE(h.tap_text(MarketPageFrame::CANCEL_TEXT));
+  }
+}
+
+TEST_F(MarketPagesTest, TheSquareForwardsAFocusOnceAndThenStaysPut) {
   open("market", Value{{"focus_id", "contracts"}});
   h.frames(3);
   EXPECT_EQ(route(), "grain_market");
@@ -367,12 +405,12 @@ TEST_F(MarketV3ScreenTest, TheSquareForwardsAFocusOnceAndThenStaysPut) {
   EXPECT_EQ(page()->focus_id(), "");
 }
 
-TEST_F(MarketV3ScreenTest, BackClosesThePopupFirstAndTheSquareLetsBackThrough) {
+TEST_F(MarketPagesTest, BackClosesThePopupFirstAndTheSquareLetsBackThrough) {
   open("market");
   EXPECT_FALSE(page()->handle_system_back());
   EXPECT_EQ(route(), "market");
   open("grain_market");
-  page()->activate_feature("market_news");
+  grain()->activate_feature("market_news");
   h.frame();
   ASSERT_TRUE(page()->info_popup_open());
   EXPECT_TRUE(page()->handle_system_back());
@@ -383,11 +421,11 @@ TEST_F(MarketV3ScreenTest, BackClosesThePopupFirstAndTheSquareLetsBackThrough) {
   EXPECT_EQ(route(), "market");
 }
 
-TEST_F(MarketV3ScreenTest, ThePopupsReadTheGrainLedger) {
+TEST_F(MarketPagesTest, ThePopupsReadTheGrainLedger) {
   open("grain_market");
   EXPECT_TRUE(dynamic_cast<gfx::Button*>(h.find("AppRouter")->find_child("Feature_xinhuo"))->disabled())
       << "the forecast waits for the xinhuo to be kindled";
-  page()->activate_feature("xinhuo");
+  grain()->activate_feature("xinhuo");
   h.frame();
   EXPECT_TRUE(sees("今日指数实盘 82文/石"));
   for (const char* day : {"-4日", "今日", "明日", "后日", "大后日"})
@@ -395,19 +433,19 @@ TEST_F(MarketV3ScreenTest, ThePopupsReadTheGrainLedger) {
   ASSERT_TRUE(h.tap_text("红薯指数牌价"));
   EXPECT_TRUE(sees("今日指数实盘 8文/石"));
 
-  page()->activate_feature("transaction_history");
+  grain()->activate_feature("transaction_history");
   h.frame();
   EXPECT_EQ(dispatch_count("market.mark_history_seen"), 1);
   EXPECT_TRUE(sees("账页上空空的，还没有结清过任何粮契。"));
   ASSERT_TRUE(h.tap_text("收起账页"));
   EXPECT_FALSE(page()->info_popup_open());
 
-  page()->activate_feature("something_else");
+  grain()->activate_feature("something_else");
   h.frame();
   EXPECT_TRUE(sees("账页暂无内容"));
 }
 
-TEST_F(MarketV3ScreenTest, EveryPageFitsTheScreen) {
+TEST_F(MarketPagesTest, EveryPageFitsTheScreen) {
   for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {
     SCOPED_TRACE(r);
     open(r);
@@ -418,15 +456,15 @@ TEST_F(MarketV3ScreenTest, EveryPageFitsTheScreen) {
   ASSERT_TRUE(h.tap_text("买入红薯粮契", true));
   expect_fits(h, false);
   h.screenshot("market_confirmation");
-  ASSERT_TRUE(h.tap_text(MarketV3Screen::CONFIRM_TEXT));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
   h.advance(0.6);
   h.screenshot("market_transaction_toast");
   h.advance(0.6);
-  page()->activate_feature("xinhuo");
+  grain()->activate_feature("xinhuo");
   h.advance(0.3);
   expect_fits(h, false);
   h.screenshot("market_forecast_popup");
-  page()->activate_feature("contracts");
+  grain()->activate_feature("contracts");
   h.advance(0.3);
   expect_fits(h, false);
   h.screenshot("market_contracts_popup");
@@ -445,7 +483,7 @@ bool quest_done(GameDataCenter* hub, const char* quest) {
   return false;
 }
 
-TEST_F(MarketV3ScreenTest, TheGuideLeadsThroughTheFirstSaleAndTheFirstOrder) {
+TEST_F(MarketPagesTest, TheGuideLeadsThroughTheFirstSaleAndTheFirstOrder) {
   struct Step {
     const char* target;  // the registered id to tap
     const char* shows;   // a text the tapped control carries ("" for none)
@@ -463,16 +501,16 @@ TEST_F(MarketV3ScreenTest, TheGuideLeadsThroughTheFirstSaleAndTheFirstOrder) {
        "general_store",
        "sweet_potato",
        {{guide_ids::MAINLINE_ACTION, "确认卖出\n1斤 · 可得", 1},
-        {guide_ids::CONFIRM_CARD, MarketV3Screen::CONFIRM_TEXT, 11}},
+        {guide_ids::CONFIRM_CARD, MarketPageFrame::CONFIRM_TEXT, 11}},
        "sell_first_harvest"},
       {"beat_first_order",
        "trade_orders",
        "orders",
        {{guide_ids::MAINLINE_ACTION, "接下订单", 1},
-        {guide_ids::CONFIRM_CARD, MarketV3Screen::CONFIRM_TEXT, 11},
+        {guide_ids::CONFIRM_CARD, MarketPageFrame::CONFIRM_TEXT, 11},
         {guide_ids::MAINLINE_ACTION, "进行中 · 1项", 1},
         {guide_ids::MAINLINE_ACTION, "交付订单", 1},
-        {guide_ids::CONFIRM_CARD, MarketV3Screen::CONFIRM_TEXT, 11}},
+        {guide_ids::CONFIRM_CARD, MarketPageFrame::CONFIRM_TEXT, 11}},
        "complete_first_order"},
   };
   for (const Row& row : rows) {
@@ -504,7 +542,7 @@ TEST_F(MarketV3ScreenTest, TheGuideLeadsThroughTheFirstSaleAndTheFirstOrder) {
   }
 }
 
-TEST(MarketV3ScreenSmallPhoneTest, EveryPageFitsASmallPhone) {
+TEST(MarketPagesSmallPhoneTest, EveryPageFitsASmallPhone) {
   ScreenHarness h(ScreenHarness::PHONE_SMALL);
   TV_REQUIRE_SCREEN(h);
   AppRouter* router = start_router(h);
@@ -513,17 +551,19 @@ TEST(MarketV3ScreenSmallPhoneTest, EveryPageFitsASmallPhone) {
     router->navigate_to(r, Value::object(), true);
     h.frames(3);
     expect_fits(h);
+    if (std::string(r) == "pawn_shop")
+      EXPECT_TRUE(whole_on_screen(h, h.find_text("典当"))) << "the pledge button stands above the fold";
     EXPECT_THAT(h.screenshot(std::string("market_small_") + r), HasSubstr(".png"));
   }
   gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub"));
 }
 
-TEST(MarketV3ScreenAloneTest, WithoutAGameThePageWaitsForItsLedger) {
+TEST(MarketPagesAloneTest, WithoutAGameThePageWaitsForItsLedger) {
   ScreenHarness h;
   TV_REQUIRE_SCREEN(h);
-  auto* screen = h.mount(std::make_unique<MarketV3Screen>("grain_market"));
+  auto* screen = h.mount(std::make_unique<GrainMarketScreen>());
   h.frames(2);
-  EXPECT_TRUE(h.find_text(MarketV3Screen::UNAVAILABLE_TEXT) != nullptr);
+  EXPECT_TRUE(h.find_text(MarketPageFrame::UNAVAILABLE_TEXT) != nullptr);
   screen->request_confirmation(Value{{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}}, "买粮");
   EXPECT_FALSE(screen->confirmation_open());
 }

@@ -1,0 +1,219 @@
+#include "ui/screens/market/PawnShopScreen.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/SceneTree.h"
+#include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
+#include "engine/gfx/GridContainer.h"
+#include "engine/gfx/HBoxContainer.h"
+#include "engine/gfx/Label.h"
+#include "engine/gfx/MarginContainer.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
+#include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/KitText.h"
+#include "ui/components/market/MarketArt.h"
+#include "ui/screens/market/MarketKit.h"
+#include "ui/tokens/UIStyle.h"
+#include "ui/view_models/ViewReads.h"
+
+namespace tv::ui {
+namespace {
+
+using gfx::Color;
+using gfx::Vec2;
+using R = ViewReads;
+using namespace market;
+
+}  // namespace
+
+PawnShopScreen::PawnShopScreen() : MarketPageFrame("PawnShopScreen", "pawn_shop") {}
+
+PawnShopScreen::~PawnShopScreen() { end_lifetime(); }
+
+void PawnShopScreen::build_page(gfx::Control* host) {
+  gfx::VBoxContainer* column = build_sub_page_frame(host);
+  // The facade would push the pledge button below the fold: a third of the screen at most.
+  const float band =
+      std::min(hero_height(page_id(), viewport_width()), std::max(240.f, 0.3f * viewport_height()));
+  build_pawn_shop(build_scrolling_body(column, band, nullptr));
+}
+
+void PawnShopScreen::accept_tab(const std::string& tab) {
+  if (tab == "available" || tab == "tickets" || tab == "redeem") active_pawn_tab_ = tab;
+}
+
+void PawnShopScreen::add_route_state(Value& params) const { params["active_tab"] = active_pawn_tab_; }
+
+void PawnShopScreen::apply_focus_selection() {
+  const std::string& f = focus_id();
+  auto find_in = [this, &f](const char* key) {
+    for (const Value& row : R::list(view(), key))
+      if (row.is_object() && R::text(row, "id") == f) return true;
+    return false;
+  };
+  if (f == "redeem_tickets") {
+    active_pawn_tab_ = "redeem";
+  } else if (find_in("pledgeable_items")) {
+    selected_pawn_item_id_ = f;
+    active_pawn_tab_ = "available";
+  } else if (find_in("tickets")) {
+    selected_pawn_item_id_ = f;
+    active_pawn_tab_ = "tickets";
+  }
+}
+
+// ============================================================================
+// Pawn shop
+// ============================================================================
+
+void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
+  gfx::VBoxContainer* col = vbox(body, 16, "PawnColumn");
+  art_tab_row(
+      col, R::list(view(), "tabs"), active_pawn_tab_, {"available", "tickets", "redeem"},
+      [this](const std::string& id) {
+        active_pawn_tab_ = id;
+        selected_pawn_item_id_.clear();
+        rebuild_page();
+      },
+      this);
+  const bool available_tab = active_pawn_tab_ == "available";
+  const Value& entries = R::list(view(), available_tab ? "pledgeable_items" : "tickets");
+  // The selection is settled before the cards are drawn, so the highlighted
+  // card is the one the evaluation shows.
+  const Value* selected = nullptr;
+  for (const Value& e : entries)
+    if (e.is_object() && R::text(e, "id") == selected_pawn_item_id_) selected = &e;
+  if (selected == nullptr) {
+    if (!entries.empty() && entries[0].is_object()) {
+      selected = &entries[0];
+      selected_pawn_item_id_ = R::text(entries[0], "id");
+    } else {
+      selected_pawn_item_id_.clear();
+    }
+  }
+  const bool wide = viewport_width() >= 900;
+  if (entries.empty()) {
+    paper_message(col, "当柜空着", "仓中没有可典当器物，或当前没有待赎当票。长期家业契产不会在这里出现。");
+  } else {
+    auto* grid = col->make_child<gfx::GridContainer>("PawnGrid");
+    grid->set_columns(int(std::min<size_t>(entries.size(), wide ? 5 : 3)));
+    grid->set_h_separation(10);
+    grid->set_v_separation(10);
+    grid->set_mouse_filter(gfx::MouseFilter::Ignore);
+    for (const Value& e : entries) {
+      if (!e.is_object()) continue;
+      const std::string id = R::text(e, "id");
+      const bool is_selected = &e == selected;
+      auto* card = grid->make_child<gfx::Button>("", "PawnCard_" + id);
+      card->set_custom_minimum_size({0, 280});
+      card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+      card->set_focus_mode(gfx::FocusMode::None);
+      ButtonLook::of(market_board(PANEL_DARK, is_selected ? UIStyle::COLOR_GRAIN_GOLD : BORDER_BROWN,
+                                  is_selected ? 4 : 2, 12))
+          .hover(market_board(PANEL_DARK, GOLD_BRIGHT, is_selected ? 4 : 2, 12))
+          .pressed(market_board(UIStyle::COLOR_FRAME_DARK, GOLD_BRIGHT, 4, 12))
+          .apply(card);
+      gfx::MarginContainer* m = margins(card, 10, 10, 10, 10);
+      m->set_full_rect();
+      gfx::VBoxContainer* c = vbox(m, 4);
+      std::string name = R::text(e, "name");
+      if (name.empty()) name = R::text(e, "item_name", "押物");
+      art(c, R::text(e, "art"), name, MarketArt::Kind::Disc, 155);
+      KitText::add(c, TextRole::Heading, name)
+          ->sized(28)
+          ->tinted(PAPER_TEXT)
+          ->set_h_align(gfx::HAlign::Center);
+      std::string value = R::text(e, "loan_text");
+      if (value.empty()) value = R::text(e, "redeem_text");
+      KitText::add(c, TextRole::Body, value)->tinted(GOLD_BRIGHT)->set_h_align(gfx::HAlign::Center);
+      let_presses_through(card);
+      card->pressed.connect(this, [this, id] {
+        selected_pawn_item_id_ = id;
+        rebuild_page();
+      });
+    }
+  }
+
+  // The evaluation: a paper sheet and the counter's tray.
+  gfx::BoxContainer* eval = wide ? static_cast<gfx::BoxContainer*>(hbox(col, 18, "Evaluation"))
+                                 : static_cast<gfx::BoxContainer*>(vbox(col, 18, "Evaluation"));
+  gfx::PanelContainer* sheet =
+      panel(eval, market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12), "Sheet");
+  sheet->set_custom_minimum_size({wide ? 340.f : 0.f, 460});
+  sheet->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  gfx::VBoxContainer* sc = vbox(sheet, 12);
+  KitText::add(sc, TextRole::Heading, "当物评估", "SectionTitle")->sized(34)->tinted(UIStyle::COLOR_INK);
+  if (selected == nullptr) {
+    gfx::Label* hint =
+        KitText::add(sc, TextRole::Body, "点击上方物品\n查看估价与赎期")->sized(30)->wrapping()->expanding();
+    hint->set_h_align(gfx::HAlign::Center);
+    hint->set_v_align(gfx::VAlign::Center);
+    hint->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  } else {
+    const Value& e = *selected;
+    std::string name = R::text(e, "name");
+    if (name.empty()) name = R::text(e, "item_name", "押物");
+    KitText::add(sc, TextRole::Heading, "物品：" + name)
+        ->sized(30)
+        ->tinted(UIStyle::COLOR_INK)
+        ->wrapping()
+        ->expanding();
+    if (available_tab) {
+      KitText::add(sc, TextRole::Body,
+                   "可得：" + money(R::whole(e, "loan_wen")) + "\n赎回：" + money(R::whole(e, "redeem_wen")) +
+                       "\n期限：" + std::to_string(R::whole(e, "due_days", 5)) + "日\n过期：物品归当铺")
+          ->sized(30)
+          ->wrapping()
+          ->expanding();
+    } else {
+      KitText::add(sc, TextRole::Body,
+                   R::text(e, "time_text", "当票未清") + "\n" + R::text(e, "redeem_text", "赎价待核"))
+          ->sized(30)
+          ->wrapping()
+          ->expanding();
+      if (active_pawn_tab_ == "tickets")
+        KitText::add(sc, TextRole::Body,
+                     "当票编号：" + R::text(e, "id", "未编号") + "\n此页只核对账目，切到“赎回”办理结清。")
+            ->tinted(UIStyle::COLOR_MUD_WALL)
+            ->wrapping()
+            ->expanding();
+    }
+  }
+  gfx::PanelContainer* tray =
+      panel(eval, market_board(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_OLD_WOOD, 6, 16), "Tray");
+  tray->set_custom_minimum_size({0, 460});
+  tray->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  if (selected != nullptr) {
+    gfx::StyleBoxFlat cover = market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16);
+    tray->set_style(cover);
+    gfx::VBoxContainer* tc = vbox(tray, 18);
+    tc->set_alignment(gfx::BoxAlignment::Center);
+    const Value& e = *selected;
+    std::string name = R::text(e, "name");
+    if (name.empty()) name = R::text(e, "item_name", "押物");
+    art(tc, R::text(e, "art"), name, MarketArt::Kind::Disc, 230);
+    if (active_pawn_tab_ == "tickets") {
+      KitText::add(tc, TextRole::Heading, "当票在柜\n切到“赎回”页办理")
+          ->sized(30)
+          ->tinted(PAPER_TEXT)
+          ->wrapping()
+          ->expanding()
+          ->set_h_align(gfx::HAlign::Center);
+    } else if (available_tab) {
+      command_button(tc, "典当", R::section(e, "action"), true, "PledgeButton");
+    } else {
+      command_button(tc, "赎回", R::section(e, "redeem_action"), R::flag(e, "can_redeem"), "RedeemButton",
+                     R::text(e, "disabled_reason"));
+    }
+  }
+  KitText::add(col, TextRole::Heading, "小贴士：逾期未赎回，物品将被当铺处置。", "Tip")
+      ->sized(28)
+      ->tinted(UIStyle::COLOR_CARD_PAPER_DARK);
+}
+
+}  // namespace tv::ui
