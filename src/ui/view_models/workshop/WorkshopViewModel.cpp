@@ -432,14 +432,14 @@ Value WorkshopViewModel::build_view(const Value& snapshot, int64_t now_unix) {
 
 Value WorkshopViewModel::duration_of(const Value& recipe, const Value& view) {
   const int64_t per =
-      R::whole(view, "work_minutes_per_shichen", WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN);
+      R::whole(view, "work_minutes_per_shichen", WorkDurationText::DEFAULT_MINUTES_PER_SHICHEN);
   const int64_t actual = R::whole(recipe, "actual_time_minutes", 0);
   const int64_t base = R::whole(recipe, "base_time_minutes", actual);
-  const std::string text = WorkshopSystem::format_work_duration(actual, per);
-  return Value{{"text", text},
-               {"tooltip", base > actual ? fmt("基础 %s，工匠加成后 %s",
-                                               WorkshopSystem::format_work_duration(base, per), text)
-                                         : std::string()}};
+  const std::string text = WorkDurationText::of(actual, per);
+  return Value{
+      {"text", text},
+      {"tooltip",
+       base > actual ? fmt("基础 %s，工匠加成后 %s", WorkDurationText::of(base, per), text) : std::string()}};
 }
 
 }  // namespace tv

@@ -218,12 +218,9 @@ TEST(IncludeLayersTest, ViewModelsReadNoModuleClassAndNoDrawing) {
 // Screens and their parts that still read past their view model, each page's
 // owner shrinking it: a module class's header, or the live state (`state()`).
 // A file not listed may do neither; a listed file that no longer does must
-// leave the list.
+// leave the list. Every page reads its view model today.
 const std::set<std::string>& screens_still_reading_past_their_view() {
-  static const std::set<std::string> files = {
-      "ui/screens/farm/FarmScreen.cpp",          // the live state, for the objective's crop
-      "ui/screens/workshop/WorkshopScreen.cpp",  // WorkshopSystem.h
-  };
+  static const std::set<std::string> files = {};
   return files;
 }
 
