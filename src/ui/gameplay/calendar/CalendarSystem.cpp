@@ -287,15 +287,19 @@ Verdict CalendarSystem::check_resolve_interruption(const Value& state, const Val
   return {};
 }
 
-Value CalendarSystem::preview_period_policy(const Value&, const Value&, const Verdict&) const {
+// Each row's offer while it passes; a refused row shows its refusal.
+Value CalendarSystem::preview_period_policy(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PREVIEW_PERIOD_TITLE}, {"body", PREVIEW_PERIOD_BODY}};
 }
 
-Value CalendarSystem::preview_ten_day_policy(const Value&, const Value&, const Verdict&) const {
+Value CalendarSystem::preview_ten_day_policy(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PREVIEW_TEN_DAY_TITLE}, {"body", PREVIEW_TEN_DAY_BODY}};
 }
 
-Value CalendarSystem::preview_resolve_interruption(const Value&, const Value&, const Verdict&) const {
+Value CalendarSystem::preview_resolve_interruption(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PREVIEW_RESOLVE_TITLE}, {"body", PREVIEW_RESOLVE_BODY}};
 }
 

@@ -140,12 +140,11 @@ Verdict PeriodSettlementSystem::check_advance(const Value& state, const Value&) 
   return {};
 }
 
-Value PeriodSettlementSystem::preview_advance(const Value& state, const Value&,
-                                              const Verdict& verdict) const {
-  if (!council_open(state)) return Value{{"blocked", true}, {"title", LOCKED_TITLE}, {"body", LOCKED_BODY}};
-  const std::string body = get_string(_active_interruption(state), "body");
-  return Value{{"title", PREVIEW_TITLE},
-               {"body", verdict && !body.empty() ? body : std::string(PREVIEW_BODY)}};
+// The month's page while it can be settled; a closed council or an
+// interruption greys it out with the settle's own refusal.
+Value PeriodSettlementSystem::preview_advance(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
+  return Value{{"title", PREVIEW_TITLE}, {"body", PREVIEW_BODY}};
 }
 
 Value PeriodSettlementSystem::build_advance(const Value& state, const Value&, Value& /*rolls*/) const {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
+#include "ui/gameplay/core/CookingMasteryResolver.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -137,18 +138,6 @@ constexpr QualityRow QUALITY_TIERS[] = {{TIER_PERFECT, 0.92, 1.25},
                                         {TIER_TASTY, 0.78, 1.15},
                                         {TIER_ORDINARY, 0.55, 1.0},
                                         {TIER_MAKESHIFT, 0.0, 0.75}};
-
-struct MasteryRow {
-  int64_t from;
-  const char* label;
-  int64_t tier;
-  bool can_quick_cook;
-};
-constexpr MasteryRow MASTERY_TIERS[] = {{90, "登峰造极", 5, true},
-                                        {60, "炉火纯青", 4, true},
-                                        {30, "熟能生巧", 3, true},
-                                        {10, "略通门道", 2, false},
-                                        {0, "初入茅庐", 1, false}};
 
 // Ingredient boxes on the stove, the first completed node winning.
 struct SlotRow {
@@ -329,14 +318,11 @@ Value CookingSystem::ensure_state_defaults(const Value& section, const Value& /*
 // ============================================================================
 
 Value CookingSystem::get_mastery_info(int64_t mastery_count) {
-  const int64_t count = std::clamp<int64_t>(mastery_count, 0, MASTERY_MAX);
-  for (const MasteryRow& row : MASTERY_TIERS) {
-    if (count >= row.from) {
-      return Value{
-          {"count", count}, {"label", row.label}, {"tier", row.tier}, {"can_quick_cook", row.can_quick_cook}};
-    }
-  }
-  return Value::object();  // unreachable: the last row starts at 0
+  const CookingMasteryResolver::Tier& row = CookingMasteryResolver::tier_of(mastery_count);
+  return Value{{"count", CookingMasteryResolver::clamp_count(mastery_count)},
+               {"label", row.label},
+               {"tier", row.tier},
+               {"can_quick_cook", row.can_quick_cook}};
 }
 
 std::string CookingSystem::quality_tier(double score) {
@@ -640,9 +626,10 @@ Verdict CookingSystem::check_pack(const Value& state, const Value& command) cons
   return {};
 }
 
-// Select, advance, complete and cancel keep one title and body whatever the
-// check says; begin and pack show the refusal itself.
-Value CookingSystem::preview_select(const Value&, const Value&, const Verdict&) const {
+// Each row's words while it passes; a refused row shows its refusal (a begin
+// also lists what is missing).
+Value CookingSystem::preview_select(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", SELECT_PREVIEW_TITLE}, {"body", SELECT_PREVIEW_BODY}};
 }
 
@@ -650,25 +637,27 @@ Value CookingSystem::preview_begin(const Value& state, const Value& command, con
   if (!verdict) return Value{{"title", BEGIN_READY_TITLE}, {"body", BEGIN_READY_BODY}};
   Value missing = Value::object();
   begin_verdict(state, section_of(state), command, &missing);
-  return Value{
-      {"title", verdict->title}, {"body", verdict->body}, {"blocked", true}, {"missing", std::move(missing)}};
+  return Value{{"blocked", true}, {"missing", std::move(missing)}};
 }
 
-Value CookingSystem::preview_advance(const Value&, const Value&, const Verdict&) const {
+Value CookingSystem::preview_advance(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", ADVANCE_PREVIEW_TITLE}, {"body", ADVANCE_PREVIEW_BODY}};
 }
 
-Value CookingSystem::preview_complete(const Value&, const Value&, const Verdict&) const {
+Value CookingSystem::preview_complete(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", COMPLETE_PREVIEW_TITLE}, {"body", COMPLETE_PREVIEW_BODY}};
 }
 
-Value CookingSystem::preview_cancel(const Value&, const Value&, const Verdict&) const {
+Value CookingSystem::preview_cancel(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", CANCEL_PREVIEW_TITLE}, {"body", CANCEL_PREVIEW_BODY}};
 }
 
 Value CookingSystem::preview_pack(const Value&, const Value&, const Verdict& verdict) const {
-  if (!verdict) return Value{{"title", PACK_TITLE}, {"body", PACK_READY_BODY}};
-  return Value{{"title", verdict->title}, {"body", verdict->body}, {"blocked", true}};
+  if (verdict) return Value{{"blocked", true}};
+  return Value{{"title", PACK_TITLE}, {"body", PACK_READY_BODY}};
 }
 
 Value CookingSystem::build_select(const Value& /*state*/, const Value& command, Value& /*rolls*/) const {
@@ -880,15 +869,7 @@ Value CookingSystem::recipe_card(const Value& state, const Value& cooking,
     }
   }
   const int64_t mastery = get_int(dict_ref(cooking, "recipe_mastery"), recipe_id, 0);
-  // get_mastery_info's row, read without its record (the last row starts at 0).
-  const int64_t count = std::clamp<int64_t>(mastery, 0, MASTERY_MAX);
-  const MasteryRow* tier = &MASTERY_TIERS[std::size(MASTERY_TIERS) - 1];
-  for (const MasteryRow& row : MASTERY_TIERS) {
-    if (count >= row.from) {
-      tier = &row;
-      break;
-    }
-  }
+  const CookingMasteryResolver::Tier* tier = &CookingMasteryResolver::tier_of(mastery);
   const bool can_begin = (status == "unlocked" || status == "mastered") && stock_covers(state, *r);
   const Value& output = dict_ref(*r, "output");
   std::string icon;

@@ -26,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ui/gameplay/core/CookingMasteryResolver.h"
 #include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
@@ -34,7 +35,7 @@ class CookingSystem : public TableModule<CookingSystem>, public SectionChangeApp
  public:
   static constexpr int64_t BATCH_MIN = 1;
   static constexpr int64_t BATCH_MAX = 3;
-  static constexpr int64_t MASTERY_MAX = 100;
+  static constexpr int64_t MASTERY_MAX = CookingMasteryResolver::MASTERY_MAX;
   static constexpr int64_t MASTERED_FROM = 30;
   static constexpr int64_t COMPLETED_SESSION_LIMIT = 20;
   static constexpr int64_t PENDING_ENERGY_MAX = 4;

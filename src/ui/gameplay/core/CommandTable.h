@@ -13,10 +13,12 @@
 //   kit::Verdict check_x(const Value& state, const Value& command) const;
 //   Value build_x(const Value& state, const Value& command, Value& rolls) const;
 //   Value preview_x(const Value& state, const Value& command, const kit::Verdict& verdict) const;
-// A null check always passes. Without a preview function the preview is
-// {"available": true}, or, refused, {"available": false, "blocked": true,
-// "title", "body", "emphasis"} of the refusal; with one, "available" comes
-// first and the function's keys follow (its own "available" is ignored).
+// A null check always passes. The preview is "available" first, then the
+// preview function's keys (its own "available" is ignored); refused, the
+// refusal's "blocked", "title", "body" and "emphasis" stand over whatever the
+// function gave (kit::row_preview), so a preview function says only what a
+// screen shows beside the verdict (costs, the offer's own title when it
+// passes), never a refusal of its own.
 // A refused settle is kit::refused(refusal): no effects, a blocked result.
 
 #include <initializer_list>
@@ -70,24 +72,8 @@ class CommandTable {
     const CommandRow<M>* r = row(text_ref(command, "type"));
     if (r == nullptr) return Value{{"available", false}, {"blocked", true}};
     const kit::Verdict verdict = r->check != nullptr ? (module.*(r->check))(state, command) : std::nullopt;
-    Value out = Value::object();
-    out["available"] = !verdict.has_value();
-    if (r->preview != nullptr) {
-      Value extras = (module.*(r->preview))(state, command, verdict);
-      if (extras.is_object()) {
-        reserve_members(out, extras.size() + 1);
-        for (auto& [key, value] : extras.items()) {
-          if (key != "available") out[key] = std::move(value);
-        }
-      }
-    } else if (verdict) {
-      Value blocked = kit::blocked_result(*verdict);
-      out["blocked"] = true;
-      out["title"] = std::move(blocked["title"]);
-      out["body"] = std::move(blocked["body"]);
-      out["emphasis"] = std::move(blocked["emphasis"]);
-    }
-    return out;
+    Value shown = r->preview != nullptr ? (module.*(r->preview))(state, command, verdict) : Value::object();
+    return kit::row_preview(verdict, std::move(shown));
   }
 
   Value settle(const M& module, const Value& state, const Value& command, Value& rolls) const {

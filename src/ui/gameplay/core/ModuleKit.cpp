@@ -144,6 +144,57 @@ Value refused_preview(const Refusal& r) {
   return out;
 }
 
+Value row_preview(const Verdict& verdict, Value shown) {
+  const bool has_shown = shown.is_object();
+  Value out = Value::object();
+  reserve_members(out, (has_shown ? shown.size() : 0) + 5);
+  add_member(out, "available", !verdict.has_value());
+  if (!verdict) {
+    if (has_shown) {
+      for (auto& [key, value] : shown.items()) {
+        if (key != "available") add_member(out, key, std::move(value));
+      }
+    }
+    return out;
+  }
+  // The refusal's words take the places the preview function gave them, so the
+  // record keeps its order; the ones it did not give follow. A preview that
+  // named no emphasis gets none, unless it shows nothing of its own.
+  const Refusal& r = *verdict;
+  const bool own = has_shown && !shown.empty();
+  bool blocked = false, title = false, body = false, emphasis = false;
+  if (own) {
+    for (auto& [key, value] : shown.items()) {
+      if (key == "available") continue;
+      if (key == "blocked") {
+        add_member(out, key, true);
+        blocked = true;
+      } else if (key == "title" || key == "body" || key == "emphasis") {
+        // A wordless refusal says none of them.
+        if (r.bare) continue;
+        if (key == "title") {
+          add_member(out, key, r.title);
+          title = true;
+        } else if (key == "body") {
+          add_member(out, key, r.body);
+          body = true;
+        } else {
+          add_member(out, key, emphasis_of(r));
+          emphasis = true;
+        }
+      } else {
+        add_member(out, key, std::move(value));
+      }
+    }
+  }
+  if (!blocked) add_member(out, "blocked", true);
+  if (r.bare) return out;
+  if (!title) add_member(out, "title", r.title);
+  if (!body) add_member(out, "body", r.body);
+  if (!emphasis && !own) add_member(out, "emphasis", emphasis_of(r));
+  return out;
+}
+
 Value unavailable_result(const Refusal& r) {
   Value blocked = blocked_result(r);
   Value out = Value::object();

@@ -100,6 +100,15 @@ Value blocked_result(const Refusal& r);
 /// {"blocked": true, "title", "body", "emphasis"}: what a preview function
 /// shows of a refusal beside "available".
 Value refused_preview(const Refusal& r);
+/// A command row's preview: "available" (the check passed), then what the
+/// row's preview function shows (`shown`, its own "available" ignored), and,
+/// when refused, the refusal's words over them: "blocked" true and the very
+/// "title" and "body" the refused settle carries (and its emphasis where the
+/// function shows one, or where it shows nothing at all); a wordless refusal
+/// shows no words. So a greyed-out button gives the settle's reason, whatever
+/// its preview function shows. A batched preview composes its answers with
+/// this too.
+Value row_preview(const Verdict& verdict, Value shown);
 /// The same with "available": false after "blocked": the hub's gate refusals,
 /// which answer both a dispatch and a preview.
 Value unavailable_result(const Refusal& r);

@@ -276,7 +276,6 @@ const Value& PlayerFacingNames::COMMON_DISPLAY_NAMES() {
         {"population", "庄民"},
         {"manor_security", "庄园安全"},
         {"defense", "防守"},
-        {"cloth", "粗布"},
         {"wood", "木料"},
         {"stone", "石料"},
         {"coin", "铜钱"},
@@ -297,7 +296,6 @@ const Value& PlayerFacingNames::COMMON_DISPLAY_NAMES() {
         {"storm_coming", "暴雨将至"},
         {"relief_rain", "细雨暂缓"},
         {"soap_gain", "肥皂"},
-        {"soap_bar", "肥皂"},
         {"salt_gain", "精盐"},
         {"wine_gain", "浊酒"},
     };

@@ -655,8 +655,9 @@ Value ExploreSystem::preview_travel(const Value&, const Value&, const Verdict& v
 
 namespace {
 
+// The offer while the row passes; a refused row shows the table's refusal.
 Value titled_preview(const Verdict& verdict, const char* title, const char* body) {
-  if (verdict) return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
+  if (verdict) return Value::object();
   return Value{{"title", title}, {"body", body}};
 }
 

@@ -228,12 +228,14 @@ Value FarmHarvest::preview_select(const Value& state, const Value& command, cons
   const Value* plot = Farm::plot(farm, id);
   const Value* holding = plot != nullptr ? Farm::holding_for_plot(farm, id) : nullptr;
   const bool gated = plot != nullptr && member_text(*plot, "state") == "locked";
-  return Value{{"blocked", verdict.has_value()},
-               {"owned", !verdict.has_value()},
-               {"progression_gated", gated},
-               {"title", gated ? SELECT_RESERVED_TITLE : SELECT_TITLE},
-               {"body", gated ? fmt(SELECT_RESERVED_PREVIEW, Farm::holding_name(holding))
-                              : std::string(SELECT_PREVIEW)}};
+  Value out{{"blocked", verdict.has_value()}, {"owned", !verdict.has_value()}, {"progression_gated", gated}};
+  // The plot's words while it can be picked; a refused pick shows its refusal.
+  if (!verdict) {
+    out["title"] = gated ? SELECT_RESERVED_TITLE : SELECT_TITLE;
+    out["body"] =
+        gated ? fmt(SELECT_RESERVED_PREVIEW, Farm::holding_name(holding)) : std::string(SELECT_PREVIEW);
+  }
+  return out;
 }
 
 Value FarmHarvest::build_select(const Value& state, const Value& command) const {

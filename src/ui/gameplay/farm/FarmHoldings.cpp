@@ -279,8 +279,10 @@ Verdict FarmHoldings::check_select(const Value& state, const Value& command) con
   return {};
 }
 
+// The holding's words while it can be viewed; a refused view shows its refusal.
 Value FarmHoldings::preview_select(const Verdict& verdict) const {
-  return Value{{"blocked", verdict.has_value()}, {"title", HOLDING_VIEW_TITLE}, {"body", HOLDING_VIEW_BODY}};
+  if (verdict) return Value{{"blocked", true}};
+  return Value{{"blocked", false}, {"title", HOLDING_VIEW_TITLE}, {"body", HOLDING_VIEW_BODY}};
 }
 
 Value FarmHoldings::build_select(const Value& state, const Value& command) const {

@@ -182,10 +182,8 @@ std::vector<Value> FarmSystem::preview_each(const Value& state,
     if (farm.is_null()) farm = _section.of(state);
     // The harvest row's preview, composed as the command table composes it.
     const Verdict verdict = _harvest.check_harvest_in(farm, *command);
-    Value answer = Value{{"available", !verdict.has_value()}};
-    Value extras = verdict ? shown(verdict) : _harvest.offer_harvest_in(farm, *command);
-    for (auto& [key, value] : extras.items()) answer[key] = std::move(value);
-    out.push_back(std::move(answer));
+    out.push_back(
+        row_preview(verdict, verdict ? Value::object() : _harvest.offer_harvest_in(farm, *command)));
   }
   return out;
 }

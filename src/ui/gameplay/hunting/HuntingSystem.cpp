@@ -381,13 +381,12 @@ Verdict HuntingSystem::check_begin(const Value& state, const Value& command) con
   return begin_gate(state, command).refusal;
 }
 
+// The gate's words (a refusal's own when refused); beside them, past the
+// ground's refusals, whether the animal's day has come and the tool it takes.
 Value HuntingSystem::preview_begin(const Value& state, const Value& command, const Verdict&) const {
   const Gate gate = begin_gate(state, command);
   Value out{{"title", gate.title}, {"body", gate.body}};
-  if (gate.blocked) {
-    out["blocked"] = true;
-    return out;
-  }
+  if (gate.blocked) return out;
   out["day_unlocked"] = gate.day_unlocked;
   if (!gate.refusal) out["tool_id"] = gate.tool_id;
   return out;
@@ -448,8 +447,9 @@ Verdict HuntingSystem::check_act(const Value& state, const Value& command) const
 
 namespace {
 
+// The offer while the row passes; a refused row shows the table's refusal.
 Value titled_preview(const Verdict& verdict, const char* title, const char* body) {
-  if (verdict) return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
+  if (verdict) return Value::object();
   return Value{{"title", title}, {"body", body}};
 }
 

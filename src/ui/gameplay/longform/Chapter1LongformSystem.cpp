@@ -47,10 +47,6 @@ const std::vector<std::string> POPULATION_KEYS = {"family", "refugees",  "worker
                                                   "guards", "craftsmen", "stewards"};
 
 // --- Player-facing texts ---------------------------------------------------------
-constexpr const char* NOT_PENDING_TITLE = "事未到眼前";
-constexpr const char* NOT_PENDING_BODY = "这条事件来源眼下并非家中待决之事，不能提前落笔。";
-constexpr const char* NO_CHOICE_TITLE = "没有这条处置";
-constexpr const char* NO_CHOICE_BODY = "当前事件没有对应的可执行选择。";
 constexpr const char* MISSED_TITLE = "事已错过";
 constexpr const char* MISSED_BODY = "账页上没有这桩待决之事，不能凭空落笔。";
 constexpr const char* EVENT_TITLE_DEFAULT = "待决之事";
@@ -436,19 +432,13 @@ Verdict Chapter1LongformSystem::check_event(const Value& state, const Value& com
                                         get_string(command, "choice_id"));
 }
 
-// The preview names the event before the choice is written: an event not yet
-// at hand and a choice the record does not offer say so in their own words.
+// The preview names the event before the choice is written; a refused choice
+// gives the table's refusal (its words only: no emphasis).
 Value Chapter1LongformSystem::preview_event(const Value& state, const Value& command,
                                             const Verdict& verdict) const {
+  if (verdict) return Value{{"blocked", true}};
   const Value* event = named_pending_event(state, command);
-  const auto refused = [](const std::string& title, const std::string& body) {
-    return Value{{"blocked", true}, {"title", title}, {"body", body}};
-  };
-  if (event == nullptr) return refused(NOT_PENDING_TITLE, NOT_PENDING_BODY);
   const Value* option = pending_option(*event, get_string(command, "choice_id"));
-  if (verdict)
-    return option == nullptr ? refused(NO_CHOICE_TITLE, NO_CHOICE_BODY)
-                             : refused(verdict->title, verdict->body);
   const std::string event_body = get_string(*event, "body", EVENT_BODY_DEFAULT);
   return Value{{"title", get_string(*event, "title", EVENT_TITLE_DEFAULT)},
                {"body", option != nullptr ? get_string(*option, "desc", event_body) : event_body}};
@@ -463,9 +453,10 @@ Verdict Chapter1LongformSystem::check_population(const Value& state, const Value
   return Chapter1PopulationActions::check(state, get_string(command, "type"));
 }
 
-// The action's own texts, whether or not it can be taken now.
+// The action's own texts while it can be taken; a refused one shows its refusal.
 Value Chapter1LongformSystem::preview_population(const Value& /*state*/, const Value& command,
-                                                 const Verdict& /*verdict*/) const {
+                                                 const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Chapter1PopulationActions::preview(get_string(command, "type"));
 }
 

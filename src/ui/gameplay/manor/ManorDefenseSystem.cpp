@@ -148,7 +148,9 @@ const Value& ManorDefenseSystem::_state_with_manor(const Value& state, Value& sc
 // The commands
 // ============================================================================
 
-Value ManorDefenseSystem::preview_works(const Value&, const Value&, const Verdict&) const {
+// A row's words while it passes; a refused row shows its refusal.
+Value ManorDefenseSystem::preview_works(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", "营建推演"}, {"body", "先看粮袋和人手，再决定这处工事能不能动。"}};
 }
 
@@ -164,8 +166,14 @@ Value ManorDefenseSystem::build_raid(const Value& state, const Value& command, V
   return _raid.build(s, dict_ref(s, "manor"), command);
 }
 
-Value ManorDefenseSystem::preview_raid(const Value&, const Value& command, const Verdict&) const {
-  return _raid.preview_texts(get_string(command, "type"));
+// The night command's words while it passes; its costs either way.
+Value ManorDefenseSystem::preview_raid(const Value&, const Value& command, const Verdict& verdict) const {
+  Value out = _raid.preview_texts(get_string(command, "type"));
+  if (verdict) {
+    out.erase("title");
+    out.erase("body");
+  }
+  return out;
 }
 
 Value ManorDefenseSystem::build_mark_guide_seen(const Value&, const Value&, Value&) const {

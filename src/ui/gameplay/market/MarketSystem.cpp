@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/GrainContractResolver.h"
 #include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -576,10 +577,7 @@ Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value
 // ============================================================================
 
 std::string MarketSystem::_normalize_contract_commodity(const Value& value) {
-  const std::string text = value.is_string() ? value.get<std::string>() : "";
-  if (text == "military_ration" || text == "military" || text == "army_ration") return "military_ration";
-  if (text == "sweet_potato" || text == "potato") return "sweet_potato";
-  return "millet";
+  return GrainContractResolver::commodity_of(value);
 }
 
 bool MarketSystem::_known_contract_commodity(const Value& value) {
@@ -687,21 +685,25 @@ Verdict MarketSystem::check_open_ticket(const Value& state, const Value& command
   return {};
 }
 
-// Short of silver the preview still shows the contract and its price.
+// Short of silver the ticket's terms still show (the slider reads them); its
+// words only while it passes.
 Value MarketSystem::preview_open_ticket(const Value& state, const Value& command,
                                         const Verdict& verdict) const {
   if (verdict && verdict->title != NO_SILVER_TITLE) return refused_preview(*verdict);
   Value scratch;
   const TicketTerms t = _ticket_terms(state, _market_state_ref(state, scratch), command);
   const bool is_short = t.direction == "short";
-  return Value{
-      {"title", fmt(is_short ? PREVIEW_SHORT_TITLE : PREVIEW_BUY_TITLE, t.name)},
-      {"body", fmt(is_short ? PREVIEW_SHORT_BODY : PREVIEW_BUY_BODY, money(t.cost), t.amount, t.name)},
-      {"cost", t.cost},
-      {"amount", t.amount},
-      {"unit_price", t.price},
-      {"commodity", t.commodity},
-      {"commodity_name", t.name}};
+  Value out = Value::object();
+  if (!verdict) {
+    out["title"] = fmt(is_short ? PREVIEW_SHORT_TITLE : PREVIEW_BUY_TITLE, t.name);
+    out["body"] = fmt(is_short ? PREVIEW_SHORT_BODY : PREVIEW_BUY_BODY, money(t.cost), t.amount, t.name);
+  }
+  out["cost"] = t.cost;
+  out["amount"] = t.amount;
+  out["unit_price"] = t.price;
+  out["commodity"] = t.commodity;
+  out["commodity_name"] = t.name;
+  return out;
 }
 
 Value MarketSystem::build_open_ticket(const Value& state, const Value& command, Value& /*rolls*/) const {
@@ -853,7 +855,8 @@ Verdict MarketSystem::check_spread_rumor(const Value& state, const Value& /*comm
   return {};
 }
 
-Value MarketSystem::preview_spread_rumor(const Value&, const Value&, const Verdict&) const {
+Value MarketSystem::preview_spread_rumor(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", RUMOR_TITLE}, {"body", RUMOR_PREVIEW_BODY}};
 }
 
@@ -877,7 +880,8 @@ Verdict MarketSystem::check_stabilize(const Value& state, const Value& /*command
   return {};
 }
 
-Value MarketSystem::preview_stabilize(const Value&, const Value&, const Verdict&) const {
+Value MarketSystem::preview_stabilize(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", STABILIZE_TITLE}, {"body", STABILIZE_PREVIEW_BODY}};
 }
 
@@ -940,9 +944,10 @@ Verdict MarketSystem::check_commit_strategy(const Value& state, const Value& com
 }
 
 Value MarketSystem::preview_commit_strategy(const Value& state, const Value&, const Verdict& verdict) const {
-  const std::string body =
-      verdict ? verdict->body : fmt(STRATEGY_PREVIEW_BODY, get_string(_steady_people_ration(state), "text"));
-  return Value{{"blocked", verdict.has_value()}, {"title", STRATEGY_PREVIEW_TITLE}, {"body", body}};
+  if (verdict) return Value{{"blocked", true}};
+  return Value{{"blocked", false},
+               {"title", STRATEGY_PREVIEW_TITLE},
+               {"body", fmt(STRATEGY_PREVIEW_BODY, get_string(_steady_people_ration(state), "text"))}};
 }
 
 Value MarketSystem::build_commit_strategy(const Value& state, const Value& /*command*/,
@@ -989,19 +994,17 @@ Verdict MarketSystem::check_build_counting_house(const Value& state, const Value
   return {};
 }
 
-// A counting house of three levels previews its refusal whole; below that the
-// preview keeps the build's own texts.
+// A counting house of three levels previews its refusal whole ("success"
+// false too); a build short of stores, the refusal alone.
 Value MarketSystem::preview_build_counting_house(const Value& state, const Value&,
                                                  const Verdict& verdict) const {
-  Value scratch;
-  if (get_int(_market_state_ref(state, scratch), "counting_house_level", 0) >= MAX_COUNTING_HOUSE_LEVEL) {
-    return Value{{"success", false},
-                 {"blocked", true},
-                 {"title", verdict->title},
-                 {"body", verdict->body},
-                 {"emphasis", verdict->emphasis}};
+  if (verdict) {
+    Value scratch;
+    if (get_int(_market_state_ref(state, scratch), "counting_house_level", 0) >= MAX_COUNTING_HOUSE_LEVEL)
+      return blocked_result(*verdict);
+    return Value{{"blocked", true}};
   }
-  return Value{{"blocked", verdict.has_value()}, {"title", HOUSE_TITLE}, {"body", HOUSE_PREVIEW_BODY}};
+  return Value{{"blocked", false}, {"title", HOUSE_TITLE}, {"body", HOUSE_PREVIEW_BODY}};
 }
 
 Value MarketSystem::build_build_counting_house(const Value& state, const Value& /*command*/,
@@ -1249,25 +1252,15 @@ Verdict MarketSystem::check_buy_spot_grain(const Value& state, const Value& comm
 }
 
 // Short of stock the preview names the most left; too poor, it still shows
-// the price the purse falls short of.
+// the price the purse falls short of; any other refusal shows itself whole.
 Value MarketSystem::preview_buy_spot_grain(const Value& state, const Value& command,
                                            const Verdict& verdict) const {
   if (bad_count(command, "amount")) return refused_preview(*verdict);
   const SpotTerms t = _spot_terms(state, _spot_market(state), command);
-  if (t.amount > t.remaining) {
-    return Value{{"blocked", true},
-                 {"title", SPOT_SHORT_TITLE},
-                 {"body", fmt(SPOT_SHORT_BODY, t.remaining)},
-                 {"amount", t.amount},
-                 {"max_amount", t.remaining}};
-  }
-  if (verdict && t.silver >= t.cost) {
-    return Value{{"success", false},
-                 {"blocked", true},
-                 {"title", verdict->title},
-                 {"body", verdict->body},
-                 {"emphasis", verdict->emphasis}};
-  }
+  if (t.amount > t.remaining)
+    return Value{{"blocked", true}, {"amount", t.amount}, {"max_amount", t.remaining}};
+  if (verdict && t.silver >= t.cost) return blocked_result(*verdict);
+  if (verdict) return Value{{"blocked", true}, {"cost", t.cost}, {"amount", t.amount}};
   return Value{{"title", SPOT_PREVIEW_TITLE},
                {"body", fmt(SPOT_PREVIEW_BODY, t.amount, money(t.cost))},
                {"cost", t.cost},
@@ -1326,13 +1319,7 @@ Verdict MarketSystem::_material_verdict(const Value& market_in, const Value& com
 // The material previews say `success` too: the stall's page reads either key.
 Value MarketSystem::_material_preview(const Value& market_in, const Value& command, bool peddler,
                                       const Verdict& verdict) const {
-  if (verdict) {
-    return Value{{"success", false},
-                 {"blocked", true},
-                 {"title", verdict->title},
-                 {"body", verdict->body},
-                 {"emphasis", verdict->emphasis}};
-  }
+  if (verdict) return blocked_result(*verdict);
   const std::string item = get_string(command, "item_id");
   const int64_t amount = get_int(command, "amount", 1);
   const Value& row = dict_ref(dict_ref(market_in, "material_stock"), item);
@@ -1400,11 +1387,7 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
     }
     const Verdict verdict = _material_verdict(market_in, *command, peddler);
     Value extras = _material_preview(market_in, *command, peddler, verdict);
-    Value answer = Value::object();
-    reserve_members(answer, extras.size() + 1);
-    answer["available"] = !verdict.has_value();
-    for (auto& [key, value] : extras.items()) answer[key] = std::move(value);
-    out.push_back(std::move(answer));
+    out.push_back(row_preview(verdict, std::move(extras)));
   }
   return out;
 }

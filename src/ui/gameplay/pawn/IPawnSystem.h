@@ -12,6 +12,11 @@ namespace tv {
 
 class IPawnSystem : public GameModule, public SectionChangeApplier {
  public:
+  // What a held share yields each day, per share (the ledger page shows it too).
+  static constexpr int64_t WELL_SHARE_DAILY_CLEAN_WATER = 3;
+  static constexpr int64_t LIME_KILN_DAILY_LIMESTONE = 1;
+  static constexpr int64_t LIME_KILN_DAILY_SILVER_WEN = 18;
+
   using GameModule::ensure_state_defaults;
   /// Normalised copy; with the flag (loading a save or restoring a checkpoint)
   /// a section without its provenance version drops the legacy well share.

@@ -208,15 +208,19 @@ Verdict PawnSystem::check_inspect(const Value& state, const Value& command) cons
   return {};
 }
 
-Value PawnSystem::preview_pledge(const Value&, const Value&, const Verdict&) const {
+// Each row's offer, shown while it passes; a refused row shows its refusal.
+Value PawnSystem::preview_pledge(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PLEDGE_PREVIEW_TITLE}, {"body", PLEDGE_PREVIEW_BODY}};
 }
 
-Value PawnSystem::preview_redeem(const Value&, const Value&, const Verdict&) const {
+Value PawnSystem::preview_redeem(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", REDEEM_PREVIEW_TITLE}, {"body", REDEEM_PREVIEW_BODY}};
 }
 
-Value PawnSystem::preview_inspect(const Value&, const Value&, const Verdict&) const {
+Value PawnSystem::preview_inspect(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", INSPECT_PREVIEW_TITLE}, {"body", INSPECT_PREVIEW_BODY}};
 }
 

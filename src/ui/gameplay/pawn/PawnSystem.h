@@ -28,9 +28,6 @@ namespace tv {
 class PawnSystem : public TableModule<PawnSystem, IPawnSystem> {
  public:
   static constexpr int64_t ASSET_PROVENANCE_VERSION = 1;
-  static constexpr int64_t WELL_SHARE_DAILY_CLEAN_WATER = 3;
-  static constexpr int64_t LIME_KILN_DAILY_LIMESTONE = 1;
-  static constexpr int64_t LIME_KILN_DAILY_SILVER_WEN = 18;
   static constexpr int64_t GRANARY_SLOTS_PER_CONTRACT = 2;
   static constexpr int64_t FORFEITURE_HISTORY_LIMIT = 20;
   static constexpr int64_t DEFAULT_DUE_DAYS = 5;

@@ -282,13 +282,7 @@ std::vector<Value> ResourceEconomySystem::preview_each(const Value& state,
       Value cost;
       verdict = primary_verdict(state, *command, *primary, cost);
     }
-    // The table's form: "available" first, then what the preview function shows.
-    Value shown = collect_preview_of(verdict, primary);
-    Value answer = Value::object();
-    reserve_members(answer, shown.size() + 1);
-    add_member(answer, "available", !verdict.has_value());
-    for (auto& [key, value] : shown.items()) add_member(answer, key, std::move(value));
-    out.push_back(std::move(answer));
+    out.push_back(row_preview(verdict, collect_preview_of(verdict, primary)));
   }
   return out;
 }

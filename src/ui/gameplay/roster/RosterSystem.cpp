@@ -159,14 +159,11 @@ void remove_id(Value& list, const std::string& id) {
   list = std::move(out);
 }
 
-// A preview says `blocked` either way; a refused one shows the refusal.
+// A passing preview says `blocked` false beside its offer; a refused one shows
+// nothing of its own (the table shows the refusal).
 Value preview_of(const Verdict& verdict, const std::string& title, const std::string& body) {
-  if (!verdict) return Value{{"blocked", false}, {"title", title}, {"body", body}};
-  Value blocked = blocked_result(*verdict);
-  return Value{{"blocked", true},
-               {"title", std::move(blocked["title"])},
-               {"body", std::move(blocked["body"])},
-               {"emphasis", std::move(blocked["emphasis"])}};
+  if (verdict) return Value::object();
+  return Value{{"blocked", false}, {"title", title}, {"body", body}};
 }
 
 /// A success whose result is also its narration, so the hub logs it.

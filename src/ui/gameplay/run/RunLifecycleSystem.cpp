@@ -699,7 +699,10 @@ Verdict RunLifecycleSystem::check_resolve(const Value& state, const Value& comma
   return {};
 }
 
-Value RunLifecycleSystem::preview_resolve(const Value& state, const Value& command, const Verdict&) const {
+// Each row's words while it passes; a refused row shows its refusal.
+Value RunLifecycleSystem::preview_resolve(const Value& state, const Value& command,
+                                          const Verdict& verdict) const {
+  if (verdict) return Value::object();
   const Value choice = _choice_for(crisis_of(state, command), member_text(command, "choice_id"));
   return Value{{"title", member_text_or(choice, "title", RESOLVE_PREVIEW_TITLE)},
                {"body", member_text_or(choice, "body", RESOLVE_PREVIEW_BODY)}};
@@ -731,7 +734,8 @@ Verdict RunLifecycleSystem::check_rewind(const Value& state, const Value& comman
   return {};
 }
 
-Value RunLifecycleSystem::preview_rewind(const Value&, const Value&, const Verdict&) const {
+Value RunLifecycleSystem::preview_rewind(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PREVIEW_REWIND_TITLE}, {"body", PREVIEW_REWIND_BODY}};
 }
 
@@ -764,7 +768,8 @@ Verdict RunLifecycleSystem::check_rewarded_rewind(const Value& state, const Valu
   return check_rewind(state, command);
 }
 
-Value RunLifecycleSystem::preview_rewarded_rewind(const Value&, const Value&, const Verdict&) const {
+Value RunLifecycleSystem::preview_rewarded_rewind(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PREVIEW_REWARDED_TITLE}, {"body", PREVIEW_REWARDED_BODY}};
 }
 
@@ -780,7 +785,8 @@ Value RunLifecycleSystem::build_rewarded_rewind(const Value& state, const Value&
   return settled;
 }
 
-Value RunLifecycleSystem::preview_restart(const Value&, const Value&, const Verdict&) const {
+Value RunLifecycleSystem::preview_restart(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", PREVIEW_RESTART_TITLE}, {"body", PREVIEW_RESTART_BODY}};
 }
 

@@ -73,10 +73,8 @@ constexpr const char* SUPPLY_LINE = "%s随队出门，仓簿上先少了一笔�
 
 constexpr const char* RESOLVE_NONE_TITLE = "尚无远征可结";
 constexpr const char* RESOLVE_NONE_BODY = "队伍还没走出院门，仓簿上自然无从结算。";
-constexpr const char* RESOLVE_NONE_PREVIEW_BODY = "队伍还没走出院门。";
 constexpr const char* RESOLVE_EARLY_TITLE = "队伍尚在途中";
 constexpr const char* RESOLVE_EARLY_BODY = "预计%s归来，还需%d时辰，不能提前结算。";
-constexpr const char* RESOLVE_EARLY_PREVIEW_BODY = "预计%s归来，还需%d时辰。";
 constexpr const char* RESOLVE_LOST_TITLE = "远征账页缺失";
 constexpr const char* RESOLVE_LOST_BODY = "这趟路的目的地底页丢了，不能胡乱结算。";
 constexpr const char* RESOLVE_OK_TITLE = "队伍已经归来";
@@ -138,11 +136,10 @@ Verdict refusal_from(const Value& reason) {
   return refusal(get_string(reason, "title"), get_string(reason, "body"), get_array(reason, "emphasis"));
 }
 
-// What a preview shows beside "available"; a refused one is marked blocked.
-Value preview_of(bool available, const std::string& title, const std::string& body) {
-  Value out{{"title", title}, {"body", body}};
-  if (!available) out["blocked"] = true;
-  return out;
+// The offer a passing row shows; a refused row shows the table's refusal.
+Value offer_of(const Verdict& verdict, const std::string& title, const std::string& body) {
+  if (verdict) return Value::object();
+  return Value{{"title", title}, {"body", body}};
 }
 
 int64_t now_of(const Value& state) { return TimeProgressionSystem::absolute_shichen_from_state(state); }
@@ -453,8 +450,9 @@ std::string select_title(const Value& task) {
 
 Value SquadExpeditions::preview_select_in(const SquadSystem& sys, const Value& command,
                                           const Verdict& verdict) {
-  if (verdict) return preview_of(false, verdict->title, verdict->body);
-  return preview_of(true, select_title(*sys.task(member_text(command, "task_id"))), SELECT_BODY);
+  // A refused selection may name no task at all.
+  if (verdict) return Value::object();
+  return offer_of(verdict, select_title(*sys.task(member_text(command, "task_id"))), SELECT_BODY);
 }
 
 // Silent on success: the page shows the chosen task itself.
@@ -533,12 +531,9 @@ Verdict SquadExpeditions::check_start_in(const SquadSystem& sys, const Value& st
   return {};
 }
 
-// The gate's own texts: a pending party or a missing task read as its rows say.
-Value SquadExpeditions::preview_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
-                                         const Value& command, const Verdict& verdict) {
-  if (!verdict) return preview_of(true, START_OK_TITLE, START_OK_BODY);
-  const Value reason = block_reason(sys, state, squad, departure_task(sys, squad, command));
-  return preview_of(false, get_string(reason, "title"), get_string(reason, "body"));
+Value SquadExpeditions::preview_start_in(const SquadSystem&, const Value&, const Value&, const Value&,
+                                         const Verdict& verdict) {
+  return offer_of(verdict, START_OK_TITLE, START_OK_BODY);
 }
 
 Value SquadExpeditions::build_start(const SquadSystem& sys, const Value& state, const Value& command) {
@@ -658,18 +653,9 @@ Verdict SquadExpeditions::check_resolve(const SquadSystem& sys, const Value& sta
   return {};
 }
 
-Value SquadExpeditions::preview_resolve(const SquadSystem& sys, const Value& state, const Value&,
+Value SquadExpeditions::preview_resolve(const SquadSystem&, const Value&, const Value&,
                                         const Verdict& verdict) {
-  if (!verdict) return preview_of(true, RESOLVE_OK_TITLE, RESOLVE_OK_BODY);
-  const Value squad = sys.squad_state(state);
-  if (dict_ref(squad, "pending_expedition").empty())
-    return preview_of(false, RESOLVE_NONE_TITLE, RESOLVE_NONE_PREVIEW_BODY);
-  const int64_t at = return_time(squad);
-  const int64_t now = now_of(state);
-  if (at >= 0 && now < at)
-    return preview_of(false, RESOLVE_EARLY_TITLE,
-                      fmt(replace_d(RESOLVE_EARLY_PREVIEW_BODY, at - now), time_text(at)));
-  return preview_of(false, verdict->title, verdict->body);
+  return offer_of(verdict, RESOLVE_OK_TITLE, RESOLVE_OK_BODY);
 }
 
 Value SquadExpeditions::build_resolve(const SquadSystem& sys, const Value& state, const Value& command,

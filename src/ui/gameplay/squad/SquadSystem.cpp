@@ -47,7 +47,6 @@ constexpr const char* RECRUIT_OK_BODY = "后备人手还能补进队列。";
 constexpr const char* RECRUIT_FULL_TITLE = "队列已满";
 constexpr const char* RECRUIT_FULL_BODY = "院前能站人的位置已经排满，想再多站一人得先把名望提上去。";
 constexpr const char* RECRUIT_NONE_TITLE = "眼下无人可编";
-constexpr const char* RECRUIT_NONE_PREVIEW_BODY = "能走远路的人手都已在队中，茶馆还得再招。";
 constexpr const char* RECRUIT_NONE_BODY = "院里能走远路的人都已经在队里，想添新脸得先去茶馆招贤。";
 constexpr const char* RECRUIT_NONE_EMPHASIS = "茶馆招贤";
 constexpr const char* SLOT_UNKNOWN_TITLE = "位置不明";
@@ -81,8 +80,6 @@ constexpr const char* BENCH_LOG = "%s退回院中歇脚，行囊里的器物都�
 
 constexpr const char* ASSIGN_OK_TITLE = "安置站位";
 constexpr const char* ASSIGN_OK_BODY = "把这位伙伴挪到指定的前后排。";
-constexpr const char* ASSIGN_NO_TITLE = "暂不能入位";
-constexpr const char* ASSIGN_NO_BODY = "这个位置还摆不下人。";
 constexpr const char* ASSIGN_PICK_BODY = "先点选一位在队的伙伴，再点站位格安置。";
 constexpr const char* ASSIGN_UNKNOWN_EMPHASIS = "站位";
 constexpr const char* ASSIGN_LOCKED_TITLE = "位置未开";
@@ -116,7 +113,6 @@ constexpr const char* FORMATION_FALLBACK_NAME = "阵法";
 constexpr const char* EQUIP_OK_TITLE = "可更换装备";
 constexpr const char* EQUIP_OK_BODY = "工坊器物能立刻分到队员手里。";
 constexpr const char* EQUIP_NONE_TITLE = "工坊还没交活";
-constexpr const char* EQUIP_NONE_PREVIEW_BODY = "仓里没有可分配的远征器物。";
 constexpr const char* EQUIP_NONE_BODY =
     "仓里没有能分给远征队的水囊、长矛或药包。先让工坊落成一件，再谈换装。";
 constexpr const char* EQUIP_NONE_EMPHASIS = "工坊";
@@ -128,7 +124,6 @@ constexpr const char* EQUIP_FALLBACK_STORY = "队伍走路更有底了。";
 constexpr const char* SUPPLY_OK_TITLE = "可以补给";
 constexpr const char* SUPPLY_OK_BODY = "按器物用途和空缺站位，把仓中可用装备一次分到队员手里。";
 constexpr const char* SUPPLY_NONE_TITLE = "暂无器物可补";
-constexpr const char* SUPPLY_NONE_PREVIEW_BODY = "仓里没有空闲水囊、长矛、木盾、短弓或药包，先去工坊备妥。";
 constexpr const char* SUPPLY_NONE_BODY = "仓中器物已分完，或每位队员的对应装备位都已占用。";
 constexpr const char* SUPPLY_TITLE = "补给落定";
 constexpr const char* SUPPLY_LOG = "一键补给已落定：%s。";
@@ -211,10 +206,10 @@ bool same_kind(const Value& stored, const Value& fresh) {
 }
 
 // What a preview shows beside "available"; `mark_blocked`: a refused one says so.
-Value preview_answer(bool available, const std::string& title, const std::string& body, bool mark_blocked) {
-  Value out{{"title", title}, {"body", body}};
-  if (!available && mark_blocked) out["blocked"] = true;
-  return out;
+// The offer a passing row shows; a refused row shows the table's refusal.
+Value offer_of(const Verdict& verdict, const std::string& title, const std::string& body) {
+  if (verdict) return Value::object();
+  return Value{{"title", title}, {"body", body}};
 }
 
 std::string equip_slot_of(const Value& def) { return get_string(def, "slot"); }
@@ -609,11 +604,7 @@ std::vector<Value> SquadSystem::preview_each(const Value& state,
                                   : SquadExpeditions::check_select_in(*this, squad, *command);
     Value extras = start ? SquadExpeditions::preview_start_in(*this, state, squad, *command, verdict)
                          : SquadExpeditions::preview_select_in(*this, *command, verdict);
-    Value answer = Value::object();
-    reserve_members(answer, extras.size() + 1);
-    answer["available"] = !verdict.has_value();
-    for (auto& [key, value] : extras.items()) answer[key] = std::move(value);
-    out.push_back(std::move(answer));
+    out.push_back(row_preview(verdict, std::move(extras)));
   }
   return out;
 }
@@ -756,15 +747,8 @@ Verdict SquadSystem::check_recruit(const Value& state, const Value& command) con
 }
 
 // A full squad is named first, then a refused slot, then nobody to call.
-Value SquadSystem::preview_recruit(const Value& state, const Value& command, const Verdict& verdict) const {
-  if (!verdict) return preview_answer(true, RECRUIT_OK_TITLE, RECRUIT_OK_BODY, false);
-  const Value squad = squad_state(state);
-  if (active_count(squad) >= slot_cap(squad))
-    return preview_answer(false, RECRUIT_FULL_TITLE, RECRUIT_FULL_BODY, false);
-  const Value block = recruit_slot_block(squad, find(command, "slot"));
-  if (!block.empty())
-    return preview_answer(false, get_string(block, "title"), get_string(block, "body"), false);
-  return preview_answer(false, RECRUIT_NONE_TITLE, RECRUIT_NONE_PREVIEW_BODY, false);
+Value SquadSystem::preview_recruit(const Value&, const Value&, const Verdict& verdict) const {
+  return offer_of(verdict, RECRUIT_OK_TITLE, RECRUIT_OK_BODY);
 }
 
 Value SquadSystem::build_recruit(const Value& state, const Value& command, Value& /*rolls*/) const {
@@ -794,7 +778,7 @@ Verdict SquadSystem::check_auto_fill(const Value& state, const Value&) const {
 }
 
 Value SquadSystem::preview_auto_fill(const Value&, const Value&, const Verdict& verdict) const {
-  return preview_answer(!verdict, FILL_TITLE, FILL_BODY, false);
+  return offer_of(verdict, FILL_TITLE, FILL_BODY);
 }
 
 Value SquadSystem::build_auto_fill(const Value& state, const Value&, Value& /*rolls*/) const {
@@ -826,12 +810,9 @@ Verdict SquadSystem::check_bench(const Value& state, const Value& command) const
   return {};
 }
 
-Value SquadSystem::preview_bench(const Value& state, const Value& command, const Verdict& verdict) const {
-  if (!verdict)
-    return preview_answer(true, BENCH_OK_TITLE, fmt(BENCH_LOG, member_name(member_of(command))), true);
-  if (!is_active(squad_state(state), member_of(command)))
-    return preview_answer(false, PICK_MEMBER_TITLE, BENCH_PICK_BODY, true);
-  return preview_answer(false, BENCH_LAST_TITLE, BENCH_LAST_BODY, true);
+Value SquadSystem::preview_bench(const Value&, const Value& command, const Verdict& verdict) const {
+  if (verdict) return Value::object();
+  return offer_of(verdict, BENCH_OK_TITLE, fmt(BENCH_LOG, member_name(member_of(command))));
 }
 
 Value SquadSystem::build_bench(const Value& state, const Value& command, Value& /*rolls*/) const {
@@ -883,8 +864,7 @@ Verdict SquadSystem::check_assign(const Value& state, const Value& command) cons
 }
 
 Value SquadSystem::preview_assign(const Value&, const Value&, const Verdict& verdict) const {
-  return verdict ? preview_answer(false, ASSIGN_NO_TITLE, ASSIGN_NO_BODY, false)
-                 : preview_answer(true, ASSIGN_OK_TITLE, ASSIGN_OK_BODY, false);
+  return offer_of(verdict, ASSIGN_OK_TITLE, ASSIGN_OK_BODY);
 }
 
 Value SquadSystem::build_assign(const Value& state, const Value& command, Value& /*rolls*/) const {
@@ -916,8 +896,7 @@ Verdict SquadSystem::check_change(const Value& state, const Value&) const {
 }
 
 Value SquadSystem::preview_change(const Value&, const Value&, const Verdict& verdict) const {
-  return verdict ? preview_answer(false, CHANGE_NONE_TITLE, CHANGE_NONE_BODY, false)
-                 : preview_answer(true, POSITION_TITLE, CHANGE_PREVIEW_BODY, false);
+  return offer_of(verdict, POSITION_TITLE, CHANGE_PREVIEW_BODY);
 }
 
 Value SquadSystem::build_change(const Value& state, const Value&, Value& /*rolls*/) const {
@@ -940,8 +919,7 @@ Verdict SquadSystem::check_formation(const Value&, const Value& command) const {
 }
 
 Value SquadSystem::preview_formation(const Value&, const Value&, const Verdict& verdict) const {
-  return verdict ? preview_answer(false, FORMATION_MISSING_TITLE, FORMATION_MISSING_BODY, false)
-                 : preview_answer(true, FORMATION_OK_TITLE, FORMATION_OK_BODY, false);
+  return offer_of(verdict, FORMATION_OK_TITLE, FORMATION_OK_BODY);
 }
 
 // No log line and no last result: a formation is chosen, not done.
@@ -969,8 +947,7 @@ Verdict SquadSystem::check_equip(const Value& state, const Value& command) const
 }
 
 Value SquadSystem::preview_equip(const Value&, const Value&, const Verdict& verdict) const {
-  return verdict ? preview_answer(false, EQUIP_NONE_TITLE, EQUIP_NONE_PREVIEW_BODY, true)
-                 : preview_answer(true, EQUIP_OK_TITLE, EQUIP_OK_BODY, true);
+  return offer_of(verdict, EQUIP_OK_TITLE, EQUIP_OK_BODY);
 }
 
 Value SquadSystem::build_equip(const Value& state, const Value& command, Value& /*rolls*/) const {
@@ -997,8 +974,7 @@ Verdict SquadSystem::check_auto_supply(const Value& state, const Value&) const {
 }
 
 Value SquadSystem::preview_auto_supply(const Value&, const Value&, const Verdict& verdict) const {
-  return verdict ? preview_answer(false, SUPPLY_NONE_TITLE, SUPPLY_NONE_PREVIEW_BODY, true)
-                 : preview_answer(true, SUPPLY_OK_TITLE, SUPPLY_OK_BODY, true);
+  return offer_of(verdict, SUPPLY_OK_TITLE, SUPPLY_OK_BODY);
 }
 
 Value SquadSystem::build_auto_supply(const Value& state, const Value&, Value& /*rolls*/) const {

@@ -437,10 +437,9 @@ Value StorageReadModel::_bottom_actions(const Value& state, const Value& stock, 
              rack_next <= StorageSystem::DRYING_RACK_LEVEL_MAX) {
     const Value costs = _storage.drying_rack_cost(rack_next);
     std::vector<std::string> parts;
-    const std::pair<const char*, const char*> shown[] = {
-        {"wood_bundle", "木料%d"}, {"cloth", "粗布%d"}, {"moldy_rope", "绳索%d"}, {"labor", "劳力%d"}};
-    for (const auto& [id, pattern] : shown) {
-      if (get_int(costs, id) > 0) parts.push_back(fmt(pattern, get_int(costs, id)));
+    for (const char* id : {"wood_bundle", "cloth", "moldy_rope", "labor"}) {
+      if (get_int(costs, id) > 0)
+        parts.push_back(fmt("%s%d", PlayerFacingNames::name_of(id), get_int(costs, id)));
     }
     const std::string cost = join(parts, " · ");
     const bool payable = _storage.can_pay_drying_rack(state);

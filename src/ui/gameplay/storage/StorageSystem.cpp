@@ -86,7 +86,6 @@ constexpr const char* CARTRIDGE = "filter_cartridge";
 constexpr const char* GLASS_PANE = "glass_pane";
 constexpr const char* BANDAGE = "clean_bandage";
 constexpr const char* COTTON_PACKET = "drought_cotton_seed";
-constexpr const char* PERMANENT_PREVIEW_TITLE = "永久火种已生效";
 constexpr const char* PERMANENT_SETTLE_TITLE = "永久火种不可消耗";
 constexpr const char* PERMANENT_BODY = "关键工具入仓即持续生效，不需要启用，也不会被消耗。";
 constexpr const char* MEDICINE_NONE_TITLE = "药包未备";
@@ -675,15 +674,10 @@ Verdict StorageSystem::check_supply(const Value& state, const Value& command) co
   return {};
 }
 
-// A permanent tool's preview says it already works; its settle, that it cannot be used up.
 Value StorageSystem::preview_supply(const Value& state, const Value& command, const Verdict& verdict) const {
+  if (verdict) return blocked_preview(verdict);
   const std::string id = item_id_for_key(get_string(command, "item_id"));
   const bool own_rule = has_own_rule(id) || id == COTTON_PACKET;
-  if (verdict) {
-    if (!own_rule && is_permanent_tool(id))
-      return Value{{"blocked", true}, {"title", PERMANENT_PREVIEW_TITLE}, {"body", PERMANENT_BODY}};
-    return blocked_preview(verdict);
-  }
   if (id == TABLET) {
     return Value{
         {"title", "净化浑水"}, {"body", "消耗净水片×1和污水×3，换得可饮用水×3。"}, {"item_id", TABLET}};
@@ -896,12 +890,12 @@ Verdict StorageSystem::check_processing(const Value& state, const Value& command
   return refusal(std::move(check.title), std::move(check.settle_body), words({check.emphasis}));
 }
 
-// A refused preview tells the wait in its own words and lists what is missing.
+// A refused preview gives the refusal and lists what is missing.
 Value StorageSystem::preview_processing(const Value& state, const Value& command,
                                         const Verdict& verdict) const {
   const ProcessingCheck check = _processing_check(state, command);
   if (verdict) {
-    Value preview = Value{{"blocked", true}, {"title", check.title}, {"body", check.preview_body}};
+    Value preview = blocked_preview(verdict);
     if (!check.missing.empty()) preview["missing"] = check.missing;
     return preview;
   }
@@ -1048,11 +1042,11 @@ Verdict StorageSystem::check_drying_rack(const Value& state, const Value& /*comm
   return {};
 }
 
-// The build's preview carries no `blocked`: the screen reads its costs either way.
-Value StorageSystem::preview_drying_rack(const Value& state, const Value&, const Verdict&) const {
+// The screen reads the build's costs either way; the offer's words show while it passes.
+Value StorageSystem::preview_drying_rack(const Value& state, const Value&, const Verdict& verdict) const {
   const int64_t target = get_int(dict_ref(state, "storage"), "drying_rack_level") + 1;
-  return Value{{"title", RACK_PREVIEW_TITLE},
-               {"body", RACK_PREVIEW_BODY},
+  return Value{{"title", verdict ? "" : RACK_PREVIEW_TITLE},
+               {"body", verdict ? "" : RACK_PREVIEW_BODY},
                {"target_level", target},
                {"upgrade_costs", drying_rack_cost(target)},
                {"time_reduction_percent", round_to_int((1.0 - rack_time_multiplier(target)) * 100.0)},

@@ -333,8 +333,16 @@ Value FamineSurvivalSystem::list_entry(const Value& state, const Value& action, 
 
 // --- Protocol ---------------------------------------------------------------------
 
+// The action list's reading of one action: its availability, rate, state and
+// reason, without the refusal's words the command's preview adds.
 Value FamineSurvivalSystem::preview_action(const Value& state, const std::string& action_id) const {
-  return preview(state, Value{{"type", "survival.execute_action"}, {"action_id", action_id}});
+  const Value command{{"type", "survival.execute_action"}, {"action_id", action_id}};
+  const Verdict verdict = check_execute(state, command);
+  Value out = Value::object();
+  add_member(out, "available", !verdict.has_value());
+  Value shown = preview_execute(state, command, verdict);
+  for (auto& [key, value] : shown.items()) add_member(out, key, std::move(value));
+  return out;
 }
 
 // An unknown id is refused with no emphasis; an unavailable action with its reason.
@@ -347,7 +355,8 @@ Verdict FamineSurvivalSystem::check_execute(const Value& state, const Value& com
   return {};
 }
 
-// No title or body: readers that need a reason take "disabled_reason".
+// Beside the verdict (whose words the table adds when refused): the rate, the
+// state and the reason the action list shows.
 Value FamineSurvivalSystem::preview_execute(const Value& state, const Value& command,
                                             const Verdict& /*verdict*/) const {
   const Value* row = action(get_string(command, "action_id"));

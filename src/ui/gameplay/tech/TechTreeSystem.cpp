@@ -116,14 +116,12 @@ constexpr const char* CALIBRATE_BODY = "%s把当前研究推进了35%%，成品�
 constexpr const char* CALIBRATE_EMPHASIS = "35%";
 constexpr const char* FIRESEED_FALLBACK_NAME = "现代器物";
 
-constexpr const char* PREVIEW_UNKNOWN_BODY = "这条法子还没写进账图。";
 constexpr const char* PREVIEW_START_FALLBACK = "研究";
 constexpr const char* PREVIEW_RESEARCH_TITLE = "当前研究";
 constexpr const char* PREVIEW_RUNNING_BODY = "账页上已有研究在推进。";
 constexpr const char* PREVIEW_READY_BODY = "这项法子已经能落地。";
 constexpr const char* PREVIEW_FIRESEED_TITLE = "以火种校准";
 constexpr const char* PREVIEW_FIRESEED_BODY = "把现代器物的尺度与观察法译成当前工艺步骤。";
-constexpr const char* PREVIEW_NO_FIRESEED_BODY = "先在火种库取得并入仓能辅助研究的现代器物。";
 constexpr const char* RESUME_COST_TEXT = "已付过 · 接着推演";
 
 constexpr const char* HINT_TECH = "先悟透%s（%s）";
@@ -599,29 +597,28 @@ Value TechTreeSystem::build_start(const Value& state, const Value& command, Valu
   return accepted(std::move(effects), success_result(title, body, words({name})));
 }
 
+// The node's name and summary while it can be started (a refused start shows
+// its refusal); its cost, state and what it drops either way.
 Value TechTreeSystem::preview_start(const Value& state, const Value& command, const Verdict& verdict) const {
   const Value* n = node(member_text(command, "node_id"));
-  if (n == nullptr) return Value{{"blocked", true}, {"title", UNKNOWN_TITLE}, {"body", PREVIEW_UNKNOWN_BODY}};
+  if (n == nullptr) return Value::object();
   const Value section = section_of(state);
   const std::string node_state_now = node_state(state, section, *n);
-  std::string body = member_text(*n, "summary");
-  if (node_state_now == "locked") {
-    body = requirement_hint(state, section, *n);
-  } else if (verdict) {
-    body = verdict->body;
-  }
   const bool resumes = shelved_progress(section, node_id_of(*n)).has_value();
   // Starting this node drops the research under way: the preview names it.
   const std::string previous = current_of(section);
   const std::string drops = !previous.empty() && previous != node_id_of(*n)
                                 ? fmt(DROPS_NOTE, node_name(node(previous), THIS_NAME))
                                 : "";
-  return Value{{"blocked", verdict.has_value()},
-               {"title", node_name(n, PREVIEW_START_FALLBACK)},
-               {"body", body},
-               {"cost", resumes ? RESUME_COST_TEXT : cost_text(*n)},
-               {"state", node_state_now},
-               {"drops_research_text", drops}};
+  Value out{{"blocked", verdict.has_value()}};
+  if (!verdict) {
+    out["title"] = node_name(n, PREVIEW_START_FALLBACK);
+    out["body"] = member_text(*n, "summary");
+  }
+  out["cost"] = resumes ? RESUME_COST_TEXT : cost_text(*n);
+  out["state"] = node_state_now;
+  out["drops_research_text"] = drops;
+  return out;
 }
 
 std::string TechTreeSystem::complete_target(const Value& section, const Value& command) {
@@ -646,10 +643,11 @@ Value TechTreeSystem::build_complete(const Value& state, const Value& command, V
 Value TechTreeSystem::preview_research(const Value& state, const Value& command,
                                        const Verdict& verdict) const {
   const Value section = section_of(state);
-  const std::string body = verdict                      ? verdict->body
-                           : progress_of(section) < 1.0 ? PREVIEW_RUNNING_BODY
-                                                        : PREVIEW_READY_BODY;
-  Value out = Value{{"blocked", verdict.has_value()}, {"title", PREVIEW_RESEARCH_TITLE}, {"body", body}};
+  Value out = Value{{"blocked", verdict.has_value()}};
+  if (!verdict) {
+    out["title"] = PREVIEW_RESEARCH_TITLE;
+    out["body"] = progress_of(section) < 1.0 ? PREVIEW_RUNNING_BODY : PREVIEW_READY_BODY;
+  }
   // What the acceleration will really take, surcharge included.
   if (text_ref(command, "type") == "tech.accelerate_research" && !current_of(section).empty())
     out["price_wen"] = accelerate_price(node(current_of(section)));
@@ -761,11 +759,8 @@ Value TechTreeSystem::build_fireseed(const Value& state, const Value& /*command*
 
 Value TechTreeSystem::preview_fireseed(const Value& /*state*/, const Value& /*command*/,
                                        const Verdict& verdict) const {
-  if (!verdict)
-    return Value{{"blocked", false}, {"title", PREVIEW_FIRESEED_TITLE}, {"body", PREVIEW_FIRESEED_BODY}};
-  if (verdict->title == NO_FIRESEED_TITLE)
-    return Value{{"blocked", true}, {"title", NO_FIRESEED_TITLE}, {"body", PREVIEW_NO_FIRESEED_BODY}};
-  return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
+  if (verdict) return Value::object();
+  return Value{{"blocked", false}, {"title", PREVIEW_FIRESEED_TITLE}, {"body", PREVIEW_FIRESEED_BODY}};
 }
 
 // ============================================================================

@@ -39,7 +39,6 @@ namespace {
 
 // --- Player-facing texts -------------------------------------------------------
 constexpr const char* SALE_PREVIEW_TITLE = "现货出售";
-constexpr const char* SALE_PREVIEW_BODY_NO_QUOTE = "把仓中余货换成周转银钱。";
 constexpr const char* ACCEPT_PREVIEW_TITLE = "接下订单";
 constexpr const char* ACCEPT_PREVIEW_BODY = "接下这一页求购物，限期前要交货。";
 constexpr const char* FULFILL_PREVIEW_TITLE = "履行订单";
@@ -767,12 +766,14 @@ Verdict TradeSystem::check_sale(const Value& state, const Value& command) const 
   return {};
 }
 
+// The quote shows either way (the screen reads its amounts); the offer's words
+// only while the sale passes, which it does only with a quote.
 Value TradeSystem::preview_sale(const Value& state, const Value& command, const Verdict& verdict) const {
   if (bad_count(command, "amount", 1, INT64_MAX)) return refused_preview(*verdict);
-  const Value q = quote(state, member_text(command, "item_id"), sale_amount(command));
-  return Value{{"title", SALE_PREVIEW_TITLE},
-               {"body", q.empty() ? std::string(SALE_PREVIEW_BODY_NO_QUOTE) : get_string(q, "story")},
-               {"quote", q}};
+  Value q = quote(state, member_text(command, "item_id"), sale_amount(command));
+  if (verdict) return Value{{"quote", std::move(q)}};
+  const std::string story = get_string(q, "story");
+  return Value{{"title", SALE_PREVIEW_TITLE}, {"body", story}, {"quote", std::move(q)}};
 }
 
 Verdict TradeSystem::check_accept(const Value& state, const Value& command) const {
@@ -781,7 +782,8 @@ Verdict TradeSystem::check_accept(const Value& state, const Value& command) cons
   return accept_refusal(state, section, list, member_text(command, "order_id"));
 }
 
-Value TradeSystem::preview_accept(const Value&, const Value&, const Verdict&) const {
+Value TradeSystem::preview_accept(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", ACCEPT_PREVIEW_TITLE}, {"body", ACCEPT_PREVIEW_BODY}};
 }
 
@@ -797,7 +799,8 @@ Verdict TradeSystem::check_fulfill(const Value& state, const Value& command) con
   return {};
 }
 
-Value TradeSystem::preview_fulfill(const Value&, const Value&, const Verdict&) const {
+Value TradeSystem::preview_fulfill(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", FULFILL_PREVIEW_TITLE}, {"body", FULFILL_PREVIEW_BODY}};
 }
 
@@ -809,7 +812,8 @@ Verdict TradeSystem::check_abandon(const Value& state, const Value& command) con
   return {};
 }
 
-Value TradeSystem::preview_abandon(const Value&, const Value&, const Verdict&) const {
+Value TradeSystem::preview_abandon(const Value&, const Value&, const Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", ABANDON_PREVIEW_TITLE}, {"body", ABANDON_PREVIEW_BODY}};
 }
 

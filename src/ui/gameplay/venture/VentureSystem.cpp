@@ -475,7 +475,8 @@ Value VentureSystem::build_focus(const Value& /*state*/, const Value& command, V
 }
 
 Value VentureSystem::preview_focus(const Value& /*state*/, const Value& /*command*/,
-                                   const kit::Verdict& /*verdict*/) const {
+                                   const kit::Verdict& verdict) const {
+  if (verdict) return Value::object();
   return Value{{"title", "聚焦产业线"}, {"body", "把这条现代产业线压到眼前，按阶段推进。"}};
 }
 
@@ -541,19 +542,12 @@ kit::Verdict VentureSystem::check_stage_choice(const Value& state, const Value& 
 
 Value VentureSystem::preview_stage_choice(const Value& state, const Value& command,
                                           const kit::Verdict& verdict) const {
-  const std::string id = selected_id_for_command(state, command);
-  const Value* def = definition(id);
-  const Value* choice = def != nullptr ? find_choice(*def, member_text(command, "choice_id")) : nullptr;
-  const std::string title = choice != nullptr ? member_text_or(*choice, "title", "推进产业") : "推进产业";
-  std::string body;
-  if (!verdict) {
-    body = member_text_or(*choice, "body", "让这条产业线往前走一步。");
-  } else {
-    body = choice_block_reason(state, id, choice);
-  }
-  Value out{{"title", title}, {"body", body}};
-  if (verdict) out["blocked"] = true;
-  return out;
+  // A refused choice shows its refusal; a passing one its own words.
+  if (verdict) return Value{{"blocked", true}};
+  const Value& choice =
+      *find_choice(*definition(selected_id_for_command(state, command)), member_text(command, "choice_id"));
+  return Value{{"title", member_text_or(choice, "title", "推进产业")},
+               {"body", member_text_or(choice, "body", "让这条产业线往前走一步。")}};
 }
 
 Value VentureSystem::build_stage_choice(const Value& state, const Value& command, Value& /*rolls*/) const {

@@ -10,6 +10,10 @@ namespace tv {
 
 class IWeatherSystem : public GameModule {
  public:
+  /// A weather key's display words, from the shared weather table (a key it
+  /// lacks reads as its unknown weather); pages name the weather through this.
+  static std::string weather_text_for_weather(const std::string& key);
+
   virtual std::string weather_key_for_day(int64_t absolute_day) const = 0;
   /// {"weather", "weather_forecast"} of that day; pure.
   virtual Value weather_change_for_day(int64_t absolute_day) const = 0;

@@ -425,8 +425,8 @@ int64_t WeatherSystem::panic_delta_for_weather(const std::string& key) {
   return get_int(dict_ref(shared_entry(key), "market_effect"), "panic_delta", 0);
 }
 
-std::string WeatherSystem::weather_text_for_weather(const std::string& key) {
-  return get_string(shared_entry(key), "text", DEFAULT_TEXT);
+std::string IWeatherSystem::weather_text_for_weather(const std::string& key) {
+  return get_string(shared_entry(key), "text", WeatherSystem::DEFAULT_TEXT);
 }
 
 }  // namespace tv

@@ -69,7 +69,6 @@ class WeatherSystem : public TableModule<WeatherSystem, IWeatherSystem> {
   static Value manor_effect_for_weather(const std::string& key);
   static int64_t price_modifier_for_weather(const std::string& key);
   static int64_t panic_delta_for_weather(const std::string& key);
-  static std::string weather_text_for_weather(const std::string& key);
   /// Tests only: forgets the shared table (the statics read the built-in one again).
   static void reset_shared_effects_for_testing();
 

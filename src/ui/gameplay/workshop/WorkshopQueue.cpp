@@ -8,6 +8,7 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/time/WorkDurationText.h"
 
 namespace tv {
 
@@ -23,13 +24,6 @@ constexpr const char* LOCKED_TIME = "先把匠棚稳住";
 constexpr const char* AD_NAME = "临时工位";
 constexpr const char* SOON = "即将落成";
 constexpr const char* AT_ONCE = "立刻落成";
-constexpr const char* UNDER_HALF = "不足半时辰";
-constexpr const char* HALF = "半个时辰";
-constexpr const char* SHICHEN_AND_HALF = "%d时辰半";
-constexpr const char* SHICHEN = "%d时辰";
-constexpr const char* DAYS = "%d天";
-constexpr const char* DAYS_AND_HALF = "%d天半";
-constexpr const char* DAYS_AND_SHICHEN = "%d天%d时辰";
 constexpr const char* LEFT_NEARLY = "余%s｜快到收尾";
 constexpr const char* LEFT_WATCH = "余%s｜还要守炉";
 constexpr const char* LEFT_LONG = "余%s｜得慢慢磨";
@@ -147,19 +141,7 @@ void WorkshopQueue::refresh_ad_slot(Value& queue, int64_t now) {
 // ============================================================================
 
 std::string WorkshopQueue::format_work_duration(int64_t minutes, int64_t per_shichen) {
-  if (minutes <= 0) return SOON;
-  const auto p = static_cast<double>(std::max<int64_t>(1, per_shichen));
-  const int64_t halves = round_to_int(static_cast<double>(minutes) / (p * 0.5));
-  if (halves <= 0) return UNDER_HALF;
-  if (halves == 1) return HALF;
-  const int64_t shichen = halves / 2;
-  if (shichen < 12) return fmt(halves % 2 != 0 ? SHICHEN_AND_HALF : SHICHEN, shichen);
-  const int64_t whole = round_to_int(static_cast<double>(minutes) / p);
-  const int64_t days = whole / 12;
-  const int64_t rest = whole % 12;
-  if (rest == 0) return fmt(DAYS, days);
-  if (rest == 6) return fmt(DAYS_AND_HALF, days);
-  return fmt(DAYS_AND_SHICHEN, days, rest);
+  return WorkDurationText::of(minutes, per_shichen);
 }
 
 std::string WorkshopQueue::time_left_text(int64_t minutes, int64_t per_shichen) {

@@ -79,16 +79,6 @@ const Tool* tool_of(const std::string& id) {
   return nullptr;
 }
 
-// Names for materials the catalog does not list.
-const Value& FIXED_MATERIAL_NAMES() {
-  static const Value names = {{"wood_bundle", "木料"}, {"scrap_iron", "废铁"}, {"cloth", "布料"},
-                              {"wild_herbs", "草药"},  {"moldy_rope", "草绳"}, {"fuel", "燃料"},
-                              {"wood_ash", "草木灰"},  {"tallow", "油脂"},     {"charcoal", "木炭"},
-                              {"dirty_water", "浑水"}, {"fine_sand", "细砂"},  {"millet_grain", "陈粟"},
-                              {"clean_water", "净水"}};
-  return names;
-}
-
 // The workshop's own pictures for the common materials.
 const Value& MATERIAL_ICONS() {
   static const Value icons = {{"wood_bundle", "assets/images/workshop/material_wood.png"},
@@ -348,7 +338,6 @@ std::string WorkshopRecipeBook::fireseed_effect_text(const Value& state, const V
 
 std::string WorkshopRecipeBook::material_name(const std::string& item_id) const {
   if (const Value* name = find(_names, item_id)) return text_of(*name);
-  if (const Value* fixed = find(FIXED_MATERIAL_NAMES(), item_id)) return text_of(*fixed);
   return PlayerFacingNames::name_of(item_id);
 }
 

@@ -111,14 +111,11 @@ constexpr const char* INSTANT_LOG = "%s看广告加急落成";
 constexpr const char* JUST_NOW = "刚刚";
 constexpr const char* TODAY = "今日";
 
-constexpr const char* PREVIEW_UNKNOWN_BODY = "工坊未见此配方底本。";
 constexpr const char* PREVIEW_CRAFT_TITLE = "开始制作";
 constexpr const char* PREVIEW_CRAFT_BODY = "叮当开炉，打造%s。";
-constexpr const char* PREVIEW_SHORT_BODY = "工坊里的料盘还空，凑不齐打造开销。";
 constexpr const char* PREVIEW_RUSH_TITLE = "加急炉火";
 constexpr const char* PREVIEW_RUSH_BODY = "添柴催火，把最前面的工单赶出来。";
 constexpr const char* PREVIEW_ASSIGN_BODY = "%s到炉前主事，今日工单火候更稳。";
-constexpr const char* PREVIEW_NO_CRAFTSMAN_BODY = "这位工匠还未解锁，暂不能安排。";
 constexpr const char* PREVIEW_SLOT_TITLE = "看广告加开工位";
 constexpr const char* PREVIEW_SLOT_BODY = "看一段广告，加开一个临时工位，1 小时内可以多打造一件。";
 constexpr const char* PREVIEW_INSTANT_TITLE = "看广告加急落成";
@@ -350,10 +347,7 @@ Value WorkshopSystem::preview_craft(const Value& state, const Value& command, co
     const std::string name = WorkshopRecipeBook::recipe_name(_book.recipe(craft_recipe_id(section, command)));
     return Value{{"blocked", false}, {"title", PREVIEW_CRAFT_TITLE}, {"body", fmt(PREVIEW_CRAFT_BODY, name)}};
   }
-  std::string body = verdict->body;
-  if (verdict->title == UNKNOWN_TITLE) body = PREVIEW_UNKNOWN_BODY;
-  if (verdict->title == SHORT_TITLE) body = PREVIEW_SHORT_BODY;
-  return Value{{"blocked", true}, {"title", verdict->title}, {"body", body}};
+  return Value::object();  // refused: the table shows the refusal
 }
 
 // ============================================================================
@@ -418,9 +412,8 @@ Value WorkshopSystem::build_rush(const Value& state, const Value& /*command*/, V
 
 Value WorkshopSystem::preview_rush(const Value& /*state*/, const Value& /*command*/,
                                    const Verdict& verdict) const {
-  if (!verdict) return Value{{"blocked", false}, {"title", PREVIEW_RUSH_TITLE}, {"body", PREVIEW_RUSH_BODY}};
-  return Value{
-      {"blocked", true}, {"title", verdict->title}, {"body", verdict->body}, {"emphasis", verdict->emphasis}};
+  if (verdict) return Value::object();
+  return Value{{"blocked", false}, {"title", PREVIEW_RUSH_TITLE}, {"body", PREVIEW_RUSH_BODY}};
 }
 
 // ============================================================================
@@ -467,8 +460,7 @@ Value WorkshopSystem::build_assign(const Value& state, const Value& command, Val
 }
 
 Value WorkshopSystem::preview_assign(const Value& state, const Value& command, const Verdict& verdict) const {
-  if (verdict)
-    return Value{{"blocked", true}, {"title", NO_CRAFTSMAN_TITLE}, {"body", PREVIEW_NO_CRAFTSMAN_BODY}};
+  if (verdict) return Value::object();
   const std::string id = member_text(command, "craftsman_id");
   std::string name = CRAFTSMAN_FALLBACK;
   for (const Value& c : WorkshopRecipeBook::normalized_craftsmen(
@@ -527,7 +519,7 @@ Value WorkshopSystem::build_add_slot(const Value& state, const Value& command, V
 
 Value WorkshopSystem::preview_add_slot(const Value& /*state*/, const Value& /*command*/,
                                        const Verdict& verdict) const {
-  if (verdict) return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
+  if (verdict) return Value::object();
   return Value{{"blocked", false}, {"title", PREVIEW_SLOT_TITLE}, {"body", PREVIEW_SLOT_BODY}};
 }
 
@@ -572,7 +564,7 @@ Value WorkshopSystem::build_complete(const Value& state, const Value& command, V
 
 Value WorkshopSystem::preview_complete(const Value& /*state*/, const Value& /*command*/,
                                        const Verdict& verdict) const {
-  if (verdict) return Value{{"blocked", true}, {"title", verdict->title}, {"body", verdict->body}};
+  if (verdict) return Value::object();
   return Value{{"blocked", false}, {"title", PREVIEW_INSTANT_TITLE}, {"body", PREVIEW_INSTANT_BODY}};
 }
 

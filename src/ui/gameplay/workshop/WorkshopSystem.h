@@ -25,13 +25,14 @@
 #include <string>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/time/WorkDurationText.h"
 #include "ui/gameplay/workshop/WorkshopRecipeBook.h"
 
 namespace tv {
 
 class WorkshopSystem : public TableModule<WorkshopSystem>, public TimeAdvancingModule {
  public:
-  static constexpr int64_t DEFAULT_WORK_MINUTES_PER_SHICHEN = 10;
+  static constexpr int64_t DEFAULT_WORK_MINUTES_PER_SHICHEN = WorkDurationText::DEFAULT_MINUTES_PER_SHICHEN;
   static constexpr int64_t AD_QUEUE_SLOT_DURATION_SEC = 3600;
   static constexpr int64_t LOG_LIMIT = 8;
   static constexpr int64_t PROCESSED_TRANSACTION_LIMIT = 20;

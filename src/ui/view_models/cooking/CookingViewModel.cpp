@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Text.h"
-#include "ui/gameplay/cooking/CookingSystem.h"
+#include "ui/gameplay/core/CookingMasteryResolver.h"
 
 namespace tv {
 namespace {
@@ -110,8 +110,7 @@ std::string CookingViewModel::dish_name(const Value& card) {
 std::string CookingViewModel::mastery_label(const Value& card) {
   const std::string label = get_string(card, "mastery_label");
   if (!label.empty()) return label;
-  const std::string tier = get_string(CookingSystem::get_mastery_info(get_int(card, "mastery", 0)), "label");
-  return tier.empty() ? "初入茅庐" : tier;
+  return CookingMasteryResolver::tier_of(get_int(card, "mastery", 0)).label;
 }
 
 bool CookingViewModel::can_quick_cook(const Value& card) {

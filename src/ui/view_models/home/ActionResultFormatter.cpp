@@ -51,72 +51,6 @@ constexpr ResourceRow RESOURCES[] = {
     {"labor", "可调劳力", "assets/images/transparent/23_assetV2/asset2.0_046.png"},
 };
 
-struct ItemLabel {
-  const char* id;
-  const char* label;
-};
-constexpr ItemLabel ITEM_LABELS[] = {
-    {"animal_bone", "兽骨"},
-    {"ash", "草木灰"},
-    {"bone_meal", "骨粉"},
-    {"charcoal", "木炭"},
-    {"clay_lump", "黏土"},
-    {"clean_water", "净水"},
-    {"cotton_boll", "棉桃"},
-    {"cotton_seed", "棉种"},
-    {"crop_residue", "作物残渣"},
-    {"crude_salt", "粗盐"},
-    {"dirty_water", "黄土浑水"},
-    {"dried_sweet_potato", "红薯干"},
-    {"drought_cotton_seed", "耐旱棉种"},
-    {"dry_ration", "干粮"},
-    {"field_kit", "垦荒套具"},
-    {"fine_sand", "细砂"},
-    {"fired_brick", "烧砖"},
-    {"fuel", "柴炭燃料"},
-    {"glass_thermometer", "玻璃温度计"},
-    {"herbal_pack", "草药包"},
-    {"limestone", "石灰石"},
-    {"magnifying_glass", "放大镜"},
-    {"manure", "粪肥"},
-    {"millet_grain", "粟谷"},
-    {"millet_seed", "粟种"},
-    {"moldy_rope", "发霉麻绳"},
-    {"processed_wild_roots", "草根糊料"},
-    {"quicklime", "生石灰"},
-    {"radish", "旱萝卜"},
-    {"radish_seed", "萝卜种"},
-    {"reed_root", "芦苇根"},
-    {"rough_soap", "粗制肥皂"},
-    {"rough_wine", "浊酒"},
-    {"salt_pack", "盐包"},
-    {"saltpeter", "硝石"},
-    {"scrap_iron", "废铁"},
-    {"simple_bow", "简易弓"},
-    {"simple_spear", "简易长矛"},
-    {"small_balance", "小型天平"},
-    {"soap_bar", "肥皂块"},
-    {"steel_suture_needle", "钢制缝合针"},
-    {"stone_chip", "碎石"},
-    {"stone_chunk", "毛石"},
-    {"storage_box", "木制箱子"},
-    {"suihua_bottle", "岁华瓶"},
-    {"sulfur", "硫磺"},
-    {"sweet_potato", "红薯"},
-    {"sweet_potato_slips", "红薯苗"},
-    {"tallow", "油脂"},
-    {"wall_material", "石灰墙料"},
-    {"water_bag", "粗布水囊"},
-    {"water_bucket", "旧木桶"},
-    {"water_purification_tablet", "净水片"},
-    {"wild_herbs", "退热草药"},
-    {"wild_roots", "野草根"},
-    {"wine_jar", "酒坛"},
-    {"wood_ash", "草木灰"},
-    {"wood_bundle", "柴草木料"},
-    {"wooden_shield", "木制盾牌"},
-};
-
 // The change of a {before, after, delta} record as a whole number, cut toward zero.
 int64_t whole_delta(const Value& change) { return R::whole(change, "delta"); }
 
@@ -208,9 +142,6 @@ Value ActionResultFormatter::effect_chips(const Value& changes) {
 }
 
 std::string ActionResultFormatter::item_label(const std::string& item_id) {
-  for (const ItemLabel& row : ITEM_LABELS) {
-    if (item_id == row.id) return row.label;
-  }
   return PlayerFacingNames::name_of(item_id);
 }
 

@@ -3,8 +3,9 @@
 // popup shows it — title, a badge word for how it went, the body, one chip per
 // changed quantity (green for a gain, red for a loss) and a picture.
 //
-// Static and pure: reads only the result. Labels never show an id: resources,
-// items and people are named from fixed tables or PlayerFacingNames.
+// Static and pure: reads only the result. Labels never show an id: resources
+// have the popup's own short labels; items and people are named as the
+// catalogue names them (PlayerFacingNames), as on every other page.
 
 #include <string>
 
@@ -30,7 +31,7 @@ class ActionResultFormatter {
   /// The chips of `changes`, in the fixed order: time, resources, people,
   /// items, money, squad morale, squad members, knowledge.
   static Value effect_chips(const Value& changes);
-  /// The formatter's own short label of an item, else its player-facing name.
+  /// An item's name as the catalogue gives it.
   static std::string item_label(const std::string& item_id);
   static std::string scene_image(const std::string& action_id);
 };

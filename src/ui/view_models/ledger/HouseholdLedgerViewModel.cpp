@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/gameplay/pawn/PawnSystem.h"
+#include "ui/gameplay/pawn/IPawnSystem.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -198,10 +198,10 @@ Value rights_tab(const Value& snapshot) {
     if (amount <= 0) continue;
     const std::string id = R::text(asset, "id");
     shares += amount;
-    if (id == "well_share") water += PawnSystem::WELL_SHARE_DAILY_CLEAN_WATER * amount;
+    if (id == "well_share") water += IPawnSystem::WELL_SHARE_DAILY_CLEAN_WATER * amount;
     if (id == "lime_kiln") {
-      limestone += PawnSystem::LIME_KILN_DAILY_LIMESTONE * amount;
-      silver += PawnSystem::LIME_KILN_DAILY_SILVER_WEN * amount;
+      limestone += IPawnSystem::LIME_KILN_DAILY_LIMESTONE * amount;
+      silver += IPawnSystem::LIME_KILN_DAILY_SILVER_WEN * amount;
     }
     rows.push_back(Value{{"id", id},
                          {"name", R::text(asset, "name", "契产权益")},

@@ -11,10 +11,10 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/GrainContractResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
-#include "ui/gameplay/market/MarketSystem.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/market/MarketLedgerViewModel.h"
 
@@ -741,7 +741,7 @@ Value MarketHubViewModel::confirmation_ledger(const Value& view, const Value& co
 }
 
 std::string MarketHubViewModel::normalize_commodity(const Value& commodity) {
-  return MarketSystem::_normalize_contract_commodity(commodity);
+  return GrainContractResolver::commodity_of(commodity);
 }
 
 Value MarketHubViewModel::build(const Value& snapshot, std::string_view page_id, std::string_view focus_id) {

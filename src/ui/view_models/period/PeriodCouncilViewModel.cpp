@@ -2,7 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Text.h"
-#include "ui/gameplay/weather/WeatherSystem.h"
+#include "ui/gameplay/weather/IWeatherSystem.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -105,7 +105,7 @@ Value PeriodCouncilViewModel::_weather_forecast(const Value& snapshot) {
   if (text.empty()) text = R::text(overview, "current_text");
   if (const size_t cut = text.find(" / "); cut != std::string::npos) text = text.substr(0, cut);
   if (const size_t cut = text.find(' '); cut != std::string::npos) text = text.substr(0, cut);
-  if (text.empty()) text = WeatherSystem::weather_text_for_weather(R::text(snapshot, "weather"));
+  if (text.empty()) text = IWeatherSystem::weather_text_for_weather(R::text(snapshot, "weather"));
   return Value{{"desc", text}, {"level", WEATHER_LEVEL}};
 }
 

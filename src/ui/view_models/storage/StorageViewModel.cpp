@@ -4,12 +4,16 @@
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/gameplay/storage/StorageReadModel.h"
 
 namespace tv {
 namespace {
 
 constexpr const char* BUILD_SLOT_ICON = "res://assets/images/transparent/14_build/build_queue_slot.png";
+// The empty store's pictures, from the storage art set its cards use.
+constexpr const char* GRAIN_BOWL_ICON = "res://assets/images/transparent/06_storage/grain_bowl.png";
+constexpr const char* HERB_ICON = "res://assets/images/transparent/06_storage/herb.png";
+constexpr const char* CALTROP_ICON = "res://assets/images/transparent/13_defense/caltrop_badge.png";
+constexpr const char* BLUEPRINT_ICON = "res://assets/images/transparent/06_storage/blueprint_scroll.png";
 constexpr const char* BUTTON_PICTURE = "res://assets/images/transparent/12_storage_ui/storage_btn_%s.png";
 constexpr const char* LIST_ORDER[] = {"粮食", "材料", "军备", "药草", "契约", "火种"};
 constexpr const char* PLACEHOLDER_AMOUNTS[] = {"还没入仓",      "0份｜未入仓",   "0日｜撑不过",
@@ -95,17 +99,16 @@ Value StorageViewModel::empty_view() {
                 {"storage_status", "风险高｜空仓待补"},
                 {"storage_status_type", "warning"}};
   Value categories = Value::object();
-  categories["粮食"] = Value::array({placeholder("家中口粮", "0.5升｜麦麸", "0日｜撑不过今晚", "危急",
-                                                 "danger", StorageReadModel::ICON_GRAIN_BOWL)});
+  categories["粮食"] = Value::array(
+      {placeholder("家中口粮", "0.5升｜麦麸", "0日｜撑不过今晚", "危急", "danger", GRAIN_BOWL_ICON)});
   categories["材料"] = Value::array(
       {placeholder("木石材料", "0份｜未入仓", "庄园营建仍缺底料", "待补", "warning", BUILD_SLOT_ICON)});
-  categories["军备"] =
-      Value::array({placeholder("院门防线", "0级｜篱墙未成", "流寇夜里若来，先看这道门能撑多久", "待布防",
-                                "danger", StorageReadModel::ICON_CALTROP)});
-  categories["药草"] = Value::array({placeholder("草药", "0份｜未见存货", "眼下先顾吃水，药草还没入账",
-                                                 "空缺", "warning", StorageReadModel::ICON_HERB)});
+  categories["军备"] = Value::array({placeholder(
+      "院门防线", "0级｜篱墙未成", "流寇夜里若来，先看这道门能撑多久", "待布防", "danger", CALTROP_ICON)});
+  categories["药草"] = Value::array(
+      {placeholder("草药", "0份｜未见存货", "眼下先顾吃水，药草还没入账", "空缺", "warning", HERB_ICON)});
   categories["契约"] = Value::array({placeholder("粮契账页", "0张｜暂无契卷", "临安粮市还没把命数压进仓里",
-                                                 "空着", "normal", StorageReadModel::ICON_BLUEPRINT)});
+                                                 "空着", "normal", BLUEPRINT_ICON)});
   Value actions = Value::array(
       {locked_action("organize_locked", "整理仓库", "账房还没开，先保住今晚口粮", "理", "仓储账房尚未开账。"),
        locked_action("ration_locked", "分配口粮", "等家里有余粮后再细分", "分",
@@ -207,10 +210,9 @@ Value StorageViewModel::rack_confirm(const Value& preview, int64_t rack_level, c
       fmt("垫高木架、蒙上粗布，鲜薯不再闷在仓角返潮。%d级晒棚让翻晒时间缩短%d%%，鲜粮腐坏降低%d%%。", target,
           time_cut, spoil_cut);
   std::vector<std::string> parts;
-  const std::pair<const char*, const char*> shown[] = {
-      {"wood_bundle", "木料×%d"}, {"cloth", "粗布×%d"}, {"moldy_rope", "绳索×%d"}, {"labor", "劳力×%d"}};
-  for (const auto& [id, pattern] : shown)
-    if (const int64_t n = get_int(costs, id, 0); n > 0) parts.push_back(fmt(pattern, n));
+  for (const char* id : {"wood_bundle", "cloth", "moldy_rope", "labor"})
+    if (const int64_t n = get_int(costs, id, 0); n > 0)
+      parts.push_back(fmt("%s×%d", PlayerFacingNames::name_of(id), n));
   Value actions = Value::array(
       {action("confirm_build", "立刻搭棚", "消耗" + join(parts, "、"), "primary", command),
        action("cancel_build", "再想想", "不消耗材料", "secondary", Value{{"type", CANCEL_CONFIRM}})});

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/gameplay/workshop/WorkshopSystem.h"
+#include "ui/gameplay/time/WorkDurationText.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv {
@@ -66,7 +67,7 @@ std::string header_text(const Value& snapshot, const std::string& suffix, int64_
 }
 
 std::string duration(int64_t minutes, int64_t per_shichen) {
-  return WorkshopSystem::format_work_duration(minutes, per_shichen);
+  return WorkDurationText::of(minutes, per_shichen);
 }
 
 bool workshop_built(const Value& overview) {
@@ -396,9 +397,9 @@ Value WorkshopViewModel::build_view(const Value& snapshot, int64_t now_unix) {
                  {"logs", Value::array()},
                  {"bottom_actions", Value::array()}};
   }
-  const int64_t now = now_unix >= 0 ? now_unix : WorkshopSystem::now();
+  const int64_t now = now_unix >= 0 ? now_unix : static_cast<int64_t>(std::floor(Clock::unix_time()));
   const int64_t per_shichen = std::max<int64_t>(
-      1, R::whole(overview, "work_minutes_per_shichen", WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN));
+      1, R::whole(overview, "work_minutes_per_shichen", WorkDurationText::DEFAULT_MINUTES_PER_SHICHEN));
   const bool built = workshop_built(overview);
 
   Value queue = Value::array();
@@ -431,14 +432,14 @@ Value WorkshopViewModel::build_view(const Value& snapshot, int64_t now_unix) {
 
 Value WorkshopViewModel::duration_of(const Value& recipe, const Value& view) {
   const int64_t per =
-      R::whole(view, "work_minutes_per_shichen", WorkshopSystem::DEFAULT_WORK_MINUTES_PER_SHICHEN);
+      R::whole(view, "work_minutes_per_shichen", WorkDurationText::DEFAULT_MINUTES_PER_SHICHEN);
   const int64_t actual = R::whole(recipe, "actual_time_minutes", 0);
   const int64_t base = R::whole(recipe, "base_time_minutes", actual);
-  const std::string text = WorkshopSystem::format_work_duration(actual, per);
-  return Value{{"text", text},
-               {"tooltip", base > actual ? fmt("基础 %s，工匠加成后 %s",
-                                               WorkshopSystem::format_work_duration(base, per), text)
-                                         : std::string()}};
+  const std::string text = WorkDurationText::of(actual, per);
+  return Value{
+      {"text", text},
+      {"tooltip",
+       base > actual ? fmt("基础 %s，工匠加成后 %s", WorkDurationText::of(base, per), text) : std::string()}};
 }
 
 }  // namespace tv

@@ -211,7 +211,8 @@ TEST(PeriodSettlementSystemTest, WhatInterruptsAndInWhichOrder) {
     EXPECT_EQ(get_string(found, "title"), row.title) << row.name;
     const Value preview = period.preview(state, Value{{"type", "calendar.advance_period"}});
     EXPECT_EQ(get_bool(preview, "available"), std::string(row.title).empty()) << row.name;
-    EXPECT_EQ(get_string(preview, "title"), "月度结算") << row.name;
+    // An interrupted month is greyed out under the interruption's own title.
+    EXPECT_EQ(get_string(preview, "title"), found.empty() ? "月度结算" : row.title) << row.name;
     if (found.empty()) {
       EXPECT_EQ(get_string(preview, "body"), "把一月的田地、工坊、贸易、庄防和民心合成一页账。") << row.name;
     }

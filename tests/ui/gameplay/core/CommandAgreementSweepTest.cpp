@@ -1,7 +1,9 @@
 // Every command every module of a real chapter handles, swept over a few
 // states reached by real play: a button the preview offers must not be refused
-// by the settle, and a button it greys out must not go through. The rolls are
-// fixed, so a command whose outcome turns on a roll is named below with why.
+// by the settle, a button it greys out must not go through, and a greyed-out
+// button gives the very reason the settle would give (its title, body and
+// words). The rolls are fixed, so a command whose outcome turns on a roll is
+// named below with why.
 //
 // The arguments come from the game itself: every command record the snapshot
 // offers (action cards, rows, popups), those records' arguments tried on the
@@ -15,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -118,6 +121,26 @@ Value offered(GameDataCenter& hub, const std::string& type) {
   return Value();
 }
 
+// Empty when a preview and its settle agree: the same availability, and a
+// refused preview says what the refused settle says (its words, and its
+// emphasis where the preview shows one).
+std::string disagreement(const Value& preview, const Value& result) {
+  const bool available = get_bool(preview, "available");
+  if (available != get_bool(result, "success"))
+    return std::string("preview available=") + (available ? "true" : "false") + " | settle " +
+           get_string(result, "title");
+  if (available) return "";
+  for (const char* key : {"title", "body", "blocked", "emphasis"}) {
+    const Value* shown = find(preview, key);
+    const Value* said = find(result, key);
+    if (shown == nullptr && (said == nullptr || std::string_view(key) == "emphasis")) continue;
+    if (shown != nullptr && said != nullptr && *shown == *said) continue;
+    return std::string("preview ") + key + " " + (shown != nullptr ? canonical_json(*shown) : "missing") +
+           " | settle " + (said != nullptr ? canonical_json(*said) : "missing");
+  }
+  return "";
+}
+
 std::string raid_stage(const GameDataCenter& hub) {
   return get_string(dict_ref(dict_ref(hub.state(), "manor"), "night_raid"), "stage");
 }
@@ -201,7 +224,7 @@ class CommandAgreementSweepTest : public ::testing::Test {
   }
 };
 
-TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
+TEST_F(CommandAgreementSweepTest, PreviewAgreesWithSettle) {
   std::vector<std::string> disagreements;
   std::set<std::string> still_disagreeing;
   size_t compared = 0;
@@ -225,14 +248,13 @@ TEST_F(CommandAgreementSweepTest, PreviewAvailabilityIsSettleSuccess) {
           const Value settled = module->settle(hub.state(), command, rolls);
           const Value& result = dict_ref(settled, "result");
           ++compared;
-          if (get_bool(preview, "available") == get_bool(result, "success")) continue;
+          const std::string why = disagreement(preview, result);
+          if (why.empty()) continue;
           if (NOT_YET_CONVERTED.count(type) != 0) {
             still_disagreeing.insert(type);
             continue;
           }
-          disagreements.push_back(f.name + " | " + canonical_json(command) + " | preview available=" +
-                                  (get_bool(preview, "available") ? "true" : "false") + " | settle " +
-                                  get_string(result, "title"));
+          disagreements.push_back(f.name + " | " + canonical_json(command) + " | " + why);
         }
       }
     }
@@ -419,10 +441,10 @@ TEST_F(CommandAgreementSweepTest, TheFarmAgreesOnAWorkedField) {
         const Value preview = farm->preview(hub->state(), command);
         Value rolls = hub->roll_array();
         const Value settled = farm->settle(hub->state(), command, rolls);
-        const Value& result = dict_ref(settled, "result");
-        if (get_bool(preview, "available") == get_bool(result, "success")) continue;
-        disagreements.push_back("energy " + std::to_string(energy) + " | " + canonical_json(command) +
-                                " | settle " + get_string(result, "title"));
+        const std::string why = disagreement(preview, dict_ref(settled, "result"));
+        if (why.empty()) continue;
+        disagreements.push_back("energy " + std::to_string(energy) + " | " + canonical_json(command) + " | " +
+                                why);
       }
     }
   }
@@ -481,9 +503,10 @@ TEST_F(CommandAgreementSweepTest, EveryHouseholdChoiceAgreesStockedOrShort) {
         Value rolls = hub->roll_array();
         const Value result = dict_ref(longform->settle(hub->state(), command, rolls), "result");
         (get_bool(preview, "available") ? offered : refused) += 1;
-        if (get_bool(preview, "available") == get_bool(result, "success")) continue;
+        const std::string why = disagreement(preview, result);
+        if (why.empty()) continue;
         disagreements.push_back(std::string(stocked ? "stocked" : "short") + " | " + canonical_json(command) +
-                                " | settle " + get_string(result, "title"));
+                                " | " + why);
       }
     }
   }
@@ -589,10 +612,10 @@ TEST_F(CommandAgreementSweepTest, TheStoryAgreesOverItsScriptsArcsAndScenes) {
         Value rolls = hub.roll_array();
         const Value settled = story->settle(hub.state(), command, rolls);
         const bool success = get_bool(dict_ref(settled, "result"), "success");
-        if (get_bool(preview, "available") == success && (success || dict_ref(settled, "effects").empty()))
-          continue;
-        disagreements.push_back(f.name + " | " + canonical_json(command) + " | settle " +
-                                get_string(dict_ref(settled, "result"), "title"));
+        std::string why = disagreement(preview, dict_ref(settled, "result"));
+        if (why.empty() && !success && !dict_ref(settled, "effects").empty()) why = "a refusal with effects";
+        if (why.empty()) continue;
+        disagreements.push_back(f.name + " | " + canonical_json(command) + " | " + why);
       }
     }
   }

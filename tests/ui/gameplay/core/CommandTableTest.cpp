@@ -1,6 +1,7 @@
 // A module made of command rows: the handled list, preview and settle all come
-// from the rows, so the preview's availability is the check and a refused
-// settle never reaches the build.
+// from the rows, so the preview's availability is the check, a refused preview
+// gives the refused settle's own words whatever its preview function shows, and
+// a refused settle never reaches the build.
 
 #include "ui/gameplay/core/CommandTable.h"
 
@@ -20,6 +21,7 @@ class WellModule : public TableModule<WellModule> {
         {"well.draw", &WellModule::check_draw, &WellModule::build_draw, &WellModule::preview_draw},
         {"well.look", nullptr, &WellModule::build_look, nullptr},
         {"well.dig", &WellModule::check_dig, &WellModule::build_look, nullptr},
+        {"well.seal", &WellModule::check_seal, &WellModule::build_look, &WellModule::preview_draw},
     };
     return table;
   }
@@ -33,6 +35,9 @@ class WellModule : public TableModule<WellModule> {
     return {};
   }
   kit::Verdict check_dig(const Value&, const Value&) const { return kit::refusal("土太硬", "挖不动。"); }
+  kit::Verdict check_seal(const Value&, const Value&) const {
+    return kit::bare_refusal(Value{{"reason", "sealed"}});
+  }
   Value build_draw(const Value&, const Value&, Value& rolls) const {
     ++builds;
     rolls.erase(rolls.begin());
@@ -44,13 +49,16 @@ class WellModule : public TableModule<WellModule> {
     return kit::accepted(Value::object(), kit::success_result("看井", "井水还在。", Value::array()));
   }
   Value preview_draw(const Value&, const Value&, const kit::Verdict& verdict) const {
-    return Value{{"available", "ignored"}, {"title", "打水"}, {"refused", verdict.has_value()}};
+    return Value{{"available", "ignored"},
+                 {"title", "打水"},
+                 {"refused", verdict.has_value()},
+                 {"emphasis", kit::words({"打水"})}};
   }
 };
 
 TEST(CommandTableTest, TheRowsAnswerEveryCommandQuestion) {
   const WellModule m;
-  EXPECT_EQ(m.handled(), (std::vector<std::string>{"well.draw", "well.look", "well.dig"}));
+  EXPECT_EQ(m.handled(), (std::vector<std::string>{"well.draw", "well.look", "well.dig", "well.seal"}));
   EXPECT_TRUE(m.can_handle("well.look"));
   EXPECT_FALSE(m.can_handle("well.fill"));
 
@@ -67,18 +75,33 @@ TEST(CommandTableTest, TheRowsAnswerEveryCommandQuestion) {
       {"passes: the row's own preview keys follow available",
        full,
        {{"type", "well.draw"}, {"bucket_id", "b1"}},
-       {{"available", true}, {"title", "打水"}, {"refused", false}},
+       {{"available", true}, {"title", "打水"}, {"refused", false}, {"emphasis", Value::array({"打水"})}},
        "打满一桶"},
-      {"first refusal row wins",
+      {"first refusal row wins, its words over the preview function's",
        dry,
        {{"type", "well.draw"}},
-       {{"available", false}, {"title", "打水"}, {"refused", true}},
+       {{"available", false},
+        {"title", "没有水桶"},
+        {"refused", true},
+        {"emphasis", Value::array({"没有水桶"})},
+        {"blocked", true},
+        {"body", "先拿一只桶。"}},
        "没有水桶"},
       {"second refusal row",
        dry,
        {{"type", "well.draw"}, {"bucket_id", "b1"}},
-       {{"available", false}, {"title", "打水"}, {"refused", true}},
+       {{"available", false},
+        {"title", "井已见底"},
+        {"refused", true},
+        {"emphasis", Value::array({"见底"})},
+        {"blocked", true},
+        {"body", "明日再来。"}},
        "井已见底"},
+      {"a wordless refusal shows no words, whatever the preview function gives",
+       full,
+       {{"type", "well.seal"}},
+       {{"available", false}, {"refused", true}, {"blocked", true}},
+       ""},
       {"no check always passes", dry, {{"type", "well.look"}}, {{"available", true}}, "看井"},
       {"without preview keys a refusal shows its reason",
        full,
@@ -108,6 +131,10 @@ TEST(CommandTableTest, TheRowsAnswerEveryCommandQuestion) {
       EXPECT_EQ(m.builds, builds_before) << row.name;
       EXPECT_EQ(rolls.size(), 2u) << row.name;
       EXPECT_EQ(out["effects"], Value::object()) << row.name;
+      // The greyed-out button says what the refused settle says.
+      for (const char* key : {"blocked", "title", "body"})
+        EXPECT_EQ(get_value(row.preview, key), get_value(dict_ref(out, "result"), key))
+            << row.name << " " << key;
     }
   }
 }

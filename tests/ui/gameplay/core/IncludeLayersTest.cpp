@@ -4,13 +4,16 @@
 // resolvers and names, clock helpers, release policy, the modules' interface
 // headers), the modules, the hub (which knows the modules through the
 // protocol only), the composition root, then the session, the runner, the
-// services and the screens.
+// services and the screens. Above the core, the view models and the screens
+// know the game through the snapshot and the protocol, never a module class.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,98 @@ TEST(IncludeLayersTest, TheGameCoreNeverIncludesTheDrawingLayer) {
     if (!starts(inc.from, "ui/gameplay/") && !starts(inc.from, "services/")) continue;
     EXPECT_FALSE(starts(inc.to, "engine/gfx/") || starts(inc.to, "SDL")) << inc.from << ":" << inc.line;
   }
+}
+
+// A module class's header: a …System.h of a module's own folder (not its
+// I…System.h interface, not the protocol's time or live-ops helpers).
+bool is_module_class_header(const std::string& path) {
+  if (layer_of(path) != MODULE) return false;
+  const std::string name = stem(path);
+  return name.size() > 6 && name.compare(name.size() - 6, 6, "System") == 0;
+}
+
+TEST(IncludeLayersTest, TheRuleKnowsAModuleClassHeader) {
+  struct Row {
+    const char* path;
+    bool module_class;
+  };
+  const Row rows[] = {
+      {"ui/gameplay/market/MarketSystem.h", true},      {"ui/gameplay/cooking/CookingSystem.h", true},
+      {"ui/gameplay/pawn/IPawnSystem.h", false},        {"ui/gameplay/time/TimeProgressionSystem.h", false},
+      {"ui/gameplay/core/PlayerFacingNames.h", false},  {"ui/gameplay/core/GrainContractResolver.h", false},
+      {"ui/gameplay/story/StoryAssetCatalog.h", false}, {"engine/gfx/Canvas.h", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(is_module_class_header(row.path), row.module_class) << row.path;
+}
+
+// The files under `tops` (relative to src/) that call state() on a hub, a
+// session or anything else (not a name that merely ends in it, such as
+// draw_state()).
+std::set<std::string> files_reading_live_state(const fs::path& src, std::initializer_list<const char*> tops) {
+  const std::regex live_state(R"((->|\.)\s*state\s*\(\s*\))");
+  std::set<std::string> out;
+  for (const char* top : tops) {
+    for (const auto& entry : fs::recursive_directory_iterator(src / top)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+      std::ifstream in(entry.path());
+      std::string text;
+      while (std::getline(in, text)) {
+        if (std::regex_search(text, live_state)) {
+          out.insert(fs::relative(entry.path(), src).generic_string());
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// A view model is built from the snapshot alone: no module class, no live
+// state, no drawing.
+TEST(IncludeLayersTest, ViewModelsReadNoModuleClassAndNoDrawing) {
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  size_t seen = 0;
+  for (const Include& inc : project_includes(root)) {
+    if (!starts(inc.from, "ui/view_models/")) continue;
+    ++seen;
+    EXPECT_FALSE(is_module_class_header(inc.to)) << inc.from << ":" << inc.line << " includes " << inc.to;
+    EXPECT_FALSE(starts(inc.to, "engine/gfx/") || starts(inc.to, "SDL")) << inc.from << ":" << inc.line;
+  }
+  EXPECT_GT(seen, 50u);
+  for (const std::string& file : files_reading_live_state(root / "src", {"ui/view_models"}))
+    ADD_FAILURE() << file << " reads the live state: build the view from the snapshot";
+}
+
+// Screens and their parts that still read past their view model, each page's
+// owner shrinking it: a module class's header, or the live state (`state()`).
+// A file not listed may do neither; a listed file that no longer does must
+// leave the list. Every page reads its view model today.
+const std::set<std::string>& screens_still_reading_past_their_view() {
+  static const std::set<std::string> files = {};
+  return files;
+}
+
+TEST(IncludeLayersTest, ScreensReadNoModuleClassAndNoLiveState) {
+  const fs::path root = fs::path(TOLVASH_TEST_RES_DIR).parent_path();
+  const fs::path src = root / "src";
+  std::set<std::string> offenders;
+  size_t seen = 0;
+  for (const Include& inc : project_includes(root)) {
+    if (!starts(inc.from, "ui/screens/") && !starts(inc.from, "ui/components/")) continue;
+    ++seen;
+    if (is_module_class_header(inc.to)) offenders.insert(inc.from);
+  }
+  for (const std::string& file : files_reading_live_state(src, {"ui/screens", "ui/components"}))
+    offenders.insert(file);
+  EXPECT_GT(seen, 200u);
+  const std::set<std::string>& listed = screens_still_reading_past_their_view();
+  for (const std::string& file : offenders)
+    EXPECT_TRUE(listed.contains(file))
+        << file << " reads a module class or the live state: read the view model";
+  for (const std::string& file : listed)
+    EXPECT_TRUE(offenders.contains(file))
+        << file << " no longer reads past its view model: take it off the list";
 }
 
 }  // namespace

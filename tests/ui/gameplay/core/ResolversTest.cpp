@@ -9,6 +9,7 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
+#include "ui/gameplay/core/GrainContractResolver.h"
 #include "ui/gameplay/core/InventoryAllocationResolver.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
@@ -270,6 +271,30 @@ TEST(ItemCatalogContentTest, PackagedCatalogsHoldFoodWaterAndFuel) {
     EXPECT_TRUE(has(table, id.get<std::string>())) << alias << " names a missing item";
     EXPECT_FALSE(has(table, alias)) << alias << " is also an item id";
   }
+}
+
+// A contract's grain, whatever an older record or command calls it: the market
+// and the pages reading its contracts must pick the same one.
+TEST(GrainContractResolverTest, EveryNameOfAGrainReadsAsIts) {
+  struct Row {
+    Value given;
+    const char* grain;
+  };
+  const Row rows[] = {
+      {"military_ration", "military_ration"},
+      {"military", "military_ration"},
+      {"army_ration", "military_ration"},
+      {"sweet_potato", "sweet_potato"},
+      {"potato", "sweet_potato"},
+      {"millet", "millet"},
+      {"wheat", "millet"},
+      {"", "millet"},
+      {Value(), "millet"},
+      {Value(3), "millet"},
+      {Value::array({"potato"}), "millet"},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(GrainContractResolver::commodity_of(row.given), row.grain) << canonical_json(row.given);
 }
 
 }  // namespace

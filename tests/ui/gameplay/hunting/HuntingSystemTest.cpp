@@ -86,7 +86,7 @@ TEST_F(HuntingSystemTest, TheBeginGateInOrder) {
     std::function<void(Value&)> setup;
     Value command;
     const char* title;
-    bool blocked;
+    bool ground;  // a refusal of the ground: the preview says nothing of the animal's day
   };
   const std::vector<Row> rows = {
       {"a hunt is open",
@@ -110,7 +110,8 @@ TEST_F(HuntingSystemTest, TheBeginGateInOrder) {
     const Value preview = sys.preview(s, r.command);
     EXPECT_FALSE(get_bool(preview, "available")) << r.name;
     EXPECT_EQ(preview["title"], r.title) << r.name;
-    EXPECT_EQ(get_bool(preview, "blocked"), r.blocked) << r.name;
+    EXPECT_TRUE(get_bool(preview, "blocked")) << r.name;
+    EXPECT_EQ(!has(preview, "day_unlocked"), r.ground) << r.name;
     Value rolls = Value::array();
     const Value out = sys.settle(s, r.command, rolls);
     EXPECT_EQ(out["result"]["title"], r.title) << r.name;

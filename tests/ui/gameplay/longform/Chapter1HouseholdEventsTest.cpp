@@ -405,7 +405,7 @@ TEST(Chapter1HouseholdEventsTest, RefusalsChangeNothing) {
   EXPECT_EQ(e.longform.settle(strange, resolve_command("locusts", "burn"), rolls)["result"]["title"],
             "尚无章法");
   EXPECT_EQ(e.longform.preview(strange, resolve_command("locusts", "burn"))["title"], "尚无章法");
-  EXPECT_EQ(e.longform.preview(rich_state(), resolve_command("liu_rent", "pay_rent"))["title"], "事未到眼前");
+  EXPECT_EQ(e.longform.preview(rich_state(), resolve_command("liu_rent", "pay_rent"))["title"], "事已错过");
 }
 
 TEST(Chapter1HouseholdEventsTest, KeyChoicesFollowTheEventTable) {

@@ -363,10 +363,11 @@ TEST(Chapter1LongformSystemTest, TimelineAndEventRefusals) {
       J(R"({"id": "refugee_arrival", "title": "流民来投", "options": [{"id": "refuse", "desc": "闭门"}]})");
   EXPECT_EQ(s.longform.preview(state, choice("refugee_arrival", "refuse")),
             J(R"({"available": true, "title": "流民来投", "body": "闭门"})"));
+  // Refused choices are greyed out with the settle's own words.
   EXPECT_EQ(
       s.longform.preview(state, choice("refugee_arrival", "nope")),
-      J(R"({"available": false, "blocked": true, "title": "没有这条处置", "body": "当前事件没有对应的可执行选择。"})"));
-  EXPECT_EQ(s.longform.preview(state, choice("x", "refuse"))["title"], "事未到眼前");
+      J(R"({"available": false, "blocked": true, "title": "没有这条处置", "body": "这桩事只能赈济、招工或闭门拒绝。"})"));
+  EXPECT_EQ(s.longform.preview(state, choice("x", "refuse"))["title"], "事已错过");
   // A pending record no rule settles is greyed out with the settle's own words.
   state["chapter1_phase"]["pending_event"] =
       J(R"({"id": "x", "title": "流民来投", "options": [{"id": "relief", "desc": "开锅"}]})");

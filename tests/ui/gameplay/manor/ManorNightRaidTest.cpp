@@ -107,7 +107,7 @@ TEST(ManorNightRaidTest, EarlyDeploymentWaitsForTheNight) {
   // Early deployment does not open the fight: the preview says so too.
   const Value early = f.m.preview(f.state, Value{{"type", "manor.begin_raid"}});
   EXPECT_FALSE(get_bool(early, "available"));
-  EXPECT_EQ(early["title"], "开战");
+  EXPECT_EQ(early["title"], "夜色未至");
   EXPECT_EQ(f.title(f.run(Value{{"type", "manor.begin_raid"}})), "夜色未至");
   // Moving a defender empties his old slot.
   f.run(Value{{"type", "manor.assign_defender"}, {"member_id", "tie_niu"}, {"slot_id", "reserve"}});

@@ -230,14 +230,18 @@ TEST_F(PawnSystemTest, RedeemingNeedsAnOpenTicketAndTheMoney) {
   const Value inspect = settle(s, Value{{"type", "pawn.inspect_ticket"}, {"ticket_id", "pawn_1_1"}});
   EXPECT_EQ(inspect["result"]["body"], "布料：借8文，第10日前51文赎回。");
   EXPECT_EQ(inspect["effects"], Value::object());
-  // An unknown or missing ticket is refused, and the preview no longer offers it.
+  // An unknown or missing ticket is refused, and the preview no longer offers
+  // it: it gives the refusal the settle gives.
   for (const Value& command :
        {Value{{"type", "pawn.inspect_ticket"}, {"ticket_id", "x"}}, Value{{"type", "pawn.inspect_ticket"}}}) {
     EXPECT_EQ(settle(s, command)["result"]["title"], "没有当票") << command;
     const Value preview = sys.preview(s, command);
     EXPECT_FALSE(get_bool(preview, "available")) << command;
-    EXPECT_EQ(preview,
-              (Value{{"available", false}, {"title", "查看当票"}, {"body", "当票上写着期限、本钱和赎价。"}}));
+    EXPECT_EQ(preview, (Value{{"available", false},
+                              {"blocked", true},
+                              {"title", "没有当票"},
+                              {"body", "当铺账页上没有这张票。"},
+                              {"emphasis", Value::array({"当票"})}}));
   }
   EXPECT_TRUE(get_bool(sys.preview(s, Value{{"type", "pawn.inspect_ticket"}, {"ticket_id", "pawn_1_1"}}),
                        "available"));

@@ -547,7 +547,9 @@ TEST(StorageSystemTest, SupplyEffects) {
 
   const Value tool_preview =
       store.preview(state, {{"type", "storage.use_supply"}, {"item_id", "magnifying_glass"}});
-  EXPECT_EQ(tool_preview["title"], "永久火种已生效");
+  // Greyed out with the settle's own reason: a permanent tool is never used up.
+  EXPECT_EQ(tool_preview["title"], "永久火种不可消耗");
+  EXPECT_EQ(tool_preview["body"], "关键工具入仓即持续生效，不需要启用，也不会被消耗。");
   EXPECT_FALSE(get_bool(tool_preview, "available"));
 
   out = settle(store, state, {{"type", "storage.use_supply"}, {"item_id", "drought_cotton_seed"}});
@@ -735,7 +737,8 @@ TEST(StorageSystemTest, DryingRackBuild) {
   state["storage"]["drying_rack_level"] = 3;
   const Value preview = store.preview(state, {{"type", "storage.build_drying_rack"}});
   EXPECT_FALSE(get_bool(preview, "available"));
-  EXPECT_FALSE(preview.contains("blocked"));
+  EXPECT_TRUE(get_bool(preview, "blocked"));
+  EXPECT_EQ(preview["title"], "晒棚已经稳固");
   EXPECT_EQ(preview["target_level"], 4);
   EXPECT_EQ(preview["time_reduction_percent"], 30);
   EXPECT_EQ(preview["spoilage_reduction_percent"], 12);

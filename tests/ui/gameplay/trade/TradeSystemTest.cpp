@@ -257,11 +257,12 @@ TEST_F(TradeSystemTest, SalesAreRefusedWithoutFreeStockOrBuyer) {
     EXPECT_TRUE(get_bool(out["result"], "blocked")) << row.name;
     EXPECT_FALSE(get_bool(sys.preview(row.state, row.command), "available")) << row.name;
   }
-  // A sale that names no item quotes nothing, as it sells nothing.
+  // A sale that names no item quotes nothing, as it sells nothing, and says why.
   const Value preview =
       sys.preview(state_on(3, Value{{"sweet_potato", 9}}), Value{{"type", "trade.sell_spot_goods"}});
   EXPECT_EQ(preview["quote"], Value::object());
-  EXPECT_EQ(preview["body"], "把仓中余货换成周转银钱。");
+  EXPECT_EQ(preview["title"], "余货不足");
+  EXPECT_EQ(preview["body"], "仓里这件货不够数，不能在粮市凭空开价。");
 }
 
 TEST_F(TradeSystemTest, SweetPotatoSalesWinTheVillageOver) {

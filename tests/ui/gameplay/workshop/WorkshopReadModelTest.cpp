@@ -114,7 +114,7 @@ TEST_F(WorkshopReadModelTest, MaterialNamesAndPicturesFallBackInOrder) {
   };
   for (const Case c : {Case{"cloth", "布料", "cloth.png"}, Case{"fuel", "柴炭燃料", ""},
                        Case{"tallow", "油脂", "assets/images/workshop/material_tallow.png"},
-                       Case{"millet_grain", "陈粟", "assets/images/workshop/item_slot.png"}}) {
+                       Case{"millet_grain", "粟谷", "assets/images/workshop/item_slot.png"}}) {
     EXPECT_EQ(book.material_name(c.id), c.name) << c.id;
     EXPECT_EQ(book.material_icon(c.id), c.icon) << c.id;
   }

@@ -118,7 +118,7 @@ TEST_F(WorkshopRecipeBookTest, TheFourthCraftsmanComesWithTheThirdLevel) {
   const Value refused = assign(state, "lu");
   EXPECT_EQ(refused["result"]["title"], "工匠未就位");
   EXPECT_EQ(ws.preview(state, Value{{"type", "workshop.assign_craftsman"}, {"craftsman_id", "lu"}})["body"],
-            "这位工匠还未解锁，暂不能安排。");
+            "这位工匠还未解锁，不能硬派到炉前。");
 
   state["manor"]["building_levels"]["workshop"] = 3;
   o = ws.build_snapshot(state);

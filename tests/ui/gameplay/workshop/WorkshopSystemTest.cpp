@@ -63,23 +63,21 @@ TEST_F(WorkshopSystemTest, CraftRefusalsPayNothingAndTakeNoRoll) {
     const char* recipe;
     const char* title;
     const char* body;
-    const char* preview_body;
   };
   const std::vector<Row> rows = {
-      {"unknown recipe", household(), "nothing", "配方未知", "工坊中未见这一页配方。",
-       "工坊未见此配方底本。"},
-      {"no workshop yet", household(0), "rope_bag", "条件未齐", "土灶和木案还没搭起，先去村庄营建一级工坊。",
-       "土灶和木案还没搭起，先去村庄营建一级工坊。"},
+      {"unknown recipe", household(), "nothing", "配方未知", "工坊中未见这一页配方。"},
+      {"no workshop yet", household(0), "rope_bag", "条件未齐", "土灶和木案还没搭起，先去村庄营建一级工坊。"},
       {"queue full, the locked slot not yet open", full, "rope_bag", "队列已满",
-       "炉火和木案都占着，先等一件物事落成。", "炉火和木案都占着，先等一件物事落成。"},
-      {"cloth promised elsewhere", reserved, "rope_bag", "材料不足", "凑不齐制作绳袋所需的工料。",
-       "工坊里的料盘还空，凑不齐打造开销。"},
+       "炉火和木案都占着，先等一件物事落成。"},
+      {"cloth promised elsewhere", reserved, "rope_bag", "材料不足", "凑不齐制作绳袋所需的工料。"},
   };
   for (const Row& row : rows) {
     const Value command{{"type", "workshop.craft"}, {"recipe_id", row.recipe}};
+    // The greyed-out button gives the settle's own reason.
     const Value preview = ws.preview(row.state, command);
     EXPECT_FALSE(get_bool(preview, "available")) << row.name;
-    EXPECT_EQ(preview["body"], row.preview_body) << row.name;
+    EXPECT_EQ(preview["title"], row.title) << row.name;
+    EXPECT_EQ(preview["body"], row.body) << row.name;
     Value rolls = Value::array({0.1});
     const Value out = ws.settle(row.state, command, rolls);
     EXPECT_TRUE(out["effects"].empty()) << row.name;

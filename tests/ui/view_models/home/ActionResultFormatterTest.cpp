@@ -45,7 +45,8 @@ TEST(ActionResultFormatterTest, RealResults) {
       hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "daily_food_plan"}}));
   EXPECT_EQ(roots["badge"], "遇到困难");
   EXPECT_EQ(roots["action_id"], "daily_food_plan");
-  EXPECT_EQ(chip_texts(roots), (std::vector<std::string>{"时辰推进 +3时辰 +", "体力 -12 -", "野草根 +2 +"}));
+  EXPECT_EQ(chip_texts(roots),
+            (std::vector<std::string>{"时辰推进 +3时辰 +", "体力 -12 -", "苦黑草根 +2 +"}));
 
   const Value water = VM::format_action_result(
       hub->dispatch(Value{{"type", "resource.collect"}, {"source_id", "muddy_hollow_water"}}));
@@ -117,9 +118,9 @@ TEST(ActionResultFormatterTest, Chips) {
       {"less than a whole sheng of grain", Value{{"resources", {{"grain_sheng", change(-0.5)}}}}, {}},
       {"a loss cut toward zero", Value{{"resources", {{"grain_sheng", change(-1.5)}}}}, {"余粮 -1 -"}},
       {"a whole real gain", Value{{"resources", {{"grain_sheng", change(2.0)}}}}, {"余粮 +2 +"}},
-      {"time first, then items",
+      {"time first, then items, named as the catalogue names them",
        Value{{"inventory", {{"clean_water", change(1)}}}, {"clock", {{"elapsed_shichen", 3}}}},
-       {"时辰推进 +3时辰 +", "净水 +1 +"}},
+       {"时辰推进 +3时辰 +", "干净井水 +1 +"}},
       {"clock keys give no chip",
        Value{{"resources", {{"day", change(1)}, {"hours_passed", change(4)}}}},
        {}},

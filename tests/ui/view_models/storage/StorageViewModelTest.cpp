@@ -135,7 +135,7 @@ TEST(StorageViewModelTest, RackDialogFromARealPreviewAndItsDefaults) {
   const Value bare = StorageViewModel::rack_confirm(Value{{"target_level", 2}}, 1, command);
   EXPECT_EQ(bare["title"], "加固晒棚到2级");
   EXPECT_EQ(bare["emphasis"][1], "2级");
-  EXPECT_EQ(bare["actions"][0]["description"], "消耗木料×4、粗布×1、劳力×6");
+  EXPECT_EQ(bare["actions"][0]["description"], "消耗柴草木料×4、布料×1、劳力×6");
 }
 
 TEST(StorageViewModelTest, ProcessingDialogNamesInputsFuelAndTime) {
