@@ -5,7 +5,6 @@
 #include "engine/core/Files.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
-#include "ui/routing/RoutedScreen.h"
 
 namespace tv::ui::test {
 
@@ -65,11 +64,6 @@ void GameScreenFixture::start_game(const Value& options) {
   hub = GameDataCenter::new_chapter1(options);
   recorder.clear();
   recorder.listen(*hub);
-}
-
-Value GameScreenFixture::with_hub(Value params) const {
-  params[RoutedScreen::GAME_DATA_CENTER_KEY] = RoutedScreen::hub_value(hub.get());
-  return params;
 }
 
 std::string GameScreenFixture::toast_body() {

@@ -69,8 +69,6 @@ class GameScreenFixture : public ::testing::Test {
   /// Replaces the game with a new one on `options` (from the content root set now); the record
   /// starts again with it. A game put in `hub` by other means is not recorded.
   void start_game(const Value& options);
-  /// The hub as a routed screen takes it, added to `params`.
-  Value with_hub(Value params = Value::object()) const;
 
   std::vector<std::string> sent_types() const { return recorder.types(); }
   int count(std::string_view type) const { return recorder.count(type); }
