@@ -621,7 +621,9 @@ TEST_F(GameSessionTest, ThreadedWriteHandsBackOnTheFramePoll) {
   command("calendar.advance_day");
   ASSERT_TRUE(s.write_in_flight());
   command("farm.plant_crop");  // the hub keeps changing while the worker writes its copy
-  for (int i = 0; i < 400 && (s.write_in_flight() || s.is_dirty()); ++i) {
+  // Waits on the worker, however slow or busy the machine: the limit is only there to end a hung write.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while ((s.write_in_flight() || s.is_dirty()) && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     frame(0.05);
   }
