@@ -578,7 +578,7 @@ size_t error_lines_for_garbage(const fs::path& where, const std::string& name) {
 // Two files feed two modules each and the milestones are read by their
 // detector: a broken one still gives exactly one error line.
 TEST_F(DamagedFilesTest, FilesReadTwiceOrByTheDetectorGiveExactlyOneErrorLine) {
-  for (const std::string& name :
+  for (const char* name :
        {"cooking_recipes_chapter1.json", "ventures_chapter1.json", "milestone_definitions.json"}) {
     EXPECT_EQ(error_lines_for_garbage(scratch_->path() / name, name), 1u) << name;
   }

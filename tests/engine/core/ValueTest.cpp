@@ -562,7 +562,9 @@ TEST(ValueIdentity, IdenticalOnlyForTheSameTree) {
     const Value a = parse_ok(c.a), b = parse_ok(c.b);
     EXPECT_EQ(identical_values(a, b), c.identical) << c.a << " vs " << c.b;
     EXPECT_EQ(canonical_equal(a, b), canonical_json(a) == canonical_json(b)) << c.a << " vs " << c.b;
-    if (c.identical) EXPECT_EQ(canonical_json(a), canonical_json(b)) << c.a;
+    if (c.identical) {
+      EXPECT_EQ(canonical_json(a), canonical_json(b)) << c.a;
+    }
   }
   EXPECT_FALSE(identical_values(Value(0.0), Value(-0.0)));
   EXPECT_EQ(canonical_equal(Value(0.0), Value(-0.0)),

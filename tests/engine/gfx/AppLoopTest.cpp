@@ -207,8 +207,11 @@ TEST(AppLoopTest, FramesThatRunKeepToTheDisplaysRate) {
   // Two seconds of movement at 60 frames a second, not as fast as the loop
   // could spin; each paced wait fills the rest of a display period.
   EXPECT_NEAR(double(r.app().frames_run()), 2.0 / kPeriod, 4);
-  for (const Wait& w : r.waits)
-    if (!w.until_input) EXPECT_LE(w.seconds, kPeriod + 1e-9);
+  for (const Wait& w : r.waits) {
+    if (!w.until_input) {
+      EXPECT_LE(w.seconds, kPeriod + 1e-9);
+    }
+  }
 }
 
 TEST(AppLoopTest, AFadeStartedAfterASleepStartsFromItsBeginning) {

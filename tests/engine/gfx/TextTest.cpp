@@ -93,7 +93,9 @@ TEST_F(TextTest, WrapsBetweenChineseCharactersAndAtLatinSpaces) {
     ASSERT_EQ(t.line_count(), int(c.lines.size())) << c.name;
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(line_text(t, int(i)), c.lines[i]) << c.name << " line " << i;
-    if (c.width > 0) EXPECT_LE(t.content_width(), c.width) << c.name;
+    if (c.width > 0) {
+      EXPECT_LE(t.content_width(), c.width) << c.name;
+    }
   }
 }
 

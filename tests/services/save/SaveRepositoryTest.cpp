@@ -719,7 +719,9 @@ TEST_F(SaveRepositoryTest, WriteFailingAtEachStepLeavesThePreviousSaveReadable) 
     ASSERT_TRUE(get_bool(read, "ok")) << get_string(read, "message");
     EXPECT_FALSE(get_bool(read, "recovered"));
     EXPECT_EQ(get_int(read["save"]["state"], "day"), c.ok ? 3 : 2);
-    if (!c.ok) EXPECT_EQ(raw(kSlot1), before);
+    if (!c.ok) {
+      EXPECT_EQ(raw(kSlot1), before);
+    }
     bool rename_warned = false;
     for (const std::string& w : warnings)
       rename_warned |= w.find("存档重命名失败 code=") != std::string::npos;

@@ -250,7 +250,9 @@ TEST_F(AudioManagerTest, AmbienceFollowsScreenWeatherAndPhase) {
     EXPECT_EQ(audio->current_ambient(), r.base) << where;
     EXPECT_EQ(audio->current_ambient_layer(), r.layer) << where;
     EXPECT_EQ(audio->ambient_primary()->is_playing(), *r.base != '\0') << where;
-    if (*r.layer) EXPECT_NEAR(level(audio->ambient_layer()), r.layer_db, kEps) << where;
+    if (*r.layer) {
+      EXPECT_NEAR(level(audio->ambient_layer()), r.layer_db, kEps) << where;
+    }
     // The same context again restarts nothing.
     audio->set_atmosphere_context(r.screen, r.weather, r.phase);
     if (std::string(r.screen) != "farm_field" || std::string(r.phase) != "afternoon") continue;

@@ -149,9 +149,8 @@ class PackagedSoundsTest : public ::testing::Test {
       audio->set_atmosphere_context(screen, weather, phase);
       frames(1.3);
     }
-    for (const std::string& track :
-         {A::BGM_MAIN_MENU, A::BGM_TOLVASH_DREAM, A::BGM_HOMETOWN, A::BGM_WASTELAND, A::BGM_WILDERNESS,
-          A::BGM_TEA_HOUSE, A::BGM_BATTLE, A::BGM_HUMAN_FIREWORKS}) {
+    for (const char* track : {A::BGM_MAIN_MENU, A::BGM_TOLVASH_DREAM, A::BGM_HOMETOWN, A::BGM_WASTELAND,
+                              A::BGM_WILDERNESS, A::BGM_TEA_HOUSE, A::BGM_BATTLE, A::BGM_HUMAN_FIREWORKS}) {
       audio->play_bgm(track);
       frames(0.5);
     }

@@ -234,7 +234,9 @@ TEST(PackagedContentReachabilityTest, EveryAskedForItemCanBeHad) {
     SCOPED_TRACE(ch.name);
     auto expect_had = [&](const Value& needs, const std::string& who) {
       for (const auto& [item, amount] : needs.items())
-        if (positive(amount)) EXPECT_TRUE(all_had(ch, Value{{item, 1}})) << who << " asks for " << item;
+        if (positive(amount)) {
+          EXPECT_TRUE(all_had(ch, Value{{item, 1}})) << who << " asks for " << item;
+        }
     };
     for (const Value& recipe : ch.recipes())
       expect_had(dict_ref(recipe, "materials"), get_string(recipe, "id"));

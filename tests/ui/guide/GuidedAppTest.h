@@ -20,7 +20,7 @@ class GuidedAppTest : public ::testing::Test {
  protected:
   explicit GuidedAppTest(gfx::Size2i window = ScreenHarness::PORTRAIT) : h(window) {}
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     project_settings::set(ScreenHarness::GUIDE_SETTING, true);
     RouteScreens::register_all();

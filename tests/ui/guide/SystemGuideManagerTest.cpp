@@ -26,7 +26,7 @@ using ::testing::Not;
 class SystemGuideManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     project_settings::set(ScreenHarness::GUIDE_SETTING, true);
     project_settings::set(ScreenHarness::INTROS_SETTING, true);

@@ -142,8 +142,12 @@ TEST_F(PlatformServiceTest, CloudCallsPassTheGatesInOrder) {
     Value answer;
     service->list_archives([&](const Value& r) { answer = r; });
     EXPECT_EQ(answer["code"], row.code) << row.name;
-    if (*row.message != '\0') EXPECT_EQ(answer["message"], row.message) << row.name;
-    if (std::string(row.name) == "cloud off") EXPECT_EQ(answer["data"]["cloud_save_enabled"], false);
+    if (*row.message != '\0') {
+      EXPECT_EQ(answer["message"], row.message) << row.name;
+    }
+    if (std::string(row.name) == "cloud off") {
+      EXPECT_EQ(answer["data"]["cloud_save_enabled"], false);
+    }
     EXPECT_EQ(service->last_result(), answer) << row.name;
   }
 }

@@ -59,7 +59,7 @@ constexpr const char* STAND_IN_ROUTES[] = {"workshop", "hunting"};
 class RewardFamiliesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     RewardedAdWiring::clear_factories_for_tests();
     RouteScreens::register_all();
@@ -80,7 +80,9 @@ class RewardFamiliesTest : public ::testing::Test {
     h.frames(2);
     ASSERT_TRUE(ads->initialized()) << "consent is not asked on the desktop road";
     // The mock account finds the guest book of the boot: it stays a guest's.
-    if (h.find_text("暂不绑定") != nullptr) ASSERT_TRUE(h.tap_text("暂不绑定"));
+    if (h.find_text("暂不绑定") != nullptr) {
+      ASSERT_TRUE(h.tap_text("暂不绑定"));
+    }
     h.frames(2);
     // A game begun from the menu plays under the installed ad rules.
     session->reset_chapter1(Value{{"ads_config", ads->config_snapshot()}, {"weather_seed", 17}});

@@ -120,7 +120,7 @@ inline const std::vector<std::string>& probe_routes() {
 class RouterFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     RouteScreens::register_all();
     for (const std::string& route : probe_routes()) {
       const std::string path = RouteTable::scene_path(route);

@@ -138,7 +138,9 @@ TEST_F(FontScaleServiceTest, PresetChangesSignalOnceAndAreStoredWhole) {
 
 TEST_F(FontScaleServiceTest, BrokenOrMissingSettingsGiveMedium) {
   for (const char* content : {"", "not json", "[1,2]", R"({"font_size":7})", R"({"font_size":"tiny"})"}) {
-    if (*content) ASSERT_TRUE(files::write_text(FontScaleServiceNode::SETTINGS_PATH, content));
+    if (*content) {
+      ASSERT_TRUE(files::write_text(FontScaleServiceNode::SETTINGS_PATH, content));
+    }
     EXPECT_EQ(FontScaleServiceNode::read_stored_preset(), "medium") << content;
   }
   // A file that is not an object is replaced by one holding the preset.

@@ -47,7 +47,7 @@ TEST(SweepLatinTest, OnlyIdsAndStrayLettersAreFaults) {
 class SweepChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     page = h.mount(std::make_unique<gfx::Control>("Page"));
     page->set_full_rect();
   }

@@ -138,7 +138,9 @@ TEST_F(AdupTest, FailureCallbacks) {
     a.on_callback(row.callback);
     ASSERT_FALSE(seen.empty()) << row.callback;
     EXPECT_EQ(seen.front(), row.expected) << row.callback;
-    if (row.during_show) EXPECT_EQ(fresh.loads, 2) << row.callback << ": a fresh load after the show";
+    if (row.during_show) {
+      EXPECT_EQ(fresh.loads, 2) << row.callback << ": a fresh load after the show";
+    }
   }
 }
 

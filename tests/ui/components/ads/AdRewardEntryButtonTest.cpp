@@ -20,6 +20,7 @@ using ::testing::Contains;
 using ::testing::Not;
 
 struct Mounted {
+  explicit Mounted(AdRewardEntryButton* b) : button(b) {}
   AdRewardEntryButton* button;
   int presses = 0;
   std::vector<std::string> reports;

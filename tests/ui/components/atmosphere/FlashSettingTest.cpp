@@ -27,7 +27,9 @@ TEST(FlashSetting, FlashesAreOnUnlessTheFileSaysFalse) {
   };
   for (const Row& r : rows) {
     test::TempUserDir user;
-    if (r.content != nullptr) ASSERT_TRUE(files::write_text(FlashSetting::SETTINGS_PATH, r.content));
+    if (r.content != nullptr) {
+      ASSERT_TRUE(files::write_text(FlashSetting::SETTINGS_PATH, r.content));
+    }
     FlashSetting flash;
     EXPECT_EQ(flash.enabled(), r.enabled) << (r.content ? r.content : "(no file)");
   }

@@ -149,8 +149,9 @@ TEST_F(ActionChoiceTest, CardsPickTheirLookFromTypeStateAndLayout) {
     EXPECT_EQ(b->stamp_family(), r.family) << r.card.dump();
     EXPECT_GE(b->size().y, r.min_height) << r.card.dump();
     EXPECT_EQ(b->custom_minimum_size().y, r.min_height) << r.card.dump();
-    if (has(r.card, "bg_texture"))
+    if (has(r.card, "bg_texture")) {
       EXPECT_FALSE(b->get_node_as<gfx::Control>("Margin/HBox/TextVBox/TitleLabel")->is_visible());
+    }
   }
   // An empty card shows the 行 seal (its art is not packaged, so the character on its disc).
   EXPECT_EQ(ActionChoiceButton::icon_image_for("行"),

@@ -26,7 +26,7 @@ TEST(BattleAnimationLayerTest, SidesNamedByTheDirection) {
 class BattleAnimationLayerScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     layer = h.mount(std::make_unique<BattleAnimationLayer>());
     layer->wave_banner_dismissed.connect(
         [this] { dismissed.push_back(double(h.clock().ticks_usec()) / 1e6); });

@@ -48,7 +48,7 @@ TEST(DefenseSelectionPopupTest, TheHeightFollowsTheChoicesWithinItsCaps) {
 class DefenseSelectionPopupScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
     popup = h.mount(std::make_unique<DefenseSelectionPopup>());
     popup->command_selected.connect([this](const Value& c) { commands.push_back(c); });

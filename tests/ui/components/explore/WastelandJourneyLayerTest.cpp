@@ -37,7 +37,7 @@ TEST(WastelandJourneyPathTest, PathsBowUpAndDurationsCountTheirBeats) {
 class WastelandJourneyLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
     map = h.mount(std::make_unique<gfx::Control>("Map"));
     map->set_full_rect();

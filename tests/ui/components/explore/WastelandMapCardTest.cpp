@@ -55,7 +55,7 @@ TEST(WastelandMapCardGeometryTest, NodesLandWhereTheGeometrySays) {
 class WastelandMapCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
     auto c = std::make_unique<WastelandMapCard>();
     c->set_position({40, 200});

@@ -67,7 +67,7 @@ TEST(WorldMapOverlayFilterTest, AFilterKeepsItsCategoryAndTheSquadsTwoPlaces) {
 class WorldMapOverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
     page = h.mount(std::make_unique<WorldMapOverlay>());
     page->action_requested.connect([this](const Value& a) { requested.push_back(a); });

@@ -19,9 +19,7 @@ namespace {
 
 class SettingsPopupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-  }
+  void SetUp() override { TV_REQUIRE_SCREEN(h); }
   void write_file(const std::string& text) {
     std::ofstream(h.user_dir().file("main_menu_settings.json")) << text;
   }

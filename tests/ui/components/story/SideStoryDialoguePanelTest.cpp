@@ -25,7 +25,7 @@ Value beat(const char* id, const char* speaker, const char* text, Value extra = 
 class SideStoryDialoguePanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     panel = h.mount(std::make_unique<SideStoryDialoguePanel>());
     panel->set_position({40, 200});
     panel->set_size({1000, 0});

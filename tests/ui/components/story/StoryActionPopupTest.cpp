@@ -20,7 +20,7 @@ using ::testing::Contains;
 class StoryActionPopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
   }
   void TearDown() override {

@@ -19,7 +19,7 @@ using ::testing::Contains;
 class StoryTextCardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     card = h.mount(std::make_unique<StoryTextCard>());
     card->set_position({60, 400});
     card->set_size({960, 0});

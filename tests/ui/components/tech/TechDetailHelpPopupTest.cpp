@@ -17,9 +17,7 @@ using ::testing::IsEmpty;
 
 class TechDetailHelpPopupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-  }
+  void SetUp() override { TV_REQUIRE_SCREEN(h); }
   void TearDown() override {
     if (popup != nullptr) popup->queue_free();
     if (h.ok()) h.frames(2);

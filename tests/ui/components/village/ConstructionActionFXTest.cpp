@@ -23,7 +23,7 @@ using ::testing::IsEmpty;
 class ConstructionActionFXTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     auto made = std::make_unique<ConstructionActionFX>();
     made->feedback_finished.connect([this](const std::string& kind) { reported.push_back(kind); });
     fx = h.mount(std::move(made));

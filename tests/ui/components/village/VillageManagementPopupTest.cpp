@@ -36,7 +36,7 @@ bool sees(const ScreenHarness& h, const std::string& text) {
 class VillageManagementPopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     PlayerFacingNames::reset_for_testing();

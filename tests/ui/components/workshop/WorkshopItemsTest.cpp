@@ -23,7 +23,7 @@ using ::testing::Not;
 class WorkshopItemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
   }
   void TearDown() override {

@@ -118,7 +118,9 @@ TEST(CookingHubRunTest, AMasteredRecipeIsQuickCookedAtOrdinaryQuality) {
   Kitchen kitchen([](Value& s) { s["cooking"]["recipe_mastery"]["tomato_stew"] = 30; });
   const Value& card = (*kitchen.hub->snapshot())["cooking_overview"]["recipes"];
   for (const Value& c : card) {
-    if (get_string(c, "id") == "tomato_stew") EXPECT_EQ(c["status"], "mastered");
+    if (get_string(c, "id") == "tomato_stew") {
+      EXPECT_EQ(c["status"], "mastered");
+    }
   }
   const Value begun = kitchen.run(CookingHeatTiming::begin_command("tomato_stew", 1));
   ASSERT_TRUE(get_bool(begun, "success")) << begun;

@@ -148,7 +148,9 @@ TEST(Chapter1InitialStateTest, BalanceAndReleaseInputs) {
     Value s = Chapter1InitialState::build(modules, in);
     Chapter1InitialState::complete_new_game(s, modules);
     EXPECT_EQ(s[c.key], c.expected) << c.name;
-    if (std::string(c.key) == "grain_sheng") EXPECT_TRUE(s[c.key].is_number_float()) << c.name;
+    if (std::string(c.key) == "grain_sheng") {
+      EXPECT_TRUE(s[c.key].is_number_float()) << c.name;
+    }
   }
   const Value progress =
       Chapter1InitialState::default_feature_progress(ReleaseContentPolicy::normalize_config(release3));

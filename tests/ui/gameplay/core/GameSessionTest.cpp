@@ -555,7 +555,9 @@ TEST_F(GameSessionTest, ServicesThatGoFirstAreNeverTouchedAgain) {
     EXPECT_TRUE(s.persist_current());
     s.on_focus_lost();
     if (!row.platform_first) gone_platform->account_changed.emit(Value::object());
-    if (!row.others_first) EXPECT_GT(gone_cloud->calls, 0) << "a live coordinator is still used";
+    if (!row.others_first) {
+      EXPECT_GT(gone_cloud->calls, 0) << "a live coordinator is still used";
+    }
     tree_.root()->remove_child(session_);
     session_ = nullptr;
     if (!row.platform_first) gone_platform->account_changed.emit(account);  // nobody listens any more
@@ -604,7 +606,9 @@ TEST_F(GameSessionTest, AMissingMainFileIsNotCalledDamaged) {
     ASSERT_TRUE(files::make_dirs("user://saves/unbound/slot_02"));
     files::remove_file(slot2);
     ASSERT_TRUE(files::write_text(SaveRepository::backup_path_for(slot2), canonical_json(envelope)));
-    if (c.main != nullptr) ASSERT_TRUE(files::write_text(slot2, c.main));
+    if (c.main != nullptr) {
+      ASSERT_TRUE(files::write_text(slot2, c.main));
+    }
     s.select_slot("slot_02");
     EXPECT_EQ(get_int(s.center()->state(), "day"), 4);
     EXPECT_EQ(s.load_notice(), c.notice);
@@ -617,7 +621,9 @@ TEST_F(GameSessionTest, ThreadedWriteHandsBackOnTheFramePoll) {
   command("calendar.advance_day");
   ASSERT_TRUE(s.write_in_flight());
   command("farm.plant_crop");  // the hub keeps changing while the worker writes its copy
-  for (int i = 0; i < 400 && (s.write_in_flight() || s.is_dirty()); ++i) {
+  // Waits on the worker, however slow or busy the machine: the limit is only there to end a hung write.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while ((s.write_in_flight() || s.is_dirty()) && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     frame(0.05);
   }

@@ -457,7 +457,9 @@ TEST(HubSnapshotBuilderTest, AdPolicyNeedsTheMasterSwitch) {
   const Value off = HubSnapshotBuilder::ad_policy_overview(
       Value{{"ads", {{"enabled", false}, {"farm_labor_enabled", true}, {"rewarded_rewind_max_per_run", 0}}}});
   for (const auto& [key, value] : off.items()) {
-    if (key.size() > 8 && key.substr(key.size() - 8) == "_enabled") EXPECT_FALSE(value.get<bool>()) << key;
+    if (key.size() > 8 && key.substr(key.size() - 8) == "_enabled") {
+      EXPECT_FALSE(value.get<bool>()) << key;
+    }
   }
   EXPECT_EQ(off["rewarded_rewind_max_per_run"], 1);
   EXPECT_EQ(off["rewarded_placement_id"], "run_rewind_once");
@@ -815,7 +817,9 @@ TEST(HubSnapshotBuilderTest, PlayerFacingTextsNeverHoldAnId) {
   EXPECT_GT(chinese, 20);
   // A name that is only its id falls back to the food word.
   for (const Value& row : (*h.hub->snapshot())["food_overview"]["items"]) {
-    if (row["item_id"] == "mystery_mash") EXPECT_EQ(row["name"], "口粮");
+    if (row["item_id"] == "mystery_mash") {
+      EXPECT_EQ(row["name"], "口粮");
+    }
   }
   const Value& panel = (*h.hub->snapshot())["local_collection_overview"]["actions"];
   bool saw_well = false;
@@ -1173,7 +1177,9 @@ TEST(HubSnapshotBuilderTest, EnrichedOverviewsKeptOnlyWhileWhatTheyReadHolds) {
     const auto built = fresh->snapshot();
     for (const char* key : {"tech_overview", "workshop_overview"}) {
       EXPECT_EQ(differing_keys(cached->at(key), built->at(key)), "") << key;
-      if (std::string(c.changes) == key) EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
+      if (std::string(c.changes) == key) {
+        EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
+      }
     }
   }
 }
@@ -1453,9 +1459,10 @@ TEST(HubSnapshotBuilderTest, DeclaredInputsCoverWhatEachKeyReads) {
     for (const auto& [section, ignored] : state.items()) {
       Value without = state;
       without.erase(section);
-      if (std::find(load_inputs.begin(), load_inputs.end(), section) == load_inputs.end())
+      if (std::find(load_inputs.begin(), load_inputs.end(), section) == load_inputs.end()) {
         EXPECT_EQ(compact_json(storage.storage_overload_snapshot(without)), compact_json(load))
             << "the storage load reads " << section << " without declaring it";
+      }
 
       hub->replace_state(without);
       const auto cut = keys_of(*hub);

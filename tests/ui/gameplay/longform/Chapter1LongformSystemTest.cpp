@@ -87,7 +87,9 @@ TEST(Chapter1LongformSystemTest, WaterSettlementCases) {
     EXPECT_EQ(w["shortage"], row.shortage) << row.name;
     EXPECT_EQ(w["dirty_water_used"], row.dirty_used) << row.name;
     EXPECT_EQ(w["camp_water"], row.camp_water) << row.name;
-    if (row.summary != nullptr) EXPECT_EQ(w["summary"], row.summary) << row.name;
+    if (row.summary != nullptr) {
+      EXPECT_EQ(w["summary"], row.summary) << row.name;
+    }
   }
   // Companions that drink and paid members each add a row, sorted by name; a
   // need that sums to nothing is still 1.

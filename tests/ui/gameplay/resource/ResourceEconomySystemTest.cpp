@@ -328,7 +328,9 @@ TEST_F(ResourceEconomySystemTest, DailyResetAndManureAccrual) {
     EXPECT_EQ(section["daily_source_usage"], Value::object()) << row.name;
     EXPECT_EQ(section["last_reset_day"], 3) << row.name;
     EXPECT_TRUE(section["new_source_notices"].empty()) << row.name;
-    if (row.prepared && row.built_day < 3) EXPECT_EQ(section["last_manure_generated_day"], 3) << row.name;
+    if (row.prepared && row.built_day < 3) {
+      EXPECT_EQ(section["last_manure_generated_day"], 3) << row.name;
+    }
 
     state["resource_economy"] = section;
     EXPECT_EQ(sys.daily_effects(state, Value::object()), Value::object()) << row.name;

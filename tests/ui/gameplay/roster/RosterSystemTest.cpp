@@ -298,7 +298,9 @@ TEST(RosterSystemTest, HiringChecksRunInOrder) {
     EXPECT_EQ(out["result"]["title"], row.title);
     const bool ok = std::string(row.title) == "茶馆招贤";
     EXPECT_EQ(get_bool(r.preview(state, command), "available"), ok);
-    if (!ok) EXPECT_TRUE(out["effects"].empty());
+    if (!ok) {
+      EXPECT_TRUE(out["effects"].empty());
+    }
   }
   Value state = state_on(5, page);
   state["market"]["silver_wen"] = 100;
@@ -318,7 +320,9 @@ TEST(RosterSystemTest, HiringChecksRunInOrder) {
   // The view agrees with the check.
   const Value snap = r.build_snapshot(state_on(5, page));
   for (const Value& c : snap["candidates"]) {
-    if (c["id"] == "m3") EXPECT_EQ(c["disabled_reason"], "庄里铺位压满，再招人会让人睡在灶边。");
+    if (c["id"] == "m3") {
+      EXPECT_EQ(c["disabled_reason"], "庄里铺位压满，再招人会让人睡在灶边。");
+    }
   }
 }
 

@@ -642,7 +642,9 @@ TEST(StorageSystemTest, StartingABatchChecksInOrder) {
     EXPECT_FALSE(get_bool(preview, "available")) << c.name;
     EXPECT_EQ(out["result"]["title"], c.title) << c.name << out;
     EXPECT_EQ(preview["title"], c.title) << c.name;
-    if (c.body != nullptr) EXPECT_EQ(out["result"]["body"], c.body) << c.name;
+    if (c.body != nullptr) {
+      EXPECT_EQ(out["result"]["body"], c.body) << c.name;
+    }
     if (!c.emphasis.is_null()) {
       EXPECT_EQ(out["result"]["emphasis"], c.emphasis) << c.name;
     }

@@ -253,7 +253,9 @@ TEST_F(XinhuoSystemTest, ExchangesForSilverKnowledgeAndTheDaysMaterials) {
   EXPECT_FALSE(get_bool(run(s, cmd("xinhuo.redeem_material", "item_id", "saltpeter")), "success"));
   const Value after = sys.build_snapshot(s);
   for (const Value& m : after["rare_materials"]["materials"]) {
-    if (m["id"] == "saltpeter") EXPECT_EQ(m["status_text"], "今日已兑");
+    if (m["id"] == "saltpeter") {
+      EXPECT_EQ(m["status_text"], "今日已兑");
+    }
   }
   // The next day yesterday's purchase no longer counts.
   s["calendar_clock"]["absolute_day"] = 9;

@@ -17,6 +17,7 @@
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RoutedScreen.h"
 #include "ui/view_models/cooking/TomatoWalk.h"
@@ -29,17 +30,14 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class CookingScreenTest : public ::testing::Test {
+class CookingScreenTest : public test::GameScreenFixture {
  protected:
+  CookingScreenTest() : GameScreenFixture(Value{{"weather_seed", 17}}) {}
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    h.install_services();
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(hub->apply_effects(
         Value{{"inventory_change", {{"tomato", 2}, {"dirty_water", 4}, {"wood_bundle", 2}}}}));
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
   }
   void TearDown() override {
     if (screen != nullptr) screen->queue_free();
@@ -57,21 +55,14 @@ class CookingScreenTest : public ::testing::Test {
     const gfx::Control* b = h.find("CookingScreen/CookingActionButton");
     return b->global_rect().pos + b->size() * 0.5f;
   }
-  std::vector<std::string> types() const {
-    std::vector<std::string> out;
-    for (const Value& c : sent) out.push_back(get_string(c, "type"));
-    return out;
-  }
+  std::vector<std::string> types() const { return sent_types(); }
   const Value* step(const std::string& name) const {
     for (const Value& c : sent)
       if (get_string(c, "type") == "cooking.advance_step" && get_string(c, "step") == name) return &c;
     return nullptr;
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   CookingScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(CookingScreenTest, APotIsBegunPreparedHeldAndServed) {
@@ -194,19 +185,14 @@ TEST_F(CookingScreenTest, AnUnknownRecipeOpensTheTechDialog) {
 // The first tomato dish on a game played to it: the page opened as the hub's
 // card opens it, every tap on what it holds as the mainline action, at the
 // guided walk's pace (a tap, then 0.7 s of frames).
-class CookingObjectiveTest : public ::testing::Test {
+class CookingObjectiveTest : public test::GameScreenFixture {
  protected:
+  CookingObjectiveTest() : GameScreenFixture(Value{{"weather_seed", 7}}) {}
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    h.install_services();
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     ASSERT_TRUE(tv::test::TomatoWalk(*hub).run_to_harvested_tomato());
-    hub->command_dispatched.connect([this](const Value& command, const Value& result) {
-      sent.push_back(get_string(command, "type"));
-      if (get_bool(result, "blocked")) refused.push_back(get_string(result, "title"));
-    });
+    recorder.clear();
   }
   void TearDown() override {
     if (screen != nullptr) screen->queue_free();
@@ -231,10 +217,7 @@ class CookingObjectiveTest : public ::testing::Test {
     return false;
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   CookingScreen* screen = nullptr;
-  std::vector<std::string> sent, refused;
 };
 
 TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
@@ -262,7 +245,7 @@ TEST_F(CookingObjectiveTest, TheHighlightsAloneCookAndServeTheDish) {
   EXPECT_THAT(refused, IsEmpty());
   const std::vector<std::string> want{"cooking.begin", "cooking.advance_step", "cooking.advance_step",
                                       "cooking.complete"};
-  EXPECT_EQ(sent, want);
+  EXPECT_EQ(sent_types(), want);
   EXPECT_EQ(get_int(hub->state()["inventory"], "tomato_stew"), 1);
   EXPECT_EQ(registered(guide_ids::MAINLINE_ACTION), nullptr) << "the objective is met: home again";
   EXPECT_EQ(registered(guide_ids::PAGE_BACK), h.find("CookingScreen/BackButton"));

@@ -20,6 +20,7 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 
@@ -51,20 +52,17 @@ bool sees(const ScreenHarness& h, const std::string& text) {
   return false;
 }
 
-class DefenseScreenTest : public ::testing::Test {
+class DefenseScreenTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     toasts = h.viewport().add_child(std::make_unique<GlobalToastLayer>());
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    hub = GameDataCenter::new_chapter1();
     // The waking story read, the caltrops stand and the household sleeps into the raid's night.
     hub->dispatch(Value{{"type", "mainline.consume_story"}});
     hub->dispatch(Value{{"type", "manor.prepare_defense"}});
     hub->dispatch(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+    recorder.clear();
   }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
@@ -95,11 +93,8 @@ class DefenseScreenTest : public ::testing::Test {
   }
   std::string action_title(size_t i) const { return get_string(screen->view_data()["actions"][i], "title"); }
 
-  ScreenHarness h;
   GlobalToastLayer* toasts = nullptr;
-  std::unique_ptr<GameDataCenter> hub;
   DefenseScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(DefenseScreenTest, ARaidNightFromDeploymentToStandby) {

@@ -23,7 +23,7 @@ using ::testing::Contains;
 class EndingScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     hub = GameDataCenter::new_chapter1();
     router = h.mount(std::make_unique<FakeRouter>());

@@ -21,6 +21,7 @@
 #include "ui/components/explore/WorldMapOverlay.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 
@@ -66,16 +67,8 @@ bool sees(const ScreenHarness& h, const std::string& text) {
   return false;
 }
 
-class WastelandMapScreenTest : public ::testing::Test {
+class WastelandMapScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    hub = GameDataCenter::new_chapter1();
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
@@ -88,11 +81,7 @@ class WastelandMapScreenTest : public ::testing::Test {
     screen = h.mount(std::move(s));
     h.frames(4);
   }
-  std::vector<std::string> types() const {
-    std::vector<std::string> out;
-    for (const Value& c : sent) out.push_back(get_string(c, "type"));
-    return out;
-  }
+  std::vector<std::string> types() const { return sent_types(); }
   std::string current() const { return get_string(hub->state()["explore"], "current_node_id"); }
   bool tap_slot(const char* slot) {
     return h.tap_path(std::string("WastelandMapScreen/WastelandMapLayout/DetailPanel/DetailMargin/DetailVBox/"
@@ -100,10 +89,7 @@ class WastelandMapScreenTest : public ::testing::Test {
                       slot);
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   WastelandMapScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(WastelandMapScreenTest, ATapOnAPlaceSelectsItAndOpensTheDrawer) {

@@ -29,6 +29,7 @@
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/GuideWidgetHooks.h"
@@ -44,20 +45,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
+// Enough in the store for the household to live through the days a crop takes.
 std::unique_ptr<GameDataCenter> stocked_game(Value options = Value{{"weather_seed", 17}}) {
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  PlayerFacingNames::reset_for_testing();
-  auto hub = GameDataCenter::new_chapter1(options);
-  Value state = hub->state();
-  state["energy"] = 100;
-  state["labor"] = 40;
-  state["inventory"]["sweet_potato_slips"] = 4;
-  state["inventory"]["dirty_water"] = 60;
-  // Enough in the store for the household to live through the days a crop takes.
-  state["inventory"]["sweet_potato"] = 80;
-  state["inventory"]["clean_water"] = 80;
-  hub->replace_state(std::move(state));
-  return hub;
+  return test::stocked_game(Value{{"sweet_potato", 80}, {"clean_water", 80}}, options);
 }
 
 const Value& plot_state(const GameDataCenter& hub, int64_t id) {
@@ -93,7 +83,9 @@ struct Field {
   // Lets a feedback clip and the tap guard run out, then closes the result card.
   void settle() {
     h.frames(4, 0.4);
-    if (screen->result_popup()->is_open()) EXPECT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+    if (screen->result_popup()->is_open()) {
+      EXPECT_TRUE(h.tap_text(FarmResultPopup::CONFIRM_TEXT));
+    }
   }
 };
 

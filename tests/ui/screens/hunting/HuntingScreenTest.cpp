@@ -19,6 +19,7 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 
 namespace tv::ui {
@@ -32,18 +33,11 @@ bool sees(const ScreenHarness& h, const std::string& text) {
   return false;
 }
 
-class HuntingScreenTest : public ::testing::Test {
+class HuntingScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    Value rolls = Value::array();
-    for (int i = 0; i < 40; ++i) rolls.push_back(0.1);
-    hub = GameDataCenter::new_chapter1(Value{{"roll_sequence", rolls}, {"build_profile", "standard"}});
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  }
+  HuntingScreenTest()
+      : GameScreenFixture(
+            Value{{"roll_sequence", std::vector<double>(40, 0.1)}, {"build_profile", "standard"}}) {}
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
@@ -72,17 +66,10 @@ class HuntingScreenTest : public ::testing::Test {
     h.viewport().push_input(gfx::InputEvent::touch(dial(), false));
     h.frame();
   }
-  std::vector<std::string> types() const {
-    std::vector<std::string> out;
-    for (const Value& c : sent) out.push_back(get_string(c, "type"));
-    return out;
-  }
+  std::vector<std::string> types() const { return sent_types(); }
   const Value& hunt() const { return hub->state()["hunting"]["active_session"]; }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   HuntingScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(HuntingScreenTest, BeforeDayThreeTheTracksAreLockedAndTheDialExplains) {

@@ -19,6 +19,7 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/world_hub/WorldHubScreen.h"
@@ -44,16 +45,12 @@ std::vector<const gfx::Label*> labels_under(const Node* node) {
   return out;
 }
 
-class HouseholdLedgerScreenTest : public ::testing::Test {
+class HouseholdLedgerScreenTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     toasts = h.mount(std::make_unique<GlobalToastLayer>());
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    hub = GameDataCenter::new_chapter1();
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
   }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
@@ -82,17 +79,9 @@ class HouseholdLedgerScreenTest : public ::testing::Test {
     screen->setup(Value::object());
     h.frames(2);
   }
-  std::vector<std::string> sent_types() const {
-    std::vector<std::string> out;
-    for (const Value& c : sent) out.push_back(get_string(c, "type"));
-    return out;
-  }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   HouseholdLedgerScreen* screen = nullptr;
   GlobalToastLayer* toasts = nullptr;
-  std::vector<Value> sent;
   std::vector<Value> requests;
   int closes = 0;
 };

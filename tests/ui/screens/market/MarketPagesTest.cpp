@@ -27,6 +27,7 @@
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -51,8 +52,6 @@ class HubProbe : public gfx::Control, public RoutedScreen {
   Value last;
 };
 
-struct Watch : Trackable {};
-
 /// The app's router over a fresh game session, with the hub probe in place of the world hub.
 AppRouter* start_router(ScreenHarness& h) {
   gfx::LayoutRegistry::shared().add(RouteTable::scene_path("world_hub"),
@@ -74,7 +73,9 @@ void expect_fits(ScreenHarness& h, bool page_alone = true) {
         << out;
     EXPECT_TRUE(x >= 0 && x + w <= 1080 && y >= 0) << out;
   }
-  if (page_alone) EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  if (page_alone) {
+    EXPECT_THAT(h.overlapping_texts(), IsEmpty());
+  }
 }
 
 /// The whole of a control lies on the screen.
@@ -89,14 +90,11 @@ bool whole_on_screen(ScreenHarness& h, const gfx::Control* c) {
 class MarketPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     router = start_router(h);
     hub = router->game_data_center();
     ASSERT_NE(hub, nullptr);
-    hub->command_dispatched.connect(&watch, [this](const Value& command, const Value& result) {
-      dispatched.push_back(get_string(command, "type"));
-      if (get_bool(result, "blocked")) refusals.push_back(get_string(result, "title"));
-    });
+    recorder.listen(*hub);
   }
   void TearDown() override { gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub")); }
 
@@ -116,9 +114,7 @@ class MarketPagesTest : public ::testing::Test {
     for (const auto& e : router->history_stack()) names.push_back(e.name);
     return names;
   }
-  int dispatch_count(const std::string& type) const {
-    return int(std::count(dispatched.begin(), dispatched.end(), type));
-  }
+  int dispatch_count(const std::string& type) const { return recorder.count(type); }
   /// A touch held for `seconds` at the centre of `c`, then released.
   void hold(const gfx::Control* c, double seconds) {
     const gfx::Vec2 at = gfx::TextFinder::tap_point(c);
@@ -131,9 +127,9 @@ class MarketPagesTest : public ::testing::Test {
   ScreenHarness h;
   AppRouter* router = nullptr;
   GameDataCenter* hub = nullptr;
-  Watch watch;
-  std::vector<std::string> dispatched;
-  std::vector<std::string> refusals;
+  CommandRecorder recorder;
+  std::vector<Value>& dispatched = recorder.sent;
+  std::vector<std::string>& refusals = recorder.refused;
 };
 
 TEST_F(MarketPagesTest, TheSquareLeadsToEachShopAndBackAndHome) {

@@ -19,7 +19,7 @@ using ::testing::IsEmpty;
 class MainMenuScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
   }
   MainMenuScreen* mount(std::unique_ptr<MainMenuScreen> menu = std::make_unique<MainMenuScreen>()) {

@@ -15,6 +15,7 @@
 #include "ui/components/FakeRouter.h"
 #include "ui/components/story/SideStoryDialoguePanel.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/view_models/quest/QuestJournalViewModel.h"
 
@@ -24,12 +25,11 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-class QuestJournalScreenTest : public ::testing::Test {
+class QuestJournalScreenTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    hub = GameDataCenter::new_chapter1();
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     router = h.mount(std::make_unique<FakeRouter>());
   }
   void TearDown() override {
@@ -42,12 +42,10 @@ class QuestJournalScreenTest : public ::testing::Test {
     hub->dispatch(Value{{"type", "mainline.consume_story"}});
     Value save = hub->to_save();
     save["state"]["quest_state"]["completed_ids"] = Value::array({"first_meal"});
-    hub = GameDataCenter::new_chapter1();
+    start_game(Value::object());
     ASSERT_TRUE(get_bool(hub->load_save(save), "success"));
   }
   QuestJournalScreen* open(Value params = Value::object(), bool modal = false) {
-    hub->command_dispatched.connect(
-        [this](const Value& command, const Value&) { commands.push_back(get_string(command, "type")); });
     auto j = std::make_unique<QuestJournalScreen>();
     if (modal) j->configure_modal();
     j->set_game_data_center(hub.get());
@@ -61,13 +59,9 @@ class QuestJournalScreenTest : public ::testing::Test {
     auto* b = dynamic_cast<gfx::Button*>(h.find(path));
     return b != nullptr && !b->disabled();
   }
-  int count(const std::string& type) const { return int(std::count(commands.begin(), commands.end(), type)); }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   FakeRouter* router = nullptr;
   QuestJournalScreen* journal = nullptr;
-  std::vector<std::string> commands;
 };
 
 constexpr const char* CAROUSEL =

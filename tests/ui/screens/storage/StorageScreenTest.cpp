@@ -15,6 +15,7 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RoutedScreen.h"
 
@@ -27,17 +28,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class StorageScreenTest : public ::testing::Test {
+class StorageScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    h.install_services();
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
-    hub->command_dispatched.connect(
-        [this](const Value& command, const Value&) { sent.push_back(get_string(command, "type")); });
-  }
+  StorageScreenTest() : GameScreenFixture(Value{{"weather_seed", 17}}) {}
   void TearDown() override {
     if (screen != nullptr) screen->queue_free();
     if (h.ok()) h.frames(2);
@@ -49,6 +42,7 @@ class StorageScreenTest : public ::testing::Test {
     h.frames(3);
     return screen;
   }
+  // The toast showing now, else the newest one waiting.
   std::string toast_body() {
     GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(h.tree().root());
     if (layer == nullptr) return {};
@@ -56,10 +50,7 @@ class StorageScreenTest : public ::testing::Test {
     return layer->queue().empty() ? std::string() : layer->queue().back().body;
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   StorageScreen* screen = nullptr;
-  std::vector<std::string> sent;
 };
 
 TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
@@ -93,7 +84,7 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
   EXPECT_TRUE(h.tap_text("稍后再议"));
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Not(Contains(HasSubstr("今日文明实践")))) << "the library closed";
-  EXPECT_THAT(sent, Not(Contains("ui.open_xinhuo_library")))
+  EXPECT_THAT(sent_types(), Not(Contains("ui.open_xinhuo_library")))
       << "the page's own commands are never dispatched";
 }
 
@@ -113,7 +104,7 @@ TEST_F(StorageScreenTest, AnOpenActionIsSentOnceAndItsResultToasted) {
   open();
   ASSERT_TRUE(h.tap_text("分配口粮"));
   h.frames(2);
-  ASSERT_EQ(sent, std::vector<std::string>{"storage.distribute_ration"});
+  ASSERT_EQ(sent_types(), std::vector<std::string>{"storage.distribute_ration"});
   ASSERT_FALSE(get_string(result, "body").empty());
   EXPECT_EQ(toast_body(), get_string(result, "body"));
 }
@@ -134,7 +125,7 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   h.frames(15);
   ASSERT_TRUE(h.tap_text("开始翻晒"));
   h.frames(3);
-  ASSERT_EQ(sent, std::vector<std::string>{"storage.start_processing"});
+  ASSERT_EQ(sent_types(), std::vector<std::string>{"storage.start_processing"});
   for (int i = 0; i < 4; ++i) h.drag({540, 1500}, {540, 400});
   h.frames(30);
   EXPECT_THAT(h.visible_texts(), Contains("晒架上的批次"));
@@ -190,8 +181,8 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
   h.advance(2.2);
   ASSERT_TRUE(h.tap_text("我知道了"));
   h.advance(0.6);
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.acknowledge_first_unlock"), 1);
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
+  EXPECT_EQ(count("xinhuo.acknowledge_first_unlock"), 1);
+  EXPECT_EQ(count("xinhuo.mark_library_vo_played"), 1);
   EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("今日文明实践")));
   EXPECT_FALSE(get_bool(dict_ref(hub->state(), "xinhuo"), "first_unlock_pending"));
 
@@ -201,7 +192,7 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
   screen->setup(
       Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
   h.frames(3);
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), "xinhuo.mark_library_vo_played"), 1);
+  EXPECT_EQ(count("xinhuo.mark_library_vo_played"), 1);
 }
 
 // The woken library on the page: a redeem is sent once through the hub and the
@@ -225,7 +216,7 @@ TEST_F(StorageScreenTest, TheLibrarySendsItsCommandsAndHearsTheAdsOutcome) {
   ASSERT_TRUE(h.tap_text("放大镜"));
   ASSERT_TRUE(h.tap_text("兑换"));
   h.frames(2);
-  EXPECT_EQ(sent, std::vector<std::string>{"xinhuo.redeem"});
+  EXPECT_EQ(sent_types(), std::vector<std::string>{"xinhuo.redeem"});
   EXPECT_EQ(get_int(dict_ref(hub->state(), "inventory"), "magnifying_glass"), 1);
   EXPECT_TRUE(h.find_text("当前薪火：0")) << "the popup is set up again from the fresh snapshot";
   EXPECT_TRUE(h.find_text("状态：已拥有", true));
@@ -237,7 +228,7 @@ TEST_F(StorageScreenTest, TheLibrarySendsItsCommandsAndHearsTheAdsOutcome) {
   screen->on_rewarded_xinhuo_closed();
   h.advance(1.5);
   EXPECT_TRUE(h.find_text("【火种库】广告已关闭，本次未发放薪火点"));
-  EXPECT_EQ(sent, std::vector<std::string>{"xinhuo.redeem"}) << "the page pays nothing itself";
+  EXPECT_EQ(sent_types(), std::vector<std::string>{"xinhuo.redeem"}) << "the page pays nothing itself";
 }
 
 }  // namespace

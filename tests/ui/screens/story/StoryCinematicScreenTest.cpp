@@ -11,6 +11,7 @@
 #include "ui/components/FakeRouter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/harness/TempResDir.h"
 #include "ui/routing/RoutedScreen.h"
@@ -21,15 +22,13 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-class StoryCinematicScreenTest : public ::testing::Test {
+class StoryCinematicScreenTest : public test::GameScreenFixture {
  protected:
+  StoryCinematicScreenTest() { mount_services = false; }
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     StoryCinematicScreen::reset_landscape_preference();
-    hub = GameDataCenter::new_chapter1();
-    hub->command_dispatched.connect(
-        [this](const Value& command, const Value&) { commands.push_back(get_string(command, "type")); });
     router = h.mount(std::make_unique<FakeRouter>());
   }
   void TearDown() override {
@@ -50,13 +49,9 @@ class StoryCinematicScreenTest : public ::testing::Test {
     h.frames(2);
     return screen;
   }
-  int count(const std::string& type) const { return int(std::count(commands.begin(), commands.end(), type)); }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   FakeRouter* router = nullptr;
   StoryCinematicScreen* screen = nullptr;
-  std::vector<std::string> commands;
 };
 
 TEST_F(StoryCinematicScreenTest, ReadingTheWakingStoryToItsEndMarksItReadAndReturnsHome) {

@@ -16,6 +16,7 @@
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 
@@ -30,16 +31,8 @@ bool sees(const ScreenHarness& h, const std::string& text) {
   return false;
 }
 
-class TeaHouseScreenTest : public ::testing::Test {
+class TeaHouseScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    hub = GameDataCenter::new_chapter1();
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
@@ -49,11 +42,7 @@ class TeaHouseScreenTest : public ::testing::Test {
     screen = h.mount(std::move(s));
     h.frames(3);
   }
-  std::vector<std::string> types() const {
-    std::vector<std::string> out;
-    for (const Value& c : sent) out.push_back(get_string(c, "type"));
-    return out;
-  }
+  std::vector<std::string> types() const { return sent_types(); }
   // The first visitor card the guest book shows that can (or cannot) be hired.
   Value candidate(bool hireable) const {
     for (const Value& c : screen->view_data()["guest_book"]["candidates"])
@@ -61,10 +50,7 @@ class TeaHouseScreenTest : public ::testing::Test {
     return Value();
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   TeaHouseScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(TeaHouseScreenTest, TheRewardedRefreshGoesToTheRouterAndItsOutcomeIsShown) {

@@ -14,6 +14,7 @@
 #include "engine/core/Files.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/teahouse/TeaHouseScreen.h"
 
@@ -31,24 +32,18 @@ Value release_all_on() {
   return parsed ? *parsed : Value::object();
 }
 
-class TeaHouseTalkPanelTest : public ::testing::Test {
+class TeaHouseTalkPanelTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-  }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
   void open(Value options) {
-    hub = GameDataCenter::new_chapter1(std::move(options));
+    start_game(options);
     auto s = std::make_unique<TeaHouseScreen>();
     s->set_game_data_center(hub.get());
     screen = h.mount(std::move(s));
     h.frames(3);
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
+    sent.clear();
     ASSERT_TRUE(h.tap_text("茶馆闲话"));
     h.frames(2);
     ASSERT_EQ(screen->active_page(), "gossip");
@@ -58,10 +53,7 @@ class TeaHouseTalkPanelTest : public ::testing::Test {
     return hub->state()["feature_progress"]["week4_tea_requests"]["runtime"]["active_commission"];
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   TeaHouseScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(TeaHouseTalkPanelTest, TheDaysCommissionRunsFromAvailableToCompletedThroughItsCards) {

@@ -14,6 +14,7 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/tech/TechConnectorLayer.h"
 #include "ui/screens/tech/TechTreeNode.h"
@@ -27,16 +28,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class TechTreeScreenTest : public ::testing::Test {
+class TechTreeScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    h.install_services();
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  }
+  TechTreeScreenTest() : GameScreenFixture(Value{{"weather_seed", 17}}) {}
   void TearDown() override {
     if (screen != nullptr) screen->queue_free();
     if (h.ok()) h.frames(2);
@@ -49,22 +43,8 @@ class TechTreeScreenTest : public ::testing::Test {
     h.frames(4);
     return screen;
   }
-  std::vector<std::string> sent_types() const {
-    std::vector<std::string> types;
-    for (const Value& c : sent) types.push_back(get_string(c, "type"));
-    return types;
-  }
-  std::string toast_body() {
-    GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(h.tree().root());
-    if (layer == nullptr) return {};
-    if (!layer->queue().empty()) return layer->queue().back().body;
-    return layer->current().body;
-  }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   TechTreeScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(TechTreeScreenTest, TheFarmBranchShowsItsNodesAndTheirLines) {
@@ -205,11 +185,9 @@ namespace {
 
 TEST(TechTreeScreenSizeTest, TheTreeAndItsDrawerOnASmallPhone) {
   test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
-  if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  PlayerFacingNames::reset_for_testing();
+  TV_REQUIRE_SCREEN(h);
   h.install_services();
-  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  auto hub = test::new_test_game(Value{{"weather_seed", 17}});
   auto* screen = h.mount(std::make_unique<TechTreeScreen>());
   screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
   h.frames(4);

@@ -15,6 +15,7 @@
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 
@@ -29,18 +30,14 @@ bool sees(const ScreenHarness& h, const std::string& text) {
   return false;
 }
 
-class VentureDetailScreenTest : public ::testing::Test {
+class VentureDetailScreenTest : public test::GameScreenFixture {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    hub = GameDataCenter::new_chapter1();
+    GameScreenFixture::SetUp();
+    if (IsSkipped()) return;
     Value state = hub->state();
     state["manor"]["building_levels"]["workshop"] = 1;
     hub->replace_state(state);
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
   }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
@@ -62,10 +59,7 @@ class VentureDetailScreenTest : public ::testing::Test {
     sent.clear();
   }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   VentureDetailScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(VentureDetailScreenTest, ALockedLineShowsItsWaitAndItsButtonsDoNothing) {

@@ -27,6 +27,7 @@
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
 #include "ui/screens/village/VillageOverviewScreen.h"
@@ -57,16 +58,8 @@ bool sees(const ScreenHarness& h, const std::string& text) {
   return false;
 }
 
-class VillageBuildScreenTest : public ::testing::Test {
+class VillageBuildScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    h.install_services();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    hub = GameDataCenter::new_chapter1();
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  }
   void TearDown() override {
     if (screen != nullptr) h.viewport().remove_child(screen);
   }
@@ -84,16 +77,8 @@ class VillageBuildScreenTest : public ::testing::Test {
     return dynamic_cast<gfx::Control*>(screen->map_card()->map_frame()->find_child("BuildNode_" + id, true));
   }
   gfx::Vec2 centre(const gfx::Control* c) const { return c->global_rect().pos + c->size() * 0.5f; }
-  std::vector<std::string> sent_types() const {
-    std::vector<std::string> out;
-    for (const Value& c : sent) out.push_back(get_string(c, "type"));
-    return out;
-  }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   VillageBuildScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(VillageBuildScreenTest, AShortTapSelectsABuildingAndADragOnlyScrollsTheMap) {

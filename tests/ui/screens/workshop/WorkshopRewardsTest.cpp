@@ -26,7 +26,7 @@ using ::testing::Not;
 class WorkshopRewardsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     files::set_res_root(TOLVASH_TEST_RES_DIR);
     RouteScreens::register_all();
     h.install_services();
@@ -34,7 +34,9 @@ class WorkshopRewardsTest : public ::testing::Test {
     session = GameSession::find_under(h.tree().root());
     router = h.mount(std::make_unique<AppRouter>());
     h.frames(2);
-    if (h.find_text("暂不绑定") != nullptr) ASSERT_TRUE(h.tap_text("暂不绑定"));
+    if (h.find_text("暂不绑定") != nullptr) {
+      ASSERT_TRUE(h.tap_text("暂不绑定"));
+    }
     h.frames(2);
     AdService* ads = AdService::find_under(h.tree().root());
     ASSERT_NE(ads, nullptr);

@@ -53,7 +53,9 @@ TEST_F(WorkshopRoutesTest, TheWorkshopIsReachedUsedAndLeft) {
   ASSERT_TRUE(h.tap_text("先营建土法工坊"));
   h.frames(30);
   EXPECT_EQ(route(), "village_build");
-  if (ProbeScreen* probe = shown()) EXPECT_EQ(probe->last_params()["focus_id"], "workshop");
+  if (ProbeScreen* probe = shown()) {
+    EXPECT_EQ(probe->last_params()["focus_id"], "workshop");
+  }
   ASSERT_FALSE(router->history_stack().empty());
   EXPECT_EQ(router->history_stack().back().name, "workshop");
   EXPECT_EQ(router->history_stack().back().params["focus_id"], "water_bag");

@@ -15,6 +15,7 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/workshop/WorkshopEventBus.h"
 #include "ui/view_models/workshop/WorkshopViewModel.h"
@@ -28,16 +29,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class WorkshopScreenTest : public ::testing::Test {
+class WorkshopScreenTest : public test::GameScreenFixture {
  protected:
-  void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-    files::set_res_root(TOLVASH_TEST_RES_DIR);
-    PlayerFacingNames::reset_for_testing();
-    h.install_services();
-    hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
-    hub->command_dispatched.connect([this](const Value& command, const Value&) { sent.push_back(command); });
-  }
+  WorkshopScreenTest() : GameScreenFixture(Value{{"weather_seed", 17}}) {}
   void TearDown() override {
     if (screen != nullptr) screen->queue_free();
     if (h.ok()) h.frames(2);
@@ -55,22 +49,8 @@ class WorkshopScreenTest : public ::testing::Test {
     h.frames(3);
     return screen;
   }
-  std::string toast_body() {
-    GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(h.tree().root());
-    if (layer == nullptr) return {};
-    if (!layer->queue().empty()) return layer->queue().back().body;
-    return layer->current().body;
-  }
-  std::vector<std::string> sent_types() const {
-    std::vector<std::string> types;
-    for (const Value& c : sent) types.push_back(get_string(c, "type"));
-    return types;
-  }
 
-  ScreenHarness h;
-  std::unique_ptr<GameDataCenter> hub;
   WorkshopScreen* screen = nullptr;
-  std::vector<Value> sent;
 };
 
 TEST_F(WorkshopScreenTest, BeforeTheWorkshopStandsTheButtonLeadsToBuildingIt) {
@@ -278,11 +258,9 @@ namespace {
 
 TEST(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
   test::ScreenHarness h(test::ScreenHarness::PHONE_SMALL);
-  if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  PlayerFacingNames::reset_for_testing();
+  TV_REQUIRE_SCREEN(h);
   h.install_services();
-  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
+  auto hub = test::new_test_game(Value{{"weather_seed", 17}});
   Value levels = get_dict(dict_ref(hub->state(), "manor"), "building_levels");
   levels["workshop"] = 1;
   ASSERT_TRUE(hub->apply_effects(Value{{"manor_change", Value{{"building_levels", levels}}}}));

@@ -20,7 +20,7 @@ using test::ScreenHarness;
 class HubHomePopupsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!h.ok()) GTEST_SKIP() << "no offscreen window: " << h.why();
+    TV_REQUIRE_SCREEN(h);
     h.install_services();
   }
   void escape() {
@@ -47,7 +47,9 @@ TEST_F(HubHomePopupsTest, ARestIsConfirmedOnceOrLeftWithoutACommand) {
       escape();
     h.frames(2);
     EXPECT_EQ(commands.size(), confirm ? 1u : 0u);
-    if (confirm) EXPECT_EQ(commands[0], HubRestPanel::rest_command());
+    if (confirm) {
+      EXPECT_EQ(commands[0], HubRestPanel::rest_command());
+    }
     EXPECT_EQ(closed, confirm ? 0 : 1);
     EXPECT_EQ(h.find_text("次日 90/100（+60）"), nullptr);  // gone
   }

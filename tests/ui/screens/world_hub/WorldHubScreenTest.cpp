@@ -82,7 +82,9 @@ TEST_F(WorldHubScreenTest, EachKindOfActionOpensItsPopupOrRouteOrSendsItsCommand
     const size_t logged = get_array(game()->state(), "action_log").size();
     screen()->execute_action(row.action);
     h.frames(3);
-    if (*row.seen != '\0') EXPECT_TRUE(sees(row.seen)) << row.seen;
+    if (*row.seen != '\0') {
+      EXPECT_TRUE(sees(row.seen)) << row.seen;
+    }
     EXPECT_EQ(screen()->result_popup()->is_shown(), row.result_shown);
     if (!row.result_shown) {
       EXPECT_TRUE(screen()->modal_open());

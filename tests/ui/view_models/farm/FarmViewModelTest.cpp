@@ -15,23 +15,12 @@
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/harness/GameScreenFixture.h"
 
 namespace tv {
 namespace {
 
-std::unique_ptr<GameDataCenter> stocked_game() {
-  files::set_res_root(TOLVASH_TEST_RES_DIR);
-  PlayerFacingNames::reset_for_testing();
-  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 17}});
-  Value state = hub->state();
-  state["energy"] = 100;
-  state["labor"] = 40;
-  state["inventory"]["sweet_potato_slips"] = 4;
-  state["inventory"]["tomato_seed"] = 2;
-  state["inventory"]["dirty_water"] = 60;
-  hub->replace_state(std::move(state));
-  return hub;
-}
+std::unique_ptr<GameDataCenter> stocked_game() { return ui::test::stocked_game(Value{{"tomato_seed", 2}}); }
 
 Value view_of(GameDataCenter& hub, const std::string& focus = "") {
   return FarmViewModel::build_view(*hub.snapshot_for_screen("farm"), focus);

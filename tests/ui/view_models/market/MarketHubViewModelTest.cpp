@@ -433,9 +433,11 @@ TEST(MarketHubViewModelTest, TheFirstSaleAndTheFirstOrderAreOfferedWhereTheyAreM
   const std::string accept = objective_command(*hub, "trade_orders");
   ASSERT_THAT(accept, ::testing::StartsWith("trade.accept_order:"));
   const std::string order = accept.substr(accept.find(':') + 1);
-  for (const Value& o : board)
-    if (get_string(o, "id") == order)
+  for (const Value& o : board) {
+    if (get_string(o, "id") == order) {
       EXPECT_TRUE(InventoryReservationResolver::can_pay(hub->state(), dict_ref(o, "items"))) << order;
+    }
+  }
   EXPECT_EQ(objective_command(*hub, "general_store"), "");
 
   ASSERT_TRUE(get_bool(hub->dispatch(Value{{"type", "trade.accept_order"}, {"order_id", order}}), "success"));

@@ -104,8 +104,9 @@ TEST(MarketLedgerViewModelTest, StoryActionsFollowTheBeat) {
     ASSERT_EQ(cards.size(), 1u);
     EXPECT_EQ(cards[0]["id"], row.card);
     EXPECT_FALSE(cards[0].contains("focused"));
-    if (get_string(cards[0]["command"], "type") == "market.close_ticket")
+    if (get_string(cards[0]["command"], "type") == "market.close_ticket") {
       EXPECT_EQ(cards[0]["command"]["ticket_id"], "t2") << "the short ticket, not the bought one";
+    }
   }
   const Value from_state = MarketLedgerViewModel::build_market_view(
       Value{{"mainline_flow", rows[0].mainline}, {"weather", "sunny"}, {"market", {{"panic_level", "mid"}}}},

@@ -257,7 +257,9 @@ TEST(HubCrisisCardModelTest, ActiveObjectiveRecord) {
     EXPECT_EQ(record["eyebrow"], "当日急报");
     EXPECT_EQ(record["action"]["id"], row.action_id);
     EXPECT_EQ(get_value(record["action"], "state"), row.state);
-    if (row.state == "locked") EXPECT_EQ(record["action"]["type"], "secondary");
+    if (row.state == "locked") {
+      EXPECT_EQ(record["action"]["type"], "secondary");
+    }
     EXPECT_EQ(get_value(record["action"], "description"), row.description);
     EXPECT_EQ(get_value(record["action"], "command"), row.command);
   }

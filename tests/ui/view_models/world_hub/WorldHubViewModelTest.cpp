@@ -147,7 +147,9 @@ TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
     const std::string other = view["operator"]["npc_name"].get<std::string>();
     EXPECT_EQ(other, std::string(row.operator_name) == "阿祖" ? "青漪" : "阿祖");
     for (const Value& spot : view["layers"]["home"]["hotspots"]) {
-      if (has(spot, "operator_id")) EXPECT_EQ(spot["label"], other);
+      if (has(spot, "operator_id")) {
+        EXPECT_EQ(spot["label"], other);
+      }
     }
     EXPECT_EQ(ids(view["layers"]["manor"]["hotspots"]),
               (std::vector<std::string>{"tea_house", "farm", "workshop", "construction", "warehouse", "trade",
