@@ -164,7 +164,9 @@ TEST_F(GuideOverlayTest, NeitherCardEverLiesOverItsTarget) {
       EXPECT_EQ(r.intersection(screen), r) << card->name();
       // The status bar at the top (grain, water, health, stamina) stays
       // readable unless the step is about something up there.
-      if (row.target.pos.y >= 600) EXPECT_GE(r.pos.y, 300) << card->name();
+      if (row.target.pos.y >= 600) {
+        EXPECT_GE(r.pos.y, 300) << card->name();
+      }
     }
   }
 }

@@ -66,7 +66,9 @@ TEST_F(FeedbackPlacementTest, AToastCoversNoHeaderAndNoGuideCard) {
     h.frames(3);
     const Rect2 toast = toast_rect();
     EXPECT_TRUE(toast.intersection(header).empty());
-    if (card != nullptr) EXPECT_TRUE(toast.intersection(row.guide_card).empty());
+    if (card != nullptr) {
+      EXPECT_TRUE(toast.intersection(row.guide_card).empty());
+    }
     EXPECT_LE(toast.end().y, 1920.f);
     h.advance(3.0);  // the toast is gone before the next
     if (card != nullptr) {

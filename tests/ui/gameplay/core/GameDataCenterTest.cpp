@@ -781,7 +781,9 @@ TEST(GameDataCenterTest, TheRestGateReadsTheBarWhetherOrNotAScreenHoldsTheHomeRe
     const bool locked = tv::get_string(card, "state") == "locked";
     EXPECT_EQ(tv::get_bool(held, "success"), !locked) << held;
     EXPECT_EQ(tv::get_bool(bare, "success"), !locked) << bare;
-    if (locked) EXPECT_EQ(tv::get_string(bare, "body"), tv::get_string(card, "disabled_reason"));
+    if (locked) {
+      EXPECT_EQ(tv::get_string(bare, "body"), tv::get_string(card, "disabled_reason"));
+    }
     EXPECT_EQ(tv::canonical_json(held), tv::canonical_json(bare));
     EXPECT_EQ(tv::canonical_json(shown->state()), tv::canonical_json(unseen->state()));
     for (auto* hub : {shown.get(), unseen.get()}) hub->dispatch(Value{{"type", "mainline.consume_story"}});

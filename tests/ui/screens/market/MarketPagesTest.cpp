@@ -547,8 +547,9 @@ TEST(MarketPagesSmallPhoneTest, EveryPageFitsASmallPhone) {
     router->navigate_to(r, Value::object(), true);
     h.frames(3);
     expect_fits(h);
-    if (std::string(r) == "pawn_shop")
+    if (std::string(r) == "pawn_shop") {
       EXPECT_TRUE(whole_on_screen(h, h.find_text("典当"))) << "the pledge button stands above the fold";
+    }
     EXPECT_THAT(h.screenshot(std::string("market_small_") + r), HasSubstr(".png"));
   }
   gfx::LayoutRegistry::shared().remove(RouteTable::scene_path("world_hub"));

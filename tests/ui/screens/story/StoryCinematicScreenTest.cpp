@@ -205,7 +205,7 @@ TEST_F(StoryCinematicScreenTest, ATapOnAClosedChoiceSaysWhyAndSendsNothing) {
   ASSERT_EQ(get_string(story["mainline"], "phase"), "choice_active") << "the save waits on the choice";
   auto* toasts = h.viewport().add_child(std::make_unique<GlobalToastLayer>());
   open(Value{{"mainline_choice", true}, {"script_id", "ch1_act07b_market_strategy"}});
-  commands.clear();
+  sent.clear();
   ASSERT_TRUE(h.tap_text("继续")) << "the choices stand on the page's last part";
   const std::string reason = "稳民路线要先拿出一份可入口的口粮，眼下锅里还凑不出赈粥。";
   auto told = [&] {
