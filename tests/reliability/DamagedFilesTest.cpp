@@ -809,9 +809,16 @@ TEST_F(DamagedFilesTest, WideSectionsLoadAndPlayInLinearTimeAndBoundedMemory) {
     EXPECT_LT(loaded, plain_size * 3 + input * 2) << "a small file never fills into a huge state";
     const double seconds = slowest_step(record);
     const double quarter_seconds = slowest_step(quarter);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator (its quarantine of freed blocks) grows with
+    // the heap, so its timings say nothing about our code's growth: the
+    // release build checks that; this build checks the reads and the memory.
+    (void)quarter_seconds;
+#else
     EXPECT_LT(seconds, 8.0 * quarter_seconds + 0.02)
         << c.name << ": " << seconds * 1000 << " ms for " << keys << " keys, " << quarter_seconds * 1000
         << " ms for a quarter of them";
+#endif
     RecordProperty(std::string("wide_") + c.name, std::to_string(static_cast<int>(seconds * 1000)) + " ms");
   }
 }
