@@ -106,7 +106,9 @@ void lock_card(Value& card, const std::string& reason) {
   card.erase("command");
 }
 
-std::string option_cost(const std::string& event, const std::string& option) {
+}  // namespace
+
+std::string HomeActionBar::event_option_cost(const std::string& event, const std::string& option) {
   for (const OptionCost& oc : OPTION_COSTS) {
     if (event != oc.event || option != oc.option) continue;
     return oc.person != nullptr ? fmt(oc.cost, PlayerFacingNames::person_name(oc.person))
@@ -115,7 +117,7 @@ std::string option_cost(const std::string& event, const std::string& option) {
   return EVENT_OPTION_COST;
 }
 
-std::string option_icon(const std::string& event, const std::string& option) {
+std::string HomeActionBar::event_option_icon(const std::string& event, const std::string& option) {
   if (event == "refugee_arrival") return option == "refuse" ? "门" : "民";
   if (event == "liu_rent") return "刘";
   if (event == "official_audit") return "县";
@@ -123,8 +125,6 @@ std::string option_icon(const std::string& event, const std::string& option) {
   if (event == "public_unrest") return "怨";
   return option == "fortify" || option == "share_rations" ? "守" : "夜";
 }
-
-}  // namespace
 
 struct HomeActionBar::Ctx {
   const Value& state;
@@ -434,9 +434,9 @@ Value HomeActionBar::pending_event_bar(const Ctx& c) const {
     if (bar.size() >= MAX_CARDS) break;
     if (!option.is_object()) continue;
     const std::string option_id = get_string(option, "id");
-    const std::string cost = option_cost(event_id, option_id);
+    const std::string cost = event_option_cost(event_id, option_id);
     Value card{{"id", "chapter1_" + event_id + "_" + option_id},
-               {"icon_text", option_icon(event_id, option_id)},
+               {"icon_text", event_option_icon(event_id, option_id)},
                {"title", get_string(option, "title", EVENT_OPTION_TITLE)},
                {"description", shorten(get_string(option, "desc", EVENT_OPTION_DESC), 24)},
                {"cost", cost},

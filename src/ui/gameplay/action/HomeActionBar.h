@@ -35,6 +35,10 @@ class HomeActionBar {
   static std::string shichen_text(int64_t shichen);
   /// Line breaks become blanks; longer than `limit` code points keeps limit-1 and "…".
   static std::string shorten(const std::string& text, size_t limit);
+  /// What a household event's option costs, as its card says it ("此事会写进沈家账页" when unlisted).
+  static std::string event_option_cost(const std::string& event, const std::string& option);
+  /// The one character on an event option's disc.
+  static std::string event_option_icon(const std::string& event, const std::string& option);
 
  private:
   struct Ctx;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/action/HomeActionBar.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/home/ActionResultFormatter.h"
@@ -38,7 +39,6 @@ constexpr const char* MONTH_LEDGER_COST = "第一章总复盘";
 
 constexpr const char* OPTION_TITLE = "落笔处置";
 constexpr const char* OPTION_DESC = "按眼下情势处置。";
-constexpr const char* OPTION_COST = "此事会写进沈家账页";
 
 constexpr const char* LABOUR_ICON = "作";
 constexpr const char* LABOUR_TITLE = "翻看今日劳作账";
@@ -94,56 +94,9 @@ constexpr MonthPath MONTH_PATHS[] = {
     {"monthly_path_politics", "从政线"},
 };
 
-// A cost with a `person` is a format their catalogue name fills.
-struct OptionCost {
-  const char* event;
-  const char* choice;
-  const char* cost;
-  const char* person = nullptr;
-};
-constexpr OptionCost OPTION_COSTS[] = {
-    {"refugee_arrival", "relief", "耗一锅口粮"},
-    {"refugee_arrival", "recruit_workers", "添人也添饭碗"},
-    {"refugee_arrival", "refuse", "省粮，折村望"},
-    {"bandit_warning", "fortify", "木料4 · 石料2 · 劳力4"},
-    {"bandit_warning", "bribe_scouts", "银钱80文"},
-    {"bandit_warning", "share_rations", "干粮2份"},
-    {"bandit_warning", "ignore", "省下物资，夜险更重"},
-    {"liu_rent", "pay_rent", "银钱120文"},
-    {"liu_rent", "public_resist", "需村口声势"},
-    {"liu_rent", "market_trick", "县里会听见风声"},
-    {"official_audit", "bribe_clerk", "银钱160文"},
-    {"official_audit", "show_books", "需账房开账"},
-    {"official_audit", "offer_grain", "交一份官粮"},
-    {"family_conflict", "comfort_family", "%s关系稳住院里", "vuz"},
-    {"family_conflict", "share_food", "耗一碗热糊"},
-    {"family_conflict", "strict_rules", "省粮，伤家人心"},
-    {"public_unrest", "share_food", "耗一锅稠粥"},
-    {"public_unrest", "public_accounting", "县刘耳目更近"},
-    {"public_unrest", "strict_rules", "省粮，折村望"},
-};
-
 constexpr size_t BAR_SLOTS = 4;
 constexpr size_t REPLAY_PICKS = 3;
 constexpr size_t REPLAY_DEADLOCK_PICKS = 2;
-
-std::string option_cost(const std::string& event_id, const std::string& choice_id) {
-  for (const OptionCost& row : OPTION_COSTS) {
-    if (event_id != row.event || choice_id != row.choice) continue;
-    return row.person != nullptr ? fmt(row.cost, PlayerFacingNames::person_name(row.person))
-                                 : std::string(row.cost);
-  }
-  return OPTION_COST;
-}
-
-std::string event_icon(const std::string& event_id, const std::string& choice_id) {
-  if (event_id == "refugee_arrival") return choice_id == "refuse" ? "门" : "民";
-  if (event_id == "liu_rent") return "刘";
-  if (event_id == "official_audit") return "县";
-  if (event_id == "family_conflict") return "家";
-  if (event_id == "public_unrest") return "怨";
-  return choice_id == "fortify" || choice_id == "share_rations" ? "守" : "夜";
-}
 
 bool list_has_text(const Value& list, const std::string& text) {
   for (const Value& entry : list) {
@@ -231,10 +184,10 @@ Value event_option_list(const Value& event) {
         {"id", "chapter1_" + event_id + "_" + choice_id},
         {"title", R::text(option, "title", OPTION_TITLE)},
         {"description", R::shorten(R::text(option, "desc", OPTION_DESC))},
-        {"cost", option_cost(event_id, choice_id)},
+        {"cost", HomeActionBar::event_option_cost(event_id, choice_id)},
         {"type", list.empty() ? "primary" : "secondary"},
         {"state", "available"},
-        {"icon_text", event_icon(event_id, choice_id)},
+        {"icon_text", HomeActionBar::event_option_icon(event_id, choice_id)},
         {"command", {{"type", "chapter1.resolve_event"}, {"event_id", event_id}, {"choice_id", choice_id}}}});
   }
   return list;
