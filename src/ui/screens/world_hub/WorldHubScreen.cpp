@@ -1,9 +1,8 @@
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
-// Sections: the mainline's rule · construction · the router's contract ·
-// refresh and apply · layers, media and the transition · hotspots and input · the
-// context strip · actions and results · rest · popups and modal pages ·
-// modal tracking.
+// Sections: construction · the router's contract · refresh and apply ·
+// layers, media and the transition · hotspots and input · the context strip ·
+// actions and results · rest · popups and modal pages · modal tracking.
 
 #include <algorithm>
 #include <cmath>
@@ -83,20 +82,6 @@ void discard(Node* parent, Node* child) {
 }
 
 }  // namespace
-
-// ============================================================================
-// The mainline's rule
-// ============================================================================
-
-bool WorldHubScreen::should_read_mainline_result_directly(const Value& mainline) {
-  if (R::text(mainline, "phase") != "story_pending") return false;
-  const Value& beat = R::section(mainline, "current_beat");
-  if (R::text(beat, "choice_script_id").empty()) return false;
-  if (R::section(beat, "choice_story_ids").empty()) return false;
-  const std::string beat_id = R::text(mainline, "active_beat_id");
-  if (beat_id.empty()) return false;
-  return !R::text(R::section(mainline, "selected_branches"), beat_id).empty();
-}
 
 // ============================================================================
 // Construction
@@ -749,8 +734,7 @@ void WorldHubScreen::on_result_dismissed() {
 
 void WorldHubScreen::run_mainline_story_action(const Value& action, const Value& command) {
   if (hub_ == nullptr) return;
-  const Value mainline = R::section(*hub_->snapshot_home(), "mainline");
-  const bool direct = should_read_mainline_result_directly(mainline);
+  const bool direct = WorldHubViewModel::mainline_result_read_directly(*hub_->snapshot_home());
   const std::string type = R::text(command, "type");
   const bool reader = story_reader_available();
   if (!direct && (type.empty() || type == "mainline.consume_story") && reader) {
@@ -787,11 +771,7 @@ void WorldHubScreen::go_to_story_reader(const Value& action_params) {
 
 Value WorldHubScreen::home_bar_action(const std::string& id) const {
   if (hub_ == nullptr) return Value::object();
-  for (const Value& card : R::list(*hub_->snapshot_home(), "actions")) {
-    if (!card.is_object()) continue;
-    if (R::text(card, "id") == id || R::text(R::section(card, "command"), "action_id") == id) return card;
-  }
-  return Value::object();
+  return WorldHubViewModel::home_bar_action(*hub_->snapshot_home(), id);
 }
 
 void WorldHubScreen::open_rest_popup() {
@@ -877,8 +857,7 @@ void WorldHubScreen::finish_rest_transition(RestDayTransition* transition, const
 // ============================================================================
 
 bool WorldHubScreen::household_event_pending() const {
-  if (hub_ == nullptr) return false;
-  return !R::section(R::section(*hub_->snapshot_home(), "chapter1_phase"), "pending_event").empty();
+  return hub_ != nullptr && WorldHubViewModel::household_event_pending(*hub_->snapshot_home());
 }
 
 void WorldHubScreen::request_local_gathering(const std::string& focus) {

@@ -27,7 +27,7 @@
 // The scene itself (layers, films, the ink transition, the scene's rules) is
 // HubSceneCanvas; the page says which layer, home space and operator show.
 //
-// Sections of the source: the mainline's rule · construction · the router's
+// Sections of the source: construction · the router's
 // contract · refresh and apply · layers, media and the transition · hotspots
 // and input · the context strip · actions and results · rest · popups and
 // modal pages · modal tracking.
@@ -64,10 +64,6 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   static constexpr float XINHUO_SHORTCUT_SIZE = HubHotspotLayer::XINHUO_SHORTCUT_SIZE;
   static constexpr const char* MISSING_GATE_TEXT =
       "[WorldHubScreen] GameDataCenter missing; WorldHub cannot build real view data";
-
-  /// Whether the mainline's pending story was already chosen, so its result
-  /// is read here rather than in the story reader.
-  static bool should_read_mainline_result_directly(const Value& mainline);
 
   WorldHubScreen();
   ~WorldHubScreen() override;
