@@ -1,17 +1,14 @@
 #include "ui/screens/world_hub/WorldHubScreen.h"
 
-// Sections: static rules · construction · the router's contract · refresh and
-// apply · layers, media and the transition · hotspots and input · the
-// context strip · actions and results · rest · popups and modal pages ·
-// modal tracking.
+// Sections: construction · the router's contract · refresh and apply ·
+// layers, media and the transition · hotspots and input · the context strip ·
+// actions and results · rest · popups and modal pages · modal tracking.
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Clock.h"
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
-#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/BoxContainer.h"
@@ -20,9 +17,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/Platform.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "engine/gfx/VideoControl.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
@@ -34,7 +29,6 @@
 #include "ui/components/world_hub/PrimaryCrisisPanel.h"
 #include "ui/components/world_hub/SceneLayerController.h"
 #include "ui/components/world_hub/SceneLayerSwitcher.h"
-#include "ui/components/world_hub/SceneStandIn.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -43,6 +37,7 @@
 #include "ui/routing/RouteTable.h"
 #include "ui/screens/world_hub/HubPopupHost.h"
 #include "ui/screens/world_hub/HubResultPopup.h"
+#include "ui/screens/world_hub/HubSceneCanvas.h"
 #include "ui/screens/world_hub/LocalGatheringPopup.h"
 #include "ui/screens/world_hub/WorldHubPopups.h"
 #include "ui/tokens/UIStyle.h"
@@ -53,32 +48,22 @@
 namespace tv::ui {
 namespace {
 
-using gfx::Color;
 using gfx::Rect2;
 using gfx::Vec2;
 using R = ViewReads;
 
-constexpr const char* LAYER_NODES[3] = {"HomeSceneLayer", "ManorSceneLayer", "WorldSceneLayer"};
-constexpr const char* LAYER_TITLES[3] = {"家", "庄园", "世界"};
 constexpr int Z_RESULT_POPUP = 500;
 constexpr int Z_REST_TRANSITION = 400;
 constexpr int Z_MODAL = 220;
 constexpr int Z_CHRONICLE = 130;
 constexpr int Z_XINHUO = 100;
-constexpr int Z_HOTSPOT_HOST = 80;
 
-struct VideoRow {
-  const char* layer;
-  const char* space;
-  const char* shen;
-  const char* gu;
-};
-constexpr VideoRow VIDEOS[] = {
-    {"home", "inner", "home_inner_sl.ogv", "home_inner_gqy.ogv"},
-    {"home", "outer", "home_outer_sl.ogv", "home_outer_gqy.ogv"},
-    {"manor", "", "village_sl.ogv", "village_gqy.ogv"},
-    {"world", "", "world_sl.ogv", "world_gqy.ogv"},
-};
+// The scene's rules, read here unqualified.
+constexpr auto normalize_layer = &HubSceneCanvas::normalize_layer;
+constexpr auto normalize_home_space = &HubSceneCanvas::normalize_home_space;
+constexpr auto normalize_operator = &HubSceneCanvas::normalize_operator;
+constexpr auto atmosphere_context = &HubSceneCanvas::atmosphere_context;
+constexpr auto hotspot_sound = &HubSceneCanvas::hotspot_sound;
 
 AudioManagerClass* audio_of(const Node* n) { return AudioManagerClass::find(n); }
 
@@ -99,66 +84,6 @@ void discard(Node* parent, Node* child) {
 }  // namespace
 
 // ============================================================================
-// Static rules
-// ============================================================================
-
-std::string WorldHubScreen::normalize_layer(std::string_view layer) {
-  return SceneLayerController::normalize_layer(layer);
-}
-std::string WorldHubScreen::normalize_home_space(std::string_view space) {
-  return space == "outer" ? "outer" : "inner";
-}
-std::string WorldHubScreen::normalize_operator(std::string_view op) {
-  return op == WorldHubViewModel::OPERATOR_GU ? WorldHubViewModel::OPERATOR_GU
-                                              : WorldHubViewModel::OPERATOR_SHEN;
-}
-
-std::string WorldHubScreen::video_file(const std::string& layer, const std::string& home_space,
-                                       const std::string& op) {
-  const std::string l = normalize_layer(layer);
-  const std::string space = l == "home" ? normalize_home_space(home_space) : "";
-  for (const VideoRow& row : VIDEOS)
-    if (l == row.layer && space == row.space)
-      return std::string(VIDEO_FOLDER) +
-             (normalize_operator(op) == WorldHubViewModel::OPERATOR_GU ? row.gu : row.shen);
-  return "";
-}
-
-gfx::Color WorldHubScreen::weather_light(const std::string& weather_key) {
-  if (weather_key == "storm_coming" || weather_key == "relief_rain") return {0.18f, 0.25f, 0.31f, 0.07f};
-  if (weather_key == "drought_heat" || weather_key == "drought_dry") return {0.92f, 0.48f, 0.17f, 0.05f};
-  return {0.92f, 0.70f, 0.38f, 0.04f};
-}
-
-std::string WorldHubScreen::atmosphere_context(const std::string& layer, const std::string& home_space) {
-  const std::string l = normalize_layer(layer);
-  if (l == "home")
-    return normalize_home_space(home_space) == "outer" ? "world_hub_home_outer" : "world_hub_home_inner";
-  return "world_hub_" + l;
-}
-
-std::string WorldHubScreen::hotspot_sound(const Value& record) {
-  const std::string id = R::text(record, "id");
-  if (id == "water_jar" || id == "xinhuo") return "popup";
-  if (has(record, "operator_id")) return "switch";
-  if (has(record, "target_home_space"))
-    return normalize_home_space(R::text(record, "target_home_space")) == "outer" ? "door" : "door_close";
-  if (has(record, "target_layer")) return "";
-  if (R::text(record, "target_route") == "quest_journal") return "page";
-  return "click";
-}
-
-bool WorldHubScreen::should_read_mainline_result_directly(const Value& mainline) {
-  if (R::text(mainline, "phase") != "story_pending") return false;
-  const Value& beat = R::section(mainline, "current_beat");
-  if (R::text(beat, "choice_script_id").empty()) return false;
-  if (R::section(beat, "choice_story_ids").empty()) return false;
-  const std::string beat_id = R::text(mainline, "active_beat_id");
-  if (beat_id.empty()) return false;
-  return !R::text(R::section(mainline, "selected_branches"), beat_id).empty();
-}
-
-// ============================================================================
 // Construction
 // ============================================================================
 
@@ -172,83 +97,8 @@ WorldHubScreen::WorldHubScreen() : gfx::Control("WorldHubScreen") {
 
 WorldHubScreen::~WorldHubScreen() { end_lifetime(); }
 
-WorldHubScreen::LayerNodes WorldHubScreen::build_layer(const std::string& layer, const char* node) {
-  LayerNodes n;
-  n.root = layers_->make_child<gfx::Control>(node);
-  n.root->set_full_rect();
-  n.root->set_mouse_filter(gfx::MouseFilter::Ignore);
-  n.art = n.root->make_child<SceneStandIn>(layer == "home" ? "home_inner" : layer, "SceneArt");
-  n.art->set_full_rect();
-  n.video = n.root->make_child<gfx::VideoControl>("BackgroundVideo");
-  n.video->set_full_rect();
-  n.video->set_fit(gfx::FitMode::Stretch);
-  n.video->set_mouse_filter(gfx::MouseFilter::Ignore);
-  n.video->hide();
-  auto hidden_picture = [](gfx::Control* parent, const char* name) {
-    auto* t = parent->make_child<gfx::TextureRect>(nullptr, name);
-    t->set_full_rect();
-    t->set_mouse_filter(gfx::MouseFilter::Ignore);
-    t->hide();
-    return t;
-  };
-  hidden_picture(n.root, "OperatorForeground");
-  if (layer == "home") {
-    auto* npc = n.root->make_child<gfx::Control>("NPC");
-    npc->set_full_rect();
-    npc->set_mouse_filter(gfx::MouseFilter::Ignore);
-    hidden_picture(npc, "OtherNPC");
-    hidden_picture(npc, "Yaya");
-    auto* objects = n.root->make_child<gfx::Control>("StateObjects");
-    objects->set_full_rect();
-    objects->set_mouse_filter(gfx::MouseFilter::Ignore);
-    hidden_picture(objects, "WaterJar");
-    hidden_picture(objects, "GrainJar");
-    hidden_picture(objects, "StoveState");
-  }
-  n.weather_light = n.root->make_child<gfx::ColorRect>(weather_light(""), "WeatherLight");
-  n.weather_light->set_full_rect();
-  n.weather_light->set_mouse_filter(gfx::MouseFilter::Ignore);
-  if (layer == "home") {
-    auto* veil = n.root->make_child<gfx::ColorRect>(Color{0, 0, 0, 0}, "WeatherLightVeil");
-    veil->set_full_rect();
-    veil->set_mouse_filter(gfx::MouseFilter::Ignore);
-  }
-  n.obstruction = hidden_picture(n.root, "ForegroundObstruction");
-  // The place's name, as the scene's own art would carry it.
-  n.title = n.root->make_child<gfx::Label>("", "LayerTitle");
-  n.title->set_font(UIStyle::brush_title_font(), 44);
-  n.title->set_color(UIStyle::COLOR_CARD_PAPER.with_alpha(0.9f));
-  n.title->set_outline(5, UIStyle::COLOR_INK.with_alpha(0.8f));
-  n.title->set_mouse_filter(gfx::MouseFilter::Ignore);
-  n.hotspots = n.root->make_child<gfx::Control>("HotspotUI");
-  n.hotspots->set_full_rect();
-  n.hotspots->set_mouse_filter(gfx::MouseFilter::Ignore);
-  n.hotspots->set_z_index(Z_HOTSPOT_HOST);
-  return n;
-}
-
 void WorldHubScreen::build() {
-  scene_root_ = make_child<gfx::Control>("FullBleedSceneRoot");
-  scene_root_->set_full_rect();
-  scene_root_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  scene_root_->set_unique_name_in_scene(true);
-  layers_ = scene_root_->make_child<SceneLayerController>("SceneLayerController");
-  layers_->set_unique_name_in_scene(true);
-  for (int i = 0; i < 3; ++i)
-    layer_nodes_[i] = build_layer(SceneLayerController::LAYERS()[size_t(i)], LAYER_NODES[i]);
-  bottom_backdrop_ = scene_root_->make_child<gfx::ColorRect>(Color::hex(0x2A1D14), "BottomSceneBackdrop");
-  bottom_backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  bottom_backdrop_->set_unique_name_in_scene(true);
-  bottom_backdrop_->hide();
-  transition_mask_ = scene_root_->make_child<gfx::ColorRect>(Color{0, 0, 0, 0}, "SceneTransitionMask");
-  transition_mask_->set_full_rect();
-  transition_mask_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  transition_mask_->set_unique_name_in_scene(true);
-  transition_mask_->hide();
-  atmosphere_target_ = scene_root_->make_child<gfx::Control>("AtmosphereTarget");
-  atmosphere_target_->set_full_rect();
-  atmosphere_target_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  atmosphere_target_->set_unique_name_in_scene(true);
+  scene_ = make_child<HubSceneCanvas>();
 
   safe_root_ = make_child<gfx::Control>("SafeAreaHUDRoot");
   safe_root_->set_full_rect();
@@ -285,21 +135,14 @@ void WorldHubScreen::build() {
 
 void WorldHubScreen::_ready() {
   layout_scene_canvas();
-  // The ink mask: the dissolve effect, clear until a transition covers the scene.
-  mask_material_ = std::make_shared<gfx::Material>("ink_dissolve");
-  mask_material_->set_param("ink_color", Color{0.075f, 0.055f, 0.04f, TRANSITION_INK_MAX_ALPHA});
-  mask_material_->set_param("dissolve_progress", 1.f);
-  mask_material_->set_param("screen_size", size());
-  transition_mask_->set_material(mask_material_);
-  transition_mask_->hide();
-
   auto popup = std::make_unique<HubResultPopup>();
   result_popup_ = add_child(std::move(popup));
   result_popup_->set_z_index(Z_RESULT_POPUP);
   result_popup_->dismissed.connect(this, [this] { on_result_dismissed(); });
   result_popup_->action_confirmed.connect(this, [](const std::string&) {});
 
-  layers_->layer_changed.connect(this, [this](const std::string& layer) { on_layer_changed(layer); });
+  scene_->layers()->layer_changed.connect(this,
+                                          [this](const std::string& layer) { on_layer_changed(layer); });
   switcher_->layer_selected.connect(this, [this](const std::string& layer) { set_layer(layer); });
   hud_->operator_switch_requested.connect(this, [this] { toggle_operator(); });
   hud_->chronicle_requested.connect(this, [this] {
@@ -327,7 +170,6 @@ void WorldHubScreen::_resized() {
   layout_scene_canvas();
   schedule_chronicle_reflow();
   place_xinhuo_shortcut();
-  if (mask_material_) mask_material_->set_param("screen_size", size());
 }
 
 GameDataCenter* WorldHubScreen::find_game_data_center() {
@@ -415,7 +257,7 @@ bool WorldHubScreen::apply_internal_route_params(const Value& params_in) {
   }
   if (has(params, "layer")) {
     const std::string layer = normalize_layer(R::text(params, "layer"));
-    if (transition_active_) {
+    if (scene_->transition_active()) {
       set_layer(layer);
       return true;
     }
@@ -453,7 +295,7 @@ bool WorldHubScreen::handle_system_back() {
   return false;
 }
 
-gfx::Control* WorldHubScreen::get_atmosphere_target() { return atmosphere_target_; }
+gfx::Control* WorldHubScreen::get_atmosphere_target() { return scene_->atmosphere_target(); }
 std::string WorldHubScreen::get_atmosphere_visual_context() const {
   return atmosphere_context(layer_, home_space_);
 }
@@ -462,9 +304,9 @@ std::string WorldHubScreen::get_atmosphere_audio_context() const {
 }
 
 Value WorldHubScreen::debug_layout_rects() const {
-  const Rect2 scene = layers_ != nullptr ? layers_->global_rect() : Rect2{};
+  const Rect2 scene = scene_->layers()->global_rect();
   return Value{{"scene", rect_value(scene)},
-               {"bottom_backdrop", rect_value(bottom_backdrop_->global_rect())},
+               {"bottom_backdrop", rect_value(scene_->bottom_backdrop()->global_rect())},
                {"hud", rect_value(hud_->global_rect())},
                {"crisis", rect_value(crisis_->global_rect())},
                {"actions", rect_value(context_strip_->global_rect())},
@@ -494,15 +336,11 @@ void WorldHubScreen::apply_hub_view() {
   crisis_->setup(R::section(hub_view_, "crisis"));
   GuideTargetRegistry::widgets().register_target("hub_crisis_action", crisis_->action_button());
   GuideTargetRegistry::widgets().register_target(guide_ids::MAINLINE_ACTION, crisis_->action_button());
-  apply_scene_art();
-  for (const std::string& layer : SceneLayerController::LAYERS()) apply_layer_video(layer);
-  layers_->show_layer(layer_, false);
-  sync_video_playback();
+  scene_->apply_view(hub_view_, layer_, home_space_, operator_);
   switcher_->select_layer(layer_);
   context_strip_->setup(R::list(R::section(hub_view_, "layer_actions"), layer_));
   rebuild_hotspots();
   update_layer_chrome();
-  apply_weather_light();
   apply_audio_context();
   schedule_chronicle_reflow();
 }
@@ -527,56 +365,18 @@ void WorldHubScreen::try_monthly_story() {
 void WorldHubScreen::layout_scene_canvas() {
   const Vec2 s = size();
   if (s.x <= 1 || s.y <= 1) return;
-  const float scene_h = std::min(s.y, s.x * SCENE_VIDEO_ASPECT_HEIGHT);
-  layers_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
-  layers_->set_position({0, 0});
-  layers_->set_size({s.x, scene_h});
-  const bool backdrop = s.y > scene_h + 0.5f;
-  const float top = std::max(scene_h - BOTTOM_SCENE_BLEND_HEIGHT, 0.f);
-  bottom_backdrop_->set_anchors_preset(gfx::LayoutPreset::TopLeft);
-  bottom_backdrop_->set_position({0, top});
-  bottom_backdrop_->set_size({s.x, s.y - top});
-  bottom_backdrop_->set_visible(backdrop);
-  // The obstruction pictures are not packaged; their nodes stay for the
-  // layout's sake, shown only when a picture is there.
-  for (LayerNodes& n : layer_nodes_) {
-    auto* pic = dynamic_cast<gfx::TextureRect*>(n.obstruction);
-    n.obstruction->set_visible(!backdrop && pic != nullptr && pic->texture() != nullptr);
-  }
   const SafeAreaMargins m = UIStyle::safe_area_margins_for_viewport(s, false);
+  scene_->layout(s, m);
   safe_root_->set_anchors_preset(gfx::LayoutPreset::FullRect);
   safe_root_->set_offset(gfx::Side::Left, float(m.left));
   safe_root_->set_offset(gfx::Side::Top, float(m.top));
   safe_root_->set_offset(gfx::Side::Right, -float(m.right));
   safe_root_->set_offset(gfx::Side::Bottom, -float(m.bottom));
-  for (int i = 0; i < 3; ++i) {
-    gfx::Label* t = layer_nodes_[i].title;
-    t->set_anchors_preset(gfx::LayoutPreset::TopLeft);
-    t->set_position({float(m.left) + 8, scene_h * 0.18f});
-  }
-}
-
-void WorldHubScreen::apply_scene_art() {
-  layer_nodes_[0].art->set_kind(home_space_ == "outer" ? "home_outer" : "home_inner");
-  const std::string phase = R::text(hub_view_, "day_phase", "afternoon");
-  const float dusk = phase == "night" ? 1.f : phase == "dusk" ? 0.45f : phase == "dawn" ? 0.3f : 0.f;
-  for (int i = 0; i < 3; ++i) {
-    layer_nodes_[i].art->set_dusk(dusk);
-    const Value& layer =
-        R::section(R::section(hub_view_, "layers"), SceneLayerController::LAYERS()[size_t(i)]);
-    std::string title = R::text(layer, "title", LAYER_TITLES[i]);
-    if (i == 0) title += home_space_ == "outer" ? " · 院外" : " · 屋内";
-    layer_nodes_[i].title->set_text(title);
-    // Characters and state objects come with the scene's own art; none is packaged.
-    for (const char* path : {"OperatorForeground", "NPC/OtherNPC", "NPC/Yaya", "WeatherLightVeil",
-                             "StateObjects/WaterJar", "StateObjects/GrainJar", "StateObjects/StoveState"})
-      if (auto* c = layer_nodes_[i].root->get_node_as<gfx::Control>(path)) c->hide();
-  }
 }
 
 void WorldHubScreen::set_layer(const std::string& layer_id) {
   const std::string layer = normalize_layer(layer_id);
-  if (layer == layer_ && !transition_active_) return;
+  if (layer == layer_ && !scene_->transition_active()) return;
   pending_layer_ = layer;
   switcher_->select_layer(layer);
   drain_pending_layer();
@@ -585,7 +385,7 @@ void WorldHubScreen::set_layer(const std::string& layer_id) {
 void WorldHubScreen::request_layer(const std::string& layer_id) { set_layer(layer_id); }
 
 void WorldHubScreen::drain_pending_layer() {
-  if (transition_active_ || pending_layer_.empty()) return;
+  if (scene_->transition_active() || pending_layer_.empty()) return;
   const std::string target = pending_layer_;
   pending_layer_.clear();
   if (target == layer_) {
@@ -599,46 +399,12 @@ void WorldHubScreen::drain_pending_layer() {
 }
 
 void WorldHubScreen::transition_scene(std::function<void()> apply_change, int direction) {
-  if (transition_active_) return;
-  if (!is_node_ready() || project_settings::is_headless() || !mask_material_) {
-    apply_change();
-    if (!pending_layer_.empty())
+  scene_->transition(std::move(apply_change), direction, [this] {
+    if (!pending_layer_.empty()) {
       call_deferred([this] { drain_pending_layer(); });
-    else
+    } else {
       resume_current_media();
-    return;
-  }
-  transition_active_ = true;
-  mask_material_->set_param("screen_size", size());
-  mask_material_->set_param("origin", direction > 0 ? Vec2{0.42f, 0.56f} : Vec2{0.58f, 0.56f});
-  mask_material_->set_param("dissolve_progress", 1.f);
-  transition_mask_->show();
-  auto cover = create_tween();
-  cover->tween_shader_param(mask_material_, "dissolve_progress", 0.f, TRANSITION_COVER_SECONDS)
-      .set_trans(gfx::Trans::Cubic)
-      .set_ease(gfx::Ease::Out);
-  cover->tween_callback([this, apply_change = std::move(apply_change)] {
-    if (!is_inside_tree() || layers_ == nullptr) {
-      transition_active_ = false;
-      return;
     }
-    apply_change();
-    wait_for_target_video_frame(layer_, [this] {
-      auto reveal = create_tween();
-      reveal->tween_shader_param(mask_material_, "dissolve_progress", 1.f, TRANSITION_REVEAL_SECONDS)
-          .set_trans(gfx::Trans::Quad)
-          .set_ease(gfx::Ease::InOut);
-      reveal->tween_callback([this] {
-        transition_mask_->hide();
-        mask_material_->set_param("dissolve_progress", 1.f);
-        transition_active_ = false;
-        if (!pending_layer_.empty()) {
-          call_deferred([this] { drain_pending_layer(); });
-        } else {
-          resume_current_media();
-        }
-      });
-    });
   });
 }
 
@@ -647,21 +413,8 @@ void WorldHubScreen::refresh_view_with_transition() {
 }
 
 void WorldHubScreen::apply_layer_change(const std::string& layer_id) {
-  for (LayerNodes& n : layer_nodes_) {
-    if (!n.video->path().empty()) n.video->pause();
-    n.video->hide();
-  }
   layer_ = normalize_layer(layer_id);
-  layers_->show_layer(layer_, true);
-  // Priming: the new layer's film starts where it was.
-  apply_layer_video(layer_);
-  LayerNodes& n = layer_nodes_[SceneLayerController::index_of(layer_)];
-  if (!n.video->path().empty()) {
-    n.video->show();
-    const double at = n.video->position();
-    n.video->play();
-    n.video->seek(at);
-  }
+  scene_->change_layer(layer_, home_space_, operator_);
 }
 
 void WorldHubScreen::on_layer_changed(const std::string& layer_id) {
@@ -676,93 +429,9 @@ void WorldHubScreen::on_layer_changed(const std::string& layer_id) {
   if (AudioManagerClass* audio = audio_of(this)) audio->play_ui_switch();
 }
 
-void WorldHubScreen::apply_layer_video(const std::string& layer_id) {
-  LayerNodes& n = layer_nodes_[SceneLayerController::index_of(layer_id)];
-  gfx::VideoControl* player = n.video;
-  if (player == nullptr) return;
-  const std::string file = video_file(layer_id, home_space_, operator_);
-  const std::string packaged = UIStyle::packaged_path(file);
-  if (file.empty() || packaged.empty() || !files::exists(packaged)) {
-    // No film for this layer: the drawn scene shows.
-    player->stop();
-    player->hide();
-    return;
-  }
-  const bool current = normalize_layer(layer_id) == layer_;
-  if (player->path() != packaged) {
-    double progress = 0;
-    if (!player->path().empty() && player->length() > 0.1)
-      progress = std::clamp(player->position() / player->length(), 0.0, 1.0);
-    player->stop();
-    if (!player->open(packaged)) {
-      player->hide();
-      return;
-    }
-    player->set_loop(true);
-    player->set_fit(gfx::FitMode::Stretch);
-    if (current) {
-      player->play();
-      const double length = player->length();
-      if (length > 0.1) player->seek(std::clamp(progress * length, 0.0, std::max(length - 0.05, 0.0)));
-    } else {
-      player->pause();
-    }
-  } else {
-    player->set_loop(true);
-  }
-  player->set_visible(current);
-  if (!current) player->pause();
-}
-
-void WorldHubScreen::sync_video_playback() {
-  for (int i = 0; i < 3; ++i) {
-    gfx::VideoControl* player = layer_nodes_[i].video;
-    if (player == nullptr || !player->is_inside_tree() || player->path().empty()) continue;
-    if (SceneLayerController::LAYERS()[size_t(i)] != layer_) {
-      player->pause();
-      player->hide();
-      continue;
-    }
-    const double at = player->position();
-    player->show();
-    if (player->is_paused() || !player->is_playing()) {
-      player->play();
-      player->seek(at);
-    }
-  }
-}
-
 void WorldHubScreen::resume_current_media() {
-  sync_video_playback();
+  scene_->sync_video_playback(layer_);
   apply_audio_context();
-}
-
-void WorldHubScreen::wait_for_target_video_frame(const std::string& layer_id, std::function<void()> done) {
-  gfx::VideoControl* player = layer_nodes_[SceneLayerController::index_of(layer_id)].video;
-  SceneTree* tree = get_tree();
-  if (tree == nullptr) {
-    done();
-    return;
-  }
-  if (player == nullptr || player->path().empty()) {
-    tree->call_after_frames(1, std::move(done), this);
-    return;
-  }
-  // The reveal waits for the film's first drawn frame, at most VIDEO_PRIME_MAX_SECONDS.
-  auto fired = std::make_shared<bool>(false);
-  auto finish = [fired, done = std::move(done)] {
-    if (*fired) return;
-    *fired = true;
-    done();
-  };
-  player->first_frame_drawn.connect(this, finish, CONNECT_ONE_SHOT);
-  auto timer = tree->create_timer(VIDEO_PRIME_MAX_SECONDS);
-  timer->timeout.connect(this, finish, CONNECT_ONE_SHOT);
-}
-
-void WorldHubScreen::apply_weather_light() {
-  const Color tint = weather_light(R::text(hub_view_, "weather_key"));
-  for (LayerNodes& n : layer_nodes_) n.weather_light->set_color(tint);
 }
 
 void WorldHubScreen::apply_audio_context() {
@@ -774,7 +443,7 @@ void WorldHubScreen::apply_audio_context() {
 }
 
 void WorldHubScreen::toggle_operator() {
-  if (transition_active_) return;
+  if (scene_->transition_active()) return;
   play_semantic(this, "switch");
   operator_ = operator_ == WorldHubViewModel::OPERATOR_GU ? WorldHubViewModel::OPERATOR_SHEN
                                                           : WorldHubViewModel::OPERATOR_GU;
@@ -786,14 +455,9 @@ void WorldHubScreen::toggle_operator() {
 // ============================================================================
 
 void WorldHubScreen::rebuild_hotspots() {
-  const int index = SceneLayerController::index_of(layer_);
-  gfx::Control* host = layer_nodes_[index].hotspots;
+  gfx::Control* host = scene_->hotspot_host(layer_);
   // Markers of the other layers go too: only the shown layer's can be pressed.
-  for (LayerNodes& n : layer_nodes_) {
-    n.hotspots->set_visible(!modal_host_->modal_open());
-    n.hotspots->set_z_index(Z_HOTSPOT_HOST);
-    for (Node* child : n.hotspots->get_children()) discard(n.hotspots, child);
-  }
+  scene_->clear_hotspots(!modal_host_->modal_open());
   for (Node* child : safe_root_->get_children()) {
     auto* b = dynamic_cast<gfx::Button*>(child);
     if (b != nullptr &&
@@ -809,7 +473,7 @@ void WorldHubScreen::rebuild_hotspots() {
                             {"rect", {{"x", 0.05}, {"y", 0.4}, {"width", 0.22}, {"height", 0.14}}},
                             {"target_route", "village_overview"},
                             {"params", {{"_world_hub_passthrough", true}}}});
-  const float scene_w = scene_root_->size().x > 1 ? scene_root_->size().x : 1080.f;
+  const float scene_w = scene_->size().x > 1 ? scene_->size().x : 1080.f;
   const int built = hotspots_.rebuild(records, host, safe_root_, scene_w, this,
                                       [this](const std::string& id) { activate_hotspot(id); });
   place_xinhuo_shortcut();
@@ -818,14 +482,14 @@ void WorldHubScreen::rebuild_hotspots() {
 }
 
 std::string WorldHubScreen::hotspot_at(Vec2 global) const {
-  const Rect2 area = scene_root_->global_rect();
+  const Rect2 area = scene_->global_rect();
   if (area.size.x <= 1 || area.size.y <= 1) return "";
   return hotspots_.at({(global.x - area.pos.x) / area.size.x, (global.y - area.pos.y) / area.size.y});
 }
 
 void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
   if (!e.is_pointer()) return;
-  if (modal_host_->modal_open() || transition_active_ || layer_ == "world") {
+  if (modal_host_->modal_open() || scene_->transition_active() || layer_ == "world") {
     if (pointer_active_) {
       pointer_active_ = false;
       arbiter_.cancel_pointer();
@@ -833,9 +497,9 @@ void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
     return;
   }
   if (e.is_pointer_press()) {
-    if (!scene_root_->global_rect().has_point(e.position)) return;
+    if (!scene_->global_rect().has_point(e.position)) return;
     pointer_active_ = true;
-    arbiter_.begin_pointer(e.position, hotspot_at(e.position), layer_, scene_root_->size().x);
+    arbiter_.begin_pointer(e.position, hotspot_at(e.position), layer_, scene_->size().x);
     return;
   }
   if (e.is_drag_motion()) {
@@ -862,7 +526,7 @@ void WorldHubScreen::_unhandled_input(const gfx::InputEvent& e) {
 }
 
 void WorldHubScreen::activate_hotspot(const std::string& hotspot_id) {
-  if (transition_active_) return;
+  if (scene_->transition_active()) return;
   const Value* found = hotspots_.record(hotspot_id);
   if (found == nullptr) return;
   const Value record = *found;
@@ -1070,8 +734,7 @@ void WorldHubScreen::on_result_dismissed() {
 
 void WorldHubScreen::run_mainline_story_action(const Value& action, const Value& command) {
   if (hub_ == nullptr) return;
-  const Value mainline = R::section(*hub_->snapshot_home(), "mainline");
-  const bool direct = should_read_mainline_result_directly(mainline);
+  const bool direct = WorldHubViewModel::mainline_result_read_directly(*hub_->snapshot_home());
   const std::string type = R::text(command, "type");
   const bool reader = story_reader_available();
   if (!direct && (type.empty() || type == "mainline.consume_story") && reader) {
@@ -1108,11 +771,7 @@ void WorldHubScreen::go_to_story_reader(const Value& action_params) {
 
 Value WorldHubScreen::home_bar_action(const std::string& id) const {
   if (hub_ == nullptr) return Value::object();
-  for (const Value& card : R::list(*hub_->snapshot_home(), "actions")) {
-    if (!card.is_object()) continue;
-    if (R::text(card, "id") == id || R::text(R::section(card, "command"), "action_id") == id) return card;
-  }
-  return Value::object();
+  return WorldHubViewModel::home_bar_action(*hub_->snapshot_home(), id);
 }
 
 void WorldHubScreen::open_rest_popup() {
@@ -1198,8 +857,7 @@ void WorldHubScreen::finish_rest_transition(RestDayTransition* transition, const
 // ============================================================================
 
 bool WorldHubScreen::household_event_pending() const {
-  if (hub_ == nullptr) return false;
-  return !R::section(R::section(*hub_->snapshot_home(), "chapter1_phase"), "pending_event").empty();
+  return hub_ != nullptr && WorldHubViewModel::household_event_pending(*hub_->snapshot_home());
 }
 
 void WorldHubScreen::request_local_gathering(const std::string& focus) {
@@ -1207,6 +865,7 @@ void WorldHubScreen::request_local_gathering(const std::string& focus) {
 }
 
 gfx::Control* WorldHubScreen::modal_host() const { return modal_host_; }
+bool WorldHubScreen::transition_active() const { return scene_->transition_active(); }
 bool WorldHubScreen::modal_open() const { return modal_host_ != nullptr && modal_host_->modal_open(); }
 
 void WorldHubScreen::set_underlay_visible(bool visible) {
@@ -1216,7 +875,7 @@ void WorldHubScreen::set_underlay_visible(bool visible) {
   switcher_->set_visible(visible);
   if (auto* chronicle = dynamic_cast<gfx::Control*>(safe_root_->find_child("ChronicleButton", false)))
     chronicle->set_visible(visible);
-  for (LayerNodes& n : layer_nodes_) n.hotspots->set_visible(visible);
+  scene_->set_hotspots_visible(visible);
   place_xinhuo_shortcut();
 }
 

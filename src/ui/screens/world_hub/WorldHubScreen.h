@@ -24,7 +24,10 @@
 //    hotspot cannot move the hub the wrong way.
 //  - The monthly story is opened by an instance at most once.
 //
-// Sections of the source: static rules · construction · the router's
+// The scene itself (layers, films, the ink transition, the scene's rules) is
+// HubSceneCanvas; the page says which layer, home space and operator show.
+//
+// Sections of the source: construction · the router's
 // contract · refresh and apply · layers, media and the transition · hotspots
 // and input · the context strip · actions and results · rest · popups and
 // modal pages · modal tracking.
@@ -38,59 +41,29 @@
 
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
-#include "engine/gfx/Material.h"
 #include "ui/components/world_hub/GestureArbiter.h"
 #include "ui/components/world_hub/HubHotspotLayer.h"
 #include "ui/routing/RoutedScreen.h"
-
-namespace tv::gfx {
-class Button;
-class ColorRect;
-class Label;
-class VideoControl;
-}  // namespace tv::gfx
 
 namespace tv::ui {
 
 class HubContextStrip;
 class HubPopupHost;
 class HubResultPopup;
+class HubSceneCanvas;
 class PersistentWorldHUD;
 class PrimaryCrisisPanel;
 class RestDayTransition;
-class SceneLayerController;
 class SceneLayerSwitcher;
-class SceneStandIn;
 
 class WorldHubScreen : public gfx::Control, public RoutedScreen {
  public:
   static constexpr const char* LAYOUT_PATH = "ui/screens/world_hub/WorldHubScreen";
-  static constexpr double TRANSITION_COVER_SECONDS = 0.18;
-  static constexpr double TRANSITION_REVEAL_SECONDS = 0.28;
-  static constexpr float TRANSITION_INK_MAX_ALPHA = 0.78f;
-  static constexpr double VIDEO_PRIME_MAX_SECONDS = 0.14;
-  static constexpr float SCENE_VIDEO_ASPECT_HEIGHT = 16.f / 9.f;
-  static constexpr float BOTTOM_SCENE_BLEND_HEIGHT = 320.f;
   static constexpr float CHRONICLE_SHORTCUT_SIZE = 128.f;
   static constexpr float CHRONICLE_SHORTCUT_CARD_MARGIN = 20.f;
   static constexpr float XINHUO_SHORTCUT_SIZE = HubHotspotLayer::XINHUO_SHORTCUT_SIZE;
-  static constexpr const char* VIDEO_FOLDER = "assets/images/world_hub/videos/ogv/";
   static constexpr const char* MISSING_GATE_TEXT =
       "[WorldHubScreen] GameDataCenter missing; WorldHub cannot build real view data";
-
-  // --- static rules ---------------------------------------------------------------
-  static std::string normalize_layer(std::string_view layer);
-  static std::string normalize_home_space(std::string_view space);
-  static std::string normalize_operator(std::string_view op);
-  /// The scene video file of a layer for a home space and operator.
-  static std::string video_file(const std::string& layer, const std::string& home_space,
-                                const std::string& op);
-  static gfx::Color weather_light(const std::string& weather_key);
-  /// "world_hub_home_inner", "world_hub_home_outer", "world_hub_manor", "world_hub_world".
-  static std::string atmosphere_context(const std::string& layer, const std::string& home_space);
-  /// The sound key a hotspot plays when activated ("" for none).
-  static std::string hotspot_sound(const Value& record);
-  static bool should_read_mainline_result_directly(const Value& mainline);
 
   WorldHubScreen();
   ~WorldHubScreen() override;
@@ -122,7 +95,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   PersistentWorldHUD* hud() const { return hud_; }
   PrimaryCrisisPanel* crisis_panel() const { return crisis_; }
   SceneLayerSwitcher* switcher() const { return switcher_; }
-  bool transition_active() const { return transition_active_; }
+  bool transition_active() const;
   bool rest_running() const { return rest_running_; }
   bool monthly_story_prompted() const { return monthly_story_prompted_; }
   /// Runs an action as a tap on a strip card or the crisis button would.
@@ -138,18 +111,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   void _unhandled_input(const gfx::InputEvent& e) override;
 
  private:
-  struct LayerNodes {
-    gfx::Control* root = nullptr;
-    SceneStandIn* art = nullptr;
-    gfx::VideoControl* video = nullptr;
-    gfx::ColorRect* weather_light = nullptr;
-    gfx::Control* hotspots = nullptr;
-    gfx::Control* obstruction = nullptr;
-    gfx::Label* title = nullptr;
-  };
-
   void build();
-  LayerNodes build_layer(const std::string& layer, const char* node);
   GameDataCenter* find_game_data_center();
   void refresh_view();
   void apply_hub_view();
@@ -166,13 +128,8 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   void refresh_view_with_transition();
   void apply_layer_change(const std::string& layer_id);
   void on_layer_changed(const std::string& layer_id);
-  void apply_layer_video(const std::string& layer_id);
-  void sync_video_playback();
   void resume_current_media();
-  void wait_for_target_video_frame(const std::string& layer_id, std::function<void()> done);
-  void apply_weather_light();
   void apply_audio_context();
-  void apply_scene_art();
 
   // hotspots, input
   void rebuild_hotspots();
@@ -216,7 +173,6 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   GestureArbiter arbiter_;
   bool pointer_active_ = false;
   HubHotspotLayer hotspots_;
-  bool transition_active_ = false;
   std::string pending_layer_;
   bool chronicle_reflow_scheduled_ = false;
   bool rest_running_ = false;
@@ -225,13 +181,7 @@ class WorldHubScreen : public gfx::Control, public RoutedScreen {
   bool monthly_story_prompted_ = false;
   bool built_ = false;
 
-  gfx::Control* scene_root_ = nullptr;
-  SceneLayerController* layers_ = nullptr;
-  LayerNodes layer_nodes_[3];
-  gfx::ColorRect* bottom_backdrop_ = nullptr;
-  gfx::ColorRect* transition_mask_ = nullptr;
-  gfx::MaterialRef mask_material_;
-  gfx::Control* atmosphere_target_ = nullptr;
+  HubSceneCanvas* scene_ = nullptr;
   gfx::Control* safe_root_ = nullptr;
   PersistentWorldHUD* hud_ = nullptr;
   PrimaryCrisisPanel* crisis_ = nullptr;

@@ -399,4 +399,27 @@ bool WorldHubViewModel::_action_requests_chronicle(const Value& action, const st
   return HubCrisisCardModel::action_requests_chronicle(action, crisis_source);
 }
 
+bool WorldHubViewModel::household_event_pending(const Value& snapshot) {
+  return !R::section(R::section(snapshot, "chapter1_phase"), "pending_event").empty();
+}
+
+bool WorldHubViewModel::mainline_result_read_directly(const Value& snapshot) {
+  const Value& mainline = R::section(snapshot, "mainline");
+  if (R::text(mainline, "phase") != "story_pending") return false;
+  const Value& beat = R::section(mainline, "current_beat");
+  if (R::text(beat, "choice_script_id").empty()) return false;
+  if (R::section(beat, "choice_story_ids").empty()) return false;
+  const std::string beat_id = R::text(mainline, "active_beat_id");
+  if (beat_id.empty()) return false;
+  return !R::text(R::section(mainline, "selected_branches"), beat_id).empty();
+}
+
+Value WorldHubViewModel::home_bar_action(const Value& snapshot, const std::string& id) {
+  for (const Value& card : R::list(snapshot, "actions")) {
+    if (!card.is_object()) continue;
+    if (R::text(card, "id") == id || R::text(R::section(card, "command"), "action_id") == id) return card;
+  }
+  return Value::object();
+}
+
 }  // namespace tv

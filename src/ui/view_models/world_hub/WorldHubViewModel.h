@@ -48,6 +48,16 @@ class WorldHubViewModel {
   static Value world_hotspots();
   /// {key, text, icon} of a weather key; unknown keys read as an unknown sky.
   static Value weather_row(const std::string& weather_key);
+
+  // What the hub asks of a fresh home snapshot when a tap is handled.
+  /// A household event waits for the player's decision.
+  static bool household_event_pending(const Value& snapshot);
+  /// The mainline's pending story has its branch already chosen, so its
+  /// result is read on the hub rather than in the story reader.
+  static bool mainline_result_read_directly(const Value& snapshot);
+  /// The home bar's card of an action id (matched on the card's id or its
+  /// command's action id); empty when the bar holds none.
+  static Value home_bar_action(const Value& snapshot, const std::string& id);
 };
 
 }  // namespace tv

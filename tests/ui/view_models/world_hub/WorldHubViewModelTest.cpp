@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,59 @@ TEST(WorldHubViewModelTest, ContextActionsOfEachLayer) {
     EXPECT_EQ(ids(view["layer_actions"]["manor"]), ids(VM::context_actions_for_layer("manor")));
   }
   EXPECT_EQ(hub_of(games::month_mode().home)["layer_actions"]["home"][1]["target_route"], "period_council");
+}
+
+TEST(WorldHubViewModelTest, WhatATapAsksOfARealSnapshot) {
+  // Only the refugees' game holds a household event that waits.
+  for (const games::Scene* scene : games::all()) {
+    SCOPED_TRACE(scene->name);
+    EXPECT_EQ(VM::household_event_pending(scene->home), scene == &games::month_event());
+  }
+
+  // The home bar's rest card, by its id or by its command's action id.
+  EXPECT_EQ(VM::home_bar_action(games::first_day().home, "rest_conserve")["title"], "歇息保力");
+  EXPECT_EQ(VM::home_bar_action(games::month_event().home, "rest_conserve")["title"], "推进一旬");
+  Value renamed = games::first_day().home;
+  for (Value& card : renamed["actions"]) {
+    if (get_string(card, "id") == "rest_conserve") {
+      card["id"] = "rest_card";
+      card["command"] = Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}};
+    }
+  }
+  EXPECT_EQ(VM::home_bar_action(renamed, "rest_conserve")["id"], "rest_card");
+  EXPECT_EQ(VM::home_bar_action(renamed, "no_such_action"), Value::object());
+  EXPECT_EQ(VM::home_bar_action(Value::object(), "rest_conserve"), Value::object());
+
+  // The waking story has no branch to choose: it is read in the story reader.
+  const Value& waking = games::new_game().home;
+  ASSERT_EQ(waking["mainline"]["phase"], "story_pending");
+  EXPECT_FALSE(VM::mainline_result_read_directly(waking));
+  // A pending beat whose branch is already chosen is read on the hub; each
+  // missing piece sends it back to the reader.
+  Value chosen = waking;
+  Value& mainline = chosen["mainline"];
+  const std::string beat = get_string(mainline, "active_beat_id");
+  mainline["current_beat"]["choice_script_id"] = "wake_choice";
+  mainline["current_beat"]["choice_story_ids"] = Value{{"stay", "wake_stay"}};
+  mainline["selected_branches"][beat] = "stay";
+  EXPECT_TRUE(VM::mainline_result_read_directly(chosen));
+  struct Row {
+    const char* name;
+    std::function<void(Value&)> change;
+  };
+  const Row rows[] = {
+      {"another phase", [](Value& m) { m["phase"] = "choice_active"; }},
+      {"no choice script", [](Value& m) { m["current_beat"]["choice_script_id"] = ""; }},
+      {"no choice stories", [](Value& m) { m["current_beat"]["choice_story_ids"] = Value::object(); }},
+      {"no active beat", [](Value& m) { m["active_beat_id"] = ""; }},
+      {"no branch chosen", [&beat](Value& m) { m["selected_branches"].erase(beat); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value changed = chosen;
+    row.change(changed["mainline"]);
+    EXPECT_FALSE(VM::mainline_result_read_directly(changed));
+  }
 }
 
 }  // namespace
