@@ -51,7 +51,10 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
 
   auto* margin = make_child<gfx::MarginContainer>("Margin");
   margin->set_full_rect();
+  // Narrow sides leave a line room for eight characters, so a fifteen-character condition reads in two.
   margin->set_margin_all(14);
+  margin->set_margin(gfx::Side::Left, 8);
+  margin->set_margin(gfx::Side::Right, 8);
   margin->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* column = margin->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(6);
@@ -98,7 +101,7 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   effect_ = KitText::add(column, TextRole::Body, "", "Effect")->aligned(gfx::HAlign::Center);
   effect_->set_color(UIStyle::COLOR_INK);
   effect_->set_autowrap(true);
-  effect_->set_max_lines(2);
+  effect_->set_max_lines(3);
   effect_->set_ellipsis(true);
   effect_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   status_ = KitText::add(column, TextRole::Tag, "", "Status")->aligned(gfx::HAlign::Center);

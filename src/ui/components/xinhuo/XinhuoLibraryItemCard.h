@@ -30,7 +30,8 @@ class GlyphDisc;
 class XinhuoLibraryItemCard : public gfx::Button {
  public:
   static constexpr double HOLD_TIME = 0.38;
-  static constexpr float CARD_HEIGHT = 404.f;
+  /// Tall enough for three lines of effect and two of status (a locked card's condition) under the icon.
+  static constexpr float CARD_HEIGHT = 492.f;
 
   XinhuoLibraryItemCard();
 

@@ -159,9 +159,10 @@ void StoryCinematicScreen::build_layout() {
       std::make_unique<StandInPicture>("story_scene", Value::object(), "ScenePicture"));
   scene_band_->set_full_rect();
   scene_stack->move_child(scene_band_, 2);
+  // The title's band starts under the page counter in the top-right corner, so the two never meet.
   scene_title_->set_anchors_preset(gfx::LayoutPreset::TopWide);
-  scene_title_->set_offset(gfx::Side::Top, 40);
-  scene_title_->set_offset(gfx::Side::Bottom, 160);
+  scene_title_->set_offset(gfx::Side::Top, 72);
+  scene_title_->set_offset(gfx::Side::Bottom, 192);
   inline_video_ = scene_stack->make_child<gfx::VideoControl>("InlineVideo");
   inline_video_->set_full_rect();
   inline_video_->hide();

@@ -150,7 +150,10 @@ std::string XinhuoLibraryViewModel::card_effect(const Value& entry) {
   }
   if (type == "rare_knowledge") return fmt("+%d 知识点", get_int(entry, "knowledge_points", 100));
   if (type == "rare_material") return fmt("×%d 份", get_int(entry, "quantity", 1));
-  return effect_of(entry);
+  // The bottle's card shows its dew count, the fact the line is for; the detail reads the whole line.
+  const std::string effect = effect_of(entry);
+  const size_t bar = effect.find("｜");
+  return type == "starter" && bar != std::string::npos ? effect.substr(0, bar) : effect;
 }
 
 Value XinhuoLibraryViewModel::card(const Value& entry, bool selected) {

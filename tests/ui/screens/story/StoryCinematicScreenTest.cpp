@@ -24,7 +24,6 @@ using ::testing::Not;
 
 class StoryCinematicScreenTest : public test::GameScreenFixture {
  protected:
-  StoryCinematicScreenTest() { mount_services = false; }
   void SetUp() override {
     GameScreenFixture::SetUp();
     if (IsSkipped()) return;
