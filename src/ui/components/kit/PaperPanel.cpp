@@ -85,6 +85,38 @@ gfx::StyleBoxFlat PaperPanel::parchment(gfx::Color border, gfx::Color fill, floa
   return box;
 }
 
+gfx::StyleBox PaperPanel::picture_or(std::string_view path, float slice_x, float slice_y, float margin,
+                                     gfx::StyleBox fallback) {
+  if (!UIStyle::load_texture(path)) return fallback;
+  gfx::StyleBox box = UIStyle::texture_stylebox(path, slice_x, margin);
+  if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box))
+    tex->texture_margin = {slice_x, slice_y, slice_x, slice_y};
+  return box;
+}
+
+gfx::StyleBox PaperPanel::margined(gfx::StyleBox box, float x, float y) {
+  std::visit([x, y](auto& b) { b.content_margin = {x, y, x, y}; }, box);
+  return box;
+}
+
+gfx::StyleBox PaperPanel::tinted(gfx::StyleBox box, gfx::Color tint, bool fill_too) {
+  if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = tint;
+  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box); flat != nullptr && fill_too)
+    flat->bg_color = flat->bg_color * tint;
+  return box;
+}
+
+gfx::StyleBox PaperPanel::reshaped(gfx::StyleBox box, const Reshape& change) {
+  auto* flat = std::get_if<gfx::StyleBoxFlat>(&box);
+  if (flat == nullptr) return box;
+  if (change.border) flat->border_color = *change.border;
+  if (change.border_width) flat->set_border_width_all(*change.border_width);
+  if (change.radius) flat->set_corner_radius_all(*change.radius);
+  if (change.lighten > 0) flat->bg_color = UIStyle::lightened(flat->bg_color, change.lighten);
+  if (change.lighten < 0) flat->bg_color = UIStyle::darkened(flat->bg_color, -change.lighten);
+  return box;
+}
+
 PaperPanel::PaperPanel(PaperKind kind, std::string name) : PanelContainer(std::move(name)), kind_(kind) {
   set_style(style_of(kind));
 }

@@ -12,7 +12,9 @@
 //    an empty one.
 //  - set_kind restyles at once; a Board is a plain value.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/StyleBox.h"
@@ -49,6 +51,14 @@ struct Board {
   gfx::Vec2 shadow_offset{0, 0};
 };
 
+/// What a page changes on a flat box (unset stays as it is); a picture ignores it.
+struct Reshape {
+  std::optional<gfx::Color> border{};
+  std::optional<float> border_width{};
+  std::optional<float> radius{};
+  float lighten = 0;  ///< the fill lightened (> 0) or darkened (< 0) by this share
+};
+
 class PaperPanel : public gfx::PanelContainer {
  public:
   explicit PaperPanel(PaperKind kind = PaperKind::Parchment, std::string name = "PaperPanel");
@@ -69,6 +79,16 @@ class PaperPanel : public gfx::PanelContainer {
   static void clear_contents(gfx::Control* area);
   /// The parchment card with a border, a fill and an inner margin of its own.
   static gfx::StyleBoxFlat parchment(gfx::Color border, gfx::Color fill, float margin);
+  /// A picture as a nine-patch (`slice_x` its left and right edge, `slice_y` its top and bottom, `margin`
+  /// round the content), or `fallback` as it is when the picture is not packaged.
+  static gfx::StyleBox picture_or(std::string_view path, float slice_x, float slice_y, float margin,
+                                  gfx::StyleBox fallback);
+  /// `box`, of whatever kind, with content margins: `x` left and right, `y` top and bottom.
+  static gfx::StyleBox margined(gfx::StyleBox box, float x, float y);
+  /// `box` tinted: a picture modulated by `tint`; with `fill_too`, a flat fill multiplied by it as well.
+  static gfx::StyleBox tinted(gfx::StyleBox box, gfx::Color tint, bool fill_too);
+  /// `box` with a flat box's line, corners or fill changed as `change` says.
+  static gfx::StyleBox reshaped(gfx::StyleBox box, const Reshape& change);
 
   PaperKind kind() const { return kind_; }
   void set_kind(PaperKind kind);

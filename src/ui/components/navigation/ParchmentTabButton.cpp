@@ -5,6 +5,7 @@
 #include "engine/gfx/Canvas.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -37,23 +38,12 @@ void ParchmentTabButton::set_active(bool value) {
 }
 
 void ParchmentTabButton::restyle() {
-  gfx::StyleBox normal;
-  gfx::TextureRef tex =
-      UIStyle::load_texture(active ? STORAGE_TAB_ACTIVE_TEXTURE : STORAGE_TAB_INACTIVE_TEXTURE);
-  if (tex) {
-    normal =
-        UIStyle::texture_stylebox(active ? STORAGE_TAB_ACTIVE_TEXTURE : STORAGE_TAB_INACTIVE_TEXTURE, 14, 8);
-  } else {
-    normal = UIStyle::red_tab_style(active);
-  }
-  gfx::StyleBox hover = normal, pressed_box = normal;
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&hover))
-    flat->bg_color = UIStyle::lightened(flat->bg_color, 0.06f);
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&pressed_box))
-    flat->bg_color = UIStyle::darkened(flat->bg_color, 0.08f);
+  const gfx::StyleBox normal =
+      PaperPanel::picture_or(active ? STORAGE_TAB_ACTIVE_TEXTURE : STORAGE_TAB_INACTIVE_TEXTURE, 14, 14, 8,
+                             UIStyle::red_tab_style(active));
   ButtonLook::of(normal)
-      .hover(hover)
-      .pressed(pressed_box)
+      .hover(PaperPanel::reshaped(normal, {.lighten = 0.06f}))
+      .pressed(PaperPanel::reshaped(normal, {.lighten = -0.08f}))
       .text(active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
       .apply(this);
   set_font(UIStyle::brush_subtitle_font(), 28);

@@ -15,6 +15,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -38,12 +39,7 @@ std::string icon(const char* file) { return std::string(VillageManagementPopup::
 gfx::PanelContainer* paper(gfx::Control* parent, const char* name, bool framed, float margin) {
   auto* p = parent->add_child(std::make_unique<gfx::PanelContainer>(name));
   gfx::StyleBox box = UIStyle::asset_v2_card_style(framed, margin);
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) {
-    if (framed) {
-      flat->set_border_width_all(2);
-      flat->border_color = UIStyle::COLOR_MUD_WALL;
-    }
-  }
+  if (framed) box = PaperPanel::reshaped(box, {.border = UIStyle::COLOR_MUD_WALL, .border_width = 2});
   p->set_style(box);
   return p;
 }
@@ -119,12 +115,9 @@ void VillageManagementPopup::build_shell() {
   frame_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = frame_->add_child(std::make_unique<gfx::PanelContainer>("DialogPanel"));
   panel->set_full_rect();
-  gfx::StyleBox box = UIStyle::texture_stylebox("assets/images/transparent/29_v3ui/UI_bg.png", 44, 22);
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) {
-    *flat = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-    flat->set_content_margin_all(22);
-  }
-  panel->set_style(box);
+  panel->set_style(
+      PaperPanel::picture_or("assets/images/transparent/29_v3ui/UI_bg.png", 44, 44, 22,
+                             PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 22)));
   panel->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* col = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_separation(px(12));
@@ -321,13 +314,11 @@ void VillageManagementPopup::render_risk() {
         KitText::add(vc, TextRole::Tag, R::text(r, "value", "0%"), "RiskValue")->sized(px(29))->tinted(sev);
     v->set_h_align(gfx::HAlign::Center);
     auto* badge = vc->add_child(std::make_unique<gfx::PanelContainer>("SeverityBadge"));
-    gfx::StyleBoxFlat bb;
-    bb.bg_color = sev;
-    bb.set_border_width_all(2);
-    bb.border_color = Color{sev.r * 0.78f, sev.g * 0.78f, sev.b * 0.78f, sev.a};
-    bb.set_corner_radius_all(6);
-    bb.set_content_margin_all(4);
-    badge->set_style(bb);
+    badge->set_style(PaperPanel::board({.fill = sev,
+                                        .border = Color{sev.r * 0.78f, sev.g * 0.78f, sev.b * 0.78f, sev.a},
+                                        .border_width = 2,
+                                        .radius = 6,
+                                        .margin = 4}));
     KitText::add(badge, TextRole::Tag, word, "SeverityWord")
         ->sized(px(20))
         ->tinted(Color{1, 1, 1, 1})
@@ -369,9 +360,7 @@ void VillageManagementPopup::open_help() {
   frame->set_position({0.055f * vp.x, 0.08f * vp.y});
   frame->set_size({0.89f * vp.x, 0.84f * vp.y});
   frame->set_custom_minimum_size({0.89f * vp.x, 0.84f * vp.y});
-  gfx::StyleBoxFlat fb = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  fb.set_content_margin_all(20);
-  frame->set_style(fb);
+  frame->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 20));
   frame->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* col = frame->add_child(std::make_unique<gfx::VBoxContainer>("HelpColumn"));
   col->set_separation(px(10));
@@ -410,13 +399,11 @@ void VillageManagementPopup::open_help() {
   for (const Value& o : R::list(labor, "occupations")) {
     if (!o.is_object()) continue;
     auto* chip = chips->add_child(std::make_unique<gfx::PanelContainer>("OccupationChip"));
-    gfx::StyleBoxFlat cb;
-    cb.bg_color = Color::hex(0xF3E2B8);
-    cb.set_border_width_all(1);
-    cb.border_color = UIStyle::COLOR_CRACKED_EARTH;
-    cb.set_corner_radius_all(6);
-    cb.set_content_margin_all(4);
-    chip->set_style(cb);
+    chip->set_style(PaperPanel::board({.fill = Color::hex(0xF3E2B8),
+                                       .border = UIStyle::COLOR_CRACKED_EARTH,
+                                       .border_width = 1,
+                                       .radius = 6,
+                                       .margin = 4}));
     chip->set_custom_minimum_size({100 * scale_, 42 * scale_});
     chip->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* cr = chip->add_child(std::make_unique<gfx::HBoxContainer>("ChipRow"));

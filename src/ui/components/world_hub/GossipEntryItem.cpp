@@ -5,6 +5,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -66,9 +67,8 @@ GossipEntryItem::Impact GossipEntryItem::impact(const std::string& key) {
 }
 
 GossipEntryItem::GossipEntryItem() : KitWidget("GossipEntryItem") {
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER);
-  style.content_margin = {24, 12, 24, 12};
-  set_style(style);
+  set_style(PaperPanel::margined(
+      UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER), 24, 12));
   set_custom_minimum_size({0, 88});
   auto* row = make_child<gfx::HBoxContainer>("HBox");
   row->set_separation(14);
@@ -126,19 +126,13 @@ void GossipEntryItem::apply_view(const Value& data) {
     sentiment_->set_text(look.text);
     sentiment_->set_font(UIStyle::sans_bold_font(), 16);
     sentiment_->set_color(look.text_color);
-    gfx::StyleBox badge = UIStyle::texture_stylebox(look.badge, 6.f, 4.f);
-    if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&badge)) {
-      tex->modulate = look.tint;
-      tex->texture_margin = {6, 4, 6, 4};
-      tex->content_margin = {8, 4, 8, 4};
-    } else if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&badge)) {
-      // The badge picture is not packaged: a pill in its colour.
-      flat->bg_color = impact_key == "rise"   ? UIStyle::COLOR_STAMP_RED
+    // Without the badge picture, a pill in its colour.
+    const Color pill = impact_key == "rise"   ? UIStyle::COLOR_STAMP_RED
                        : impact_key == "fall" ? Color::hex(0x5E7C52)
                                               : UIStyle::COLOR_CARD_PAPER_DARK;
-      flat->content_margin = {8, 4, 8, 4};
-    }
-    sentiment_box_->set_style(badge);
+    const gfx::StyleBox badge =
+        PaperPanel::picture_or(look.badge, 6, 4, 4, UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, pill));
+    sentiment_box_->set_style(PaperPanel::tinted(PaperPanel::margined(badge, 8, 4), look.tint, false));
     return;
   }
   sentiment_box_->set_style(gfx::StyleBoxEmpty{});

@@ -6,6 +6,7 @@
 #include "engine/gfx/Label.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/tokens/UIStyle.h"
@@ -95,20 +96,11 @@ void HubContextStrip::apply_card_look(ActionChoiceButton* button, const Value& a
   button->set_custom_minimum_size({0, 118});
   button->set_clip_contents(true);
   // The wide card picture; without it a drawn parchment card of the same size.
-  gfx::StyleBox normal = UIStyle::texture_stylebox(CARD_TEXTURE, 28.f, 0.f);
-  if (UIStyle::load_texture(CARD_TEXTURE) == nullptr) {
-    gfx::StyleBoxFlat flat = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD);
-    flat.set_content_margin_all(0);
-    normal = flat;
-  }
-  auto shaded = [](gfx::StyleBox box, Color tint) {
-    if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->bg_color = flat->bg_color * tint;
-    if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = tint;
-    return box;
-  };
+  const gfx::StyleBox normal = PaperPanel::picture_or(
+      CARD_TEXTURE, 28, 28, 0, PaperPanel::margined(UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD), 0, 0));
   ButtonLook::of(normal)
-      .pressed(shaded(normal, {0.86f, 0.8f, 0.72f, 1}))
-      .disabled(shaded(normal, {0.62f, 0.6f, 0.58f, 0.85f}))
+      .pressed(PaperPanel::tinted(normal, {0.86f, 0.8f, 0.72f, 1}, true))
+      .disabled(PaperPanel::tinted(normal, {0.62f, 0.6f, 0.58f, 0.85f}, true))
       .apply(button);
 
   auto* overlay = dynamic_cast<gfx::Control*>(button->find_child("WorldHubCardOverlay", false));

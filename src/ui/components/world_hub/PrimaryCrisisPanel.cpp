@@ -14,6 +14,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -21,12 +22,6 @@ namespace tv::ui {
 namespace {
 
 using gfx::Color;
-
-gfx::StyleBox tinted(const gfx::StyleBox& box, Color tint) {
-  gfx::StyleBox out = box;
-  if (auto* t = std::get_if<gfx::StyleBoxTexture>(&out)) t->modulate = tint;
-  return out;
-}
 
 }  // namespace
 
@@ -44,14 +39,12 @@ bool PrimaryCrisisPanel::is_locked_action(const Value& action) {
 }
 
 PrimaryCrisisPanel::PrimaryCrisisPanel(std::string name) : KitWidget(std::move(name)) {
-  gfx::StyleBox frame = UIStyle::texture_stylebox(CARD_TEXTURE, 44, 18);
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&frame)) {
-    // The parchment stand-in, darkened a little so the scene reads behind it.
-    flat->bg_color = UIStyle::COLOR_CARD_PAPER.with_alpha(0.94f);
-    flat->border_color = UIStyle::COLOR_OLD_WOOD;
-    flat->content_margin = {26, 18, 26, 18};
-  }
-  set_style(frame);
+  // Without the picture, the parchment, a little see-through so the scene reads behind it.
+  set_style(PaperPanel::picture_or(
+      CARD_TEXTURE, 44, 44, 18,
+      PaperPanel::margined(
+          UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER.with_alpha(0.94f)), 26,
+          18)));
   set_mouse_filter(gfx::MouseFilter::Stop);
 
   auto* column = make_child<gfx::VBoxContainer>("CrisisColumn");
@@ -163,8 +156,8 @@ void PrimaryCrisisPanel::apply_button_look() {
     box.texture_margin = {28, 14, 28, 14};
     box.set_content_margin_all(0);
     ButtonLook::of(box)
-        .pressed(tinted(box, {0.88f, 0.78f, 0.68f, 1}))
-        .disabled(tinted(box, {0.48f, 0.42f, 0.38f, 0.82f}))
+        .pressed(PaperPanel::tinted(box, {0.88f, 0.78f, 0.68f, 1}, false))
+        .disabled(PaperPanel::tinted(box, {0.48f, 0.42f, 0.38f, 0.82f}, false))
         .apply(button_);
   }
   overlay_title_->set_text(title);

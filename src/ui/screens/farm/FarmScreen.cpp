@@ -25,6 +25,7 @@
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/components/farm/SeedSelectionDialog.h"
 #include "ui/components/farm/SuihuaBottleBar.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -84,9 +85,7 @@ FarmScreen::FarmScreen() : Control("FarmScreen") {
   // The band holds the router's floating back button (208 x 92, 16 px down) whole.
   if (auto* band = header_->get_node_as<gfx::Control>("HeaderPanel")) band->set_custom_minimum_size({0, 116});
   viewport_ = main->add_child(std::make_unique<gfx::PanelContainer>("FarmViewport"));
-  gfx::StyleBox card = UIStyle::asset_v2_card_style(false, 6);
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&card)) flat->set_corner_radius_all(12);
-  viewport_->set_style(card);
+  viewport_->set_style(PaperPanel::reshaped(UIStyle::asset_v2_card_style(false, 6), {.radius = 12}));
   viewport_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
   viewport_->set_custom_minimum_size({0, 480});
   canvas_ = viewport_->add_child(std::make_unique<FarmSceneCanvas>());

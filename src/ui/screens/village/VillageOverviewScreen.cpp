@@ -17,6 +17,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/ledger/AssetLedgerPanel.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/village/VillageArt.h"
@@ -56,12 +57,7 @@ constexpr Governance GOVERNANCE[] = {
      "assets/images/transparent/23_assetV2/icon_village_affairs_scroll.png", "务"},
 };
 
-gfx::StyleBox texture_panel() {
-  gfx::StyleBox box = UIStyle::parchment_texture_stylebox();
-  if (auto* flat = std::get_if<gfx::StyleBoxFlat>(&box)) flat->content_margin = {16, 12, 16, 12};
-  if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->content_margin = {16, 12, 16, 12};
-  return box;
-}
+gfx::StyleBox texture_panel() { return PaperPanel::margined(UIStyle::parchment_texture_stylebox(), 16, 12); }
 
 void stat_line(gfx::Control* parent, const std::string& name, const std::string& value,
                Color color = UIStyle::COLOR_INK) {
@@ -88,16 +84,14 @@ void VillageOverviewScreen::build() {
   auto* frame = add_child(std::make_unique<gfx::Panel>("VillageFrameBack"));
   frame->set_full_rect();
   frame->set_mouse_filter(gfx::MouseFilter::Ignore);
-  gfx::StyleBoxFlat fb;
-  fb.bg_color = Color::hex(0x17120E);
-  fb.set_border_width_all(6);
-  fb.border_color = Color::hex(0x0B0907);
-  fb.set_corner_radius_all(28);
-  fb.set_content_margin_all(12);
-  fb.shadow_color = Color{0.04f, 0.025f, 0.015f, 0.55f};
-  fb.shadow_size = 18;
-  fb.shadow_offset = {0, 8};
-  frame->set_style(fb);
+  frame->set_style(PaperPanel::board({.fill = Color::hex(0x17120E),
+                                      .border = Color::hex(0x0B0907),
+                                      .border_width = 6,
+                                      .radius = 28,
+                                      .margin = 12,
+                                      .shadow_size = 18,
+                                      .shadow = Color{0.04f, 0.025f, 0.015f, 0.55f},
+                                      .shadow_offset = {0, 8}}));
 
   auto* shell = add_child(std::make_unique<AppShell>());
   gfx::VBoxContainer* main = shell->get_content_root();
@@ -250,11 +244,10 @@ void VillageOverviewScreen::render_labor_construction() {
     for (const Value& o : R::list(labor, "occupations")) {
       if (!o.is_object() || R::whole(o, "count") <= 0) continue;
       auto* pill = grid->add_child(std::make_unique<gfx::PanelContainer>("OccupationPill"));
-      gfx::StyleBoxFlat pb = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, Color::hex(0xDCC089));
-      pb.set_border_width_all(1);
-      pb.set_corner_radius_all(8);
-      pb.content_margin = {8, 2, 8, 2};
-      pill->set_style(pb);
+      pill->set_style(PaperPanel::margined(
+          PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, Color::hex(0xDCC089)),
+                               {.border_width = 1, .radius = 8}),
+          8, 2));
       pill->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
       pill->set_custom_minimum_size({0, 34});
       gfx::Label* l = KitText::add(pill, TextRole::Body,
@@ -273,13 +266,8 @@ void VillageOverviewScreen::render_labor_construction() {
     bar->set_range(0, 100);
     bar->set_value(progress * 100);
     bar->set_show_percentage(false);
-    gfx::StyleBoxFlat track, fill;
-    track.bg_color = UIStyle::COLOR_CARD_PAPER_DARK;
-    track.set_corner_radius_all(6);
-    fill.bg_color = UIStyle::COLOR_LIFE_GREEN;
-    fill.set_corner_radius_all(6);
-    bar->set_background_style(track);
-    bar->set_fill_style(fill);
+    bar->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER_DARK, .radius = 6}));
+    bar->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_LIFE_GREEN, .radius = 6}));
     bar->set_custom_minimum_size({0, 12});
     KitText::add(right, TextRole::Tag, fmt("完工进度 %d%%", round_to_int(progress * 100)),
                  "ConstructionPercent")
@@ -316,11 +304,10 @@ void VillageOverviewScreen::render_risks() {
   for (const Value& r : risks) {
     if (!r.is_object()) continue;
     auto* tile = row->add_child(std::make_unique<gfx::PanelContainer>("RiskTile"));
-    gfx::StyleBoxFlat tb = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, Color::hex(0xD7BA82));
-    tb.set_border_width_all(2);
-    tb.set_corner_radius_all(8);
-    tb.content_margin = {8, 7, 8, 7};
-    tile->set_style(tb);
+    tile->set_style(PaperPanel::margined(
+        PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, Color::hex(0xD7BA82)),
+                             {.border_width = 2, .radius = 8}),
+        8, 7));
     tile->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* tc = tile->add_child(std::make_unique<gfx::VBoxContainer>("TileColumn"));
     tc->set_separation(3);

@@ -46,6 +46,51 @@ TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
   EXPECT_EQ(wide.margin(gfx::Side::Bottom), 14);
 }
 
+TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) {
+  const gfx::StyleBoxFlat card = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
+  gfx::StyleBoxTexture sheet;
+  sheet.texture_margin = {14, 14, 14, 14};
+
+  // A changed line, corners and fill on the flat card; the shadow and the rest stay the parchment's.
+  const gfx::StyleBox reshaped = PaperPanel::reshaped(
+      card, {.border = UIStyle::COLOR_MUD_WALL, .border_width = 1, .radius = 8, .lighten = 0.06f});
+  const auto* flat = std::get_if<gfx::StyleBoxFlat>(&reshaped);
+  ASSERT_NE(flat, nullptr);
+  EXPECT_EQ(flat->border_color, UIStyle::COLOR_MUD_WALL);
+  EXPECT_EQ(flat->border_width[2], 1);
+  EXPECT_EQ(flat->corner_radius[3], 8);
+  EXPECT_EQ(flat->bg_color, UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.06f));
+  EXPECT_EQ(flat->shadow_size, card.shadow_size);
+  EXPECT_EQ(std::get<gfx::StyleBoxFlat>(PaperPanel::reshaped(card, {.lighten = -0.08f})).bg_color,
+            UIStyle::darkened(UIStyle::COLOR_CARD_PAPER, 0.08f));
+  const gfx::StyleBox same = PaperPanel::reshaped(sheet, {.radius = 8, .lighten = 0.5f});
+  EXPECT_EQ(std::get<gfx::StyleBoxTexture>(same).modulate, (gfx::Color{1, 1, 1, 1}));
+
+  // Margins sideways and upright on either kind.
+  for (const gfx::StyleBox& box : {gfx::StyleBox(card), gfx::StyleBox(sheet)}) {
+    const gfx::StyleBox m = PaperPanel::margined(box, 16, 12);
+    EXPECT_EQ(gfx::style_margin(m, gfx::Side::Left), 16);
+    EXPECT_EQ(gfx::style_margin(m, gfx::Side::Right), 16);
+    EXPECT_EQ(gfx::style_margin(m, gfx::Side::Top), 12);
+    EXPECT_EQ(gfx::style_margin(m, gfx::Side::Bottom), 12);
+  }
+
+  // A tint modulates a picture; a flat fill takes it only when asked.
+  const gfx::Color tint{0.5f, 0.5f, 0.5f, 1};
+  EXPECT_EQ(std::get<gfx::StyleBoxTexture>(PaperPanel::tinted(sheet, tint, false)).modulate, tint);
+  EXPECT_EQ(std::get<gfx::StyleBoxFlat>(PaperPanel::tinted(card, tint, false)).bg_color, card.bg_color);
+  EXPECT_EQ(std::get<gfx::StyleBoxFlat>(PaperPanel::tinted(card, tint, true)).bg_color, card.bg_color * tint);
+
+  // A picture that is not packaged gives the page's own stand-in, margins and all.
+  const gfx::StyleBox stand_in = PaperPanel::margined(card, 26, 18);
+  const gfx::StyleBox got = PaperPanel::picture_or("assets/images/none/missing.png", 44, 18, 18, stand_in);
+  const auto* kept = std::get_if<gfx::StyleBoxFlat>(&got);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->border_color, UIStyle::COLOR_OLD_WOOD);
+  EXPECT_EQ(kept->margin(gfx::Side::Left), 26);
+  EXPECT_EQ(kept->margin(gfx::Side::Top), 18);
+}
+
 TEST(PaperPanelTest, EveryKindButClearDrawsABoard) {
   const PaperKind kinds[] = {PaperKind::Parchment, PaperKind::Paper,    PaperKind::Dialog, PaperKind::Inner,
                              PaperKind::Story,     PaperKind::DarkGold, PaperKind::Ledger, PaperKind::Wood};
