@@ -5,6 +5,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/BoxContainer.h"
+#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/NinePatchRect.h"
@@ -166,6 +167,17 @@ void GlobalToastLayer::layout_panel(const std::string& body) {
   frame_->set_anchor(gfx::Side::Bottom, 0);
   frame_->set_offset(gfx::Side::Left, -std::round(width / 2));
   frame_->set_offset(gfx::Side::Right, std::round(width / 2));
+  panel_height_ = height;
+  place_panel(height);
+  placed_at_pass_ = vp != nullptr ? vp->layout_passes() : -1;
+  shown_for_ = 0;
+  last_texts_.clear();
+}
+
+void GlobalToastLayer::place_panel(float height) {
+  gfx::Viewport* vp = viewport();
+  const float vw = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
+  const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
   const float vh = vp != nullptr ? vp->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
   std::vector<gfx::Rect2> avoid, texts;
   if (vp != nullptr) {
@@ -186,15 +198,23 @@ float GlobalToastLayer::toast_top(float viewport_height, float height, float lef
   // page's texts as can be: the first such place going down.
   const float lane = std::round(viewport_height * HEADER_SHARE);
   const float bottom = viewport_height - TOAST_GAP;
+  // Where every place covers some text, a text costs more the higher it sits: the header's
+  // chips and the page's fact lines lie on top, a list's later rows and the pictures below,
+  // and the actions along the bottom.
   float best = lane;
-  size_t best_covered = SIZE_MAX;
+  float best_cost = INFINITY;
   for (float top = lane; top + height <= bottom; top += TOAST_STEP) {
     if (FeedbackClearance::clear_tops(top, height, left, right, top, top + height, avoid).empty()) continue;
     const gfx::Rect2 box{left, top, right - left, height};
-    size_t covered = 0;
-    for (const gfx::Rect2& t : texts) covered += box.intersection(t).empty() ? 0 : 1;
-    if (covered < best_covered) best = top, best_covered = covered;
-    if (covered == 0) break;
+    float cost = 0;
+    for (const gfx::Rect2& t : texts) {
+      if (box.intersection(t).empty()) continue;
+      const float middle = std::clamp((t.pos.y + t.size.y / 2) / viewport_height, 0.f, 1.f);
+      // The bottom band holds the page's action buttons, the very ones just tapped.
+      cost += middle >= ACTION_BAND ? 3.f : 1.f + 2.f * (1.f - middle);
+    }
+    if (cost < best_cost) best = top, best_cost = cost;
+    if (cost == 0) break;
   }
   return best;
 }
@@ -213,6 +233,50 @@ std::vector<gfx::Rect2> GlobalToastLayer::page_text_rects(const gfx::Control* ro
         stack.push_back(child);
   }
   return out;
+}
+
+void GlobalToastLayer::_process(double delta) {
+  if (placed_at_pass_ < 0 || !showing_) return;
+  gfx::Viewport* vp = viewport();
+  if (vp == nullptr || vp->layout_passes() <= placed_at_pass_) return;
+  // Settled: the page's texts stand where they stood a frame ago. Past the hold a fading toast stays put.
+  std::vector<gfx::Rect2> texts = page_text_rects(vp);
+  const bool settled = texts == last_texts_;
+  last_texts_ = std::move(texts);
+  if (!settled && shown_for_ < FADE_IN + HOLD) {
+    shown_for_ += delta;
+    return;
+  }
+  placed_at_pass_ = -1;
+  last_texts_.clear();
+  // A tap's texts take their lines in the layout after it; a full-screen overlay that came up
+  // meanwhile has its own texts, which a toast moved now would land on.
+  if (!full_screen_overlay_up(vp, this)) place_panel(panel_height_);
+}
+
+bool GlobalToastLayer::full_screen_overlay_up(const gfx::Control* root, const gfx::Control* own) {
+  gfx::Viewport* vp = root != nullptr ? root->viewport() : nullptr;
+  if (vp == nullptr) return false;
+  const gfx::Rect2 screen{{}, vp->viewport_size()};
+  const float most = 0.8f * screen.size.x * screen.size.y;
+  std::vector<const gfx::Control*> texts;
+  for (const gfx::Control* c : vp->controls_in_draw_order()) {
+    if (c == own || (own != nullptr && own->is_ancestor_of(c)) || !c->is_visible_in_tree()) continue;
+    if (!c->visible_text().empty()) {
+      texts.push_back(c);
+      continue;
+    }
+    const gfx::Rect2 r = c->global_rect().intersection(screen);
+    if (r.size.x * r.size.y < most) continue;
+    if (c == root || (own != nullptr && c->is_ancestor_of(own))) continue;
+    // A page's own full-size containers hold its texts; an overlay is drawn after them, raised or opaque.
+    const auto* veil = dynamic_cast<const gfx::ColorRect*>(c);
+    const bool raised = c->z_index() > 0 && c->mouse_filter() != gfx::MouseFilter::Ignore;
+    if (!raised && (veil == nullptr || veil->color().a < 0.5f)) continue;
+    for (const gfx::Control* t : texts)
+      if (!c->is_ancestor_of(t) && !r.intersection(t->global_rect()).empty()) return true;
+  }
+  return false;
 }
 
 void GlobalToastLayer::show_next() {

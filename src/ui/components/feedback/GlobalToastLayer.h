@@ -12,6 +12,10 @@
 //    (title, body, severity) to the toast on screen or to the last queued one
 //    is dropped.
 //  - One panel and two labels, built on the first toast, serve every toast.
+//  - A toast is placed when shown and once more when the page's texts have
+//    settled after it (a tap's texts wrap only in the next layout, a page
+//    opened meanwhile builds its own), unless a full-screen overlay is up by
+//    then or the hold is over.
 //  - The layer fills its parent, ignores the pointer and draws above its
 //    siblings (z 60).
 
@@ -43,6 +47,8 @@ class GlobalToastLayer : public gfx::Control {
   static constexpr float HEADER_SHARE = 0.16f;
   static constexpr float TOAST_GAP = 16.f;
   static constexpr float TOAST_STEP = 24.f;
+  /// The bottom share of the screen where a page keeps its action buttons.
+  static constexpr float ACTION_BAND = 0.85f;
 
   struct Entry {
     std::string title, body, severity, key;
@@ -58,9 +64,14 @@ class GlobalToastLayer : public gfx::Control {
   static GlobalToastLayer* find_in_tree(Node* root);
   /// Where a toast of `height` spanning left..right starts: below the header
   /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
-  /// `texts` (the first such place going down).
+  /// `texts` (the first such place going down); a text high on the screen
+  /// counts for more than one low on it.
   static float toast_top(float viewport_height, float height, float left, float right,
                          const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts);
+
+  /// Whether a visible control outside `own` covers most of `root`'s
+  /// viewport above the page's texts (a cinematic, a dimmer).
+  static bool full_screen_overlay_up(const gfx::Control* root, const gfx::Control* own);
 
   GlobalToastLayer();
 
@@ -77,11 +88,18 @@ class GlobalToastLayer : public gfx::Control {
   void show_next();
   void build_panel();
   void layout_panel(const std::string& body);
+  void place_panel(float height);
+  void _process(double delta) override;
   std::vector<gfx::Rect2> page_text_rects(const gfx::Control* root) const;
 
   std::deque<Entry> queue_;
   Entry current_;
   bool showing_ = false;
+  // Placed again once after this layout pass; -1 when done.
+  int placed_at_pass_ = -1;
+  float panel_height_ = 0;
+  double shown_for_ = 0;
+  std::vector<gfx::Rect2> last_texts_;
   gfx::Control* frame_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* body_ = nullptr;

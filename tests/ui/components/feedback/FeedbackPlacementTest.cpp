@@ -39,6 +39,15 @@ class FeedbackPlacementTest : public ::testing::Test {
         ->global_rect();
   }
 
+  gfx::Label* line(const char* text, Rect2 r) {
+    auto* l = page->make_child<gfx::Label>(text, "Line");
+    l->set_font_size(40);
+    l->set_autowrap(true);
+    l->set_position(r.pos);
+    l->set_size(r.size);
+    return l;
+  }
+
   ScreenHarness h;
   gfx::Control* page = nullptr;
   FeedbackPresenter* presenter = nullptr;
@@ -76,6 +85,59 @@ TEST_F(FeedbackPlacementTest, AToastCoversNoHeaderAndNoGuideCard) {
       card->set_name("GoneCard");
     }
   }
+}
+
+TEST_F(FeedbackPlacementTest, AToastMovesOffATextThatWrapsAfterTheTap) {
+  box("Header", {0, 0, 1080, 290});
+  struct Row {
+    const char* what;
+    bool overlay;
+  };
+  const Row rows[] = {{"the page alone", false}, {"a full-screen overlay comes up meanwhile", true}};
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    gfx::Label* card = line("红薯粥", {100, 240, 880, 40});
+    h.frames(2);
+    // The tap's refresh lengthens the card's line; it wraps only in the next layout.
+    card->set_text(
+        "红薯 可用186/2 干净井水 可用10/1 柴2/1 效果：体力 +2 初入茅庐 0/100 "
+        "做法已经明白，还需亲手见过关键原料。");
+    presenter->toast_layer()->show_titled_message("文明里程碑", "薪火点 +" + std::to_string(++n));
+    h.frame();  // placed at the tap, laid out with the card already grown
+    const float first = toast_rect().pos.y;
+    gfx::ColorRect* veil = nullptr;
+    if (row.overlay) {
+      veil = page->make_child<gfx::ColorRect>(gfx::Color{0, 0, 0, 1}, "Veil");
+      veil->set_full_rect();
+      line("火种 · 点燃", {100, 900, 880, 60});  // the overlay's own text
+    }
+    h.frames(4);
+    const Rect2 grown = card->global_rect();
+    ASSERT_GT(grown.end().y, first + 20.f) << "the case needs a card grown under the first place";
+    if (row.overlay) {
+      EXPECT_EQ(toast_rect().pos.y, first) << "left where it was, off the overlay's text";
+    } else {
+      EXPECT_TRUE(toast_rect().intersection(grown).empty());
+    }
+    h.advance(3.0);
+    for (Node* child : page->get_children())
+      if (child->name() != "Header") child->queue_free();
+    h.frames(2);
+  }
+}
+
+TEST_F(FeedbackPlacementTest, WithNoFreePlaceAToastCoversALaterRowNotTheHeadLinesOrTheActions) {
+  // Lines every 150 px from under the header to the bottom: no full-width place is free.
+  std::vector<gfx::Label*> lines;
+  for (float y = 300; y + 60 <= 1920; y += 150) lines.push_back(line("仓中余粮 6/8", {100, y, 880, 60}));
+  h.frames(2);
+  presenter->toast_layer()->show_titled_message("条件提醒", "晾晒食材暂时办不成", "warning");
+  h.frames(4);
+  const Rect2 toast = toast_rect();
+  EXPECT_TRUE(toast.intersection(lines.front()->global_rect()).empty()) << "the first fact line shows";
+  EXPECT_TRUE(toast.intersection(lines.back()->global_rect()).empty()) << "the bottom actions show";
+  EXPECT_GT(toast.pos.y, 1920.f * 0.4f);
 }
 
 TEST_F(FeedbackPlacementTest, TheMilestoneDrawerKeepsClearOfTheResultCard) {
