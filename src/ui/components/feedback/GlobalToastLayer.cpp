@@ -171,6 +171,7 @@ void GlobalToastLayer::layout_panel(const std::string& body) {
   place_panel(height);
   placed_at_pass_ = vp != nullptr ? vp->layout_passes() : -1;
   shown_for_ = 0;
+  age_ = 0;
   last_texts_.clear();
 }
 
@@ -180,9 +181,12 @@ void GlobalToastLayer::place_panel(float height) {
   const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
   const float vh = vp != nullptr ? vp->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
   std::vector<gfx::Rect2> avoid, texts;
+  placed_over_.clear();
   if (vp != nullptr) {
     avoid = FeedbackClearance::keep_clear_rects(vp, frame_);
-    texts = page_text_rects(vp);
+    placed_over_ = page_texts(vp);
+    texts.reserve(placed_over_.size());
+    for (const SeenText& t : placed_over_) texts.push_back(t.rect);
   }
   const float left = std::round(vw / 2 - width / 2);
   const float top = toast_top(vh, height, left, left + width, avoid, texts);
@@ -220,14 +224,21 @@ float GlobalToastLayer::toast_top(float viewport_height, float height, float lef
 }
 
 std::vector<gfx::Rect2> GlobalToastLayer::page_text_rects(const gfx::Control* root) const {
-  // A plain walk: what shows a text where, leaving out hidden subtrees and this layer.
   std::vector<gfx::Rect2> out;
+  for (const SeenText& t : page_texts(root)) out.push_back(t.rect);
+  return out;
+}
+
+std::vector<GlobalToastLayer::SeenText> GlobalToastLayer::page_texts(const gfx::Control* root) const {
+  // A plain walk: what shows a text where, leaving out hidden subtrees and this layer.
+  std::vector<SeenText> out;
   std::vector<const gfx::Control*> stack{root};
   while (!stack.empty()) {
     const gfx::Control* c = stack.back();
     stack.pop_back();
     if (c == this || !c->is_visible()) continue;
-    if (!c->visible_text().empty()) out.push_back(c->global_rect());
+    if (std::string text = c->visible_text(); !text.empty())
+      out.push_back({std::move(text), c->global_rect()});
     for (size_t i = 0; i < c->get_child_count(); ++i)
       if (const auto* child = dynamic_cast<const gfx::Control*>(c->get_child(int64_t(i))))
         stack.push_back(child);
@@ -235,10 +246,32 @@ std::vector<gfx::Rect2> GlobalToastLayer::page_text_rects(const gfx::Control* ro
   return out;
 }
 
+bool GlobalToastLayer::page_swapped(const std::vector<SeenText>& now) const {
+  // A tap rewrites a few lines; a page opened in its place brings texts of its own.
+  if (now.empty()) return false;
+  size_t kept = 0;
+  for (const SeenText& t : now)
+    if (std::find(placed_over_.begin(), placed_over_.end(), t) != placed_over_.end()) ++kept;
+  return kept * 2 < now.size();
+}
+
 void GlobalToastLayer::_process(double delta) {
-  if (placed_at_pass_ < 0 || !showing_) return;
+  if (!showing_) return;
+  age_ += delta;
   gfx::Viewport* vp = viewport();
-  if (vp == nullptr || vp->layout_passes() <= placed_at_pass_) return;
+  if (vp == nullptr) return;
+  if (placed_at_pass_ < 0) {
+    // Settled already: only a page opened under the toast within its hold moves it again.
+    if (age_ >= FADE_IN + HOLD || vp->layout_passes() <= placed_pass_seen_) return;
+    placed_pass_seen_ = vp->layout_passes();
+    if (!page_swapped(page_texts(vp))) return;
+    // The new page may not be laid out yet: placed once its texts settle, as when shown.
+    placed_at_pass_ = vp->layout_passes();
+    shown_for_ = age_;
+    last_texts_.clear();
+    return;
+  }
+  if (vp->layout_passes() <= placed_at_pass_) return;
   // Settled: the page's texts stand where they stood a frame ago. Past the hold a fading toast stays put.
   std::vector<gfx::Rect2> texts = page_text_rects(vp);
   const bool settled = texts == last_texts_;
@@ -248,6 +281,7 @@ void GlobalToastLayer::_process(double delta) {
     return;
   }
   placed_at_pass_ = -1;
+  placed_pass_seen_ = vp->layout_passes();
   last_texts_.clear();
   // A tap's texts take their lines in the layout after it; a full-screen overlay that came up
   // meanwhile has its own texts, which a toast moved now would land on.

@@ -15,7 +15,9 @@
 //  - A toast is placed when shown and once more when the page's texts have
 //    settled after it (a tap's texts wrap only in the next layout, a page
 //    opened meanwhile builds its own), unless a full-screen overlay is up by
-//    then or the hold is over.
+//    then or the hold is over. A page opened under a toast within its hold
+//    (most of the page's texts new since it was placed) places it again, by
+//    the same rules.
 //  - The layer fills its parent, ignores the pointer and draws above its
 //    siblings (z 60).
 
@@ -91,14 +93,26 @@ class GlobalToastLayer : public gfx::Control {
   void place_panel(float height);
   void _process(double delta) override;
   std::vector<gfx::Rect2> page_text_rects(const gfx::Control* root) const;
+  struct SeenText {
+    std::string text;
+    gfx::Rect2 rect;
+    bool operator==(const SeenText&) const = default;
+  };
+  std::vector<SeenText> page_texts(const gfx::Control* root) const;
+  bool page_swapped(const std::vector<SeenText>& now) const;
 
   std::deque<Entry> queue_;
   Entry current_;
   bool showing_ = false;
   // Placed again once after this layout pass; -1 when done.
   int placed_at_pass_ = -1;
+  // The last layout pass looked at for a page opened under the toast.
+  int placed_pass_seen_ = -1;
   float panel_height_ = 0;
   double shown_for_ = 0;
+  // Time since the toast came up, and the page's texts when it was last placed.
+  double age_ = 0;
+  std::vector<SeenText> placed_over_;
   std::vector<gfx::Rect2> last_texts_;
   gfx::Control* frame_ = nullptr;
   gfx::Label* title_ = nullptr;

@@ -127,6 +127,51 @@ TEST_F(FeedbackPlacementTest, AToastMovesOffATextThatWrapsAfterTheTap) {
   }
 }
 
+TEST_F(FeedbackPlacementTest, AToastShownBeforeAPageOpensMovesOffThatPagesTopText) {
+  box("Header", {0, 0, 1080, 290});
+  struct Row {
+    const char* what;
+    bool veiled;
+  };
+  const Row rows[] = {{"the page opens plainly", false}, {"the page opens under a full-screen veil", true}};
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // The page the toast comes up over: its texts lie low, so the toast sits just under the header.
+    std::vector<gfx::Label*> old_lines;
+    for (float y = 1300; y + 60 <= 1700; y += 100)
+      old_lines.push_back(line("灶台 · 柴火", {100, y, 880, 60}));
+    h.frames(2);
+    presenter->toast_layer()->show_titled_message("文明里程碑",
+                                                  "第一次正式收成写入仓账 " + std::to_string(++n));
+    h.frames(4);  // placed and settled over that page
+    const Rect2 first_rect = toast_rect();
+    const float first = first_rect.pos.y;
+    // The stove page opens in its place, its recipe card at the top.
+    for (gfx::Label* l : old_lines) l->queue_free();
+    std::vector<gfx::Label*> card;
+    for (float y = 310; y + 60 <= 640; y += 80)
+      card.push_back(line("红薯 可用186/2 干净井水 可用10/1", {100, y, 880, 60}));
+    if (row.veiled) {  // a cinematic over the new page, with its own text
+      page->make_child<gfx::ColorRect>(gfx::Color{0, 0, 0, 1}, "Veil")->set_full_rect();
+      line("火种 · 点燃", {100, 900, 880, 60});
+    }
+    h.frames(4);
+    ASSERT_FALSE(first_rect.intersection(card.front()->global_rect()).empty())
+        << "the case needs the card under the first place";
+    if (row.veiled) {
+      EXPECT_EQ(toast_rect().pos.y, first) << "left where it was under the veil";
+    } else {
+      for (gfx::Label* l : card) EXPECT_TRUE(toast_rect().intersection(l->global_rect()).empty());
+      EXPECT_LT(toast_rect().end().y, 1300.f) << "the free place under the card";
+    }
+    h.advance(3.0);
+    for (Node* child : page->get_children())
+      if (child->name() != "Header") child->queue_free();
+    h.frames(2);
+  }
+}
+
 TEST_F(FeedbackPlacementTest, WithNoFreePlaceAToastCoversALaterRowNotTheHeadLinesOrTheActions) {
   // Lines every 150 px from under the header to the bottom: no full-width place is free.
   std::vector<gfx::Label*> lines;
