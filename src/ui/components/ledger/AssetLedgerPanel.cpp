@@ -8,6 +8,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/ledger/LedgerArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -21,9 +22,7 @@ using R = ViewReads;
 }  // namespace
 
 AssetLedgerPanel::AssetLedgerPanel() : gfx::PanelContainer("AssetLedgerPanel") {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(22);
-  set_style(box);
+  set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 22));
 }
 
 AssetLedgerPanel::~AssetLedgerPanel() = default;
@@ -106,10 +105,7 @@ void AssetLedgerPanel::add_section(const Value& section) {
 
 void AssetLedgerPanel::add_row(gfx::Control* parent, const Value& row) {
   auto* frame = parent->add_child(std::make_unique<gfx::PanelContainer>("Row_" + R::text(row, "id")));
-  gfx::StyleBoxFlat box =
-      UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.set_content_margin_all(12);
-  frame->set_style(box);
+  frame->set_style(PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 12));
   auto* line = frame->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
   line->set_separation(12);
   const std::string name = R::text(row, "name", "长期契产");
@@ -141,10 +137,7 @@ void AssetLedgerPanel::add_land_cells(gfx::Control* parent, const Value& entries
   for (const Value& cell : entries) {
     if (!cell.is_object()) continue;
     auto* tile = flow->add_child(std::make_unique<gfx::PanelContainer>("Cell_" + R::text(cell, "id")));
-    gfx::StyleBoxFlat box =
-        UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-    box.set_content_margin_all(10);
-    tile->set_style(box);
+    tile->set_style(PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 10));
     tile->set_custom_minimum_size({150, 0});
     auto* stack = tile->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
     gfx::Label* name = KitText::add(stack, TextRole::Body, R::text(cell, "name", "田地"), "Name")->wrapping();

@@ -76,26 +76,16 @@ gfx::ProgressBar* bar(gfx::Control* parent, const char* name, Color fill) {
   auto* p = parent->add_child(std::make_unique<gfx::ProgressBar>(name));
   p->set_range(0, 100);
   p->set_show_percentage(false);
-  gfx::StyleBoxFlat f;
-  f.bg_color = fill;
-  f.set_corner_radius_all(6);
-  p->set_fill_style(f);
-  gfx::StyleBoxFlat track;
-  track.bg_color = Color{0.1f, 0.07f, 0.05f, 0.75f};
-  track.set_corner_radius_all(6);
-  p->set_background_style(track);
+  p->set_fill_style(PaperPanel::board({.fill = fill, .radius = 6}));
+  p->set_background_style(PaperPanel::board({.fill = Color{0.1f, 0.07f, 0.05f, 0.75f}, .radius = 6}));
   p->set_mouse_filter(gfx::MouseFilter::Ignore);
   return p;
 }
 
 // The dial and the retreat spot are painted; their hot zones only glow when pressed.
 void hot_zone_look(gfx::Button* b) {
-  gfx::StyleBoxFlat clear;
-  clear.bg_color = Color{0, 0, 0, 0};
-  clear.border_color = Color{0, 0, 0, 0};
-  gfx::StyleBoxFlat glow;
-  glow.bg_color = Color{1.f, 0.75f, 0.3f, 0.16f};
-  glow.set_corner_radius_all(200);
+  const gfx::StyleBox clear = PaperPanel::board({.fill = Color{0, 0, 0, 0}, .border = Color{0, 0, 0, 0}});
+  const gfx::StyleBox glow = PaperPanel::board({.fill = Color{1.f, 0.75f, 0.3f, 0.16f}, .radius = 200});
   ButtonLook::uniform(clear)
       .hover(glow)
       .pressed(glow)
@@ -197,10 +187,7 @@ void HuntingScreen::build() {
   stand_in_->set_full_rect();
 
   auto* status_bar = add_child(std::make_unique<gfx::PanelContainer>("HuntingStatusBar"));
-  gfx::StyleBoxFlat sbox;
-  sbox.bg_color = Color{0.08f, 0.06f, 0.04f, 0.6f};
-  sbox.set_corner_radius_all(12);
-  status_bar->set_style(sbox);
+  status_bar->set_style(PaperPanel::board({.fill = Color{0.08f, 0.06f, 0.04f, 0.6f}, .radius = 12}));
   status_bar->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(status_bar, 0.035f, 0.008f, 0.70f, 0.052f);
   status_ =
@@ -290,12 +277,8 @@ void HuntingScreen::build() {
   dial_label_->set_v_align(gfx::VAlign::Center);
 
   auto* reticle = add_child(std::make_unique<gfx::Panel>("HuntingAimReticle"));
-  gfx::StyleBoxFlat rbox;
-  rbox.bg_color = Color{0, 0, 0, 0};
-  rbox.border_color = UIStyle::COLOR_STAMP_RED;
-  rbox.set_border_width_all(4);
-  rbox.set_corner_radius_all(60);
-  reticle->set_style(rbox);
+  reticle->set_style(PaperPanel::board(
+      {.fill = Color{0, 0, 0, 0}, .border = UIStyle::COLOR_STAMP_RED, .border_width = 4, .radius = 60}));
   reticle->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(reticle, 0.73f, 0.4f, 0.8f, 0.435f);
   reticle->hide();
@@ -310,12 +293,10 @@ void HuntingScreen::build() {
   projectile_ = projectile;
 
   auto* ring = add_child(std::make_unique<gfx::Panel>("HuntingImpactRing"));
-  gfx::StyleBoxFlat ibox;
-  ibox.bg_color = Color{1.f, 0.8f, 0.4f, 0.2f};
-  ibox.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  ibox.set_border_width_all(4);
-  ibox.set_corner_radius_all(80);
-  ring->set_style(ibox);
+  ring->set_style(PaperPanel::board({.fill = Color{1.f, 0.8f, 0.4f, 0.2f},
+                                     .border = UIStyle::COLOR_GRAIN_GOLD,
+                                     .border_width = 4,
+                                     .radius = 80}));
   ring->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(ring, 0.71f, 0.385f, 0.82f, 0.445f);
   ring->hide();
@@ -341,9 +322,7 @@ void HuntingScreen::build() {
   place(notice_, 0.26f, 0.89f, 0.96f, 0.992f);
 
   loot_panel_ = add_child(std::make_unique<gfx::PanelContainer>("HuntingLootPanel"));
-  gfx::StyleBoxFlat lbox = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  lbox.set_content_margin_all(18);
-  loot_panel_->set_style(lbox);
+  loot_panel_->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 18));
   loot_panel_->set_mouse_filter(gfx::MouseFilter::Ignore);
   place(loot_panel_, 0.26f, 0.86f, 0.96f, 0.995f);
   loot_label_ = loot_panel_->add_child(std::make_unique<gfx::Label>("", "HuntingLootLabel"));

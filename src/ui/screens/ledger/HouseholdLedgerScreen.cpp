@@ -23,6 +23,7 @@
 #include "ui/components/feedback/BlockedFeedbackHelper.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/ledger/HoldingUnlockFrame.h"
 #include "ui/components/ledger/LedgerArt.h"
@@ -308,11 +309,9 @@ void HouseholdLedgerScreen::add_summary(gfx::VBoxContainer* list, const Value& t
     if (!m.is_object()) continue;
     auto* cell = metrics->add_child(std::make_unique<gfx::PanelContainer>("Metric_" + R::text(m, "id")));
     cell->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-    gfx::StyleBoxFlat box =
-        UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
     // Five captions of four characters share the row: the cells keep their margins slim.
-    box.set_content_margin_all(px(6));
-    cell->set_style(box);
+    cell->set_style(
+        PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, px(6)));
     auto* stack = cell->add_child(std::make_unique<gfx::VBoxContainer>("Stack"));
     stack->set_separation(px(6));
     const std::string caption = R::text(m, "title", "家业");
@@ -360,10 +359,7 @@ struct RowParts {
 
 RowParts make_row(gfx::VBoxContainer* list, const std::string& name, float pad, float gap) {
   auto* frame = list->add_child(std::make_unique<gfx::PanelContainer>(name));
-  gfx::StyleBoxFlat box =
-      UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.set_content_margin_all(0);
-  frame->set_style(box);
+  frame->set_style(PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 0));
   auto* open = frame->add_child(std::make_unique<gfx::Button>("", "OpenArea"));
   ButtonLook::bare().apply(open);
   auto* inner = frame->add_child(std::make_unique<gfx::MarginContainer>("Inner"));
@@ -377,11 +373,8 @@ RowParts make_row(gfx::VBoxContainer* list, const std::string& name, float pad, 
 gfx::PanelContainer* state_tag(gfx::Control* parent, const std::string& text, bool locked, int size,
                                float pad) {
   auto* tag = parent->add_child(std::make_unique<gfx::PanelContainer>("StateTag"));
-  gfx::StyleBoxFlat box =
-      UIStyle::parchment_style(locked ? UIStyle::COLOR_CRACKED_EARTH : UIStyle::COLOR_MUD_WALL,
-                               locked ? TAG_LOCKED_FILL : TAG_PLAIN_FILL);
-  box.set_content_margin_all(pad);
-  tag->set_style(box);
+  tag->set_style(PaperPanel::parchment(locked ? UIStyle::COLOR_CRACKED_EARTH : UIStyle::COLOR_MUD_WALL,
+                                       locked ? TAG_LOCKED_FILL : TAG_PLAIN_FILL, pad));
   auto* l = tag->add_child(std::make_unique<gfx::Label>(text, "Text"));
   l->set_font(UIStyle::sans_bold_font(), size);
   l->set_color(locked ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_INK);
@@ -428,10 +421,9 @@ void HouseholdLedgerScreen::add_land_row(gfx::VBoxContainer* list, const Value& 
   button->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   button->set_focus_mode(gfx::FocusMode::None);
   mark_silent(button);
-  gfx::StyleBoxFlat round = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  round.set_corner_radius_all(px(42));
-  round.set_border_width_all(2);
-  round.set_content_margin_all(0);
+  const gfx::StyleBox round =
+      PaperPanel::reshaped(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0),
+                           {.border_width = 2.f, .radius = px(42)});
   ButtonLook::of(round).text(UIStyle::COLOR_MUD_WALL).apply(button);
   if (in_post) {
     button->set_tooltip_text("已部署：" + (manager.empty() ? std::string("管理员") : manager) +
@@ -568,10 +560,8 @@ void HouseholdLedgerScreen::add_industry_row(gfx::VBoxContainer* list, const Val
 
 void HouseholdLedgerScreen::add_rights_row(gfx::VBoxContainer* list, const Value& row) {
   auto* frame = list->add_child(std::make_unique<gfx::PanelContainer>("RightsRow_" + R::text(row, "id")));
-  gfx::StyleBoxFlat box =
-      UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.set_content_margin_all(px(16));
-  frame->set_style(box);
+  frame->set_style(
+      PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, px(16)));
   auto* line = frame->add_child(std::make_unique<gfx::HBoxContainer>("Line"));
   line->set_separation(px(14));
   const std::string name = R::text(row, "name", "契产权益");
@@ -598,9 +588,7 @@ void HouseholdLedgerScreen::add_rights_row(gfx::VBoxContainer* list, const Value
 
 void HouseholdLedgerScreen::add_benefits(gfx::VBoxContainer* list, const Value& benefits) {
   auto* panel = list->add_child(std::make_unique<gfx::PanelContainer>("BenefitsPanel"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(px(16));
-  panel->set_style(box);
+  panel->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, px(16)));
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(px(10));
   auto* title = KitText::add(column, TextRole::Heading, "当前权益回流", "Title")
@@ -691,9 +679,7 @@ void HouseholdLedgerScreen::open_manager_popup(const Value& row) {
   centre->set_full_rect();
   centre->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = centre->add_child(std::make_unique<gfx::PanelContainer>("Panel"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(px(32));
-  panel->set_style(box);
+  panel->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, px(32)));
   panel->set_custom_minimum_size({px(820), 0});
   auto* column = panel->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(px(16));
