@@ -4,9 +4,10 @@
 // end, dispatches the reward command of the kind asked for with the
 // transaction id, saves after a granted reward and reports. A domain names
 // its kinds and their commands: the guest-book and hunting-track refreshes,
-// the farm labour hire and the workshop's two rewards
+// the farm labour hire, the workshop's and the xinhuo's two rewards
 // (RewardedRosterCoordinator, RewardedHuntingCoordinator,
-// RewardedFarmLaborCoordinator, RewardedWorkshopCoordinator). It grants and
+// RewardedFarmLaborCoordinator, RewardedWorkshopCoordinator,
+// RewardedXinhuoCoordinator). It grants and
 // charges nothing itself: the module that settles the command decides.
 //
 // Invariants:
