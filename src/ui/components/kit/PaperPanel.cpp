@@ -95,7 +95,11 @@ gfx::StyleBox PaperPanel::picture_or(std::string_view path, float slice_x, float
 }
 
 gfx::StyleBox PaperPanel::margined(gfx::StyleBox box, float x, float y) {
-  std::visit([x, y](auto& b) { b.content_margin = {x, y, x, y}; }, box);
+  return margined(std::move(box), x, y, y);
+}
+
+gfx::StyleBox PaperPanel::margined(gfx::StyleBox box, float x, float top, float bottom) {
+  std::visit([x, top, bottom](auto& b) { b.content_margin = {x, top, x, bottom}; }, box);
   return box;
 }
 

@@ -85,6 +85,8 @@ class PaperPanel : public gfx::PanelContainer {
                                   gfx::StyleBox fallback);
   /// `box`, of whatever kind, with content margins: `x` left and right, `y` top and bottom.
   static gfx::StyleBox margined(gfx::StyleBox box, float x, float y);
+  /// The same with the top and the bottom apart.
+  static gfx::StyleBox margined(gfx::StyleBox box, float x, float top, float bottom);
   /// `box` tinted: a picture modulated by `tint`; with `fill_too`, a flat fill multiplied by it as well.
   static gfx::StyleBox tinted(gfx::StyleBox box, gfx::Color tint, bool fill_too);
   /// `box` with a flat box's line, corners or fill changed as `change` says.

@@ -245,12 +245,8 @@ void HouseholdLedgerScreen::apply_layout(bool allow_rescale) {
   panel_->set_offset(gfx::Side::Right, w - std::round(w / 2));
   panel_->set_offset(gfx::Side::Top, -std::round(h / 2));
   panel_->set_offset(gfx::Side::Bottom, h - std::round(h / 2));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.content_margin[int(gfx::Side::Left)] = px(54);
-  box.content_margin[int(gfx::Side::Right)] = px(54);
-  box.content_margin[int(gfx::Side::Top)] = px(48);
-  box.content_margin[int(gfx::Side::Bottom)] = px(46);
-  panel_->set_style(box);
+  panel_->set_style(PaperPanel::margined(
+      PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0), px(54), px(48), px(46)));
 }
 
 // ============================================================================

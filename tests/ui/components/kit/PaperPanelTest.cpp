@@ -73,6 +73,10 @@ TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) 
     EXPECT_EQ(gfx::style_margin(m, gfx::Side::Right), 16);
     EXPECT_EQ(gfx::style_margin(m, gfx::Side::Top), 12);
     EXPECT_EQ(gfx::style_margin(m, gfx::Side::Bottom), 12);
+    const gfx::StyleBox apart = PaperPanel::margined(box, 54, 48, 46);
+    EXPECT_EQ(gfx::style_margin(apart, gfx::Side::Right), 54);
+    EXPECT_EQ(gfx::style_margin(apart, gfx::Side::Top), 48);
+    EXPECT_EQ(gfx::style_margin(apart, gfx::Side::Bottom), 46);
   }
 
   // A tint modulates a picture; a flat fill takes it only when asked.
