@@ -402,9 +402,8 @@ class Draft {
     economy_section["food_remainder"] = eaten["food_remainder"];
     // The section is merged after the inventory refresh, so its food days must
     // already count the drawn stock.
-    Value drawn = _state;
-    drawn["grain_sheng"] = eaten["grain_sheng"];
-    drawn["inventory"] = eaten["inventory"];
+    // food_days_of reads only these two of the state; the rest of the game is not copied.
+    const Value drawn{{"grain_sheng", eaten["grain_sheng"]}, {"inventory", eaten["inventory"]}};
     economy_section["food_days"] =
         _economy.food_days_of(drawn, economy_section, _economy.daily_food_need(_state));
   }
