@@ -11,6 +11,7 @@
 #include "ui/animation/UIParticleLib.h"
 #include "ui/animation/UiRandom.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -109,10 +110,7 @@ void BattleAnimationLayer::show_banner(const std::string& title, const std::stri
   if (banner_tween_) banner_tween_->kill();  // the old banner's dismissal never comes
   title_->set_text(title);
   subtitle_->set_text(subtitle);
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(border, UIStyle::COLOR_OLD_WOOD);
-  style.set_border_width_all(3);
-  style.set_content_margin_all(16);
-  banner_->set_style(style);
+  banner_->set_style(PaperPanel::parchment(border, UIStyle::COLOR_OLD_WOOD, 16));
 
   // The banner rests over the host's picture (else at BANNER_TOP), following it while the page
   // scrolls; it drops in from 30 px above, centred by its anchors.

@@ -6,6 +6,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -20,17 +21,10 @@ std::string first_char(const std::string& text) {
 }
 
 gfx::StyleBox banner_style() {
-  if (gfx::TextureRef tex =
-          UIStyle::load_texture(std::string(DefenseNodeButton::ART_DIR) + "031_panel_small_2.png")) {
-    gfx::StyleBoxTexture box;
-    box.texture = tex;
-    box.texture_margin = {12, 6, 12, 6};
-    box.content_margin = {8, 4, 8, 4};
-    return box;
-  }
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.content_margin = {8, 4, 8, 4};
-  return box;
+  return PaperPanel::margined(
+      PaperPanel::picture_or(std::string(DefenseNodeButton::ART_DIR) + "031_panel_small_2.png", 12, 6, 0,
+                             PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0)),
+      8, 4);
 }
 
 }  // namespace

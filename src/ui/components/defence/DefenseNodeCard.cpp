@@ -2,15 +2,14 @@
 
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
 
 DefenseNodeCard::DefenseNodeCard() : PanelContainer("DefenseNodeCard") {
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_INK, gfx::Color::hex(0xE4C390));
-  style.set_content_margin_all(16);
-  set_style(style);
+  set_style(PaperPanel::parchment(UIStyle::COLOR_INK, gfx::Color::hex(0xE4C390), 16));
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(6);
   name_ = column->add_child(std::make_unique<gfx::Label>("", "NodeName"));

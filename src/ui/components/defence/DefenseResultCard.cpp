@@ -4,19 +4,22 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
 
 DefenseResultCard::DefenseResultCard() : PanelContainer("ResultPopupCard") {
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  style.set_border_width_all(3);
-  style.set_corner_radius_all(UIStyle::CARD_RADIUS);
-  style.set_content_margin_all(28);
-  style.shadow_size = 12;
-  style.shadow_color = UIStyle::COLOR_SHADOW;
-  set_style(style);
+  // The parchment card with a deeper shadow: it floats over the battle.
+  set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                               .border = UIStyle::COLOR_MUD_WALL,
+                               .border_width = 3,
+                               .radius = UIStyle::CARD_RADIUS,
+                               .margin = 28,
+                               .shadow_size = 12,
+                               .shadow = UIStyle::COLOR_SHADOW,
+                               .shadow_offset = {0, 3}}));
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = add_child(std::make_unique<gfx::HBoxContainer>("Row"));
   row->set_separation(20);

@@ -14,12 +14,10 @@ namespace {
 using gfx::Color;
 
 // A slot's frame: gold and thicker once someone stands in it.
-gfx::StyleBoxFlat frame(Color fill, bool filled) {
-  gfx::StyleBoxFlat box =
-      PaperPanel::parchment(filled ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL, fill, 12);
-  box.set_border_width_all(filled ? 3.f : 2.f);
-  box.set_corner_radius_all(12);
-  return box;
+gfx::StyleBox frame(Color fill, bool filled) {
+  return PaperPanel::reshaped(
+      PaperPanel::parchment(filled ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL, fill, 12),
+      {.border_width = filled ? 3.f : 2.f, .radius = 12});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
@@ -20,10 +21,8 @@ namespace tv::ui {
 BuildModalShell::BuildModalShell(std::string name, float dim_alpha, std::string close_tip)
     : PopupShell(std::move(name), gfx::Color{0, 0, 0, dim_alpha}) {
   card_ = add_child(std::make_unique<gfx::PanelContainer>("Card"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  box.content_margin = {30, 24, 30, 28};
-  box.set_border_width_all(3);
-  card_->set_style(box);
+  card_->set_style(PaperPanel::margined(
+      PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0), 30, 24, 28));
   card_->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* col = card_->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_separation(14);

@@ -5,6 +5,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -14,9 +15,7 @@ namespace tv::ui {
 using R = ViewReads;
 
 BuildingDetailCard::BuildingDetailCard() : KitWidget("BuildingDetailCard") {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(18);
-  set_style(box);
+  set_style(VillageArt::card());
   auto* col = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_separation(12);
   top_ = col->add_child(std::make_unique<gfx::HBoxContainer>("TopRow"));
@@ -96,10 +95,7 @@ void BuildingDetailCard::apply_view(const Value& d) {
   for (const Value& c : R::list(d, "costs")) {
     if (!c.is_object()) continue;
     auto* chip = costs_->add_child(std::make_unique<gfx::PanelContainer>("CostChip"));
-    gfx::StyleBoxFlat box =
-        UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-    box.set_content_margin_all(8);
-    chip->set_style(box);
+    chip->set_style(PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 8));
     chip->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     chip->set_custom_minimum_size({0, 76});
     const std::string label = R::text(c, "label");

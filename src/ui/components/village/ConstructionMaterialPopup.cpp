@@ -9,6 +9,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -110,9 +111,7 @@ void ConstructionMaterialPopup::render() {
   line->set_h_align(gfx::HAlign::Center);
 
   auto* summary = c->add_child(std::make_unique<gfx::PanelContainer>("Summary"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.set_content_margin_all(14);
-  summary->set_style(box);
+  summary->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK, 14));
   auto* srow = summary->add_child(std::make_unique<gfx::HBoxContainer>("SummaryRow"));
   srow->set_separation(14);
   VillageArt::picture(srow, "MaterialIcon", R::text(m, "icon"), name, 112, UIStyle::COLOR_OLD_WOOD);
@@ -135,9 +134,7 @@ void ConstructionMaterialPopup::render() {
     if (!s.is_object()) continue;
     any = true;
     auto* row = c->add_child(std::make_unique<gfx::PanelContainer>("SourceRow"));
-    gfx::StyleBoxFlat rb = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER);
-    rb.set_content_margin_all(10);
-    row->set_style(rb);
+    row->set_style(PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER, 10));
     row->set_custom_minimum_size({0, 132});
     auto* h = row->add_child(std::make_unique<gfx::HBoxContainer>("SourceLine"));
     h->set_separation(12);

@@ -7,6 +7,7 @@
 #include "engine/gfx/ProgressBar.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/village/VillageArt.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -16,9 +17,7 @@ namespace tv::ui {
 using R = ViewReads;
 
 ConstructionQueuePanel::ConstructionQueuePanel() : KitWidget("ConstructionQueuePanel") {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(18);
-  set_style(box);
+  set_style(VillageArt::card());
   auto* col = add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_separation(10);
   title_ = KitText::add(col, TextRole::Body, "建设队列", "TitleLabel")->sized(32);
@@ -51,13 +50,8 @@ void ConstructionQueuePanel::apply_view(const Value& d) {
     bar->set_range(0, 1);
     bar->set_value(std::clamp(R::real(item, "progress"), 0.0, 1.0));
     bar->set_show_percentage(false);
-    gfx::StyleBoxFlat track, fill;
-    track.bg_color = UIStyle::COLOR_CARD_PAPER_DARK;
-    track.set_corner_radius_all(4);
-    fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
-    fill.set_corner_radius_all(4);
-    bar->set_background_style(track);
-    bar->set_fill_style(fill);
+    bar->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER_DARK, .radius = 4}));
+    bar->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD, .radius = 4}));
     bar->set_custom_minimum_size({0, 12});
     gfx::Label* st =
         KitText::add(row, TextRole::Body, R::text(item, "state") + "\n" + R::text(item, "time"), "QueueState")

@@ -28,6 +28,10 @@ gfx::Control* VillageArt::picture(gfx::Control* parent, const std::string& name,
   return d;
 }
 
+gfx::StyleBoxFlat VillageArt::card() {
+  return PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 18);
+}
+
 gfx::Button* VillageArt::button(gfx::Control* parent, const std::string& name, const std::string& text,
                                 std::string_view kind, gfx::Vec2 min_size) {
   auto* b = parent->add_child(std::make_unique<gfx::Button>(text, name));

@@ -1,7 +1,8 @@
 #pragma once
 // VillageArt: how the village pages show a picture we may not ship — the
 // packaged image when it loads, else a glyph disc with the thing's first
-// character in the palette — and the buttons they all set the same way.
+// character in the palette — the side card and the buttons they all set the
+// same way.
 //
 // Invariants: a picture never fails and never shows an empty box; a missing
 // image only switches to its stand-in.
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "engine/gfx/Control.h"
+#include "engine/gfx/StyleBox.h"
 
 namespace tv::gfx {
 class Button;
@@ -25,6 +27,8 @@ class VillageArt {
   /// character.
   static gfx::Control* picture(gfx::Control* parent, const std::string& name, std::string_view path,
                                std::string_view glyph, float side, gfx::Color disc);
+  /// The build page's side card: card paper in a mud-wall line, 18 px inside.
+  static gfx::StyleBoxFlat card();
   /// A button in the kit's popup look: "yellow" (ink text), "red" (light text) or "dark" (muted text).
   static gfx::Button* button(gfx::Control* parent, const std::string& name, const std::string& text,
                              std::string_view kind, gfx::Vec2 min_size);

@@ -153,13 +153,11 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   hint_->set_position({20, 18});
 
   info_ = frame_->add_child(std::make_unique<gfx::PanelContainer>("SelectedBuildingInfo"));
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.08f, 0.06f, 0.04f, 0.92f};
-  box.set_border_width_all(2);
-  box.border_color = UIStyle::COLOR_MUD_WALL;
-  box.set_corner_radius_all(10);
-  box.set_content_margin_all(14);
-  info_->set_style(box);
+  info_->set_style(PaperPanel::board({.fill = Color{0.08f, 0.06f, 0.04f, 0.92f},
+                                      .border = UIStyle::COLOR_MUD_WALL,
+                                      .border_width = 2,
+                                      .radius = 10,
+                                      .margin = 14}));
   info_->set_mouse_filter(gfx::MouseFilter::Stop);
   info_->set_anchor(gfx::Side::Left, 1);
   info_->set_anchor(gfx::Side::Right, 1);

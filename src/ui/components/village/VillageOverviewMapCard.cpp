@@ -169,12 +169,12 @@ void VillageOverviewMapCard::rebuild() {
         ->tinted(status == "buildable" ? UIStyle::COLOR_INK : UIStyle::COLOR_CARD_PAPER);
     auto* plate = col->add_child(std::make_unique<gfx::PanelContainer>("NamePlate"));
     // A buildable place is outlined in gold on its plate.
-    gfx::StyleBoxFlat pb = UIStyle::parchment_style(
-        status == "buildable" ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL, Color::hex(0xFFF1C9));
-    if (status == "buildable") pb.set_border_width_all(3);
-    pb.set_corner_radius_all(8);
-    pb.content_margin = {6, 3, 6, 3};
-    plate->set_style(pb);
+    plate->set_style(PaperPanel::margined(
+        PaperPanel::reshaped(
+            PaperPanel::parchment(status == "buildable" ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_MUD_WALL,
+                                  Color::hex(0xFFF1C9), 0),
+            {.radius = 8}),
+        6, 3));
     plate->set_mouse_filter(gfx::MouseFilter::Ignore);
     auto* names = plate->add_child(std::make_unique<gfx::VBoxContainer>("Names"));
     names->set_separation(0);

@@ -161,10 +161,7 @@ gfx::TextureRect* reward_card(gfx::HBoxContainer* row, const char* name, const V
   holder->set_custom_minimum_size({0, 200});
   auto* stand_in = holder->add_child(std::make_unique<gfx::PanelContainer>("StandIn"));
   stand_in->set_full_rect();
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  box.set_border_width_all(3);
-  box.set_content_margin_all(14);
-  stand_in->set_style(box);
+  stand_in->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 14));
   auto* col = stand_in->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   col->set_alignment(gfx::BoxAlignment::Center);
   col->set_separation(6);

@@ -590,10 +590,9 @@ void SquadFormationScreen::populate_formations() {
                                 R::text(f, "description"), R::text(stats, "attack", "±0%"),
                                 R::text(stats, "defense", "±0%"), R::text(stats, "survival", "±0%")));
       if (on) {
-        gfx::StyleBoxFlat frame = UIStyle::button_style("primary");
-        frame.border_color = UIStyle::COLOR_GRAIN_GOLD;
-        frame.set_border_width_all(4);
-        hot->set_style(gfx::ButtonState::Normal, frame);
+        hot->set_style(gfx::ButtonState::Normal,
+                       PaperPanel::reshaped(UIStyle::button_style("primary"),
+                                            {.border = UIStyle::COLOR_GRAIN_GOLD, .border_width = 4}));
       }
       const std::string id = known;
       hot->pressed.connect(this, [this, id] {

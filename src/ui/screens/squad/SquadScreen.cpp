@@ -122,10 +122,11 @@ gfx::Control* tag_picture(gfx::Control* parent, const std::string& text) {
     return t;
   }
   auto* seal = parent->add_child(std::make_unique<gfx::PanelContainer>("TagPicture"));
-  gfx::StyleBoxFlat box = PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED, .radius = 8, .margin = 6});
-  box.border_color = UIStyle::COLOR_FAMINE_RED;
-  box.set_border_width_all(2);
-  seal->set_style(box);
+  seal->set_style(PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED,
+                                     .border = UIStyle::COLOR_FAMINE_RED,
+                                     .border_width = 2,
+                                     .radius = 8,
+                                     .margin = 6}));
   seal->set_custom_minimum_size({std::max(128.f, 34.f * static_cast<float>(text_length(word)) + 24.f), 54});
   auto* l =
       KitText::add(seal, TextRole::Heading, word, "TagWord")->sized(28)->tinted(UIStyle::COLOR_CARD_PAPER);

@@ -87,6 +87,14 @@ void style_pill(gfx::Button* b, bool ready) {
   ButtonLook::uniform(pill).text(ink).disabled_text(ink).apply(b);
 }
 
+// The workbench: a dark board in a bronze line; its inner margins follow the layout.
+gfx::StyleBoxFlat workbench_style() {
+  return PaperPanel::board({.fill = Color{0.1f, 0.075f, 0.05f, 0.97f},
+                            .border = Color::hex(0x8C6A3A),
+                            .border_width = 2,
+                            .radius = 14});
+}
+
 gfx::StyleBoxFlat slot_style(bool busy) {
   return PaperPanel::board(
       {.fill = busy ? Color{0.2f, 0.14f, 0.08f, 0.95f} : Color{0.12f, 0.09f, 0.06f, 0.9f},
@@ -248,10 +256,10 @@ void VillageBuildScreen::build() {
   resources_->set_h_separation(12);
 
   objective_band_ = main_->add_child(std::make_unique<gfx::PanelContainer>("ObjectiveBand"));
-  gfx::StyleBoxFlat banner = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  banner.content_margin = {22, 6, 22, 6};
-  banner.set_corner_radius_all(10);
-  objective_band_->set_style(banner);
+  objective_band_->set_style(PaperPanel::margined(
+      PaperPanel::reshaped(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0),
+                           {.radius = 10}),
+      22, 6));
   auto* orow = objective_band_->add_child(std::make_unique<gfx::HBoxContainer>("ObjectiveRow"));
   orow->set_separation(16);
   objective_title_ = KitText::add(orow, TextRole::Body, VM::IDLE_OBJECTIVE, "ObjectiveTitle");
@@ -276,12 +284,7 @@ void VillageBuildScreen::build() {
 
   // Workbench.
   workbench_ = main_->add_child(std::make_unique<gfx::PanelContainer>("Workbench"));
-  gfx::StyleBoxFlat wb;
-  wb.bg_color = Color{0.1f, 0.075f, 0.05f, 0.97f};
-  wb.set_border_width_all(2);
-  wb.border_color = Color::hex(0x8C6A3A);
-  wb.set_corner_radius_all(14);
-  workbench_->set_style(wb);
+  workbench_->set_style(workbench_style());
   auto* wc = workbench_->add_child(std::make_unique<gfx::VBoxContainer>("WorkbenchColumn"));
   wc->set_separation(12);
   auto* wt = wc->add_child(std::make_unique<gfx::HBoxContainer>("WorkbenchTitleRow"));
@@ -576,11 +579,7 @@ void VillageBuildScreen::render_effect_preview(const Value& selected) {
   const int64_t level = R::whole(selected, "current_level", 0);
   auto panel = [this](const char* name, const std::string& title, const Value& list) {
     auto* p = preview_->add_child(std::make_unique<gfx::PanelContainer>(name));
-    gfx::StyleBoxFlat box;
-    box.bg_color = Color{0.16f, 0.12f, 0.08f, 0.9f};
-    box.set_corner_radius_all(8);
-    box.set_content_margin_all(10);
-    p->set_style(box);
+    p->set_style(PaperPanel::board({.fill = Color{0.16f, 0.12f, 0.08f, 0.9f}, .radius = 8, .margin = 10}));
     p->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* col = p->add_child(std::make_unique<gfx::VBoxContainer>("Rows"));
     col->set_separation(4);
@@ -709,20 +708,13 @@ void VillageBuildScreen::apply_layout() {
   subtitle_->set_visible(!compact_);
   weather_block_->set_visible(!compact_);
   static_cast<gfx::Control*>(title_->get_parent())->set_custom_minimum_size({compact_ ? 210.f : 320.f, 0});
-  gfx::StyleBoxFlat rb = band_style();
-  rb.content_margin = {16, 8, 16, 8};
-  resource_band_->set_style(rb);
+  resource_band_->set_style(PaperPanel::margined(band_style(), 16, 8));
   resource_band_->set_custom_minimum_size({0, resource});
   objective_band_->set_custom_minimum_size({0, objective});
   map_->set_custom_minimum_size({0, map});
   map_->map_frame()->set_custom_minimum_size({0, map});
-  gfx::StyleBoxFlat wb;
-  wb.bg_color = Color{0.1f, 0.075f, 0.05f, 0.97f};
-  wb.set_border_width_all(2);
-  wb.border_color = Color::hex(0x8C6A3A);
-  wb.set_corner_radius_all(14);
-  wb.content_margin = compact_ ? std::array<float, 4>{16, 12, 16, 12} : std::array<float, 4>{22, 18, 22, 20};
-  workbench_->set_style(wb);
+  workbench_->set_style(compact_ ? PaperPanel::margined(workbench_style(), 16, 12)
+                                 : PaperPanel::margined(workbench_style(), 22, 18, 20));
   workbench_->set_custom_minimum_size({0, workbench});
   static_cast<gfx::VBoxContainer*>(workbench_->get_child(0))->set_separation(compact_ ? 8 : 12);
   action_row_->set_separation(compact_ ? 12 : 24);

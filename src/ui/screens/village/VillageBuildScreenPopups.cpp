@@ -89,9 +89,7 @@ gfx::PanelContainer* condition_row(gfx::Control* parent, const std::string& titl
                                    const std::string& icon, bool passed) {
   const Color verdict = passed ? UIStyle::COLOR_LIFE_GREEN : UIStyle::COLOR_STAMP_RED;
   auto* row = parent->add_child(std::make_unique<gfx::PanelContainer>("ConditionRow"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(verdict, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.set_content_margin_all(12);
-  row->set_style(box);
+  row->set_style(PaperPanel::parchment(verdict, UIStyle::COLOR_CARD_PAPER_DARK, 12));
   auto* h = row->add_child(std::make_unique<gfx::HBoxContainer>("ConditionLine"));
   h->set_separation(12);
   VillageArt::picture(h, "ConditionIcon", icon, title, 66, UIStyle::COLOR_MUD_WALL)
@@ -206,10 +204,7 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
   };
   for (const auto& p : panels) {
     auto* panel = benefits->add_child(std::make_unique<gfx::PanelContainer>("BenefitPanel"));
-    gfx::StyleBoxFlat box =
-        UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER_DARK);
-    box.set_content_margin_all(10);
-    panel->set_style(box);
+    panel->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER_DARK, 10));
     panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     auto* col = panel->add_child(std::make_unique<gfx::VBoxContainer>("BenefitColumn"));
     col->set_separation(6);
