@@ -41,6 +41,8 @@ gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
   box.bg_color = b.fill;
   box.border_color = b.border;
   box.set_border_width_all(b.border_width);
+  if (b.border_sides) box.border_width = *b.border_sides;
+  box.draw_center = !b.hollow;
   box.set_corner_radius_all(b.radius);
   box.set_content_margin_all(b.margin);
   if (b.margin_x >= 0)
@@ -99,7 +101,11 @@ gfx::StyleBox PaperPanel::margined(gfx::StyleBox box, float x, float y) {
 }
 
 gfx::StyleBox PaperPanel::margined(gfx::StyleBox box, float x, float top, float bottom) {
-  std::visit([x, top, bottom](auto& b) { b.content_margin = {x, top, x, bottom}; }, box);
+  return margined(std::move(box), x, top, x, bottom);
+}
+
+gfx::StyleBox PaperPanel::margined(gfx::StyleBox box, float left, float top, float right, float bottom) {
+  std::visit([=](auto& b) { b.content_margin = {left, top, right, bottom}; }, box);
   return box;
 }
 

@@ -12,6 +12,7 @@
 //    an empty one.
 //  - set_kind restyles at once; a Board is a plain value.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct Board {
   gfx::Color fill{0.6f, 0.6f, 0.6f, 1.f};
   gfx::Color border{0.8f, 0.8f, 0.8f, 1.f};
   float border_width = 0;
+  /// Per side (left, top, right, bottom) over `border_width`, when given: a band ruled on one edge only.
+  std::optional<std::array<float, 4>> border_sides{};
+  bool hollow = false;  ///< only the frame is drawn, not the fill
   float radius = 0;
   float margin = -1;                   ///< content margin of every side; negative: the border width
   float margin_x = -1, margin_y = -1;  ///< left and right, top and bottom, when given (over `margin`)
@@ -87,6 +91,8 @@ class PaperPanel : public gfx::PanelContainer {
   static gfx::StyleBox margined(gfx::StyleBox box, float x, float y);
   /// The same with the top and the bottom apart.
   static gfx::StyleBox margined(gfx::StyleBox box, float x, float top, float bottom);
+  /// The same with every side apart.
+  static gfx::StyleBox margined(gfx::StyleBox box, float left, float top, float right, float bottom);
   /// `box` tinted: a picture modulated by `tint`; with `fill_too`, a flat fill multiplied by it as well.
   static gfx::StyleBox tinted(gfx::StyleBox box, gfx::Color tint, bool fill_too);
   /// `box` with a flat box's line, corners or fill changed as `change` says.

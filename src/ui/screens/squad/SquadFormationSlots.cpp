@@ -107,13 +107,12 @@ void SquadFormationScreen::populate_positions() {
         card->set_tooltip_text("空位：点击选择可上阵的队员");
       }
       auto* frame = card->add_child(std::make_unique<gfx::Panel>("SelectionFrame"));
-      gfx::StyleBoxFlat gold = PaperPanel::board({.fill = Color{0, 0, 0, 0},
-                                                  .border = UIStyle::COLOR_GRAIN_GOLD,
-                                                  .border_width = 6,
-                                                  .radius = 14,
-                                                  .margin = 0});
-      gold.draw_center = false;
-      frame->set_style(gold);
+      frame->set_style(PaperPanel::board({.fill = Color{0, 0, 0, 0},
+                                          .border = UIStyle::COLOR_GRAIN_GOLD,
+                                          .border_width = 6,
+                                          .hollow = true,
+                                          .radius = 14,
+                                          .margin = 0}));
       frame->set_full_rect();
       frame->hide();
       ignore_pointer(box);

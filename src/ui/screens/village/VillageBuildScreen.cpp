@@ -63,10 +63,9 @@ constexpr const char* MANOR_COMMAND_TYPES[] = {
 
 // The header and resource bands: a dark strip with a bronze line under it.
 gfx::StyleBoxFlat band_style() {
-  gfx::StyleBoxFlat box = PaperPanel::board(
-      {.fill = Color{0.07f, 0.05f, 0.035f, 0.96f}, .border = Color{0.55f, 0.4f, 0.22f, 0.8f}});
-  box.border_width = {0, 0, 0, 2};
-  return box;
+  return PaperPanel::board({.fill = Color{0.07f, 0.05f, 0.035f, 0.96f},
+                            .border = Color{0.55f, 0.4f, 0.22f, 0.8f},
+                            .border_sides = std::array<float, 4>{0, 0, 0, 2}});
 }
 
 // The main button: a gold pill that glows when the build is ready, a dark one otherwise.
@@ -698,9 +697,8 @@ void VillageBuildScreen::apply_layout() {
   const float workbench = std::clamp(screen.y * (compact_ ? 0.43f : 0.31f), compact_ ? 560.f : 596.f, 640.f);
   const float map = std::max(compact_ ? 320.f : 640.f,
                              std::max(1.f, screen.y - chrome) - workbench - (compact_ ? 88.f : 40.f));
-  gfx::StyleBoxFlat hb = band_style();
-  hb.content_margin = {compact_ ? 20.f : 28.f, inset, compact_ ? 12.f : 18.f, 10};
-  header_band_->set_style(hb);
+  header_band_->set_style(
+      PaperPanel::margined(band_style(), compact_ ? 20.f : 28.f, inset, compact_ ? 12.f : 18.f, 10));
   header_band_->set_custom_minimum_size({0, header});
   static_cast<gfx::HBoxContainer*>(back_->get_parent())->set_separation(compact_ ? 28 : 52);
   back_->set_custom_minimum_size(compact_ ? Vec2{108, 108} : Vec2{128, 128});

@@ -44,6 +44,13 @@ TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
   EXPECT_EQ(wide.margin(gfx::Side::Right), 18);
   EXPECT_EQ(wide.margin(gfx::Side::Top), 14);
   EXPECT_EQ(wide.margin(gfx::Side::Bottom), 14);
+
+  // A band ruled on its lower edge only, and a frame drawn without its fill.
+  const gfx::StyleBoxFlat band =
+      PaperPanel::board({.border_width = 3, .border_sides = std::array<float, 4>{0, 0, 0, 2}});
+  EXPECT_EQ(band.border_width, (std::array<float, 4>{0, 0, 0, 2}));
+  EXPECT_TRUE(band.draw_center);
+  EXPECT_FALSE(PaperPanel::board({.border_width = 6, .hollow = true}).draw_center);
 }
 
 TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) {
@@ -73,6 +80,10 @@ TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) 
     EXPECT_EQ(gfx::style_margin(m, gfx::Side::Right), 16);
     EXPECT_EQ(gfx::style_margin(m, gfx::Side::Top), 12);
     EXPECT_EQ(gfx::style_margin(m, gfx::Side::Bottom), 12);
+    const gfx::StyleBox sides = PaperPanel::margined(box, 20, 8, 12, 10);
+    EXPECT_EQ(gfx::style_margin(sides, gfx::Side::Left), 20);
+    EXPECT_EQ(gfx::style_margin(sides, gfx::Side::Right), 12);
+    EXPECT_EQ(gfx::style_margin(sides, gfx::Side::Bottom), 10);
     const gfx::StyleBox apart = PaperPanel::margined(box, 54, 48, 46);
     EXPECT_EQ(gfx::style_margin(apart, gfx::Side::Right), 54);
     EXPECT_EQ(gfx::style_margin(apart, gfx::Side::Top), 48);
