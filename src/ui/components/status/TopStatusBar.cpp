@@ -17,6 +17,7 @@
 #include "ui/components/common/IAppRouter.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -246,11 +247,15 @@ void TopStatusBar::style_band(bool back_space) {
 void TopStatusBar::style_chip_bar() {
   if (!is_inside_tree() || independent_cards_) return;
   const bool phone = DeviceForm::is_mobile();
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  const float side = phone ? 8.f : 12.f;
-  box.content_margin = {side, 8, side, 8};
-  box.shadow_size = phone ? 2.f : 4.f;
-  chip_panel_->set_style(box);
+  chip_panel_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                            .border = UIStyle::COLOR_MUD_WALL,
+                                            .border_width = 3,
+                                            .radius = UIStyle::CARD_RADIUS,
+                                            .margin_x = phone ? 8.f : 12.f,
+                                            .margin_y = 8,
+                                            .shadow_size = phone ? 2.f : 4.f,
+                                            .shadow = UIStyle::COLOR_SHADOW,
+                                            .shadow_offset = {0, 3}}));
 }
 
 void TopStatusBar::on_settings() {
