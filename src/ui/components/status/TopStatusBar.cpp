@@ -228,15 +228,17 @@ float TopStatusBar::header_left_margin() const {
 }
 
 void TopStatusBar::style_band(bool back_space) {
-  gfx::StyleBoxFlat band;
-  band.bg_color = UIStyle::COLOR_FRAME_DARK;
-  band.border_color = UIStyle::COLOR_OLD_WOOD;
-  band.set_border_width_all(3);
-  band.set_corner_radius_all(10);
-  band.shadow_color = UIStyle::COLOR_SHADOW;
-  band.shadow_size = 4;
-  band.shadow_offset = {0, 2};
-  band.content_margin = {back_space ? BACK_BUTTON_SPACE : 18.f, 8, 18, 8};
+  gfx::StyleBoxFlat band = PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
+                                              .border = UIStyle::COLOR_OLD_WOOD,
+                                              .border_width = 3,
+                                              .radius = 10,
+                                              .margin_x = 18,
+                                              .margin_y = 8,
+                                              .shadow_size = 4,
+                                              .shadow = UIStyle::COLOR_SHADOW,
+                                              .shadow_offset = {0, 2}});
+  // The back button sits over the band's left end: only that side makes room for it.
+  if (back_space) band.content_margin[int(gfx::Side::Left)] = BACK_BUTTON_SPACE;
   header_panel_->set_style(band);
   day_->set_color(UIStyle::COLOR_CARD_PAPER);
   weather_->set_color(UIStyle::COLOR_GRAIN_GOLD);
