@@ -14,6 +14,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -48,12 +49,10 @@ void GuideOverlay::build() {
     pieces_[i]->hide();
   }
   highlight_ = make_child<gfx::Panel>("TargetHighlight");
-  gfx::StyleBoxFlat frame;
-  frame.bg_color = {0.98f, 0.76f, 0.22f, 0.12f};
-  frame.set_border_width_all(4);
-  frame.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  frame.set_corner_radius_all(18);
-  highlight_->set_style(frame);
+  highlight_->set_style(PaperPanel::board({.fill = {0.98f, 0.76f, 0.22f, 0.12f},
+                                           .border = UIStyle::COLOR_GRAIN_GOLD,
+                                           .border_width = 4,
+                                           .radius = 18}));
   highlight_->set_mouse_filter(gfx::MouseFilter::Ignore);
   highlight_->hide();
 

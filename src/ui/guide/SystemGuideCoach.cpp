@@ -110,13 +110,14 @@ void SystemGuideCoach::build() {
   frame_->hide();
 
   card_ = make_child<gfx::PanelContainer>("CoachCard");
-  gfx::StyleBoxFlat box = PaperPanel::board({.fill = PANEL_BG, .radius = 26, .margin = 8});
-  box.set_border_width_all(3);
-  box.border_color = CYAN;
-  box.shadow_color = {0.12f, 0.95f, 1.f, 0.35f};
-  box.shadow_size = 14;
-  box.content_margin = {26, 22, 26, 22};
-  card_->set_style(box);
+  card_->set_style(PaperPanel::board({.fill = PANEL_BG,
+                                      .border = CYAN,
+                                      .border_width = 3,
+                                      .radius = 26,
+                                      .margin_x = 26,
+                                      .margin_y = 22,
+                                      .shadow_size = 14,
+                                      .shadow = {0.12f, 0.95f, 1.f, 0.35f}}));
   card_->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = card_->make_child<gfx::HBoxContainer>("Row");
   row->set_separation(22);

@@ -110,13 +110,8 @@ void AdRewardEntryButton::setup(const Value& config) {
     badge->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
     badge->set_separation(2);
     auto* seal = passive(badge->add_child(std::make_unique<gfx::PanelContainer>("AdSeal")));
-    gfx::StyleBoxFlat seal_box;
-    seal_box.bg_color = SEAL_RED;
-    seal_box.border_color = GOLD;
-    seal_box.set_border_width_all(1);
-    seal_box.set_corner_radius_all(6);
-    seal_box.content_margin = {10, 2, 10, 2};
-    seal->set_style(seal_box);
+    seal->set_style(PaperPanel::board(
+        {.fill = SEAL_RED, .border = GOLD, .border_width = 1, .radius = 6, .margin_x = 10, .margin_y = 2}));
     auto* seal_text = passive(seal->add_child(std::make_unique<gfx::Label>("广告", "SealLabel")));
     seal_text->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
     // Left-aligned on purpose: a centred label measures itself by its width, which starts at 0.

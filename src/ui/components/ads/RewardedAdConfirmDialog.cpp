@@ -1,7 +1,5 @@
 #include "ui/components/ads/RewardedAdConfirmDialog.h"
 
-#include <variant>
-
 #include "engine/gfx/Button.h"
 #include "engine/gfx/CenterContainer.h"
 #include "engine/gfx/ColorRect.h"
@@ -11,6 +9,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
@@ -41,9 +40,7 @@ void RewardedAdConfirmDialog::build() {
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = center->add_child(std::make_unique<gfx::PanelContainer>("Panel"));
   panel->set_custom_minimum_size({PANEL_MIN_WIDTH, 0});
-  gfx::StyleBox box = UIStyle::texture_stylebox(PANEL_TEXTURE, 30, 10);
-  if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = PANEL_TINT;
-  panel->set_style(box);
+  panel->set_style(PaperPanel::tinted(UIStyle::texture_stylebox(PANEL_TEXTURE, 30, 10), PANEL_TINT, false));
   auto* margin = panel->add_child(std::make_unique<gfx::MarginContainer>("Margin"));
   margin->set_margin_all(36);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("Column"));

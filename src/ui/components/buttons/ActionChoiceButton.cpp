@@ -17,6 +17,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -111,19 +112,6 @@ class ActionChoiceButton::ContentMargin : public gfx::MarginContainer {
  private:
   ActionChoiceButton* owner_;
 };
-
-namespace {
-
-gfx::StyleBoxTexture tinted(const gfx::TextureRef& tex, Color tint) {
-  gfx::StyleBoxTexture box;
-  box.texture = tex;
-  box.texture_margin = {24, 14, 24, 14};
-  box.content_margin = {24, 14, 24, 14};
-  box.modulate = tint;
-  return box;
-}
-
-}  // namespace
 
 std::string ActionChoiceButton::icon_image_for(std::string_view icon_text) {
   if (text_length(icon_text) == 1) {
@@ -307,12 +295,14 @@ void ActionChoiceButton::_apply_type_style() {
   }
 
   // Background.
-  gfx::TextureRef custom = custom_texture_path.empty() ? nullptr : UIStyle::load_texture(custom_texture_path);
+  const bool custom = !custom_texture_path.empty() && UIStyle::load_texture(custom_texture_path) != nullptr;
   if (custom) {
-    set_style(gfx::ButtonState::Normal, tinted(custom, {1, 1, 1, 1}));
-    set_style(gfx::ButtonState::Hover, tinted(custom, {0.98f, 0.90f, 0.72f, 1}));
-    set_style(gfx::ButtonState::Pressed, tinted(custom, {0.80f, 0.70f, 0.55f, 1}));
-    set_style(gfx::ButtonState::Disabled, tinted(custom, {1, 1, 1, 1}));
+    const gfx::StyleBox box = PaperPanel::margined(
+        PaperPanel::picture_or(custom_texture_path, 24, 14, 0, gfx::StyleBoxEmpty{}), 24, 14);
+    set_style(gfx::ButtonState::Normal, box);
+    set_style(gfx::ButtonState::Hover, PaperPanel::tinted(box, {0.98f, 0.90f, 0.72f, 1}, false));
+    set_style(gfx::ButtonState::Pressed, PaperPanel::tinted(box, {0.80f, 0.70f, 0.55f, 1}, false));
+    set_style(gfx::ButtonState::Disabled, box);
   } else {
     const std::string f = stamp_family();
     set_style(gfx::ButtonState::Normal, UIStyle::stamp_btn_style(f));

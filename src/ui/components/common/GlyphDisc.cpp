@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/Canvas.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -24,12 +25,9 @@ void GlyphDisc::draw(gfx::Canvas& cv) {
     const gfx::Vec2 c = s * 0.5f;
     const gfx::Color ring = UIStyle::COLOR_CARD_PAPER.with_alpha(0.6f);
     if (square_) {
-      gfx::StyleBoxFlat box;
-      box.bg_color = disc_;
-      box.set_corner_radius_all(r * 0.18f);
-      box.border_color = ring;
-      box.set_border_width_all(2);
-      cv.draw_style_box(box, {c - gfx::Vec2{r, r}, {2 * r, 2 * r}});
+      cv.draw_style_box(
+          PaperPanel::board({.fill = disc_, .border = ring, .border_width = 2, .radius = r * 0.18f}),
+          {c - gfx::Vec2{r, r}, {2 * r, 2 * r}});
     } else {
       cv.draw_circle(c, r, disc_);
       cv.draw_arc(c, r - 3, 0, 6.2831853f, ring, 2);

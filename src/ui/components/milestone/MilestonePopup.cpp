@@ -9,6 +9,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -35,13 +36,17 @@ std::string MilestonePopup::body_text(const Value& milestone) {
 MilestonePopup::MilestonePopup(std::string name) : PanelContainer(std::move(name)) {
   // A toast keeps clear of the drawer on screen.
   set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_FAMINE_RED);
-  box.set_corner_radius_all(20);
-  box.set_border_width_all(3);
+  gfx::StyleBoxFlat box = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                             .border = UIStyle::COLOR_FAMINE_RED,
+                                             .border_width = 3,
+                                             .radius = 20,
+                                             .margin_x = 40,
+                                             .margin_y = 32,
+                                             .shadow_size = 18,
+                                             .shadow = UIStyle::COLOR_SHADOW,
+                                             .shadow_offset = {0, 10}});
+  // The top line is drawn a little heavier, like a seal's edge; a board has one width for every side.
   box.border_width[int(gfx::Side::Top)] = 4;
-  box.shadow_size = 18;
-  box.shadow_offset = {0, 10};
-  box.content_margin = {40, 32, 40, 32};
   set_style(box);
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("MilestoneColumn"));
   column->set_separation(14);

@@ -8,6 +8,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -48,11 +49,15 @@ LocalBackHeader::LocalBackHeader() : KitWidget("LocalBackHeader") {
   logo_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
   logo_->hide();
   badge_ = row_->add_child(std::make_unique<gfx::PanelContainer>("TitleTextBadge"));
-  gfx::StyleBoxFlat badge = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  badge.set_corner_radius_all(10);
-  badge.shadow_size = 4;
-  badge.content_margin = {20, 6, 20, 6};
-  badge_->set_style(badge);
+  badge_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                       .border = UIStyle::COLOR_MUD_WALL,
+                                       .border_width = 3,
+                                       .radius = 10,
+                                       .margin_x = 20,
+                                       .margin_y = 6,
+                                       .shadow_size = 4,
+                                       .shadow = UIStyle::COLOR_SHADOW,
+                                       .shadow_offset = {0, 3}}));
   badge_->set_h_size_flags(gfx::SIZE_EXPAND | gfx::SIZE_SHRINK_CENTER);
   badge_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   badge_label_ = badge_->add_child(std::make_unique<gfx::Label>("", "TitleTextLabel"));

@@ -14,6 +14,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -29,10 +30,10 @@ gfx::CheckButton* toggle(gfx::Control* parent, const char* name, const char* tex
   auto* t = parent->make_child<gfx::CheckButton>(text, name);
   t->set_toggle_mode(true);
   t->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
-  gfx::StyleBoxFlat off = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL);
-  off.content_margin = {24, 14, 24, 14};
-  gfx::StyleBoxFlat hover = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD);
-  hover.content_margin = off.content_margin;
+  const gfx::StyleBox off = PaperPanel::margined(
+      PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0), 24, 14);
+  const gfx::StyleBox hover = PaperPanel::margined(
+      PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0), 24, 14);
   ButtonLook::of(off).hover(hover).pressed(hover).text(UIStyle::COLOR_INK).apply(t);
   t->set_custom_minimum_size({0, 84});
   return t;
@@ -66,11 +67,10 @@ bool SettingsPopup::write_settings(const Value& settings) {
 }
 
 SettingsPopup::SettingsPopup() : gfx::PanelContainer(NODE_NAME) {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD);
-  box.set_corner_radius_all(UIStyle::CARD_RADIUS);
-  box.set_border_width_all(4);
-  box.content_margin = {48, 40, 48, 40};
-  set_style(box);
+  set_style(PaperPanel::margined(
+      PaperPanel::reshaped(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0),
+                           {.border_width = 4}),
+      48, 40));
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* column = make_child<gfx::VBoxContainer>("Column");
   column->set_separation(22);

@@ -1,6 +1,7 @@
 #include "ui/components/status/ResourceChip.h"
 
 #include <cmath>
+#include <variant>
 
 #include "engine/core/Text.h"
 #include "engine/gfx/HBoxContainer.h"
@@ -11,6 +12,7 @@
 #include "ui/components/common/BaseFontSize.h"
 #include "ui/components/common/DeviceForm.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -147,22 +149,14 @@ void ResourceChip::apply_view(const Value& data) {
     set_style(gfx::StyleBoxEmpty{});
   } else {
     std::string bg = get_string(data, "bg_texture");
-    gfx::TextureRef tex = bg.empty() ? nullptr : UIStyle::load_texture(bg);
-    if (!tex) {
-      bg = BLANK_CARD_TEXTURE;
-      tex = UIStyle::load_texture(bg);
-    }
-    if (tex) {
-      gfx::StyleBoxTexture box;
-      box.texture = tex;
-      box.set_texture_margin_all(mobile ? 16.f : 24.f);
-      box.content_margin = mobile ? std::array<float, 4>{6, 8, 4, 8} : std::array<float, 4>{20, 16, 16, 16};
-      set_style(box);
-    } else {
-      gfx::StyleBoxFlat box = UIStyle::parchment_style();
-      box.content_margin = mobile ? std::array<float, 4>{6, 8, 4, 8} : std::array<float, 4>{20, 16, 16, 16};
-      set_style(box);
-    }
+    if (bg.empty() || !UIStyle::load_texture(bg)) bg = BLANK_CARD_TEXTURE;
+    const float slice = mobile ? 16.f : 24.f;
+    gfx::StyleBox box = PaperPanel::picture_or(bg, slice, slice, 0, UIStyle::parchment_style());
+    // Its margins are its own, the left and the right apart.
+    const std::array<float, 4> margins =
+        mobile ? std::array<float, 4>{6, 8, 4, 8} : std::array<float, 4>{20, 16, 16, 16};
+    std::visit([&margins](auto& b) { b.content_margin = margins; }, box);
+    set_style(box);
   }
 
   std::string icon_path = get_string(data, "icon_path");

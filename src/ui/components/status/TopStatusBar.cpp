@@ -17,6 +17,7 @@
 #include "ui/components/common/IAppRouter.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/status/ResourceChip.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -227,15 +228,17 @@ float TopStatusBar::header_left_margin() const {
 }
 
 void TopStatusBar::style_band(bool back_space) {
-  gfx::StyleBoxFlat band;
-  band.bg_color = UIStyle::COLOR_FRAME_DARK;
-  band.border_color = UIStyle::COLOR_OLD_WOOD;
-  band.set_border_width_all(3);
-  band.set_corner_radius_all(10);
-  band.shadow_color = UIStyle::COLOR_SHADOW;
-  band.shadow_size = 4;
-  band.shadow_offset = {0, 2};
-  band.content_margin = {back_space ? BACK_BUTTON_SPACE : 18.f, 8, 18, 8};
+  gfx::StyleBoxFlat band = PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
+                                              .border = UIStyle::COLOR_OLD_WOOD,
+                                              .border_width = 3,
+                                              .radius = 10,
+                                              .margin_x = 18,
+                                              .margin_y = 8,
+                                              .shadow_size = 4,
+                                              .shadow = UIStyle::COLOR_SHADOW,
+                                              .shadow_offset = {0, 2}});
+  // The back button sits over the band's left end: only that side makes room for it.
+  if (back_space) band.content_margin[int(gfx::Side::Left)] = BACK_BUTTON_SPACE;
   header_panel_->set_style(band);
   day_->set_color(UIStyle::COLOR_CARD_PAPER);
   weather_->set_color(UIStyle::COLOR_GRAIN_GOLD);
@@ -246,11 +249,15 @@ void TopStatusBar::style_band(bool back_space) {
 void TopStatusBar::style_chip_bar() {
   if (!is_inside_tree() || independent_cards_) return;
   const bool phone = DeviceForm::is_mobile();
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  const float side = phone ? 8.f : 12.f;
-  box.content_margin = {side, 8, side, 8};
-  box.shadow_size = phone ? 2.f : 4.f;
-  chip_panel_->set_style(box);
+  chip_panel_->set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                                            .border = UIStyle::COLOR_MUD_WALL,
+                                            .border_width = 3,
+                                            .radius = UIStyle::CARD_RADIUS,
+                                            .margin_x = phone ? 8.f : 12.f,
+                                            .margin_y = 8,
+                                            .shadow_size = phone ? 2.f : 4.f,
+                                            .shadow = UIStyle::COLOR_SHADOW,
+                                            .shadow_offset = {0, 3}}));
 }
 
 void TopStatusBar::on_settings() {

@@ -10,6 +10,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -48,13 +49,12 @@ void DailyChangePanel::apply_view(const Value& data) {
 
 void DailyChangePanel::add_row(const Value& item) {
   auto* row = list_->make_child<gfx::PanelContainer>("ChangeRow");
-  gfx::StyleBoxFlat box;
-  box.bg_color = Color{0.929f, 0.847f, 0.682f, 0.92f};
-  box.border_color = Color{0.553f, 0.42f, 0.29f, 0.7f};
-  box.set_border_width_all(2);
-  box.set_corner_radius_all(8);
-  box.content_margin = {16, 10, 16, 10};
-  row->set_style(box);
+  row->set_style(PaperPanel::board({.fill = Color{0.929f, 0.847f, 0.682f, 0.92f},
+                                    .border = Color{0.553f, 0.42f, 0.29f, 0.7f},
+                                    .border_width = 2,
+                                    .radius = 8,
+                                    .margin_x = 16,
+                                    .margin_y = 10}));
   row->set_custom_minimum_size({0, 96});
   row->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   auto* h = row->make_child<gfx::HBoxContainer>("RowHBox");

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/world_hub/GossipEntryItem.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -11,9 +12,7 @@ namespace tv::ui {
 using R = ViewReads;
 
 GossipFeed::GossipFeed() : KitWidget("GossipFeed") {
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, gfx::Color::hex(0xF3DEB2));
-  style.set_content_margin_all(20);
-  set_style(style);
+  set_style(PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, gfx::Color::hex(0xF3DEB2), 20));
   auto* column = make_child<gfx::VBoxContainer>("VBox");
   column->set_separation(12);
   title_ = column->make_child<gfx::Label>(DEFAULT_TITLE, "TitleLabel");

@@ -10,6 +10,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -32,11 +33,8 @@ ObjectiveBanner::ObjectiveBanner() : gfx::PanelContainer("ObjectiveBanner") {
   auto* header = left->make_child<gfx::HBoxContainer>("HeaderRow");
   header->set_separation(12);
   auto* badge_panel = header->make_child<gfx::PanelContainer>("BadgePanel");
-  gfx::StyleBoxFlat stamp;
-  stamp.bg_color = UIStyle::COLOR_STAMP_RED;
-  stamp.set_corner_radius_all(6);
-  stamp.content_margin = {12, 4, 12, 4};
-  badge_panel->set_style(stamp);
+  badge_panel->set_style(
+      PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED, .radius = 6, .margin_x = 12, .margin_y = 4}));
   badge_panel->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   badge_ =
       KitText::add(badge_panel, TextRole::Tag, "", "BadgeLabel")->sized(22)->tinted(gfx::Color{1, 1, 1, 1});

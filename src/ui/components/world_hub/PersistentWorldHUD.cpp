@@ -50,13 +50,11 @@ void style_hud_button(gfx::Button* b, bool tab) {
 }  // namespace
 
 PersistentWorldHUD::PersistentWorldHUD(std::string name) : KitWidget(std::move(name)) {
-  gfx::StyleBoxFlat panel;
-  panel.bg_color = Color{0.07f, 0.05f, 0.035f, 0.72f};
-  panel.border_color = UIStyle::COLOR_STORY_BORDER.with_alpha(0.8f);
-  panel.set_border_width_all(2);
-  panel.set_corner_radius_all(26);
-  panel.set_content_margin_all(0);
-  set_style(panel);
+  set_style(PaperPanel::board({.fill = Color{0.07f, 0.05f, 0.035f, 0.72f},
+                               .border = UIStyle::COLOR_STORY_BORDER.with_alpha(0.8f),
+                               .border_width = 2,
+                               .radius = 26,
+                               .margin = 0}));
   set_mouse_filter(gfx::MouseFilter::Ignore);
 
   auto* margin = make_child<gfx::MarginContainer>("Margin");

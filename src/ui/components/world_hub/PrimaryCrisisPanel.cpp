@@ -149,12 +149,8 @@ void PrimaryCrisisPanel::apply_button_look() {
   button_->set_text("");
   button_->set_icon(nullptr);
   if (auto* margin = dynamic_cast<gfx::Control*>(button_->find_child("Margin", false))) margin->hide();
-  gfx::TextureRef tex = UIStyle::load_texture(BUTTON_TEXTURE);
-  if (tex) {
-    gfx::StyleBoxTexture box;
-    box.texture = tex;
-    box.texture_margin = {28, 14, 28, 14};
-    box.set_content_margin_all(0);
+  if (UIStyle::load_texture(BUTTON_TEXTURE)) {
+    const gfx::StyleBox box = PaperPanel::picture_or(BUTTON_TEXTURE, 28, 14, 0, gfx::StyleBoxEmpty{});
     ButtonLook::of(box)
         .pressed(PaperPanel::tinted(box, {0.88f, 0.78f, 0.68f, 1}, false))
         .disabled(PaperPanel::tinted(box, {0.48f, 0.42f, 0.38f, 0.82f}, false))

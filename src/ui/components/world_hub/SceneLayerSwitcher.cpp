@@ -59,11 +59,8 @@ gfx::StyleBoxFlat button_box(bool strong) {
 }  // namespace
 
 SceneLayerSwitcher::SceneLayerSwitcher(std::string name) : gfx::PanelContainer(std::move(name)) {
-  gfx::StyleBoxFlat panel;
-  panel.bg_color = UIStyle::COLOR_STORY_PANEL_SOFT;
-  panel.set_corner_radius_all(22);
-  panel.content_margin = {14, 8, 14, 12};
-  set_style(panel);
+  set_style(PaperPanel::margined(PaperPanel::board({.fill = UIStyle::COLOR_STORY_PANEL_SOFT, .radius = 22}),
+                                 14, 8, 12));
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* column = make_child<gfx::VBoxContainer>("SwitcherColumn");
   column->set_separation(6);

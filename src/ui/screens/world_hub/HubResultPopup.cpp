@@ -18,6 +18,7 @@
 #include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/world_hub/HubIcon.h"
 #include "ui/guide/GuideTargetIds.h"
@@ -69,9 +70,8 @@ void HubResultPopup::build() {
   card_ = center->make_child<gfx::PanelContainer>("CardRoot");
   // A milestone or a toast never lies over the result the player reads.
   card_->set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
-  box.content_margin = {36, 30, 36, 30};
-  card_->set_style(box);
+  card_->set_style(PaperPanel::margined(
+      PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER, 0), 36, 30));
   card_->set_mouse_filter(gfx::MouseFilter::Stop);
   card_->gui_input.connect(this, [this](const gfx::InputEvent& e) {
     if (e.is_pointer_press()) complete_body();
@@ -95,11 +95,8 @@ void HubResultPopup::build() {
   title_row->set_separation(16);
   title_row->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* badge_panel = title_row->make_child<gfx::PanelContainer>("ActionBadge");
-  gfx::StyleBoxFlat badge_box;
-  badge_box.bg_color = UIStyle::COLOR_STAMP_RED;
-  badge_box.set_corner_radius_all(10);
-  badge_box.content_margin = {14, 6, 14, 6};
-  badge_panel->set_style(badge_box);
+  badge_panel->set_style(
+      PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED, .radius = 10, .margin_x = 14, .margin_y = 6}));
   badge_panel->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   badge_panel->set_mouse_filter(gfx::MouseFilter::Ignore);
   badge_ = badge_panel->make_child<gfx::Label>("行动", "BadgeLabel");

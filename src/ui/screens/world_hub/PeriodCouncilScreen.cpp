@@ -39,11 +39,9 @@ constexpr const char* WEATHER_ICON = "assets/images/transparent/02_survival/046_
 constexpr Color CHOSEN_FILL = Color::hex(0xEEDFB9);
 
 gfx::StyleBox panel_box(float content_margin) {
-  if (UIStyle::load_texture(PANEL_ART) != nullptr)
-    return UIStyle::texture_stylebox(PANEL_ART, 30.f, content_margin);
-  gfx::StyleBoxFlat flat = UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH);
-  flat.set_content_margin_all(content_margin);
-  return flat;
+  return PaperPanel::picture_or(
+      PANEL_ART, 30, 30, content_margin,
+      PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER, content_margin));
 }
 
 gfx::StyleBoxFlat option_box(bool active) {
@@ -459,17 +457,16 @@ gfx::Control* PeriodCouncilScreen::make_risk_card(gfx::Control* row) {
     const std::string tier = level_tier(level);
     auto* tag = cell->make_child<gfx::PanelContainer>("LevelTag");
     tag->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-    gfx::StyleBoxFlat pill;
-    pill.set_corner_radius_all(16);
-    pill.set_border_width_all(2);
-    pill.content_margin = {12, 2, 12, 2};
-    pill.bg_color = tier == "red"     ? Color::hex(0x8B3A2B)
-                    : tier == "ochre" ? Color::hex(0x8F6E3B)
-                                      : Color::hex(0x5E6D54);
-    pill.border_color = tier == "red"     ? Color::hex(0x5F2216)
-                        : tier == "ochre" ? Color::hex(0x5C4421)
-                                          : Color::hex(0x3B4734);
-    tag->set_style(pill);
+    tag->set_style(PaperPanel::board({.fill = tier == "red"     ? Color::hex(0x8B3A2B)
+                                              : tier == "ochre" ? Color::hex(0x8F6E3B)
+                                                                : Color::hex(0x5E6D54),
+                                      .border = tier == "red"     ? Color::hex(0x5F2216)
+                                                : tier == "ochre" ? Color::hex(0x5C4421)
+                                                                  : Color::hex(0x3B4734),
+                                      .border_width = 2,
+                                      .radius = 16,
+                                      .margin_x = 12,
+                                      .margin_y = 2}));
     KitText::add(tag, TextRole::Tag, level.empty() ? std::string("偏低") : level, "LevelText")
         ->sized(18)
         ->tinted(UIStyle::COLOR_CARD_PAPER);
@@ -529,13 +526,8 @@ gfx::Control* PeriodCouncilScreen::make_income_card(gfx::Control* row) {
 
 gfx::Control* PeriodCouncilScreen::make_summary(gfx::Control* parent) {
   auto* panel = parent->make_child<gfx::PanelContainer>("CouncilSummary");
-  if (UIStyle::load_texture(PAPER_ART) != nullptr) {
-    panel->set_style(UIStyle::texture_stylebox(PAPER_ART, 30.f, 20.f));
-  } else {
-    gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL);
-    paper.set_content_margin_all(20);
-    panel->set_style(paper);
-  }
+  panel->set_style(PaperPanel::picture_or(
+      PAPER_ART, 30, 30, 20, PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 20)));
   summary_ = KitText::add(panel, TextRole::Body, R::text(view_, "summary"), "SummaryText")->wrapping();
   return panel;
 }

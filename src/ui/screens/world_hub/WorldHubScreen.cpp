@@ -828,7 +828,7 @@ void WorldHubScreen::on_rest_confirmed(const Value& command) {
       this, [this] { rest_running_ = false; }, CONNECT_ONE_SHOT);
   transition->transition_finished.connect(
       this, [this, transition, result] { finish_rest_transition(transition, result); }, CONNECT_ONE_SHOT);
-  transition->play_transition(R::whole(*hub_->snapshot_home(), "day", 1));
+  transition->play_transition(R::whole(hub_view_, "day", 1));
 }
 
 void WorldHubScreen::finish_rest_transition(RestDayTransition* transition, const Value& result) {

@@ -372,6 +372,7 @@ Value WorldHubViewModel::build(const Value& snapshot, const Value& survival_view
                                 {"world", context_actions_for_layer("world", monthly)}};
   view["layers"] = std::move(layers);
   view["weather_key"] = weather_key;
+  view["day"] = R::whole(snapshot, "day", 1);
   view["day_phase"] = R::text(R::section(snapshot, "clock_overview"), "day_phase", DEFAULT_DAY_PHASE);
   view["monthly_active"] = R::flag(flags, "chapter1_day30_summary_completed");
   return view;

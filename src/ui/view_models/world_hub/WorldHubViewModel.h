@@ -24,8 +24,8 @@ class WorldHubViewModel {
   static constexpr const char* OPERATOR_GU = "gu_qingyi";
 
   /// The hub view: {operator, hud, crisis, context_actions, layer_actions
-  /// (the strip's cards of each layer), layers, weather_key, day_phase,
-  /// monthly_active}.
+  /// (the strip's cards of each layer), layers, weather_key, day (the day
+  /// the snapshot stands on, 1 when absent), day_phase, monthly_active}.
   static Value build(const Value& snapshot, const Value& survival_view,
                      const std::string& operator_id = OPERATOR_SHEN, const std::string& home_space = "inner");
   /// The context action cards of a layer ("manor", "world", anything else: home).

@@ -41,6 +41,7 @@ TEST(WorldHubViewModelTest, RealHuds) {
   struct Row {
     const games::Scene& scene;
     const char* day_time;
+    int64_t day;
     const char* weather_text;
     const char* food;
     const char* water;
@@ -51,11 +52,13 @@ TEST(WorldHubViewModelTest, RealHuds) {
   };
   const Row rows[] = {
       // The waking story waits: the chronicle counts it.
-      {games::new_game(), "第1日 · 拂晓", "大旱 · 酷热 42℃", "0斤", "0升", "50/100·虚弱", "34/100", 1, false},
-      {games::crisis(), "第2日 · 拂晓", "大旱 · 干风", "0斤", "0升", "30/100·虚弱", "94/100", 0, false},
-      {games::month_mode(), "1年1月上旬", "大旱 · 酷热 42℃", "80斤", "80升", "50/100·虚弱", "34/100", 0,
+      {games::new_game(), "第1日 · 拂晓", 1, "大旱 · 酷热 42℃", "0斤", "0升", "50/100·虚弱", "34/100", 1,
+       false},
+      {games::crisis(), "第2日 · 拂晓", 2, "大旱 · 干风", "0斤", "0升", "30/100·虚弱", "94/100", 0, false},
+      {games::month_mode(), "1年1月上旬", 1, "大旱 · 酷热 42℃", "80斤", "80升", "50/100·虚弱", "34/100", 0,
        true},
-      {games::month_event(), "1年1月中旬", "大旱 · 干风", "0斤", "65升", "100/100·安稳", "100/100", 0, true},
+      {games::month_event(), "1年1月中旬", 11, "大旱 · 干风", "0斤", "65升", "100/100·安稳", "100/100", 0,
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.scene.name);
@@ -76,6 +79,7 @@ TEST(WorldHubViewModelTest, RealHuds) {
     EXPECT_EQ(get_bool(hud, "chronicle_alert"), row.chronicle_badge > 0);
     EXPECT_EQ(get_bool(view, "monthly_active"), row.monthly);
     EXPECT_EQ(view["weather_key"], row.scene.home["weather_overview"]["current"]);
+    EXPECT_EQ(view["day"], row.day);
     EXPECT_EQ(view["day_phase"], "dawn");
     EXPECT_EQ(ids(view["context_actions"]), (std::vector<std::string>{"family", "labor", "rest"}));
     EXPECT_EQ(alerted(view["layers"]), std::vector<std::string>{});
@@ -108,6 +112,7 @@ TEST(WorldHubViewModelTest, AnEmptySnapshotGivesTheDefaults) {
                                 {"chronicle_alert", false}}));
   EXPECT_EQ(view["crisis"]["source"], "fallback_route");
   EXPECT_EQ(view["weather_key"], "drought_dry");
+  EXPECT_EQ(view["day"], 1);
   EXPECT_EQ(view["day_phase"], "afternoon");
   EXPECT_FALSE(get_bool(view, "monthly_active"));
   const Value& home = view["layers"]["home"];
@@ -120,7 +125,7 @@ TEST(WorldHubViewModelTest, AnEmptySnapshotGivesTheDefaults) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : view.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"operator", "hud", "crisis", "context_actions", "layer_actions",
-                                            "layers", "weather_key", "day_phase", "monthly_active"}));
+                                            "layers", "weather_key", "day", "day_phase", "monthly_active"}));
 }
 
 TEST(WorldHubViewModelTest, OperatorAndHomeSpacePickTheHotspots) {
