@@ -44,6 +44,7 @@ gfx::StyleBoxFlat PaperPanel::board(const Board& b) {
   if (b.border_sides) box.border_width = *b.border_sides;
   box.draw_center = !b.hollow;
   box.set_corner_radius_all(b.radius);
+  if (b.corners) box.corner_radius = *b.corners;
   box.set_content_margin_all(b.margin);
   if (b.margin_x >= 0)
     box.content_margin[int(gfx::Side::Left)] = box.content_margin[int(gfx::Side::Right)] = b.margin_x;

@@ -48,6 +48,8 @@ struct Board {
   std::optional<std::array<float, 4>> border_sides{};
   bool hollow = false;  ///< only the frame is drawn, not the fill
   float radius = 0;
+  /// Per corner (top left, top right, bottom right, bottom left) over `radius`, when given.
+  std::optional<std::array<float, 4>> corners{};
   float margin = -1;                   ///< content margin of every side; negative: the border width
   float margin_x = -1, margin_y = -1;  ///< left and right, top and bottom, when given (over `margin`)
   float shadow_size = 0;

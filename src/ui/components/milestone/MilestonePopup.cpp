@@ -36,18 +36,17 @@ std::string MilestonePopup::body_text(const Value& milestone) {
 MilestonePopup::MilestonePopup(std::string name) : PanelContainer(std::move(name)) {
   // A toast keeps clear of the drawer on screen.
   set_meta(FeedbackClearance::KEEP_CLEAR_META, true);
-  gfx::StyleBoxFlat box = PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
-                                             .border = UIStyle::COLOR_FAMINE_RED,
-                                             .border_width = 3,
-                                             .radius = 20,
-                                             .margin_x = 40,
-                                             .margin_y = 32,
-                                             .shadow_size = 18,
-                                             .shadow = UIStyle::COLOR_SHADOW,
-                                             .shadow_offset = {0, 10}});
-  // The top line is drawn a little heavier, like a seal's edge; a board has one width for every side.
-  box.border_width[int(gfx::Side::Top)] = 4;
-  set_style(box);
+  // The top line is drawn a little heavier, like a seal's edge.
+  set_style(PaperPanel::board({.fill = UIStyle::COLOR_CARD_PAPER,
+                               .border = UIStyle::COLOR_FAMINE_RED,
+                               .border_width = 3,
+                               .border_sides = std::array<float, 4>{3, 4, 3, 3},
+                               .radius = 20,
+                               .margin_x = 40,
+                               .margin_y = 32,
+                               .shadow_size = 18,
+                               .shadow = UIStyle::COLOR_SHADOW,
+                               .shadow_offset = {0, 10}}));
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("MilestoneColumn"));
   column->set_separation(14);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);

@@ -19,6 +19,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -176,12 +177,7 @@ void ResourceLedgerPopup::build() {
   sections_->set_separation(14);
 
   outlook_ = content->add_child(std::make_unique<gfx::PanelContainer>("OutlookCard"));
-  gfx::StyleBoxFlat soft = HomePopupStyle::soft_row();
-  soft.content_margin[int(gfx::Side::Left)] = 18;
-  soft.content_margin[int(gfx::Side::Right)] = 18;
-  soft.content_margin[int(gfx::Side::Top)] = 12;
-  soft.content_margin[int(gfx::Side::Bottom)] = 12;
-  outlook_->set_style(soft);
+  outlook_->set_style(PaperPanel::margined(HomePopupStyle::soft_row(), 18, 12));
   outlook_label_ = KitText::add(outlook_, TextRole::Body, "", "OutlookLabel")
                        ->in_font(gfx::FontRole::SansRegular)
                        ->sized(26)

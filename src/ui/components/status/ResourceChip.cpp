@@ -151,12 +151,9 @@ void ResourceChip::apply_view(const Value& data) {
     std::string bg = get_string(data, "bg_texture");
     if (bg.empty() || !UIStyle::load_texture(bg)) bg = BLANK_CARD_TEXTURE;
     const float slice = mobile ? 16.f : 24.f;
-    gfx::StyleBox box = PaperPanel::picture_or(bg, slice, slice, 0, UIStyle::parchment_style());
+    const gfx::StyleBox box = PaperPanel::picture_or(bg, slice, slice, 0, UIStyle::parchment_style());
     // Its margins are its own, the left and the right apart.
-    const std::array<float, 4> margins =
-        mobile ? std::array<float, 4>{6, 8, 4, 8} : std::array<float, 4>{20, 16, 16, 16};
-    std::visit([&margins](auto& b) { b.content_margin = margins; }, box);
-    set_style(box);
+    set_style(mobile ? PaperPanel::margined(box, 6, 8, 4, 8) : PaperPanel::margined(box, 20, 16, 16, 16));
   }
 
   std::string icon_path = get_string(data, "icon_path");

@@ -228,18 +228,17 @@ float TopStatusBar::header_left_margin() const {
 }
 
 void TopStatusBar::style_band(bool back_space) {
-  gfx::StyleBoxFlat band = PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
-                                              .border = UIStyle::COLOR_OLD_WOOD,
-                                              .border_width = 3,
-                                              .radius = 10,
-                                              .margin_x = 18,
-                                              .margin_y = 8,
-                                              .shadow_size = 4,
-                                              .shadow = UIStyle::COLOR_SHADOW,
-                                              .shadow_offset = {0, 2}});
+  const gfx::StyleBoxFlat band = PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
+                                                    .border = UIStyle::COLOR_OLD_WOOD,
+                                                    .border_width = 3,
+                                                    .radius = 10,
+                                                    .margin_x = 18,
+                                                    .margin_y = 8,
+                                                    .shadow_size = 4,
+                                                    .shadow = UIStyle::COLOR_SHADOW,
+                                                    .shadow_offset = {0, 2}});
   // The back button sits over the band's left end: only that side makes room for it.
-  if (back_space) band.content_margin[int(gfx::Side::Left)] = BACK_BUTTON_SPACE;
-  header_panel_->set_style(band);
+  header_panel_->set_style(PaperPanel::margined(band, back_space ? BACK_BUTTON_SPACE : 18, 8, 18, 8));
   day_->set_color(UIStyle::COLOR_CARD_PAPER);
   weather_->set_color(UIStyle::COLOR_GRAIN_GOLD);
   BaseFontSize::set(day_, UIStyle::FONT_SECTION_TITLE);

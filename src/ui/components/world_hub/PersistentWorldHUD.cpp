@@ -30,14 +30,12 @@ std::string shown(const Value& data, std::string_view key, const std::string& de
 
 // The HUD's buttons: a faint dark pill (a tab's top corners round), its gold line brighter when touched.
 gfx::StyleBoxFlat hud_button_box(bool strong, bool tab) {
-  gfx::StyleBoxFlat box =
-      PaperPanel::board({.fill = Color{0.05f, 0.04f, 0.03f, tab ? 0.34f : 0.18f},
-                         .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.78f : 0.36f),
-                         .border_width = strong ? 2.f : 1.f,
-                         .radius = 64,
-                         .margin = 0});
-  if (tab) box.corner_radius = {26, 26, 8, 8};
-  return box;
+  return PaperPanel::board({.fill = Color{0.05f, 0.04f, 0.03f, tab ? 0.34f : 0.18f},
+                            .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.78f : 0.36f),
+                            .border_width = strong ? 2.f : 1.f,
+                            .radius = 64,
+                            .corners = tab ? std::optional(std::array<float, 4>{26, 26, 8, 8}) : std::nullopt,
+                            .margin = 0});
 }
 
 void style_hud_button(gfx::Button* b, bool tab) {

@@ -36,16 +36,14 @@ constexpr std::array<LayerButton, 3> BUTTONS{{
 
 // A layer's frame: only its gold line and glow, bright on the shown layer.
 gfx::StyleBoxFlat frame_box(bool strong) {
-  gfx::StyleBoxFlat box =
-      PaperPanel::board({.fill = {0, 0, 0, 0},
-                         .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.95f : 0.35f),
-                         .border_width = strong ? 5.f : 2.f,
-                         .radius = 18,
-                         .margin = 0,
-                         .shadow_size = strong ? 10.f : 3.f,
-                         .shadow = UIStyle::COLOR_SHADOW.with_alpha(strong ? 0.55f : 0.2f)});
-  box.draw_center = false;
-  return box;
+  return PaperPanel::board({.fill = {0, 0, 0, 0},
+                            .border = UIStyle::COLOR_GRAIN_GOLD.with_alpha(strong ? 0.95f : 0.35f),
+                            .border_width = strong ? 5.f : 2.f,
+                            .hollow = true,
+                            .radius = 18,
+                            .margin = 0,
+                            .shadow_size = strong ? 10.f : 3.f,
+                            .shadow = UIStyle::COLOR_SHADOW.with_alpha(strong ? 0.55f : 0.2f)});
 }
 
 gfx::StyleBoxFlat button_box(bool strong) {

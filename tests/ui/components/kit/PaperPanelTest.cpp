@@ -51,6 +51,9 @@ TEST(PaperPanelTest, ABoardIsTheFlatBoxItDescribes) {
   EXPECT_EQ(band.border_width, (std::array<float, 4>{0, 0, 0, 2}));
   EXPECT_TRUE(band.draw_center);
   EXPECT_FALSE(PaperPanel::board({.border_width = 6, .hollow = true}).draw_center);
+  // A tab: its upper corners round, its lower ones nearly square.
+  EXPECT_EQ(PaperPanel::board({.radius = 64, .corners = std::array<float, 4>{26, 26, 8, 8}}).corner_radius,
+            (std::array<float, 4>{26, 26, 8, 8}));
 }
 
 TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) {
