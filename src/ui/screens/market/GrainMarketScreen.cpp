@@ -5,17 +5,12 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
-#include "engine/gfx/ColorRect.h"
-#include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
-#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/market/ForecastCurveChart.h"
@@ -24,38 +19,25 @@
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
-#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
-namespace {
 
-using gfx::Color;
-using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
-
-}  // namespace
 
 GrainMarketScreen::GrainMarketScreen() : MarketPageFrame("GrainMarketScreen", "grain_market") {}
 
 GrainMarketScreen::~GrainMarketScreen() { end_lifetime(); }
 
 void GrainMarketScreen::build_page(gfx::Control* host) {
-  gfx::VBoxContainer* column = build_sub_page_frame(host);
   gfx::Control* hero = nullptr;
-  gfx::VBoxContainer* content = build_scrolling_body(column, hero_height(page_id(), viewport_width()), &hero);
+  gfx::VBoxContainer* content = build_sub_page(host, -1, &hero);
   build_grain_market(content, hero);
 }
 
 void GrainMarketScreen::apply_focus_selection() {
   const std::string& f = focus_id();
-  auto find_in = [this, &f](const char* key) {
-    for (const Value& row : R::list(view(), key))
-      if (row.is_object() && R::text(row, "id") == f) return true;
-    return false;
-  };
-  if (find_in("mainline_actions")) return;
-  if (find_in("grains")) selected_grain_id_ = f;
+  if (view_lists("mainline_actions", f)) return;
+  if (view_lists("grains", f)) selected_grain_id_ = f;
 }
 
 void GrainMarketScreen::after_focus_applied() {

@@ -17,7 +17,6 @@
 namespace tv::ui::market {
 
 using gfx::Color;
-using R = ViewReads;
 
 std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
 

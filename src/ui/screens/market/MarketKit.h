@@ -14,6 +14,7 @@
 #include "engine/gfx/StyleBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/market/MarketArt.h"
+#include "ui/view_models/ViewReads.h"
 
 namespace tv {
 class Trackable;
@@ -28,6 +29,9 @@ class VBoxContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui::market {
+
+/// How the market pages read their view.
+using R = ViewReads;
 
 constexpr gfx::Color DARK_BG = gfx::Color::hex(0x1B140F);
 constexpr gfx::Color PANEL_DARK = gfx::Color::hex(0x2A1F17);

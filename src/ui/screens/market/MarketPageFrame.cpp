@@ -41,7 +41,6 @@ namespace {
 
 using gfx::Color;
 using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
 
 struct HeroInfo {
@@ -180,6 +179,12 @@ void MarketPageFrame::forget_focus() {
   view_["focus_id"] = "";
 }
 
+bool MarketPageFrame::view_lists(const char* key, const std::string& id) const {
+  for (const Value& row : R::list(view_, key))
+    if (row.is_object() && R::text(row, "id") == id) return true;
+  return false;
+}
+
 gfx::Control* MarketPageFrame::new_content_host() {
   auto* host = make_child<gfx::Control>("ContentHost");
   host->set_full_rect();
@@ -291,6 +296,12 @@ gfx::VBoxContainer* MarketPageFrame::build_sub_page_frame(gfx::Control* host) {
   column->set_full_rect();
   build_top_bar(column, false);
   return column;
+}
+
+gfx::VBoxContainer* MarketPageFrame::build_sub_page(gfx::Control* host, float hero_band,
+                                                    gfx::Control** hero) {
+  if (hero_band < 0) hero_band = hero_height(page_id_, viewport_width());
+  return build_scrolling_body(build_sub_page_frame(host), hero_band, hero);
 }
 
 gfx::VBoxContainer* MarketPageFrame::build_scrolling_body(gfx::VBoxContainer* column, float hero_band,
