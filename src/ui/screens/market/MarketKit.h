@@ -53,9 +53,14 @@ std::string money(int64_t wen);
 std::string trimmed(const std::string& s);
 std::string replace_all(std::string s, std::string_view from, std::string_view to);
 
-/// The market's boards: the kit's flat board with the market's wide side margins.
-gfx::StyleBoxFlat market_board(gfx::Color fill, gfx::Color border, float border_width, float radius);
-gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBoxFlat& style, const char* name = "Panel");
+/// The market's boards: the kit's flat board, with the market's wide side margins unless given.
+gfx::StyleBoxFlat market_board(gfx::Color fill, gfx::Color border, float border_width, float radius,
+                               float margin_x = 18, float margin_y = 14);
+/// A written row of a ledger (a contract, a piece of news, a past deal, what a confirmation gives and gets).
+gfx::StyleBoxFlat ledger_row(float margin_y = 14);
+/// The paper card of the confirmation and the information popup.
+gfx::StyleBoxFlat paper_card(float margin_x, float margin_y);
+gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBox& style, const char* name = "Panel");
 gfx::VBoxContainer* vbox(gfx::Control* parent, float separation, const char* name = "Column");
 gfx::HBoxContainer* hbox(gfx::Control* parent, float separation, const char* name = "Row");
 gfx::MarginContainer* margins(gfx::Control* parent, float left, float top, float right, float bottom,

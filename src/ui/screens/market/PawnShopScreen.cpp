@@ -171,8 +171,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
   tray->set_custom_minimum_size({0, 460});
   tray->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   if (selected != nullptr) {
-    gfx::StyleBoxFlat cover = market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16);
-    tray->set_style(cover);
+    tray->set_style(market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16));
     gfx::VBoxContainer* tc = vbox(tray, 18);
     tc->set_alignment(gfx::BoxAlignment::Center);
     const Value& e = *selected;

@@ -95,9 +95,8 @@ void TradeOrdersScreen::build_trade_orders(gfx::VBoxContainer* body) {
 }
 
 gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& order) {
-  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
   auto* card = parent->make_child<gfx::PanelContainer>("MarketV3Order_" + R::text(order, "id", "order"));
-  card->set_style(s);
+  card->set_style(market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12));
   card->set_custom_minimum_size({0, viewport_width() >= 900 ? 520.f : 470.f});
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   card->set_mouse_filter(gfx::MouseFilter::Ignore);
