@@ -6,6 +6,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -53,15 +54,11 @@ GrowthLogCard::GrowthLogCard() : PanelContainer("GrowthLogCard") {
 }
 
 void GrowthLogCard::_ready() {
-  if (gfx::TextureRef tex = UIStyle::load_texture(BACKGROUND_TEXTURE)) {
-    gfx::StyleBoxTexture box;
-    box.texture = tex;
-    box.set_texture_margin_all(32);
-    box.content_margin = {40, 36, 40, 36};
-    set_style(box);
-  } else {
-    set_style(UIStyle::parchment_style());
-  }
+  // The picture takes margins of its own; the parchment card keeps the card's.
+  if (UIStyle::load_texture(BACKGROUND_TEXTURE))
+    set_style(PaperPanel::margined(UIStyle::texture_stylebox(BACKGROUND_TEXTURE, 32, 0), 40, 36));
+  else
+    set_style(PaperPanel::style_of(PaperKind::Parchment));
 }
 
 void GrowthLogCard::setup(const Value& data) {

@@ -5,6 +5,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -52,9 +53,7 @@ ManagementTaskCard::ManagementTaskCard() : PanelContainer("ManagementTaskCard") 
 }
 
 void ManagementTaskCard::_ready() {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style();
-  box.content_margin = {12, 10, 12, 10};
-  set_style(box);
+  set_style(PaperPanel::margined(PaperPanel::style_of(PaperKind::Parchment), 12, 10));
 }
 
 void ManagementTaskCard::setup(const Value& data) {

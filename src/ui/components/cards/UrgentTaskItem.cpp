@@ -6,6 +6,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "ui/components/common/IAppRouter.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -51,10 +52,11 @@ void UrgentTaskItem::setup(const Value& data) {
   stamp_->set_text(look.stamp);
   stamp_->set_color(look.stamp_color);
 
-  gfx::StyleBoxFlat normal = UIStyle::parchment_style(look.border, UIStyle::COLOR_CARD_PAPER);
-  normal.set_corner_radius_all(12);
-  normal.content_margin = {16, 8, 16, 8};
-  set_style(gfx::ButtonState::Normal, normal);
+  set_style(gfx::ButtonState::Normal,
+            PaperPanel::margined(
+                PaperPanel::reshaped(UIStyle::parchment_style(look.border, UIStyle::COLOR_CARD_PAPER),
+                                     {.radius = 12}),
+                16, 8));
   set_style(gfx::ButtonState::Hover,
             UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_CARD_PAPER));
   set_style(gfx::ButtonState::Pressed,

@@ -12,6 +12,7 @@
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -108,14 +109,11 @@ class PriceChartArea : public gfx::Control {
 }  // namespace
 
 PriceChartCard::PriceChartCard() : gfx::PanelContainer("PriceChartCard") {
-  if (gfx::TextureRef bg = packaged_texture(BACKGROUND)) {
-    gfx::StyleBoxTexture box;
-    box.texture = bg;
-    box.set_content_margin_all(12);
-    set_style(box);
-  } else {
+  // Looked up first: a picture that is not packaged stays quiet.
+  if (packaged_texture(BACKGROUND))
+    set_style(UIStyle::texture_stylebox(BACKGROUND, 0, 12));
+  else
     set_style(UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, PAPER_WHITE));
-  }
   auto* col = make_child<gfx::VBoxContainer>("Column");
   col->set_separation(10);
   auto* head = col->make_child<gfx::HBoxContainer>("Head");
@@ -215,12 +213,9 @@ void PriceChartCard::restyle_tabs() {
   for (int i = 0; i < 2; ++i) {
     const bool on = i == tab_;
     gfx::StyleBox look;
-    if (gfx::TextureRef t = packaged_texture(art[i])) {
-      gfx::StyleBoxTexture box;
-      box.texture = t;
-      box.modulate = on ? TAB_ON : TAB_OFF;
-      box.content_margin = {12, 4, 12, 4};
-      look = box;
+    if (packaged_texture(art[i])) {
+      look = PaperPanel::margined(
+          PaperPanel::tinted(UIStyle::texture_stylebox(art[i], 0, -1), on ? TAB_ON : TAB_OFF, false), 12, 4);
     } else {
       gfx::StyleBoxFlat box = UIStyle::button_style(on ? "primary" : "secondary");
       box.bg_color = on ? TAB_ON : TAB_OFF;

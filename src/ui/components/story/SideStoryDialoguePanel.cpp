@@ -8,6 +8,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/gameplay/story/StoryAssetCatalog.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -23,10 +24,7 @@ const Value& empty_dict() {
 }  // namespace
 
 SideStoryDialoguePanel::SideStoryDialoguePanel() : gfx::PanelContainer("SideStoryDialoguePanel") {
-  gfx::StyleBoxFlat style =
-      UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_CARD_PAPER_DARK);
-  style.set_content_margin_all(16);
-  set_style(style);
+  set_style(PaperPanel::parchment(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_CARD_PAPER_DARK, 16));
   auto* column = make_child<gfx::VBoxContainer>("Column");
   column->set_separation(12);
   auto* head = column->make_child<gfx::HBoxContainer>("Head");

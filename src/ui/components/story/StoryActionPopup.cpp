@@ -18,6 +18,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
@@ -56,9 +57,7 @@ StoryActionPopup::StoryActionPopup()
   backdrop_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   card_ = make_child<gfx::PanelContainer>("CardRoot");
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
-  style.set_content_margin_all(32);
-  card_->set_style(style);
+  card_->set_style(PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER, 32));
   card_->set_mouse_filter(gfx::MouseFilter::Pass);
   auto* column = card_->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(18);
@@ -152,10 +151,8 @@ void StoryActionPopup::apply_view(const Value& data) {
     if (hex.size() == 7 && hex[0] == '#')
       badge_color_ = Color::hex(uint32_t(std::stoul(hex.substr(1), nullptr, 16)));
   }
-  gfx::StyleBoxFlat badge = UIStyle::parchment_style(badge_color_, badge_color_);
-  badge.set_corner_radius_all(10);
-  badge.content_margin = {14, 6, 14, 6};
-  badge_->set_style(badge);
+  badge_->set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(badge_color_, badge_color_), {.radius = 10}), 14, 6));
   badge_label_->set_text(ViewReads::text(data, "badge", "行动"));
   title_->set_text(ViewReads::text(data, "title", ""));
   const std::string image = ViewReads::text(data, "scene_image", "");

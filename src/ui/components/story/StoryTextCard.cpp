@@ -13,6 +13,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/settings/FontScaleServiceNode.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -147,13 +148,8 @@ void StoryTextCard::set_folded(bool folded) {
 }
 
 void StoryTextCard::_enter_tree() {
-  if (gfx::TextureRef frame = UIStyle::load_texture(BLANK_CARD)) {
-    set_style(UIStyle::texture_stylebox(BLANK_CARD, 24.f, 28.f));
-  } else {
-    gfx::StyleBoxFlat paper = UIStyle::parchment_style();
-    paper.set_content_margin_all(28);
-    set_style(paper);
-  }
+  set_style(PaperPanel::picture_or(
+      BLANK_CARD, 24, 24, 28, PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 28)));
   if (auto* fonts = dynamic_cast<FontScaleServiceNode*>(
           get_tree() != nullptr ? get_tree()->root()->find_child(FontScaleServiceNode::NODE_NAME, true)
                                 : nullptr)) {

@@ -12,6 +12,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -39,9 +40,7 @@ TechDetailHelpPopup::TechDetailHelpPopup()
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* card = center->make_child<gfx::PanelContainer>("Card");
   card_ = card;
-  gfx::StyleBoxFlat paper = UIStyle::parchment_style();
-  paper.set_content_margin_all(36);
-  card->set_style(paper);
+  card->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 36));
   auto* column = card->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(16);
   auto* head = column->make_child<gfx::HBoxContainer>("Head");

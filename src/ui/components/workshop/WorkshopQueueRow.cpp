@@ -133,13 +133,8 @@ void WorkshopQueueRow::show(const Value& queue) {
       bar->set_range(0, 1);
       bar->set_value(std::clamp(get_float(q, "progress", 0.0), 0.0, 1.0));
       bar->set_custom_minimum_size({0, 14});
-      gfx::StyleBoxFlat track;
-      track.bg_color = gfx::Color::hex(0x453322);
-      track.set_corner_radius_all(5);
-      gfx::StyleBoxFlat fill = track;
-      fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
-      bar->set_background_style(track);
-      bar->set_fill_style(fill);
+      bar->set_background_style(PaperPanel::board({.fill = gfx::Color::hex(0x453322), .radius = 5}));
+      bar->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD, .radius = 5}));
       bar->set_mouse_filter(gfx::MouseFilter::Ignore);
     }
   }

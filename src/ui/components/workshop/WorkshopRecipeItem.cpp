@@ -4,6 +4,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/workshop/WorkshopIcon.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -31,22 +32,16 @@ WorkshopRecipeItem::WorkshopRecipeItem() : gfx::PanelContainer("WorkshopRecipeIt
 
 void WorkshopRecipeItem::apply_chrome() {
   if (get_bool(data_, "selected")) {
-    gfx::StyleBoxFlat frame;
-    frame.bg_color = UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.2f);
-    frame.set_border_width_all(3);
-    frame.border_color = UIStyle::COLOR_STAMP_RED;
-    frame.set_corner_radius_all(8);
-    frame.content_margin = {16, 12, 16, 12};
-    set_style(frame);
+    set_style(PaperPanel::board({.fill = UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.2f),
+                                 .border = UIStyle::COLOR_STAMP_RED,
+                                 .border_width = 3,
+                                 .radius = 8,
+                                 .margin_x = 16,
+                                 .margin_y = 12}));
     return;
   }
-  if (UIStyle::load_texture(CHROME_IMAGE)) {
-    set_style(UIStyle::texture_stylebox(CHROME_IMAGE, 18.f, 16.f));
-    return;
-  }
-  gfx::StyleBoxFlat paper = UIStyle::parchment_style();
-  paper.content_margin = {16, 12, 16, 12};
-  set_style(paper);
+  set_style(PaperPanel::picture_or(CHROME_IMAGE, 18, 18, 16,
+                                   PaperPanel::margined(PaperPanel::style_of(PaperKind::Parchment), 16, 12)));
 }
 
 void WorkshopRecipeItem::setup(const Value& data) {

@@ -5,6 +5,7 @@
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -20,11 +21,10 @@ BootErrorCard::BootErrorCard() : gfx::Control(NODE_NAME) {
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = center->make_child<gfx::PanelContainer>("Card");
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_FAMINE_RED);
-  box.set_corner_radius_all(UIStyle::CARD_RADIUS);
-  box.set_border_width_all(3);
-  box.content_margin = {48, 40, 48, 40};
-  panel->set_style(box);
+  panel->set_style(
+      PaperPanel::margined(PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_FAMINE_RED),
+                                                {.border_width = 3, .radius = UIStyle::CARD_RADIUS}),
+                           48, 40));
   panel->set_mouse_filter(gfx::MouseFilter::Stop);
   panel->gui_input.connect(this, [this](const gfx::InputEvent& e) {
     if (!e.is_pointer_release() || is_queued_for_deletion()) return;

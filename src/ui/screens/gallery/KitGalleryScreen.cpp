@@ -503,9 +503,7 @@ void KitGalleryScreen::build_popups(gfx::Control* page) {
   };
   card(HomePopupStyle::inner_card(false), "内页卡：今日家中余粮三十六升");
   card(HomePopupStyle::inner_card(true), "高亮卡：推荐先去井边打水");
-  gfx::StyleBoxFlat soft = HomePopupStyle::soft_row();
-  soft.content_margin = {18, 10, 18, 10};
-  card(soft, "浅行：饮水 每日 -3 瓢");
+  card(PaperPanel::margined(HomePopupStyle::soft_row(), 18, 10), "浅行：饮水 每日 -3 瓢");
   card(HomePopupStyle::warning_card(), "警示卡：井水浑浊，喝多了要闹肚子");
 
   auto* badges = column->add_child(std::make_unique<gfx::HBoxContainer>("Badges"));

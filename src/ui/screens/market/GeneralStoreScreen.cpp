@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
-#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
@@ -21,17 +19,10 @@
 #include "ui/components/market/MarketSlider.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
-#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
-namespace {
 
-using gfx::Color;
-using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
-
-}  // namespace
 
 GeneralStoreScreen::GeneralStoreScreen() : MarketPageFrame("GeneralStoreScreen", "general_store") {}
 

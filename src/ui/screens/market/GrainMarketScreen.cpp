@@ -5,17 +5,12 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
-#include "engine/gfx/ColorRect.h"
-#include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
-#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/market/ForecastCurveChart.h"
@@ -24,38 +19,25 @@
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
-#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
-namespace {
 
-using gfx::Color;
-using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
-
-}  // namespace
 
 GrainMarketScreen::GrainMarketScreen() : MarketPageFrame("GrainMarketScreen", "grain_market") {}
 
 GrainMarketScreen::~GrainMarketScreen() { end_lifetime(); }
 
 void GrainMarketScreen::build_page(gfx::Control* host) {
-  gfx::VBoxContainer* column = build_sub_page_frame(host);
   gfx::Control* hero = nullptr;
-  gfx::VBoxContainer* content = build_scrolling_body(column, hero_height(page_id(), viewport_width()), &hero);
+  gfx::VBoxContainer* content = build_sub_page(host, -1, &hero);
   build_grain_market(content, hero);
 }
 
 void GrainMarketScreen::apply_focus_selection() {
   const std::string& f = focus_id();
-  auto find_in = [this, &f](const char* key) {
-    for (const Value& row : R::list(view(), key))
-      if (row.is_object() && R::text(row, "id") == f) return true;
-    return false;
-  };
-  if (find_in("mainline_actions")) return;
-  if (find_in("grains")) selected_grain_id_ = f;
+  if (view_lists("mainline_actions", f)) return;
+  if (view_lists("grains", f)) selected_grain_id_ = f;
 }
 
 void GrainMarketScreen::after_focus_applied() {
@@ -196,14 +178,11 @@ void GrainMarketScreen::build_grain_market(gfx::VBoxContainer* body, gfx::Contro
     const int64_t badge = R::whole(f, "badge");
     if (badge > 0 && enabled) {
       gfx::PanelContainer* tag =
-          panel(b, market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16), "Badge");
+          panel(b, market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16, 4, 0), "Badge");
       tag->set_anchor(gfx::Side::Left, 0.68f);
       tag->set_anchor(gfx::Side::Right, 0.98f);
       tag->set_anchor(gfx::Side::Top, 0.02f);
       tag->set_anchor(gfx::Side::Bottom, 0.22f);
-      gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_GRAIN_GOLD, 2, 16);
-      s.content_margin = {4, 0, 4, 0};
-      tag->set_style(s);
       KitText::add(tag, TextRole::Heading, std::to_string(std::min<int64_t>(badge, 99)))
           ->sized(28)
           ->tinted(GOLD_BRIGHT)
@@ -246,10 +225,7 @@ void GrainMarketScreen::show_contracts_popup() {
       ->expanding();
   for (const Value& c : contracts) {
     if (!c.is_object()) continue;
-    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
-    s.content_margin = {24, 16, 24, 16};
-    gfx::PanelContainer* row = panel(info_content(), s, "ContractRow");
+    gfx::PanelContainer* row = panel(info_content(), ledger_row(16), "ContractRow");
     gfx::VBoxContainer* col = vbox(row, 6);
     const bool is_short = R::text(c, "type") == "short";
     const std::string name = R::text(c, "commodity_name", "粟米");
@@ -290,10 +266,7 @@ void GrainMarketScreen::show_news_popup() {
   }
   for (const Value& n : news) {
     if (!n.is_object()) continue;
-    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
-    s.content_margin = {24, 14, 24, 14};
-    gfx::PanelContainer* row = panel(info_content(), s, "NewsRow");
+    gfx::PanelContainer* row = panel(info_content(), ledger_row(), "NewsRow");
     gfx::VBoxContainer* col = vbox(row, 4);
     gfx::HBoxContainer* head = hbox(col, 12);
     KitText::add(head, TextRole::Heading, R::text(n, "speaker", "市井"))
@@ -389,10 +362,7 @@ void GrainMarketScreen::show_transaction_history_popup() {
     if (!r.is_object()) continue;
     const std::string name = R::text(r, "commodity_name", "粮食");
     const int64_t profit = R::whole(r, "profit");
-    gfx::StyleBoxFlat s = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                       UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
-    s.content_margin = {24, 14, 24, 14};
-    gfx::PanelContainer* row = panel(info_content(), s, "HistoryRow");
+    gfx::PanelContainer* row = panel(info_content(), ledger_row(), "HistoryRow");
     gfx::VBoxContainer* col = vbox(row, 4);
     KitText::add(col, TextRole::Heading, name + "粮契平仓")
         ->sized(30)

@@ -17,7 +17,6 @@
 namespace tv::ui::market {
 
 using gfx::Color;
-using R = ViewReads;
 
 std::string money(int64_t wen) { return PlayerFacingNames::format_money_wen(wen); }
 
@@ -35,16 +34,26 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 }
 
 // The market's boards: the kit's flat board with the market's wide side margins.
-gfx::StyleBoxFlat market_board(Color fill, Color border, float border_width, float radius) {
+gfx::StyleBoxFlat market_board(Color fill, Color border, float border_width, float radius, float margin_x,
+                               float margin_y) {
   return PaperPanel::board({.fill = fill,
                             .border = border,
                             .border_width = border_width,
                             .radius = radius,
-                            .margin_x = 18,
-                            .margin_y = 14});
+                            .margin_x = margin_x,
+                            .margin_y = margin_y});
 }
 
-gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBoxFlat& style, const char* name) {
+gfx::StyleBoxFlat ledger_row(float margin_y) {
+  return market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f), UIStyle::COLOR_CARD_PAPER_DARK, 1,
+                      10, 24, margin_y);
+}
+
+gfx::StyleBoxFlat paper_card(float margin_x, float margin_y) {
+  return market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18, margin_x, margin_y);
+}
+
+gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBox& style, const char* name) {
   auto* p = parent->make_child<gfx::PanelContainer>(name);
   p->set_style(style);
   p->set_mouse_filter(gfx::MouseFilter::Ignore);
@@ -77,9 +86,9 @@ gfx::MarginContainer* margins(gfx::Control* parent, float left, float top, float
 }
 
 gfx::PanelContainer* paper_message(gfx::Control* parent, const std::string& title, const std::string& body) {
-  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
-  s.content_margin = {28, 20, 28, 20};
-  gfx::PanelContainer* p = panel(parent, s, "PaperMessage");
+  gfx::PanelContainer* p =
+      panel(parent, market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12, 28, 20),
+            "PaperMessage");
   gfx::VBoxContainer* col = vbox(p, 8);
   KitText::add(col, TextRole::Heading, title)
       ->sized(32)

@@ -14,6 +14,7 @@
 #include "engine/gfx/StyleBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/market/MarketArt.h"
+#include "ui/view_models/ViewReads.h"
 
 namespace tv {
 class Trackable;
@@ -28,6 +29,9 @@ class VBoxContainer;
 }  // namespace tv::gfx
 
 namespace tv::ui::market {
+
+/// How the market pages read their view.
+using R = ViewReads;
 
 constexpr gfx::Color DARK_BG = gfx::Color::hex(0x1B140F);
 constexpr gfx::Color PANEL_DARK = gfx::Color::hex(0x2A1F17);
@@ -49,9 +53,14 @@ std::string money(int64_t wen);
 std::string trimmed(const std::string& s);
 std::string replace_all(std::string s, std::string_view from, std::string_view to);
 
-/// The market's boards: the kit's flat board with the market's wide side margins.
-gfx::StyleBoxFlat market_board(gfx::Color fill, gfx::Color border, float border_width, float radius);
-gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBoxFlat& style, const char* name = "Panel");
+/// The market's boards: the kit's flat board, with the market's wide side margins unless given.
+gfx::StyleBoxFlat market_board(gfx::Color fill, gfx::Color border, float border_width, float radius,
+                               float margin_x = 18, float margin_y = 14);
+/// A written row of a ledger (a contract, a piece of news, a past deal, what a confirmation gives and gets).
+gfx::StyleBoxFlat ledger_row(float margin_y = 14);
+/// The paper card of the confirmation and the information popup.
+gfx::StyleBoxFlat paper_card(float margin_x, float margin_y);
+gfx::PanelContainer* panel(gfx::Control* parent, const gfx::StyleBox& style, const char* name = "Panel");
 gfx::VBoxContainer* vbox(gfx::Control* parent, float separation, const char* name = "Column");
 gfx::HBoxContainer* hbox(gfx::Control* parent, float separation, const char* name = "Row");
 gfx::MarginContainer* margins(gfx::Control* parent, float left, float top, float right, float bottom,

@@ -7,12 +7,7 @@
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
-#include "engine/gfx/GridContainer.h"
-#include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
-#include "engine/gfx/MarginContainer.h"
-#include "engine/gfx/PanelContainer.h"
-#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
@@ -20,17 +15,12 @@
 #include "ui/components/market/MarketArt.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
-#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
-namespace {
 
 using gfx::Color;
 using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
-
-}  // namespace
 
 MarketOverviewScreen::MarketOverviewScreen() : MarketPageFrame("MarketOverviewScreen", "overview") {}
 

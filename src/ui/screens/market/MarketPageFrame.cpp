@@ -23,6 +23,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/components/market/MarketSlider.h"
@@ -41,7 +42,6 @@ namespace {
 
 using gfx::Color;
 using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
 
 struct HeroInfo {
@@ -180,6 +180,12 @@ void MarketPageFrame::forget_focus() {
   view_["focus_id"] = "";
 }
 
+bool MarketPageFrame::view_lists(const char* key, const std::string& id) const {
+  for (const Value& row : R::list(view_, key))
+    if (row.is_object() && R::text(row, "id") == id) return true;
+  return false;
+}
+
 gfx::Control* MarketPageFrame::new_content_host() {
   auto* host = make_child<gfx::Control>("ContentHost");
   host->set_full_rect();
@@ -293,6 +299,12 @@ gfx::VBoxContainer* MarketPageFrame::build_sub_page_frame(gfx::Control* host) {
   return column;
 }
 
+gfx::VBoxContainer* MarketPageFrame::build_sub_page(gfx::Control* host, float hero_band,
+                                                    gfx::Control** hero) {
+  if (hero_band < 0) hero_band = hero_height(page_id_, viewport_width());
+  return build_scrolling_body(build_sub_page_frame(host), hero_band, hero);
+}
+
 gfx::VBoxContainer* MarketPageFrame::build_scrolling_body(gfx::VBoxContainer* column, float hero_band,
                                                           gfx::Control** hero) {
   auto* scroll = column->make_child<gfx::ScrollContainer>("PageScroll");
@@ -309,10 +321,12 @@ gfx::VBoxContainer* MarketPageFrame::build_scrolling_body(gfx::VBoxContainer* co
 
 gfx::Control* MarketPageFrame::build_top_bar(gfx::Control* parent, bool overlay) {
   const bool small = compact();
-  gfx::StyleBoxFlat style = market_board({0.09f, 0.07f, 0.05f, 0.92f}, BORDER_BROWN, 2, 0);
   const float side = small ? 4 : 10;
-  style.content_margin = {side, overlay ? 22.f : 8.f, side, overlay ? 12.f : 8.f};
-  gfx::PanelContainer* bar = panel(parent, style, "TopBar");
+  gfx::PanelContainer* bar =
+      panel(parent,
+            PaperPanel::margined(market_board({0.09f, 0.07f, 0.05f, 0.92f}, BORDER_BROWN, 2, 0), side,
+                                 overlay ? 22.f : 8.f, overlay ? 12.f : 8.f),
+            "TopBar");
   bar->set_custom_minimum_size({0, overlay ? (small ? 156.f : 144.f) : 116.f});
   if (overlay) {
     bar->set_anchors_preset(gfx::LayoutPreset::TopWide);
@@ -493,8 +507,6 @@ Value MarketPageFrame::preview_of(const Value& command) const {
 void MarketPageFrame::build_modal_layer() {
   modal_layer_ = make_child<PopupShell>("ConfirmationLayer", Color{0.02f, 0.015f, 0.01f, 0.76f});
   modal_layer_->dismissed.connect(this, [this] { close_confirmation(); });
-  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
-  s.content_margin = {44, 38, 44, 38};
   // The card is as tall as what it shows, centred: a fixed band stood mostly blank.
   gfx::VBoxContainer* place = vbox(modal_layer_, 0, "ConfirmationPlace");
   place->set_anchor(gfx::Side::Left, 0.10f);
@@ -502,7 +514,7 @@ void MarketPageFrame::build_modal_layer() {
   place->set_anchor(gfx::Side::Top, 0.06f);
   place->set_anchor(gfx::Side::Bottom, 0.94f);
   place->set_alignment(gfx::BoxAlignment::Center);
-  gfx::PanelContainer* card = panel(place, s, "ConfirmationCard");
+  gfx::PanelContainer* card = panel(place, paper_card(44, 38), "ConfirmationCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   gfx::VBoxContainer* col = vbox(card, 22);
@@ -514,10 +526,7 @@ void MarketPageFrame::build_modal_layer() {
   modal_title_->set_h_align(gfx::HAlign::Center);
   modal_body_ =
       KitText::add(col, TextRole::Body, "账房会在确认后统一结算。")->sized(30)->wrapping()->expanding();
-  gfx::StyleBoxFlat ledger_style = market_board(UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.35f),
-                                                UIStyle::COLOR_CARD_PAPER_DARK, 1, 10);
-  ledger_style.content_margin = {24, 14, 24, 14};
-  modal_ledger_ = panel(col, ledger_style, "ConfirmationLedger");
+  modal_ledger_ = panel(col, ledger_row(), "ConfirmationLedger");
   modal_ledger_->hide();
   gfx::VBoxContainer* qbox = vbox(col, 10, "QuantityBox");
   modal_quantity_box_ = qbox;
@@ -565,8 +574,8 @@ void MarketPageFrame::build_animation_layer() {
   anim_layer_->set_full_rect();
   anim_layer_->set_mouse_filter(gfx::MouseFilter::Ignore);
   anim_layer_->set_canvas_layer(120);
-  gfx::StyleBoxFlat s = market_board({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16);
-  toast_ = panel(anim_layer_, s, "ResultToast");
+  toast_ = panel(anim_layer_, market_board({0.20f, 0.12f, 0.07f, 0.96f}, UIStyle::COLOR_GRAIN_GOLD, 3, 16),
+                 "ResultToast");
   toast_->set_anchor(gfx::Side::Left, 0.12f);
   toast_->set_anchor(gfx::Side::Right, 0.88f);
   toast_->set_anchor(gfx::Side::Top, 0.72f);
@@ -804,9 +813,7 @@ void MarketPageFrame::show_result(const std::string& title, const std::string& b
 void MarketPageFrame::build_info_popup_layer() {
   info_layer_ = make_child<PopupShell>("InfoPopupLayer", Color{0.02f, 0.015f, 0.01f, 0.78f});
   info_layer_->dismissed.connect(this, [this] { close_info_popup(); });
-  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 3, 18);
-  s.content_margin = {36, 30, 36, 30};
-  gfx::PanelContainer* card = panel(info_layer_, s, "InfoCard");
+  gfx::PanelContainer* card = panel(info_layer_, paper_card(36, 30), "InfoCard");
   card->set_mouse_filter(gfx::MouseFilter::Stop);
   card->set_anchor(gfx::Side::Left, 0.06f);
   card->set_anchor(gfx::Side::Right, 0.94f);

@@ -143,8 +143,11 @@ class MarketPageFrame : public gfx::Control, public RoutedScreen {
   gfx::Control* build_top_bar(gfx::Control* parent, bool overlay);
   gfx::Control* build_hero(gfx::Control* parent, float height);
   gfx::VBoxContainer* build_sub_page_frame(gfx::Control* host);
-  /// The scrolling body of a sub-page under its hero: returns the sections' column.
-  gfx::VBoxContainer* build_scrolling_body(gfx::VBoxContainer* column, float hero_band, gfx::Control** hero);
+  /// A sub-page: the frame, and its scrolling body under a hero `hero_band` high (the page's own height
+  /// when negative); returns the sections' column, and the hero in `hero` when asked.
+  gfx::VBoxContainer* build_sub_page(gfx::Control* host, float hero_band = -1, gfx::Control** hero = nullptr);
+  /// Whether the view's list `key` holds a row of this id.
+  bool view_lists(const char* key, const std::string& id) const;
 
   // --- buttons of the confirmation road ---------------------------------------------
   gfx::Button* command_look_button(gfx::Control* parent, const std::string& title, bool enabled,
@@ -170,6 +173,7 @@ class MarketPageFrame : public gfx::Control, public RoutedScreen {
 
  private:
   gfx::Control* new_content_host();
+  gfx::VBoxContainer* build_scrolling_body(gfx::VBoxContainer* column, float hero_band, gfx::Control** hero);
   static std::string command_key(const Value& command);
   void point_guide_at_objective();
   void build_content();

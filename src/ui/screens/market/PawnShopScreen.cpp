@@ -1,46 +1,33 @@
 #include "ui/screens/market/PawnShopScreen.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
-#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
-#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
-#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
-namespace {
 
-using gfx::Color;
-using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
-
-}  // namespace
 
 PawnShopScreen::PawnShopScreen() : MarketPageFrame("PawnShopScreen", "pawn_shop") {}
 
 PawnShopScreen::~PawnShopScreen() { end_lifetime(); }
 
 void PawnShopScreen::build_page(gfx::Control* host) {
-  gfx::VBoxContainer* column = build_sub_page_frame(host);
   // The facade would push the pledge button below the fold: a third of the screen at most.
   const float band =
       std::min(hero_height(page_id(), viewport_width()), std::max(240.f, 0.3f * viewport_height()));
-  build_pawn_shop(build_scrolling_body(column, band, nullptr));
+  build_pawn_shop(build_sub_page(host, band));
 }
 
 void PawnShopScreen::accept_tab(const std::string& tab) {
@@ -51,17 +38,12 @@ void PawnShopScreen::add_route_state(Value& params) const { params["active_tab"]
 
 void PawnShopScreen::apply_focus_selection() {
   const std::string& f = focus_id();
-  auto find_in = [this, &f](const char* key) {
-    for (const Value& row : R::list(view(), key))
-      if (row.is_object() && R::text(row, "id") == f) return true;
-    return false;
-  };
   if (f == "redeem_tickets") {
     active_pawn_tab_ = "redeem";
-  } else if (find_in("pledgeable_items")) {
+  } else if (view_lists("pledgeable_items", f)) {
     selected_pawn_item_id_ = f;
     active_pawn_tab_ = "available";
-  } else if (find_in("tickets")) {
+  } else if (view_lists("tickets", f)) {
     selected_pawn_item_id_ = f;
     active_pawn_tab_ = "tickets";
   }
@@ -189,8 +171,7 @@ void PawnShopScreen::build_pawn_shop(gfx::VBoxContainer* body) {
   tray->set_custom_minimum_size({0, 460});
   tray->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   if (selected != nullptr) {
-    gfx::StyleBoxFlat cover = market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16);
-    tray->set_style(cover);
+    tray->set_style(market_board({0.06f, 0.05f, 0.04f, 1}, UIStyle::COLOR_OLD_WOOD, 6, 16));
     gfx::VBoxContainer* tc = vbox(tray, 18);
     tc->set_alignment(gfx::BoxAlignment::Center);
     const Value& e = *selected;

@@ -1,43 +1,25 @@
 #include "ui/screens/market/TradeOrdersScreen.h"
 
-#include <memory>
-
-#include "engine/core/SceneTree.h"
-#include "engine/gfx/Button.h"
-#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
-#include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "engine/gfx/Viewport.h"
-#include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/market/MarketArt.h"
 #include "ui/screens/market/MarketKit.h"
 #include "ui/tokens/UIStyle.h"
-#include "ui/view_models/ViewReads.h"
 
 namespace tv::ui {
-namespace {
 
-using gfx::Color;
-using gfx::Vec2;
-using R = ViewReads;
 using namespace market;
-
-}  // namespace
 
 TradeOrdersScreen::TradeOrdersScreen() : MarketPageFrame("TradeOrdersScreen", "trade_orders") {}
 
 TradeOrdersScreen::~TradeOrdersScreen() { end_lifetime(); }
 
-void TradeOrdersScreen::build_page(gfx::Control* host) {
-  gfx::VBoxContainer* column = build_sub_page_frame(host);
-  build_trade_orders(build_scrolling_body(column, hero_height(page_id(), viewport_width()), nullptr));
-}
+void TradeOrdersScreen::build_page(gfx::Control* host) { build_trade_orders(build_sub_page(host)); }
 
 void TradeOrdersScreen::accept_tab(const std::string& tab) {
   if (tab == "available" || tab == "accepted" || tab == "history") active_order_tab_ = tab;
@@ -47,16 +29,11 @@ void TradeOrdersScreen::add_route_state(Value& params) const { params["active_ta
 
 void TradeOrdersScreen::apply_focus_selection() {
   const std::string& f = focus_id();
-  auto find_in = [this, &f](const char* key) {
-    for (const Value& row : R::list(view(), key))
-      if (row.is_object() && R::text(row, "id") == f) return true;
-    return false;
-  };
-  if (find_in("available_orders"))
+  if (view_lists("available_orders", f))
     active_order_tab_ = "available";
-  else if (find_in("accepted_orders"))
+  else if (view_lists("accepted_orders", f))
     active_order_tab_ = "accepted";
-  else if (find_in("order_history"))
+  else if (view_lists("order_history", f))
     active_order_tab_ = "history";
   else if (f == "accepted_orders")
     active_order_tab_ = "accepted";
@@ -118,9 +95,8 @@ void TradeOrdersScreen::build_trade_orders(gfx::VBoxContainer* body) {
 }
 
 gfx::Control* TradeOrdersScreen::order_card(gfx::Control* parent, const Value& order) {
-  gfx::StyleBoxFlat s = market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12);
   auto* card = parent->make_child<gfx::PanelContainer>("MarketV3Order_" + R::text(order, "id", "order"));
-  card->set_style(s);
+  card->set_style(market_board(UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL, 2, 12));
   card->set_custom_minimum_size({0, viewport_width() >= 900 ? 520.f : 470.f});
   card->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   card->set_mouse_filter(gfx::MouseFilter::Ignore);

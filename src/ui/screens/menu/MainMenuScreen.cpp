@@ -17,6 +17,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/animation/MenuParticleField.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/settings/SettingsPopup.h"
 #include "ui/screens/menu/MainMenuViewModel.h"
 #include "ui/tokens/UIStyle.h"
@@ -115,10 +116,10 @@ MainMenuScreen::MainMenuScreen() : gfx::Control("MainMenuScreen") {
   notice_->set_mouse_filter(gfx::MouseFilter::Ignore);
 
   status_panel_ = make_child<gfx::PanelContainer>("PlatformStatusPanel");
-  gfx::StyleBoxFlat panel = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  panel.set_corner_radius_all(18);
-  panel.content_margin = {28, 18, 28, 18};
-  status_panel_->set_style(panel);
+  status_panel_->set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER),
+                           {.radius = 18}),
+      28, 18));
   auto* status_column = status_panel_->make_child<gfx::VBoxContainer>("StatusColumn");
   status_column->set_separation(12);
   status_column->set_mouse_filter(gfx::MouseFilter::Ignore);

@@ -11,6 +11,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/platform/PlatformConfig.h"
 #include "ui/tokens/UIStyle.h"
@@ -57,11 +58,10 @@ PrivacyGateScreen::PrivacyGateScreen() : gfx::Control("PrivacyGateScreen") {
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   card_ = center->make_child<gfx::PanelContainer>("Card");
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD);
-  box.set_corner_radius_all(UIStyle::CARD_RADIUS);
-  box.set_border_width_all(4);
-  box.content_margin = {48, 44, 48, 44};
-  card_->set_style(box);
+  card_->set_style(
+      PaperPanel::margined(PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD),
+                                                {.border_width = 4, .radius = UIStyle::CARD_RADIUS}),
+                           48, 44));
   column_ = card_->make_child<gfx::VBoxContainer>("Column");
   column_->set_separation(26);
   rebuild();
@@ -97,10 +97,8 @@ void PrivacyGateScreen::rebuild() {
   KitText::add(column_, TextRole::Body, BODY, "BodyLabel")->wrapping();
 
   auto* note_box = column_->make_child<gfx::PanelContainer>("NoteBox");
-  gfx::StyleBoxFlat note_style =
-      UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-  note_style.content_margin = {24, 18, 24, 18};
-  note_box->set_style(note_style);
+  note_box->set_style(PaperPanel::margined(
+      UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK), 24, 18));
   KitText::add(note_box, TextRole::Body, NOTE, "NoteLabel")->tinted(UIStyle::COLOR_MUD_WALL)->wrapping();
 
   auto* links = column_->make_child<gfx::HBoxContainer>("LinkRow");

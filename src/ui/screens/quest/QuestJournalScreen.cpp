@@ -131,10 +131,9 @@ void QuestJournalScreen::build() {
   book_ = bounds_->make_child<gfx::PanelContainer>("ParchmentChroniclePanel");
   book_->set_full_rect();
   book_->set_clip_contents(true);
-  gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
-  paper.content_margin = {std::round(54 * scale_), std::round(48 * scale_), std::round(54 * scale_),
-                          std::round(44 * scale_)};
-  book_->set_style(paper);
+  book_->set_style(
+      PaperPanel::margined(UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER),
+                           std::round(54 * scale_), std::round(48 * scale_), std::round(44 * scale_)));
   auto* column = book_->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(std::round(14 * scale_));
 
@@ -142,10 +141,10 @@ void QuestJournalScreen::build() {
   auto* header = column->make_child<gfx::HBoxContainer>("ChronicleHeader");
   header->set_custom_minimum_size({0, 96 * scale_});
   auto* notice_box = header->make_child<gfx::PanelContainer>("NewQuestNoticeBox");
-  gfx::StyleBoxFlat red = UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_STAMP_RED);
-  red.set_corner_radius_all(10);
-  red.content_margin = {10, 4, 10, 4};
-  notice_box->set_style(red);
+  notice_box->set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_STAMP_RED, UIStyle::COLOR_STAMP_RED),
+                           {.radius = 10}),
+      10, 4));
   notice_box->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   notice_box->set_custom_minimum_size({150 * scale_, 0});
   notice_ =
@@ -158,10 +157,14 @@ void QuestJournalScreen::build() {
   auto* close_button = header->make_child<gfx::Button>("×", "CloseButton");
   close_button->set_font(UIStyle::sans_bold_font(), fs(40));
   close_button->set_custom_minimum_size({56 * scale_ + 16, 56 * scale_ + 16});
-  gfx::StyleBoxFlat ring = UIStyle::parchment_style(UIStyle::COLOR_INK, Color{0, 0, 0, 0});
-  ring.set_corner_radius_all(40);
-  ring.shadow_size = 0;
-  ButtonLook::of(ring)
+  // A parchment card's ring with nothing inside and no shadow.
+  ButtonLook::of(PaperPanel::board({.fill = Color{0, 0, 0, 0},
+                                    .border = UIStyle::COLOR_INK,
+                                    .border_width = 3,
+                                    .radius = 40,
+                                    .margin = UIStyle::CARD_PADDING,
+                                    .shadow = UIStyle::COLOR_SHADOW,
+                                    .shadow_offset = {0, 3}}))
       .text(UIStyle::COLOR_INK)
       .hover_text(UIStyle::COLOR_STAMP_RED)
       .pressed_text(UIStyle::COLOR_STAMP_RED)
@@ -387,11 +390,10 @@ void QuestJournalScreen::build_card(const Value& view) {
   const float side_width = std::max(SIDE_CARD_WIDTH * scale_, float(fs(22)) * 7.f + 12.f);
   card->set_custom_minimum_size(selected ? gfx::Vec2{250 * scale_, 310 * scale_}
                                          : gfx::Vec2{side_width, 292 * scale_});
-  gfx::StyleBoxFlat paper =
+  const gfx::StyleBox paper =
       UIStyle::parchment_style(selected ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CRACKED_EARTH,
                                selected ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_CARD_PAPER_DARK);
-  if (selected) paper.set_border_width_all(5);
-  ButtonLook::uniform(paper).apply(card);
+  ButtonLook::uniform(selected ? PaperPanel::reshaped(paper, {.border_width = 5}) : paper).apply(card);
   card->set_disabled(locked);
   if (locked) card->set_modulate({1, 1, 1, 0.7f});
   card->set_meta("ui_sound", "silent");

@@ -194,9 +194,7 @@ void TeaHouseScreen::build() {
 
   // The hall itself, painted by the kit (tables with tea, a guest, lanterns) with its name on the board.
   auto* hero = page->add_child(std::make_unique<gfx::PanelContainer>("HeroSpacer"));
-  gfx::StyleBoxFlat hero_box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL);
-  hero_box.set_content_margin_all(4);
-  hero->set_style(hero_box);
+  hero->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL, 4));
   hero->add_child(std::make_unique<StandInPicture>("tea_house_hall", Value::object(), "HallPicture"));
   hero->set_custom_minimum_size({0, 360});
   gfx::Label* hall = KitText::add(hero, TextRole::Title, "", "HallName")
@@ -376,8 +374,7 @@ void TeaHouseScreen::apply_guest_book() {
     // No portraits packaged: the name's first character on a disc tinted by profession.
     auto* frame = cc->add_child(std::make_unique<gfx::PanelContainer>("PortraitFrame"));
     const Color tint = profession_tint(profession_name(R::text(c, "profession")));
-    gfx::StyleBoxFlat fbox = UIStyle::parchment_style(tint, UIStyle::COLOR_MUD_WALL);
-    frame->set_style(fbox);
+    frame->set_style(UIStyle::parchment_style(tint, UIStyle::COLOR_MUD_WALL));
     frame->set_custom_minimum_size({0, 230});
     gfx::VBoxContainer* fc = column(frame, "FrameColumn", 6);
     gfx::Label* badge = KitText::add(fc, TextRole::Tag, "", "ProfessionBadge")->tinted(tint);

@@ -130,10 +130,7 @@ void TeaHouseTalkPanel::add_card_button(gfx::Control* parent, const Value& card,
   button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   button->set_custom_minimum_size({0, 136});
   button->set_focus_mode(gfx::FocusMode::None);
-  const gfx::StyleBoxFlat look = UIStyle::button_style(!open     ? "disabled"
-                                                       : primary ? "primary"
-                                                                 : "secondary");
-  ButtonLook::of(look).apply(button);
+  ButtonLook::of(UIStyle::button_style(!open ? "disabled" : primary ? "primary" : "secondary")).apply(button);
   // A locked card stays pressable: its press explains why.
   if (!open) button->set_modulate({1, 1, 1, 0.75f});
   auto* margin = button->add_child(std::make_unique<gfx::MarginContainer>("Margin"));

@@ -211,13 +211,8 @@ void TechTreeScreen::build() {
   progress_bar_ = progress->make_child<gfx::ProgressBar>("ProgressBar");
   progress_bar_->set_range(0, 100);
   progress_bar_->set_custom_minimum_size({0, 18});
-  gfx::StyleBoxFlat track;
-  track.bg_color = gfx::Color::hex(0xC9B07E);
-  track.set_corner_radius_all(6);
-  gfx::StyleBoxFlat fill = track;
-  fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
-  progress_bar_->set_background_style(track);
-  progress_bar_->set_fill_style(fill);
+  progress_bar_->set_background_style(PaperPanel::board({.fill = gfx::Color::hex(0xC9B07E), .radius = 6}));
+  progress_bar_->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD, .radius = 6}));
   progress->hide();
   cost_list_ = drawer_content_->make_child<gfx::VBoxContainer>("CostList");
   cost_list_->set_separation(6);
