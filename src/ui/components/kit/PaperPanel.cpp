@@ -123,6 +123,7 @@ gfx::StyleBox PaperPanel::reshaped(gfx::StyleBox box, const Reshape& change) {
   if (change.border) flat->border_color = *change.border;
   if (change.border_width) flat->set_border_width_all(*change.border_width);
   if (change.radius) flat->set_corner_radius_all(*change.radius);
+  if (change.fill) flat->bg_color = *change.fill;
   if (change.lighten > 0) flat->bg_color = UIStyle::lightened(flat->bg_color, change.lighten);
   if (change.lighten < 0) flat->bg_color = UIStyle::darkened(flat->bg_color, -change.lighten);
   return box;

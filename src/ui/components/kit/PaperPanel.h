@@ -62,7 +62,8 @@ struct Reshape {
   std::optional<gfx::Color> border{};
   std::optional<float> border_width{};
   std::optional<float> radius{};
-  float lighten = 0;  ///< the fill lightened (> 0) or darkened (< 0) by this share
+  std::optional<gfx::Color> fill{};  ///< another fill, before `lighten`
+  float lighten = 0;                 ///< the fill lightened (> 0) or darkened (< 0) by this share
 };
 
 class PaperPanel : public gfx::PanelContainer {

@@ -217,9 +217,8 @@ void PriceChartCard::restyle_tabs() {
       look = PaperPanel::margined(
           PaperPanel::tinted(UIStyle::texture_stylebox(art[i], 0, -1), on ? TAB_ON : TAB_OFF, false), 12, 4);
     } else {
-      gfx::StyleBoxFlat box = UIStyle::button_style(on ? "primary" : "secondary");
-      box.bg_color = on ? TAB_ON : TAB_OFF;
-      look = box;
+      look = PaperPanel::reshaped(UIStyle::button_style(on ? "primary" : "secondary"),
+                                  {.fill = on ? TAB_ON : TAB_OFF});
     }
     ButtonLook::of(look).text(on ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK).apply(tabs_[i]);
   }

@@ -73,6 +73,9 @@ TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) 
   EXPECT_EQ(flat->shadow_size, card.shadow_size);
   EXPECT_EQ(std::get<gfx::StyleBoxFlat>(PaperPanel::reshaped(card, {.lighten = -0.08f})).bg_color,
             UIStyle::darkened(UIStyle::COLOR_CARD_PAPER, 0.08f));
+  EXPECT_EQ(
+      std::get<gfx::StyleBoxFlat>(PaperPanel::reshaped(card, {.fill = UIStyle::COLOR_FRAME_DARK})).bg_color,
+      UIStyle::COLOR_FRAME_DARK);
   const gfx::StyleBox same = PaperPanel::reshaped(sheet, {.radius = 8, .lighten = 0.5f});
   EXPECT_EQ(std::get<gfx::StyleBoxTexture>(same).modulate, (gfx::Color{1, 1, 1, 1}));
 
