@@ -3,7 +3,6 @@
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/popups/HomePopupStyle.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -13,9 +12,9 @@ gfx::StyleBox PaperPanel::style_of(PaperKind kind) {
     case PaperKind::Paper:
       return UIStyle::parchment_texture_stylebox();
     case PaperKind::Dialog:
-      return HomePopupStyle::dialog_panel();
+      return dialog();
     case PaperKind::Inner:
-      return HomePopupStyle::inner_card();
+      return inner_card();
     case PaperKind::Story:
       return UIStyle::story_panel_style();
     case PaperKind::DarkGold:
@@ -80,6 +79,21 @@ void PaperPanel::clear_contents(gfx::Control* area) {
     child->set_name("Gone");
     child->queue_free();
   }
+}
+
+gfx::StyleBox PaperPanel::dialog(float content_margin) {
+  return UIStyle::texture_stylebox(DIALOG_TEXTURE, 44.f, content_margin);
+}
+
+gfx::StyleBoxFlat PaperPanel::inner_card(bool highlighted) {
+  return board({.fill = gfx::Color::hex(0xE8CFA0),
+                .border = highlighted ? UIStyle::COLOR_GRAIN_GOLD : gfx::Color::hex(0x8A6339),
+                .border_width = 2,
+                .radius = 6,
+                .margin = UIStyle::CARD_PADDING,
+                .shadow_size = 3,
+                .shadow = UIStyle::COLOR_SHADOW,
+                .shadow_offset = {0, 2}});
 }
 
 gfx::StyleBoxFlat PaperPanel::parchment(gfx::Color border, gfx::Color fill, float margin) {

@@ -68,6 +68,8 @@ struct Reshape {
 
 class PaperPanel : public gfx::PanelContainer {
  public:
+  static constexpr const char* DIALOG_TEXTURE = "assets/images/transparent/29_v3ui/UI_bg.png";
+
   explicit PaperPanel(PaperKind kind = PaperKind::Parchment, std::string name = "PaperPanel");
 
   /// A panel of `kind` added under `parent`.
@@ -84,6 +86,10 @@ class PaperPanel : public gfx::PanelContainer {
   /// so a lookup by name finds the new one) and is freed at the end of the frame, since the button
   /// reporting this very press may be among them.
   static void clear_contents(gfx::Control* area);
+  /// The framed dialog picture (the flat parchment without it), `content_margin` round its content.
+  static gfx::StyleBox dialog(float content_margin = 10.f);
+  /// The light card inside a popup, its frame gold when highlighted.
+  static gfx::StyleBoxFlat inner_card(bool highlighted = false);
   /// The parchment card with a border, a fill and an inner margin of its own.
   static gfx::StyleBoxFlat parchment(gfx::Color border, gfx::Color fill, float margin);
   /// A picture as a nine-patch (`slice_x` its left and right edge, `slice_y` its top and bottom, `margin`

@@ -12,81 +12,63 @@ using gfx::StyleBoxFlat;
 
 constexpr Color WHITE{1, 1, 1, 1};
 
-// Margins arrive in the kit's order (left, right, top, bottom).
-void set_lrtb(std::array<float, 4>& m, float left, float right, float top, float bottom) {
-  m[int(gfx::Side::Left)] = left;
-  m[int(gfx::Side::Right)] = right;
-  m[int(gfx::Side::Top)] = top;
-  m[int(gfx::Side::Bottom)] = bottom;
-}
-
 StyleBoxFlat plain(Color fill, Color border, float border_width, float radius) {
-  StyleBoxFlat box;
-  box.bg_color = fill;
-  box.border_color = border;
-  box.set_border_width_all(border_width);
-  box.set_corner_radius_all(radius);
-  box.set_content_margin_all(0);
-  return box;
+  return PaperPanel::board(
+      {.fill = fill, .border = border, .border_width = border_width, .radius = radius, .margin = 0});
 }
 
 }  // namespace
 
 gfx::StyleBox HomePopupStyle::dialog_panel(float content_margin) {
-  return UIStyle::texture_stylebox(DIALOG_BACKGROUND_TEXTURE, 44.f, content_margin);
+  return PaperPanel::dialog(content_margin);
 }
 
 gfx::StyleBox HomePopupStyle::parchment_panel(float content_margin) {
-  gfx::StyleBox box = UIStyle::texture_stylebox(PARCHMENT_TEXTURE, 30.f, content_margin);
-  if (auto* tex = std::get_if<gfx::StyleBoxTexture>(&box)) tex->modulate = PARCHMENT_TINT;
-  return box;
+  return PaperPanel::tinted(UIStyle::texture_stylebox(PARCHMENT_TEXTURE, 30.f, content_margin),
+                            PARCHMENT_TINT, false);
 }
 
-StyleBoxFlat HomePopupStyle::inner_card(bool highlighted) {
-  StyleBoxFlat box = UIStyle::parchment_style(highlighted ? UIStyle::COLOR_GRAIN_GOLD : Color::hex(0x8A6339),
-                                              Color::hex(0xE8CFA0));
-  box.set_corner_radius_all(6);
-  box.set_border_width_all(2);
-  box.shadow_size = 3;
-  box.shadow_offset = {0, 2};
-  box.shadow_color = UIStyle::COLOR_SHADOW;
-  return box;
-}
+StyleBoxFlat HomePopupStyle::inner_card(bool highlighted) { return PaperPanel::inner_card(highlighted); }
 
 StyleBoxFlat HomePopupStyle::soft_row() {
-  StyleBoxFlat box = inner_card(false);
-  box.bg_color = {0.78f, 0.61f, 0.36f, 0.16f};
-  box.border_color = {0.45f, 0.31f, 0.18f, 0.42f};
-  box.set_border_width_all(1);
-  box.shadow_size = 0;
-  return box;
+  return PaperPanel::board({.fill = {0.78f, 0.61f, 0.36f, 0.16f},
+                            .border = {0.45f, 0.31f, 0.18f, 0.42f},
+                            .border_width = 1,
+                            .radius = 6,
+                            .margin = UIStyle::CARD_PADDING,
+                            .shadow = UIStyle::COLOR_SHADOW,
+                            .shadow_offset = {0, 2}});
 }
 
 StyleBoxFlat HomePopupStyle::warning_card() {
-  StyleBoxFlat box = inner_card(false);
-  box.bg_color = Color::hex(0xE7C58D);
-  box.border_color = Color::hex(0x9A3424);
-  return box;
+  return std::get<StyleBoxFlat>(PaperPanel::reshaped(
+      inner_card(false), {.border = Color::hex(0x9A3424), .fill = Color::hex(0xE7C58D)}));
 }
 
 StyleBoxFlat HomePopupStyle::close_button_style(std::string_view state) {
   Color fill = Color::hex(0x3B291D);
   if (state == "hover") fill = UIStyle::lightened(fill, 0.08f);
   if (state == "pressed") fill = UIStyle::darkened(fill, 0.1f);
-  StyleBoxFlat box = plain(fill, Color::hex(0xB68A48), 4, 40);
-  box.shadow_color = {0.05f, 0.03f, 0.01f, 0.6f};
-  box.shadow_size = 6;
-  box.shadow_offset = {0, 3};
-  return box;
+  return PaperPanel::board({.fill = fill,
+                            .border = Color::hex(0xB68A48),
+                            .border_width = 4,
+                            .radius = 40,
+                            .margin = 0,
+                            .shadow_size = 6,
+                            .shadow = {0.05f, 0.03f, 0.01f, 0.6f},
+                            .shadow_offset = {0, 3}});
 }
 
 StyleBoxFlat HomePopupStyle::badge_style(std::string_view status) {
   Color fill = Color::hex(0x8E281C);
   if (status == "warning") fill = Color::hex(0x8F560B);
   if (status == "positive") fill = Color::hex(0x4F7138);
-  StyleBoxFlat box = plain(fill, Color::hex(0x7B3F1E), 2, 5);
-  set_lrtb(box.content_margin, 14, 14, 7, 7);
-  return box;
+  return PaperPanel::board({.fill = fill,
+                            .border = Color::hex(0x7B3F1E),
+                            .border_width = 2,
+                            .radius = 5,
+                            .margin_x = 14,
+                            .margin_y = 7});
 }
 
 StyleBoxFlat HomePopupStyle::progress_track() {

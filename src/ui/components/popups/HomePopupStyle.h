@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/gfx/StyleBox.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::gfx {
@@ -22,7 +23,7 @@ namespace tv::ui {
 class HomePopupStyle {
  public:
   static constexpr const char* PARCHMENT_TEXTURE = "assets/images/transparent/02_survival/050_blank_card.png";
-  static constexpr const char* DIALOG_BACKGROUND_TEXTURE = "assets/images/transparent/29_v3ui/UI_bg.png";
+  static constexpr const char* DIALOG_BACKGROUND_TEXTURE = PaperPanel::DIALOG_TEXTURE;
   static constexpr gfx::Color PARCHMENT_TINT{1.0f, 0.98f, 0.91f, 1.0f};
 
   HomePopupStyle() = delete;
