@@ -14,6 +14,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/FeedbackClearance.h"
+#include "ui/components/feedback/ToastBand.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -189,15 +190,49 @@ void GlobalToastLayer::place_panel(float height) {
     for (const SeenText& t : placed_over_) texts.push_back(t.rect);
   }
   const float left = std::round(vw / 2 - width / 2);
-  const float top = toast_top(vh, height, left, left + width, avoid, texts);
+  float cost = 0;
+  float top = toast_top(vh, height, left, left + width, avoid, texts, &cost);
+  // No free place: a page that keeps a band above its actions ends its list there for the toast.
+  ToastBand* band = cost > 0 && vp != nullptr ? ToastBand::find_in_tree(vp) : nullptr;
+  if (band != nullptr && !band->is_open()) {
+    band->open(height + 2 * TOAST_GAP);
+    vp->layout();
+    band->follow_list();
+    vp->layout();
+    placed_over_ = page_texts(vp);
+    texts.clear();
+    for (const SeenText& t : placed_over_) texts.push_back(t.rect);
+    top = toast_top(vh, height, left, left + width, avoid, texts);
+  }
+  // In the band it makes room for: clear of the list above it and of the actions below.
+  if (band == nullptr && vp != nullptr) band = ToastBand::find_in_tree(vp);
+  if (band != nullptr && band->is_open()) {
+    const float in_band = std::round(band->global_rect().pos.y + TOAST_GAP);
+    if (place_cost(vh, {left, in_band, width, height}, avoid, texts) == 0) top = in_band;
+  }
   frame_->set_offset(gfx::Side::Top, top);
   frame_->set_offset(gfx::Side::Bottom, top + height);
   frame_->queue_layout();
 }
 
+float GlobalToastLayer::place_cost(float viewport_height, const gfx::Rect2& box,
+                                   const std::vector<gfx::Rect2>& avoid,
+                                   const std::vector<gfx::Rect2>& texts) {
+  for (const gfx::Rect2& r : avoid)
+    if (!box.intersection(r).empty()) return INFINITY;
+  float cost = 0;
+  for (const gfx::Rect2& t : texts) {
+    if (box.intersection(t).empty()) continue;
+    const float middle = std::clamp((t.pos.y + t.size.y / 2) / viewport_height, 0.f, 1.f);
+    // The bottom band holds the page's action buttons, the very ones just tapped.
+    cost += middle >= ACTION_BAND ? 3.f : 1.f + 2.f * (1.f - middle);
+  }
+  return cost;
+}
+
 float GlobalToastLayer::toast_top(float viewport_height, float height, float left, float right,
-                                  const std::vector<gfx::Rect2>& avoid,
-                                  const std::vector<gfx::Rect2>& texts) {
+                                  const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts,
+                                  float* cost_out) {
   // Under the page's header, over none of `avoid`, and over as few of the
   // page's texts as can be: the first such place going down.
   const float lane = std::round(viewport_height * HEADER_SHARE);
@@ -208,18 +243,11 @@ float GlobalToastLayer::toast_top(float viewport_height, float height, float lef
   float best = lane;
   float best_cost = INFINITY;
   for (float top = lane; top + height <= bottom; top += TOAST_STEP) {
-    if (FeedbackClearance::clear_tops(top, height, left, right, top, top + height, avoid).empty()) continue;
-    const gfx::Rect2 box{left, top, right - left, height};
-    float cost = 0;
-    for (const gfx::Rect2& t : texts) {
-      if (box.intersection(t).empty()) continue;
-      const float middle = std::clamp((t.pos.y + t.size.y / 2) / viewport_height, 0.f, 1.f);
-      // The bottom band holds the page's action buttons, the very ones just tapped.
-      cost += middle >= ACTION_BAND ? 3.f : 1.f + 2.f * (1.f - middle);
-    }
+    const float cost = place_cost(viewport_height, {left, top, right - left, height}, avoid, texts);
     if (cost < best_cost) best = top, best_cost = cost;
     if (cost == 0) break;
   }
+  if (cost_out != nullptr) *cost_out = std::isinf(best_cost) ? 0.f : best_cost;
   return best;
 }
 
@@ -237,8 +265,14 @@ std::vector<GlobalToastLayer::SeenText> GlobalToastLayer::page_texts(const gfx::
     const gfx::Control* c = stack.back();
     stack.pop_back();
     if (c == this || !c->is_visible()) continue;
-    if (std::string text = c->visible_text(); !text.empty())
-      out.push_back({std::move(text), c->global_rect()});
+    if (std::string text = c->visible_text(); !text.empty()) {
+      // What a list has scrolled out of its view lies under no toast.
+      gfx::Rect2 rect = c->global_rect();
+      for (const gfx::Control* a = c->parent_control(); a != nullptr && !rect.empty();
+           a = a->parent_control())
+        if (a->clip_contents()) rect = rect.intersection(a->global_rect());
+      if (!rect.empty()) out.push_back({std::move(text), rect});
+    }
     for (size_t i = 0; i < c->get_child_count(); ++i)
       if (const auto* child = dynamic_cast<const gfx::Control*>(c->get_child(int64_t(i))))
         stack.push_back(child);
@@ -317,6 +351,7 @@ void GlobalToastLayer::show_next() {
   if (queue_.empty()) {
     showing_ = false;
     current_ = Entry{};
+    if (gfx::Viewport* vp = viewport()) ToastBand::close_all(vp);
     return;
   }
   showing_ = true;

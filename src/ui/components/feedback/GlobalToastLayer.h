@@ -18,6 +18,9 @@
 //    then or the hold is over. A page opened under a toast within its hold
 //    (most of the page's texts new since it was placed) places it again, by
 //    the same rules.
+//  - Where every place would cover some of the page's texts, a page's
+//    ToastBand opens for the toast (its list ends above it); the bands close
+//    when the queue runs dry.
 //  - The layer fills its parent, ignores the pointer and draws above its
 //    siblings (z 60).
 
@@ -67,9 +70,11 @@ class GlobalToastLayer : public gfx::Control {
   /// Where a toast of `height` spanning left..right starts: below the header
   /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
   /// `texts` (the first such place going down); a text high on the screen
-  /// counts for more than one low on it.
+  /// counts for more than one low on it. `cost_out` gets what the place
+  /// still covers (0 when it covers no text).
   static float toast_top(float viewport_height, float height, float left, float right,
-                         const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts);
+                         const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts,
+                         float* cost_out = nullptr);
 
   /// Whether a visible control outside `own` covers most of `root`'s
   /// viewport above the page's texts (a cinematic, a dimmer).
@@ -92,6 +97,9 @@ class GlobalToastLayer : public gfx::Control {
   void layout_panel(const std::string& body);
   void place_panel(float height);
   void _process(double delta) override;
+  /// What a toast over `box` costs: the texts it covers, weighed by height; infinite over `avoid`.
+  static float place_cost(float viewport_height, const gfx::Rect2& box, const std::vector<gfx::Rect2>& avoid,
+                          const std::vector<gfx::Rect2>& texts);
   std::vector<gfx::Rect2> page_text_rects(const gfx::Control* root) const;
   struct SeenText {
     std::string text;
