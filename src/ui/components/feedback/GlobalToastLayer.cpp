@@ -201,7 +201,6 @@ void GlobalToastLayer::apply_shape(float width, float height, bool narrow, float
   }
   if (seal_glyph_ != nullptr) seal_glyph_->set_font_size(narrow ? 34 : 44);
   body_->set_max_lines(narrow ? MAX_NARROW_BODY_LINES : MAX_BODY_LINES);
-  narrow_ = narrow;
   frame_->queue_layout();
 }
 

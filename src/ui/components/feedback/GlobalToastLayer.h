@@ -73,8 +73,6 @@ class GlobalToastLayer : public gfx::Control {
   static float panel_height(std::string_view body, float viewport_width);
   /// The first node named GlobalToastLayer of this class under `root`, or nullptr.
   static GlobalToastLayer* find_in_tree(Node* root);
-  /// Whether the toast on screen took the narrow shape.
-  bool is_narrow() const { return narrow_; }
   /// Where a toast of `height` spanning left..right starts: below the header
   /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
   /// `texts` (the first such place going down); a text high on the screen
@@ -127,7 +125,6 @@ class GlobalToastLayer : public gfx::Control {
   int placed_at_pass_ = -1;
   // The last layout pass looked at for a page opened under the toast.
   int placed_pass_seen_ = -1;
-  bool narrow_ = false;
   double shown_for_ = 0;
   // Time since the toast came up, and the page's texts when it was last placed.
   double age_ = 0;

@@ -19,6 +19,12 @@ void collect(Node* node, std::vector<ToastBand*>& out) {
   for (size_t i = 0; i < node->get_child_count(); ++i) collect(node->get_child(int64_t(i)), out);
 }
 
+void collect_every(Node* node, std::vector<ToastBand*>& out) {
+  if (node == nullptr) return;
+  if (auto* band = dynamic_cast<ToastBand*>(node)) out.push_back(band);
+  for (size_t i = 0; i < node->get_child_count(); ++i) collect_every(node->get_child(int64_t(i)), out);
+}
+
 }  // namespace
 
 ToastBand::ToastBand() : Control(NODE_NAME) {
@@ -68,8 +74,9 @@ ToastBand* ToastBand::find_in_tree(Node* root) {
 }
 
 bool ToastBand::close_all(Node* root) {
+  // Hidden pages too: a page hidden under the toast keeps no room open for it.
   std::vector<ToastBand*> bands;
-  collect(root, bands);
+  collect_every(root, bands);
   bool any = false;
   for (ToastBand* band : bands) {
     any = any || band->is_open();
