@@ -14,6 +14,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/FeedbackClearance.h"
+#include "ui/components/feedback/ToastBand.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -94,6 +95,7 @@ void GlobalToastLayer::build_panel() {
     frame->set_style(box);
     frame_ = add_child(std::move(frame));
     auto* seal = frame_->add_child(std::make_unique<gfx::Panel>("ToastSeal"));
+    seal_ = seal;
     gfx::StyleBoxFlat disc = UIStyle::stamp_btn_style("primary");
     disc.set_corner_radius_all(44);
     seal->set_style(disc);
@@ -111,6 +113,7 @@ void GlobalToastLayer::build_panel() {
     glyph->set_v_align(gfx::VAlign::Center);
     glyph->set_full_rect();
     glyph->set_mouse_filter(gfx::MouseFilter::Ignore);
+    seal_glyph_ = glyph;
   }
   frame_->set_mouse_filter(gfx::MouseFilter::Ignore);
   // The milestone drawer keeps clear of the toast on screen.
@@ -118,6 +121,7 @@ void GlobalToastLayer::build_panel() {
   frame_->hide();
   auto* margin = frame_->add_child(std::make_unique<gfx::MarginContainer>("ToastContentMargin"));
   margin->set_full_rect();
+  margin_ = margin;
   margin->set_margin(gfx::Side::Left, CONTENT_LEFT);
   margin->set_margin(gfx::Side::Top, CONTENT_TOP);
   margin->set_margin(gfx::Side::Right, CONTENT_RIGHT);
@@ -141,18 +145,22 @@ void GlobalToastLayer::build_panel() {
   body_->set_mouse_filter(gfx::MouseFilter::Ignore);
 }
 
-void GlobalToastLayer::layout_panel(const std::string& body) {
+float GlobalToastLayer::content_left(bool narrow) const {
+  // The frame art keeps its emblem in its left patch; only the drawn seal can shrink.
+  return narrow && seal_ != nullptr ? NARROW_CONTENT_LEFT : CONTENT_LEFT;
+}
+
+float GlobalToastLayer::shape_height(float width, bool narrow) const {
   gfx::Viewport* vp = viewport();
   const float vw = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
-  const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
   // The estimate counts characters; the frame also takes what the words really need at its
   // width, so a long refusal never runs out of it.
   gfx::TextParams measure;
-  measure.text = body;
+  measure.text = current_.body;
   measure.role = body_->font_role();
   measure.font_size = body_->font_size();
-  measure.max_width = std::max(1.f, width - CONTENT_LEFT - CONTENT_RIGHT);
-  measure.max_lines = MAX_BODY_LINES;
+  measure.max_width = std::max(1.f, width - content_left(narrow) - CONTENT_RIGHT);
+  measure.max_lines = narrow ? MAX_NARROW_BODY_LINES : MAX_BODY_LINES;
   gfx::TextParams heading = measure;
   heading.text = title_->text();
   heading.role = title_->font_role();
@@ -160,26 +168,48 @@ void GlobalToastLayer::layout_panel(const std::string& body) {
   heading.max_lines = 1;
   const float needed = CONTENT_TOP + CONTENT_BOTTOM + gfx::TextLayout(heading).size().y + 4.f +
                        gfx::TextLayout(measure).size().y;
-  const float height = std::max(panel_height(body, vw), std::ceil(needed));
-  frame_->set_anchor(gfx::Side::Left, 0.5f);
-  frame_->set_anchor(gfx::Side::Right, 0.5f);
-  frame_->set_anchor(gfx::Side::Top, 0);
-  frame_->set_anchor(gfx::Side::Bottom, 0);
-  frame_->set_offset(gfx::Side::Left, -std::round(width / 2));
-  frame_->set_offset(gfx::Side::Right, std::round(width / 2));
-  panel_height_ = height;
-  place_panel(height);
+  const float least = narrow ? MIN_TOAST_HEIGHT : panel_height(current_.body, vw);
+  return std::max(least, std::ceil(needed));
+}
+
+void GlobalToastLayer::layout_panel() {
+  gfx::Viewport* vp = viewport();
+  place_panel();
   placed_at_pass_ = vp != nullptr ? vp->layout_passes() : -1;
   shown_for_ = 0;
   age_ = 0;
   last_texts_.clear();
 }
 
-void GlobalToastLayer::place_panel(float height) {
+void GlobalToastLayer::apply_shape(float width, float height, bool narrow, float top) {
+  frame_->set_anchor(gfx::Side::Left, 0.5f);
+  frame_->set_anchor(gfx::Side::Right, 0.5f);
+  frame_->set_anchor(gfx::Side::Top, 0);
+  frame_->set_anchor(gfx::Side::Bottom, 0);
+  frame_->set_offset(gfx::Side::Left, -std::round(width / 2));
+  frame_->set_offset(gfx::Side::Right, std::round(width / 2));
+  frame_->set_offset(gfx::Side::Top, top);
+  frame_->set_offset(gfx::Side::Bottom, top + height);
+  if (margin_ != nullptr) margin_->set_margin(gfx::Side::Left, content_left(narrow));
+  if (seal_ != nullptr) {
+    // A narrow toast keeps its seal, smaller, in a narrower gutter.
+    const float half = narrow ? 32.f : 44.f;
+    seal_->set_offset(gfx::Side::Left, narrow ? 20.f : 40.f);
+    seal_->set_offset(gfx::Side::Right, narrow ? 84.f : 128.f);
+    seal_->set_offset(gfx::Side::Top, -half);
+    seal_->set_offset(gfx::Side::Bottom, half);
+  }
+  if (seal_glyph_ != nullptr) seal_glyph_->set_font_size(narrow ? 34 : 44);
+  body_->set_max_lines(narrow ? MAX_NARROW_BODY_LINES : MAX_BODY_LINES);
+  frame_->queue_layout();
+}
+
+void GlobalToastLayer::place_panel() {
   gfx::Viewport* vp = viewport();
   const float vw = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
-  const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
   const float vh = vp != nullptr ? vp->viewport_size().y : float(UIStyle::PAGE_HEIGHT);
+  const float width = std::min(MAX_TOAST_WIDTH, 0.88f * vw);
+  const float height = shape_height(width, false);
   std::vector<gfx::Rect2> avoid, texts;
   placed_over_.clear();
   if (vp != nullptr) {
@@ -189,15 +219,58 @@ void GlobalToastLayer::place_panel(float height) {
     for (const SeenText& t : placed_over_) texts.push_back(t.rect);
   }
   const float left = std::round(vw / 2 - width / 2);
-  const float top = toast_top(vh, height, left, left + width, avoid, texts);
-  frame_->set_offset(gfx::Side::Top, top);
-  frame_->set_offset(gfx::Side::Bottom, top + height);
-  frame_->queue_layout();
+  float cost = 0;
+  float top = toast_top(vh, height, left, left + width, avoid, texts, &cost);
+  ToastBand* band = vp != nullptr ? ToastBand::find_in_tree(vp) : nullptr;
+  // In the band a page opened for it: clear of the list above it and of the actions below.
+  auto in_band = [&] {
+    if (band == nullptr || !band->is_open()) return top;
+    const float at = std::round(band->global_rect().pos.y + TOAST_GAP);
+    return place_cost(vh, {left, at, width, height}, avoid, texts) == 0 ? at : top;
+  };
+  if (cost == 0) return apply_shape(width, height, false, in_band());
+  // No free place across the page: a narrower toast where a free column runs down its middle
+  // (the stove's, between its ingredient columns).
+  for (float narrow = std::floor((width - NARROW_STEP) / NARROW_STEP) * NARROW_STEP;
+       narrow >= MIN_NARROW_WIDTH; narrow -= NARROW_STEP) {
+    const float h = shape_height(narrow, true);
+    const float l = std::round(vw / 2 - narrow / 2);
+    float c = 0;
+    const float t = toast_top(vh, h, l, l + narrow, avoid, texts, &c);
+    if (c == 0) return apply_shape(narrow, h, true, t);
+  }
+  // Nor there: a page that keeps a band above its actions ends its list there for the toast.
+  if (band != nullptr && !band->is_open()) {
+    band->open(height + 2 * TOAST_GAP);
+    vp->layout();
+    band->follow_list();
+    vp->layout();
+    placed_over_ = page_texts(vp);
+    texts.clear();
+    for (const SeenText& t : placed_over_) texts.push_back(t.rect);
+    top = toast_top(vh, height, left, left + width, avoid, texts);
+  }
+  apply_shape(width, height, false, in_band());
+}
+
+float GlobalToastLayer::place_cost(float viewport_height, const gfx::Rect2& box,
+                                   const std::vector<gfx::Rect2>& avoid,
+                                   const std::vector<gfx::Rect2>& texts) {
+  for (const gfx::Rect2& r : avoid)
+    if (!box.intersection(r).empty()) return INFINITY;
+  float cost = 0;
+  for (const gfx::Rect2& t : texts) {
+    if (box.intersection(t).empty()) continue;
+    const float middle = std::clamp((t.pos.y + t.size.y / 2) / viewport_height, 0.f, 1.f);
+    // The bottom band holds the page's action buttons, the very ones just tapped.
+    cost += middle >= ACTION_BAND ? 3.f : 1.f + 2.f * (1.f - middle);
+  }
+  return cost;
 }
 
 float GlobalToastLayer::toast_top(float viewport_height, float height, float left, float right,
-                                  const std::vector<gfx::Rect2>& avoid,
-                                  const std::vector<gfx::Rect2>& texts) {
+                                  const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts,
+                                  float* cost_out) {
   // Under the page's header, over none of `avoid`, and over as few of the
   // page's texts as can be: the first such place going down.
   const float lane = std::round(viewport_height * HEADER_SHARE);
@@ -208,18 +281,11 @@ float GlobalToastLayer::toast_top(float viewport_height, float height, float lef
   float best = lane;
   float best_cost = INFINITY;
   for (float top = lane; top + height <= bottom; top += TOAST_STEP) {
-    if (FeedbackClearance::clear_tops(top, height, left, right, top, top + height, avoid).empty()) continue;
-    const gfx::Rect2 box{left, top, right - left, height};
-    float cost = 0;
-    for (const gfx::Rect2& t : texts) {
-      if (box.intersection(t).empty()) continue;
-      const float middle = std::clamp((t.pos.y + t.size.y / 2) / viewport_height, 0.f, 1.f);
-      // The bottom band holds the page's action buttons, the very ones just tapped.
-      cost += middle >= ACTION_BAND ? 3.f : 1.f + 2.f * (1.f - middle);
-    }
+    const float cost = place_cost(viewport_height, {left, top, right - left, height}, avoid, texts);
     if (cost < best_cost) best = top, best_cost = cost;
     if (cost == 0) break;
   }
+  if (cost_out != nullptr) *cost_out = best_cost;
   return best;
 }
 
@@ -237,8 +303,14 @@ std::vector<GlobalToastLayer::SeenText> GlobalToastLayer::page_texts(const gfx::
     const gfx::Control* c = stack.back();
     stack.pop_back();
     if (c == this || !c->is_visible()) continue;
-    if (std::string text = c->visible_text(); !text.empty())
-      out.push_back({std::move(text), c->global_rect()});
+    if (std::string text = c->visible_text(); !text.empty()) {
+      // What a list has scrolled out of its view lies under no toast.
+      gfx::Rect2 rect = c->global_rect();
+      for (const gfx::Control* a = c->parent_control(); a != nullptr && !rect.empty();
+           a = a->parent_control())
+        if (a->clip_contents()) rect = rect.intersection(a->global_rect());
+      if (!rect.empty()) out.push_back({std::move(text), rect});
+    }
     for (size_t i = 0; i < c->get_child_count(); ++i)
       if (const auto* child = dynamic_cast<const gfx::Control*>(c->get_child(int64_t(i))))
         stack.push_back(child);
@@ -285,7 +357,7 @@ void GlobalToastLayer::_process(double delta) {
   last_texts_.clear();
   // A tap's texts take their lines in the layout after it; a full-screen overlay that came up
   // meanwhile has its own texts, which a toast moved now would land on.
-  if (!full_screen_overlay_up(vp, this)) place_panel(panel_height_);
+  if (!full_screen_overlay_up(vp, this)) place_panel();
 }
 
 bool GlobalToastLayer::full_screen_overlay_up(const gfx::Control* root, const gfx::Control* own) {
@@ -317,6 +389,7 @@ void GlobalToastLayer::show_next() {
   if (queue_.empty()) {
     showing_ = false;
     current_ = Entry{};
+    if (gfx::Viewport* vp = viewport()) ToastBand::close_all(vp);
     return;
   }
   showing_ = true;
@@ -326,7 +399,7 @@ void GlobalToastLayer::show_next() {
   title_->set_text(current_.title);
   title_->set_color(title_color(current_.severity));
   body_->set_text(current_.body);
-  layout_panel(current_.body);
+  layout_panel();
   frame_->set_modulate({1, 1, 1, 0});
   frame_->show();
   tween_ = frame_->create_tween();

@@ -18,6 +18,10 @@
 //    then or the hold is over. A page opened under a toast within its hold
 //    (most of the page's texts new since it was placed) places it again, by
 //    the same rules.
+//  - Where every full-width place would cover some of the page's texts, a
+//    narrower toast takes a free column down the page's middle; where none
+//    is free, a page's ToastBand opens for the toast (its list ends above
+//    it); the bands close when the queue runs dry.
 //  - The layer fills its parent, ignores the pointer and draws above its
 //    siblings (z 60).
 
@@ -31,7 +35,8 @@
 
 namespace tv::gfx {
 class Label;
-}
+class MarginContainer;
+}  // namespace tv::gfx
 
 namespace tv::ui {
 
@@ -45,6 +50,10 @@ class GlobalToastLayer : public gfx::Control {
   static constexpr double FADE_IN = 0.18, HOLD = 2.2, FADE_OUT = 0.22;
   /// Inner margins of the frame around the title and body.
   static constexpr float CONTENT_LEFT = 152, CONTENT_TOP = 24, CONTENT_RIGHT = 30, CONTENT_BOTTOM = 22;
+  /// Where no full-width place is free: a narrower toast (down to this width, in these steps), its
+  /// seal in a narrower gutter and its body on up to six lines.
+  static constexpr float MIN_NARROW_WIDTH = 360.f, NARROW_STEP = 40.f, NARROW_CONTENT_LEFT = 104.f;
+  static constexpr int MAX_NARROW_BODY_LINES = 6;
   /// The top of the screen kept for page headers; toasts start below it.
   static constexpr float HEADER_SHARE = 0.16f;
   static constexpr float TOAST_GAP = 16.f;
@@ -67,9 +76,11 @@ class GlobalToastLayer : public gfx::Control {
   /// Where a toast of `height` spanning left..right starts: below the header
   /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
   /// `texts` (the first such place going down); a text high on the screen
-  /// counts for more than one low on it.
+  /// counts for more than one low on it. `cost_out` gets what the place
+  /// still covers (0 when it covers no text).
   static float toast_top(float viewport_height, float height, float left, float right,
-                         const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts);
+                         const std::vector<gfx::Rect2>& avoid, const std::vector<gfx::Rect2>& texts,
+                         float* cost_out = nullptr);
 
   /// Whether a visible control outside `own` covers most of `root`'s
   /// viewport above the page's texts (a cinematic, a dimmer).
@@ -89,9 +100,15 @@ class GlobalToastLayer : public gfx::Control {
  private:
   void show_next();
   void build_panel();
-  void layout_panel(const std::string& body);
-  void place_panel(float height);
+  void layout_panel();
+  void place_panel();
+  float shape_height(float width, bool narrow) const;
+  float content_left(bool narrow) const;
+  void apply_shape(float width, float height, bool narrow, float top);
   void _process(double delta) override;
+  /// What a toast over `box` costs: the texts it covers, weighed by height; infinite over `avoid`.
+  static float place_cost(float viewport_height, const gfx::Rect2& box, const std::vector<gfx::Rect2>& avoid,
+                          const std::vector<gfx::Rect2>& texts);
   std::vector<gfx::Rect2> page_text_rects(const gfx::Control* root) const;
   struct SeenText {
     std::string text;
@@ -108,7 +125,6 @@ class GlobalToastLayer : public gfx::Control {
   int placed_at_pass_ = -1;
   // The last layout pass looked at for a page opened under the toast.
   int placed_pass_seen_ = -1;
-  float panel_height_ = 0;
   double shown_for_ = 0;
   // Time since the toast came up, and the page's texts when it was last placed.
   double age_ = 0;
@@ -117,6 +133,9 @@ class GlobalToastLayer : public gfx::Control {
   gfx::Control* frame_ = nullptr;
   gfx::Label* title_ = nullptr;
   gfx::Label* body_ = nullptr;
+  gfx::MarginContainer* margin_ = nullptr;
+  gfx::Control* seal_ = nullptr;
+  gfx::Label* seal_glyph_ = nullptr;
   gfx::Tween::Ref tween_;
 };
 

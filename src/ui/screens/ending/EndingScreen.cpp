@@ -66,6 +66,21 @@ gfx::VBoxContainer* section_card(gfx::Control* parent, const std::string& title,
   return column;
 }
 
+// The sections' scroll is as tall as what it holds, up to a share of the
+// screen: a short ledger leaves the room to the picture, not to a blank.
+class SectionScroll : public gfx::ScrollContainer {
+ public:
+  static constexpr float MAX_SHARE = 0.45f;
+  SectionScroll() : gfx::ScrollContainer("Scroll") {}
+  gfx::Vec2 get_minimum_size() const override {
+    gfx::Vec2 size = gfx::ScrollContainer::get_minimum_size();
+    const gfx::Control* held = content();
+    const float screen = viewport() != nullptr ? viewport()->size().y : float(UIStyle::PAGE_HEIGHT);
+    if (held != nullptr) size.y = std::min(held->get_combined_minimum_size().y, MAX_SHARE * screen);
+    return size;
+  }
+};
+
 }  // namespace
 
 // ============================================================================
@@ -93,8 +108,9 @@ EndingScreen::EndingScreen() : gfx::Control("EndingScreen") {
     RouteRequest::navigate(this, "village_overview", Value::object(), false);
   });
   scene_card_ = column->make_child<SceneIllustrationCard>();
-  auto* scroll = column->make_child<gfx::ScrollContainer>("Scroll");
-  scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  // The picture takes what the sections leave; they scroll past their share.
+  scene_card_->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* scroll = column->add_child(std::make_unique<SectionScroll>());
   scroll->set_horizontal_enabled(false);
   sections_ = scroll->make_child<gfx::VBoxContainer>("Sections");
   sections_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);

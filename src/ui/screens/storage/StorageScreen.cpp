@@ -17,6 +17,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/feedback/ToastBand.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/status/TopStatusBar.h"
@@ -183,6 +184,8 @@ void StorageScreen::build() {
   queue_list_->set_separation(14);
   queue->hide();
 
+  // The list ends above a toast that finds no free place over it.
+  column->add_child(std::make_unique<ToastBand>());
   bottom_row_ = column->make_child<gfx::HBoxContainer>("BottomActionRow");
   bottom_row_->set_separation(10);
   bottom_row_->set_custom_minimum_size({0, 96});

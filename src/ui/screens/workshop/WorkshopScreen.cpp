@@ -20,6 +20,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/feedback/ToastBand.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
@@ -136,6 +137,8 @@ void WorkshopScreen::build() {
   build_detail(content);
   build_queue(content);
   build_craftsmen(content);
+  // The craftsman cards end above a toast that finds no free place over them.
+  column->add_child(std::make_unique<ToastBand>());
   build_bottom(column);
 
   ad_confirm_ = add_child(std::make_unique<StoryActionPopup>());

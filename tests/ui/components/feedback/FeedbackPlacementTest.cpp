@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
+#include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/ScrollContainer.h"
+#include "engine/gfx/TextFinder.h"
+#include "engine/gfx/VBoxContainer.h"
 #include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/feedback/FeedbackPresenter.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/feedback/ToastBand.h"
 #include "ui/components/milestone/MilestonePopup.h"
 #include "ui/harness/ScreenHarness.h"
 
@@ -183,6 +189,55 @@ TEST_F(FeedbackPlacementTest, WithNoFreePlaceAToastCoversALaterRowNotTheHeadLine
   EXPECT_TRUE(toast.intersection(lines.front()->global_rect()).empty()) << "the first fact line shows";
   EXPECT_TRUE(toast.intersection(lines.back()->global_rect()).empty()) << "the bottom actions show";
   EXPECT_GT(toast.pos.y, 1920.f * 0.4f);
+}
+
+TEST_F(FeedbackPlacementTest, OverAFullListAToastTakesTheBandThePageKeepsAndCoversNoRow) {
+  // The store's shape: a header, a list scrolling down to the action row, the band between.
+  auto* column = page->make_child<gfx::VBoxContainer>("Column");
+  column->set_full_rect();
+  column->set_separation(12);
+  auto* header = column->make_child<gfx::Label>("烬原仓库 · 第1日", "Header");
+  header->set_custom_minimum_size({0, 290});
+  auto* scroll = column->make_child<gfx::ScrollContainer>("List");
+  scroll->set_v_size_flags(gfx::SIZE_EXPAND_FILL);
+  auto* rows = scroll->make_child<gfx::VBoxContainer>("Rows");
+  rows->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  rows->set_separation(40);
+  std::vector<gfx::Label*> list;
+  for (int i = 0; i < 16; ++i) {
+    list.push_back(rows->make_child<gfx::Label>("柴草木料 " + std::to_string(i + 1) + "份 | 状态: 可用"));
+    list.back()->set_font_size(40);
+  }
+  column->add_child(std::make_unique<ToastBand>());
+  auto* actions = column->make_child<gfx::HBoxContainer>("Actions");
+  auto* dry = actions->make_child<gfx::Button>("晾晒食材", "Dry");
+  dry->set_custom_minimum_size({300, 96});
+  h.frames(2);
+  const float list_bottom = scroll->global_rect().end().y;
+
+  presenter->toast_layer()->show_titled_message(
+      "条件提醒", "晾晒食材暂时办不成：鲜薯不能直接堆在仓角，先把晒棚搭起来再切片上架。", "warning");
+  h.frames(4);
+  const Rect2 toast = toast_rect();
+  EXPECT_GT(toast.pos.y, header->global_rect().end().y);
+  EXPECT_TRUE(toast.intersection(dry->global_rect()).empty()) << "the action just tapped shows";
+  for (gfx::Label* row : list) {
+    SCOPED_TRACE(row->text());
+    EXPECT_TRUE(gfx::TextFinder::visible_rect(row).intersection(toast).empty());
+  }
+  // The rows nearest the actions stay in view, and the last scrolls up clear of the toast.
+  EXPECT_FALSE(gfx::TextFinder::visible_rect(list[12]).empty());
+  scroll->set_v_scroll(scroll->max_scroll().y);
+  h.frames(2);
+  const Rect2 last = gfx::TextFinder::visible_rect(list.back());
+  EXPECT_FALSE(last.empty());
+  EXPECT_LE(last.end().y, toast.pos.y);
+
+  h.advance(3.0);  // the toast is gone: the list reaches down to the actions again
+  h.frames(2);
+  EXPECT_FALSE(presenter->toast_layer()->is_showing());
+  EXPECT_FLOAT_EQ(scroll->global_rect().end().y, list_bottom);
+  EXPECT_FLOAT_EQ(scroll->scroll().y, scroll->max_scroll().y) << "the scroll the band took is given back";
 }
 
 TEST_F(FeedbackPlacementTest, TheMilestoneDrawerKeepsClearOfTheResultCard) {

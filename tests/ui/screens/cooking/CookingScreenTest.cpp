@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/TextFinder.h"
+#include "ui/components/feedback/FeedbackPresenter.h"
+#include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/gameplay/cooking/CookingHeatTiming.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
@@ -265,6 +268,51 @@ TEST_F(CookingObjectiveTest, WithoutFuelTheCardLeadsElsewhereAndThePageHoldsNoAc
   ASSERT_TRUE(h.tap_text("开始烹饪"));
   EXPECT_THAT(screen->notice_text(), HasSubstr("柴"));
   EXPECT_EQ(refused, std::vector<std::string>{"灶边缺料"});
+}
+
+TEST(CookingToastTest, AToastOverTheStoveCoversNoWordOfThePage) {
+  // A served pot's long summary comes up over the stove: between its columns, not over them.
+  for (const gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+    SCOPED_TRACE(size.w);
+    ScreenHarness h(size);
+    TV_REQUIRE_SCREEN(h);
+    h.install_services();
+    auto hub = test::new_test_game(Value{{"weather_seed", 17}});
+    ASSERT_TRUE(hub->apply_effects(
+        Value{{"inventory_change", {{"tomato", 2}, {"dirty_water", 4}, {"wood_bundle", 2}}}}));
+    auto* screen = h.mount(std::make_unique<CookingScreen>());
+    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
+                        {"focus_id", "tomato_stew"}});
+    auto* presenter = h.mount(std::make_unique<FeedbackPresenter>());
+    presenter->setup(hub.get());
+    h.frames(3);
+    presenter->toast_layer()->show_titled_message(
+        "收获入账", "番茄炖菜出锅：番茄 -2，干净井水 -1，柴 -1；一家人吃上热饭，体力 +2，初入茅庐 +10。",
+        "reward");
+    h.frames(6);
+    ASSERT_TRUE(presenter->toast_layer()->is_showing());
+    const auto* frame =
+        dynamic_cast<const gfx::Control*>(presenter->toast_layer()->find_child("GlobalToastFrame", true));
+    ASSERT_NE(frame, nullptr);
+    const gfx::Rect2 toast = frame->global_rect();
+    // No word of the page under it: the ingredient columns, the recipe paper, the action.
+    size_t seen = 0;
+    for (const gfx::SeenText& t : gfx::TextFinder::seen_texts(screen)) {
+      SCOPED_TRACE(t.text);
+      EXPECT_TRUE(toast.intersection(t.shown).empty());
+      ++seen;
+    }
+    ASSERT_GT(seen, 12u) << "the page's slots and paper are on screen";
+    h.screenshot("cooking_toast_" + std::to_string(size.w));
+    // Its own words show whole, inside the screen.
+    for (const gfx::SeenText& t : gfx::TextFinder::seen_texts(frame)) {
+      SCOPED_TRACE(t.text);
+      EXPECT_FALSE(t.clipped());
+    }
+    presenter->queue_free();
+    screen->queue_free();
+    h.frames(2);
+  }
 }
 
 }  // namespace

@@ -58,6 +58,33 @@ TEST_F(EndingScreenTest, APhaseSummaryLeadsHomeOrToTheVillage) {
             (std::vector<std::string>{"village_home", "village_overview", "village_overview"}));
 }
 
+TEST(EndingScreenLayoutTest, AShortLedgerReadsAsOnePageAtEitherWidth) {
+  // A phase summary with one card: the picture takes the room, no blank between the card and the actions.
+  for (const gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+    SCOPED_TRACE(size.w);
+    ScreenHarness h(size);
+    TV_REQUIRE_SCREEN(h);
+    files::set_res_root(TOLVASH_TEST_RES_DIR);
+    auto hub = GameDataCenter::new_chapter1();
+    h.mount(std::make_unique<FakeRouter>());
+    auto* screen = h.mount(std::make_unique<EndingScreen>());
+    screen->set_game_data_center(hub.get());
+    screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
+    h.frames(3);
+    const gfx::Control* title = h.find_text("第七日 · 账页合上", true);
+    const gfx::Control* card = h.find_text("这一轮账页已经合上", true);
+    const gfx::Control* action = h.find_text("收起账页继续经营");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(action, nullptr);
+    EXPECT_LT(action->global_rect().pos.y - card->global_rect().end().y, 0.1f * float(size.h));
+    EXPECT_LT(card->global_rect().pos.y, action->global_rect().pos.y);
+    EXPECT_GT(card->global_rect().pos.y - title->global_rect().end().y, 0.3f * float(size.h))
+        << "the picture between the scene's title and the card fills the middle";
+    EXPECT_TRUE(h.texts_outside_screen().empty()) << ::testing::PrintToString(h.texts_outside_screen());
+  }
+}
+
 TEST_F(EndingScreenTest, OnABadEndingTheRewardedRowOnlyAsksAndTheBackStays) {
   hub->dispatch(Value{{"type", "mainline.consume_story"}});
   for (int i = 0; i < 2; ++i)
