@@ -15,6 +15,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/FeedbackClearance.h"
 #include "ui/components/feedback/ToastBand.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -90,15 +91,12 @@ void GlobalToastLayer::build_panel() {
   } else {
     // No frame art: a dark scroll with a gold rim and a seal where the art's emblem sits.
     auto frame = std::make_unique<gfx::Panel>("GlobalToastFrame");
-    gfx::StyleBoxFlat box = UIStyle::dark_gold_frame_style();
-    box.bg_color = {0.13f, 0.1f, 0.07f, 0.94f};
-    frame->set_style(box);
+    frame->set_style(PaperPanel::reshaped(UIStyle::dark_gold_frame_style(),
+                                          {.fill = gfx::Color{0.13f, 0.1f, 0.07f, 0.94f}}));
     frame_ = add_child(std::move(frame));
     auto* seal = frame_->add_child(std::make_unique<gfx::Panel>("ToastSeal"));
     seal_ = seal;
-    gfx::StyleBoxFlat disc = UIStyle::stamp_btn_style("primary");
-    disc.set_corner_radius_all(44);
-    seal->set_style(disc);
+    seal->set_style(PaperPanel::reshaped(UIStyle::stamp_btn_style("primary"), {.radius = 44}));
     seal->set_anchor(gfx::Side::Top, 0.5f);
     seal->set_anchor(gfx::Side::Bottom, 0.5f);
     seal->set_offset(gfx::Side::Left, 40);

@@ -11,6 +11,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/buttons/ActionChoiceList.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -37,9 +38,8 @@ StorageDialog::StorageDialog(std::string name, const std::string& card_name, con
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   card_ = center->make_child<gfx::PanelContainer>(card_name);
-  gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  paper.content_margin = {40, 36, 40, 36};
-  card_->set_style(paper);
+  card_->set_style(PaperPanel::margined(
+      PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0), 40, 36));
   card_->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* column = card_->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(22);

@@ -197,10 +197,7 @@ void CookingScreen::build() {
   }
 
   glow_ = make_child<gfx::Panel>("CookingFireGlow");
-  gfx::StyleBoxFlat g;
-  g.bg_color = {1.f, 0.5f, 0.12f, 0.55f};
-  g.set_corner_radius_all(120);
-  glow_->set_style(g);
+  glow_->set_style(PaperPanel::board({.fill = {1.f, 0.5f, 0.12f, 0.55f}, .radius = 120}));
   glow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   glow_->hide();
   effects_ = make_child<gfx::Control>("Effects");
