@@ -7,9 +7,8 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/tokens/UIStyle.h"
@@ -25,20 +24,9 @@ StorageItemCard::StorageItemCard() : gfx::PanelContainer("StorageItemCard") {
   auto* row = make_child<gfx::HBoxContainer>("Row");
   row->set_separation(20);
   row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* icon_box = row->make_child<gfx::Control>("IconBox");
-  icon_box->set_custom_minimum_size({96, 96});
-  icon_box->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
-  icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
-  icon_ = icon_box->make_child<gfx::TextureRect>(nullptr, "IconRect");
-  icon_->set_full_rect();
-  icon_->set_expand(true);
-  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
-  glyph_->set_full_rect();
-  glyph_->set_font(UIStyle::brush_title_font(), 44);
-  glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
-  glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  icon_ = row->add_child(std::make_unique<ItemIconBox>(
+      gfx::Vec2{96, 96}, ItemIconLook{44, UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL}));
+  icon_->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
 
   auto* column = row->make_child<gfx::VBoxContainer>("Column");
   column->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -77,11 +65,7 @@ void StorageItemCard::setup(const Value& data) {
   status_->set_text(get_string(data, "status_text"));
   status_->set_color(UIStyle::text_color_for_status(get_string(data, "status", "normal")));
 
-  gfx::TextureRef picture = UIStyle::load_texture(get_string(data, "icon"));
-  icon_->set_texture(picture);
-  icon_->set_visible(picture != nullptr);
-  glyph_->set_text(text_cut(name_, 1, ""));
-  glyph_->set_visible(picture == nullptr && !name_.empty());
+  icon_->show_item(UIStyle::load_texture(get_string(data, "icon")), text_cut(name_, 1, ""));
 
   size_t used = 0;
   for (const Value& button : array_ref(data, "buttons")) {
