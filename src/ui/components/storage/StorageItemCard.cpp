@@ -11,15 +11,16 @@
 #include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 StorageItemCard::StorageItemCard() : gfx::PanelContainer("StorageItemCard") {
-  gfx::StyleBoxFlat frame = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  frame.set_corner_radius_all(18);
-  frame.content_margin = {22 + 18, 22 + 12, 22 + 18, 22 + 12};
-  set_style(frame);
+  set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER),
+                           {.radius = 18.f}),
+      22 + 18, 22 + 12));
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = make_child<gfx::HBoxContainer>("Row");
   row->set_separation(20);
@@ -118,16 +119,19 @@ gfx::Button* StorageItemCard::button_at(size_t index) {
 
 void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
   const std::string kind = (type == "primary" || type == "danger") ? type : "secondary";
-  gfx::StyleBoxFlat box = UIStyle::button_style(kind);
-  // Paper text on every kind, so the secondary fill is the dark mud wall.
-  if (kind == "secondary") box.bg_color = UIStyle::COLOR_MUD_WALL;
-  box.border_color = gfx::Color::hex(0x4B2E16);
-  box.content_margin = {12, 8, 12, 8};
-  gfx::StyleBoxFlat down = box;
-  down.bg_color = UIStyle::COLOR_CARD_PAPER_DARK;
+  // The kind's button (the tokens' button is their parchment's line and shadow at the button's
+  // corners) in a dark frame; paper text on every kind, so the secondary fill is the dark mud wall.
+  const auto button = [](gfx::Color fill) {
+    return PaperPanel::margined(
+        PaperPanel::reshaped(PaperPanel::parchment(gfx::Color::hex(0x4B2E16), fill, 0),
+                             {.radius = float(UIStyle::BUTTON_RADIUS)}),
+        12, 8);
+  };
+  const gfx::Color fill =
+      kind == "secondary" ? UIStyle::COLOR_MUD_WALL : UIStyle::button_style(kind).bg_color;
   gfx::StyleBoxFlat off = UIStyle::button_style("secondary");
   off.bg_color = UIStyle::COLOR_MUD_WALL;
-  ButtonLook::of(box).pressed(down).disabled(off).apply(b);
+  ButtonLook::of(button(fill)).pressed(button(UIStyle::COLOR_CARD_PAPER_DARK)).disabled(off).apply(b);
 }
 
 void StorageItemCard::_gui_input(const gfx::InputEvent& e) {
