@@ -10,15 +10,17 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/common/ItemIconBox.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/storage/StorageLook.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 StorageQueueItem::StorageQueueItem() : gfx::PanelContainer("StorageQueueItem") {
-  gfx::StyleBoxFlat frame = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK);
-  frame.set_corner_radius_all(16);
-  frame.content_margin = {18 + 16, 18 + 10, 18 + 16, 18 + 10};
-  set_style(frame);
+  set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK),
+                           {.radius = 16.f}),
+      18 + 16, 18 + 10));
   set_custom_minimum_size({440, 0});
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = make_child<gfx::HBoxContainer>("Row");
@@ -42,13 +44,7 @@ StorageQueueItem::StorageQueueItem() : gfx::PanelContainer("StorageQueueItem") {
   bar_ = column->make_child<gfx::ProgressBar>("Progress");
   bar_->set_range(0, 100);
   bar_->set_custom_minimum_size({0, 14});
-  gfx::StyleBoxFlat bg;
-  bg.bg_color = gfx::Color::hex(0xD5C19A);
-  bg.set_corner_radius_all(4);
-  gfx::StyleBoxFlat fill = bg;
-  fill.bg_color = UIStyle::COLOR_LIFE_GREEN;
-  bar_->set_background_style(bg);
-  bar_->set_fill_style(fill);
+  StorageLook::style_bar(bar_, 4);
   bar_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* arrow = row->make_child<gfx::Label>("›", "ArrowRect");
   arrow->set_font(UIStyle::sans_bold_font(), 40);
