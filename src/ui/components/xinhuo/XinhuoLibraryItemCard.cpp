@@ -27,15 +27,14 @@ gfx::Color tone_color(const std::string& tone) {
 }
 
 // The card's frame: a gold, thicker border when chosen; a pressed card's paper darkens.
-gfx::StyleBoxFlat card_frame(bool selected, bool pressed) {
-  gfx::StyleBoxFlat box = selected
-                              ? PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD,
-                                                      UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f), 0)
-                              : PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0);
-  if (selected) box.set_border_width_all(6);
-  if (pressed) box.bg_color = UIStyle::darkened(box.bg_color, 0.08f);
-  box.set_corner_radius_all(18);
-  return box;
+gfx::StyleBox card_frame(bool selected, bool pressed) {
+  const gfx::StyleBoxFlat paper =
+      selected ? PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD,
+                                       UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f), 0)
+               : PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0);
+  return PaperPanel::reshaped(paper, {.border_width = selected ? std::optional<float>(6.f) : std::nullopt,
+                                      .radius = 18.f,
+                                      .lighten = pressed ? -0.08f : 0.f});
 }
 
 }  // namespace
