@@ -11,6 +11,7 @@
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -84,20 +85,14 @@ void CookingTransition::build() {
   scrim_->set_full_rect();
   scrim_->set_mouse_filter(gfx::MouseFilter::Ignore);
   glow_ = make_child<gfx::Panel>("WarmGlow");
-  gfx::StyleBoxFlat glow;
-  glow.bg_color = {1.f, 0.48f, 0.1f, 0.1f};
-  glow.set_corner_radius_all(140);
-  glow_->set_style(glow);
+  glow_->set_style(PaperPanel::board({.fill = {1.f, 0.48f, 0.1f, 0.1f}, .radius = 140}));
   glow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   for (size_t i = 0; i < puffs_.size(); ++i) {
     puffs_[i] = add_child(std::make_unique<Puff>(fmt("SteamPuff%d", int64_t(i))));
     puffs_[i]->hide();
   }
   shadow_ = make_child<gfx::Panel>("CardShadow");
-  gfx::StyleBoxFlat shade;
-  shade.bg_color = {0.1f, 0.055f, 0.022f, 0.54f};
-  shade.set_corner_radius_all(8);
-  shadow_->set_style(shade);
+  shadow_->set_style(PaperPanel::board({.fill = {0.1f, 0.055f, 0.022f, 0.54f}, .radius = 8}));
   shadow_->set_mouse_filter(gfx::MouseFilter::Ignore);
   card_ = make_child<gfx::Panel>("Card");
   card_->set_style(UIStyle::parchment_texture_stylebox());

@@ -13,6 +13,7 @@
 #include "ui/animation/UIAnimationLib.h"
 #include "ui/animation/UIParticleLib.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -75,14 +76,8 @@ WastelandJourneyLayer::WastelandJourneyLayer() : Control("WastelandJourneyLayer"
   progress_->set_range(0, 100);
   progress_->set_custom_minimum_size({0, 20});
   progress_->set_show_percentage(false);
-  gfx::StyleBoxFlat fill;
-  fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
-  fill.set_corner_radius_all(8);
-  progress_->set_fill_style(fill);
-  gfx::StyleBoxFlat track;
-  track.bg_color = UIStyle::COLOR_MUD_WALL;
-  track.set_corner_radius_all(8);
-  progress_->set_background_style(track);
+  progress_->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD, .radius = 8}));
+  progress_->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_MUD_WALL, .radius = 8}));
   status_ = column->add_child(std::make_unique<gfx::Label>("", "JourneyStatus"));
   status_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_MIN_READABLE);
   status_->set_color(UIStyle::COLOR_MUD_WALL);
@@ -216,13 +211,10 @@ void WastelandJourneyLayer::play_in_place(Vec2 pos, gfx::Control* parent, double
   } else if (parent != nullptr) {
     auto* ring = parent->add_child(std::make_unique<gfx::Panel>("JourneyScoutRing"));
     ring->set_size({80, 80});
-    gfx::StyleBoxFlat box;
-    box.bg_color =
-        Color{UIStyle::COLOR_GRAIN_GOLD.r, UIStyle::COLOR_GRAIN_GOLD.g, UIStyle::COLOR_GRAIN_GOLD.b, 0.25f};
-    box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-    box.set_border_width_all(3);
-    box.set_corner_radius_all(40);
-    ring->set_style(box);
+    ring->set_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD.with_alpha(0.25f),
+                                       .border = UIStyle::COLOR_GRAIN_GOLD,
+                                       .border_width = 3,
+                                       .radius = 40}));
     scout_ring_ = piece = ring;
   }
   if (piece != nullptr) {

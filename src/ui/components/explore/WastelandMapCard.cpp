@@ -11,6 +11,7 @@
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/explore/WastelandMapNode.h"
 #include "ui/components/explore/WastelandMapRouteLayer.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -386,9 +387,10 @@ void WastelandMapCard::flash_focus(const std::string& node_id) {
 // ============================================================================
 
 void WastelandMapCard::draw(gfx::Canvas& canvas) {
-  gfx::StyleBoxFlat frame = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_FRAME_DARK);
-  frame.set_corner_radius_all(12);
-  canvas.draw_style_box(frame, {{0, 0}, size()});
+  canvas.draw_style_box(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_FRAME_DARK),
+                           {.radius = 12.f}),
+      {{0, 0}, size()});
 }
 
 void WastelandMapCard::paint(gfx::Canvas& canvas) {

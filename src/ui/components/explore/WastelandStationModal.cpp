@@ -77,9 +77,7 @@ void clear_children(gfx::Control* parent) {
 WastelandStationModal::WastelandStationModal() : PopupShell("StationModalDim", Color{0, 0, 0, 0.55f}) {
   dismissed.connect(this, [this] { close(); });
   panel_ = add_child(std::make_unique<gfx::PanelContainer>("StationModalPanel"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(0);
-  panel_->set_style(box);
+  panel_->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 0));
   auto* margin = panel_->add_child(std::make_unique<gfx::MarginContainer>("Margin"));
   margin->set_margin_all(28);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("VBox"));

@@ -54,12 +54,10 @@ Color token_color(const Value& v, Color fallback) {
   return fallback;
 }
 
-// The map's dark boards in a gold line.
-gfx::StyleBoxFlat dark_gold(float radius = 12) {
-  return PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK,
-                            .border = UIStyle::COLOR_GRAIN_GOLD,
-                            .border_width = 3,
-                            .radius = radius});
+// The map's dark boards in a gold line (an idle filter's line is old wood, the drawer's board warmer).
+gfx::StyleBoxFlat dark_gold(float radius = 12, Color border = UIStyle::COLOR_GRAIN_GOLD,
+                            Color fill = UIStyle::COLOR_FRAME_DARK) {
+  return PaperPanel::board({.fill = fill, .border = border, .border_width = 3, .radius = radius});
 }
 
 void tool_look(gfx::Button* b) {
@@ -166,9 +164,7 @@ void WorldMapOverlay::build() {
 
 void WorldMapOverlay::build_header() {
   header_ = add_child(std::make_unique<gfx::PanelContainer>("HeaderPanel"));
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  box.set_content_margin_all(0);
-  header_->set_style(box);
+  header_->set_style(PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0));
   auto* margin = header_->add_child(std::make_unique<gfx::MarginContainer>("HeaderMargin"));
   margin->set_margin_all(12);
   auto* column = margin->add_child(std::make_unique<gfx::VBoxContainer>("HeaderVBox"));
@@ -258,9 +254,7 @@ void WorldMapOverlay::rebuild_filters() {
     b->set_focus_mode(gfx::FocusMode::None);
     b->set_meta("ui_sound", "silent");
     const bool active = active_filter_ == f.id;
-    gfx::StyleBoxFlat box = dark_gold(10);
-    box.border_color = active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD;
-    ButtonLook::of(box).apply(b);
+    ButtonLook::of(dark_gold(10, active ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_OLD_WOOD)).apply(b);
     auto* content = b->add_child(std::make_unique<gfx::HBoxContainer>("Content"));
     content->set_full_rect(8);
     content->set_separation(8);
@@ -283,9 +277,7 @@ void WorldMapOverlay::rebuild_filters() {
 
 void WorldMapOverlay::build_drawer() {
   drawer_ = add_child(std::make_unique<gfx::PanelContainer>("DetailPanel"));
-  gfx::StyleBoxFlat box = dark_gold(18);
-  box.bg_color = Color{0.13f, 0.1f, 0.07f, 1.f};
-  drawer_->set_style(box);
+  drawer_->set_style(dark_gold(18, UIStyle::COLOR_GRAIN_GOLD, Color{0.13f, 0.1f, 0.07f, 1.f}));
   drawer_->set_z_index(130);
   auto* margin = drawer_->add_child(std::make_unique<gfx::MarginContainer>("DetailMargin"));
   margin->set_margin_all(18);
@@ -337,13 +329,11 @@ void WorldMapOverlay::build_drawer() {
   cost_ = line("TravelCostLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   reward_ = line("RewardLabel", UIStyle::COLOR_CARD_PAPER_DARK);
   auto* station_panel = column->add_child(std::make_unique<gfx::PanelContainer>("StationStatusPanel"));
-  gfx::StyleBoxFlat sbox;
-  sbox.bg_color = UIStyle::COLOR_FRAME_DARK_2;
-  sbox.border_color = UIStyle::COLOR_OLD_WOOD;
-  sbox.set_border_width_all(2);
-  sbox.set_corner_radius_all(10);
-  sbox.set_content_margin_all(10);
-  station_panel->set_style(sbox);
+  station_panel->set_style(PaperPanel::board({.fill = UIStyle::COLOR_FRAME_DARK_2,
+                                              .border = UIStyle::COLOR_OLD_WOOD,
+                                              .border_width = 2,
+                                              .radius = 10,
+                                              .margin = 10}));
   auto* station_column = station_panel->add_child(std::make_unique<gfx::VBoxContainer>("StationColumn"));
   station_column->set_separation(4);
   station_line_ = KitText::add(station_column, TextRole::Body, "", "StationStatusLabel")
@@ -355,9 +345,7 @@ void WorldMapOverlay::build_drawer() {
   station_progress_->set_range(0, 100);
   station_progress_->set_show_percentage(false);
   station_progress_->set_custom_minimum_size({0, 10});
-  gfx::StyleBoxFlat fill;
-  fill.bg_color = UIStyle::COLOR_GRAIN_GOLD;
-  station_progress_->set_fill_style(fill);
+  station_progress_->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_GRAIN_GOLD}));
   station_progress_->hide();
   auto* grid = column->add_child(std::make_unique<gfx::HBoxContainer>("ActionGrid"));
   grid->set_separation(12);

@@ -4,9 +4,8 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitWidget.h"
 
@@ -24,18 +23,8 @@ void FarmCollapsibleLogRow::_on_ready() {
   auto* header = column->add_child(std::make_unique<gfx::HBoxContainer>("Header"));
   header->set_separation(12);
   header->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* art = header->add_child(std::make_unique<gfx::Control>("IconBox"));
-  art->set_custom_minimum_size({48, 48});
-  art->set_mouse_filter(gfx::MouseFilter::Ignore);
-  icon_ = art->add_child(std::make_unique<gfx::TextureRect>(nullptr, "Icon"));
-  icon_->set_full_rect();
-  icon_->set_expand(true);
-  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  glyph_ = art->add_child(std::make_unique<GlyphDisc>("", "IconGlyph"));
-  glyph_->set_full_rect();
-  glyph_->set_font_size(28);
-  glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  icon_ = header->add_child(std::make_unique<ItemIconBox>(
+      gfx::Vec2{48, 48}, ItemIconLook{28, UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_OLD_WOOD}));
   summary_ = header->add_child(std::make_unique<gfx::Label>("", "SummaryLabel"));
   summary_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
   summary_->set_color(UIStyle::COLOR_INK);
@@ -61,14 +50,12 @@ void FarmCollapsibleLogRow::_on_ready() {
 
 void FarmCollapsibleLogRow::apply_view(const Value& data) {
   const std::string icon = get_string(data, "icon");
-  gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon);
-  icon_->set_texture(tex);
-  icon_->set_visible(tex != nullptr);
   const std::string summary = get_string(data, "summary", "暂无记录");
   summary_->set_text(summary);
-  // A stand-in disc carries the row's first word when its picture is missing.
-  glyph_->set_text(text_left(summary, 1));
-  glyph_->set_visible(tex == nullptr && !icon.empty());
+  // A stand-in disc carries the row's first word when its picture is missing; a row without a picture
+  // shows neither.
+  icon_->show_item(icon.empty() ? nullptr : UIStyle::load_texture(icon),
+                   icon.empty() ? "" : text_left(summary, 1));
   details_->set_text(get_string(data, "details", "暂无更多详情。"));
   set_expanded(get_bool(data, "expanded", false));
 }

@@ -6,7 +6,7 @@
 // Invariants: every setup folds the row again unless its data says expanded;
 // set_expanded always reports, also when nothing changed; setup before ready
 // is kept and shown once built.
-// Parts by name: Header (Icon, IconGlyph, SummaryLabel, FoldLabel),
+// Parts by name: Header (IconBox (Icon, IconGlyph), SummaryLabel, FoldLabel),
 // DetailsLabel, ToggleButton.
 
 #include "engine/core/Signal.h"
@@ -17,12 +17,11 @@
 namespace tv::gfx {
 class Button;
 class Label;
-class TextureRect;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
-class GlyphDisc;
+class ItemIconBox;
 
 class FarmCollapsibleLogRow : public KitWidget<BaseParchmentCard> {
  public:
@@ -42,8 +41,7 @@ class FarmCollapsibleLogRow : public KitWidget<BaseParchmentCard> {
 
  private:
   bool expanded_ = false;
-  gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* glyph_ = nullptr;
+  ItemIconBox* icon_ = nullptr;
   gfx::Label* summary_ = nullptr;
   gfx::Label* fold_ = nullptr;
   gfx::Label* details_ = nullptr;

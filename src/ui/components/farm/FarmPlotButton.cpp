@@ -18,6 +18,7 @@
 #include "ui/components/farm/FarmStandInArt.h"
 #include "ui/components/farm/FarmToolBar.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -150,12 +151,10 @@ FarmPlotButton::FarmPlotButton() : Control("FarmPlotButton") {
   auto* status = overlay_->add_child(std::make_unique<gfx::PanelContainer>("StatusPanel"));
   status->set_position({30, 82});
   status->set_size({float(UIStyle::FARM_ACTION_STATUS_WIDTH), float(UIStyle::FARM_ACTION_STATUS_HEIGHT)});
-  gfx::StyleBoxFlat panel;
-  panel.bg_color = UIStyle::COLOR_FARM_ACTION_PANEL;
-  panel.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  panel.set_border_width_all(2);
-  panel.set_corner_radius_all(6);
-  status->set_style(panel);
+  status->set_style(PaperPanel::board({.fill = UIStyle::COLOR_FARM_ACTION_PANEL,
+                                       .border = UIStyle::COLOR_GRAIN_GOLD,
+                                       .border_width = 2,
+                                       .radius = 6}));
   auto* inner = status->add_child(std::make_unique<gfx::Control>("Inner"));
   action_text_ = KitText::add(inner, TextRole::Body, "", "ActionText")
                      ->tinted(UIStyle::COLOR_CARD_PAPER)
@@ -221,15 +220,13 @@ void FarmPlotButton::setup(const Value& data) {
 
   title_->set_text(title_text(data));
   sub_->set_text(status_text(data));
-  gfx::StyleBoxFlat box;
-  box.bg_color = {0.12f, 0.08f, 0.04f, 0.72f};
-  box.set_corner_radius_all(12);
-  box.content_margin = {12, 4, 12, 4};
-  if (selected_) {
-    box.border_color = UIStyle::COLOR_GRAIN_GOLD;
-    box.set_border_width_all(2);
-  }
-  info_->set_style(box);
+  // A selected plot's label gains a gold line.
+  info_->set_style(PaperPanel::board({.fill = {0.12f, 0.08f, 0.04f, 0.72f},
+                                      .border = selected_ ? UIStyle::COLOR_GRAIN_GOLD : Board{}.border,
+                                      .border_width = selected_ ? 2.f : 0.f,
+                                      .radius = 12,
+                                      .margin_x = 12,
+                                      .margin_y = 4}));
   sub_->set_color(selected_ ? UIStyle::COLOR_GRAIN_GOLD : UIStyle::COLOR_CARD_PAPER_DARK);
 
   const std::string state = get_string(data, "state", "locked");

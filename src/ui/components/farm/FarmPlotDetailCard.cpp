@@ -14,6 +14,7 @@
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/KitWidget.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/status/ResourceChip.h"
 
 namespace tv::ui {
@@ -60,14 +61,8 @@ void FarmPlotDetailCard::_on_ready() {
   bar_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   bar_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   bar_->set_custom_minimum_size({120, 18});
-  gfx::StyleBoxFlat track;
-  track.bg_color = UIStyle::COLOR_FARM_PROGRESS_TRACK;
-  track.set_corner_radius_all(9);
-  bar_->set_background_style(track);
-  gfx::StyleBoxFlat fill;
-  fill.bg_color = UIStyle::COLOR_LIFE_GREEN;
-  fill.set_corner_radius_all(9);
-  bar_->set_fill_style(fill);
+  bar_->set_background_style(PaperPanel::board({.fill = UIStyle::COLOR_FARM_PROGRESS_TRACK, .radius = 9}));
+  bar_->set_fill_style(PaperPanel::board({.fill = UIStyle::COLOR_LIFE_GREEN, .radius = 9}));
   value_ = KitText::add(progress, TextRole::Body, "", "ProgressValue");
   manager_ = KitText::add(texts, TextRole::Body, "", "ManagerLabel")->tinted(UIStyle::COLOR_LIFE_GREEN);
   manager_->set_ellipsis(true);

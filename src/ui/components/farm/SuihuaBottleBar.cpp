@@ -10,6 +10,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
+#include "ui/components/kit/PaperPanel.h"
 
 namespace tv::ui {
 SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
@@ -64,9 +65,10 @@ SuihuaBottleBar::SuihuaBottleBar() : BaseParchmentCard("SuihuaBottleBar") {
   ad_button_->set_custom_minimum_size({320, 56});
   ad_button_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
   // The rewarded offer: the secondary button in a gold frame.
-  gfx::StyleBoxFlat gold_entry = UIStyle::button_style("secondary");
-  gold_entry.border_color = UIStyle::COLOR_GRAIN_GOLD;
-  ButtonLook::of(gold_entry).text(UIStyle::COLOR_OLD_WOOD).apply(ad_button_);
+  ButtonLook::of(
+      PaperPanel::reshaped(UIStyle::button_style("secondary"), {.border = UIStyle::COLOR_GRAIN_GOLD}))
+      .text(UIStyle::COLOR_OLD_WOOD)
+      .apply(ad_button_);
   ad_button_->pressed.connect(this, [this] { on_ad(); });
   ad_button_->hide();
   hide();

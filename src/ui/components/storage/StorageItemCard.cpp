@@ -7,38 +7,27 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 StorageItemCard::StorageItemCard() : gfx::PanelContainer("StorageItemCard") {
-  gfx::StyleBoxFlat frame = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  frame.set_corner_radius_all(18);
-  frame.content_margin = {22 + 18, 22 + 12, 22 + 18, 22 + 12};
-  set_style(frame);
+  set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER),
+                           {.radius = 18.f}),
+      22 + 18, 22 + 12));
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = make_child<gfx::HBoxContainer>("Row");
   row->set_separation(20);
   row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* icon_box = row->make_child<gfx::Control>("IconBox");
-  icon_box->set_custom_minimum_size({96, 96});
-  icon_box->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
-  icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
-  icon_ = icon_box->make_child<gfx::TextureRect>(nullptr, "IconRect");
-  icon_->set_full_rect();
-  icon_->set_expand(true);
-  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
-  glyph_->set_full_rect();
-  glyph_->set_font(UIStyle::brush_title_font(), 44);
-  glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
-  glyph_->set_disc_color(UIStyle::COLOR_MUD_WALL);
+  icon_ = row->add_child(std::make_unique<ItemIconBox>(
+      gfx::Vec2{96, 96}, ItemIconLook{44, UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_MUD_WALL}));
+  icon_->set_v_size_flags(gfx::SIZE_SHRINK_BEGIN);
 
   auto* column = row->make_child<gfx::VBoxContainer>("Column");
   column->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -77,11 +66,7 @@ void StorageItemCard::setup(const Value& data) {
   status_->set_text(get_string(data, "status_text"));
   status_->set_color(UIStyle::text_color_for_status(get_string(data, "status", "normal")));
 
-  gfx::TextureRef picture = UIStyle::load_texture(get_string(data, "icon"));
-  icon_->set_texture(picture);
-  icon_->set_visible(picture != nullptr);
-  glyph_->set_text(text_cut(name_, 1, ""));
-  glyph_->set_visible(picture == nullptr && !name_.empty());
+  icon_->show_item(UIStyle::load_texture(get_string(data, "icon")), text_cut(name_, 1, ""));
 
   size_t used = 0;
   for (const Value& button : array_ref(data, "buttons")) {
@@ -134,16 +119,19 @@ gfx::Button* StorageItemCard::button_at(size_t index) {
 
 void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
   const std::string kind = (type == "primary" || type == "danger") ? type : "secondary";
-  gfx::StyleBoxFlat box = UIStyle::button_style(kind);
-  // Paper text on every kind, so the secondary fill is the dark mud wall.
-  if (kind == "secondary") box.bg_color = UIStyle::COLOR_MUD_WALL;
-  box.border_color = gfx::Color::hex(0x4B2E16);
-  box.content_margin = {12, 8, 12, 8};
-  gfx::StyleBoxFlat down = box;
-  down.bg_color = UIStyle::COLOR_CARD_PAPER_DARK;
+  // The kind's button (the tokens' button is their parchment's line and shadow at the button's
+  // corners) in a dark frame; paper text on every kind, so the secondary fill is the dark mud wall.
+  const auto button = [](gfx::Color fill) {
+    return PaperPanel::margined(
+        PaperPanel::reshaped(PaperPanel::parchment(gfx::Color::hex(0x4B2E16), fill, 0),
+                             {.radius = float(UIStyle::BUTTON_RADIUS)}),
+        12, 8);
+  };
+  const gfx::Color fill =
+      kind == "secondary" ? UIStyle::COLOR_MUD_WALL : UIStyle::button_style(kind).bg_color;
   gfx::StyleBoxFlat off = UIStyle::button_style("secondary");
   off.bg_color = UIStyle::COLOR_MUD_WALL;
-  ButtonLook::of(box).pressed(down).disabled(off).apply(b);
+  ButtonLook::of(button(fill)).pressed(button(UIStyle::COLOR_CARD_PAPER_DARK)).disabled(off).apply(b);
 }
 
 void StorageItemCard::_gui_input(const gfx::InputEvent& e) {

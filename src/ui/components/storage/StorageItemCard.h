@@ -13,7 +13,7 @@
 //  - A tap toggles the support line only when it moved at most the kit's drag threshold and
 //    lasted under 350 ms, so a drag across the card scrolls the list.
 //  - A missing picture shows the name's first character on a disc.
-// Parts by name: IconRect, IconGlyph, NameLabel, AmountLabel, SupportLabel,
+// Parts by name: IconBox (Icon, IconGlyph), NameLabel, AmountLabel, SupportLabel,
 // StatusLabel, ButtonsContainer.
 
 #include <string>
@@ -27,12 +27,11 @@ namespace tv::gfx {
 class Button;
 class GridContainer;
 class Label;
-class TextureRect;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
-class GlyphDisc;
+class ItemIconBox;
 
 class StorageItemCard : public gfx::PanelContainer {
  public:
@@ -63,8 +62,7 @@ class StorageItemCard : public gfx::PanelContainer {
   gfx::Button* button_at(size_t index);
   void style_button(gfx::Button* b, const std::string& type);
 
-  gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* glyph_ = nullptr;
+  ItemIconBox* icon_ = nullptr;
   gfx::Label* name_label_ = nullptr;
   gfx::Label* amount_ = nullptr;
   gfx::Label* support_ = nullptr;

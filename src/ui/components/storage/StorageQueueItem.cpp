@@ -7,38 +7,28 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/ProgressBar.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/audio/AudioManagerClass.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/ItemIconBox.h"
+#include "ui/components/kit/PaperPanel.h"
+#include "ui/components/storage/StorageLook.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
 
 StorageQueueItem::StorageQueueItem() : gfx::PanelContainer("StorageQueueItem") {
-  gfx::StyleBoxFlat frame = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK);
-  frame.set_corner_radius_all(16);
-  frame.content_margin = {18 + 16, 18 + 10, 18 + 16, 18 + 10};
-  set_style(frame);
+  set_style(PaperPanel::margined(
+      PaperPanel::reshaped(UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER_DARK),
+                           {.radius = 16.f}),
+      18 + 16, 18 + 10));
   set_custom_minimum_size({440, 0});
   set_mouse_filter(gfx::MouseFilter::Stop);
   auto* row = make_child<gfx::HBoxContainer>("Row");
   row->set_separation(14);
   row->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* icon_box = row->make_child<gfx::Control>("IconBox");
-  icon_box->set_custom_minimum_size({72, 72});
-  icon_box->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
-  icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
-  icon_ = icon_box->make_child<gfx::TextureRect>(nullptr, "IconRect");
-  icon_->set_full_rect();
-  icon_->set_expand(true);
-  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
-  glyph_->set_full_rect();
-  glyph_->set_font(UIStyle::brush_title_font(), 36);
-  glyph_->set_color(UIStyle::COLOR_CARD_PAPER);
-  glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  icon_ = row->add_child(std::make_unique<ItemIconBox>(
+      gfx::Vec2{72, 72}, ItemIconLook{36, UIStyle::COLOR_CARD_PAPER, UIStyle::COLOR_OLD_WOOD}));
+  icon_->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   auto* column = row->make_child<gfx::VBoxContainer>("Column");
   column->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   column->set_separation(6);
@@ -54,13 +44,7 @@ StorageQueueItem::StorageQueueItem() : gfx::PanelContainer("StorageQueueItem") {
   bar_ = column->make_child<gfx::ProgressBar>("Progress");
   bar_->set_range(0, 100);
   bar_->set_custom_minimum_size({0, 14});
-  gfx::StyleBoxFlat bg;
-  bg.bg_color = gfx::Color::hex(0xD5C19A);
-  bg.set_corner_radius_all(4);
-  gfx::StyleBoxFlat fill = bg;
-  fill.bg_color = UIStyle::COLOR_LIFE_GREEN;
-  bar_->set_background_style(bg);
-  bar_->set_fill_style(fill);
+  StorageLook::style_bar(bar_, 4);
   bar_->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* arrow = row->make_child<gfx::Label>("›", "ArrowRect");
   arrow->set_font(UIStyle::sans_bold_font(), 40);
@@ -76,11 +60,7 @@ void StorageQueueItem::setup(const Value& data) {
   name_label_->set_text(name_);
   time_->set_text(get_string(data, "remaining_time"));
   bar_->set_value(get_float(data, "progress", 0.0) * 100.0);
-  gfx::TextureRef picture = UIStyle::load_texture(get_string(data, "icon"));
-  icon_->set_texture(picture);
-  icon_->set_visible(picture != nullptr);
-  glyph_->set_text(text_cut(name_, 1, ""));
-  glyph_->set_visible(picture == nullptr && !name_.empty());
+  icon_->show_item(UIStyle::load_texture(get_string(data, "icon")), text_cut(name_, 1, ""));
   if (name_.find("晾晒") != std::string::npos && glow_ == nullptr) add_glow();
 }
 

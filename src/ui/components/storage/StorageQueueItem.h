@@ -6,7 +6,7 @@
 // Invariants: setup leaves the widget exactly as the new card says; a widget
 // gets at most one glow however often it is set up; a missing picture shows
 // the name's first character on a disc.
-// Parts by name: IconRect, IconGlyph, NameLabel, TimeLabel, Progress, ArrowRect, SunGlow.
+// Parts by name: IconBox (Icon, IconGlyph), NameLabel, TimeLabel, Progress, ArrowRect, SunGlow.
 
 #include <string>
 
@@ -18,12 +18,11 @@ namespace tv::gfx {
 class ColorRect;
 class Label;
 class ProgressBar;
-class TextureRect;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
-class GlyphDisc;
+class ItemIconBox;
 
 class StorageQueueItem : public gfx::PanelContainer {
  public:
@@ -42,8 +41,7 @@ class StorageQueueItem : public gfx::PanelContainer {
  private:
   void add_glow();
 
-  gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* glyph_ = nullptr;
+  ItemIconBox* icon_ = nullptr;
   gfx::Label* name_label_ = nullptr;
   gfx::Label* time_ = nullptr;
   gfx::ProgressBar* bar_ = nullptr;

@@ -121,14 +121,13 @@ class PanelFrame : public gfx::Control {
       cv.draw_texture_rect(texture_, {{}, s});
       return;
     }
-    gfx::StyleBoxFlat outer;
-    outer.bg_color = {0.0f, 0.06f, 0.08f, 0.86f};
-    outer.border_color = CYAN.with_alpha(0.8f);
-    outer.set_border_width_all(3);
-    outer.set_corner_radius_all(18);
-    outer.shadow_color = CYAN.with_alpha(0.25f);
-    outer.shadow_size = 18;
-    cv.draw_style_box(outer, {{}, s});
+    cv.draw_style_box(PaperPanel::board({.fill = {0.0f, 0.06f, 0.08f, 0.86f},
+                                         .border = CYAN.with_alpha(0.8f),
+                                         .border_width = 3,
+                                         .radius = 18,
+                                         .shadow_size = 18,
+                                         .shadow = CYAN.with_alpha(0.25f)}),
+                      {{}, s});
     gfx::StyleBoxFlat inner;
     inner.draw_center = false;
     inner.border_color = CYAN.with_alpha(0.35f);

@@ -3,9 +3,9 @@
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/ItemIconBox.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
@@ -27,15 +27,14 @@ gfx::Color tone_color(const std::string& tone) {
 }
 
 // The card's frame: a gold, thicker border when chosen; a pressed card's paper darkens.
-gfx::StyleBoxFlat card_frame(bool selected, bool pressed) {
-  gfx::StyleBoxFlat box = selected
-                              ? PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD,
-                                                      UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f), 0)
-                              : PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0);
-  if (selected) box.set_border_width_all(6);
-  if (pressed) box.bg_color = UIStyle::darkened(box.bg_color, 0.08f);
-  box.set_corner_radius_all(18);
-  return box;
+gfx::StyleBox card_frame(bool selected, bool pressed) {
+  const gfx::StyleBoxFlat paper =
+      selected ? PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD,
+                                       UIStyle::lightened(UIStyle::COLOR_CARD_PAPER, 0.25f), 0)
+               : PaperPanel::parchment(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER, 0);
+  return PaperPanel::reshaped(paper, {.border_width = selected ? std::optional<float>(6.f) : std::nullopt,
+                                      .radius = 18.f,
+                                      .lighten = pressed ? -0.08f : 0.f});
 }
 
 }  // namespace
@@ -64,24 +63,8 @@ XinhuoLibraryItemCard::XinhuoLibraryItemCard() : gfx::Button("", "XinhuoLibraryI
   name_->set_ellipsis(true);
   name_->set_clip_text(true);
 
-  auto* icon_box = column->make_child<gfx::Control>("IconBox");
-  icon_box->set_custom_minimum_size({0, 96});
-  icon_box->set_mouse_filter(gfx::MouseFilter::Ignore);
-  glyph_ = icon_box->make_child<GlyphDisc>("", "IconGlyph");
-  glyph_->set_anchor(gfx::Side::Left, 0.5f);
-  glyph_->set_anchor(gfx::Side::Right, 0.5f);
-  glyph_->set_offset(gfx::Side::Left, -48);
-  glyph_->set_offset(gfx::Side::Right, 48);
-  glyph_->set_anchor(gfx::Side::Bottom, 1.f);
-  glyph_->set_font(UIStyle::brush_title_font(), 52);
-  glyph_->set_color(UIStyle::COLOR_GRAIN_GOLD);
-  glyph_->set_disc_color(UIStyle::COLOR_OLD_WOOD);
-  icon_ = icon_box->make_child<gfx::TextureRect>(nullptr, "Icon");
-  icon_->set_full_rect();
-  icon_->set_expand(true);
-  icon_->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  icon_->set_mouse_filter(gfx::MouseFilter::Ignore);
-  icon_->hide();
+  icon_ = column->add_child(std::make_unique<ItemIconBox>(
+      gfx::Vec2{0, 96}, ItemIconLook{52, UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_OLD_WOOD}));
 
   auto* cost_row = column->make_child<gfx::HBoxContainer>("CostRow");
   cost_row->set_alignment(gfx::BoxAlignment::Center);
@@ -115,7 +98,7 @@ void XinhuoLibraryItemCard::setup(const Value& card) {
   key_ = get_string(card, "key");
   locked_ = get_bool(card, "locked");
   name_->set_text(get_string(card, "name"));
-  glyph_->set_text(get_string(card, "glyph", "火"));
+  icon_->set_glyph(get_string(card, "glyph", "火"));
   cost_->set_text(std::to_string(get_int(card, "cost", 0)));
   effect_->set_text(get_string(card, "effect"));
   status_->set_text(get_string(card, "status_text"));
@@ -123,22 +106,16 @@ void XinhuoLibraryItemCard::setup(const Value& card) {
   const std::string path = get_string(card, "icon");
   if (path != icon_path_) {
     icon_path_ = path;
-    icon_->set_texture(nullptr);
-    icon_->hide();
-    glyph_->show();
+    icon_->set_picture(nullptr);
   }
-  const gfx::Color tint = locked_ ? LOCKED_TINT : gfx::Color{1, 1, 1, 1};
-  icon_->set_modulate(tint);
-  glyph_->set_modulate(tint);
+  icon_->set_tint(locked_ ? LOCKED_TINT : gfx::Color{1, 1, 1, 1});
   set_tooltip_text(get_string(card, "name"));
   restyle(get_bool(card, "selected"));
 }
 
 void XinhuoLibraryItemCard::apply_icon(const std::string& path, gfx::TextureRef texture) {
   if (path != icon_path_ || texture == nullptr) return;
-  icon_->set_texture(std::move(texture));
-  icon_->show();
-  glyph_->hide();
+  icon_->set_picture(std::move(texture));
 }
 
 void XinhuoLibraryItemCard::restyle(bool selected) {

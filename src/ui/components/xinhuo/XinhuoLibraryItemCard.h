@@ -20,12 +20,11 @@
 
 namespace tv::gfx {
 class Label;
-class TextureRect;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
-class GlyphDisc;
+class ItemIconBox;
 
 class XinhuoLibraryItemCard : public gfx::Button {
  public:
@@ -50,8 +49,7 @@ class XinhuoLibraryItemCard : public gfx::Button {
   std::string key_;
   std::string icon_path_;
   gfx::Label* name_ = nullptr;
-  gfx::TextureRect* icon_ = nullptr;
-  GlyphDisc* glyph_ = nullptr;
+  ItemIconBox* icon_ = nullptr;
   gfx::Label* cost_ = nullptr;
   gfx::Label* effect_ = nullptr;
   gfx::Label* status_ = nullptr;

@@ -37,11 +37,9 @@ constexpr float TOP_CLEARANCE = 128.f;
 void style_button(gfx::Button* b, const std::string& kind, int font_size) {
   b->set_focus_mode(gfx::FocusMode::None);
   b->set_font(UIStyle::sans_bold_font(), font_size);
-  gfx::StyleBoxFlat normal = UIStyle::button_style(kind);
-  gfx::StyleBoxFlat pressed = normal;
-  pressed.bg_color = UIStyle::darkened(normal.bg_color, 0.12f);
+  const gfx::StyleBoxFlat normal = UIStyle::button_style(kind);
   ButtonLook::of(normal)
-      .pressed(pressed)
+      .pressed(PaperPanel::reshaped(normal, {.lighten = -0.12f}))
       .disabled(UIStyle::button_style("disabled"))
       .text(kind == "primary" ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK)
       .disabled_text(UIStyle::COLOR_DISABLED)
@@ -49,9 +47,10 @@ void style_button(gfx::Button* b, const std::string& kind, int font_size) {
 }
 
 void style_tab(gfx::Button* b, bool active) {
-  gfx::StyleBoxFlat box = PaperPanel::parchment(
-      UIStyle::COLOR_GRAIN_GOLD, active ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CARD_PAPER, 8);
-  box.set_corner_radius_all(16);
+  const gfx::StyleBox box = PaperPanel::reshaped(
+      PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD,
+                            active ? UIStyle::COLOR_OLD_WOOD : UIStyle::COLOR_CARD_PAPER, 8),
+      {.radius = 16.f});
   const gfx::Color ink = active ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_OLD_WOOD;
   ButtonLook::uniform(box).text(ink).disabled_text(ink).apply(b);
 }
@@ -80,9 +79,7 @@ void XinhuoLibraryPopup::build() {
   frame->set_margin(gfx::Side::Bottom, 32);
   frame->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* panel = frame->make_child<gfx::PanelContainer>("LibraryPanel");
-  gfx::StyleBoxFlat cabinet = UIStyle::dark_gold_frame_style();
-  cabinet.set_content_margin_all(26);
-  panel->set_style(cabinet);
+  panel->set_style(PaperPanel::margined(PaperPanel::style_of(PaperKind::DarkGold), 26, 26));
   panel->set_mouse_filter(gfx::MouseFilter::Stop);
   auto* column = panel->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(14);
@@ -156,9 +153,8 @@ void XinhuoLibraryPopup::build() {
   grid_->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
 
   auto* detail = column->make_child<gfx::PanelContainer>("Detail");
-  gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  paper.content_margin = {28, 20, 28, 20};
-  detail->set_style(paper);
+  detail->set_style(PaperPanel::margined(
+      UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER), 28, 20));
   detail->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* detail_column = detail->make_child<gfx::VBoxContainer>("DetailColumn");
   detail_column->set_separation(10);

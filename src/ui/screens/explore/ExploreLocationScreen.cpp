@@ -16,6 +16,7 @@
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/tokens/UIStyle.h"
@@ -78,8 +79,8 @@ void ExploreLocationScreen::build() {
 
   // No scene pictures packaged: a shaded band with the place's first character.
   auto* band = page->add_child(std::make_unique<gfx::PanelContainer>("SceneBand"));
-  gfx::StyleBoxFlat band_box = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_MUD_WALL);
-  band->set_style(band_box);
+  band->set_style(
+      PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_MUD_WALL, UIStyle::CARD_PADDING));
   band->set_custom_minimum_size({0, 520});
   band_ = band;
   scene_image_ = band->add_child(std::make_unique<gfx::TextureRect>(nullptr, "SceneImage"));

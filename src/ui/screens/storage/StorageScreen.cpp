@@ -19,10 +19,12 @@
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/feedback/ToastBand.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/components/storage/StorageDialog.h"
 #include "ui/components/storage/StorageItemCard.h"
+#include "ui/components/storage/StorageLook.h"
 #include "ui/components/storage/StorageQueueItem.h"
 #include "ui/components/xinhuo/XinhuoCinematicOverlay.h"
 #include "ui/components/xinhuo/XinhuoLibraryPopup.h"
@@ -82,9 +84,8 @@ void StorageScreen::build() {
   margin->set_separation(18);
 
   auto* hero = margin->make_child<gfx::PanelContainer>("HeroPreview");
-  gfx::StyleBoxFlat band = UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL);
-  band.content_margin = {36, 22, 36, 22};
-  hero->set_style(band);
+  hero->set_style(PaperPanel::margined(
+      UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_MUD_WALL), 36, 22));
   hero->set_custom_minimum_size({0, 150});
   hero->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_row = hero->make_child<gfx::HBoxContainer>("HeroTexture");
@@ -102,9 +103,8 @@ void StorageScreen::build() {
   hero_sub->set_h_align(gfx::HAlign::Right);
 
   auto* summary = margin->make_child<gfx::PanelContainer>("SummaryCard");
-  gfx::StyleBoxFlat paper = UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER);
-  paper.content_margin = {18 + 14, 18 + 8, 18 + 14, 18 + 8};
-  summary->set_style(paper);
+  summary->set_style(PaperPanel::margined(
+      UIStyle::parchment_style(UIStyle::COLOR_MUD_WALL, UIStyle::COLOR_CARD_PAPER), 18 + 14, 18 + 8));
   summary->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* srow = summary->make_child<gfx::HBoxContainer>("SummaryRow");
   srow->set_separation(22);
@@ -126,13 +126,7 @@ void StorageScreen::build() {
   capacity_bar_ = left->make_child<gfx::ProgressBar>("CapacityProgress");
   capacity_bar_->set_range(0, 100);
   capacity_bar_->set_custom_minimum_size({0, 18});
-  gfx::StyleBoxFlat track;
-  track.bg_color = gfx::Color::hex(0xD5C19A);
-  track.set_corner_radius_all(5);
-  gfx::StyleBoxFlat fill = track;
-  fill.bg_color = UIStyle::COLOR_LIFE_GREEN;
-  capacity_bar_->set_background_style(track);
-  capacity_bar_->set_fill_style(fill);
+  StorageLook::style_bar(capacity_bar_, 5);
   auto* lines = srow->make_child<gfx::VBoxContainer>("SummaryLines");
   lines->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   lines->set_separation(8);

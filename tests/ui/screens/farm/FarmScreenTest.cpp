@@ -57,22 +57,18 @@ const Value& plot_state(const GameDataCenter& hub, int64_t id) {
   return none;
 }
 
-// A harness with the farm screen on a stocked game, counting what it dispatches.
+// A harness with the farm screen on a stocked game, recording what it dispatches.
 struct Field {
   ScreenHarness h;
   std::unique_ptr<GameDataCenter> hub;
   FarmScreen* screen = nullptr;
-  std::vector<std::string> sent;
-  Value last_command;
+  test::CommandRecorder recorder;
 
   explicit Field(gfx::Size2i size = ScreenHarness::PORTRAIT, Value options = Value{{"weather_seed", 17}})
       : h(size), hub(stocked_game(std::move(options))) {
     if (!h.ok()) return;
     h.install_services();
-    hub->command_dispatched.connect([this](const Value& command, const Value&) {
-      sent.push_back(get_string(command, "type"));
-      last_command = command;
-    });
+    recorder.listen(*hub);
     screen = h.mount(std::make_unique<FarmScreen>());
     screen->set_game_data_center(hub.get());
     screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
@@ -103,11 +99,12 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   f.h.advance(0.6);
 
   // Till.
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
   EXPECT_EQ(plot_state(*f.hub, 1)["state"], "normal");
-  EXPECT_EQ(f.last_command["feedback_mode"], "page_custom")
+  ASSERT_FALSE(f.recorder.sent.empty());
+  EXPECT_EQ(f.recorder.sent.back()["feedback_mode"], "page_custom")
       << "the result card answers, not the app's toasts";
   EXPECT_THAT(f.texts(), Contains("翻开硬土"));
   EXPECT_THAT(f.texts(), Contains("农事完成"));
@@ -126,9 +123,9 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   auto* seed =
       f.h.find("FarmScreen/SeedSelectionDialog/Panel/Column/SeedScroll/SeedList/SeedButton_sweet_potato");
   ASSERT_NE(seed, nullptr);
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap(seed));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.plant_crop"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.plant_crop"}));
   EXPECT_FALSE(f.h.is_seen(f.screen->seed_dialog()));
   EXPECT_EQ(plot_state(*f.hub, 1)["crop_id"], "sweet_potato");
   EXPECT_THAT(f.texts(), Contains("红薯苗"));
@@ -137,9 +134,9 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
   EXPECT_TRUE(f.h.is_seen(f.plot(1)->crop())) << "the seedling shows on the plot";
 
   // Water.
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("手动浇水"));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
   EXPECT_EQ(plot_state(*f.hub, 1)["water_state"], "watered");
   f.settle();
   EXPECT_THAT(f.texts(), Contains("已浇水"));
@@ -156,9 +153,9 @@ TEST(FarmScreenTest, AScriptedSessionTillsSowsWatersAndHarvestsThePlot) {
 
   // Harvest from the detail card.
   const int64_t before = get_int(f.hub->state()["inventory"], "sweet_potato");
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("收获作物\n今日起薯"));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.harvest_plot"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.harvest_plot"}));
   EXPECT_EQ(get_int(f.hub->state()["inventory"], "sweet_potato"), before + 200);
   EXPECT_THAT(f.texts(), Contains("二百斤红薯起垄"));
   EXPECT_THAT(f.texts(), Contains("+200"));
@@ -188,9 +185,9 @@ TEST(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
   f.h.frames(2);
   EXPECT_THAT(f.texts(), Contains("岁华露 3/3"));
   const int64_t grown = get_int(plot_state(*f.hub, 1), "growth_stage");
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("滴露催熟"));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.use_suihua_dew"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.use_suihua_dew"}));
   EXPECT_EQ(get_int(f.hub->state()["xinhuo"], "dew_current"), 2);
   EXPECT_GT(get_int(plot_state(*f.hub, 1), "growth_stage"), grown);
   EXPECT_THAT(f.texts(), Contains("农事完成"));
@@ -203,27 +200,27 @@ TEST(FarmScreenTest, ADewDropRipensTheSelectedCropByAThird) {
 TEST(FarmScreenTest, OneToolPerPlotPerQuarterSecondAndNoneDuringAnotherFeedback) {
   Field f;
   TV_REQUIRE_SCREEN(f.h);
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("开垦荒地"));
   ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
   ASSERT_TRUE(f.h.tap_text("查看详情"));  // 100 ms later: the hoe is still swinging
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
   EXPECT_EQ(f.plot(1)->active_action_id(), "till");
   f.settle();
   // A close look is cut short for the next tool.
   ASSERT_TRUE(f.h.tap(f.plot(1)->tap_area()));
   EXPECT_EQ(f.plot(1)->active_action_id(), "inspect");
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("查看详情"));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
 }
 
 TEST(FarmScreenTest, ARefusedToolIsExplainedAndNothingIsSent) {
   Field f;
   TV_REQUIRE_SCREEN(f.h);
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("施草木灰"));  // one scoop of ash where two are needed
-  EXPECT_THAT(f.sent, IsEmpty());
+  EXPECT_THAT(f.recorder.types(), IsEmpty());
   EXPECT_THAT(f.texts(), Contains("暂不能下手"));
   const auto body = f.h.find("FarmScreen/FarmResultPopup/Center/Panel/Column/BodyLabel");
   ASSERT_NE(body, nullptr);
@@ -231,7 +228,7 @@ TEST(FarmScreenTest, ARefusedToolIsExplainedAndNothingIsSent) {
   ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
   // No tick was recorded: the next tool goes through at once.
   ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.apply_tool"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.apply_tool"}));
 }
 
 TEST(FarmScreenTest, ARouteFocusSelectsItsPlotOnce) {
@@ -239,14 +236,14 @@ TEST(FarmScreenTest, ARouteFocusSelectsItsPlotOnce) {
   TV_REQUIRE_SCREEN(f.h);
   const Value params{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(f.hub.get())},
                      {"focus_id", "plot_4"}};
-  f.sent.clear();
+  f.recorder.clear();
   f.screen->setup(params);
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.select_plot"}));
   EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 4);
   f.h.frames(1);
   EXPECT_THAT(f.texts(), Contains("4  待开垦"));
   f.screen->setup(params);
-  EXPECT_EQ(f.sent.size(), 1u) << "plot 4 is already the selected one";
+  EXPECT_EQ(f.recorder.types().size(), 1u) << "plot 4 is already the selected one";
 }
 
 TEST(FarmScreenTest, TheFirstWaterGateAnswersATouchAndATool) {
@@ -258,9 +255,9 @@ TEST(FarmScreenTest, TheFirstWaterGateAnswersATouchAndATool) {
   ASSERT_TRUE(f.h.tap(f.plot(2)->tap_area()));
   EXPECT_THAT(f.texts(), Contains("先补一口救命水")) << "a touch is sent and its refusal shown";
   ASSERT_TRUE(f.h.tap_text(FarmResultPopup::CONFIRM_TEXT));
-  f.sent.clear();
+  f.recorder.clear();
   ASSERT_TRUE(f.h.tap_text("开垦荒地"));
-  EXPECT_THAT(f.sent, IsEmpty()) << "a tool is previewed and refused before it is sent";
+  EXPECT_THAT(f.recorder.types(), IsEmpty()) << "a tool is previewed and refused before it is sent";
   EXPECT_THAT(f.texts(), Contains("暂不能下手"));
 }
 
@@ -269,11 +266,11 @@ TEST(FarmScreenTest, ATapCountsOnlyOnThePlotsShape) {
   TV_REQUIRE_SCREEN(f.h);
   FarmPlotVisual* two = f.plot(2);
   const gfx::Transform2D to_screen = two->global_transform();
-  f.sent.clear();
+  f.recorder.clear();
   f.h.tap_at(to_screen.apply({4, 4}));  // the slot's corner, outside the strip
-  EXPECT_THAT(f.sent, IsEmpty());
+  EXPECT_THAT(f.recorder.types(), IsEmpty());
   f.h.tap_at(to_screen.apply(two->size() * 0.5f));
-  EXPECT_EQ(f.sent, (std::vector<std::string>{"farm.select_plot"}));
+  EXPECT_EQ(f.recorder.types(), (std::vector<std::string>{"farm.select_plot"}));
   EXPECT_EQ(get_int(f.hub->state()["farm"], "selected_plot_id"), 2);
 }
 
@@ -433,11 +430,8 @@ TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsG
   state["xinhuo"]["activated"] = true;
   state["xinhuo"]["dew_current"] = 3;
   hub->replace_state(std::move(state));
-  std::vector<std::string> sent;
-  hub->command_dispatched.connect([&](const Value& command, const Value& result) {
-    EXPECT_FALSE(get_bool(result, "blocked")) << command;
-    sent.push_back(get_string(command, "type") + " " + get_string(command, "crop_id"));
-  });
+  test::CommandRecorder recorder;
+  recorder.listen(*hub);
   auto* screen = h.mount(std::make_unique<FarmScreen>());
   screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())},
                       {"focus_id", "plant_crop"},
@@ -455,11 +449,15 @@ TEST(FarmScreenTest, TheGuideFollowsTheTomatoObjectiveAcrossTheFieldAndThenLetsG
     gfx::Control* next = seen(guide_ids::CONFIRM_CARD);
     if (next == nullptr) next = seen(guide_ids::RESULT_CARD);
     if (next == nullptr) next = seen(guide_ids::MAINLINE_ACTION);
-    ASSERT_NE(next, nullptr) << "nothing to tap after " << sent.size() << " commands";
+    ASSERT_NE(next, nullptr) << "nothing to tap after " << recorder.sent.size() << " commands";
     ASSERT_TRUE(h.tap(next));
     h.frames(8, 0.2);
   }
   EXPECT_EQ(harvested(), 1);
+  EXPECT_THAT(recorder.refused, IsEmpty()) << "the guide never points at a refused command";
+  std::vector<std::string> sent;
+  for (const Value& command : recorder.sent)
+    sent.push_back(get_string(command, "type") + " " + get_string(command, "crop_id"));
   EXPECT_THAT(sent, Contains("farm.plant_crop tomato"));
   EXPECT_THAT(sent, Contains(HasSubstr("farm.use_suihua_dew")));
   EXPECT_THAT(sent, Not(Contains("farm.plant_crop sweet_potato")));
