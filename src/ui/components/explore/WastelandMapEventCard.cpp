@@ -9,6 +9,7 @@
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -29,9 +30,8 @@ Color token_color(const Value& v) {
 }  // namespace
 
 WastelandMapEventCard::WastelandMapEventCard() : PanelContainer("WastelandMapEventCard") {
-  gfx::StyleBoxFlat box = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER_DARK);
-  box.shadow_size = 7;
-  set_style(box);
+  set_style(PaperPanel::reshaped(
+      UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER_DARK), {.shadow_size = 7}));
   auto* column = add_child(std::make_unique<gfx::VBoxContainer>("CardVBox"));
   column->set_separation(10);
   title_ = KitText::add(column, TextRole::Tag, "", "TitleLabel")->sized(34)->wrapping();

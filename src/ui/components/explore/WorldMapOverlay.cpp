@@ -389,11 +389,9 @@ void WorldMapOverlay::apply_header() {
     if (!chip.is_object()) continue;
     auto* panel = status_row_->add_child(
         std::make_unique<gfx::PanelContainer>("StatusChip_" + std::to_string(index++)));
-    gfx::StyleBoxFlat box =
-        UIStyle::parchment_style(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK);
-    box.set_content_margin_all(6);
-    box.shadow_size = 0;
-    panel->set_style(box);
+    panel->set_style(PaperPanel::reshaped(
+        PaperPanel::parchment(UIStyle::COLOR_CRACKED_EARTH, UIStyle::COLOR_CARD_PAPER_DARK, 6),
+        {.shadow_size = 0}));
     panel->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
     panel->set_stretch_ratio(1);
     auto* row = panel->add_child(std::make_unique<gfx::HBoxContainer>("ChipRow"));

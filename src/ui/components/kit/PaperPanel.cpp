@@ -138,6 +138,7 @@ gfx::StyleBox PaperPanel::reshaped(gfx::StyleBox box, const Reshape& change) {
   if (change.border_width) flat->set_border_width_all(*change.border_width);
   if (change.radius) flat->set_corner_radius_all(*change.radius);
   if (change.fill) flat->bg_color = *change.fill;
+  if (change.shadow_size) flat->shadow_size = *change.shadow_size;
   if (change.lighten > 0) flat->bg_color = UIStyle::lightened(flat->bg_color, change.lighten);
   if (change.lighten < 0) flat->bg_color = UIStyle::darkened(flat->bg_color, -change.lighten);
   return box;

@@ -63,7 +63,8 @@ struct Reshape {
   std::optional<float> border_width{};
   std::optional<float> radius{};
   std::optional<gfx::Color> fill{};  ///< another fill, before `lighten`
-  float lighten = 0;                 ///< the fill lightened (> 0) or darkened (< 0) by this share
+  std::optional<float> shadow_size{};
+  float lighten = 0;  ///< the fill lightened (> 0) or darkened (< 0) by this share
 };
 
 class PaperPanel : public gfx::PanelContainer {

@@ -129,8 +129,8 @@ void StorageItemCard::style_button(gfx::Button* b, const std::string& type) {
   };
   const gfx::Color fill =
       kind == "secondary" ? UIStyle::COLOR_MUD_WALL : UIStyle::button_style(kind).bg_color;
-  gfx::StyleBoxFlat off = UIStyle::button_style("secondary");
-  off.bg_color = UIStyle::COLOR_MUD_WALL;
+  const gfx::StyleBox off =
+      PaperPanel::reshaped(UIStyle::button_style("secondary"), {.fill = UIStyle::COLOR_MUD_WALL});
   ButtonLook::of(button(fill)).pressed(button(UIStyle::COLOR_CARD_PAPER_DARK)).disabled(off).apply(b);
 }
 

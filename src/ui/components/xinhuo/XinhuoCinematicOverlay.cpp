@@ -128,12 +128,10 @@ class PanelFrame : public gfx::Control {
                                          .shadow_size = 18,
                                          .shadow = CYAN.with_alpha(0.25f)}),
                       {{}, s});
-    gfx::StyleBoxFlat inner;
-    inner.draw_center = false;
-    inner.border_color = CYAN.with_alpha(0.35f);
-    inner.set_border_width_all(1);
-    inner.set_corner_radius_all(12);
-    cv.draw_style_box(inner, {{14, 14}, s - Vec2{28, 28}});
+    cv.draw_style_box(
+        PaperPanel::board(
+            {.border = CYAN.with_alpha(0.35f), .border_width = 1, .hollow = true, .radius = 12}),
+        {{14, 14}, s - Vec2{28, 28}});
     // Corner ticks, the frame's mark of a system panel.
     const float t = 46;
     for (Vec2 c : {Vec2{8, 8}, Vec2{s.x - 8, 8}, Vec2{8, s.y - 8}, Vec2{s.x - 8, s.y - 8}}) {

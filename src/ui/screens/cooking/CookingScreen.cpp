@@ -437,9 +437,8 @@ void CookingScreen::open_unknown_dialog() {
   center->set_full_rect();
   center->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* card = center->make_child<gfx::PanelContainer>("Card");
-  gfx::StyleBoxFlat box = kitchen_board({0.14f, 0.09f, 0.05f, 0.97f}, WARM_BORDER, 3, 22);
-  box.set_content_margin_all(40);
-  card->set_style(box);
+  card->set_style(
+      PaperPanel::margined(kitchen_board({0.14f, 0.09f, 0.05f, 0.97f}, WARM_BORDER, 3, 22), 40, 40));
   card->set_custom_minimum_size({std::min(820.f, size().x - 80), 0});
   auto* column = card->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(26);

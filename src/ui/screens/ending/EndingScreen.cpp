@@ -23,6 +23,7 @@
 #include "ui/components/common/GlyphDisc.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/KitText.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/screens/story/RouteRequest.h"
@@ -52,9 +53,7 @@ std::string with_emphasis(std::string body, const Value& emphasis) {
 gfx::VBoxContainer* section_card(gfx::Control* parent, const std::string& title, const char* name,
                                  gfx::PanelContainer** panel_out = nullptr) {
   auto* panel = parent->make_child<gfx::PanelContainer>(name);
-  gfx::StyleBoxFlat style = UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER);
-  style.set_content_margin_all(28);
-  panel->set_style(style);
+  panel->set_style(PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::COLOR_CARD_PAPER, 28));
   auto* column = panel->make_child<gfx::VBoxContainer>("Column");
   column->set_separation(12);
   if (!title.empty())
@@ -168,10 +167,7 @@ void EndingScreen::build_shell_page() {
     const std::string type = get_string(section, "type");
     if (type == "payoff") {
       auto* panel = sections_->make_child<gfx::PanelContainer>("Payoff");
-      gfx::StyleBoxFlat style =
-          UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER);
-      style.set_content_margin_all(28);
-      panel->set_style(style);
+      panel->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_CARD_PAPER, 28));
       auto* col = panel->make_child<gfx::VBoxContainer>("Column");
       auto* t = KitText::add(col, TextRole::Title, get_string(section, "title"))
                     ->sized(40)
@@ -246,10 +242,8 @@ void EndingScreen::build_bad_ending_page() {
 
   // Hero card: a dark scene band with the quote at its left.
   auto* hero = page->make_child<gfx::PanelContainer>("HeroCard");
-  gfx::StyleBoxFlat hero_style =
-      UIStyle::parchment_style(UIStyle::COLOR_OLD_WOOD, UIStyle::darkened(UIStyle::COLOR_MUD_WALL, 0.3f));
-  hero_style.set_content_margin_all(28);
-  hero->set_style(hero_style);
+  hero->set_style(
+      PaperPanel::parchment(UIStyle::COLOR_OLD_WOOD, UIStyle::darkened(UIStyle::COLOR_MUD_WALL, 0.3f), 28));
   hero->set_custom_minimum_size({0, 420});
   auto* hero_row = hero->make_child<gfx::HBoxContainer>("Row");
   const std::string quote = get_string(view_, "main_quote");
@@ -341,10 +335,7 @@ void EndingScreen::build_bad_ending_page() {
     b->set_font_color(gfx::ButtonState::Hover, primary ? UIStyle::COLOR_CARD_PAPER : UIStyle::COLOR_INK);
     if (id == "rewarded_rewind") {
       auto* badge = page->make_child<gfx::PanelContainer>("AdBadge");
-      gfx::StyleBoxFlat plate =
-          UIStyle::parchment_style(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_FRAME_DARK);
-      plate.set_content_margin_all(10);
-      badge->set_style(plate);
+      badge->set_style(PaperPanel::parchment(UIStyle::COLOR_GRAIN_GOLD, UIStyle::COLOR_FRAME_DARK, 10));
       KitText::add(badge, TextRole::Tag, REWARDED_BADGE)
           ->tinted(UIStyle::COLOR_STORY_GOLD)
           ->wrapping()

@@ -76,6 +76,7 @@ TEST(PaperPanelTest, AChangeToABoxTouchesTheFlatBoxAndLeavesAPictureItsPicture) 
   EXPECT_EQ(
       std::get<gfx::StyleBoxFlat>(PaperPanel::reshaped(card, {.fill = UIStyle::COLOR_FRAME_DARK})).bg_color,
       UIStyle::COLOR_FRAME_DARK);
+  EXPECT_EQ(std::get<gfx::StyleBoxFlat>(PaperPanel::reshaped(card, {.shadow_size = 0})).shadow_size, 0);
   const gfx::StyleBox same = PaperPanel::reshaped(sheet, {.radius = 8, .lighten = 0.5f});
   EXPECT_EQ(std::get<gfx::StyleBoxTexture>(same).modulate, (gfx::Color{1, 1, 1, 1}));
 
