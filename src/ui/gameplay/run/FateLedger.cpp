@@ -2,6 +2,8 @@
 
 #include "ui/gameplay/run/FateLedger.h"
 
+#include <string_view>
+
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -61,7 +63,12 @@ int64_t FateLedger::ticket_count(const Value& state, const std::string& status) 
   if (tickets == nullptr || !(tickets->is_array() || tickets->is_object())) return 0;
   int64_t count = 0;
   for (const Value& ticket : *tickets) {
-    if (ticket.is_object() && get_string(ticket, "status", "open") == status) ++count;
+    if (!ticket.is_object()) continue;
+    // Read in place: a ticket without a text status counts as open.
+    const Value* s = find(ticket, "status");
+    const std::string_view seen =
+        s != nullptr && s->is_string() ? std::string_view(s->get_ref<const std::string&>()) : "open";
+    if (seen == status) ++count;
   }
   return count;
 }
@@ -70,6 +77,7 @@ Value FateLedger::metrics_snapshot(const Value& state) {
   const Value& threat = section(state, "threat");
   const Value* history = find(section(state, "pawn"), "forfeiture_history");
   Value m = Value::object();
+  reserve_members(m, METRIC_LABELS().size());
   m["household_health"] = get_int(state, "household_health", 100);
   m["qingyi_relation"] = get_int(section(state, "npc_affections"), "vuz", 0);
   m["liu_pressure"] = get_int(threat, "liu_pressure", 0);
