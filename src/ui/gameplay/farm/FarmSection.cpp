@@ -188,6 +188,12 @@ Value FarmSection::initial_state() const {
 
 Value FarmSection::normalize(const Value& in) const {
   Value farm = in.is_object() ? in : Value::object();
+  normalize_in_place(farm);
+  return farm;
+}
+
+void FarmSection::normalize_in_place(Value& farm) const {
+  if (!farm.is_object()) farm = Value::object();
   if (!has(farm, "selected_plot_id")) farm["selected_plot_id"] = 1;
   if (!value_ref(farm, "growth_records").is_array()) farm["growth_records"] = opening_records();
   if (!value_ref(farm, "tasks").is_array()) farm["tasks"] = _default_tasks;
@@ -201,7 +207,7 @@ Value FarmSection::normalize(const Value& in) const {
   if (!has(farm, "ad_labor_day")) farm["ad_labor_day"] = 0;
 
   // Plots: completed from the default plot of the same id, then the soil rules.
-  // `farm` is this call's own copy, so its plots are moved out, not copied.
+  // `farm` is the record being brought to form, so its plots are moved out, not copied.
   // A plot without a whole id above 0, or with one an earlier plot has, is
   // dropped; past MAX_PLOTS nothing more is kept (a game has 24 at most).
   Value plots = Value::array();
@@ -254,7 +260,6 @@ Value FarmSection::normalize(const Value& in) const {
   const std::string active = member_text(farm, "active_holding_id");
   if (active.empty() || holding(farm, active) == nullptr)
     farm["active_holding_id"] = member_text(farm["holdings"][0], "id");
-  return farm;
 }
 
 // ============================================================================
@@ -361,11 +366,10 @@ std::string FarmSection::count_word(int64_t n) { return n == 2 ? "两" : chinese
 
 void FarmSection::apply_change(Value& state, const Value& change) const {
   if (!state.is_object()) return;
-  Value farm = of(state);
-  if (!change.is_object()) {
-    state["farm"] = std::move(farm);
-    return;
-  }
+  // Worked in place: the stored record is brought to form, then changed.
+  Value& farm = state["farm"];
+  normalize_in_place(farm);
+  if (!change.is_object()) return;
   auto whole_key = [&](const char* key) {
     if (const Value* v = find(change, key); v != nullptr && is_number(*v)) farm[key] = as_int(*v);
   };
@@ -452,7 +456,6 @@ void FarmSection::apply_change(Value& state, const Value& change) const {
   whole_key("ad_labor_day");
   if (const Value* v = find(change, "processed_reward_transactions"); v != nullptr && v->is_array())
     farm["processed_reward_transactions"] = *v;
-  state["farm"] = std::move(farm);
 }
 
 }  // namespace tv

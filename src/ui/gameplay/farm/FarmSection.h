@@ -39,6 +39,8 @@ class FarmSection {
   Value initial_state() const;
   /// A normalised deep copy of a section.
   Value normalize(const Value& farm) const;
+  /// `normalize` without the copy: the record itself is brought to form.
+  void normalize_in_place(Value& farm) const;
   /// The state's section, normalised.
   Value of(const Value& state) const { return normalize(dict_ref(state, "farm")); }
   /// "farm_change": normalises the stored section, then applies the keys in order.
