@@ -189,7 +189,11 @@ std::vector<Value> FarmSystem::preview_each(const Value& state,
 }
 
 Value FarmSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  const Value farm = _section.of(state);
+  // A stored farm in form is read where it lies; only one out of form is copied.
+  const Value& stored = dict_ref(state, "farm");
+  Value scratch;
+  if (!_section.in_form(stored)) scratch = _section.normalize(stored);
+  const Value& farm = scratch.is_null() ? stored : scratch;
   const int64_t today = Farm::today(state);
   // The hands work in the morning, planned from the state before the night's growth.
   Value labor = Value::object();
