@@ -371,6 +371,7 @@ Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance
   const Value& manor = stored.empty() ? fresh : stored;
   const int64_t day = today(state);
   Value change = Value::object();
+  reserve_members(change, 4);  // the queue, the raid, the defence line, the log
   const Value& queue = array_ref(manor, "queue");
   const bool any_work = std::any_of(queue.begin(), queue.end(), [this](const Value& slot) {
     const std::string id = ManorBuildingCatalog::slot_building(slot);
@@ -421,6 +422,7 @@ Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance
     narration = _raid.daily_step(raid_state, manor, day, balance, change);
   }
   Value effects = Value::object();
+  reserve_members(effects, 2);
   if (!change.empty()) effects["manor_change"] = std::move(change);
   if (narration.is_object()) effects["narration"] = std::move(narration);
   return effects;

@@ -861,6 +861,7 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   }
 
   Value effects = Value::object();
+  reserve_members(effects, 6);  // room for all: a growing record copies the roster already in it
   Value inventory = Value::object();
   std::vector<std::string> unpaid_leavers, expired_leavers, warned;
   int64_t wage_total = 0, ration_total = 0, water_total = 0;

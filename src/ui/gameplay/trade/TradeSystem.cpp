@@ -978,7 +978,9 @@ Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) c
     section = &scratch;
   }
   const int64_t today = today_of(state);
+  // Room for every key up front: a growing record copies the board already in it.
   Value change = Value::object();
+  reserve_members(change, 8);
   const bool refreshed = get_int(*section, "last_refresh_day", 0) != today;
   if (refreshed) {
     Value offers = generate_daily_offers(state, today);
@@ -1035,7 +1037,9 @@ Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) c
     if (static_cast<int64_t>(old_history.size()) > HISTORY_LIMIT) change["order_history"] = old_history;
   }
   if (has(change, "order_history")) cut_history(change);
-  Value effects = Value{{"trade_change", std::move(change)}};
+  Value effects = Value::object();
+  reserve_members(effects, 3);
+  effects["trade_change"] = std::move(change);
   if (penalty > 0) {
     effects["npc_change"] = Value{{"village_attitude", -penalty}};
     effects["narration"] = Value{{"title", EXPIRY_TITLE},
