@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/CombustibleResourceResolver.h"
@@ -293,9 +295,25 @@ Value CookingSystem::initial_state() const {
 
 Value CookingSystem::normalize_section(const Value& value) const {
   Value section = value.is_object() ? value : Value::object();
-  const Value defaults = initial_state();
-  for (const auto& [key, def] : defaults.items()) {
-    if (!has(section, key)) section[key] = def;
+  normalize_in_place(section);
+  return section;
+}
+
+void CookingSystem::normalize_in_place(Value& section) const {
+  if (!section.is_object()) section = Value::object();
+  // The defaults are built only when a key is missing: a settled record has them all.
+  static const std::vector<std::string> keys = [this] {
+    std::vector<std::string> out;
+    const Value fresh = initial_state();
+    for (const auto& [key, def] : fresh.items()) out.push_back(key);
+    return out;
+  }();
+  if (!std::all_of(keys.begin(), keys.end(),
+                   [&section](const std::string& key) { return has(section, key); })) {
+    const Value defaults = initial_state();
+    for (const auto& [key, def] : defaults.items()) {
+      if (!has(section, key)) section[key] = def;
+    }
   }
   for (const char* key : {"recipe_mastery", "active_session", "meal_quality_queues"}) {
     if (!section[key].is_object()) section[key] = Value::object();
@@ -306,7 +324,6 @@ Value CookingSystem::normalize_section(const Value& value) const {
   for (const char* key : WHOLE_COUNTERS) {
     section[key] = std::max<int64_t>(0, as_int(section[key], 0));
   }
-  return section;
 }
 
 Value CookingSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
@@ -820,13 +837,16 @@ Value CookingSystem::serve(const Value& state, const Value& cooking, bool forced
 // ============================================================================
 
 Value CookingSystem::daily_effects(const Value& state, const Value& balance) const {
-  const Value cooking = normalize_section(dict_ref(state, "cooking"));
+  // Three counters read in place, each as the record keeps it (whole, never below 0).
+  const Value& cooking = dict_ref(state, "cooking");
+  auto counter = [&cooking](const char* key) {
+    return std::max<int64_t>(0, as_int(value_ref(cooking, key), 0));
+  };
   const int64_t today = today_of(state);
-  if (get_int(cooking, "last_daily_effect_day", 0) == today) return Value::object();
-  const int64_t gain =
-      std::clamp<int64_t>(get_int(cooking, "pending_next_day_energy", 0), 0, PENDING_ENERGY_MAX);
+  if (counter("last_daily_effect_day") == today) return Value::object();
+  const int64_t gain = std::clamp<int64_t>(counter("pending_next_day_energy"), 0, PENDING_ENERGY_MAX);
   const int64_t cap_bonus =
-      std::clamp<int64_t>(get_int(cooking, "pending_next_day_energy_cap", 0), 0, PENDING_ENERGY_CAP_MAX);
+      std::clamp<int64_t>(counter("pending_next_day_energy_cap"), 0, PENDING_ENERGY_CAP_MAX);
   const int64_t base_cap = get_int(dict_ref(balance, "survival"), "energy_max", DEFAULT_ENERGY_MAX);
   const int64_t energy = std::min(base_cap + cap_bonus, get_int(state, "energy", DEFAULT_ENERGY) + gain);
   return Value{{"resource_set", Value{{"energy", energy}}},
@@ -981,11 +1001,13 @@ Value CookingSystem::build_snapshot(const Value& state) const {
 // ============================================================================
 
 void CookingSystem::apply_section_change(Value& state, const Value& change) const {
-  Value section = normalize_section(dict_ref(state, "cooking"));
+  // Worked in place: the stored record is brought to form, changed, and checked again.
+  Value& section = state["cooking"];
+  normalize_in_place(section);
   if (change.is_object()) {
     for (const auto& [key, value] : change.items()) section[key] = value;
   }
-  state["cooking"] = normalize_section(section);
+  normalize_in_place(section);
 }
 
 }  // namespace tv

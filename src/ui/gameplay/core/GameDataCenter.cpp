@@ -985,9 +985,8 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
     _storage_load_at = revisions.now();
   }
   if (trace) {
-    _m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context);
     // The ledger takes an entry only when a fate metric moved.
-    if (!identical_values(_m.run_lifecycle->fate_metrics_snapshot(_state), metrics_before))
+    if (_m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context))
       revisions.bump("run_state");
   }
   revisions.bump_household(_state);  // the health mirrors, synced by every set

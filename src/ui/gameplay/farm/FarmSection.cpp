@@ -188,6 +188,80 @@ Value FarmSection::initial_state() const {
 
 Value FarmSection::normalize(const Value& in) const {
   Value farm = in.is_object() ? in : Value::object();
+  normalize_in_place(farm);
+  return farm;
+}
+
+namespace {
+
+bool plot_ids_in_form(const Value& ids) {
+  if (!ids.is_array() || static_cast<int64_t>(ids.size()) > FarmSection::MAX_PLOTS) return false;
+  std::unordered_set<int64_t> seen;
+  for (const Value& v : ids) {
+    if (!v.is_number_integer() || as_int(v) <= 0 || !seen.insert(as_int(v)).second) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FarmSection::_plot_in_form(const Value& p, std::unordered_set<int64_t>& seen) const {
+  if (!p.is_object()) return false;
+  const Value* id_value = find(p, "id");
+  if (id_value == nullptr || !is_whole(*id_value) || as_int(*id_value) <= 0 ||
+      !seen.insert(as_int(*id_value)).second)
+    return false;
+  const int64_t id = plot_id(p);
+  for (const Value& def : _plot_defaults) {
+    if (plot_id(def) != id) continue;
+    for (const auto& [key, value] : def.items()) {
+      if (!p.contains(key)) return false;
+    }
+    break;
+  }
+  // What _ensure_plot_soil_defaults would add or rewrite.
+  for (const char* key :
+       {"fertility", "last_crop_id", "consecutive_crop_count", "growth_acceleration_days",
+        "growth_days_delayed", "consecutive_dry_days", "last_watered_day", "watered_day_count"}) {
+    if (!has(p, key)) return false;
+  }
+  if (planted(p) && !has(p, "growth_days")) return false;
+  const Value& fertility = value_ref(p, "fertility");
+  if (!fertility.is_number_integer() || as_int(fertility) < 0 || as_int(fertility) > 100) return false;
+  const Value& state = value_ref(p, "fertility_state");
+  return state.is_string() &&
+         state.get_ref<const std::string&>() == fertility_state_for_value(as_int(fertility));
+}
+
+bool FarmSection::in_form(const Value& farm) const {
+  if (!farm.is_object() || !has(farm, "selected_plot_id") || !has(farm, "ad_labor_day")) return false;
+  for (const char* key : {"growth_records", "tasks", "plots", "processed_reward_transactions"}) {
+    if (!value_ref(farm, key).is_array()) return false;
+  }
+  for (const char* key : {"planted_crop_counts", "harvested_crop_counts"}) {
+    if (!value_ref(farm, key).is_object()) return false;
+  }
+  const Value& plots = value_ref(farm, "plots");
+  if (static_cast<int64_t>(plots.size()) > MAX_PLOTS) return false;
+  std::unordered_set<int64_t> seen;
+  for (const Value& p : plots) {
+    if (!_plot_in_form(p, seen)) return false;
+  }
+  const Value& holdings = value_ref(farm, "holdings");
+  if (!holdings.is_array() || holdings.empty() || static_cast<int64_t>(holdings.size()) > MAX_HOLDINGS)
+    return false;
+  for (const Value& h : holdings) {
+    if (!h.is_object() || member_text(h, "id").empty() || !plot_ids_in_form(value_ref(h, "plot_ids")) ||
+        !has(h, "area_mu") || !has(h, "unlocked") || !has(h, "manager_id"))
+      return false;
+  }
+  if (value_ref(holdings[0], "plot_ids").empty()) return false;
+  const std::string active = member_text(farm, "active_holding_id");
+  return !active.empty() && holding(farm, active) != nullptr;
+}
+
+void FarmSection::normalize_in_place(Value& farm) const {
+  if (!farm.is_object()) farm = Value::object();
   if (!has(farm, "selected_plot_id")) farm["selected_plot_id"] = 1;
   if (!value_ref(farm, "growth_records").is_array()) farm["growth_records"] = opening_records();
   if (!value_ref(farm, "tasks").is_array()) farm["tasks"] = _default_tasks;
@@ -201,7 +275,7 @@ Value FarmSection::normalize(const Value& in) const {
   if (!has(farm, "ad_labor_day")) farm["ad_labor_day"] = 0;
 
   // Plots: completed from the default plot of the same id, then the soil rules.
-  // `farm` is this call's own copy, so its plots are moved out, not copied.
+  // `farm` is the record being brought to form, so its plots are moved out, not copied.
   // A plot without a whole id above 0, or with one an earlier plot has, is
   // dropped; past MAX_PLOTS nothing more is kept (a game has 24 at most).
   Value plots = Value::array();
@@ -254,7 +328,6 @@ Value FarmSection::normalize(const Value& in) const {
   const std::string active = member_text(farm, "active_holding_id");
   if (active.empty() || holding(farm, active) == nullptr)
     farm["active_holding_id"] = member_text(farm["holdings"][0], "id");
-  return farm;
 }
 
 // ============================================================================
@@ -361,11 +434,10 @@ std::string FarmSection::count_word(int64_t n) { return n == 2 ? "两" : chinese
 
 void FarmSection::apply_change(Value& state, const Value& change) const {
   if (!state.is_object()) return;
-  Value farm = of(state);
-  if (!change.is_object()) {
-    state["farm"] = std::move(farm);
-    return;
-  }
+  // Worked in place: the stored record is brought to form, then changed.
+  Value& farm = state["farm"];
+  normalize_in_place(farm);
+  if (!change.is_object()) return;
   auto whole_key = [&](const char* key) {
     if (const Value* v = find(change, key); v != nullptr && is_number(*v)) farm[key] = as_int(*v);
   };
@@ -452,7 +524,6 @@ void FarmSection::apply_change(Value& state, const Value& change) const {
   whole_key("ad_labor_day");
   if (const Value* v = find(change, "processed_reward_transactions"); v != nullptr && v->is_array())
     farm["processed_reward_transactions"] = *v;
-  state["farm"] = std::move(farm);
 }
 
 }  // namespace tv

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 #include "engine/core/Value.h"
 #include "ui/gameplay/farm/FarmCatalog.h"
@@ -39,6 +40,11 @@ class FarmSection {
   Value initial_state() const;
   /// A normalised deep copy of a section.
   Value normalize(const Value& farm) const;
+  /// `normalize` without the copy: the record itself is brought to form.
+  void normalize_in_place(Value& farm) const;
+  /// True when `normalize` would give the record back as it is (every key
+  /// there, of its kind, nothing to drop), so it can be read in place.
+  bool in_form(const Value& farm) const;
   /// The state's section, normalised.
   Value of(const Value& state) const { return normalize(dict_ref(state, "farm")); }
   /// "farm_change": normalises the stored section, then applies the keys in order.
@@ -86,6 +92,8 @@ class FarmSection {
 
  private:
   void _ensure_plot_soil_defaults(Value& plot) const;
+  /// One plot as normalising would leave it; `seen` collects the ids so far.
+  bool _plot_in_form(const Value& plot, std::unordered_set<int64_t>& seen) const;
   Value _initial_plots() const;
   Value _default_holdings(const Value& plots) const;
 

@@ -189,7 +189,11 @@ std::vector<Value> FarmSystem::preview_each(const Value& state,
 }
 
 Value FarmSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  const Value farm = _section.of(state);
+  // A stored farm in form is read where it lies; only one out of form is copied.
+  const Value& stored = dict_ref(state, "farm");
+  Value scratch;
+  if (!_section.in_form(stored)) scratch = _section.normalize(stored);
+  const Value& farm = scratch.is_null() ? stored : scratch;
   const int64_t today = Farm::today(state);
   // The hands work in the morning, planned from the state before the night's growth.
   Value labor = Value::object();
@@ -216,7 +220,10 @@ Value FarmSystem::daily_effects(const Value& state, const Value& /*balance*/) co
   }
   if (updates.empty()) return Value::object();
 
-  Value change = Value{{"plot_updates", std::move(updates)}};
+  // Room for every key up front: a growing record copies the updates already in it.
+  Value change = Value::object();
+  reserve_members(change, 5);
+  change["plot_updates"] = std::move(updates);
   if (labor_ran) {
     change["labor_last_work_day"] = today;
     if (!dict_ref(labor, "task_updates").empty()) change["task_updates"] = labor["task_updates"];
@@ -230,7 +237,9 @@ Value FarmSystem::daily_effects(const Value& state, const Value& /*balance*/) co
     line = line.empty() ? std::string(ROSTER_RECORD) : line + " " + ROSTER_RECORD;
   }
   if (!line.empty()) change["append_growth_record"] = line;
-  Value effects = Value{{"farm_change", std::move(change)}};
+  Value effects = Value::object();
+  reserve_members(effects, 2);
+  effects["farm_change"] = std::move(change);
   if (!dict_ref(labor, "inventory_change").empty()) effects["inventory_change"] = labor["inventory_change"];
   return effects;
 }

@@ -84,6 +84,8 @@ class FarmSystem : public TableModule<FarmSystem>, public SectionChangeApplier {
   // --- Rules other code and tests read -------------------------------------------
   /// A normalised deep copy of a `farm` section.
   Value normalize_farm(const Value& farm) const { return _section.normalize(farm); }
+  /// True when normalising would give the section back as it is (the day reads it in place).
+  bool farm_in_form(const Value& farm) const { return _section.in_form(farm); }
   /// The crop definition of an id, or nullptr.
   const Value* crop(const std::string& crop_id) const { return _catalog.crop(crop_id); }
   const std::vector<std::string>& crop_order() const { return _catalog.crop_order(); }

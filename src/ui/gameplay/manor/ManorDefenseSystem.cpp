@@ -363,54 +363,68 @@ Value ManorDefenseSystem::build_repair(const Value&, const Value&, Value&) const
 // ============================================================================
 
 Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance) const {
-  Value manor = _manor(state);
-  const int64_t day = today(state);
-  bool changed = false;
-  Value queue = get_array(manor, "queue");
-  for (Value& slot : queue) {
-    const std::string id = ManorBuildingCatalog::slot_building(slot);
-    if (id.empty() || !_catalog.contains(id)) continue;
-    const int64_t from = get_int(slot, "from_level", _catalog.level(manor, id));
-    const int64_t to = std::min(get_int(slot, "to_level", from + 1), _catalog.max_level(id));
-    const int64_t days = std::max<int64_t>(0, get_int(slot, "days_required", _catalog.upgrade_days(id, to)));
-    const double old_progress = std::clamp(get_float(slot, "progress", 0.0), 0.0, 1.0);
-    const int64_t started = get_int(
-        slot, "started_day", day - static_cast<int64_t>(std::ceil(old_progress * static_cast<double>(days))));
-    slot["from_level"] = from;
-    slot["to_level"] = to;
-    slot["days_required"] = days;
-    slot["started_day"] = started;
-    slot["id"] = "upgrade_" + id;
-    slot["building_id"] = id;
-    slot["method"] = get_string(slot, "method", "normal");
-    slot["method_label"] = get_string(slot, "method_label", "稳扎稳打");
-    const int64_t elapsed = std::max<int64_t>(0, day - started);
-    const bool ready = elapsed >= days;
-    slot["progress"] =
-        ready ? 1.0
-              : std::clamp(static_cast<double>(elapsed) / static_cast<double>(std::max<int64_t>(days, 1)),
-                           0.0, 0.95);
-    slot["ready"] = ready;
-    slot["state"] = ready ? "待验收" : "进行中";
-    slot["time"] = ready ? "木石已稳" : "还要等木石沉稳";
-    changed = true;
-  }
-  if (changed) manor["queue"] = std::move(queue);
-
-  // The raid reads the state with this manor in it; an untouched stored section
-  // is that state already, so the whole-state copy is taken only for a new one.
-  Value narration;
+  // The stored section is read in place; the change carries only the keys the
+  // day rewrites (the applier lays them over the section).
   const Value& stored = dict_ref(state, "manor");
-  if (!changed && !stored.empty()) {
-    narration = _raid.daily_step(state, manor, day, balance, changed);
+  Value fresh;
+  if (stored.empty()) fresh = initial_state();
+  const Value& manor = stored.empty() ? fresh : stored;
+  const int64_t day = today(state);
+  Value change = Value::object();
+  reserve_members(change, 4);  // the queue, the raid, the defence line, the log
+  const Value& queue = array_ref(manor, "queue");
+  const bool any_work = std::any_of(queue.begin(), queue.end(), [this](const Value& slot) {
+    const std::string id = ManorBuildingCatalog::slot_building(slot);
+    return !id.empty() && _catalog.contains(id);
+  });
+  if (any_work) {
+    Value rewritten = queue;
+    for (Value& slot : rewritten) {
+      const std::string id = ManorBuildingCatalog::slot_building(slot);
+      if (id.empty() || !_catalog.contains(id)) continue;
+      const int64_t from = get_int(slot, "from_level", _catalog.level(manor, id));
+      const int64_t to = std::min(get_int(slot, "to_level", from + 1), _catalog.max_level(id));
+      const int64_t days =
+          std::max<int64_t>(0, get_int(slot, "days_required", _catalog.upgrade_days(id, to)));
+      const double old_progress = std::clamp(get_float(slot, "progress", 0.0), 0.0, 1.0);
+      const int64_t started =
+          get_int(slot, "started_day",
+                  day - static_cast<int64_t>(std::ceil(old_progress * static_cast<double>(days))));
+      slot["from_level"] = from;
+      slot["to_level"] = to;
+      slot["days_required"] = days;
+      slot["started_day"] = started;
+      slot["id"] = "upgrade_" + id;
+      slot["building_id"] = id;
+      slot["method"] = get_string(slot, "method", "normal");
+      slot["method_label"] = get_string(slot, "method_label", "稳扎稳打");
+      const int64_t elapsed = std::max<int64_t>(0, day - started);
+      const bool ready = elapsed >= days;
+      slot["progress"] =
+          ready ? 1.0
+                : std::clamp(static_cast<double>(elapsed) / static_cast<double>(std::max<int64_t>(days, 1)),
+                             0.0, 0.95);
+      slot["ready"] = ready;
+      slot["state"] = ready ? "待验收" : "进行中";
+      slot["time"] = ready ? "木石已稳" : "还要等木石沉稳";
+    }
+    change["queue"] = std::move(rewritten);
+  }
+
+  // The raid reads the state with this manor in it: the stored section is, bar
+  // the queue it never reads; only a fresh one needs a state that holds it.
+  Value narration;
+  if (!stored.empty()) {
+    narration = _raid.daily_step(state, manor, day, balance, change);
   } else {
     Value raid_state = state;
     raid_state["manor"] = manor;
-    narration = _raid.daily_step(raid_state, manor, day, balance, changed);
+    narration = _raid.daily_step(raid_state, manor, day, balance, change);
   }
   Value effects = Value::object();
-  if (changed) effects["manor_change"] = manor;
-  if (narration.is_object()) effects["narration"] = narration;
+  reserve_members(effects, 2);
+  if (!change.empty()) effects["manor_change"] = std::move(change);
+  if (narration.is_object()) effects["narration"] = std::move(narration);
   return effects;
 }
 
@@ -421,10 +435,9 @@ Value ManorDefenseSystem::daily_effects(const Value& state, const Value& balance
 void ManorDefenseSystem::apply_section_change(Value& state, const Value& change) const {
   if (!state.is_object() || !change.is_object()) return;
   // A partial change onto a missing section lands on a fresh record, never on an empty one.
-  Value manor = get_dict(state, "manor");
-  if (manor.empty()) manor = initial_state();
+  Value& manor = state["manor"];
+  if (!manor.is_object() || manor.empty()) manor = initial_state();
   for (const auto& [key, value] : change.items()) manor[key] = value;
-  state["manor"] = std::move(manor);
 }
 
 // ============================================================================

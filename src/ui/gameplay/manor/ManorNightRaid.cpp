@@ -191,12 +191,20 @@ Value accept(const Value& manor, Value effects, const std::string& title, const 
   return accepted(std::move(effects), std::move(result));
 }
 
-void push_log(Value& manor, const std::string& line) {
-  Value log = get_array(manor, "defense_log");
-  log.insert(log.begin(), line);
-  while (log.size() > LOG_LIMIT) log.erase(log.end() - 1);
-  manor["defense_log"] = std::move(log);
+// The manor's log with `line` on top, the oldest past the limit dropped.
+Value log_with(const Value& manor, const std::string& line) {
+  const Value& old = array_ref(manor, "defense_log");
+  Value log = Value::array();
+  log.get_ref<Value::array_t&>().reserve(std::min<size_t>(old.size() + 1, LOG_LIMIT));
+  log.push_back(line);
+  for (const Value& entry : old) {
+    if (log.size() >= LOG_LIMIT) break;
+    log.push_back(entry);
+  }
+  return log;
 }
+
+void push_log(Value& manor, const std::string& line) { manor["defense_log"] = log_with(manor, line); }
 
 std::string defender_name(const std::string& id) {
   if (const DefenderDef* d = defender_def(id)) return d->name;
@@ -1449,48 +1457,50 @@ Value ManorNightRaid::_settle_raid(const Value& state, Value& manor, Value& raid
 // The day step (raid part)
 // ============================================================================
 
-Value ManorNightRaid::daily_step(const Value& state, Value& manor, int64_t today, const Value& whole_balance,
-                                 bool& changed) const {
-  Value raid = get_dict(manor, "night_raid");
-  if (raid.empty()) raid = initial_raid(manor);
-  const bool settled = get_bool(raid, "settled");
-  if (settled && get_bool(raid, "aftermath_pending")) return Value();
+Value ManorNightRaid::daily_step(const Value& state, const Value& manor, int64_t today,
+                                 const Value& whole_balance, Value& change) const {
+  // Read in place; the raid is copied only when the day rewrites it.
+  const Value& stored_raid = dict_ref(manor, "night_raid");
+  Value fresh_raid;
+  if (stored_raid.empty()) fresh_raid = initial_raid(manor);
+  const Value& current = stored_raid.empty() ? fresh_raid : stored_raid;
+  const bool settled = get_bool(current, "settled");
+  if (settled && get_bool(current, "aftermath_pending")) return Value();
   const int64_t first_day = night_raid_day(whole_balance);
-  const int64_t due_day = get_int(raid, "next_raid_day", first_day);
+  const int64_t due_day = get_int(current, "next_raid_day", first_day);
   if (settled) {
     if (today < due_day) return Value();
     const Value variants = _variants();
     const int64_t n = static_cast<int64_t>(variants.size());
-    const int64_t count = get_int(raid, "raid_count", 0);
+    const int64_t count = get_int(current, "raid_count", 0);
     const Value variant = variants[static_cast<size_t>(((count % n) + n) % n)];
-    manor["night_raid"] = with_defaults(state, manor, make_warning(manor, raid, variant, today));
-    changed = true;
+    change["night_raid"] = with_defaults(state, manor, make_warning(manor, current, variant, today));
     return Value();
   }
-  const int64_t warning_day = get_int(raid, "warning_day", 1);
+  const int64_t warning_day = get_int(current, "warning_day", 1);
   int64_t warning_days = get_int(_catalog.balance(), "night_raid_warning_days",
                                  get_int(dict_ref(whole_balance, "manor"), "night_raid_warning_days", 1));
   warning_days = std::max<int64_t>(1, warning_days);
   bool due = today >= due_day && today - warning_day >= warning_days;
-  if (get_bool(raid, "prepared"))
-    due = today >= due_day && today > get_int(raid, "prepared_day", warning_day);
-  if (!due || in(get_string(raid, "stage"), {"deployment", "ready", "wave_choice", "aftermath"}))
+  if (get_bool(current, "prepared"))
+    due = today >= due_day && today > get_int(current, "prepared_day", warning_day);
+  if (!due || in(get_string(current, "stage"), {"deployment", "ready", "wave_choice", "aftermath"}))
     return Value();
-  raid = with_defaults(state, manor, raid);
+  Value raid = with_defaults(state, manor, current);
   set_stage_after_deployment(raid);
   raid["requires_player_action"] = true;
   raid["settled"] = false;
   raid["aftermath_pending"] = false;
-  manor["night_raid"] = raid;
-  manor["defense_state"] = DUE_STATE;
-  push_log(manor, DUE_LOG);
-  changed = true;
-  return Value{{"title", "夜袭逼近"},
-               {"body", "山道上火把已经压近。" + get_string(raid, "variant_title", DEFAULT_VARIANT_TITLE) +
-                            "约" + std::to_string(get_int(raid, "enemy_count", 18)) + "人、" +
-                            std::to_string(get_int(raid, "waves", 2)) + "波，从" +
-                            get_string(raid, "direction", DEFAULT_DIRECTION) + "逼来。"},
-               {"emphasis", Value::array({"守夜人", "第一波"})}};
+  Value narration{{"title", "夜袭逼近"},
+                  {"body", "山道上火把已经压近。" + get_string(raid, "variant_title", DEFAULT_VARIANT_TITLE) +
+                               "约" + std::to_string(get_int(raid, "enemy_count", 18)) + "人、" +
+                               std::to_string(get_int(raid, "waves", 2)) + "波，从" +
+                               get_string(raid, "direction", DEFAULT_DIRECTION) + "逼来。"},
+                  {"emphasis", Value::array({"守夜人", "第一波"})}};
+  change["night_raid"] = std::move(raid);
+  change["defense_state"] = DUE_STATE;
+  change["defense_log"] = log_with(manor, DUE_LOG);
+  return narration;
 }
 
 // ============================================================================

@@ -52,11 +52,11 @@ class ManorNightRaid {
   Value preview_texts(const std::string& type) const;
 
   // --- Day step ------------------------------------------------------------------
-  /// Steps 2-5 of the manor day step on `manor` (edited in place). Returns the
-  /// narration when the raid falls due, else null; `changed` tells whether
-  /// the section changed.
-  Value daily_step(const Value& state, Value& manor, int64_t today, const Value& whole_balance,
-                   bool& changed) const;
+  /// Steps 2-5 of the manor day step, read from `manor`: the keys the day
+  /// rewrites go into `change`. Returns the narration when the raid falls due,
+  /// else null.
+  Value daily_step(const Value& state, const Value& manor, int64_t today, const Value& whole_balance,
+                   Value& change) const;
 
   // --- Read model ----------------------------------------------------------------
   Value overview(const Value& state, const Value& manor) const;

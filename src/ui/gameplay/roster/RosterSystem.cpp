@@ -337,13 +337,32 @@ Value RosterSystem::ensure_state_defaults(const Value& section, const Value& sta
 
 Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& squad_section,
                                            bool include_squad_members) const {
-  const Value initial = initial_state_with_squad(squad_section, include_squad_members);
   Value s = section.is_object() ? section : Value::object();
-  for (const auto& [key, value] : initial.items()) {
-    if (!has(s, key)) s[key] = value;
+  ensure_roster_defaults_in_place(s, squad_section, include_squad_members);
+  return s;
+}
+
+void RosterSystem::ensure_roster_defaults_in_place(Value& s, const Value& squad_section,
+                                                   bool include_squad_members) const {
+  if (!s.is_object()) s = Value::object();
+  // The fresh record is built only when something is missing or of the wrong kind.
+  static const std::vector<std::string> keys = [this] {
+    std::vector<std::string> out;
+    const Value fresh = initial_state();
+    for (const auto& [key, value] : fresh.items()) out.push_back(key);
+    return out;
+  }();
+  const bool whole =
+      std::all_of(keys.begin(), keys.end(), [&s](const std::string& key) { return has(s, key); }) &&
+      s["owned_member_ids"].is_array() && s["member_states"].is_object();
+  if (!whole) {
+    const Value initial = initial_state_with_squad(squad_section, include_squad_members);
+    for (const auto& [key, value] : initial.items()) {
+      if (!has(s, key)) s[key] = value;
+    }
+    if (!s["owned_member_ids"].is_array()) s["owned_member_ids"] = initial["owned_member_ids"];
+    if (!s["member_states"].is_object()) s["member_states"] = initial["member_states"];
   }
-  if (!s["owned_member_ids"].is_array()) s["owned_member_ids"] = initial["owned_member_ids"];
-  if (!s["member_states"].is_object()) s["member_states"] = initial["member_states"];
   for (const char* key : {"candidate_ids", "processed_reward_transactions"}) {
     if (!s[key].is_array()) s[key] = Value::array();
   }
@@ -363,7 +382,8 @@ Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& sq
       if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
     }
   }
-  s["owned_member_ids"] = owned;
+  s["owned_member_ids"] = std::move(owned);
+  const Value& owned_ids = s["owned_member_ids"];
 
   // 2. Member states, one per configured member, in configuration order.
   const Value& stored = s["member_states"];
@@ -371,7 +391,7 @@ Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& sq
   for (const std::string& id : _order) {
     std::string st = get_string(stored, id, "unknown");
     if (std::find(MEMBER_STATES.begin(), MEMBER_STATES.end(), st) == MEMBER_STATES.end()) st = "unknown";
-    if (list_has_text(owned, id)) {
+    if (list_has_text(owned_ids, id)) {
       const std::string job = get_string(s["assignments"], id, "reserve");
       st = (st == "active" || job != "reserve") ? "active" : "hired";
     } else if (list_has_text(s["candidate_ids"], id)) {
@@ -381,7 +401,6 @@ Value RosterSystem::ensure_roster_defaults(const Value& section, const Value& sq
   }
   s["member_states"] = std::move(states);
   s["beds_used"] = _beds_used(s);
-  return s;
 }
 
 Value RosterSystem::_normalized(const Value& state) const {
@@ -513,13 +532,13 @@ Verdict RosterSystem::_rewarded_block(const Value& state, const Value& roster,
 
 double RosterSystem::work_ratio(const Value& state, const Value& roster, const std::string& id,
                                 bool ignore_assignment) const {
-  if (!list_has_text(get_value(roster, "owned_member_ids"), id)) return 0.0;
+  if (!list_has_text(value_ref(roster, "owned_member_ids"), id)) return 0.0;
   const std::string job = get_string(dict_ref(roster, "assignments"), id, "reserve");
   if (job == "reserve" && !ignore_assignment) return 0.0;
   if (get_int(dict_ref(roster, "unpaid_days"), id) > 0) return 0.0;
   if (on_expedition(state, id) || raid_defender(state, id) || holds_station(state, id)) return 0.0;
   const Value& raid = dict_ref(dict_ref(state, "manor"), "night_raid");
-  if (list_has_text(get_value(raid, "injured_member_ids"), id)) return 0.5;
+  if (list_has_text(value_ref(raid, "injured_member_ids"), id)) return 0.5;
   const double base =
       static_cast<double>(std::max<int64_t>(1, get_int(_member(id), "health", DEFAULT_HEALTH)));
   const double health =
@@ -827,8 +846,10 @@ int64_t tolerance_of(const Value& member, const Value& contract) {
 }  // namespace
 
 Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  const Value before = _normalized(state);
-  Value roster = before;
+  Value roster = _normalized(state);
+  // What the day's grain is counted from: yesterday's assignments and arrears.
+  const Value before_assignments = roster["assignments"];
+  const Value before_unpaid = roster["unpaid_days"];
   const int64_t today = today_of(state);
   const bool refreshed = get_int(roster, "last_refresh_day") > 0 && _refresh_due(roster, today);
   if (refreshed) _refresh_page(roster, today);
@@ -840,6 +861,7 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   }
 
   Value effects = Value::object();
+  reserve_members(effects, 6);  // room for all: a growing record copies the roster already in it
   Value inventory = Value::object();
   std::vector<std::string> unpaid_leavers, expired_leavers, warned;
   int64_t wage_total = 0, ration_total = 0, water_total = 0;
@@ -904,9 +926,10 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   }
 
   // Grain of the day just ended: yesterday's assignments and arrears, today's owned list.
-  Value ratio_roster = before;
-  ratio_roster["owned_member_ids"] = roster["owned_member_ids"];
-  const int64_t grain = _grain_output(state, ratio_roster, before["assignments"]);
+  const Value ratio_roster = Value{{"owned_member_ids", roster["owned_member_ids"]},
+                                   {"assignments", before_assignments},
+                                   {"unpaid_days", before_unpaid}};
+  const int64_t grain = _grain_output(state, ratio_roster, before_assignments);
   if (grain > 0) inventory["sweet_potato"] = get_int(inventory, "sweet_potato") + grain;
   if (!inventory.empty()) effects["inventory_change"] = std::move(inventory);
 
@@ -930,19 +953,22 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
 // ============================================================================
 
 void RosterSystem::apply_section_change(Value& state, const Value& change) const {
-  Value roster = _normalized(state);
+  // Worked in place. The roster is taken first: adding it may move the
+  // state's members, and the squad is read by reference after it.
+  Value& roster = state["roster"];
+  const Value& squad = dict_ref(state, "squad");
+  ensure_roster_defaults_in_place(roster, squad, false);
   if (change.is_object()) {
     for (const auto& [key, value] : change.items()) roster[key] = value;
   }
-  roster = ensure_roster_defaults(roster, dict_ref(state, "squad"), true);
+  ensure_roster_defaults_in_place(roster, squad, true);
   roster["job_effects"] = job_effects_of(state, roster);
-  state["roster"] = std::move(roster);
 }
 
 void RosterSystem::refresh_runtime_effects(Value& state) const {
-  Value roster = _normalized(state);
+  Value& roster = state["roster"];
+  ensure_roster_defaults_in_place(roster, dict_ref(state, "squad"), false);
   roster["job_effects"] = job_effects_of(state, roster);
-  state["roster"] = std::move(roster);
 }
 
 Value RosterSystem::reconcile_story_unlocks(Value& state) const {

@@ -64,6 +64,9 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
   Value initial_state_with_squad(const Value& squad_section, bool include_squad_members) const override;
   Value ensure_roster_defaults(const Value& section, const Value& squad_section,
                                bool include_squad_members) const override;
+  /// `ensure_roster_defaults` without the copy: the record itself is brought to form.
+  void ensure_roster_defaults_in_place(Value& section, const Value& squad_section,
+                                       bool include_squad_members) const;
 
   // --- Rules other code and tests read -------------------------------------------
   /// The guest-book page of an absolute day, skipping owned ids.

@@ -2,6 +2,9 @@
 
 #include "ui/gameplay/run/FateLedger.h"
 
+#include <array>
+#include <string_view>
+
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/time/TimeProgressionSystem.h"
@@ -61,35 +64,53 @@ int64_t FateLedger::ticket_count(const Value& state, const std::string& status) 
   if (tickets == nullptr || !(tickets->is_array() || tickets->is_object())) return 0;
   int64_t count = 0;
   for (const Value& ticket : *tickets) {
-    if (ticket.is_object() && get_string(ticket, "status", "open") == status) ++count;
+    if (!ticket.is_object()) continue;
+    // Read in place: a ticket without a text status counts as open.
+    const Value* s = find(ticket, "status");
+    const std::string_view seen =
+        s != nullptr && s->is_string() ? std::string_view(s->get_ref<const std::string&>()) : "open";
+    if (seen == status) ++count;
   }
   return count;
 }
 
-Value FateLedger::metrics_snapshot(const Value& state) {
+namespace {
+
+// The nine metrics in METRIC_LABELS order, read without building a record.
+std::array<int64_t, 9> metric_values(const Value& state) {
   const Value& threat = section(state, "threat");
   const Value* history = find(section(state, "pawn"), "forfeiture_history");
+  return {get_int(state, "household_health", 100),
+          get_int(section(state, "npc_affections"), "vuz", 0),
+          get_int(threat, "liu_pressure", 0),
+          get_int(threat, "official_attention", 0),
+          get_int(threat, "bandit_threat", 0),
+          get_int(section(state, "manor"), "defense_score", 0),
+          get_int(section(state, "market"), "silver_wen", 0),
+          FateLedger::ticket_count(state, "open"),
+          history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : int64_t{0}};
+}
+
+}  // namespace
+
+Value FateLedger::metrics_snapshot(const Value& state) {
+  const std::array<int64_t, 9> values = metric_values(state);
+  const auto& labels = METRIC_LABELS();
   Value m = Value::object();
-  m["household_health"] = get_int(state, "household_health", 100);
-  m["qingyi_relation"] = get_int(section(state, "npc_affections"), "vuz", 0);
-  m["liu_pressure"] = get_int(threat, "liu_pressure", 0);
-  m["official_attention"] = get_int(threat, "official_attention", 0);
-  m["bandit_threat"] = get_int(threat, "bandit_threat", 0);
-  m["defense_score"] = get_int(section(state, "manor"), "defense_score", 0);
-  m["silver_wen"] = get_int(section(state, "market"), "silver_wen", 0);
-  m["open_ticket_count"] = ticket_count(state, "open");
-  m["forfeited_ticket_count"] =
-      history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : int64_t{0};
+  reserve_members(m, labels.size());
+  for (size_t i = 0; i < labels.size(); ++i) m[labels[i].first] = values[i];
   return m;
 }
 
 Value FateLedger::trace_entry(const Value& state, const Value& before, const Value& source) {
   if (!before.is_object() || before.empty() || !source.is_object() || source.empty()) return nullptr;
-  const Value now = metrics_snapshot(state);
+  const std::array<int64_t, 9> now = metric_values(state);
   Value changes = Value::array();
-  for (const auto& [metric, label] : METRIC_LABELS()) {
+  const auto& labels = METRIC_LABELS();
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const auto& [metric, label] = labels[i];
     const int64_t b = get_int(before, metric, 0);
-    const int64_t a = get_int(now, metric, 0);
+    const int64_t a = now[i];
     if (a == b) continue;
     changes.push_back(Value{{"metric", metric},
                             {"label", label.empty() ? PlayerFacingNames::safe_label(metric) : label},
@@ -99,6 +120,7 @@ Value FateLedger::trace_entry(const Value& state, const Value& before, const Val
   }
   if (changes.empty()) return nullptr;
   Value entry = Value::object();
+  reserve_members(entry, 7);
   entry["day"] = TimeProgressionSystem::absolute_day_from_state(state);
   entry["shichen"] = TimeProgressionSystem::shichen_from_state(state);
   entry["source_type"] = get_string(source, "source_type", DEFAULT_SOURCE_TYPE);

@@ -42,8 +42,9 @@ class IRunLifecycleSystem : public GameModule, public SectionChangeApplier {
                                                const CheckpointPayloadFn& payload) const = 0;
   /// The nine fate metrics as they stand.
   virtual Value fate_metrics_snapshot(const Value& state) const = 0;
-  /// Records how the metrics moved under a fate context.
-  virtual void record_fate_trace(Value& state, const Value& metrics_before,
+  /// Records how the metrics moved under a fate context; true when one moved
+  /// (the ledger took an entry), so the caller need not count them again.
+  virtual bool record_fate_trace(Value& state, const Value& metrics_before,
                                  const Value& fate_context) const = 0;
 
   // Additions: the appliers of the three checkpoint effect keys. The defaults

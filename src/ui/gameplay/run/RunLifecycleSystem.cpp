@@ -808,10 +808,12 @@ Value RunLifecycleSystem::fate_metrics_snapshot(const Value& state) const {
   return FateLedger::metrics_snapshot(state);
 }
 
-void RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_before,
+bool RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_before,
                                            const Value& fate_context) const {
   Value entry = FateLedger::trace_entry(state, metrics_before, fate_context);
-  if (entry.is_object()) apply_run_change(state, Value{{"append_fate_trace", std::move(entry)}});
+  if (!entry.is_object()) return false;
+  apply_run_change(state, Value{{"append_fate_trace", std::move(entry)}});
+  return true;
 }
 
 // ============================================================================

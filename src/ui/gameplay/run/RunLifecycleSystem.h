@@ -63,7 +63,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value evaluate_period_result(const Value& state) const override;
   Value daily_effects_with_checkpoints(const Value& state, const CheckpointPayloadFn& payload) const override;
   Value fate_metrics_snapshot(const Value& state) const override;
-  void record_fate_trace(Value& state, const Value& metrics_before, const Value& fate_context) const override;
+  bool record_fate_trace(Value& state, const Value& metrics_before, const Value& fate_context) const override;
   bool apply_checkpoint_save(Value& state, const Value& effect) const override;
   Value restore_checkpoint_state(const Value& state, const Value& effect) const override;
   Value rebirth_reset_state(const Value& state, const Value& effect,

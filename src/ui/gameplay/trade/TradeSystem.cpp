@@ -213,6 +213,19 @@ void cut_history(Value& section) {
   while (static_cast<int64_t>(history.size()) > TradeSystem::HISTORY_LIMIT) history.erase(history.size() - 1);
 }
 
+// True when the section already holds every key of its kind, so reading it
+// is reading what ensure_state_defaults would give.
+bool in_form(const Value& section) {
+  if (!section.is_object()) return false;
+  for (const char* key : {"daily_orders", "accepted_orders", "order_history", "resolved_order_ids"}) {
+    const Value* v = find(section, key);
+    if (v == nullptr || !v->is_array()) return false;
+  }
+  const Value* sold = find(section, "sold_today");
+  return sold != nullptr && sold->is_object() && has(section, "last_refresh_day") &&
+         has(section, "last_order_seed");
+}
+
 int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
 
 int64_t stage_rank(const std::string& stage) {
@@ -955,47 +968,78 @@ Value TradeSystem::build_abandon(const Value& state, const Value& command, Value
 // ============================================================================
 
 Value TradeSystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  Value section = ensure_state_defaults(get_value(state, "trade"));
+  // The stored section is read in place (a copy only for one out of form);
+  // the change names just the keys the day rewrites.
+  const Value& stored = value_ref(state, "trade");
+  Value scratch;
+  const Value* section = &stored;
+  if (!in_form(stored)) {
+    scratch = ensure_state_defaults(stored);
+    section = &scratch;
+  }
   const int64_t today = today_of(state);
-  bool refreshed = false;
-  if (get_int(section, "last_refresh_day", 0) != today) {
+  // Room for every key up front: a growing record copies the board already in it.
+  Value change = Value::object();
+  reserve_members(change, 8);
+  const bool refreshed = get_int(*section, "last_refresh_day", 0) != today;
+  if (refreshed) {
     Value offers = generate_daily_offers(state, today);
     // Frozen offers of a paused feature wait on the board for its return.
-    for (const Value& o : section["daily_orders"]) {
+    for (const Value& o : array_ref(*section, "daily_orders")) {
       if (o.is_object() && is_paused_order(o) && !holds_order_id(offers, id_of(o))) offers.push_back(o);
     }
-    section["daily_orders"] = std::move(offers);
-    section["sold_today"] = Value::object();
-    section["resolved_order_ids"] = Value::array();
-    section["last_refresh_day"] = today;
-    section["last_order_seed"] = order_seed(state, today);
-    refreshed = true;
+    change["daily_orders"] = std::move(offers);
+    change["sold_today"] = Value::object();
+    change["resolved_order_ids"] = Value::array();
+    change["last_refresh_day"] = today;
+    change["last_order_seed"] = order_seed(state, today);
   }
 
-  bool expired = false;
-  int64_t penalty = 0;
-  Value kept = Value::array();
-  const Value accepted = section["accepted_orders"];
-  for (const Value& o : accepted) {
-    if (!o.is_object()) continue;
-    if (is_paused_order(o) || !has(o, "deadline_day") || get_int(o, "deadline_day", today) >= today) {
-      kept.push_back(o);
-      continue;
-    }
-    Value resolved = o;
-    resolved["status"] = "expired";
-    resolved["resolved_day"] = today;
-    section["order_history"].insert(section["order_history"].begin(),
-                                    history_entry(resolved, "expired", today));
-    add_resolved(section, id_of(o));
-    penalty += get_int(o, "penalty_attitude", DEFAULT_PENALTY);
-    expired = true;
-  }
+  auto lapsed = [this, today](const Value& o) {
+    return !is_paused_order(o) && has(o, "deadline_day") && get_int(o, "deadline_day", today) < today;
+  };
+  const Value& accepted = array_ref(*section, "accepted_orders");
+  const bool expired = std::any_of(accepted.begin(), accepted.end(),
+                                   [&](const Value& o) { return o.is_object() && lapsed(o); });
   if (!refreshed && !expired) return Value::object();
 
-  cut_history(section);
-  section["accepted_orders"] = std::move(kept);
-  Value effects = Value{{"trade_change", std::move(section)}};
+  int64_t penalty = 0;
+  const Value& old_history = array_ref(*section, "order_history");
+  if (expired) {
+    Value kept = Value::array();
+    Value history = old_history;
+    Value resolved = refreshed ? Value::array() : array_ref(*section, "resolved_order_ids");
+    for (const Value& o : accepted) {
+      if (!o.is_object()) continue;
+      if (!lapsed(o)) {
+        kept.push_back(o);
+        continue;
+      }
+      Value finished = o;
+      finished["status"] = "expired";
+      finished["resolved_day"] = today;
+      history.insert(history.begin(), history_entry(finished, "expired", today));
+      if (!list_has_text(resolved, id_of(o))) resolved.push_back(id_of(o));
+      penalty += get_int(o, "penalty_attitude", DEFAULT_PENALTY);
+    }
+    change["accepted_orders"] = std::move(kept);
+    change["resolved_order_ids"] = std::move(resolved);
+    change["order_history"] = std::move(history);
+  } else {
+    // A refresh still drops what is not an order and trims an overlong history.
+    if (std::any_of(accepted.begin(), accepted.end(), [](const Value& o) { return !o.is_object(); })) {
+      Value kept = Value::array();
+      for (const Value& o : accepted) {
+        if (o.is_object()) kept.push_back(o);
+      }
+      change["accepted_orders"] = std::move(kept);
+    }
+    if (static_cast<int64_t>(old_history.size()) > HISTORY_LIMIT) change["order_history"] = old_history;
+  }
+  if (has(change, "order_history")) cut_history(change);
+  Value effects = Value::object();
+  reserve_members(effects, 3);
+  effects["trade_change"] = std::move(change);
   if (penalty > 0) {
     effects["npc_change"] = Value{{"village_attitude", -penalty}};
     effects["narration"] = Value{{"title", EXPIRY_TITLE},
@@ -1162,9 +1206,11 @@ Value TradeSystem::build_snapshot(const Value& state) const {
 
 void TradeSystem::apply_section_change(Value& state, const Value& change) const {
   if (!change.is_object()) return;
-  Value section = ensure_state_defaults(get_value(state, "trade"));
+  // Worked in place: a change names only the keys it rewrites.
+  Value& section = state["trade"];
+  ensure_defaults_in_place(section);
   for (const auto& [key, value] : change.items()) section[key] = value;
-  state["trade"] = ensure_state_defaults(section);
+  ensure_defaults_in_place(section);
 }
 
 Value TradeSystem::initial_state() const {
@@ -1184,15 +1230,23 @@ Value TradeSystem::ensure_state_defaults(const Value& section, const Value& /*st
 Value TradeSystem::ensure_state_defaults(const Value& section) const {
   if (!section.is_object()) return initial_state();
   Value out = section;
-  const Value initial = initial_state();
+  ensure_defaults_in_place(out);
+  return out;
+}
+
+void TradeSystem::ensure_defaults_in_place(Value& section) const {
+  if (!section.is_object()) {
+    section = initial_state();
+    return;
+  }
+  static const Value initial = initial_state();  // the same for every config
   for (const auto& [key, value] : initial.items()) {
-    if (!has(out, key)) out[key] = value;
+    if (!has(section, key)) section[key] = value;
   }
   for (const char* key : {"daily_orders", "accepted_orders", "order_history", "resolved_order_ids"}) {
-    if (!out[key].is_array()) out[key] = Value::array();
+    if (!section[key].is_array()) section[key] = Value::array();
   }
-  if (!out["sold_today"].is_object()) out["sold_today"] = Value::object();
-  return out;
+  if (!section["sold_today"].is_object()) section["sold_today"] = Value::object();
 }
 
 }  // namespace tv

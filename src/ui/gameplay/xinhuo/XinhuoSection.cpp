@@ -88,31 +88,39 @@ Value XinhuoSection::initial_record() {
 Value XinhuoSection::normalize(const Value& record) {
   if (!record.is_object()) return initial_record();
   Value out = record;
-  Value defaults = initial_record();
-  for (auto& [key, value] : defaults.items()) {
-    if (!has(out, key)) out[key] = std::move(value);
-  }
-  for (const char* key : ARRAY_FIELDS) {
-    if (!out[key].is_array()) out[key] = Value::array();
-  }
-  for (const char* key : DICT_FIELDS) {
-    if (!out[key].is_object()) out[key] = Value::object();
-  }
-  out["points"] = std::max<int64_t>(0, get_int(out, "points"));
-  out["dew_max"] = DEW_MAX;
-  out["dew_current"] = std::clamp<int64_t>(get_int(out, "dew_current"), 0, DEW_MAX);
-  out["unlocked_batch"] = std::clamp<int64_t>(get_int(out, "unlocked_batch"), 0, MAX_BATCH);
-  out["toast_seq"] = std::max<int64_t>(0, get_int(out, "toast_seq"));
-  out["rare_material_day"] = std::max<int64_t>(0, get_int(out, "rare_material_day"));
+  normalize_in_place(out);
   return out;
 }
 
-void XinhuoSection::apply_change(Value& state, const Value& change) {
-  Value r = of(state);
-  if (!change.is_object()) {
-    state["xinhuo"] = std::move(r);
+void XinhuoSection::normalize_in_place(Value& record) {
+  if (!record.is_object()) {
+    record = initial_record();
     return;
   }
+  // The defaults are read, never built per call: a settled record has every key.
+  static const Value defaults = initial_record();
+  for (const auto& [key, value] : defaults.items()) {
+    if (!has(record, key)) record[key] = value;
+  }
+  for (const char* key : ARRAY_FIELDS) {
+    if (!record[key].is_array()) record[key] = Value::array();
+  }
+  for (const char* key : DICT_FIELDS) {
+    if (!record[key].is_object()) record[key] = Value::object();
+  }
+  record["points"] = std::max<int64_t>(0, get_int(record, "points"));
+  record["dew_max"] = DEW_MAX;
+  record["dew_current"] = std::clamp<int64_t>(get_int(record, "dew_current"), 0, DEW_MAX);
+  record["unlocked_batch"] = std::clamp<int64_t>(get_int(record, "unlocked_batch"), 0, MAX_BATCH);
+  record["toast_seq"] = std::max<int64_t>(0, get_int(record, "toast_seq"));
+  record["rare_material_day"] = std::max<int64_t>(0, get_int(record, "rare_material_day"));
+}
+
+void XinhuoSection::apply_change(Value& state, const Value& change) {
+  // Worked in place: the section is only ever rewritten here.
+  Value& r = state["xinhuo"];
+  normalize_in_place(r);
+  if (!change.is_object()) return;
   auto at = [&change](const char* key) { return find(change, key); };
   // 1. Flags.
   for (const char* key : FLAG_FIELDS) {
@@ -173,7 +181,7 @@ void XinhuoSection::apply_change(Value& state, const Value& change) {
     for (const Value& toast : *v) add_toast(r, toast);
   }
   // 13. ("earned_milestones_data" rides along for the dispatcher only.)
-  state["xinhuo"] = normalize(r);
+  normalize_in_place(r);
 }
 
 }  // namespace tv

@@ -7,7 +7,7 @@
 //    present and of its kind, points and counters never below 0, the dew within
 //    0..DEW_MAX and the open batch within 0..MAX_BATCH.
 //  - `apply_change` is the only code that writes the section. It works on the
-//    normalised record, applies the change's keys in their fixed order (unknown
+//    normalised record in place, applies the change's keys in their fixed order (unknown
 //    keys ignored) and stores the record normalised again.
 //  - Id lists only grow, never hold "" and never hold an id twice; toasts and
 //    processed transactions keep only their newest TOAST_LIMIT and
@@ -31,6 +31,8 @@ class XinhuoSection {
   static Value initial_record();
   /// A normalised deep copy; anything but a dictionary gives the fresh record.
   static Value normalize(const Value& record);
+  /// `normalize` without the copy: the record itself is brought to form.
+  static void normalize_in_place(Value& record);
   /// The state's section, normalised.
   static Value of(const Value& state) { return normalize(dict_ref(state, "xinhuo")); }
   /// "xinhuo_change": the keys in their fixed order, then the record stored normalised.

@@ -491,13 +491,14 @@ Value XinhuoSystem::build_material(const Value& state, const Value& command, Val
 // ============================================================================
 
 Value XinhuoSystem::daily_effects(const Value& state, const Value&) const {
-  const Value record = XinhuoSection::of(state);
+  // Read in place: three fields, the dew clamped as the section keeps it.
+  const Value& record = dict_ref(state, "xinhuo");
   if (!get_bool(record, "activated")) return Value::object();
   const int64_t today = today_of(state);
   const int64_t last = get_int(record, "dew_last_condense_day");
   // Days passed over without a settlement (the monthly jump) are made up here.
   const int64_t gap = last != 0 ? std::max<int64_t>(0, today - last) : 1;
-  const int64_t drops = get_int(record, "dew_current");
+  const int64_t drops = std::clamp<int64_t>(get_int(record, "dew_current"), 0, XinhuoSection::DEW_MAX);
   const int64_t gain = std::min(gap, XinhuoSection::DEW_MAX - drops);
   Value change = Value{{"dew_last_condense_day", today}};
   if (gain > 0) {

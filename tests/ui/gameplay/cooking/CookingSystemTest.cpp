@@ -678,6 +678,18 @@ TEST(CookingSystemTest, DailyEffectsPayOutTheNextDayEnergyOncePerDay) {
   state["cooking"]["pending_next_day_energy"] = 9;
   state["cooking"]["pending_next_day_energy_cap"] = 7;
   EXPECT_EQ(module.daily_effects(state, Value::object())["resource_set"], (Value{{"energy", 94}}));
+
+  // A stored record out of form reads as the record keeps it: whole counters, never below 0.
+  state["calendar_clock"]["absolute_day"] = 8;
+  state["energy"] = 90;
+  state["cooking"]["pending_next_day_energy"] = -6;
+  state["cooking"]["pending_next_day_energy_cap"] = "lots";
+  EXPECT_EQ(module.daily_effects(state, Value::object())["resource_set"], (Value{{"energy", 90}}));
+  state["cooking"]["last_daily_effect_day"] = 8.0;
+  EXPECT_EQ(module.daily_effects(state, Value::object()), Value::object());
+  state["cooking"] = "broken";
+  EXPECT_EQ(get_int(module.daily_effects(state, Value::object())["cooking_change"], "last_daily_effect_day"),
+            8);
 }
 
 // ---------------------------------------------------------------------------

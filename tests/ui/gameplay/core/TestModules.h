@@ -239,8 +239,9 @@ class FakeRun : public FakeModuleT<IRunLifecycleSystem> {
     return Value::object();
   }
   Value fate_metrics_snapshot(const Value&) const override { return Value::object(); }
-  void record_fate_trace(Value&, const Value&, const Value& context) const override {
+  bool record_fate_trace(Value&, const Value&, const Value& context) const override {
     log->add("fate:" + get_string(context, "source_id"));
+    return false;
   }
   bool take_payload = false;
   mutable Value last_payload;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,56 @@ TEST(FarmSystemTest, NormalisingRepairsOldAndMalformedSections) {
   EXPECT_EQ(m["holdings"][0]["plot_ids"], J("[3, 2]"));
   EXPECT_EQ(m["holdings"][0]["unlocked"], true);
   EXPECT_EQ(m["active_holding_id"], "holding_2");
+}
+
+TEST(FarmSystemTest, TheDayReadsAFarmInFormInPlaceAndAnyOtherAsNormalised) {
+  const FarmSystem farm = make_farm();
+  Value grown = base_state(farm, 6);
+  plant(grown, 1, "quick", 1, 3);
+  auto edited = [&grown](const std::function<void(Value&)>& edit) {
+    Value f = grown["farm"];
+    edit(f);
+    return f;
+  };
+  struct Row {
+    const char* name;
+    Value farm;
+    bool in_form;
+  };
+  const std::vector<Row> rows = {
+      {"a fresh farm", farm.initial_state(), true},
+      {"a farm with a crop standing", grown["farm"], true},
+      {"an older save without holdings", J(R"({"plots": [{"id": 1, "crop_id": ""}]})"), false},
+      {"a plot's fertility past 100", edited([](Value& f) { f["plots"][1]["fertility"] = 140; }), false},
+      {"a fertility given as text", edited([](Value& f) { f["plots"][1]["fertility"] = "70"; }), false},
+      {"a fertility state that does not match",
+       edited([](Value& f) { f["plots"][1]["fertility_state"] = "rich"; }), false},
+      {"a standing crop without its growth days",
+       edited([](Value& f) { f["plots"][0].erase("growth_days"); }), false},
+      {"a plot id twice", edited([](Value& f) { f["plots"].push_back(f["plots"][0]); }), false},
+      {"a plot that is no record", edited([](Value& f) { f["plots"].push_back("junk"); }), false},
+      {"a plot missing a default field", edited([](Value& f) { f["plots"][2].erase("stage"); }), false},
+      {"holding plot ids given as reals",
+       edited([](Value& f) { f["holdings"][0]["plot_ids"] = J("[1.0, 2]"); }), false},
+      {"an active holding that is not there", edited([](Value& f) { f["active_holding_id"] = "nowhere"; }),
+       false},
+      {"no tasks", edited([](Value& f) { f.erase("tasks"); }), false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(farm.farm_in_form(row.farm), row.in_form) << row.name;
+    const Value normal = farm.normalize_farm(row.farm);
+    EXPECT_TRUE(farm.farm_in_form(normal)) << row.name;
+    if (row.in_form) {
+      EXPECT_EQ(normal, row.farm) << row.name;
+    }
+    // The day answers as it would on the normalised farm.
+    Value as_stored = grown;
+    as_stored["farm"] = row.farm;
+    Value as_normal = grown;
+    as_normal["farm"] = normal;
+    EXPECT_EQ(farm.daily_effects(as_stored, Value::object()), farm.daily_effects(as_normal, Value::object()))
+        << row.name;
+  }
 }
 
 TEST(FarmSystemTest, PurchasesCostByHoldingCountAndStopAtTheLimit) {

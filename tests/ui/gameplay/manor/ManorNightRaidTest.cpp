@@ -94,6 +94,35 @@ TEST(ManorNightRaidTest, TheScheduleWarnsThenDeploysOrComesEarlyWhenPrepared) {
   EXPECT_EQ(get_string(g.day(2)["narration"], "title"), "夜袭逼近");
 }
 
+TEST(ManorNightRaidTest, TheDayStepWritesOnlyWhatItRewrites) {
+  auto keys = [](const Value& change) {
+    Value out = Value::array();
+    for (const auto& [key, value] : change.items()) out.push_back(key);
+    return out;
+  };
+  Fixture f;
+  EXPECT_FALSE(has(f.day(2), "manor_change")) << "a quiet day writes nothing";
+  Value log = Value::array();
+  for (int i = 1; i <= 6; ++i) log.push_back("旧账" + std::to_string(i));
+  f.state["manor"]["defense_log"] = log;
+  f.state["manor"]["rank"] = "自家的名号";
+  const Value due = f.day(3);
+  EXPECT_EQ(keys(due["manor_change"]), Value::array({"night_raid", "defense_state", "defense_log"}));
+  EXPECT_EQ(f.state["manor"]["rank"], "自家的名号");
+  const Value& kept = f.state["manor"]["defense_log"];
+  ASSERT_EQ(kept.size(), 6u) << "the log keeps its newest six";
+  EXPECT_EQ(kept[0], "夜袭已至，守夜名册和工事账摊到院门前。");
+  EXPECT_EQ(kept[1], "旧账1");
+  EXPECT_EQ(kept[5], "旧账5");
+
+  // No section yet: the change laid over a fresh record is the fresh record's day.
+  Fixture g;
+  g.state.erase("manor");
+  g.day(3);
+  EXPECT_EQ(g.raid()["stage"], "deployment");
+  EXPECT_EQ(g.state["manor"]["rank"], g.m.initial_state()["rank"]);
+}
+
 TEST(ManorNightRaidTest, EarlyDeploymentWaitsForTheNight) {
   Fixture f;
   // The outer fence line is offered while the defence text still reads "篱墙未成".

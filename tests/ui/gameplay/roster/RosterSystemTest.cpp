@@ -504,5 +504,36 @@ TEST(RosterSystemTest, ARosterChangeNeverDropsAnActiveSquadMemberAndRepairsDamag
   EXPECT_EQ(get_int(roster["job_effects"], "patrol_guard_bonus", -1), 0);
 }
 
+TEST(RosterSystemTest, TheRuntimeRefreshRepairsTheStoredRosterAsTheCopyingFormWould) {
+  const RosterSystem r(fixture_config());
+  const Value whole = r.initial_state();
+  auto with = [&whole](const char* key, Value value) {
+    Value out = whole;
+    out[key] = std::move(value);
+    return out;
+  };
+  struct Row {
+    const char* name;
+    Value roster;
+  };
+  const std::vector<Row> rows = {
+      {"a key missing", J(R"({"owned_member_ids": ["m0"], "assignments": {"m0": "patrol"}})")},
+      {"member states of the wrong kind", with("member_states", Value::array())},
+      {"owned ids of the wrong kind", with("owned_member_ids", "m0")},
+      {"not a record", Value("junk")},
+      {"already whole", with("owned_member_ids", J(R"(["m1"])"))},
+  };
+  for (const Row& row : rows) {
+    Value state = state_on(1, row.roster);
+    state["squad"] = J(R"({"active_member_ids": ["m2"]})");
+    Value expected = r.ensure_roster_defaults(row.roster, state["squad"], false);
+    expected["job_effects"] = r.job_effects_of(state, expected);
+    r.refresh_runtime_effects(state);
+    EXPECT_EQ(state["roster"], expected) << row.name;
+    for (const auto& [key, value] : whole.items())
+      EXPECT_TRUE(has(state["roster"], key)) << row.name << " " << key;
+  }
+}
+
 }  // namespace
 }  // namespace tv

@@ -20,6 +20,11 @@ TEST(FateLedgerTest, MetricsReadTheirSectionsWithDefaults) {
             J(R"({"household_health":100,"qingyi_relation":-12,"liu_pressure":40,"official_attention":0,
                   "bandit_threat":0,"defense_score":0,"silver_wen":320,"open_ticket_count":2,
                   "forfeited_ticket_count":2})"));
+  // A status that is not text reads as open; only a matching text counts otherwise.
+  const Value odd =
+      J(R"({"pawn":{"tickets":[{"status":5},{"status":"redeemed"},"junk",{"status":"open"}]}})");
+  EXPECT_EQ(FateLedger::ticket_count(odd, "open"), 2);
+  EXPECT_EQ(FateLedger::ticket_count(odd, "redeemed"), 1);
 }
 
 TEST(FateLedgerTest, TraceRecordsOnlyWhatMovedUnderAContext) {
@@ -29,14 +34,14 @@ TEST(FateLedgerTest, TraceRecordsOnlyWhatMovedUnderAContext) {
   const Value before = run.fate_metrics_snapshot(state);
   const Value context = J(R"({"source_type":"command","source_id":"market.sell","title":"卖粮"})");
 
-  run.record_fate_trace(state, before, context);  // nothing moved
+  EXPECT_FALSE(run.record_fate_trace(state, before, context));  // nothing moved
   EXPECT_FALSE(has(state, "run_state"));
 
   state["household_health"] = 35;
   state["market"]["silver_wen"] = 160;
-  run.record_fate_trace(state, before, Value::object());  // no context: no trace
+  EXPECT_FALSE(run.record_fate_trace(state, before, Value::object()));  // no context: no trace
   EXPECT_FALSE(has(state, "run_state"));
-  run.record_fate_trace(state, before, context);
+  EXPECT_TRUE(run.record_fate_trace(state, before, context));
   const Value& ledger = state["run_state"]["fate_ledger"];
   ASSERT_EQ(ledger.size(), 1u);
   EXPECT_EQ(ledger[0],

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -574,6 +575,39 @@ TEST_F(TradeSystemTest, MidnightRefreshesTheBoardAndExpiresOverdueOrders) {
   const Value fresh = sys.daily_effects(state_on(2), Value::object());
   EXPECT_TRUE(fresh.contains("trade_change"));
   EXPECT_FALSE(fresh.contains("npc_change"));
+}
+
+TEST_F(TradeSystemTest, ARefreshWithNothingOverdueRewritesOnlyTheBoardAndWhatNeedsMending) {
+  struct Row {
+    const char* name;
+    Value accepted;
+    size_t history;
+    bool accepted_written, history_written;
+  };
+  const Value order = Value{{"id", "a"}, {"status", "accepted"}, {"deadline_day", 9}};
+  const std::vector<Row> rows = {
+      {"clean orders and a short history stay where they lie", Value::array({order}), 3, false, false},
+      {"what is not an order is dropped", Value::array({order, "junk"}), 3, true, false},
+      {"an overlong history is trimmed", Value::array({order}), 14, false, true},
+  };
+  for (const Row& row : rows) {
+    Value s = state_on(5);
+    Value history = Value::array();
+    for (size_t i = 0; i < row.history; ++i) history.push_back(Value{{"id", "h" + std::to_string(i)}});
+    s["trade"] = sys.initial_state();
+    s["trade"]["accepted_orders"] = row.accepted;
+    s["trade"]["order_history"] = history;
+    s["trade"]["last_refresh_day"] = 4;
+    const Value fx = sys.daily_effects(s, Value::object());
+    const Value& change = fx["trade_change"];
+    EXPECT_EQ(change["last_refresh_day"], 5) << row.name;
+    EXPECT_EQ(has(change, "accepted_orders"), row.accepted_written) << row.name;
+    EXPECT_EQ(has(change, "order_history"), row.history_written) << row.name;
+    sys.apply_section_change(s, change);
+    EXPECT_EQ(s["trade"]["accepted_orders"], Value::array({order})) << row.name;
+    ASSERT_EQ(s["trade"]["order_history"].size(), std::min<size_t>(row.history, 12)) << row.name;
+    EXPECT_EQ(s["trade"]["order_history"][0]["id"], "h0") << row.name;
+  }
 }
 
 TEST_F(TradeSystemTest, GoodsRowsShowOnlyWhatMaySell) {

@@ -80,6 +80,13 @@ TEST(XinhuoSectionTest, ChangesKeepTheirFloorsAndCaps) {
        Value{{"earned_milestone_id", "first_trade"},
              {"earned_milestone_ids", Value::array({"first_harvest"})}},
        "earned_milestones", Value{{"first_trade", true}, {"first_harvest", true}}},
+      {"a stored bottle past its cap is clamped before the change", Value{{"dew_current", 7}},
+       Value{{"dew_delta", -1}}, "dew_current", 2},
+      {"a stored balance below 0 is floored before the change", Value{{"points", -4}},
+       Value{{"points_delta", 2}}, "points", 2},
+      {"a broken record starts afresh under the change", "junk", Value{{"points_delta", 2}}, "points", 2},
+      {"a broken record is repaired even by an empty change", Value{{"dew_current", 9}}, Value::object(),
+       "dew_current", 3},
   };
   for (const Row& row : rows) EXPECT_EQ(applied(row.record, row.change)[row.key], row.expected) << row.name;
 }

@@ -296,6 +296,9 @@ TEST_F(XinhuoSystemTest, DewCondensesADayAndMakesUpSkippedDays) {
       {"an empty bottle after a month", 0, 5, 35, 3, "积攒的岁月凝成3滴浅金岁华露，当前 3/3 滴。"},
       {"never condensed", 0, 0, 6, 1, "清晨瓶底聚起一滴浅金岁华露，当前 1/3 滴。"},
       {"a full bottle", 3, 10, 11, Value(), nullptr},
+      {"a stored bottle past its cap counts as full", 7, 10, 11, Value(), nullptr},
+      {"a stored count below empty counts as empty", -2, 10, 11, 1,
+       "清晨瓶底聚起一滴浅金岁华露，当前 1/3 滴。"},
   };
   for (const Row& row : rows) {
     const Value s =
