@@ -486,14 +486,11 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
     if (id.find('.') != std::string::npos) return false;
     const Value& stored = dict_ref(states, id);
     const bool done = completed_in(state, completed, id);
-    const Value* kept = _kept->find(i, _quests[i], done, stored);
-    if (kept == nullptr) {
+    if (_kept->find(i, _quests[i], done, stored) == nullptr) {
       const Value fresh = _evaluator->rebuild_states(state, _quests[i], done, stored);
       _kept->keep(i, done, stored, fresh);
-      if (!identical_values(fresh, stored)) return false;
-    } else if (!identical_values(*kept, stored)) {
-      return false;
     }
+    if (!_kept->kept_as_stored(i)) return false;
   }
   return true;
 }
@@ -953,6 +950,15 @@ bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section
 
 Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previous, const Value& completed,
                                           const Value& objective_states, const Value& newly) const {
+  // The live section, rebuilt from its own lists with nothing written since it
+  // last matched its rebuild, is that rebuild again.
+  const bool live =
+      newly.empty() && _kept != nullptr && _kept->serves(state) && find(state, "quest_state") == &previous;
+  if (live && _kept->section_holds() &&
+      identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
+      identical_values(objective_states, value_ref(previous, "objective_states")) &&
+      objectives_hold(state, completed, objective_states))
+    return Value::object();
   Lists lists;
   lists.completed = completed;
   lists.objective_states = objective_states;
@@ -967,15 +973,6 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
   }
   lists.accepted = std::move(accepted);
-  // The live section, rebuilt from its own lists with nothing written since it
-  // last matched its rebuild, is that rebuild again.
-  const bool live =
-      newly.empty() && _kept != nullptr && _kept->serves(state) && find(state, "quest_state") == &previous;
-  if (live && _kept->section_holds() &&
-      identical_values(lists.completed, id_set(value_ref(previous, "completed_ids"))) &&
-      identical_values(lists.objective_states, value_ref(previous, "objective_states")) &&
-      objectives_hold(state, lists.completed, lists.objective_states))
-    return Value::object();
   Value section = build_section(state, std::move(lists));
   Value effects = Value::object();
   if (newly.empty()) {

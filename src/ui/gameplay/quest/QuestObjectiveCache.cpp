@@ -62,6 +62,11 @@ void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored
   e.completed = completed;
   e.stored = stored;
   e.states = states;
+  e.as_stored = identical_values(states, stored);
+}
+
+bool QuestObjectiveCache::kept_as_stored(size_t index) const {
+  return index < _entries.size() && _entries[index].built > 0 && _entries[index].as_stored;
 }
 
 void QuestObjectiveCache::section_rebuilt() {

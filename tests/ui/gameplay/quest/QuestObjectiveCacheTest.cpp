@@ -152,8 +152,8 @@ TEST(QuestObjectiveCacheTest, EveryObjectiveTypeButCommandEvidenceNamesWhatItRea
   }
 }
 
-// What the section reads beyond its objectives: a pass that leaves every
-// objective as stored still writes when one of these moved.
+// What the section reads beyond its objectives, and an objective of its own:
+// a pass still writes when one of these moved.
 TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
   const char* QUESTS = R"({"revision":4,"quests":[
     {"id":"main","title":"主","objectives":[{"id":"hands","type":"population_at_least","amount":5}],
@@ -161,7 +161,8 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
     {"id":"gated","type":"side","title":"闸","active_when":{"story_flag_present":"open"},
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
     {"id":"late","type":"side","title":"迟","expires_day":2,
-     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"learn","type":"side","title":"学","objectives":[{"id":"node","type":"tech_completed","node_id":"n"}]}]})";
   struct Case {
     const char* what;
     const char* section;  // "" for the clock
@@ -173,6 +174,7 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
       {"the mainline's quest", "mainline_flow", R"({"mainline_flow":{"active_quest_id":"main"}})"},
       {"an activation flag", "story_flags", R"({"story_flags":{"open":true}})"},
       {"the day a side quest expires after", "", R"({"calendar_clock":{"absolute_day":3}})"},
+      {"an objective's own section", "tech_tree", R"({"tech_tree":{"completed_nodes":["n"]}})"},
   };
   const Value command = J(R"({"type":"survival.rest"})");
   const Value ok = J(R"({"success":true,"title":"好"})");
