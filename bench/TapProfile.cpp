@@ -3,12 +3,14 @@
 // on its own (collection is switched on only around them).
 //
 // Usage: valgrind --tool=callgrind --collect-atstart=no --instr-atstart=no
-//          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home|cold]
+//          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home|cold|tap]
 // "command" and "rest" count the dispatch alone (the player's command, the
 // day-settling rest from the first moment the home bar offers it); "full" and
 // "home" count the read model after the player's command (the screen held its
 // record before it, as after a tap); "cold" the full read model of the moment
-// with nothing kept, as after a load.
+// with nothing kept, as after a load; "tap" the player's command and the home
+// read model after it together, from a moment whose home record the screen
+// holds (as it shows it before the tap).
 
 #include <valgrind/callgrind.h>
 
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
   // "cold": the full read model of the moment as put back, nothing kept (as after a load).
   const bool cold = what == "cold";
   const bool read = what == "full" || home || cold;
+  const bool tap = what == "tap";
   // The rest is counted from where the home bar offers it, as the hub screen sends it.
   if (what == "rest") {
     for (size_t i = 0; i < bench::played_states().size(); ++i)
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
       }
       hub.dispatch(command);
     }
+    if (tap) hub.snapshot_home();
     if (pass == 1) {
       CALLGRIND_START_INSTRUMENTATION;
       CALLGRIND_TOGGLE_COLLECT;
@@ -68,6 +72,7 @@ int main(int argc, char** argv) {
     } else {
       const Value result = hub.dispatch(command);
       shown = get_string(command, "type") + " success=" + (get_bool(result, "success") ? "1" : "0");
+      if (tap) shown += ", home " + std::to_string(hub.snapshot_home()->size()) + " keys";
     }
     if (pass == 1) {
       CALLGRIND_TOGGLE_COLLECT;

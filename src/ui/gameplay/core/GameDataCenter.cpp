@@ -24,6 +24,7 @@
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
+#include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
@@ -182,6 +183,23 @@ const std::vector<std::string>& GameDataCenter::notified_result_keys() {
   return keys;
 }
 
+// The section revisions as the quest module reads them.
+class GameDataCenter::RevisionReader : public SectionRevisionReader {
+ public:
+  explicit RevisionReader(const HubSnapshotBuilder::Revisions& revisions) : _revisions(revisions) {}
+  int section_id(std::string_view name) const override { return HubSnapshotBuilder::name_id(name); }
+  uint64_t now() const override { return _revisions.now(); }
+  bool changed_since(const std::vector<int>& sections, uint64_t revision) const override {
+    for (int section : sections) {
+      if (_revisions.changed_since(section, revision)) return true;
+    }
+    return false;
+  }
+
+ private:
+  const HubSnapshotBuilder::Revisions& _revisions;
+};
+
 GameDataCenter::GameDataCenter() : GameDataCenter(GameModules{}, Value::object(), HubConfig{}) {}
 
 GameDataCenter::GameDataCenter(GameModules modules, Value state, HubConfig config)
@@ -214,6 +232,11 @@ GameDataCenter::GameDataCenter(GameModules modules, Value state, HubConfig confi
   _ctx->item_catalog = &_config.item_catalog;
   _ctx->roster_config = &_config.roster_config;
   _wire_effect_hooks();
+  // The quests keep their evaluated objectives against the revisions of this state.
+  if (auto* quests = dynamic_cast<IChapter1QuestSystem*>(_m.quest.get())) {
+    _revision_reader = std::make_unique<RevisionReader>(_read_cache.revisions);
+    quests->keep_objectives(_revision_reader.get(), &_state);
+  }
   _rolls = RollBuffer::saved_rolls(_state);
 }
 

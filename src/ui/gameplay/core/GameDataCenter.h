@@ -277,6 +277,8 @@ class GameDataCenter {
   uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
   uint64_t _stack_synced_at = 0;    // and for the interruption stack
   HubSnapshotBuilder _snapshot_builder() const;
+  class RevisionReader;
+  std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read
 };
 
 }  // namespace tv

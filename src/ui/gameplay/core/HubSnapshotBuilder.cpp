@@ -883,7 +883,7 @@ void HubSnapshotBuilder::Cache::keep_attached_rows(Value& source_overview) {
   Value* items = find(source_overview, "items");
   if (items == nullptr || !items->is_object()) return;
   for (const Enriched* e : {&tech, &workshop}) {
-    for (std::string_view id : e->looked_up) {
+    for (const std::string& id : e->looked_up) {
       Value* item = find(*items, id);
       if (item == nullptr || find(attached_rows, id) != nullptr) continue;
       add_member(attached_rows, id, std::move(*item));
@@ -1166,10 +1166,8 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
       is_tech ? Value::array() : watched_values(_s.state, WORKSHOP_WATCHED, std::size(WORKSHOP_WATCHED));
   // The workshop's temporary slot is read against the wall clock: while one
   // is shown the overview is built anew every time.
-  const bool clocked = get_bool(dict_ref(kept.raw, "ad_queue_slot"), "present");
-  if (kept.raw_built == 0 || clocked || revisions.changed_since(compiled(inputs), kept.raw_built) ||
+  if (kept.raw_built == 0 || kept.clocked || revisions.changed_since(compiled(inputs), kept.raw_built) ||
       !identical_values(kept.watched, watched)) {
-    kept.raw = overview_of(module, _s.state);
     kept.raw_built = revisions.now();
     kept.watched = watched;
     ++kept.generation;
@@ -1183,8 +1181,10 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
                ResourceSourceOverview::lookups_hold(kept.looked_up, *old_source_items, source_items);
       },
       [&] {
-        std::vector<std::string_view> looked_up;
-        Value v = ResourceSourceOverview::enrich_materials(kept.raw, source_items, &looked_up);
+        Value raw = overview_of(module, _s.state);
+        kept.clocked = get_bool(dict_ref(raw, "ad_queue_slot"), "present");
+        std::vector<std::string> looked_up;
+        Value v = ResourceSourceOverview::enrich_materials(std::move(raw), source_items, &looked_up);
         kept.looked_up = std::move(looked_up);
         kept.enriched_generation = kept.generation;
         return v;

@@ -152,17 +152,19 @@ class HubSnapshotBuilder {
       int64_t day = 0;        // the day it was built on
       bool reads_log = true;  // a quest it replays the action log for was open
     } quest;
-    /// The tech and workshop overviews as their modules built them, kept
-    /// against the sections they read (and the few fields watched by value),
-    /// and the item ids the record's enriched copy looked up in the source
-    /// rows: the copy is kept while neither moved.
+    /// What the tech and workshop overviews read (the sections, the few
+    /// fields watched by value) as of their modules' last build, and the item
+    /// ids the record's enriched copy looked up in the source rows: the copy
+    /// is kept while neither moved. A copy made anew enriches a fresh build of
+    /// the module's overview where it stands (building it again costs less
+    /// than keeping it and copying it).
     struct Enriched {
-      Value raw;
       uint64_t raw_built = 0;          // 0: none
-      Value watched = Value::array();  // the watched fields' values when `raw` was built
-      uint64_t generation = 0;         // counts the builds of `raw`
+      Value watched = Value::array();  // the watched fields' values at that build
+      bool clocked = false;            // it showed the workshop's temporary slot
+      uint64_t generation = 0;         // counts what moved under the module's overview
       uint64_t enriched_generation = 0;
-      std::vector<std::string_view> looked_up;  // views into `raw`, which stays while they are used
+      std::vector<std::string> looked_up;
     } tech, workshop;
     /// The source rows those copies attached, taken out of the last full
     /// record's rows when a write made them stale (the rest is freed then);

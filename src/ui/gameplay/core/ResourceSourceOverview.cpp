@@ -125,11 +125,12 @@ int finish_source(Value& source, Value* asked) {
 
 // The item's sources and state as the enrichment attaches them to `record`,
 // the copy of `raw`; the id asked for is noted as a view into `raw`.
+// `record` may be `raw` itself: the id is read before anything is written.
 void attach_sources(Value& record, const Value& raw, const Value& source_items,
-                    std::vector<std::string_view>* looked_up) {
+                    std::vector<std::string>* looked_up) {
   const std::string_view item_id = text_ref(raw, "item_id");
   if (item_id.empty()) return;
-  if (looked_up != nullptr) looked_up->push_back(item_id);
+  if (looked_up != nullptr) looked_up->emplace_back(item_id);
   const Value* item = find(source_items, item_id);
   if (item == nullptr) return;
   record["sources"] = get_array(*item, "sources");
@@ -137,7 +138,8 @@ void attach_sources(Value& record, const Value& raw, const Value& source_items,
 }
 
 // enrich_materials below, noting the ids in the order asked (repeats kept).
-Value enrich(const Value& value, const Value& source_items, std::vector<std::string_view>* looked_up);
+Value enrich(const Value& value, const Value& source_items, std::vector<std::string>* looked_up);
+void enrich_in_place(Value& value, const Value& source_items, std::vector<std::string>* looked_up);
 
 }  // namespace
 
@@ -276,7 +278,7 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
 
 namespace {
 
-Value enrich(const Value& value, const Value& source_items, std::vector<std::string_view>* looked_up) {
+Value enrich(const Value& value, const Value& source_items, std::vector<std::string>* looked_up) {
   if (value.is_array()) {
     Value list = Value::array();
     for (const Value& entry : value) list.push_back(enrich(entry, source_items, looked_up));
@@ -308,21 +310,53 @@ Value enrich(const Value& value, const Value& source_items, std::vector<std::str
   return out;
 }
 
+// What enrich gives, walked in the same order over the record itself: the
+// attached keys replace theirs in place or follow at the end.
+void enrich_in_place(Value& value, const Value& source_items, std::vector<std::string>* looked_up) {
+  if (value.is_array()) {
+    for (Value& entry : value) enrich_in_place(entry, source_items, looked_up);
+    return;
+  }
+  if (!value.is_object()) return;
+  for (auto& [key, member] : value.items()) {
+    if (key == "sources" || key == "acquisition_state") continue;
+    if (key == "materials" && member.is_array()) {
+      for (Value& material : member) {
+        if (material.is_object()) attach_sources(material, material, source_items, looked_up);
+      }
+    } else {
+      enrich_in_place(member, source_items, looked_up);
+    }
+  }
+  attach_sources(value, value, source_items, looked_up);
+}
+
+void unique_ids(std::vector<std::string>* looked_up) {
+  if (looked_up == nullptr) return;
+  std::sort(looked_up->begin(), looked_up->end());
+  looked_up->erase(std::unique(looked_up->begin(), looked_up->end()), looked_up->end());
+}
+
 }  // namespace
 
 Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& source_items,
-                                               std::vector<std::string_view>* looked_up) {
+                                               std::vector<std::string>* looked_up) {
   Value out = enrich(value, source_items, looked_up);
-  if (looked_up != nullptr) {
-    std::sort(looked_up->begin(), looked_up->end());
-    looked_up->erase(std::unique(looked_up->begin(), looked_up->end()), looked_up->end());
-  }
+  unique_ids(looked_up);
   return out;
 }
 
-bool ResourceSourceOverview::lookups_hold(const std::vector<std::string_view>& looked_up, const Value& before,
+Value ResourceSourceOverview::enrich_materials(Value&& value, const Value& source_items,
+                                               std::vector<std::string>* looked_up) {
+  Value out = std::move(value);
+  enrich_in_place(out, source_items, looked_up);
+  unique_ids(looked_up);
+  return out;
+}
+
+bool ResourceSourceOverview::lookups_hold(const std::vector<std::string>& looked_up, const Value& before,
                                           const Value& now) {
-  for (std::string_view item_id : looked_up) {
+  for (const std::string& item_id : looked_up) {
     const Value* was = find(before, item_id);
     const Value* is = find(now, item_id);
     if (was == nullptr ? is != nullptr : is == nullptr || !identical_values(*was, *is)) return false;

@@ -52,15 +52,16 @@ class ResourceSourceOverview {
   /// A copy of `value` in which every record naming a known `item_id`, and
   /// every record of a `materials` list, gains `sources` and `acquisition_state`
   /// from `source_items` (the refined overview's `items`). With `looked_up`,
-  /// every item id asked for is noted there once, as a view into `value`
-  /// (valid while `value` is left as it is): the copy depends on nothing else
-  /// of `source_items`.
+  /// every item id asked for is noted there once: the copy depends on nothing
+  /// else of `source_items`.
   static Value enrich_materials(const Value& value, const Value& source_items,
-                                std::vector<std::string_view>* looked_up = nullptr);
+                                std::vector<std::string>* looked_up = nullptr);
+  /// The same, enriching `value` where it stands (nothing is copied).
+  static Value enrich_materials(Value&& value, const Value& source_items,
+                                std::vector<std::string>* looked_up = nullptr);
   /// True when every item id of `looked_up` is the same in both source item
   /// maps (or missing from both): enriching with either gives the same copy.
-  static bool lookups_hold(const std::vector<std::string_view>& looked_up, const Value& before,
-                           const Value& now);
+  static bool lookups_hold(const std::vector<std::string>& looked_up, const Value& before, const Value& now);
 
   /// Only the sources the home's collection panel groups (discovered, worked
   /// at "village_home" through "resource.collect"), so their gates alone are

@@ -467,6 +467,40 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   return entry;
 }
 
+Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
+                                            const Value& stored) const {
+  if (_kept == nullptr || !_kept->serves(state))
+    return _evaluator->rebuild_states(state, _quests[index], completed, stored);
+  if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
+  Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
+  _kept->keep(index, completed, stored, states);
+  return states;
+}
+
+bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& completed,
+                                          const Value& states) const {
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const std::string id = get_string(_quests[i], "id");
+    if (id.empty() || _index.at(id) != i) continue;
+    // A dotted id reads as an old save's "quest.position" key when normalised.
+    if (id.find('.') != std::string::npos) return false;
+    const Value& stored = dict_ref(states, id);
+    const bool done = completed_in(state, completed, id);
+    if (_kept->find(i, _quests[i], done, stored) == nullptr) {
+      const Value fresh = _evaluator->rebuild_states(state, _quests[i], done, stored);
+      _kept->keep(i, done, stored, fresh);
+    }
+    if (!_kept->kept_as_stored(i)) return false;
+  }
+  return true;
+}
+
+void Chapter1QuestSystem::keep_objectives(const SectionRevisionReader* revisions, const Value* live_state) {
+  _kept = revisions != nullptr && live_state != nullptr
+              ? std::make_unique<QuestObjectiveCache>(*revisions, *live_state)
+              : nullptr;
+}
+
 Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, const Lists& in) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& completed = in.completed;
@@ -541,8 +575,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string id = get_string(_quests[i], "id");
     if (id.empty() || _index.at(id) != i) continue;
-    states[id] = _evaluator->rebuild_states(state, _quests[i], completed_in(state, completed, id),
-                                            dict_ref(normalised, id));
+    states[id] = objective_states(state, i, completed_in(state, completed, id), dict_ref(normalised, id));
   }
   const auto entry_of = [&](const Value& q) {
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
@@ -657,7 +690,14 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
-  return build_section(state, load_lists(state, true));
+  Value section = build_section(state, load_lists(state, true));
+  // The live section that is its own rebuild stays so while nothing it reads moves.
+  if (_kept != nullptr && _kept->serves(state) && !_kept->section_holds()) {
+    if (const Value* stored = find(state, "quest_state");
+        stored != nullptr && canonical_equal(section, *stored))
+      _kept->section_rebuilt();
+  }
+  return section;
 }
 
 Value Chapter1QuestSystem::build_snapshot(const Value& state) const { return ensure_state_defaults(state); }
@@ -815,7 +855,7 @@ std::string Chapter1QuestSystem::complete_one(const Value& state, const Value& t
     const Value* q = quest(id);
     if (q == nullptr || completed_in(state, completed, id) || !prerequisites_met(state, *q, completed))
       continue;
-    const Value held = _evaluator->rebuild_states(state, *q, false, dict_ref(objective_states, id));
+    const Value held = this->objective_states(state, _index.at(id), false, dict_ref(objective_states, id));
     if (!_evaluator->objectives_complete(state, *q, held)) continue;
     completed.push_back(id);
     return id;
@@ -910,6 +950,15 @@ bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section
 
 Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previous, const Value& completed,
                                           const Value& objective_states, const Value& newly) const {
+  // The live section, rebuilt from its own lists with nothing written since it
+  // last matched its rebuild, is that rebuild again.
+  const bool live =
+      newly.empty() && _kept != nullptr && _kept->serves(state) && find(state, "quest_state") == &previous;
+  if (live && _kept->section_holds() &&
+      identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
+      identical_values(objective_states, value_ref(previous, "objective_states")) &&
+      objectives_hold(state, completed, objective_states))
+    return Value::object();
   Lists lists;
   lists.completed = completed;
   lists.objective_states = objective_states;
@@ -927,7 +976,11 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   Value section = build_section(state, std::move(lists));
   Value effects = Value::object();
   if (newly.empty()) {
-    if (!canonical_equal(section, previous)) effects["quest_state"] = std::move(section);
+    if (!canonical_equal(section, previous)) {
+      effects["quest_state"] = std::move(section);
+    } else if (live) {
+      _kept->section_rebuilt();
+    }
     return effects;
   }
   Value flags = Value::array(), unlocks = Value::array(), progress = Value::array();

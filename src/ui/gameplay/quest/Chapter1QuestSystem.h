@@ -16,6 +16,7 @@
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
+#include "ui/gameplay/quest/QuestObjectiveCache.h"
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
 #include "ui/gameplay/quest/QuestStateMigration.h"
 
@@ -63,6 +64,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value flags_for_completed(const Value& completed_ids) const override;
   Value unlocks_for_completed(const Value& completed_ids) const override;
   bool overview_reads_action_log(const Value& state) const override;
+  void keep_objectives(const SectionRevisionReader* revisions, const Value* live_state) override;
+  /// The kept objectives in use (null when none are kept).
+  const QuestObjectiveCache* kept_objectives() const { return _kept.get(); }
   /// The reward preview texts of a quest (at most three unless configured).
   static Value reward_preview(const Value& quest);
 
@@ -96,6 +100,12 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// Takes `lists` over (its objective states are normalised in place).
   Value build_section(const Value& state, Lists lists) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
+  /// The evaluator's rebuild_states for the quest at `index`, served from the
+  /// kept objectives when none of what it reads moved.
+  Value objective_states(const Value& state, size_t index, bool completed, const Value& stored) const;
+  /// True when rebuilding every quest's objectives from `states` (a built
+  /// section's) gives them back as they are.
+  bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
   static bool crop_waits(const Value& state, const std::string& crop);
 
   Value target_ids(const Value& state, const Value& section, const Value& completed) const;
@@ -117,6 +127,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value _story_node_order = Value::array();
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;
+  std::unique_ptr<QuestObjectiveCache> _kept;  // null: every call evaluates afresh
 };
 
 }  // namespace tv

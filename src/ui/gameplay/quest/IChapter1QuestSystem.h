@@ -3,9 +3,25 @@
 // ui/gameplay/core/GameModule.h): what a completed quest leaves behind, which
 // loading restores for saves that predate it.
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "ui/gameplay/core/GameModule.h"
 
 namespace tv {
+
+/// The hub's revisions of its live state's top-level sections, which it bumps
+/// where it writes them.
+class SectionRevisionReader {
+ public:
+  virtual ~SectionRevisionReader() = default;
+  /// A small number per section name, the same for the whole process.
+  virtual int section_id(std::string_view name) const = 0;
+  virtual uint64_t now() const = 0;
+  /// True when one of `sections` (ids) was written after `revision`.
+  virtual bool changed_since(const std::vector<int>& sections, uint64_t revision) const = 0;
+};
 
 class IChapter1QuestSystem : public GameModule, public CommandObserver, public StateReconciler {
  public:
@@ -16,6 +32,9 @@ class IChapter1QuestSystem : public GameModule, public CommandObserver, public S
   /// False when the overview of `state` would not replay the action log (no
   /// quest it replays for is open), so a longer log leaves it as it is.
   virtual bool overview_reads_action_log(const Value& /*state*/) const { return true; }
+  /// Keeps each quest's evaluated objectives between calls on `live_state`,
+  /// which `revisions` follow; null drops them. Both outlive the module's use of them.
+  virtual void keep_objectives(const SectionRevisionReader* /*revisions*/, const Value* /*live_state*/) {}
 };
 
 }  // namespace tv

@@ -347,6 +347,48 @@ const std::vector<std::string>& QuestObjectiveEvaluator::objective_types() {
   return types;
 }
 
+std::vector<std::string> QuestObjectiveEvaluator::sections_read(const Value& objective) {
+  // Beside the type table: a rule that reads a new section names it here too.
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"story_flag", {"story_flags"}},
+      {"tech_completed", {"tech_tree"}},
+      {"tech_research_active", {"tech_tree"}},
+      {"workshop_recipe_completed", {"workshop"}},
+      {"workshop_output_received", {"workshop"}},
+      {"market_ticket_profit_at_least", {"market"}},
+      {"trade_order_fulfilled_item", {"trade"}},
+      {"farm_roster_day_settled", {"farm"}},
+      {"roster_member_owned", {"roster"}},
+      {"inventory_has_all", {"inventory"}},  // "fuel": the burnable stock, reservations aside
+      {"inventory_at_least", {"inventory"}},
+      {"processed_item", {"inventory"}},
+      {"crop_planted_count_at_least", {"farm"}},
+      {"crop_harvested_count_at_least", {"farm"}},
+      {"cooking_recipe_completed", {"cooking"}},
+      {"farm_plot_state", {"farm"}},
+      {"building_level", {"manor"}},
+      {"storage_level", {"storage"}},
+      {"market_counting_house_level", {"market"}},
+      {"storage_processing_started_count_at_least", {"storage"}},
+      {"population_at_least", {"population"}},
+      {"day_reached", {"calendar_clock", "day", "hours_passed", "day_phase"}},
+      {"trade_spot_sale_count_at_least", {"trade"}},
+      {"trade_spot_sale_amount_at_least", {"trade"}},
+      {"trade_order_accepted_count_at_least", {"trade"}},
+      {"trade_order_fulfilled_count_at_least", {"trade"}},
+      {"roster_flag", {"roster"}},
+      {"roster_contract_count_at_least", {"roster"}},
+      {"roster_assignment_count_at_least", {"roster"}},
+      {"venture_stage_at_least", {"ventures"}},
+      {"manor_raid_state", {"manor", "story_flags"}},
+      {"command_success", {}},  // its evidence lives in the objective states
+  };
+  const std::string type = get_string(objective, "type");
+  if (type == "resource_at_least") return {get_string(objective, "resource")};
+  const auto it = table.find(type);
+  return it != table.end() ? it->second : std::vector<std::string>{};  // any other type is never met
+}
+
 std::string QuestObjectiveEvaluator::objective_id(const Value& objective, size_t index) {
   const std::string id = get_string(objective, "id");
   if (!id.empty()) return id;

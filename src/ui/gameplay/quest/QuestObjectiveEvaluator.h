@@ -25,6 +25,10 @@ class QuestObjectiveEvaluator {
   /// Its `id` when not empty, else type (default "objective") + "_" + position.
   static std::string objective_id(const Value& objective, size_t index);
 
+  /// The top-level state sections the objective's type reads beyond the
+  /// quest's own objective states ("*": it may read any).
+  static std::vector<std::string> sections_read(const Value& objective);
+
   /// True when the objective is met by the state now. `quest_states` are the
   /// quest's objective states to consult (nullptr: the ones stored in quest_state).
   bool is_met(const Value& state, const Value& quest, const Value& objective,

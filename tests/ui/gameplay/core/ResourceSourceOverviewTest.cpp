@@ -275,6 +275,15 @@ TEST(ResourceSourceOverviewTest, MaterialEnrichmentReachesRecordsAndMaterialList
   EXPECT_FALSE(has(e["sources"], "acquisition_state"));
   EXPECT_EQ(e["title"], "技艺");
   EXPECT_FALSE(has(overview["selected_recipe"], "sources"));  // the input is not touched
+
+  // Enriched where it stands, the record and the ids asked for are the copy's,
+  // key for key and in order.
+  std::vector<std::string> copied_ids, in_place_ids;
+  const Value copied = R::enrich_materials(overview, items, &copied_ids);
+  const Value in_place = R::enrich_materials(Value(overview), items, &in_place_ids);
+  EXPECT_EQ(compact_json(in_place), compact_json(copied));
+  EXPECT_EQ(in_place_ids, copied_ids);
+  EXPECT_EQ(copied_ids, (std::vector<std::string>{"bare", "rope", "unknown", "wood_bundle"}));
 }
 
 // The batched form asks all gates at once, only for the rows the one-by-one

@@ -1,0 +1,82 @@
+#include "ui/gameplay/quest/QuestObjectiveCache.h"
+
+#include <string>
+
+#include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
+#include "ui/gameplay/time/TimeProgressionSystem.h"
+
+namespace tv {
+
+namespace {
+
+bool is_clock(const std::string& section) {
+  return section == "calendar_clock" || section == "day" || section == "hours_passed" ||
+         section == "day_phase";
+}
+
+}  // namespace
+
+QuestObjectiveCache::QuestObjectiveCache(const SectionRevisionReader& revisions, const Value& live_state)
+    : _revisions(revisions), _live(&live_state) {
+  // What the rebuild reads beyond the objectives: the section itself, the
+  // mainline's quest, the completion flags and activation gates, what a call
+  // to action looks at (the stove, the stock, a growing crop) and the head
+  // count a progress line shows.
+  for (const char* s : {"quest_state", "mainline_flow", "story_flags", "xinhuo", "ventures", "cooking",
+                        "inventory", "farm", "population"})
+    _section_inputs.push_back(_revisions.section_id(s));
+}
+
+int64_t QuestObjectiveCache::today() const { return TimeProgressionSystem::absolute_day_from_state(*_live); }
+
+const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool completed,
+                                       const Value& stored) {
+  if (index >= _entries.size()) _entries.resize(index + 1);
+  Entry& e = _entries[index];
+  if (!e.made) {
+    for (const Value& o : array_ref(quest, "objectives")) {
+      for (const std::string& s : QuestObjectiveEvaluator::sections_read(o)) {
+        if (s == "*") {
+          e.any = true;
+        } else if (is_clock(s)) {
+          e.reads_day = true;
+        } else {
+          e.inputs.push_back(_revisions.section_id(s));
+        }
+      }
+    }
+    e.made = true;
+  }
+  if (e.built == 0 || e.completed != completed || _revisions.changed_since(e.inputs, e.built) ||
+      (e.reads_day && e.day != today()) || !identical_values(e.stored, stored))
+    return nullptr;
+  ++_served;
+  return &e.states;
+}
+
+void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored, const Value& states) {
+  Entry& e = _entries.at(index);
+  if (e.any) return;
+  e.built = _revisions.now();
+  e.day = e.reads_day ? today() : 0;
+  e.completed = completed;
+  e.stored = stored;
+  e.states = states;
+  e.as_stored = identical_values(states, stored);
+}
+
+bool QuestObjectiveCache::kept_as_stored(size_t index) const {
+  return index < _entries.size() && _entries[index].built > 0 && _entries[index].as_stored;
+}
+
+void QuestObjectiveCache::section_rebuilt() {
+  _section_built = _revisions.now();
+  _section_day = today();  // expiry and min_day
+}
+
+bool QuestObjectiveCache::section_holds() const {
+  return _section_built > 0 && !_revisions.changed_since(_section_inputs, _section_built) &&
+         _section_day == today();
+}
+
+}  // namespace tv

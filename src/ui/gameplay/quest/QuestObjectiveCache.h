@@ -1,0 +1,71 @@
+#pragma once
+// The objective states of each quest as last evaluated against the hub's live
+// state, kept between commands: a quest is evaluated again only when a section
+// its objective types read was written since (the hub's section revisions), or
+// the stored states or the completed mark it was evaluated from differ. The
+// clock is read for its day alone, so it is compared by the day.
+//
+// Beside them, whether the live section is its own rebuild: while it is, and
+// nothing else the rebuild reads moved, a pass that leaves every quest's
+// objectives as stored has nothing to write.
+//
+// Invariants: serves only the one state the revisions follow (by address);
+// every other state is evaluated afresh. What it hands out equals what a fresh
+// evaluation gives.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Value.h"
+#include "ui/gameplay/quest/IChapter1QuestSystem.h"
+
+namespace tv {
+
+class QuestObjectiveCache {
+ public:
+  /// `revisions` follow every write of `live_state`; both outlive the cache.
+  QuestObjectiveCache(const SectionRevisionReader& revisions, const Value& live_state);
+
+  bool serves(const Value& state) const { return &state == _live; }
+  /// The kept states of the quest at `index`, evaluated from `stored` with the
+  /// `completed` mark; null when they may have moved.
+  const Value* find(size_t index, const Value& quest, bool completed, const Value& stored);
+  void keep(size_t index, bool completed, const Value& stored, const Value& states);
+  /// True when the states kept for the quest at `index` are the stored ones
+  /// they were evaluated from (false when none are kept).
+  bool kept_as_stored(size_t index) const;
+
+  /// The live section is what a rebuild of it gives now.
+  void section_rebuilt();
+  /// True while nothing the rebuild reads beyond the objectives (the section
+  /// itself, what picks and shows the quests, the day) moved since the last
+  /// section_rebuilt.
+  bool section_holds() const;
+  /// How many evaluations were served from the cache since it was made.
+  uint64_t served() const { return _served; }
+
+ private:
+  struct Entry {
+    bool made = false;  // the quest's inputs worked out
+    bool any = false;   // an objective may read any section: never kept
+    bool reads_day = false;
+    int64_t day = 0;
+    std::vector<int> inputs;
+    uint64_t built = 0;  // 0: nothing kept
+    bool completed = false;
+    bool as_stored = false;  // `states` equal `stored`
+    Value stored;
+    Value states;
+  };
+  int64_t today() const;
+
+  const SectionRevisionReader& _revisions;
+  const Value* _live;
+  std::vector<Entry> _entries;
+  std::vector<int> _section_inputs;
+  uint64_t _section_built = 0;  // 0: not known
+  int64_t _section_day = 0;
+  uint64_t _served = 0;
+};
+
+}  // namespace tv

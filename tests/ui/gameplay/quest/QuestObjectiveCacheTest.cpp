@@ -1,0 +1,204 @@
+// The quest module's kept objectives: each quest is evaluated again when a
+// section its objectives read moves, and a pass over a section that is its own
+// rebuild writes nothing only while nothing the rebuild reads moved. Every
+// case moves one input (bumping its section, as the hub does) and expects
+// what a module without kept objectives answers.
+
+#include "ui/gameplay/quest/QuestObjectiveCache.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "ui/gameplay/quest/Chapter1QuestSystem.h"
+#include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
+
+namespace tv {
+namespace {
+
+Value J(const char* text) { return *parse_json(text); }
+
+// The hub's revisions, by name.
+class Revisions : public SectionRevisionReader {
+ public:
+  int section_id(std::string_view name) const override {
+    const auto [it, added] = _ids.emplace(std::string(name), static_cast<int>(_ids.size()));
+    return it->second;
+  }
+  uint64_t now() const override { return _now; }
+  bool changed_since(const std::vector<int>& sections, uint64_t revision) const override {
+    for (int s : sections) {
+      const auto it = _bumped.find(s);
+      if (it != _bumped.end() && it->second > revision) return true;
+    }
+    return false;
+  }
+  void bump(const std::string& section) { _bumped[section_id(section)] = ++_now; }
+
+ private:
+  mutable std::map<std::string, int> _ids;
+  std::map<int, uint64_t> _bumped;
+  uint64_t _now = 1;
+};
+
+// One open side quest per row, accepted, with the row's objective.
+Value quest_table(const Value& objective) {
+  Value q = J(R"({"id":"q","type":"side","title":"试","objectives":[]})");
+  q["objectives"].push_back(objective);
+  Value table = J(R"({"revision":4,"quests":[]})");
+  table["quests"].push_back(q);
+  return table;
+}
+
+const char* BASE_STATE = R"({
+  "calendar_clock":{"absolute_day":2},"mainline_flow":{"active_quest_id":"","active_beat_id":"b"},
+  "story_flags":{},"inventory":{"egg":0,"fuel":0,"wood_bundle":0},"population":{"workers":0},
+  "tech_tree":{"completed_nodes":[],"current_research_id":""},"workshop":{"completed_recipe_counts":{}},
+  "market":{"closed_ticket_history":[],"counting_house_level":0},
+  "trade":{"order_history":[],"accepted_orders":[]},
+  "farm":{"plots":[{"id":1,"crop_id":""}],"planted_crop_counts":{},"harvested_crop_counts":{},
+          "roster_settlement_days":{}},
+  "roster":{"owned_member_ids":[],"contracts":{},"assignments":{},"guest_book_seen":false},
+  "cooking":{"recipe_mastery":{}},"manor":{"building_levels":{},"night_raid":{"prepared":false}},
+  "storage":{"organized_level":0,"processing_started_counts":{}},"grain_sheng":0,
+  "ventures":{"ventures":{"soap":{"unlocked":true,"stage":"clue"}}},
+  "quest_state":{"revision":4,"accepted_side_ids":["q"]}})";
+
+struct Row {
+  const char* group;
+  const char* objective;
+  const char* section;  // bumped with the change; "" for the clock, which is compared by day
+  const char* change;   // merged into the state
+};
+
+const Row ROWS[] = {
+    {"story flag", R"({"id":"o","type":"story_flag","flag":"met"})", "story_flags",
+     R"({"story_flags":{"met":true}})"},
+    {"tech", R"({"id":"o","type":"tech_completed","node_id":"n"})", "tech_tree",
+     R"({"tech_tree":{"completed_nodes":["n"]}})"},
+    {"tech research", R"({"id":"o","type":"tech_research_active"})", "tech_tree",
+     R"({"tech_tree":{"current_research_id":"n"}})"},
+    {"workshop", R"({"id":"o","type":"workshop_output_received","recipe_id":"r"})", "workshop",
+     R"({"workshop":{"completed_recipe_counts":{"r":1}}})"},
+    {"market", R"({"id":"o","type":"market_counting_house_level"})", "market",
+     R"({"market":{"counting_house_level":1}})"},
+    {"trade", R"({"id":"o","type":"trade_spot_sale_count_at_least"})", "trade",
+     R"({"trade":{"order_history":[{"type":"spot_sale"}]}})"},
+    {"farm counts", R"({"id":"o","type":"crop_planted_count_at_least","crop_id":"yam"})", "farm",
+     R"({"farm":{"planted_crop_counts":{"yam":1}}})"},
+    {"farm plot", R"({"id":"o","type":"farm_plot_state","match":{"crop_id":"yam"}})", "farm",
+     R"({"farm":{"plots":[{"id":1,"crop_id":"yam"}]}})"},
+    {"roster", R"({"id":"o","type":"roster_member_owned","member_id":"zu"})", "roster",
+     R"({"roster":{"owned_member_ids":["zu"]}})"},
+    {"inventory", R"({"id":"o","type":"inventory_at_least","item_id":"egg"})", "inventory",
+     R"({"inventory":{"egg":1}})"},
+    {"inventory fuel", R"({"id":"o","type":"inventory_has_all","items":{"fuel":1}})", "inventory",
+     R"({"inventory":{"wood_bundle":1}})"},
+    {"cooking", R"({"id":"o","type":"cooking_recipe_completed","recipe_id":"stew"})", "cooking",
+     R"({"cooking":{"recipe_mastery":{"stew":1}}})"},
+    {"top-level resource", R"({"id":"o","type":"resource_at_least","resource":"grain_sheng","amount":1})",
+     "grain_sheng", R"({"grain_sheng":2})"},
+    {"manor", R"({"id":"o","type":"building_level","building_id":"wall"})", "manor",
+     R"({"manor":{"building_levels":{"wall":1}}})"},
+    {"raid", R"({"id":"o","type":"manor_raid_state","prepared":true})", "manor",
+     R"({"manor":{"night_raid":{"prepared":true}}})"},
+    {"raid won", R"({"id":"o","type":"manor_raid_state","prepared":true})", "story_flags",
+     R"({"story_flags":{"first_defense_won":true}})"},
+    {"storage", R"({"id":"o","type":"storage_level","field":"organized_level"})", "storage",
+     R"({"storage":{"organized_level":1}})"},
+    {"population", R"({"id":"o","type":"population_at_least","amount":1})", "population",
+     R"({"population":{"workers":1}})"},
+    {"day", R"({"id":"o","type":"day_reached","day":3})", "", R"({"calendar_clock":{"absolute_day":3}})"},
+    {"ventures", R"({"id":"o","type":"venture_stage_at_least","venture_id":"soap","stage":"research"})",
+     "ventures", R"({"ventures":{"ventures":{"soap":{"stage":"research"}}}})"},
+};
+
+const Value& objective_of(const Value& section) {
+  return dict_ref(dict_ref(dict_ref(section, "objective_states"), "q"), "o");
+}
+
+TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMoves) {
+  for (const Row& row : ROWS) {
+    SCOPED_TRACE(row.group);
+    const Value table = quest_table(J(row.objective));
+    Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(BASE_STATE);
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    ASSERT_FALSE(get_bool(objective_of(state["quest_state"]), "completed"));
+
+    // A write elsewhere leaves the kept evaluation in place.
+    revisions.bump("weather");
+    const uint64_t served = kept.kept_objectives()->served();
+    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+    EXPECT_GT(kept.kept_objectives()->served(), served);
+
+    state.merge_patch(J(row.change));
+    if (*row.section != '\0') revisions.bump(row.section);
+    const Value section = kept.ensure_state_defaults(state);
+    EXPECT_TRUE(get_bool(objective_of(section), "completed"));
+    EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+  }
+}
+
+TEST(QuestObjectiveCacheTest, EveryObjectiveTypeButCommandEvidenceNamesWhatItReads) {
+  for (const std::string& type : QuestObjectiveEvaluator::objective_types()) {
+    if (type == "command_success") continue;
+    Value objective = {{"type", type}};
+    EXPECT_FALSE(QuestObjectiveEvaluator::sections_read(objective).empty()) << type;
+  }
+}
+
+// What the section reads beyond its objectives, and an objective of its own:
+// a pass still writes when one of these moved.
+TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"main","title":"主","objectives":[{"id":"hands","type":"population_at_least","amount":5}],
+     "cta":{"action_id":"go","while_short":[{"needs":{"egg":1},"action_id":"buy_egg"}]}},
+    {"id":"gated","type":"side","title":"闸","active_when":{"story_flag_present":"open"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"late","type":"side","title":"迟","expires_day":2,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"learn","type":"side","title":"学","objectives":[{"id":"node","type":"tech_completed","node_id":"n"}]}]})";
+  struct Case {
+    const char* what;
+    const char* section;  // "" for the clock
+    const char* change;
+  };
+  const Case cases[] = {
+      {"the head count a progress line shows", "population", R"({"population":{"workers":2}})"},
+      {"the stock a call to action looks at", "inventory", R"({"inventory":{"egg":1}})"},
+      {"the mainline's quest", "mainline_flow", R"({"mainline_flow":{"active_quest_id":"main"}})"},
+      {"an activation flag", "story_flags", R"({"story_flags":{"open":true}})"},
+      {"the day a side quest expires after", "", R"({"calendar_clock":{"absolute_day":3}})"},
+      {"an objective's own section", "tech_tree", R"({"tech_tree":{"completed_nodes":["n"]}})"},
+  };
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"population":{"workers":1},"inventory":{"egg":0},
+                        "mainline_flow":{"active_quest_id":"","active_beat_id":""},"story_flags":{},
+                        "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    // The stored section is its own rebuild: a pass has nothing to write.
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+
+    const Value before = state;
+    state.merge_patch(J(c.change));
+    if (*c.section != '\0') revisions.bump(c.section);
+    const Value expected = fresh.observe_command(before, state, command, ok);
+    ASSERT_TRUE(has(expected, "quest_state"));
+    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+  }
+}
+
+}  // namespace
+}  // namespace tv
