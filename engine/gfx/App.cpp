@@ -181,21 +181,85 @@ void App::tick(double dt) {
   apply_cursor();
 }
 
+namespace {
+
+// Damaged design boxes -> whole pixels of the framebuffer, rounded out with a
+// pixel to spare; overlapping ones merged. Empty when the boxes, together,
+// cover so much that drawing everything is as cheap and surely right.
+std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb) {
+  std::vector<PixelRect> rects;
+  for (const Rect2& b : boxes) {
+    const Rect2 p = view.apply_rect(b);
+    int x0 = std::max(0, int(std::floor(p.pos.x)) - 1), y0 = std::max(0, int(std::floor(p.pos.y)) - 1);
+    int x1 = std::min(fb.w, int(std::ceil(p.end().x)) + 1),
+        y1 = std::min(fb.h, int(std::ceil(p.end().y)) + 1);
+    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  auto overlap = [](const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto merged = [](const PixelRect& a, const PixelRect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t i = 0; i < rects.size() && !again; ++i)
+      for (size_t j = i + 1; j < rects.size() && !again; ++j)
+        if (overlap(rects[i], rects[j])) {
+          rects[i] = merged(rects[i], rects[j]);
+          rects.erase(rects.begin() + std::ptrdiff_t(j));
+          again = true;
+        }
+  }
+  if (rects.size() > App::kMaxDamageRects) {  // scattered: one rectangle round them all
+    PixelRect all = rects.front();
+    for (const PixelRect& r : rects) all = merged(all, r);
+    rects = {all};
+  }
+  int64_t area = 0;
+  for (const PixelRect& r : rects) area += r.area();
+  if (rects.empty() || area * 3 > int64_t(fb.w) * fb.h) return {};
+  return rects;
+}
+
+}  // namespace
+
 bool App::draw_frame(bool force) {
   // 3 layout
   viewport_->layout();
   // 4 draw, unless the picture on the window is this one already
   build_draw_list();
   std::vector<uint64_t> revisions = content_revisions(list_);
-  bool draw = force || !same_picture(list_, revisions, shown_, shown_revisions_);
+  // What changed since the picture on screen: nothing, some boxes, or more
+  // than boxes can say (nullopt).
+  std::optional<std::vector<Rect2>> damage;
+  if (!force) damage = picture_damage(shown_, shown_revisions_, list_, revisions);
+  bool draw = !damage || !damage->empty();
   if (ready_ && presenting_) {
     RenderParams p;
     p.framebuffer = window_.pixel_size();
     p.view = window_.design_to_pixel();
     p.clear = Color{0, 0, 0, 1};
-    draw = draw || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
+    bool whole = !damage || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
+    draw = draw || whole;
     if (draw) {
-      renderer_.render(list_, p);
+      // Frames are drawn into a kept picture the window's size, so the next
+      // one can mend only what changed, then copied to the window.
+      if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
+        kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
+        whole = true;
+      }
+      if (!whole && partial_redraw_) p.damage = damaged_pixels(*damage, p.view, p.framebuffer);
+      if (kept_frame_) {
+        p.target = kept_frame_.get();
+        renderer_.render(list_, p);
+        renderer_.present(kept_frame_.get(), p.framebuffer);
+      } else {
+        p.damage.clear();  // no kept picture: the window is drawn whole
+        renderer_.render(list_, p);
+      }
       window_.swap();
       ++frames_drawn_;
       force_draw_ = false;
@@ -209,6 +273,11 @@ bool App::draw_frame(bool force) {
   }
   tree_->frame_drawn();
   return draw;
+}
+
+Image App::read_frame() {
+  if (!kept_frame_) return {};
+  return renderer_.read_pixels(kept_frame_.get());
 }
 
 void App::frame(double dt) {

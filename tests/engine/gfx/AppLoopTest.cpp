@@ -22,9 +22,12 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/Panel.h"
 #include "engine/gfx/Particles.h"
+#include "engine/gfx/StyleBox.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/Tween.h"
+#include "engine/gfx/VBoxContainer.h"
 
 namespace tv::gfx {
 namespace {
@@ -292,6 +295,175 @@ TEST(AppLoopTest, InputWakesTheLoopAndATapIsDrawnOnce) {
   ASSERT_EQ(r.run(), 0);
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(r.app().frames_drawn(), 2u) << "the first picture, then the button's new text";
+}
+
+// A still scene of a few layers under whatever a case adds.
+void add_still_scene(Viewport& ui) {
+  auto* bg = ui.add_child(std::make_unique<ColorRect>(Color{0.85f, 0.78f, 0.62f, 1}));
+  bg->set_full_rect();
+  auto* title = ui.add_child(std::make_unique<Label>("回到托尔瓦什", "Title"));
+  title->set_rect({40, 60, 1000, 120});
+  auto* band = ui.add_child(std::make_unique<ColorRect>(Color{0.3f, 0.2f, 0.1f, 0.6f}));
+  band->set_rect({0, 300, 1080, 400});
+}
+
+// A gold frame over a card, its opacity pulsing without end, as an objective
+// card shows it.
+Panel* add_pulsing_frame(Viewport& ui, Rect2 box) {
+  auto* card = ui.add_child(std::make_unique<ColorRect>(Color{0.95f, 0.9f, 0.8f, 1}));
+  card->set_rect(box);
+  auto* frame = ui.add_child(std::make_unique<Panel>("Frame"));
+  StyleBoxFlat style;
+  style.draw_center = false;
+  style.border_color = Color::hex(0xD4AF37);
+  style.set_border_width_all(3);
+  style.set_corner_radius_all(14);
+  frame->set_style(style);
+  frame->set_rect(box);
+  frame->set_z_index(1);
+  auto tw = frame->create_tween();
+  tw->set_loops(0);
+  tw->tween_property(frame, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
+  tw->tween_property(frame, ControlProperty::Alpha, 1.f, 0.9);
+  return frame;
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(LoopRun&)> setup;
+  // The most pixels a drawn frame after the first may clear and draw; < 0:
+  // the change must be drawn whole.
+  int64_t most_pixels;
+};
+
+TEST(AppLoopTest, AFrameThatChangedInAFewSmallBoxesRedrawsOnlyThem) {
+  // The window is 270 x 480 pixels: a design unit is a quarter of a pixel.
+  const int64_t whole = 270 * 480;
+  const std::vector<DamageCase> cases = {
+      {"a pulsing frame of 200 x 80: its box and a few pixels around it",
+       [](LoopRun& r) {
+         add_pulsing_frame(r.ui(), {100, 900, 200, 80});
+       },
+       (50 + 6) * (20 + 6)},
+      {"two pulsing frames far apart: their two boxes",
+       [](LoopRun& r) {
+         add_pulsing_frame(r.ui(), {100, 900, 200, 80});
+         add_pulsing_frame(r.ui(), {700, 1500, 200, 80});
+       },
+       2 * (50 + 6) * (20 + 6)},
+      {"a small box moving 40 to the right: where it was and where it is",
+       [](LoopRun& r) {
+         auto* box = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+         box->set_rect({400, 1200, 80, 80});
+         box->create_tween()->tween_property(box, ControlProperty::Position, Vec2{440, 1200}, 1.0);
+       },
+       (30 + 6) * (20 + 6)},
+      {"a box of half the window fading: drawn whole",
+       [](LoopRun& r) {
+         auto* box = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+         box->set_rect({0, 0, 1080, 960});
+         box->create_tween()->tween_property(box, ControlProperty::Alpha, 0.f, 1.0);
+       },
+       -1},
+      {"a list that grows by a row (a layout change): drawn whole",
+       [](LoopRun& r) {
+         auto* list = r.ui().add_child(std::make_unique<VBoxContainer>());
+         list->set_rect({100, 800, 600, 400});
+         list->add_child(std::make_unique<Label>("第一行"));
+         r.app().tree().create_timer(1.0)->timeout.connect(
+             [list] { list->add_child(std::make_unique<Label>("第二行")); });
+       },
+       -1},
+      {"a picture changed in place (a texture's pixels): drawn whole",
+       [](LoopRun& r) {
+         auto tex = Texture::create(4, 4);
+         auto* rect = r.ui().add_child(std::make_unique<TextureRect>());
+         rect->set_texture(tex);
+         rect->set_rect({0, 0, 64, 64});
+         r.app().tree().create_timer(1.0)->timeout.connect([tex] {
+           tex->image().fill(Pixel{0, 255, 0, 255});
+           tex->mark_dirty();
+         });
+       },
+       -1},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    TV_REQUIRE_LOOP(r);
+    add_still_scene(r.ui());
+    c.setup(r);
+    std::vector<int64_t> drawn;  // pixels of each drawn frame
+    uint64_t seen = 0;
+    r.app().tree().frame_post_draw.connect([&] {
+      if (r.app().frames_drawn() == seen) return;
+      seen = r.app().frames_drawn();
+      drawn.push_back(r.app().pixels_drawn_last_frame());
+    });
+    r.quit_at(3.0);
+    ASSERT_EQ(r.run(), 0);
+    ASSERT_GE(drawn.size(), 2u) << "the first picture and at least one change";
+    EXPECT_EQ(drawn.front(), whole) << "the first picture is drawn whole";
+    for (size_t i = 1; i < drawn.size(); ++i) {
+      if (c.most_pixels < 0) {
+        EXPECT_EQ(drawn[i], whole) << "frame " << i;
+      } else {
+        EXPECT_GT(drawn[i], 0) << "frame " << i;
+        EXPECT_LE(drawn[i], c.most_pixels) << "frame " << i;
+      }
+    }
+  }
+}
+
+TEST(AppLoopTest, AMendedFrameIsThePictureAWholeRedrawGives) {
+  // Mid-pulse, the kept picture mended frame by frame must equal, pixel for
+  // pixel, the same moment drawn whole: the frame over text, a shadowed box
+  // under it, a clipped list beside it.
+  TV_REQUIRE_GL();
+  AppConfig cfg;
+  cfg.offscreen = true;
+  cfg.window_size = {540, 960};
+  cfg.audio = false;
+  App app;
+  ASSERT_TRUE(app.init(cfg)) << app.error();
+  Viewport& ui = app.viewport();
+  add_still_scene(ui);
+  auto* shadowed = ui.add_child(std::make_unique<Panel>("Shadowed"));
+  StyleBoxFlat box;
+  box.bg_color = Color{0.9f, 0.85f, 0.7f, 1};
+  box.shadow_color = Color{0, 0, 0, 0.5f};
+  box.shadow_size = 12;
+  box.set_corner_radius_all(20);
+  shadowed->set_style(box);
+  shadowed->set_rect({60, 860, 500, 200});
+  auto* text = ui.add_child(std::make_unique<Label>("先去打水，再烧开井水", "Text"));
+  text->set_rect({120, 900, 400, 80});
+  auto* list = ui.add_child(std::make_unique<VBoxContainer>());
+  list->set_rect({600, 850, 300, 90});
+  list->set_clip_contents(true);
+  for (const char* row : {"清水三桶", "柴火两捆", "谷子一斗"}) list->add_child(std::make_unique<Label>(row));
+  add_pulsing_frame(ui, {80, 880, 860, 160});
+
+  app.update(0);
+  const int64_t whole = int64_t(540) * 960;
+  ASSERT_EQ(app.pixels_drawn_last_frame(), whole);
+  for (int i = 0; i < 40; ++i) {  // two thirds of the way down
+    ASSERT_TRUE(app.update(1.0 / 60.0)) << "a pulse changes every frame";
+    ASSERT_LT(app.pixels_drawn_last_frame(), whole / 3) << "frame " << i << " is mended, not drawn whole";
+  }
+  const Image mended = app.read_frame();
+  app.frame(0);  // the same moment, drawn whole
+  ASSERT_EQ(app.pixels_drawn_last_frame(), whole);
+  const Image redrawn = app.read_frame();
+  ASSERT_FALSE(mended.empty());
+  ASSERT_EQ(mended.width(), redrawn.width());
+  ASSERT_EQ(mended.height(), redrawn.height());
+  int differ = 0;
+  for (int y = 0; y < mended.height(); ++y)
+    for (int x = 0; x < mended.width(); ++x)
+      if (!(mended.pixel(x, y) == redrawn.pixel(x, y))) ++differ;
+  EXPECT_EQ(differ, 0) << "pixels that differ between the mended and the whole picture";
+  test::gfx_env().window().make_current();
 }
 
 TEST(AppLoopTest, AFrameBudgetDrawsEveryFrameAsBefore) {
