@@ -295,6 +295,13 @@ bool App::needs_frames() const {
          TextureCache::shared().pending() > 0;
 }
 
+double App::slow_frame_period(double period) const {
+  if (tree_->needs_frames() || Audio::shared().needs_updates() || TextureCache::shared().pending() > 0)
+    return period;
+  const int rate = Tween::frame_rate_needed();
+  return rate > 0 ? std::max(period, 1.0 / rate) : period;
+}
+
 void App::apply_cursor() {
   CursorShape want = viewport_->cursor_shape();
   if (!ready_ || config_.offscreen || want == cursor_) return;
@@ -378,8 +385,10 @@ void App::run_paced() {
     }
     const bool busy = changed || needs_frames();
     if (busy) {
-      const double left = period - seconds_since(last);
-      if (left > slack) wait(left, false);
+      // Only slow tweens running (a pulse): their own rate, woken early by input.
+      const double slow = slow_frame_period(period);
+      const double left = std::max(period, slow) - seconds_since(last);
+      if (left > slack) wait(left, slow > period);
     } else {
       // Nothing runs: sleep until input or the first timer is due (its time
       // left counts from the last frame), then keep to the display's rate.

@@ -21,7 +21,9 @@
 // results or texture loads still to come, sound fades, or a frame that just
 // changed the picture. Otherwise it waits for an event or the next timer,
 // and when frames run they are paced to the display's rate with a real wait
-// (vsync does not block everywhere). After a wait the time that passed goes
+// (vsync does not block everywhere); while the only thing running is tweens
+// that declared a slower rate (a long pulse), at that rate, and input wakes
+// the loop at once. After a wait the time that passed goes
 // through the tree first (timers due meanwhile fire), then the frame runs
 // with one display period, so an animation started by input or by a timer
 // starts from its beginning.
@@ -149,6 +151,9 @@ class App {
   bool draw_frame(bool force);
   void run_counted();
   void run_paced();
+  /// The period frames need when only tweens that declared a slower rate
+  /// run (Tween::set_frame_rate), else `period` (the display's).
+  double slow_frame_period(double period) const;
   void wait(double seconds, bool until_input);
 
   AppConfig config_;

@@ -58,6 +58,8 @@ class LoopRun {
         return;
       }
       if (on_wait) on_wait(seconds, until_input);
+      // As SDL's wait: input waiting in the queue ends a wait for input at once.
+      if (until_input && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
       if (seconds > 0) clock.advance(seconds);
     });
   }
@@ -215,6 +217,98 @@ TEST(AppLoopTest, FramesThatRunKeepToTheDisplaysRate) {
       EXPECT_LE(w.seconds, kPeriod + 1e-9);
     }
   }
+}
+
+struct PaceCase {
+  const char* name;
+  std::function<void(LoopRun&)> setup;
+  double frames_a_second;
+};
+
+TEST(AppLoopTest, TweensThatDeclaredASlowerRateRunAtItWhileNothingElseRuns) {
+  auto pulse = [](LoopRun& r, Vec2 at, int fps) {
+    auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.6f, 0.2f, 1}));
+    rect->set_rect({at, {100, 60}});
+    auto tw = rect->create_tween();
+    tw->set_loops(0).set_frame_rate(fps);
+    tw->tween_property(rect, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
+    tw->tween_property(rect, ControlProperty::Alpha, 1.f, 0.9);
+  };
+  const std::vector<PaceCase> cases = {
+      {"a pulse at 30",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 30);
+       },
+       30},
+      {"two pulses at 30 and 20: the faster",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 30);
+         pulse(r, {100, 400}, 20);
+       },
+       30},
+      {"a pulse at 30 beside a tween at the display's rate",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 30);
+         auto* box = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+         box->set_rect({100, 800, 50, 50});
+         box->create_tween()->tween_property(box, ControlProperty::Position, Vec2{300, 800}, 10.0);
+       },
+       60},
+      {"a rate above the display's keeps the display's",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 240);
+       },
+       60},
+  };
+  for (const PaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    TV_REQUIRE_LOOP(r);
+    c.setup(r);
+    r.quit_at(4.0);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_NEAR(double(r.app().frames_run()), 4.0 * c.frames_a_second, 4);
+  }
+}
+
+TEST(AppLoopTest, InputWakesALoopPacedForASlowPulseAtOnce) {
+  // Between the frames of a slow pulse the loop waits for input too: a tap
+  // is answered in the frame it arrives, not a slow period later.
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.6f, 0.2f, 1}));
+  rect->set_rect({0, 0, 100, 60});
+  auto tw = rect->create_tween();
+  tw->set_loops(0).set_frame_rate(30);
+  tw->tween_property(rect, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
+  tw->tween_property(rect, ControlProperty::Alpha, 1.f, 0.9);
+  auto* button = r.ui().add_child(std::make_unique<Button>("点火"));
+  button->set_rect({20, 400, 400, 200});
+  double pressed_at = -1;
+  button->pressed.connect([&] { pressed_at = r.now(); });
+  double sent_at = -1;
+  r.on_wait = [&](double seconds, bool until_input) {
+    if (sent_at >= 0 || r.now() < 2.0) return;
+    EXPECT_TRUE(until_input) << "a slow pace waits for input too";
+    // The finger lands 5 ms into this wait, which then ends at once.
+    r.clock.advance(0.005);
+    sent_at = r.now();
+    Window& w = r.app().window();
+    const Vec2 px = w.design_to_pixel().apply({220, 500});
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.tfinger.fingerId = 3;
+      e.tfinger.x = px.x / float(w.pixel_size().w);
+      e.tfinger.y = px.y / float(w.pixel_size().h);
+      SDL_PushEvent(&e);
+    }
+    (void)seconds;
+  };
+  r.quit_at(3.0);
+  ASSERT_EQ(r.run(), 0);
+  ASSERT_GE(sent_at, 0);
+  EXPECT_NEAR(pressed_at, sent_at, 1e-6);
 }
 
 TEST(AppLoopTest, AFadeStartedAfterASleepStartsFromItsBeginning) {
