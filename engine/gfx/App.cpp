@@ -245,20 +245,29 @@ bool App::draw_frame(bool force) {
     bool whole = !damage || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
     draw = draw || whole;
     if (draw) {
-      // Frames are drawn into a kept picture the window's size, so the next
-      // one can mend only what changed, then copied to the window.
-      if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
-        kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
-        whole = true;
-      }
-      if (!whole && partial_redraw_) p.damage = damaged_pixels(*damage, p.view, p.framebuffer);
-      if (kept_frame_) {
-        p.target = kept_frame_.get();
-        renderer_.render(list_, p);
-        renderer_.present(kept_frame_.get(), p.framebuffer);
+      std::vector<PixelRect> mend;
+      if (!whole && partial_redraw_) mend = damaged_pixels(*damage, p.view, p.framebuffer);
+      if (!mend.empty()) {
+        // A few boxes changed: the kept picture is mended there (drawn whole
+        // first when it is stale), then copied to the window.
+        if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
+          kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
+          kept_valid_ = false;
+        }
+        if (kept_frame_) {
+          if (kept_valid_) p.damage = std::move(mend);
+          p.target = kept_frame_.get();
+          renderer_.render(list_, p);
+          renderer_.present(kept_frame_.get(), p.framebuffer);
+          kept_valid_ = true;
+        } else {
+          renderer_.render(list_, p);  // no kept picture to be had: the window whole
+        }
       } else {
-        p.damage.clear();  // no kept picture: the window is drawn whole
+        // More changed: drawn whole, straight to the window (no copy for a
+        // screen that changes all over every frame); the kept picture is stale.
         renderer_.render(list_, p);
+        kept_valid_ = false;
       }
       window_.swap();
       ++frames_drawn_;
@@ -276,8 +285,9 @@ bool App::draw_frame(bool force) {
 }
 
 Image App::read_frame() {
-  if (!kept_frame_) return {};
-  return renderer_.read_pixels(kept_frame_.get());
+  if (!ready_ || frames_drawn_ == 0) return {};
+  if (kept_frame_ && kept_valid_) return renderer_.read_pixels(kept_frame_.get());
+  return renderer_.read_pixels(nullptr, shown_pixels_);
 }
 
 void App::frame(double dt) {
@@ -369,19 +379,28 @@ void App::run_paced() {
   auto seconds_since = [](uint64_t usec) { return double(tv::Clock::ticks_usec() - usec) / 1e6; };
   uint64_t last = tv::Clock::ticks_usec();
   // TOLVASH_FRAME_STATS: a log line every 5 s with the frames run and drawn
+  // and the share of the window each drawn frame drew
   // (scripts/idle-cpu.sh reads it).
   const bool stats = tv::env::is_set("TOLVASH_FRAME_STATS");
   uint64_t stats_since = last, stats_run = frames_run(), stats_drawn = frames_drawn();
+  int64_t stats_pixels = 0;
   bool changed = update(0.0);
   while (!quit_) {
     if (stats && tv::Clock::ticks_usec() - stats_since >= 5'000'000) {
       char span[32];
       std::snprintf(span, sizeof span, "%.1f", seconds_since(stats_since));
+      const uint64_t drawn = frames_drawn() - stats_drawn;
+      const Size2i px = window_.pixel_size();
+      char share[48] = "";
+      if (drawn > 0 && px.w > 0 && px.h > 0)
+        std::snprintf(share, sizeof share, ", %.1f %% of the window's pixels each",
+                      100.0 * double(stats_pixels) / double(drawn) / (double(px.w) * px.h));
       tv::log::info("[APP] frames: " + std::to_string(frames_run() - stats_run) + " run, " +
-                    std::to_string(frames_drawn() - stats_drawn) + " drawn in " + span + " s");
+                    std::to_string(drawn) + " drawn in " + span + " s" + share);
       stats_since = tv::Clock::ticks_usec();
       stats_run = frames_run();
       stats_drawn = frames_drawn();
+      stats_pixels = 0;
     }
     const bool busy = changed || needs_frames();
     if (busy) {
@@ -410,6 +429,7 @@ void App::run_paced() {
       dt = period;
     }
     changed = update(dt);
+    if (changed) stats_pixels += pixels_drawn_last_frame();
   }
 }
 

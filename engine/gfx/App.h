@@ -10,26 +10,21 @@
 //   4 draw      the control tree into a draw list, rendered and presented;
 //               then the tree's frame_post_draw
 // run() draws a frame only when its draw list differs from the picture on
-// screen (same_picture). The picture is kept in a target the window's size
-// and copied to the window; when the new list differs from it only in the
+// screen (same_picture). When the new list differs from it only in the
 // vertices of a few small boxes (a pulse of opacity, a colour, a small move:
-// picture_damage), only those rectangles are cleared and drawn again
-// (scissored) and the rest of the kept picture stays. Anything more (a layout,
-// a scroll, a popup, a texture) draws the whole frame. It runs frames only while something needs them:
-// input, a timer falling due, a running tween, a node that animates (clips,
-// films, particles, fades, its own countdowns: Node::is_animating), worker
-// results or texture loads still to come, sound fades, or a frame that just
-// changed the picture. Otherwise it waits for an event or the next timer,
-// and when frames run they are paced to the display's rate with a real wait
-// (vsync does not block everywhere); while the only thing running is tweens
-// that declared a slower rate (a long pulse), at that rate, and input wakes
-// the loop at once. After a wait the time that passed goes
-// through the tree first (timers due meanwhile fire), then the frame runs
-// with one display period, so an animation started by input or by a timer
-// starts from its beginning.
-// With a frame budget (`frames`) every frame is drawn, as `--screenshot`
-// needs; offscreen such a run takes fixed steps and saves a PNG of the last
-// frame. Offscreen also marks the run as headless
+// picture_damage), a picture kept in a target the window's size is mended:
+// only those rectangles are cleared and drawn again (scissored), and the kept
+// picture is copied to the window. Anything more (a layout, a scroll, a
+// popup, a texture) draws the whole frame straight to the window. It runs frames only while something needs
+// them: input, a timer falling due, a running tween, a node that animates (clips, films, particles, fades,
+// its own countdowns: Node::is_animating), worker results or texture loads still to come, sound fades, or a
+// frame that just changed the picture. Otherwise it waits for an event or the next timer, and when frames run
+// they are paced to the display's rate with a real wait (vsync does not block everywhere); while the only
+// thing running is tweens that declared a slower rate (a long pulse), at that rate, and input wakes the loop
+// at once. After a wait the time that passed goes through the tree first (timers due meanwhile fire), then
+// the frame runs with one display period, so an animation started by input or by a timer starts from its
+// beginning. With a frame budget (`frames`) every frame is drawn, as `--screenshot` needs; offscreen such a
+// run takes fixed steps and saves a PNG of the last frame. Offscreen also marks the run as headless
 // (project_settings::is_headless) for as long as the app lives.
 
 #include <functional>
@@ -134,8 +129,9 @@ class App {
   void set_partial_redraw(bool on) { partial_redraw_ = on; }
   /// More separate damaged rectangles than this are mended as one round them.
   static constexpr size_t kMaxDamageRects = 8;
-  /// The picture last drawn for the window (RGBA8, top row first); empty
-  /// before the first drawn frame.
+  /// The picture last drawn for the window (RGBA8, top row first): the kept
+  /// picture after a mended frame, else the window's. Empty before the first
+  /// drawn frame.
   Image read_frame();
   int texture_uploads_last_frame() const { return renderer_.texture_uploads_last_frame(); }
   /// Frames run so far (the scene tree's frame counter).
@@ -164,6 +160,7 @@ class App {
   DrawList list_;
   DrawList shown_;              // the picture on screen, with its textures' revisions
   RenderTargetRef kept_frame_;  // that picture, kept to be mended
+  bool kept_valid_ = false;     // false: the last frame went straight to the window
   std::vector<uint64_t> shown_revisions_;
   Size2i shown_pixels_{0, 0};
   Transform2D shown_view_{};

@@ -496,15 +496,18 @@ TEST(AppLoopTest, AFrameThatChangedInAFewSmallBoxesRedrawsOnlyThem) {
     });
     r.quit_at(3.0);
     ASSERT_EQ(r.run(), 0);
-    ASSERT_GE(drawn.size(), 2u) << "the first picture and at least one change";
-    EXPECT_EQ(drawn.front(), whole) << "the first picture is drawn whole";
-    for (size_t i = 1; i < drawn.size(); ++i) {
-      if (c.most_pixels < 0) {
-        EXPECT_EQ(drawn[i], whole) << "frame " << i;
-      } else {
-        EXPECT_GT(drawn[i], 0) << "frame " << i;
-        EXPECT_LE(drawn[i], c.most_pixels) << "frame " << i;
-      }
+    ASSERT_GE(drawn.size(), 2u) << "the first picture and a change";
+    EXPECT_EQ(drawn[0], whole) << "the first picture is drawn whole";
+    if (c.most_pixels < 0) {
+      for (size_t i = 1; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], whole) << "frame " << i;
+      continue;
+    }
+    // The first change that can be mended draws the kept picture whole
+    // (frames drawn whole go straight to the window); then only the boxes.
+    ASSERT_GE(drawn.size(), 3u);
+    for (size_t i = 2; i < drawn.size(); ++i) {
+      EXPECT_GT(drawn[i], 0) << "frame " << i;
+      EXPECT_LE(drawn[i], c.most_pixels) << "frame " << i;
     }
   }
 }
@@ -543,10 +546,13 @@ TEST(AppLoopTest, AMendedFrameIsThePictureAWholeRedrawGives) {
   ASSERT_EQ(app.pixels_drawn_last_frame(), whole);
   for (int i = 0; i < 40; ++i) {  // two thirds of the way down
     ASSERT_TRUE(app.update(1.0 / 60.0)) << "a pulse changes every frame";
-    ASSERT_LT(app.pixels_drawn_last_frame(), whole / 3) << "frame " << i << " is mended, not drawn whole";
+    // The first one fills the kept picture; the rest mend it.
+    if (i > 0) {
+      ASSERT_LT(app.pixels_drawn_last_frame(), whole / 3) << "frame " << i << " is mended, not drawn whole";
+    }
   }
   const Image mended = app.read_frame();
-  app.frame(0);  // the same moment, drawn whole
+  app.frame(0);  // the same moment, drawn whole to the window
   ASSERT_EQ(app.pixels_drawn_last_frame(), whole);
   const Image redrawn = app.read_frame();
   ASSERT_FALSE(mended.empty());
