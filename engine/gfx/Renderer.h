@@ -8,7 +8,9 @@
 // are sorted by (layer, z, order) and adjacent ones with equal state are
 // merged, so the draw-call count is the number of state changes. A list's
 // offscreen lists (effect groups) are drawn first, each into a pooled target
-// of its size, whose picture the list's commands then draw.
+// of its size, whose picture the list's commands then draw. With damage
+// (RenderParams::damage) only those rectangles are cleared and drawn, each in
+// turn, scissored: the frame that was there is mended, not replaced.
 
 #include <memory>
 #include <optional>
