@@ -181,21 +181,94 @@ void App::tick(double dt) {
   apply_cursor();
 }
 
+namespace {
+
+// Damaged design boxes -> whole pixels of the framebuffer, rounded out with a
+// pixel to spare; overlapping ones merged. Empty when the boxes, together,
+// cover so much that drawing everything is as cheap and surely right.
+std::vector<PixelRect> damaged_pixels(const std::vector<Rect2>& boxes, const Transform2D& view, Size2i fb) {
+  std::vector<PixelRect> rects;
+  for (const Rect2& b : boxes) {
+    const Rect2 p = view.apply_rect(b);
+    int x0 = std::max(0, int(std::floor(p.pos.x)) - 1), y0 = std::max(0, int(std::floor(p.pos.y)) - 1);
+    int x1 = std::min(fb.w, int(std::ceil(p.end().x)) + 1),
+        y1 = std::min(fb.h, int(std::ceil(p.end().y)) + 1);
+    if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  auto overlap = [](const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto merged = [](const PixelRect& a, const PixelRect& b) {
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  for (bool again = true; again;) {
+    again = false;
+    for (size_t i = 0; i < rects.size() && !again; ++i)
+      for (size_t j = i + 1; j < rects.size() && !again; ++j)
+        if (overlap(rects[i], rects[j])) {
+          rects[i] = merged(rects[i], rects[j]);
+          rects.erase(rects.begin() + std::ptrdiff_t(j));
+          again = true;
+        }
+  }
+  if (rects.size() > App::kMaxDamageRects) {  // scattered: one rectangle round them all
+    PixelRect all = rects.front();
+    for (const PixelRect& r : rects) all = merged(all, r);
+    rects = {all};
+  }
+  int64_t area = 0;
+  for (const PixelRect& r : rects) area += r.area();
+  if (rects.empty() || area * 3 > int64_t(fb.w) * fb.h) return {};
+  return rects;
+}
+
+}  // namespace
+
 bool App::draw_frame(bool force) {
   // 3 layout
   viewport_->layout();
   // 4 draw, unless the picture on the window is this one already
   build_draw_list();
   std::vector<uint64_t> revisions = content_revisions(list_);
-  bool draw = force || !same_picture(list_, revisions, shown_, shown_revisions_);
+  // What changed since the picture on screen: nothing, some boxes, or more
+  // than boxes can say (nullopt).
+  std::optional<std::vector<Rect2>> damage;
+  if (!force) damage = picture_damage(shown_, shown_revisions_, list_, revisions);
+  bool draw = !damage || !damage->empty();
   if (ready_ && presenting_) {
     RenderParams p;
     p.framebuffer = window_.pixel_size();
     p.view = window_.design_to_pixel();
     p.clear = Color{0, 0, 0, 1};
-    draw = draw || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
+    bool whole = !damage || force_draw_ || !(p.framebuffer == shown_pixels_) || !(p.view == shown_view_);
+    draw = draw || whole;
     if (draw) {
-      renderer_.render(list_, p);
+      std::vector<PixelRect> mend;
+      if (!whole && partial_redraw_) mend = damaged_pixels(*damage, p.view, p.framebuffer);
+      if (!mend.empty()) {
+        // A few boxes changed: the kept picture is mended there (drawn whole
+        // first when it is stale), then copied to the window.
+        if (!kept_frame_ || !(kept_frame_->size() == p.framebuffer)) {
+          kept_frame_ = renderer_.create_render_target(p.framebuffer.w, p.framebuffer.h);
+          kept_valid_ = false;
+        }
+        if (kept_frame_) {
+          if (kept_valid_) p.damage = std::move(mend);
+          p.target = kept_frame_.get();
+          renderer_.render(list_, p);
+          renderer_.present(kept_frame_.get(), p.framebuffer);
+          kept_valid_ = true;
+        } else {
+          renderer_.render(list_, p);  // no kept picture to be had: the window whole
+        }
+      } else {
+        // More changed: drawn whole, straight to the window (no copy for a
+        // screen that changes all over every frame); the kept picture is stale.
+        renderer_.render(list_, p);
+        kept_valid_ = false;
+      }
       window_.swap();
       ++frames_drawn_;
       force_draw_ = false;
@@ -211,6 +284,12 @@ bool App::draw_frame(bool force) {
   return draw;
 }
 
+Image App::read_frame() {
+  if (!ready_ || frames_drawn_ == 0) return {};
+  if (kept_frame_ && kept_valid_) return renderer_.read_pixels(kept_frame_.get());
+  return renderer_.read_pixels(nullptr, shown_pixels_);
+}
+
 void App::frame(double dt) {
   tick(dt);
   draw_frame(true);
@@ -224,6 +303,13 @@ bool App::update(double dt) {
 bool App::needs_frames() const {
   return tree_->needs_frames() || Tween::any_active() || Audio::shared().needs_updates() ||
          TextureCache::shared().pending() > 0;
+}
+
+double App::slow_frame_period(double period) const {
+  if (tree_->needs_frames() || Audio::shared().needs_updates() || TextureCache::shared().pending() > 0)
+    return period;
+  const int rate = Tween::frame_rate_needed();
+  return rate > 0 ? std::max(period, 1.0 / rate) : period;
 }
 
 void App::apply_cursor() {
@@ -293,24 +379,35 @@ void App::run_paced() {
   auto seconds_since = [](uint64_t usec) { return double(tv::Clock::ticks_usec() - usec) / 1e6; };
   uint64_t last = tv::Clock::ticks_usec();
   // TOLVASH_FRAME_STATS: a log line every 5 s with the frames run and drawn
+  // and the share of the window each drawn frame drew
   // (scripts/idle-cpu.sh reads it).
   const bool stats = tv::env::is_set("TOLVASH_FRAME_STATS");
   uint64_t stats_since = last, stats_run = frames_run(), stats_drawn = frames_drawn();
+  int64_t stats_pixels = 0;
   bool changed = update(0.0);
   while (!quit_) {
     if (stats && tv::Clock::ticks_usec() - stats_since >= 5'000'000) {
       char span[32];
       std::snprintf(span, sizeof span, "%.1f", seconds_since(stats_since));
+      const uint64_t drawn = frames_drawn() - stats_drawn;
+      const Size2i px = window_.pixel_size();
+      char share[48] = "";
+      if (drawn > 0 && px.w > 0 && px.h > 0)
+        std::snprintf(share, sizeof share, ", %.1f %% of the window's pixels each",
+                      100.0 * double(stats_pixels) / double(drawn) / (double(px.w) * px.h));
       tv::log::info("[APP] frames: " + std::to_string(frames_run() - stats_run) + " run, " +
-                    std::to_string(frames_drawn() - stats_drawn) + " drawn in " + span + " s");
+                    std::to_string(drawn) + " drawn in " + span + " s" + share);
       stats_since = tv::Clock::ticks_usec();
       stats_run = frames_run();
       stats_drawn = frames_drawn();
+      stats_pixels = 0;
     }
     const bool busy = changed || needs_frames();
     if (busy) {
-      const double left = period - seconds_since(last);
-      if (left > slack) wait(left, false);
+      // Only slow tweens running (a pulse): their own rate, woken early by input.
+      const double slow = slow_frame_period(period);
+      const double left = std::max(period, slow) - seconds_since(last);
+      if (left > slack) wait(left, slow > period);
     } else {
       // Nothing runs: sleep until input or the first timer is due (its time
       // left counts from the last frame), then keep to the display's rate.
@@ -332,6 +429,7 @@ void App::run_paced() {
       dt = period;
     }
     changed = update(dt);
+    if (changed) stats_pixels += pixels_drawn_last_frame();
   }
 }
 

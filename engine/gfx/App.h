@@ -10,19 +10,21 @@
 //   4 draw      the control tree into a draw list, rendered and presented;
 //               then the tree's frame_post_draw
 // run() draws a frame only when its draw list differs from the picture on
-// screen (same_picture), and runs frames only while something needs them:
-// input, a timer falling due, a running tween, a node that animates (clips,
-// films, particles, fades, its own countdowns: Node::is_animating), worker
-// results or texture loads still to come, sound fades, or a frame that just
-// changed the picture. Otherwise it waits for an event or the next timer,
-// and when frames run they are paced to the display's rate with a real wait
-// (vsync does not block everywhere). After a wait the time that passed goes
-// through the tree first (timers due meanwhile fire), then the frame runs
-// with one display period, so an animation started by input or by a timer
-// starts from its beginning.
-// With a frame budget (`frames`) every frame is drawn, as `--screenshot`
-// needs; offscreen such a run takes fixed steps and saves a PNG of the last
-// frame. Offscreen also marks the run as headless
+// screen (same_picture). When the new list differs from it only in the
+// vertices of a few small boxes (a pulse of opacity, a colour, a small move:
+// picture_damage), a picture kept in a target the window's size is mended:
+// only those rectangles are cleared and drawn again (scissored), and the kept
+// picture is copied to the window. Anything more (a layout, a scroll, a
+// popup, a texture) draws the whole frame straight to the window. It runs frames only while something needs
+// them: input, a timer falling due, a running tween, a node that animates (clips, films, particles, fades,
+// its own countdowns: Node::is_animating), worker results or texture loads still to come, sound fades, or a
+// frame that just changed the picture. Otherwise it waits for an event or the next timer, and when frames run
+// they are paced to the display's rate with a real wait (vsync does not block everywhere); while the only
+// thing running is tweens that declared a slower rate (a long pulse), at that rate, and input wakes the loop
+// at once. After a wait the time that passed goes through the tree first (timers due meanwhile fire), then
+// the frame runs with one display period, so an animation started by input or by a timer starts from its
+// beginning. With a frame budget (`frames`) every frame is drawn, as `--screenshot` needs; offscreen such a
+// run takes fixed steps and saves a PNG of the last frame. Offscreen also marks the run as headless
 // (project_settings::is_headless) for as long as the app lives.
 
 #include <functional>
@@ -119,6 +121,18 @@ class App {
   bool save_screenshot(const std::string& path, Size2i size = {0, 0});
 
   int draw_calls_last_frame() const { return renderer_.draw_calls_last_frame(); }
+  /// Pixels the last drawn frame cleared and drew: the whole window, or only
+  /// the rectangles that changed (see the top of this file).
+  int64_t pixels_drawn_last_frame() const { return renderer_.pixels_drawn_last_frame(); }
+  /// Off: every drawn frame is drawn whole (a comparison, a device whose
+  /// scissored draws cost more than they save). On by default.
+  void set_partial_redraw(bool on) { partial_redraw_ = on; }
+  /// More separate damaged rectangles than this are mended as one round them.
+  static constexpr size_t kMaxDamageRects = 8;
+  /// The picture last drawn for the window (RGBA8, top row first): the kept
+  /// picture after a mended frame, else the window's. Empty before the first
+  /// drawn frame.
+  Image read_frame();
   int texture_uploads_last_frame() const { return renderer_.texture_uploads_last_frame(); }
   /// Frames run so far (the scene tree's frame counter).
   uint64_t frames_run() const { return tree_->frame_count(); }
@@ -133,6 +147,9 @@ class App {
   bool draw_frame(bool force);
   void run_counted();
   void run_paced();
+  /// The period frames need when only tweens that declared a slower rate
+  /// run (Tween::set_frame_rate), else `period` (the display's).
+  double slow_frame_period(double period) const;
   void wait(double seconds, bool until_input);
 
   AppConfig config_;
@@ -141,7 +158,9 @@ class App {
   std::unique_ptr<tv::SceneTree> tree_;
   Viewport* viewport_ = nullptr;
   DrawList list_;
-  DrawList shown_;  // the picture on screen, with its textures' revisions
+  DrawList shown_;              // the picture on screen, with its textures' revisions
+  RenderTargetRef kept_frame_;  // that picture, kept to be mended
+  bool kept_valid_ = false;     // false: the last frame went straight to the window
   std::vector<uint64_t> shown_revisions_;
   Size2i shown_pixels_{0, 0};
   Transform2D shown_view_{};
@@ -151,6 +170,7 @@ class App {
   bool ready_ = false;
   bool presenting_ = true;
   bool force_draw_ = true;
+  bool partial_redraw_ = true;
   int size_listener_ = 0;
   int frame_phase_ = 0;
   std::optional<bool> headless_before_;

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/gfx/Material.h"
@@ -104,5 +105,14 @@ std::vector<uint64_t> content_revisions(const DrawList& list);
 /// a frame only when this is false.
 bool same_picture(const DrawList& a, const std::vector<uint64_t>& ra, const DrawList& b,
                   const std::vector<uint64_t>& rb);
+/// Where the picture of `b` differs from that of `a` (arguments as for
+/// same_picture), in design coordinates, when the two differ only in the
+/// vertices of some commands (a colour, an opacity, a small move): for each
+/// such command the box its vertices cover in either list, cut by its clip.
+/// Empty when they are the same picture. nullopt when anything else differs
+/// (commands, indices, textures, materials, nested lists): then only a whole
+/// redraw is sure to be right.
+std::optional<std::vector<Rect2>> picture_damage(const DrawList& a, const std::vector<uint64_t>& ra,
+                                                 const DrawList& b, const std::vector<uint64_t>& rb);
 
 }  // namespace tv::gfx

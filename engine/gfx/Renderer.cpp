@@ -171,6 +171,23 @@ struct Batch {
   uint32_t first, count;
 };
 
+// The framebuffer's pixels a render draws: all of them without damage, else
+// the damaged rectangles cut to the framebuffer.
+std::vector<PixelRect> drawn_areas(const std::vector<PixelRect>& damage, Size2i fb) {
+  std::vector<PixelRect> out;
+  if (fb.w <= 0 || fb.h <= 0) return out;
+  if (damage.empty()) {
+    out.push_back({0, 0, fb.w, fb.h});
+    return out;
+  }
+  for (const PixelRect& r : damage) {
+    int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    int x1 = std::min(fb.w, r.x + r.w), y1 = std::min(fb.h, r.y + r.h);
+    if (x1 > x0 && y1 > y0) out.push_back({x0, y0, x1 - x0, y1 - y0});
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- programs and effects -------------------------------------------------------
@@ -199,6 +216,7 @@ struct Renderer::Impl {
   size_t vbo_cap = 0, ibo_cap = 0;
   TextureRef white;
   int draw_calls = 0, uploads = 0;
+  int64_t pixels_drawn = 0;
   std::vector<uint32_t> frame_indices;
 
   Shader* fallback_for(const EffectInfo* fx) {
@@ -385,6 +403,7 @@ bool Renderer::ready() const { return impl_->ready; }
 const std::string& Renderer::error() const { return impl_->error; }
 int Renderer::draw_calls_last_frame() const { return impl_->draw_calls; }
 int Renderer::texture_uploads_last_frame() const { return impl_->uploads; }
+int64_t Renderer::pixels_drawn_last_frame() const { return impl_->pixels_drawn; }
 
 bool Renderer::effect_available(std::string_view effect) const {
   if (!impl_->ready) return false;
@@ -418,11 +437,15 @@ void Renderer::render(const DrawList& list, const RenderParams& params) {
   auto& m = *impl_;
   m.draw_calls = 0;
   m.uploads = 0;
+  m.pixels_drawn = 0;
   if (!m.ready) return;
   ++m.renders;
   m.time =
       float(double(tv::Clock::ticks_usec() % 3'600'000'000ull) / 1e6);  // wraps hourly: floats stay exact
   for (unsigned name : take_queued_gl_texture_deletes(m.owner)) glDeleteTextures(1, &name);
+  for (const PixelRect& r :
+       drawn_areas(params.damage, params.target ? params.target->size() : params.framebuffer))
+    m.pixels_drawn += r.area();
   render_list(list, params);
   // Targets unused for a few seconds of frames go; the rest wait for the next.
   std::erase_if(m.pool, [&](const Impl::Pooled& p) { return m.renders - p.last_used > 180; });
@@ -467,10 +490,25 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  bool flip = params.target == nullptr;
+  // The pixels this call draws: all, or the damaged rectangles within the
+  // framebuffer. Each is cleared and drawn whole in turn, so rectangles that
+  // overlap still blend every command once.
+  const bool whole = params.damage.empty();
+  const std::vector<PixelRect> areas = drawn_areas(params.damage, fb);
+  if (areas.empty()) return;
+  auto scissor = [&](const PixelRect& r) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.x, flip ? fb.h - (r.y + r.h) : r.y, std::max(0, r.w), std::max(0, r.h));
+  };
   if (params.clear) {
     const Color& c = *params.clear;
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (const PixelRect& r : areas) {
+      if (!whole) scissor(r);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
   }
   if (commands->empty() || fb.w <= 0 || fb.h <= 0) return;
 
@@ -541,7 +579,6 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   // the bottom, so it is flipped; targets are not, so their texture reads
   // top-down like any picture.
   const Transform2D& v = params.view;
-  bool flip = params.target == nullptr;
   float sx = v.a * 2.f / fb.w, ox = v.tx * 2.f / fb.w - 1.f;
   float sy = v.d * 2.f / fb.h, oy = v.ty * 2.f / fb.h - 1.f;
   if (flip) {
@@ -551,43 +588,49 @@ void Renderer::render_list(const DrawList& list, const RenderParams& params) {
   glEnable(GL_BLEND);
   Shader* current = nullptr;
   MaterialRef current_mat;
-  for (const auto& b : batches) {
-    Shader* sh = m.program_for(b.material);
-    if (sh != current || b.material != current_mat) {
-      sh->use();
-      glUniform4f(sh->uniform("u_ndc"), sx, sy, ox, oy);
-      glUniform1f(sh->uniform("u_time"), m.time);
-      glUniform1i(sh->uniform("u_tex"), 0);
-      glUniform1i(sh->uniform("u_atlas"), 1);
-      int unit = 2;
-      m.set_effect_uniforms(sh, b.material, unit);
-      current = sh;
-      current_mat = b.material;
+  for (const PixelRect& area : areas) {
+    for (const auto& b : batches) {
+      Shader* sh = m.program_for(b.material);
+      if (sh != current || b.material != current_mat) {
+        sh->use();
+        glUniform4f(sh->uniform("u_ndc"), sx, sy, ox, oy);
+        glUniform1f(sh->uniform("u_time"), m.time);
+        glUniform1i(sh->uniform("u_tex"), 0);
+        glUniform1i(sh->uniform("u_atlas"), 1);
+        int unit = 2;
+        m.set_effect_uniforms(sh, b.material, unit);
+        current = sh;
+        current_mat = b.material;
+      }
+      const TextureRef& tex = b.texture ? b.texture : m.white;
+      const TextureRef& atlas = b.atlas ? b.atlas : m.white;
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, atlas->gl_name());
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, tex->gl_name());
+      glUniform1i(sh->uniform("u_tex_premul"), tex->premultiplied() ? 1 : 0);
+      if (b.blend == BlendMode::Additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+      else
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      if (b.clip_enabled) {
+        float x0 = v.a * b.clip.pos.x + v.tx, x1 = v.a * b.clip.end().x + v.tx;
+        float y0 = v.d * b.clip.pos.y + v.ty, y1 = v.d * b.clip.end().y + v.ty;
+        int ix = int(std::floor(x0)), iy = int(std::floor(y0));
+        int iw = int(std::ceil(x1)) - ix, ih = int(std::ceil(y1)) - iy;
+        int cx0 = std::max(ix, area.x), cy0 = std::max(iy, area.y);
+        int cx1 = std::min(ix + iw, area.x + area.w), cy1 = std::min(iy + ih, area.y + area.h);
+        if (cx1 <= cx0 || cy1 <= cy0) continue;  // its clip lies outside this area
+        scissor({cx0, cy0, cx1 - cx0, cy1 - cy0});
+      } else if (!whole) {
+        scissor(area);
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(size_t(b.first) * sizeof(uint32_t)));
+      ++m.draw_calls;
     }
-    const TextureRef& tex = b.texture ? b.texture : m.white;
-    const TextureRef& atlas = b.atlas ? b.atlas : m.white;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, atlas->gl_name());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex->gl_name());
-    glUniform1i(sh->uniform("u_tex_premul"), tex->premultiplied() ? 1 : 0);
-    if (b.blend == BlendMode::Additive)
-      glBlendFunc(GL_ONE, GL_ONE);
-    else
-      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (b.clip_enabled) {
-      float x0 = v.a * b.clip.pos.x + v.tx, x1 = v.a * b.clip.end().x + v.tx;
-      float y0 = v.d * b.clip.pos.y + v.ty, y1 = v.d * b.clip.end().y + v.ty;
-      int ix = int(std::floor(x0)), iy = int(std::floor(y0));
-      int iw = int(std::ceil(x1)) - ix, ih = int(std::ceil(y1)) - iy;
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(ix, flip ? fb.h - (iy + ih) : iy, std::max(0, iw), std::max(0, ih));
-    } else {
-      glDisable(GL_SCISSOR_TEST);
-    }
-    glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(size_t(b.first) * sizeof(uint32_t)));
-    ++m.draw_calls;
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
@@ -626,6 +669,18 @@ RenderTargetRef Renderer::create_render_target(int w, int h) {
   rt->texture_->set_gl_name(tex, impl_->owner);
   rt->texture_->set_premultiplied(true);
   return rt;
+}
+
+void Renderer::present(RenderTarget* target, Size2i framebuffer) {
+  if (!impl_->ready || !target) return;
+  const Size2i s = target->size();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target->fbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  // A target's rows run top-down, the window's bottom-up: the copy flips.
+  glBlitFramebuffer(0, 0, s.w, s.h, 0, framebuffer.h, framebuffer.w, framebuffer.h - s.h, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 Image Renderer::read_pixels(RenderTarget* target, Size2i framebuffer) {

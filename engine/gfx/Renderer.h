@@ -8,12 +8,15 @@
 // are sorted by (layer, z, order) and adjacent ones with equal state are
 // merged, so the draw-call count is the number of state changes. A list's
 // offscreen lists (effect groups) are drawn first, each into a pooled target
-// of its size, whose picture the list's commands then draw.
+// of its size, whose picture the list's commands then draw. With damage
+// (RenderParams::damage) only those rectangles are cleared and drawn, each in
+// turn, scissored: the frame that was there is mended, not replaced.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/Image.h"
@@ -43,6 +46,13 @@ class RenderTarget {
 
 using RenderTargetRef = std::shared_ptr<RenderTarget>;
 
+/// A rectangle of framebuffer pixels, counted from the top-left corner.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  constexpr bool operator==(const PixelRect&) const = default;
+  constexpr int64_t area() const { return int64_t(w) * h; }
+};
+
 /// Where and how a draw list lands.
 struct RenderParams {
   /// nullptr: the window's default framebuffer.
@@ -53,6 +63,11 @@ struct RenderParams {
   Transform2D view{};
   /// Cleared first when set (the whole framebuffer, letterbox included).
   std::optional<Color> clear = Color{0, 0, 0, 1};
+  /// Empty: the whole framebuffer is drawn. Otherwise only these pixels are
+  /// cleared and drawn (each in turn, scissored) and the rest is left as the
+  /// framebuffer had it: a picture kept from the last frame is mended where
+  /// it changed.
+  std::vector<PixelRect> damage;
 };
 
 class Renderer {
@@ -86,6 +101,13 @@ class Renderer {
   int draw_calls_last_frame() const;
   /// Texture uploads (whole or partial) done by the last render().
   int texture_uploads_last_frame() const;
+  /// Pixels the last render() cleared and drew into its framebuffer: all of
+  /// them, or the damaged rectangles' (nested pictures not counted).
+  int64_t pixels_drawn_last_frame() const;
+
+  /// Copies a target's picture to the window's framebuffer of `framebuffer`
+  /// pixels (the same size), the right way up.
+  void present(RenderTarget* target, Size2i framebuffer);
   /// True when the effect's own program built (false: its fallback draws).
   bool effect_available(std::string_view effect) const;
   /// Off: every material draws with its effect's plain fallback (a device

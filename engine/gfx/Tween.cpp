@@ -69,6 +69,16 @@ bool Tween::any_active() {
   return std::any_of(list.begin(), list.end(), [](const Ref& t) { return t->is_active(); });
 }
 
+int Tween::frame_rate_needed() {
+  int rate = -1;
+  for (const Ref& t : managed()) {
+    if (!t->is_active()) continue;
+    if (t->frame_rate_ == 0) return 0;
+    rate = std::max(rate, t->frame_rate_);
+  }
+  return rate < 0 ? 0 : rate;
+}
+
 bool Tween::is_active() const {
   if (!valid_ || paused_ || (bound_ && owner_.expired())) return false;
   return !(held_ && held_());

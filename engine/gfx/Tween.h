@@ -115,6 +115,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   static bool any_active();
   /// Kills every managed tween (tests, shutdown).
   static void kill_all();
+  /// The frames a second the active managed tweens need: 0 when one of them
+  /// needs the display's full rate (or none is active), else the highest rate
+  /// they declared (set_frame_rate).
+  static int frame_rate_needed();
 
   Tween() = default;
   Tween(const Tween&) = delete;
@@ -193,6 +197,15 @@ class Tween : public std::enable_shared_from_this<Tween> {
     speed_ = s > 0 ? s : 0;
     return *this;
   }
+  /// Frames a second at which this tween looks smooth (0, the default: the
+  /// display's rate). A slow endless loop (a pulse of a second or more) shows
+  /// no step at 30, and the loop draws no more than that while only such
+  /// tweens run.
+  Tween& set_frame_rate(int fps) {
+    frame_rate_ = fps > 0 ? fps : 0;
+    return *this;
+  }
+  int frame_rate() const { return frame_rate_; }
   /// Binds the tween to an owner's lifetime.
   Tween& bind(const Trackable* owner);
   /// While `held()` returns true the tween waits (a paused scene tree).
@@ -234,6 +247,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   size_t current_ = 0;
   bool parallel_ = false, join_next_ = false, chain_next_ = false;
   int loops_ = 1, loops_done_ = 0;
+  int frame_rate_ = 0;
   double speed_ = 1, total_elapsed_ = 0;
   bool valid_ = true, paused_ = false;
   bool bound_ = false;

@@ -22,9 +22,12 @@
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/Panel.h"
 #include "engine/gfx/Particles.h"
+#include "engine/gfx/StyleBox.h"
 #include "engine/gfx/TextureRect.h"
 #include "engine/gfx/Tween.h"
+#include "engine/gfx/VBoxContainer.h"
 
 namespace tv::gfx {
 namespace {
@@ -55,6 +58,8 @@ class LoopRun {
         return;
       }
       if (on_wait) on_wait(seconds, until_input);
+      // As SDL's wait: input waiting in the queue ends a wait for input at once.
+      if (until_input && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
       if (seconds > 0) clock.advance(seconds);
     });
   }
@@ -214,6 +219,98 @@ TEST(AppLoopTest, FramesThatRunKeepToTheDisplaysRate) {
   }
 }
 
+struct PaceCase {
+  const char* name;
+  std::function<void(LoopRun&)> setup;
+  double frames_a_second;
+};
+
+TEST(AppLoopTest, TweensThatDeclaredASlowerRateRunAtItWhileNothingElseRuns) {
+  auto pulse = [](LoopRun& r, Vec2 at, int fps) {
+    auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.6f, 0.2f, 1}));
+    rect->set_rect({at, {100, 60}});
+    auto tw = rect->create_tween();
+    tw->set_loops(0).set_frame_rate(fps);
+    tw->tween_property(rect, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
+    tw->tween_property(rect, ControlProperty::Alpha, 1.f, 0.9);
+  };
+  const std::vector<PaceCase> cases = {
+      {"a pulse at 30",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 30);
+       },
+       30},
+      {"two pulses at 30 and 20: the faster",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 30);
+         pulse(r, {100, 400}, 20);
+       },
+       30},
+      {"a pulse at 30 beside a tween at the display's rate",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 30);
+         auto* box = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+         box->set_rect({100, 800, 50, 50});
+         box->create_tween()->tween_property(box, ControlProperty::Position, Vec2{300, 800}, 10.0);
+       },
+       60},
+      {"a rate above the display's keeps the display's",
+       [&](LoopRun& r) {
+         pulse(r, {100, 100}, 240);
+       },
+       60},
+  };
+  for (const PaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    TV_REQUIRE_LOOP(r);
+    c.setup(r);
+    r.quit_at(4.0);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_NEAR(double(r.app().frames_run()), 4.0 * c.frames_a_second, 4);
+  }
+}
+
+TEST(AppLoopTest, InputWakesALoopPacedForASlowPulseAtOnce) {
+  // Between the frames of a slow pulse the loop waits for input too: a tap
+  // is answered in the frame it arrives, not a slow period later.
+  LoopRun r;
+  TV_REQUIRE_LOOP(r);
+  auto* rect = r.ui().add_child(std::make_unique<ColorRect>(Color{0.8f, 0.6f, 0.2f, 1}));
+  rect->set_rect({0, 0, 100, 60});
+  auto tw = rect->create_tween();
+  tw->set_loops(0).set_frame_rate(30);
+  tw->tween_property(rect, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
+  tw->tween_property(rect, ControlProperty::Alpha, 1.f, 0.9);
+  auto* button = r.ui().add_child(std::make_unique<Button>("点火"));
+  button->set_rect({20, 400, 400, 200});
+  double pressed_at = -1;
+  button->pressed.connect([&] { pressed_at = r.now(); });
+  double sent_at = -1;
+  r.on_wait = [&](double seconds, bool until_input) {
+    if (sent_at >= 0 || r.now() < 2.0) return;
+    EXPECT_TRUE(until_input) << "a slow pace waits for input too";
+    // The finger lands 5 ms into this wait, which then ends at once.
+    r.clock.advance(0.005);
+    sent_at = r.now();
+    Window& w = r.app().window();
+    const Vec2 px = w.design_to_pixel().apply({220, 500});
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event e{};
+      e.type = type;
+      e.tfinger.fingerId = 3;
+      e.tfinger.x = px.x / float(w.pixel_size().w);
+      e.tfinger.y = px.y / float(w.pixel_size().h);
+      SDL_PushEvent(&e);
+    }
+    (void)seconds;
+  };
+  r.quit_at(3.0);
+  ASSERT_EQ(r.run(), 0);
+  ASSERT_GE(sent_at, 0);
+  EXPECT_NEAR(pressed_at, sent_at, 1e-6);
+}
+
 TEST(AppLoopTest, AFadeStartedAfterASleepStartsFromItsBeginning) {
   // A timer 5 s into an idle screen starts a half-second fade: the frame that
   // runs it is one display period long, the sleep went through the tree
@@ -292,6 +389,181 @@ TEST(AppLoopTest, InputWakesTheLoopAndATapIsDrawnOnce) {
   ASSERT_EQ(r.run(), 0);
   EXPECT_EQ(presses, 1);
   EXPECT_EQ(r.app().frames_drawn(), 2u) << "the first picture, then the button's new text";
+}
+
+// A still scene of a few layers under whatever a case adds.
+void add_still_scene(Viewport& ui) {
+  auto* bg = ui.add_child(std::make_unique<ColorRect>(Color{0.85f, 0.78f, 0.62f, 1}));
+  bg->set_full_rect();
+  auto* title = ui.add_child(std::make_unique<Label>("回到托尔瓦什", "Title"));
+  title->set_rect({40, 60, 1000, 120});
+  auto* band = ui.add_child(std::make_unique<ColorRect>(Color{0.3f, 0.2f, 0.1f, 0.6f}));
+  band->set_rect({0, 300, 1080, 400});
+}
+
+// A gold frame over a card, its opacity pulsing without end, as an objective
+// card shows it.
+Panel* add_pulsing_frame(Viewport& ui, Rect2 box) {
+  auto* card = ui.add_child(std::make_unique<ColorRect>(Color{0.95f, 0.9f, 0.8f, 1}));
+  card->set_rect(box);
+  auto* frame = ui.add_child(std::make_unique<Panel>("Frame"));
+  StyleBoxFlat style;
+  style.draw_center = false;
+  style.border_color = Color::hex(0xD4AF37);
+  style.set_border_width_all(3);
+  style.set_corner_radius_all(14);
+  frame->set_style(style);
+  frame->set_rect(box);
+  frame->set_z_index(1);
+  auto tw = frame->create_tween();
+  tw->set_loops(0);
+  tw->tween_property(frame, ControlProperty::Alpha, 0.45f, 0.9, 1.f);
+  tw->tween_property(frame, ControlProperty::Alpha, 1.f, 0.9);
+  return frame;
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(LoopRun&)> setup;
+  // The most pixels a drawn frame after the first may clear and draw; < 0:
+  // the change must be drawn whole.
+  int64_t most_pixels;
+};
+
+TEST(AppLoopTest, AFrameThatChangedInAFewSmallBoxesRedrawsOnlyThem) {
+  // The window is 270 x 480 pixels: a design unit is a quarter of a pixel.
+  const int64_t whole = 270 * 480;
+  const std::vector<DamageCase> cases = {
+      {"a pulsing frame of 200 x 80: its box and a few pixels around it",
+       [](LoopRun& r) {
+         add_pulsing_frame(r.ui(), {100, 900, 200, 80});
+       },
+       (50 + 6) * (20 + 6)},
+      {"two pulsing frames far apart: their two boxes",
+       [](LoopRun& r) {
+         add_pulsing_frame(r.ui(), {100, 900, 200, 80});
+         add_pulsing_frame(r.ui(), {700, 1500, 200, 80});
+       },
+       2 * (50 + 6) * (20 + 6)},
+      {"a small box moving 40 to the right: where it was and where it is",
+       [](LoopRun& r) {
+         auto* box = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+         box->set_rect({400, 1200, 80, 80});
+         box->create_tween()->tween_property(box, ControlProperty::Position, Vec2{440, 1200}, 1.0);
+       },
+       (30 + 6) * (20 + 6)},
+      {"a box of half the window fading: drawn whole",
+       [](LoopRun& r) {
+         auto* box = r.ui().add_child(std::make_unique<ColorRect>(Color{0.2f, 0.4f, 0.8f, 1}));
+         box->set_rect({0, 0, 1080, 960});
+         box->create_tween()->tween_property(box, ControlProperty::Alpha, 0.f, 1.0);
+       },
+       -1},
+      {"a list that grows by a row (a layout change): drawn whole",
+       [](LoopRun& r) {
+         auto* list = r.ui().add_child(std::make_unique<VBoxContainer>());
+         list->set_rect({100, 800, 600, 400});
+         list->add_child(std::make_unique<Label>("第一行"));
+         r.app().tree().create_timer(1.0)->timeout.connect(
+             [list] { list->add_child(std::make_unique<Label>("第二行")); });
+       },
+       -1},
+      {"a picture changed in place (a texture's pixels): drawn whole",
+       [](LoopRun& r) {
+         auto tex = Texture::create(4, 4);
+         auto* rect = r.ui().add_child(std::make_unique<TextureRect>());
+         rect->set_texture(tex);
+         rect->set_rect({0, 0, 64, 64});
+         r.app().tree().create_timer(1.0)->timeout.connect([tex] {
+           tex->image().fill(Pixel{0, 255, 0, 255});
+           tex->mark_dirty();
+         });
+       },
+       -1},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopRun r;
+    TV_REQUIRE_LOOP(r);
+    add_still_scene(r.ui());
+    c.setup(r);
+    std::vector<int64_t> drawn;  // pixels of each drawn frame
+    uint64_t seen = 0;
+    r.app().tree().frame_post_draw.connect([&] {
+      if (r.app().frames_drawn() == seen) return;
+      seen = r.app().frames_drawn();
+      drawn.push_back(r.app().pixels_drawn_last_frame());
+    });
+    r.quit_at(3.0);
+    ASSERT_EQ(r.run(), 0);
+    ASSERT_GE(drawn.size(), 2u) << "the first picture and a change";
+    EXPECT_EQ(drawn[0], whole) << "the first picture is drawn whole";
+    if (c.most_pixels < 0) {
+      for (size_t i = 1; i < drawn.size(); ++i) EXPECT_EQ(drawn[i], whole) << "frame " << i;
+      continue;
+    }
+    // The first change that can be mended draws the kept picture whole
+    // (frames drawn whole go straight to the window); then only the boxes.
+    ASSERT_GE(drawn.size(), 3u);
+    for (size_t i = 2; i < drawn.size(); ++i) {
+      EXPECT_GT(drawn[i], 0) << "frame " << i;
+      EXPECT_LE(drawn[i], c.most_pixels) << "frame " << i;
+    }
+  }
+}
+
+TEST(AppLoopTest, AMendedFrameIsThePictureAWholeRedrawGives) {
+  // Mid-pulse, the kept picture mended frame by frame must equal, pixel for
+  // pixel, the same moment drawn whole: the frame over text, a shadowed box
+  // under it, a clipped list beside it.
+  TV_REQUIRE_GL();
+  AppConfig cfg;
+  cfg.offscreen = true;
+  cfg.window_size = {540, 960};
+  cfg.audio = false;
+  App app;
+  ASSERT_TRUE(app.init(cfg)) << app.error();
+  Viewport& ui = app.viewport();
+  add_still_scene(ui);
+  auto* shadowed = ui.add_child(std::make_unique<Panel>("Shadowed"));
+  StyleBoxFlat box;
+  box.bg_color = Color{0.9f, 0.85f, 0.7f, 1};
+  box.shadow_color = Color{0, 0, 0, 0.5f};
+  box.shadow_size = 12;
+  box.set_corner_radius_all(20);
+  shadowed->set_style(box);
+  shadowed->set_rect({60, 860, 500, 200});
+  auto* text = ui.add_child(std::make_unique<Label>("先去打水，再烧开井水", "Text"));
+  text->set_rect({120, 900, 400, 80});
+  auto* list = ui.add_child(std::make_unique<VBoxContainer>());
+  list->set_rect({600, 850, 300, 90});
+  list->set_clip_contents(true);
+  for (const char* row : {"清水三桶", "柴火两捆", "谷子一斗"}) list->add_child(std::make_unique<Label>(row));
+  add_pulsing_frame(ui, {80, 880, 860, 160});
+
+  app.update(0);
+  const int64_t whole = int64_t(540) * 960;
+  ASSERT_EQ(app.pixels_drawn_last_frame(), whole);
+  for (int i = 0; i < 40; ++i) {  // two thirds of the way down
+    ASSERT_TRUE(app.update(1.0 / 60.0)) << "a pulse changes every frame";
+    // The first one fills the kept picture; the rest mend it.
+    if (i > 0) {
+      ASSERT_LT(app.pixels_drawn_last_frame(), whole / 3) << "frame " << i << " is mended, not drawn whole";
+    }
+  }
+  const Image mended = app.read_frame();
+  app.frame(0);  // the same moment, drawn whole to the window
+  ASSERT_EQ(app.pixels_drawn_last_frame(), whole);
+  const Image redrawn = app.read_frame();
+  ASSERT_FALSE(mended.empty());
+  ASSERT_EQ(mended.width(), redrawn.width());
+  ASSERT_EQ(mended.height(), redrawn.height());
+  int differ = 0;
+  for (int y = 0; y < mended.height(); ++y)
+    for (int x = 0; x < mended.width(); ++x)
+      if (!(mended.pixel(x, y) == redrawn.pixel(x, y))) ++differ;
+  EXPECT_EQ(differ, 0) << "pixels that differ between the mended and the whole picture";
+  test::gfx_env().window().make_current();
 }
 
 TEST(AppLoopTest, AFrameBudgetDrawsEveryFrameAsBefore) {

@@ -443,6 +443,10 @@ void ActionChoiceButton::rebuild_objective() {
   objective_frame_ = frame;
   objective_pulse_ = frame->create_tween();
   objective_pulse_->set_loops(0);
+  // 0.9 s each way moves the opacity under 2 % a frame at 30 frames a second:
+  // no visible step, and half the frames of the display's rate for as long
+  // as the card shows.
+  objective_pulse_->set_frame_rate(30);
   objective_pulse_->tween_property(frame, gfx::ControlProperty::Alpha, 0.45f, 0.9, 1.f);
   objective_pulse_->tween_property(frame, gfx::ControlProperty::Alpha, 1.f, 0.9);
 
