@@ -429,14 +429,12 @@ void ActionChoiceButton::rebuild_objective() {
   }
   if (!is_objective || disabled() || !is_inside_tree()) return;
   auto* frame = add_child(std::make_unique<gfx::Panel>("ObjectiveFrame"));
-  gfx::StyleBoxFlat box;
-  box.draw_center = false;
-  box.bg_color = {0, 0, 0, 0};
-  box.border_color = Color::hex(0xD4AF37);
-  box.set_border_width_all(3);
-  box.set_corner_radius_all(14);
-  box.set_content_margin_all(0);
-  frame->set_style(box);
+  frame->set_style(PaperPanel::board({.fill = {0, 0, 0, 0},
+                                      .border = Color::hex(0xD4AF37),
+                                      .border_width = 3,
+                                      .hollow = true,
+                                      .radius = 14,
+                                      .margin = 0}));
   frame->set_full_rect();
   frame->set_mouse_filter(gfx::MouseFilter::Ignore);
   frame->set_z_index(1);
