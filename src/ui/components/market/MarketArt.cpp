@@ -8,6 +8,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/StyleBox.h"
 #include "engine/gfx/TextureRect.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/market/MarketHubViewModel.h"
@@ -146,13 +147,11 @@ void MarketArt::draw(gfx::Canvas& canvas) {
     case Kind::Band:
       break;  // the kit's scene draws itself
     case Kind::Seal: {
-      gfx::StyleBoxFlat seal;
-      seal.bg_color = {UIStyle::COLOR_STAMP_RED.r, UIStyle::COLOR_STAMP_RED.g, UIStyle::COLOR_STAMP_RED.b,
-                       0.9f};
-      seal.set_border_width_all(8);
-      seal.border_color = UIStyle::COLOR_FAMINE_RED;
-      seal.set_corner_radius_all(18);
-      canvas.draw_style_box(seal, {{0, 0}, s});
+      canvas.draw_style_box(PaperPanel::board({.fill = UIStyle::COLOR_STAMP_RED.with_alpha(0.9f),
+                                               .border = UIStyle::COLOR_FAMINE_RED,
+                                               .border_width = 8,
+                                               .radius = 18}),
+                            {{0, 0}, s});
       break;
     }
   }
