@@ -292,8 +292,8 @@ const Inputs IN_REPUTATION =
               "reputation_events", "story_flags", "village_attitude"},
              {&CLOCK});
 // The holdings' price is read by the purchase gate, not the overview.
-const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "roster", "squad", "unlocks",
-                                 "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
+const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "roster", "squad",
+                                 "unlocks", "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
                                 {&CLOCK});
 const Inputs IN_WEATHER =
     sections({"weather", "weather_forecast", "weather_tag", "weather_tags", "weather_seed"}, {&CLOCK});
@@ -316,10 +316,9 @@ const Inputs IN_SQUAD =
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
              {&CLOCK});
 // The unrest is read by a sale, not the overview.
-const Inputs IN_TRADE =
-    sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags", "tech_tree", "unlocks",
-              "ventures", "village_attitude", "weather"},
-             {&CLOCK});
+const Inputs IN_TRADE = sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags",
+                                  "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
+                                 {&CLOCK});
 const Inputs IN_ROSTER = sections(
     {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
@@ -388,8 +387,9 @@ const Inputs IN_EXPLORE = sections({"explore", "energy", "grain_sheng", "invento
 const Inputs IN_HUNTING = sections(
     {"hunting", "inventory", "weather", "energy", "story_flags", "unlocks", "squad", "roster"}, {&CLOCK});
 // The threat is read by a stage's advance, not the overview.
-const Inputs IN_VENTURE = sections(
-    {"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "unlocks"}, {&CLOCK});
+const Inputs IN_VENTURE =
+    sections({"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "unlocks"},
+             {&CLOCK});
 // The tech and workshop modules' own overviews (the source rows attached to
 // them read anything the gates read, and are checked apart). The workshop
 // reads one field of the economy, which nearly every change of goods
