@@ -22,6 +22,7 @@
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
+#include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
@@ -1112,8 +1113,11 @@ Value HubSnapshotBuilder::source_overview() const {
 }
 
 Value HubSnapshotBuilder::collection_source_overview() const {
-  Value raw = ResourceSourceOverview::collection_sources_only(
-      overview_of(_s.modules.resource_economy.get(), _s.state));
+  // The packaged module builds the panel's rows alone; another keeps to its overview.
+  const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_s.modules.resource_economy.get());
+  Value raw = economy != nullptr ? economy->collection_snapshot(_s.state)
+                                 : ResourceSourceOverview::collection_sources_only(
+                                       overview_of(_s.modules.resource_economy.get(), _s.state));
   if (_s.preview_each) return ResourceSourceOverview::build_each(std::move(raw), _s.state, _s.preview_each);
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
 }
