@@ -22,6 +22,7 @@
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
+#include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
@@ -291,7 +292,8 @@ const Inputs IN_REPUTATION =
     sections({"action_log", "energy", "inventory", "npc_affections", "prestige", "recent_milestone_gossip",
               "reputation_events", "story_flags", "village_attitude"},
              {&CLOCK});
-const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "market", "roster", "squad",
+// The holdings' price is read by the purchase gate, not the overview.
+const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "roster", "squad",
                                  "unlocks", "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
                                 {&CLOCK});
 const Inputs IN_WEATHER =
@@ -314,10 +316,10 @@ const Inputs IN_SQUAD =
     sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
              {&CLOCK});
-const Inputs IN_TRADE =
-    sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags", "tech_tree", "threat",
-              "unlocks", "ventures", "village_attitude", "weather"},
-             {&CLOCK});
+// The unrest is read by a sale, not the overview.
+const Inputs IN_TRADE = sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags",
+                                  "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
+                                 {&CLOCK});
 const Inputs IN_ROSTER = sections(
     {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
@@ -353,8 +355,9 @@ const Inputs IN_MAINLINE =
     sections({"mainline_flow", "chapter1_phase", "current_node_id", "gameplay_evidence", "inventory", "manor",
               "npc_affections", "prestige", "quest_state", "story_flags", "unlocks", "village_attitude"},
              {&CLOCK});
-const Inputs IN_EVIDENCE =
-    sections({"gameplay_evidence", "mainline_flow", "market", "story_flags", "unlocks", "weather"}, {&CLOCK});
+// The evidence overview is its section, normalised; the investigation's
+// gate reads the rest.
+const Inputs IN_EVIDENCE = {"gameplay_evidence"};
 const Inputs IN_STACK = {"mainline_interruption_stack"};
 // The quest overview reads the clock for its day alone, and the action log
 // only while a quest it replays the log for is open.
@@ -384,9 +387,10 @@ const Inputs IN_EXPLORE = sections({"explore", "energy", "grain_sheng", "invento
                                    {&CLOCK, &HOUSEHOLD});
 const Inputs IN_HUNTING = sections(
     {"hunting", "inventory", "weather", "energy", "story_flags", "unlocks", "squad", "roster"}, {&CLOCK});
-const Inputs IN_VENTURE = sections(
-    {"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "threat", "unlocks"},
-    {&CLOCK});
+// The threat is read by a stage's advance, not the overview.
+const Inputs IN_VENTURE =
+    sections({"ventures", "venture", "inventory", "side_story_state", "story_flags", "tech_tree", "unlocks"},
+             {&CLOCK});
 // The tech and workshop modules' own overviews (the source rows attached to
 // them read anything the gates read, and are checked apart). The workshop
 // reads one field of the economy, which nearly every change of goods
@@ -1109,8 +1113,11 @@ Value HubSnapshotBuilder::source_overview() const {
 }
 
 Value HubSnapshotBuilder::collection_source_overview() const {
-  Value raw = ResourceSourceOverview::collection_sources_only(
-      overview_of(_s.modules.resource_economy.get(), _s.state));
+  // The packaged module builds the panel's rows alone; another keeps to its overview.
+  const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_s.modules.resource_economy.get());
+  Value raw = economy != nullptr ? economy->collection_snapshot(_s.state)
+                                 : ResourceSourceOverview::collection_sources_only(
+                                       overview_of(_s.modules.resource_economy.get(), _s.state));
   if (_s.preview_each) return ResourceSourceOverview::build_each(std::move(raw), _s.state, _s.preview_each);
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
 }

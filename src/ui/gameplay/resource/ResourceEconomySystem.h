@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/resource/ResourceSourceResolver.h"
 
 namespace tv {
 
-class ResourceEconomySystem : public TableModule<ResourceEconomySystem> {
+class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourceEconomySystem> {
  public:
   static constexpr int64_t MAX_NOTICES = 6;
   static constexpr int64_t COMPOST_ENERGY = 2;
@@ -51,6 +52,8 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// The resolver's raw source view with today's profession bonuses.
   Value build_snapshot(const Value& state) const override;
+  /// The same view holding only the near-home gathering rows (the home's collection panel).
+  Value collection_snapshot(const Value& state) const override;
 
   /// item id -> {bonus, label} from the squad's active members.
   Value profession_bonus_map(const Value& state) const;

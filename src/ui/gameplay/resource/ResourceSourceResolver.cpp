@@ -172,7 +172,33 @@ Value source_view(const StateReads& reads, const Value& source, const Value& bon
 
 }  // namespace
 
-ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get_array(file, "sources")) {}
+ResourceSourceResolver::ResourceSourceResolver(const Value& file) : _sources(get_array(file, "sources")) {
+  std::vector<std::string> items;  // every item, in first-seen order
+  std::vector<bool> collected;     // by index into items
+  std::vector<std::pair<size_t, size_t>> rows;
+  for (size_t i = 0; i < _sources.size(); ++i) {
+    const Value& source = _sources[i];
+    if (!source.is_object()) continue;
+    const std::string_view item_id = text_ref(source, "item_id");
+    if (item_id.empty()) continue;
+    size_t at = std::find(items.begin(), items.end(), item_id) - items.begin();
+    if (at == items.size()) {
+      items.emplace_back(item_id);
+      collected.push_back(false);
+    }
+    if (runtime_route(get_string(source, "target_route")) != "village_home" || !is_gathering(source))
+      continue;
+    collected[at] = true;
+    rows.emplace_back(i, at);
+  }
+  std::vector<size_t> renumbered(items.size(), 0);
+  for (size_t at = 0; at < items.size(); ++at) {
+    if (!collected[at]) continue;
+    renumbered[at] = _collection_items.size();
+    _collection_items.push_back(items[at]);
+  }
+  for (const auto& [index, at] : rows) _collection_rows.emplace_back(index, renumbered[at]);
+}
 
 // --- Lookup ------------------------------------------------------------------------
 
@@ -314,6 +340,34 @@ Value ResourceSourceResolver::build_snapshot(const Value& state, const Value& pr
     entry["sources"].push_back(std::move(view));
   }
   // Room for both keys first: adding "day" to a full record would copy every item.
+  Value out = Value::object();
+  reserve_members(out, 2);
+  out["items"] = std::move(items);
+  out["day"] = today;
+  return out;
+}
+
+Value ResourceSourceResolver::build_collection_snapshot(const Value& state,
+                                                        const Value& profession_bonus) const {
+  const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
+  const StateReads reads{today, dict_ref(state, "story_flags"), dict_ref(state, "inventory"),
+                         dict_ref(state, "resource_economy"),
+                         dict_ref(dict_ref(state, "market"), "material_stock")};
+  std::vector<Value> rows(_collection_items.size(), Value::array());
+  for (const auto& [index, at] : _collection_rows) {
+    const Value& source = _sources[index];
+    if (!discovered_by(reads, source)) continue;
+    rows[at].push_back(source_view(reads, source, dict_ref(profession_bonus, text_ref(source, "item_id"))));
+  }
+  Value items = Value::object();
+  reserve_members(items, _collection_items.size());
+  for (size_t at = 0; at < _collection_items.size(); ++at) {
+    Value entry = Value::object();
+    reserve_members(entry, 2);
+    entry["item_id"] = _collection_items[at];
+    entry["sources"] = std::move(rows[at]);
+    items[_collection_items[at]] = std::move(entry);
+  }
   Value out = Value::object();
   reserve_members(out, 2);
   out["items"] = std::move(items);

@@ -3,13 +3,16 @@
 // (which item a source yields, through which command and screen, at what cost,
 // how often, and from which day or story flag it is discovered and unlocked).
 //
-// Invariants: holds only a copy of the file's `sources` list, never game state;
+// Invariants: holds only a copy of the file's `sources` list (and which of its
+// rows are near-home gatherings), never game state;
 // every answer is computed from the state passed in and nothing is written.
 // Entries that are not dictionaries are skipped by every operation.
 
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -55,6 +58,10 @@ class ResourceSourceResolver {
   /// {items: item id -> {item_id, sources, acquisition_state}, day}.
   /// `profession_bonus`: item id -> {bonus, label}.
   Value build_snapshot(const Value& state, const Value& profession_bonus = Value::object()) const;
+  /// build_snapshot holding only the near-home gathering rows (the home's
+  /// collection panel): the items that have one, in the same order, each with
+  /// only those rows, undiscovered ones left out; no item state is worked out.
+  Value build_collection_snapshot(const Value& state, const Value& profession_bonus = Value::object()) const;
 
   const Value& sources() const { return _sources; }
 
@@ -63,6 +70,10 @@ class ResourceSourceResolver {
   bool is_discovered_on(const Value& state, const Value& source, int64_t today) const;
 
   Value _sources;
+  // The near-home gathering rows, found once: their items in the order
+  // build_snapshot lists them, and each row's index and item.
+  std::vector<std::string> _collection_items;
+  std::vector<std::pair<size_t, size_t>> _collection_rows;  // source index, index into _collection_items
 };
 
 }  // namespace tv

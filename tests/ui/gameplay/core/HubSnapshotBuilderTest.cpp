@@ -1199,6 +1199,9 @@ TEST(HubSnapshotBuilderTest, KeptModuleOverviewsFollowTheirOwnSections) {
       {"hunting_overview", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}},
       {"venture_overview", Value{{"venture_change", {{"selected_venture_id", "wine"}}}}},
       {"xinhuo_overview", Value{{"xinhuo_change", {{"points", 7}}}}},
+      {"farm_overview", Value{{"farm_change", {{"selected_plot_id", 2}}}}},
+      {"gameplay_evidence", Value{{"gameplay_evidence", {{"revision", 9}}}}},
+      {"trade_overview", Value{{"market_change", {{"panic_offset", 3}}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Files.h"
 #include "engine/core/Value.h"
@@ -229,6 +230,55 @@ TEST_F(ResourceSourceResolverTest, CommandsRoutesAndMalformedEntries) {
   EXPECT_EQ(ResourceSourceResolver::runtime_route("storage"), "inventory");
   EXPECT_EQ(ResourceSourceResolver::runtime_route("map"), "wasteland_map");
   EXPECT_EQ(ResourceSourceResolver::runtime_route("village_home"), "village_home");
+}
+
+// The home's collection rows are the full view's discovered near-home
+// gatherings, in the full view's order of items and rows (an item first seen
+// through another kind of source keeps its place).
+TEST_F(ResourceSourceResolverTest, CollectionRowsAreTheFullViewsNearHomeGatherings) {
+  const Value home = Value{{"target_route", "village_home"}};
+  auto near = [&home](const std::string& id, const char* item, const Value& extra = Value::object()) {
+    Value s = collect_source(id, home);
+    s["item_id"] = item;
+    for (const auto& [k, v] : extra.items()) s[k] = v;
+    return s;
+  };
+  const Value farm = Value{{"id", "farm_sp"},
+                           {"item_id", "sweet_potato"},
+                           {"target_route", "farm"},
+                           {"command", Value{{"type", "farm.harvest_plot"}}}};
+  Value far = collect_source("far_herbs", Value{{"item_id", "herb"}, {"target_route", "map"}});
+  Value bought = near("egg_stall", "egg");
+  bought["command"] = Value{{"type", "market.buy_material"}, {"item_id", "egg"}};
+  const ResourceSourceResolver resolver(Value{
+      {"sources",
+       Value::array({farm, near("brush", "wood_bundle"), near("clay", "clay", {{"discovery", {{"day", 9}}}}),
+                     near("roots", "sweet_potato"), far, bought, near("herb_slope", "herb"), "junk"})}});
+  // What the panel keeps of the full view: item and row, in order.
+  auto rows_of = [](const Value& snapshot, bool filter) {
+    std::vector<std::string> rows;
+    for (const auto& [item, entry] : snapshot["items"].items()) {
+      for (const Value& source : entry["sources"]) {
+        if (filter && (!source["discovered"].get<bool>() || source["target_route"] != "village_home" ||
+                       source["command"]["type"] != "resource.collect"))
+          continue;
+        rows.push_back(item + "/" + compact_json(source));
+      }
+    }
+    return rows;
+  };
+  for (int64_t day : {2, 10}) {
+    SCOPED_TRACE(day);
+    const Value state = state_on_day(day);
+    const Value bonus = Value{{"wood_bundle", Value{{"bonus", 1}, {"label", "樵夫"}}}};
+    const Value collection = resolver.build_collection_snapshot(state, bonus);
+    EXPECT_EQ(rows_of(collection, false).size(), day < 9 ? 3u : 4u);  // the clay is found on day 9
+    EXPECT_EQ(rows_of(collection, false), rows_of(resolver.build_snapshot(state, bonus), true));
+    EXPECT_EQ(collection["day"], day);
+  }
+  const Value early = resolver.build_collection_snapshot(state_on_day(2));
+  EXPECT_EQ(early["items"].size(), 4u);  // sweet_potato, wood_bundle, clay (nothing found yet), herb
+  EXPECT_EQ(early["items"].items().begin().key(), "sweet_potato");
 }
 
 }  // namespace
