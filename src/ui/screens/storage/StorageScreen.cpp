@@ -30,6 +30,7 @@
 #include "ui/components/xinhuo/XinhuoLibraryPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/storage/StorageViewModel.h"
@@ -514,10 +515,9 @@ Signal<const std::string&>* StorageScreen::reward_request_signal(RewardFamily fa
 }
 
 void StorageScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Xinhuo) return;
-  if (outcome == RewardOutcome::Completed) on_rewarded_xinhuo_completed(result);
-  if (outcome == RewardOutcome::Failed) on_rewarded_xinhuo_failed(result);
-  if (outcome == RewardOutcome::Closed) on_rewarded_xinhuo_closed();
+  route_reward_outcome(this, RewardFamily::Xinhuo, family, outcome, result,
+                       &StorageScreen::on_rewarded_xinhuo_completed,
+                       &StorageScreen::on_rewarded_xinhuo_failed, &StorageScreen::on_rewarded_xinhuo_closed);
 }
 
 void StorageScreen::on_rewarded_xinhuo_completed(const Value& result) {

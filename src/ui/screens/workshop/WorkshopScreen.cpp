@@ -34,6 +34,7 @@
 #include "ui/components/workshop/WorkshopQueueRow.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/screens/workshop/WorkshopEventBus.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/workshop/WorkshopViewModel.h"
@@ -897,10 +898,9 @@ Signal<const std::string&>* WorkshopScreen::reward_request_signal(RewardFamily f
 }
 
 void WorkshopScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Workshop) return;
-  if (outcome == RewardOutcome::Completed) on_rewarded_workshop_completed(result);
-  if (outcome == RewardOutcome::Failed) on_rewarded_workshop_failed(result);
-  if (outcome == RewardOutcome::Closed) on_rewarded_workshop_closed();
+  route_reward_outcome(
+      this, RewardFamily::Workshop, family, outcome, result, &WorkshopScreen::on_rewarded_workshop_completed,
+      &WorkshopScreen::on_rewarded_workshop_failed, &WorkshopScreen::on_rewarded_workshop_closed);
 }
 
 void WorkshopScreen::on_rewarded_workshop_completed(const Value& result) {
