@@ -40,6 +40,7 @@
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
 #include "ui/components/kit/SpotlightDim.h"
+#include "ui/components/kit/VerticalBand.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/popups/HomePopupStyle.h"
@@ -98,20 +99,15 @@ class CourtyardScene : public gfx::Control {
   void draw(gfx::Canvas& cv) override {
     const Vec2 s = size();
     if (s.x <= 1 || s.y <= 1) return;
-    auto band = [&](float top, float bottom, Color a, Color b) {
-      const Vec2 p[4] = {{0, top}, {s.x, top}, {s.x, bottom}, {0, bottom}};
-      const Color c[4] = {a, a, b, b};
-      cv.draw_polygon(p, c);
-    };
     const float horizon = s.y * 0.46f;
-    band(0, horizon, Color::hex(0xC9A46A), Color::hex(0xE4C48C));
+    draw_vertical_band(cv, s.x, 0, horizon, Color::hex(0xC9A46A), Color::hex(0xE4C48C));
     std::vector<Vec2> hills{{0, horizon}};
     for (int i = 0; i <= 10; ++i)
       hills.push_back({s.x * float(i) / 10, horizon - s.y * (0.04f + 0.05f * float((i * 5) % 4) / 3)});
     hills.push_back({s.x, horizon});
     std::vector<Color> hill_c(hills.size(), Color::hex(0x8C6F4F));
     cv.draw_polygon(hills, hill_c);
-    band(horizon, s.y, Color::hex(0xA9865A), UIStyle::COLOR_MUD_WALL);
+    draw_vertical_band(cv, s.x, horizon, s.y, Color::hex(0xA9865A), UIStyle::COLOR_MUD_WALL);
     // Field rows.
     for (int i = 0; i < 7; ++i) {
       const float y = horizon + (s.y - horizon) * (0.45f + 0.075f * float(i));
