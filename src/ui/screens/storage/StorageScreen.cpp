@@ -543,15 +543,7 @@ void StorageScreen::on_rewarded_xinhuo_closed() {
 // Toasts
 // ============================================================================
 
-GlobalToastLayer* StorageScreen::toast_layer() {
-  if (get_tree() != nullptr)
-    if (GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(get_tree()->root())) return layer;
-  if (own_toasts_ == nullptr) {
-    own_toasts_ = add_child(std::make_unique<GlobalToastLayer>());
-    own_toasts_->set_name(GlobalToastLayer::NODE_NAME);
-  }
-  return own_toasts_;
-}
+GlobalToastLayer* StorageScreen::toast_layer() { return GlobalToastLayer::find_or_add(*this, own_toasts_); }
 
 void StorageScreen::toast(const std::string& body, const std::string& title, const std::string& severity) {
   toast_layer()->show_titled_message(title, body, severity);

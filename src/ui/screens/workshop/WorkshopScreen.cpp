@@ -971,15 +971,7 @@ void WorkshopScreen::open_efficiency_popup() {
                                        {"action_id", ""}});
 }
 
-GlobalToastLayer* WorkshopScreen::toast_layer() {
-  if (get_tree() != nullptr)
-    if (GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(get_tree()->root())) return layer;
-  if (own_toasts_ == nullptr) {
-    own_toasts_ = add_child(std::make_unique<GlobalToastLayer>());
-    own_toasts_->set_name(GlobalToastLayer::NODE_NAME);
-  }
-  return own_toasts_;
-}
+GlobalToastLayer* WorkshopScreen::toast_layer() { return GlobalToastLayer::find_or_add(*this, own_toasts_); }
 
 void WorkshopScreen::toast(const std::string& body) {
   toast_layer()->show_titled_message("工坊提示", body, "info");
