@@ -21,7 +21,6 @@ namespace tv::ui {
 namespace {
 
 constexpr gfx::Color GLOW{0.98f, 0.76f, 0.22f, 0.1f};
-const char* const PIECE_NAMES[4] = {"BlockerTop", "BlockerLeft", "BlockerRight", "BlockerBottom"};
 
 void style_button(gfx::Button* b, const char* kind) {
   b->set_custom_minimum_size({0, float(UIStyle::SMALL_BUTTON_HEIGHT)});
@@ -42,12 +41,7 @@ void GuideOverlay::build() {
   blocker_->set_full_rect();
   blocker_->set_color(SCRIM_COLOR);
   blocker_->set_mouse_filter(gfx::MouseFilter::Stop);
-  for (int i = 0; i < 4; ++i) {
-    pieces_[i] = make_child<gfx::ColorRect>(SCRIM_COLOR, PIECE_NAMES[i]);
-    pieces_[i]->set_color(SCRIM_COLOR);
-    pieces_[i]->set_mouse_filter(gfx::MouseFilter::Stop);
-    pieces_[i]->hide();
-  }
+  dim_.build(*this, SCRIM_COLOR);
   highlight_ = make_child<gfx::Panel>("TargetHighlight");
   highlight_->set_style(PaperPanel::board({.fill = {0.98f, 0.76f, 0.22f, 0.12f},
                                            .border = UIStyle::COLOR_GRAIN_GOLD,
@@ -175,7 +169,7 @@ void GuideOverlay::layout() {
   if (!built_) return;
   const gfx::Vec2 screen = screen_size();
   blocker_->set_visible(!has_target_);
-  for (auto* p : pieces_) p->hide();
+  dim_.clear();
   highlight_->hide();
   const float card_w = std::min(CARD_WIDTH, screen.x - 2 * CARD_EDGE);
   card_->set_size({card_w, 0});
@@ -193,17 +187,7 @@ void GuideOverlay::layout() {
     blocker_->show();
     return;  // the card keeps its place
   }
-  const gfx::Rect2 rects[4] = {
-      {0, 0, screen.x, cut.pos.y},
-      {0, cut.pos.y, cut.pos.x, cut.size.y},
-      {cut.end().x, cut.pos.y, screen.x - cut.end().x, cut.size.y},
-      {0, cut.end().y, screen.x, screen.y - cut.end().y},
-  };
-  for (int i = 0; i < 4; ++i) {
-    pieces_[i]->set_position(rects[i].pos);
-    pieces_[i]->set_size(rects[i].size);
-    pieces_[i]->set_visible(rects[i].size.x > 0.5f && rects[i].size.y > 0.5f);
-  }
+  dim_.cover(screen, cut);
   highlight_->set_position(cut.pos);
   highlight_->set_size(cut.size);
   highlight_->show();

@@ -23,6 +23,7 @@
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
+#include "ui/components/kit/SpotlightDim.h"
 
 namespace tv::gfx {
 class Button;
@@ -88,7 +89,7 @@ class GuideOverlay : public gfx::Control {
   float card_height() const;
 
   gfx::ColorRect* blocker_ = nullptr;
-  gfx::ColorRect* pieces_[4] = {nullptr, nullptr, nullptr, nullptr};
+  SpotlightDim dim_;
   gfx::Panel* highlight_ = nullptr;
   gfx::PanelContainer* card_ = nullptr;
   gfx::Label* title_ = nullptr;

@@ -5,7 +5,6 @@
 
 #include "engine/gfx/Button.h"
 #include "engine/gfx/Canvas.h"
-#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
@@ -29,7 +28,6 @@ using gfx::Vec2;
 
 constexpr Color GLOW{0.12f, 0.95f, 1.f, 0.1f};
 constexpr Color BRACKET{0.75f, 1.f, 1.f, 1.f};
-const char* const PIECE_NAMES[4] = {"BlockerTop", "BlockerLeft", "BlockerRight", "BlockerBottom"};
 
 }  // namespace
 
@@ -101,11 +99,7 @@ SystemGuideCoach::~SystemGuideCoach() {
 
 void SystemGuideCoach::build() {
   set_mouse_filter(gfx::MouseFilter::Stop);
-  for (int i = 0; i < 4; ++i) {
-    pieces_[i] = make_child<gfx::ColorRect>(SCRIM, PIECE_NAMES[i]);
-    pieces_[i]->set_mouse_filter(gfx::MouseFilter::Stop);
-    pieces_[i]->hide();
-  }
+  dim_.build(*this, SCRIM);
   frame_ = add_child(std::make_unique<Frame>());
   frame_->hide();
 
@@ -268,29 +262,14 @@ void SystemGuideCoach::layout() {
   if (screen.x <= 1 || screen.y <= 1) return;
   set_position({0, 0});
   set_size(screen);
-  for (auto* p : pieces_) p->hide();
+  dim_.clear();
   frame_->set_visible(has_target_);
   if (has_target_) {
     frame_->set_position(target_rect_.pos);
     frame_->set_size(target_rect_.size);
-    const Rect2 cut = target_rect_.intersection({{0, 0}, screen});
-    if (cut.size.x > 1 && cut.size.y > 1) {
-      const Rect2 rects[4] = {
-          {0, 0, screen.x, cut.pos.y},
-          {0, cut.pos.y, cut.pos.x, cut.size.y},
-          {cut.end().x, cut.pos.y, screen.x - cut.end().x, cut.size.y},
-          {0, cut.end().y, screen.x, screen.y - cut.end().y},
-      };
-      for (int i = 0; i < 4; ++i) {
-        pieces_[i]->set_position(rects[i].pos);
-        pieces_[i]->set_size(rects[i].size);
-        pieces_[i]->set_visible(rects[i].size.x > 0.5f && rects[i].size.y > 0.5f);
-      }
-    }
+    dim_.cover(screen, target_rect_);
   } else {
-    pieces_[0]->set_position({0, 0});
-    pieces_[0]->set_size(screen);
-    pieces_[0]->show();
+    dim_.dim_all(screen);
   }
   // The card and its tail.
   const float w = std::min(920.f, screen.x - 72.f);

@@ -21,10 +21,10 @@
 #include "engine/core/Value.h"
 #include "engine/gfx/Control.h"
 #include "engine/gfx/Tween.h"
+#include "ui/components/kit/SpotlightDim.h"
 
 namespace tv::gfx {
 class Button;
-class ColorRect;
 class Label;
 class PanelContainer;
 }  // namespace tv::gfx
@@ -80,7 +80,7 @@ class SystemGuideCoach : public gfx::Control {
   void complete_step();
   gfx::Vec2 screen_size() const;
 
-  gfx::ColorRect* pieces_[4] = {nullptr, nullptr, nullptr, nullptr};
+  SpotlightDim dim_;
   Frame* frame_ = nullptr;
   gfx::PanelContainer* card_ = nullptr;
   Tail* tail_ = nullptr;

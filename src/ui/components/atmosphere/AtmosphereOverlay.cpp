@@ -18,6 +18,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/animation/RectParticleEmitter.h"
 #include "ui/animation/UiRandom.h"
+#include "ui/components/kit/VerticalBand.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -28,13 +29,6 @@ using gfx::ControlProperty;
 using gfx::Ease;
 using gfx::Trans;
 using gfx::Vec2;
-
-// A vertical band from `top` to `bottom` fading from `a` to `b`.
-void gradient(gfx::Canvas& cv, float w, float top, float bottom, Color a, Color b) {
-  const Vec2 p[4] = {{0, top}, {w, top}, {w, bottom}, {0, bottom}};
-  const Color c[4] = {a, a, b, b};
-  cv.draw_polygon(p, c);
-}
 
 float hash01(uint32_t n) { return float(stable_hash(std::to_string(n)) % 10007u) / 10007.f; }
 
@@ -58,10 +52,11 @@ class AtmosphereOverlay::TintLayer : public gfx::Control {
     const float strength = m_->get_float("tint_strength");
     if (strength > 0.001f) cv.draw_rect({{}, s}, tint.with_alpha(strength));
     if (float sun = m_->get_float("sunlight_strength"); sun > 0.001f)
-      gradient(cv, s.x, 0, s.y * 0.6f, Color{1.0f, 0.86f, 0.58f, 0.22f * sun}, Color{1.0f, 0.86f, 0.58f, 0});
+      draw_vertical_band(cv, s.x, 0, s.y * 0.6f, Color{1.0f, 0.86f, 0.58f, 0.22f * sun},
+                         Color{1.0f, 0.86f, 0.58f, 0});
     if (float moon = m_->get_float("moonlight_strength"); moon > 0.001f)
-      gradient(cv, s.x, 0, s.y * 0.7f, Color{0.62f, 0.72f, 0.95f, 0.3f * moon},
-               Color{0.62f, 0.72f, 0.95f, 0});
+      draw_vertical_band(cv, s.x, 0, s.y * 0.7f, Color{0.62f, 0.72f, 0.95f, 0.3f * moon},
+                         Color{0.62f, 0.72f, 0.95f, 0});
     if (float cloud = m_->get_float("cloud_shadow_strength"); cloud > 0.001f) {
       // Broad soft shadows drifting slowly sideways.
       const int strips = 16;
@@ -78,8 +73,8 @@ class AtmosphereOverlay::TintLayer : public gfx::Control {
     }
     if (float fire = m_->get_float("hearth_fire_strength"); fire > 0.001f) {
       const float flicker = 0.9f + 0.1f * std::sin(float(time_) * 7.f);
-      gradient(cv, s.x, s.y * 0.55f, s.y, Color{1.0f, 0.55f, 0.2f, 0},
-               Color{1.0f, 0.55f, 0.2f, 1.6f * fire * flicker});
+      draw_vertical_band(cv, s.x, s.y * 0.55f, s.y, Color{1.0f, 0.55f, 0.2f, 0},
+                         Color{1.0f, 0.55f, 0.2f, 1.6f * fire * flicker});
     }
   }
 

@@ -4,9 +4,8 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/TextureButton.h"
-#include "engine/gfx/TextureRect.h"
 #include "engine/gfx/VBoxContainer.h"
-#include "ui/components/common/GlyphDisc.h"
+#include "ui/components/common/ItemIconBox.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/farm/FarmViewModel.h"
 
@@ -83,19 +82,11 @@ void FarmToolBar::add_button() {
   auto* column = visual->add_child(std::make_unique<gfx::VBoxContainer>("Column"));
   column->set_separation(4);
   column->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* art = column->add_child(std::make_unique<gfx::Control>("Art"));
-  art->set_custom_minimum_size({72, 72});
-  art->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
-  art->set_mouse_filter(gfx::MouseFilter::Ignore);
-  slot.icon = art->add_child(std::make_unique<gfx::TextureRect>(nullptr, "Icon"));
-  slot.icon->set_full_rect();
-  slot.icon->set_expand(true);
-  slot.icon->set_stretch_mode(gfx::StretchMode::KeepAspectCentered);
-  slot.icon->set_mouse_filter(gfx::MouseFilter::Ignore);
-  slot.glyph = art->add_child(std::make_unique<GlyphDisc>("", "IconGlyph"));
-  slot.glyph->set_full_rect();
-  slot.glyph->set_font_size(36);
-  slot.glyph->set_disc_color(UIStyle::COLOR_OLD_WOOD);
+  slot.icon = column->add_child(std::make_unique<ItemIconBox>(
+      gfx::Vec2{72, 72},
+      ItemIconLook{.glyph_size = 36, .ink = UIStyle::COLOR_CARD_PAPER, .disc = UIStyle::COLOR_OLD_WOOD},
+      "Art"));
+  slot.icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
   slot.title = column->add_child(std::make_unique<gfx::Label>("", "Title"));
   slot.title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_CAPTION);
   slot.title->set_color(UIStyle::COLOR_INK);
@@ -133,10 +124,9 @@ void FarmToolBar::fill(Slot& slot, const Value& entry) {
   slot.button->set_disabled(false);
   slot.button->set_modulate(locked ? LOCKED_TINT : gfx::Color{1, 1, 1, 1});
   const std::string icon = get_string(entry, "icon");
-  if (gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon)) slot.icon->set_texture(tex);
-  slot.icon->set_visible(slot.icon->texture() != nullptr);
-  slot.glyph->set_text(glyph_for(entry));
-  slot.glyph->set_visible(slot.icon->texture() == nullptr);
+  // A picture that fails to load keeps the one the slot already shows.
+  if (gfx::TextureRef tex = icon.empty() ? nullptr : UIStyle::load_texture(icon)) slot.icon->set_picture(tex);
+  slot.icon->set_glyph(glyph_for(entry));
   slot.title->set_text(get_string(entry, "title", "农事"));
   slot.button->set_tooltip_text(hint_text(entry));
 }
@@ -156,9 +146,8 @@ void FarmToolBar::setup(const Value& tools) {
       slot.button->set_disabled(true);
       slot.button->set_modulate({0.6f, 0.58f, 0.55f, 0.35f});
       slot.title->set_text("");
-      slot.glyph->set_text("");
-      slot.glyph->hide();
-      slot.icon->hide();
+      // The box keeps its place in the column; an emptied slot forgets its picture.
+      slot.icon->show_item(nullptr, "");
       slot.button->set_meta("guide_target_id", "");
       continue;
     }

@@ -23,12 +23,11 @@
 namespace tv::gfx {
 class Label;
 class TextureButton;
-class TextureRect;
 }  // namespace tv::gfx
 
 namespace tv::ui {
 
-class GlyphDisc;
+class ItemIconBox;
 
 class FarmToolBar : public gfx::HBoxContainer {
  public:
@@ -71,8 +70,7 @@ class FarmToolBar : public gfx::HBoxContainer {
  private:
   struct Slot {
     gfx::TextureButton* button = nullptr;
-    gfx::TextureRect* icon = nullptr;
-    GlyphDisc* glyph = nullptr;
+    ItemIconBox* icon = nullptr;
     gfx::Label* title = nullptr;
   };
   void add_button();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/BoxContainer.h"
 #include "engine/gfx/ColorRect.h"
@@ -54,6 +55,16 @@ GlobalToastLayer* GlobalToastLayer::find_in_tree(Node* root) {
   for (size_t i = 0; i < root->get_child_count(); ++i)
     if (GlobalToastLayer* found = find_in_tree(root->get_child(int64_t(i)))) return found;
   return nullptr;
+}
+
+GlobalToastLayer* GlobalToastLayer::find_or_add(gfx::Control& page, GlobalToastLayer*& own) {
+  if (page.get_tree() != nullptr)
+    if (GlobalToastLayer* layer = find_in_tree(page.get_tree()->root())) return layer;
+  if (own == nullptr) {
+    own = page.add_child(std::make_unique<GlobalToastLayer>());
+    own->set_name(NODE_NAME);
+  }
+  return own;
 }
 
 GlobalToastLayer::GlobalToastLayer() : Control(NODE_NAME) {

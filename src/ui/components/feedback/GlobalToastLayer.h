@@ -73,6 +73,8 @@ class GlobalToastLayer : public gfx::Control {
   static float panel_height(std::string_view body, float viewport_width);
   /// The first node named GlobalToastLayer of this class under `root`, or nullptr.
   static GlobalToastLayer* find_in_tree(Node* root);
+  /// The layer in `page`'s tree, else the page's own: added to it once, then kept in `own`.
+  static GlobalToastLayer* find_or_add(gfx::Control& page, GlobalToastLayer*& own);
   /// Where a toast of `height` spanning left..right starts: below the header
   /// band, over none of `avoid` (FeedbackClearance), and over the fewest of
   /// `texts` (the first such place going down); a text high on the screen

@@ -30,6 +30,7 @@
 #include "ui/components/kit/KitText.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/VerticalBand.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/status/TopStatusBar.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -117,15 +118,10 @@ class DefenseScene : public gfx::Control {
   void draw(gfx::Canvas& cv) override {
     const Vec2 s = size();
     if (s.x <= 1 || s.y <= 1) return;
-    auto band = [&](float top, float bottom, Color a, Color b) {
-      const Vec2 p[4] = {{0, top}, {s.x, top}, {s.x, bottom}, {0, bottom}};
-      const Color c[4] = {a, a, b, b};
-      cv.draw_polygon(p, c);
-    };
     const float horizon = s.y * 0.55f;
-    band(0, horizon, Color::hex(0x141019), Color::hex(0x3A2A2A));
+    draw_vertical_band(cv, s.x, 0, horizon, Color::hex(0x141019), Color::hex(0x3A2A2A));
     cv.draw_circle({s.x * 0.82f, s.y * 0.2f}, s.y * 0.08f, Color::hex(0xE8D8A8));
-    band(horizon, s.y, Color::hex(0x3E2A1F), Color::hex(0x211912));
+    draw_vertical_band(cv, s.x, horizon, s.y, Color::hex(0x3E2A1F), Color::hex(0x211912));
     // The wall with its gate.
     const float wall_top = horizon - s.y * 0.18f;
     cv.draw_rect({0, wall_top, s.x, s.y * 0.2f}, Color::hex(0x553A28));

@@ -30,6 +30,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/farm/FarmViewModel.h"
@@ -459,33 +460,46 @@ void FarmScreen::on_labor_pressed() {
 }
 
 void FarmScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family == RewardFamily::Xinhuo) {
-    if (outcome == RewardOutcome::Completed) {
-      refresh();
-      if (R::flag(result, "success")) {
-        show_toast("岁华露已补满 3/3 滴");
-      } else {
-        show_result(result);
-      }
-    } else if (outcome == RewardOutcome::Failed) {
-      show_failure("岁华露未补满", R::text(result, "message", AD_FAILED_DEFAULT));
-    } else {
-      show_failure("广告未完成", "完整观看后才会补满岁华露，本次没有扣除或发放资源。");
-    }
-  } else if (family == RewardFamily::FarmLabor) {
-    if (outcome == RewardOutcome::Completed) {
-      refresh();
-      if (R::flag(result, "success")) {
-        show_toast(labor_toast(result));
-      } else {
-        show_result(result);
-      }
-    } else if (outcome == RewardOutcome::Failed) {
-      show_failure("帮工没有下地", R::text(result, "message", AD_FAILED_DEFAULT));
-    } else {
-      show_failure("广告未完成", "完整观看后帮工才会下地，本次没有扣除或发放资源。");
-    }
+  route_reward_outcome(this, RewardFamily::Xinhuo, family, outcome, result,
+                       &FarmScreen::on_rewarded_xinhuo_completed, &FarmScreen::on_rewarded_xinhuo_failed,
+                       &FarmScreen::on_rewarded_xinhuo_closed);
+  route_reward_outcome(this, RewardFamily::FarmLabor, family, outcome, result,
+                       &FarmScreen::on_rewarded_labor_completed, &FarmScreen::on_rewarded_labor_failed,
+                       &FarmScreen::on_rewarded_labor_closed);
+}
+
+void FarmScreen::on_rewarded_xinhuo_completed(const Value& result) {
+  refresh();
+  if (R::flag(result, "success")) {
+    show_toast("岁华露已补满 3/3 滴");
+  } else {
+    show_result(result);
   }
+}
+
+void FarmScreen::on_rewarded_xinhuo_failed(const Value& result) {
+  show_failure("岁华露未补满", R::text(result, "message", AD_FAILED_DEFAULT));
+}
+
+void FarmScreen::on_rewarded_xinhuo_closed() {
+  show_failure("广告未完成", "完整观看后才会补满岁华露，本次没有扣除或发放资源。");
+}
+
+void FarmScreen::on_rewarded_labor_completed(const Value& result) {
+  refresh();
+  if (R::flag(result, "success")) {
+    show_toast(labor_toast(result));
+  } else {
+    show_result(result);
+  }
+}
+
+void FarmScreen::on_rewarded_labor_failed(const Value& result) {
+  show_failure("帮工没有下地", R::text(result, "message", AD_FAILED_DEFAULT));
+}
+
+void FarmScreen::on_rewarded_labor_closed() {
+  show_failure("广告未完成", "完整观看后帮工才会下地，本次没有扣除或发放资源。");
 }
 
 // ============================================================================

@@ -99,6 +99,12 @@ class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallb
   void _show_blocked_fallback(const std::string& text) override;
 
  private:
+  void on_rewarded_xinhuo_completed(const Value& result);
+  void on_rewarded_xinhuo_failed(const Value& result);
+  void on_rewarded_xinhuo_closed();
+  void on_rewarded_labor_completed(const Value& result);
+  void on_rewarded_labor_failed(const Value& result);
+  void on_rewarded_labor_closed();
   Value snapshot() const;
   void apply_focus();
   void refresh();

@@ -39,6 +39,8 @@
 #include "ui/components/kit/KitWidget.h"
 #include "ui/components/kit/PaperPanel.h"
 #include "ui/components/kit/PopupShell.h"
+#include "ui/components/kit/SpotlightDim.h"
+#include "ui/components/kit/VerticalBand.h"
 #include "ui/components/navigation/LocalBackHeader.h"
 #include "ui/components/navigation/ParchmentTabButton.h"
 #include "ui/components/popups/HomePopupStyle.h"
@@ -97,20 +99,15 @@ class CourtyardScene : public gfx::Control {
   void draw(gfx::Canvas& cv) override {
     const Vec2 s = size();
     if (s.x <= 1 || s.y <= 1) return;
-    auto band = [&](float top, float bottom, Color a, Color b) {
-      const Vec2 p[4] = {{0, top}, {s.x, top}, {s.x, bottom}, {0, bottom}};
-      const Color c[4] = {a, a, b, b};
-      cv.draw_polygon(p, c);
-    };
     const float horizon = s.y * 0.46f;
-    band(0, horizon, Color::hex(0xC9A46A), Color::hex(0xE4C48C));
+    draw_vertical_band(cv, s.x, 0, horizon, Color::hex(0xC9A46A), Color::hex(0xE4C48C));
     std::vector<Vec2> hills{{0, horizon}};
     for (int i = 0; i <= 10; ++i)
       hills.push_back({s.x * float(i) / 10, horizon - s.y * (0.04f + 0.05f * float((i * 5) % 4) / 3)});
     hills.push_back({s.x, horizon});
     std::vector<Color> hill_c(hills.size(), Color::hex(0x8C6F4F));
     cv.draw_polygon(hills, hill_c);
-    band(horizon, s.y, Color::hex(0xA9865A), UIStyle::COLOR_MUD_WALL);
+    draw_vertical_band(cv, s.x, horizon, s.y, Color::hex(0xA9865A), UIStyle::COLOR_MUD_WALL);
     // Field rows.
     for (int i = 0; i < 7; ++i) {
       const float y = horizon + (s.y - horizon) * (0.45f + 0.075f * float(i));
@@ -126,6 +123,34 @@ class CourtyardScene : public gfx::Control {
     cv.draw_rect({hx + hw * 0.42f, hy + hh * 0.62f, hw * 0.16f, hh * 0.38f}, UIStyle::COLOR_FRAME_DARK);
     cv.draw_rect({0, s.y * 0.84f, s.x, 10}, UIStyle::COLOR_CRACKED_EARTH);
   }
+};
+
+// A guide's spotlight on a small stage: one stamp button left bright, the rest dimmed.
+class SpotlightSample : public gfx::Control {
+ public:
+  SpotlightSample() : Control("SpotlightSample") {
+    set_custom_minimum_size({0, 260});
+    set_clip_contents(true);
+    auto* stage = make_child<gfx::ColorRect>(UIStyle::COLOR_CARD_PAPER, "SpotlightStage");
+    stage->set_full_rect();
+    target_ = stamp_button(
+        this, "点这里", [] {}, "primary");
+    target_->set_name("SpotlightTarget");
+    dim_.build(*this, Color{0, 0, 0, 0.55f});
+  }
+
+ protected:
+  void _resized() override {
+    const Vec2 s = size();
+    const Vec2 t{220, 96};
+    target_->set_position((s - t) * 0.5f);
+    target_->set_size(t);
+    dim_.cover(s, {target_->position() - Vec2{12, 12}, t + Vec2{24, 24}});
+  }
+
+ private:
+  gfx::Button* target_ = nullptr;
+  SpotlightDim dim_;
 };
 
 // The menu's dusk behind the particle field, as its pictures would be.
@@ -569,6 +594,9 @@ void KitGalleryScreen::build_popups(gfx::Control* page) {
   auto* off = stamp_button(looks, "办不成", [] {});
   ButtonLook::stamp().disabled_text(UIStyle::COLOR_DISABLED).apply(off);
   off->set_disabled(true);
+
+  caption(page, "聚光引导");
+  page->add_child(std::make_unique<SpotlightSample>());
 
   caption(page, "弹窗外框");
   auto* shells = flow(page, "ShellButtons");

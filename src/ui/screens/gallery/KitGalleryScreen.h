@@ -3,8 +3,8 @@
 // group chosen by a row of parchment tabs: status (headers, status bar,
 // chips, tabs), cards (with the kit's text roles, paper boards and a card
 // set up before it was ready), tasks, popups (the popup styles, a
-// drag-scrolled list, the resource ledger, the button looks and the popup
-// shell), weather (the atmosphere overlay over a drawn
+// drag-scrolled list, the resource ledger, the button looks, a guide's
+// spotlight dim and the popup shell), weather (the atmosphere overlay over a drawn
 // courtyard, with its weathers, phases and contexts), particles (the menu
 // field and every one-shot effect), system (the scan popup and the xinhuo
 // cinematic) and feedback (action buttons, toasts, the milestone drawer and

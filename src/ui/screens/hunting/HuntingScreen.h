@@ -100,6 +100,9 @@ class HuntingScreen : public gfx::Control, public RoutedScreen {
 
  private:
   void build();
+  void on_rewarded_hunting_completed(const Value& result);
+  void on_rewarded_hunting_failed(const Value& result);
+  void on_rewarded_hunting_closed();
   void bind_center(GameDataCenter* hub);
   void connect_hub();
   void disconnect_hub();

@@ -30,6 +30,7 @@
 #include "ui/components/story/StoryActionPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 #include "ui/view_models/hunting/HuntingViewModel.h"
@@ -365,18 +366,26 @@ void HuntingScreen::on_track_refresh_pressed() {
 }
 
 void HuntingScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Hunting || !route_active_) return;
-  if (outcome == RewardOutcome::Completed) {
-    refresh();
-    if (R::flag(result, "success"))
-      show_toast(Value{{"body", "野兔、山鸡、野猪的踪迹重新出现，每种都能再猎一次。"}});
-    else
-      show_toast(result);
-  } else if (outcome == RewardOutcome::Failed) {
-    show_toast(Value{{"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}});
-  } else {
-    show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
-  }
+  if (!route_active_) return;
+  route_reward_outcome(
+      this, RewardFamily::Hunting, family, outcome, result, &HuntingScreen::on_rewarded_hunting_completed,
+      &HuntingScreen::on_rewarded_hunting_failed, &HuntingScreen::on_rewarded_hunting_closed);
+}
+
+void HuntingScreen::on_rewarded_hunting_completed(const Value& result) {
+  refresh();
+  if (R::flag(result, "success"))
+    show_toast(Value{{"body", "野兔、山鸡、野猪的踪迹重新出现，每种都能再猎一次。"}});
+  else
+    show_toast(result);
+}
+
+void HuntingScreen::on_rewarded_hunting_failed(const Value& result) {
+  show_toast(Value{{"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}});
+}
+
+void HuntingScreen::on_rewarded_hunting_closed() {
+  show_toast(Value{{"body", "完整观看后才会刷新兽踪，本次没有扣除或发放资源。"}});
 }
 
 }  // namespace tv::ui

@@ -30,6 +30,7 @@
 #include "ui/components/xinhuo/XinhuoLibraryPopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/routing/RouteTable.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/storage/StorageViewModel.h"
@@ -514,10 +515,9 @@ Signal<const std::string&>* StorageScreen::reward_request_signal(RewardFamily fa
 }
 
 void StorageScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Xinhuo) return;
-  if (outcome == RewardOutcome::Completed) on_rewarded_xinhuo_completed(result);
-  if (outcome == RewardOutcome::Failed) on_rewarded_xinhuo_failed(result);
-  if (outcome == RewardOutcome::Closed) on_rewarded_xinhuo_closed();
+  route_reward_outcome(this, RewardFamily::Xinhuo, family, outcome, result,
+                       &StorageScreen::on_rewarded_xinhuo_completed,
+                       &StorageScreen::on_rewarded_xinhuo_failed, &StorageScreen::on_rewarded_xinhuo_closed);
 }
 
 void StorageScreen::on_rewarded_xinhuo_completed(const Value& result) {
@@ -543,15 +543,7 @@ void StorageScreen::on_rewarded_xinhuo_closed() {
 // Toasts
 // ============================================================================
 
-GlobalToastLayer* StorageScreen::toast_layer() {
-  if (get_tree() != nullptr)
-    if (GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(get_tree()->root())) return layer;
-  if (own_toasts_ == nullptr) {
-    own_toasts_ = add_child(std::make_unique<GlobalToastLayer>());
-    own_toasts_->set_name(GlobalToastLayer::NODE_NAME);
-  }
-  return own_toasts_;
-}
+GlobalToastLayer* StorageScreen::toast_layer() { return GlobalToastLayer::find_or_add(*this, own_toasts_); }
 
 void StorageScreen::toast(const std::string& body, const std::string& title, const std::string& severity) {
   toast_layer()->show_titled_message(title, body, severity);

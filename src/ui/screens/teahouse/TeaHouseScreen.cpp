@@ -22,6 +22,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/screens/teahouse/TeaHouseTalkPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
@@ -510,24 +511,31 @@ void TeaHouseScreen::apply_ad_refresh(const Value& ad) {
 }
 
 void TeaHouseScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Roster) return;
-  if (outcome == RewardOutcome::Completed) {
-    if (hub_ == nullptr) return;
-    rebuild();
-    if (R::flag(result, "success")) {
-      show_result(result, "茶");
-    } else {
-      show_result(Value{{"title", "来客簿未翻新"}, {"body", R::text(result, "body", "广告奖励未满足条件。")}},
-                  "茶");
-    }
-  } else if (outcome == RewardOutcome::Failed) {
-    show_result(Value{{"title", "广告未能播放"},
-                      {"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}},
-                "茶");
+  route_reward_outcome(
+      this, RewardFamily::Roster, family, outcome, result, &TeaHouseScreen::on_rewarded_roster_completed,
+      &TeaHouseScreen::on_rewarded_roster_failed, &TeaHouseScreen::on_rewarded_roster_closed);
+}
+
+void TeaHouseScreen::on_rewarded_roster_completed(const Value& result) {
+  if (hub_ == nullptr) return;
+  rebuild();
+  if (R::flag(result, "success")) {
+    show_result(result, "茶");
   } else {
-    show_result(
-        Value{{"title", "广告未完成"}, {"body", "完整观看后才会翻新来客簿，本次没有扣除或发放资源。"}}, "茶");
+    show_result(Value{{"title", "来客簿未翻新"}, {"body", R::text(result, "body", "广告奖励未满足条件。")}},
+                "茶");
   }
+}
+
+void TeaHouseScreen::on_rewarded_roster_failed(const Value& result) {
+  show_result(
+      Value{{"title", "广告未能播放"}, {"body", R::text(result, "message", "广告暂时无法播放，请稍后再试")}},
+      "茶");
+}
+
+void TeaHouseScreen::on_rewarded_roster_closed() {
+  show_result(Value{{"title", "广告未完成"}, {"body", "完整观看后才会翻新来客簿，本次没有扣除或发放资源。"}},
+              "茶");
 }
 
 void TeaHouseScreen::show_result(const Value& result, const char* stamp) {

@@ -89,6 +89,9 @@ class TeaHouseScreen : public gfx::Control, public RoutedScreen {
 
  private:
   void build();
+  void on_rewarded_roster_completed(const Value& result);
+  void on_rewarded_roster_failed(const Value& result);
+  void on_rewarded_roster_closed();
   void check_guest_book();
   void rebuild();
   void apply_guest_book();

@@ -750,16 +750,7 @@ void TechTreeScreen::close_popups() {
 }
 
 void TechTreeScreen::_show_blocked_fallback(const std::string& text) {
-  if (get_tree() != nullptr)
-    if (GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(get_tree()->root())) {
-      layer->show_titled_message("条件提醒", text, "warning");
-      return;
-    }
-  if (own_toasts_ == nullptr) {
-    own_toasts_ = add_child(std::make_unique<GlobalToastLayer>());
-    own_toasts_->set_name(GlobalToastLayer::NODE_NAME);
-  }
-  own_toasts_->show_titled_message("条件提醒", text, "warning");
+  GlobalToastLayer::find_or_add(*this, own_toasts_)->show_titled_message("条件提醒", text, "warning");
 }
 
 }  // namespace tv::ui

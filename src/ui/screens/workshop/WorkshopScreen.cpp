@@ -34,6 +34,7 @@
 #include "ui/components/workshop/WorkshopQueueRow.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/routing/AppRouter.h"
+#include "ui/routing/RewardOutcomeRoute.h"
 #include "ui/screens/workshop/WorkshopEventBus.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/workshop/WorkshopViewModel.h"
@@ -897,10 +898,9 @@ Signal<const std::string&>* WorkshopScreen::reward_request_signal(RewardFamily f
 }
 
 void WorkshopScreen::on_reward_outcome(RewardFamily family, RewardOutcome outcome, const Value& result) {
-  if (family != RewardFamily::Workshop) return;
-  if (outcome == RewardOutcome::Completed) on_rewarded_workshop_completed(result);
-  if (outcome == RewardOutcome::Failed) on_rewarded_workshop_failed(result);
-  if (outcome == RewardOutcome::Closed) on_rewarded_workshop_closed();
+  route_reward_outcome(
+      this, RewardFamily::Workshop, family, outcome, result, &WorkshopScreen::on_rewarded_workshop_completed,
+      &WorkshopScreen::on_rewarded_workshop_failed, &WorkshopScreen::on_rewarded_workshop_closed);
 }
 
 void WorkshopScreen::on_rewarded_workshop_completed(const Value& result) {
@@ -971,15 +971,7 @@ void WorkshopScreen::open_efficiency_popup() {
                                        {"action_id", ""}});
 }
 
-GlobalToastLayer* WorkshopScreen::toast_layer() {
-  if (get_tree() != nullptr)
-    if (GlobalToastLayer* layer = GlobalToastLayer::find_in_tree(get_tree()->root())) return layer;
-  if (own_toasts_ == nullptr) {
-    own_toasts_ = add_child(std::make_unique<GlobalToastLayer>());
-    own_toasts_->set_name(GlobalToastLayer::NODE_NAME);
-  }
-  return own_toasts_;
-}
+GlobalToastLayer* WorkshopScreen::toast_layer() { return GlobalToastLayer::find_or_add(*this, own_toasts_); }
 
 void WorkshopScreen::toast(const std::string& body) {
   toast_layer()->show_titled_message("工坊提示", body, "info");

@@ -79,6 +79,26 @@ TEST(GlobalToastLookupTest, FoundByNameAndClass) {
   EXPECT_EQ(GlobalToastLayer::find_in_tree(tree.root()), real);
 }
 
+TEST(GlobalToastLookupTest, APageUsesTheGamesLayerElseOneOfItsOwnMadeOnce) {
+  // Alone, the page makes its own layer once and keeps showing toasts there.
+  gfx::Control alone("Page");
+  GlobalToastLayer* own = nullptr;
+  GlobalToastLayer* first = GlobalToastLayer::find_or_add(alone, own);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, own);
+  EXPECT_EQ(GlobalToastLayer::find_or_add(alone, own), first);
+  EXPECT_EQ(alone.get_child_count(), 1u);
+
+  // In the game's tree, the page's toasts go to the game's layer and it makes none.
+  SceneTree tree;
+  auto* game = tree.root()->add_child(std::make_unique<GlobalToastLayer>());
+  auto* page = tree.root()->add_child(std::make_unique<gfx::Control>("Page"));
+  GlobalToastLayer* none = nullptr;
+  EXPECT_EQ(GlobalToastLayer::find_or_add(*page, none), game);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(page->get_child_count(), 0u);
+}
+
 }  // namespace
 }  // namespace tv::ui
 
