@@ -239,6 +239,63 @@ TEST(Chapter1LongformSystemTest, SpoilageTrimsMealQueuesAndForecastSortsSpoiling
   EXPECT_EQ(effects["narration"]["body"], "鲜粮在仓中继续走水变味，坏掉了1单位，但粮仓仍需扩建。");
 }
 
+// The economy's long lists are not copied back by the steps that leave them
+// alone, and a step that adds a row keeps only the newest rows.
+TEST(Chapter1LongformSystemTest, DayStepsSendOnlyTheEconomyKeysTheyWrite) {
+  System s;
+  auto rows = [](int n) {
+    Value list = Value::array();
+    for (int i = 0; i < n; ++i) list.push_back(Value{{"day", i}});
+    return list;
+  };
+  struct Step {
+    const char* name;
+    Value (Chapter1LongformSystem::*settle)(const Value&) const;
+    const char* grown;  // the list it adds a row to, or none
+    bool scalars_too;   // the day close sends the section's other keys back
+  };
+  const Step steps[] = {
+      {"consumption", &Chapter1LongformSystem::settle_consumption_before_production, nullptr, false},
+      {"spoilage", &Chapter1LongformSystem::settle_spoilage_after_storage, "spoilage_events", false},
+      {"day close", &Chapter1LongformSystem::settle_day_after_production, "daily_summaries", true},
+  };
+  const Value not_a_list = "旧档";
+  struct Held {
+    Value list;
+    size_t rows;
+    int64_t oldest;  // the first kept row's day, -1 when only the new one
+  };
+  const Held helds[] = {{rows(0), 1, -1},  {rows(28), 29, 0}, {rows(29), 30, 0},
+                        {rows(30), 30, 1}, {rows(35), 30, 6}, {not_a_list, 1, -1}};
+  for (const Step& step : steps) {
+    for (const Held& held : helds) {
+      Value state = base_state();
+      state["inventory"] = J(R"({"sweet_potato": 10})");
+      state["storage"]["spoilage_first_seen_days"] = J(R"({"sweet_potato": 1})");  // spoils today
+      state["economy"]["an_old_key"] = 7;
+      state["economy"]["daily_summaries"] = held.list;
+      state["economy"]["spoilage_events"] = held.list;
+      const Value effects = (s.longform.*step.settle)(state);
+      const Value& economy = effects["chapter1_longform_change"]["economy"];
+      const std::string where = std::string(step.name) + " with " + std::to_string(held.list.size());
+      ASSERT_TRUE(economy.is_object()) << where;
+      EXPECT_EQ(economy.contains("an_old_key"), step.scalars_too) << where;
+      for (const char* list : {"daily_summaries", "spoilage_events"}) {
+        if (step.grown == nullptr || std::string(list) != step.grown) {
+          EXPECT_FALSE(economy.contains(list)) << where << " sent " << list;
+          continue;
+        }
+        const Value& sent = economy[list];
+        ASSERT_EQ(sent.size(), held.rows) << where;
+        EXPECT_EQ(sent.back()["day"], 5) << where << ": the new row is last";
+        if (held.oldest >= 0) {
+          EXPECT_EQ(sent[0]["day"], held.oldest) << where;
+        }
+      }
+    }
+  }
+}
+
 TEST(Chapter1LongformSystemTest, LabourDayAndThreats) {
   System s;
   Value state = base_state();
