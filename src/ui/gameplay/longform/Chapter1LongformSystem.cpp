@@ -601,14 +601,22 @@ Value Chapter1LongformSystem::water_need_breakdown(const Value& state) const {
     items.push_back(Value{{"label", WATER_ROW_FAMILY}, {"amount", total}});
     return Value{{"total", total}, {"items", std::move(items)}};
   }
+  const int64_t total = water_need_sum(state, &items);
+  return Value{{"total", total}, {"items", std::move(items)}};
+}
+
+int64_t Chapter1LongformSystem::water_need_sum(const Value& state, Value* items) const {
+  const Value& water = water_config();
+  const int64_t base = get_int(_config, "base_daily_water_need", 3);
   int64_t sum = 0;
   auto row = [&](const std::string& label, int64_t amount) {
-    items.push_back(Value{{"label", label}, {"amount", amount}});
+    if (items != nullptr) items->push_back(Value{{"label", label}, {"amount", amount}});
     sum += amount;
   };
   row(WATER_ROW_FAMILY, get_int(water, "family_need", base));
 
-  // Water members: paid contracts and companions that drink, once each, by name.
+  // Water members: paid contracts and companions that drink, once each, by name
+  // (the names only when the rows are asked for).
   const Value& roster = dict_ref(state, "roster");
   std::set<std::string> seen;
   std::vector<std::string> names;
@@ -616,26 +624,30 @@ Value Chapter1LongformSystem::water_need_breakdown(const Value& state) const {
   for (const auto& [id, contract] : dict_ref(roster, "contracts").items()) {
     if (!contract.is_object() || contract.empty()) continue;
     if (get_float(contract, "daily_wage") <= 0.0 && get_float(contract, "daily_ration") <= 0.0) continue;
-    if (seen.insert(id).second) names.push_back(name_of(id));
+    if (seen.insert(id).second && items != nullptr) names.push_back(name_of(id));
   }
   for (const std::string& id : companions(state)) {
-    if (get_int(dict_ref(_members, id), "daily_water") > 0 && seen.insert(id).second)
+    if (get_int(dict_ref(_members, id), "daily_water") > 0 && seen.insert(id).second && items != nullptr)
       names.push_back(name_of(id));
   }
-  std::sort(names.begin(), names.end());
   const int64_t per_member = floored(water, "roster_need", 1);
-  for (const std::string& name : names) row(WATER_ROW_MEMBER + name, per_member);
+  if (items != nullptr) {
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) row(WATER_ROW_MEMBER + name, per_member);
+  } else {
+    sum += per_member * static_cast<int64_t>(seen.size());
+  }
   if (is_drought(get_string(state, "weather", "drought_heat")))
     row(WATER_ROW_DROUGHT, floored(water, "drought_extra_need", 0));
   const int64_t reduction =
       building_level(state, "well") * get_int(water, "well_need_reduction_per_level", 0);
   if (reduction > 0) row(WATER_ROW_WELL, -reduction);
-  return Value{{"total", std::max<int64_t>(1, sum)}, {"items", std::move(items)}};
+  return std::max<int64_t>(1, sum);
 }
 
 int64_t Chapter1LongformSystem::daily_water_need(const Value& state) const {
   if (!get_bool(water_config(), "enabled", true)) return get_int(_config, "base_daily_water_need", 3);
-  return get_int(water_need_breakdown(state), "total", 1);
+  return water_need_sum(state, nullptr);
 }
 
 // --- Food and water: settlements ----------------------------------------------------------

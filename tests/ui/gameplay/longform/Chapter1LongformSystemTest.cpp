@@ -107,6 +107,34 @@ TEST(Chapter1LongformSystemTest, WaterSettlementCases) {
       1);
 }
 
+// The day's need is counted without building the rows: it is the rows' total
+// in every case, a member named by a contract and as a companion counted once.
+TEST(Chapter1LongformSystemTest, TheDaysWaterNeedIsTheBreakdownsTotal) {
+  Value wells = config();
+  wells["water"]["well_need_reduction_per_level"] = 2;
+  wells["water"]["family_need"] = 2;
+  const Chapter1LongformSystem with_wells(wells, catalog(), roster());
+  System s;
+  const char* patches[] = {
+      R"({})",
+      R"({"weather": "heat_wave"})",
+      R"({"roster": {"owned_member_ids": ["qin", "lu", "hired"], "contracts": {"hired": {"daily_wage": 5}}}})",
+      R"({"roster": {"owned_member_ids": ["qin"], "contracts": {"qin": {"daily_ration": 1}, "lu": {}}}})",
+      R"({"roster": {"contracts": {"stranger": {"daily_wage": 1}, "unpaid": {"daily_wage": 0}}}})",
+      R"({"manor": {"building_levels": {"well": 1}}, "weather": "drought_heat"})",
+      R"({"manor": {"building_levels": {"well": 4}}})",
+  };
+  for (const char* patch : patches) {
+    Value state = base_state();
+    state.merge_patch(J(patch));
+    for (const Chapter1LongformSystem* longform :
+         {static_cast<const Chapter1LongformSystem*>(&s.longform), &with_wells}) {
+      EXPECT_EQ(longform->daily_water_need(state), get_int(longform->water_need_breakdown(state), "total"))
+          << patch;
+    }
+  }
+}
+
 TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
   struct Row {
     const char* name;
