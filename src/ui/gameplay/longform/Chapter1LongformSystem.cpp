@@ -125,10 +125,31 @@ bool is_drought(const std::string& weather) {
 
 int64_t clamp100(int64_t v) { return std::clamp<int64_t>(v, 0, 100); }
 
-void append_bounded(Value& list, Value entry, size_t limit) {
-  if (!list.is_array()) list = Value::array();
-  list.push_back(std::move(entry));
-  while (list.size() > limit) list.erase(list.begin());
+// The stored list's last rows and the new one, at most `limit`: the rows that
+// would be dropped are never copied.
+Value bounded_with(const Value* stored, Value entry, size_t limit) {
+  Value list = Value::array();
+  const size_t held = stored != nullptr && stored->is_array() ? stored->size() : 0;
+  const size_t kept = limit == 0 ? 0 : std::min(held, limit - 1);
+  auto& rows = list.get_ref<Value::array_t&>();
+  rows.reserve(kept + 1);
+  for (size_t i = held - kept; i < held; ++i) rows.push_back((*stored)[i]);
+  rows.push_back(std::move(entry));
+  while (rows.size() > limit) rows.erase(rows.begin());
+  return list;
+}
+
+// A section's copy without the lists the reader leaves alone (a merge keeps
+// a key it is not sent), with room for `room` more keys.
+Value copy_without(const Value& section, std::initializer_list<std::string_view> left, size_t room) {
+  Value copy = Value::object();
+  if (!section.is_object()) return copy;
+  reserve_members(copy, section.size() + room);
+  for (const auto& [key, value] : section.items()) {
+    if (std::find(left.begin(), left.end(), std::string_view(key)) != left.end()) continue;
+    add_member(copy, key, value);
+  }
+  return copy;
 }
 
 bool contains(const std::string& text, std::initializer_list<const char*> words) {
@@ -580,14 +601,22 @@ Value Chapter1LongformSystem::water_need_breakdown(const Value& state) const {
     items.push_back(Value{{"label", WATER_ROW_FAMILY}, {"amount", total}});
     return Value{{"total", total}, {"items", std::move(items)}};
   }
+  const int64_t total = water_need_sum(state, &items);
+  return Value{{"total", total}, {"items", std::move(items)}};
+}
+
+int64_t Chapter1LongformSystem::water_need_sum(const Value& state, Value* items) const {
+  const Value& water = water_config();
+  const int64_t base = get_int(_config, "base_daily_water_need", 3);
   int64_t sum = 0;
   auto row = [&](const std::string& label, int64_t amount) {
-    items.push_back(Value{{"label", label}, {"amount", amount}});
+    if (items != nullptr) items->push_back(Value{{"label", label}, {"amount", amount}});
     sum += amount;
   };
   row(WATER_ROW_FAMILY, get_int(water, "family_need", base));
 
-  // Water members: paid contracts and companions that drink, once each, by name.
+  // Water members: paid contracts and companions that drink, once each, by name
+  // (the names only when the rows are asked for).
   const Value& roster = dict_ref(state, "roster");
   std::set<std::string> seen;
   std::vector<std::string> names;
@@ -595,26 +624,30 @@ Value Chapter1LongformSystem::water_need_breakdown(const Value& state) const {
   for (const auto& [id, contract] : dict_ref(roster, "contracts").items()) {
     if (!contract.is_object() || contract.empty()) continue;
     if (get_float(contract, "daily_wage") <= 0.0 && get_float(contract, "daily_ration") <= 0.0) continue;
-    if (seen.insert(id).second) names.push_back(name_of(id));
+    if (seen.insert(id).second && items != nullptr) names.push_back(name_of(id));
   }
   for (const std::string& id : companions(state)) {
-    if (get_int(dict_ref(_members, id), "daily_water") > 0 && seen.insert(id).second)
+    if (get_int(dict_ref(_members, id), "daily_water") > 0 && seen.insert(id).second && items != nullptr)
       names.push_back(name_of(id));
   }
-  std::sort(names.begin(), names.end());
   const int64_t per_member = floored(water, "roster_need", 1);
-  for (const std::string& name : names) row(WATER_ROW_MEMBER + name, per_member);
+  if (items != nullptr) {
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) row(WATER_ROW_MEMBER + name, per_member);
+  } else {
+    sum += per_member * static_cast<int64_t>(seen.size());
+  }
   if (is_drought(get_string(state, "weather", "drought_heat")))
     row(WATER_ROW_DROUGHT, floored(water, "drought_extra_need", 0));
   const int64_t reduction =
       building_level(state, "well") * get_int(water, "well_need_reduction_per_level", 0);
   if (reduction > 0) row(WATER_ROW_WELL, -reduction);
-  return Value{{"total", std::max<int64_t>(1, sum)}, {"items", std::move(items)}};
+  return std::max<int64_t>(1, sum);
 }
 
 int64_t Chapter1LongformSystem::daily_water_need(const Value& state) const {
   if (!get_bool(water_config(), "enabled", true)) return get_int(_config, "base_daily_water_need", 3);
-  return get_int(water_need_breakdown(state), "total", 1);
+  return water_need_sum(state, nullptr);
 }
 
 // --- Food and water: settlements ----------------------------------------------------------
@@ -746,9 +779,9 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
       std::max(0.0, household_need - get_float(dict_ref(state, "storage"), "household_food_served_value"));
   const Value water = water_settlement(state);
 
-  // Room first: a record that grows copies every member it holds.
-  Value economy = get_dict(state, "economy");
-  reserve_members(economy, economy.size() + 9);
+  // Only the keys it writes are sent: the change merges them into the section.
+  Value economy = Value::object();
+  reserve_members(economy, 9);
   economy["daily_food_need"] = need;
   economy["daily_water_need"] = water["daily_water_need"];
   economy["last_well_supply"] = water["daily_water_supply"];
@@ -917,7 +950,9 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   if (!enabled() || !get_bool(dict_ref(_config, "spoilage"), "enabled")) return Value::object();
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   if (get_int(dict_ref(state, "economy"), "last_spoilage_day") == today) return Value::object();
-  Value economy = get_dict(state, "economy");
+  // Only the keys it writes are sent: the change merges them into the section.
+  const Value& held_economy = dict_ref(state, "economy");
+  Value economy = Value::object();
   const Value& storage = dict_ref(state, "storage");
   Value first_seen = get_dict(storage, "spoilage_first_seen_days");
   Value remainders = get_dict(storage, "spoilage_remainders");
@@ -984,7 +1019,7 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     trimmed = trimmed || queue->size() != before_size;
   }
 
-  reserve_members(economy, economy.size() + 5);
+  reserve_members(economy, 5);
   economy["last_spoilage_day"] = today;
   Value effects = Value::object();
   reserve_members(effects, 5);
@@ -1018,21 +1053,20 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
     if (log_lines.size() >= STORAGE_LOG_LIMIT) break;
     log_lines.push_back(line);
   }
-  Value events = get_array(economy, "spoilage_events");
-  append_bounded(events,
-                 Value{{"day", today},
-                       {"type", "food_spoilage"},
-                       {"lost_items", lost},
-                       {"lost_total", total_loss},
-                       {"rates", rates},
-                       {"lost_by_purpose", by_purpose},
-                       {"mitigation", Value{{"warehouse_level", warehouse}, {"glass_window", window}}},
-                       {"story", story}},
-                 SPOILAGE_EVENT_LIMIT);
-  economy["spoilage_events"] = std::move(events);
-  economy["spoilage_total_loss"] = get_int(economy, "spoilage_total_loss") + total_loss;
+  economy["spoilage_events"] =
+      bounded_with(find(held_economy, "spoilage_events"),
+                   Value{{"day", today},
+                         {"type", "food_spoilage"},
+                         {"lost_items", lost},
+                         {"lost_total", total_loss},
+                         {"rates", rates},
+                         {"lost_by_purpose", by_purpose},
+                         {"mitigation", Value{{"warehouse_level", warehouse}, {"glass_window", window}}},
+                         {"story", story}},
+                   SPOILAGE_EVENT_LIMIT);
+  economy["spoilage_total_loss"] = get_int(held_economy, "spoilage_total_loss") + total_loss;
   economy["last_spoilage_summary"] = story;
-  economy["last_summary"] = get_string(economy, "last_summary") + story;
+  economy["last_summary"] = get_string(held_economy, "last_summary") + story;
 
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] = Value{{"storage_log", std::move(log_lines)},
@@ -1079,12 +1113,13 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   if (!enabled()) return Value::object();
   // The sections the day close rewrites, with room for the keys it adds (a
   // record that grows copies every member it holds).
+  // The economy's two long lists are not read here: the day's row is added to
+  // the kept rows alone and the spoilage events stay where they are.
   Value population = get_dict(state, "population");
-  Value economy = get_dict(state, "economy");
+  Value economy = copy_without(dict_ref(state, "economy"), {"daily_summaries", "spoilage_events"}, 12);
   Value threat = get_dict(state, "threat");
   Value phase = get_dict(state, "chapter1_phase");
   reserve_members(population, population.size() + 7);
-  reserve_members(economy, economy.size() + 12);
   reserve_members(threat, threat.size() + 5);
   reserve_members(phase, phase.size() + 6);
   const Value& water = water_config();
@@ -1211,20 +1246,16 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   // 9-11. Summary text and the daily row.
   const std::string summary = daily_summary_text(state, shortage, rewritten);
   economy["last_summary"] = summary;
-  Value* held_rows = find(economy, "daily_summaries");
-  Value rows = held_rows != nullptr && held_rows->is_array() ? std::move(*held_rows) : Value::array();
-  append_bounded(rows,
-                 Value{{"day", TimeProgressionSystem::absolute_day_from_state(state)},
-                       {"phase_id", get_string(phase, "phase_id", "survival")},
-                       {"food_days", get_float(economy, "food_days")},
-                       {"water_days", get_float(economy, "water_days")},
-                       {"silver_wen", get_int(dict_ref(state, "market"), "silver_wen")},
-                       {"population", population_total(population)},
-                       {"threat_total", threat_total(threat)},
-                       {"spoilage_total_loss", get_int(economy, "spoilage_total_loss")},
-                       {"summary", summary}},
-                 DAILY_SUMMARY_LIMIT);
-  economy["daily_summaries"] = std::move(rows);
+  // The row built key by key with room for all (a braced list copies every pair).
+  kit::Record row(9);
+  row("day", TimeProgressionSystem::absolute_day_from_state(state))(
+      "phase_id", get_string(phase, "phase_id", "survival"))("food_days", get_float(economy, "food_days"))(
+      "water_days", get_float(economy, "water_days"))("silver_wen",
+                                                      get_int(dict_ref(state, "market"), "silver_wen"))(
+      "population", population_total(population))("threat_total", threat_total(threat))(
+      "spoilage_total_loss", get_int(economy, "spoilage_total_loss"))("summary", summary);
+  economy["daily_summaries"] = bounded_with(find(dict_ref(state, "economy"), "daily_summaries"),
+                                            std::move(row.v), DAILY_SUMMARY_LIMIT);
 
   // 12-13. Emphasis and effects.
   Value emphasis = Value::array({"口粮"});
@@ -1235,12 +1266,13 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   Value effects = Value::object();
   reserve_members(effects, 4);
   effects["resource_set"] = Value{{"labor", std::min(labour, get_int(state, "labor_max", 100))}};
+  // Taken out of the records (the builder hands back a reference).
   effects["chapter1_longform_change"] =
-      kit::Record(4)("economy", std::move(economy))("population", std::move(population))(
-          "threat", std::move(threat))("chapter1_phase", std::move(phase))
+      std::move(kit::Record(4)("economy", std::move(economy))("population", std::move(population))(
+                    "threat", std::move(threat))("chapter1_phase", std::move(phase)))
           .v;
   effects["narration"] =
-      kit::Record(3)("title", DAY_CLOSE_TITLE)("body", summary)("emphasis", std::move(emphasis)).v;
+      std::move(kit::Record(3)("title", DAY_CLOSE_TITLE)("body", summary)("emphasis", std::move(emphasis))).v;
   if (food_days >= 5.0 && attitude < 45) {
     effects["npc_change"] = Value{{"village_attitude", std::min<int64_t>(3, 45 - attitude)}};
   }

@@ -97,6 +97,8 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   std::string daily_summary_text(const Value& state, double food_shortage, const Rewritten& rewritten) const;
 
  private:
+  /// The day's water need with the water rules on, and its rows when `items` is given.
+  int64_t water_need_sum(const Value& state, Value* items) const;
   kit::Verdict check_event(const Value& state, const Value& command) const;
   Value build_event(const Value& state, const Value& command, Value& rolls) const;
   Value preview_event(const Value& state, const Value& command, const kit::Verdict& verdict) const;

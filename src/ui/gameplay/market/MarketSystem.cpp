@@ -45,6 +45,18 @@ Value take_array(Value& record, const char* key) {
   return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
 }
 
+// A section's copy with one member's value left empty in its place (the
+// caller builds it anew), so the key keeps its position.
+Value copy_emptied(const Value& section, std::string_view emptied) {
+  if (!section.is_object()) return section;
+  Value copy = Value::object();
+  reserve_members(copy, section.size());
+  for (const auto& [key, value] : section.items()) {
+    add_member(copy, key, key == emptied ? Value::object() : value);
+  }
+  return copy;
+}
+
 // --- Player-facing texts: section and chain -------------------------------------
 constexpr const char* INITIAL_MOOD = "粮价由官仓控制";
 constexpr const char* INITIAL_PANIC = "暗流初起";
@@ -282,8 +294,9 @@ MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_config
 }
 
 Value MarketSystem::initial_event_chain() const {
-  const Value configs = _chain_configs(Value::object());
-  const Value config = configs.empty() ? Value::object() : configs[0];
+  const std::vector<const Value*> configs = _chain_configs(Value::object());
+  static const Value none = Value::object();
+  const Value& config = configs.empty() ? none : *configs[0];
   const int64_t start = get_int(config, "start_day", 3);
   return Value{{"id", get_string(config, "id", DEFAULT_CHAIN_ID)},
                {"title", get_string(config, "title", DEFAULT_CHAIN_TITLE)},
@@ -389,22 +402,22 @@ Value MarketSystem::_balance_value(const std::string& key, const Value& whole_ba
   return get_value(dict_ref(whole_balance, "market"), key);
 }
 
-Value MarketSystem::_chain_configs(const Value& whole_balance) const {
-  auto dict_entries = [](const Value& list) {
-    Value out = Value::array();
-    if (!list.is_array()) return out;
-    for (const Value& entry : list) {
-      if (entry.is_object()) out.push_back(entry);
+std::vector<const Value*> MarketSystem::_chain_configs(const Value& whole_balance) const {
+  auto dict_entries = [](const Value* list) {
+    std::vector<const Value*> out;
+    if (list == nullptr || !list->is_array()) return out;
+    for (const Value& entry : *list) {
+      if (entry.is_object()) out.push_back(&entry);
     }
     return out;
   };
   const Value& whole_market = dict_ref(whole_balance, "market");
-  Value configs = dict_entries(get_array(_balance, "event_chains"));
-  if (configs.empty()) configs = dict_entries(get_array(whole_market, "event_chains"));
+  std::vector<const Value*> configs = dict_entries(find(_balance, "event_chains"));
+  if (configs.empty()) configs = dict_entries(find(whole_market, "event_chains"));
   if (configs.empty()) {
     const Value* single = find(_balance, "event_chain");
     if (single == nullptr || !single->is_object()) single = find(whole_market, "event_chain");
-    if (single != nullptr && single->is_object()) configs.push_back(*single);
+    if (single != nullptr && single->is_object()) configs.push_back(single);
   }
   return configs;
 }
@@ -492,28 +505,31 @@ void MarketSystem::_record_event_stance(Value& market, const std::string& stance
 
 Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value& whole_balance) const {
   Value out = Value::object();
-  const Value configs = _chain_configs(whole_balance);
+  const std::vector<const Value*> configs = _chain_configs(whole_balance);
   if (configs.empty()) return out;
   const int64_t count = static_cast<int64_t>(configs.size());
-  Value chain = get_dict(market, "event_chain");
+  // Moved out: every road below puts the chain back.
+  Value* held_chain = find(market, "event_chain");
+  Value chain = held_chain != nullptr && held_chain->is_object() ? std::move(*held_chain) : Value::object();
   if (chain.empty()) chain = initial_event_chain();
   int64_t index = posmod(get_int(chain, "chain_index", 0), count);
-  Value config = configs[static_cast<size_t>(index)];
-  const int64_t next_start = get_int(chain, "next_start_day", get_int(config, "start_day", 3));
+  const Value* config_at = configs[static_cast<size_t>(index)];
+  const int64_t next_start = get_int(chain, "next_start_day", get_int(*config_at, "start_day", 3));
 
   if (get_bool(chain, "resolved") && day >= next_start) {
     index = posmod(get_int(chain, "next_chain_index", 0), count);
-    config = configs[static_cast<size_t>(index)];
+    config_at = configs[static_cast<size_t>(index)];
     chain["chain_index"] = index;
     chain["resolved"] = false;
-    if (has(config, "id")) chain["id"] = get_string(config, "id");
-    if (has(config, "title")) chain["title"] = get_string(config, "title");
+    if (has(*config_at, "id")) chain["id"] = get_string(*config_at, "id");
+    if (has(*config_at, "title")) chain["title"] = get_string(*config_at, "title");
     chain["stance"] = "uncommitted";
     chain["stance_text"] = stance_text("uncommitted");
     chain["outcome_text"] = "";
     chain["cycle_start_day"] = next_start;
   }
-  const Value stages = get_array(config, "stages");
+  const Value& config = *config_at;
+  const Value& stages = array_ref(config, "stages");
   if (stages.empty()) {
     market["event_chain"] = std::move(chain);
     return out;
@@ -1065,7 +1081,9 @@ Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
   const Value& story = array_ref(_market_policy, "story_items");
   const int64_t basic_day = get_int(_market_policy, "basic_unlock_day", 5);
   const int64_t advanced_day = get_int(_market_policy, "advanced_unlock_day", 10);
+  // Room first: a record that grows copies every row it holds.
   Value stock = Value::object();
+  reserve_members(stock, _material_sources.size());
   struct Candidate {
     int64_t score;
     size_t order;
@@ -1402,7 +1420,10 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   // The stored section read in place: the day's section is its one copy.
   Value scratch;
   const Value& stored = _market_state_ref(state, scratch);
-  Value market = ensure_market_defaults(stored, day, Value::object());
+  // Yesterday's material stock is built anew for the day, so it is not copied.
+  Value market = ensure_market_defaults(
+      get_int(stored, "material_stock_day", 0) != day ? copy_emptied(stored, "material_stock") : stored, day,
+      Value::object());
 
   // 1-2: the chain moves first; its resolution may touch silver, panic and the log.
   const Value chain_out = _advance_event_chain(market, day, balance);

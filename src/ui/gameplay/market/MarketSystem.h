@@ -105,7 +105,8 @@ class MarketSystem : public TableModule<MarketSystem> {
   /// else the patched copy built into `scratch`.
   const Value& _market_state_ref(const Value& state, Value& scratch) const;
   Value _balance_value(const std::string& key, const Value& whole_balance) const;
-  Value _chain_configs(const Value& whole_balance) const;
+  /// The chain entries of the balance, where they lie (the balance outlives the call).
+  std::vector<const Value*> _chain_configs(const Value& whole_balance) const;
   Value _market_tech_effects(const Value& state, const Value& market) const;
   bool _has_risk_reading(const Value& state, const Value& market) const;
 

@@ -368,9 +368,15 @@ Value ResourceEconomySystem::build_collect(const Value& state, const Value& comm
 // --- Daily step --------------------------------------------------------------------------------
 
 Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*balance*/) const {
-  Value section = ensure_state_defaults(get_value(state, "resource_economy", Value::object()));
+  // Read where it lies: a day already reset copies nothing, and the section is
+  // copied once (with its defaults) when it is not.
+  const Value* held = find(state, "resource_economy");
+  static const Value none = Value::object();
+  const Value& stored = held != nullptr ? *held : none;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
-  if (get_int(section, "last_reset_day", 1) == today) return Value::object();
+  const int64_t last_reset = stored.is_object() ? get_int(stored, "last_reset_day", 1) : 1;
+  if (last_reset == today) return Value::object();
+  Value section = ensure_state_defaults(stored);
   section["daily_source_usage"] = Value::object();
   section["last_reset_day"] = today;
 

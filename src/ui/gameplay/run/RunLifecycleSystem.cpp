@@ -356,10 +356,8 @@ bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditi
       if (!conditions_met(state, c)) return false;
     }
   }
-  const Value& threat = dict_ref(state, "threat");
-  const Value& manor = dict_ref(state, "manor");
-  const Value& pawn = dict_ref(state, "pawn");
-  const Value& flags = dict_ref(state, "story_flags");
+  // Each section is looked up by the condition that reads it: the state is wide
+  // and most condition sets read one or two of them.
   for (const auto& [key, v] : conditions.items()) {
     bool holds = true;
     if (key == "min_day") {
@@ -387,11 +385,12 @@ bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditi
       holds = get_int(dict_ref(state, "market"), "silver_wen", 0) <= whole(v);
     } else if (key == "threat_min") {
       if (!v.is_object()) continue;
+      const Value& threat = dict_ref(state, "threat");
       for (const auto& [name, limit] : v.items()) holds = holds && get_int(threat, name, 0) >= whole(limit);
     } else if (key == "forfeited_ticket_min") {
       holds = FateLedger::ticket_count(state, "forfeited") >= whole(v);
     } else if (key == "forfeiture_history_min") {
-      const Value* history = find(pawn, "forfeiture_history");
+      const Value* history = find(dict_ref(state, "pawn"), "forfeiture_history");
       const int64_t n = history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : 0;
       holds = n >= whole(v);
     } else if (key == "open_ticket_min") {
@@ -399,12 +398,14 @@ bool RunLifecycleSystem::conditions_met(const Value& state, const Value& conditi
     } else if (key == "pending_longform_event") {
       holds = pending_event_id(state) == text_of(v);
     } else if (key == "night_raid_outcome_equals") {
-      holds = member_text(dict_ref(manor, "night_raid"), "outcome") == text_of(v);
+      holds = member_text(dict_ref(dict_ref(state, "manor"), "night_raid"), "outcome") == text_of(v);
     } else if (key == "defense_score_max") {
-      holds = get_int(manor, "defense_score", 0) <= whole(v);
+      holds = get_int(dict_ref(state, "manor"), "defense_score", 0) <= whole(v);
     } else if (key == "story_flag_absent") {
+      const Value& flags = dict_ref(state, "story_flags");
       for (const Value& flag : flag_list(v)) holds = holds && !get_bool(flags, text_of(flag));
     } else if (key == "story_flag_present") {
+      const Value& flags = dict_ref(state, "story_flags");
       for (const Value& flag : flag_list(v)) holds = holds && get_bool(flags, text_of(flag));
     }
     if (!holds) return false;

@@ -1213,9 +1213,10 @@ int64_t StorageSystem::_final_capacity_of(const Value& state) const {
 
 void StorageSystem::apply_section_change(Value& state, const Value& change_in) const {
   const Value& change = change_in.is_object() ? change_in : empty_record();
-  // One copy of the section, written back whole once the change is in.
-  const Value* held = find(state, "storage");
-  Value s = held != nullptr && held->is_object() ? _with_defaults(*held) : initial_state();
+  // The stored section is taken out and put back once the change is in: nothing
+  // below reads the state until then, so it is never copied.
+  Value& slot = state["storage"];
+  Value s = slot.is_object() ? _with_defaults(std::move(slot)) : initial_state();
   if (const Value* v = find(change, "capacity_slots"); v != nullptr && is_number(*v)) {
     s["base_capacity"] = std::max(get_int(s, "base_capacity"), as_int(*v));
   }
@@ -1260,15 +1261,16 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
   if (const Value* v = find(change, "append_storage_log"); v != nullptr && !v->is_null()) {
     const std::string line = text_of(*v);
     if (!line.empty()) {
-      Value log = Value::array({line});
-      for (const Value& old : s["storage_log"]) {
-        if (static_cast<int64_t>(log.size()) >= STORAGE_LOG_LIMIT) break;
-        log.push_back(old);
-      }
-      s["storage_log"] = std::move(log);
+      // The newest line first; the lines past the limit fall off the end.
+      Value& held_log = s["storage_log"];
+      if (!held_log.is_array()) held_log = Value::array();
+      auto& log = held_log.get_ref<Value::array_t&>();
+      log.insert(log.begin(), Value(line));
+      if (log.size() > static_cast<size_t>(STORAGE_LOG_LIMIT))
+        log.resize(static_cast<size_t>(STORAGE_LOG_LIMIT));
     }
   }
-  state["storage"] = _with_defaults(std::move(s));
+  slot = _with_defaults(std::move(s));
   // Stock is not divided by purpose: the resolver's answers are empty maps.
   const Value migrated = InventoryAllocationResolver::migrate_first_harvest(state);
   state["storage"]["inventory_allocations"] =

@@ -107,6 +107,34 @@ TEST(Chapter1LongformSystemTest, WaterSettlementCases) {
       1);
 }
 
+// The day's need is counted without building the rows: it is the rows' total
+// in every case, a member named by a contract and as a companion counted once.
+TEST(Chapter1LongformSystemTest, TheDaysWaterNeedIsTheBreakdownsTotal) {
+  Value wells = config();
+  wells["water"]["well_need_reduction_per_level"] = 2;
+  wells["water"]["family_need"] = 2;
+  const Chapter1LongformSystem with_wells(wells, catalog(), roster());
+  System s;
+  const char* patches[] = {
+      R"({})",
+      R"({"weather": "heat_wave"})",
+      R"({"roster": {"owned_member_ids": ["qin", "lu", "hired"], "contracts": {"hired": {"daily_wage": 5}}}})",
+      R"({"roster": {"owned_member_ids": ["qin"], "contracts": {"qin": {"daily_ration": 1}, "lu": {}}}})",
+      R"({"roster": {"contracts": {"stranger": {"daily_wage": 1}, "unpaid": {"daily_wage": 0}}}})",
+      R"({"manor": {"building_levels": {"well": 1}}, "weather": "drought_heat"})",
+      R"({"manor": {"building_levels": {"well": 4}}})",
+  };
+  for (const char* patch : patches) {
+    Value state = base_state();
+    state.merge_patch(J(patch));
+    for (const Chapter1LongformSystem* longform :
+         {static_cast<const Chapter1LongformSystem*>(&s.longform), &with_wells}) {
+      EXPECT_EQ(longform->daily_water_need(state), get_int(longform->water_need_breakdown(state), "total"))
+          << patch;
+    }
+  }
+}
+
 TEST(Chapter1LongformSystemTest, FoodConsumptionCases) {
   struct Row {
     const char* name;
@@ -237,6 +265,63 @@ TEST(Chapter1LongformSystemTest, SpoilageTrimsMealQueuesAndForecastSortsSpoiling
   EXPECT_EQ(effects["inventory_set"]["porridge"], 3);
   EXPECT_EQ(effects["cooking_change"]["meal_quality_queues"]["porridge"], J("[1.1, 1.2, 1.3]"));
   EXPECT_EQ(effects["narration"]["body"], "鲜粮在仓中继续走水变味，坏掉了1单位，但粮仓仍需扩建。");
+}
+
+// The economy's long lists are not copied back by the steps that leave them
+// alone, and a step that adds a row keeps only the newest rows.
+TEST(Chapter1LongformSystemTest, DayStepsSendOnlyTheEconomyKeysTheyWrite) {
+  System s;
+  auto rows = [](int n) {
+    Value list = Value::array();
+    for (int i = 0; i < n; ++i) list.push_back(Value{{"day", i}});
+    return list;
+  };
+  struct Step {
+    const char* name;
+    Value (Chapter1LongformSystem::*settle)(const Value&) const;
+    const char* grown;  // the list it adds a row to, or none
+    bool scalars_too;   // the day close sends the section's other keys back
+  };
+  const Step steps[] = {
+      {"consumption", &Chapter1LongformSystem::settle_consumption_before_production, nullptr, false},
+      {"spoilage", &Chapter1LongformSystem::settle_spoilage_after_storage, "spoilage_events", false},
+      {"day close", &Chapter1LongformSystem::settle_day_after_production, "daily_summaries", true},
+  };
+  const Value not_a_list = "旧档";
+  struct Held {
+    Value list;
+    size_t rows;
+    int64_t oldest;  // the first kept row's day, -1 when only the new one
+  };
+  const Held helds[] = {{rows(0), 1, -1},  {rows(28), 29, 0}, {rows(29), 30, 0},
+                        {rows(30), 30, 1}, {rows(35), 30, 6}, {not_a_list, 1, -1}};
+  for (const Step& step : steps) {
+    for (const Held& held : helds) {
+      Value state = base_state();
+      state["inventory"] = J(R"({"sweet_potato": 10})");
+      state["storage"]["spoilage_first_seen_days"] = J(R"({"sweet_potato": 1})");  // spoils today
+      state["economy"]["an_old_key"] = 7;
+      state["economy"]["daily_summaries"] = held.list;
+      state["economy"]["spoilage_events"] = held.list;
+      const Value effects = (s.longform.*step.settle)(state);
+      const Value& economy = effects["chapter1_longform_change"]["economy"];
+      const std::string where = std::string(step.name) + " with " + std::to_string(held.list.size());
+      ASSERT_TRUE(economy.is_object()) << where;
+      EXPECT_EQ(economy.contains("an_old_key"), step.scalars_too) << where;
+      for (const char* list : {"daily_summaries", "spoilage_events"}) {
+        if (step.grown == nullptr || std::string(list) != step.grown) {
+          EXPECT_FALSE(economy.contains(list)) << where << " sent " << list;
+          continue;
+        }
+        const Value& sent = economy[list];
+        ASSERT_EQ(sent.size(), held.rows) << where;
+        EXPECT_EQ(sent.back()["day"], 5) << where << ": the new row is last";
+        if (held.oldest >= 0) {
+          EXPECT_EQ(sent[0]["day"], held.oldest) << where;
+        }
+      }
+    }
+  }
 }
 
 TEST(Chapter1LongformSystemTest, LabourDayAndThreats) {

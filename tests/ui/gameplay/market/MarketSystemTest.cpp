@@ -679,6 +679,32 @@ TEST_F(MarketSystemTest, StallStockFollowsDayAndSeed) {
   EXPECT_EQ(m.seller_daily_limit_for_unit_price(79, 7), 12);
 }
 
+// The night's section: yesterday's stall is drawn anew where it stood, and a
+// stall already drawn for the day (a bought-down row) is kept as it is.
+TEST_F(MarketSystemTest, TheDayRedrawsYesterdaysStallInItsPlace) {
+  const MarketSystem m = make();
+  struct Case {
+    int64_t stock_day;
+    bool redrawn;
+  };
+  for (const Case c : {Case{11, true}, Case{12, false}}) {
+    Value state = state_on(m, 12);
+    state["market"]["material_stock"] = Value{{"wood_bundle", Value{{"quantity", 1}}}};
+    state["market"]["material_stock_day"] = c.stock_day;
+    std::vector<std::string> order;
+    for (const auto& [key, value] : state["market"].items()) order.push_back(key);
+    const Value section = m.daily_effects(state, Value::object())["market_change"];
+    const Value expected = c.redrawn ? m.material_stock_for_day(12, get_int(state["market"], "material_seed"))
+                                     : state["market"]["material_stock"];
+    EXPECT_EQ(section["material_stock"], expected) << c.stock_day;
+    EXPECT_EQ(section["material_stock_day"], 12);
+    std::vector<std::string> sent;
+    for (const auto& [key, value] : section.items()) sent.push_back(key);
+    sent.resize(std::min(sent.size(), order.size()));
+    EXPECT_EQ(sent, order) << "the stored keys keep their order";
+  }
+}
+
 TEST_F(MarketSystemTest, BuyingMaterialFromTheStall) {
   const MarketSystem m = make();
   Value state = state_on(m, 5, 100);

@@ -337,6 +337,36 @@ TEST_F(ResourceEconomySystemTest, DailyResetAndManureAccrual) {
   }
 }
 
+// A day counts as reset by the section's own record, whatever shape an older
+// save left it in: a missing or broken section counts as reset on day 1.
+TEST_F(ResourceEconomySystemTest, TheDayResetReadsTheStoredSectionAsItLies) {
+  struct Row {
+    const char* name;
+    Value section;  // null: no section at all
+    int64_t day;
+    bool resets;
+  };
+  const Row rows[] = {
+      {"no section, day 1", Value(), 1, false},
+      {"no section, day 2", Value(), 2, true},
+      {"not a record, day 1", Value("旧账"), 1, false},
+      {"not a record, day 2", Value("旧账"), 2, true},
+      {"a day that is not a number", Value{{"last_reset_day", "二"}}, 1, false},
+      {"reset today", Value{{"last_reset_day", 4}}, 4, false},
+      {"reset yesterday", Value{{"last_reset_day", 3}}, 4, true},
+  };
+  for (const Row& row : rows) {
+    Value state = state_on_day(row.day);
+    state.erase("resource_economy");
+    if (!row.section.is_null()) state["resource_economy"] = row.section;
+    const Value out = sys.daily_effects(state, Value::object());
+    EXPECT_EQ(out.contains("resource_economy_change"), row.resets) << row.name;
+    if (row.resets) {
+      EXPECT_EQ(out["resource_economy_change"]["last_reset_day"], row.day) << row.name;
+    }
+  }
+}
+
 TEST_F(ResourceEconomySystemTest, SevenDiscoveriesLeaveTheNewestSixNotices) {
   Value sources = Value::array();
   for (int i = 1; i <= 7; ++i) {

@@ -350,6 +350,40 @@ Value applied(const RunLifecycleSystem& run, Value state, const Value& effects) 
   return state;
 }
 
+// Each condition reads its own section of the state, alone and among others.
+TEST(RunLifecycleSystemTest, ConditionsReadTheSectionsTheyName) {
+  const Value state = J(R"({"threat": {"bandit_threat": 60, "public_unrest": 20},
+    "pawn": {"forfeiture_history": [1, 2]}, "story_flags": {"met_liu": true},
+    "manor": {"defense_score": 30, "night_raid": {"outcome": "held"}},
+    "market": {"silver_wen": 90}, "village_attitude": -40})");
+  struct Row {
+    const char* conditions;
+    bool holds;
+  };
+  const Row rows[] = {
+      {R"({"threat_min": {"bandit_threat": 60}})", true},
+      {R"({"threat_min": {"bandit_threat": 60, "public_unrest": 21}})", false},
+      {R"({"forfeiture_history_min": 2})", true},
+      {R"({"forfeiture_history_min": 3})", false},
+      {R"({"night_raid_outcome_equals": "held"})", true},
+      {R"({"night_raid_outcome_equals": "fell"})", false},
+      {R"({"defense_score_max": 30})", true},
+      {R"({"defense_score_max": 29})", false},
+      {R"({"story_flag_present": "met_liu", "story_flag_absent": ["sold_land"]})", true},
+      {R"({"story_flag_absent": "met_liu"})", false},
+      {R"({"all": [{"silver_wen_max": 90}, {"village_attitude_max": -40}], "defense_score_max": 40})", true},
+      {R"({"any": [{"threat_min": {"bandit_threat": 61}}, {"story_flag_present": ["met_liu"]}]})", true},
+      {R"({"any": [{"threat_min": {"bandit_threat": 61}}, {"defense_score_max": 10}]})", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(RunLifecycleSystem::conditions_met(state, J(row.conditions)), row.holds) << row.conditions;
+    EXPECT_EQ(RunLifecycleSystem::conditions_met(Value::object(), J(row.conditions)),
+              RunLifecycleSystem::conditions_met(J(R"({"threat": {}, "pawn": {}, "manor": {}})"),
+                                                 J(row.conditions)))
+        << "a missing section reads as an empty one: " << row.conditions;
+  }
+}
+
 TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
   RunLifecycleSystem run(rule_endings());
   ASSERT_EQ(run.endings().size(), 6u);

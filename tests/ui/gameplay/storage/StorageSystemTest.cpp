@@ -184,6 +184,29 @@ TEST(StorageSystemTest, StorageLogKeepsTheNewestEight) {
   EXPECT_EQ(log[7], "old2");  // old0 and old1 dropped
 }
 
+// The change works on the stored section where it stands: the section keeps
+// its place among the state's keys, and an overlong log from an older save
+// is cut to the newest lines when a line is added.
+TEST(StorageSystemTest, AChangeRewritesTheSectionWhereItStands) {
+  const StorageSystem store = fixture_store();
+  Value section = store.initial_state();
+  Value lines = Value::array();
+  for (int i = 0; i < 12; ++i) lines.push_back("old" + std::to_string(i));
+  section["storage_log"] = lines;
+  Value state =
+      Value{{"calendar_clock", {{"absolute_day", 3}}}, {"storage", section}, {"inventory", {{"x", 1}}}};
+  store.apply_section_change(state, {{"append_storage_log", "new"}, {"drying_rack_level", 2}});
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : state.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"calendar_clock", "storage", "inventory"}));
+  const Value& log = state["storage"]["storage_log"];
+  ASSERT_EQ(log.size(), 8u);
+  EXPECT_EQ(log[0], "new");
+  EXPECT_EQ(log[7], "old6");
+  EXPECT_EQ(state["storage"]["drying_rack_level"], 2);
+  EXPECT_EQ(state["inventory"], (Value{{"x", 1}}));
+}
+
 // --- Load and capacity ------------------------------------------------------------------
 
 TEST(StorageSystemTest, LoadAndCapacity) {
