@@ -103,6 +103,19 @@ class LoopRun {
     if (!(run).ok()) GTEST_SKIP() << "no offscreen app: " << (run).why(); \
   } while (0)
 
+// A finger going down and up at a design point, queued for the loop's next wait.
+void push_tap(Window& w, Vec2 design_point, int finger) {
+  const Vec2 px = w.design_to_pixel().apply(design_point);
+  for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = px.x / float(w.pixel_size().w);
+    e.tfinger.y = px.y / float(w.pixel_size().h);
+    SDL_PushEvent(&e);
+  }
+}
+
 struct DrawCase {
   const char* name;
   // Builds the scene (the loop starts right after); quit_at() ends the run.
@@ -293,16 +306,7 @@ TEST(AppLoopTest, InputWakesALoopPacedForASlowPulseAtOnce) {
     // The finger lands 5 ms into this wait, which then ends at once.
     r.clock.advance(0.005);
     sent_at = r.now();
-    Window& w = r.app().window();
-    const Vec2 px = w.design_to_pixel().apply({220, 500});
-    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.tfinger.fingerId = 3;
-      e.tfinger.x = px.x / float(w.pixel_size().w);
-      e.tfinger.y = px.y / float(w.pixel_size().h);
-      SDL_PushEvent(&e);
-    }
+    push_tap(r.app().window(), {220, 500}, 3);
     (void)seconds;
   };
   r.quit_at(3.0);
@@ -373,16 +377,7 @@ TEST(AppLoopTest, InputWakesTheLoopAndATapIsDrawnOnce) {
     if (!until_input || sent) return;
     sent = true;
     r.clock.advance(3.0 - r.now());
-    Window& w = r.app().window();
-    const Vec2 px = w.design_to_pixel().apply({220, 120});
-    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.tfinger.fingerId = 7;
-      e.tfinger.x = px.x / float(w.pixel_size().w);
-      e.tfinger.y = px.y / float(w.pixel_size().h);
-      SDL_PushEvent(&e);
-    }
+    push_tap(r.app().window(), {220, 120}, 7);
     (void)seconds;
   };
   r.quit_at(6.0);
