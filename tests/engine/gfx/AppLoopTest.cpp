@@ -116,6 +116,18 @@ void push_tap(Window& w, Vec2 design_point, int finger) {
   }
 }
 
+// A small picture whose pixels turn green a second in, its node untouched.
+void repaint_texture_after_a_second(LoopRun& r) {
+  auto tex = Texture::create(4, 4);
+  auto* rect = r.ui().add_child(std::make_unique<TextureRect>());
+  rect->set_texture(tex);
+  rect->set_rect({0, 0, 64, 64});
+  r.app().tree().create_timer(1.0)->timeout.connect([tex] {
+    tex->image().fill(Pixel{0, 255, 0, 255});
+    tex->mark_dirty();
+  });
+}
+
 struct DrawCase {
   const char* name;
   // Builds the scene (the loop starts right after); quit_at() ends the run.
@@ -177,14 +189,7 @@ TEST(AppLoopTest, DrawsOnlyTheFramesWhoseScreenChanged) {
        28, 33},
       {"a picture changed in place (a texture's pixels)",
        [](LoopRun& r) {
-         auto tex = Texture::create(4, 4);
-         auto* rect = r.ui().add_child(std::make_unique<TextureRect>());
-         rect->set_texture(tex);
-         rect->set_rect({0, 0, 64, 64});
-         r.app().tree().create_timer(1.0)->timeout.connect([tex] {
-           tex->image().fill(Pixel{0, 255, 0, 255});
-           tex->mark_dirty();
-         });
+         repaint_texture_after_a_second(r);
          r.quit_at(10.0);
        },
        2, 2},
@@ -464,17 +469,7 @@ TEST(AppLoopTest, AFrameThatChangedInAFewSmallBoxesRedrawsOnlyThem) {
        },
        -1},
       {"a picture changed in place (a texture's pixels): drawn whole",
-       [](LoopRun& r) {
-         auto tex = Texture::create(4, 4);
-         auto* rect = r.ui().add_child(std::make_unique<TextureRect>());
-         rect->set_texture(tex);
-         rect->set_rect({0, 0, 64, 64});
-         r.app().tree().create_timer(1.0)->timeout.connect([tex] {
-           tex->image().fill(Pixel{0, 255, 0, 255});
-           tex->mark_dirty();
-         });
-       },
-       -1},
+       [](LoopRun& r) { repaint_texture_after_a_second(r); }, -1},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.name);
