@@ -25,7 +25,11 @@ void RectParticleEmitter::set_emission_rect(gfx::Vec2 center, gfx::Vec2 half_ext
   half_ = half_extents;
 }
 
-bool RectParticleEmitter::is_animating() const { return emitting_ || alive_count() > 0; }
+// A stream no player can see (its overlay hidden under a page) asks for no
+// frames: the loop would draw nothing new sixty times a second.
+bool RectParticleEmitter::is_animating() const {
+  return (emitting_ || alive_count() > 0) && is_visible_in_tree();
+}
 
 int RectParticleEmitter::alive_count() const {
   return int(std::count_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.alive; }));

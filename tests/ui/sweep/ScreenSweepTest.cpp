@@ -1,7 +1,8 @@
 // The sweep: every route of the route table, and the popups a page opens from
 // its main buttons, in three played games (a new game, day 10, past the month,
 // each reached by real commands), at the 1080 design width and 720 wide. Each
-// picture is checked for what a player should never meet (SweepChecks.h).
+// picture is checked for what a player should never meet (SweepChecks.h),
+// and each page, left alone, for frames asked for what nobody sees move.
 //
 // The faults found today are listed in known_faults.tsv beside this file, one
 // row per fault: route (or route>opener), state, width, kind, text. The test
@@ -258,6 +259,9 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
     } else {
       faults.push_back("blank\tno picture");
     }
+    // Left alone for twenty seconds, the page lets the loop sleep.
+    h.frames(40, 0.5);
+    for (std::string& f : sweep::busy_faults(h.app(), h.tree())) faults.push_back(std::move(f));
     return faults;
   };
   for (const std::string& route : RouteTable::route_names()) {

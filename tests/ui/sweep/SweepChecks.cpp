@@ -1,12 +1,18 @@
 #include "ui/sweep/SweepChecks.h"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
+
+#include <cstdlib>
+#include <memory>
 #include <typeinfo>
 
+#include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
+#include "engine/gfx/App.h"
 #include "engine/gfx/Button.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Container.h"
@@ -16,6 +22,7 @@
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextureButton.h"
 #include "engine/gfx/TextureRect.h"
+#include "engine/gfx/Tween.h"
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/StandInPicture.h"
 
@@ -238,6 +245,46 @@ std::string escaped(const std::string& text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// "MenuParticleField" for tv::ui::MenuParticleField.
+std::string class_name(const Node& node) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(
+      abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status), std::free);
+  std::string out = status == 0 && name ? name.get() : typeid(node).name();
+  if (const size_t colons = out.rfind("::"); colons != std::string::npos) out = out.substr(colons + 2);
+  return out;
+}
+
+void collect_animating(const Node& node, std::set<std::string>& found) {
+  if (node.can_process() && node.is_animating()) {
+    const auto* control = dynamic_cast<const gfx::Control*>(&node);
+    const bool hidden = control != nullptr && !control->is_visible_in_tree();
+    found.insert(fault("busy", (hidden ? "hidden " : "") + class_name(node)));
+  }
+  for (const Node* child : node.get_children()) collect_animating(*child, found);
+}
+
+}  // namespace
+
+std::vector<std::string> busy_faults(const gfx::App& app, SceneTree& tree) {
+  if (!app.needs_frames()) return {};
+  std::set<std::string> animating;
+  if (tree.root() != nullptr) collect_animating(*tree.root(), animating);
+  // Something a player sees moving (the menu's embers, the weather's dust)
+  // is what the frames are for; only what nobody can see is a fault.
+  std::vector<std::string> found;
+  for (const std::string& f : animating)
+    if (f.find("\thidden ") != std::string::npos) found.push_back(f);
+  // A worker's job, a texture load or a sound ends by itself; a tween or a
+  // call queued again every frame does not.
+  if (animating.empty() && gfx::Tween::any_active()) found.push_back(fault("busy", "a tween"));
+  if (tree.pending_frame_waits() > 0) found.push_back(fault("busy", "a wait for frames"));
+  if (tree.deferred_queue().pending() > 0) found.push_back(fault("busy", "a deferred call"));
+  return found;
 }
 
 std::vector<std::string> screen_faults(gfx::Viewport& viewport) {

@@ -15,6 +15,8 @@
 //   empty     a panel larger than a quarter of the screen with nothing in it, or nothing
 //             across 40% of its height (its node path)
 //   blank     a picture almost all one colour (that colour)
+//   busy      a page left alone that still asks the loop for frames for
+//             something no player sees move ("hidden " and its class)
 
 #include <string>
 #include <vector>
@@ -22,9 +24,13 @@
 #include "engine/gfx/Image.h"
 #include "engine/gfx/TextFinder.h"
 
-namespace tv::gfx {
-class Viewport;
+namespace tv {
+class SceneTree;
 }
+namespace tv::gfx {
+class App;
+class Viewport;
+}  // namespace tv::gfx
 
 namespace tv::ui::test::sweep {
 
@@ -43,6 +49,14 @@ std::vector<std::string> screen_faults(gfx::Viewport& viewport);
 /// closer than 1/16 of the range count as one): 97% of it with nothing to
 /// read on it, 99.5% with texts. Nothing otherwise.
 std::vector<std::string> picture_faults(const gfx::Image& picture, bool has_text);
+
+/// "busy<TAB>what" for each thing that keeps `app` drawing frames although
+/// nobody touched it since the caller let the page rest and no player can
+/// see it move: a hidden node that says it animates ("hidden " and its
+/// class), a tween while no node animates, a wait for frames or a deferred
+/// call still queued. Nothing when the loop may sleep or what runs is on
+/// screen.
+std::vector<std::string> busy_faults(const gfx::App& app, SceneTree& tree);
 
 /// A text as a row of the fault table: tabs and line breaks written as \t and \n.
 std::string escaped(const std::string& text);
