@@ -228,7 +228,13 @@ Value CommonEffectAppliers::refresh_storage_overload_state(EffectApplyContext& c
   if (!ctx.hooks.storage_overload_snapshot) return Value::object();
   Value record = ctx.hooks.storage_overload_snapshot(ctx.state);
   if (!record.is_object()) record = Value::object();
-  ctx.state["storage_overload"] = record;
+  // Refreshed after every effects set, mostly to what it held: rewritten only when it moved.
+  Value* held = find(ctx.state, "storage_overload");
+  if (held == nullptr) {
+    ctx.state["storage_overload"] = record;
+  } else if (!identical_values(*held, record)) {
+    *held = record;
+  }
   return record;
 }
 
