@@ -763,20 +763,19 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
     }
   }
   const double left = grain + reserve + FoodEconomyResolver::total_food_value(inventory, _items);
-  return Value{{"grain_sheng", round1(grain)},
-               {"inventory", std::move(inventory)},
-               {"shortage", round1(remaining)},
-               {"food_remainder", round1(reserve)},
-               {"risky_value_consumed", round1(risky_value)},
-               {"risky_health_risk", risky_risk},
-               {"remaining_food", round1(left)}};
+  // Key by key with room: a braced list copies the goods again.
+  return std::move(kit::Record(7)("grain_sheng", round1(grain))("inventory", std::move(inventory))(
+                       "shortage", round1(remaining))("food_remainder", round1(reserve))(
+                       "risky_value_consumed", round1(risky_value))("risky_health_risk", risky_risk)(
+                       "remaining_food", round1(left))
+                       .v);
 }
 
 Value Chapter1LongformSystem::settle_consumption_before_production(const Value& state) const {
   if (!enabled()) return Value::object();
   const double household_need = household_food_need();
   const double need = daily_food_need(state);
-  const Value eaten = food_consumption(state, need);
+  Value eaten = food_consumption(state, need);
   const double shortage = get_float(eaten, "shortage");
   const double gap =
       std::max(0.0, household_need - get_float(dict_ref(state, "storage"), "household_food_served_value"));
@@ -796,7 +795,7 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   economy["food_remainder"] = eaten["food_remainder"];
   economy["pending_food_shortage"] = shortage;
 
-  Value inventory = eaten["inventory"];
+  Value inventory = std::move(eaten["inventory"]);  // the day's goods, moved out of the reckoning
   for (const auto& [id, delta] : water["inventory_change"].items()) {
     const int64_t next = get_int(inventory, id) + as_int(delta);
     if (next <= 0) {
@@ -810,14 +809,12 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   reserve_members(effects, 6);
   effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
   effects["inventory_set"] = std::move(inventory);
-  effects["storage_change"] =
-      Value{{"ration_day", TimeProgressionSystem::absolute_day_from_state(state)},
-            {"meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}}},
-            {"extra_meal_used", false},
-            {"household_food_served_value", 0.0},
-            {"population_food_served_value", 0.0},
-            {"ration_relation_awarded", false},
-            {"append_storage_log", STORAGE_LOG_LINE}};
+  effects["storage_change"] = std::move(
+      kit::Record(7)("ration_day", TimeProgressionSystem::absolute_day_from_state(state))(
+          "meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}})(
+          "extra_meal_used", false)("household_food_served_value", 0.0)("population_food_served_value", 0.0)(
+          "ration_relation_awarded", false)("append_storage_log", STORAGE_LOG_LINE)
+          .v);
   effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
 
   if (gap > 0.0) {
