@@ -236,7 +236,7 @@ const Value* StoryEventNodeEngine::node_by_id(const std::string& id) const {
 
 int64_t StoryEventNodeEngine::position_of(const std::string& id) const {
   for (size_t i = 0; i < _node_list.size(); ++i) {
-    if (_node_list[i].is_object() && get_string(_node_list[i], "id") == id) return static_cast<int64_t>(i);
+    if (_node_list[i].is_object() && text_ref(_node_list[i], "id") == id) return static_cast<int64_t>(i);
   }
   return 0;
 }
