@@ -228,7 +228,13 @@ Value CommonEffectAppliers::refresh_storage_overload_state(EffectApplyContext& c
   if (!ctx.hooks.storage_overload_snapshot) return Value::object();
   Value record = ctx.hooks.storage_overload_snapshot(ctx.state);
   if (!record.is_object()) record = Value::object();
-  ctx.state["storage_overload"] = record;
+  // Refreshed after every effects set, mostly to what it held: rewritten only when it moved.
+  Value* held = find(ctx.state, "storage_overload");
+  if (held == nullptr) {
+    ctx.state["storage_overload"] = record;
+  } else if (!identical_values(*held, record)) {
+    *held = record;
+  }
   return record;
 }
 
@@ -568,9 +574,56 @@ void CommonEffectAppliers::apply_state_keys(EffectApplyContext& ctx, Value&& cha
   }
 }
 
+namespace {
+
+// The long-form change's member of lists that grow by rows.
+constexpr std::string_view APPEND_ROWS = "_append_rows";
+
+// Adds the rows to the stored list where it lies and drops its oldest past
+// the limit: the kept rows are neither copied nor freed. Handed-over rows
+// (`Appends` not const) are moved in.
+template <typename Appends>
+void append_rows(Value& state, Appends& appends) {
+  constexpr bool moved = !std::is_const_v<Appends>;
+  using Object = std::conditional_t<moved, Value::object_t, const Value::object_t>;
+  using Array = std::conditional_t<moved, Value::array_t, const Value::array_t>;
+  if (!appends.is_object()) return;
+  for (auto& [section, lists] : appends.template get_ref<Object&>()) {
+    if (!lists.is_object() || is_time_field(section)) continue;
+    Value& target = ensure_dict(state, section);
+    if (!target.is_object()) continue;
+    for (auto& [key, append] : lists.template get_ref<Object&>()) {
+      auto* rows = find(append, "rows");
+      if (rows == nullptr || !rows->is_array()) continue;
+      Value& list = target[key];
+      if (!list.is_array()) list = Value::array();
+      auto& held = list.get_ref<Value::array_t&>();
+      auto& added = rows->template get_ref<Array&>();
+      held.reserve(held.size() + added.size());
+      for (auto& row : added) {
+        if constexpr (moved) {
+          held.push_back(std::move(row));
+        } else {
+          held.push_back(row);
+        }
+      }
+      const Value* limit = find(append, "limit");
+      if (limit == nullptr || !limit->is_number_integer()) continue;
+      const auto keep = static_cast<size_t>(std::max<int64_t>(0, limit->get<int64_t>()));
+      if (held.size() > keep) held.erase(held.begin(), held.end() - static_cast<ptrdiff_t>(keep));
+    }
+  }
+}
+
+}  // namespace
+
 void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ctx, const Value& change) {
   if (!change.is_object()) return;
   for (const auto& [section, value] : change.items()) {
+    if (section == APPEND_ROWS) {
+      append_rows(ctx.state, value);
+      continue;
+    }
     if (is_time_field(section)) {
       log::warning(fmt(TIME_FIELD_REFUSED, "chapter1_longform_change", section));
       continue;
@@ -605,6 +658,10 @@ void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ct
 void CommonEffectAppliers::apply_chapter1_longform_change(EffectApplyContext& ctx, Value&& change) {
   if (!change.is_object()) return;
   for (auto& [section, value] : change.get_ref<Value::object_t&>()) {
+    if (section == APPEND_ROWS) {
+      append_rows(ctx.state, value);
+      continue;
+    }
     if (is_time_field(section)) {
       log::warning(fmt(TIME_FIELD_REFUSED, "chapter1_longform_change", section));
       continue;

@@ -174,6 +174,10 @@ class CommonEffectAppliers {
   static void apply_weather_change(EffectApplyContext& ctx, const Value& value);
   static void apply_xinhuo_buff(Value& state, const Value& buffs);
   static void apply_xinhuo_buff(EffectApplyContext& ctx, const Value& buffs);
+  /// Each section merged key by key. Its member "_append_rows"
+  /// ({section: {list: {"rows": [...], "limit": n}}}) adds rows to a stored
+  /// list in place, keeping its newest `limit` (a list not yet held, or not a
+  /// list, becomes the rows).
   static void apply_chapter1_longform_change(EffectApplyContext& ctx, const Value& change);
   /// The same for a change handed over: its values are moved in, none compared.
   static void apply_chapter1_longform_change(EffectApplyContext& ctx, Value&& change);

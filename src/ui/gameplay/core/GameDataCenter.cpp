@@ -1572,7 +1572,7 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   // 28: the day's account against the day-start values; the transients end here.
   if (_m.story) _state["_story_preview"] = _m.story->preview(_state, Value{{"type", "story.advance"}});
   if (_m.longform)
-    _apply_day_step(_m.longform->settle_day_after_production(_state), "longform", "长线局势日结");
+    _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
   _state.erase("_day_start_snapshot");
   _state.erase("_story_preview");
   // 29-31: quests, household health, then the run is judged on the settled day.

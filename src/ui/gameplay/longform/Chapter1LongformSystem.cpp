@@ -123,6 +123,9 @@ bool is_drought(const std::string& weather) {
          weather.find("heat") != std::string::npos;
 }
 
+// The long-form change's member of lists that grow by rows (the applier's name).
+constexpr const char* APPEND_ROWS = "_append_rows";
+
 int64_t clamp100(int64_t v) { return std::clamp<int64_t>(v, 0, 100); }
 
 // The stored list's last rows and the new one, at most `limit`: the rows that
@@ -760,20 +763,19 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
     }
   }
   const double left = grain + reserve + FoodEconomyResolver::total_food_value(inventory, _items);
-  return Value{{"grain_sheng", round1(grain)},
-               {"inventory", std::move(inventory)},
-               {"shortage", round1(remaining)},
-               {"food_remainder", round1(reserve)},
-               {"risky_value_consumed", round1(risky_value)},
-               {"risky_health_risk", risky_risk},
-               {"remaining_food", round1(left)}};
+  // Key by key with room: a braced list copies the goods again.
+  return std::move(kit::Record(7)("grain_sheng", round1(grain))("inventory", std::move(inventory))(
+                       "shortage", round1(remaining))("food_remainder", round1(reserve))(
+                       "risky_value_consumed", round1(risky_value))("risky_health_risk", risky_risk)(
+                       "remaining_food", round1(left))
+                       .v);
 }
 
 Value Chapter1LongformSystem::settle_consumption_before_production(const Value& state) const {
   if (!enabled()) return Value::object();
   const double household_need = household_food_need();
   const double need = daily_food_need(state);
-  const Value eaten = food_consumption(state, need);
+  Value eaten = food_consumption(state, need);
   const double shortage = get_float(eaten, "shortage");
   const double gap =
       std::max(0.0, household_need - get_float(dict_ref(state, "storage"), "household_food_served_value"));
@@ -793,7 +795,7 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   economy["food_remainder"] = eaten["food_remainder"];
   economy["pending_food_shortage"] = shortage;
 
-  Value inventory = eaten["inventory"];
+  Value inventory = std::move(eaten["inventory"]);  // the day's goods, moved out of the reckoning
   for (const auto& [id, delta] : water["inventory_change"].items()) {
     const int64_t next = get_int(inventory, id) + as_int(delta);
     if (next <= 0) {
@@ -807,14 +809,12 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   reserve_members(effects, 6);
   effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
   effects["inventory_set"] = std::move(inventory);
-  effects["storage_change"] =
-      Value{{"ration_day", TimeProgressionSystem::absolute_day_from_state(state)},
-            {"meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}}},
-            {"extra_meal_used", false},
-            {"household_food_served_value", 0.0},
-            {"population_food_served_value", 0.0},
-            {"ration_relation_awarded", false},
-            {"append_storage_log", STORAGE_LOG_LINE}};
+  effects["storage_change"] = std::move(
+      kit::Record(7)("ration_day", TimeProgressionSystem::absolute_day_from_state(state))(
+          "meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}})(
+          "extra_meal_used", false)("household_food_served_value", 0.0)("population_food_served_value", 0.0)(
+          "ration_relation_awarded", false)("append_storage_log", STORAGE_LOG_LINE)
+          .v);
   effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
 
   if (gap > 0.0) {
@@ -1110,6 +1110,14 @@ Value Chapter1LongformSystem::spoilage_forecast(const Value& state) const {
 // --- Day close --------------------------------------------------------------------------------
 
 Value Chapter1LongformSystem::settle_day_after_production(const Value& state) const {
+  return settle_day(state, true);
+}
+
+Value Chapter1LongformSystem::settle_day_appending_rows(const Value& state) const {
+  return settle_day(state, false);
+}
+
+Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) const {
   if (!enabled()) return Value::object();
   // The sections the day close rewrites, with room for the keys it adds (a
   // record that grows copies every member it holds).
@@ -1254,8 +1262,17 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
                                                       get_int(dict_ref(state, "market"), "silver_wen"))(
       "population", population_total(population))("threat_total", threat_total(threat))(
       "spoilage_total_loss", get_int(economy, "spoilage_total_loss"))("summary", summary);
-  economy["daily_summaries"] = bounded_with(find(dict_ref(state, "economy"), "daily_summaries"),
-                                            std::move(row.v), DAILY_SUMMARY_LIMIT);
+  Value appended;
+  if (rows_whole) {
+    economy["daily_summaries"] = bounded_with(find(dict_ref(state, "economy"), "daily_summaries"),
+                                              std::move(row.v), DAILY_SUMMARY_LIMIT);
+  } else {
+    Value rows = Value::array();
+    rows.push_back(std::move(row.v));
+    appended = Value::object();
+    appended["economy"]["daily_summaries"] = std::move(
+        kit::Record(2)("rows", std::move(rows))("limit", static_cast<int64_t>(DAILY_SUMMARY_LIMIT)).v);
+  }
 
   // 12-13. Emphasis and effects.
   Value emphasis = Value::array({"口粮"});
@@ -1267,10 +1284,13 @@ Value Chapter1LongformSystem::settle_day_after_production(const Value& state) co
   reserve_members(effects, 4);
   effects["resource_set"] = Value{{"labor", std::min(labour, get_int(state, "labor_max", 100))}};
   // Taken out of the records (the builder hands back a reference).
-  effects["chapter1_longform_change"] =
-      std::move(kit::Record(4)("economy", std::move(economy))("population", std::move(population))(
+  Value& change = effects["chapter1_longform_change"] =
+      std::move(kit::Record(5)("economy", std::move(economy))("population", std::move(population))(
                     "threat", std::move(threat))("chapter1_phase", std::move(phase)))
           .v;
+  // After the sections: a list the economy did not hold yet lands last, as
+  // the whole list would.
+  if (!rows_whole) add_member(change, APPEND_ROWS, std::move(appended));
   effects["narration"] =
       std::move(kit::Record(3)("title", DAY_CLOSE_TITLE)("body", summary)("emphasis", std::move(emphasis))).v;
   if (food_days >= 5.0 && attitude < 45) {

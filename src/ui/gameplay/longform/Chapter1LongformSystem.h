@@ -81,6 +81,7 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
 
   // --- Day close and summaries -----------------------------------------------------
   Value settle_day_after_production(const Value& state) const override;
+  Value settle_day_appending_rows(const Value& state) const override;
   void write_first_hour_final_summary(Value& state) const override;
   /// The sections a day close is rewriting, read in place of the state's own
   /// (null: the state's), so the readers need no copy of the state.
@@ -106,6 +107,7 @@ class Chapter1LongformSystem : public TableModule<Chapter1LongformSystem, IChapt
   Value build_population(const Value& state, const Value& command, Value& rolls) const;
   Value preview_population(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
+  Value settle_day(const Value& state, bool rows_whole) const;
   bool enabled() const;
   const Value& water_config() const;
   const Value& item(const std::string& id) const;

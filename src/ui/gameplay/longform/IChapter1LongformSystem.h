@@ -19,6 +19,12 @@ class IChapter1LongformSystem : public GameModule, public CommandObserver {
   virtual Value settle_spoilage_after_storage(const Value& state) const = 0;
   /// Day step: the day's account, threats and summary (effects).
   virtual Value settle_day_after_production(const Value& state) const = 0;
+  /// The same day step as the hub applies it: the day's row goes out as an
+  /// append to the kept rows ("_append_rows" in the long-form change) instead
+  /// of the bounded list whole, so the kept rows are neither copied nor freed.
+  virtual Value settle_day_appending_rows(const Value& state) const {
+    return settle_day_after_production(state);
+  }
 
   // Additions (defaults answer "nothing", as a switched-off economy would).
   /// The four sections {economy, population, threat, chapter1_phase} of a new game.

@@ -53,7 +53,10 @@ std::string StoryAssetCatalog::path_for(const std::string& asset_id) const {
 
 Value StoryAssetCatalog::resolve_node(const Value& node) const {
   if (!node.is_object() || node.empty()) return Value::object();
-  Value out = node;
+  // Copied with room for the keys added below: a grown copy copies every member again.
+  Value out = Value::object();
+  reserve_members(out, node.size() + 3);
+  for (const auto& [key, value] : node.items()) add_member(out, key, value);
   // A node's own picture counts only when it stays inside the packaged files.
   std::string image = safe_packaged_path(get_string(out, "image"));
   const std::string asset_id = get_string(out, "scene_asset_id");

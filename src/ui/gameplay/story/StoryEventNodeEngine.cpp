@@ -36,6 +36,12 @@ const CommandTable<StoryEventNodeEngine>& StoryEventNodeEngine::command_table() 
 
 namespace {
 
+// What a lookup answers when there is no node.
+const Value& no_node() {
+  static const Value empty = Value::object();
+  return empty;
+}
+
 // --- Player-facing texts --------------------------------------------------------
 constexpr const char* BLOCKED_DEFAULT_TITLE = "还缺关键条件";
 constexpr const char* BLOCKED_DEFAULT_BODY = "眼下还不能继续推进这段剧情，先处理今日的生存行动。";
@@ -230,31 +236,31 @@ const Value* StoryEventNodeEngine::node_by_id(const std::string& id) const {
 
 int64_t StoryEventNodeEngine::position_of(const std::string& id) const {
   for (size_t i = 0; i < _node_list.size(); ++i) {
-    if (_node_list[i].is_object() && get_string(_node_list[i], "id") == id) return static_cast<int64_t>(i);
+    if (_node_list[i].is_object() && text_ref(_node_list[i], "id") == id) return static_cast<int64_t>(i);
   }
   return 0;
 }
 
 StoryEventNodeEngine::Current StoryEventNodeEngine::resolve_current(const Value& state) const {
-  if (_node_list.empty()) return {Value::object(), 0};
+  if (_node_list.empty()) return {&no_node(), 0};
   const Value& flow = dict_ref(state, "mainline_flow");
   const std::string phase = get_string(flow, "phase");
   if (phase == "story_pending" || phase == "choice_active") {
     const Value& pending = array_ref(flow, "pending_story_ids");
     if (!pending.empty()) {
       const std::string id = id_text(pending[0]);
-      if (const Value* node = node_by_id(id)) return {*node, position_of(id)};
+      if (const Value* node = node_by_id(id)) return {node, position_of(id)};
     }
   }
   const std::string current_id = get_string(state, "current_node_id");
-  if (const Value* node = node_by_id(current_id)) return {*node, position_of(current_id)};
+  if (const Value* node = node_by_id(current_id)) return {node, position_of(current_id)};
   const int64_t last = static_cast<int64_t>(_node_list.size()) - 1;
   const int64_t cursor = std::clamp<int64_t>(get_int(state, "story_cursor", 0), 0, last);
   const Value& at = _node_list[static_cast<size_t>(cursor)];
-  return {at.is_object() ? at : Value::object(), cursor};
+  return {at.is_object() ? &at : &no_node(), cursor};
 }
 
-Value StoryEventNodeEngine::current_node(const Value& state) const { return resolve_current(state).node; }
+Value StoryEventNodeEngine::current_node(const Value& state) const { return *resolve_current(state).node; }
 int64_t StoryEventNodeEngine::current_cursor(const Value& state) const {
   return resolve_current(state).cursor;
 }
@@ -332,44 +338,40 @@ bool StoryEventNodeEngine::check_conditions(const Value& state, const Value& con
   return true;
 }
 
-Value StoryEventNodeEngine::successor_of(const Value& state, const Value& node, int64_t cursor) const {
-  if (!node.is_object()) return Value::object();
+const Value& StoryEventNodeEngine::successor_of(const Value& state, const Value& node, int64_t cursor) const {
+  if (!node.is_object()) return no_node();
   const Value* next = find(node, "next");
   if (next == nullptr) {
     const size_t at = static_cast<size_t>(cursor + 1);
-    if (cursor + 1 < 0 || at >= _node_list.size() || !_node_list[at].is_object()) return Value::object();
+    if (cursor + 1 < 0 || at >= _node_list.size() || !_node_list[at].is_object()) return no_node();
     return _node_list[at];
   }
   if (next->is_string()) {
     const Value* target = node_by_id(next->get<std::string>());
-    return target ? *target : Value::object();
+    return target ? *target : no_node();
   }
-  Value options;
-  if (next->is_object()) {
-    options = Value::array({*next});
-  } else if (next->is_array()) {
-    options = *next;
-  } else {
-    return Value::object();
-  }
+  if (!next->is_object() && !next->is_array()) return no_node();
+  // One option stands alone; a list is read where it lies.
+  const Value::array_t single{next->is_object() ? *next : Value()};
+  const Value::array_t& options = next->is_object() ? single : next->get_ref<const Value::array_t&>();
 
   const std::string ref = get_string(node, "script_ref");
   const Value& branches = dict_ref(state, "story_branch_choices");
   const std::string selected = (!ref.empty() && has(branches, ref))
                                    ? id_text(branches[ref])
                                    : get_string(state, "selected_story_choice_id");
-  Value fallback = Value::object();
+  const Value* fallback = nullptr;
   for (const Value& option : options) {
     if (option.is_string()) {
       const Value* target = node_by_id(option.get<std::string>());
-      if (target && fallback.empty()) fallback = *target;
+      if (target && fallback == nullptr) fallback = target;
       continue;
     }
     if (!option.is_object()) continue;
     const std::string id = first_non_empty({member_id(option, "node_id"), member_id(option, "id")});
     const Value* target = node_by_id(id);
     if (target == nullptr) continue;
-    if (fallback.empty()) fallback = *target;
+    if (fallback == nullptr) fallback = target;
     const std::string choice = member_id(option, "choice_id");
     if (!choice.empty()) {
       if (choice == selected) return *target;
@@ -379,20 +381,22 @@ Value StoryEventNodeEngine::successor_of(const Value& state, const Value& node, 
         has(option, "conditions") ? option["conditions"] : dict_ref(*target, "conditions");
     if (check_conditions(state, conditions)) return *target;
   }
-  return fallback;
+  return fallback != nullptr ? *fallback : no_node();
 }
 
 Value StoryEventNodeEngine::next_story_result(const Value& state) const {
   if (_node_list.empty()) return Value{{"advanced", false}, {"node", Value::object()}, {"blocked", false}};
   const Current current = resolve_current(state);
-  const Value successor = successor_of(state, current.node, current.cursor);
-  const std::string current_id = get_string(current.node, "id");
+  const Value& successor = successor_of(state, *current.node, current.cursor);
+  const std::string current_id = get_string(*current.node, "id");
+  // Built key by key with room: a braced list copies the resolved node again.
+  auto result = [](bool advanced, bool blocked, Value node, int64_t cursor, const std::string& id) {
+    return std::move(kit::Record(5)("advanced", advanced)("blocked", blocked)("node", std::move(node))(
+                         "cursor", cursor)("current_node_id", id)
+                         .v);
+  };
   if (successor.empty()) {
-    return Value{{"advanced", false},
-                 {"blocked", false},
-                 {"node", _assets->resolve_node(current.node)},
-                 {"cursor", current.cursor},
-                 {"current_node_id", current_id}};
+    return result(false, false, _assets->resolve_node(*current.node), current.cursor, current_id);
   }
   if (!check_conditions(state, value_ref(successor, "conditions"))) {
     Value blocked = get_dict(successor, "blocked");
@@ -401,18 +405,10 @@ Value StoryEventNodeEngine::next_story_result(const Value& state) const {
                       {"body", BLOCKED_DEFAULT_BODY},
                       {"emphasis", words({BLOCKED_DEFAULT_EMPHASIS})}};
     }
-    return Value{{"advanced", false},
-                 {"blocked", true},
-                 {"node", _assets->resolve_node(blocked)},
-                 {"cursor", current.cursor},
-                 {"current_node_id", current_id}};
+    return result(false, true, _assets->resolve_node(blocked), current.cursor, current_id);
   }
   const std::string id = get_string(successor, "id");
-  return Value{{"advanced", true},
-               {"blocked", false},
-               {"node", _assets->resolve_node(successor)},
-               {"cursor", position_of(id)},
-               {"current_node_id", id}};
+  return result(true, false, _assets->resolve_node(successor), position_of(id), id);
 }
 
 // --- The read model ------------------------------------------------------------------
@@ -430,15 +426,15 @@ const Value& StoryEventNodeEngine::missing_content() const {
 
 Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
   const Current current = resolve_current(state);
-  Value resolved = _assets->resolve_node(current.node);
-  const std::string node_id = get_string(current.node, "id");
+  Value resolved = _assets->resolve_node(*current.node);
+  const std::string node_id = get_string(*current.node, "id");
   Value available = Value::array();
   for (const Value& node : _node_list) {
     if (!node.is_object()) continue;
     const std::string id = get_string(node, "id");
     if (!id.empty() && check_conditions(state, value_ref(node, "conditions"))) available.push_back(id);
   }
-  Value script = current.node.empty() ? Value::object() : _scripts->script_for_node(current.node);
+  Value script = current.node->empty() ? Value::object() : _scripts->script_for_node(*current.node);
   const std::string script_id = get_string(script, "script_id");
   const Value& read_scripts = array_ref(state, "read_story_script_ids");
   const Value& read_nodes = array_ref(state, "read_story_node_ids");
@@ -453,9 +449,9 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
   out["available_node_ids"] = std::move(available);
   out["cursor"] = current.cursor;
   out["current_node_id"] = node_id;
-  out["chapter_id"] = get_string(current.node, "chapter_id");
-  out["ending_type"] = has(current.node, "ending_type") ? id_text(current.node["ending_type"])
-                                                        : get_string(state, "story_ending_type");
+  out["chapter_id"] = get_string(*current.node, "chapter_id");
+  out["ending_type"] = has(*current.node, "ending_type") ? id_text((*current.node)["ending_type"])
+                                                         : get_string(state, "story_ending_type");
   out["current_script"] = std::move(script);
   out["read_story_script_ids"] = read_scripts;
   out["read_story_node_ids"] = read_nodes;
@@ -474,7 +470,7 @@ Value StoryEventNodeEngine::build_story_snapshot(const Value& state) const {
 StoryEventNodeEngine::ScriptTarget StoryEventNodeEngine::locate_script(const Value& state,
                                                                        const Value& command) const {
   ScriptTarget target;
-  const Value current = resolve_current(state).node;
+  const Value& current = *resolve_current(state).node;
   const std::string current_id = get_string(current, "id");
   const std::string current_ref = get_string(current, "script_ref");
   auto first_node_with_script = [&](const std::string& script_id) -> const Value* {
@@ -582,7 +578,7 @@ Value StoryEventNodeEngine::preview_script(const Value& state, const Value& comm
 std::string StoryEventNodeEngine::branch_script_id(const Value& state, const Value& command) const {
   std::string script_id = member_id(command, "script_id");
   if (!script_id.empty()) return script_id;
-  const Value current = resolve_current(state).node;
+  const Value& current = *resolve_current(state).node;
   script_id = get_string(current, "script_ref");
   if (script_id.empty() && !get_string(current, "id").empty())
     script_id = "node:" + get_string(current, "id");
@@ -1132,8 +1128,9 @@ bool StoryEventNodeEngine::can_handle(const std::string& type) const {
 Value StoryEventNodeEngine::preview(const Value& state, const Value& command) const {
   if (command_table().row(text_ref(command, "type")) != nullptr)
     return command_table().preview(*this, state, command);
-  const Value next = next_story_result(state);
-  return Value{{"available", !get_bool(next, "blocked")}, {"story", next}};
+  Value next = next_story_result(state);
+  const bool available = !get_bool(next, "blocked");
+  return std::move(kit::Record(2)("available", available)("story", std::move(next)).v);
 }
 
 Value StoryEventNodeEngine::settle(const Value& state, const Value& command, Value& rolls) const {

@@ -71,14 +71,16 @@ class StoryEventNodeEngine : public IStoryEventNodeEngine {
   Value current_node(const Value& state) const;
   int64_t current_cursor(const Value& state) const;
   /// The successor record of a node ({} for none).
-  Value successor_of(const Value& state, const Value& node, int64_t cursor) const;
+  /// The next node where it lies in the catalogue, or an empty record.
+  const Value& successor_of(const Value& state, const Value& node, int64_t cursor) const;
 
   const StoryAssetCatalog& asset_catalog() const { return *_assets; }
   const StoryScriptCatalog& script_catalog() const { return *_scripts; }
 
  private:
+  // The node where it lies in the catalogue (or an empty record): read, never copied.
   struct Current {
-    Value node;
+    const Value* node;
     int64_t cursor = 0;
   };
   struct ScriptTarget;

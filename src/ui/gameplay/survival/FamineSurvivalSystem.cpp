@@ -324,7 +324,13 @@ double FamineSurvivalSystem::success_rate(const Value& state, const Value& actio
 }
 
 Value FamineSurvivalSystem::list_entry(const Value& state, const Value& action, const Check& check) const {
-  Value entry = action;
+  // Copied into a record with room for the three keys: adding to a plain copy
+  // grows it, which copies every member of the action again.
+  Value entry = Value::object();
+  reserve_members(entry, action.size() + 3);
+  if (action.is_object()) {
+    for (const auto& [key, value] : action.items()) add_member(entry, key, value);
+  }
   entry["success_rate"] = success_rate(state, action);
   entry["state"] = check.available ? get_string(action, "state", "available") : std::string("locked");
   entry["disabled_reason"] = check.reason;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Text.h"
+#include "ui/gameplay/core/ModuleKit.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 
 namespace tv {
@@ -123,12 +124,21 @@ void HouseholdHealthSystem::sync_legacy_mirrors(Value& state) const {
   int64_t dehydration = std::max<int64_t>(0, whole_of(find(state, "dehydration_days"), 0));
   if (satiety > 0) starvation = 0;
   if (WaterEconomyResolver::total_water(state) > 0) dehydration = 0;
-  state["household_starvation_days"] = starvation;
-  state["dehydration_days"] = dehydration;
-  for (const char* key : {"household_satiety", "satiety", "child_satiety", "child_hunger"})
-    state[key] = satiety;
-  state["child_starvation_days"] = starvation;
-  state["critical_days"] = std::max(starvation, dehydration);
+  // Run after nearly every change of household numbers, mostly to what they
+  // hold: each mirror is written where it stands (a missing one is added).
+  auto put = [&state](const char* key, int64_t value) {
+    if (Value* held = find(state, key)) {
+      // A signed whole number, as written: a real or an unsigned one is rewritten.
+      if (held->type() != Value::value_t::number_integer || held->get<int64_t>() != value) *held = value;
+    } else {
+      state[key] = value;
+    }
+  };
+  put("household_starvation_days", starvation);
+  put("dehydration_days", dehydration);
+  for (const char* key : {"household_satiety", "satiety", "child_satiety", "child_hunger"}) put(key, satiety);
+  put("child_starvation_days", starvation);
+  put("critical_days", std::max(starvation, dehydration));
 }
 
 // --- Change maps ----------------------------------------------------------------
@@ -212,7 +222,7 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
     need_damage = single_need_damage(thirst);
   }
   const int64_t sickness = illness_damage(stage);
-  const Value unsafe = state["unsafe_intake_today"];
+  const Value& unsafe = state["unsafe_intake_today"];
   const bool safe_day = !food_missing && !water_missing && stage == 0 && unsafe.empty();
   const int64_t after =
       std::clamp<int64_t>(before - need_damage - sickness + (safe_day ? RECOVERY : 0), 0, MAX_HEALTH);
@@ -238,7 +248,9 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   }
   if (cause.empty()) cause = CAUSE_NONE;
 
+  // Records built with room for their keys: a record that grows copies every member it holds.
   Value record = Value::object();
+  reserve_members(record, 13);
   record["health_before"] = before;
   record["health_after"] = after;
   record["health_delta"] = after - before;
@@ -254,16 +266,17 @@ Value HouseholdHealthSystem::settle_day(const Value& live_state) const {
   record["fatal"] = after == 0;
 
   Value effects = Value::object();
-  effects["resource_set"] = Value{{"household_health", after},
-                                  {"household_starvation_days", hunger},
-                                  {"dehydration_days", thirst},
-                                  {"gut_risk", gut_risk},
-                                  {"illness_stage", stage}};
-  effects["household_health_state"] =
-      Value{{"last_health_settlement", std::move(record)}, {"unsafe_intake_today", Value::array()}};
-  effects["narration"] = Value{{"title", NARRATION_TITLE},
-                               {"body", fmt(NARRATION_BODY, cause, before, after)},
-                               {"emphasis", Value::array({NARRATION_EMPHASIS, num(after)})}};
+  reserve_members(effects, 3);
+  effects["resource_set"] =
+      std::move(kit::Record(5)("household_health", after)("household_starvation_days", hunger)(
+                    "dehydration_days", thirst)("gut_risk", gut_risk)("illness_stage", stage)
+                    .v);
+  effects["household_health_state"] = std::move(
+      kit::Record(2)("last_health_settlement", std::move(record))("unsafe_intake_today", Value::array()).v);
+  effects["narration"] =
+      std::move(kit::Record(3)("title", NARRATION_TITLE)("body", fmt(NARRATION_BODY, cause, before, after))(
+                    "emphasis", Value::array({NARRATION_EMPHASIS, num(after)}))
+                    .v);
   return effects;
 }
 

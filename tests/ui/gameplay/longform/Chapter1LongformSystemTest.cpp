@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/core/CommonEffectAppliers.h"
 
 namespace tv {
 namespace {
@@ -321,6 +322,56 @@ TEST(Chapter1LongformSystemTest, DayStepsSendOnlyTheEconomyKeysTheyWrite) {
         }
       }
     }
+  }
+}
+
+// The hub's day close sends its row as an append: applied, it leaves the
+// state the whole bounded list leaves, key for key and in order.
+TEST(Chapter1LongformSystemTest, TheDaysRowAppendedInPlaceLeavesWhatTheWholeListLeaves) {
+  System s;
+  auto rows = [](int n) {
+    Value list = Value::array();
+    for (int i = 0; i < n; ++i) list.push_back(Value{{"day", i}});
+    return list;
+  };
+  struct Held {
+    const char* name;
+    Value economy;  // null: the state holds no economy at all
+  };
+  const Held helds[] = {
+      {"no rows", Value{{"daily_summaries", rows(0)}, {"food_remainder", 0.0}}},
+      {"29 rows", Value{{"daily_summaries", rows(29)}, {"food_remainder", 0.0}}},
+      {"a full list", Value{{"daily_summaries", rows(30)}, {"food_remainder", 0.0}}},
+      {"past the limit", Value{{"daily_summaries", rows(35)}, {"food_remainder", 0.0}}},
+      {"not a list", Value{{"daily_summaries", "旧档"}, {"food_remainder", 0.0}}},
+      {"the list not held yet", Value{{"food_remainder", 0.0}, {"camp_water", 2}}},
+      {"no economy", Value()},
+  };
+  for (const Held& held : helds) {
+    SCOPED_TRACE(held.name);
+    Value state = base_state();
+    if (held.economy.is_null()) {
+      state.erase("economy");
+    } else {
+      state["economy"] = held.economy;
+    }
+    Value whole = state;
+    EffectApplyContext whole_ctx(whole);
+    CommonEffectAppliers::apply_chapter1_longform_change(
+        whole_ctx, s.longform.settle_day_after_production(state)["chapter1_longform_change"]);
+
+    const Value appending = s.longform.settle_day_appending_rows(state)["chapter1_longform_change"];
+    ASSERT_FALSE(appending["economy"].contains("daily_summaries")) << "the kept rows are not sent";
+    Value copied = state;
+    EffectApplyContext copied_ctx(copied);
+    CommonEffectAppliers::apply_chapter1_longform_change(copied_ctx, appending);
+    Value moved = state;
+    EffectApplyContext moved_ctx(moved);
+    CommonEffectAppliers::apply_chapter1_longform_change(moved_ctx, Value(appending));
+
+    EXPECT_EQ(compact_json(copied), compact_json(whole));
+    EXPECT_EQ(compact_json(moved), compact_json(whole));
+    EXPECT_EQ(whole["economy"]["daily_summaries"].back()["day"], 5);
   }
 }
 

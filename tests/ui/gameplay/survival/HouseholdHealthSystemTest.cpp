@@ -174,6 +174,40 @@ TEST(HouseholdHealthSystemTest, LoadDefaultsTakeOldKeysInOrder) {
   EXPECT_EQ(broken["illness_stage"], 2);
 }
 
+// The mirrors are written where they stand and a missing one is added after
+// the others, in one order; a real or an unsigned count becomes a signed one.
+TEST(HouseholdHealthSystemTest, MirrorsKeepTheirPlacesAndAddTheMissingInOrder) {
+  struct Row {
+    const char* name;
+    const char* state;
+    const char* after;  // printed whole
+  };
+  const Row rows[] = {
+      {"all held, in another order",
+       R"({"critical_days": 9, "child_hunger": 1, "satiety": 1, "household_satiety": 40, "x": 1,
+           "child_satiety": 1, "dehydration_days": 3, "household_starvation_days": 2, "child_starvation_days": 5})",
+       R"({"critical_days":3,"child_hunger":40,"satiety":40,"household_satiety":40,"x":1,"child_satiety":40,)"
+       R"("dehydration_days":3,"household_starvation_days":0,"child_starvation_days":0})"},
+      {"only the satiety held", R"({"household_satiety": 0})",
+       R"({"household_satiety":0,"household_starvation_days":0,"dehydration_days":0,"satiety":0,)"
+       R"("child_satiety":0,"child_hunger":0,"child_starvation_days":0,"critical_days":0})"},
+      {"some missing between held ones", R"({"satiety": 7, "critical_days": 1.0, "dehydration_days": 4})",
+       R"({"satiety":7,"critical_days":4,"dehydration_days":4,"household_starvation_days":0,)"
+       R"("household_satiety":7,"child_satiety":7,"child_hunger":7,"child_starvation_days":0})"},
+  };
+  HouseholdHealthSystem health;
+  for (const Row& row : rows) {
+    Value state = J(row.state);
+    health.sync_legacy_mirrors(state);
+    EXPECT_EQ(compact_json(state), row.after) << row.name;
+    EXPECT_EQ(state["critical_days"].type(), Value::value_t::number_integer) << row.name;
+  }
+  Value unsigned_count = J(R"({"household_satiety": 5, "dehydration_days": 0})");
+  unsigned_count["dehydration_days"] = static_cast<uint64_t>(0);
+  health.sync_legacy_mirrors(unsigned_count);
+  EXPECT_EQ(unsigned_count["dehydration_days"].type(), Value::value_t::number_integer);
+}
+
 // A save of an earlier version holds only the old satiety keys: the day
 // settlement takes its counters and satiety from them as the defaults pass
 // does, and the water missing from the morning's shortage even with water held.
