@@ -290,6 +290,7 @@ MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_config
   }
   _items = FoodEconomyResolver::build_item_table(item_catalog.is_object() ? item_catalog : Value::object());
   if (!_items.is_object()) _items = Value::object();
+  _build_stall_sources();
   _initial = _build_initial_state();
 }
 
@@ -1075,38 +1076,52 @@ Value MarketSystem::_stall_row(const Value& source, const std::string& tier, int
   return std::move(row.v);
 }
 
-Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
+void MarketSystem::_build_stall_sources() {
   const Value& basic = array_ref(_market_policy, "basic_items");
   const Value& advanced = array_ref(_market_policy, "advanced_items");
   const Value& story = array_ref(_market_policy, "story_items");
   const int64_t basic_day = get_int(_market_policy, "basic_unlock_day", 5);
   const int64_t advanced_day = get_int(_market_policy, "advanced_unlock_day", 10);
+  _stall_sources.clear();
+  for (const Value& source : _material_sources) {
+    StallSource s;
+    s.item = get_string(source, "item_id");
+    s.basic = list_has_text(basic, s.item);
+    if (get_bool(source, "story_slot") && !s.basic) continue;
+    if (list_has_text(story, s.item)) continue;
+    s.unlock = s.basic                           ? basic_day
+               : list_has_text(advanced, s.item) ? advanced_day
+                                                 : get_int(dict_ref(source, "unlock"), "day", advanced_day);
+    s.price = get_int(dict_ref(source, "cost"), "silver_wen", 1);
+    s.row = _stall_row(source, s.basic ? "basic" : "advanced", 0);
+    _stall_sources.push_back(std::move(s));
+  }
+}
+
+Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
   // Room first: a record that grows copies every row it holds.
   Value stock = Value::object();
-  reserve_members(stock, _material_sources.size());
+  reserve_members(stock, _stall_sources.size());
+  auto row_of = [this](const StallSource& s, int64_t score) {
+    Value row = s.row;
+    row["quantity"] = seller_daily_limit_for_unit_price(s.price, score);
+    return row;
+  };
   struct Candidate {
     int64_t score;
-    size_t order;
-    const Value* source;
+    const StallSource* source;
   };
   std::vector<Candidate> candidates;
-  for (size_t i = 0; i < _material_sources.size(); ++i) {
-    const Value& source = _material_sources[i];
-    const std::string item = get_string(source, "item_id");
-    const bool is_basic = list_has_text(basic, item);
-    if (get_bool(source, "story_slot") && !is_basic) continue;
-    if (list_has_text(story, item)) continue;
-    const int64_t unlock = is_basic ? basic_day
-                           : list_has_text(advanced, item)
-                               ? advanced_day
-                               : get_int(dict_ref(source, "unlock"), "day", advanced_day);
-    if (day < unlock) continue;
-    const int64_t score = abs_hash(fmt("%s:%d:%d", item, day, seed));
-    const int64_t price = get_int(dict_ref(source, "cost"), "silver_wen", 1);
-    if (is_basic) {
-      stock[item] = _stall_row(source, "basic", seller_daily_limit_for_unit_price(price, score));
+  const std::string suffix = ":" + std::to_string(day) + ":" + std::to_string(seed);
+  std::string key;
+  for (const StallSource& s : _stall_sources) {
+    if (day < s.unlock) continue;
+    key.assign(s.item).append(suffix);
+    const int64_t score = abs_hash(key);
+    if (s.basic) {
+      stock[s.item] = row_of(s, score);
     } else {
-      candidates.push_back({score, i, &source});
+      candidates.push_back({score, &s});
     }
   }
   std::stable_sort(candidates.begin(), candidates.end(),
@@ -1114,9 +1129,7 @@ Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
   const int64_t slots = std::max<int64_t>(0, get_int(_market_policy, "advanced_daily_slots", 3));
   for (int64_t i = 0; i < slots && i < static_cast<int64_t>(candidates.size()); ++i) {
     const Candidate& c = candidates[static_cast<size_t>(i)];
-    const int64_t price = get_int(dict_ref(*c.source, "cost"), "silver_wen", 1);
-    stock[get_string(*c.source, "item_id")] =
-        _stall_row(*c.source, "advanced", seller_daily_limit_for_unit_price(price, c.score));
+    stock[c.source->item] = row_of(*c.source, c.score);
   }
   return stock;
 }
