@@ -231,7 +231,7 @@ Value& shared_table() {
 
 // The entry of a key in `table` (the built-in table while `table` is empty);
 // a key the table lacks reads as its "unknown" entry, else the built-in one.
-Value lookup(const Value& table, const std::string& key) {
+const Value& lookup(const Value& table, const std::string& key) {
   const Value& t = table.is_object() && !table.empty() ? table : WeatherSystem::builtin_effects();
   if (const Value* e = find(t, key); e != nullptr && e->is_object()) return *e;
   if (const Value* e = find(t, WeatherSystem::UNKNOWN_WEATHER); e != nullptr && e->is_object()) return *e;
@@ -241,6 +241,13 @@ Value lookup(const Value& table, const std::string& key) {
 Value shared_entry(const std::string& key) {
   std::lock_guard<std::mutex> lock(shared_mutex());
   return lookup(shared_table(), key);
+}
+
+// One number of a shared entry's market effect, read under the lock without
+// copying the entry: the market asks for it every day and every price.
+int64_t shared_market_number(const std::string& key, std::string_view field) {
+  std::lock_guard<std::mutex> lock(shared_mutex());
+  return get_int(dict_ref(lookup(shared_table(), key), "market_effect"), field, 0);
 }
 
 Value sub_map(const Value& entry, const char* key) { return get_dict(entry, key); }
@@ -341,7 +348,7 @@ std::string WeatherSystem::weather_key_for_day(int64_t absolute_day) const {
 }
 
 Value WeatherSystem::forecast_entry(int64_t absolute_day, const std::string& key) const {
-  const Value entry = entry_of(key);
+  const Value& entry = entry_of(key);
   return Value{{"day", absolute_day},
                {"weather", key},
                {"text", weather_text(key)},
@@ -418,11 +425,11 @@ Value WeatherSystem::manor_effect_for_weather(const std::string& key) {
 }
 
 int64_t WeatherSystem::price_modifier_for_weather(const std::string& key) {
-  return get_int(dict_ref(shared_entry(key), "market_effect"), "price_modifier", 0);
+  return shared_market_number(key, "price_modifier");
 }
 
 int64_t WeatherSystem::panic_delta_for_weather(const std::string& key) {
-  return get_int(dict_ref(shared_entry(key), "market_effect"), "panic_delta", 0);
+  return shared_market_number(key, "panic_delta");
 }
 
 std::string IWeatherSystem::weather_text_for_weather(const std::string& key) {
