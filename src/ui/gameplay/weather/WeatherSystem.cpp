@@ -294,6 +294,16 @@ WeatherSystem::WeatherSystem(const Value& balance, int64_t weather_seed) {
     const int64_t length = std::max<int64_t>(1, static_cast<int64_t>(_sequence.size()));
     _shift = posmod(weather_seed / length, max_shift + 1);
   }
+
+  _forecast_rows = Value::object();
+  const Value& sequence = _sequence.empty() ? array_ref(_balance, "sequence") : _sequence;
+  auto keep_row = [this](const std::string& key) {
+    if (!has(_forecast_rows, key)) _forecast_rows[key] = _build_forecast_entry(0, key);
+  };
+  for (const Value& key : sequence) keep_row(text_of(key));
+  if (sequence.empty()) {
+    for (const std::string& key : BUILTIN_CYCLE) keep_row(key);
+  }
 }
 
 // ============================================================================
@@ -348,6 +358,15 @@ std::string WeatherSystem::weather_key_for_day(int64_t absolute_day) const {
 }
 
 Value WeatherSystem::forecast_entry(int64_t absolute_day, const std::string& key) const {
+  if (const Value* kept = find(_forecast_rows, key)) {
+    Value row = *kept;
+    row["day"] = absolute_day;
+    return row;
+  }
+  return _build_forecast_entry(absolute_day, key);
+}
+
+Value WeatherSystem::_build_forecast_entry(int64_t absolute_day, const std::string& key) const {
   const Value& entry = entry_of(key);
   return Value{{"day", absolute_day},
                {"weather", key},
