@@ -367,6 +367,31 @@ TEST_F(ResourceEconomySystemTest, TheDayResetReadsTheStoredSectionAsItLies) {
   }
 }
 
+// A new day's section: yesterday's usage emptied where it stood, every other
+// member kept as stored, a list of the wrong kind reset, the defaults after.
+TEST_F(ResourceEconomySystemTest, ANewDayEmptiesYesterdaysUsageWhereItStands) {
+  const ResourceEconomySystem none(Value{{"sources", Value::array()}}, Value::object());
+  Value state = state_on_day(4);
+  state["resource_economy"] = Value{{"acquisition_ledger", Value{{"clay_lump", 3}}},
+                                    {"daily_source_usage", Value{{"river_clay", 2}}},
+                                    {"known_source_ids", Value::array({"river_clay"})},
+                                    {"collected_once", "旧账"},
+                                    {"last_reset_day", 3}};
+  const Value section = none.daily_effects(state, Value::object())["resource_economy_change"];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : section.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"acquisition_ledger", "daily_source_usage", "known_source_ids",
+                                            "collected_once", "last_reset_day", "household_compost_prepared",
+                                            "pending_household_manure", "last_manure_generated_day",
+                                            "new_source_notices"}));
+  EXPECT_EQ(section["acquisition_ledger"], (Value{{"clay_lump", 3}}));
+  EXPECT_EQ(section["daily_source_usage"], Value::object());
+  EXPECT_EQ(section["known_source_ids"], Value::array({"river_clay"}));
+  EXPECT_EQ(section["collected_once"], Value::array());
+  EXPECT_EQ(section["last_reset_day"], 4);
+  EXPECT_EQ(state["resource_economy"]["daily_source_usage"], (Value{{"river_clay", 2}}));  // read, not moved
+}
+
 TEST_F(ResourceEconomySystemTest, SevenDiscoveriesLeaveTheNewestSixNotices) {
   Value sources = Value::array();
   for (int i = 1; i <= 7; ++i) {
