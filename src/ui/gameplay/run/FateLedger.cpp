@@ -112,11 +112,15 @@ Value FateLedger::trace_entry(const Value& state, const Value& before, const Val
     const int64_t b = get_int(before, metric, 0);
     const int64_t a = now[i];
     if (a == b) continue;
-    changes.push_back(Value{{"metric", metric},
-                            {"label", label.empty() ? PlayerFacingNames::safe_label(metric) : label},
-                            {"before", b},
-                            {"after", a},
-                            {"delta", a - b}});
+    // Key by key: a braced list copies each pair it is given.
+    Value change = Value::object();
+    reserve_members(change, 5);
+    add_member(change, "metric", metric);
+    add_member(change, "label", label.empty() ? PlayerFacingNames::safe_label(metric) : label);
+    add_member(change, "before", b);
+    add_member(change, "after", a);
+    add_member(change, "delta", a - b);
+    changes.push_back(std::move(change));
   }
   if (changes.empty()) return nullptr;
   Value entry = Value::object();

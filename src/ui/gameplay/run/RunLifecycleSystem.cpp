@@ -233,16 +233,18 @@ Value RunLifecycleSystem::ensure_run_state(const Value& value) {
 
 void RunLifecycleSystem::ensure_run_state_in_place(Value& run) {
   if (!run.is_object()) run = Value::object();
+  // Looked up in place: every fate trace and day passes here, and a key
+  // built per lookup costs more than the lookup.
   for (const auto& [key, def] : fresh_run().items()) {
-    if (!run.contains(key)) run[key] = def;
+    if (find(run, key) == nullptr) add_member(run, key, def);
   }
   for (const char* key :
        {"ending_history", "memory_fragments", "warned_endings", "resolved_crises", "fate_ledger"}) {
-    if (!run[key].is_array()) run[key] = Value::array();
+    if (Value* v = find(run, key); !v->is_array()) *v = Value::array();
   }
   for (const char* key :
        {"ending_collection", "checkpoints", "pending_crisis_evidence", "current_ending_evidence"}) {
-    if (!run[key].is_object()) run[key] = Value::object();
+    if (Value* v = find(run, key); !v->is_object()) *v = Value::object();
   }
 }
 
@@ -281,6 +283,19 @@ void RunLifecycleSystem::merge_effects(Value& target, const Value& source) {
       for (const auto& [k, v] : value.items()) (*existing)[k] = v;
     } else {
       target[key] = value;
+    }
+  }
+}
+
+void RunLifecycleSystem::merge_effects(Value& target, Value&& source) {
+  if (!source.is_object()) return;
+  if (!target.is_object()) target = Value::object();
+  for (auto& [key, value] : source.get_ref<Value::object_t&>()) {
+    Value* existing = find(target, key);
+    if (existing != nullptr && existing->is_object() && value.is_object()) {
+      for (auto& [k, v] : value.get_ref<Value::object_t&>()) (*existing)[k] = std::move(v);
+    } else {
+      target[key] = std::move(value);
     }
   }
 }
@@ -640,9 +655,9 @@ Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value
 // The hub's entry points
 // ============================================================================
 
-Value RunLifecycleSystem::_lifecycle_effects(const Value& state, const Value& checkpoint) const {
+Value RunLifecycleSystem::_lifecycle_effects(const Value& state, Value checkpoint) const {
   Value effects = Value::object();
-  if (checkpoint.is_object()) effects["checkpoint_save"] = checkpoint;
+  if (checkpoint.is_object()) effects["checkpoint_save"] = std::move(checkpoint);
   merge_effects(effects, _crisis_reset_effect(state));
   merge_effects(effects, _crisis_effect(state, true));
   merge_effects(effects, _success_effect(state));
@@ -813,7 +828,13 @@ bool RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_be
                                            const Value& fate_context) const {
   Value entry = FateLedger::trace_entry(state, metrics_before, fate_context);
   if (!entry.is_object()) return false;
-  apply_run_change(state, Value{{"append_fate_trace", std::move(entry)}});
+  // Appended where the ledger lies, the entry moved in: the run change would
+  // copy it twice.
+  Value& run = state["run_state"];
+  ensure_run_state_in_place(run);
+  Value& ledger = *find(run, "fate_ledger");
+  ledger.push_back(std::move(entry));
+  while (static_cast<int64_t>(ledger.size()) > MAX_FATE_LEDGER) ledger.erase(ledger.begin());
   return true;
 }
 

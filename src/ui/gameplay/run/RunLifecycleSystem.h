@@ -86,6 +86,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   static Value state_after_restart(const Value& previous_state, const Value& reset_data);
   /// Later parts win; maps under the same key are merged one level deep.
   static void merge_effects(Value& target, const Value& source);
+  static void merge_effects(Value& target, Value&& source);  // moves the parts
   /// The condition language of warning and ending conditions.
   static bool conditions_met(const Value& state, const Value& conditions);
   static bool costs_met(const Value& state, const Value& costs);
@@ -109,7 +110,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value _ending_effect(const Value& state, const Value& ending) const;
   Value _success_ending_effect(const Value& state, const Value& ending) const;
   Value _warning_evidence(const Value& state, const Value& ending) const;
-  Value _lifecycle_effects(const Value& state, const Value& checkpoint) const;
+  Value _lifecycle_effects(const Value& state, Value checkpoint) const;
   Value _command_checkpoint(const Value& before, const Value& state, const Value& command,
                             const CheckpointPayloadFn& payload) const;
   Value _crisis_view(const Value& state) const;
