@@ -163,19 +163,32 @@ const Value& fresh_run() {
   return fresh;
 }
 
+// A member of the run record `run` (null: none) with the defaults of
+// ensure_run_state.
+const Value& run_member(const Value* run, std::string_view key) {
+  static const Value none;
+  const Value* def = find(fresh_run(), key);
+  const Value* v = run != nullptr ? find(*run, key) : nullptr;
+  if (v == nullptr) return def != nullptr ? *def : none;
+  // A mistyped list or map reads as the empty one, as ensure_run_state makes it.
+  if (def != nullptr && (def->is_array() || def->is_object()) && v->type() != def->type()) return *def;
+  return *v;
+}
+
 // The run record of a state, read field by field with the defaults of
-// ensure_run_state and never copied whole (it holds every checkpoint).
+// ensure_run_state and never copied whole (it holds every checkpoint). The
+// record is found in the wide state once, not per field.
 class RunView {
  public:
-  explicit RunView(const Value& state) : _state(state) {}
-  const Value& operator[](std::string_view key) const { return RunLifecycleSystem::run_field(_state, key); }
+  explicit RunView(const Value& state) : _run(find(state, "run_state")) {}
+  const Value& operator[](std::string_view key) const { return run_member(_run, key); }
   std::string text(std::string_view key) const { return text_of((*this)[key]); }
   std::string str(std::string_view key) const { return as_string((*this)[key]); }
   bool flag(std::string_view key, bool def) const { return as_bool((*this)[key], def); }
   int64_t num(std::string_view key, int64_t def) const { return as_int((*this)[key], def); }
 
  private:
-  const Value& _state;
+  const Value* _run;
 };
 
 }  // namespace
@@ -249,14 +262,7 @@ void RunLifecycleSystem::ensure_run_state_in_place(Value& run) {
 }
 
 const Value& RunLifecycleSystem::run_field(const Value& state, std::string_view key) {
-  static const Value none;
-  const Value* def = find(fresh_run(), key);
-  const Value* run = find(state, "run_state");
-  const Value* v = run != nullptr ? find(*run, key) : nullptr;
-  if (v == nullptr) return def != nullptr ? *def : none;
-  // A mistyped list or map reads as the empty one, as ensure_run_state makes it.
-  if (def != nullptr && (def->is_array() || def->is_object()) && v->type() != def->type()) return *def;
-  return *v;
+  return run_member(find(state, "run_state"), key);
 }
 
 Value RunLifecycleSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
@@ -459,7 +465,26 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
 // Crises, warnings and endings
 // ============================================================================
 
-Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
+class RunLifecycleSystem::Conditions {
+ public:
+  explicit Conditions(const Value& state) : _state(state) {}
+  // `conditions` lives in the endings table (or is the shared null), so its
+  // address names it for as long as the answers are kept.
+  bool operator()(const Value& conditions) {
+    for (const auto& [seen, answer] : _answers) {
+      if (seen == &conditions) return answer;
+    }
+    const bool answer = conditions_met(_state, conditions);
+    _answers.emplace_back(&conditions, answer);
+    return answer;
+  }
+
+ private:
+  const Value& _state;
+  std::vector<std::pair<const Value*, bool>> _answers;
+};
+
+Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& met) const {
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
@@ -471,8 +496,7 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = member_text(ending, "id");
     if (id.empty()) continue;
-    const bool unsafe = conditions_met(state, member(ending, "warning_conditions")) ||
-                        conditions_met(state, member(ending, "ending_conditions"));
+    const bool unsafe = met(member(ending, "warning_conditions")) || met(member(ending, "ending_conditions"));
     if (unsafe) {
       still_stands = still_stands || id == pending;
       continue;
@@ -497,7 +521,7 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
   return Value{{"run_change", std::move(change)}};
 }
 
-Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) const {
+Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day, Conditions& met) const {
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
@@ -509,7 +533,7 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = member_text(ending, "id");
     if (id.empty()) continue;
-    if (conditions_met(state, member(ending, "ending_conditions"))) {
+    if (met(member(ending, "ending_conditions"))) {
       const bool warned = pending == id || list_has_text(run["warned_endings"], id);
       const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
       // A resolved crisis carries no warning day any more; without this a
@@ -524,7 +548,7 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
       }
     }
     if (pending.empty() && !list_has_text(run["resolved_crises"], id) &&
-        conditions_met(state, member(ending, "warning_conditions"))) {
+        met(member(ending, "warning_conditions"))) {
       if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
     }
   }
@@ -533,28 +557,26 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
   return Value::object();
 }
 
-bool RunLifecycleSystem::_has_bad_ending_pressure(const Value& state) const {
+bool RunLifecycleSystem::_has_bad_ending_pressure(Conditions& met) const {
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
-    if (conditions_met(state, member(ending, "warning_conditions")) ||
-        conditions_met(state, member(ending, "ending_conditions"))) {
+    if (met(member(ending, "warning_conditions")) || met(member(ending, "ending_conditions"))) {
       return true;
     }
   }
   return false;
 }
 
-Value RunLifecycleSystem::_success_effect(const Value& state) const {
+Value RunLifecycleSystem::_success_effect(const Value& state, Conditions& met) const {
   const RunView run(state);
   const std::string status = run.str("status");
   if (!run.flag("enabled", true) || status == "ending" || status == "completed") return Value::object();
-  if (_has_bad_ending_pressure(state)) return Value::object();
+  if (_has_bad_ending_pressure(met)) return Value::object();
   for (const Value& ending : _endings) {
     if (!ending.is_object() || member_text(ending, "kind") != "success") continue;
     const std::string id = member_text(ending, "id");
     if (id.empty() || has(run["ending_collection"], id)) continue;
-    if (conditions_met(state, member(ending, "ending_conditions")))
-      return _success_ending_effect(state, ending);
+    if (met(member(ending, "ending_conditions"))) return _success_ending_effect(state, ending);
   }
   return Value::object();
 }
@@ -658,20 +680,22 @@ Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value
 Value RunLifecycleSystem::_lifecycle_effects(const Value& state, Value checkpoint) const {
   Value effects = Value::object();
   if (checkpoint.is_object()) effects["checkpoint_save"] = std::move(checkpoint);
-  merge_effects(effects, _crisis_reset_effect(state));
-  merge_effects(effects, _crisis_effect(state, true));
-  merge_effects(effects, _success_effect(state));
+  Conditions met(state);
+  merge_effects(effects, _crisis_reset_effect(state, met));
+  merge_effects(effects, _crisis_effect(state, true, met));
+  merge_effects(effects, _success_effect(state, met));
   return effects;
 }
 
 Value RunLifecycleSystem::observe_command(const Value& before, const Value& state, const Value& command,
                                           const Value& result, const CheckpointPayloadFn& payload) const {
   if (!get_bool(result, "success")) return Value::object();
-  Value effects = _crisis_reset_effect(state);
+  Conditions met(state);
+  Value effects = _crisis_reset_effect(state, met);
   const Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
   if (checkpoint.is_object()) merge_effects(effects, Value{{"checkpoint_save", checkpoint}});
-  merge_effects(effects, _crisis_effect(state, false));
-  merge_effects(effects, _success_effect(state));
+  merge_effects(effects, _crisis_effect(state, false, met));
+  merge_effects(effects, _success_effect(state, met));
   return effects;
 }
 

@@ -100,12 +100,15 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   // The ending record with this id, read in place ({} when none).
   const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;
-  Value _crisis_reset_effect(const Value& state) const;
+  // The answers of the endings' condition sets for one state, each set
+  // evaluated once however many of the passes below ask for it.
+  class Conditions;
+  Value _crisis_reset_effect(const Value& state, Conditions& met) const;
   // `settling_day`: a day settlement or a month's, where a resolved crisis
   // whose ending conditions still hold is declared.
-  Value _crisis_effect(const Value& state, bool settling_day) const;
-  Value _success_effect(const Value& state) const;
-  bool _has_bad_ending_pressure(const Value& state) const;
+  Value _crisis_effect(const Value& state, bool settling_day, Conditions& met) const;
+  Value _success_effect(const Value& state, Conditions& met) const;
+  bool _has_bad_ending_pressure(Conditions& met) const;
   Value _warning_effect(const Value& state, const Value& ending) const;
   Value _ending_effect(const Value& state, const Value& ending) const;
   Value _success_ending_effect(const Value& state, const Value& ending) const;
