@@ -45,6 +45,13 @@ Value take_array(Value& record, const char* key) {
   return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
 }
 
+// The member at `key`, found in place (`operator[]` builds a key string to
+// look for it); appended when the record lacks it.
+Value& slot(Value& record, const char* key) {
+  if (Value* v = find(record, key)) return *v;
+  return record[key];
+}
+
 // A section's copy with one member's value left empty in its place (the
 // caller builds it anew), so the key keeps its position.
 Value copy_emptied(const Value& section, std::string_view emptied) {
@@ -1443,14 +1450,17 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
 
   // 3: today's history entry, from the section as it now stands.
   Value history = take_array(market, "price_history");
-  history.push_back(Value{{"day", day},
-                          {"weather", weather},
-                          {"wheat_price", _wheat_price_for(day, weather, market)},
-                          {"panic_level", get_string(market, "panic_level", "low")},
-                          {"event_stage", get_string(dict_ref(market, "event_chain"), "stage_key")}});
+  Value entry = Value::object();
+  reserve_members(entry, 5);
+  add_member(entry, "day", day);
+  add_member(entry, "weather", weather);
+  add_member(entry, "wheat_price", _wheat_price_for(day, weather, market));
+  add_member(entry, "panic_level", get_string(market, "panic_level", "low"));
+  add_member(entry, "event_stage", get_string(dict_ref(market, "event_chain"), "stage_key"));
+  history.push_back(std::move(entry));
   const int64_t limit = std::max<int64_t>(0, as_int(_balance_value("price_history_limit", balance), 8));
   while (static_cast<int64_t>(history.size()) > limit) history.erase(history.begin());
-  market["price_history"] = std::move(history);
+  slot(market, "price_history") = std::move(history);
 
   // 4: panic decays toward 0, then the weather pushes it.
   const int64_t decay = std::max<int64_t>(0, as_int(_balance_value("daily_panic_decay", balance), 12));
@@ -1458,18 +1468,18 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   offset = offset > 0 ? std::max<int64_t>(0, offset - decay) : std::min<int64_t>(0, offset + decay);
   offset += WeatherSystem::panic_delta_for_weather(weather) *
             as_int(_balance_value("panic_weather_scale", balance), 14);
-  market["panic_offset"] = offset;
+  slot(market, "panic_offset") = offset;
   const int64_t effective = offset + get_int(dict_ref(market, "event_chain"), "panic_offset", 0);
   const int64_t high = get_int(_balance, "rumor_price_offset", 45);
   if (std::llabs(effective) >= high) {
-    market["panic_level"] = "high";
-    market["panic"] = PANIC_HIGH_TEXT;
+    slot(market, "panic_level") = "high";
+    slot(market, "panic") = PANIC_HIGH_TEXT;
   } else if (effective > 0) {
-    market["panic_level"] = "mid";
-    market["panic"] = PANIC_MID_TEXT;
+    slot(market, "panic_level") = "mid";
+    slot(market, "panic") = PANIC_MID_TEXT;
   } else {
-    market["panic_level"] = "low";
-    market["panic"] = PANIC_LOW_TEXT;
+    slot(market, "panic_level") = "low";
+    slot(market, "panic") = PANIC_LOW_TEXT;
   }
 
   // 5: contracts age and are rated at prices read from the stored section.
@@ -1503,10 +1513,11 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
     }
   }
   const bool any_contract = !contracts.empty();
-  market["contracts"] = std::move(contracts);
+  slot(market, "contracts") = std::move(contracts);
 
-  // 6: effects.
+  // 6: effects, with room for all three: a record that grows copies what it holds.
   Value effects = Value::object();
+  reserve_members(effects, 3);
   effects["market_change"] = std::move(market);
   if (const Value* npc = find(chain_out, "npc_change"); npc != nullptr && npc->is_object() && !npc->empty()) {
     effects["npc_change"] = *npc;
