@@ -678,7 +678,9 @@ Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value
 // ============================================================================
 
 Value RunLifecycleSystem::_lifecycle_effects(const Value& state, Value checkpoint) const {
+  // Room for the parts: a record that grows copies what it holds (a checkpoint).
   Value effects = Value::object();
+  reserve_members(effects, 4);
   if (checkpoint.is_object()) effects["checkpoint_save"] = std::move(checkpoint);
   Conditions met(state);
   merge_effects(effects, _crisis_reset_effect(state, met));
