@@ -488,8 +488,11 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& m
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
-  Value warned = run["warned_endings"];
-  Value resolved = run["resolved_crises"];
+  // Read in place; copied only when an ending leaves them (most days none does).
+  const Value* warned_in = &run["warned_endings"];
+  const Value* resolved_in = &run["resolved_crises"];
+  Value warned;
+  Value resolved;
   bool changed = false;
   bool still_stands = false;
   for (const Value& ending : _endings) {
@@ -501,18 +504,24 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& m
       still_stands = still_stands || id == pending;
       continue;
     }
-    if (list_has_text(warned, id)) {
-      warned = without(warned, id);
+    if (list_has_text(*warned_in, id)) {
+      warned = without(*warned_in, id);
+      warned_in = &warned;
       changed = true;
     }
-    if (list_has_text(resolved, id)) {
-      resolved = without(resolved, id);
+    if (list_has_text(*resolved_in, id)) {
+      resolved = without(*resolved_in, id);
+      resolved_in = &resolved;
       changed = true;
     }
     changed = changed || id == pending;
   }
   if (!changed) return Value::object();
-  Value change = Value{{"warned_endings", warned}, {"resolved_crises", resolved}};
+  Value change = Value::object();
+  reserve_members(change, 5);
+  auto taken = [](const Value* in, Value& built) { return in == &built ? std::move(built) : Value(*in); };
+  add_member(change, "warned_endings", taken(warned_in, warned));
+  add_member(change, "resolved_crises", taken(resolved_in, resolved));
   if (!pending.empty() && !still_stands) {
     change["status"] = "playing";
     change["pending_crisis_id"] = "";
