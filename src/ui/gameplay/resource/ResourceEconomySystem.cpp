@@ -484,4 +484,13 @@ Value ResourceEconomySystem::ensure_state_defaults(const Value& value) const {
   return with_defaults(value);
 }
 
+Value ResourceEconomySystem::ensure_state_defaults(Value&& value) const {
+  if (!value.is_object()) return Value::object();
+  return with_defaults(std::move(value));
+}
+
+Value ResourceEconomySystem::ensure_taken_state_defaults(Value&& section, const Value& /*state*/) const {
+  return ensure_state_defaults(std::move(section));
+}
+
 }  // namespace tv

@@ -392,6 +392,26 @@ TEST_F(ResourceEconomySystemTest, ANewDayEmptiesYesterdaysUsageWhereItStands) {
   EXPECT_EQ(state["resource_economy"]["daily_source_usage"], (Value{{"river_clay", 2}}));  // read, not moved
 }
 
+// The hub stores a change handed over to it as it stores one it only reads:
+// the change's members with the section's defaults.
+TEST(ResourceEconomyHubTest, AChangeHandedOverIsStoredLikeOneLent) {
+  const Value change = Value{{"collected_once", "旧账"},
+                             {"known_source_ids", Value::array({"river_clay"})},
+                             {"pending_household_manure", -4},
+                             {"last_reset_day", 3}};
+  auto lent = GameDataCenter::new_chapter1();
+  auto handed = GameDataCenter::new_chapter1();
+  const Value effects = Value{{"resource_economy_change", change}};
+  ASSERT_TRUE(lent->apply_effects(effects));
+  ASSERT_TRUE(handed->apply_effects(Value{{"resource_economy_change", change}}));
+  const Value& stored = handed->state()["resource_economy"];
+  EXPECT_EQ(stored, lent->state()["resource_economy"]);
+  EXPECT_EQ(stored["collected_once"], Value::array());
+  EXPECT_EQ(stored["known_source_ids"], Value::array({"river_clay"}));
+  EXPECT_EQ(stored["pending_household_manure"], 0);
+  EXPECT_EQ(stored["household_compost_prepared"], false);
+}
+
 TEST_F(ResourceEconomySystemTest, SevenDiscoveriesLeaveTheNewestSixNotices) {
   Value sources = Value::array();
   for (int i = 1; i <= 7; ++i) {
