@@ -25,6 +25,7 @@
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/milestone/IMilestoneDetector.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
+#include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 #include "ui/gameplay/run/IRunLifecycleSystem.h"
 #include "ui/gameplay/squad/ISquadSystem.h"
@@ -1185,6 +1186,13 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
       {"resource_economy_change", Accepts::Dict,
        [](H& h, const Value& v) {
          if (h._m.resource_economy)
+           h._state["resource_economy"] = h._m.resource_economy->ensure_state_defaults(v, h._state);
+       },
+       nullptr,
+       [](H& h, Value&& v) {
+         if (const auto* economy = dynamic_cast<const IResourceEconomySystem*>(h._m.resource_economy.get()))
+           h._state["resource_economy"] = economy->ensure_taken_state_defaults(std::move(v), h._state);
+         else if (h._m.resource_economy)
            h._state["resource_economy"] = h._m.resource_economy->ensure_state_defaults(v, h._state);
        }},
       {"acquisition_ledger_change", Accepts::Dict,

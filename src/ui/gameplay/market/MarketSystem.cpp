@@ -45,6 +45,13 @@ Value take_array(Value& record, const char* key) {
   return v != nullptr && v->is_array() ? std::move(*v) : Value::array();
 }
 
+// The member at `key`, found in place (`operator[]` builds a key string to
+// look for it); appended when the record lacks it.
+Value& slot(Value& record, const char* key) {
+  if (Value* v = find(record, key)) return *v;
+  return record[key];
+}
+
 // A section's copy with one member's value left empty in its place (the
 // caller builds it anew), so the key keeps its position.
 Value copy_emptied(const Value& section, std::string_view emptied) {
@@ -290,6 +297,7 @@ MarketSystem::MarketSystem(const Value& balance, const Value& tech_effect_config
   }
   _items = FoodEconomyResolver::build_item_table(item_catalog.is_object() ? item_catalog : Value::object());
   if (!_items.is_object()) _items = Value::object();
+  _build_stall_sources();
   _initial = _build_initial_state();
 }
 
@@ -1075,38 +1083,52 @@ Value MarketSystem::_stall_row(const Value& source, const std::string& tier, int
   return std::move(row.v);
 }
 
-Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
+void MarketSystem::_build_stall_sources() {
   const Value& basic = array_ref(_market_policy, "basic_items");
   const Value& advanced = array_ref(_market_policy, "advanced_items");
   const Value& story = array_ref(_market_policy, "story_items");
   const int64_t basic_day = get_int(_market_policy, "basic_unlock_day", 5);
   const int64_t advanced_day = get_int(_market_policy, "advanced_unlock_day", 10);
+  _stall_sources.clear();
+  for (const Value& source : _material_sources) {
+    StallSource s;
+    s.item = get_string(source, "item_id");
+    s.basic = list_has_text(basic, s.item);
+    if (get_bool(source, "story_slot") && !s.basic) continue;
+    if (list_has_text(story, s.item)) continue;
+    s.unlock = s.basic                           ? basic_day
+               : list_has_text(advanced, s.item) ? advanced_day
+                                                 : get_int(dict_ref(source, "unlock"), "day", advanced_day);
+    s.price = get_int(dict_ref(source, "cost"), "silver_wen", 1);
+    s.row = _stall_row(source, s.basic ? "basic" : "advanced", 0);
+    _stall_sources.push_back(std::move(s));
+  }
+}
+
+Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
   // Room first: a record that grows copies every row it holds.
   Value stock = Value::object();
-  reserve_members(stock, _material_sources.size());
+  reserve_members(stock, _stall_sources.size());
+  auto row_of = [this](const StallSource& s, int64_t score) {
+    Value row = s.row;
+    row["quantity"] = seller_daily_limit_for_unit_price(s.price, score);
+    return row;
+  };
   struct Candidate {
     int64_t score;
-    size_t order;
-    const Value* source;
+    const StallSource* source;
   };
   std::vector<Candidate> candidates;
-  for (size_t i = 0; i < _material_sources.size(); ++i) {
-    const Value& source = _material_sources[i];
-    const std::string item = get_string(source, "item_id");
-    const bool is_basic = list_has_text(basic, item);
-    if (get_bool(source, "story_slot") && !is_basic) continue;
-    if (list_has_text(story, item)) continue;
-    const int64_t unlock = is_basic ? basic_day
-                           : list_has_text(advanced, item)
-                               ? advanced_day
-                               : get_int(dict_ref(source, "unlock"), "day", advanced_day);
-    if (day < unlock) continue;
-    const int64_t score = abs_hash(fmt("%s:%d:%d", item, day, seed));
-    const int64_t price = get_int(dict_ref(source, "cost"), "silver_wen", 1);
-    if (is_basic) {
-      stock[item] = _stall_row(source, "basic", seller_daily_limit_for_unit_price(price, score));
+  const std::string suffix = ":" + std::to_string(day) + ":" + std::to_string(seed);
+  std::string key;
+  for (const StallSource& s : _stall_sources) {
+    if (day < s.unlock) continue;
+    key.assign(s.item).append(suffix);
+    const int64_t score = abs_hash(key);
+    if (s.basic) {
+      stock[s.item] = row_of(s, score);
     } else {
-      candidates.push_back({score, i, &source});
+      candidates.push_back({score, &s});
     }
   }
   std::stable_sort(candidates.begin(), candidates.end(),
@@ -1114,9 +1136,7 @@ Value MarketSystem::material_stock_for_day(int64_t day, int64_t seed) const {
   const int64_t slots = std::max<int64_t>(0, get_int(_market_policy, "advanced_daily_slots", 3));
   for (int64_t i = 0; i < slots && i < static_cast<int64_t>(candidates.size()); ++i) {
     const Candidate& c = candidates[static_cast<size_t>(i)];
-    const int64_t price = get_int(dict_ref(*c.source, "cost"), "silver_wen", 1);
-    stock[get_string(*c.source, "item_id")] =
-        _stall_row(*c.source, "advanced", seller_daily_limit_for_unit_price(price, c.score));
+    stock[c.source->item] = row_of(*c.source, c.score);
   }
   return stock;
 }
@@ -1430,14 +1450,17 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
 
   // 3: today's history entry, from the section as it now stands.
   Value history = take_array(market, "price_history");
-  history.push_back(Value{{"day", day},
-                          {"weather", weather},
-                          {"wheat_price", _wheat_price_for(day, weather, market)},
-                          {"panic_level", get_string(market, "panic_level", "low")},
-                          {"event_stage", get_string(dict_ref(market, "event_chain"), "stage_key")}});
+  Value entry = Value::object();
+  reserve_members(entry, 5);
+  add_member(entry, "day", day);
+  add_member(entry, "weather", weather);
+  add_member(entry, "wheat_price", _wheat_price_for(day, weather, market));
+  add_member(entry, "panic_level", get_string(market, "panic_level", "low"));
+  add_member(entry, "event_stage", get_string(dict_ref(market, "event_chain"), "stage_key"));
+  history.push_back(std::move(entry));
   const int64_t limit = std::max<int64_t>(0, as_int(_balance_value("price_history_limit", balance), 8));
   while (static_cast<int64_t>(history.size()) > limit) history.erase(history.begin());
-  market["price_history"] = std::move(history);
+  slot(market, "price_history") = std::move(history);
 
   // 4: panic decays toward 0, then the weather pushes it.
   const int64_t decay = std::max<int64_t>(0, as_int(_balance_value("daily_panic_decay", balance), 12));
@@ -1445,18 +1468,18 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   offset = offset > 0 ? std::max<int64_t>(0, offset - decay) : std::min<int64_t>(0, offset + decay);
   offset += WeatherSystem::panic_delta_for_weather(weather) *
             as_int(_balance_value("panic_weather_scale", balance), 14);
-  market["panic_offset"] = offset;
+  slot(market, "panic_offset") = offset;
   const int64_t effective = offset + get_int(dict_ref(market, "event_chain"), "panic_offset", 0);
   const int64_t high = get_int(_balance, "rumor_price_offset", 45);
   if (std::llabs(effective) >= high) {
-    market["panic_level"] = "high";
-    market["panic"] = PANIC_HIGH_TEXT;
+    slot(market, "panic_level") = "high";
+    slot(market, "panic") = PANIC_HIGH_TEXT;
   } else if (effective > 0) {
-    market["panic_level"] = "mid";
-    market["panic"] = PANIC_MID_TEXT;
+    slot(market, "panic_level") = "mid";
+    slot(market, "panic") = PANIC_MID_TEXT;
   } else {
-    market["panic_level"] = "low";
-    market["panic"] = PANIC_LOW_TEXT;
+    slot(market, "panic_level") = "low";
+    slot(market, "panic") = PANIC_LOW_TEXT;
   }
 
   // 5: contracts age and are rated at prices read from the stored section.
@@ -1490,10 +1513,11 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
     }
   }
   const bool any_contract = !contracts.empty();
-  market["contracts"] = std::move(contracts);
+  slot(market, "contracts") = std::move(contracts);
 
-  // 6: effects.
+  // 6: effects, with room for all three: a record that grows copies what it holds.
   Value effects = Value::object();
+  reserve_members(effects, 3);
   effects["market_change"] = std::move(market);
   if (const Value* npc = find(chain_out, "npc_change"); npc != nullptr && npc->is_object() && !npc->empty()) {
     effects["npc_change"] = *npc;

@@ -188,6 +188,17 @@ class MarketSystem : public TableModule<MarketSystem> {
 
   // Stall.
   Value _stall_row(const Value& source, const std::string& tier, int64_t quantity) const;
+  // A source the daily stall can draw: all of its row but the day's quantity
+  // follows from the tables, so it is built once.
+  struct StallSource {
+    std::string item;
+    bool basic = false;
+    int64_t unlock = 0;
+    int64_t price = 1;
+    Value row;  // quantity 0
+  };
+  void _build_stall_sources();
+  std::vector<StallSource> _stall_sources;
   void _ensure_story_material_stock(Value& market, const Value& state) const;
   int64_t _material_unit_price(const Value& state, const Value& row) const;
   bool _peddler_in_squad(const Value& state) const;

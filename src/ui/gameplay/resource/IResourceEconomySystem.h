@@ -10,6 +10,11 @@ class IResourceEconomySystem : public GameModule {
  public:
   /// The overview's shape holding only the near-home gathering rows.
   virtual Value collection_snapshot(const Value& state) const = 0;
+  /// `ensure_state_defaults` on a section the caller hands over (a day's
+  /// change), which a module may fill in place instead of copying.
+  virtual Value ensure_taken_state_defaults(Value&& section, const Value& state) const {
+    return ensure_state_defaults(section, state);
+  }
 };
 
 }  // namespace tv

@@ -365,6 +365,37 @@ Value ResourceEconomySystem::build_collect(const Value& state, const Value& comm
   return accepted(std::move(effects), std::move(result));
 }
 
+namespace {
+
+// The section's defaults filled on a copy the caller hands over.
+Value with_defaults(Value out) {
+  for (const char* key : {"daily_source_usage", "acquisition_ledger"}) {
+    if (Value* v = find(out, key); v != nullptr && !v->is_object()) *v = Value::object();
+  }
+  for (const char* key : {"collected_once", "known_source_ids", "new_source_notices"}) {
+    if (Value* v = find(out, key); v != nullptr && !v->is_array()) *v = Value::array();
+  }
+  out["last_reset_day"] = get_int(out, "last_reset_day", 1);
+  out["household_compost_prepared"] = get_bool(out, "household_compost_prepared", false);
+  out["pending_household_manure"] = std::max<int64_t>(0, get_int(out, "pending_household_manure", 0));
+  out["last_manure_generated_day"] = get_int(out, "last_manure_generated_day", 0);
+  return out;
+}
+
+// The stored section copied for a new day: yesterday's usage is dropped, so
+// it is not copied; its key keeps its place.
+Value copy_for_new_day(const Value& stored) {
+  if (!stored.is_object()) return Value::object();
+  Value copy = Value::object();
+  reserve_members(copy, stored.size());
+  for (const auto& [key, value] : stored.items()) {
+    add_member(copy, key, key == "daily_source_usage" ? Value::object() : value);
+  }
+  return with_defaults(std::move(copy));
+}
+
+}  // namespace
+
 // --- Daily step --------------------------------------------------------------------------------
 
 Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*balance*/) const {
@@ -376,15 +407,20 @@ Value ResourceEconomySystem::daily_effects(const Value& state, const Value& /*ba
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const int64_t last_reset = stored.is_object() ? get_int(stored, "last_reset_day", 1) : 1;
   if (last_reset == today) return Value::object();
-  Value section = ensure_state_defaults(stored);
+  Value section = copy_for_new_day(stored);
   section["daily_source_usage"] = Value::object();
   section["last_reset_day"] = today;
 
   Value& known = ensure_array(section, "known_source_ids");
   Value& notices = ensure_array(section, "new_source_notices");
-  for (const Value& id_value : _resolver.discovered_source_ids(state)) {
-    const std::string id = as_string(id_value);
-    if (id.empty() || list_has_text(known, id)) continue;
+  // Known ids are looked up first: most sources were found long ago, and
+  // whether a source is found does not change what is already known.
+  for (const Value& entry : _resolver.sources()) {
+    if (!entry.is_object()) continue;
+    const Value* id_value = find(entry, "id");
+    if (id_value == nullptr || !id_value->is_string()) continue;
+    const std::string& id = id_value->get_ref<const std::string&>();
+    if (id.empty() || list_has_text(known, id) || !_resolver.is_discovered(state, entry)) continue;
     known.push_back(id);
     const Value source = _resolver.source_by_id(id);
     Value notice = Value::object();
@@ -445,18 +481,16 @@ Value ResourceEconomySystem::ensure_state_defaults(const Value& section, const V
 
 Value ResourceEconomySystem::ensure_state_defaults(const Value& value) const {
   if (!value.is_object()) return Value::object();
-  Value out = value;
-  for (const char* key : {"daily_source_usage", "acquisition_ledger"}) {
-    if (Value* v = find(out, key); v != nullptr && !v->is_object()) *v = Value::object();
-  }
-  for (const char* key : {"collected_once", "known_source_ids", "new_source_notices"}) {
-    if (Value* v = find(out, key); v != nullptr && !v->is_array()) *v = Value::array();
-  }
-  out["last_reset_day"] = get_int(value, "last_reset_day", 1);
-  out["household_compost_prepared"] = get_bool(value, "household_compost_prepared", false);
-  out["pending_household_manure"] = std::max<int64_t>(0, get_int(value, "pending_household_manure", 0));
-  out["last_manure_generated_day"] = get_int(value, "last_manure_generated_day", 0);
-  return out;
+  return with_defaults(value);
+}
+
+Value ResourceEconomySystem::ensure_state_defaults(Value&& value) const {
+  if (!value.is_object()) return Value::object();
+  return with_defaults(std::move(value));
+}
+
+Value ResourceEconomySystem::ensure_taken_state_defaults(Value&& section, const Value& /*state*/) const {
+  return ensure_state_defaults(std::move(section));
 }
 
 }  // namespace tv

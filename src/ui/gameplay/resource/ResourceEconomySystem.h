@@ -44,6 +44,9 @@ class ResourceEconomySystem : public TableModule<ResourceEconomySystem, IResourc
   /// Normalised copy of a section (a non-dictionary gives {}); `state` is unused.
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   Value ensure_state_defaults(const Value& section) const;
+  /// The same, on a section the caller hands over (a day's change): nothing copied.
+  Value ensure_state_defaults(Value&& section) const;
+  Value ensure_taken_state_defaults(Value&& section, const Value& state) const override;
 
   /// The gathering previews look their sources up in one index built for all of them.
   std::vector<Value> preview_each(const Value& state,

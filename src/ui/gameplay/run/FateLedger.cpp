@@ -59,8 +59,10 @@ const std::vector<std::pair<std::string, std::string>>& FateLedger::METRIC_LABEL
   return labels;
 }
 
-int64_t FateLedger::ticket_count(const Value& state, const std::string& status) {
-  const Value* tickets = find(section(state, "pawn"), "tickets");
+namespace {
+
+int64_t tickets_with_status(const Value& pawn, std::string_view status) {
+  const Value* tickets = find(pawn, "tickets");
   if (tickets == nullptr || !(tickets->is_array() || tickets->is_object())) return 0;
   int64_t count = 0;
   for (const Value& ticket : *tickets) {
@@ -74,20 +76,68 @@ int64_t FateLedger::ticket_count(const Value& state, const std::string& status) 
   return count;
 }
 
+}  // namespace
+
+int64_t FateLedger::ticket_count(const Value& state, const std::string& status) {
+  return tickets_with_status(section(state, "pawn"), status);
+}
+
 namespace {
 
 // The nine metrics in METRIC_LABELS order, read without building a record.
+// The wide state is walked once for the six members they come from (a
+// lookup per member walks it six times); every step of the day asks twice.
 std::array<int64_t, 9> metric_values(const Value& state) {
-  const Value& threat = section(state, "threat");
-  const Value* history = find(section(state, "pawn"), "forfeiture_history");
-  return {get_int(state, "household_health", 100),
-          get_int(section(state, "npc_affections"), "vuz", 0),
-          get_int(threat, "liu_pressure", 0),
-          get_int(threat, "official_attention", 0),
-          get_int(threat, "bandit_threat", 0),
-          get_int(section(state, "manor"), "defense_score", 0),
-          get_int(section(state, "market"), "silver_wen", 0),
-          FateLedger::ticket_count(state, "open"),
+  static const Value empty = Value::object();
+  const Value* health = nullptr;
+  const Value* npc = nullptr;
+  const Value* threat = nullptr;
+  const Value* manor = nullptr;
+  const Value* market = nullptr;
+  const Value* pawn = nullptr;
+  if (state.is_object()) {
+    auto take = [](const Value*& slot, const Value& v) {
+      if (slot == nullptr) slot = &v;
+    };
+    using namespace std::string_view_literals;
+    for (const auto& [name, v] : state.get_ref<const Value::object_t&>()) {
+      const std::string_view key = name;
+      // By length first: most of the state's members are none of the six.
+      switch (key.size()) {
+        case 16:
+          if (key == "household_health"sv) take(health, v);
+          break;
+        case 14:
+          if (key == "npc_affections"sv) take(npc, v);
+          break;
+        case 6:
+          if (key == "threat"sv)
+            take(threat, v);
+          else if (key == "market"sv)
+            take(market, v);
+          break;
+        case 5:
+          if (key == "manor"sv) take(manor, v);
+          break;
+        case 4:
+          if (key == "pawn"sv) take(pawn, v);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  auto record = [](const Value* v) -> const Value& { return v != nullptr && v->is_object() ? *v : empty; };
+  const Value& threats = record(threat);
+  const Value* history = find(record(pawn), "forfeiture_history");
+  return {health != nullptr ? as_int(*health, 100) : 100,
+          get_int(record(npc), "vuz", 0),
+          get_int(threats, "liu_pressure", 0),
+          get_int(threats, "official_attention", 0),
+          get_int(threats, "bandit_threat", 0),
+          get_int(record(manor), "defense_score", 0),
+          get_int(record(market), "silver_wen", 0),
+          tickets_with_status(record(pawn), "open"),
           history != nullptr && history->is_array() ? static_cast<int64_t>(history->size()) : int64_t{0}};
 }
 
@@ -98,7 +148,7 @@ Value FateLedger::metrics_snapshot(const Value& state) {
   const auto& labels = METRIC_LABELS();
   Value m = Value::object();
   reserve_members(m, labels.size());
-  for (size_t i = 0; i < labels.size(); ++i) m[labels[i].first] = values[i];
+  for (size_t i = 0; i < labels.size(); ++i) add_member(m, labels[i].first, values[i]);
   return m;
 }
 
@@ -112,11 +162,15 @@ Value FateLedger::trace_entry(const Value& state, const Value& before, const Val
     const int64_t b = get_int(before, metric, 0);
     const int64_t a = now[i];
     if (a == b) continue;
-    changes.push_back(Value{{"metric", metric},
-                            {"label", label.empty() ? PlayerFacingNames::safe_label(metric) : label},
-                            {"before", b},
-                            {"after", a},
-                            {"delta", a - b}});
+    // Key by key: a braced list copies each pair it is given.
+    Value change = Value::object();
+    reserve_members(change, 5);
+    add_member(change, "metric", metric);
+    add_member(change, "label", label.empty() ? PlayerFacingNames::safe_label(metric) : label);
+    add_member(change, "before", b);
+    add_member(change, "after", a);
+    add_member(change, "delta", a - b);
+    changes.push_back(std::move(change));
   }
   if (changes.empty()) return nullptr;
   Value entry = Value::object();

@@ -163,19 +163,32 @@ const Value& fresh_run() {
   return fresh;
 }
 
+// A member of the run record `run` (null: none) with the defaults of
+// ensure_run_state.
+const Value& run_member(const Value* run, std::string_view key) {
+  static const Value none;
+  const Value* def = find(fresh_run(), key);
+  const Value* v = run != nullptr ? find(*run, key) : nullptr;
+  if (v == nullptr) return def != nullptr ? *def : none;
+  // A mistyped list or map reads as the empty one, as ensure_run_state makes it.
+  if (def != nullptr && (def->is_array() || def->is_object()) && v->type() != def->type()) return *def;
+  return *v;
+}
+
 // The run record of a state, read field by field with the defaults of
-// ensure_run_state and never copied whole (it holds every checkpoint).
+// ensure_run_state and never copied whole (it holds every checkpoint). The
+// record is found in the wide state once, not per field.
 class RunView {
  public:
-  explicit RunView(const Value& state) : _state(state) {}
-  const Value& operator[](std::string_view key) const { return RunLifecycleSystem::run_field(_state, key); }
+  explicit RunView(const Value& state) : _run(find(state, "run_state")) {}
+  const Value& operator[](std::string_view key) const { return run_member(_run, key); }
   std::string text(std::string_view key) const { return text_of((*this)[key]); }
   std::string str(std::string_view key) const { return as_string((*this)[key]); }
   bool flag(std::string_view key, bool def) const { return as_bool((*this)[key], def); }
   int64_t num(std::string_view key, int64_t def) const { return as_int((*this)[key], def); }
 
  private:
-  const Value& _state;
+  const Value* _run;
 };
 
 }  // namespace
@@ -233,28 +246,23 @@ Value RunLifecycleSystem::ensure_run_state(const Value& value) {
 
 void RunLifecycleSystem::ensure_run_state_in_place(Value& run) {
   if (!run.is_object()) run = Value::object();
+  // Looked up in place: every fate trace and day passes here, and a key
+  // built per lookup costs more than the lookup.
   for (const auto& [key, def] : fresh_run().items()) {
-    if (!run.contains(key)) run[key] = def;
+    if (find(run, key) == nullptr) add_member(run, key, def);
   }
   for (const char* key :
        {"ending_history", "memory_fragments", "warned_endings", "resolved_crises", "fate_ledger"}) {
-    if (!run[key].is_array()) run[key] = Value::array();
+    if (Value* v = find(run, key); !v->is_array()) *v = Value::array();
   }
   for (const char* key :
        {"ending_collection", "checkpoints", "pending_crisis_evidence", "current_ending_evidence"}) {
-    if (!run[key].is_object()) run[key] = Value::object();
+    if (Value* v = find(run, key); !v->is_object()) *v = Value::object();
   }
 }
 
 const Value& RunLifecycleSystem::run_field(const Value& state, std::string_view key) {
-  static const Value none;
-  const Value* def = find(fresh_run(), key);
-  const Value* run = find(state, "run_state");
-  const Value* v = run != nullptr ? find(*run, key) : nullptr;
-  if (v == nullptr) return def != nullptr ? *def : none;
-  // A mistyped list or map reads as the empty one, as ensure_run_state makes it.
-  if (def != nullptr && (def->is_array() || def->is_object()) && v->type() != def->type()) return *def;
-  return *v;
+  return run_member(find(state, "run_state"), key);
 }
 
 Value RunLifecycleSystem::ensure_state_defaults(const Value& section, const Value& /*state*/) const {
@@ -281,6 +289,19 @@ void RunLifecycleSystem::merge_effects(Value& target, const Value& source) {
       for (const auto& [k, v] : value.items()) (*existing)[k] = v;
     } else {
       target[key] = value;
+    }
+  }
+}
+
+void RunLifecycleSystem::merge_effects(Value& target, Value&& source) {
+  if (!source.is_object()) return;
+  if (!target.is_object()) target = Value::object();
+  for (auto& [key, value] : source.get_ref<Value::object_t&>()) {
+    Value* existing = find(target, key);
+    if (existing != nullptr && existing->is_object() && value.is_object()) {
+      for (auto& [k, v] : value.get_ref<Value::object_t&>()) (*existing)[k] = std::move(v);
+    } else {
+      target[key] = std::move(value);
     }
   }
 }
@@ -444,36 +465,63 @@ Value RunLifecycleSystem::_choice_for(const std::string& crisis_id, const std::s
 // Crises, warnings and endings
 // ============================================================================
 
-Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
+class RunLifecycleSystem::Conditions {
+ public:
+  explicit Conditions(const Value& state) : _state(state) {}
+  // `conditions` lives in the endings table (or is the shared null), so its
+  // address names it for as long as the answers are kept.
+  bool operator()(const Value& conditions) {
+    for (const auto& [seen, answer] : _answers) {
+      if (seen == &conditions) return answer;
+    }
+    const bool answer = conditions_met(_state, conditions);
+    _answers.emplace_back(&conditions, answer);
+    return answer;
+  }
+
+ private:
+  const Value& _state;
+  std::vector<std::pair<const Value*, bool>> _answers;
+};
+
+Value RunLifecycleSystem::_crisis_reset_effect(const Value& state, Conditions& met) const {
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
-  Value warned = run["warned_endings"];
-  Value resolved = run["resolved_crises"];
+  // Read in place; copied only when an ending leaves them (most days none does).
+  const Value* warned_in = &run["warned_endings"];
+  const Value* resolved_in = &run["resolved_crises"];
+  Value warned;
+  Value resolved;
   bool changed = false;
   bool still_stands = false;
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = member_text(ending, "id");
     if (id.empty()) continue;
-    const bool unsafe = conditions_met(state, member(ending, "warning_conditions")) ||
-                        conditions_met(state, member(ending, "ending_conditions"));
+    const bool unsafe = met(member(ending, "warning_conditions")) || met(member(ending, "ending_conditions"));
     if (unsafe) {
       still_stands = still_stands || id == pending;
       continue;
     }
-    if (list_has_text(warned, id)) {
-      warned = without(warned, id);
+    if (list_has_text(*warned_in, id)) {
+      warned = without(*warned_in, id);
+      warned_in = &warned;
       changed = true;
     }
-    if (list_has_text(resolved, id)) {
-      resolved = without(resolved, id);
+    if (list_has_text(*resolved_in, id)) {
+      resolved = without(*resolved_in, id);
+      resolved_in = &resolved;
       changed = true;
     }
     changed = changed || id == pending;
   }
   if (!changed) return Value::object();
-  Value change = Value{{"warned_endings", warned}, {"resolved_crises", resolved}};
+  Value change = Value::object();
+  reserve_members(change, 5);
+  auto taken = [](const Value* in, Value& built) { return in == &built ? std::move(built) : Value(*in); };
+  add_member(change, "warned_endings", taken(warned_in, warned));
+  add_member(change, "resolved_crises", taken(resolved_in, resolved));
   if (!pending.empty() && !still_stands) {
     change["status"] = "playing";
     change["pending_crisis_id"] = "";
@@ -482,7 +530,7 @@ Value RunLifecycleSystem::_crisis_reset_effect(const Value& state) const {
   return Value{{"run_change", std::move(change)}};
 }
 
-Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) const {
+Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day, Conditions& met) const {
   const RunView run(state);
   if (!run.flag("enabled", true) || run.str("status") == "ending") return Value::object();
   const std::string pending = run.text("pending_crisis_id");
@@ -494,7 +542,7 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
     if (!ending.is_object() || !is_bad(ending)) continue;
     const std::string id = member_text(ending, "id");
     if (id.empty()) continue;
-    if (conditions_met(state, member(ending, "ending_conditions"))) {
+    if (met(member(ending, "ending_conditions"))) {
       const bool warned = pending == id || list_has_text(run["warned_endings"], id);
       const bool timing = (pending_day > 0 && now > pending_day) || get_bool(ending, "allow_same_day_ending");
       // A resolved crisis carries no warning day any more; without this a
@@ -509,7 +557,7 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
       }
     }
     if (pending.empty() && !list_has_text(run["resolved_crises"], id) &&
-        conditions_met(state, member(ending, "warning_conditions"))) {
+        met(member(ending, "warning_conditions"))) {
       if (warning_pick == nullptr || priority_of(ending) > priority_of(*warning_pick)) warning_pick = &ending;
     }
   }
@@ -518,28 +566,26 @@ Value RunLifecycleSystem::_crisis_effect(const Value& state, bool settling_day) 
   return Value::object();
 }
 
-bool RunLifecycleSystem::_has_bad_ending_pressure(const Value& state) const {
+bool RunLifecycleSystem::_has_bad_ending_pressure(Conditions& met) const {
   for (const Value& ending : _endings) {
     if (!ending.is_object() || !is_bad(ending)) continue;
-    if (conditions_met(state, member(ending, "warning_conditions")) ||
-        conditions_met(state, member(ending, "ending_conditions"))) {
+    if (met(member(ending, "warning_conditions")) || met(member(ending, "ending_conditions"))) {
       return true;
     }
   }
   return false;
 }
 
-Value RunLifecycleSystem::_success_effect(const Value& state) const {
+Value RunLifecycleSystem::_success_effect(const Value& state, Conditions& met) const {
   const RunView run(state);
   const std::string status = run.str("status");
   if (!run.flag("enabled", true) || status == "ending" || status == "completed") return Value::object();
-  if (_has_bad_ending_pressure(state)) return Value::object();
+  if (_has_bad_ending_pressure(met)) return Value::object();
   for (const Value& ending : _endings) {
     if (!ending.is_object() || member_text(ending, "kind") != "success") continue;
     const std::string id = member_text(ending, "id");
     if (id.empty() || has(run["ending_collection"], id)) continue;
-    if (conditions_met(state, member(ending, "ending_conditions")))
-      return _success_ending_effect(state, ending);
+    if (met(member(ending, "ending_conditions"))) return _success_ending_effect(state, ending);
   }
   return Value::object();
 }
@@ -640,23 +686,27 @@ Value RunLifecycleSystem::_success_ending_effect(const Value& state, const Value
 // The hub's entry points
 // ============================================================================
 
-Value RunLifecycleSystem::_lifecycle_effects(const Value& state, const Value& checkpoint) const {
+Value RunLifecycleSystem::_lifecycle_effects(const Value& state, Value checkpoint) const {
+  // Room for the parts: a record that grows copies what it holds (a checkpoint).
   Value effects = Value::object();
-  if (checkpoint.is_object()) effects["checkpoint_save"] = checkpoint;
-  merge_effects(effects, _crisis_reset_effect(state));
-  merge_effects(effects, _crisis_effect(state, true));
-  merge_effects(effects, _success_effect(state));
+  reserve_members(effects, 4);
+  if (checkpoint.is_object()) effects["checkpoint_save"] = std::move(checkpoint);
+  Conditions met(state);
+  merge_effects(effects, _crisis_reset_effect(state, met));
+  merge_effects(effects, _crisis_effect(state, true, met));
+  merge_effects(effects, _success_effect(state, met));
   return effects;
 }
 
 Value RunLifecycleSystem::observe_command(const Value& before, const Value& state, const Value& command,
                                           const Value& result, const CheckpointPayloadFn& payload) const {
   if (!get_bool(result, "success")) return Value::object();
-  Value effects = _crisis_reset_effect(state);
+  Conditions met(state);
+  Value effects = _crisis_reset_effect(state, met);
   const Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
   if (checkpoint.is_object()) merge_effects(effects, Value{{"checkpoint_save", checkpoint}});
-  merge_effects(effects, _crisis_effect(state, false));
-  merge_effects(effects, _success_effect(state));
+  merge_effects(effects, _crisis_effect(state, false, met));
+  merge_effects(effects, _success_effect(state, met));
   return effects;
 }
 
@@ -813,7 +863,13 @@ bool RunLifecycleSystem::record_fate_trace(Value& state, const Value& metrics_be
                                            const Value& fate_context) const {
   Value entry = FateLedger::trace_entry(state, metrics_before, fate_context);
   if (!entry.is_object()) return false;
-  apply_run_change(state, Value{{"append_fate_trace", std::move(entry)}});
+  // Appended where the ledger lies, the entry moved in: the run change would
+  // copy it twice.
+  Value& run = state["run_state"];
+  ensure_run_state_in_place(run);
+  Value& ledger = *find(run, "fate_ledger");
+  ledger.push_back(std::move(entry));
+  while (static_cast<int64_t>(ledger.size()) > MAX_FATE_LEDGER) ledger.erase(ledger.begin());
   return true;
 }
 

@@ -86,6 +86,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   static Value state_after_restart(const Value& previous_state, const Value& reset_data);
   /// Later parts win; maps under the same key are merged one level deep.
   static void merge_effects(Value& target, const Value& source);
+  static void merge_effects(Value& target, Value&& source);  // moves the parts
   /// The condition language of warning and ending conditions.
   static bool conditions_met(const Value& state, const Value& conditions);
   static bool costs_met(const Value& state, const Value& costs);
@@ -99,17 +100,20 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   // The ending record with this id, read in place ({} when none).
   const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;
-  Value _crisis_reset_effect(const Value& state) const;
+  // The answers of the endings' condition sets for one state, each set
+  // evaluated once however many of the passes below ask for it.
+  class Conditions;
+  Value _crisis_reset_effect(const Value& state, Conditions& met) const;
   // `settling_day`: a day settlement or a month's, where a resolved crisis
   // whose ending conditions still hold is declared.
-  Value _crisis_effect(const Value& state, bool settling_day) const;
-  Value _success_effect(const Value& state) const;
-  bool _has_bad_ending_pressure(const Value& state) const;
+  Value _crisis_effect(const Value& state, bool settling_day, Conditions& met) const;
+  Value _success_effect(const Value& state, Conditions& met) const;
+  bool _has_bad_ending_pressure(Conditions& met) const;
   Value _warning_effect(const Value& state, const Value& ending) const;
   Value _ending_effect(const Value& state, const Value& ending) const;
   Value _success_ending_effect(const Value& state, const Value& ending) const;
   Value _warning_evidence(const Value& state, const Value& ending) const;
-  Value _lifecycle_effects(const Value& state, const Value& checkpoint) const;
+  Value _lifecycle_effects(const Value& state, Value checkpoint) const;
   Value _command_checkpoint(const Value& before, const Value& state, const Value& command,
                             const CheckpointPayloadFn& payload) const;
   Value _crisis_view(const Value& state) const;

@@ -231,7 +231,7 @@ Value& shared_table() {
 
 // The entry of a key in `table` (the built-in table while `table` is empty);
 // a key the table lacks reads as its "unknown" entry, else the built-in one.
-Value lookup(const Value& table, const std::string& key) {
+const Value& lookup(const Value& table, const std::string& key) {
   const Value& t = table.is_object() && !table.empty() ? table : WeatherSystem::builtin_effects();
   if (const Value* e = find(t, key); e != nullptr && e->is_object()) return *e;
   if (const Value* e = find(t, WeatherSystem::UNKNOWN_WEATHER); e != nullptr && e->is_object()) return *e;
@@ -241,6 +241,13 @@ Value lookup(const Value& table, const std::string& key) {
 Value shared_entry(const std::string& key) {
   std::lock_guard<std::mutex> lock(shared_mutex());
   return lookup(shared_table(), key);
+}
+
+// One number of a shared entry's market effect, read under the lock without
+// copying the entry: the market asks for it every day and every price.
+int64_t shared_market_number(const std::string& key, std::string_view field) {
+  std::lock_guard<std::mutex> lock(shared_mutex());
+  return get_int(dict_ref(lookup(shared_table(), key), "market_effect"), field, 0);
 }
 
 Value sub_map(const Value& entry, const char* key) { return get_dict(entry, key); }
@@ -286,6 +293,16 @@ WeatherSystem::WeatherSystem(const Value& balance, int64_t weather_seed) {
   if (weather_seed != 0 && max_shift > 0) {
     const int64_t length = std::max<int64_t>(1, static_cast<int64_t>(_sequence.size()));
     _shift = posmod(weather_seed / length, max_shift + 1);
+  }
+
+  _forecast_rows = Value::object();
+  const Value& sequence = _sequence.empty() ? array_ref(_balance, "sequence") : _sequence;
+  auto keep_row = [this](const std::string& key) {
+    if (!has(_forecast_rows, key)) _forecast_rows[key] = _build_forecast_entry(0, key);
+  };
+  for (const Value& key : sequence) keep_row(text_of(key));
+  if (sequence.empty()) {
+    for (const std::string& key : BUILTIN_CYCLE) keep_row(key);
   }
 }
 
@@ -341,7 +358,16 @@ std::string WeatherSystem::weather_key_for_day(int64_t absolute_day) const {
 }
 
 Value WeatherSystem::forecast_entry(int64_t absolute_day, const std::string& key) const {
-  const Value entry = entry_of(key);
+  if (const Value* kept = find(_forecast_rows, key)) {
+    Value row = *kept;
+    row["day"] = absolute_day;
+    return row;
+  }
+  return _build_forecast_entry(absolute_day, key);
+}
+
+Value WeatherSystem::_build_forecast_entry(int64_t absolute_day, const std::string& key) const {
+  const Value& entry = entry_of(key);
   return Value{{"day", absolute_day},
                {"weather", key},
                {"text", weather_text(key)},
@@ -418,11 +444,11 @@ Value WeatherSystem::manor_effect_for_weather(const std::string& key) {
 }
 
 int64_t WeatherSystem::price_modifier_for_weather(const std::string& key) {
-  return get_int(dict_ref(shared_entry(key), "market_effect"), "price_modifier", 0);
+  return shared_market_number(key, "price_modifier");
 }
 
 int64_t WeatherSystem::panic_delta_for_weather(const std::string& key) {
-  return get_int(dict_ref(shared_entry(key), "market_effect"), "panic_delta", 0);
+  return shared_market_number(key, "panic_delta");
 }
 
 std::string IWeatherSystem::weather_text_for_weather(const std::string& key) {

@@ -81,6 +81,10 @@ class WeatherSystem : public TableModule<WeatherSystem, IWeatherSystem> {
   Value _effects;   // instance table; empty: the built-in one
   Value _sequence;  // weather keys; empty: the built-in six-day cycle
   int64_t _shift = 0;
+  // The forecast row of every key the days can bring, its day left 0: the
+  // forecast is redrawn every day from the same few rows.
+  Value _forecast_rows;
+  Value _build_forecast_entry(int64_t absolute_day, const std::string& key) const;
 };
 
 }  // namespace tv

@@ -367,6 +367,51 @@ TEST_F(ResourceEconomySystemTest, TheDayResetReadsTheStoredSectionAsItLies) {
   }
 }
 
+// A new day's section: yesterday's usage emptied where it stood, every other
+// member kept as stored, a list of the wrong kind reset, the defaults after.
+TEST_F(ResourceEconomySystemTest, ANewDayEmptiesYesterdaysUsageWhereItStands) {
+  const ResourceEconomySystem none(Value{{"sources", Value::array()}}, Value::object());
+  Value state = state_on_day(4);
+  state["resource_economy"] = Value{{"acquisition_ledger", Value{{"clay_lump", 3}}},
+                                    {"daily_source_usage", Value{{"river_clay", 2}}},
+                                    {"known_source_ids", Value::array({"river_clay"})},
+                                    {"collected_once", "旧账"},
+                                    {"last_reset_day", 3}};
+  const Value section = none.daily_effects(state, Value::object())["resource_economy_change"];
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : section.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"acquisition_ledger", "daily_source_usage", "known_source_ids",
+                                            "collected_once", "last_reset_day", "household_compost_prepared",
+                                            "pending_household_manure", "last_manure_generated_day",
+                                            "new_source_notices"}));
+  EXPECT_EQ(section["acquisition_ledger"], (Value{{"clay_lump", 3}}));
+  EXPECT_EQ(section["daily_source_usage"], Value::object());
+  EXPECT_EQ(section["known_source_ids"], Value::array({"river_clay"}));
+  EXPECT_EQ(section["collected_once"], Value::array());
+  EXPECT_EQ(section["last_reset_day"], 4);
+  EXPECT_EQ(state["resource_economy"]["daily_source_usage"], (Value{{"river_clay", 2}}));  // read, not moved
+}
+
+// The hub stores a change handed over to it as it stores one it only reads:
+// the change's members with the section's defaults.
+TEST(ResourceEconomyHubTest, AChangeHandedOverIsStoredLikeOneLent) {
+  const Value change = Value{{"collected_once", "旧账"},
+                             {"known_source_ids", Value::array({"river_clay"})},
+                             {"pending_household_manure", -4},
+                             {"last_reset_day", 3}};
+  auto lent = GameDataCenter::new_chapter1();
+  auto handed = GameDataCenter::new_chapter1();
+  const Value effects = Value{{"resource_economy_change", change}};
+  ASSERT_TRUE(lent->apply_effects(effects));
+  ASSERT_TRUE(handed->apply_effects(Value{{"resource_economy_change", change}}));
+  const Value& stored = handed->state()["resource_economy"];
+  EXPECT_EQ(stored, lent->state()["resource_economy"]);
+  EXPECT_EQ(stored["collected_once"], Value::array());
+  EXPECT_EQ(stored["known_source_ids"], Value::array({"river_clay"}));
+  EXPECT_EQ(stored["pending_household_manure"], 0);
+  EXPECT_EQ(stored["household_compost_prepared"], false);
+}
+
 TEST_F(ResourceEconomySystemTest, SevenDiscoveriesLeaveTheNewestSixNotices) {
   Value sources = Value::array();
   for (int i = 1; i <= 7; ++i) {

@@ -27,6 +27,19 @@ TEST(FateLedgerTest, MetricsReadTheirSectionsWithDefaults) {
   EXPECT_EQ(FateLedger::ticket_count(odd, "redeemed"), 1);
 }
 
+// Members named alike (same length, same start) are not taken for the six
+// the metrics read, wherever those stand in the state.
+TEST(FateLedgerTest, MetricsFindTheirSectionsAmongLookalikes) {
+  const Value state = J(R"({"household_hunger":7,"npc_affection_x":{"vuz":9},"threats":{"liu_pressure":5},
+      "thread":{"bandit_threat":6},"manors":{"defense_score":1},"marker":{"silver_wen":2},"pawns":{},
+      "pawn":{"forfeiture_history":[1]},"market":{"silver_wen":88},"threat":{"bandit_threat":30},
+      "manor":{"defense_score":14},"npc_affections":{"vuz":3},"household_health":61})");
+  EXPECT_EQ(FateLedger::metrics_snapshot(state),
+            J(R"({"household_health":61,"qingyi_relation":3,"liu_pressure":0,"official_attention":0,
+                  "bandit_threat":30,"defense_score":14,"silver_wen":88,"open_ticket_count":0,
+                  "forfeited_ticket_count":1})"));
+}
+
 TEST(FateLedgerTest, TraceRecordsOnlyWhatMovedUnderAContext) {
   RunLifecycleSystem run;
   Value state = J(R"({"calendar_clock":{"absolute_day":6,"shichen":4},"household_health":40,
