@@ -89,6 +89,10 @@ const PlayedState& moment(int index) { return played_states().at(static_cast<siz
 // one at which the home bar offers it.
 const RestMoment& rest_moment(int index) { return rest_moments().at(static_cast<size_t>(index)); }
 
+// The rest is sent as the hub screen sends it: the home record was read
+// before it (outside the clock), so the rest's gate reads the bar it shows.
+constexpr const char* HUB_HELD = "; the home record read before it, as the hub holds it";
+
 // How the rest moment was reached, for the labels.
 std::string rest_reached(int index) {
   const RestMoment& r = rest_moment(index);
@@ -245,12 +249,17 @@ void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
   const PlayedState& m = kind == Kind::DaySettling ? rest_moment(index).at : moment(index);
   GameDataCenter& hub = played_hub();
   const Value command = command_of(m, kind);
+  // The rest goes out from the hub screen, which holds the home record whose bar offered it.
+  const bool from_hub = kind == Kind::DaySettling;
+  std::function<void(GameDataCenter&)> prepare;
+  if (from_hub) prepare = [](GameDataCenter& h) { h.snapshot_home(); };
   const Reads& reads = cached_reads("command" + std::to_string(static_cast<int>(kind)) + m.name,
-                                    [&] { return probe(m, command_answer(command), true); });
+                                    [&] { return probe(m, command_answer(command), true, prepare); });
   Pairs pairs;
   int64_t succeeded = 0, crossed = 0;
   for (auto _ : st) {
     restore(hub, m);
+    if (prepare) prepare(hub);
     const double floor_s = time_print(reads.data);
     const auto t0 = Clock::now();
     Value result = hub.dispatch(command);
@@ -268,7 +277,7 @@ void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
   st.counters["state_kb"] = static_cast<double>(compact_json(m.state).size()) / 1024.0;
   report(st, pairs, target,
          get_string(command, "type") + " " + get_string(command, "action_id") +
-             get_string(command, "source_id") + (kind == Kind::DaySettling ? rest_reached(index) : "") +
+             get_string(command, "source_id") + (from_hub ? rest_reached(index) + HUB_HELD : "") +
              "; floor: " + reads.describe,
          compact_json(reads.data).size());
 }
@@ -302,10 +311,12 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
   const PlayedState& m = after == After::Day ? rest_moment(index).at : moment(index);
   GameDataCenter& hub = played_hub();
   const Value command = m.next_command;
-  // Up to the subject: the screen had its read model before the change, then the change.
+  // Up to the subject: the screen had its read model before the change, then
+  // the change; the rest is sent from the hub, which held the home record.
   auto prepare = [&](GameDataCenter& h) {
     if (after == After::Load) return;
     read_model(h, read);
+    if (after == After::Day) h.snapshot_home();
     h.dispatch(command);
   };
   const std::string key =
@@ -335,7 +346,8 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
   restore(hub, m);
   st.counters["hit_ratio"] = median(hit);
   st.counters["hit_shared"] = always_shared ? 1 : 0;
-  report(st, pairs, target, "floor: " + reads.describe + (after == After::Day ? rest_reached(index) : ""),
+  report(st, pairs, target,
+         "floor: " + reads.describe + (after == After::Day ? rest_reached(index) + HUB_HELD : ""),
          compact_json(reads.data).size());
 }
 
