@@ -1270,9 +1270,26 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
 }
 
 Value HubSnapshotBuilder::home_actions() const {
-  const Value survival = overview_of(_s.modules.survival.get(), _s.state);
-  const Value mainline = overview_of(_s.modules.mainline.get(), _s.state);
-  return std::move(resolve_home_reads(survival, mainline, quest_overview(), true).actions);
+  // What the last home or full record built is taken while nothing it read
+  // was written since: the cards themselves, else the survival overview they
+  // read. The cards read no mainline overview.
+  auto kept = [this](std::string_view key, const Inputs& inputs) -> const Value* {
+    if (_s.cache == nullptr) return nullptr;
+    const int id = name_id(key);
+    for (const Cache::Kept* k : {&_s.cache->home, &_s.cache->full}) {
+      if (id >= static_cast<int>(k->parts.size())) continue;
+      const uint64_t built = k->built[static_cast<size_t>(id)];
+      const Value* part = k->parts[static_cast<size_t>(id)];
+      if (built > 0 && part != nullptr && !_s.cache->revisions.changed_since(compiled(inputs), built))
+        return part;
+    }
+    return nullptr;
+  };
+  if (const Value* cards = kept("actions", IN_HOME_READS)) return *cards;
+  Value built;
+  const Value* survival = kept("survival_overview", IN_SURVIVAL);
+  if (survival == nullptr) survival = &(built = overview_of(_s.modules.survival.get(), _s.state));
+  return std::move(resolve_home_reads(*survival, Value::object(), quest_overview(), true).actions);
 }
 
 // ============================================================================

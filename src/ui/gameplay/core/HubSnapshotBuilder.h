@@ -230,7 +230,8 @@ class HubSnapshotBuilder {
   Value story_snapshot() const;
   Value atmosphere_context() const;
   /// The home record's `actions` alone (the home bar's cards), worked out as
-  /// the home record works them out: for a gate that reads the bar.
+  /// the home record works them out, from the cache's kept parts while they
+  /// hold: for a gate that reads the bar.
   Value home_actions() const;
 
   // --- Pieces (each also used by tests) -----------------------------------------
