@@ -6,7 +6,8 @@
 //          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home|cold|tap]
 // "command" and "rest" count the dispatch alone (the player's command, the
 // day-settling rest from the first moment the home bar offers it, its home
-// record read before it, uncounted, as the hub screen holds it); "full" and
+// record read before it and held through it, uncounted, as the hub screen
+// holds it); "full" and
 // "home" count the read model after the player's command (the screen held its
 // record before it, as after a tap); "cold" the full read model of the moment
 // with nothing kept, as after a load; "tap" the player's command and the home
@@ -64,8 +65,11 @@ int main(int argc, char** argv) {
       }
       hub.dispatch(command);
     }
-    // A tap, and the rest, go out from the hub screen, which holds its home record.
-    if (tap || rest) hub.snapshot_home();
+    // A tap, and the rest, go out from the hub screen, which holds its home
+    // record; through the rest it keeps it (the screen lets it go after).
+    std::shared_ptr<const Value> held;
+    if (tap) hub.snapshot_home();
+    if (rest) held = hub.snapshot_home();
     if (pass == 1) {
       CALLGRIND_START_INSTRUMENTATION;
       CALLGRIND_TOGGLE_COLLECT;
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
       CALLGRIND_TOGGLE_COLLECT;
       CALLGRIND_STOP_INSTRUMENTATION;
     }
+    held.reset();
   }
   std::printf("%s %s: %s\n", at.c_str(), what.c_str(), shown.c_str());
   return 0;
