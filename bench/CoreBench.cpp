@@ -89,6 +89,12 @@ const PlayedState& moment(int index) { return played_states().at(static_cast<siz
 // one at which the home bar offers it.
 const RestMoment& rest_moment(int index) { return rest_moments().at(static_cast<size_t>(index)); }
 
+// The rest is sent as the hub screen sends it: the home record was read
+// before it (outside the clock) and is held until the subject is timed, so
+// the rest's gate reads the bar it shows and the record is freed when the
+// screen lets it go, not by the write.
+constexpr const char* HUB_HELD = "; the home record read before it and held, as the hub screen holds it";
+
 // How the rest moment was reached, for the labels.
 std::string rest_reached(int index) {
   const RestMoment& r = rest_moment(index);
@@ -245,12 +251,19 @@ void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
   const PlayedState& m = kind == Kind::DaySettling ? rest_moment(index).at : moment(index);
   GameDataCenter& hub = played_hub();
   const Value command = command_of(m, kind);
+  // The rest goes out from the hub screen, which holds the home record whose bar offered it.
+  const bool from_hub = kind == Kind::DaySettling;
+  std::shared_ptr<const Value> shown;  // the hub screen's record
+  std::function<void(GameDataCenter&)> prepare;
+  if (from_hub) prepare = [&shown](GameDataCenter& h) { shown = h.snapshot_home(); };
   const Reads& reads = cached_reads("command" + std::to_string(static_cast<int>(kind)) + m.name,
-                                    [&] { return probe(m, command_answer(command), true); });
+                                    [&] { return probe(m, command_answer(command), true, prepare); });
+  shown.reset();
   Pairs pairs;
   int64_t succeeded = 0, crossed = 0;
   for (auto _ : st) {
     restore(hub, m);
+    if (prepare) prepare(hub);
     const double floor_s = time_print(reads.data);
     const auto t0 = Clock::now();
     Value result = hub.dispatch(command);
@@ -260,6 +273,7 @@ void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
     benchmark::DoNotOptimize(result);
     st.SetIterationTime(subject_s);
     pairs.add(subject_s, floor_s);
+    shown.reset();
   }
   restore(hub, m);
   const double n = static_cast<double>(st.iterations());
@@ -268,7 +282,7 @@ void BM_Command(benchmark::State& st, int index, Kind kind, double target) {
   st.counters["state_kb"] = static_cast<double>(compact_json(m.state).size()) / 1024.0;
   report(st, pairs, target,
          get_string(command, "type") + " " + get_string(command, "action_id") +
-             get_string(command, "source_id") + (kind == Kind::DaySettling ? rest_reached(index) : "") +
+             get_string(command, "source_id") + (from_hub ? rest_reached(index) + HUB_HELD : "") +
              "; floor: " + reads.describe,
          compact_json(reads.data).size());
 }
@@ -302,10 +316,13 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
   const PlayedState& m = after == After::Day ? rest_moment(index).at : moment(index);
   GameDataCenter& hub = played_hub();
   const Value command = m.next_command;
-  // Up to the subject: the screen had its read model before the change, then the change.
+  // Up to the subject: the screen had its read model before the change, then
+  // the change; the rest is sent from the hub, which held the home record.
+  std::shared_ptr<const Value> shown;  // the hub screen's record, held through the rest
   auto prepare = [&](GameDataCenter& h) {
     if (after == After::Load) return;
     read_model(h, read);
+    if (after == After::Day) shown = h.snapshot_home();
     h.dispatch(command);
   };
   const std::string key =
@@ -315,6 +332,7 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
         m, [read](GameDataCenter& h, const std::string&) { return canonical_json(*read_model(h, read)); },
         false, prepare);
   });
+  shown.reset();
   Pairs pairs;
   std::vector<double> hit;
   bool always_shared = true;
@@ -331,11 +349,13 @@ void BM_Snapshot(benchmark::State& st, int index, Read read, After after, double
     always_shared = always_shared && warm == cold;
     st.SetIterationTime(cold_s);
     pairs.add(cold_s, floor_s);
+    shown.reset();
   }
   restore(hub, m);
   st.counters["hit_ratio"] = median(hit);
   st.counters["hit_shared"] = always_shared ? 1 : 0;
-  report(st, pairs, target, "floor: " + reads.describe + (after == After::Day ? rest_reached(index) : ""),
+  report(st, pairs, target,
+         "floor: " + reads.describe + (after == After::Day ? rest_reached(index) + HUB_HELD : ""),
          compact_json(reads.data).size());
 }
 

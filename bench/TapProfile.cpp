@@ -5,7 +5,9 @@
 // Usage: valgrind --tool=callgrind --collect-atstart=no --instr-atstart=no
 //          tolvash-bench-profile [day1|day10|day31] [command|rest|full|home|cold|tap]
 // "command" and "rest" count the dispatch alone (the player's command, the
-// day-settling rest from the first moment the home bar offers it); "full" and
+// day-settling rest from the first moment the home bar offers it, its home
+// record read before it and held through it, uncounted, as the hub screen
+// holds it); "full" and
 // "home" count the read model after the player's command (the screen held its
 // record before it, as after a tap); "cold" the full read model of the moment
 // with nothing kept, as after a load; "tap" the player's command and the home
@@ -41,8 +43,10 @@ int main(int argc, char** argv) {
   const bool cold = what == "cold";
   const bool read = what == "full" || home || cold;
   const bool tap = what == "tap";
-  // The rest is counted from where the home bar offers it, as the hub screen sends it.
-  if (what == "rest") {
+  const bool rest = what == "rest";
+  // The rest is counted from where the home bar offers it, as the hub screen
+  // sends it: the home record read first (not counted), its bar offering it.
+  if (rest) {
     for (size_t i = 0; i < bench::played_states().size(); ++i)
       if (&bench::played_states()[i] == moment) moment = &bench::rest_moments()[i].at;
   }
@@ -61,7 +65,11 @@ int main(int argc, char** argv) {
       }
       hub.dispatch(command);
     }
+    // A tap, and the rest, go out from the hub screen, which holds its home
+    // record; through the rest it keeps it (the screen lets it go after).
+    std::shared_ptr<const Value> held;
     if (tap) hub.snapshot_home();
+    if (rest) held = hub.snapshot_home();
     if (pass == 1) {
       CALLGRIND_START_INSTRUMENTATION;
       CALLGRIND_TOGGLE_COLLECT;
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
       CALLGRIND_TOGGLE_COLLECT;
       CALLGRIND_STOP_INSTRUMENTATION;
     }
+    held.reset();
   }
   std::printf("%s %s: %s\n", at.c_str(), what.c_str(), shown.c_str());
   return 0;

@@ -5,7 +5,10 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -1249,14 +1252,29 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
        [](H& h, const Value& v) { CommonEffectAppliers::apply_harvest_reserve_change(*h._ctx, v); }},
   };
 
+  // A set names a few of the rows: its keys are looked up once, then the rows run in their order.
+  constexpr size_t ROW_COUNT = std::size(ROWS);
+  static const std::unordered_map<std::string_view, size_t> row_of = [] {
+    std::unordered_map<std::string_view, size_t> index;
+    for (size_t i = 0; i < ROW_COUNT; ++i)
+      if (ROWS[i].key != nullptr) index.emplace(ROWS[i].key, i);
+    return index;
+  }();
+  static const size_t child_satiety = row_of.at("child_satiety_change");
+  static const size_t child_hunger = row_of.at("child_hunger_change");
+  std::array<Value*, ROW_COUNT> given{};
+  if (effects.is_object()) {
+    for (auto& [key, value] : effects.get_ref<Value::object_t&>()) {
+      if (const auto found = row_of.find(key); found != row_of.end()) given[found->second] = &value;
+    }
+  }
   static const Value none;
-  for (const Row& row : ROWS) {
-    Value* v = row.key != nullptr ? find(effects, row.key) : const_cast<Value*>(&none);
+  for (size_t i = 0; i < ROW_COUNT; ++i) {
+    const Row& row = ROWS[i];
+    Value* v = row.key != nullptr ? given[i] : const_cast<Value*>(&none);
     if (!accepts(row.accepts, v)) continue;
     // The older child key stands in only when the newer one is missing altogether.
-    if (row.key != nullptr && std::string_view(row.key) == "child_hunger_change" &&
-        has(effects, "child_satiety_change"))
-      continue;
+    if (i == child_hunger && given[child_satiety] != nullptr) continue;
     if (owned && row.take != nullptr) {
       row.take(*this, std::move(*v));  // nothing reads a row's value again
       continue;
@@ -1377,7 +1395,9 @@ void GameDataCenter::_sync_clock_mirror() {
   _state["day"] = clock["absolute_day"];
   _state["hours_passed"] = clock["shichen"];
   _state["day_phase"] = _time.phase_for_shichen(get_int(clock, "shichen"));
-  if (_m.calendar && get_value(_state, "calendar").is_object()) _m.calendar->sync_clock_mirror(_state);
+  if (const Value* calendar = find(_state, "calendar");
+      _m.calendar && calendar != nullptr && calendar->is_object())
+    _m.calendar->sync_clock_mirror(_state);
 }
 
 int64_t GameDataCenter::_processing_minutes_for_elapsed(const Value& clock, int64_t shichen_delta,

@@ -636,12 +636,15 @@ HubSnapshotBuilder::Keyset HubSnapshotBuilder::keyset(const Inputs& inputs) {
 void HubSnapshotBuilder::Revisions::bump(int section) {
   if (section >= static_cast<int>(_bumped.size())) _bumped.resize(static_cast<size_t>(section) + 64, 0);
   _bumped[static_cast<size_t>(section)] = ++_now;
-  _seen.erase(section);
+  if (section < static_cast<int>(_seen.size()) && _seen[static_cast<size_t>(section)].held)
+    forget(_seen[static_cast<size_t>(section)]);
 }
 
 void HubSnapshotBuilder::Revisions::bump_all() {
   _all = ++_now;
-  _seen.clear();
+  for (Seen& seen : _seen) {
+    if (seen.held) forget(seen);
+  }
 }
 
 void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section) {
@@ -653,14 +656,36 @@ void HubSnapshotBuilder::Revisions::bump_household(const Value& state) {
   for (size_t i = 0; i < HOUSEHOLD.size(); ++i) bump_if_changed(state, HOUSEHOLD[i], ids.ids[i]);
 }
 
+HubSnapshotBuilder::Revisions::Seen& HubSnapshotBuilder::Revisions::seen(int id) {
+  if (id >= static_cast<int>(_seen.size())) _seen.resize(static_cast<size_t>(id) + 64);
+  return _seen[static_cast<size_t>(id)];
+}
+
+// The state's sections keep their places between sets: the section is looked
+// for where it stood last before the whole state is searched.
+const Value* HubSnapshotBuilder::Revisions::section_of(const Value& state, std::string_view section,
+                                                       Seen& seen) {
+  if (!state.is_object()) return nullptr;
+  const auto& members = state.get_ref<const Value::object_t&>();
+  const auto first = members.begin();
+  if (seen.at < members.size() && first[seen.at].first == section) return &first[seen.at].second;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (first[i].first != section) continue;
+    seen.at = i;
+    return &first[i].second;
+  }
+  return nullptr;
+}
+
 void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::string_view section, int id) {
   static const Value absent;
-  const Value* v = find(state, section);
+  Seen& last = seen(id);
+  const Value* v = section_of(state, section, last);
   const Value& now = v != nullptr ? *v : absent;
-  auto seen = _seen.find(id);
-  if (seen != _seen.end() && identical_values(seen->second, now)) return;
+  if (last.held && identical_values(last.value, now)) return;
   bump(id);
-  _seen.emplace(id, now);
+  last.value = now;
+  last.held = true;
 }
 
 void HubSnapshotBuilder::Revisions::bump_refreshed(const Value& state) {
@@ -672,11 +697,13 @@ void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
   for (std::string_view section : refreshed_after_every_set()) {
     // Nothing seen since the last bump of the section: every part built
     // before it is stale already, so the value now needs no bump of its own.
-    const Value* v = find(state, section);
-    if (const int id = name_id(section); _seen.find(id) == _seen.end()) {
-      _seen.emplace(id, v != nullptr ? *v : absent);
+    const int id = name_id(section);
+    if (Seen& last = seen(id); !last.held) {
+      const Value* v = section_of(state, section, last);
+      last.value = v != nullptr ? *v : absent;
+      last.held = true;
     } else {
-      bump_if_changed(state, section);
+      bump_if_changed(state, section, id);
     }
   }
 }
@@ -1270,9 +1297,26 @@ HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value
 }
 
 Value HubSnapshotBuilder::home_actions() const {
-  const Value survival = overview_of(_s.modules.survival.get(), _s.state);
-  const Value mainline = overview_of(_s.modules.mainline.get(), _s.state);
-  return std::move(resolve_home_reads(survival, mainline, quest_overview(), true).actions);
+  // What the last home or full record built is taken while nothing it read
+  // was written since: the cards themselves, else the survival overview they
+  // read. The cards read no mainline overview.
+  auto kept = [this](std::string_view key, const Inputs& inputs) -> const Value* {
+    if (_s.cache == nullptr) return nullptr;
+    const int id = name_id(key);
+    for (const Cache::Kept* k : {&_s.cache->home, &_s.cache->full}) {
+      if (id >= static_cast<int>(k->parts.size())) continue;
+      const uint64_t built = k->built[static_cast<size_t>(id)];
+      const Value* part = k->parts[static_cast<size_t>(id)];
+      if (built > 0 && part != nullptr && !_s.cache->revisions.changed_since(compiled(inputs), built))
+        return part;
+    }
+    return nullptr;
+  };
+  if (const Value* cards = kept("actions", IN_HOME_READS)) return *cards;
+  Value built;
+  const Value* survival = kept("survival_overview", IN_SURVIVAL);
+  if (survival == nullptr) survival = &(built = overview_of(_s.modules.survival.get(), _s.state));
+  return std::move(resolve_home_reads(*survival, Value::object(), quest_overview(), true).actions);
 }
 
 // ============================================================================

@@ -124,11 +124,24 @@ class HubSnapshotBuilder {
     }
 
    private:
+    /// What bump_if_changed saw of a section, dropped by any other bump; and
+    /// where the section stood among the state's members, kept across bumps.
+    struct Seen {
+      Value value;
+      bool held = false;
+      size_t at = SIZE_MAX;
+    };
     void bump_if_changed(const Value& state, std::string_view section, int id);
+    Seen& seen(int id);
+    static void forget(Seen& seen) {
+      seen.value = Value();
+      seen.held = false;
+    }
+    static const Value* section_of(const Value& state, std::string_view section, Seen& seen);
     uint64_t _now = 1;              // a part is built at a revision of at least 1
     uint64_t _all = 0;              // the last whole-state write
     std::vector<uint64_t> _bumped;  // by name id
-    std::map<int, Value> _seen;     // for bump_if_changed, by name id; dropped by any other bump
+    std::vector<Seen> _seen;        // for bump_if_changed, by name id
   };
 
   /// The read models last built, each with the revision each of its parts
@@ -230,7 +243,8 @@ class HubSnapshotBuilder {
   Value story_snapshot() const;
   Value atmosphere_context() const;
   /// The home record's `actions` alone (the home bar's cards), worked out as
-  /// the home record works them out: for a gate that reads the bar.
+  /// the home record works them out, from the cache's kept parts while they
+  /// hold: for a gate that reads the bar.
   Value home_actions() const;
 
   // --- Pieces (each also used by tests) -----------------------------------------

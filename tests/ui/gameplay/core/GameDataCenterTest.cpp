@@ -760,34 +760,68 @@ TEST(GameDataCenterTest, NewChapterStartsAtDayOneWithSanitisedProfile) {
 }
 
 // The night's rest is gated by the home bar's card: through the record a
-// screen holds, or through the bar's cards alone when no screen holds one,
-// with the same answer and the same reason.
+// screen holds, through the cards alone when no screen holds one, or through
+// what an earlier home record kept (stale once its reads were written), with
+// the same answer and the same reason.
 TEST(GameDataCenterTest, TheRestGateReadsTheBarWhetherOrNotAScreenHoldsTheHomeRecord) {
   const Value rest = Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}};
-  auto shown = tv::GameDataCenter::new_chapter1();
-  auto unseen = tv::GameDataCenter::new_chapter1();
   auto rest_card = [](const Value& home) {
     for (const Value& card : tv::array_ref(home, "actions"))
       if (tv::get_string(card, "id") == "rest_conserve") return card;
     return Value::object();
   };
-  for (const char* moment : {"a new game, the waking story unread", "the story read"}) {
-    SCOPED_TRACE(moment);
+  auto start = tv::GameDataCenter::new_chapter1();
+  const Value waking = start->state();
+  start->dispatch(Value{{"type", "mainline.consume_story"}});
+  const Value read = start->state();
+  // The event and the raid take the bar once no beat is playing.
+  Value event = read;
+  event["mainline_flow"] = Value::object();
+  event["chapter1_phase"]["pending_event"] = Value{{"id", "refugee_arrival"}};
+  Value raid = read;
+  raid["mainline_flow"] = Value::object();
+  raid["manor"]["night_raid"]["stage"] = "deployment";
+  struct Moment {
+    const char* name;
+    Value state;
+    bool locked;
+  };
+  const Moment moments[] = {{"a new game, the waking story unread", waking, true},
+                            {"the story read", read, false},
+                            {"a household event open", event, true},
+                            {"a night raid at its deployment", raid, true}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    auto shown = tv::GameDataCenter::new_chapter1();
+    auto unseen = tv::GameDataCenter::new_chapter1();
+    // Read its home record on the waking morning (a screen still holds it),
+    // then the moment was written in.
+    auto earlier = tv::GameDataCenter::new_chapter1();
+    const auto morning = earlier->snapshot_home();
+    shown->replace_state(m.state);
+    unseen->replace_state(m.state);
+    earlier->replace_state(m.state);
     const Value card = rest_card(*shown->snapshot_home());
     ASSERT_FALSE(card.empty());
+    EXPECT_EQ(tv::get_string(card, "state") == "locked", m.locked);
     ASSERT_FALSE(unseen->home_snapshot_cached());
+    ASSERT_FALSE(earlier->home_snapshot_cached());
     const Value held = shown->dispatch(rest);
-    const Value bare = unseen->dispatch(rest);
-    const bool locked = tv::get_string(card, "state") == "locked";
-    EXPECT_EQ(tv::get_bool(held, "success"), !locked) << held;
-    EXPECT_EQ(tv::get_bool(bare, "success"), !locked) << bare;
-    if (locked) {
-      EXPECT_EQ(tv::get_string(bare, "body"), tv::get_string(card, "disabled_reason"));
+    EXPECT_EQ(tv::get_bool(held, "success"), !m.locked) << held;
+    if (m.locked) {
+      EXPECT_EQ(tv::get_string(held, "body"), tv::get_string(card, "disabled_reason"));
     }
-    EXPECT_EQ(tv::canonical_json(held), tv::canonical_json(bare));
-    EXPECT_EQ(tv::canonical_json(shown->state()), tv::canonical_json(unseen->state()));
-    for (auto* hub : {shown.get(), unseen.get()}) hub->dispatch(Value{{"type", "mainline.consume_story"}});
+    for (auto* hub : {unseen.get(), earlier.get()}) {
+      EXPECT_EQ(tv::canonical_json(hub->dispatch(rest)), tv::canonical_json(held));
+      EXPECT_EQ(tv::canonical_json(hub->state()), tv::canonical_json(shown->state()));
+    }
   }
+  // A home record a screen still holds, then a write that opens the rest: its cards no longer hold.
+  auto kept = tv::GameDataCenter::new_chapter1();
+  const auto shown_before = kept->snapshot_home();
+  ASSERT_EQ(tv::get_string(rest_card(*shown_before), "state"), "locked");
+  kept->dispatch(Value{{"type", "mainline.consume_story"}});
+  EXPECT_TRUE(tv::get_bool(kept->dispatch(rest), "success"));
 }
 
 // The set-up moves every slice no later reader needs into its module: what the

@@ -913,6 +913,31 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
        },
        {"gut_risk"},
        {"roster"}},
+      // Each section is found where it stands, wherever it stood when last seen.
+      {"a refresh with the sections in another order",
+       [&state](Revisions& r) {
+         r.note_refreshed(state);
+         r.bump_refreshed(Value{{"gut_risk", 3}, {"roster", {{"members", Value::array()}}}});
+       },
+       {},
+       {"roster", "gut_risk"}},
+      {"another order and another value",
+       [&state](Revisions& r) {
+         r.note_refreshed(state);
+         r.bump_refreshed(Value{{"gut_risk", 4}, {"roster", {{"members", Value::array()}}}});
+       },
+       {"gut_risk"},
+       {"roster"}},
+      {"a section gone, then back in another place",
+       [&state](Revisions& r) {
+         r.note_refreshed(state);
+         r.bump_refreshed(Value{{"roster", {{"members", Value::array()}}}});
+         const uint64_t gone = r.now();
+         r.bump_refreshed(Value{{"gut_risk", 3}, {"energy", 1}, {"roster", {{"members", Value::array()}}}});
+         EXPECT_TRUE(r.changed_since(HubSnapshotBuilder::Inputs{"gut_risk"}, gone));
+       },
+       {"gut_risk"},
+       {"roster"}},
       // A bump of its own drops what was seen: the same value later still moves it.
       {"a refresh after a bump",
        [&state](Revisions& r) {
