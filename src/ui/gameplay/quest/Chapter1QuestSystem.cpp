@@ -839,12 +839,50 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     if (quest(id) != nullptr && !completed_in(state, completed, id)) add_unique(targets, id);
   }
   if (targets.empty()) return;
+  // The state and the completed list stand still for the whole replay, so each
+  // target's gate is read once, and its states are rebuilt only until they are
+  // their own rebuild again (after evidence was written, once more).
+  struct Target {
+    const Value* quest;
+    std::string id;
+    Value held;
+    bool changed = false;
+    bool settled = false;  // `held` is its own rebuild
+  };
+  std::vector<Target> open;
+  for (const Value& v : targets) {
+    const std::string id = as_string(v);
+    const Value* q = quest(id);
+    if (!active_when_holds(state, get_value(*q, "active_when"), completed)) continue;
+    open.push_back(Target{q, id, get_dict(objective_states, id)});
+  }
   for (const Value& entry : log) {
+    // Nothing left that a rebuild or evidence could change: the rest of the log changes nothing.
+    bool any = false;
+    for (const Target& t : open)
+      any = any || !t.settled || QuestObjectiveEvaluator::open_for_evidence(*t.quest, t.held);
+    if (!any) break;
     const Value command = QuestObjectiveEvaluator::command_from_log_entry(state, entry);
     if (command.is_null()) continue;
     const Value result = {{"title", get_string(entry, "title")}};
     const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(state, state, command);
-    record_for(state, targets, false, command, result, plot, completed, objective_states);
+    for (Target& t : open) {
+      if (!t.settled) {
+        Value rebuilt = _evaluator->rebuild_states(state, *t.quest, false, t.held);
+        t.settled = canonical_equal(rebuilt, t.held);
+        if (!t.settled) {
+          t.held = std::move(rebuilt);
+          t.changed = true;
+        }
+      }
+      if (_evaluator->write_evidence(state, *t.quest, command, result, plot, t.held)) {
+        t.changed = true;
+        t.settled = false;
+      }
+    }
+  }
+  for (Target& t : open) {
+    if (t.changed) objective_states[t.id] = std::move(t.held);
   }
 }
 

@@ -628,11 +628,31 @@ bool QuestObjectiveEvaluator::record_evidence(const Value& state, const Value& q
                                               const Value& result, int64_t affected_plot,
                                               Value& quest_states) const {
   bool changed = false;
-  const Value rebuilt = rebuild_states(state, quest, false, quest_states);
+  Value rebuilt = rebuild_states(state, quest, false, quest_states);
   if (!canonical_equal(rebuilt, quest_states)) {
-    quest_states = rebuilt;
+    quest_states = std::move(rebuilt);
     changed = true;
   }
+  return write_evidence(state, quest, command, result, affected_plot, quest_states) || changed;
+}
+
+bool QuestObjectiveEvaluator::open_for_evidence(const Value& quest, const Value& quest_states) {
+  const Value& objectives = array_ref(quest, "objectives");
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const Value& o = objectives[i];
+    if (!o.is_object()) continue;
+    const std::string type = get_string(o, "type");
+    if ((type == "command_success" || type == "farm_plot_state") &&
+        !get_bool(dict_ref(quest_states, objective_id(o, i)), "completed"))
+      return true;
+  }
+  return false;
+}
+
+bool QuestObjectiveEvaluator::write_evidence(const Value& state, const Value& quest, const Value& command,
+                                             const Value& result, int64_t affected_plot,
+                                             Value& quest_states) const {
+  bool changed = false;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& objectives = array_ref(quest, "objectives");
   for (size_t i = 0; i < objectives.size(); ++i) {
