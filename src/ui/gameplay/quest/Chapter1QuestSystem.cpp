@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -245,6 +246,28 @@ struct Chapter1QuestSystem::Lists {
   Value seen = Value::array();
   std::string tracked;
   Value migration_log = Value::array();
+};
+
+// Objective states read where they are stored and copied only on the first
+// write: most passes write none.
+class Chapter1QuestSystem::StatesView {
+ public:
+  explicit StatesView(const Value& stored) : _read(&stored) {}
+  const Value& get() const { return _owned ? _own : *_read; }
+  Value& write() {
+    if (!_owned) {
+      _own = *_read;
+      _owned = true;
+    }
+    return _own;
+  }
+  bool written() const { return _owned; }
+  Value take() { return _owned ? std::move(_own) : *_read; }
+
+ private:
+  const Value* _read;
+  Value _own;
+  bool _owned = false;
 };
 
 // --- Construction and schema -----------------------------------------------------
@@ -522,6 +545,22 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
     add_unique(sel.failed, id);
   }
 
+  pick_main(state, completed, sel);
+
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    const std::string id = get_string(q, "id");
+    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
+    if (completed_in(state, completed, id) || holds(sel.failed, id) ||
+        !prerequisites_met(state, q, completed))
+      continue;
+    (holds(sel.accepted, id) ? sel.active_ids : sel.available_ids).push_back(id);
+  }
+  sel.tracked = holds(sel.active_ids, in.tracked) ? in.tracked : "";
+  return sel;
+}
+
+void Chapter1QuestSystem::pick_main(const Value& state, const Value& completed, Selection& sel) const {
   const Value& flow = dict_ref(state, "mainline_flow");
   const std::string main_id = get_string(flow, "active_quest_id");
   if (const Value* q = quest(main_id);
@@ -541,26 +580,24 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
       if (sel.first_open != nullptr) break;
     }
   }
-
-  for (size_t i = 0; i < _quests.size(); ++i) {
-    const Value& q = _quests[i];
-    const std::string id = get_string(q, "id");
-    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
-    if (completed_in(state, completed, id) || holds(sel.failed, id) ||
-        !prerequisites_met(state, q, completed))
-      continue;
-    (holds(sel.accepted, id) ? sel.active_ids : sel.available_ids).push_back(id);
-  }
-  sel.tracked = holds(sel.active_ids, in.tracked) ? in.tracked : "";
-  return sel;
 }
 
 std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
-  // The same order as active_objective_for_state: main, home, village, tracked side.
-  const Selection sel = select(state, load_lists(state, false));
+  // The same order as active_objective_for_state: main, home, village, tracked
+  // side; of the side lists only the tracked quest's place is looked up.
+  const Lists lists = load_lists(state, false);
+  Selection sel;
+  pick_main(state, lists.completed, sel);
   if (sel.main != nullptr) return get_string(*sel.main, "id");
   if (sel.first_open != nullptr) return get_string(*sel.first_open, "id");
-  return sel.tracked.empty() ? "" : get_string(*quest(sel.tracked), "id");
+  const std::string& id = lists.tracked;
+  const Value* q = quest(id);
+  if (q == nullptr || !is_side(*q) || completed_in(state, lists.completed, id) || holds(lists.failed, id) ||
+      !holds(lists.accepted, id))
+    return "";
+  const int64_t expires = get_int(*q, "expires_day", 0);
+  if (expires > 0 && TimeProgressionSystem::absolute_day_from_state(state) > expires) return "";
+  return prerequisites_met(state, *q, lists.completed) ? id : "";
 }
 
 Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
@@ -684,7 +721,9 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
   lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
   if (!with_states) return lists;
   lists.objective_states = _migration->normalise_objective_states(value_ref(section, "objective_states"));
-  replay_log(state, lists.completed, lists.accepted, lists.objective_states);
+  StatesView replayed(lists.objective_states);
+  replay_log(state, lists.completed, lists.accepted, replayed);
+  if (replayed.written()) lists.objective_states = replayed.take();
   lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
   return lists;
 }
@@ -786,21 +825,25 @@ Value Chapter1QuestSystem::build_side(const Value& state, const Value& command, 
 
 // --- Evidence passes ---------------------------------------------------------------
 
-Value Chapter1QuestSystem::target_ids(const Value& state, const Value& section,
-                                      const Value& completed) const {
+Value Chapter1QuestSystem::target_ids(const Value& state, const Value& section, const Value& completed,
+                                      std::optional<std::string>& active_id) const {
   Value out = Value::array();
   const auto consider = [&](const std::string& id) {
     if (quest(id) != nullptr && !completed_in(state, completed, id)) add_unique(out, id);
   };
   consider(get_string(dict_ref(state, "mainline_flow"), "active_quest_id"));
   for (const Value& v : array_ref(section, "active_side_ids")) consider(as_string(v));
-  if (out.empty()) consider(active_objective_id(state));
+  if (out.empty()) {
+    // Read off the stored section, so the same for every pass over one state.
+    if (!active_id) active_id = active_objective_id(state);
+    consider(*active_id);
+  }
   return out;
 }
 
 void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool prerequisites_required,
                                      const Value& command, const Value& result, int64_t plot,
-                                     const Value& completed, Value& objective_states) const {
+                                     const Value& completed, StatesView& objective_states) const {
   for (const Value& v : ids) {
     const std::string id = as_string(v);
     const Value* q = quest(id);
@@ -809,9 +852,9 @@ void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool 
                              ? prerequisites_met(state, *q, completed)
                              : active_when_holds(state, get_value(*q, "active_when"), completed);
     if (!allowed) continue;
-    Value held = get_dict(objective_states, id);
+    Value held = get_dict(objective_states.get(), id);
     if (_evaluator->record_evidence(state, *q, command, result, plot, held))
-      objective_states[id] = std::move(held);
+      objective_states.write()[id] = std::move(held);
   }
 }
 
@@ -828,7 +871,7 @@ bool Chapter1QuestSystem::overview_reads_action_log(const Value& state) const {
 }
 
 void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed, const Value& accepted,
-                                     Value& objective_states) const {
+                                     StatesView& objective_states) const {
   const Value& log = array_ref(state, "action_log");
   if (log.empty()) return;
   Value targets = Value::array();
@@ -854,7 +897,7 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     const std::string id = as_string(v);
     const Value* q = quest(id);
     if (!active_when_holds(state, get_value(*q, "active_when"), completed)) continue;
-    open.push_back(Target{q, id, get_dict(objective_states, id)});
+    open.push_back(Target{q, id, get_dict(objective_states.get(), id)});
   }
   for (const Value& entry : log) {
     // Nothing left that a rebuild or evidence could change: the rest of the log changes nothing.
@@ -882,7 +925,7 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     }
   }
   for (Target& t : open) {
-    if (t.changed) objective_states[t.id] = std::move(t.held);
+    if (t.changed) objective_states.write()[t.id] = std::move(t.held);
   }
 }
 
@@ -910,11 +953,12 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
                              ? *stored
                              : (fresh = ensure_state_defaults(state));
   Value completed = id_set(value_ref(section, "completed_ids"));
-  Value states = get_dict(section, "objective_states");
+  StatesView states(dict_ref(section, "objective_states"));
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
 
   const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(before, state, command);
-  Value targets = target_ids(state, section, completed);
+  std::optional<std::string> active_id;
+  Value targets = target_ids(state, section, completed, active_id);
   record_for(state, targets, true, command, result, plot, completed, states);
   // Deferred quests bank matching commands while their activation holds.
   Value deferred = Value::array();
@@ -935,16 +979,16 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
   record_for(state, deferred, false, command, result, plot, completed, states);
 
   Value newly = Value::array();
-  const std::string first = complete_one(state, targets, completed, states);
+  const std::string first = complete_one(state, targets, completed, states.get());
   if (!first.empty()) {
     newly.push_back(first);
-    targets = target_ids(state, section, completed);
+    targets = target_ids(state, section, completed, active_id);
     record_for(state, targets, true, command, result, plot, completed, states);
-    const std::string second = complete_one(state, targets, completed, states);
+    const std::string second = complete_one(state, targets, completed, states.get());
     if (!second.empty()) newly.push_back(second);
   }
   const std::string notice = gate_notice(state, command, completed);
-  Value effects = update_effects(state, section, completed, states, newly);
+  Value effects = update_effects(state, section, completed, states.get(), newly);
   if (!notice.empty()) effects["quest_gate_notice"] = notice;
   return effects;
 }
@@ -956,15 +1000,16 @@ Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
                              ? *stored
                              : (fresh = ensure_state_defaults(state));
   Value completed = id_set(value_ref(section, "completed_ids"));
-  Value states = get_dict(section, "objective_states");
+  StatesView states(dict_ref(section, "objective_states"));
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
-  const Value targets = target_ids(state, section, completed);
-  const std::string done = complete_one(state, targets, completed, states);
-  if (!done.empty()) return update_effects(state, section, completed, states, Value::array({done}));
+  std::optional<std::string> active_id;
+  const Value targets = target_ids(state, section, completed, active_id);
+  const std::string done = complete_one(state, targets, completed, states.get());
+  if (!done.empty()) return update_effects(state, section, completed, states.get(), Value::array({done}));
   // A side quest whose day has passed is failed from that midnight on, as a
   // reload would rebuild it, not only once the next command is observed.
   if (newly_expired(state, section, completed))
-    return update_effects(state, section, completed, states, Value::array());
+    return update_effects(state, section, completed, states.get(), Value::array());
   return Value::object();
 }
 

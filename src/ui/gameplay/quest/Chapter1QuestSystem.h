@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
  private:
   struct Lists;
   struct Selection;
+  class StatesView;
   /// The side quest a command names, when it is one; refused with `refused_title` when it
   /// is not listed among the section's `list` ids.
   kit::Verdict check_listed(const Value& state, const Value& command, const char* list,
@@ -95,6 +97,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Lists load_lists(const Value& state, bool with_states) const;
   /// Which quests the section shows (expiry applied); needs no objective states.
   Selection select(const Value& state, const Lists& lists) const;
+  /// The main quest the section shows: the mainline's, else the first open one.
+  void pick_main(const Value& state, const Value& completed, Selection& sel) const;
   /// The id of active_objective_for_state, without building the section.
   std::string active_objective_id(const Value& state) const;
   /// Takes `lists` over (its objective states are normalised in place).
@@ -108,11 +112,15 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
   static bool crop_waits(const Value& state, const std::string& crop);
 
-  Value target_ids(const Value& state, const Value& section, const Value& completed) const;
+  /// The mainline's quest and the active side quests, else the active objective's
+  /// (`active_id`: worked out on first need, then reused for the same state).
+  Value target_ids(const Value& state, const Value& section, const Value& completed,
+                   std::optional<std::string>& active_id) const;
   void record_for(const Value& state, const Value& ids, bool prerequisites_required, const Value& command,
-                  const Value& result, int64_t plot, const Value& completed, Value& objective_states) const;
+                  const Value& result, int64_t plot, const Value& completed,
+                  StatesView& objective_states) const;
   void replay_log(const Value& state, const Value& completed, const Value& accepted,
-                  Value& objective_states) const;
+                  StatesView& objective_states) const;
   std::string complete_one(const Value& state, const Value& targets, Value& completed,
                            const Value& objective_states) const;
   /// A side quest past its day that the section does not list as failed yet.
