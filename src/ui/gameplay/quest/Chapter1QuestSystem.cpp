@@ -246,6 +246,7 @@ struct Chapter1QuestSystem::Lists {
   Value seen = Value::array();
   std::string tracked;
   Value migration_log = Value::array();
+  bool normalised = false;  // objective_states already normalised (and replayed)
 };
 
 // Objective states read where they are stored and copied only on the first
@@ -288,6 +289,7 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   };
   collect(array_ref(tech_tree_data, "nodes"));  // the hub appends the cooking nodes
   _evaluator = std::make_unique<QuestObjectiveEvaluator>(_fireseed_ids);
+  for (const auto& [id, index] : _index) _dotted_ids = _dotted_ids || id.find('.') != std::string::npos;
   _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
 }
 
@@ -476,7 +478,7 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   entry["source_system"] = get_string(q, "source_system");
   entry["recommended_day"] = get_int(q, "recommended_day", 0);
   entry["expires_day"] = get_int(q, "expires_day", 0);
-  entry["rewards_preview"] = reward_preview(q);
+  entry["rewards_preview"] = preview_of(q);
   entry["world_changes"] = get_array(q, "world_changes");
   entry["linked_content"] = get_dict(q, "linked_content");
   entry["story_intro_id"] = get_string(q, "story_intro_id");
@@ -491,12 +493,12 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
 }
 
 Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
-                                            const Value& stored) const {
+                                            Value stored) const {
   if (_kept == nullptr || !_kept->serves(state))
     return _evaluator->rebuild_states(state, _quests[index], completed, stored);
   if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
   Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
-  _kept->keep(index, completed, stored, states);
+  _kept->keep(index, completed, std::move(stored), states);
   return states;
 }
 
@@ -605,14 +607,23 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   Selection sel = select(state, in);
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;
-  // Objective states of every quest, in file order.
-  const Value normalised = _migration->normalise_objective_states(std::move(in.objective_states));
+  // Objective states of every quest, in file order. Normalised once: what the
+  // replay adds is of the rebuilt form, which a rebuild reads as normalising
+  // would leave it (unless a dotted quest id would read as an old save's key).
+  Value normalised = in.normalised && !_dotted_ids
+                         ? std::move(in.objective_states)
+                         : _migration->normalise_objective_states(std::move(in.objective_states));
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string id = get_string(_quests[i], "id");
     if (id.empty() || _index.at(id) != i) continue;
-    states[id] = objective_states(state, i, completed_in(state, completed, id), dict_ref(normalised, id));
+    Value own = Value::object();
+    if (normalised.is_object()) {
+      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object())
+        own = std::move(*it);
+    }
+    states[id] = objective_states(state, i, completed_in(state, completed, id), std::move(own));
   }
   const auto entry_of = [&](const Value& q) {
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
@@ -658,7 +669,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
                                       {"title", get_string(*q, "title")},
                                       {"description", get_string(*q, "description")},
                                       {"source_npc", get_string(*q, "source_npc")},
-                                      {"rewards_preview", reward_preview(*q)},
+                                      {"rewards_preview", preview_of(*q)},
                                       {"world_changes", get_array(*q, "world_changes")}});
   }
 
@@ -670,7 +681,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   s["available_side_ids"] = std::move(sel.available_ids);
   s["accepted_side_ids"] = std::move(accepted);
   s["failed_side_ids"] = std::move(failed);
-  s["seen_available_side_ids"] = in.seen;
+  s["seen_available_side_ids"] = std::move(in.seen);
   s["new_available_side_ids"] = std::move(new_ids);
   s["tracked_side_id"] = tracked;
   s["tracked_side"] = std::move(tracked_entry);
@@ -680,9 +691,9 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   s["active_main"] = std::move(active_main);
   s["active_home"] = std::move(active_home);
   s["active_village"] = std::move(active_village);
-  s["completed_ids"] = completed;
+  s["completed_ids"] = std::move(in.completed);
   s["objective_states"] = std::move(states);
-  s["migration_log"] = in.migration_log.is_array() ? in.migration_log : Value::array();
+  s["migration_log"] = in.migration_log.is_array() ? std::move(in.migration_log) : Value::array();
   return s;
 }
 
@@ -724,6 +735,7 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
   StatesView replayed(lists.objective_states);
   replay_log(state, lists.completed, lists.accepted, replayed);
   if (replayed.written()) lists.objective_states = replayed.take();
+  lists.normalised = true;
   lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
   return lists;
 }
@@ -1146,6 +1158,17 @@ std::string Chapter1QuestSystem::gate_notice(const Value& state, const Value& co
   return "";
 }
 
+Value Chapter1QuestSystem::preview_of(const Value& q) const {
+  // Quests are fixed after construction and their display names read once.
+  size_t index = 0;
+  while (index < _quests.size() && &_quests[index] != &q) ++index;
+  if (index == _quests.size()) return reward_preview(q);
+  if (_previews.size() != _quests.size()) _previews.assign(_quests.size(), Value());
+  Value& kept = _previews[index];
+  if (kept.is_null()) kept = reward_preview(q);
+  return kept;
+}
+
 Value Chapter1QuestSystem::reward_preview(const Value& q) {
   if (const Value* c = find(q, "rewards_preview"); c != nullptr && c->is_array() && !c->empty()) return *c;
   Value out = Value::array();
@@ -1209,7 +1232,8 @@ Value Chapter1QuestSystem::active_objective_for_state(const Value& state) const 
   const Selection sel = select(state, lists);
   const Value* shown = sel.main != nullptr ? sel.main : sel.first_open;
   if (shown == nullptr && sel.tracked.empty()) return Value::object();
-  const Value normalised = _migration->normalise_objective_states(lists.objective_states);
+  const Value normalised = _dotted_ids ? _migration->normalise_objective_states(lists.objective_states)
+                                       : lists.objective_states;  // normalised by load_lists
   const auto entry_of = [&](const Value& q) {
     // The section keys objective states by id, built from the quest that id indexes.
     const std::string id = get_string(q, "id");

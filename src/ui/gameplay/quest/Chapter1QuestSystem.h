@@ -70,6 +70,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   const QuestObjectiveCache* kept_objectives() const { return _kept.get(); }
   /// The reward preview texts of a quest (at most three unless configured).
   static Value reward_preview(const Value& quest);
+  /// reward_preview of a quest, kept per quest of the table.
+  Value preview_of(const Value& quest) const;
 
   const std::vector<std::string>& fireseed_calibration_node_ids() const { return _fireseed_ids; }
 
@@ -106,7 +108,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.
-  Value objective_states(const Value& state, size_t index, bool completed, const Value& stored) const;
+  Value objective_states(const Value& state, size_t index, bool completed, Value stored) const;
   /// True when rebuilding every quest's objectives from `states` (a built
   /// section's) gives them back as they are.
   bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
@@ -136,6 +138,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;
   std::unique_ptr<QuestObjectiveCache> _kept;  // null: every call evaluates afresh
+  mutable std::vector<Value> _previews;        // per quest, null until first shown
+  bool _dotted_ids = false;                    // a quest id holds a "."
 };
 
 }  // namespace tv

@@ -54,15 +54,15 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
   return &e.states;
 }
 
-void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored, const Value& states) {
+void QuestObjectiveCache::keep(size_t index, bool completed, Value stored, const Value& states) {
   Entry& e = _entries.at(index);
   if (e.any) return;
   e.built = _revisions.now();
   e.day = e.reads_day ? today() : 0;
   e.completed = completed;
-  e.stored = stored;
-  e.states = states;
   e.as_stored = identical_values(states, stored);
+  e.stored = std::move(stored);
+  e.states = states;
 }
 
 bool QuestObjectiveCache::kept_as_stored(size_t index) const {
