@@ -494,8 +494,7 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
 
 Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
                                             Value stored) const {
-  if (_kept == nullptr || !_kept->serves(state))
-    return _evaluator->rebuild_states(state, _quests[index], completed, stored);
+  if (!kept_for(state)) return _evaluator->rebuild_states(state, _quests[index], completed, stored);
   if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
   Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
   _kept->keep(index, completed, std::move(stored), states);
@@ -518,6 +517,10 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
     if (!_kept->kept_as_stored(i)) return false;
   }
   return true;
+}
+
+bool Chapter1QuestSystem::kept_for(const Value& state) const {
+  return _kept != nullptr && !_afresh && _kept->serves(state);
 }
 
 void Chapter1QuestSystem::keep_objectives(const SectionRevisionReader* revisions, const Value* live_state) {
@@ -707,6 +710,18 @@ Value Chapter1QuestSystem::initial_state_for(const Value& state) const {
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& section, const Value& state) const {
+  // The state's own section (or its equal) stands in as it is: no copy of the
+  // whole state. The kept objectives stay out of it, as they do for a copy: the
+  // hub calls this while it puts a loaded or restored state in place.
+  if (const Value* own = find(state, "quest_state");
+      own != nullptr && section.is_object() && (own == &section || identical_values(*own, section))) {
+    struct Afresh {
+      bool& flag;
+      explicit Afresh(bool& f) : flag(f) { flag = true; }
+      ~Afresh() { flag = false; }
+    } afresh(_afresh);
+    return ensure_state_defaults(state);
+  }
   Value copy = state.is_object() ? state : Value::object();
   copy["quest_state"] = section.is_object() ? section : Value::object();
   return ensure_state_defaults(copy);
@@ -743,7 +758,7 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   Value section = build_section(state, load_lists(state, true));
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (_kept != nullptr && _kept->serves(state) && !_kept->section_holds()) {
+  if (kept_for(state) && !_kept->section_holds()) {
     if (const Value* stored = find(state, "quest_state");
         stored != nullptr && canonical_equal(section, *stored))
       _kept->section_rebuilt();
@@ -1047,8 +1062,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
                                           const Value& objective_states, const Value& newly) const {
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
-  const bool live =
-      newly.empty() && _kept != nullptr && _kept->serves(state) && find(state, "quest_state") == &previous;
+  const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
   if (live && _kept->section_holds() &&
       identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
       identical_values(objective_states, value_ref(previous, "objective_states")) &&

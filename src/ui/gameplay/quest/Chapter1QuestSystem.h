@@ -113,6 +113,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   /// section's) gives them back as they are.
   bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
   static bool crop_waits(const Value& state, const std::string& crop);
+  /// The kept objectives serve `state` (the live one, and not left out for now).
+  bool kept_for(const Value& state) const;
 
   /// The mainline's quest and the active side quests, else the active objective's
   /// (`active_id`: worked out on first need, then reused for the same state).
@@ -140,6 +142,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::unique_ptr<QuestObjectiveCache> _kept;  // null: every call evaluates afresh
   mutable std::vector<Value> _previews;        // per quest, null until first shown
   bool _dotted_ids = false;                    // a quest id holds a "."
+  mutable bool _afresh = false;                // the kept objectives are left out for now
 };
 
 }  // namespace tv
