@@ -546,18 +546,7 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
       pred_done = counts_done(pred);
     }
     bool done = quest_completed || counts_done(held);
-    if (!done && pred_done) {
-      // The objective is read under its resolved id; it is copied only when its
-      // own "id" is not already that id.
-      const Value* own_id = find(o, "id");
-      if (own_id != nullptr && own_id->is_string() && own_id->get_ref<const std::string&>() == id) {
-        done = met_by_type(state, o, view);
-      } else {
-        Value probe = o;
-        probe["id"] = id;
-        done = met_by_type(state, probe, view);
-      }
-    }
+    if (!done && pred_done) done = met_as(state, o, id, view);
     Value s = held != nullptr ? *held : Value::object();
     s["type"] = get_string(o, "type");
     s["completed"] = done;
@@ -568,10 +557,35 @@ Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& q
   return out;
 }
 
+bool QuestObjectiveEvaluator::met_as(const Value& state, const Value& objective, const std::string& id,
+                                     const Value& quest_states) const {
+  // Only command evidence is looked up by the objective's id: the resolved one.
+  if (objective.is_object() && get_string(objective, "type") == "command_success")
+    return counts_done(state_of(quest_states, id));
+  return met_by_type(state, objective, quest_states);
+}
+
 bool QuestObjectiveEvaluator::objectives_complete(const Value& state, const Value& quest,
                                                   const Value& quest_states) const {
-  const Value p = progress(state, quest, quest_states);
-  return get_int(p, "done", 0) == get_int(p, "total", 0);
+  // progress's count, without its items.
+  std::map<std::string, bool> counted;
+  const Value& objectives = array_ref(quest, "objectives");
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const Value& o = objectives[i];
+    if (!o.is_object()) continue;
+    const std::string id = objective_id(o, i);
+    const std::string after = get_string(o, "after_objective");
+    bool pred = after.empty();
+    if (!pred) {
+      const auto it = counted.find(after);
+      pred = it != counted.end() ? it->second : counts_done(state_of(quest_states, after));
+    }
+    const bool complete =
+        counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
+    if (!complete) return false;
+    counted[id] = complete;
+  }
+  return true;
 }
 
 Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
@@ -590,10 +604,8 @@ Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
       const auto it = counted.find(after);
       pred = it != counted.end() ? it->second : counts_done(state_of(quest_states, after));
     }
-    Value probe = o;
-    probe["id"] = id;
     const bool complete =
-        counts_done(state_of(quest_states, id)) || (pred && met_by_type(state, probe, quest_states));
+        counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
     counted[id] = complete;
     done += complete ? 1 : 0;
     Value item = {{"id", id},

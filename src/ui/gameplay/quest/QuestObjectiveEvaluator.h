@@ -70,6 +70,9 @@ class QuestObjectiveEvaluator {
 
  private:
   bool met_by_type(const Value& state, const Value& objective, const Value& quest_states) const;
+  /// met_by_type for the objective read under the resolved `id`, without copying it.
+  bool met_as(const Value& state, const Value& objective, const std::string& id,
+              const Value& quest_states) const;
   bool raid_met(const Value& state, const Value& objective) const;
 
   std::vector<std::string> _fireseed_node_ids;
