@@ -247,6 +247,9 @@ struct Chapter1QuestSystem::Lists {
   std::string tracked;
   Value migration_log = Value::array();
   bool normalised = false;  // objective_states already normalised (and replayed)
+  // Objective states read where they are instead of `objective_states` (not
+  // normalised); they outlive the build.
+  const Value* states_in_place = nullptr;
 };
 
 // Objective states read where they are stored and copied only on the first
@@ -613,7 +616,9 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   // Objective states of every quest, in file order. Normalised once: what the
   // replay adds is of the rebuilt form, which a rebuild reads as normalising
   // would leave it (unless a dotted quest id would read as an old save's key).
-  Value normalised = in.normalised && !_dotted_ids
+  Value normalised = in.states_in_place != nullptr
+                         ? _migration->normalise_objective_states(*in.states_in_place)
+                     : in.normalised && !_dotted_ids
                          ? std::move(in.objective_states)
                          : _migration->normalise_objective_states(std::move(in.objective_states));
   Value states = Value::object();
@@ -1070,7 +1075,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     return Value::object();
   Lists lists;
   lists.completed = completed;
-  lists.objective_states = objective_states;
+  lists.states_in_place = &objective_states;
   lists.accepted = id_set(get_value(previous, "accepted_side_ids"));
   lists.failed = id_set(get_value(previous, "failed_side_ids"));
   lists.seen = id_set(get_value(previous, "seen_available_side_ids"));

@@ -140,7 +140,12 @@ Value QuestStateMigration::infer_completed(const Value& state) const {
   return out;
 }
 
-Value QuestStateMigration::migrate_entry(const Value& entry) { return migrate_entry(Value(entry)); }
+Value QuestStateMigration::migrate_entry(const Value& entry) {
+  // Only a done entry is copied: the rest give nothing.
+  if (!entry.is_object()) return nullptr;
+  if (!(has(entry, "completed") ? get_bool(entry, "completed") : get_bool(entry, "met"))) return nullptr;
+  return migrate_entry(Value(entry));
+}
 
 Value QuestStateMigration::migrate_entry(Value&& entry) {
   if (!entry.is_object()) return nullptr;
