@@ -527,31 +527,39 @@ int64_t QuestObjectiveEvaluator::matched_plot_id(const Value& state, const Value
 Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& quest, bool quest_completed,
                                               const Value& stored) const {
   Value out = Value::object();
-  // What "command_success" reads: the stored states with this pass's laid over them.
-  Value view = stored.is_object() ? stored : Value::object();
   const Value& objectives = array_ref(quest, "objectives");
   // Room up front: a growing record copies the states already in it.
   reserve_members(out, objectives.size());
-  reserve_members(view, view.size() + objectives.size());
+  // The stored states with this pass's laid over them, looked up in place.
+  const auto overlaid = [&](const std::string& id) {
+    const Value* s = state_of(out, id);
+    return s != nullptr ? s : state_of(stored, id);
+  };
   for (size_t i = 0; i < objectives.size(); ++i) {
     const Value& o = objectives[i];
     if (!o.is_object()) continue;
     const std::string id = objective_id(o, i);
     const Value* held = state_of(stored, id);
     const std::string after = get_string(o, "after_objective");
-    bool pred_done = after.empty();
-    if (!pred_done) {
-      const Value* pred = state_of(out, after);
-      if (pred == nullptr) pred = state_of(stored, after);
-      pred_done = counts_done(pred);
-    }
+    const bool pred_done = after.empty() || counts_done(overlaid(after));
     bool done = quest_completed || counts_done(held);
-    if (!done && pred_done) done = met_as(state, o, id, view);
+    if (!done && pred_done) {
+      // Of the states, command evidence reads its own and a field step its predecessor's.
+      const std::string type = get_string(o, "type");
+      if (type == "command_success") {
+        done = counts_done(overlaid(id));
+      } else if (type == "farm_plot_state") {
+        Value view = Value::object();
+        if (const Value* p = after.empty() ? nullptr : overlaid(after)) view[after] = *p;
+        done = met_by_type(state, o, view);
+      } else {
+        done = met_by_type(state, o, Value::object());
+      }
+    }
     Value s = held != nullptr ? *held : Value::object();
     s["type"] = get_string(o, "type");
     s["completed"] = done;
     if (done) s["met"] = true;
-    view[id] = s;
     out[id] = std::move(s);
   }
   return out;
