@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -245,6 +246,32 @@ struct Chapter1QuestSystem::Lists {
   Value seen = Value::array();
   std::string tracked;
   Value migration_log = Value::array();
+  bool normalised = false;  // objective_states already normalised (and replayed)
+  // Objective states read where they are instead of `objective_states` (not
+  // normalised); they outlive the build.
+  const Value* states_in_place = nullptr;
+};
+
+// Objective states read where they are stored and copied only on the first
+// write: most passes write none.
+class Chapter1QuestSystem::StatesView {
+ public:
+  explicit StatesView(const Value& stored) : _read(&stored) {}
+  const Value& get() const { return _owned ? _own : *_read; }
+  Value& write() {
+    if (!_owned) {
+      _own = *_read;
+      _owned = true;
+    }
+    return _own;
+  }
+  bool written() const { return _owned; }
+  Value take() { return _owned ? std::move(_own) : *_read; }
+
+ private:
+  const Value* _read;
+  Value _own;
+  bool _owned = false;
 };
 
 // --- Construction and schema -----------------------------------------------------
@@ -265,6 +292,7 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   };
   collect(array_ref(tech_tree_data, "nodes"));  // the hub appends the cooking nodes
   _evaluator = std::make_unique<QuestObjectiveEvaluator>(_fireseed_ids);
+  for (const auto& [id, index] : _index) _dotted_ids = _dotted_ids || id.find('.') != std::string::npos;
   _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
 }
 
@@ -453,7 +481,7 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
   entry["source_system"] = get_string(q, "source_system");
   entry["recommended_day"] = get_int(q, "recommended_day", 0);
   entry["expires_day"] = get_int(q, "expires_day", 0);
-  entry["rewards_preview"] = reward_preview(q);
+  entry["rewards_preview"] = preview_of(q);
   entry["world_changes"] = get_array(q, "world_changes");
   entry["linked_content"] = get_dict(q, "linked_content");
   entry["story_intro_id"] = get_string(q, "story_intro_id");
@@ -468,12 +496,11 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
 }
 
 Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
-                                            const Value& stored) const {
-  if (_kept == nullptr || !_kept->serves(state))
-    return _evaluator->rebuild_states(state, _quests[index], completed, stored);
+                                            Value stored) const {
+  if (!kept_for(state)) return _evaluator->rebuild_states(state, _quests[index], completed, stored);
   if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
   Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
-  _kept->keep(index, completed, stored, states);
+  _kept->keep(index, completed, std::move(stored), states);
   return states;
 }
 
@@ -493,6 +520,10 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
     if (!_kept->kept_as_stored(i)) return false;
   }
   return true;
+}
+
+bool Chapter1QuestSystem::kept_for(const Value& state) const {
+  return _kept != nullptr && !_afresh && _kept->serves(state);
 }
 
 void Chapter1QuestSystem::keep_objectives(const SectionRevisionReader* revisions, const Value* live_state) {
@@ -522,6 +553,22 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
     add_unique(sel.failed, id);
   }
 
+  pick_main(state, completed, sel);
+
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    const std::string id = get_string(q, "id");
+    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
+    if (completed_in(state, completed, id) || holds(sel.failed, id) ||
+        !prerequisites_met(state, q, completed))
+      continue;
+    (holds(sel.accepted, id) ? sel.active_ids : sel.available_ids).push_back(id);
+  }
+  sel.tracked = holds(sel.active_ids, in.tracked) ? in.tracked : "";
+  return sel;
+}
+
+void Chapter1QuestSystem::pick_main(const Value& state, const Value& completed, Selection& sel) const {
   const Value& flow = dict_ref(state, "mainline_flow");
   const std::string main_id = get_string(flow, "active_quest_id");
   if (const Value* q = quest(main_id);
@@ -541,26 +588,24 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
       if (sel.first_open != nullptr) break;
     }
   }
-
-  for (size_t i = 0; i < _quests.size(); ++i) {
-    const Value& q = _quests[i];
-    const std::string id = get_string(q, "id");
-    if (id.empty() || !is_side(q) || _index.at(id) != i) continue;
-    if (completed_in(state, completed, id) || holds(sel.failed, id) ||
-        !prerequisites_met(state, q, completed))
-      continue;
-    (holds(sel.accepted, id) ? sel.active_ids : sel.available_ids).push_back(id);
-  }
-  sel.tracked = holds(sel.active_ids, in.tracked) ? in.tracked : "";
-  return sel;
 }
 
 std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
-  // The same order as active_objective_for_state: main, home, village, tracked side.
-  const Selection sel = select(state, load_lists(state, false));
+  // The same order as active_objective_for_state: main, home, village, tracked
+  // side; of the side lists only the tracked quest's place is looked up.
+  const Lists lists = load_lists(state, false);
+  Selection sel;
+  pick_main(state, lists.completed, sel);
   if (sel.main != nullptr) return get_string(*sel.main, "id");
   if (sel.first_open != nullptr) return get_string(*sel.first_open, "id");
-  return sel.tracked.empty() ? "" : get_string(*quest(sel.tracked), "id");
+  const std::string& id = lists.tracked;
+  const Value* q = quest(id);
+  if (q == nullptr || !is_side(*q) || completed_in(state, lists.completed, id) || holds(lists.failed, id) ||
+      !holds(lists.accepted, id))
+    return "";
+  const int64_t expires = get_int(*q, "expires_day", 0);
+  if (expires > 0 && TimeProgressionSystem::absolute_day_from_state(state) > expires) return "";
+  return prerequisites_met(state, *q, lists.completed) ? id : "";
 }
 
 Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
@@ -568,14 +613,25 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   Selection sel = select(state, in);
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;
-  // Objective states of every quest, in file order.
-  const Value normalised = _migration->normalise_objective_states(std::move(in.objective_states));
+  // Objective states of every quest, in file order. Normalised once: what the
+  // replay adds is of the rebuilt form, which a rebuild reads as normalising
+  // would leave it (unless a dotted quest id would read as an old save's key).
+  Value normalised = in.states_in_place != nullptr
+                         ? _migration->normalise_objective_states(*in.states_in_place)
+                     : in.normalised && !_dotted_ids
+                         ? std::move(in.objective_states)
+                         : _migration->normalise_objective_states(std::move(in.objective_states));
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string id = get_string(_quests[i], "id");
     if (id.empty() || _index.at(id) != i) continue;
-    states[id] = objective_states(state, i, completed_in(state, completed, id), dict_ref(normalised, id));
+    Value own = Value::object();
+    if (normalised.is_object()) {
+      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object())
+        own = std::move(*it);
+    }
+    states[id] = objective_states(state, i, completed_in(state, completed, id), std::move(own));
   }
   const auto entry_of = [&](const Value& q) {
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
@@ -621,7 +677,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
                                       {"title", get_string(*q, "title")},
                                       {"description", get_string(*q, "description")},
                                       {"source_npc", get_string(*q, "source_npc")},
-                                      {"rewards_preview", reward_preview(*q)},
+                                      {"rewards_preview", preview_of(*q)},
                                       {"world_changes", get_array(*q, "world_changes")}});
   }
 
@@ -633,7 +689,7 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   s["available_side_ids"] = std::move(sel.available_ids);
   s["accepted_side_ids"] = std::move(accepted);
   s["failed_side_ids"] = std::move(failed);
-  s["seen_available_side_ids"] = in.seen;
+  s["seen_available_side_ids"] = std::move(in.seen);
   s["new_available_side_ids"] = std::move(new_ids);
   s["tracked_side_id"] = tracked;
   s["tracked_side"] = std::move(tracked_entry);
@@ -643,9 +699,9 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   s["active_main"] = std::move(active_main);
   s["active_home"] = std::move(active_home);
   s["active_village"] = std::move(active_village);
-  s["completed_ids"] = completed;
+  s["completed_ids"] = std::move(in.completed);
   s["objective_states"] = std::move(states);
-  s["migration_log"] = in.migration_log.is_array() ? in.migration_log : Value::array();
+  s["migration_log"] = in.migration_log.is_array() ? std::move(in.migration_log) : Value::array();
   return s;
 }
 
@@ -659,6 +715,18 @@ Value Chapter1QuestSystem::initial_state_for(const Value& state) const {
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& section, const Value& state) const {
+  // The state's own section (or its equal) stands in as it is: no copy of the
+  // whole state. The kept objectives stay out of it, as they do for a copy: the
+  // hub calls this while it puts a loaded or restored state in place.
+  if (const Value* own = find(state, "quest_state");
+      own != nullptr && section.is_object() && (own == &section || identical_values(*own, section))) {
+    struct Afresh {
+      bool& flag;
+      explicit Afresh(bool& f) : flag(f) { flag = true; }
+      ~Afresh() { flag = false; }
+    } afresh(_afresh);
+    return ensure_state_defaults(state);
+  }
   Value copy = state.is_object() ? state : Value::object();
   copy["quest_state"] = section.is_object() ? section : Value::object();
   return ensure_state_defaults(copy);
@@ -684,7 +752,10 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
   lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
   if (!with_states) return lists;
   lists.objective_states = _migration->normalise_objective_states(value_ref(section, "objective_states"));
-  replay_log(state, lists.completed, lists.accepted, lists.objective_states);
+  StatesView replayed(lists.objective_states);
+  replay_log(state, lists.completed, lists.accepted, replayed);
+  if (replayed.written()) lists.objective_states = replayed.take();
+  lists.normalised = true;
   lists.migration_log = QuestStateMigration::migration_log(section, revision, repaired);
   return lists;
 }
@@ -692,7 +763,7 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   Value section = build_section(state, load_lists(state, true));
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (_kept != nullptr && _kept->serves(state) && !_kept->section_holds()) {
+  if (kept_for(state) && !_kept->section_holds()) {
     if (const Value* stored = find(state, "quest_state");
         stored != nullptr && canonical_equal(section, *stored))
       _kept->section_rebuilt();
@@ -786,21 +857,25 @@ Value Chapter1QuestSystem::build_side(const Value& state, const Value& command, 
 
 // --- Evidence passes ---------------------------------------------------------------
 
-Value Chapter1QuestSystem::target_ids(const Value& state, const Value& section,
-                                      const Value& completed) const {
+Value Chapter1QuestSystem::target_ids(const Value& state, const Value& section, const Value& completed,
+                                      std::optional<std::string>& active_id) const {
   Value out = Value::array();
   const auto consider = [&](const std::string& id) {
     if (quest(id) != nullptr && !completed_in(state, completed, id)) add_unique(out, id);
   };
   consider(get_string(dict_ref(state, "mainline_flow"), "active_quest_id"));
   for (const Value& v : array_ref(section, "active_side_ids")) consider(as_string(v));
-  if (out.empty()) consider(active_objective_id(state));
+  if (out.empty()) {
+    // Read off the stored section, so the same for every pass over one state.
+    if (!active_id) active_id = active_objective_id(state);
+    consider(*active_id);
+  }
   return out;
 }
 
 void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool prerequisites_required,
                                      const Value& command, const Value& result, int64_t plot,
-                                     const Value& completed, Value& objective_states) const {
+                                     const Value& completed, StatesView& objective_states) const {
   for (const Value& v : ids) {
     const std::string id = as_string(v);
     const Value* q = quest(id);
@@ -809,9 +884,9 @@ void Chapter1QuestSystem::record_for(const Value& state, const Value& ids, bool 
                              ? prerequisites_met(state, *q, completed)
                              : active_when_holds(state, get_value(*q, "active_when"), completed);
     if (!allowed) continue;
-    Value held = get_dict(objective_states, id);
+    Value held = get_dict(objective_states.get(), id);
     if (_evaluator->record_evidence(state, *q, command, result, plot, held))
-      objective_states[id] = std::move(held);
+      objective_states.write()[id] = std::move(held);
   }
 }
 
@@ -828,7 +903,7 @@ bool Chapter1QuestSystem::overview_reads_action_log(const Value& state) const {
 }
 
 void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed, const Value& accepted,
-                                     Value& objective_states) const {
+                                     StatesView& objective_states) const {
   const Value& log = array_ref(state, "action_log");
   if (log.empty()) return;
   Value targets = Value::array();
@@ -839,12 +914,50 @@ void Chapter1QuestSystem::replay_log(const Value& state, const Value& completed,
     if (quest(id) != nullptr && !completed_in(state, completed, id)) add_unique(targets, id);
   }
   if (targets.empty()) return;
+  // The state and the completed list stand still for the whole replay, so each
+  // target's gate is read once, and its states are rebuilt only until they are
+  // their own rebuild again (after evidence was written, once more).
+  struct Target {
+    const Value* quest;
+    std::string id;
+    Value held;
+    bool changed = false;
+    bool settled = false;  // `held` is its own rebuild
+  };
+  std::vector<Target> open;
+  for (const Value& v : targets) {
+    const std::string id = as_string(v);
+    const Value* q = quest(id);
+    if (!active_when_holds(state, get_value(*q, "active_when"), completed)) continue;
+    open.push_back(Target{q, id, get_dict(objective_states.get(), id)});
+  }
   for (const Value& entry : log) {
+    // Nothing left that a rebuild or evidence could change: the rest of the log changes nothing.
+    bool any = false;
+    for (const Target& t : open)
+      any = any || !t.settled || QuestObjectiveEvaluator::open_for_evidence(*t.quest, t.held);
+    if (!any) break;
     const Value command = QuestObjectiveEvaluator::command_from_log_entry(state, entry);
     if (command.is_null()) continue;
     const Value result = {{"title", get_string(entry, "title")}};
     const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(state, state, command);
-    record_for(state, targets, false, command, result, plot, completed, objective_states);
+    for (Target& t : open) {
+      if (!t.settled) {
+        Value rebuilt = _evaluator->rebuild_states(state, *t.quest, false, t.held);
+        t.settled = canonical_equal(rebuilt, t.held);
+        if (!t.settled) {
+          t.held = std::move(rebuilt);
+          t.changed = true;
+        }
+      }
+      if (_evaluator->write_evidence(state, *t.quest, command, result, plot, t.held)) {
+        t.changed = true;
+        t.settled = false;
+      }
+    }
+  }
+  for (Target& t : open) {
+    if (t.changed) objective_states.write()[t.id] = std::move(t.held);
   }
 }
 
@@ -872,11 +985,12 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
                              ? *stored
                              : (fresh = ensure_state_defaults(state));
   Value completed = id_set(value_ref(section, "completed_ids"));
-  Value states = get_dict(section, "objective_states");
+  StatesView states(dict_ref(section, "objective_states"));
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
 
   const int64_t plot = QuestObjectiveEvaluator::affected_plot_id(before, state, command);
-  Value targets = target_ids(state, section, completed);
+  std::optional<std::string> active_id;
+  Value targets = target_ids(state, section, completed, active_id);
   record_for(state, targets, true, command, result, plot, completed, states);
   // Deferred quests bank matching commands while their activation holds.
   Value deferred = Value::array();
@@ -897,16 +1011,16 @@ Value Chapter1QuestSystem::observe_command(const Value& before, const Value& sta
   record_for(state, deferred, false, command, result, plot, completed, states);
 
   Value newly = Value::array();
-  const std::string first = complete_one(state, targets, completed, states);
+  const std::string first = complete_one(state, targets, completed, states.get());
   if (!first.empty()) {
     newly.push_back(first);
-    targets = target_ids(state, section, completed);
+    targets = target_ids(state, section, completed, active_id);
     record_for(state, targets, true, command, result, plot, completed, states);
-    const std::string second = complete_one(state, targets, completed, states);
+    const std::string second = complete_one(state, targets, completed, states.get());
     if (!second.empty()) newly.push_back(second);
   }
   const std::string notice = gate_notice(state, command, completed);
-  Value effects = update_effects(state, section, completed, states, newly);
+  Value effects = update_effects(state, section, completed, states.get(), newly);
   if (!notice.empty()) effects["quest_gate_notice"] = notice;
   return effects;
 }
@@ -918,15 +1032,16 @@ Value Chapter1QuestSystem::reconcile_state(const Value& state) const {
                              ? *stored
                              : (fresh = ensure_state_defaults(state));
   Value completed = id_set(value_ref(section, "completed_ids"));
-  Value states = get_dict(section, "objective_states");
+  StatesView states(dict_ref(section, "objective_states"));
   replay_log(state, completed, array_ref(section, "accepted_side_ids"), states);
-  const Value targets = target_ids(state, section, completed);
-  const std::string done = complete_one(state, targets, completed, states);
-  if (!done.empty()) return update_effects(state, section, completed, states, Value::array({done}));
+  std::optional<std::string> active_id;
+  const Value targets = target_ids(state, section, completed, active_id);
+  const std::string done = complete_one(state, targets, completed, states.get());
+  if (!done.empty()) return update_effects(state, section, completed, states.get(), Value::array({done}));
   // A side quest whose day has passed is failed from that midnight on, as a
   // reload would rebuild it, not only once the next command is observed.
   if (newly_expired(state, section, completed))
-    return update_effects(state, section, completed, states, Value::array());
+    return update_effects(state, section, completed, states.get(), Value::array());
   return Value::object();
 }
 
@@ -952,8 +1067,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
                                           const Value& objective_states, const Value& newly) const {
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
-  const bool live =
-      newly.empty() && _kept != nullptr && _kept->serves(state) && find(state, "quest_state") == &previous;
+  const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
   if (live && _kept->section_holds() &&
       identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
       identical_values(objective_states, value_ref(previous, "objective_states")) &&
@@ -961,7 +1075,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     return Value::object();
   Lists lists;
   lists.completed = completed;
-  lists.objective_states = objective_states;
+  lists.states_in_place = &objective_states;
   lists.accepted = id_set(get_value(previous, "accepted_side_ids"));
   lists.failed = id_set(get_value(previous, "failed_side_ids"));
   lists.seen = id_set(get_value(previous, "seen_available_side_ids"));
@@ -1063,6 +1177,17 @@ std::string Chapter1QuestSystem::gate_notice(const Value& state, const Value& co
   return "";
 }
 
+Value Chapter1QuestSystem::preview_of(const Value& q) const {
+  // Quests are fixed after construction and their display names read once.
+  size_t index = 0;
+  while (index < _quests.size() && &_quests[index] != &q) ++index;
+  if (index == _quests.size()) return reward_preview(q);
+  if (_previews.size() != _quests.size()) _previews.assign(_quests.size(), Value());
+  Value& kept = _previews[index];
+  if (kept.is_null()) kept = reward_preview(q);
+  return kept;
+}
+
 Value Chapter1QuestSystem::reward_preview(const Value& q) {
   if (const Value* c = find(q, "rewards_preview"); c != nullptr && c->is_array() && !c->empty()) return *c;
   Value out = Value::array();
@@ -1126,7 +1251,8 @@ Value Chapter1QuestSystem::active_objective_for_state(const Value& state) const 
   const Selection sel = select(state, lists);
   const Value* shown = sel.main != nullptr ? sel.main : sel.first_open;
   if (shown == nullptr && sel.tracked.empty()) return Value::object();
-  const Value normalised = _migration->normalise_objective_states(lists.objective_states);
+  const Value normalised = _dotted_ids ? _migration->normalise_objective_states(lists.objective_states)
+                                       : lists.objective_states;  // normalised by load_lists
   const auto entry_of = [&](const Value& q) {
     // The section keys objective states by id, built from the quest that id indexes.
     const std::string id = get_string(q, "id");

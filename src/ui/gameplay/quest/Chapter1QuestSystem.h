@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,15 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   const QuestObjectiveCache* kept_objectives() const { return _kept.get(); }
   /// The reward preview texts of a quest (at most three unless configured).
   static Value reward_preview(const Value& quest);
+  /// reward_preview of a quest, kept per quest of the table.
+  Value preview_of(const Value& quest) const;
 
   const std::vector<std::string>& fireseed_calibration_node_ids() const { return _fireseed_ids; }
 
  private:
   struct Lists;
   struct Selection;
+  class StatesView;
   /// The side quest a command names, when it is one; refused with `refused_title` when it
   /// is not listed among the section's `list` ids.
   kit::Verdict check_listed(const Value& state, const Value& command, const char* list,
@@ -95,6 +99,8 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Lists load_lists(const Value& state, bool with_states) const;
   /// Which quests the section shows (expiry applied); needs no objective states.
   Selection select(const Value& state, const Lists& lists) const;
+  /// The main quest the section shows: the mainline's, else the first open one.
+  void pick_main(const Value& state, const Value& completed, Selection& sel) const;
   /// The id of active_objective_for_state, without building the section.
   std::string active_objective_id(const Value& state) const;
   /// Takes `lists` over (its objective states are normalised in place).
@@ -102,17 +108,23 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.
-  Value objective_states(const Value& state, size_t index, bool completed, const Value& stored) const;
+  Value objective_states(const Value& state, size_t index, bool completed, Value stored) const;
   /// True when rebuilding every quest's objectives from `states` (a built
   /// section's) gives them back as they are.
   bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
   static bool crop_waits(const Value& state, const std::string& crop);
+  /// The kept objectives serve `state` (the live one, and not left out for now).
+  bool kept_for(const Value& state) const;
 
-  Value target_ids(const Value& state, const Value& section, const Value& completed) const;
+  /// The mainline's quest and the active side quests, else the active objective's
+  /// (`active_id`: worked out on first need, then reused for the same state).
+  Value target_ids(const Value& state, const Value& section, const Value& completed,
+                   std::optional<std::string>& active_id) const;
   void record_for(const Value& state, const Value& ids, bool prerequisites_required, const Value& command,
-                  const Value& result, int64_t plot, const Value& completed, Value& objective_states) const;
+                  const Value& result, int64_t plot, const Value& completed,
+                  StatesView& objective_states) const;
   void replay_log(const Value& state, const Value& completed, const Value& accepted,
-                  Value& objective_states) const;
+                  StatesView& objective_states) const;
   std::string complete_one(const Value& state, const Value& targets, Value& completed,
                            const Value& objective_states) const;
   /// A side quest past its day that the section does not list as failed yet.
@@ -128,6 +140,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;
   std::unique_ptr<QuestObjectiveCache> _kept;  // null: every call evaluates afresh
+  mutable std::vector<Value> _previews;        // per quest, null until first shown
+  bool _dotted_ids = false;                    // a quest id holds a "."
+  mutable bool _afresh = false;                // the kept objectives are left out for now
 };
 
 }  // namespace tv

@@ -54,19 +54,22 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
   return &e.states;
 }
 
-void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored, const Value& states) {
+void QuestObjectiveCache::keep(size_t index, bool completed, Value stored, const Value& states) {
   Entry& e = _entries.at(index);
   if (e.any) return;
   e.built = _revisions.now();
   e.day = e.reads_day ? today() : 0;
   e.completed = completed;
-  e.stored = stored;
+  e.as_stored = -1;  // compared when first asked
+  e.stored = std::move(stored);
   e.states = states;
-  e.as_stored = identical_values(states, stored);
 }
 
-bool QuestObjectiveCache::kept_as_stored(size_t index) const {
-  return index < _entries.size() && _entries[index].built > 0 && _entries[index].as_stored;
+bool QuestObjectiveCache::kept_as_stored(size_t index) {
+  if (index >= _entries.size() || _entries[index].built == 0) return false;
+  Entry& e = _entries[index];
+  if (e.as_stored < 0) e.as_stored = identical_values(e.states, e.stored) ? 1 : 0;
+  return e.as_stored == 1;
 }
 
 void QuestObjectiveCache::section_rebuilt() {

@@ -30,10 +30,10 @@ class QuestObjectiveCache {
   /// The kept states of the quest at `index`, evaluated from `stored` with the
   /// `completed` mark; null when they may have moved.
   const Value* find(size_t index, const Value& quest, bool completed, const Value& stored);
-  void keep(size_t index, bool completed, const Value& stored, const Value& states);
+  void keep(size_t index, bool completed, Value stored, const Value& states);
   /// True when the states kept for the quest at `index` are the stored ones
   /// they were evaluated from (false when none are kept).
-  bool kept_as_stored(size_t index) const;
+  bool kept_as_stored(size_t index);
 
   /// The live section is what a rebuild of it gives now.
   void section_rebuilt();
@@ -53,7 +53,7 @@ class QuestObjectiveCache {
     std::vector<int> inputs;
     uint64_t built = 0;  // 0: nothing kept
     bool completed = false;
-    bool as_stored = false;  // `states` equal `stored`
+    int as_stored = -1;  // `states` equal `stored` (1) or not (0); -1: not compared yet
     Value stored;
     Value states;
   };

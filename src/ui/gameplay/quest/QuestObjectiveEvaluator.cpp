@@ -527,51 +527,73 @@ int64_t QuestObjectiveEvaluator::matched_plot_id(const Value& state, const Value
 Value QuestObjectiveEvaluator::rebuild_states(const Value& state, const Value& quest, bool quest_completed,
                                               const Value& stored) const {
   Value out = Value::object();
-  // What "command_success" reads: the stored states with this pass's laid over them.
-  Value view = stored.is_object() ? stored : Value::object();
   const Value& objectives = array_ref(quest, "objectives");
   // Room up front: a growing record copies the states already in it.
   reserve_members(out, objectives.size());
-  reserve_members(view, view.size() + objectives.size());
+  // The stored states with this pass's laid over them, looked up in place.
+  const auto overlaid = [&](const std::string& id) {
+    const Value* s = state_of(out, id);
+    return s != nullptr ? s : state_of(stored, id);
+  };
   for (size_t i = 0; i < objectives.size(); ++i) {
     const Value& o = objectives[i];
     if (!o.is_object()) continue;
     const std::string id = objective_id(o, i);
     const Value* held = state_of(stored, id);
     const std::string after = get_string(o, "after_objective");
-    bool pred_done = after.empty();
-    if (!pred_done) {
-      const Value* pred = state_of(out, after);
-      if (pred == nullptr) pred = state_of(stored, after);
-      pred_done = counts_done(pred);
-    }
+    const bool pred_done = after.empty() || counts_done(overlaid(after));
     bool done = quest_completed || counts_done(held);
     if (!done && pred_done) {
-      // The objective is read under its resolved id; it is copied only when its
-      // own "id" is not already that id.
-      const Value* own_id = find(o, "id");
-      if (own_id != nullptr && own_id->is_string() && own_id->get_ref<const std::string&>() == id) {
+      // Of the states, command evidence reads its own and a field step its predecessor's.
+      const std::string type = get_string(o, "type");
+      if (type == "command_success") {
+        done = counts_done(overlaid(id));
+      } else if (type == "farm_plot_state") {
+        Value view = Value::object();
+        if (const Value* p = after.empty() ? nullptr : overlaid(after)) view[after] = *p;
         done = met_by_type(state, o, view);
       } else {
-        Value probe = o;
-        probe["id"] = id;
-        done = met_by_type(state, probe, view);
+        done = met_by_type(state, o, Value::object());
       }
     }
     Value s = held != nullptr ? *held : Value::object();
     s["type"] = get_string(o, "type");
     s["completed"] = done;
     if (done) s["met"] = true;
-    view[id] = s;
     out[id] = std::move(s);
   }
   return out;
 }
 
+bool QuestObjectiveEvaluator::met_as(const Value& state, const Value& objective, const std::string& id,
+                                     const Value& quest_states) const {
+  // Only command evidence is looked up by the objective's id: the resolved one.
+  if (objective.is_object() && get_string(objective, "type") == "command_success")
+    return counts_done(state_of(quest_states, id));
+  return met_by_type(state, objective, quest_states);
+}
+
 bool QuestObjectiveEvaluator::objectives_complete(const Value& state, const Value& quest,
                                                   const Value& quest_states) const {
-  const Value p = progress(state, quest, quest_states);
-  return get_int(p, "done", 0) == get_int(p, "total", 0);
+  // progress's count, without its items.
+  std::map<std::string, bool> counted;
+  const Value& objectives = array_ref(quest, "objectives");
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const Value& o = objectives[i];
+    if (!o.is_object()) continue;
+    const std::string id = objective_id(o, i);
+    const std::string after = get_string(o, "after_objective");
+    bool pred = after.empty();
+    if (!pred) {
+      const auto it = counted.find(after);
+      pred = it != counted.end() ? it->second : counts_done(state_of(quest_states, after));
+    }
+    const bool complete =
+        counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
+    if (!complete) return false;
+    counted[id] = complete;
+  }
+  return true;
 }
 
 Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
@@ -590,10 +612,8 @@ Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
       const auto it = counted.find(after);
       pred = it != counted.end() ? it->second : counts_done(state_of(quest_states, after));
     }
-    Value probe = o;
-    probe["id"] = id;
     const bool complete =
-        counts_done(state_of(quest_states, id)) || (pred && met_by_type(state, probe, quest_states));
+        counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
     counted[id] = complete;
     done += complete ? 1 : 0;
     Value item = {{"id", id},
@@ -628,11 +648,31 @@ bool QuestObjectiveEvaluator::record_evidence(const Value& state, const Value& q
                                               const Value& result, int64_t affected_plot,
                                               Value& quest_states) const {
   bool changed = false;
-  const Value rebuilt = rebuild_states(state, quest, false, quest_states);
+  Value rebuilt = rebuild_states(state, quest, false, quest_states);
   if (!canonical_equal(rebuilt, quest_states)) {
-    quest_states = rebuilt;
+    quest_states = std::move(rebuilt);
     changed = true;
   }
+  return write_evidence(state, quest, command, result, affected_plot, quest_states) || changed;
+}
+
+bool QuestObjectiveEvaluator::open_for_evidence(const Value& quest, const Value& quest_states) {
+  const Value& objectives = array_ref(quest, "objectives");
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    const Value& o = objectives[i];
+    if (!o.is_object()) continue;
+    const std::string type = get_string(o, "type");
+    if ((type == "command_success" || type == "farm_plot_state") &&
+        !get_bool(dict_ref(quest_states, objective_id(o, i)), "completed"))
+      return true;
+  }
+  return false;
+}
+
+bool QuestObjectiveEvaluator::write_evidence(const Value& state, const Value& quest, const Value& command,
+                                             const Value& result, int64_t affected_plot,
+                                             Value& quest_states) const {
+  bool changed = false;
   const int64_t today = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& objectives = array_ref(quest, "objectives");
   for (size_t i = 0; i < objectives.size(); ++i) {

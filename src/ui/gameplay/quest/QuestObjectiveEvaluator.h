@@ -57,11 +57,22 @@ class QuestObjectiveEvaluator {
   bool record_evidence(const Value& state, const Value& quest, const Value& command, const Value& result,
                        int64_t affected_plot, Value& quest_states) const;
 
+  /// The evidence half of record_evidence: `quest_states` taken as they are
+  /// (no rebuild first). Returns true when anything changed.
+  bool write_evidence(const Value& state, const Value& quest, const Value& command, const Value& result,
+                      int64_t affected_plot, Value& quest_states) const;
+  /// True when an objective that evidence can complete is not completed in
+  /// `quest_states`; false: write_evidence changes nothing, whatever the command.
+  static bool open_for_evidence(const Value& quest, const Value& quest_states);
+
   /// The command rebuilt from an action-log entry; null when the entry does not count.
   static Value command_from_log_entry(const Value& state, const Value& entry);
 
  private:
   bool met_by_type(const Value& state, const Value& objective, const Value& quest_states) const;
+  /// met_by_type for the objective read under the resolved `id`, without copying it.
+  bool met_as(const Value& state, const Value& objective, const std::string& id,
+              const Value& quest_states) const;
   bool raid_met(const Value& state, const Value& objective) const;
 
   std::vector<std::string> _fireseed_node_ids;

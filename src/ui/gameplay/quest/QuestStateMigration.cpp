@@ -60,7 +60,13 @@ Value QuestStateMigration::completed_on_load(const Value& state, int64_t revisio
   Value completed = Value::array();
   for (const Value& v : array_ref(section, "completed_ids")) {
     if (!v.is_string()) continue;
-    for (const auto& id : legacy_targets(v.get<std::string>())) add_unique(completed, id);
+    const std::string& id = v.get_ref<const std::string&>();
+    // Most ids stand for themselves alone: no list of targets is made for them.
+    if (id == "first_public_build" || id == "first_sale" || id == "first_order") {
+      for (const auto& target : legacy_targets(id)) add_unique(completed, target);
+    } else {
+      add_unique(completed, id);
+    }
   }
   Value added = Value::array();
   if (revision < STATE_REVISION) {
@@ -79,20 +85,14 @@ Value QuestStateMigration::completed_on_load(const Value& state, int64_t revisio
 }
 
 void QuestStateMigration::close_prerequisites(Value& completed) const {
-  bool grew = true;
-  while (grew) {
-    grew = false;
-    const Value snapshot = completed;
-    for (const Value& v : snapshot) {
-      const Value* quest = quest_by_id(as_string(v));
-      if (quest == nullptr || is_side(*quest)) continue;
-      for (const Value& r : array_ref(*quest, "requires")) {
-        const std::string rid = as_string(r);
-        if (quest_by_id(rid) != nullptr && !holds(completed, rid)) {
-          completed.push_back(rid);
-          grew = true;
-        }
-      }
+  // One walk over the growing list adds each quest's prerequisites in the
+  // order that repeating whole passes until none grows would.
+  for (size_t i = 0; i < completed.size(); ++i) {
+    const Value* quest = quest_by_id(as_string(completed[i]));
+    if (quest == nullptr || is_side(*quest)) continue;
+    for (const Value& r : array_ref(*quest, "requires")) {
+      const std::string rid = as_string(r);
+      if (quest_by_id(rid) != nullptr && !holds(completed, rid)) completed.push_back(rid);
     }
   }
 }
@@ -140,7 +140,12 @@ Value QuestStateMigration::infer_completed(const Value& state) const {
   return out;
 }
 
-Value QuestStateMigration::migrate_entry(const Value& entry) { return migrate_entry(Value(entry)); }
+Value QuestStateMigration::migrate_entry(const Value& entry) {
+  // Only a done entry is copied: the rest give nothing.
+  if (!entry.is_object()) return nullptr;
+  if (!(has(entry, "completed") ? get_bool(entry, "completed") : get_bool(entry, "met"))) return nullptr;
+  return migrate_entry(Value(entry));
+}
 
 Value QuestStateMigration::migrate_entry(Value&& entry) {
   if (!entry.is_object()) return nullptr;

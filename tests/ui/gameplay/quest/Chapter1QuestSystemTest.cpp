@@ -228,6 +228,39 @@ TEST_F(QuestFixture, ActionLogReplayCountsSuccessfulUnblockedEntries) {
       get_bool(quests.ensure_state_defaults(state)["objective_states"]["plant"]["till"], "completed"));
 }
 
+// Each replayed entry meets the objectives as the entries before it left them:
+// a step the state already holds opens once its predecessor is written, so
+// the next entry can count for the step after it.
+TEST(Chapter1QuestSystemTest, ActionLogReplayReadsEachEntryAfterTheOnesBefore) {
+  const Chapter1QuestSystem quests(J(R"({"revision":4,"quests":[{"id":"chain","objectives":[
+      {"id":"fetch","type":"command_success","command_type":"survival.fetch"},
+      {"id":"flag","type":"story_flag","flag":"lit","after_objective":"fetch"},
+      {"id":"cook","type":"command_success","command_type":"cooking.cook","after_objective":"flag"}]}]})"),
+                                   J(R"({"nodes":[]})"));
+  const struct {
+    const char* log;
+    bool cooked;
+  } rows[] = {
+      {R"([{"type":"survival.fetch","success":true},{"type":"cooking.cook","success":true}])", true},
+      {R"([{"type":"cooking.cook","success":true},{"type":"survival.fetch","success":true}])", false},
+      {R"([{"type":"story.advance","success":true},{"type":"story.advance","success":true},
+           {"type":"survival.fetch","success":true},{"type":"cooking.cook","success":true}])",
+       true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.log);
+    Value state = J(R"({"calendar_clock":{"absolute_day":1},"story_flags":{"lit":true},
+                        "mainline_flow":{"active_quest_id":"chain","active_beat_id":"b"}})");
+    state["action_log"] = J(row.log);
+    const Value states = quests.ensure_state_defaults(state)["objective_states"]["chain"];
+    EXPECT_TRUE(get_bool(states["flag"], "completed"));
+    EXPECT_EQ(get_bool(states["cook"], "completed"), row.cooked);
+    if (row.cooked) {
+      EXPECT_EQ(get_string(states["cook"]["evidence"], "command_type"), "cooking.cook");
+    }
+  }
+}
+
 TEST_F(QuestFixture, WithoutABeatTheFirstOpenMainQuestIsTheHomeQuest) {
   state["mainline_flow"] = J(R"({"active_quest_id":"","active_beat_id":"b"})");
   EXPECT_TRUE(quests.ensure_state_defaults(state)["active_home"].empty());

@@ -144,6 +144,24 @@ TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMov
   }
 }
 
+// A loaded or restored state is put in place before the hub bumps its
+// revisions: the defaults pass over the state's own section evaluates afresh.
+TEST(QuestObjectiveCacheTest, TheDefaultsPassOverAStateBeingPutInPlaceEvaluatesAfresh) {
+  const Value table = quest_table(J(R"({"id":"o","type":"inventory_at_least","item_id":"egg"})"));
+  Chapter1QuestSystem kept(table, J(R"({"nodes":[]})"));
+  const Chapter1QuestSystem fresh(table, J(R"({"nodes":[]})"));
+  Revisions revisions;
+  Value state = J(BASE_STATE);
+  kept.keep_objectives(&revisions, &state);
+  state["quest_state"] = kept.ensure_state_defaults(state);
+  ASSERT_FALSE(get_bool(objective_of(state["quest_state"]), "completed"));
+
+  state["inventory"]["egg"] = 1;  // the loaded game's stock, not bumped yet
+  const Value section = kept.ensure_state_defaults(state["quest_state"], state);
+  EXPECT_TRUE(get_bool(objective_of(section), "completed"));
+  EXPECT_EQ(section, fresh.ensure_state_defaults(state["quest_state"], state));
+}
+
 TEST(QuestObjectiveCacheTest, EveryObjectiveTypeButCommandEvidenceNamesWhatItReads) {
   for (const std::string& type : QuestObjectiveEvaluator::objective_types()) {
     if (type == "command_success") continue;
