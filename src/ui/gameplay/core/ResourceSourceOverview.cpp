@@ -127,7 +127,8 @@ int finish_source(Value& source, Value* asked) {
 // records name it; every id asked for is noted once.
 class SourceRows {
  public:
-  SourceRows(const Value& items, std::vector<std::string>* looked_up) : _items(items), _looked_up(looked_up) {}
+  SourceRows(const Value& items, std::vector<std::string>* looked_up)
+      : _items(items), _looked_up(looked_up) {}
 
   // The item's row in the refined overview, or null when it has none.
   const Value* item(std::string_view item_id) {
