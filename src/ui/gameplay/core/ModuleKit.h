@@ -130,9 +130,15 @@ Value accepted_with_narration(Value effects, Value result);
 struct Record {
   Value v = Value::object();
   explicit Record(size_t keys) { reserve_members(v, keys); }
-  Record& operator()(const char* key, Value value) {
+  Record& operator()(const char* key, Value value) & {
     v[key] = std::move(value);
     return *this;
+  }
+  // On a temporary the chain stays one, so `Record(n)(...).v` moves the
+  // record out instead of copying it.
+  Record&& operator()(const char* key, Value value) && {
+    v[key] = std::move(value);
+    return std::move(*this);
   }
 };
 

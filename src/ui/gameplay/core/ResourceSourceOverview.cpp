@@ -123,23 +123,55 @@ int finish_source(Value& source, Value* asked) {
   return static_cast<int>(state);
 }
 
+// The source rows of each item id, looked up once per id however many
+// records name it; every id asked for is noted once.
+class SourceRows {
+ public:
+  SourceRows(const Value& items, std::vector<std::string>* looked_up)
+      : _items(items), _looked_up(looked_up) {}
+
+  // The item's row in the refined overview, or null when it has none.
+  const Value* item(std::string_view item_id) {
+    for (const auto& [id, row] : _seen) {
+      if (id == item_id) return row;
+    }
+    const Value* row = find(_items, item_id);
+    _seen.emplace_back(item_id, row);
+    if (_looked_up != nullptr) _looked_up->emplace_back(item_id);
+    return row;
+  }
+
+ private:
+  const Value& _items;
+  std::vector<std::string>* _looked_up;
+  // Few distinct ids per overview: a short list beats a hash.
+  std::vector<std::pair<std::string, const Value*>> _seen;
+};
+
+// A member replaced where it stands, or appended when the record lacks it.
+void put_member(Value& record, std::string_view key, Value value) {
+  if (Value* at = find(record, key)) {
+    *at = std::move(value);
+  } else {
+    add_member(record, key, std::move(value));
+  }
+}
+
 // The item's sources and state as the enrichment attaches them to `record`,
-// the copy of `raw`; the id asked for is noted as a view into `raw`.
-// `record` may be `raw` itself: the id is read before anything is written.
-void attach_sources(Value& record, const Value& raw, const Value& source_items,
-                    std::vector<std::string>* looked_up) {
+// the copy of `raw`. `record` may be `raw` itself: the id is read before
+// anything is written.
+void attach_sources(Value& record, const Value& raw, SourceRows& rows) {
   const std::string_view item_id = text_ref(raw, "item_id");
   if (item_id.empty()) return;
-  if (looked_up != nullptr) looked_up->emplace_back(item_id);
-  const Value* item = find(source_items, item_id);
+  const Value* item = rows.item(item_id);
   if (item == nullptr) return;
-  record["sources"] = get_array(*item, "sources");
-  record["acquisition_state"] = get_string(*item, "acquisition_state", "locked");
+  put_member(record, "sources", get_array(*item, "sources"));
+  put_member(record, "acquisition_state", Value(text_ref(*item, "acquisition_state", "locked")));
 }
 
 // enrich_materials below, noting the ids in the order asked (repeats kept).
-Value enrich(const Value& value, const Value& source_items, std::vector<std::string>* looked_up);
-void enrich_in_place(Value& value, const Value& source_items, std::vector<std::string>* looked_up);
+Value enrich(const Value& value, SourceRows& rows);
+void enrich_in_place(Value& value, SourceRows& rows);
 
 }  // namespace
 
@@ -278,10 +310,10 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
 
 namespace {
 
-Value enrich(const Value& value, const Value& source_items, std::vector<std::string>* looked_up) {
+Value enrich(const Value& value, SourceRows& rows) {
   if (value.is_array()) {
     Value list = Value::array();
-    for (const Value& entry : value) list.push_back(enrich(entry, source_items, looked_up));
+    for (const Value& entry : value) list.push_back(enrich(entry, rows));
     return list;
   }
   if (!value.is_object()) return value;
@@ -298,23 +330,23 @@ Value enrich(const Value& value, const Value& source_items, std::vector<std::str
       Value materials = Value::array();
       for (const Value& material : member) {
         Value copy = material;
-        if (copy.is_object()) attach_sources(copy, material, source_items, looked_up);  // not searched deeper
+        if (copy.is_object()) attach_sources(copy, material, rows);  // not searched deeper
         materials.push_back(std::move(copy));
       }
       out[key] = std::move(materials);
     } else {
-      out[key] = enrich(member, source_items, looked_up);
+      out[key] = enrich(member, rows);
     }
   }
-  attach_sources(out, value, source_items, looked_up);
+  attach_sources(out, value, rows);
   return out;
 }
 
 // What enrich gives, walked in the same order over the record itself: the
 // attached keys replace theirs in place or follow at the end.
-void enrich_in_place(Value& value, const Value& source_items, std::vector<std::string>* looked_up) {
+void enrich_in_place(Value& value, SourceRows& rows) {
   if (value.is_array()) {
-    for (Value& entry : value) enrich_in_place(entry, source_items, looked_up);
+    for (Value& entry : value) enrich_in_place(entry, rows);
     return;
   }
   if (!value.is_object()) return;
@@ -322,13 +354,13 @@ void enrich_in_place(Value& value, const Value& source_items, std::vector<std::s
     if (key == "sources" || key == "acquisition_state") continue;
     if (key == "materials" && member.is_array()) {
       for (Value& material : member) {
-        if (material.is_object()) attach_sources(material, material, source_items, looked_up);
+        if (material.is_object()) attach_sources(material, material, rows);
       }
     } else {
-      enrich_in_place(member, source_items, looked_up);
+      enrich_in_place(member, rows);
     }
   }
-  attach_sources(value, value, source_items, looked_up);
+  attach_sources(value, value, rows);
 }
 
 void unique_ids(std::vector<std::string>* looked_up) {
@@ -341,7 +373,8 @@ void unique_ids(std::vector<std::string>* looked_up) {
 
 Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& source_items,
                                                std::vector<std::string>* looked_up) {
-  Value out = enrich(value, source_items, looked_up);
+  SourceRows rows(source_items, looked_up);
+  Value out = enrich(value, rows);
   unique_ids(looked_up);
   return out;
 }
@@ -349,7 +382,8 @@ Value ResourceSourceOverview::enrich_materials(const Value& value, const Value& 
 Value ResourceSourceOverview::enrich_materials(Value&& value, const Value& source_items,
                                                std::vector<std::string>* looked_up) {
   Value out = std::move(value);
-  enrich_in_place(out, source_items, looked_up);
+  SourceRows rows(source_items, looked_up);
+  enrich_in_place(out, rows);
   unique_ids(looked_up);
   return out;
 }

@@ -112,7 +112,16 @@ Value GameplayEvidenceRegistry::ensure_state_defaults(const Value& section, cons
 }
 
 Value GameplayEvidenceRegistry::build_snapshot(const Value& state) const {
-  return normalize_section(get_value(state, "gameplay_evidence"));
+  const Value& raw = value_ref(state, "gameplay_evidence");
+  if (!raw.is_object()) return normalize_section(Value());
+  // The two indexes are made anew from the entries: their stored forms are
+  // not copied, only their places kept.
+  Value section = Value::object();
+  reserve_members(section, raw.size() + 4);
+  for (const auto& [key, member] : raw.items()) {
+    add_member(section, key, key == "by_beat" || key == "latest_by_id" ? Value() : member);
+  }
+  return normalize_section(std::move(section));
 }
 
 // ============================================================================
@@ -265,8 +274,8 @@ bool GameplayEvidenceRegistry::has_evidence(const Value& state, const std::strin
 // Section form
 // ============================================================================
 
-Value GameplayEvidenceRegistry::normalize_section(const Value& raw) {
-  Value section = raw.is_object() ? raw
+Value GameplayEvidenceRegistry::normalize_section(Value raw) {
+  Value section = raw.is_object() ? std::move(raw)
                                   : Value{{"revision", REVISION},
                                           {"entries", Value::array()},
                                           {"by_beat", Value::object()},
@@ -282,23 +291,37 @@ Value GameplayEvidenceRegistry::normalize_section(const Value& raw) {
 }
 
 void GameplayEvidenceRegistry::reindex(Value& section) {
-  Value kept = Value::array();
-  for (const Value& entry : array_ref(section, "entries")) {
-    if (!entry.is_object() || get_string(entry, "id").empty()) continue;
-    kept.push_back(entry);
+  // The entries kept are moved out of the old list, which is replaced below.
+  std::vector<Value*> valid;
+  if (Value* entries = find(section, "entries"); entries != nullptr && entries->is_array()) {
+    valid.reserve(entries->size());
+    for (Value& entry : *entries) {
+      if (entry.is_object() && !text_ref(entry, "id").empty()) valid.push_back(&entry);
+    }
   }
-  while (kept.size() > MAX_ENTRIES) kept.erase(kept.begin());
+  const size_t first = valid.size() > MAX_ENTRIES ? valid.size() - MAX_ENTRIES : 0;
+  Value kept = Value::array();
+  kept.get_ref<Value::array_t&>().reserve(valid.size() - first);
+  for (size_t i = first; i < valid.size(); ++i) kept.push_back(std::move(*valid[i]));
 
   Value by_beat = Value::object();
   Value latest = Value::object();
+  reserve_members(latest, kept.size());
   for (const Value& entry : kept) {
-    const std::string id = get_string(entry, "id");
-    latest[id] = entry;
-    const std::string beat = get_string(entry, "beat_id");
+    const std::string_view id = text_ref(entry, "id");
+    if (Value* at = find(latest, id)) {
+      *at = entry;
+    } else {
+      add_member(latest, id, entry);
+    }
+    const std::string_view beat = text_ref(entry, "beat_id");
     if (beat.empty()) continue;
-    Value& ids = by_beat[beat];
-    if (!ids.is_array()) ids = Value::array();
-    if (!list_has_text(ids, id)) ids.push_back(id);
+    Value* ids = find(by_beat, beat);
+    if (ids == nullptr) {
+      add_member(by_beat, beat, Value::array());
+      ids = &by_beat.get_ref<Value::object_t&>().back().second;
+    }
+    if (!list_has_text(*ids, id)) ids->push_back(id);
   }
   section["entries"] = std::move(kept);
   section["by_beat"] = std::move(by_beat);

@@ -50,7 +50,8 @@ class GameplayEvidenceRegistry : public TableModule<GameplayEvidenceRegistry>, p
 
   // --- Helpers (public for tests and callers that hold a raw section) -----------
   /// A section of any shape repaired: wrong types reset, revision 2, reindexed.
-  static Value normalize_section(const Value& raw);
+  /// Takes the section by value: hand it over with std::move to spare a copy.
+  static Value normalize_section(Value raw);
   /// Drops non-records and id-less entries, caps at 80, rebuilds the indexes.
   static void reindex(Value& section);
   /// Whether `rule` records for this command, result and state.

@@ -222,12 +222,16 @@ std::string ExploreReadModel::node_status(const ExploreSystem& map, const Value&
   return "locked";
 }
 
-Value ExploreReadModel::node_view(const ExploreSystem& map, const Value& state, const Value& node) {
-  const std::string id = member_text(node, "id");
+namespace {
+
+// The view's keys in the order they are set on the configured entry: each
+// replaces the entry's own key where it has one, or follows at the end.
+Value base_view(const ExploreSystem& map, const Value& node) {
   Value view = node;
+  reserve_members(view, view.size() + 6);
   view["pos"] = point_of(value_ref(node, "pos"));
-  view["status"] = node_status(map, state, id);
-  view["selected"] = id == map.selected_node_id(state);
+  view["status"] = Value();
+  view["selected"] = false;
   view["desc"] = get_string(node, "description");
   Value supplies = Value::array();
   for (const Value& s : array_ref(node, "supplies")) {
@@ -238,8 +242,31 @@ Value ExploreReadModel::node_view(const ExploreSystem& map, const Value& state, 
                              {"amount", get_string(s, "amount_text", AMOUNT_DEFAULT)}});
   }
   view["supplies"] = std::move(supplies);
-  const Value& running = dict_ref(section_of(state), "station");
+  view["stationed"] = false;
+  return view;
+}
+
+// What the game decides of a node's view, written into its places.
+void fill_view(Value& view, const ExploreSystem& map, const Value& state, const std::string& id,
+               const std::string& selected, const Value& running) {
+  view["status"] = ExploreReadModel::node_status(map, state, id);
+  view["selected"] = id == selected;
   view["stationed"] = get_bool(running, "active") && member_text(running, "node_id") == id;
+}
+
+}  // namespace
+
+Value ExploreReadModel::node_base_views(const ExploreSystem& map) {
+  Value views = Value::array();
+  views.get_ref<Value::array_t&>().reserve(map.nodes().size());
+  for (const Value& n : map.nodes()) views.push_back(base_view(map, n));
+  return views;
+}
+
+Value ExploreReadModel::node_view(const ExploreSystem& map, const Value& state, const Value& node) {
+  Value view = base_view(map, node);
+  fill_view(view, map, state, member_text(node, "id"), map.selected_node_id(state),
+            dict_ref(section_of(state), "station"));
   return view;
 }
 
@@ -366,9 +393,14 @@ Value ExploreReadModel::build(const ExploreSystem& map, const Value& state) {
   const std::string selected = map.selected_node_id(state);
   Value nodes = Value::array();
   Value selected_view = Value::object();
-  for (const Value& n : map.nodes()) {
-    Value view = node_view(map, state, n);
-    if (member_text(n, "id") == selected) selected_view = view;
+  const Value& running = dict_ref(ex, "station");
+  const Value& bases = map.node_base_views();
+  nodes.get_ref<Value::array_t&>().reserve(bases.size());
+  for (size_t i = 0; i < bases.size(); ++i) {
+    const std::string id = member_text(map.nodes()[i], "id");
+    Value view = bases[i];
+    fill_view(view, map, state, id, selected, running);
+    if (id == selected) selected_view = view;
     nodes.push_back(std::move(view));
   }
   Value out = Value::object();

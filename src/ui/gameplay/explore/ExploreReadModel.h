@@ -23,6 +23,10 @@ class ExploreReadModel {
   /// One node view: the configured entry with `pos`, `status`, `selected`,
   /// `desc`, `supplies` and `stationed` set.
   static Value node_view(const ExploreSystem& map, const Value& state, const Value& node);
+  /// The node views of the map data alone, in map order: `pos`, `desc` and
+  /// `supplies` set, and `status`, `selected` and `stationed` held in their
+  /// places for `node_view` to fill.
+  static Value node_base_views(const ExploreSystem& map);
   /// "locked", "unlocked" or "visited".
   static std::string node_status(const ExploreSystem& map, const Value& state, const std::string& id);
   /// The action cards of the current situation, in order.

@@ -6,6 +6,7 @@
 #include "ui/gameplay/explore/ExploreSystem.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/FoodEconomyResolver.h"
@@ -227,7 +228,9 @@ void append_unique(Value& section, const char* list, const Value& id) {
 
 ExploreSystem::ExploreSystem(const Value& map_data, const Value& item_catalog,
                              const Value& workshop_output_effects, const Value& roster_config)
-    : _initial(get_dict(map_data, "initial")), _costs(get_dict(map_data, "action_costs")) {
+    : _initial(get_dict(map_data, "initial")),
+      _costs(get_dict(map_data, "action_costs")),
+      _views(std::make_shared<ViewsSlot>()) {
   for (const Value& n : array_ref(map_data, "nodes")) {
     const std::string id = n.is_object() ? member_text(n, "id") : std::string();
     if (id.empty()) continue;
@@ -951,6 +954,16 @@ void ExploreSystem::apply_section_change(Value& state, const Value& change) cons
     section["current_event_node"] = *v;
   if (const Value* v = find(change, "add_completed_event_chain_id"))
     append_unique(section, "completed_event_chain_ids", *v);
+}
+
+struct ExploreSystem::ViewsSlot {
+  std::once_flag once;
+  Value views;
+};
+
+const Value& ExploreSystem::node_base_views() const {
+  std::call_once(_views->once, [this] { _views->views = ExploreReadModel::node_base_views(*this); });
+  return _views->views;
 }
 
 }  // namespace tv

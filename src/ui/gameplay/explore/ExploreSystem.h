@@ -17,6 +17,7 @@
 //    an empty id or the same id twice; the travel log keeps its 8 newest lines.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -111,6 +112,9 @@ class ExploreSystem : public TableModule<ExploreSystem>, public SectionChangeApp
   std::string member_portrait(const std::string& member_id) const;
   /// The item table the food value is read through.
   const Value& food_items() const { return _food_items; }
+  /// Each node's view as far as the map data alone decides it, in map order,
+  /// made on first use and kept for the module's life (no game state goes in).
+  const Value& node_base_views() const;
 
  private:
   kit::Verdict check_select(const Value& state, const Value& command) const;
@@ -163,6 +167,8 @@ class ExploreSystem : public TableModule<ExploreSystem>, public SectionChangeApp
   Value _items = Value::object();                        // id -> {name, icon}
   Value _food_items = Value::object();                   // id -> catalog record
   Value _members = Value::object();                      // id -> roster profile
+  struct ViewsSlot;
+  std::shared_ptr<ViewsSlot> _views;
   int64_t _water_bag_discount = 0;
   int64_t _bow_discount = 0;
   std::string _water_bag_text;

@@ -114,7 +114,12 @@ Value FarmReadModel::_tool_bar(const Value& state, const Value& farm, int64_t wa
 // ============================================================================
 
 Value FarmReadModel::build(const Value& state) const {
-  const Value farm = _section.of(state);
+  // A stored section already in form is read where it lies; only one that
+  // normalising would change is copied.
+  const Value& stored = dict_ref(state, "farm");
+  const bool in_form = _section.in_form(stored);
+  const Value normalized = in_form ? Value() : _section.normalize(stored);
+  const Value& farm = in_form ? stored : normalized;
   Value records = get_array(farm, "growth_records");
   const std::string active_id = member_text_or(farm, "active_holding_id", "holding_1");
   Value plots = _holdings.plots_for_holding(state, farm, active_id);
@@ -237,7 +242,7 @@ Value FarmReadModel::build(const Value& state) const {
   // The readers below take the state with the normalised section; when normalising
   // changed nothing the state itself is that state, and the copy is skipped.
   Value patched;
-  if (!identical_values(farm, value_ref(state, "farm"))) {
+  if (!in_form && !identical_values(farm, value_ref(state, "farm"))) {
     patched = state;
     patched["farm"] = farm;
   }

@@ -171,8 +171,9 @@ constexpr size_t TASK_VIEW_KEYS = 28;
 constexpr size_t OVERVIEW_KEYS = 48;
 
 // `now`: the state's absolute shichen, read once per overview.
+// `rewards`: the task's kept reward rows (none for a missing task).
 Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, const Value* task,
-                const std::vector<NamedItem>& named, int64_t now) {
+                const Value& rewards, int64_t now) {
   static const Value empty_task = Value::object();
   const Value& t = task != nullptr ? *task : empty_task;
   Value v = Value::object();
@@ -197,7 +198,7 @@ Value task_view(const SquadSystem& sys, const Value& state, const Value& squad, 
   v["unlock_day"] = get_int(t, "unlock_day", 1);
   const std::string expected = SquadExpeditions::time_text(now + get_int(t, "duration_hours", 6));
   v["expected_return_text"] = expected;
-  v["rewards"] = reward_entries(sys, t, named);
+  v["rewards"] = rewards;
   v["supply_text"] = supply_text(sys, state, squad, t);
   v["scout_rare_chance_percent"] = SquadExpeditions::profession_active(sys, squad, "斥候")
                                        ? SquadExpeditions::SCOUT_RARE_CHANCE_PERCENT
@@ -299,6 +300,14 @@ Value SquadReadModel::member_view(const SquadSystem& sys, const Value& squad, co
   return v;
 }
 
+std::vector<Value> SquadReadModel::task_reward_rows(const SquadSystem& sys) {
+  const std::vector<NamedItem> named = named_items(sys);
+  std::vector<Value> rows;
+  rows.reserve(sys.tasks().size());
+  for (const Value& t : sys.tasks()) rows.push_back(reward_entries(sys, t, named));
+  return rows;
+}
+
 Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   const Value squad = sys.squad_state(state);
   const auto active = SquadSystem::active_ids(squad);
@@ -397,18 +406,21 @@ Value SquadReadModel::build(const SquadSystem& sys, const Value& state) {
   const Value* current = sys.task(selected);
   if (current == nullptr && !sys.tasks().empty()) current = &sys.tasks()[0];
   // The current task's view is the one in the list, taken before it is marked.
-  const std::vector<NamedItem> named = named_items(sys);
+  const std::vector<Value>& rewards = sys.task_reward_rows();
   const int64_t now = TimeProgressionSystem::absolute_shichen_from_state(state);
   Value task;
   Value tasks = Value::array();
-  for (const Value& t : sys.tasks()) {
-    Value view = task_view(sys, state, squad, &t, named, now);
+  for (size_t i = 0; i < sys.tasks().size(); ++i) {
+    const Value& t = sys.tasks()[i];
+    Value view = task_view(sys, state, squad, &t, rewards[i], now);
     if (&t == current) task = view;
     view["selected"] = kit::member_text(t, "id") == selected;
     tasks.push_back(std::move(view));
   }
-  out["task"] = current != nullptr && !task.is_null() ? std::move(task)
-                                                      : task_view(sys, state, squad, current, named, now);
+  // Without a task there is nothing to reward.
+  out["task"] = current != nullptr && !task.is_null()
+                    ? std::move(task)
+                    : task_view(sys, state, squad, current, Value::array(), now);
   out["tasks"] = std::move(tasks);
   Value bonds = Value::array();
   for (const Value& bond : sys.bonds()) {

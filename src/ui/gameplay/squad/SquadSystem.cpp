@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/InventoryReservationResolver.h"
@@ -260,7 +261,8 @@ const std::vector<int64_t>& SquadSystem::PRESTIGE_SLOT_UNLOCK_THRESHOLDS() {
 // --- Construction -------------------------------------------------------------------
 
 SquadSystem::SquadSystem(Value squad_config, const Value& item_catalog, const Value& workshop_output_effects)
-    : _config(squad_config.is_object() ? std::move(squad_config) : Value::object()) {
+    : _config(squad_config.is_object() ? std::move(squad_config) : Value::object()),
+      _rows(std::make_shared<RowsSlot>()) {
   for (const Value& entry : array_ref(_config, "members")) {
     if (!entry.is_object()) continue;
     const std::string id = member_text(entry, "id");
@@ -1102,6 +1104,16 @@ void SquadSystem::refresh_slots_by_prestige(Value& state) const {
   squad["locked_slots"] = std::move(kept);
   for (int64_t i = 0; i < removed; ++i) push_log(squad, SLOT_OPENED_LOG);
   state["squad"] = std::move(squad);
+}
+
+struct SquadSystem::RowsSlot {
+  std::once_flag once;
+  std::vector<Value> rewards;
+};
+
+const std::vector<Value>& SquadSystem::task_reward_rows() const {
+  std::call_once(_rows->once, [this] { _rows->rewards = SquadReadModel::task_reward_rows(*this); });
+  return _rows->rewards;
 }
 
 }  // namespace tv

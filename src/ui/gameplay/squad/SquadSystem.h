@@ -15,6 +15,7 @@
 //  - Only the expedition resolution takes rolls; slots never close once open.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ class SquadSystem : public TableModule<SquadSystem, ISquadSystem> {
   std::string default_task_id() const;
   const Value& bonds() const { return _bonds; }
   const Value& config() const { return _config; }
+  /// Each task's reward rows as the read model shows them, in task order:
+  /// they read the configuration and the item table alone, so they are made
+  /// on first use and kept for the module's life.
+  const std::vector<Value>& task_reward_rows() const;
   const Value& balance() const { return _balance; }
   const Value& workshop_output_effects() const { return _workshop_effects; }
   /// id -> catalog entry, in catalog order.
@@ -174,6 +179,8 @@ class SquadSystem : public TableModule<SquadSystem, ISquadSystem> {
   Value _balance = Value::object();
   Value _items = Value::object();
   Value _workshop_effects = Value::object();
+  struct RowsSlot;
+  std::shared_ptr<RowsSlot> _rows;
   // The fresh section, built once from the config: every normalised read fills from it.
   Value _fresh = Value::object();
 };

@@ -184,35 +184,75 @@ std::string TechTreeReadModel::calibration_text(const Value& node) const {
 // Nodes and materials
 // ============================================================================
 
-Value TechTreeReadModel::materials(const Value& state, const Value& node) const {
+TechTreeRows TechTreeRows::build(const TechTreeSystem& system) {
+  const TechTreeReadModel model(system);
+  TechTreeRows rows;
+  rows.nodes.resize(system.nodes().size());
+  for (size_t i = 0; i < rows.nodes.size(); ++i) {
+    const Value& node = system.nodes()[i];
+    if (!node.is_object()) continue;
+    Node& row = rows.nodes[i];
+    row.id = node_id_of(node);
+    row.name = member_text(node, "name");
+    row.summary = member_text(node, "summary");
+    row.icon = member_text(node, "icon");
+    row.category = member_text(node, "category");
+    row.tier = get_int(node, "tier", 1);
+    row.cost_text = system.cost_text(node);
+    row.effect_text = system.effect_text(node);
+    row.calibration_text = model.calibration_text(node);
+    row.parents = Value::array();
+    for (const std::string& parent : id_list(value_ref(dict_ref(node, "requirements"), "tech")))
+      row.parents.push_back(parent);
+    for (const auto& [key, count] : TechTreeSystem::materials_of(node).items())
+      row.materials.push_back({key, system.material_item_id(key), system.material_name(key), as_int(count)});
+  }
+  return rows;
+}
+
+const TechTreeRows::Node& TechTreeReadModel::row_of(const Value& node) const {
+  const Value& list = _sys.nodes();
+  return _sys.read_model_rows().nodes[static_cast<size_t>(&node - &list[0])];
+}
+
+Value TechTreeReadModel::materials(const Value& state, const TechTreeRows::Node& row) {
   Value out = Value::array();
-  for (const auto& [key, count] : TechTreeSystem::materials_of(node).items()) {
-    const std::string item = _sys.material_item_id(key);
-    out.push_back(
-        Record(4)("item_id", item)("label", _sys.material_name(key))(
-            "current", TechTreeSystem::inventory_amount(state, key, item))("required", as_int(count))
-            .v);
+  out.get_ref<Value::array_t&>().reserve(row.materials.size());
+  for (const TechTreeRows::Material& m : row.materials) {
+    // Room for the two keys the hub attaches (the item's sources and state).
+    Value material = Value::object();
+    reserve_members(material, 6);
+    add_member(material, "item_id", m.item_id);
+    add_member(material, "label", m.label);
+    add_member(material, "current", TechTreeSystem::inventory_amount(state, m.key, m.item_id));
+    add_member(material, "required", m.required);
+    out.push_back(std::move(material));
   }
   return out;
 }
 
 Value TechTreeReadModel::node_snapshot(const Value& state, const Value& section, const Value& node,
-                                       const std::string& selected_id) const {
-  const std::string id = node_id_of(node);
+                                       const TechTreeRows::Node& row, const std::string& selected_id) const {
+  const std::string& id = row.id.get_ref<const std::string&>();
   const std::string node_state = _sys.node_state(state, section, node);
-  Value parents = Value::array();
-  for (const std::string& parent : id_list(value_ref(dict_ref(node, "requirements"), "tech")))
-    parents.push_back(parent);
-  return Record(16)("id", id)("name", member_text(node, "name"))("summary", member_text(node, "summary"))(
-             "icon", member_text(node, "icon"))("category", member_text(node, "category"))(
-             "tier", get_int(node, "tier", 1))("state", node_state)(
-             "can_afford", node_state != "available" || _sys.can_afford(state, section, node))(
-             "selected", !id.empty() && id == selected_id)("requirement_text",
-                                                           _sys.requirement_hint(state, section, node))(
-             "cost_text", _sys.cost_text(node))("materials", materials(state, node))(
-             "effect_text", _sys.effect_text(node))("fireseed_calibration_text", calibration_text(node))(
-             "parents", std::move(parents))
-      .v;
+  Value out = Value::object();
+  reserve_members(out, 15);
+  add_member(out, "id", row.id);
+  add_member(out, "name", row.name);
+  add_member(out, "summary", row.summary);
+  add_member(out, "icon", row.icon);
+  add_member(out, "category", row.category);
+  add_member(out, "tier", row.tier);
+  add_member(out, "state", node_state);
+  add_member(out, "can_afford", node_state != "available" || _sys.can_afford(state, section, node));
+  add_member(out, "selected", !id.empty() && id == selected_id);
+  add_member(out, "requirement_text", _sys.requirement_hint(state, section, node));
+  add_member(out, "cost_text", row.cost_text);
+  add_member(out, "materials", materials(state, row));
+  add_member(out, "effect_text", row.effect_text);
+  add_member(out, "fireseed_calibration_text", row.calibration_text);
+  add_member(out, "parents", row.parents);
+  return out;
 }
 
 // ============================================================================
@@ -228,7 +268,7 @@ Value TechTreeReadModel::selected_detail(const Value& state, const Value& sectio
              "category", _sys.category_name(member_text(node, "category")))("state", node_state)(
              "state_text", state_text(node_state))("requirement_text",
                                                    _sys.requirement_hint(state, section, node))(
-             "cost_text", _sys.cost_text(node))("materials", materials(state, node))(
+             "cost_text", _sys.cost_text(node))("materials", materials(state, row_of(node)))(
              "effect_text", _sys.effect_text(node))("fireseed_calibration_text", calibration_text(node))(
              "industrial_chain", chain.is_object() ? chain : Value::object())("industrial_chain_text",
                                                                               industrial_chain_text(chain))
@@ -254,7 +294,8 @@ Value TechTreeReadModel::cost_items(const Value& state, const Value* node) const
       const std::string name = _sys.material_name(key);
       const int64_t current = TechTreeSystem::inventory_amount(state, key, item);
       const int64_t required = as_int(count);
-      items.push_back(Record(7)("item_id", item)("label", name)("name", name)(
+      // Room for the two keys the hub attaches.
+      items.push_back(Record(9)("item_id", item)("label", name)("name", name)(
                           "value", fmt(COST_MATERIAL_VALUE, current, required))("current", current)(
                           "required", required)("status", current >= required ? "positive" : "warning")
                           .v);
@@ -361,9 +402,12 @@ Value TechTreeReadModel::build(const Value& state) const {
   Value nodes = Value::array();
   std::map<int64_t, Value> tiers;
   std::map<std::string, std::array<int64_t, 3>> counts;  // category -> {completed, total, available}
-  for (const Value& node : _sys.nodes()) {
+  const Value& data_nodes = _sys.nodes();
+  const TechTreeRows& rows = _sys.read_model_rows();
+  for (size_t i = 0; i < data_nodes.size(); ++i) {
+    const Value& node = data_nodes[i];
     if (!node.is_object()) continue;
-    Value snap = node_snapshot(state, section, node, selected_id);
+    Value snap = node_snapshot(state, section, node, rows.nodes[i], selected_id);
     const std::string node_state = get_string(snap, "state");
     auto& count = counts[get_string(snap, "category")];
     count[0] += node_state == "unlocked" ? 1 : 0;

@@ -5,12 +5,32 @@
 // the module's own rules, so the cards offer exactly what the commands accept.
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.h"
 
 namespace tv {
 
 class TechTreeSystem;
+
+/// The parts of each node's view that depend on the tech data and the item
+/// catalogue alone, in the order of the data's nodes (a node that is not a
+/// record keeps an empty row).
+struct TechTreeRows {
+  struct Material {
+    std::string key;
+    std::string item_id;
+    Value label;
+    int64_t required = 0;
+  };
+  struct Node {
+    Value id, name, summary, icon, category, tier, cost_text, effect_text, calibration_text, parents;
+    std::vector<Material> materials;
+  };
+  std::vector<Node> nodes;
+
+  static TechTreeRows build(const TechTreeSystem& system);
+};
 
 class TechTreeReadModel {
  public:
@@ -28,9 +48,11 @@ class TechTreeReadModel {
   static std::string industrial_chain_text(const Value& chain);
 
  private:
+  friend struct TechTreeRows;
   Value node_snapshot(const Value& state, const Value& section, const Value& node,
-                      const std::string& selected_id) const;
-  Value materials(const Value& state, const Value& node) const;
+                      const TechTreeRows::Node& row, const std::string& selected_id) const;
+  static Value materials(const Value& state, const TechTreeRows::Node& row);
+  const TechTreeRows::Node& row_of(const Value& node) const;
   Value selected_detail(const Value& state, const Value& section, const Value& node) const;
   Value current_research(const Value& section) const;
   Value cost_items(const Value& state, const Value* node) const;

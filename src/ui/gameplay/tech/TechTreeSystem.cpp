@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/core/Text.h"
 #include "ui/gameplay/core/ModuleKit.h"
@@ -205,7 +206,8 @@ TechTreeSystem::TechTreeSystem(const Value& tech_data, const Value& item_catalog
     : _data(tech_data.is_object() ? tech_data : Value::object()),
       _index(Value::object()),
       _aliases(Value::object()),
-      _names(Value::object()) {
+      _names(Value::object()),
+      _rows(std::make_shared<RowsSlot>()) {
   if (!value_ref(_data, "nodes").is_array()) _data["nodes"] = Value::array();
   const Value& list = array_ref(_data, "nodes");
   for (size_t i = 0; i < list.size(); ++i) {
@@ -842,6 +844,17 @@ Value TechTreeSystem::rebirth_state_from_unlocks(const Value& unlocks) const {
   section["effects"] = effects_from_completed(done);
   section["knowledge_points"] = std::max<int64_t>(0, get_int(_data, "initial_knowledge_points", 0) - spent);
   return section;
+}
+
+struct TechTreeSystem::RowsSlot {
+  std::once_flag once;
+  std::unique_ptr<const TechTreeRows> rows;
+};
+
+const TechTreeRows& TechTreeSystem::read_model_rows() const {
+  std::call_once(_rows->once,
+                 [this] { _rows->rows = std::make_unique<const TechTreeRows>(TechTreeRows::build(*this)); });
+  return *_rows->rows;
 }
 
 Value TechTreeSystem::build_snapshot(const Value& state) const {

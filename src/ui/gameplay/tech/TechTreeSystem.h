@@ -16,6 +16,7 @@
 //    or costs time; time never reports a refusal.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "ui/gameplay/tech/ITechTreeSystem.h"
 
 namespace tv {
+
+struct TechTreeRows;
 
 class TechTreeSystem : public TableModule<TechTreeSystem, ITechTreeSystem> {
  public:
@@ -94,6 +97,10 @@ class TechTreeSystem : public TableModule<TechTreeSystem, ITechTreeSystem> {
   /// The first calibration item of the current research the household holds.
   std::optional<FireseedItem> fireseed_item(const Value& state, const Value& section) const;
 
+  /// What the read model shows of each node from the tech data alone, made on
+  /// first use and kept for the module's life (no game state goes into it).
+  const TechTreeRows& read_model_rows() const;
+
  private:
   kit::Verdict check_select(const Value& state, const Value& command) const;
   kit::Verdict check_start(const Value& state, const Value& command) const;
@@ -127,6 +134,8 @@ class TechTreeSystem : public TableModule<TechTreeSystem, ITechTreeSystem> {
   Value _index;    // node id -> position in nodes (the later one wins)
   Value _aliases;  // material key -> item id
   Value _names;    // item id -> display name
+  struct RowsSlot;
+  std::shared_ptr<RowsSlot> _rows;
 };
 
 }  // namespace tv

@@ -31,19 +31,55 @@ Value quality_odds() { return Value{{"common", 60}, {"uncommon", 30}, {"excellen
 // Rows and the shown recipe
 // ============================================================================
 
-Value WorkshopReadModel::material_rows(const Value& state, const Value& recipe) const {
+WorkshopRows WorkshopRows::build(const WorkshopRecipeBook& book) {
+  WorkshopRows rows;
+  rows.recipes.reserve(book.recipes().size());
+  for (const Value& recipe : book.recipes()) {
+    Recipe row;
+    row.id = member_text(recipe, "id");
+    row.name = member_text(recipe, "name");
+    row.icon = member_text(recipe, "icon");
+    row.tag = member_text(recipe, "tag");
+    row.material_icons = Value::array();
+    for (const auto& [item, count] : dict_ref(recipe, "materials").items())
+      row.material_icons.push_back(book.material_icon(item));
+    row.base_time_minutes = WorkshopRecipeBook::time_minutes(recipe);
+    row.base_output = get_dict(recipe, "output");
+    rows.recipes.push_back(std::move(row));
+  }
+  return rows;
+}
+
+int64_t WorkshopReadModel::Counts::available(const std::string& item_id) {
+  for (const auto& [id, count] : _seen) {
+    if (id == item_id) return count;
+  }
+  const int64_t count = InventoryReservationResolver::available_count(_state, item_id);
+  _seen.emplace_back(item_id, count);
+  return count;
+}
+
+Value WorkshopReadModel::material_rows(const Value& state, const Value& recipe, Counts& counts) const {
   const WorkshopRecipeBook& book = _sys.book();
   const Value& own = dict_ref(recipe, "materials");
   Value rows = Value::array();
   const Value effective = book.effective_materials(state, recipe);
+  rows.get_ref<Value::array_t&>().reserve(effective.size());
   for (const auto& [item, count] : effective.items()) {
     const int64_t required = as_int(count);
     const int64_t base = has(own, item) ? get_int(own, item, 0) : required;
-    rows.push_back(Record(8)("id", item)("item_id", item)("name", book.material_name(item))(
-                       "current", InventoryReservationResolver::available_count(state, item))(
-                       "required", required)("base_required", base)(
-                       "saved", std::max<int64_t>(0, base - required))("icon_path", book.material_icon(item))
-                       .v);
+    // Room for the two keys the hub attaches (the item's sources and state).
+    Value row = Value::object();
+    reserve_members(row, 10);
+    add_member(row, "id", item);
+    add_member(row, "item_id", item);
+    add_member(row, "name", book.material_name(item));
+    add_member(row, "current", counts.available(item));
+    add_member(row, "required", required);
+    add_member(row, "base_required", base);
+    add_member(row, "saved", std::max<int64_t>(0, base - required));
+    add_member(row, "icon_path", book.material_icon(item));
+    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -53,31 +89,36 @@ std::string WorkshopReadModel::success_text(const Value& state, const Value& rec
              WorkshopRecipeBook::base_success_rate(recipe));
 }
 
-Value WorkshopReadModel::recipe_row(const Value& state, const Value& recipe) const {
+Value WorkshopReadModel::recipe_row(const Value& state, const Value& recipe, const WorkshopRows::Recipe& row,
+                                    Counts& counts) const {
   const WorkshopRecipeBook& book = _sys.book();
   const auto failure = book.requirement_failure(state, recipe);
-  Value materials = material_rows(state, recipe);
-  const bool stocked = std::all_of(materials.begin(), materials.end(), [](const Value& row) {
-    return get_int(row, "current", 0) >= get_int(row, "required", 0);
+  Value materials = material_rows(state, recipe, counts);
+  const bool stocked = std::all_of(materials.begin(), materials.end(), [](const Value& m) {
+    return get_int(m, "current", 0) >= get_int(m, "required", 0);
   });
   const char* status = failure ? "locked" : stocked ? "craftable" : "insufficient";
-  const std::string status_text = failure ? *failure : stocked ? CRAFTABLE_TEXT : SHORT_TEXT;
-  Value icons = Value::array();
-  for (const auto& [item, count] : dict_ref(recipe, "materials").items())
-    icons.push_back(book.material_icon(item));
   const int64_t minutes = book.effective_time(state, recipe);
-  return Record(14)("id", member_text(recipe, "id"))("name", member_text(recipe, "name"))("status", status)(
-             "status_text", status_text)("icon", member_text(recipe, "icon"))(
-             "tag", member_text(recipe, "tag"))("material_icons", std::move(icons))(
-             "time_text", WorkshopQueue::minutes_text(minutes, book.work_minutes_per_shichen()))(
-             "base_time_minutes", WorkshopRecipeBook::time_minutes(recipe))("actual_time_minutes", minutes)(
-             "materials", std::move(materials))("base_output", get_dict(recipe, "output"))(
-             "actual_output", WorkshopRecipeBook::effective_output(state, recipe))(
-             "success_text", success_text(state, recipe))
-      .v;
+  Value out = Value::object();
+  reserve_members(out, 14);
+  add_member(out, "id", row.id);
+  add_member(out, "name", row.name);
+  add_member(out, "status", status);
+  add_member(out, "status_text", failure ? Value(*failure) : Value(stocked ? CRAFTABLE_TEXT : SHORT_TEXT));
+  add_member(out, "icon", row.icon);
+  add_member(out, "tag", row.tag);
+  add_member(out, "material_icons", row.material_icons);
+  add_member(out, "time_text", WorkshopQueue::minutes_text(minutes, book.work_minutes_per_shichen()));
+  add_member(out, "base_time_minutes", row.base_time_minutes);
+  add_member(out, "actual_time_minutes", minutes);
+  add_member(out, "materials", std::move(materials));
+  add_member(out, "base_output", row.base_output);
+  add_member(out, "actual_output", WorkshopRecipeBook::effective_output(state, recipe));
+  add_member(out, "success_text", success_text(state, recipe));
+  return out;
 }
 
-Value WorkshopReadModel::selected_recipe(const Value& state, const Value& recipe) const {
+Value WorkshopReadModel::selected_recipe(const Value& state, const Value& recipe, Counts& counts) const {
   const WorkshopRecipeBook& book = _sys.book();
   const int64_t base_minutes = WorkshopRecipeBook::time_minutes(recipe);
   const int64_t minutes = book.effective_time(state, recipe);
@@ -96,7 +137,7 @@ Value WorkshopReadModel::selected_recipe(const Value& state, const Value& recipe
                                               WorkshopRecipeBook::fireseed_effect_text(state, recipe))(
              "base_success_rate", WorkshopRecipeBook::base_success_rate(recipe))(
              "actual_success_rate", WorkshopRecipeBook::effective_success_rate(state, recipe))(
-             "success_text", success_text(state, recipe))("materials", material_rows(state, recipe))(
+             "success_text", success_text(state, recipe))("materials", material_rows(state, recipe, counts))(
              "base_output", get_dict(recipe, "output"))(
              "actual_output", WorkshopRecipeBook::effective_output(state, recipe))("quality_odds",
                                                                                    quality_odds())
@@ -141,8 +182,12 @@ Value WorkshopReadModel::build(const Value& state) const {
   for (Value& c : WorkshopRecipeBook::normalized_craftsmen(value_ref(section, "craftsmen"), level)) {
     if (member_text(c, "state") != "unknown") craftsmen.push_back(std::move(c));
   }
+  Counts counts(state);
+  const WorkshopRows& kept = _sys.read_model_rows();
   Value rows = Value::array();
-  for (const Value& r : book.recipes()) rows.push_back(recipe_row(state, r));
+  rows.get_ref<Value::array_t&>().reserve(book.recipes().size());
+  for (size_t i = 0; i < book.recipes().size(); ++i)
+    rows.push_back(recipe_row(state, book.recipes()[i], kept.recipes[i], counts));
   const std::string shown = shown_recipe_id(state, section);
   const Value* shown_recipe = book.recipe(shown);
 
@@ -155,10 +200,10 @@ Value WorkshopReadModel::build(const Value& state) const {
           .v;
   return Record(13)("level", level)("built", level > 0)("work_minutes_per_shichen",
                                                         book.work_minutes_per_shichen())(
-             "assigned_craftsman_id", member_text(section, "assigned_craftsman_id"))(
-             "selected_recipe_id", shown)("selected_recipe", shown_recipe != nullptr
-                                                                 ? selected_recipe(state, *shown_recipe)
-                                                                 : Value::object())(
+             "assigned_craftsman_id", member_text(section, "assigned_craftsman_id"))("selected_recipe_id",
+                                                                                     shown)(
+             "selected_recipe",
+             shown_recipe != nullptr ? selected_recipe(state, *shown_recipe, counts) : Value::object())(
              "recipes", std::move(rows))("queue", std::move(queue))("ad_queue_slot", std::move(ad))(
              "rewarded_complete_available", any_active)("craftsmen", std::move(craftsmen))(
              "logs", get_array(section, "logs"))("resources", std::move(resources))

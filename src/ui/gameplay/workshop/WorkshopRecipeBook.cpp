@@ -72,7 +72,7 @@ const std::vector<Tool>& TOOLS() {
   return tools;
 }
 
-const Tool* tool_of(const std::string& id) {
+const Tool* tool_of(std::string_view id) {
   for (const Tool& t : TOOLS()) {
     if (id == t.id) return &t;
   }
@@ -255,16 +255,24 @@ bool WorkshopRecipeBook::squad_craftsman_present(const Value& state) const {
   return false;
 }
 
-bool WorkshopRecipeBook::tool_acts(const Value& state, const Value& recipe, const std::string& tool_id) {
-  const Tool* tool = tool_of(tool_id);
-  if (tool == nullptr) return false;
+namespace {
+
+// The tool's tags meet the recipe's, and the tool is held or its buff runs.
+bool acts(const Value& state, const Value& recipe, const Tool& tool) {
   const Value& tags = value_ref(recipe, "xinhuo_effect_tags");
   if (!tags.is_array()) return false;
-  const bool fits = std::any_of(tool->tags.begin(), tool->tags.end(),
+  const bool fits = std::any_of(tool.tags.begin(), tool.tags.end(),
                                 [&](const char* tag) { return list_has_text(tags, tag); });
   if (!fits) return false;
-  return get_int(dict_ref(state, "inventory"), tool_id, 0) >= 1 ||
-         get_float(dict_ref(state, "xinhuo_buffs"), tool_id, 0.0) > 0.0;
+  return get_int(dict_ref(state, "inventory"), tool.id, 0) >= 1 ||
+         get_float(dict_ref(state, "xinhuo_buffs"), tool.id, 0.0) > 0.0;
+}
+
+}  // namespace
+
+bool WorkshopRecipeBook::tool_acts(const Value& state, const Value& recipe, const std::string& tool_id) {
+  const Tool* tool = tool_of(tool_id);
+  return tool != nullptr && acts(state, recipe, *tool);
 }
 
 Value WorkshopRecipeBook::effective_materials(const Value& state, const Value& recipe) const {
@@ -297,7 +305,8 @@ int64_t WorkshopRecipeBook::effective_time(const Value& state, const Value& reci
   int64_t minutes = time_minutes(recipe);
   auto cut = [&minutes](int64_t by) { minutes = std::max(MIN_EFFECTIVE_MINUTES, minutes - by); };
   for (const char* id : {"glass_thermometer", "drill_bit_set", "refractory_crucible", "bearing_set"}) {
-    if (tool_acts(state, recipe, id)) cut(tool_of(id)->time_cut);
+    const Tool* tool = tool_of(id);
+    if (tool != nullptr && acts(state, recipe, *tool)) cut(tool->time_cut);
   }
   if (squad_craftsman_present(state)) cut(15);
   return minutes;
@@ -307,7 +316,7 @@ Value WorkshopRecipeBook::effective_output(const Value& state, const Value& reci
   Value output = get_dict(recipe, "output");
   int64_t bonus = 0;
   for (const Tool& t : TOOLS()) {
-    if (t.output_bonus > 0 && tool_acts(state, recipe, t.id)) bonus += t.output_bonus;
+    if (t.output_bonus > 0 && acts(state, recipe, t)) bonus += t.output_bonus;
   }
   if (bonus > 0 && !output.empty()) {
     auto first = output.begin();
@@ -319,7 +328,7 @@ Value WorkshopRecipeBook::effective_output(const Value& state, const Value& reci
 int64_t WorkshopRecipeBook::effective_success_rate(const Value& state, const Value& recipe) {
   int64_t rate = std::clamp<int64_t>(get_int(recipe, "success_rate", 100), 0, 100);
   for (const Tool& t : TOOLS()) {
-    if (t.success_bonus > 0 && tool_acts(state, recipe, t.id)) rate += t.success_bonus;
+    if (t.success_bonus > 0 && acts(state, recipe, t)) rate += t.success_bonus;
   }
   return std::clamp<int64_t>(rate, 0, 100);
 }
@@ -327,7 +336,7 @@ int64_t WorkshopRecipeBook::effective_success_rate(const Value& state, const Val
 std::string WorkshopRecipeBook::fireseed_effect_text(const Value& state, const Value& recipe) {
   std::vector<std::string> lines;
   for (const Tool& t : TOOLS()) {
-    if (tool_acts(state, recipe, t.id)) lines.emplace_back(t.text);
+    if (acts(state, recipe, t)) lines.emplace_back(t.text);
   }
   return join(lines, "｜");
 }

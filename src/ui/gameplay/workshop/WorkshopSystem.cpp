@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Text.h"
@@ -198,7 +199,8 @@ void add_processed(Value& section, const std::string& id) {
 
 WorkshopSystem::WorkshopSystem(const Value& recipe_data, const Value& balance, const Value& paused_prefixes,
                                const Value& squad_config, const Value& item_catalog)
-    : _book(recipe_data, balance, paused_prefixes, squad_config, item_catalog) {}
+    : _book(recipe_data, balance, paused_prefixes, squad_config, item_catalog),
+      _rows(std::make_shared<RowsSlot>()) {}
 
 std::string WorkshopSystem::format_work_duration(int64_t minutes, int64_t per_shichen) {
   return WorkshopQueue::format_work_duration(minutes, per_shichen);
@@ -639,6 +641,17 @@ Value WorkshopSystem::advance_time_effects(const Value& state, int64_t elapsed_s
 // ============================================================================
 // The read model
 // ============================================================================
+
+struct WorkshopSystem::RowsSlot {
+  std::once_flag once;
+  std::unique_ptr<const WorkshopRows> rows;
+};
+
+const WorkshopRows& WorkshopSystem::read_model_rows() const {
+  std::call_once(_rows->once,
+                 [this] { _rows->rows = std::make_unique<const WorkshopRows>(WorkshopRows::build(_book)); });
+  return *_rows->rows;
+}
 
 Value WorkshopSystem::build_snapshot(const Value& state) const {
   return WorkshopReadModel(*this).build(state);

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ui/gameplay/core/TableModule.h"
@@ -29,6 +30,8 @@
 #include "ui/gameplay/workshop/WorkshopRecipeBook.h"
 
 namespace tv {
+
+struct WorkshopRows;
 
 class WorkshopSystem : public TableModule<WorkshopSystem>, public TimeAdvancingModule {
  public:
@@ -67,6 +70,9 @@ class WorkshopSystem : public TableModule<WorkshopSystem>, public TimeAdvancingM
   static int64_t now();
 
   const WorkshopRecipeBook& book() const { return _book; }
+  /// What the read model shows of each recipe from the book alone, made on
+  /// first use and kept for the module's life (no game state goes into it).
+  const WorkshopRows& read_model_rows() const;
   /// The section every operation reads: the stored one completed with its
   /// defaults, or the initial one when it is missing or empty.
   Value normalized_section(const Value& state) const;
@@ -104,6 +110,8 @@ class WorkshopSystem : public TableModule<WorkshopSystem>, public TimeAdvancingM
   WorkshopRecipeBook _book;
   RewardCheckFn _queue_slot_check;
   RewardCheckFn _complete_check;
+  struct RowsSlot;
+  std::shared_ptr<RowsSlot> _rows;
 };
 
 }  // namespace tv

@@ -4,6 +4,7 @@
 #include "ui/gameplay/xinhuo/XinhuoLibrary.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -81,7 +82,13 @@ int64_t points_of(const Value& record) { return get_int(record, "points"); }
 // Construction
 // ============================================================================
 
-XinhuoLibrary::XinhuoLibrary(const Value& data) {
+struct XinhuoLibrary::Kept {
+  std::once_flag once;
+  std::vector<Value> paid;  // in the order of _paid; `purchase_count` held in its place
+  std::vector<Value> free;  // in the order of _free
+};
+
+XinhuoLibrary::XinhuoLibrary(const Value& data) : _kept(std::make_shared<Kept>()) {
   static const Value none = Value::object();
   const Value& d = data.is_object() ? data : none;
   _paid = index_by_id(value_ref(d, "paid_items"));
@@ -199,25 +206,58 @@ std::string XinhuoLibrary::silver_text(int64_t wen) {
 // Views
 // ============================================================================
 
-Value XinhuoLibrary::paid_view(const Value& entry, const Value& record) const {
-  const std::string id = member_text(entry, "id");
-  const std::string effect = member_text(entry, "effect");
-  const bool replicable = get_bool(entry, "replicable");
-  Value v =
-      kit::Record(24)("id", id)("item_id", item_id_of(entry))(
-          "name", PlayerFacingNames::display_name(id, member_text(entry, "name")))(
-          "quantity", quantity_of(entry))("cost", cost_of(entry))("batch", batch_of(entry))(
-          "icon", member_text(entry, "icon"))("description", member_text(entry, "description"))(
-          "effect", effect)("related_tech", member_text(entry, "related_tech"))(
-          "current_effect", member_text_or(entry, "current_effect", effect))(
-          "next_unlock", member_text(entry, "next_unlock"))(
-          "replica_status",
-          member_text_or(entry, "replica_status", replicable ? "available" : "unavailable"))(
-          "replica_note", member_text(entry, "replica_note"))(
-          "purchase_type", member_text_or(entry, "purchase_type", "permanent"))(
-          "purchase_count", get_int(dict_ref(record, "purchase_counts"), id))(
-          "max_purchases", max_purchases(entry))("command", Value{{"type", "xinhuo.redeem"}, {"item_id", id}})
-          .v;
+const XinhuoLibrary::Kept& XinhuoLibrary::kept() const {
+  std::call_once(_kept->once, [this] {
+    for (const auto& [key, entry] : _paid.items()) {
+      const std::string id = member_text(entry, "id");
+      const std::string effect = member_text(entry, "effect");
+      const bool replicable = get_bool(entry, "replicable");
+      _kept->paid.push_back(
+          kit::Record(18)("id", id)("item_id", item_id_of(entry))(
+              "name", PlayerFacingNames::display_name(id, member_text(entry, "name")))(
+              "quantity", quantity_of(entry))("cost", cost_of(entry))("batch", batch_of(entry))(
+              "icon", member_text(entry, "icon"))("description", member_text(entry, "description"))(
+              "effect", effect)("related_tech", member_text(entry, "related_tech"))(
+              "current_effect", member_text_or(entry, "current_effect", effect))(
+              "next_unlock", member_text(entry, "next_unlock"))(
+              "replica_status",
+              member_text_or(entry, "replica_status", replicable ? "available" : "unavailable"))(
+              "replica_note", member_text(entry, "replica_note"))(
+              "purchase_type", member_text_or(entry, "purchase_type", "permanent"))("purchase_count", 0)(
+              "max_purchases", max_purchases(entry))("command",
+                                                     Value{{"type", "xinhuo.redeem"}, {"item_id", id}})
+              .v);
+    }
+    for (const auto& [key, entry] : _free.items()) {
+      const std::string id = member_text(entry, "id");
+      _kept->free.push_back(
+          kit::Record(9)("id", id)("item_id", item_id_of(entry))(
+              "name",
+              PlayerFacingNames::display_name(id, member_text(entry, "name"), FREE_SOURCE_FALLBACK_NAME))(
+              "quantity", quantity_of(entry))("batch", batch_of(entry))("icon", member_text(entry, "icon"))(
+              "description", member_text(entry, "description"))("effect", member_text(entry, "effect"))(
+              "command", Value{{"type", "xinhuo.claim_free_source"}, {"source_id", id}})
+              .v);
+    }
+  });
+  return *_kept;
+}
+
+namespace {
+
+// A kept view copied into a record with room for the three status keys.
+Value with_room(const Value& kept) {
+  Value v = Value::object();
+  reserve_members(v, kept.size() + 3);
+  for (const auto& [key, member] : kept.items()) add_member(v, key, member);
+  return v;
+}
+
+}  // namespace
+
+Value XinhuoLibrary::paid_view(const Value& entry, const Value& record, const Value& kept) {
+  Value v = with_room(kept);
+  v["purchase_count"] = get_int(dict_ref(record, "purchase_counts"), member_text(entry, "id"));
   if (batch_of(entry) > get_int(record, "unlocked_batch")) {
     set_status(v, "locked", TEXT_LOCKED_BATCH);
   } else if (permanent_owned(entry, record)) {
@@ -232,15 +272,9 @@ Value XinhuoLibrary::paid_view(const Value& entry, const Value& record) const {
   return v;
 }
 
-Value XinhuoLibrary::free_view(const Value& entry, const Value& record) const {
+Value XinhuoLibrary::free_view(const Value& entry, const Value& record, const Value& kept) {
   const std::string id = member_text(entry, "id");
-  Value v =
-      kit::Record(14)("id", id)("item_id", item_id_of(entry))(
-          "name", PlayerFacingNames::display_name(id, member_text(entry, "name"), FREE_SOURCE_FALLBACK_NAME))(
-          "quantity", quantity_of(entry))("batch", batch_of(entry))("icon", member_text(entry, "icon"))(
-          "description", member_text(entry, "description"))("effect", member_text(entry, "effect"))(
-          "command", Value{{"type", "xinhuo.claim_free_source"}, {"source_id", id}})
-          .v;
+  Value v = with_room(kept);
   if (!get_bool(record, "activated") || batch_of(entry) > get_int(record, "unlocked_batch")) {
     set_status(v, "locked", TEXT_LOCKED_STORY);
   } else if (list_has_text(array_ref(record, "free_claimed_item_ids"), id)) {
@@ -305,9 +339,12 @@ Value XinhuoLibrary::views(const Value& record, int64_t day) const {
   Value starters = Value::array();
   for (const Value& entry : _starters) starters.push_back(starter_view(entry, record));
   Value free = Value::array();
-  for (const auto& [id, entry] : _free.items()) free.push_back(free_view(entry, record));
+  const Kept& views = kept();
+  size_t at = 0;
+  for (const auto& [id, entry] : _free.items()) free.push_back(free_view(entry, record, views.free[at++]));
   Value paid = Value::array();
-  for (const auto& [id, entry] : _paid.items()) paid.push_back(paid_view(entry, record));
+  at = 0;
+  for (const auto& [id, entry] : _paid.items()) paid.push_back(paid_view(entry, record, views.paid[at++]));
   return Value{{"starter_items", std::move(starters)},
                {"free_sources", std::move(free)},
                {"paid_items", std::move(paid)},

@@ -14,6 +14,7 @@
 //    entry with the same id replaces the earlier one.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Value.h"
@@ -68,10 +69,15 @@ class XinhuoLibrary {
   Value views(const Value& record, int64_t day) const;
 
  private:
-  Value paid_view(const Value& entry, const Value& record) const;
-  Value free_view(const Value& entry, const Value& record) const;
+  /// `kept`: the entry's view as the library alone decides it.
+  static Value paid_view(const Value& entry, const Value& record, const Value& kept);
+  static Value free_view(const Value& entry, const Value& record, const Value& kept);
   Value starter_view(const Value& entry, const Value& record) const;
   Value rare_view(const Value& record, int64_t day) const;
+  /// The paid and free views as far as the library alone decides them, made
+  /// on first use and kept for the library's life (no game state goes in).
+  struct Kept;
+  const Kept& kept() const;
 
   Value _paid = Value::object();     // library id -> entry, in file order
   Value _free = Value::object();     // source id -> entry, in file order
@@ -80,6 +86,7 @@ class XinhuoLibrary {
   int64_t _daily_slots = DEFAULT_DAILY_SLOTS;
   Value _silver = Value::object();
   Value _knowledge = Value::object();
+  std::shared_ptr<Kept> _kept;
 };
 
 }  // namespace tv

@@ -145,9 +145,17 @@ TEST(GameplayEvidenceRegistryTest, NormalisationRepairsMalformedSections) {
       {"wrong kinds", R"({"revision":7,"entries":{},"by_beat":[],"latest_by_id":3})", 0},
       {"entries without id and non-records dropped",
        R"({"entries":[{"id":""},5,{"beat_id":"b"},{"id":"ok","beat_id":""}],"by_beat":{"stale":["x"]}})", 1},
+      {"the indexes stored ahead of the entries, no revision, a key of its own",
+       R"({"latest_by_id":{"x":1},"by_beat":{"b":["x"]},"note":"kept","entries":[{"id":"x","beat_id":"b"}]})",
+       1},
   };
+  const GameplayEvidenceRegistry registry(Value::object());
   for (const Row& row : rows) {
     const Value section = GameplayEvidenceRegistry::normalize_section(J(row.raw));
+    // The overview is the section in normal form, key for key and in order.
+    EXPECT_EQ(compact_json(registry.build_snapshot(Value{{"gameplay_evidence", J(row.raw)}})),
+              compact_json(section))
+        << row.name;
     EXPECT_EQ(section["revision"], 2) << row.name;
     EXPECT_EQ(section["entries"].size(), row.entries) << row.name;
     EXPECT_TRUE(section["by_beat"].is_object() && section["latest_by_id"].is_object()) << row.name;

@@ -103,6 +103,42 @@ TEST_F(ExploreReadModelTest, ANewGameStandsInTheVillage) {
   EXPECT_EQ(o2["nodes"][5]["status"], "locked");
 }
 
+// What a module keeps from its map between builds holds no game: one module
+// asked for games at different places, in turn and back again, answers each
+// as a module that never saw the others, and each node as built alone.
+TEST_F(ExploreReadModelTest, OneModuleShowsEachGameItsOwnMap) {
+  std::vector<Value> games{state()};
+  Value stationed = state(6);
+  stationed["explore"]["current_node_id"] = "well";
+  stationed["explore"]["selected_node_id"] = "well";
+  stationed["explore"]["visited_node_ids"] = Value::array({"village", "well"});
+  stationed["explore"]["station"] = Value{{"active", true}, {"node_id", "well"}, {"member_id", "m1"}};
+  games.push_back(stationed);
+  Value scouting = state();
+  scouting["explore"]["selected_node_id"] = "ruins";
+  scouting["explore"]["scouted_node_ids"] = Value::array({"far"});
+  games.push_back(scouting);
+
+  std::vector<std::string> alone;
+  for (const Value& game : games) {
+    const ExploreSystem own{fixture_map(), fixture_catalog(), Value::object(),
+                            Value{{"members", Value::array({Value{{"id", "m1"}, {"name", "阿石"}}})}}};
+    alone.push_back(compact_json(own.build_snapshot(game)));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < games.size(); ++i) {
+      SCOPED_TRACE("game " + std::to_string(i) + ", pass " + std::to_string(pass));
+      const Value o = sys.build_snapshot(games[i]);
+      EXPECT_EQ(compact_json(o), alone[i]);
+      for (size_t n = 0; n < sys.nodes().size(); ++n)
+        EXPECT_EQ(compact_json(o["nodes"][n]),
+                  compact_json(ExploreReadModel::node_view(sys, games[i], sys.nodes()[n])));
+    }
+  }
+  EXPECT_NE(alone[0], alone[1]);
+  EXPECT_NE(alone[0], alone[2]);
+}
+
 TEST_F(ExploreReadModelTest, TravelCardsByRoute) {
   struct Row {
     const char* selected;

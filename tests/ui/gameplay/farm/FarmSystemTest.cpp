@@ -137,7 +137,7 @@ TEST(FarmSystemTest, NormalisingRepairsOldAndMalformedSections) {
   EXPECT_EQ(m["active_holding_id"], "holding_2");
 }
 
-TEST(FarmSystemTest, TheDayReadsAFarmInFormInPlaceAndAnyOtherAsNormalised) {
+TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNormalised) {
   const FarmSystem farm = make_farm();
   Value grown = base_state(farm, 6);
   plant(grown, 1, "quick", 1, 3);
@@ -183,6 +183,9 @@ TEST(FarmSystemTest, TheDayReadsAFarmInFormInPlaceAndAnyOtherAsNormalised) {
     Value as_normal = grown;
     as_normal["farm"] = normal;
     EXPECT_EQ(farm.daily_effects(as_stored, Value::object()), farm.daily_effects(as_normal, Value::object()))
+        << row.name;
+    // So does the overview.
+    EXPECT_EQ(compact_json(farm.build_snapshot(as_stored)), compact_json(farm.build_snapshot(as_normal)))
         << row.name;
   }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -63,6 +64,44 @@ TEST(SquadSystemTest, EmptyConfigurationGivesAnOpenEmptySquad) {
   EXPECT_EQ(s["logs"][0], SquadSystem::INITIAL_LOG);
   EXPECT_FALSE(sys.can_handle("squad.select_member"));
   EXPECT_TRUE(sys.can_handle("squad.resolve_expedition"));
+}
+
+// What the module keeps of its tasks' rewards between builds holds no game:
+// one module asked for games that differ in party, store and chosen task, in
+// turn and back again, answers each as a fresh module.
+TEST(SquadSystemTest, OneModuleShowsEachGameItsOwnParty) {
+  Value config = fixture_config();
+  config["tasks"] =
+      Value::array({Value{{"id", "t1"},
+                          {"rewards", Value::array({Value{{"name", "长矛"}}, Value{{"name", "浑水一囊"}}})},
+                          {"reward_items", {{"simple_spear", 2}, {"dirty_water", 3}}}},
+                    Value{{"id", "t2"},
+                          {"risk", 2},
+                          {"rewards", Value::array({Value{{"name", "木盾"}, {"icon", "s.png"}}})}}});
+  const SquadSystem sys(config);
+  std::vector<Value> games{state_with(sys)};
+  Value two = state_with(sys);
+  two["squad"]["active_member_ids"] = Value::array({"a", "b"});
+  two["squad"]["positions"] = Value{{"1", "a"}, {"2", "b"}};
+  two["inventory"] = Value{{"wild_herbs", 4}};
+  games.push_back(two);
+  Value other = two;
+  other["squad"]["selected_task_id"] = "t2";
+  games.push_back(other);
+
+  std::vector<std::string> alone;
+  for (const Value& game : games) alone.push_back(compact_json(SquadSystem(config).build_snapshot(game)));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < games.size(); ++i) {
+      SCOPED_TRACE("game " + std::to_string(i) + ", pass " + std::to_string(pass));
+      EXPECT_EQ(compact_json(sys.build_snapshot(games[i])), alone[i]);
+    }
+  }
+  EXPECT_NE(alone[0], alone[1]);
+  EXPECT_NE(alone[1], alone[2]);
+  const Value o = sys.build_snapshot(games[2]);
+  EXPECT_EQ(o["task"]["id"], "t2");
+  EXPECT_EQ(o["tasks"][0]["rewards"][0]["name"], "长矛 x2");
 }
 
 TEST(SquadSystemTest, SlotsOpenByPrestigeAndNeverClose) {

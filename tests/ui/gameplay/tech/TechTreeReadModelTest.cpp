@@ -139,6 +139,40 @@ TEST_F(TechTreeReadModelTest, CostListAndTabCountsReadTheState) {
   EXPECT_EQ(o["current_research"]["progress_text"], "3 个时辰");
 }
 
+// What a module keeps from its data between builds holds no game: one module
+// asked for games that differ in store, progress and selection, in turn and
+// back again, answers each as a module that never saw the others.
+TEST_F(TechTreeReadModelTest, OneModuleShowsEachGameItsOwnTree) {
+  std::vector<Value> games;
+  games.push_back(fresh());
+  Value poor = fresh();
+  poor["inventory"] = Value::object();
+  poor["tech_tree"]["selected_node_id"] = "compost";
+  games.push_back(poor);
+  Value ahead = fresh();
+  ahead["inventory"] = J(R"({"wood_ash": 7, "small_balance": 1})");
+  ahead["tech_tree"]["completed_nodes"] = Value::array({"manure"});
+  ahead["tech_tree"]["current_research_id"] = "compost";
+  ahead["tech_tree"]["progress"] = 0.5;
+  ahead["story_flags"] = Value{{"found_book", true}};
+  games.push_back(ahead);
+
+  std::vector<std::string> alone;
+  for (const Value& game : games) {
+    const TechTreeSystem own{fixture_data(), fixture_catalog()};
+    alone.push_back(compact_json(own.build_snapshot(game)));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < games.size(); ++i) {
+      SCOPED_TRACE("game " + std::to_string(i) + ", pass " + std::to_string(pass));
+      EXPECT_EQ(compact_json(sys.build_snapshot(games[i])), alone[i]);
+    }
+  }
+  // The games really differ where the kept rows sit.
+  EXPECT_NE(alone[0], alone[1]);
+  EXPECT_NE(alone[0], alone[2]);
+}
+
 TEST_F(TechTreeReadModelTest, EachNodeStateOffersItsCards) {
   struct Row {
     const char* name;

@@ -105,6 +105,35 @@ TEST_F(WorkshopReadModelTest, RowsAndTheDetailShowRatesTimesAndMaterials) {
             J(R"({"present": false, "alive": false, "minutes_left": 0, "state": "locked"})"));
 }
 
+// What a module keeps from its book between builds holds no game: one module
+// asked for games that differ in level, store, tools and crew, in turn and
+// back again, answers each as a module that never saw the others.
+TEST_F(WorkshopReadModelTest, OneModuleShowsEachGameItsOwnRows) {
+  std::vector<Value> games;
+  for (int64_t level : {0, 1}) {
+    Value game = household(level);
+    game["workshop"] = ws.initial_state();
+    games.push_back(game);
+  }
+  Value tooled = games[1];
+  tooled["inventory"] = J(R"({"cloth": 3, "fuel": 4, "small_balance": 1})");
+  tooled["inventory_reservations"] = J(R"({"fuel": 1})");
+  tooled["squad"]["active_member_ids"] = Value::array({"gong"});
+  tooled["workshop"]["selected_recipe_id"] = "scaled";
+  games.push_back(tooled);
+
+  std::vector<std::string> alone;
+  for (const Value& game : games) alone.push_back(compact_json(fixture_workshop().build_snapshot(game)));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < games.size(); ++i) {
+      SCOPED_TRACE("game " + std::to_string(i) + ", pass " + std::to_string(pass));
+      EXPECT_EQ(compact_json(ws.build_snapshot(games[i])), alone[i]);
+    }
+  }
+  EXPECT_NE(alone[0], alone[1]);
+  EXPECT_NE(alone[1], alone[2]);
+}
+
 TEST_F(WorkshopReadModelTest, MaterialNamesAndPicturesFallBackInOrder) {
   const WorkshopRecipeBook& book = ws.book();
   struct Case {

@@ -229,6 +229,34 @@ TEST_F(XinhuoSystemTest, LibraryViewsFollowTheRecord) {
   EXPECT_EQ(sys.reconcile_starter_items(s), Value::object());
 }
 
+// What the library keeps of its entries between builds holds no game: one
+// module asked for an asleep game, an awake one and one that bought and
+// claimed, in turn and back again, answers each as a fresh module.
+TEST_F(XinhuoSystemTest, OneModuleShowsEachGameItsOwnLibrary) {
+  std::vector<Value> games{state_on(8, Value::object())};
+  Value awake_game = state_on(8, Value::object());
+  awake_game["xinhuo"] = awake(1);
+  games.push_back(awake_game);
+  Value spent = awake_game;
+  spent["xinhuo"]["purchase_counts"] = Value{{"bandage", 2}};
+  spent["xinhuo"]["redeemed_item_ids"] = Value::array({"bandage"});
+  spent["xinhuo"]["free_claimed_item_ids"] =
+      Value::array({get_string(sys.build_snapshot(awake_game)["free_sources"][0], "id")});
+  games.push_back(spent);
+
+  std::vector<std::string> alone;
+  for (const Value& game : games)
+    alone.push_back(compact_json(XinhuoSystem{fixture_library()}.build_snapshot(game)));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < games.size(); ++i) {
+      SCOPED_TRACE("game " + std::to_string(i) + ", pass " + std::to_string(pass));
+      EXPECT_EQ(compact_json(sys.build_snapshot(games[i])), alone[i]);
+    }
+  }
+  EXPECT_NE(alone[0], alone[1]);
+  EXPECT_NE(alone[1], alone[2]);
+}
+
 TEST_F(XinhuoSystemTest, ExchangesForSilverKnowledgeAndTheDaysMaterials) {
   Value s = state_on(8, awake(9));
   EXPECT_EQ(sys.preview(s, cmd("xinhuo.redeem_silver"))["body"], "1 薪火点兑换 2 两银子。");
