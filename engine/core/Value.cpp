@@ -127,8 +127,15 @@ std::string as_string(const Value& v, const std::string& def) {
 // either way; comparing in place spares building a key string per lookup.
 const Value* find(const Value& dict, std::string_view key) {
   if (!dict.is_object()) return nullptr;
-  for (const auto& member : dict.get_ref<const Value::object_t&>())
-    if (member.first == key) return &member.second;
+  // The hottest loop of a day: most keys differ in length or first letter,
+  // so those are tried before the bytes are compared.
+  const size_t size = key.size();
+  const char* data = key.data();
+  for (const auto& member : dict.get_ref<const Value::object_t&>()) {
+    const std::string& name = member.first;
+    if (name.size() != size) continue;
+    if (size == 0 || (name[0] == data[0] && std::memcmp(name.data(), data, size) == 0)) return &member.second;
+  }
   return nullptr;
 }
 
