@@ -316,10 +316,13 @@ const Inputs IN_SQUAD =
     sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
              {&CLOCK});
-// The unrest is read by a sale, not the overview.
-const Inputs IN_TRADE = sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags",
-                                  "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
-                                 {&CLOCK});
+// The unrest is read by a sale, not the overview. Of the market it reads the
+// prices' inputs (panic, events, the counting house), never the purse, which
+// most taps move: the market is compared by value without it.
+const Inputs IN_TRADE_OWN = sections({"trade", "inventory", "quest_state", "roster", "story_flags",
+                                      "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
+                                     {&CLOCK});
+const Inputs IN_TRADE = sections({"market"}, {&IN_TRADE_OWN});
 const Inputs IN_ROSTER = sections(
     {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
@@ -415,6 +418,44 @@ Value watched_values(const Value& state, const Field* fields, size_t count) {
   return out;
 }
 const Inputs IN_BUFFS = {"xinhuo_buffs"};
+// The home's collection panel: its near-home gatherings (the resource
+// module's rows and their gates), the compost heap's gate, the hunting
+// overview and the clock. Of the run it reads whether the run has ended (the
+// hub's gate), compared by value: a crisis answer rewrites the run's record
+// and its status.
+const Inputs IN_COLLECTION_OWN =
+    sections({"resource_economy", "energy", "inventory", "tech_tree", "unlocks", "story_flags", "squad"},
+             {&CLOCK, &IN_CLOCK, &IN_HUNTING});
+const Inputs IN_COLLECTION = sections({"run_state"}, {&IN_COLLECTION_OWN});
+
+// A part that reads a few values of a section most writes move: it is kept
+// against its other inputs' revisions while what it read of that section
+// holds. Its declared inputs (for the tests) name the section too.
+struct WatchedPart {
+  const Inputs* by_revision;  // the declared inputs without the watched section
+  const Inputs* section;      // the watched section
+  Value (*read)(const Value& state);
+};
+const Inputs MARKET_SECTION_ONLY = {"market"};
+const Inputs RUN_SECTION_ONLY = {"run_state"};
+
+Value market_without_purse(const Value& state) {
+  const Value& market = dict_ref(state, "market");
+  Value out = Value::object();
+  if (!market.is_object()) return out;
+  reserve_members(out, market.size());
+  for (const auto& [key, value] : market.items())
+    if (key != "silver_wen") add_member(out, key, value);
+  return out;
+}
+
+// As the hub's gate reads it: every command but the rewinds is refused once the run has ended.
+Value run_ended(const Value& state) {
+  return text_ref(dict_ref(state, "run_state"), "status", "playing") == "ending";
+}
+
+const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY, &market_without_purse};
+const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended};
 
 // The full snapshot's added keys. The source rows ask the hub's previews
 // (every gate and module preview): they, and what is built from them, are
@@ -458,7 +499,7 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
       {"weather_overview", &IN_WEATHER},
       {"market_overview", &IN_MARKET},
       {"resource_source_overview", &ANY},
-      {"local_collection_overview", &ANY},
+      {"local_collection_overview", &IN_COLLECTION},
       {"manor_overview", &IN_MANOR},
       {"tech_overview", &ANY},
       {"explore_overview", &IN_EXPLORE},
@@ -502,7 +543,7 @@ const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
       {"objective_action_ids", &IN_HOME_READS},
       {"active_home_objective", &IN_HOME_READS},
       {"active_village_objective", &IN_HOME_READS},
-      {"local_collection_overview", &ANY},
+      {"local_collection_overview", &IN_COLLECTION},
   };
   return table;
 }
@@ -760,6 +801,30 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a part whose watched section is compared by value: taken
+  /// over while its other inputs did not move and the watched read holds.
+  template <typename Build>
+  Value part_watched(std::string_view key, const WatchedPart& watch, const Value& state, Build&& build) {
+    const int id = name_id(key);
+    const Keyset& k = compiled(*watch.by_revision);
+    read_by(id, &k);
+    if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+      Value& seen = _kept->watched[static_cast<size_t>(id)];
+      if (!_revisions->changed_since(compiled(*watch.section), _kept->built[static_cast<size_t>(id)])) {
+        watched(id, std::move(seen));
+        return take(id, old);
+      }
+      if (Value now = watch.read(state); identical_values(seen, now)) {
+        watched(id, std::move(now));
+        return take(id, old);
+      }
+    }
+    Value v = build();
+    built(id);
+    if (_kept != nullptr) watched(id, watch.read(state));
+    return v;
+  }
+
   /// True when `key` would be taken over now.
   bool valid_now(std::string_view key, const Inputs& inputs) const {
     return valid(name_id(key), compiled(inputs)) != nullptr;
@@ -811,6 +876,7 @@ class HubSnapshotBuilder::Reuse {
         _kept->parts[static_cast<size_t>(id)] = &value;
     }
     _kept->built = std::move(_built);
+    _kept->watched = std::move(_watched);
     _kept->inputs = std::move(_inputs);
     _kept->inputs.resize(_kept->built.size(), nullptr);
     return shared;
@@ -841,6 +907,11 @@ class HubSnapshotBuilder::Reuse {
     if (id >= static_cast<int>(_built.size())) _built.resize(static_cast<size_t>(id) + 64, 0);
     _built[static_cast<size_t>(id)] = revision;
   }
+  void watched(int id, Value seen) {
+    if (_kept == nullptr) return;
+    if (id >= static_cast<int>(_watched.size())) _watched.resize(static_cast<size_t>(id) + 64);
+    _watched[static_cast<size_t>(id)] = std::move(seen);
+  }
   void read_by(int id, const Keyset* inputs) {
     if (id >= static_cast<int>(_inputs.size())) _inputs.resize(static_cast<size_t>(id) + 64, nullptr);
     _inputs[static_cast<size_t>(id)] = inputs;
@@ -850,6 +921,7 @@ class HubSnapshotBuilder::Reuse {
   const Revisions* _revisions = nullptr;
   bool _alone = false;
   std::vector<uint64_t> _built;
+  std::vector<Value> _watched;
   std::vector<const Keyset*> _inputs;
 };
 
@@ -1379,7 +1451,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value workshop = enriched_overview(r, "workshop_overview", m.workshop.get(), source_items, old_source_items,
                                      sources_kept);
   Value squad = overview("squad_overview", m.squad.get());
-  Value trade = overview("trade_overview", m.trade.get());
+  Value trade =
+      r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
   Value roster = overview("roster_overview", m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = overview("run_overview", m.run_lifecycle.get());
@@ -1443,7 +1516,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["market_overview"] = std::move(market);
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  Value collection = r.part("local_collection_overview", in("local_collection_overview"), [&] {
+  Value collection = r.part_watched("local_collection_overview", COLLECTION_WATCH, state, [&] {
     return LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
   });
   snap["resource_source_overview"] = std::move(sources);
@@ -1658,7 +1731,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   // The source overview feeds the panel only; the home hub does not show it.
   snap["local_collection_overview"] =
-      r.part("local_collection_overview", in("local_collection_overview"), [&] {
+      r.part_watched("local_collection_overview", COLLECTION_WATCH, state, [&] {
         const Value sources = collection_source_overview();
         return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
                                               _s.preview);

@@ -137,6 +137,7 @@ class HubSnapshotBuilder {
     struct Kept {
       std::shared_ptr<Value> record;      // the hub hands it out read-only
       std::vector<uint64_t> built;        // by name id; 0: not in the record
+      std::vector<Value> watched;         // by name id: what a part watched by value read when built
       std::vector<Value*> parts;          // by name id, into `record`
       std::vector<const Keyset*> inputs;  // by name id; null: the state section of that name
     };

@@ -1217,6 +1217,50 @@ TEST(HubSnapshotBuilderTest, KeptModuleOverviewsFollowTheirOwnSections) {
   }
 }
 
+// The parts kept while what they read of a section most taps move holds (the
+// market for the trade board, the run's record for the home's collection
+// panel) follow a write of what they read there and of their other inputs,
+// and stay what a fresh build gives across a write of the rest of it.
+TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    bool panel_moves, board_moves;
+  };
+  const std::vector<Case> cases = {
+      {"the purse alone", Value{{"currency_change", {{"silver_wen", 25}}}}, false, false},
+      {"the market's panic", Value{{"market_change", {{"panic_offset", 3}}}}, false, true},
+      {"the run ends: every gate closes", Value{{"run_change", {{"status", "ending"}}}}, true, false},
+      {"the run's record, not its status", Value{{"run_change", {{"pending_crisis_day", 9}}}}, false, false},
+      {"no strength left", Value{{"resource_change", {{"energy", -100}}}}, true, false},
+      {"the hunt's tracks scattered", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}, true,
+       false},
+      {"the compost heap made", Value{{"resource_economy_change", {{"household_compost_prepared", true}}}},
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    const Value home_before = hub->snapshot_home()->at("local_collection_overview");
+    const Value full_before = *hub->snapshot();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot();
+    const Value& panel = built->at("local_collection_overview");
+    EXPECT_EQ(differing_keys(home_before, panel) != "", c.panel_moves) << "the panel";
+    EXPECT_EQ(differing_keys(full_before.at("trade_overview"), built->at("trade_overview")) != "",
+              c.board_moves)
+        << "the trade board";
+    EXPECT_EQ(differing_keys(hub->snapshot_home()->at("local_collection_overview"), panel), "");
+    const auto kept = hub->snapshot();
+    for (const char* key : {"local_collection_overview", "trade_overview"})
+      EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
 // The modules' own overviews read only the sections declared for them (and
 // the watched fields): taking any other section out of a state leaves them as
 // they were.
