@@ -354,6 +354,31 @@ const Inputs IN_MONTH = sections({"calendar",
                                   "economy",
                                   "weather"},
                                  {&CLOCK});
+// The month forecast's draft: the month's inputs but the purse and the threat,
+// which only finishing it reads (the market's other fields compared by value),
+// and the economy, which the forecast does not read (nearly every change of
+// goods rewrites it).
+const Inputs IN_MONTH_DRAFT = sections({"calendar",
+                                        "period_result",
+                                        "chapter1_phase",
+                                        "farm",
+                                        "inventory",
+                                        "manor",
+                                        "population",
+                                        "roster",
+                                        "squad",
+                                        "labor",
+                                        "staff_unpaid_accumulated",
+                                        "staff_ration_shortage_accumulated",
+                                        "story_flags",
+                                        "trade",
+                                        "unlocks",
+                                        "ventures",
+                                        "cooking",
+                                        "storage",
+                                        "grain_sheng",
+                                        "weather"},
+                                       {&CLOCK});
 const Inputs IN_MAINLINE =
     sections({"mainline_flow", "chapter1_phase", "current_node_id", "gameplay_evidence", "inventory", "manor",
               "npc_affections", "prestige", "quest_state", "story_flags", "unlocks", "village_attitude"},
@@ -435,6 +460,7 @@ struct WatchedPart {
   const Inputs* by_revision;  // the declared inputs without the watched section
   const Inputs* section;      // the watched section
   Value (*read)(const Value& state);
+  bool (*holds)(const Value& seen, const Value& state);  // what `read` gives now equals `seen`
 };
 const Inputs MARKET_SECTION_ONLY = {"market"};
 const Inputs RUN_SECTION_ONLY = {"run_state"};
@@ -449,13 +475,29 @@ Value market_without_purse(const Value& state) {
   return out;
 }
 
+// The market as `seen` holds it, the purse left out, compared where it lies.
+bool market_holds_but_purse(const Value& seen, const Value& state) {
+  const Value& market = dict_ref(state, "market");
+  if (!market.is_object() || !seen.is_object()) return !market.is_object() && seen.empty();
+  const auto& was = seen.get_ref<const Value::object_t&>();
+  auto at = was.begin();
+  for (const auto& [key, value] : market.get_ref<const Value::object_t&>()) {
+    if (key == "silver_wen") continue;
+    if (at == was.end() || at->first != key || !identical_values(at->second, value)) return false;
+    ++at;
+  }
+  return at == was.end();
+}
+
 // As the hub's gate reads it: every command but the rewinds is refused once the run has ended.
 Value run_ended(const Value& state) {
   return text_ref(dict_ref(state, "run_state"), "status", "playing") == "ending";
 }
+bool run_end_holds(const Value& seen, const Value& state) { return identical_values(seen, run_ended(state)); }
 
-const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY, &market_without_purse};
-const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended};
+const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY, &market_without_purse,
+                                 &market_holds_but_purse};
+const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended, &run_end_holds};
 
 // The full snapshot's added keys. The source rows ask the hub's previews
 // (every gate and module preview): they, and what is built from them, are
@@ -586,6 +628,8 @@ const Inputs& inputs_of(const std::string& model, std::string_view key) {
 }
 
 }  // namespace
+
+const Inputs& HubSnapshotBuilder::month_draft_inputs() { return IN_MONTH_DRAFT; }
 
 const Inputs* HubSnapshotBuilder::enriched_module_inputs(const std::string& key) {
   if (key == "tech_overview") return &IN_TECH;
@@ -814,8 +858,8 @@ class HubSnapshotBuilder::Reuse {
         watched(id, std::move(seen));
         return take(id, old);
       }
-      if (Value now = watch.read(state); identical_values(seen, now)) {
-        watched(id, std::move(now));
+      if (watch.holds(seen, state)) {
+        watched(id, std::move(seen));
         return take(id, old);
       }
     }
@@ -1218,11 +1262,30 @@ Value HubSnapshotBuilder::reputation_reads(Value& gossip, Value& prestige) const
   return reputation;
 }
 
+IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() const {
+  const IPeriodSettlementSystem* period = _s.modules.period.get();
+  if (period == nullptr) return {};
+  if (_s.cache == nullptr) return period->month_forecast(_s.state);
+  static const Keyset& draft_inputs = compiled(IN_MONTH_DRAFT);
+  static const Keyset& market = compiled(MARKET_SECTION_ONLY);
+  Cache::MonthDraft& kept = _s.cache->month;
+  const Revisions& revisions = _s.cache->revisions;
+  bool holds = kept.built > 0 && !revisions.changed_since(draft_inputs, kept.built);
+  if (holds && revisions.changed_since(market, kept.built))
+    holds = market_holds_but_purse(kept.market, _s.state);
+  if (!holds) {
+    kept.draft = period->month_draft(_s.state);
+    kept.market = market_without_purse(_s.state);
+  }
+  // Nothing the draft reads moved since: it holds as of now.
+  kept.built = revisions.now();
+  return period->month_forecast_from(_s.state, kept.draft);
+}
+
 void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  IPeriodSettlementSystem::MonthForecast forecast;
-  if (m.period) forecast = m.period->month_forecast(state);
+  IPeriodSettlementSystem::MonthForecast forecast = month_forecast();
   calendar = m.calendar ? m.calendar->build_snapshot_with(state, forecast) : Value::object();
   if (!calendar.is_object()) calendar = Value::object();
   period = m.period ? m.period->build_snapshot_from(state, std::move(forecast)) : Value::object();
@@ -1700,7 +1763,11 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = clock;
-  snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
+  snap["calendar_overview"] = r.part("calendar_overview", in("calendar_overview"), [&] {
+    if (m.calendar == nullptr) return Value::object();
+    Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
+    return calendar.is_object() ? calendar : Value::object();
+  });
   // The hub's crisis card puts a pending run crisis first.
   snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
 
