@@ -36,6 +36,14 @@ class IPeriodSettlementSystem : public GameModule {
   };
   /// The forecast build_snapshot would work out for `state`; by default none.
   virtual MonthForecast month_forecast(const Value& /*state*/) const { return {}; }
+  /// month_forecast in two steps, for a caller that keeps the first between
+  /// builds: the draft reads all the forecast reads but the purse and the
+  /// threat, which finishing it reads. By default no draft, and the finish
+  /// works the forecast out whole.
+  virtual Value month_draft(const Value& /*state*/) const { return Value(); }
+  virtual MonthForecast month_forecast_from(const Value& state, Value /*draft*/) const {
+    return month_forecast(state);
+  }
   /// build_snapshot of `state` from month_forecast of the same state (moved
   /// from); by default the plain build.
   virtual Value build_snapshot_from(const Value& state, MonthForecast /*forecast*/) const {

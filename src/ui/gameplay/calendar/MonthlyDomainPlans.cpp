@@ -360,6 +360,11 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
 
 Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value& policies_in,
                                                 bool domain_changes) const {
+  return _finish_month(state, _month_draft(state, policies_in, domain_changes));
+}
+
+Value MonthlyDomainPlans::_month_draft(const Value& state, const Value& policies_in,
+                                       bool domain_changes) const {
   const Value no_policies = Value::object();
   const Value& policies = policies_in.is_object() ? policies_in : no_policies;
   std::vector<std::string> lines;
@@ -379,7 +384,11 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   int64_t batches = 0;
   int64_t policy_silver = 0;
   int64_t prestige = 0;
-  Value threat = get_dict(state, "threat");
+  // The threat's moves, replayed in order on the threat when the month is finished.
+  Value threat_ops = Value::array();
+  auto shift = [&threat_ops](const char* key, int64_t delta) {
+    threat_ops.push_back(Value::array({key, delta}));
+  };
   Value change = Value::object();
   Value resources = Value::object();
 
@@ -412,11 +421,11 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   }
   const std::string trade = get_string(policies, "trade");
   if (trade == "external_trade") {
-    shift_threat(threat, "official_attention", 6);
+    shift("official_attention", 6);
     lines.push_back(LINE_EXTERNAL_TRADE);
   } else if (trade == "stockpile") {
     grain += std::min<int64_t>(2, planted);
-    shift_threat(threat, "official_attention", -3);
+    shift("official_attention", -3);
     lines.push_back(LINE_STOCKPILE);
   } else {
     lines.push_back(LINE_INTERNAL_STABILITY);
@@ -429,7 +438,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
     lines.push_back(LINE_HIRE_WORKERS);
   } else if (staff == "settle_people") {
     grain = take_off(grain, 2);
-    shift_threat(threat, "public_unrest", -12);
+    shift("public_unrest", -12);
     prestige += 6;
     lines.push_back(LINE_SETTLE_PEOPLE);
   } else {
@@ -439,15 +448,15 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   const std::string defense = get_string(policies, "defense");
   if (defense == "patrol_out") {
     policy_silver -= 35;
-    shift_threat(threat, "bandit_threat", -7);
+    shift("bandit_threat", -7);
     lines.push_back(LINE_PATROL_OUT);
   } else if (defense == "train_militia") {
     grain = take_off(grain, 1);
-    shift_threat(threat, "bandit_threat", -9);
+    shift("bandit_threat", -9);
     lines.push_back(LINE_TRAIN_MILITIA);
   } else {
     policy_silver -= 45;
-    shift_threat(threat, "bandit_threat", -12);
+    shift("bandit_threat", -12);
     lines.push_back(LINE_HOLD_WALLS);
   }
 
@@ -455,7 +464,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   grain += get_int(jobs, "farm_gain");
   batches += get_int(jobs, "workshop_batches");
   policy_silver += get_int(jobs, "trade_silver");
-  shift_threat(threat, "bandit_threat", -get_int(jobs, "patrol_reduction"));
+  shift("bandit_threat", -get_int(jobs, "patrol_reduction"));
   append_lines(lines, value_ref(jobs, "summary"));
 
   // 7. The harvest enters as the crops' own items; every other grain change as sweet potatoes.
@@ -469,9 +478,8 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   const int64_t soap_gain = get_int(venture_gains, "soap_gain", 0);
   for (const Value& shortage : array_ref(ventures, "shortages")) {
     const Value& deltas = dict_ref(shortage, "threat_delta");
-    for (const auto& [key, delta] : deltas.items()) {
-      threat[key] = std::clamp<int64_t>(get_int(threat, key, 0) + as_int(delta), 0, THREAT_MAX);
-    }
+    for (const auto& [key, delta] : deltas.items())
+      threat_ops.push_back(Value::array({key, as_int(delta), true}));
     lines.push_back(get_string(shortage, "summary", LINE_SHORTAGE));
   }
 
@@ -481,7 +489,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   _merge_inventory_change(change, dict_ref(orders, "inventory_change"));
   append_lines(lines, value_ref(orders, "summary"));
   if (const int64_t penalty = get_int(orders, "attitude_penalty", 0); penalty > 0) {
-    shift_threat(threat, "public_unrest", penalty);
+    shift("public_unrest", penalty);
   }
 
   // 10. Sales.
@@ -500,8 +508,58 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
     if (missing_rations > 0) {
       resources["staff_ration_shortage_accumulated"] =
           get_int(resources, "staff_ration_shortage_accumulated", 0) + missing_rations;
-      shift_threat(threat, "public_unrest", 2 * missing_rations);
+      shift("public_unrest", 2 * missing_rations);
       lines.push_back(fmt(LINE_RATIONS_SHORT, missing_rations));
+    }
+  }
+
+  Value draft = Value::object();
+  reserve_members(draft, 17);
+  draft["timeline"] = std::move(timeline);
+  draft["farm"] = std::move(farm);
+  draft["pawn"] = std::move(pawn);
+  draft["orders"] = std::move(orders);
+  draft["lines"] = kit::words(lines);
+  draft["threat_ops"] = std::move(threat_ops);
+  draft["change"] = std::move(change);
+  draft["resources"] = std::move(resources);
+  draft["venture_gains"] = venture_gains;
+  draft["grain"] = grain;
+  draft["policy_silver"] = policy_silver;
+  draft["prestige"] = prestige;
+  draft["soap_gain"] = soap_gain;
+  draft["trade_silver"] = trade_silver;
+  draft["pawn_silver"] = pawn_silver;
+  draft["wage_cost"] = wage_cost;
+  draft["missing_rations"] = missing_rations;
+  return draft;
+}
+
+Value MonthlyDomainPlans::_finish_month(const Value& state, Value draft) const {
+  Value& timeline = draft["timeline"];
+  Value& farm = draft["farm"];
+  Value& pawn = draft["pawn"];
+  Value& orders = draft["orders"];
+  Value& change = draft["change"];
+  Value& resources = draft["resources"];
+  std::vector<std::string> lines;
+  append_lines(lines, draft["lines"]);
+  const int64_t grain = get_int(draft, "grain");
+  const int64_t policy_silver = get_int(draft, "policy_silver");
+  const int64_t prestige = get_int(draft, "prestige");
+  const int64_t soap_gain = get_int(draft, "soap_gain");
+  const int64_t trade_silver = get_int(draft, "trade_silver");
+  const int64_t pawn_silver = get_int(draft, "pawn_silver");
+  const int64_t wage_cost = get_int(draft, "wage_cost");
+  const int64_t missing_rations = get_int(draft, "missing_rations");
+  Value threat = get_dict(state, "threat");
+  for (const Value& op : array_ref(draft, "threat_ops")) {
+    const std::string key = op[0].get<std::string>();
+    const int64_t delta = as_int(op[1]);
+    if (op.size() > 2) {
+      threat[key] = std::clamp<int64_t>(get_int(threat, key, 0) + delta, 0, THREAT_MAX);
+    } else {
+      shift_threat(threat, key, delta);
     }
   }
 
@@ -600,7 +658,7 @@ Value MonthlyDomainPlans::_settle_policy_bundle(const Value& state, const Value&
   result["unpaid_cost"] = uncovered;
   result["grain_gain"] = grain;
   result["soap_gain"] = soap_gain;
-  result["venture_gains"] = venture_gains;
+  result["venture_gains"] = std::move(draft["venture_gains"]);
   result["prestige_gain"] = prestige;
   result["staff_unpaid_this_period"] = unpaid;
   result["staff_departed"] = std::move(staff_departed);

@@ -47,6 +47,11 @@ class MonthlyDomainPlans {
   /// and trade_change are {} (no section is copied for them). Every figure,
   /// line and the inventory, currency and resource changes are the same.
   Value _settle_policy_bundle(const Value& state, const Value& policies, bool domain_changes) const;
+  /// The same month in two steps: the draft reads all the month reads but
+  /// the purse and the threat, which finishing it reads. A draft kept while
+  /// nothing else it reads moved finishes as a fresh one would.
+  Value _month_draft(const Value& state, const Value& policies, bool domain_changes) const;
+  Value _finish_month(const Value& state, Value draft) const;
 
   // --- Domain plans ------------------------------------------------------------
   /// The farm module's plan from today to today + 30, or an empty plan.

@@ -288,6 +288,27 @@ IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast(co
   return f;
 }
 
+Value PeriodSettlementSystem::month_draft(const Value& state) const {
+  Value policies = effective_policies(state);
+  Value draft = _plans._month_draft(state, policies, false);
+  Value out = Value::object();
+  reserve_members(out, 2);
+  out["policies"] = std::move(policies);
+  out["draft"] = std::move(draft);
+  return out;
+}
+
+IPeriodSettlementSystem::MonthForecast PeriodSettlementSystem::month_forecast_from(const Value& state,
+                                                                                   Value draft) const {
+  Value* month = find(draft, "draft");
+  if (month == nullptr || !month->is_object()) return month_forecast(state);
+  MonthForecast f;
+  f.source = this;
+  f.policies = std::move(draft["policies"]);
+  f.month = _plans._finish_month(state, std::move(*month));
+  return f;
+}
+
 Value PeriodSettlementSystem::build_snapshot(const Value& state) const {
   return build_snapshot_from(state, month_forecast(state));
 }

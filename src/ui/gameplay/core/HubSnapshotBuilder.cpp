@@ -316,10 +316,13 @@ const Inputs IN_SQUAD =
     sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
              {&CLOCK});
-// The unrest is read by a sale, not the overview.
-const Inputs IN_TRADE = sections({"trade", "inventory", "market", "quest_state", "roster", "story_flags",
-                                  "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
-                                 {&CLOCK});
+// The unrest is read by a sale, not the overview. Of the market it reads the
+// prices' inputs (panic, events, the counting house), never the purse, which
+// most taps move: the market is compared by value without it.
+const Inputs IN_TRADE_OWN = sections({"trade", "inventory", "quest_state", "roster", "story_flags",
+                                      "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
+                                     {&CLOCK});
+const Inputs IN_TRADE = sections({"market"}, {&IN_TRADE_OWN});
 const Inputs IN_ROSTER = sections(
     {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
@@ -351,6 +354,31 @@ const Inputs IN_MONTH = sections({"calendar",
                                   "economy",
                                   "weather"},
                                  {&CLOCK});
+// The month forecast's draft: the month's inputs but the purse and the threat,
+// which only finishing it reads (the market's other fields compared by value),
+// and the economy, which the forecast does not read (nearly every change of
+// goods rewrites it).
+const Inputs IN_MONTH_DRAFT = sections({"calendar",
+                                        "period_result",
+                                        "chapter1_phase",
+                                        "farm",
+                                        "inventory",
+                                        "manor",
+                                        "population",
+                                        "roster",
+                                        "squad",
+                                        "labor",
+                                        "staff_unpaid_accumulated",
+                                        "staff_ration_shortage_accumulated",
+                                        "story_flags",
+                                        "trade",
+                                        "unlocks",
+                                        "ventures",
+                                        "cooking",
+                                        "storage",
+                                        "grain_sheng",
+                                        "weather"},
+                                       {&CLOCK});
 const Inputs IN_MAINLINE =
     sections({"mainline_flow", "chapter1_phase", "current_node_id", "gameplay_evidence", "inventory", "manor",
               "npc_affections", "prestige", "quest_state", "story_flags", "unlocks", "village_attitude"},
@@ -415,6 +443,61 @@ Value watched_values(const Value& state, const Field* fields, size_t count) {
   return out;
 }
 const Inputs IN_BUFFS = {"xinhuo_buffs"};
+// The home's collection panel: its near-home gatherings (the resource
+// module's rows and their gates), the compost heap's gate, the hunting
+// overview and the clock. Of the run it reads whether the run has ended (the
+// hub's gate), compared by value: a crisis answer rewrites the run's record
+// and its status.
+const Inputs IN_COLLECTION_OWN =
+    sections({"resource_economy", "energy", "inventory", "tech_tree", "unlocks", "story_flags", "squad"},
+             {&CLOCK, &IN_CLOCK, &IN_HUNTING});
+const Inputs IN_COLLECTION = sections({"run_state"}, {&IN_COLLECTION_OWN});
+
+// A part that reads a few values of a section most writes move: it is kept
+// against its other inputs' revisions while what it read of that section
+// holds. Its declared inputs (for the tests) name the section too.
+struct WatchedPart {
+  const Inputs* by_revision;  // the declared inputs without the watched section
+  const Inputs* section;      // the watched section
+  Value (*read)(const Value& state);
+  bool (*holds)(const Value& seen, const Value& state);  // what `read` gives now equals `seen`
+};
+const Inputs MARKET_SECTION_ONLY = {"market"};
+const Inputs RUN_SECTION_ONLY = {"run_state"};
+
+Value market_without_purse(const Value& state) {
+  const Value& market = dict_ref(state, "market");
+  Value out = Value::object();
+  if (!market.is_object()) return out;
+  reserve_members(out, market.size());
+  for (const auto& [key, value] : market.items())
+    if (key != "silver_wen") add_member(out, key, value);
+  return out;
+}
+
+// The market as `seen` holds it, the purse left out, compared where it lies.
+bool market_holds_but_purse(const Value& seen, const Value& state) {
+  const Value& market = dict_ref(state, "market");
+  if (!market.is_object() || !seen.is_object()) return !market.is_object() && seen.empty();
+  const auto& was = seen.get_ref<const Value::object_t&>();
+  auto at = was.begin();
+  for (const auto& [key, value] : market.get_ref<const Value::object_t&>()) {
+    if (key == "silver_wen") continue;
+    if (at == was.end() || at->first != key || !identical_values(at->second, value)) return false;
+    ++at;
+  }
+  return at == was.end();
+}
+
+// As the hub's gate reads it: every command but the rewinds is refused once the run has ended.
+Value run_ended(const Value& state) {
+  return text_ref(dict_ref(state, "run_state"), "status", "playing") == "ending";
+}
+bool run_end_holds(const Value& seen, const Value& state) { return identical_values(seen, run_ended(state)); }
+
+const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY, &market_without_purse,
+                                 &market_holds_but_purse};
+const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended, &run_end_holds};
 
 // The full snapshot's added keys. The source rows ask the hub's previews
 // (every gate and module preview): they, and what is built from them, are
@@ -458,7 +541,7 @@ const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
       {"weather_overview", &IN_WEATHER},
       {"market_overview", &IN_MARKET},
       {"resource_source_overview", &ANY},
-      {"local_collection_overview", &ANY},
+      {"local_collection_overview", &IN_COLLECTION},
       {"manor_overview", &IN_MANOR},
       {"tech_overview", &ANY},
       {"explore_overview", &IN_EXPLORE},
@@ -502,7 +585,7 @@ const std::unordered_map<std::string_view, const Inputs*>& home_inputs() {
       {"objective_action_ids", &IN_HOME_READS},
       {"active_home_objective", &IN_HOME_READS},
       {"active_village_objective", &IN_HOME_READS},
-      {"local_collection_overview", &ANY},
+      {"local_collection_overview", &IN_COLLECTION},
   };
   return table;
 }
@@ -545,6 +628,8 @@ const Inputs& inputs_of(const std::string& model, std::string_view key) {
 }
 
 }  // namespace
+
+const Inputs& HubSnapshotBuilder::month_draft_inputs() { return IN_MONTH_DRAFT; }
 
 const Inputs* HubSnapshotBuilder::enriched_module_inputs(const std::string& key) {
   if (key == "tech_overview") return &IN_TECH;
@@ -787,6 +872,30 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a part whose watched section is compared by value: taken
+  /// over while its other inputs did not move and the watched read holds.
+  template <typename Build>
+  Value part_watched(std::string_view key, const WatchedPart& watch, const Value& state, Build&& build) {
+    const int id = name_id(key);
+    const Keyset& k = compiled(*watch.by_revision);
+    read_by(id, &k);
+    if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+      Value& seen = _kept->watched[static_cast<size_t>(id)];
+      if (!_revisions->changed_since(compiled(*watch.section), _kept->built[static_cast<size_t>(id)])) {
+        watched(id, std::move(seen));
+        return take(id, old);
+      }
+      if (watch.holds(seen, state)) {
+        watched(id, std::move(seen));
+        return take(id, old);
+      }
+    }
+    Value v = build();
+    built(id);
+    if (_kept != nullptr) watched(id, watch.read(state));
+    return v;
+  }
+
   /// True when `key` would be taken over now.
   bool valid_now(std::string_view key, const Inputs& inputs) const {
     return valid(name_id(key), compiled(inputs)) != nullptr;
@@ -838,6 +947,7 @@ class HubSnapshotBuilder::Reuse {
         _kept->parts[static_cast<size_t>(id)] = &value;
     }
     _kept->built = std::move(_built);
+    _kept->watched = std::move(_watched);
     _kept->inputs = std::move(_inputs);
     _kept->inputs.resize(_kept->built.size(), nullptr);
     return shared;
@@ -868,6 +978,11 @@ class HubSnapshotBuilder::Reuse {
     if (id >= static_cast<int>(_built.size())) _built.resize(static_cast<size_t>(id) + 64, 0);
     _built[static_cast<size_t>(id)] = revision;
   }
+  void watched(int id, Value seen) {
+    if (_kept == nullptr) return;
+    if (id >= static_cast<int>(_watched.size())) _watched.resize(static_cast<size_t>(id) + 64);
+    _watched[static_cast<size_t>(id)] = std::move(seen);
+  }
   void read_by(int id, const Keyset* inputs) {
     if (id >= static_cast<int>(_inputs.size())) _inputs.resize(static_cast<size_t>(id) + 64, nullptr);
     _inputs[static_cast<size_t>(id)] = inputs;
@@ -877,6 +992,7 @@ class HubSnapshotBuilder::Reuse {
   const Revisions* _revisions = nullptr;
   bool _alone = false;
   std::vector<uint64_t> _built;
+  std::vector<Value> _watched;
   std::vector<const Keyset*> _inputs;
 };
 
@@ -1173,11 +1289,30 @@ Value HubSnapshotBuilder::reputation_reads(Value& gossip, Value& prestige) const
   return reputation;
 }
 
+IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() const {
+  const IPeriodSettlementSystem* period = _s.modules.period.get();
+  if (period == nullptr) return {};
+  if (_s.cache == nullptr) return period->month_forecast(_s.state);
+  static const Keyset& draft_inputs = compiled(IN_MONTH_DRAFT);
+  static const Keyset& market = compiled(MARKET_SECTION_ONLY);
+  Cache::MonthDraft& kept = _s.cache->month;
+  const Revisions& revisions = _s.cache->revisions;
+  bool holds = kept.built > 0 && !revisions.changed_since(draft_inputs, kept.built);
+  if (holds && revisions.changed_since(market, kept.built))
+    holds = market_holds_but_purse(kept.market, _s.state);
+  if (!holds) {
+    kept.draft = period->month_draft(_s.state);
+    kept.market = market_without_purse(_s.state);
+  }
+  // Nothing the draft reads moved since: it holds as of now.
+  kept.built = revisions.now();
+  return period->month_forecast_from(_s.state, kept.draft);
+}
+
 void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
   const Value& state = _s.state;
   const GameModules& m = _s.modules;
-  IPeriodSettlementSystem::MonthForecast forecast;
-  if (m.period) forecast = m.period->month_forecast(state);
+  IPeriodSettlementSystem::MonthForecast forecast = month_forecast();
   calendar = m.calendar ? m.calendar->build_snapshot_with(state, forecast) : Value::object();
   if (!calendar.is_object()) calendar = Value::object();
   period = m.period ? m.period->build_snapshot_from(state, std::move(forecast)) : Value::object();
@@ -1423,7 +1558,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value workshop = enriched_overview(r, "workshop_overview", m.workshop.get(), source_items, old_source_items,
                                      sources_kept);
   Value squad = overview("squad_overview", m.squad.get());
-  Value trade = overview("trade_overview", m.trade.get());
+  Value trade =
+      r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
   Value roster = overview("roster_overview", m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = overview("run_overview", m.run_lifecycle.get());
@@ -1487,7 +1623,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["market_overview"] = std::move(market);
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  Value collection = r.part("local_collection_overview", in("local_collection_overview"), [&] {
+  Value collection = r.part_watched("local_collection_overview", COLLECTION_WATCH, state, [&] {
     return LocalCollectionOverview::build(sources, clock, hunting, state, _s.preview);
   });
   snap["resource_source_overview"] = std::move(sources);
@@ -1671,7 +1807,11 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = clock;
-  snap["calendar_overview"] = overview("calendar_overview", m.calendar.get());
+  snap["calendar_overview"] = r.part("calendar_overview", in("calendar_overview"), [&] {
+    if (m.calendar == nullptr) return Value::object();
+    Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
+    return calendar.is_object() ? calendar : Value::object();
+  });
   // The hub's crisis card puts a pending run crisis first.
   snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
 
@@ -1702,7 +1842,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   // The source overview feeds the panel only; the home hub does not show it.
   snap["local_collection_overview"] =
-      r.part("local_collection_overview", in("local_collection_overview"), [&] {
+      r.part_watched("local_collection_overview", COLLECTION_WATCH, state, [&] {
         const Value sources = collection_source_overview();
         return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
                                               _s.preview);

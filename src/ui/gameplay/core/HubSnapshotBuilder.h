@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/core/Value.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 
 namespace tv {
 
@@ -150,6 +151,7 @@ class HubSnapshotBuilder {
     struct Kept {
       std::shared_ptr<Value> record;      // the hub hands it out read-only
       std::vector<uint64_t> built;        // by name id; 0: not in the record
+      std::vector<Value> watched;         // by name id: what a part watched by value read when built
       std::vector<Value*> parts;          // by name id, into `record`
       std::vector<const Keyset*> inputs;  // by name id; null: the state section of that name
     };
@@ -179,6 +181,14 @@ class HubSnapshotBuilder {
       uint64_t enriched_generation = 0;
       std::vector<std::string> looked_up;
     } tech, workshop;
+    /// The month forecast's draft (all the forecast reads but the purse and
+    /// the threat, which most taps move), kept against the month's other
+    /// inputs and the market without its purse, as of `built`.
+    struct MonthDraft {
+      Value draft;
+      Value market;        // the market without its purse at `built`
+      uint64_t built = 0;  // 0: none
+    } month;
     /// The source rows those copies attached, taken out of the last full
     /// record's rows when a write made them stale (the rest is freed then);
     /// the next full build compares its rows with them.
@@ -236,6 +246,9 @@ class HubSnapshotBuilder {
   /// ("workshop_overview") module reads for its own overview, before the
   /// source rows are attached; null for any other key.
   static const Inputs* enriched_module_inputs(const std::string& key);
+  /// The sections the month forecast's draft reads (the market's fields but
+  /// its purse are compared by value besides).
+  static const Inputs& month_draft_inputs();
   /// The fields ({section, key}) that overview also reads, watched by value
   /// rather than by their section's revision.
   static std::vector<std::pair<std::string_view, std::string_view>> enriched_module_watched(
@@ -286,6 +299,8 @@ class HubSnapshotBuilder {
                                const Value& quest_snapshot, bool bar_only = false) const;
   /// The calendar and period overviews, the month forecast worked out once for both.
   void month_overviews(Value& calendar, Value& period) const;
+  /// The period module's month forecast, finished from the cache's draft while it holds.
+  IPeriodSettlementSystem::MonthForecast month_forecast() const;
   void copy_fields(Value& out, const char* const* keys, size_t count,
                    std::initializer_list<std::string_view> placeholders, Reuse& reuse) const;
   Value storage_overview() const;

@@ -18,6 +18,7 @@
 #include "engine/core/Files.h"
 #include "ui/gameplay/action/Chapter1ActionDirector.h"
 #include "ui/gameplay/action/IChapter1ActionDirector.h"
+#include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
@@ -1239,6 +1240,125 @@ TEST(HubSnapshotBuilderTest, KeptModuleOverviewsFollowTheirOwnSections) {
     const Value& built = fresh->snapshot()->at(c.key);
     EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
     EXPECT_EQ(differing_keys(hub->snapshot()->at(c.key), built), "");
+  }
+}
+
+// The parts kept while what they read of a section most taps move holds (the
+// market for the trade board, the run's record for the home's collection
+// panel) follow a write of what they read there and of their other inputs,
+// and stay what a fresh build gives across a write of the rest of it.
+TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    bool panel_moves, board_moves;
+  };
+  const std::vector<Case> cases = {
+      {"the purse alone", Value{{"currency_change", {{"silver_wen", 25}}}}, false, false},
+      {"the market's panic", Value{{"market_change", {{"panic_offset", 3}}}}, false, true},
+      {"the run ends: every gate closes", Value{{"run_change", {{"status", "ending"}}}}, true, false},
+      {"the run's record, not its status", Value{{"run_change", {{"pending_crisis_day", 9}}}}, false, false},
+      {"no strength left", Value{{"resource_change", {{"energy", -100}}}}, true, false},
+      {"the hunt's tracks scattered", Value{{"hunting_change", {{"daily_attempts_remaining", 0}}}}, true,
+       false},
+      {"the compost heap made", Value{{"resource_economy_change", {{"household_compost_prepared", true}}}},
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    const Value home_before = hub->snapshot_home()->at("local_collection_overview");
+    const Value full_before = *hub->snapshot();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot();
+    const Value& panel = built->at("local_collection_overview");
+    EXPECT_EQ(differing_keys(home_before, panel) != "", c.panel_moves) << "the panel";
+    EXPECT_EQ(differing_keys(full_before.at("trade_overview"), built->at("trade_overview")) != "",
+              c.board_moves)
+        << "the trade board";
+    EXPECT_EQ(differing_keys(hub->snapshot_home()->at("local_collection_overview"), panel), "");
+    const auto kept = hub->snapshot();
+    for (const char* key : {"local_collection_overview", "trade_overview"})
+      EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
+// The month forecast's draft is kept while what it reads holds; the purse and
+// the threat are read when it is finished. The calendar and period overviews
+// of both records follow a write of each, and stay a fresh build's.
+TEST(HubSnapshotBuilderTest, KeptMonthDraftFollowsWhatTheMonthReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value before;  // applied and read first
+    Value write;
+  };
+  const Value dried = Value{{"inventory_change", {{"dried_sweet_potato", 6}}}};
+  const std::vector<Case> cases = {
+      {"a little money in an empty purse: the month pays part of its costs",
+       Value{{"market_change", {{"silver_wen", 0}}}}, Value{{"currency_change", {{"silver_wen", 20}}}}},
+      {"a policy chosen", Value(),
+       Value{{"calendar_change",
+              {{"period_policies", {{"production", "mixed_crops"}, {"trade", "external_trade"}}}}}}},
+      {"the counting house raises what the sales bring", dried,
+       Value{{"market_change", {{"counting_house_level", 1}}}}},
+      {"the official attention", Value(),
+       Value{{"chapter1_longform_delta", {{"threat", {{"official_attention", 80}}}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    if (!c.before.is_null()) {
+      ASSERT_TRUE(hub->apply_effects(c.before));
+    }
+    const Value full_before = *hub->snapshot();
+    (void)hub->snapshot_home();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot();
+    EXPECT_NE(differing_keys(full_before.at("calendar_overview"), built->at("calendar_overview")), "")
+        << "the write does not show";
+    EXPECT_EQ(differing_keys(hub->snapshot_home()->at("calendar_overview"), built->at("calendar_overview")),
+              "");
+    const auto kept = hub->snapshot();
+    for (const char* key : {"calendar_overview", "period_overview"})
+      EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
+// The month forecast's draft reads only the sections declared for it and the
+// market's fields but the purse: taking any other section out of a state, or
+// the purse, leaves it as it was.
+TEST(HubSnapshotBuilderTest, MonthDraftDeclaresWhatItReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states = {hub->state()};
+  for (const Value& c : first_day()) hub->dispatch(c);
+  states.push_back(hub->state());
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"dried_sweet_potato", 6}}}}));
+  ASSERT_TRUE(hub->apply_effects(Value{{"market_change", {{"counting_house_level", 1}}}}));
+  states.push_back(hub->state());
+  const IPeriodSettlementSystem& period = *hub->modules().period;
+  const HubSnapshotBuilder::Inputs& declared = HubSnapshotBuilder::month_draft_inputs();
+  for (const Value& state : states) {
+    const std::string whole = compact_json(period.month_draft(state));
+    for (const auto& [section, ignored] : state.items()) {
+      if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
+      Value without = state;
+      if (section == "market") {
+        without["market"].erase("silver_wen");
+      } else {
+        without.erase(section);
+      }
+      EXPECT_TRUE(compact_json(period.month_draft(without)) == whole)
+          << "the draft reads " << section << " without declaring it";
+    }
   }
 }
 
