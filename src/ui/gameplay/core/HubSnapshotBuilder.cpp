@@ -213,6 +213,11 @@ bool dynamic_keys(std::string_view key) {
          key == "chapter1_longform_change" || key == "chapter1_longform_delta";
 }
 
+// Of those, the household numbers' appliers also refresh the live food and
+// water days in the economy; the others write only the sections they name
+// (a crisis answer's threat leaves the economy alone).
+bool refreshes_live_days(std::string_view key) { return key == "resource_change" || key == "resource_set"; }
+
 // What the hub refreshes after every effects set, mostly to what it held:
 // the health mirrors, the interruption stack, the roster's running effects
 // and the storage load. Small: compared with what was seen, not bumped by key.
@@ -806,8 +811,8 @@ void HubSnapshotBuilder::Revisions::bump_effects(const Value& effects) {
         if (section == "water") bump("inventory");
         if (section == "family_trust") bump("npc_affections");
       }
-      for (std::string_view refreshed : {"economy", "water"})
-        bump(refreshed);  // the live food and water days
+      if (refreshes_live_days(key))
+        for (std::string_view refreshed : {"economy", "water"}) bump(refreshed);
       continue;
     }
     const auto found = table.find(key);

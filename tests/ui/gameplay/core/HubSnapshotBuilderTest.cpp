@@ -886,6 +886,20 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
        },
        {"energy", "water", "inventory", "economy"},
        {"farm", "household_health"}},
+      // Only the household numbers' appliers refresh the live food and water days.
+      {"a long-form change",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"chapter1_longform_change", {{"threat", {{"official_attention", 40}}}}}});
+         r.bump_effects(Value{{"chapter1_longform_delta", {{"population", {{"refugees", 2}}}}}});
+       },
+       {"threat", "population"},
+       {"economy", "water", "inventory"}},
+      {"a long-form change naming the economy",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"chapter1_longform_change", {{"economy", {{"daily_food_need", 9}}}}}});
+       },
+       {"economy"},
+       {"water", "threat"}},
       {"a key no table knows",
        [](Revisions& r) {
          r.bump_effects(Value{{"brand_new_change", {{"a", 1}}}});
@@ -1283,6 +1297,40 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
     EXPECT_EQ(differing_keys(hub->snapshot_home()->at("local_collection_overview"), panel), "");
     const auto kept = hub->snapshot();
     for (const char* key : {"local_collection_overview", "trade_overview"})
+      EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
+// The home's economy and survival overview follow the household numbers,
+// whose appliers refresh the live food and water days, and are kept across a
+// long-form change that names neither (a crisis answer's threat).
+TEST(HubSnapshotBuilderTest, TheLiveDaysFollowTheHouseholdNumbersNotTheThreat) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    bool economy_moves;
+  };
+  const std::vector<Case> cases = {
+      {"grain set aside", Value{{"resource_change", {{"grain_sheng", 40}}}}, true},
+      {"grain set outright", Value{{"resource_set", {{"grain_sheng", 3}}}}, true},
+      {"the threat rises", Value{{"chapter1_longform_change", {{"threat", {{"official_attention", 60}}}}}},
+       false},
+      {"the economy named in a long-form change",
+       Value{{"chapter1_longform_change", {{"economy", {{"daily_food_need", 1}}}}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    const Value before = *hub->snapshot_home();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot_home();
+    EXPECT_EQ(differing_keys(before.at("economy"), built->at("economy")) != "", c.economy_moves);
+    const auto kept = hub->snapshot_home();
+    for (const char* key : {"economy", "survival_overview", "food_overview"})
       EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
   }
 }
