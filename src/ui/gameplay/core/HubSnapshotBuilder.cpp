@@ -408,6 +408,14 @@ const Inputs IN_HOME_READS =
     sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
               "manor", "quest_state", "satiety", "story_flags", "today_actions"},
              {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST});
+// The same but the action log, which they read only through the quest
+// overview, and every command writes: they are kept while the quest overview
+// was not built again since (it keeps itself across the log while no quest
+// it replays the log for is open).
+const Inputs IN_HOME_READS_OWN =
+    sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
+              "manor", "quest_state", "satiety", "story_flags", "today_actions"},
+             {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST_OWN});
 const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
 const Inputs IN_CHARACTER =
     sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
@@ -940,6 +948,30 @@ class HubSnapshotBuilder::Reuse {
     return out;
   }
 
+  /// The same, taken over only while `holds(built)` also says the old values,
+  /// built at revision `built`, are still what a build would give.
+  template <typename Holds, typename Build>
+  std::vector<Value> group_if(std::initializer_list<const char*> keys, const Inputs& inputs, Holds&& holds,
+                              Build&& build) {
+    const Keyset& k = compiled(inputs);
+    std::vector<int> ids;
+    std::vector<Value*> olds;
+    for (const char* key : keys) {
+      ids.push_back(name_id(key));
+      read_by(ids.back(), &k);
+      olds.push_back(valid(ids.back(), k));
+    }
+    std::vector<Value> out;
+    if (std::find(olds.begin(), olds.end(), nullptr) == olds.end() &&
+        holds(_kept->built[static_cast<size_t>(ids.front())])) {
+      for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
+      return out;
+    }
+    out = build();
+    for (int id : ids) built(id);
+    return out;
+  }
+
   /// The new record becomes the cache's, with the revision of each of its parts.
   std::shared_ptr<Value> store(Value record) {
     auto shared = std::make_shared<Value>(std::move(record));
@@ -1390,6 +1422,10 @@ Value HubSnapshotBuilder::quest_overview() const {
   return kept.value;
 }
 
+bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
+  return _s.cache != nullptr && _s.cache->quest.built > 0 && _s.cache->quest.built <= revision;
+}
+
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
                                                                      const Value& mainline_overview,
                                                                      const Value& quest_snapshot,
@@ -1582,10 +1618,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
 
   // Step 5: home actions and objectives.
-  std::vector<Value> home = r.group(
+  std::vector<Value> home = r.group_if(
       {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
        "active_home_objective", "active_village_objective"},
-      in("actions"), [&] {
+      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
         return std::vector<Value>{std::move(h.action_context),          std::move(h.active_objective),
                                   std::move(h.tracked_side_objective),  std::move(h.actions),
@@ -1822,19 +1859,20 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   Value mainline = overview("mainline", m.mainline.get());
   Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
-  std::vector<Value> home =
-      r.group({"actions", "action_context", "active_objective", "tracked_side_objective",
-               "objective_action_ids", "active_home_objective", "active_village_objective"},
-              in("actions"), [&] {
-                HomeReads h = resolve_home_reads(survival, mainline, quest);
-                return std::vector<Value>{std::move(h.actions),
-                                          std::move(h.action_context),
-                                          std::move(h.active_objective),
-                                          std::move(h.tracked_side_objective),
-                                          std::move(h.objective_action_ids),
-                                          std::move(h.active_home_objective),
-                                          std::move(h.active_village_objective)};
-              });
+  std::vector<Value> home = r.group_if(
+      {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
+       "active_home_objective", "active_village_objective"},
+      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] {
+        HomeReads h = resolve_home_reads(survival, mainline, quest);
+        return std::vector<Value>{std::move(h.actions),
+                                  std::move(h.action_context),
+                                  std::move(h.active_objective),
+                                  std::move(h.tracked_side_objective),
+                                  std::move(h.objective_action_ids),
+                                  std::move(h.active_home_objective),
+                                  std::move(h.active_village_objective)};
+      });
   snap["actions"] = std::move(home[0]);
   snap["action_context"] = std::move(home[1]);
   snap["quest_state"] = std::move(quest);

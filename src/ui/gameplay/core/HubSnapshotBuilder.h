@@ -311,6 +311,8 @@ class HubSnapshotBuilder {
   Value interruption_stack() const;
   /// The quest module's overview, through the cache's shared one when there is a cache.
   Value quest_overview() const;
+  /// True when the cache's shared quest overview was built at `revision` or before.
+  bool quest_kept_since(uint64_t revision) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
   /// A module overview with the source rows attached to its materials, kept
   /// through the cache while its inputs and the rows it attached hold.

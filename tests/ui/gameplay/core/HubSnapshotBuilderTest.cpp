@@ -1301,6 +1301,39 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
   }
 }
 
+// The home bar and the objectives are kept across a write of the action log
+// alone while the quest overview they read is kept; a quest overview that
+// reads the log is built again, and they follow it in both records.
+TEST(HubSnapshotBuilderTest, HomeReadsFollowAQuestOverviewThatReadsTheLog) {
+  class LogQuests : public test::FakeModule {
+   public:
+    using FakeModule::FakeModule;
+    Value build_snapshot(const Value& state) const override {
+      const auto entries = static_cast<int64_t>(array_ref(state, "action_log").size());
+      return Value{{"active_main", {{"id", "q"}, {"scope", "home"}, {"entries", entries}}}};
+    }
+  };
+  Hub h(base_state(),
+        [](GameModules& m, CallLog& log) { m.quest = std::make_unique<LogQuests>("quest", &log); });
+  // A command that writes nothing the bar reads but the action log.
+  h.farm->settle_fn = [](const Value&, const Value&) {
+    return Value{{"effects", Value{{"narration", {{"title", "闲话"}, {"body", "无事"}}}}},
+                 {"result", Value{{"success", true}, {"title", "种下了"}}}};
+  };
+  for (int tap = 1; tap <= 2; ++tap) {
+    SCOPED_TRACE(tap);
+    (void)h.take();
+    ASSERT_TRUE(get_bool(h.hub->dispatch(Value{{"type", "farm.plant_crop"}}), "success"));
+    const auto entries = static_cast<int64_t>(array_ref(h.hub->state(), "action_log").size());
+    const auto now = h.take();
+    for (const auto& record : {now.home, now.full}) {
+      EXPECT_EQ(get_int(dict_ref(dict_ref(*record, "quest_state"), "active_main"), "entries"), entries);
+      EXPECT_EQ(get_int(dict_ref(*record, "active_objective"), "entries"), entries);
+      EXPECT_EQ(get_int(dict_ref(*record, "active_home_objective"), "entries"), entries);
+    }
+  }
+}
+
 // The home's economy and survival overview follow the household numbers,
 // whose appliers refresh the live food and water days, and are kept across a
 // long-form change that names neither (a crisis answer's threat).
