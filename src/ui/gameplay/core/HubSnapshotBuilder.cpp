@@ -401,6 +401,10 @@ const Inputs IN_QUEST = sections({"action_log"}, {&CLOCK, &IN_QUEST_OWN});
 const Inputs IN_HEALTH = sections({"inventory", "economy", "water"}, {&CLOCK, &HOUSEHOLD});
 const Inputs IN_CLOCK = sections({"story_flags"}, {&CLOCK});
 const Inputs IN_ECONOMY = sections({"water"}, {&IN_FOOD, &IN_LONGFORM, &IN_WEATHER});
+// The live economy but its water settlement preview (the long-form day's
+// reads, which a crisis answer's threat or purse moves): while these hold, a
+// kept record has only its preview worked out again.
+const Inputs IN_ECONOMY_OWN = sections({"water"}, {&IN_FOOD});
 const Inputs IN_WATER = {"inventory", "water"};
 // The home reads: the action director and the objective resolver over the
 // survival, mainline and quest overviews and the mainline's story gate.
@@ -909,6 +913,27 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a part of which one piece reads more than the rest: taken
+  /// over while `inputs` did not move; while only the piece's inputs moved
+  /// (`inputs` without them: `own`), taken over with `refresh` applied to it.
+  template <typename Refresh, typename Build>
+  Value part_refreshed(std::string_view key, const Inputs& own, const Inputs& inputs, Refresh&& refresh,
+                       Build&& build) {
+    const int id = name_id(key);
+    const Keyset& k = compiled(own);
+    read_by(id, &k);  // a write of the piece's inputs alone does not make it stale
+    if (Value* old = valid(id, compiled(inputs))) return take(id, old);
+    if (Value* old = valid(id, k)) {
+      Value v = take(id, old);
+      refresh(v);
+      built(id);
+      return v;
+    }
+    Value v = build();
+    built(id);
+    return v;
+  }
+
   /// True when `key` would be taken over now.
   bool valid_now(std::string_view key, const Inputs& inputs) const {
     return valid(name_id(key), compiled(inputs)) != nullptr;
@@ -1214,6 +1239,13 @@ Value HubSnapshotBuilder::water_settlement_preview() const {
   out["camp_water"] = std::max<int64_t>(0, get_int(preview, "camp_water", 0));
   out["summary"] = get_string(preview, "summary");
   return out;
+}
+
+Value HubSnapshotBuilder::economy_part(Reuse& r, const Inputs& inputs, const Value& food) const {
+  return r.part_refreshed(
+      "economy", IN_ECONOMY_OWN, inputs,
+      [&](Value& kept) { kept["water_settlement_preview"] = water_settlement_preview(); },
+      [&] { return live_economy(dict_ref(_s.state, "economy"), food); });
 }
 
 Value HubSnapshotBuilder::live_economy(const Value& economy, const Value& food_overview) const {
@@ -1540,8 +1572,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-  snap["economy"] =
-      r.part("economy", in("economy"), [&] { return live_economy(dict_ref(state, "economy"), food); });
+  snap["economy"] = economy_part(r, in("economy"), food);
   snap["water"] =
       r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
   snap["food_overview"] = std::move(food);
@@ -1732,8 +1763,7 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
   auto food_and_economy = [&] {
     Value food =
         r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-    Value economy =
-        r.part("economy", in("economy"), [&] { return live_economy(get_dict(state, "economy"), food); });
+    Value economy = economy_part(r, in("economy"), food);
     return std::pair{std::move(food), std::move(economy)};
   };
   auto section = [&](const char* key) { return r.part(key, in(key), [&] { return get_dict(state, key); }); };
@@ -1806,8 +1836,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-  snap["economy"] =
-      r.part("economy", in("economy"), [&] { return live_economy(get_dict(state, "economy"), food); });
+  snap["economy"] = economy_part(r, in("economy"), food);
   snap["water"] =
       r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
   snap["food_overview"] = std::move(food);

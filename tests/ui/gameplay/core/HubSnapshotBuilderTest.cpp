@@ -1336,8 +1336,9 @@ TEST(HubSnapshotBuilderTest, HomeReadsFollowAQuestOverviewThatReadsTheLog) {
 
 // The home's economy and survival overview follow the household numbers,
 // whose appliers refresh the live food and water days, and are kept across a
-// long-form change that names neither (a crisis answer's threat).
-TEST(HubSnapshotBuilderTest, TheLiveDaysFollowTheHouseholdNumbersNotTheThreat) {
+// long-form change that names neither (a crisis answer's threat); the
+// economy's water settlement preview follows what the long-form day reads.
+TEST(HubSnapshotBuilderTest, TheLiveEconomyFollowsWhatItReads) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   struct Case {
     const char* name;
@@ -1351,6 +1352,11 @@ TEST(HubSnapshotBuilderTest, TheLiveDaysFollowTheHouseholdNumbersNotTheThreat) {
        false},
       {"the economy named in a long-form change",
        Value{{"chapter1_longform_change", {{"economy", {{"daily_food_need", 1}}}}}}, true},
+      // The water settlement preview alone moves: a hand on wages drinks too.
+      {"a hand hired", Value{{"roster_change", {{"contracts", {{"lao_dou", {{"daily_wage", 10}}}}}}}}, true},
+      {"water drawn", Value{{"inventory_change", {{"clean_water", 5}}}}, true},
+      {"water stored by a long-form change",
+       Value{{"chapter1_longform_change", {{"inventory", {{"clean_water", 30}}}}}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1365,6 +1371,7 @@ TEST(HubSnapshotBuilderTest, TheLiveDaysFollowTheHouseholdNumbersNotTheThreat) {
     const auto kept = hub->snapshot_home();
     for (const char* key : {"economy", "survival_overview", "food_overview"})
       EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+    EXPECT_EQ(differing_keys(hub->snapshot()->at("economy"), fresh->snapshot()->at("economy")), "");
   }
 }
 
