@@ -213,6 +213,11 @@ bool dynamic_keys(std::string_view key) {
          key == "chapter1_longform_change" || key == "chapter1_longform_delta";
 }
 
+// Of those, the household numbers' appliers also refresh the live food and
+// water days in the economy; the others write only the sections they name
+// (a crisis answer's threat leaves the economy alone).
+bool refreshes_live_days(std::string_view key) { return key == "resource_change" || key == "resource_set"; }
+
 // What the hub refreshes after every effects set, mostly to what it held:
 // the health mirrors, the interruption stack, the roster's running effects
 // and the storage load. Small: compared with what was seen, not bumped by key.
@@ -396,6 +401,10 @@ const Inputs IN_QUEST = sections({"action_log"}, {&CLOCK, &IN_QUEST_OWN});
 const Inputs IN_HEALTH = sections({"inventory", "economy", "water"}, {&CLOCK, &HOUSEHOLD});
 const Inputs IN_CLOCK = sections({"story_flags"}, {&CLOCK});
 const Inputs IN_ECONOMY = sections({"water"}, {&IN_FOOD, &IN_LONGFORM, &IN_WEATHER});
+// The live economy but its water settlement preview (the long-form day's
+// reads, which a crisis answer's threat or purse moves): while these hold, a
+// kept record has only its preview worked out again.
+const Inputs IN_ECONOMY_OWN = sections({"water"}, {&IN_FOOD});
 const Inputs IN_WATER = {"inventory", "water"};
 // The home reads: the action director and the objective resolver over the
 // survival, mainline and quest overviews and the mainline's story gate.
@@ -403,6 +412,14 @@ const Inputs IN_HOME_READS =
     sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
               "manor", "quest_state", "satiety", "story_flags", "today_actions"},
              {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST});
+// The same but the action log, which they read only through the quest
+// overview, and every command writes: they are kept while the quest overview
+// was not built again since (it keeps itself across the log while no quest
+// it replays the log for is open).
+const Inputs IN_HOME_READS_OWN =
+    sections({"chapter1_phase", "critical_days", "current_node_id", "longform_start_day", "mainline_flow",
+              "manor", "quest_state", "satiety", "story_flags", "today_actions"},
+             {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST_OWN});
 const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
 const Inputs IN_CHARACTER =
     sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
@@ -806,8 +823,8 @@ void HubSnapshotBuilder::Revisions::bump_effects(const Value& effects) {
         if (section == "water") bump("inventory");
         if (section == "family_trust") bump("npc_affections");
       }
-      for (std::string_view refreshed : {"economy", "water"})
-        bump(refreshed);  // the live food and water days
+      if (refreshes_live_days(key))
+        for (std::string_view refreshed : {"economy", "water"}) bump(refreshed);
       continue;
     }
     const auto found = table.find(key);
@@ -896,6 +913,27 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a part of which one piece reads more than the rest: taken
+  /// over while `inputs` did not move; while only the piece's inputs moved
+  /// (`inputs` without them: `own`), taken over with `refresh` applied to it.
+  template <typename Refresh, typename Build>
+  Value part_refreshed(std::string_view key, const Inputs& own, const Inputs& inputs, Refresh&& refresh,
+                       Build&& build) {
+    const int id = name_id(key);
+    const Keyset& k = compiled(own);
+    read_by(id, &k);  // a write of the piece's inputs alone does not make it stale
+    if (Value* old = valid(id, compiled(inputs))) return take(id, old);
+    if (Value* old = valid(id, k)) {
+      Value v = take(id, old);
+      refresh(v);
+      built(id);
+      return v;
+    }
+    Value v = build();
+    built(id);
+    return v;
+  }
+
   /// True when `key` would be taken over now.
   bool valid_now(std::string_view key, const Inputs& inputs) const {
     return valid(name_id(key), compiled(inputs)) != nullptr;
@@ -927,6 +965,30 @@ class HubSnapshotBuilder::Reuse {
     }
     std::vector<Value> out;
     if (std::find(olds.begin(), olds.end(), nullptr) == olds.end()) {
+      for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
+      return out;
+    }
+    out = build();
+    for (int id : ids) built(id);
+    return out;
+  }
+
+  /// The same, taken over only while `holds(built)` also says the old values,
+  /// built at revision `built`, are still what a build would give.
+  template <typename Holds, typename Build>
+  std::vector<Value> group_if(std::initializer_list<const char*> keys, const Inputs& inputs, Holds&& holds,
+                              Build&& build) {
+    const Keyset& k = compiled(inputs);
+    std::vector<int> ids;
+    std::vector<Value*> olds;
+    for (const char* key : keys) {
+      ids.push_back(name_id(key));
+      read_by(ids.back(), &k);
+      olds.push_back(valid(ids.back(), k));
+    }
+    std::vector<Value> out;
+    if (std::find(olds.begin(), olds.end(), nullptr) == olds.end() &&
+        holds(_kept->built[static_cast<size_t>(ids.front())])) {
       for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
       return out;
     }
@@ -1179,6 +1241,13 @@ Value HubSnapshotBuilder::water_settlement_preview() const {
   return out;
 }
 
+Value HubSnapshotBuilder::economy_part(Reuse& r, const Inputs& inputs, const Value& food) const {
+  return r.part_refreshed(
+      "economy", IN_ECONOMY_OWN, inputs,
+      [&](Value& kept) { kept["water_settlement_preview"] = water_settlement_preview(); },
+      [&] { return live_economy(dict_ref(_s.state, "economy"), food); });
+}
+
 Value HubSnapshotBuilder::live_economy(const Value& economy, const Value& food_overview) const {
   Value out = economy.is_object() ? economy : Value::object();
   const int64_t camp_water = WaterEconomyResolver::total_water(_s.state);
@@ -1385,6 +1454,10 @@ Value HubSnapshotBuilder::quest_overview() const {
   return kept.value;
 }
 
+bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
+  return _s.cache != nullptr && _s.cache->quest.built > 0 && _s.cache->quest.built <= revision;
+}
+
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
                                                                      const Value& mainline_overview,
                                                                      const Value& quest_snapshot,
@@ -1499,8 +1572,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-  snap["economy"] =
-      r.part("economy", in("economy"), [&] { return live_economy(dict_ref(state, "economy"), food); });
+  snap["economy"] = economy_part(r, in("economy"), food);
   snap["water"] =
       r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
   snap["food_overview"] = std::move(food);
@@ -1577,10 +1649,11 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
 
   // Step 5: home actions and objectives.
-  std::vector<Value> home = r.group(
+  std::vector<Value> home = r.group_if(
       {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
        "active_home_objective", "active_village_objective"},
-      in("actions"), [&] {
+      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
         return std::vector<Value>{std::move(h.action_context),          std::move(h.active_objective),
                                   std::move(h.tracked_side_objective),  std::move(h.actions),
@@ -1690,8 +1763,7 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
   auto food_and_economy = [&] {
     Value food =
         r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-    Value economy =
-        r.part("economy", in("economy"), [&] { return live_economy(get_dict(state, "economy"), food); });
+    Value economy = economy_part(r, in("economy"), food);
     return std::pair{std::move(food), std::move(economy)};
   };
   auto section = [&](const char* key) { return r.part(key, in(key), [&] { return get_dict(state, key); }); };
@@ -1764,8 +1836,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   Value food =
       r.part("food_overview", in("food_overview"), [&] { return FoodOverview::build(state, _s.items); });
-  snap["economy"] =
-      r.part("economy", in("economy"), [&] { return live_economy(get_dict(state, "economy"), food); });
+  snap["economy"] = economy_part(r, in("economy"), food);
   snap["water"] =
       r.part("water", in("water"), [&] { return Value(WaterEconomyResolver::total_water(state)); });
   snap["food_overview"] = std::move(food);
@@ -1817,19 +1888,20 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   Value mainline = overview("mainline", m.mainline.get());
   Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
-  std::vector<Value> home =
-      r.group({"actions", "action_context", "active_objective", "tracked_side_objective",
-               "objective_action_ids", "active_home_objective", "active_village_objective"},
-              in("actions"), [&] {
-                HomeReads h = resolve_home_reads(survival, mainline, quest);
-                return std::vector<Value>{std::move(h.actions),
-                                          std::move(h.action_context),
-                                          std::move(h.active_objective),
-                                          std::move(h.tracked_side_objective),
-                                          std::move(h.objective_action_ids),
-                                          std::move(h.active_home_objective),
-                                          std::move(h.active_village_objective)};
-              });
+  std::vector<Value> home = r.group_if(
+      {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
+       "active_home_objective", "active_village_objective"},
+      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] {
+        HomeReads h = resolve_home_reads(survival, mainline, quest);
+        return std::vector<Value>{std::move(h.actions),
+                                  std::move(h.action_context),
+                                  std::move(h.active_objective),
+                                  std::move(h.tracked_side_objective),
+                                  std::move(h.objective_action_ids),
+                                  std::move(h.active_home_objective),
+                                  std::move(h.active_village_objective)};
+      });
   snap["actions"] = std::move(home[0]);
   snap["action_context"] = std::move(home[1]);
   snap["quest_state"] = std::move(quest);

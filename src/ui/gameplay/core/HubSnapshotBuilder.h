@@ -309,8 +309,13 @@ class HubSnapshotBuilder {
   /// The same for the home's collection panel: only the rows it groups.
   Value collection_source_overview() const;
   Value interruption_stack() const;
+  /// The live economy through the cache: a kept one whose other inputs held
+  /// has only its water settlement preview worked out again.
+  Value economy_part(Reuse& reuse, const Inputs& inputs, const Value& food) const;
   /// The quest module's overview, through the cache's shared one when there is a cache.
   Value quest_overview() const;
+  /// True when the cache's shared quest overview was built at `revision` or before.
+  bool quest_kept_since(uint64_t revision) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
   /// A module overview with the source rows attached to its materials, kept
   /// through the cache while its inputs and the rows it attached hold.

@@ -886,6 +886,20 @@ TEST(HubSnapshotBuilderTest, RevisionsMoveOnlyTheSectionsWritten) {
        },
        {"energy", "water", "inventory", "economy"},
        {"farm", "household_health"}},
+      // Only the household numbers' appliers refresh the live food and water days.
+      {"a long-form change",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"chapter1_longform_change", {{"threat", {{"official_attention", 40}}}}}});
+         r.bump_effects(Value{{"chapter1_longform_delta", {{"population", {{"refugees", 2}}}}}});
+       },
+       {"threat", "population"},
+       {"economy", "water", "inventory"}},
+      {"a long-form change naming the economy",
+       [](Revisions& r) {
+         r.bump_effects(Value{{"chapter1_longform_change", {{"economy", {{"daily_food_need", 9}}}}}});
+       },
+       {"economy"},
+       {"water", "threat"}},
       {"a key no table knows",
        [](Revisions& r) {
          r.bump_effects(Value{{"brand_new_change", {{"a", 1}}}});
@@ -1284,6 +1298,80 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
     const auto kept = hub->snapshot();
     for (const char* key : {"local_collection_overview", "trade_overview"})
       EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
+// The home bar and the objectives are kept across a write of the action log
+// alone while the quest overview they read is kept; a quest overview that
+// reads the log is built again, and they follow it in both records.
+TEST(HubSnapshotBuilderTest, HomeReadsFollowAQuestOverviewThatReadsTheLog) {
+  class LogQuests : public test::FakeModule {
+   public:
+    using FakeModule::FakeModule;
+    Value build_snapshot(const Value& state) const override {
+      const auto entries = static_cast<int64_t>(array_ref(state, "action_log").size());
+      return Value{{"active_main", {{"id", "q"}, {"scope", "home"}, {"entries", entries}}}};
+    }
+  };
+  Hub h(base_state(),
+        [](GameModules& m, CallLog& log) { m.quest = std::make_unique<LogQuests>("quest", &log); });
+  // A command that writes nothing the bar reads but the action log.
+  h.farm->settle_fn = [](const Value&, const Value&) {
+    return Value{{"effects", Value{{"narration", {{"title", "闲话"}, {"body", "无事"}}}}},
+                 {"result", Value{{"success", true}, {"title", "种下了"}}}};
+  };
+  for (int tap = 1; tap <= 2; ++tap) {
+    SCOPED_TRACE(tap);
+    (void)h.take();
+    ASSERT_TRUE(get_bool(h.hub->dispatch(Value{{"type", "farm.plant_crop"}}), "success"));
+    const auto entries = static_cast<int64_t>(array_ref(h.hub->state(), "action_log").size());
+    const auto now = h.take();
+    for (const auto& record : {now.home, now.full}) {
+      EXPECT_EQ(get_int(dict_ref(dict_ref(*record, "quest_state"), "active_main"), "entries"), entries);
+      EXPECT_EQ(get_int(dict_ref(*record, "active_objective"), "entries"), entries);
+      EXPECT_EQ(get_int(dict_ref(*record, "active_home_objective"), "entries"), entries);
+    }
+  }
+}
+
+// The home's economy and survival overview follow the household numbers,
+// whose appliers refresh the live food and water days, and are kept across a
+// long-form change that names neither (a crisis answer's threat); the
+// economy's water settlement preview follows what the long-form day reads.
+TEST(HubSnapshotBuilderTest, TheLiveEconomyFollowsWhatItReads) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    bool economy_moves;
+  };
+  const std::vector<Case> cases = {
+      {"grain set aside", Value{{"resource_change", {{"grain_sheng", 40}}}}, true},
+      {"grain set outright", Value{{"resource_set", {{"grain_sheng", 3}}}}, true},
+      {"the threat rises", Value{{"chapter1_longform_change", {{"threat", {{"official_attention", 60}}}}}},
+       false},
+      {"the economy named in a long-form change",
+       Value{{"chapter1_longform_change", {{"economy", {{"daily_food_need", 1}}}}}}, true},
+      // The water settlement preview alone moves: a hand on wages drinks too.
+      {"a hand hired", Value{{"roster_change", {{"contracts", {{"lao_dou", {{"daily_wage", 10}}}}}}}}, true},
+      {"water drawn", Value{{"inventory_change", {{"clean_water", 5}}}}, true},
+      {"water stored by a long-form change",
+       Value{{"chapter1_longform_change", {{"inventory", {{"clean_water", 30}}}}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    const Value before = *hub->snapshot_home();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot_home();
+    EXPECT_EQ(differing_keys(before.at("economy"), built->at("economy")) != "", c.economy_moves);
+    const auto kept = hub->snapshot_home();
+    for (const char* key : {"economy", "survival_overview", "food_overview"})
+      EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+    EXPECT_EQ(differing_keys(hub->snapshot()->at("economy"), fresh->snapshot()->at("economy")), "");
   }
 }
 
