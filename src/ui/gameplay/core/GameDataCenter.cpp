@@ -1157,6 +1157,10 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
       {"checkpoint_save", Accepts::Dict,
        [](H& h, const Value& v) {
          if (h._m.run_lifecycle) h._m.run_lifecycle->apply_checkpoint_save(h._state, v);
+       },
+       nullptr,
+       [](H& h, Value&& v) {
+         if (h._m.run_lifecycle) h._m.run_lifecycle->take_checkpoint_save(h._state, std::move(v));
        }},
       {"checkpoint_restore", Accepts::Dict, nullptr,
        [](H& h, const Value& v) {

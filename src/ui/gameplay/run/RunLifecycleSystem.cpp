@@ -1002,6 +1002,10 @@ bool RunLifecycleSystem::apply_checkpoint_save(Value& state, const Value& effect
   return RunCheckpoints::apply_checkpoint_save(state, effect);
 }
 
+bool RunLifecycleSystem::take_checkpoint_save(Value& state, Value&& effect) const {
+  return RunCheckpoints::take_checkpoint_save(state, std::move(effect));
+}
+
 Value RunLifecycleSystem::restore_checkpoint_state(const Value& state, const Value& effect) const {
   return RunCheckpoints::restore_state(state, effect);
 }
