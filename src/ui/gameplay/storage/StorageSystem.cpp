@@ -1113,12 +1113,16 @@ Value StorageSystem::storage_overload_snapshot(const Value& state) const {
   const int64_t used = calc_storage_load(inventory, get_float(state, "grain_sheng", 0.0));
   const int64_t capacity = storage_max_load(state);
   const int64_t overflow = std::max<int64_t>(0, used - capacity);
-  return Value{{"used", used},
-               {"capacity", capacity},
-               {"overflow", overflow},
-               {"overloaded", overflow > 0},
-               {"capacity_pct",
-                static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0}};
+  // Member by member: a braced record of five would be built twice over, and this runs after every change.
+  Value record = Value::object();
+  reserve_members(record, 5);
+  record["used"] = used;
+  record["capacity"] = capacity;
+  record["overflow"] = overflow;
+  record["overloaded"] = overflow > 0;
+  record["capacity_pct"] =
+      static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0;
+  return record;
 }
 
 // --- Section applier and defaults pass
