@@ -1386,19 +1386,30 @@ Value GameDataCenter::_clock() const {
 }
 
 void GameDataCenter::_set_clock(int64_t absolute_day, int64_t shichen) {
-  _state["calendar_clock"] =
-      Value{{"absolute_day", std::max<int64_t>(1, absolute_day)},
-            {"shichen", std::clamp<int64_t>(shichen, 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1)}};
-  _sync_clock_mirror();
+  _write_clock(std::max<int64_t>(1, absolute_day),
+               std::clamp<int64_t>(shichen, 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1));
   _invalidate_snapshot_cache();
 }
 
 void GameDataCenter::_sync_clock_mirror() {
-  const Value clock = _clock();
-  _state["calendar_clock"] = clock;
-  _state["day"] = clock["absolute_day"];
-  _state["hours_passed"] = clock["shichen"];
-  _state["day_phase"] = _time.phase_for_shichen(get_int(clock, "shichen"));
+  _write_clock(TimeProgressionSystem::absolute_day_from_state(_state),
+               TimeProgressionSystem::shichen_from_state(_state));
+}
+
+void GameDataCenter::_write_clock(int64_t day, int64_t shichen) {
+  // The clock in its normal form of two members: set in place when it has it, else rebuilt.
+  Value& clock = _state["calendar_clock"];
+  const bool normal = clock.is_object() && clock.size() == 2 && clock.begin().key() == "absolute_day" &&
+                      std::next(clock.begin()).key() == "shichen";
+  if (!normal) {
+    clock = Value::object();
+    reserve_members(clock, 2);
+  }
+  clock["absolute_day"] = day;
+  clock["shichen"] = shichen;
+  _state["day"] = day;
+  _state["hours_passed"] = shichen;
+  _state["day_phase"] = _time.phase_for_shichen(shichen);
   if (const Value* calendar = find(_state, "calendar");
       _m.calendar && calendar != nullptr && calendar->is_object())
     _m.calendar->sync_clock_mirror(_state);
