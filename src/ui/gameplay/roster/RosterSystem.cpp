@@ -371,35 +371,67 @@ void RosterSystem::ensure_roster_defaults_in_place(Value& s, const Value& squad_
   }
 
   // 1. The owned list: text ids, no empties, no repeats; then the squad's.
-  Value owned = Value::array();
-  for (const Value& v : s["owned_member_ids"]) {
-    const std::string id = text_of(v);
-    if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
-  }
-  if (include_squad_members) {
+  // Rebuilt only when it is not in that form already (it is, after the first pass).
+  auto owned_is_clean = [&]() {
+    const Value& held = array_ref(s, "owned_member_ids");
+    for (auto it = held.begin(); it != held.end(); ++it) {
+      if (!it->is_string() || it->get_ref<const std::string&>().empty()) return false;
+      for (auto prior = held.begin(); prior != it; ++prior)
+        if (*prior == *it) return false;
+    }
+    if (!include_squad_members) return true;
     for (const Value& v : array_ref(squad_section, "active_member_ids")) {
+      const std::string id = text_of(v);
+      if (!id.empty() && !list_has_text(held, id)) return false;
+    }
+    return true;
+  };
+  if (!owned_is_clean()) {
+    Value owned = Value::array();
+    for (const Value& v : s["owned_member_ids"]) {
       const std::string id = text_of(v);
       if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
     }
+    if (include_squad_members) {
+      for (const Value& v : array_ref(squad_section, "active_member_ids")) {
+        const std::string id = text_of(v);
+        if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
+      }
+    }
+    s["owned_member_ids"] = std::move(owned);
   }
-  s["owned_member_ids"] = std::move(owned);
-  const Value& owned_ids = s["owned_member_ids"];
+  const Value& owned_ids = array_ref(s, "owned_member_ids");
+  const Value& assignments = dict_ref(s, "assignments");
+  const Value& candidates = array_ref(s, "candidate_ids");
 
-  // 2. Member states, one per configured member, in configuration order.
-  const Value& stored = s["member_states"];
-  Value states = Value::object();
+  // 2. Member states, one per configured member, in configuration order;
+  // the stored record is kept when it already reads so.
+  const Value& stored = dict_ref(s, "member_states");
+  std::vector<std::string> wanted;
+  wanted.reserve(_order.size());
+  bool same = stored.size() == _order.size();
+  auto at = stored.begin();
   for (const std::string& id : _order) {
     std::string st = get_string(stored, id, "unknown");
     if (std::find(MEMBER_STATES.begin(), MEMBER_STATES.end(), st) == MEMBER_STATES.end()) st = "unknown";
     if (list_has_text(owned_ids, id)) {
-      const std::string job = get_string(s["assignments"], id, "reserve");
+      const std::string job = get_string(assignments, id, "reserve");
       st = (st == "active" || job != "reserve") ? "active" : "hired";
-    } else if (list_has_text(s["candidate_ids"], id)) {
+    } else if (list_has_text(candidates, id)) {
       st = "recruitable";
     }
-    states[id] = st;
+    if (same) {
+      same = at.key() == id && at.value().is_string() && at.value().get_ref<const std::string&>() == st;
+      ++at;
+    }
+    wanted.push_back(std::move(st));
   }
-  s["member_states"] = std::move(states);
+  if (!same) {
+    Value states = Value::object();
+    reserve_members(states, _order.size());
+    for (size_t i = 0; i < _order.size(); ++i) states[_order[i]] = std::move(wanted[i]);
+    s["member_states"] = std::move(states);
+  }
   s["beds_used"] = _beds_used(s);
 }
 
