@@ -1535,8 +1535,13 @@ void GameDataCenter::_apply_day_step(Value effects, const char* source_id, const
     apply_effects(std::move(effects));
     return;
   }
-  apply_effects(std::move(effects),
-                Value{{"source_type", "daily"}, {"source_id", source_id}, {"title", title}});
+  // Member by member: a braced record is built twice over, five times a day.
+  Value source = Value::object();
+  reserve_members(source, 3);
+  source["source_type"] = "daily";
+  source["source_id"] = source_id;
+  source["title"] = title;
+  apply_effects(std::move(effects), source);
 }
 
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
@@ -1565,14 +1570,16 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
       population_total += get_int(population, key, 0);
     }
     const Value& economy = dict_ref(_state, "economy");
-    _state["_day_start_snapshot"] =
-        Value{{"grain_sheng", get_float(_state, "grain_sheng", 0.0)},
-              {"silver_wen", get_int(dict_ref(_state, "market"), "silver_wen", 0)},
-              {"prestige", get_int(_state, "prestige", 0)},
-              {"village_attitude", get_int(_state, "village_attitude", -35)},
-              {"food_days", get_float(economy, "food_days", 0.0)},
-              {"water_days", get_float(economy, "water_days", 0.0)},
-              {"population_total", population_total}};
+    Value start = Value::object();
+    reserve_members(start, 7);
+    start["grain_sheng"] = get_float(_state, "grain_sheng", 0.0);
+    start["silver_wen"] = get_int(dict_ref(_state, "market"), "silver_wen", 0);
+    start["prestige"] = get_int(_state, "prestige", 0);
+    start["village_attitude"] = get_int(_state, "village_attitude", -35);
+    start["food_days"] = get_float(economy, "food_days", 0.0);
+    start["water_days"] = get_float(economy, "water_days", 0.0);
+    start["population_total"] = population_total;
+    _state["_day_start_snapshot"] = std::move(start);
   }
   // 5: weather of the day.
   if (_m.weather)
