@@ -881,7 +881,7 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   Value roster = _normalized(state);
   // What the day's grain is counted from: yesterday's assignments and arrears.
   const Value before_assignments = roster["assignments"];
-  const Value before_unpaid = roster["unpaid_days"];
+  Value before_unpaid = roster["unpaid_days"];
   const int64_t today = today_of(state);
   const bool refreshed = get_int(roster, "last_refresh_day") > 0 && _refresh_due(roster, today);
   if (refreshed) _refresh_page(roster, today);
@@ -958,10 +958,16 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   }
 
   // Grain of the day just ended: yesterday's assignments and arrears, today's owned list.
-  const Value ratio_roster = Value{{"owned_member_ids", roster["owned_member_ids"]},
-                                   {"assignments", before_assignments},
-                                   {"unpaid_days", before_unpaid}};
-  const int64_t grain = _grain_output(state, ratio_roster, before_assignments);
+  // Built only when someone held a job; member by member, the arrears moved in.
+  int64_t grain = 0;
+  if (!before_assignments.empty()) {
+    Value ratio_roster = Value::object();
+    reserve_members(ratio_roster, 3);
+    ratio_roster["owned_member_ids"] = roster["owned_member_ids"];
+    ratio_roster["assignments"] = before_assignments;
+    ratio_roster["unpaid_days"] = std::move(before_unpaid);
+    grain = _grain_output(state, ratio_roster, before_assignments);
+  }
   if (grain > 0) inventory["sweet_potato"] = get_int(inventory, "sweet_potato") + grain;
   if (!inventory.empty()) effects["inventory_change"] = std::move(inventory);
 
