@@ -103,8 +103,7 @@ void XinhuoSection::normalize_in_place(Value& record) {
   // A settled record holds the defaults' keys in their order: one walk tells.
   bool settled = record.size() >= defaults.size();
   auto r = record.cbegin();
-  for (auto d = defaults.cbegin(); settled && d != defaults.cend(); ++d, ++r)
-    settled = d.key() == r.key();
+  for (auto d = defaults.cbegin(); settled && d != defaults.cend(); ++d, ++r) settled = d.key() == r.key();
   if (!settled) {
     for (const auto& [key, value] : defaults.items()) {
       if (!has(record, key)) record[key] = value;

@@ -563,7 +563,8 @@ TEST(RosterSystemTest, TheDefaultsPassCleansOwnedIdsAndRewritesMemberStatesInCon
        {{"m1", "hired"}, {"hero", "active"}}},
       {"the squad's joins the list", whole, true, {"hero", "m2"}, {{"m2", "hired"}, {"hero", "active"}}},
       {"a stale state is worked out again",
-       with({{"owned_member_ids", J(R"(["m1"])")}, {"member_states", J(R"({"m1": "known", "m3": "bogus"})")}}),
+       with(
+           {{"owned_member_ids", J(R"(["m1"])")}, {"member_states", J(R"({"m1": "known", "m3": "bogus"})")}}),
        false,
        {"m1"},
        {{"m1", "hired"}}},
