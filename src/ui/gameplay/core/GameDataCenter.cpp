@@ -539,9 +539,10 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
   }
   // 7. Run lifecycle (and the period check after a monthly jump).
   if (ok() && _m.run_lifecycle) {
-    const Value followup = _m.run_lifecycle->observe_command(before, _state, command, result,
-                                                             [this] { return _checkpoint_state_payload(); });
-    if (non_empty_dict(followup)) apply_effects(followup);
+    // Handed over: a milestone's checkpoint moves its game into the record.
+    Value followup = _m.run_lifecycle->observe_command(before, _state, command, result,
+                                                       [this] { return _checkpoint_state_payload(); });
+    if (non_empty_dict(followup)) apply_effects(std::move(followup));
     if (type == "calendar.advance_period") {
       const Value period = _m.run_lifecycle->evaluate_period_result(_state);
       if (non_empty_dict(period)) apply_effects(period);
