@@ -539,9 +539,10 @@ void GameDataCenter::_run_observers(const Value& before, const Value& command, V
   }
   // 7. Run lifecycle (and the period check after a monthly jump).
   if (ok() && _m.run_lifecycle) {
-    const Value followup = _m.run_lifecycle->observe_command(before, _state, command, result,
-                                                             [this] { return _checkpoint_state_payload(); });
-    if (non_empty_dict(followup)) apply_effects(followup);
+    // Handed over: a milestone's checkpoint moves its game into the record.
+    Value followup = _m.run_lifecycle->observe_command(before, _state, command, result,
+                                                       [this] { return _checkpoint_state_payload(); });
+    if (non_empty_dict(followup)) apply_effects(std::move(followup));
     if (type == "calendar.advance_period") {
       const Value period = _m.run_lifecycle->evaluate_period_result(_state);
       if (non_empty_dict(period)) apply_effects(period);
@@ -1157,6 +1158,10 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
       {"checkpoint_save", Accepts::Dict,
        [](H& h, const Value& v) {
          if (h._m.run_lifecycle) h._m.run_lifecycle->apply_checkpoint_save(h._state, v);
+       },
+       nullptr,
+       [](H& h, Value&& v) {
+         if (h._m.run_lifecycle) h._m.run_lifecycle->take_checkpoint_save(h._state, std::move(v));
        }},
       {"checkpoint_restore", Accepts::Dict, nullptr,
        [](H& h, const Value& v) {
@@ -1382,19 +1387,30 @@ Value GameDataCenter::_clock() const {
 }
 
 void GameDataCenter::_set_clock(int64_t absolute_day, int64_t shichen) {
-  _state["calendar_clock"] =
-      Value{{"absolute_day", std::max<int64_t>(1, absolute_day)},
-            {"shichen", std::clamp<int64_t>(shichen, 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1)}};
-  _sync_clock_mirror();
+  _write_clock(std::max<int64_t>(1, absolute_day),
+               std::clamp<int64_t>(shichen, 0, TimeProgressionSystem::SHICHEN_PER_DAY - 1));
   _invalidate_snapshot_cache();
 }
 
 void GameDataCenter::_sync_clock_mirror() {
-  const Value clock = _clock();
-  _state["calendar_clock"] = clock;
-  _state["day"] = clock["absolute_day"];
-  _state["hours_passed"] = clock["shichen"];
-  _state["day_phase"] = _time.phase_for_shichen(get_int(clock, "shichen"));
+  _write_clock(TimeProgressionSystem::absolute_day_from_state(_state),
+               TimeProgressionSystem::shichen_from_state(_state));
+}
+
+void GameDataCenter::_write_clock(int64_t day, int64_t shichen) {
+  // The clock in its normal form of two members: set in place when it has it, else rebuilt.
+  Value& clock = _state["calendar_clock"];
+  const bool normal = clock.is_object() && clock.size() == 2 && clock.begin().key() == "absolute_day" &&
+                      std::next(clock.begin()).key() == "shichen";
+  if (!normal) {
+    clock = Value::object();
+    reserve_members(clock, 2);
+  }
+  clock["absolute_day"] = day;
+  clock["shichen"] = shichen;
+  _state["day"] = day;
+  _state["hours_passed"] = shichen;
+  _state["day_phase"] = _time.phase_for_shichen(shichen);
   if (const Value* calendar = find(_state, "calendar");
       _m.calendar && calendar != nullptr && calendar->is_object())
     _m.calendar->sync_clock_mirror(_state);
@@ -1520,8 +1536,13 @@ void GameDataCenter::_apply_day_step(Value effects, const char* source_id, const
     apply_effects(std::move(effects));
     return;
   }
-  apply_effects(std::move(effects),
-                Value{{"source_type", "daily"}, {"source_id", source_id}, {"title", title}});
+  // Member by member: a braced record is built twice over, five times a day.
+  Value source = Value::object();
+  reserve_members(source, 3);
+  source["source_type"] = "daily";
+  source["source_id"] = source_id;
+  source["title"] = title;
+  apply_effects(std::move(effects), source);
 }
 
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
@@ -1550,14 +1571,16 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
       population_total += get_int(population, key, 0);
     }
     const Value& economy = dict_ref(_state, "economy");
-    _state["_day_start_snapshot"] =
-        Value{{"grain_sheng", get_float(_state, "grain_sheng", 0.0)},
-              {"silver_wen", get_int(dict_ref(_state, "market"), "silver_wen", 0)},
-              {"prestige", get_int(_state, "prestige", 0)},
-              {"village_attitude", get_int(_state, "village_attitude", -35)},
-              {"food_days", get_float(economy, "food_days", 0.0)},
-              {"water_days", get_float(economy, "water_days", 0.0)},
-              {"population_total", population_total}};
+    Value start = Value::object();
+    reserve_members(start, 7);
+    start["grain_sheng"] = get_float(_state, "grain_sheng", 0.0);
+    start["silver_wen"] = get_int(dict_ref(_state, "market"), "silver_wen", 0);
+    start["prestige"] = get_int(_state, "prestige", 0);
+    start["village_attitude"] = get_int(_state, "village_attitude", -35);
+    start["food_days"] = get_float(economy, "food_days", 0.0);
+    start["water_days"] = get_float(economy, "water_days", 0.0);
+    start["population_total"] = population_total;
+    _state["_day_start_snapshot"] = std::move(start);
   }
   // 5: weather of the day.
   if (_m.weather)

@@ -242,6 +242,7 @@ class GameDataCenter {
   Value _clock() const;
   void _set_clock(int64_t absolute_day, int64_t shichen);
   void _sync_clock_mirror();
+  void _write_clock(int64_t day, int64_t shichen);
   /// Moves the clock by a step the time protocol has read and accepted.
   void _advance_clock(const TimeStep& step);
   bool _advance_daily_days(int64_t days);

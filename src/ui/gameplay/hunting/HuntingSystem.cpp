@@ -719,7 +719,9 @@ Value HuntingSystem::build_refresh(const Value& state, const Value& command, Val
 // already reads the new day as reset.
 Value HuntingSystem::daily_effects(const Value& state, const Value&) const {
   const int64_t today = today_of(state);
-  if (get_int(section(state), "attempt_day", today) == today) return Value::object();
+  // Read in place: the normal form keeps another day only while a hunt is open.
+  const Value& held = value_ref(state, "hunting");
+  if (get_int(held, "attempt_day", today) == today || !hunt_open(held)) return Value::object();
   return Value{{"hunting_change", Value{{"attempt_day", today},
                                         {"daily_attempts_remaining", _daily_attempts},
                                         {"recent_fatigue", 0},

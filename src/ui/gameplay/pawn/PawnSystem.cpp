@@ -563,10 +563,13 @@ Value PawnSystem::ensure_state_defaults(const Value& section, bool reconcile_leg
   if (!section.is_object()) return initial_state();
   const bool had_version = has(section, "asset_provenance_version");
   Value out = section;
-  const Value initial = initial_state();
-  for (const auto& [key, value] : initial.items()) {
-    if (!has(out, key)) out[key] = value;
-  }
+  // Only what is missing is made, in the fresh section's order.
+  if (!has(out, "tickets")) out["tickets"] = Value::array();
+  if (!has(out, "forfeiture_history")) out["forfeiture_history"] = Value::array();
+  if (!has(out, "assets")) out["assets"] = initial_assets();
+  if (!has(out, "asset_provenance_version")) out["asset_provenance_version"] = ASSET_PROVENANCE_VERSION;
+  if (!has(out, "last_interest_day")) out["last_interest_day"] = 0;
+  if (!has(out, "ticket_seq")) out["ticket_seq"] = 0;
   for (const char* key : {"tickets", "forfeiture_history"}) {
     if (!out[key].is_array()) out[key] = Value::array();
   }

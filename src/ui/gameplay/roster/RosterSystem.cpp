@@ -371,35 +371,67 @@ void RosterSystem::ensure_roster_defaults_in_place(Value& s, const Value& squad_
   }
 
   // 1. The owned list: text ids, no empties, no repeats; then the squad's.
-  Value owned = Value::array();
-  for (const Value& v : s["owned_member_ids"]) {
-    const std::string id = text_of(v);
-    if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
-  }
-  if (include_squad_members) {
+  // Rebuilt only when it is not in that form already (it is, after the first pass).
+  auto owned_is_clean = [&]() {
+    const Value& held = array_ref(s, "owned_member_ids");
+    for (auto it = held.begin(); it != held.end(); ++it) {
+      if (!it->is_string() || it->get_ref<const std::string&>().empty()) return false;
+      for (auto prior = held.begin(); prior != it; ++prior)
+        if (*prior == *it) return false;
+    }
+    if (!include_squad_members) return true;
     for (const Value& v : array_ref(squad_section, "active_member_ids")) {
+      const std::string id = text_of(v);
+      if (!id.empty() && !list_has_text(held, id)) return false;
+    }
+    return true;
+  };
+  if (!owned_is_clean()) {
+    Value owned = Value::array();
+    for (const Value& v : s["owned_member_ids"]) {
       const std::string id = text_of(v);
       if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
     }
+    if (include_squad_members) {
+      for (const Value& v : array_ref(squad_section, "active_member_ids")) {
+        const std::string id = text_of(v);
+        if (!id.empty() && !list_has_text(owned, id)) owned.push_back(id);
+      }
+    }
+    s["owned_member_ids"] = std::move(owned);
   }
-  s["owned_member_ids"] = std::move(owned);
-  const Value& owned_ids = s["owned_member_ids"];
+  const Value& owned_ids = array_ref(s, "owned_member_ids");
+  const Value& assignments = dict_ref(s, "assignments");
+  const Value& candidates = array_ref(s, "candidate_ids");
 
-  // 2. Member states, one per configured member, in configuration order.
-  const Value& stored = s["member_states"];
-  Value states = Value::object();
+  // 2. Member states, one per configured member, in configuration order;
+  // the stored record is kept when it already reads so.
+  const Value& stored = dict_ref(s, "member_states");
+  std::vector<std::string> wanted;
+  wanted.reserve(_order.size());
+  bool same = stored.size() == _order.size();
+  auto at = stored.begin();
   for (const std::string& id : _order) {
     std::string st = get_string(stored, id, "unknown");
     if (std::find(MEMBER_STATES.begin(), MEMBER_STATES.end(), st) == MEMBER_STATES.end()) st = "unknown";
     if (list_has_text(owned_ids, id)) {
-      const std::string job = get_string(s["assignments"], id, "reserve");
+      const std::string job = get_string(assignments, id, "reserve");
       st = (st == "active" || job != "reserve") ? "active" : "hired";
-    } else if (list_has_text(s["candidate_ids"], id)) {
+    } else if (list_has_text(candidates, id)) {
       st = "recruitable";
     }
-    states[id] = st;
+    if (same) {
+      same = at.key() == id && at.value().is_string() && at.value().get_ref<const std::string&>() == st;
+      ++at;
+    }
+    wanted.push_back(std::move(st));
   }
-  s["member_states"] = std::move(states);
+  if (!same) {
+    Value states = Value::object();
+    reserve_members(states, _order.size());
+    for (size_t i = 0; i < _order.size(); ++i) states[_order[i]] = std::move(wanted[i]);
+    s["member_states"] = std::move(states);
+  }
   s["beds_used"] = _beds_used(s);
 }
 
@@ -849,7 +881,7 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   Value roster = _normalized(state);
   // What the day's grain is counted from: yesterday's assignments and arrears.
   const Value before_assignments = roster["assignments"];
-  const Value before_unpaid = roster["unpaid_days"];
+  Value before_unpaid = roster["unpaid_days"];
   const int64_t today = today_of(state);
   const bool refreshed = get_int(roster, "last_refresh_day") > 0 && _refresh_due(roster, today);
   if (refreshed) _refresh_page(roster, today);
@@ -926,10 +958,16 @@ Value RosterSystem::daily_effects(const Value& state, const Value& /*balance*/) 
   }
 
   // Grain of the day just ended: yesterday's assignments and arrears, today's owned list.
-  const Value ratio_roster = Value{{"owned_member_ids", roster["owned_member_ids"]},
-                                   {"assignments", before_assignments},
-                                   {"unpaid_days", before_unpaid}};
-  const int64_t grain = _grain_output(state, ratio_roster, before_assignments);
+  // Built only when someone held a job; member by member, the arrears moved in.
+  int64_t grain = 0;
+  if (!before_assignments.empty()) {
+    Value ratio_roster = Value::object();
+    reserve_members(ratio_roster, 3);
+    ratio_roster["owned_member_ids"] = roster["owned_member_ids"];
+    ratio_roster["assignments"] = before_assignments;
+    ratio_roster["unpaid_days"] = std::move(before_unpaid);
+    grain = _grain_output(state, ratio_roster, before_assignments);
+  }
   if (grain > 0) inventory["sweet_potato"] = get_int(inventory, "sweet_potato") + grain;
   if (!inventory.empty()) effects["inventory_change"] = std::move(inventory);
 

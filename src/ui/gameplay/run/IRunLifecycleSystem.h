@@ -51,6 +51,10 @@ class IRunLifecycleSystem : public GameModule, public SectionChangeApplier {
   // ignore the effect, as a hub without the real lifecycle would.
   /// "checkpoint_save": stores and prunes in place; false when the effect was ignored.
   virtual bool apply_checkpoint_save(Value& /*state*/, const Value& /*effect*/) const { return false; }
+  /// The same for an effect handed over, whose kept game may be moved in.
+  virtual bool take_checkpoint_save(Value& state, Value&& effect) const {
+    return apply_checkpoint_save(state, effect);
+  }
   /// "checkpoint_restore": the state to swap in, or null when the effect is
   /// ignored. The hub then runs its load-time defaults pass, the roster's
   /// runtime refresh and the storage-overload refresh on it.

@@ -95,8 +95,16 @@ Value RunCheckpoints::command_checkpoint(const Value& before, const Value& state
 // ============================================================================
 
 bool RunCheckpoints::apply_checkpoint_save(Value& state, const Value& effect) {
-  const std::string id = get_string(effect, "id");
   const Value* saved = find(effect, "state");
+  if (get_string(effect, "id").empty() || saved == nullptr || !saved->is_object() || saved->empty())
+    return false;
+  Value copy = effect;
+  return take_checkpoint_save(state, std::move(copy));
+}
+
+bool RunCheckpoints::take_checkpoint_save(Value& state, Value&& effect) {
+  const std::string id = get_string(effect, "id");
+  Value* saved = find(effect, "state");
   if (id.empty() || saved == nullptr || !saved->is_object() || saved->empty()) return false;
 
   // Edited in place: the record holds every checkpoint, too much to copy.
@@ -104,6 +112,7 @@ bool RunCheckpoints::apply_checkpoint_save(Value& state, const Value& effect) {
   RunLifecycleSystem::ensure_run_state_in_place(run);
   Value& checkpoints = run["checkpoints"];
   Value record = Value::object();
+  reserve_members(record, 5);
   record["id"] = id;
   record["label"] = PlayerFacingNames::display_name(id, get_string(effect, "label"), UNNAMED_CHECKPOINT);
   const std::string reason = get_string(effect, "reason");
@@ -111,27 +120,32 @@ bool RunCheckpoints::apply_checkpoint_save(Value& state, const Value& effect) {
   const Value* day = find(effect, "day");
   record["day"] = day != nullptr && is_number(*day) ? as_int(*day)
                                                     : TimeProgressionSystem::absolute_day_from_state(state);
-  record["state"] = *saved;
+  record["state"] = std::move(*saved);  // the game it keeps is handed over, not copied again
   // A checkpoint never nests checkpoints, whatever payload it was handed.
   if (Value* inner = find(record["state"], "run_state"); inner != nullptr && inner->is_object()) {
     (*inner)["checkpoints"] = Value::object();
   }
   checkpoints[id] = std::move(record);  // an existing id keeps its place
-  if (static_cast<int64_t>(checkpoints.size()) > MAX_CHECKPOINTS)
-    checkpoints = prune_checkpoints(checkpoints, id);
+  prune_checkpoints_in_place(checkpoints, id);
   run["last_checkpoint_id"] = id;
   RunLifecycleSystem::ensure_run_state_in_place(run);
   return true;
 }
 
 Value RunCheckpoints::prune_checkpoints(const Value& checkpoints, const std::string& protected_id) {
-  if (!checkpoints.is_object() || static_cast<int64_t>(checkpoints.size()) <= MAX_CHECKPOINTS)
-    return checkpoints;
+  Value out = checkpoints;
+  prune_checkpoints_in_place(out, protected_id);
+  return out;
+}
+
+void RunCheckpoints::prune_checkpoints_in_place(Value& checkpoints, const std::string& protected_id) {
+  if (!checkpoints.is_object() || static_cast<int64_t>(checkpoints.size()) <= MAX_CHECKPOINTS) return;
   struct Entry {
     std::string id;
     int64_t day;
   };
   std::vector<Entry> all;
+  all.reserve(checkpoints.size());
   for (const auto& [id, record] : checkpoints.items()) all.push_back({id, get_int(record, "day", 0)});
   auto newest_first = [](const Entry& a, const Entry& b) { return a.day > b.day; };
   std::stable_sort(all.begin(), all.end(), newest_first);
@@ -153,9 +167,11 @@ Value RunCheckpoints::prune_checkpoints(const Value& checkpoints, const std::str
     }
   }
   std::stable_sort(kept.begin(), kept.end(), newest_first);
+  // The kept games move into the newest-first record; the dropped ones go with the old one.
   Value out = Value::object();
-  for (const Entry& e : kept) out[e.id] = checkpoints[e.id];
-  return out;
+  reserve_members(out, kept.size());
+  for (const Entry& e : kept) out[e.id] = std::move(checkpoints[e.id]);
+  checkpoints = std::move(out);
 }
 
 // ============================================================================

@@ -36,9 +36,12 @@ class RunCheckpoints {
   // --- Appliers --------------------------------------------------------------------
   /// Stores, prunes, and names it the last checkpoint; false when ignored.
   static bool apply_checkpoint_save(Value& state, const Value& effect);
+  /// The same for an effect handed over: the game it keeps is moved in.
+  static bool take_checkpoint_save(Value& state, Value&& effect);
   /// Keeps the newest MAX_CHECKPOINTS by day, never dropping `protected_id` or
   /// "first_month_settled".
   static Value prune_checkpoints(const Value& checkpoints, const std::string& protected_id);
+  static void prune_checkpoints_in_place(Value& checkpoints, const std::string& protected_id);
   /// The state restored from the effect's checkpoint; null when the effect is ignored.
   static Value restore_state(const Value& state, const Value& effect);
   /// The first state of the next run; null when the effect is not a map.

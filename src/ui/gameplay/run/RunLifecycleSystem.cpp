@@ -703,8 +703,16 @@ Value RunLifecycleSystem::observe_command(const Value& before, const Value& stat
   if (!get_bool(result, "success")) return Value::object();
   Conditions met(state);
   Value effects = _crisis_reset_effect(state, met);
-  const Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
-  if (checkpoint.is_object()) merge_effects(effects, Value{{"checkpoint_save", checkpoint}});
+  Value checkpoint = RunCheckpoints::command_checkpoint(before, state, command, payload);
+  if (checkpoint.is_object()) {
+    // The game it keeps is moved along, never copied on the way (room first:
+    // a record that grows copies what it holds).
+    if (!effects.is_object()) effects = Value::object();
+    reserve_members(effects, effects.size() + 4);
+    Value part = Value::object();
+    part["checkpoint_save"] = std::move(checkpoint);
+    merge_effects(effects, std::move(part));
+  }
   merge_effects(effects, _crisis_effect(state, false, met));
   merge_effects(effects, _success_effect(state, met));
   return effects;
@@ -1000,6 +1008,10 @@ Value RunLifecycleSystem::build_snapshot(const Value& state) const {
 
 bool RunLifecycleSystem::apply_checkpoint_save(Value& state, const Value& effect) const {
   return RunCheckpoints::apply_checkpoint_save(state, effect);
+}
+
+bool RunLifecycleSystem::take_checkpoint_save(Value& state, Value&& effect) const {
+  return RunCheckpoints::take_checkpoint_save(state, std::move(effect));
 }
 
 Value RunLifecycleSystem::restore_checkpoint_state(const Value& state, const Value& effect) const {

@@ -65,6 +65,7 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value fate_metrics_snapshot(const Value& state) const override;
   bool record_fate_trace(Value& state, const Value& metrics_before, const Value& fate_context) const override;
   bool apply_checkpoint_save(Value& state, const Value& effect) const override;
+  bool take_checkpoint_save(Value& state, Value&& effect) const override;
   Value restore_checkpoint_state(const Value& state, const Value& effect) const override;
   Value rebirth_reset_state(const Value& state, const Value& effect,
                             const RebirthSetup& setup) const override;

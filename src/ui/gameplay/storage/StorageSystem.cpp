@@ -957,7 +957,8 @@ Value StorageSystem::build_processing(const Value& state, const Value& command, 
 
 Value StorageSystem::advance_processing(const Value& state, int64_t minutes) const {
   const int64_t advance = std::max<int64_t>(0, minutes);
-  const Value section = _section_of(state);
+  // Read in place: the defaults pass gives only these two members their kind, as the reads here do.
+  const Value& section = dict_ref(state, "storage");
   const Value& queue = array_ref(section, "processing_queue");
   if (advance == 0 || queue.empty()) return Value::object();
   const bool storm = get_string(state, "weather") == STORM_WEATHER;
@@ -998,7 +999,8 @@ Value StorageSystem::advance_processing(const Value& state, int64_t minutes) con
     entry["progress"] = entry_progress(entry);
     next.push_back(std::move(entry));
   }
-  Value storage_change = Value{{"processing_queue", std::move(next)}, {"inventory_allocations", allocations}};
+  Value storage_change =
+      Value{{"processing_queue", std::move(next)}, {"inventory_allocations", std::move(allocations)}};
   Value effects = Value::object();
   if (!names.empty()) {
     effects["inventory_change"] = std::move(outputs);
@@ -1113,12 +1115,16 @@ Value StorageSystem::storage_overload_snapshot(const Value& state) const {
   const int64_t used = calc_storage_load(inventory, get_float(state, "grain_sheng", 0.0));
   const int64_t capacity = storage_max_load(state);
   const int64_t overflow = std::max<int64_t>(0, used - capacity);
-  return Value{{"used", used},
-               {"capacity", capacity},
-               {"overflow", overflow},
-               {"overloaded", overflow > 0},
-               {"capacity_pct",
-                static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0}};
+  // Member by member: a braced record of five would be built twice over, and this runs after every change.
+  Value record = Value::object();
+  reserve_members(record, 5);
+  record["used"] = used;
+  record["capacity"] = capacity;
+  record["overflow"] = overflow;
+  record["overloaded"] = overflow > 0;
+  record["capacity_pct"] =
+      static_cast<double>(used) / static_cast<double>(std::max<int64_t>(1, capacity)) * 100.0;
+  return record;
 }
 
 // --- Section applier and defaults pass
@@ -1170,20 +1176,33 @@ Value StorageSystem::_with_defaults(Value s) const {
   const int64_t final_capacity =
       std::max<int64_t>(1, get_int(s, "base_capacity") + get_int(s, "upgrade_capacity_bonus") +
                                get_int(s, "asset_capacity_bonus"));
-  s["final_capacity"] = final_capacity;
-  s["capacity_slots"] = final_capacity;
+  // Looked up, not indexed: this runs twice on every storage change, and a
+  // member is written only when it is missing or of the wrong kind.
+  auto set = [&s](const char* key, Value v) {
+    if (Value* held = find(s, key)) {
+      *held = std::move(v);
+    } else {
+      s[key] = std::move(v);
+    }
+  };
+  set("final_capacity", final_capacity);
+  set("capacity_slots", final_capacity);
   for (const char* key : {"processing_queue", "storage_log"}) {
-    if (!s[key].is_array()) s[key] = Value::array();
+    if (const Value* v = find(s, key); v == nullptr || !v->is_array()) set(key, Value::array());
   }
   for (const char* key : {"processing_started_counts", "harvest_ledger", "inventory_allocations",
                           "spoilage_remainders", "spoilage_first_seen_days"}) {
-    if (!s[key].is_object()) s[key] = Value::object();
+    if (const Value* v = find(s, key); v == nullptr || !v->is_object()) set(key, Value::object());
   }
   if (!has(s, "glass_window_installed")) s["glass_window_installed"] = false;
   if (!has(s, "ration_day")) s["ration_day"] = 1;
-  if (!s["meal_slots"].is_object()) s["meal_slots"] = Value::object();
+  Value* slots = find(s, "meal_slots");
+  if (slots == nullptr || !slots->is_object()) {
+    set("meal_slots", Value::object());
+    slots = find(s, "meal_slots");
+  }
   for (const char* slot : {"morning", "noon", "evening"}) {
-    if (!has(s["meal_slots"], slot)) s["meal_slots"][slot] = false;
+    if (!has(*slots, slot)) (*slots)[slot] = false;
   }
   if (!has(s, "extra_meal_used")) s["extra_meal_used"] = false;
   if (!has(s, "ration_relation_awarded")) s["ration_relation_awarded"] = false;

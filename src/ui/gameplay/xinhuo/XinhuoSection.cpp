@@ -1,6 +1,7 @@
 #include "ui/gameplay/xinhuo/XinhuoSection.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "ui/gameplay/core/ModuleKit.h"
@@ -99,21 +100,34 @@ void XinhuoSection::normalize_in_place(Value& record) {
   }
   // The defaults are read, never built per call: a settled record has every key.
   static const Value defaults = initial_record();
-  for (const auto& [key, value] : defaults.items()) {
-    if (!has(record, key)) record[key] = value;
+  // A settled record holds the defaults' keys in their order: one walk tells.
+  bool settled = record.size() >= defaults.size();
+  auto r = record.cbegin();
+  for (auto d = defaults.cbegin(); settled && d != defaults.cend(); ++d, ++r) settled = d.key() == r.key();
+  if (!settled) {
+    for (const auto& [key, value] : defaults.items()) {
+      if (!has(record, key)) record[key] = value;
+    }
   }
+  // Every key is there now: looked up, and written only when it is not in form already.
   for (const char* key : ARRAY_FIELDS) {
-    if (!record[key].is_array()) record[key] = Value::array();
+    if (Value* v = find(record, key); !v->is_array()) *v = Value::array();
   }
   for (const char* key : DICT_FIELDS) {
-    if (!record[key].is_object()) record[key] = Value::object();
+    if (Value* v = find(record, key); !v->is_object()) *v = Value::object();
   }
-  record["points"] = std::max<int64_t>(0, get_int(record, "points"));
-  record["dew_max"] = DEW_MAX;
-  record["dew_current"] = std::clamp<int64_t>(get_int(record, "dew_current"), 0, DEW_MAX);
-  record["unlocked_batch"] = std::clamp<int64_t>(get_int(record, "unlocked_batch"), 0, MAX_BATCH);
-  record["toast_seq"] = std::max<int64_t>(0, get_int(record, "toast_seq"));
-  record["rare_material_day"] = std::max<int64_t>(0, get_int(record, "rare_material_day"));
+  auto whole_within = [&record](const char* key, int64_t lo, int64_t hi) {
+    Value* v = find(record, key);
+    const int64_t want = std::clamp<int64_t>(get_int(record, key), lo, hi);
+    if (!v->is_number_integer() || v->is_number_unsigned() || v->get<int64_t>() != want) *v = want;
+  };
+  constexpr int64_t NO_CAP = std::numeric_limits<int64_t>::max();
+  whole_within("points", 0, NO_CAP);
+  whole_within("dew_max", DEW_MAX, DEW_MAX);
+  whole_within("dew_current", 0, DEW_MAX);
+  whole_within("unlocked_batch", 0, MAX_BATCH);
+  whole_within("toast_seq", 0, NO_CAP);
+  whole_within("rare_material_day", 0, NO_CAP);
 }
 
 void XinhuoSection::apply_change(Value& state, const Value& change) {

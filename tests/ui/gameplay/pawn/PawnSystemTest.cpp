@@ -376,6 +376,8 @@ TEST_F(PawnSystemTest, HoldingDeltasAndTheLegacyLoadStep) {
   EXPECT_EQ(repaired["tickets"], Value::array());
   EXPECT_EQ(repaired["assets"], (Value{{"well_share", 1}}));
   EXPECT_EQ(sys.ensure_state_defaults(Value::array(), false), sys.initial_state());
+  // An empty one fills in the fresh section's own order, so a save writes the same keys.
+  EXPECT_EQ(sys.ensure_state_defaults(Value::object(), false).dump(), sys.initial_state().dump());
 }
 
 // --- Through a real hub ------------------------------------------------------------

@@ -535,5 +535,65 @@ TEST(RosterSystemTest, TheRuntimeRefreshRepairsTheStoredRosterAsTheCopyingFormWo
   }
 }
 
+TEST(RosterSystemTest, TheDefaultsPassCleansOwnedIdsAndRewritesMemberStatesInConfigOrder) {
+  const RosterSystem r(fixture_config());
+  const Value whole = r.initial_state();
+  auto with = [&whole](std::initializer_list<std::pair<const char*, Value>> members) {
+    Value out = whole;
+    for (const auto& [key, value] : members) out[key] = value;
+    return out;
+  };
+  Value swapped = Value::object();  // the same states, two of them out of order
+  for (const auto& [id, st] : whole["member_states"].items()) swapped[id] = st;
+  swapped.erase("m0");
+  swapped["m0"] = "unknown";
+  struct Row {
+    const char* name;
+    Value roster;
+    bool with_squad;
+    std::vector<std::string> owned;
+    std::vector<std::pair<std::string, std::string>> states;  // the ones that differ from "unknown"
+  };
+  const std::vector<Row> rows = {
+      {"clean", whole, false, {"hero"}, {{"hero", "active"}}},
+      {"repeats, empties and numbers",
+       with({{"owned_member_ids", J(R"(["m1", "", "m1", 7, "hero"])")}}),
+       false,
+       {"m1", "7", "hero"},
+       {{"m1", "hired"}, {"hero", "active"}}},
+      {"the squad's joins the list", whole, true, {"hero", "m2"}, {{"m2", "hired"}, {"hero", "active"}}},
+      {"a stale state is worked out again",
+       with(
+           {{"owned_member_ids", J(R"(["m1"])")}, {"member_states", J(R"({"m1": "known", "m3": "bogus"})")}}),
+       false,
+       {"m1"},
+       {{"m1", "hired"}}},
+      {"states out of order", with({{"member_states", swapped}}), false, {"hero"}, {{"hero", "active"}}},
+      {"a candidate and a working hand",
+       with({{"owned_member_ids", J(R"(["m4"])")},
+             {"candidate_ids", J(R"(["m5"])")},
+             {"assignments", J(R"({"m4": "farm"})")}}),
+       false,
+       {"m4"},
+       {{"m4", "active"}, {"m5", "recruitable"}, {"hero", "active"}}},  // a stored state stands
+  };
+  std::vector<std::string> order;  // configuration order
+  for (const auto& [id, st] : whole["member_states"].items()) order.push_back(id);
+  for (const Row& row : rows) {
+    const Value squad = J(R"({"active_member_ids": ["m2", ""]})");
+    const Value out = r.ensure_roster_defaults(row.roster, squad, row.with_squad);
+    EXPECT_EQ(ids(out["owned_member_ids"]), row.owned) << row.name;
+    std::vector<std::string> keys;
+    for (const auto& [id, st] : out["member_states"].items()) {
+      keys.push_back(id);
+      std::string expected = "unknown";
+      for (const auto& [who, what] : row.states)
+        if (who == id) expected = what;
+      EXPECT_EQ(st, expected) << row.name << " " << id;
+    }
+    EXPECT_EQ(keys, order) << row.name;
+  }
+}
+
 }  // namespace
 }  // namespace tv

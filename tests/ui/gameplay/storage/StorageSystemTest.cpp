@@ -207,6 +207,37 @@ TEST(StorageSystemTest, AChangeRewritesTheSectionWhereItStands) {
   EXPECT_EQ(state["inventory"], (Value{{"x", 1}}));
 }
 
+TEST(StorageSystemTest, DefaultsRepairOnlyWhatIsMissingOrBroken) {
+  const StorageSystem store = fixture_store();
+  // A whole section comes back as it was, in its own order.
+  const Value whole = store.initial_state();
+  EXPECT_EQ(store.ensure_state_defaults(whole, Value::object()).dump(), whole.dump());
+
+  // Broken members take their kind where they stand; missing ones follow in the fresh order.
+  const Value broken = Value{{"storage_log", 3},
+                             {"meal_slots", Value{{"noon", true}}},
+                             {"harvest_ledger", Value::array()},
+                             {"final_capacity", 99},
+                             {"base_capacity", 6}};
+  const Value fixed = store.ensure_state_defaults(broken, Value::object());
+  EXPECT_EQ(fixed["storage_log"], Value::array());
+  EXPECT_EQ(fixed["harvest_ledger"], Value::object());
+  EXPECT_EQ(fixed["meal_slots"], (Value{{"noon", true}, {"morning", false}, {"evening", false}}));
+  EXPECT_EQ(fixed["final_capacity"], 6);
+  EXPECT_EQ(fixed["capacity_slots"], 6);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : fixed.items()) keys.push_back(key);
+  const std::vector<std::string> head(keys.begin(), keys.begin() + 8);
+  EXPECT_EQ(head, (std::vector<std::string>{"storage_log", "meal_slots", "harvest_ledger", "final_capacity",
+                                            "base_capacity", "upgrade_capacity_bonus", "asset_capacity_bonus",
+                                            "capacity_slots"}));
+  EXPECT_EQ(store.ensure_state_defaults(Value{{"meal_slots", "x"}}, Value::object())["meal_slots"],
+            (Value{{"morning", false}, {"noon", false}, {"evening", false}}));
+
+  // The queue is read in place: a section of the wrong kind has nothing to advance.
+  EXPECT_TRUE(store.advance_processing(Value{{"storage", 5}}, 60).empty());
+}
+
 // --- Load and capacity ------------------------------------------------------------------
 
 TEST(StorageSystemTest, LoadAndCapacity) {

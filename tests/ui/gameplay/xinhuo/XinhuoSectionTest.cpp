@@ -42,6 +42,29 @@ TEST(XinhuoSectionTest, ABrokenRecordLoadsRepaired) {
   // Every field of a fresh record is present.
   const Value fresh = XinhuoSection::initial_record();
   for (const auto& [key, value] : fresh.items()) EXPECT_TRUE(has(r, key)) << key;
+
+  // A record with every key in place is still held to its floors, caps and kinds.
+  Value whole = fresh;
+  whole["points"] = -1;
+  whole["dew_current"] = 2.0;
+  whole["dew_max"] = 5;
+  whole["pending_toasts"] = "x";
+  whole["purchase_counts"] = 3;
+  const Value held = XinhuoSection::normalize(whole);
+  EXPECT_EQ(held["points"], 0);
+  EXPECT_TRUE(held["dew_current"].is_number_integer());
+  EXPECT_EQ(held["dew_current"], 2);
+  EXPECT_EQ(held["dew_max"], 3);
+  EXPECT_EQ(held["pending_toasts"], Value::array());
+  EXPECT_EQ(held["purchase_counts"], Value::object());
+  // One key gone from the end of a whole record comes back after the others.
+  Value short_one = fresh;
+  short_one.erase("activated");
+  const Value refilled = XinhuoSection::normalize(short_one);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : refilled.items()) keys.push_back(key);
+  EXPECT_EQ(keys.back(), "activated");
+  EXPECT_EQ(keys.size(), fresh.size());
 }
 
 TEST(XinhuoSectionTest, ChangesKeepTheirFloorsAndCaps) {
