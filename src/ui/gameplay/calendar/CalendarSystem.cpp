@@ -223,23 +223,31 @@ bool CalendarSystem::monthly_ready(const Value& state) {
 // Section and defaults
 // ============================================================================
 
-Value CalendarSystem::initial_state() const {
-  return Value{{"era", "chapter1_daily"},
-               {"year", 1},
-               {"month", 1},
-               {"day_of_month", 1},
-               {"absolute_day", 1},
-               {"turn_unit", "day"},
-               {"turn_index", 1},
-               {"active_policy", "production_focus"},
-               {"period_policies", DEFAULT_PERIOD_POLICIES()},
-               {"ten_day_policy", ""},
-               {"ten_day_index", 0},
-               {"monthly_unlocked", false},
-               {"pending_transition", false},
-               {"interruption", Value::object()},
-               {"history", Value::array()}};
+namespace {
+
+// The first day's calendar never changes: built once, not on every read.
+const Value& first_calendar() {
+  static const Value calendar = Value{{"era", "chapter1_daily"},
+                                      {"year", 1},
+                                      {"month", 1},
+                                      {"day_of_month", 1},
+                                      {"absolute_day", 1},
+                                      {"turn_unit", "day"},
+                                      {"turn_index", 1},
+                                      {"active_policy", "production_focus"},
+                                      {"period_policies", CalendarSystem::DEFAULT_PERIOD_POLICIES()},
+                                      {"ten_day_policy", ""},
+                                      {"ten_day_index", 0},
+                                      {"monthly_unlocked", false},
+                                      {"pending_transition", false},
+                                      {"interruption", Value::object()},
+                                      {"history", Value::array()}};
+  return calendar;
 }
+
+}  // namespace
+
+Value CalendarSystem::initial_state() const { return first_calendar(); }
 
 Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value& /*state*/) const {
   return _defaulted(section_in.is_object() ? section_in : Value::object());
@@ -247,8 +255,7 @@ Value CalendarSystem::ensure_state_defaults(const Value& section_in, const Value
 
 Value CalendarSystem::_defaulted(Value section_in) const {
   Value section = section_in.is_object() ? std::move(section_in) : Value::object();
-  const Value initial = initial_state();
-  for (const auto& [key, value] : initial.items()) {
+  for (const auto& [key, value] : first_calendar().items()) {
     if (!has(section, key)) section[key] = value;
   }
   if (!section["history"].is_array()) section["history"] = Value::array();
