@@ -1126,10 +1126,10 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   Value population = get_dict(state, "population");
   Value economy = copy_without(dict_ref(state, "economy"), {"daily_summaries", "spoilage_events"}, 12);
   Value threat = get_dict(state, "threat");
-  Value phase = get_dict(state, "chapter1_phase");
+  // The phase's summaries are read from the state and sent only on the day one is written.
+  Value phase = copy_without(dict_ref(state, "chapter1_phase"), {"phase_summaries", "latest_summary"}, 6);
   reserve_members(population, population.size() + 7);
   reserve_members(threat, threat.size() + 5);
-  reserve_members(phase, phase.size() + 6);
   const Value& water = water_config();
   const Value& buildings = dict_ref(_config, "building_daily_effects");
   const Value& inventory = dict_ref(state, "inventory");
@@ -1576,13 +1576,18 @@ void Chapter1LongformSystem::write_phase_summary(const Value& state, const Rewri
                                                  Value& phase) const {
   const int64_t day = longform_day(state);
   if (day != 7 && day != 14 && day != 21 && day != 30) return;
-  Value summaries = get_array(phase, "phase_summaries");
-  for (const Value& entry : summaries) {
-    if (get_int(entry, "summary_day") == day) {
-      phase["latest_summary"] = entry;
+  // The day close hands in the phase without its summaries: they are read where they are kept.
+  const Value& stored = has(phase, "phase_summaries") ? phase : dict_ref(state, "chapter1_phase");
+  for (const Value& entry : array_ref(stored, "phase_summaries")) {
+    if (get_int(entry, "summary_day") != day) continue;
+    // Already the latest where it is kept: nothing to send.
+    if (const Value* latest = find(stored, "latest_summary");
+        &stored != &phase && latest != nullptr && identical_values(*latest, entry))
       return;
-    }
+    phase["latest_summary"] = entry;
+    return;
   }
+  Value summaries = get_array(stored, "phase_summaries");
   const Value scores = has(phase, "route_scores") && phase["route_scores"].is_object()
                            ? phase["route_scores"]
                            : default_route_scores();
