@@ -471,27 +471,28 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
     if (!crop.empty() && crop_waits(state, crop)) cta = std::move(growing);
   }
   Value entry = Value::object();
-  reserve_members(entry, 19);  // a growing record would copy the members already in
-  entry["id"] = get_string(q, "id");
-  entry["quest_type"] = get_string(q, "type", "main");
-  entry["scope"] = get_string(q, "scope", "home");
-  entry["title"] = get_string(q, "title");
-  entry["description"] = get_string(q, "description");
-  entry["source_npc"] = get_string(q, "source_npc");
-  entry["source_system"] = get_string(q, "source_system");
-  entry["recommended_day"] = get_int(q, "recommended_day", 0);
-  entry["expires_day"] = get_int(q, "expires_day", 0);
-  entry["rewards_preview"] = preview_of(q);
-  entry["world_changes"] = get_array(q, "world_changes");
-  entry["linked_content"] = get_dict(q, "linked_content");
-  entry["story_intro_id"] = get_string(q, "story_intro_id");
-  entry["story_complete_id"] = get_string(q, "story_complete_id");
+  reserve_members(entry, 21);  // a growing record would copy the members (a listed one adds two)
+  // Each key once, in order: appended without a search.
+  add_member(entry, "id", get_string(q, "id"));
+  add_member(entry, "quest_type", get_string(q, "type", "main"));
+  add_member(entry, "scope", get_string(q, "scope", "home"));
+  add_member(entry, "title", get_string(q, "title"));
+  add_member(entry, "description", get_string(q, "description"));
+  add_member(entry, "source_npc", get_string(q, "source_npc"));
+  add_member(entry, "source_system", get_string(q, "source_system"));
+  add_member(entry, "recommended_day", get_int(q, "recommended_day", 0));
+  add_member(entry, "expires_day", get_int(q, "expires_day", 0));
+  add_member(entry, "rewards_preview", preview_of(q));
+  add_member(entry, "world_changes", get_array(q, "world_changes"));
+  add_member(entry, "linked_content", get_dict(q, "linked_content"));
+  add_member(entry, "story_intro_id", get_string(q, "story_intro_id"));
+  add_member(entry, "story_complete_id", get_string(q, "story_complete_id"));
   std::string progress_text =
       std::to_string(get_int(progress, "done", 0)) + "/" + std::to_string(get_int(progress, "total", 0));
-  entry["objective"] = std::move(progress);
-  entry["current_objective_id"] = current;
-  entry["cta"] = std::move(cta);
-  entry["progress_text"] = std::move(progress_text);
+  add_member(entry, "objective", std::move(progress));
+  add_member(entry, "current_objective_id", current);
+  add_member(entry, "cta", std::move(cta));
+  add_member(entry, "progress_text", std::move(progress_text));
   return entry;
 }
 
@@ -653,15 +654,15 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   Value active_entries = Value::array(), available_entries = Value::array(), tracked_entry = Value::object();
   for (const Value& id : active_ids) {
     Value e = entry_of(*quest(id.get<std::string>()));
-    e["status"] = "active";
-    e["tracked"] = id.get<std::string>() == tracked;
+    add_member(e, "status", "active");
+    add_member(e, "tracked", id.get<std::string>() == tracked);
     if (id.get<std::string>() == tracked) tracked_entry = e;
     active_entries.push_back(std::move(e));
   }
   for (const Value& id : available_ids) {
     Value e = entry_of(*quest(id.get<std::string>()));
-    e["status"] = "available";
-    e["tracked"] = false;
+    add_member(e, "status", "available");
+    add_member(e, "tracked", false);
     available_entries.push_back(std::move(e));
   }
   Value new_ids = Value::array();
@@ -672,36 +673,40 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   for (const Value& v : completed) {
     const Value* q = quest(as_string(v));
     if (q == nullptr) continue;
-    completed_entries.push_back(Value{{"id", get_string(*q, "id")},
-                                      {"quest_type", get_string(*q, "type", "main")},
-                                      {"title", get_string(*q, "title")},
-                                      {"description", get_string(*q, "description")},
-                                      {"source_npc", get_string(*q, "source_npc")},
-                                      {"rewards_preview", preview_of(*q)},
-                                      {"world_changes", get_array(*q, "world_changes")}});
+    // Built key by key: a braced record copies every pair.
+    Value done = Value::object();
+    reserve_members(done, 7);
+    add_member(done, "id", get_string(*q, "id"));
+    add_member(done, "quest_type", get_string(*q, "type", "main"));
+    add_member(done, "title", get_string(*q, "title"));
+    add_member(done, "description", get_string(*q, "description"));
+    add_member(done, "source_npc", get_string(*q, "source_npc"));
+    add_member(done, "rewards_preview", preview_of(*q));
+    add_member(done, "world_changes", get_array(*q, "world_changes"));
+    completed_entries.push_back(std::move(done));
   }
 
   Value s = Value::object();
   reserve_members(s, 19);  // a growing record would copy the members already in
-  s["revision"] = STATE_REVISION;
-  s["active_main_id"] = get_string(active_main, "id");
-  s["active_side_ids"] = std::move(sel.active_ids);
-  s["available_side_ids"] = std::move(sel.available_ids);
-  s["accepted_side_ids"] = std::move(accepted);
-  s["failed_side_ids"] = std::move(failed);
-  s["seen_available_side_ids"] = std::move(in.seen);
-  s["new_available_side_ids"] = std::move(new_ids);
-  s["tracked_side_id"] = tracked;
-  s["tracked_side"] = std::move(tracked_entry);
-  s["active_side_quests"] = std::move(active_entries);
-  s["available_side_quests"] = std::move(available_entries);
-  s["completed_quests"] = std::move(completed_entries);
-  s["active_main"] = std::move(active_main);
-  s["active_home"] = std::move(active_home);
-  s["active_village"] = std::move(active_village);
-  s["completed_ids"] = std::move(in.completed);
-  s["objective_states"] = std::move(states);
-  s["migration_log"] = in.migration_log.is_array() ? std::move(in.migration_log) : Value::array();
+  add_member(s, "revision", STATE_REVISION);
+  add_member(s, "active_main_id", get_string(active_main, "id"));
+  add_member(s, "active_side_ids", std::move(sel.active_ids));
+  add_member(s, "available_side_ids", std::move(sel.available_ids));
+  add_member(s, "accepted_side_ids", std::move(accepted));
+  add_member(s, "failed_side_ids", std::move(failed));
+  add_member(s, "seen_available_side_ids", std::move(in.seen));
+  add_member(s, "new_available_side_ids", std::move(new_ids));
+  add_member(s, "tracked_side_id", tracked);
+  add_member(s, "tracked_side", std::move(tracked_entry));
+  add_member(s, "active_side_quests", std::move(active_entries));
+  add_member(s, "available_side_quests", std::move(available_entries));
+  add_member(s, "completed_quests", std::move(completed_entries));
+  add_member(s, "active_main", std::move(active_main));
+  add_member(s, "active_home", std::move(active_home));
+  add_member(s, "active_village", std::move(active_village));
+  add_member(s, "completed_ids", std::move(in.completed));
+  add_member(s, "objective_states", std::move(states));
+  add_member(s, "migration_log", in.migration_log.is_array() ? std::move(in.migration_log) : Value::array());
   return s;
 }
 
