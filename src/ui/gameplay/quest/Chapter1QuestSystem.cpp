@@ -199,7 +199,7 @@ void add_unique(Value& list, const std::string& id) {
 // A stored list of quest ids, each once, in order.
 Value id_set(const Value& v) { return words(id_list(v.is_array() ? v : Value::array(), true)); }
 
-bool is_side(const Value& q) { return get_string(q, "type", "main") == "side"; }
+bool is_side(const Value& q) { return text_ref(q, "type", "main") == "side"; }
 
 bool truth(const Value& v) {
   if (v.is_boolean()) return v.get<bool>();
@@ -350,9 +350,9 @@ bool Chapter1QuestSystem::completed_in(const Value& state, const Value& complete
                                        const std::string& id) const {
   if (id.empty()) return false;
   if (holds(completed, id)) return true;
-  for (const auto& src : QuestStateMigration::legacy_sources(id)) {
-    if (holds(completed, src)) return true;
-  }
+  if (const std::string_view src = QuestStateMigration::legacy_source(id);
+      !src.empty() && kit::list_has_text(completed, src))
+    return true;
   return get_bool(dict_ref(state, "story_flags"), COMPLETED_FLAG_PREFIX + id);
 }
 
@@ -749,13 +749,14 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
     if (q != nullptr && is_side(*q) && !completed_in(state, lists.completed, v.get<std::string>()))
       lists.failed.push_back(v);
   }
+  const std::string tracked = get_string(section, "tracked_side_id");
+  lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
+  // Only a build shows which side quests were seen.
+  if (!with_states) return lists;
   for (const Value& v : id_set(value_ref(section, "seen_available_side_ids"))) {
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q)) lists.seen.push_back(v);
   }
-  const std::string tracked = get_string(section, "tracked_side_id");
-  lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
-  if (!with_states) return lists;
   lists.objective_states = _migration->normalise_objective_states(value_ref(section, "objective_states"));
   StatesView replayed(lists.objective_states);
   replay_log(state, lists.completed, lists.accepted, replayed);
@@ -1055,10 +1056,11 @@ bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& failed = array_ref(section, "failed_side_ids");
   for (const Value& q : _quests) {
-    const std::string id = get_string(q, "id");
+    // The day first: most quests never expire, and the id is copied only for one that has.
     const int64_t expires = get_int(q, "expires_day", 0);
-    if (id.empty() || !is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id))
-      continue;
+    if (expires <= 0 || day <= expires || !is_side(q)) continue;
+    const std::string id = get_string(q, "id");
+    if (id.empty() || completed_in(state, completed, id)) continue;
     bool listed = false;
     for (const Value& f : failed) listed = listed || as_string(f) == id;
     if (!listed) return true;

@@ -95,7 +95,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::string gate_reason(const Value& state, const Value& active_when, const Value& completed) const;
 
   /// The lists the defaults pass rebuilds from the stored section; the objective
-  /// states and migration log only when `with_states`.
+  /// states, migration log and seen side quests only when `with_states`.
   Lists load_lists(const Value& state, bool with_states) const;
   /// Which quests the section shows (expiry applied); needs no objective states.
   Selection select(const Value& state, const Lists& lists) const;

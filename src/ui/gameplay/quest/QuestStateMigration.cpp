@@ -19,7 +19,7 @@ bool flag(const Value& state, const std::string& name) {
   return get_bool(dict_ref(state, "story_flags"), name);
 }
 
-bool is_side(const Value& quest) { return get_string(quest, "type", "main") == "side"; }
+bool is_side(const Value& quest) { return text_ref(quest, "type", "main") == "side"; }
 
 }  // namespace
 
@@ -40,9 +40,15 @@ std::vector<std::string> QuestStateMigration::legacy_targets(const std::string& 
 }
 
 std::vector<std::string> QuestStateMigration::legacy_sources(const std::string& id) {
-  if (id == "first_public_build") return {"build_first_wall"};
-  if (id == "sell_first_harvest") return {"first_sale"};
-  if (id == "complete_first_order") return {"first_order"};
+  const std::string_view source = legacy_source(id);
+  if (source.empty()) return {};
+  return {std::string(source)};
+}
+
+std::string_view QuestStateMigration::legacy_source(std::string_view id) {
+  if (id == "first_public_build") return "build_first_wall";
+  if (id == "sell_first_harvest") return "first_sale";
+  if (id == "complete_first_order") return "first_order";
   return {};
 }
 

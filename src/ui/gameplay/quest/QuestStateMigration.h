@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -28,6 +29,8 @@ class QuestStateMigration {
   static std::vector<std::string> legacy_targets(const std::string& id);
   /// The stored ids that make `id` count as completed besides itself.
   static std::vector<std::string> legacy_sources(const std::string& id);
+  /// The one old id a quest stood for, empty when none (legacy_sources without a list).
+  static std::string_view legacy_source(std::string_view id);
 
   /// The completed list on load; `repaired` receives the ids inference added.
   Value completed_on_load(const Value& state, int64_t revision, Value* repaired) const;
