@@ -197,7 +197,21 @@ void add_unique(Value& list, const std::string& id) {
   if (!id.empty() && !holds(list, id)) list.push_back(id);
 }
 // A stored list of quest ids, each once, in order.
-Value id_set(const Value& v) { return words(id_list(v.is_array() ? v : Value::array(), true)); }
+// Strings are copied straight across: a list read on every pass is rarely anything else.
+Value id_set(const Value& v) {
+  Value out = Value::array();
+  if (!v.is_array()) return out;
+  out.get_ref<Value::array_t&>().reserve(v.size());
+  for (const Value& entry : v) {
+    if (entry.is_string()) {
+      const std::string& id = entry.get_ref<const std::string&>();
+      if (!id.empty() && !holds(out, id)) out.push_back(entry);
+      continue;
+    }
+    add_unique(out, text_of(entry));
+  }
+  return out;
+}
 
 bool is_side(const Value& q) { return text_ref(q, "type", "main") == "side"; }
 

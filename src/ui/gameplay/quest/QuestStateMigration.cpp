@@ -94,7 +94,9 @@ void QuestStateMigration::close_prerequisites(Value& completed) const {
   // One walk over the growing list adds each quest's prerequisites in the
   // order that repeating whole passes until none grows would.
   for (size_t i = 0; i < completed.size(); ++i) {
-    const Value* quest = quest_by_id(as_string(completed[i]));
+    // Ids read in place (the list grows only after the quest is found).
+    const Value& done = completed[i];
+    const Value* quest = quest_by_id(done.is_string() ? done.get_ref<const std::string&>() : as_string(done));
     if (quest == nullptr || is_side(*quest)) continue;
     for (const Value& r : array_ref(*quest, "requires")) {
       const std::string rid = as_string(r);
