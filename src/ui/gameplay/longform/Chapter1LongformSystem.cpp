@@ -1126,8 +1126,10 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   Value population = get_dict(state, "population");
   Value economy = copy_without(dict_ref(state, "economy"), {"daily_summaries", "spoilage_events"}, 12);
   Value threat = get_dict(state, "threat");
-  // The phase's summaries are read from the state and sent only on the day one is written.
-  Value phase = copy_without(dict_ref(state, "chapter1_phase"), {"phase_summaries", "latest_summary"}, 6);
+  // The phase's summaries and its waiting event are read from the state and
+  // sent only on the day one is written.
+  const Value& stored_phase = dict_ref(state, "chapter1_phase");
+  Value phase = copy_without(stored_phase, {"phase_summaries", "latest_summary", "pending_event"}, 6);
   reserve_members(population, population.size() + 7);
   reserve_members(threat, threat.size() + 5);
   const Value& water = water_config();
@@ -1247,7 +1249,9 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   Rewritten rewritten{&economy, &population, &threat, &phase};
   if (active) {
     phase["phase_id"] = phase_id_for_day(lf_day);
-    Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
+    // A waiting event stays as it is: a new one is raised only when none waits.
+    if (dict_ref(stored_phase, "pending_event").empty())
+      Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
     write_phase_summary(state, rewritten, phase);
   }
 

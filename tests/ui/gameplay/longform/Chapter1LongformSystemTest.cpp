@@ -540,6 +540,10 @@ TEST(Chapter1LongformSystemTest, DayCloseRaisesOneEventAtATime) {
   EXPECT_EQ(close_day(8), "refugee_arrival");
   state["inventory"].erase("animal_bone");
   EXPECT_EQ(close_day(12), "refugee_arrival") << "the pending event holds; no other is raised";
+  EXPECT_FALSE(
+      s.longform.settle_day_after_production(state)["chapter1_longform_change"]["chapter1_phase"].contains(
+          "pending_event"))
+      << "the waiting event stays where it is kept, not sent back";
 
   Value rolls = Value::array();
   const Value out = s.longform.settle(
