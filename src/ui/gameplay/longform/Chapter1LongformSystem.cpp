@@ -730,24 +730,17 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
   double risky_value = 0.0;
   int64_t risky_risk = 0;
   const Value* order_v = find(_config, "food_consumption_order");
-  std::vector<std::string> order;
-  if (order_v != nullptr && order_v->is_array()) {
-    for (const Value& id : *order_v) {
-      if (id.is_string()) order.push_back(id.get<std::string>());
-    }
-  } else {
-    order = _item_order;
-  }
-  for (const std::string& id : order) {
-    if (remaining <= 0.001) break;
-    if (id == "grain_sheng") continue;
+  // The goods in hand first: the record is looked up only for what the stock holds.
+  const auto eat = [&](const std::string& id) {
+    if (id == "grain_sheng") return;
+    const int64_t amount = get_int(inventory, id);
+    if (amount <= 0) return;
     const Value& record = item(id);
     const double unit = FoodEconomyResolver::ration_value_per_jin(record);
-    const int64_t amount = get_int(inventory, id);
-    if (unit <= 0.0 || amount <= 0) continue;
+    if (unit <= 0.0) return;
     // The slack keeps float noise (0.6 / 0.2) from costing an extra unit.
     const int64_t used = std::min<int64_t>(amount, static_cast<int64_t>(std::ceil(remaining / unit - 1e-9)));
-    if (used <= 0) continue;
+    if (used <= 0) return;
     if (amount - used <= 0) {
       inventory.erase(id);
     } else {
@@ -760,6 +753,17 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
     if (risk > 0) {
       risky_value += supplied;
       risky_risk = std::max(risky_risk, risk);
+    }
+  };
+  if (order_v != nullptr && order_v->is_array()) {
+    for (const Value& id : *order_v) {
+      if (remaining <= 0.001) break;
+      if (id.is_string()) eat(id.get_ref<const std::string&>());
+    }
+  } else {
+    for (const std::string& id : _item_order) {
+      if (remaining <= 0.001) break;
+      eat(id);
     }
   }
   const double left = grain + reserve + FoodEconomyResolver::total_food_value(inventory, _items);
