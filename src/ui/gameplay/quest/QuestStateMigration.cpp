@@ -56,7 +56,7 @@ void QuestStateMigration::add_unique(Value& list, const std::string& id) {
   if (!id.empty() && !holds(list, id)) list.push_back(id);
 }
 
-const Value* QuestStateMigration::quest_by_id(const std::string& id) const {
+const Value* QuestStateMigration::quest_by_id(std::string_view id) const {
   const auto it = _by_id.find(id);
   return it == _by_id.end() ? nullptr : it->second;
 }
@@ -96,9 +96,15 @@ void QuestStateMigration::close_prerequisites(Value& completed) const {
   for (size_t i = 0; i < completed.size(); ++i) {
     // Ids read in place (the list grows only after the quest is found).
     const Value& done = completed[i];
-    const Value* quest = quest_by_id(done.is_string() ? done.get_ref<const std::string&>() : as_string(done));
+    const Value* quest = done.is_string() ? quest_by_id(done.get_ref<const std::string&>())
+                                          : quest_by_id(as_string(done));
     if (quest == nullptr || is_side(*quest)) continue;
     for (const Value& r : array_ref(*quest, "requires")) {
+      if (r.is_string()) {
+        const std::string& rid = r.get_ref<const std::string&>();
+        if (quest_by_id(rid) != nullptr && !holds(completed, rid)) completed.push_back(rid);
+        continue;
+      }
       const std::string rid = as_string(r);
       if (quest_by_id(rid) != nullptr && !holds(completed, rid)) completed.push_back(rid);
     }

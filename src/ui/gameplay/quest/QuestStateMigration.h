@@ -48,7 +48,7 @@ class QuestStateMigration {
   static Value migration_log(const Value& section, int64_t revision, const Value& repaired);
 
  private:
-  const Value* quest_by_id(const std::string& id) const;
+  const Value* quest_by_id(std::string_view id) const;
   template <typename Stored>
   Value normalise(Stored&& stored) const;
   static Value migrate_entry(const Value& entry);
@@ -57,7 +57,7 @@ class QuestStateMigration {
 
   const Value& _quests;
   const QuestObjectiveEvaluator& _evaluator;
-  std::map<std::string, const Value*> _by_id;  // a later duplicate wins
+  std::map<std::string, const Value*, std::less<>> _by_id;  // a later duplicate wins; found by a view
 };
 
 }  // namespace tv
