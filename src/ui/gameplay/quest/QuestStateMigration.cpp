@@ -96,8 +96,8 @@ void QuestStateMigration::close_prerequisites(Value& completed) const {
   for (size_t i = 0; i < completed.size(); ++i) {
     // Ids read in place (the list grows only after the quest is found).
     const Value& done = completed[i];
-    const Value* quest = done.is_string() ? quest_by_id(done.get_ref<const std::string&>())
-                                          : quest_by_id(as_string(done));
+    const Value* quest =
+        done.is_string() ? quest_by_id(done.get_ref<const std::string&>()) : quest_by_id(as_string(done));
     if (quest == nullptr || is_side(*quest)) continue;
     for (const Value& r : array_ref(*quest, "requires")) {
       if (r.is_string()) {
