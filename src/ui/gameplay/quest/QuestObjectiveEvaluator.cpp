@@ -628,7 +628,8 @@ Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
     // What the step is about, for the page that answers it (the stove's recipe).
     if (const Value* recipe = find(o, "recipe_id"); recipe != nullptr) add_member(item, "recipe_id", *recipe);
     if (counts_people) {
-      add_member(item, "current", get_int(dict_ref(state, "population"), get_string(o, "group", "workers"), 0));
+      add_member(item, "current",
+                 get_int(dict_ref(state, "population"), get_string(o, "group", "workers"), 0));
       add_member(item, "target", get_int(o, "amount", 1));
     }
     items.push_back(std::move(item));
