@@ -511,12 +511,22 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
 }
 
 Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
-                                            Value stored) const {
+                                            const Value& stored) const {
   if (!kept_for(state)) return _evaluator->rebuild_states(state, _quests[index], completed, stored);
   if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
   Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
-  _kept->keep(index, completed, std::move(stored), states);
+  _kept->keep(index, completed, stored, states);
   return states;
+}
+
+const Value& Chapter1QuestSystem::normalised_of(const Value& stored) const {
+  // Normalising is a function of the stored table alone: the last one is kept.
+  if (!_normalised_held || !identical_values(_normalised_from, stored)) {
+    _normalised = _migration->normalise_objective_states(stored);
+    _normalised_from = stored;
+    _normalised_held = true;
+  }
+  return _normalised;
 }
 
 bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& completed,
@@ -631,22 +641,24 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   // Objective states of every quest, in file order. Normalised once: what the
   // replay adds is of the rebuilt form, which a rebuild reads as normalising
   // would leave it (unless a dotted quest id would read as an old save's key).
-  Value normalised = in.states_in_place != nullptr
-                         ? _migration->normalise_objective_states(*in.states_in_place)
-                     : in.normalised && !_dotted_ids
-                         ? std::move(in.objective_states)
-                         : _migration->normalise_objective_states(std::move(in.objective_states));
+  // States read in place are normalised through the kept copy (a section's
+  // states seldom move between commands); each quest's are then only read.
+  Value owned = in.states_in_place != nullptr ? Value()
+                : in.normalised && !_dotted_ids
+                    ? std::move(in.objective_states)
+                    : _migration->normalise_objective_states(std::move(in.objective_states));
+  const Value& normalised = in.states_in_place != nullptr ? normalised_of(*in.states_in_place) : owned;
+  static const Value none = Value::object();
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string id = get_string(_quests[i], "id");
     if (id.empty() || _index.at(id) != i) continue;
-    Value own = Value::object();
+    const Value* own = &none;
     if (normalised.is_object()) {
-      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object())
-        own = std::move(*it);
+      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object()) own = &*it;
     }
-    states[id] = objective_states(state, i, completed_in(state, completed, id), std::move(own));
+    add_member(states, id, objective_states(state, i, completed_in(state, completed, id), *own));
   }
   const auto entry_of = [&](const Value& q) {
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
