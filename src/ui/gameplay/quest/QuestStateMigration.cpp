@@ -63,6 +63,13 @@ const Value* QuestStateMigration::quest_by_id(std::string_view id) const {
 
 Value QuestStateMigration::completed_on_load(const Value& state, int64_t revision, Value* repaired) const {
   const Value& section = dict_ref(state, "quest_state");
+  // A current section loads from its list alone: the same list, the same answer.
+  const bool current = revision >= STATE_REVISION;
+  const Value& stored = value_ref(section, "completed_ids");
+  if (current && _completed_held && identical_values(_completed_from, stored)) {
+    if (repaired != nullptr) *repaired = Value::array();
+    return _completed_as;
+  }
   Value completed = Value::array();
   for (const Value& v : array_ref(section, "completed_ids")) {
     if (!v.is_string()) continue;
@@ -87,6 +94,11 @@ Value QuestStateMigration::completed_on_load(const Value& state, int64_t revisio
   }
   close_prerequisites(completed);
   if (repaired != nullptr) *repaired = std::move(added);
+  if (current) {
+    _completed_from = stored;
+    _completed_as = completed;
+    _completed_held = true;
+  }
   return completed;
 }
 

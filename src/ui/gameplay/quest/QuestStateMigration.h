@@ -58,6 +58,11 @@ class QuestStateMigration {
   const Value& _quests;
   const QuestObjectiveEvaluator& _evaluator;
   std::map<std::string, const Value*, std::less<>> _by_id;  // a later duplicate wins; found by a view
+  // The last current section's completed list and what it loads as (read on
+  // every pass; it moves only when a quest completes).
+  mutable Value _completed_from;
+  mutable Value _completed_as;
+  mutable bool _completed_held = false;
 };
 
 }  // namespace tv
