@@ -307,6 +307,9 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   collect(array_ref(tech_tree_data, "nodes"));  // the hub appends the cooking nodes
   _evaluator = std::make_unique<QuestObjectiveEvaluator>(_fireseed_ids);
   for (const auto& [id, index] : _index) _dotted_ids = _dotted_ids || id.find('.') != std::string::npos;
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    if (is_side(_quests[i]) && get_int(_quests[i], "expires_day", 0) > 0) _expiring.push_back(i);
+  }
   _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
 }
 
@@ -564,12 +567,11 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
   sel.accepted = in.accepted;
   sel.failed = in.failed;
   // Expiry: an unfinished side quest past its day fails, accepted or not.
-  for (size_t i = 0; i < _quests.size(); ++i) {
+  for (const size_t i : _expiring) {
     const Value& q = _quests[i];
+    if (day <= get_int(q, "expires_day", 0)) continue;
     const std::string id = get_string(q, "id");
-    if (id.empty() || _index.at(id) != i) continue;
-    const int64_t expires = get_int(q, "expires_day", 0);
-    if (!is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id)) continue;
+    if (id.empty() || _index.at(id) != i || completed_in(state, completed, id)) continue;
     Value kept = Value::array();
     for (const Value& a : sel.accepted) {
       if (as_string(a) != id) kept.push_back(a);
@@ -1081,10 +1083,9 @@ bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section
                                         const Value& completed) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& failed = array_ref(section, "failed_side_ids");
-  for (const Value& q : _quests) {
-    // The day first: most quests never expire, and the id is copied only for one that has.
-    const int64_t expires = get_int(q, "expires_day", 0);
-    if (expires <= 0 || day <= expires || !is_side(q)) continue;
+  for (const size_t i : _expiring) {
+    const Value& q = _quests[i];
+    if (day <= get_int(q, "expires_day", 0)) continue;
     const std::string id = get_string(q, "id");
     if (id.empty() || completed_in(state, completed, id)) continue;
     bool listed = false;

@@ -138,6 +138,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value _quests = Value::array();
   std::map<std::string, size_t> _index;
   std::vector<std::string> _fireseed_ids;
+  std::vector<size_t> _expiring;  // the side quests with a last day, in table order
   Value _story_node_order = Value::array();
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;
