@@ -730,24 +730,17 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
   double risky_value = 0.0;
   int64_t risky_risk = 0;
   const Value* order_v = find(_config, "food_consumption_order");
-  std::vector<std::string> order;
-  if (order_v != nullptr && order_v->is_array()) {
-    for (const Value& id : *order_v) {
-      if (id.is_string()) order.push_back(id.get<std::string>());
-    }
-  } else {
-    order = _item_order;
-  }
-  for (const std::string& id : order) {
-    if (remaining <= 0.001) break;
-    if (id == "grain_sheng") continue;
+  // The goods in hand first: the record is looked up only for what the stock holds.
+  const auto eat = [&](const std::string& id) {
+    if (id == "grain_sheng") return;
+    const int64_t amount = get_int(inventory, id);
+    if (amount <= 0) return;
     const Value& record = item(id);
     const double unit = FoodEconomyResolver::ration_value_per_jin(record);
-    const int64_t amount = get_int(inventory, id);
-    if (unit <= 0.0 || amount <= 0) continue;
+    if (unit <= 0.0) return;
     // The slack keeps float noise (0.6 / 0.2) from costing an extra unit.
     const int64_t used = std::min<int64_t>(amount, static_cast<int64_t>(std::ceil(remaining / unit - 1e-9)));
-    if (used <= 0) continue;
+    if (used <= 0) return;
     if (amount - used <= 0) {
       inventory.erase(id);
     } else {
@@ -760,6 +753,17 @@ Value Chapter1LongformSystem::food_consumption(const Value& state, double need) 
     if (risk > 0) {
       risky_value += supplied;
       risky_risk = std::max(risky_risk, risk);
+    }
+  };
+  if (order_v != nullptr && order_v->is_array()) {
+    for (const Value& id : *order_v) {
+      if (remaining <= 0.001) break;
+      if (id.is_string()) eat(id.get_ref<const std::string&>());
+    }
+  } else {
+    for (const std::string& id : _item_order) {
+      if (remaining <= 0.001) break;
+      eat(id);
     }
   }
   const double left = grain + reserve + FoodEconomyResolver::total_food_value(inventory, _items);
@@ -1126,10 +1130,12 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   Value population = get_dict(state, "population");
   Value economy = copy_without(dict_ref(state, "economy"), {"daily_summaries", "spoilage_events"}, 12);
   Value threat = get_dict(state, "threat");
-  Value phase = get_dict(state, "chapter1_phase");
+  // The phase's summaries and its waiting event are read from the state and
+  // sent only on the day one is written.
+  const Value& stored_phase = dict_ref(state, "chapter1_phase");
+  Value phase = copy_without(stored_phase, {"phase_summaries", "latest_summary", "pending_event"}, 6);
   reserve_members(population, population.size() + 7);
   reserve_members(threat, threat.size() + 5);
-  reserve_members(phase, phase.size() + 6);
   const Value& water = water_config();
   const Value& buildings = dict_ref(_config, "building_daily_effects");
   const Value& inventory = dict_ref(state, "inventory");
@@ -1247,7 +1253,9 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   Rewritten rewritten{&economy, &population, &threat, &phase};
   if (active) {
     phase["phase_id"] = phase_id_for_day(lf_day);
-    Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
+    // A waiting event stays as it is: a new one is raised only when none waits.
+    if (dict_ref(stored_phase, "pending_event").empty())
+      Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
     write_phase_summary(state, rewritten, phase);
   }
 
@@ -1576,13 +1584,18 @@ void Chapter1LongformSystem::write_phase_summary(const Value& state, const Rewri
                                                  Value& phase) const {
   const int64_t day = longform_day(state);
   if (day != 7 && day != 14 && day != 21 && day != 30) return;
-  Value summaries = get_array(phase, "phase_summaries");
-  for (const Value& entry : summaries) {
-    if (get_int(entry, "summary_day") == day) {
-      phase["latest_summary"] = entry;
+  // The day close hands in the phase without its summaries: they are read where they are kept.
+  const Value& stored = has(phase, "phase_summaries") ? phase : dict_ref(state, "chapter1_phase");
+  for (const Value& entry : array_ref(stored, "phase_summaries")) {
+    if (get_int(entry, "summary_day") != day) continue;
+    // Already the latest where it is kept: nothing to send.
+    if (const Value* latest = find(stored, "latest_summary");
+        &stored != &phase && latest != nullptr && identical_values(*latest, entry))
       return;
-    }
+    phase["latest_summary"] = entry;
+    return;
   }
+  Value summaries = get_array(stored, "phase_summaries");
   const Value scores = has(phase, "route_scores") && phase["route_scores"].is_object()
                            ? phase["route_scores"]
                            : default_route_scores();

@@ -197,9 +197,23 @@ void add_unique(Value& list, const std::string& id) {
   if (!id.empty() && !holds(list, id)) list.push_back(id);
 }
 // A stored list of quest ids, each once, in order.
-Value id_set(const Value& v) { return words(id_list(v.is_array() ? v : Value::array(), true)); }
+// Strings are copied straight across: a list read on every pass is rarely anything else.
+Value id_set(const Value& v) {
+  Value out = Value::array();
+  if (!v.is_array()) return out;
+  out.get_ref<Value::array_t&>().reserve(v.size());
+  for (const Value& entry : v) {
+    if (entry.is_string()) {
+      const std::string& id = entry.get_ref<const std::string&>();
+      if (!id.empty() && !holds(out, id)) out.push_back(entry);
+      continue;
+    }
+    add_unique(out, text_of(entry));
+  }
+  return out;
+}
 
-bool is_side(const Value& q) { return get_string(q, "type", "main") == "side"; }
+bool is_side(const Value& q) { return text_ref(q, "type", "main") == "side"; }
 
 bool truth(const Value& v) {
   if (v.is_boolean()) return v.get<bool>();
@@ -293,6 +307,9 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   collect(array_ref(tech_tree_data, "nodes"));  // the hub appends the cooking nodes
   _evaluator = std::make_unique<QuestObjectiveEvaluator>(_fireseed_ids);
   for (const auto& [id, index] : _index) _dotted_ids = _dotted_ids || id.find('.') != std::string::npos;
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    if (is_side(_quests[i]) && get_int(_quests[i], "expires_day", 0) > 0) _expiring.push_back(i);
+  }
   _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
 }
 
@@ -350,9 +367,9 @@ bool Chapter1QuestSystem::completed_in(const Value& state, const Value& complete
                                        const std::string& id) const {
   if (id.empty()) return false;
   if (holds(completed, id)) return true;
-  for (const auto& src : QuestStateMigration::legacy_sources(id)) {
-    if (holds(completed, src)) return true;
-  }
+  if (const std::string_view src = QuestStateMigration::legacy_source(id);
+      !src.empty() && kit::list_has_text(completed, src))
+    return true;
   return get_bool(dict_ref(state, "story_flags"), COMPLETED_FLAG_PREFIX + id);
 }
 
@@ -471,37 +488,48 @@ Value Chapter1QuestSystem::quest_entry(const Value& state, const Value& q, const
     if (!crop.empty() && crop_waits(state, crop)) cta = std::move(growing);
   }
   Value entry = Value::object();
-  reserve_members(entry, 19);  // a growing record would copy the members already in
-  entry["id"] = get_string(q, "id");
-  entry["quest_type"] = get_string(q, "type", "main");
-  entry["scope"] = get_string(q, "scope", "home");
-  entry["title"] = get_string(q, "title");
-  entry["description"] = get_string(q, "description");
-  entry["source_npc"] = get_string(q, "source_npc");
-  entry["source_system"] = get_string(q, "source_system");
-  entry["recommended_day"] = get_int(q, "recommended_day", 0);
-  entry["expires_day"] = get_int(q, "expires_day", 0);
-  entry["rewards_preview"] = preview_of(q);
-  entry["world_changes"] = get_array(q, "world_changes");
-  entry["linked_content"] = get_dict(q, "linked_content");
-  entry["story_intro_id"] = get_string(q, "story_intro_id");
-  entry["story_complete_id"] = get_string(q, "story_complete_id");
+  reserve_members(entry, 21);  // a growing record would copy the members (a listed one adds two)
+  // Each key once, in order: appended without a search.
+  add_member(entry, "id", get_string(q, "id"));
+  add_member(entry, "quest_type", get_string(q, "type", "main"));
+  add_member(entry, "scope", get_string(q, "scope", "home"));
+  add_member(entry, "title", get_string(q, "title"));
+  add_member(entry, "description", get_string(q, "description"));
+  add_member(entry, "source_npc", get_string(q, "source_npc"));
+  add_member(entry, "source_system", get_string(q, "source_system"));
+  add_member(entry, "recommended_day", get_int(q, "recommended_day", 0));
+  add_member(entry, "expires_day", get_int(q, "expires_day", 0));
+  add_member(entry, "rewards_preview", preview_of(q));
+  add_member(entry, "world_changes", get_array(q, "world_changes"));
+  add_member(entry, "linked_content", get_dict(q, "linked_content"));
+  add_member(entry, "story_intro_id", get_string(q, "story_intro_id"));
+  add_member(entry, "story_complete_id", get_string(q, "story_complete_id"));
   std::string progress_text =
       std::to_string(get_int(progress, "done", 0)) + "/" + std::to_string(get_int(progress, "total", 0));
-  entry["objective"] = std::move(progress);
-  entry["current_objective_id"] = current;
-  entry["cta"] = std::move(cta);
-  entry["progress_text"] = std::move(progress_text);
+  add_member(entry, "objective", std::move(progress));
+  add_member(entry, "current_objective_id", current);
+  add_member(entry, "cta", std::move(cta));
+  add_member(entry, "progress_text", std::move(progress_text));
   return entry;
 }
 
 Value Chapter1QuestSystem::objective_states(const Value& state, size_t index, bool completed,
-                                            Value stored) const {
+                                            const Value& stored) const {
   if (!kept_for(state)) return _evaluator->rebuild_states(state, _quests[index], completed, stored);
   if (const Value* kept = _kept->find(index, _quests[index], completed, stored)) return *kept;
   Value states = _evaluator->rebuild_states(state, _quests[index], completed, stored);
-  _kept->keep(index, completed, std::move(stored), states);
+  _kept->keep(index, completed, stored, states);
   return states;
+}
+
+const Value& Chapter1QuestSystem::normalised_of(const Value& stored) const {
+  // Normalising is a function of the stored table alone: the last one is kept.
+  if (!_normalised_held || !identical_values(_normalised_from, stored)) {
+    _normalised = _migration->normalise_objective_states(stored);
+    _normalised_from = stored;
+    _normalised_held = true;
+  }
+  return _normalised;
 }
 
 bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& completed,
@@ -539,12 +567,11 @@ Chapter1QuestSystem::Selection Chapter1QuestSystem::select(const Value& state, c
   sel.accepted = in.accepted;
   sel.failed = in.failed;
   // Expiry: an unfinished side quest past its day fails, accepted or not.
-  for (size_t i = 0; i < _quests.size(); ++i) {
+  for (const size_t i : _expiring) {
     const Value& q = _quests[i];
+    if (day <= get_int(q, "expires_day", 0)) continue;
     const std::string id = get_string(q, "id");
-    if (id.empty() || _index.at(id) != i) continue;
-    const int64_t expires = get_int(q, "expires_day", 0);
-    if (!is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id)) continue;
+    if (id.empty() || _index.at(id) != i || completed_in(state, completed, id)) continue;
     Value kept = Value::array();
     for (const Value& a : sel.accepted) {
       if (as_string(a) != id) kept.push_back(a);
@@ -616,22 +643,24 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   // Objective states of every quest, in file order. Normalised once: what the
   // replay adds is of the rebuilt form, which a rebuild reads as normalising
   // would leave it (unless a dotted quest id would read as an old save's key).
-  Value normalised = in.states_in_place != nullptr
-                         ? _migration->normalise_objective_states(*in.states_in_place)
-                     : in.normalised && !_dotted_ids
-                         ? std::move(in.objective_states)
-                         : _migration->normalise_objective_states(std::move(in.objective_states));
+  // States read in place are normalised through the kept copy (a section's
+  // states seldom move between commands); each quest's are then only read.
+  Value owned = in.states_in_place != nullptr ? Value()
+                : in.normalised && !_dotted_ids
+                    ? std::move(in.objective_states)
+                    : _migration->normalise_objective_states(std::move(in.objective_states));
+  const Value& normalised = in.states_in_place != nullptr ? normalised_of(*in.states_in_place) : owned;
+  static const Value none = Value::object();
   Value states = Value::object();
   reserve_members(states, _quests.size());  // a growing table copies the states already in it
   for (size_t i = 0; i < _quests.size(); ++i) {
     const std::string id = get_string(_quests[i], "id");
     if (id.empty() || _index.at(id) != i) continue;
-    Value own = Value::object();
+    const Value* own = &none;
     if (normalised.is_object()) {
-      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object())
-        own = std::move(*it);
+      if (const auto it = normalised.find(id); it != normalised.end() && it->is_object()) own = &*it;
     }
-    states[id] = objective_states(state, i, completed_in(state, completed, id), std::move(own));
+    add_member(states, id, objective_states(state, i, completed_in(state, completed, id), *own));
   }
   const auto entry_of = [&](const Value& q) {
     return quest_entry(state, q, dict_ref(states, get_string(q, "id")));
@@ -653,15 +682,15 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   Value active_entries = Value::array(), available_entries = Value::array(), tracked_entry = Value::object();
   for (const Value& id : active_ids) {
     Value e = entry_of(*quest(id.get<std::string>()));
-    e["status"] = "active";
-    e["tracked"] = id.get<std::string>() == tracked;
+    add_member(e, "status", "active");
+    add_member(e, "tracked", id.get<std::string>() == tracked);
     if (id.get<std::string>() == tracked) tracked_entry = e;
     active_entries.push_back(std::move(e));
   }
   for (const Value& id : available_ids) {
     Value e = entry_of(*quest(id.get<std::string>()));
-    e["status"] = "available";
-    e["tracked"] = false;
+    add_member(e, "status", "available");
+    add_member(e, "tracked", false);
     available_entries.push_back(std::move(e));
   }
   Value new_ids = Value::array();
@@ -672,36 +701,40 @@ Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
   for (const Value& v : completed) {
     const Value* q = quest(as_string(v));
     if (q == nullptr) continue;
-    completed_entries.push_back(Value{{"id", get_string(*q, "id")},
-                                      {"quest_type", get_string(*q, "type", "main")},
-                                      {"title", get_string(*q, "title")},
-                                      {"description", get_string(*q, "description")},
-                                      {"source_npc", get_string(*q, "source_npc")},
-                                      {"rewards_preview", preview_of(*q)},
-                                      {"world_changes", get_array(*q, "world_changes")}});
+    // Built key by key: a braced record copies every pair.
+    Value done = Value::object();
+    reserve_members(done, 7);
+    add_member(done, "id", get_string(*q, "id"));
+    add_member(done, "quest_type", get_string(*q, "type", "main"));
+    add_member(done, "title", get_string(*q, "title"));
+    add_member(done, "description", get_string(*q, "description"));
+    add_member(done, "source_npc", get_string(*q, "source_npc"));
+    add_member(done, "rewards_preview", preview_of(*q));
+    add_member(done, "world_changes", get_array(*q, "world_changes"));
+    completed_entries.push_back(std::move(done));
   }
 
   Value s = Value::object();
   reserve_members(s, 19);  // a growing record would copy the members already in
-  s["revision"] = STATE_REVISION;
-  s["active_main_id"] = get_string(active_main, "id");
-  s["active_side_ids"] = std::move(sel.active_ids);
-  s["available_side_ids"] = std::move(sel.available_ids);
-  s["accepted_side_ids"] = std::move(accepted);
-  s["failed_side_ids"] = std::move(failed);
-  s["seen_available_side_ids"] = std::move(in.seen);
-  s["new_available_side_ids"] = std::move(new_ids);
-  s["tracked_side_id"] = tracked;
-  s["tracked_side"] = std::move(tracked_entry);
-  s["active_side_quests"] = std::move(active_entries);
-  s["available_side_quests"] = std::move(available_entries);
-  s["completed_quests"] = std::move(completed_entries);
-  s["active_main"] = std::move(active_main);
-  s["active_home"] = std::move(active_home);
-  s["active_village"] = std::move(active_village);
-  s["completed_ids"] = std::move(in.completed);
-  s["objective_states"] = std::move(states);
-  s["migration_log"] = in.migration_log.is_array() ? std::move(in.migration_log) : Value::array();
+  add_member(s, "revision", STATE_REVISION);
+  add_member(s, "active_main_id", get_string(active_main, "id"));
+  add_member(s, "active_side_ids", std::move(sel.active_ids));
+  add_member(s, "available_side_ids", std::move(sel.available_ids));
+  add_member(s, "accepted_side_ids", std::move(accepted));
+  add_member(s, "failed_side_ids", std::move(failed));
+  add_member(s, "seen_available_side_ids", std::move(in.seen));
+  add_member(s, "new_available_side_ids", std::move(new_ids));
+  add_member(s, "tracked_side_id", tracked);
+  add_member(s, "tracked_side", std::move(tracked_entry));
+  add_member(s, "active_side_quests", std::move(active_entries));
+  add_member(s, "available_side_quests", std::move(available_entries));
+  add_member(s, "completed_quests", std::move(completed_entries));
+  add_member(s, "active_main", std::move(active_main));
+  add_member(s, "active_home", std::move(active_home));
+  add_member(s, "active_village", std::move(active_village));
+  add_member(s, "completed_ids", std::move(in.completed));
+  add_member(s, "objective_states", std::move(states));
+  add_member(s, "migration_log", in.migration_log.is_array() ? std::move(in.migration_log) : Value::array());
   return s;
 }
 
@@ -744,13 +777,14 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
     if (q != nullptr && is_side(*q) && !completed_in(state, lists.completed, v.get<std::string>()))
       lists.failed.push_back(v);
   }
+  const std::string tracked = get_string(section, "tracked_side_id");
+  lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
+  // Only a build shows which side quests were seen.
+  if (!with_states) return lists;
   for (const Value& v : id_set(value_ref(section, "seen_available_side_ids"))) {
     const Value* q = quest(v.get<std::string>());
     if (q != nullptr && is_side(*q)) lists.seen.push_back(v);
   }
-  const std::string tracked = get_string(section, "tracked_side_id");
-  lists.tracked = holds(lists.accepted, tracked) && !holds(lists.failed, tracked) ? tracked : "";
-  if (!with_states) return lists;
   lists.objective_states = _migration->normalise_objective_states(value_ref(section, "objective_states"));
   StatesView replayed(lists.objective_states);
   replay_log(state, lists.completed, lists.accepted, replayed);
@@ -1049,11 +1083,11 @@ bool Chapter1QuestSystem::newly_expired(const Value& state, const Value& section
                                         const Value& completed) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const Value& failed = array_ref(section, "failed_side_ids");
-  for (const Value& q : _quests) {
+  for (const size_t i : _expiring) {
+    const Value& q = _quests[i];
+    if (day <= get_int(q, "expires_day", 0)) continue;
     const std::string id = get_string(q, "id");
-    const int64_t expires = get_int(q, "expires_day", 0);
-    if (id.empty() || !is_side(q) || expires <= 0 || day <= expires || completed_in(state, completed, id))
-      continue;
+    if (id.empty() || completed_in(state, completed, id)) continue;
     bool listed = false;
     for (const Value& f : failed) listed = listed || as_string(f) == id;
     if (!listed) return true;

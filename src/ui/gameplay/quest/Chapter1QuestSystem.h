@@ -95,7 +95,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::string gate_reason(const Value& state, const Value& active_when, const Value& completed) const;
 
   /// The lists the defaults pass rebuilds from the stored section; the objective
-  /// states and migration log only when `with_states`.
+  /// states, migration log and seen side quests only when `with_states`.
   Lists load_lists(const Value& state, bool with_states) const;
   /// Which quests the section shows (expiry applied); needs no objective states.
   Selection select(const Value& state, const Lists& lists) const;
@@ -108,7 +108,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.
-  Value objective_states(const Value& state, size_t index, bool completed, Value stored) const;
+  Value objective_states(const Value& state, size_t index, bool completed, const Value& stored) const;
+  /// The normalised form of a stored objective table, kept for the last table asked.
+  const Value& normalised_of(const Value& stored) const;
   /// True when rebuilding every quest's objectives from `states` (a built
   /// section's) gives them back as they are.
   bool objectives_hold(const Value& state, const Value& completed, const Value& states) const;
@@ -136,6 +138,7 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   Value _quests = Value::array();
   std::map<std::string, size_t> _index;
   std::vector<std::string> _fireseed_ids;
+  std::vector<size_t> _expiring;  // the side quests with a last day, in table order
   Value _story_node_order = Value::array();
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;
@@ -143,6 +146,9 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   mutable std::vector<Value> _previews;        // per quest, null until first shown
   bool _dotted_ids = false;                    // a quest id holds a "."
   mutable bool _afresh = false;                // the kept objectives are left out for now
+  mutable Value _normalised_from;              // the table `_normalised` was made from
+  mutable Value _normalised;
+  mutable bool _normalised_held = false;
 };
 
 }  // namespace tv

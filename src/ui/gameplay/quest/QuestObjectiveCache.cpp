@@ -54,15 +54,20 @@ const Value* QuestObjectiveCache::find(size_t index, const Value& quest, bool co
   return &e.states;
 }
 
-void QuestObjectiveCache::keep(size_t index, bool completed, Value stored, const Value& states) {
+void QuestObjectiveCache::keep(size_t index, bool completed, const Value& stored, const Value& states) {
   Entry& e = _entries.at(index);
   if (e.any) return;
   e.built = _revisions.now();
   e.day = e.reads_day ? today() : 0;
   e.completed = completed;
+  // Evaluated again after a write elsewhere, a quest mostly gives what it gave:
+  // what is kept already stays, rather than being freed for its equal.
+  const bool same_stored = identical_values(e.stored, stored);
+  const bool same_states = identical_values(e.states, states);
+  if (same_stored && same_states && e.as_stored >= 0) return;
   e.as_stored = -1;  // compared when first asked
-  e.stored = std::move(stored);
-  e.states = states;
+  if (!same_stored) e.stored = stored;
+  if (!same_states) e.states = states;
 }
 
 bool QuestObjectiveCache::kept_as_stored(size_t index) {

@@ -30,7 +30,7 @@ class QuestObjectiveCache {
   /// The kept states of the quest at `index`, evaluated from `stored` with the
   /// `completed` mark; null when they may have moved.
   const Value* find(size_t index, const Value& quest, bool completed, const Value& stored);
-  void keep(size_t index, bool completed, Value stored, const Value& states);
+  void keep(size_t index, bool completed, const Value& stored, const Value& states);
   /// True when the states kept for the quest at `index` are the stored ones
   /// they were evaluated from (false when none are kept).
   bool kept_as_stored(size_t index);

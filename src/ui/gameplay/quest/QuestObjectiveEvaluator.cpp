@@ -616,19 +616,30 @@ Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
         counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
     counted[id] = complete;
     done += complete ? 1 : 0;
-    Value item = {{"id", id},
-                  {"type", get_string(o, "type")},
-                  {"text", get_string(o, "text", "完成目标")},
-                  {"completed", complete}};
+    // Built key by key with room: a braced record copies every pair.
+    const std::string type = get_string(o, "type");
+    const bool counts_people = type == "population_at_least";
+    Value item = Value::object();
+    reserve_members(item, 7);
+    add_member(item, "id", id);
+    add_member(item, "type", type);
+    add_member(item, "text", get_string(o, "text", "完成目标"));
+    add_member(item, "completed", complete);
     // What the step is about, for the page that answers it (the stove's recipe).
-    if (const Value* recipe = find(o, "recipe_id"); recipe != nullptr) item["recipe_id"] = *recipe;
-    if (get_string(o, "type") == "population_at_least") {
-      item["current"] = get_int(dict_ref(state, "population"), get_string(o, "group", "workers"), 0);
-      item["target"] = get_int(o, "amount", 1);
+    if (const Value* recipe = find(o, "recipe_id"); recipe != nullptr) add_member(item, "recipe_id", *recipe);
+    if (counts_people) {
+      add_member(item, "current",
+                 get_int(dict_ref(state, "population"), get_string(o, "group", "workers"), 0));
+      add_member(item, "target", get_int(o, "amount", 1));
     }
     items.push_back(std::move(item));
   }
-  return Value{{"done", done}, {"total", static_cast<int64_t>(items.size())}, {"items", std::move(items)}};
+  Value out = Value::object();
+  reserve_members(out, 3);
+  add_member(out, "done", done);
+  add_member(out, "total", static_cast<int64_t>(items.size()));
+  add_member(out, "items", std::move(items));
+  return out;
 }
 
 // --- Command evidence and the action log ------------------------------------

@@ -19,7 +19,7 @@ bool flag(const Value& state, const std::string& name) {
   return get_bool(dict_ref(state, "story_flags"), name);
 }
 
-bool is_side(const Value& quest) { return get_string(quest, "type", "main") == "side"; }
+bool is_side(const Value& quest) { return text_ref(quest, "type", "main") == "side"; }
 
 }  // namespace
 
@@ -40,9 +40,15 @@ std::vector<std::string> QuestStateMigration::legacy_targets(const std::string& 
 }
 
 std::vector<std::string> QuestStateMigration::legacy_sources(const std::string& id) {
-  if (id == "first_public_build") return {"build_first_wall"};
-  if (id == "sell_first_harvest") return {"first_sale"};
-  if (id == "complete_first_order") return {"first_order"};
+  const std::string_view source = legacy_source(id);
+  if (source.empty()) return {};
+  return {std::string(source)};
+}
+
+std::string_view QuestStateMigration::legacy_source(std::string_view id) {
+  if (id == "first_public_build") return "build_first_wall";
+  if (id == "sell_first_harvest") return "first_sale";
+  if (id == "complete_first_order") return "first_order";
   return {};
 }
 
@@ -50,13 +56,20 @@ void QuestStateMigration::add_unique(Value& list, const std::string& id) {
   if (!id.empty() && !holds(list, id)) list.push_back(id);
 }
 
-const Value* QuestStateMigration::quest_by_id(const std::string& id) const {
+const Value* QuestStateMigration::quest_by_id(std::string_view id) const {
   const auto it = _by_id.find(id);
   return it == _by_id.end() ? nullptr : it->second;
 }
 
 Value QuestStateMigration::completed_on_load(const Value& state, int64_t revision, Value* repaired) const {
   const Value& section = dict_ref(state, "quest_state");
+  // A current section loads from its list alone: the same list, the same answer.
+  const bool current = revision >= STATE_REVISION;
+  const Value& stored = value_ref(section, "completed_ids");
+  if (current && _completed_held && identical_values(_completed_from, stored)) {
+    if (repaired != nullptr) *repaired = Value::array();
+    return _completed_as;
+  }
   Value completed = Value::array();
   for (const Value& v : array_ref(section, "completed_ids")) {
     if (!v.is_string()) continue;
@@ -81,6 +94,11 @@ Value QuestStateMigration::completed_on_load(const Value& state, int64_t revisio
   }
   close_prerequisites(completed);
   if (repaired != nullptr) *repaired = std::move(added);
+  if (current) {
+    _completed_from = stored;
+    _completed_as = completed;
+    _completed_held = true;
+  }
   return completed;
 }
 
@@ -88,9 +106,17 @@ void QuestStateMigration::close_prerequisites(Value& completed) const {
   // One walk over the growing list adds each quest's prerequisites in the
   // order that repeating whole passes until none grows would.
   for (size_t i = 0; i < completed.size(); ++i) {
-    const Value* quest = quest_by_id(as_string(completed[i]));
+    // Ids read in place (the list grows only after the quest is found).
+    const Value& done = completed[i];
+    const Value* quest =
+        done.is_string() ? quest_by_id(done.get_ref<const std::string&>()) : quest_by_id(as_string(done));
     if (quest == nullptr || is_side(*quest)) continue;
     for (const Value& r : array_ref(*quest, "requires")) {
+      if (r.is_string()) {
+        const std::string& rid = r.get_ref<const std::string&>();
+        if (quest_by_id(rid) != nullptr && !holds(completed, rid)) completed.push_back(rid);
+        continue;
+      }
       const std::string rid = as_string(r);
       if (quest_by_id(rid) != nullptr && !holds(completed, rid)) completed.push_back(rid);
     }

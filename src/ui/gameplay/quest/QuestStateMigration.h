@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Value.h"
@@ -28,6 +29,8 @@ class QuestStateMigration {
   static std::vector<std::string> legacy_targets(const std::string& id);
   /// The stored ids that make `id` count as completed besides itself.
   static std::vector<std::string> legacy_sources(const std::string& id);
+  /// The one old id a quest stood for, empty when none (legacy_sources without a list).
+  static std::string_view legacy_source(std::string_view id);
 
   /// The completed list on load; `repaired` receives the ids inference added.
   Value completed_on_load(const Value& state, int64_t revision, Value* repaired) const;
@@ -45,7 +48,7 @@ class QuestStateMigration {
   static Value migration_log(const Value& section, int64_t revision, const Value& repaired);
 
  private:
-  const Value* quest_by_id(const std::string& id) const;
+  const Value* quest_by_id(std::string_view id) const;
   template <typename Stored>
   Value normalise(Stored&& stored) const;
   static Value migrate_entry(const Value& entry);
@@ -54,7 +57,12 @@ class QuestStateMigration {
 
   const Value& _quests;
   const QuestObjectiveEvaluator& _evaluator;
-  std::map<std::string, const Value*> _by_id;  // a later duplicate wins
+  std::map<std::string, const Value*, std::less<>> _by_id;  // a later duplicate wins; found by a view
+  // The last current section's completed list and what it loads as (read on
+  // every pass; it moves only when a quest completes).
+  mutable Value _completed_from;
+  mutable Value _completed_as;
+  mutable bool _completed_held = false;
 };
 
 }  // namespace tv

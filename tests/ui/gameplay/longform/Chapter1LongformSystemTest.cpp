@@ -540,6 +540,10 @@ TEST(Chapter1LongformSystemTest, DayCloseRaisesOneEventAtATime) {
   EXPECT_EQ(close_day(8), "refugee_arrival");
   state["inventory"].erase("animal_bone");
   EXPECT_EQ(close_day(12), "refugee_arrival") << "the pending event holds; no other is raised";
+  EXPECT_FALSE(
+      s.longform.settle_day_after_production(state)["chapter1_longform_change"]["chapter1_phase"].contains(
+          "pending_event"))
+      << "the waiting event stays where it is kept, not sent back";
 
   Value rolls = Value::array();
   const Value out = s.longform.settle(
@@ -580,6 +584,57 @@ TEST(Chapter1LongformSystemTest, DayCloseReadsTheSectionsItRewrites) {
   ASSERT_FALSE(summary.empty());
   EXPECT_EQ(get_int(summary, "summary_day"), 21);
   EXPECT_EQ(compact_json(summary), compact_json(change["chapter1_phase"]["phase_summaries"][0]));
+}
+
+// The phase's summaries stay where they are kept: the day close sends them
+// only on the day it writes one, and applied the state holds every summary.
+TEST(Chapter1LongformSystemTest, ThePhaseSummariesAreSentOnlyWhenOneIsWritten) {
+  System s;
+  const Value day7 = Value{{"summary_day", 7}, {"main_title", "七日"}};
+  const Value day14 = Value{{"summary_day", 14}, {"main_title", "十四日"}};
+  struct Case {
+    const char* name;
+    int64_t day;
+    Value summaries;
+    Value latest;  // null: none held
+    bool sends_summaries;
+    bool sends_latest;
+    size_t held_after;
+    int64_t latest_day_after;
+  };
+  const Case cases[] = {
+      {"a plain day", 9, Value::array({day7}), day7, false, false, 1, 7},
+      {"a summary day's first close", 14, Value::array({day7}), day7, true, true, 2, 14},
+      {"the summary day again", 14, Value::array({day7, day14}), day14, false, false, 2, 14},
+      {"the summary day with another latest", 14, Value::array({day7, day14}), day7, false, true, 2, 14},
+      {"the summary day with no latest", 14, Value::array({day7, day14}), Value(), false, true, 2, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = base_state();
+    state["story_flags"]["chapter1_first_hour_complete"] = true;
+    state["longform_start_day"] = 1;
+    state["calendar_clock"]["absolute_day"] = c.day;
+    state["chapter1_phase"] = Value{{"phase_id", "survival"}, {"phase_summaries", c.summaries}};
+    if (!c.latest.is_null()) state["chapter1_phase"]["latest_summary"] = c.latest;
+    const Value change = s.longform.settle_day_appending_rows(state)["chapter1_longform_change"];
+    const Value& phase = change["chapter1_phase"];
+    EXPECT_EQ(phase.contains("phase_summaries"), c.sends_summaries);
+    EXPECT_EQ(phase.contains("latest_summary"), c.sends_latest);
+    for (const bool moved : {false, true}) {
+      Value applied = state;
+      EffectApplyContext ctx(applied);
+      if (moved) {
+        CommonEffectAppliers::apply_chapter1_longform_change(ctx, Value(change));
+      } else {
+        CommonEffectAppliers::apply_chapter1_longform_change(ctx, change);
+      }
+      const Value& held = applied["chapter1_phase"];
+      ASSERT_EQ(held["phase_summaries"].size(), c.held_after);
+      EXPECT_EQ(get_int(held["phase_summaries"][0], "summary_day"), 7);
+      EXPECT_EQ(get_int(held["latest_summary"], "summary_day"), c.latest_day_after);
+    }
+  }
 }
 
 TEST(Chapter1LongformSystemTest, SummaryListsTheEventChoicesFirst) {

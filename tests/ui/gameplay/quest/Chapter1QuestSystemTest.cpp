@@ -383,6 +383,33 @@ TEST(Chapter1QuestSystemTest, TwoCompletionsInOnePassMergeRewards) {
 
 // A chain whose objectives already hold completes one link per reconcile call,
 // each paying its own flag once.
+// One module reads one stored objective table after another: each pass gives
+// what a module that never saw the others gives (nothing of an earlier table
+// is read for a later one).
+TEST(Chapter1QuestSystemTest, EachStoredObjectiveTableIsReadAsItIs) {
+  const Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+  Value state = J(
+      R"({"calendar_clock":{"absolute_day":1},"mainline_flow":{"active_quest_id":"plant","active_beat_id":"b1"},
+          "farm":{"selected_plot_id":3,"plots":[{"id":3,"crop_id":""}]},"inventory":{}})");
+  state["quest_state"] = kept.ensure_state_defaults(state);
+  const Value none = Value::object();
+  const Value tilled = J(R"({"plant":{"till":{"type":"command_success","completed":true}}})");
+  const Value sown = J(R"({"plant":{"till":{"type":"command_success","completed":true},
+                                     "sow":{"type":"command_success","met":true}}})");
+  const Value old_key = J(R"({"plant.0":{"type":"command_success","completed":true}})");
+  const Value tables[] = {none, tilled, tilled, none, sown, old_key, tilled};
+  const Value command = J(R"({"type":"market.buy"})");
+  const Value result = J(R"({"success":true,"title":"好"})");
+  for (size_t i = 0; i < std::size(tables); ++i) {
+    SCOPED_TRACE(i);
+    Value read = state;
+    read["quest_state"]["objective_states"] = tables[i];
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    EXPECT_EQ(compact_json(kept.observe_command(read, read, command, result)),
+              compact_json(fresh.observe_command(read, read, command, result)));
+  }
+}
+
 TEST(Chapter1QuestSystemTest, ReconcileCompletesOneLinkPerCall) {
   const Chapter1QuestSystem quests(J(R"({"quests":[
     {"id":"a","objectives":[{"type":"story_flag","flag":"go"}],"completion_flags":["a_done"]},

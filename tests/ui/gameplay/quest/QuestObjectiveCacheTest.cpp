@@ -136,11 +136,18 @@ TEST(QuestObjectiveCacheTest, AQuestIsEvaluatedAgainWhenWhatItsObjectiveReadsMov
     EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
     EXPECT_GT(kept.kept_objectives()->served(), served);
 
+    // Its own section written with nothing changed: evaluated again to the same,
+    // which must not hold back the change that follows.
+    if (*row.section != '\0') revisions.bump(row.section);
+    EXPECT_EQ(kept.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+
     state.merge_patch(J(row.change));
     if (*row.section != '\0') revisions.bump(row.section);
     const Value section = kept.ensure_state_defaults(state);
     EXPECT_TRUE(get_bool(objective_of(section), "completed"));
     EXPECT_EQ(section, fresh.ensure_state_defaults(state));
+    // And what is kept from that pass is the moved evaluation.
+    EXPECT_EQ(kept.ensure_state_defaults(state), section);
   }
 }
 

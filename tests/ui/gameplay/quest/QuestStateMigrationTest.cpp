@@ -36,6 +36,33 @@ TEST_F(MigrationFixture, StoredLegacyIdMapsWithoutALogRecord) {
   EXPECT_EQ(get_int(s, "revision"), 4);
 }
 
+// One module loads one section after another: each loads as it would alone
+// (a current section's list read before is no answer for the next one).
+TEST_F(MigrationFixture, EachSectionsCompletedListLoadsAsItIs) {
+  struct Case {
+    const char* section;
+    const char* completed;
+  };
+  const Case cases[] = {
+      {R"({"revision":4,"completed_ids":["complete_first_order"]})",
+       R"(["complete_first_order","sell_first_harvest"])"},
+      {R"({"revision":4,"completed_ids":["complete_first_order"]})",
+       R"(["complete_first_order","sell_first_harvest"])"},
+      {R"({"revision":4,"completed_ids":["first_sale"]})", R"(["first_sale","sell_first_harvest"])"},
+      {R"({"revision":4,"completed_ids":[]})", R"([])"},
+      {R"({"revision":2,"completed_ids":[]})", R"([])"},
+      {R"({"revision":4,"completed_ids":["side"]})", R"(["side"])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    Value state = Value::object();
+    state["quest_state"] = J(c.section);
+    const Chapter1QuestSystem fresh(J(QUESTS), Value::object());
+    EXPECT_EQ(quests.ensure_state_defaults(state)["completed_ids"], J(c.completed));
+    EXPECT_EQ(quests.ensure_state_defaults(state), fresh.ensure_state_defaults(state));
+  }
+}
+
 TEST_F(MigrationFixture, InferredCompletionIsLoggedOnce) {
   Value state =
       J(R"({"story_flags":{"first_order_done":true},"quest_state":{"revision":3,"completed_ids":[]}})");
