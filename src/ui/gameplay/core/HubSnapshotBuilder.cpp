@@ -955,22 +955,8 @@ class HubSnapshotBuilder::Reuse {
   /// together, or built together.
   template <typename Build>
   std::vector<Value> group(std::initializer_list<const char*> keys, const Inputs& inputs, Build&& build) {
-    const Keyset& k = compiled(inputs);
-    std::vector<int> ids;
-    std::vector<Value*> olds;
-    for (const char* key : keys) {
-      ids.push_back(name_id(key));
-      read_by(ids.back(), &k);
-      olds.push_back(valid(ids.back(), k));
-    }
-    std::vector<Value> out;
-    if (std::find(olds.begin(), olds.end(), nullptr) == olds.end()) {
-      for (size_t i = 0; i < ids.size(); ++i) out.push_back(take(ids[i], olds[i]));
-      return out;
-    }
-    out = build();
-    for (int id : ids) built(id);
-    return out;
+    return group_if(
+        keys, inputs, [](const auto&) { return true; }, std::forward<Build>(build));
   }
 
   /// The same, taken over only while `holds(built)` also says the old values,

@@ -573,6 +573,20 @@ bool QuestObjectiveEvaluator::met_as(const Value& state, const Value& objective,
   return met_by_type(state, objective, quest_states);
 }
 
+// Done already, or met now once the objective it follows counts (as counted
+// earlier in this walk, else as stored).
+bool QuestObjectiveEvaluator::counts_complete(const Value& state, const Value& objective,
+                                              const std::string& id, const Value& quest_states,
+                                              const std::map<std::string, bool>& counted) const {
+  if (counts_done(state_of(quest_states, id))) return true;
+  const std::string after = get_string(objective, "after_objective");
+  if (!after.empty()) {
+    const auto it = counted.find(after);
+    if (!(it != counted.end() ? it->second : counts_done(state_of(quest_states, after)))) return false;
+  }
+  return met_as(state, objective, id, quest_states);
+}
+
 bool QuestObjectiveEvaluator::objectives_complete(const Value& state, const Value& quest,
                                                   const Value& quest_states) const {
   // progress's count, without its items.
@@ -582,14 +596,7 @@ bool QuestObjectiveEvaluator::objectives_complete(const Value& state, const Valu
     const Value& o = objectives[i];
     if (!o.is_object()) continue;
     const std::string id = objective_id(o, i);
-    const std::string after = get_string(o, "after_objective");
-    bool pred = after.empty();
-    if (!pred) {
-      const auto it = counted.find(after);
-      pred = it != counted.end() ? it->second : counts_done(state_of(quest_states, after));
-    }
-    const bool complete =
-        counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
+    const bool complete = counts_complete(state, o, id, quest_states, counted);
     if (!complete) return false;
     counted[id] = complete;
   }
@@ -606,14 +613,7 @@ Value QuestObjectiveEvaluator::progress(const Value& state, const Value& quest,
     const Value& o = objectives[i];
     if (!o.is_object()) continue;
     const std::string id = objective_id(o, i);
-    const std::string after = get_string(o, "after_objective");
-    bool pred = after.empty();
-    if (!pred) {
-      const auto it = counted.find(after);
-      pred = it != counted.end() ? it->second : counts_done(state_of(quest_states, after));
-    }
-    const bool complete =
-        counts_done(state_of(quest_states, id)) || (pred && met_as(state, o, id, quest_states));
+    const bool complete = counts_complete(state, o, id, quest_states, counted);
     counted[id] = complete;
     done += complete ? 1 : 0;
     // Built key by key with room: a braced record copies every pair.

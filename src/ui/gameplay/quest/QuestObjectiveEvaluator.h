@@ -8,6 +8,7 @@
 // objective id -> {type, completed, met, met_at_day?, evidence?}.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ class QuestObjectiveEvaluator {
  private:
   bool met_by_type(const Value& state, const Value& objective, const Value& quest_states) const;
   /// met_by_type for the objective read under the resolved `id`, without copying it.
+  bool counts_complete(const Value& state, const Value& objective, const std::string& id,
+                       const Value& quest_states, const std::map<std::string, bool>& counted) const;
   bool met_as(const Value& state, const Value& objective, const std::string& id,
               const Value& quest_states) const;
   bool raid_met(const Value& state, const Value& objective) const;
