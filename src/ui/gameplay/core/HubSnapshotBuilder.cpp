@@ -469,6 +469,12 @@ const Inputs IN_COLLECTION_OWN =
     sections({"resource_economy", "energy", "inventory", "tech_tree", "unlocks", "story_flags", "squad"},
              {&CLOCK, &IN_CLOCK, &IN_HUNTING});
 const Inputs IN_COLLECTION = sections({"run_state"}, {&IN_COLLECTION_OWN});
+// The full record's source rows but their gates, which may read anything and
+// are asked again at every build: the raw rows' day, flags, goods, gathering
+// record and party (the professions' bonus), and the farm a harvest row is
+// aimed at. Of the market they read the stock alone, compared by value.
+const Inputs IN_SOURCE_ROWS_OWN =
+    sections({"story_flags", "inventory", "resource_economy", "squad", "farm"}, {&CLOCK});
 
 // A part that reads a few values of a section most writes move: it is kept
 // against its other inputs' revisions while what it read of that section
@@ -517,8 +523,8 @@ const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY, &market_wi
 const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended, &run_end_holds};
 
 // The full snapshot's added keys. The source rows ask the hub's previews
-// (every gate and module preview): they, and what is built from them, are
-// built anew after every write.
+// (every gate and module preview), which may read anything: their gates are
+// asked again after every write (the rows kept apart, see source_rows).
 const std::unordered_map<std::string_view, const Inputs*>& full_inputs() {
   static const std::unordered_map<std::string_view, const Inputs*> table = {
       {"item_icons", &NONE},
@@ -647,6 +653,7 @@ const Inputs& inputs_of(const std::string& model, std::string_view key) {
 }  // namespace
 
 const Inputs& HubSnapshotBuilder::month_draft_inputs() { return IN_MONTH_DRAFT; }
+const Inputs& HubSnapshotBuilder::source_rows_inputs() { return IN_SOURCE_ROWS_OWN; }
 
 const Inputs* HubSnapshotBuilder::enriched_module_inputs(const std::string& key) {
   if (key == "tech_overview") return &IN_TECH;
@@ -1310,6 +1317,50 @@ Value HubSnapshotBuilder::source_overview() const {
   return ResourceSourceOverview::build(std::move(raw), _s.state, _s.preview);
 }
 
+Value HubSnapshotBuilder::source_rows(Reuse& r, std::optional<std::vector<std::string>>& moved) const {
+  const Inputs& inputs = inputs_of("full", "resource_source_overview");
+  if (_s.cache == nullptr)
+    return r.part("resource_source_overview", inputs, [&] { return source_overview(); });
+  ResourceSourceOverview::PreviewEachFn each = _s.preview_each;
+  if (!each && _s.preview) {
+    each = [this](const std::vector<const Value*>& commands) {
+      std::vector<Value> out;
+      out.reserve(commands.size());
+      for (const Value* command : commands) out.push_back(_s.preview(*command));
+      return out;
+    };
+  }
+  Cache::SourceGates& kept = _s.cache->source_gates;
+  const Value& stock = dict_ref(dict_ref(_s.state, "market"), "material_stock");
+  auto build = [&] {
+    Value v = ResourceSourceOverview::build_each(overview_of(_s.modules.resource_economy.get(), _s.state),
+                                                 _s.state, each, &kept.answers);
+    kept.stock = stock;
+    return v;
+  };
+  return r.part_refreshed(
+      "resource_source_overview", IN_SOURCE_ROWS_OWN, inputs,
+      [&](Value& rows) {
+        moved.emplace();
+        if (identical_values(kept.stock, stock)) {
+          ResourceSourceOverview::refresh_gates(rows, _s.state, each, kept.answers, *moved);
+          return;
+        }
+        // A purchase moved the stock the raw rows read: built again, the
+        // items whose rows moved found by comparing.
+        Value fresh = build();
+        const Value& was = dict_ref(rows, "items");
+        for (const auto& [id, item] : dict_ref(fresh, "items").items()) {
+          const Value* before = find(was, id);
+          if (before == nullptr || !identical_values(*before, item)) moved->push_back(id);
+        }
+        for (const auto& [id, item] : was.items())
+          if (!has(dict_ref(fresh, "items"), id)) moved->push_back(id);
+        rows = std::move(fresh);
+      },
+      build);
+}
+
 Value HubSnapshotBuilder::collection_source_overview() const {
   // The packaged module builds the panel's rows alone; another keeps to its overview.
   const auto* economy = dynamic_cast<const IResourceEconomySystem*>(_s.modules.resource_economy.get());
@@ -1376,7 +1427,8 @@ void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
 
 Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const GameModule* module,
                                             const Value& source_items, const Value* old_source_items,
-                                            bool sources_kept) const {
+                                            bool sources_kept,
+                                            const std::optional<std::vector<std::string>>& moved) const {
   if (_s.cache == nullptr) {
     return r.part(key, inputs_of("full", key), [&] {
       return ResourceSourceOverview::enrich_materials(overview_of(module, _s.state), source_items);
@@ -1401,6 +1453,11 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
       [&] {
         if (kept.enriched_generation != kept.generation) return false;
         if (sources_kept) return true;
+        if (moved) {
+          for (const std::string& id : kept.looked_up)
+            if (std::find(moved->begin(), moved->end(), id) != moved->end()) return false;
+          return true;
+        }
         return old_source_items != nullptr &&
                ResourceSourceOverview::lookups_hold(kept.looked_up, *old_source_items, source_items);
       },
@@ -1588,9 +1645,9 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
   Value market = overview("market_overview", m.market.get());
-  // The source rows ask the hub's previews; built anew with everything made
-  // from them, except the enriched overviews, which compare the rows they
-  // attached with the last record's.
+  // The source rows ask the hub's previews again after every write; the
+  // enriched overviews compare the rows they attached with the last record's
+  // (or, rows refreshed in place, look for their items among those that moved).
   const bool sources_kept = r.valid_now("resource_source_overview", in("resource_source_overview"));
   const Value* old_source_items = sources_kept ? nullptr : r.old("resource_source_overview");
   if (old_source_items != nullptr) {
@@ -1598,23 +1655,23 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   } else if (_s.cache != nullptr && _s.cache->attached_rows_kept) {
     old_source_items = &_s.cache->attached_rows;
   }
-  Value sources =
-      r.part("resource_source_overview", in("resource_source_overview"), [&] { return source_overview(); });
+  std::optional<std::vector<std::string>> moved_items;
+  Value sources = source_rows(r, moved_items);
   Value manor = r.part("manor_overview", in("manor_overview"), [&] {
     Value v = overview_of(m.manor.get(), state);
     attach_level_effect_rows(v);
     return v;
   });
   const Value& source_items = dict_ref(sources, "items");
-  Value tech =
-      enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items, sources_kept);
+  Value tech = enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items,
+                                 sources_kept, moved_items);
   Value explore = overview("explore_overview", m.explore.get());
   Value storage = r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
   Value cooking = overview("cooking_overview", m.cooking.get());
   Value hunting = overview("hunting_overview", m.hunting.get());
   Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
   Value workshop = enriched_overview(r, "workshop_overview", m.workshop.get(), source_items, old_source_items,
-                                     sources_kept);
+                                     sources_kept, moved_items);
   Value squad = overview("squad_overview", m.squad.get());
   Value trade =
       r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });

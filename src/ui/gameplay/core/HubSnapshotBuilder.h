@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -189,6 +190,14 @@ class HubSnapshotBuilder {
       Value market;        // the market without its purse at `built`
       uint64_t built = 0;  // 0: none
     } month;
+    /// The source rows' gates as the full record's rows last asked them, and
+    /// the market's stock their raw rows read: while the rows' other inputs
+    /// hold and the stock is the same, a write has the gates asked again and
+    /// only the rows whose answer moved refined again.
+    struct SourceGates {
+      std::vector<Value> answers;
+      Value stock;
+    } source_gates;
     /// The source rows those copies attached, taken out of the last full
     /// record's rows when a write made them stale (the rest is freed then);
     /// the next full build compares its rows with them.
@@ -249,6 +258,9 @@ class HubSnapshotBuilder {
   /// The sections the month forecast's draft reads (the market's fields but
   /// its purse are compared by value besides).
   static const Inputs& month_draft_inputs();
+  /// The sections the full record's source rows read but through their gates
+  /// (the market's stock is compared by value besides).
+  static const Inputs& source_rows_inputs();
   /// The fields ({section, key}) that overview also reads, watched by value
   /// rather than by their section's revision.
   static std::vector<std::pair<std::string_view, std::string_view>> enriched_module_watched(
@@ -306,6 +318,10 @@ class HubSnapshotBuilder {
   Value storage_overview() const;
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;
+  /// The same through the cache: the kept rows, their gates asked again, while
+  /// what the raw rows read holds. `moved`: the items whose rows moved, set
+  /// when the kept rows were refreshed rather than built.
+  Value source_rows(Reuse& reuse, std::optional<std::vector<std::string>>& moved) const;
   /// The same for the home's collection panel: only the rows it groups.
   Value collection_source_overview() const;
   Value interruption_stack() const;
@@ -319,8 +335,10 @@ class HubSnapshotBuilder {
   Value reputation_reads(Value& gossip, Value& prestige) const;
   /// A module overview with the source rows attached to its materials, kept
   /// through the cache while its inputs and the rows it attached hold.
+  /// `moved`: set when the rows were refreshed in place, the items whose rows moved.
   Value enriched_overview(Reuse& reuse, const char* key, const GameModule* module, const Value& source_items,
-                          const Value* old_source_items, bool sources_kept) const;
+                          const Value* old_source_items, bool sources_kept,
+                          const std::optional<std::vector<std::string>>& moved) const;
 
   Sources _s;
 };

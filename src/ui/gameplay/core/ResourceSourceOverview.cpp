@@ -83,20 +83,23 @@ const Value* prepare_source(Value& source, const Value& state, bool can_preview)
 
 // `asked`: the preview of the source's command, or null when none was asked.
 // Gives the priority of the state it settles on.
-int finish_source(Value& source, Value* asked) {
+int finish_source(Value& source, const Value* asked) {
+  static const Value no_answer = Value::object();
   const bool discovered = get_bool(source, "discovered");
   const bool unlocked = get_bool(source, "unlocked");
   const int64_t remaining = get_int(source, "remaining_today", -1);
 
-  Value gate;
-  if (asked != nullptr) {
-    gate = asked->is_object() ? std::move(*asked) : Value::object();
-  } else {
-    gate = Value{
+  // The answer is read where it lies: the caller may keep it.
+  Value closed;
+  const Value* answer = asked == nullptr ? nullptr : asked->is_object() ? asked : &no_answer;
+  if (answer == nullptr) {
+    closed = Value{
         {"available", false},
         {"title", GATE_CLOSED_TITLE},
         {"body", has(source, "unlock_text") ? value_ref(source, "unlock_text") : Value(GATE_CLOSED_BODY)}};
+    answer = &closed;
   }
+  const Value& gate = *answer;
 
   const bool available = discovered && unlocked && remaining != 0 && gate_open(gate);
   // Index into STATES (rising priority).
@@ -249,7 +252,8 @@ Value ResourceSourceOverview::build(Value raw_overview, const Value& state, cons
 }
 
 Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
-                                         const PreviewEachFn& preview_each) {
+                                         const PreviewEachFn& preview_each,
+                                         std::vector<Value>* kept_answers) {
   // Refined in place: the raw view is ours (moved in by the callers), so no
   // item or source is copied on the way.
   Value out = raw_overview.is_object() ? std::move(raw_overview) : Value::object();
@@ -305,7 +309,49 @@ Value ResourceSourceOverview::build_each(Value raw_overview, const Value& state,
   }
   out["items"] = std::move(items);
   out["new_source_notices"] = get_array(dict_ref(state, "resource_economy"), "new_source_notices");
+  if (kept_answers != nullptr) *kept_answers = std::move(answers);
   return out;
+}
+
+void ResourceSourceOverview::refresh_gates(Value& overview, const Value& state,
+                                           const PreviewEachFn& preview_each, std::vector<Value>& answers,
+                                           std::vector<std::string>& moved) {
+  Value* items = find(overview, "items");
+  if (items == nullptr || !items->is_object()) return;
+  // The rows ask in the order build_each asked them: their commands, the
+  // aim and the flags that decide whether a gate is asked have not moved.
+  std::vector<const Value*> commands;
+  std::vector<Value*> asking;
+  for (auto& [item_key, item] : items->items()) {
+    for (Value& source : *find(item, "sources")) {
+      if (const Value* command = prepare_source(source, state, static_cast<bool>(preview_each))) {
+        commands.push_back(command);
+        asking.push_back(&source);
+      }
+    }
+  }
+  std::vector<Value> now = commands.empty() ? std::vector<Value>() : preview_each(commands);
+  now.resize(commands.size());
+  if (answers.size() != now.size()) answers.resize(now.size());
+  size_t next = 0;
+  for (auto& [item_key, item] : items->items()) {
+    Value& sources = (*find(item, "sources"));
+    bool item_moved = false;
+    for (Value& source : sources) {
+      if (next >= asking.size() || asking[next] != &source) continue;
+      const size_t at = next++;
+      if (identical_values(answers[at], now[at])) continue;
+      answers[at] = std::move(now[at]);
+      finish_source(source, &answers[at]);
+      item_moved = true;
+    }
+    if (!item_moved) continue;
+    int best = 0;
+    for (const Value& source : sources)
+      best = std::max(best, state_priority(get_string(source, "acquisition_state")));
+    item["acquisition_state"] = STATES[static_cast<size_t>(best)].id;
+    moved.push_back(item_key);
+  }
 }
 
 namespace {

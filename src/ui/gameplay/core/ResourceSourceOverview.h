@@ -34,8 +34,18 @@ class ResourceSourceOverview {
   /// state's `new_source_notices`. An empty `preview` keeps every gate closed.
   /// Takes the raw view by value: hand it over with std::move to spare a copy.
   static Value build(Value raw_overview, const Value& state, const PreviewFn& preview);
-  /// The same, every source's gate asked in one batch.
-  static Value build_each(Value raw_overview, const Value& state, const PreviewEachFn& preview_each);
+  /// The same, every source's gate asked in one batch. With `answers`, the
+  /// gates' answers are kept there, in the order asked.
+  static Value build_each(Value raw_overview, const Value& state, const PreviewEachFn& preview_each,
+                          std::vector<Value>* answers = nullptr);
+  /// An overview `build_each` gave, made what it gives now while its raw rows
+  /// still hold (they read the day, the flags, the goods, the gathering
+  /// record, the party and the farm): every gate is asked again, and only the
+  /// sources whose answer differs from `answers` (the last ones, updated) are
+  /// refined again, with their items' states. The ids of the items whose rows
+  /// moved are added to `moved`.
+  static void refresh_gates(Value& overview, const Value& state, const PreviewEachFn& preview_each,
+                            std::vector<Value>& answers, std::vector<std::string>& moved);
 
   /// Aims a harvest source without a plot at the first ready plot whose crop
   /// yields the source's item (any crop for "crop_residue"), in place.

@@ -21,6 +21,7 @@
 #include "ui/gameplay/calendar/IPeriodSettlementSystem.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
+#include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
 #include "ui/gameplay/objective/ActiveObjectiveResolver.h"
@@ -1298,6 +1299,96 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
     const auto kept = hub->snapshot();
     for (const char* key : {"local_collection_overview", "trade_overview"})
       EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
+// The full record's source rows are kept while what their raw rows read
+// holds, their gates asked again at every build: a write of what only a gate
+// reads (the purse, the strength, the run's end) refines the rows it moves,
+// a write of what the raw rows read builds them again. Either way the rows,
+// and the tech and workshop overviews they are attached to, are a fresh
+// build's.
+TEST(HubSnapshotBuilderTest, KeptSourceRowsFollowTheirGatesAndWhatTheyRead) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value before;  // applied and read first
+    Value write;
+    bool rows_move;
+  };
+  const Value stocked =
+      Value{{"market_change", {{"material_stock", {{"tomato", {{"quantity", 3}, {"unit_price", 30}}}}}}}};
+  const std::vector<Case> cases = {
+      {"the purse emptied: the store's buy gate closes", stocked,
+       Value{{"market_change", {{"silver_wen", 0}}}}, true},
+      {"the purse alone, still enough", stocked, Value{{"currency_change", {{"silver_wen", 25}}}}, false},
+      {"the stock sold out", stocked,
+       Value{{"market_change", {{"material_stock", {{"tomato", {{"quantity", 0}, {"unit_price", 30}}}}}}}},
+       true},
+      {"no strength left: the gatherings close", Value(), Value{{"resource_change", {{"energy", -100}}}},
+       true},
+      {"the run ends: every gate closes", Value(), Value{{"run_change", {{"status", "ending"}}}}, true},
+      {"a magnifying glass held: the herbs yield more", Value(),
+       Value{{"inventory_change", {{"magnifying_glass", 1}}}}, true},
+      {"the brushwood gathered today", Value(),
+       Value{{"resource_economy_change", {{"daily_source_usage", {{"dry_brush_wood", 9}}}}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = hub_with_workshop();
+    for (const Value& step : first_day()) hub->dispatch(step);
+    if (!c.before.is_null()) {
+      ASSERT_TRUE(hub->apply_effects(c.before));
+    }
+    const Value before = *hub->snapshot();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot();
+    EXPECT_EQ(
+        differing_keys(before.at("resource_source_overview"), built->at("resource_source_overview")) != "",
+        c.rows_move)
+        << "the rows";
+    const auto kept = hub->snapshot();
+    for (const char* key :
+         {"resource_source_overview", "tech_overview", "workshop_overview", "local_collection_overview"})
+      EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+    // Read again with nothing written: the same rows.
+    EXPECT_EQ(differing_keys(hub->snapshot()->at("resource_source_overview"),
+                             built->at("resource_source_overview")),
+              "");
+  }
+}
+
+// The source rows read, but through their gates, only the sections declared
+// for them (and the market's stock): taking any other section out of a state,
+// or the market's other fields, leaves the rows, gates closed, as they were.
+TEST(HubSnapshotBuilderTest, SourceRowsDeclareWhatTheyReadButTheirGates) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(play_options());
+  std::vector<Value> states = {hub->state()};
+  for (const Value& c : first_day()) hub->dispatch(c);
+  Value stocked = hub->state();
+  stocked["market"]["material_stock"] = Value{{"tomato", {{"quantity", 3}, {"unit_price", 30}}}};
+  stocked["inventory"]["magnifying_glass"] = 1;
+  states.push_back(stocked);
+  const GameModule& economy = *hub->modules().resource_economy;
+  const HubSnapshotBuilder::Inputs& declared = HubSnapshotBuilder::source_rows_inputs();
+  auto rows = [&economy](const Value& state) {
+    return compact_json(ResourceSourceOverview::build_each(economy.build_snapshot(state), state, {}));
+  };
+  for (const Value& state : states) {
+    const std::string whole = rows(state);
+    for (const auto& [section, ignored] : state.items()) {
+      if (std::find(declared.begin(), declared.end(), section) != declared.end()) continue;
+      Value without = state;
+      if (section == "market") {
+        without["market"] = Value{{"material_stock", get_dict(dict_ref(state, "market"), "material_stock")}};
+      } else {
+        without.erase(section);
+      }
+      EXPECT_TRUE(rows(without) == whole) << "the rows read " << section << " without declaring it";
+    }
   }
 }
 
