@@ -83,6 +83,15 @@ Value overview_of(const GameModule* module, const Value& state) {
   return overview;  // moved, not copied
 }
 
+// The values of a group, moved in (a braced list would copy each one out of it).
+template <typename... V>
+std::vector<Value> moved_values(V&&... values) {
+  std::vector<Value> out;
+  out.reserve(sizeof...(values));
+  (out.push_back(std::move(values)), ...);
+  return out;
+}
+
 Value first_non_empty(const Value& quest, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
     const Value& v = dict_ref(quest, key);
@@ -293,10 +302,10 @@ const Inputs IN_STORY = sections({"current_node_id",
                                   "weather_tags",
                                   "chapter1_phase"},
                                  {&CLOCK});
+// The overview's prestige, tiers, mood and gossip; the log, energy, goods and
+// events are read by the words' gates, not the overview.
 const Inputs IN_REPUTATION =
-    sections({"action_log", "energy", "inventory", "npc_affections", "prestige", "recent_milestone_gossip",
-              "reputation_events", "story_flags", "village_attitude"},
-             {&CLOCK});
+    sections({"npc_affections", "prestige", "recent_milestone_gossip", "village_attitude"}, {&CLOCK});
 // The holdings' price is read by the purchase gate, not the overview.
 const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "roster", "squad",
                                  "unlocks", "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
@@ -421,8 +430,9 @@ const Inputs IN_HOME_READS_OWN =
               "manor", "quest_state", "satiety", "story_flags", "today_actions"},
              {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST_OWN});
 const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
-const Inputs IN_CHARACTER =
-    sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
+const Inputs IN_CHARACTER = sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor",
+                                      "action_log", "inventory", "reputation_events", "story_flags"},
+                                     {&IN_REPUTATION});
 const Inputs IN_FARM_PRESTIGE = {"prestige", "village_attitude"};
 const Inputs IN_XINHUO = sections({"xinhuo", "xinhuo_buffs", "inventory", "story_flags", "tech_tree",
                                    "workshop", "farm", "unlocks", "energy"},
@@ -1420,8 +1430,13 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
 // ============================================================================
 
 Value HubSnapshotBuilder::quest_overview() const {
+  if (const Value* kept = kept_quest_overview()) return *kept;
+  return overview_of(_s.modules.quest.get(), _s.state);
+}
+
+const Value* HubSnapshotBuilder::kept_quest_overview() const {
   const GameModule* quest = _s.modules.quest.get();
-  if (_s.cache == nullptr) return overview_of(quest, _s.state);
+  if (_s.cache == nullptr) return nullptr;
   static const Keyset own = keyset(IN_QUEST_OWN);
   static const Keyset action_log = keyset({"action_log"});
   static const Keyset clock = keyset(CLOCK);
@@ -1437,7 +1452,7 @@ Value HubSnapshotBuilder::quest_overview() const {
     kept.day = day;
     kept.reads_log = quests == nullptr || quests->overview_reads_action_log(_s.state);
   }
-  return kept.value;
+  return &kept.value;
 }
 
 bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
@@ -1834,8 +1849,9 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
     snap["hired_rations"] =
         r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); });
   }
+  // Placed here, filled once the home reads below have read it.
   Value survival = overview("survival_overview", m.survival.get());
-  snap["survival_overview"] = survival;
+  snap["survival_overview"] = Value();
   snap["household_health_overview"] = r.part(
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
@@ -1846,7 +1862,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         Value replay = ChapterReplaySummary::build(state);
         overview_record["chapter1_replay_summary"] = replay;
         Value copy = overview_record;
-        return std::vector<Value>{std::move(copy), std::move(overview_record), std::move(replay)};
+        return moved_values(copy, overview_record, replay);
       });
   snap["story"] = std::move(story[0]);
   snap["story_overview"] = std::move(story[1]);
@@ -1855,7 +1871,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   std::vector<Value> reputation = r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
     Value gossip, prestige;
     Value record = reputation_reads(gossip, prestige);
-    return std::vector<Value>{std::move(record), std::move(gossip), std::move(prestige)};
+    return moved_values(record, gossip, prestige);
   });
   snap["reputation"] = std::move(reputation[0]);
   snap["gossip"] = std::move(reputation[1]);
@@ -1863,7 +1879,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["weather_overview"] = overview("weather_overview", m.weather.get());
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  snap["clock_overview"] = clock;
+  snap["clock_overview"] = Value();  // filled once the collection panel has read it
   snap["calendar_overview"] = r.part("calendar_overview", in("calendar_overview"), [&] {
     if (m.calendar == nullptr) return Value::object();
     Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
@@ -1873,21 +1889,25 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
 
   Value mainline = overview("mainline", m.mainline.get());
-  Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
+  // The shared quest overview is what this part copies: kept while that one
+  // was not built again (it follows the log itself while it reads it).
+  Value quest = std::move(r.group_if(
+      {"quest_state"}, IN_QUEST_OWN,
+      [&](uint64_t built) {
+        kept_quest_overview();
+        return quest_kept_since(built);
+      },
+      [&] { return moved_values(quest_overview()); })[0]);
   std::vector<Value> home = r.group_if(
       {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
        "active_home_objective", "active_village_objective"},
       IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
       [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return std::vector<Value>{std::move(h.actions),
-                                  std::move(h.action_context),
-                                  std::move(h.active_objective),
-                                  std::move(h.tracked_side_objective),
-                                  std::move(h.objective_action_ids),
-                                  std::move(h.active_home_objective),
-                                  std::move(h.active_village_objective)};
+        return moved_values(h.actions, h.action_context, h.active_objective, h.tracked_side_objective,
+                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
       });
+  snap["survival_overview"] = std::move(survival);
   snap["actions"] = std::move(home[0]);
   snap["action_context"] = std::move(home[1]);
   snap["quest_state"] = std::move(quest);
@@ -1905,6 +1925,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
                                               _s.preview);
       });
+  snap["clock_overview"] = std::move(clock);
   return snap;
 }
 

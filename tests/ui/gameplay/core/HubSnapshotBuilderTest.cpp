@@ -1757,6 +1757,48 @@ TEST(HubSnapshotBuilderTest, KeptQuestOverviewFollowsTheLogWhileItReadsIt) {
   }
 }
 
+// The home record's quest overview is the shared one of the same state: after
+// a command that only writes the log, taken over while the shared one was
+// kept (the quest system leaves the log unread) and copied again once it was
+// built again (it reads the log); a command moving goods builds both again.
+class CountingQuest : public LogReadingQuest {
+ public:
+  using LogReadingQuest::LogReadingQuest;
+  Value build_snapshot(const Value& state) const override {
+    ++built;
+    return Value{{"log", static_cast<int64_t>(array_ref(state, "action_log").size())},
+                 {"radish", get_int(dict_ref(state, "inventory"), "radish")}};
+  }
+};
+
+TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
+  struct Case {
+    const char* name;
+    bool reads_log;
+    const char* command;
+    int64_t log, radish;  // what the home shows after the command
+  };
+  const Case cases[] = {
+      {"a log-only write, the log read", true, "farm.fail", 1, 4},
+      {"a log-only write, the log unread", false, "farm.fail", 0, 4},
+      {"goods moved", false, "farm.plant_crop", 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hub h(base_state(), [&](GameModules& m, CallLog& log) {
+      auto q = std::make_unique<CountingQuest>("quest", &log);
+      q->reads = c.reads_log;
+      m.quest = std::move(q);
+    });
+    EXPECT_EQ(get_int((*h.hub->snapshot_home())["quest_state"], "log"), 0);
+    (void)h.hub->dispatch(Value{{"type", c.command}});
+    const auto home = h.hub->snapshot_home();
+    EXPECT_EQ(get_int((*home)["quest_state"], "log"), c.log);
+    EXPECT_EQ(get_int((*home)["quest_state"], "radish"), c.radish);
+    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*h.hub->snapshot())["quest_state"]));
+  }
+}
+
 // The quest overview is kept across a longer action log while no quest it
 // replays the log for is open: in every state of the first day and of a
 // month later, when the quest system says its overview does not read the log,
