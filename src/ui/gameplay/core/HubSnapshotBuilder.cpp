@@ -372,6 +372,9 @@ const Inputs IN_MONTH = sections({"calendar",
 // which only finishing it reads (the market's other fields compared by value),
 // and the economy, which the forecast does not read (nearly every change of
 // goods rewrites it).
+// The calendar overview but its risks and projection (the threat and the
+// month's forecast): while these hold, a kept one has only those worked out again.
+const Inputs IN_CALENDAR_OWN = sections({"calendar", "story_flags"}, {&CLOCK});
 const Inputs IN_MONTH_DRAFT = sections({"calendar",
                                         "period_result",
                                         "chapter1_phase",
@@ -1880,11 +1883,17 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
   snap["clock_overview"] = Value();  // filled once the collection panel has read it
-  snap["calendar_overview"] = r.part("calendar_overview", in("calendar_overview"), [&] {
-    if (m.calendar == nullptr) return Value::object();
-    Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
-    return calendar.is_object() ? calendar : Value::object();
-  });
+  snap["calendar_overview"] = r.part_refreshed(
+      "calendar_overview", IN_CALENDAR_OWN, in("calendar_overview"),
+      [&](Value& kept) {
+        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
+        if (!kept.is_object()) kept = Value::object();
+      },
+      [&] {
+        if (m.calendar == nullptr) return Value::object();
+        Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
+        return calendar.is_object() ? calendar : Value::object();
+      });
   // The hub's crisis card puts a pending run crisis first.
   snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
 
