@@ -947,6 +947,9 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// True when a part taken over is moved out of the last record (no caller holds it).
+  bool moves_parts() const { return _alone; }
+
   /// True when `key` would be taken over now.
   bool valid_now(std::string_view key, const Inputs& inputs) const {
     return valid(name_id(key), compiled(inputs)) != nullptr;
@@ -1895,7 +1898,20 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         return calendar.is_object() ? calendar : Value::object();
       });
   // The hub's crisis card puts a pending run crisis first.
-  snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
+  // Built again, when what it reads moved, out of the kept one: the run's
+  // ledger and collections stay where they still read the same (kept whatever
+  // moved, so a write does not free them).
+  // A kept one a caller still holds would be copied first: built afresh then.
+  auto run_overview = [&] { return overview_of(m.run_lifecycle.get(), state); };
+  snap["run_overview"] = r.moves_parts() ? r.part_refreshed(
+                                               "run_overview", NONE, in("run_overview"),
+                                               [&](Value& kept) {
+                                                 if (m.run_lifecycle != nullptr)
+                                                   m.run_lifecycle->refresh_snapshot(kept, state);
+                                                 if (!kept.is_object()) kept = Value::object();
+                                               },
+                                               run_overview)
+                                         : r.part("run_overview", in("run_overview"), run_overview);
 
   Value mainline = overview("mainline", m.mainline.get());
   // The shared quest overview is what this part copies: kept while that one
