@@ -103,13 +103,16 @@ namespace {
 
 // Sections of which the changes and the observers read a few members alone:
 // of the economy (its daily rows are most of a month's state) the food and
-// water days, of the quest section the completed ids (the mainline's).
+// water days, of the quest section the completed ids (the mainline's), of
+// the market the purse, of the manor the building levels.
 struct ReadMembers {
   std::string_view section;
   std::initializer_list<const char*> members;
 };
 const ReadMembers READ_MEMBERS[] = {{"economy", {"food_days", "water_days"}},
-                                    {"quest_state", {"completed_ids"}}};
+                                    {"quest_state", {"completed_ids"}},
+                                    {"market", {"silver_wen"}},
+                                    {"manor", {"building_levels"}}};
 
 Value before_section(const Value& state, const std::string& key) {
   for (const ReadMembers& read : READ_MEMBERS) {

@@ -174,8 +174,9 @@ const DomainCase kDomainCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, ResultChangesDomains, ::testing::ValuesIn(kDomainCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The subset keeps only the food and water days of the economy and the
-// completed ids of the quest section: through the packaged game played from
+// The subset keeps only the food and water days of the economy, the
+// completed ids of the quest section, the market's purse and the manor's
+// building levels: through the packaged game played from
 // its home bar (and with the mainline's flow to be worked out from the quests,
 // as for an old save), the changes and every observer answer the same from
 // it as from those sections whole.
