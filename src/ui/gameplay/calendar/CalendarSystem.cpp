@@ -572,13 +572,7 @@ Value CalendarSystem::_build(const Value& state,
   }
   view["ten_day_policy_view"] = std::move(ten_day);
 
-  Value risks = Value::array();
-  const Value& threat = dict_ref(state, "threat");
-  for (const Risk& r : RISKS) {
-    risks.push_back(
-        Value{{"title", r.title}, {"body", r.body}, {"level", level_of(get_int(threat, r.field, 0))}});
-  }
-  view["risk_forecast"] = std::move(risks);
+  view["risk_forecast"] = _risk_forecast(state);
   view["projected_changes"] = _projected_changes(state, section, forecast);
 
   const int64_t stored_day = get_int(section, "absolute_day", 1);
@@ -600,6 +594,29 @@ Value CalendarSystem::_build(const Value& state,
   }
   view["actions"] = std::move(actions);
   return view;
+}
+
+Value CalendarSystem::_risk_forecast(const Value& state) {
+  Value risks = Value::array();
+  const Value& threat = dict_ref(state, "threat");
+  for (const Risk& r : RISKS) {
+    risks.push_back(
+        Value{{"title", r.title}, {"body", r.body}, {"level", level_of(get_int(threat, r.field, 0))}});
+  }
+  return risks;
+}
+
+void CalendarSystem::refresh_forecast(Value& view, const Value& state,
+                                      const IPeriodSettlementSystem::MonthForecast& forecast) const {
+  Value* risks = find(view, "risk_forecast");
+  Value* projected = find(view, "projected_changes");
+  if (risks == nullptr || projected == nullptr) {
+    view = build_snapshot_with(state, forecast);
+    return;
+  }
+  *risks = _risk_forecast(state);
+  // The projection reads the section's policies alone, which the view holds as stored.
+  *projected = _projected_changes(state, view, &forecast);
 }
 
 Value CalendarSystem::_projected_changes(const Value& state, const Value& section,

@@ -51,6 +51,8 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   Value build_snapshot(const Value& state) const override;
   Value build_snapshot_with(const Value& state,
                             const IPeriodSettlementSystem::MonthForecast& forecast) const override;
+  void refresh_forecast(Value& view, const Value& state,
+                        const IPeriodSettlementSystem::MonthForecast& forecast) const override;
 
   void sync_clock_mirror(Value& state) const override;
   void apply_calendar_change(Value& state, const Value& change) const override;
@@ -73,6 +75,7 @@ class CalendarSystem : public TableModule<CalendarSystem, ICalendarSystem> {
   Value _projected_changes(const Value& state, const Value& section,
                            const IPeriodSettlementSystem::MonthForecast* forecast) const;
   Value _build(const Value& state, const IPeriodSettlementSystem::MonthForecast* forecast) const;
+  static Value _risk_forecast(const Value& state);
 
   const IPeriodSettlementSystem* _period;
 };

@@ -19,6 +19,13 @@ class ICalendarSystem : public GameModule {
                                     const IPeriodSettlementSystem::MonthForecast& /*forecast*/) const {
     return build_snapshot(state);
   }
+  /// Rewrites, in a read model of this same state's calendar, date, clock and
+  /// story flags, what the threat and the month's forecast give (the risks and
+  /// the projection), where it stands.
+  virtual void refresh_forecast(Value& view, const Value& state,
+                                const IPeriodSettlementSystem::MonthForecast& forecast) const {
+    view = build_snapshot_with(state, forecast);
+  }
 };
 
 }  // namespace tv

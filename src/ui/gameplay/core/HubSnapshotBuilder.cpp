@@ -83,6 +83,15 @@ Value overview_of(const GameModule* module, const Value& state) {
   return overview;  // moved, not copied
 }
 
+// The values of a group, moved in (a braced list would copy each one out of it).
+template <typename... V>
+std::vector<Value> moved_values(V&&... values) {
+  std::vector<Value> out;
+  out.reserve(sizeof...(values));
+  (out.push_back(std::move(values)), ...);
+  return out;
+}
+
 Value first_non_empty(const Value& quest, std::initializer_list<const char*> keys) {
   for (const char* key : keys) {
     const Value& v = dict_ref(quest, key);
@@ -293,10 +302,10 @@ const Inputs IN_STORY = sections({"current_node_id",
                                   "weather_tags",
                                   "chapter1_phase"},
                                  {&CLOCK});
+// The overview's prestige, tiers, mood and gossip; the log, energy, goods and
+// events are read by the words' gates, not the overview.
 const Inputs IN_REPUTATION =
-    sections({"action_log", "energy", "inventory", "npc_affections", "prestige", "recent_milestone_gossip",
-              "reputation_events", "story_flags", "village_attitude"},
-             {&CLOCK});
+    sections({"npc_affections", "prestige", "recent_milestone_gossip", "village_attitude"}, {&CLOCK});
 // The holdings' price is read by the purchase gate, not the overview.
 const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor", "roster", "squad",
                                  "unlocks", "story_flags", "tech_tree", "weather", "xinhuo", "xinhuo_buffs"},
@@ -363,6 +372,9 @@ const Inputs IN_MONTH = sections({"calendar",
 // which only finishing it reads (the market's other fields compared by value),
 // and the economy, which the forecast does not read (nearly every change of
 // goods rewrites it).
+// The calendar overview but its risks and projection (the threat and the
+// month's forecast): while these hold, a kept one has only those worked out again.
+const Inputs IN_CALENDAR_OWN = sections({"calendar", "story_flags"}, {&CLOCK});
 const Inputs IN_MONTH_DRAFT = sections({"calendar",
                                         "period_result",
                                         "chapter1_phase",
@@ -421,8 +433,9 @@ const Inputs IN_HOME_READS_OWN =
               "manor", "quest_state", "satiety", "story_flags", "today_actions"},
              {&CLOCK, &IN_SURVIVAL, &IN_MAINLINE, &IN_QUEST_OWN});
 const Inputs IN_STORY_AND_REPLAY = sections({"chapter1_phase"}, {&IN_STORY});
-const Inputs IN_CHARACTER =
-    sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor"}, {&IN_REPUTATION});
+const Inputs IN_CHARACTER = sections({"npc_affections", "child_hunger", "energy", "grain_sheng", "manor",
+                                      "action_log", "inventory", "reputation_events", "story_flags"},
+                                     {&IN_REPUTATION});
 const Inputs IN_FARM_PRESTIGE = {"prestige", "village_attitude"};
 const Inputs IN_XINHUO = sections({"xinhuo", "xinhuo_buffs", "inventory", "story_flags", "tech_tree",
                                    "workshop", "farm", "unlocks", "energy"},
@@ -940,6 +953,9 @@ class HubSnapshotBuilder::Reuse {
     built(id);
     return v;
   }
+
+  /// True when a part taken over is moved out of the last record (no caller holds it).
+  bool moves_parts() const { return _alone; }
 
   /// True when `key` would be taken over now.
   bool valid_now(std::string_view key, const Inputs& inputs) const {
@@ -1477,8 +1493,13 @@ Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const Gam
 // ============================================================================
 
 Value HubSnapshotBuilder::quest_overview() const {
+  if (const Value* kept = kept_quest_overview()) return *kept;
+  return overview_of(_s.modules.quest.get(), _s.state);
+}
+
+const Value* HubSnapshotBuilder::kept_quest_overview() const {
   const GameModule* quest = _s.modules.quest.get();
-  if (_s.cache == nullptr) return overview_of(quest, _s.state);
+  if (_s.cache == nullptr) return nullptr;
   static const Keyset own = keyset(IN_QUEST_OWN);
   static const Keyset action_log = keyset({"action_log"});
   static const Keyset clock = keyset(CLOCK);
@@ -1494,7 +1515,7 @@ Value HubSnapshotBuilder::quest_overview() const {
     kept.day = day;
     kept.reads_log = quests == nullptr || quests->overview_reads_action_log(_s.state);
   }
-  return kept.value;
+  return &kept.value;
 }
 
 bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
@@ -1891,8 +1912,9 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
     snap["hired_rations"] =
         r.part("hired_rations", in("hired_rations"), [&] { return m.longform->hired_rations(state); });
   }
+  // Placed here, filled once the home reads below have read it.
   Value survival = overview("survival_overview", m.survival.get());
-  snap["survival_overview"] = survival;
+  snap["survival_overview"] = Value();
   snap["household_health_overview"] = r.part(
       "household_health_overview", in("household_health_overview"),
       [&] { return m.household_health ? m.household_health->build_snapshot(state) : Value::object(); });
@@ -1903,7 +1925,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         Value replay = ChapterReplaySummary::build(state);
         overview_record["chapter1_replay_summary"] = replay;
         Value copy = overview_record;
-        return std::vector<Value>{std::move(copy), std::move(overview_record), std::move(replay)};
+        return moved_values(copy, overview_record, replay);
       });
   snap["story"] = std::move(story[0]);
   snap["story_overview"] = std::move(story[1]);
@@ -1912,7 +1934,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   std::vector<Value> reputation = r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
     Value gossip, prestige;
     Value record = reputation_reads(gossip, prestige);
-    return std::vector<Value>{std::move(record), std::move(gossip), std::move(prestige)};
+    return moved_values(record, gossip, prestige);
   });
   snap["reputation"] = std::move(reputation[0]);
   snap["gossip"] = std::move(reputation[1]);
@@ -1920,31 +1942,54 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
   snap["weather_overview"] = overview("weather_overview", m.weather.get());
   Value clock =
       r.part("clock_overview", in("clock_overview"), [&] { return ClockOverview::build(state, _s.time); });
-  snap["clock_overview"] = clock;
-  snap["calendar_overview"] = r.part("calendar_overview", in("calendar_overview"), [&] {
-    if (m.calendar == nullptr) return Value::object();
-    Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
-    return calendar.is_object() ? calendar : Value::object();
-  });
+  snap["clock_overview"] = Value();  // filled once the collection panel has read it
+  snap["calendar_overview"] = r.part_refreshed(
+      "calendar_overview", IN_CALENDAR_OWN, in("calendar_overview"),
+      [&](Value& kept) {
+        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_forecast());
+        if (!kept.is_object()) kept = Value::object();
+      },
+      [&] {
+        if (m.calendar == nullptr) return Value::object();
+        Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
+        return calendar.is_object() ? calendar : Value::object();
+      });
   // The hub's crisis card puts a pending run crisis first.
-  snap["run_overview"] = overview("run_overview", m.run_lifecycle.get());
+  // Built again, when what it reads moved, out of the kept one: the run's
+  // ledger and collections stay where they still read the same (kept whatever
+  // moved, so a write does not free them).
+  // A kept one a caller still holds would be copied first: built afresh then.
+  auto run_overview = [&] { return overview_of(m.run_lifecycle.get(), state); };
+  snap["run_overview"] = r.moves_parts() ? r.part_refreshed(
+                                               "run_overview", NONE, in("run_overview"),
+                                               [&](Value& kept) {
+                                                 if (m.run_lifecycle != nullptr)
+                                                   m.run_lifecycle->refresh_snapshot(kept, state);
+                                                 if (!kept.is_object()) kept = Value::object();
+                                               },
+                                               run_overview)
+                                         : r.part("run_overview", in("run_overview"), run_overview);
 
   Value mainline = overview("mainline", m.mainline.get());
-  Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
+  // The shared quest overview is what this part copies: kept while that one
+  // was not built again (it follows the log itself while it reads it).
+  Value quest = std::move(r.group_if(
+      {"quest_state"}, IN_QUEST_OWN,
+      [&](uint64_t built) {
+        kept_quest_overview();
+        return quest_kept_since(built);
+      },
+      [&] { return moved_values(quest_overview()); })[0]);
   std::vector<Value> home = r.group_if(
       {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
        "active_home_objective", "active_village_objective"},
       IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
       [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return std::vector<Value>{std::move(h.actions),
-                                  std::move(h.action_context),
-                                  std::move(h.active_objective),
-                                  std::move(h.tracked_side_objective),
-                                  std::move(h.objective_action_ids),
-                                  std::move(h.active_home_objective),
-                                  std::move(h.active_village_objective)};
+        return moved_values(h.actions, h.action_context, h.active_objective, h.tracked_side_objective,
+                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
       });
+  snap["survival_overview"] = std::move(survival);
   snap["actions"] = std::move(home[0]);
   snap["action_context"] = std::move(home[1]);
   snap["quest_state"] = std::move(quest);
@@ -1962,6 +2007,7 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         return LocalCollectionOverview::build(sources, clock, overview_of(m.hunting.get(), state), state,
                                               _s.preview);
       });
+  snap["clock_overview"] = std::move(clock);
   return snap;
 }
 

@@ -330,6 +330,8 @@ class HubSnapshotBuilder {
   Value economy_part(Reuse& reuse, const Inputs& inputs, const Value& food) const;
   /// The quest module's overview, through the cache's shared one when there is a cache.
   Value quest_overview() const;
+  /// The cache's shared quest overview, built again first where what it reads moved; null without a cache.
+  const Value* kept_quest_overview() const;
   /// True when the cache's shared quest overview was built at `revision` or before.
   bool quest_kept_since(uint64_t revision) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;

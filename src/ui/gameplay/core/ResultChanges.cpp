@@ -99,11 +99,41 @@ const std::vector<std::string>& ResultChanges::before_state_scalar_keys() {
 
 // --- Subset and record --------------------------------------------------------------
 
+namespace {
+
+// Sections of which the changes and the observers read a few members alone:
+// of the economy (its daily rows are most of a month's state) the food and
+// water days, of the quest section the completed ids (the mainline's), of
+// the market the purse, of the manor the building levels.
+struct ReadMembers {
+  std::string_view section;
+  std::initializer_list<const char*> members;
+};
+const ReadMembers READ_MEMBERS[] = {{"economy", {"food_days", "water_days"}},
+                                    {"quest_state", {"completed_ids"}},
+                                    {"market", {"silver_wen"}},
+                                    {"manor", {"building_levels"}}};
+
+Value before_section(const Value& state, const std::string& key) {
+  for (const ReadMembers& read : READ_MEMBERS) {
+    if (read.section != key) continue;
+    const Value* section = find(state, key);
+    Value out = Value::object();
+    if (section == nullptr || !section->is_object()) return out;
+    for (const char* member : read.members)
+      if (const Value* v = find(*section, member)) add_member(out, member, *v);
+    return out;
+  }
+  return get_dict(state, key);
+}
+
+}  // namespace
+
 Value ResultChanges::build_before_state_subset(const Value& state) {
   Value subset = Value::object();
   // Room first: a growing record would copy the sections already in it.
   reserve_members(subset, before_state_module_keys().size() + before_state_scalar_keys().size());
-  for (const std::string& key : before_state_module_keys()) subset[key] = get_dict(state, key);
+  for (const std::string& key : before_state_module_keys()) subset[key] = before_section(state, key);
   for (const std::string& key : before_state_scalar_keys()) {
     const Value* value = find(state, key);
     if (value != nullptr) subset[key] = *value;

@@ -34,7 +34,11 @@ class ResultChanges {
   static const std::vector<std::string>& before_state_module_keys();
   static const std::vector<std::string>& before_state_scalar_keys();
 
-  /// The sections and scalars a command's changes are measured against.
+  /// The sections and scalars a command's changes are measured against and
+  /// the observers read as the state before it. Of the economy only the food
+  /// and water days are kept, of the quest section the completed ids, of the
+  /// market the purse and of the manor the building levels: nothing reads
+  /// more of them there.
   static Value build_before_state_subset(const Value& state);
   /// The `changes` record between a before subset and the live state.
   static Value build_result_changes(const Value& before, const Value& after);

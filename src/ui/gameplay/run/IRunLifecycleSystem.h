@@ -67,6 +67,9 @@ class IRunLifecycleSystem : public GameModule, public SectionChangeApplier {
                                     const RebirthSetup& /*setup*/) const {
     return nullptr;
   }
+  /// `kept` (an earlier `build_snapshot`, of any state) becomes this state's:
+  /// the same record `build_snapshot` gives, made from what of `kept` still holds.
+  virtual void refresh_snapshot(Value& kept, const Value& state) const { kept = build_snapshot(state); }
 };
 
 }  // namespace tv

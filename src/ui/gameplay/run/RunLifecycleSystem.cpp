@@ -949,8 +949,54 @@ Value RunLifecycleSystem::_ending_view(const Value& state) const {
                {"evidence", run["current_ending_evidence"]}};
 }
 
-Value RunLifecycleSystem::build_snapshot(const Value& state) const {
+namespace {
+
+// The overview's copy of a run field: `held` (the field as an earlier overview
+// copied it) where it still reads the same; a list whose last entries begin
+// the run's (a capped list drops its oldest as it takes new ones) losing the
+// ones before and taking the entries after; else a copy.
+Value kept_or_copied(const Value& now, Value* held) {
+  if (held == nullptr) return now;
+  if (held->is_array() && now.is_array()) {
+    if (now.empty()) return now;
+    const size_t count = held->size();
+    size_t skip = 0;
+    while (skip < count && !identical_values((*held)[skip], now[0])) ++skip;
+    const size_t overlap = count - skip;
+    if (overlap == 0 || overlap > now.size()) return now;
+    for (size_t i = 1; i < overlap; ++i)
+      if (!identical_values((*held)[skip + i], now[i])) return now;
+    auto& list = held->get_ref<Value::array_t&>();
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(skip));
+    for (size_t i = overlap; i < now.size(); ++i) list.push_back(now[i]);
+    return std::move(*held);
+  }
+  return identical_values(*held, now) ? std::move(*held) : now;
+}
+
+constexpr const char* COPIED_RUN_FIELDS[] = {"ending_history", "ending_collection", "memory_fragments",
+                                             "fate_ledger"};
+
+}  // namespace
+
+void RunLifecycleSystem::refresh_snapshot(Value& kept, const Value& state) const {
+  if (!kept.is_object()) {
+    kept = build_snapshot(state);
+    return;
+  }
+  Value held = Value::object();
+  for (const char* key : COPIED_RUN_FIELDS)
+    if (Value* field = find(kept, key)) add_member(held, key, std::move(*field));
+  kept = _build_snapshot(state, &held);
+}
+
+Value RunLifecycleSystem::build_snapshot(const Value& state) const { return _build_snapshot(state, nullptr); }
+
+Value RunLifecycleSystem::_build_snapshot(const Value& state, Value* held) const {
   const RunView run(state);
+  auto copied = [&](const char* key) {
+    return kept_or_copied(run[key], held != nullptr ? find(*held, key) : nullptr);
+  };
   Value checkpoints = Value::array();
   for (const auto& [id, record] : run["checkpoints"].items()) {
     checkpoints.push_back(Value{
@@ -992,10 +1038,10 @@ Value RunLifecycleSystem::build_snapshot(const Value& state) const {
   overview["run_id"] = run["run_id"];
   overview["pending_crisis"] = _crisis_view(state);
   overview["current_ending"] = _ending_view(state);
-  overview["ending_history"] = run["ending_history"];
-  overview["ending_collection"] = run["ending_collection"];
-  overview["memory_fragments"] = run["memory_fragments"];
-  overview["fate_ledger"] = run["fate_ledger"];
+  overview["ending_history"] = copied("ending_history");
+  overview["ending_collection"] = copied("ending_collection");
+  overview["memory_fragments"] = copied("memory_fragments");
+  overview["fate_ledger"] = copied("fate_ledger");
   overview["checkpoints"] = std::move(checkpoints);
   overview["last_checkpoint_id"] = run["last_checkpoint_id"];
   overview["actions"] = std::move(actions);

@@ -54,6 +54,9 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value ensure_state_defaults(const Value& section, const Value& state) const override;
   /// `run_overview`.
   Value build_snapshot(const Value& state) const override;
+  /// The run's lists and collections are taken from `kept` where they still
+  /// read the same (the ledger where its entries begin the run's).
+  void refresh_snapshot(Value& kept, const Value& state) const override;
   /// "run_change".
   void apply_section_change(Value& state, const Value& change) const override;
 
@@ -98,6 +101,8 @@ class RunLifecycleSystem : public TableModule<RunLifecycleSystem, IRunLifecycleS
   Value ending_for(const std::string& id) const;
 
  private:
+  /// The overview, its copies of the run's fields taken from `held` where they hold (null: copied).
+  Value _build_snapshot(const Value& state, Value* held) const;
   // The ending record with this id, read in place ({} when none).
   const Value& _ending_ref(const std::string& id) const;
   Value _choice_for(const std::string& crisis_id, const std::string& choice_id) const;

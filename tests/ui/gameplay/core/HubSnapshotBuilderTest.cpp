@@ -1012,34 +1012,7 @@ Value command(std::initializer_list<std::pair<const char*, Value>> fields) {
   return c;
 }
 
-// The first day and a half of the packaged game, as a player sends it.
-std::vector<Value> first_day() {
-  auto act = [](const char* id) { return command({{"type", "survival.execute_action"}, {"action_id", id}}); };
-  const Value advance = command({{"type", "story.advance"}});
-  return {advance,
-          act("daily_food_plan"),
-          advance,
-          advance,
-          command({{"type", "storage.start_processing"}, {"recipe_id", "process_wild_roots"}}),
-          command({{"type", "storage.build_drying_rack"}}),
-          command({{"type", "mainline.resolve_choice"}, {"choice_id", "meal_child_first"}}),
-          advance,
-          command({{"type", "storage.start_processing"}, {"recipe_id", "process_wild_roots"}}),
-          act("daily_water_plan"),
-          command({{"type", "storage.distribute_ration"}}),
-          command({{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 2}}),
-          act("beg_water"),
-          advance,
-          act("distill_dirty_water"),
-          command({{"type", "farm.select_plot"}, {"plot_id", 1}}),
-          command({{"type", "farm.apply_tool"}, {"tool_id", "till"}}),
-          command({{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}}),
-          advance,
-          advance,
-          command({{"type", "resource.collect"}, {"source_id", "well_water"}}),
-          command({{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", 8}}),
-          act("rest_conserve")};
-}
+using test::first_day;
 
 }  // namespace
 
@@ -1845,6 +1818,48 @@ TEST(HubSnapshotBuilderTest, KeptQuestOverviewFollowsTheLogWhileItReadsIt) {
     ASSERT_FALSE(get_bool(result, "success"));
     (void)h.hub->snapshot_home();
     EXPECT_EQ(quest->built, built + (reads ? 1 : 0));
+  }
+}
+
+// The home record's quest overview is the shared one of the same state: after
+// a command that only writes the log, taken over while the shared one was
+// kept (the quest system leaves the log unread) and copied again once it was
+// built again (it reads the log); a command moving goods builds both again.
+class CountingQuest : public LogReadingQuest {
+ public:
+  using LogReadingQuest::LogReadingQuest;
+  Value build_snapshot(const Value& state) const override {
+    ++built;
+    return Value{{"log", static_cast<int64_t>(array_ref(state, "action_log").size())},
+                 {"radish", get_int(dict_ref(state, "inventory"), "radish")}};
+  }
+};
+
+TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
+  struct Case {
+    const char* name;
+    bool reads_log;
+    const char* command;
+    int64_t log, radish;  // what the home shows after the command
+  };
+  const Case cases[] = {
+      {"a log-only write, the log read", true, "farm.fail", 1, 4},
+      {"a log-only write, the log unread", false, "farm.fail", 0, 4},
+      {"goods moved", false, "farm.plant_crop", 1, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hub h(base_state(), [&](GameModules& m, CallLog& log) {
+      auto q = std::make_unique<CountingQuest>("quest", &log);
+      q->reads = c.reads_log;
+      m.quest = std::move(q);
+    });
+    EXPECT_EQ(get_int((*h.hub->snapshot_home())["quest_state"], "log"), 0);
+    (void)h.hub->dispatch(Value{{"type", c.command}});
+    const auto home = h.hub->snapshot_home();
+    EXPECT_EQ(get_int((*home)["quest_state"], "log"), c.log);
+    EXPECT_EQ(get_int((*home)["quest_state"], "radish"), c.radish);
+    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*h.hub->snapshot())["quest_state"]));
   }
 }
 

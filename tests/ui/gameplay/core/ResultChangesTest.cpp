@@ -5,9 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "TestModules.h"
+#include "engine/core/Files.h"
 #include "engine/core/Value.h"
 #include "ui/gameplay/core/CommonEffectAppliers.h"
+#include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/StoryLogAppliers.h"
+#include "ui/gameplay/longform/IChapter1LongformSystem.h"
+#include "ui/gameplay/run/IRunLifecycleSystem.h"
+#include "ui/gameplay/xinhuo/IXinhuoSystem.h"
 
 namespace tv {
 namespace {
@@ -166,6 +173,69 @@ const DomainCase kDomainCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ResultChangesDomains, ::testing::ValuesIn(kDomainCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The subset keeps only the food and water days of the economy, the
+// completed ids of the quest section, the market's purse and the manor's
+// building levels: through the packaged game played from
+// its home bar (and with the mainline's flow to be worked out from the quests,
+// as for an old save), the changes and every observer answer the same from
+// it as from those sections whole.
+TEST(ResultChangesTest, TheChangesAndTheObserversReadNoMoreThanTheSubsetKeeps) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto hub = GameDataCenter::new_chapter1(Value{{"weather_seed", 7}});
+  const GameModules& m = hub->modules();
+  auto whole = [](const Value& state) {
+    Value subset = ResultChanges::build_before_state_subset(state);
+    for (const std::string& key : ResultChanges::before_state_module_keys())
+      subset[key] = get_dict(state, key);
+    return subset;
+  };
+  auto answers = [&](const Value& before, const Value& after, const Value& command, const Value& result) {
+    Value out = Value::array();
+    out.push_back(ResultChanges::build_result_changes(before, after));
+    for (const GameModule* module :
+         {static_cast<const GameModule*>(m.longform.get()), static_cast<const GameModule*>(m.quest.get()),
+          static_cast<const GameModule*>(m.evidence.get()), static_cast<const GameModule*>(m.mainline.get()),
+          static_cast<const GameModule*>(m.venture.get()), static_cast<const GameModule*>(m.xinhuo.get())}) {
+      const auto* observer = dynamic_cast<const CommandObserver*>(module);
+      if (observer != nullptr) out.push_back(observer->observe_command(before, after, command, result));
+    }
+    out.push_back(m.run_lifecycle->observe_command(before, after, command, result, [] {
+      return Value{{"kept", true}};
+    }));
+    return C(out);
+  };
+  // The first day as a player sends it, then nights of rest and the story.
+  std::vector<Value> commands = test::first_day();
+  for (int night = 0; night < 6; ++night) {
+    commands.push_back(Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}});
+    commands.push_back(Value{{"type", "story.advance"}});
+  }
+  int food_days_seen = 0;
+  for (size_t step = 0; step < commands.size(); ++step) {
+    const Value& command = commands[step];
+    const Value state = hub->state();
+    const Value result = hub->dispatch(command);
+    const Value& after = hub->state();
+    SCOPED_TRACE("step " + std::to_string(step) + " " + get_string(command, "type"));
+    EXPECT_EQ(answers(ResultChanges::build_before_state_subset(state), after, command, result),
+              answers(whole(state), after, command, result));
+    Value old_save = state;
+    old_save["mainline_flow"] = Value::object();
+    EXPECT_EQ(answers(ResultChanges::build_before_state_subset(old_save), after, command, result),
+              answers(whole(old_save), after, command, result));
+    // The mainline's quest done before the command (and after it): nothing new.
+    Value done = state, done_after = after;
+    done["mainline_flow"]["phase"] = "task_active";
+    done["mainline_flow"]["active_quest_id"] = "plant_sweet_potato";
+    for (Value* s : {&done, &done_after})
+      (*s)["quest_state"]["completed_ids"] = Value::array({"find_roots", "plant_sweet_potato"});
+    EXPECT_EQ(answers(ResultChanges::build_before_state_subset(done), done_after, command, result),
+              answers(whole(done), done_after, command, result));
+    food_days_seen += has(dict_ref(state, "economy"), "food_days") ? 1 : 0;
+  }
+  EXPECT_GT(food_days_seen, 0);  // the play reaches a kept economy
+}
 
 TEST(ResultChangesTest, QuestFollowupAppliesEffectsAndCompletesResult) {
   std::vector<Value> applied;

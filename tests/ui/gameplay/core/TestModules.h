@@ -276,4 +276,40 @@ class FakeMilestones : public IMilestoneDetector {
   Value answer = Value::array();
 };
 
+// The first day and a half of the packaged game, as a player sends it.
+inline std::vector<Value> first_day() {
+  auto command = [](std::initializer_list<std::pair<const char*, Value>> fields) {
+    Value c = Value::object();
+    for (const auto& [key, value] : fields) c[key] = value;
+    return c;
+  };
+  auto act = [&command](const char* id) {
+    return command({{"type", "survival.execute_action"}, {"action_id", id}});
+  };
+  const Value advance = command({{"type", "story.advance"}});
+  return {advance,
+          act("daily_food_plan"),
+          advance,
+          advance,
+          command({{"type", "storage.start_processing"}, {"recipe_id", "process_wild_roots"}}),
+          command({{"type", "storage.build_drying_rack"}}),
+          command({{"type", "mainline.resolve_choice"}, {"choice_id", "meal_child_first"}}),
+          advance,
+          command({{"type", "storage.start_processing"}, {"recipe_id", "process_wild_roots"}}),
+          act("daily_water_plan"),
+          command({{"type", "storage.distribute_ration"}}),
+          command({{"type", "market.buy_material"}, {"item_id", "fuel"}, {"amount", 2}}),
+          act("beg_water"),
+          advance,
+          act("distill_dirty_water"),
+          command({{"type", "farm.select_plot"}, {"plot_id", 1}}),
+          command({{"type", "farm.apply_tool"}, {"tool_id", "till"}}),
+          command({{"type", "farm.plant_crop"}, {"crop_id", "sweet_potato"}}),
+          advance,
+          advance,
+          command({{"type", "resource.collect"}, {"source_id", "well_water"}}),
+          command({{"type", "market.buy_spot_grain"}, {"item_id", "millet_grain"}, {"amount", 8}}),
+          act("rest_conserve")};
+}
+
 }  // namespace tv::test

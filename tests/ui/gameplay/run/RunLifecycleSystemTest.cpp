@@ -542,6 +542,57 @@ TEST(RunLifecycleSystemTest, CrisisViewReadsCostsNowWhileEvidenceKeepsTheWarning
 // Run change
 // ============================================================================
 
+// A kept overview made over for another state is that state's overview, key
+// for key: the ledger grown, capped (its oldest dropped), rewritten after a
+// rewind, emptied or mistyped; the collections changed or not; a kept record
+// of another run or none at all.
+TEST(RunLifecycleSystemTest, AKeptOverviewMadeOverIsTheStatesOwn) {
+  const RunLifecycleSystem run(packaged_endings());
+  auto trace = [](int64_t day, const char* metric) {
+    return Value{{"day", day}, {"metric", metric}, {"delta", day % 3}};
+  };
+  auto ledger = [&](std::initializer_list<int64_t> days) {
+    Value list = Value::array();
+    for (int64_t d : days) list.push_back(trace(d, d % 2 == 0 ? "food" : "water"));
+    return list;
+  };
+  auto with = [](Value ledger_value, Value collection = Value::object()) {
+    Value r = RunLifecycleSystem::initial_run_state();
+    r["fate_ledger"] = std::move(ledger_value);
+    r["ending_collection"] = std::move(collection);
+    return state_on_day(12, std::move(r));
+  };
+  const Value seen = Value{{"starved_house", Value{{"count", 1}}}};
+  struct Case {
+    const char* name;
+    Value before, after;
+  };
+  const std::vector<Case> cases = {
+      {"a trace added", with(ledger({1, 2})), with(ledger({1, 2, 3}))},
+      {"the oldest dropped for a new one", with(ledger({1, 2, 3})), with(ledger({2, 3, 4}))},
+      {"two dropped, none added", with(ledger({1, 2, 3, 4})), with(ledger({3, 4}))},
+      {"unchanged", with(ledger({1, 2}), seen), with(ledger({1, 2}), seen)},
+      {"rewritten after the first kept one", with(ledger({1, 2, 3})), with(ledger({2, 5, 6}))},
+      {"rewound to a shorter one", with(ledger({1, 2, 3})), with(ledger({1, 5}))},
+      {"a repeated entry", with(ledger({1, 1, 2})), with(ledger({1, 2, 3}))},
+      {"emptied", with(ledger({1, 2})), with(ledger({}))},
+      {"mistyped", with(ledger({1})), with(Value("broken"))},
+      {"a collection filled", with(ledger({1}), Value::object()), with(ledger({1}), seen)},
+      {"another run's record", with(ledger({7, 8}), seen), with(ledger({1}))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = compact_json(run.build_snapshot(c.after));
+    Value kept = run.build_snapshot(c.before);
+    run.refresh_snapshot(kept, c.after);
+    EXPECT_EQ(compact_json(kept), expected);
+  }
+  for (Value kept : {Value(), Value::object(), Value::array()}) {
+    run.refresh_snapshot(kept, cases[0].after);
+    EXPECT_EQ(compact_json(kept), compact_json(run.build_snapshot(cases[0].after)));
+  }
+}
+
 TEST(RunLifecycleSystemTest, RunChangeKeepsItsCapsAndRepairsTheSection) {
   RunLifecycleSystem run(packaged_endings());
   Value s = state_on_day(4, J(R"({"ending_history":"broken","checkpoints":[],"enabled":false})"));
