@@ -1584,6 +1584,22 @@ void GameDataCenter::_apply_day_step(Value effects, const char* source_id, const
   apply_effects(std::move(effects), source);
 }
 
+namespace {
+
+// The day's transients were added last: they are looked for from the back.
+void erase_from_back(Value& dict, std::string_view key) {
+  auto& members = dict.get_ref<Value::object_t&>();
+  for (auto it = members.end(); it != members.begin();) {
+    --it;
+    if (it->first == key) {
+      members.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   _read_cache.revisions.bump_all();  // a day touches nearly every section
   const Value& balance = _config.balance;
@@ -1663,8 +1679,8 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   if (_m.story) _state["_story_preview"] = _m.story->preview(_state, Value{{"type", "story.advance"}});
   if (_m.longform)
     _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
-  _state.erase("_day_start_snapshot");
-  _state.erase("_story_preview");
+  erase_from_back(_state, "_day_start_snapshot");
+  erase_from_back(_state, "_story_preview");
   // 29-31: quests, household health, then the run is judged on the settled day.
   if (auto* quest = dynamic_cast<StateReconciler*>(_m.quest.get()))
     _apply_day_step(quest->reconcile_state(_state));
