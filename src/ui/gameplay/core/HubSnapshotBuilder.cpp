@@ -133,6 +133,11 @@ const Inputs HOUSEHOLD = {"household_satiety",     "satiety",
                           "critical_days",         "gut_risk",
                           "illness_stage",         "unsafe_intake_today",
                           "last_health_settlement"};
+// Of those, the ones the health rules rewrite from the others after a set
+// (every other one is written only by keys that name it).
+const Inputs HOUSEHOLD_MIRRORS = {
+    "household_satiety",         "satiety",          "child_satiety",         "child_hunger",
+    "household_starvation_days", "dehydration_days", "child_starvation_days", "critical_days"};
 // A change of goods refreshes the live food and water days.
 const Inputs GOODS = {"inventory", "economy", "water", "narration_log"};
 
@@ -754,8 +759,9 @@ void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::str
 }
 
 void HubSnapshotBuilder::Revisions::bump_household(const Value& state) {
-  static const Keyset& ids = compiled(HOUSEHOLD);
-  for (size_t i = 0; i < HOUSEHOLD.size(); ++i) bump_if_changed(state, HOUSEHOLD[i], ids.ids[i]);
+  static const Keyset& ids = compiled(HOUSEHOLD_MIRRORS);
+  for (size_t i = 0; i < HOUSEHOLD_MIRRORS.size(); ++i)
+    bump_if_changed(state, HOUSEHOLD_MIRRORS[i], ids.ids[i]);
 }
 
 HubSnapshotBuilder::Revisions::Seen& HubSnapshotBuilder::Revisions::seen(int id) {
