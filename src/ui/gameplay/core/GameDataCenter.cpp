@@ -1047,9 +1047,13 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
       apply_effects(static_cast<const Value&>(*post));
     }
   }
-  if (const Value* narration = find(effects, "narration"); narration != nullptr && narration->is_object()) {
-    StoryLogAppliers::append_event_log(*_ctx, *narration);
+  if (Value* narration = find(effects, "narration"); narration != nullptr && narration->is_object()) {
     if (get_bool(*narration, "surface")) _pending_narrations.push_back(*narration);
+    if (owned) {
+      StoryLogAppliers::append_event_log(*_ctx, std::move(*narration));  // nothing reads it again
+    } else {
+      StoryLogAppliers::append_event_log(*_ctx, static_cast<const Value&>(*narration));
+    }
   }
   return true;
 }
