@@ -818,24 +818,35 @@ void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
 
 void HubSnapshotBuilder::Revisions::bump_effects(const Value& effects) {
   if (!effects.is_object() || effects.empty()) return;
-  const auto& table = effect_sections();
-  for (const auto& [key, change] : effects.items()) {
+  // The table as ids, made once: a set is bumped without taking the names' lock per key.
+  static const auto table = [] {
+    std::unordered_map<std::string_view, std::vector<int>> ids;
+    for (const auto& [key, sections] : effect_sections()) ids.emplace(key, keyset(sections).ids);
+    return ids;
+  }();
+  static const int inventory = name_id("inventory");
+  static const int relations = name_id("npc_affections");
+  static const int economy = name_id("economy");
+  static const int water = name_id("water");
+  for (const auto& [key, change] : effects.get_ref<const Value::object_t&>()) {
     if (key == "checkpoint_restore" || key == "rebirth_reset") return bump_all();  // a whole new state
     if (dynamic_keys(key)) {
       if (!change.is_object()) continue;
-      for (const auto& [section, value] : change.items()) {
+      for (const auto& [section, value] : change.get_ref<const Value::object_t&>()) {
         // The water pool lands on the inventory; the family trust on the relations.
         bump(section);
-        if (section == "water") bump("inventory");
-        if (section == "family_trust") bump("npc_affections");
+        if (section == "water") bump(inventory);
+        if (section == "family_trust") bump(relations);
       }
-      if (refreshes_live_days(key))
-        for (std::string_view refreshed : {"economy", "water"}) bump(refreshed);
+      if (refreshes_live_days(key)) {
+        bump(economy);
+        bump(water);
+      }
       continue;
     }
     const auto found = table.find(key);
     if (found == table.end()) return bump_all();
-    for (int section : compiled(found->second).ids) bump(section);
+    for (int section : found->second) bump(section);
   }
 }
 
