@@ -762,8 +762,12 @@ void CommonEffectAppliers::apply_feature_progress_change(EffectApplyContext& ctx
 // --- Helpers ---------------------------------------------------------------------------------
 
 void CommonEffectAppliers::append_bounded(Value& list, const Value& entry, int64_t limit) {
+  append_bounded(list, Value(entry), limit);
+}
+
+void CommonEffectAppliers::append_bounded(Value& list, Value&& entry, int64_t limit) {
   if (!list.is_array()) list = Value::array();
-  list.push_back(entry);
+  list.push_back(std::move(entry));
   const auto max_size = static_cast<size_t>(std::max<int64_t>(0, limit));
   if (list.size() > max_size) {
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - max_size));

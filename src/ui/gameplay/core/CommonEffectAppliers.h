@@ -191,6 +191,7 @@ class CommonEffectAppliers {
 
   /// Appends to a list kept oldest first, dropping from the front past `limit`.
   static void append_bounded(Value& list, const Value& entry, int64_t limit);
+  static void append_bounded(Value& list, Value&& entry, int64_t limit);
 };
 
 }  // namespace tv

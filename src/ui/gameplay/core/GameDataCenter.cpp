@@ -955,6 +955,16 @@ const HubSnapshotBuilder::Inputs& GameDataCenter::interruption_stack_inputs() {
   return inputs;
 }
 
+const HubSnapshotBuilder::Inputs& GameDataCenter::household_mirror_inputs() {
+  // The numbers the mirrors are made from and the mirrors themselves, and the
+  // water held (thirst days end while there is any).
+  static const HubSnapshotBuilder::Inputs inputs = {
+      "household_satiety",         "satiety",          "child_satiety", "child_hunger",
+      "household_starvation_days", "dehydration_days", "critical_days", "inventory",
+      "child_starvation_days"};
+  return inputs;
+}
+
 const HubSnapshotBuilder::Inputs& GameDataCenter::roster_effects_inputs() {
   // Who works which job, and who is away: on an expedition, holding a
   // station, defending a raid or hurt by one.
@@ -975,6 +985,7 @@ bool GameDataCenter::apply_effects(Value&& effects, const Value& fate_context) {
 bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fate_context) {
   if (!effects.is_object() || effects.empty()) return true;
   _invalidate_snapshot_cache();
+  const uint64_t set_start = _read_cache.revisions.now();
   _read_cache.revisions.bump_effects(effects);
   // The whole dictionary is judged before anything is applied, and the clock
   // then takes exactly the step read here: it cannot refuse half-way.
@@ -984,7 +995,10 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
   const bool trace = non_empty_dict(fate_context) && _m.run_lifecycle != nullptr;
   const Value metrics_before = trace ? _m.run_lifecycle->fate_metrics_snapshot(_state) : Value::object();
 
+  // Read before the rows move the values out.
+  const bool longform_feeds_mirrors = _longform_writes_mirror_inputs(effects);
   if (_apply_effect_rows(effects, owned) == ApplyOutcome::StateSwapped) return true;  // a swap ends the call
+  const bool mirrors_synced = _mirrors_synced;
 
   // The refreshes after every set, each only when what it reads moved since it
   // last ran (it gives what it gave then otherwise), and each section it
@@ -1017,7 +1031,12 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
     if (_m.run_lifecycle->record_fate_trace(_state, metrics_before, fate_context))
       revisions.bump("run_state");
   }
-  revisions.bump_household(_state);  // the health mirrors, synced by every set
+  if (mirrors_synced) {
+    // The mirrors' own writes are found by value. A long-form row after the
+    // sync may have written what they are made from: the next set syncs again.
+    revisions.bump_household(_state);
+    _mirrors_synced_at = longform_feeds_mirrors ? set_start : revisions.now();
+  }
 
   if (step.mode != TimeStep::NONE) _advance_clock(step);
 
@@ -1028,9 +1047,13 @@ bool GameDataCenter::_apply_effects(Value& effects, bool owned, const Value& fat
       apply_effects(static_cast<const Value&>(*post));
     }
   }
-  if (const Value* narration = find(effects, "narration"); narration != nullptr && narration->is_object()) {
-    StoryLogAppliers::append_event_log(*_ctx, *narration);
+  if (Value* narration = find(effects, "narration"); narration != nullptr && narration->is_object()) {
     if (get_bool(*narration, "surface")) _pending_narrations.push_back(*narration);
+    if (owned) {
+      StoryLogAppliers::append_event_log(*_ctx, std::move(*narration));  // nothing reads it again
+    } else {
+      StoryLogAppliers::append_event_log(*_ctx, static_cast<const Value&>(*narration));
+    }
   }
   return true;
 }
@@ -1144,7 +1167,15 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
       {"household_health_state", Accepts::Dict,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_state_keys(*h._ctx, v); }, nullptr,
        [](H& h, Value&& v) { CommonEffectAppliers::apply_state_keys(*h._ctx, std::move(v)); }},
-      {nullptr, Accepts::Always, [](H& h, const Value&) { CommonEffectAppliers::sync_legacy_mirrors(*h._ctx); }},
+      {nullptr, Accepts::Always,
+       [](H& h, const Value&) {
+         // Only when what they are made from moved since they were last synced.
+         static const HubSnapshotBuilder::Keyset inputs = HubSnapshotBuilder::keyset(household_mirror_inputs());
+         if (h._mirrors_synced_at != 0 && !h._read_cache.revisions.changed_since(inputs, h._mirrors_synced_at))
+           return;
+         CommonEffectAppliers::sync_legacy_mirrors(*h._ctx);
+         h._mirrors_synced = true;
+       }},
       {"daily_action", Accepts::Any,
        [](H& h, const Value& v) { ensure_array(h._state, "today_actions").push_back(kit::text_of(v)); }},
       // 28-33: weather, unlocks, the run; a restore or a rebirth swaps the whole state.
@@ -1274,6 +1305,7 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
     }
   }
   static const Value none;
+  _mirrors_synced = false;
   for (size_t i = 0; i < ROW_COUNT; ++i) {
     const Row& row = ROWS[i];
     Value* v = row.key != nullptr ? given[i] : const_cast<Value*>(&none);
@@ -1297,6 +1329,17 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
     return ApplyOutcome::StateSwapped;
   }
   return ApplyOutcome::Applied;
+}
+
+// The long-form rows come after the mirrors' sync and may name any section.
+bool GameDataCenter::_longform_writes_mirror_inputs(const Value& effects) {
+  for (const char* key : {"chapter1_longform_change", "chapter1_longform_delta"}) {
+    const Value* change = find(effects, key);
+    if (change == nullptr || !change->is_object()) continue;
+    for (std::string_view section : household_mirror_inputs())
+      if (has(*change, section)) return true;
+  }
+  return false;
 }
 
 void GameDataCenter::_apply_story_change(const Value& change) {
@@ -1545,6 +1588,22 @@ void GameDataCenter::_apply_day_step(Value effects, const char* source_id, const
   apply_effects(std::move(effects), source);
 }
 
+namespace {
+
+// The day's transients were added last: they are looked for from the back.
+void erase_from_back(Value& dict, std::string_view key) {
+  auto& members = dict.get_ref<Value::object_t&>();
+  for (auto it = members.end(); it != members.begin();) {
+    --it;
+    if (it->first == key) {
+      members.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   _read_cache.revisions.bump_all();  // a day touches nearly every section
   const Value& balance = _config.balance;
@@ -1624,8 +1683,8 @@ bool GameDataCenter::_settle_next_day(int64_t processing_minutes) {
   if (_m.story) _state["_story_preview"] = _m.story->preview(_state, Value{{"type", "story.advance"}});
   if (_m.longform)
     _apply_day_step(_m.longform->settle_day_appending_rows(_state), "longform", "长线局势日结");
-  _state.erase("_day_start_snapshot");
-  _state.erase("_story_preview");
+  erase_from_back(_state, "_day_start_snapshot");
+  erase_from_back(_state, "_story_preview");
   // 29-31: quests, household health, then the run is judged on the settled day.
   if (auto* quest = dynamic_cast<StateReconciler*>(_m.quest.get()))
     _apply_day_step(quest->reconcile_state(_state));

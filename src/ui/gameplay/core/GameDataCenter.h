@@ -151,6 +151,9 @@ class GameDataCenter {
   static const HubSnapshotBuilder::Inputs& roster_effects_inputs();
   /// The same for the interruption stack kept in step with the household's pending event.
   static const HubSnapshotBuilder::Inputs& interruption_stack_inputs();
+  /// The same for the household's mirrored numbers (satiety, starvation and
+  /// thirst days and their older names), which the hub syncs in every set.
+  static const HubSnapshotBuilder::Inputs& household_mirror_inputs();
   bool home_snapshot_cached() const { return _home_snapshot_cache != nullptr; }
   /// Drops the full, home and per-screen caches.
   void _invalidate_snapshot_cache();
@@ -233,6 +236,7 @@ class GameDataCenter {
   enum class ApplyOutcome { Applied, StateSwapped };
   bool _apply_effects(Value& effects, bool owned, const Value& fate_context);
   ApplyOutcome _apply_effect_rows(Value& effects, bool owned);
+  static bool _longform_writes_mirror_inputs(const Value& effects);
   void _apply_story_change(const Value& change);
   void _apply_knowledge_points_gain(int64_t gain);
   void _apply_section(GameModule* module, const Value& change);
@@ -277,6 +281,8 @@ class GameDataCenter {
   uint64_t _storage_load_at = 0;    // the revision the storage load was last worked out at; 0: never
   uint64_t _roster_effects_at = 0;  // likewise for the roster's running effects
   uint64_t _stack_synced_at = 0;    // and for the interruption stack
+  uint64_t _mirrors_synced_at = 0;  // and for the household's mirrored numbers
+  bool _mirrors_synced = false;     // the current set's rows synced them
   HubSnapshotBuilder _snapshot_builder() const;
   class RevisionReader;
   std::unique_ptr<RevisionReader> _revision_reader;  // what the quest module's kept objectives read

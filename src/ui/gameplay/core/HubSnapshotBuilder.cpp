@@ -142,6 +142,11 @@ const Inputs HOUSEHOLD = {"household_satiety",     "satiety",
                           "critical_days",         "gut_risk",
                           "illness_stage",         "unsafe_intake_today",
                           "last_health_settlement"};
+// Of those, the ones the health rules rewrite from the others after a set
+// (every other one is written only by keys that name it).
+const Inputs HOUSEHOLD_MIRRORS = {
+    "household_satiety",         "satiety",          "child_satiety",         "child_hunger",
+    "household_starvation_days", "dehydration_days", "child_starvation_days", "critical_days"};
 // A change of goods refreshes the live food and water days.
 const Inputs GOODS = {"inventory", "economy", "water", "narration_log"};
 
@@ -774,8 +779,9 @@ void HubSnapshotBuilder::Revisions::bump_if_changed(const Value& state, std::str
 }
 
 void HubSnapshotBuilder::Revisions::bump_household(const Value& state) {
-  static const Keyset& ids = compiled(HOUSEHOLD);
-  for (size_t i = 0; i < HOUSEHOLD.size(); ++i) bump_if_changed(state, HOUSEHOLD[i], ids.ids[i]);
+  static const Keyset& ids = compiled(HOUSEHOLD_MIRRORS);
+  for (size_t i = 0; i < HOUSEHOLD_MIRRORS.size(); ++i)
+    bump_if_changed(state, HOUSEHOLD_MIRRORS[i], ids.ids[i]);
 }
 
 HubSnapshotBuilder::Revisions::Seen& HubSnapshotBuilder::Revisions::seen(int id) {
@@ -832,24 +838,35 @@ void HubSnapshotBuilder::Revisions::note_refreshed(const Value& state) {
 
 void HubSnapshotBuilder::Revisions::bump_effects(const Value& effects) {
   if (!effects.is_object() || effects.empty()) return;
-  const auto& table = effect_sections();
-  for (const auto& [key, change] : effects.items()) {
+  // The table as ids, made once: a set is bumped without taking the names' lock per key.
+  static const auto table = [] {
+    std::unordered_map<std::string_view, std::vector<int>> ids;
+    for (const auto& [key, sections] : effect_sections()) ids.emplace(key, keyset(sections).ids);
+    return ids;
+  }();
+  static const int inventory = name_id("inventory");
+  static const int relations = name_id("npc_affections");
+  static const int economy = name_id("economy");
+  static const int water = name_id("water");
+  for (const auto& [key, change] : effects.get_ref<const Value::object_t&>()) {
     if (key == "checkpoint_restore" || key == "rebirth_reset") return bump_all();  // a whole new state
     if (dynamic_keys(key)) {
       if (!change.is_object()) continue;
-      for (const auto& [section, value] : change.items()) {
+      for (const auto& [section, value] : change.get_ref<const Value::object_t&>()) {
         // The water pool lands on the inventory; the family trust on the relations.
         bump(section);
-        if (section == "water") bump("inventory");
-        if (section == "family_trust") bump("npc_affections");
+        if (section == "water") bump(inventory);
+        if (section == "family_trust") bump(relations);
       }
-      if (refreshes_live_days(key))
-        for (std::string_view refreshed : {"economy", "water"}) bump(refreshed);
+      if (refreshes_live_days(key)) {
+        bump(economy);
+        bump(water);
+      }
       continue;
     }
     const auto found = table.find(key);
     if (found == table.end()) return bump_all();
-    for (int section : compiled(found->second).ids) bump(section);
+    for (int section : found->second) bump(section);
   }
 }
 

@@ -112,8 +112,9 @@ class HubSnapshotBuilder {
     /// value differs from the one this saw last.
     void bump_refreshed(const Value& state);
     void bump_if_changed(const Value& state, std::string_view section);
-    /// bump_if_changed for the household numbers the health rules mirror,
-    /// which the hub syncs after every effects set.
+    /// bump_if_changed for the household numbers the health rules mirror
+    /// (satiety, starvation and thirst days and their older names), which the
+    /// hub syncs in an effects set that moved what they are made from.
     void bump_household(const Value& state);
     /// After a build: what those sections hold now is what its parts read.
     void note_refreshed(const Value& state);

@@ -333,11 +333,17 @@ void StoryLogAppliers::apply_milestone_gossip(EffectApplyContext& ctx, const Val
 
 void StoryLogAppliers::append_event_log(EffectApplyContext& ctx, const Value& narration) {
   if (!narration.is_object()) return;
-  Value entry = narration;
+  append_event_log(ctx, Value(narration));
+}
+
+void StoryLogAppliers::append_event_log(EffectApplyContext& ctx, Value&& narration) {
+  if (!narration.is_object()) return;
+  Value entry = std::move(narration);
   // The log keeps the moment it was written, not what the producer claimed.
   entry["day"] = CommonEffectAppliers::current_day(ctx.state);
   entry["hours_passed"] = CommonEffectAppliers::current_shichen(ctx.state);
-  CommonEffectAppliers::append_bounded(ensure_array(ctx.state, "event_log"), entry, EVENT_LOG_LIMIT);
+  CommonEffectAppliers::append_bounded(ensure_array(ctx.state, "event_log"), std::move(entry),
+                                       EVENT_LOG_LIMIT);
 }
 
 namespace {

@@ -69,6 +69,8 @@ class StoryLogAppliers {
 
   /// Appends a copy of the narration stamped with the current day and shichen.
   static void append_event_log(EffectApplyContext& ctx, const Value& narration);
+  /// The same for a narration handed over: it is stamped and moved in.
+  static void append_event_log(EffectApplyContext& ctx, Value&& narration);
   /// The action record of a dispatched command and its result, appended to
   /// the action log.
   static void record_action(EffectApplyContext& ctx, const Value& command, const Value& result);

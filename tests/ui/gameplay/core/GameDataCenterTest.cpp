@@ -934,4 +934,55 @@ TEST(GameDataCenterTest, PreviewEachAnswersAsPreviewDoesOneByOne) {
   EXPECT_TRUE(hub->preview_each({}).empty());
 }
 
+// The household's mirrored numbers are synced only in a set that moved what
+// they are made from: after every set they must be what syncing gives now
+// (after a long-form row, which comes after the sync, from the next set on),
+// and every section a set changed must have moved.
+TEST(GameDataCenterTest, HouseholdMirrorsFollowEverySetThatMovesWhatTheyRead) {
+  struct Set {
+    const char* name;
+    Value effects;
+    bool synced = true;  // the mirrors are in step once the set is applied
+  };
+  const Set sets[] = {
+      {"thirst days counted with no water", Value{{"resource_set", {{"dehydration_days", 3}}}}},
+      {"an unrelated set", Value{{"energy_gain", 1}}},
+      // Water held ends the thirst days: a write of the goods alone.
+      {"water comes in", Value{{"inventory_change", {{"clean_water", 2}}}}},
+      {"the household goes hungry", Value{{"resource_change", {{"household_satiety", -100}}}}},
+      {"starvation days counted", Value{{"resource_set", {{"household_starvation_days", 2}}}}},
+      // The long-form row comes after the sync: the next set must sync it.
+      {"a long-form close feeds the household",
+       Value{{"chapter1_longform_change", {{"household_satiety", 20}}}}, false},
+      {"an unrelated set after it", Value{{"energy_gain", 1}}},
+      {"a long-form close names the older satiety", Value{{"chapter1_longform_change", {{"satiety", 0}}}},
+       false},
+      {"the clock moves", Value{{"time_change", {{"shichen", 1}}}}},
+  };
+  auto hub = tv::GameDataCenter::new_chapter1();
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.name);
+    const Value before = hub->state();
+    const uint64_t revision = hub->section_revisions().now();
+    ASSERT_TRUE(hub->apply_effects(set.effects));
+    Value synced = hub->state();
+    hub->modules().household_health->sync_legacy_mirrors(synced);
+    if (set.synced) {
+      for (std::string_view section : tv::GameDataCenter::household_mirror_inputs())
+        EXPECT_EQ(tv::compact_json(tv::get_value(hub->state(), section)),
+                  tv::compact_json(tv::get_value(synced, section)))
+            << section;
+    }
+    for (const auto& [section, value] : hub->state().items()) {
+      const Value* was = tv::find(before, section);
+      if (was != nullptr && tv::compact_json(*was) == tv::compact_json(value)) continue;
+      EXPECT_TRUE(hub->section_revisions().changed_since(tv::HubSnapshotBuilder::Inputs{section}, revision))
+          << section << " changed without moving";
+    }
+  }
+  EXPECT_EQ(tv::get_int(hub->state(), "dehydration_days"), 0);
+  EXPECT_EQ(tv::get_int(hub->state(), "satiety"), 20);
+  EXPECT_EQ(tv::get_int(hub->state(), "child_satiety"), 20);
+}
+
 }  // namespace
