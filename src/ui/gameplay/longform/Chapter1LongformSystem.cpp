@@ -142,19 +142,6 @@ Value bounded_with(const Value* stored, Value entry, size_t limit) {
   return list;
 }
 
-// A section's copy without the lists the reader leaves alone (a merge keeps
-// a key it is not sent), with room for `room` more keys.
-Value copy_without(const Value& section, std::initializer_list<std::string_view> left, size_t room) {
-  Value copy = Value::object();
-  if (!section.is_object()) return copy;
-  reserve_members(copy, section.size() + room);
-  for (const auto& [key, value] : section.items()) {
-    if (std::find(left.begin(), left.end(), std::string_view(key)) != left.end()) continue;
-    add_member(copy, key, value);
-  }
-  return copy;
-}
-
 bool contains(const std::string& text, std::initializer_list<const char*> words) {
   for (const char* word : words) {
     if (text.find(word) != std::string::npos) return true;
@@ -1123,19 +1110,30 @@ Value Chapter1LongformSystem::settle_day_appending_rows(const Value& state) cons
 
 Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) const {
   if (!enabled()) return Value::object();
-  // The sections the day close rewrites, with room for the keys it adds (a
-  // record that grows copies every member it holds).
-  // The economy's two long lists are not read here: the day's row is added to
-  // the kept rows alone and the spoilage events stay where they are.
-  Value population = get_dict(state, "population");
-  Value economy = copy_without(dict_ref(state, "economy"), {"daily_summaries", "spoilage_events"}, 12);
+  // Read where they lie; only the keys the day close writes are sent back
+  // (the merge keeps the rest). The threat is small and every key of it is
+  // read and most rewritten, so it is the one section worked on as a copy.
+  const Value& stored_economy = dict_ref(state, "economy");
+  const Value& stored_population = dict_ref(state, "population");
+  Value economy = Value::object();
+  reserve_members(economy, 10);
   Value threat = get_dict(state, "threat");
-  // The phase's summaries and its waiting event are read from the state and
-  // sent only on the day one is written.
-  const Value& stored_phase = dict_ref(state, "chapter1_phase");
-  Value phase = copy_without(stored_phase, {"phase_summaries", "latest_summary", "pending_event"}, 6);
-  reserve_members(population, population.size() + 7);
   reserve_members(threat, threat.size() + 5);
+  // The population is copied only on the day water sickness moves people.
+  Value population_copy;
+  const Value* population = &stored_population;
+  // The phase keys this day close reads back: the milestones and route
+  // scores, kept at hand and sent only when a mark moves them (or they were
+  // never held as records).
+  const Value& stored_phase = dict_ref(state, "chapter1_phase");
+  const Value* stored_scores = find(stored_phase, "route_scores");
+  const Value* stored_milestones = find(stored_phase, "milestones");
+  const bool scores_held = stored_scores != nullptr && stored_scores->is_object();
+  const bool milestones_held = stored_milestones != nullptr && stored_milestones->is_object();
+  Value phase = Value::object();
+  reserve_members(phase, 8);
+  phase["route_scores"] = scores_held ? *stored_scores : default_route_scores();
+  phase["milestones"] = milestones_held ? *stored_milestones : Value::object();
   const Value& water = water_config();
   const Value& buildings = dict_ref(_config, "building_daily_effects");
   const Value& inventory = dict_ref(state, "inventory");
@@ -1143,8 +1141,8 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   const bool soap = get_bool(unlocks, "venture_soap_scaled");
 
   // 1. The morning's shortages and fresh needs.
-  const double shortage = get_float(economy, "pending_food_shortage");
-  const int64_t water_shortage = get_int(economy, "last_water_shortage");
+  const double shortage = get_float(stored_economy, "pending_food_shortage");
+  const int64_t water_shortage = get_int(stored_economy, "last_water_shortage");
   // The section is merged key by key, so the held shortage is cleared rather than erased.
   economy["pending_food_shortage"] = 0.0;
   economy["last_food_shortage"] = shortage;
@@ -1152,7 +1150,7 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   const int64_t water_need = daily_water_need(state);
   economy["daily_food_need"] = need;
   economy["daily_water_need"] = water_need;
-  economy["water_days"] = round1(get_float(economy, "camp_water") / std::max<int64_t>(1, water_need));
+  economy["water_days"] = round1(get_float(stored_economy, "camp_water") / std::max<int64_t>(1, water_need));
 
   // 2. Labour.
   const int64_t unrest_now = get_int(threat, "public_unrest", 10);
@@ -1166,14 +1164,14 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
     building_bonus +=
         std::max<int64_t>(0, building_level(state, id)) * get_int(effect, "labor_income_bonus_per_level");
   }
-  const int64_t labour =
-      std::max<int64_t>(0, 6 + 4 * get_int(population, "workers") + 2 * get_int(population, "craftsmen") +
-                               2 * get_int(population, "stewards") + building_bonus -
-                               2 * get_int(population, "sick") - unrest_penalty);
+  const int64_t labour = std::max<int64_t>(
+      0, 6 + 4 * get_int(stored_population, "workers") + 2 * get_int(stored_population, "craftsmen") +
+             2 * get_int(stored_population, "stewards") + building_bonus -
+             2 * get_int(stored_population, "sick") - unrest_penalty);
   economy["daily_labor_income"] = labour;
 
   // 3-4. Food days and fresh-food risk.
-  const double food_days = food_days_of(state, economy, need);
+  const double food_days = food_days_of(state, stored_economy, need);
   economy["food_days"] = food_days;
   const int64_t fresh =
       get_int(inventory, "sweet_potato") + get_int(inventory, "radish") + get_int(inventory, "wild_greens");
@@ -1197,16 +1195,21 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   unrest -= barracks * get_int(dict_ref(buildings, "barracks"), "public_unrest_reduction_per_level", 0);
   threat["public_unrest"] = clamp100(get_int(threat, "public_unrest", 10) + unrest);
 
-  if (water_shortage > 0 && !population.empty()) {
+  if (water_shortage > 0 && !stored_population.empty()) {
     const int64_t every = std::max<int64_t>(1, get_int(water, "shortage_sick_every_units", 3));
     int64_t count = (water_shortage + every - 1) / every;
     if (soap) count = std::max<int64_t>(0, count - 1);
     for (const char* group : {"workers", "craftsmen", "stewards", "guards", "refugees"}) {
       if (count <= 0) break;
-      const int64_t taken = std::min(count, std::max<int64_t>(0, get_int(population, group)));
+      const int64_t taken = std::min(count, std::max<int64_t>(0, get_int(*population, group)));
       if (taken <= 0) continue;
-      population[group] = get_int(population, group) - taken;
-      population["sick"] = get_int(population, "sick") + taken;
+      if (population != &population_copy) {
+        population_copy = get_dict(state, "population");
+        reserve_members(population_copy, population_copy.size() + 1);
+        population = &population_copy;
+      }
+      population_copy[group] = get_int(population_copy, group) - taken;
+      population_copy["sick"] = get_int(population_copy, "sick") + taken;
       count -= taken;
     }
   }
@@ -1225,15 +1228,12 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   }
 
   // 6. Milestones.
-  // Taken out of the phase's copy and put back below: copied once, not twice.
-  Value* held_milestones = find(phase, "milestones");
-  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
-                                                                                : Value::object();
-  if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
-    phase["route_scores"] = default_route_scores();
+  Value& milestones = phase["milestones"];
+  bool marked = false;
   auto mark = [&](const std::string& key, const char* rule) {
     if (get_bool(milestones, key)) return;
     milestones[key] = true;
+    marked = true;
     apply_route_rule(phase, rule);
   };
   const bool active = longform_active(state);
@@ -1246,16 +1246,18 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   }
   if (get_int(dict_ref(state, "npc_affections"), "vuz") < 0)
     mark("qingyi_relation_broken", "qingyi_relation_broken");
-  phase["milestones"] = std::move(milestones);
 
   // 7-8. Phase, then the household event and the phase summary, read from the
   // state with the updated sections in place of its own (nothing is copied).
-  Rewritten rewritten{&economy, &population, &threat, &phase};
+  Rewritten rewritten{&economy, population, &threat, &phase};
   if (active) {
-    phase["phase_id"] = phase_id_for_day(lf_day);
+    std::string phase_id = phase_id_for_day(lf_day);
+    if (const Value* held = find(stored_phase, "phase_id");
+        held == nullptr || !held->is_string() || held->get_ref<const std::string&>() != phase_id)
+      phase["phase_id"] = std::move(phase_id);
     // A waiting event stays as it is: a new one is raised only when none waits.
     if (dict_ref(stored_phase, "pending_event").empty())
-      Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
+      Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, *population, economy);
     write_phase_summary(state, rewritten, phase);
   }
 
@@ -1265,15 +1267,15 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   // The row built key by key with room for all (a braced list copies every pair).
   kit::Record row(9);
   row("day", TimeProgressionSystem::absolute_day_from_state(state))(
-      "phase_id", get_string(phase, "phase_id", "survival"))("food_days", get_float(economy, "food_days"))(
-      "water_days", get_float(economy, "water_days"))("silver_wen",
-                                                      get_int(dict_ref(state, "market"), "silver_wen"))(
-      "population", population_total(population))("threat_total", threat_total(threat))(
-      "spoilage_total_loss", get_int(economy, "spoilage_total_loss"))("summary", summary);
+      "phase_id", get_string(has(phase, "phase_id") ? phase : stored_phase, "phase_id", "survival"))(
+      "food_days", get_float(economy, "food_days"))("water_days", get_float(economy, "water_days"))(
+      "silver_wen", get_int(dict_ref(state, "market"), "silver_wen"))(
+      "population", population_total(*population))("threat_total", threat_total(threat))(
+      "spoilage_total_loss", get_int(stored_economy, "spoilage_total_loss"))("summary", summary);
   Value appended;
   if (rows_whole) {
-    economy["daily_summaries"] = bounded_with(find(dict_ref(state, "economy"), "daily_summaries"),
-                                              std::move(row.v), DAILY_SUMMARY_LIMIT);
+    economy["daily_summaries"] =
+        bounded_with(find(stored_economy, "daily_summaries"), std::move(row.v), DAILY_SUMMARY_LIMIT);
   } else {
     Value rows = Value::array();
     rows.push_back(std::move(row.v));
@@ -1292,10 +1294,22 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   reserve_members(effects, 4);
   effects["resource_set"] = Value{{"labor", std::min(labour, get_int(state, "labor_max", 100))}};
   // Taken out of the records (the builder hands back a reference).
-  Value& change = effects["chapter1_longform_change"] =
-      std::move(kit::Record(5)("economy", std::move(economy))("population", std::move(population))(
-                    "threat", std::move(threat))("chapter1_phase", std::move(phase)))
-          .v;
+  // Milestones and scores that held as records and took no mark stay where they are.
+  if (!marked) {
+    if (milestones_held) phase.erase("milestones");
+    if (scores_held) phase.erase("route_scores");
+  }
+  Value& change = effects["chapter1_longform_change"] = Value::object();
+  reserve_members(change, 5);
+  change["economy"] = std::move(economy);
+  // A state without a population record is given one, as a merge of the whole section would.
+  if (population == &population_copy) {
+    change["population"] = std::move(population_copy);
+  } else if (const Value* held = find(state, "population"); held == nullptr || !held->is_object()) {
+    change["population"] = Value::object();
+  }
+  change["threat"] = std::move(threat);
+  change["chapter1_phase"] = std::move(phase);
   // After the sections: a list the economy did not hold yet lands last, as
   // the whole list would.
   if (!rows_whole) add_member(change, APPEND_ROWS, std::move(appended));
@@ -1424,7 +1438,8 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
     lines.push_back(line + "。");
   }
 
-  std::string tail = get_string(economy, "last_water_summary");
+  // The morning's water line is not the day close's to rewrite: read where it is kept.
+  std::string tail = get_string(dict_ref(state, "economy"), "last_water_summary");
   if (get_int(threat, "public_unrest") >= 50) tail = "村口怨气已经压不住，明日若不安顿人心，院门外还会生事。";
   const int64_t sick = get_int(population, "sick");
   const int64_t total = population_total(population);
@@ -1529,7 +1544,8 @@ Value Chapter1LongformSystem::summary_record(const Value& state, const Rewritten
     choice("first_wall_completed", "防御路线", "先把院墙立起来",
            "木石和人手压进院门，黑风山来时沈家不再赤手。", "defense");
   }
-  const int64_t spoiled = get_int(economy, "spoilage_total_loss");
+  // Never rewritten by a day close: read where it is kept.
+  const int64_t spoiled = get_int(dict_ref(state, "economy"), "spoilage_total_loss");
   if (spoiled > 0) {
     choice("food_spoilage", "仓储代价", "鲜粮堆得太满",
            fmt("仓角返潮坏掉了%d份鲜粮，粮仓和晒棚成了下一笔硬账。", spoiled), "cost");
