@@ -162,6 +162,10 @@ const Value& REWARD_UNLOCK_NAMES() {
 }
 
 constexpr const char* SCHEMA_PREFIX = "Chapter1 quest schema: ";
+// What a quest's entry reads beside its objectives.
+constexpr uint8_t SHOWS_HEAD_COUNT = 1;  // a progress line's head count: the population
+constexpr uint8_t SHOWS_STOCK = 2;       // a call to action short of supplies: the stock and the stove
+constexpr uint8_t SHOWS_FIELD = 4;       // a call to action for a waiting crop: the field
 constexpr const char* COMPLETED_FLAG_PREFIX = "quest_completed_";
 
 // Command texts.
@@ -310,6 +314,23 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   for (size_t i = 0; i < _quests.size(); ++i) {
     if (is_side(_quests[i]) && get_int(_quests[i], "expires_day", 0) > 0) _expiring.push_back(i);
   }
+  _shows.assign(_quests.size(), 0);
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    for (const Value& o : array_ref(q, "objectives"))
+      if (get_string(o, "type") == "population_at_least") _shows[i] |= SHOWS_HEAD_COUNT;
+    const auto cta_reads = [&](const Value& cta) {
+      if (has(cta, "while_short")) _shows[i] |= SHOWS_STOCK;
+      if (has(cta, "while_growing")) _shows[i] |= SHOWS_FIELD;
+    };
+    cta_reads(dict_ref(q, "cta"));
+    for (const auto& [objective, cta] : dict_ref(q, "cta_by_objective").items()) cta_reads(cta);
+    if (const Value* min_day = find(dict_ref(q, "active_when"), "min_day"); min_day != nullptr)
+      _day_marks.push_back(as_int(*min_day, 0));
+  }
+  for (const size_t i : _expiring) _day_marks.push_back(get_int(_quests[i], "expires_day", 0) + 1);
+  std::sort(_day_marks.begin(), _day_marks.end());
+  _day_marks.erase(std::unique(_day_marks.begin(), _day_marks.end()), _day_marks.end());
   _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
 }
 
@@ -550,6 +571,10 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
   return true;
 }
 
+void Chapter1QuestSystem::section_rebuilt(const std::vector<std::string>& shown) const {
+  _kept->section_rebuilt(shown, _day_marks);
+}
+
 bool Chapter1QuestSystem::kept_for(const Value& state) const {
   return _kept != nullptr && !_afresh && _kept->serves(state);
 }
@@ -635,9 +660,27 @@ std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   return prerequisites_met(state, *q, lists.completed) ? id : "";
 }
 
-Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
+Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
+                                         std::vector<std::string>* shown) const {
   const Value& completed = in.completed;
   Selection sel = select(state, in);
+  if (shown != nullptr) {
+    uint8_t bits = 0;
+    const auto shows = [&](const Value* q) {
+      if (q != nullptr) bits |= _shows[_index.at(get_string(*q, "id"))];
+    };
+    shows(sel.main);
+    shows(sel.first_open);
+    for (const Value* ids : {&sel.active_ids, &sel.available_ids})
+      for (const Value& id : *ids) shows(quest(id.get<std::string>()));
+    shown->clear();
+    if (bits & SHOWS_HEAD_COUNT) shown->push_back("population");
+    if (bits & SHOWS_STOCK) {
+      shown->push_back("inventory");
+      shown->push_back("cooking");
+    }
+    if (bits & SHOWS_FIELD) shown->push_back("farm");
+  }
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;
   // Objective states of every quest, in file order. Normalised once: what the
@@ -795,12 +838,14 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
-  Value section = build_section(state, load_lists(state, true));
+  const bool watch = kept_for(state) && !_kept->section_holds();
+  std::vector<std::string> shown;
+  Value section = build_section(state, load_lists(state, true), watch ? &shown : nullptr);
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (kept_for(state) && !_kept->section_holds()) {
+  if (watch) {
     if (const Value* stored = find(state, "quest_state");
         stored != nullptr && canonical_equal(section, *stored))
-      _kept->section_rebuilt();
+      section_rebuilt(shown);
   }
   return section;
 }
@@ -1121,13 +1166,14 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
   }
   lists.accepted = std::move(accepted);
-  Value section = build_section(state, std::move(lists));
+  std::vector<std::string> shown;
+  Value section = build_section(state, std::move(lists), live ? &shown : nullptr);
   Value effects = Value::object();
   if (newly.empty()) {
     if (!canonical_equal(section, previous)) {
       effects["quest_state"] = std::move(section);
     } else if (live) {
-      _kept->section_rebuilt();
+      section_rebuilt(shown);
     }
     return effects;
   }

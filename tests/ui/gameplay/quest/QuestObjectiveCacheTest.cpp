@@ -178,7 +178,8 @@ TEST(QuestObjectiveCacheTest, EveryObjectiveTypeButCommandEvidenceNamesWhatItRea
 }
 
 // What the section reads beyond its objectives, and an objective of its own:
-// a pass still writes when one of these moved.
+// a pass still writes when one of these moved (what a shown quest's entry
+// reads, a day on which a pick turns, either way).
 TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
   const char* QUESTS = R"({"revision":4,"quests":[
     {"id":"main","title":"主","objectives":[{"id":"hands","type":"population_at_least","amount":5}],
@@ -187,7 +188,11 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
     {"id":"late","type":"side","title":"迟","expires_day":2,
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
-    {"id":"learn","type":"side","title":"学","objectives":[{"id":"node","type":"tech_completed","node_id":"n"}]}]})";
+    {"id":"learn","type":"side","title":"学","objectives":[{"id":"node","type":"tech_completed","node_id":"n"}]},
+    {"id":"grow","type":"side","title":"种","objectives":[{"id":"ripe","type":"command_success","command_type":"never",
+     "crop_id":"yam"}],"cta":{"action_id":"tend","while_growing":{"action_id":"sleep"}}},
+    {"id":"soon","type":"side","title":"候","active_when":{"min_day":2},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
   struct Case {
     const char* what;
     const char* section;  // "" for the clock
@@ -196,9 +201,13 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
   const Case cases[] = {
       {"the head count a progress line shows", "population", R"({"population":{"workers":2}})"},
       {"the stock a call to action looks at", "inventory", R"({"inventory":{"egg":1}})"},
+      {"the stove a call to action looks at", "cooking", R"({"cooking":{"active_session":{"id":"s"}}})"},
+      {"the crop a call to action waits on", "farm",
+       R"({"farm":{"plots":[{"crop_id":"yam","harvest_ready":true}]}})"},
       {"the mainline's quest", "mainline_flow", R"({"mainline_flow":{"active_quest_id":"main"}})"},
       {"an activation flag", "story_flags", R"({"story_flags":{"open":true}})"},
       {"the day a side quest expires after", "", R"({"calendar_clock":{"absolute_day":3}})"},
+      {"a rewind to before a gate's first day", "", R"({"calendar_clock":{"absolute_day":1}})"},
       {"an objective's own section", "tech_tree", R"({"tech_tree":{"completed_nodes":["n"]}})"},
   };
   const Value command = J(R"({"type":"survival.rest"})");
@@ -209,6 +218,7 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
     const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
     Revisions revisions;
     Value state = J(R"({"calendar_clock":{"absolute_day":2},"population":{"workers":1},"inventory":{"egg":0},
+                        "cooking":{"active_session":{}},"farm":{"plots":[{"crop_id":"yam"}]},
                         "mainline_flow":{"active_quest_id":"","active_beat_id":""},"story_flags":{},
                         "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
     kept.keep_objectives(&revisions, &state);
