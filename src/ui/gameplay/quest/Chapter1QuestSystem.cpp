@@ -325,8 +325,18 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
     };
     cta_reads(dict_ref(q, "cta"));
     for (const auto& [objective, cta] : dict_ref(q, "cta_by_objective").items()) cta_reads(cta);
-    if (const Value* min_day = find(dict_ref(q, "active_when"), "min_day"); min_day != nullptr)
+    const Value& aw = dict_ref(q, "active_when");
+    if (const Value* min_day = find(aw, "min_day"); min_day != nullptr)
       _day_marks.push_back(as_int(*min_day, 0));
+    if (const std::string id = get_string(q, "id"); !id.empty())
+      _flags_read.push_back(COMPLETED_FLAG_PREFIX + id);
+    for (const char* key : {"story_flag_present", "story_flag_absent", "quest_completed"}) {
+      if (const Value* v = find(aw, key)) {
+        for (const auto& f : id_list(*v))
+          _flags_read.push_back(std::string(key) == "quest_completed" ? COMPLETED_FLAG_PREFIX + f : f);
+      }
+    }
+    if (const Value* v = find(aw, "venture_unlocked")) _ventures_read.push_back(text_of(*v));
   }
   for (const size_t i : _expiring) _day_marks.push_back(get_int(_quests[i], "expires_day", 0) + 1);
   std::sort(_day_marks.begin(), _day_marks.end());
@@ -571,8 +581,27 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
   return true;
 }
 
-void Chapter1QuestSystem::section_rebuilt(const std::vector<std::string>& shown) const {
-  _kept->section_rebuilt(shown, _day_marks);
+void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
+                                          const Value& section) const {
+  _kept->section_rebuilt(shown, _day_marks, section, picks_read(state));
+}
+
+bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {
+  return _kept->section_holds() || _kept->section_seen_as(stored, picks_read(state));
+}
+
+Value Chapter1QuestSystem::picks_read(const Value& state) const {
+  const Value& flow = dict_ref(state, "mainline_flow");
+  const Value& flags = dict_ref(state, "story_flags");
+  const Value& ventures = dict_ref(dict_ref(state, "ventures"), "ventures");
+  Value picks = Value::array();
+  picks.get_ref<Value::array_t&>().reserve(3 + _flags_read.size() + _ventures_read.size());
+  picks.push_back(get_string(flow, "active_quest_id"));
+  picks.push_back(get_string(flow, "active_beat_id"));
+  picks.push_back(get_bool(dict_ref(state, "xinhuo"), "activated"));
+  for (const std::string& f : _flags_read) picks.push_back(get_bool(flags, f));
+  for (const std::string& v : _ventures_read) picks.push_back(get_bool(dict_ref(ventures, v), "unlocked"));
+  return picks;
 }
 
 bool Chapter1QuestSystem::kept_for(const Value& state) const {
@@ -845,7 +874,7 @@ Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
   if (watch) {
     if (const Value* stored = find(state, "quest_state");
         stored != nullptr && canonical_equal(section, *stored))
-      section_rebuilt(shown);
+      section_rebuilt(state, shown, section);
   }
   return section;
 }
@@ -1147,7 +1176,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
   const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
-  if (live && _kept->section_holds() &&
+  if (live && section_stands(state, previous) &&
       identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
       identical_values(objective_states, value_ref(previous, "objective_states")) &&
       objectives_hold(state, completed, objective_states))
@@ -1173,7 +1202,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!canonical_equal(section, previous)) {
       effects["quest_state"] = std::move(section);
     } else if (live) {
-      section_rebuilt(shown);
+      section_rebuilt(state, shown, section);
     }
     return effects;
   }
