@@ -583,7 +583,7 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
 
 void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
                                           const Value& section) const {
-  _kept->section_rebuilt(shown, _day_marks, section, picks_read(state));
+  _kept->section_rebuilt(shown, _day_marks, section, shown.empty() ? picks_read(state) : Value());
 }
 
 bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {

@@ -84,7 +84,13 @@ void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
   _section_shown_inputs.clear();
   for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
   _section_day_marks = day_marks;
-  // Mostly rebuilt as it was: what is kept stays, rather than being freed for its equal.
+  // Seen through by value only while no shown quest reads beyond the picks:
+  // otherwise not kept at all. Mostly rebuilt as it was: what is kept stays,
+  // rather than being freed for its equal.
+  if (!shown.empty()) {
+    _section = Value();
+    return;
+  }
   if (!identical_values(_section, section)) _section = section;
   if (!identical_values(_section_picks, picks)) _section_picks = picks;
 }
