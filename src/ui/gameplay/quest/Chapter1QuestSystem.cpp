@@ -673,7 +673,18 @@ void Chapter1QuestSystem::pick_main(const Value& state, const Value& completed, 
 
 std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   // The same order as active_objective_for_state: main, home, village, tracked
-  // side; of the side lists only the tracked quest's place is looked up.
+  // side; of the side lists only the tracked quest's place is looked up, and
+  // with none tracked only the completed list is loaded.
+  const Value& section = dict_ref(state, "quest_state");
+  if (get_string(section, "tracked_side_id").empty()) {
+    Value repaired = Value::array();
+    const Value completed = _migration->completed_on_load(state, get_int(section, "revision", 0), &repaired);
+    Selection sel;
+    pick_main(state, completed, sel);
+    if (sel.main != nullptr) return get_string(*sel.main, "id");
+    if (sel.first_open != nullptr) return get_string(*sel.first_open, "id");
+    return "";
+  }
   const Lists lists = load_lists(state, false);
   Selection sel;
   pick_main(state, lists.completed, sel);
