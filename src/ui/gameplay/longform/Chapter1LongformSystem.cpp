@@ -904,9 +904,10 @@ Value Chapter1LongformSystem::hired_rations(const Value& state) const {
 
 double Chapter1LongformSystem::spoilage_rate(const Value& state, const std::string& item_id) const {
   const Value& tags = array_ref(item(item_id), "tags");
-  auto tagged = [&](const std::string& tag) {
+  // Compared where they lie: a tag is read for every stored item every day.
+  auto tagged = [&](std::string_view tag) {
     for (const Value& t : tags) {
-      if (t.is_string() && t.get<std::string>() == tag) return true;
+      if (t.is_string() && t.get_ref<const std::string&>() == tag) return true;
     }
     return false;
   };
@@ -932,7 +933,7 @@ int64_t Chapter1LongformSystem::grace_days(const std::string& item_id) const {
   const Value& graces = dict_ref(dict_ref(_config, "spoilage"), "tag_grace_days");
   int64_t grace = 0;
   for (const Value& tag : array_ref(item(item_id), "tags")) {
-    if (tag.is_string()) grace = std::max(grace, get_int(graces, tag.get<std::string>()));
+    if (tag.is_string()) grace = std::max(grace, get_int(graces, tag.get_ref<const std::string&>()));
   }
   return grace;
 }
