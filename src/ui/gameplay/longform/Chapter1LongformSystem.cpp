@@ -773,40 +773,45 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   const Value water = water_settlement(state);
 
   // Only the keys it writes are sent: the change merges them into the section.
+  // Each written once into a fresh record: appended without a search.
   Value economy = Value::object();
   reserve_members(economy, 9);
-  economy["daily_food_need"] = need;
-  economy["daily_water_need"] = water["daily_water_need"];
-  economy["last_well_supply"] = water["daily_water_supply"];
-  economy["camp_water"] = water["camp_water"];
-  economy["last_water_shortage"] = water["shortage"];
-  economy["last_water_summary"] = water["summary"];
-  economy["water_days"] =
-      round1(as_float(water["camp_water"]) / std::max<int64_t>(1, as_int(water["daily_water_need"])));
-  economy["food_remainder"] = eaten["food_remainder"];
-  economy["pending_food_shortage"] = shortage;
+  add_member(economy, "daily_food_need", need);
+  add_member(economy, "daily_water_need", value_ref(water, "daily_water_need"));
+  add_member(economy, "last_well_supply", value_ref(water, "daily_water_supply"));
+  add_member(economy, "camp_water", value_ref(water, "camp_water"));
+  add_member(economy, "last_water_shortage", value_ref(water, "shortage"));
+  add_member(economy, "last_water_summary", value_ref(water, "summary"));
+  add_member(economy, "water_days",
+             round1(as_float(value_ref(water, "camp_water")) /
+                    std::max<int64_t>(1, as_int(value_ref(water, "daily_water_need")))));
+  add_member(economy, "food_remainder", value_ref(eaten, "food_remainder"));
+  add_member(economy, "pending_food_shortage", shortage);
 
   Value inventory = std::move(eaten["inventory"]);  // the day's goods, moved out of the reckoning
-  for (const auto& [id, delta] : water["inventory_change"].items()) {
+  for (const auto& [id, delta] : dict_ref(water, "inventory_change").items()) {
     const int64_t next = get_int(inventory, id) + as_int(delta);
     if (next <= 0) {
       inventory.erase(id);
+    } else if (Value* held = find(inventory, id)) {
+      *held = next;
     } else {
       inventory[id] = next;
     }
   }
 
+  // Built key by key: a braced record copies every pair it is given.
   Value effects = Value::object();
   reserve_members(effects, 6);
-  effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
+  effects["resource_set"] = std::move(kit::Record(1)("grain_sheng", value_ref(eaten, "grain_sheng")).v);
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] = std::move(
       kit::Record(7)("ration_day", TimeProgressionSystem::absolute_day_from_state(state))(
-          "meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}})(
+          "meal_slots", std::move(kit::Record(3)("morning", false)("noon", false)("evening", false).v))(
           "extra_meal_used", false)("household_food_served_value", 0.0)("population_food_served_value", 0.0)(
           "ration_relation_awarded", false)("append_storage_log", STORAGE_LOG_LINE)
           .v);
-  effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
+  effects["chapter1_longform_change"] = std::move(kit::Record(1)("economy", std::move(economy)).v);
 
   if (gap > 0.0) {
     const double other_need = std::max(0.0, need - household_need);
