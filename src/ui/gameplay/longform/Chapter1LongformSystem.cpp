@@ -1020,11 +1020,13 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   economy["last_spoilage_day"] = today;
   Value effects = Value::object();
   reserve_members(effects, 5);
+  // Built key by key: a braced record copies every pair it is given.
   if (total_loss <= 0) {
-    effects["storage_change"] = Value{{"inventory_allocations", std::move(allocations)},
-                                      {"spoilage_remainders", std::move(remainders)},
-                                      {"spoilage_first_seen_days", std::move(first_seen)}};
-    effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
+    effects["storage_change"] = std::move(
+        kit::Record(3)("inventory_allocations", std::move(allocations))(
+            "spoilage_remainders", std::move(remainders))("spoilage_first_seen_days", std::move(first_seen))
+            .v);
+    effects["chapter1_longform_change"] = std::move(kit::Record(1)("economy", std::move(economy)).v);
     return effects;
   }
 
@@ -1066,11 +1068,11 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   economy["last_summary"] = get_string(held_economy, "last_summary") + story;
 
   effects["inventory_set"] = std::move(inventory);
-  effects["storage_change"] = Value{{"storage_log", std::move(log_lines)},
-                                    {"inventory_allocations", std::move(allocations)},
-                                    {"spoilage_remainders", std::move(remainders)},
-                                    {"spoilage_first_seen_days", std::move(first_seen)}};
-  effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
+  effects["storage_change"] = std::move(
+      kit::Record(4)("storage_log", std::move(log_lines))("inventory_allocations", std::move(allocations))(
+          "spoilage_remainders", std::move(remainders))("spoilage_first_seen_days", std::move(first_seen))
+          .v);
+  effects["chapter1_longform_change"] = std::move(kit::Record(1)("economy", std::move(economy)).v);
   effects["narration"] =
       Value{{"title", SPOIL_TITLE}, {"body", story}, {"emphasis", Value::array({"返潮", "粮仓"})}};
   if (trimmed) effects["cooking_change"] = Value{{"meal_quality_queues", std::move(queues)}};
