@@ -142,19 +142,6 @@ Value bounded_with(const Value* stored, Value entry, size_t limit) {
   return list;
 }
 
-// A section's copy without the lists the reader leaves alone (a merge keeps
-// a key it is not sent), with room for `room` more keys.
-Value copy_without(const Value& section, std::initializer_list<std::string_view> left, size_t room) {
-  Value copy = Value::object();
-  if (!section.is_object()) return copy;
-  reserve_members(copy, section.size() + room);
-  for (const auto& [key, value] : section.items()) {
-    if (std::find(left.begin(), left.end(), std::string_view(key)) != left.end()) continue;
-    add_member(copy, key, value);
-  }
-  return copy;
-}
-
 bool contains(const std::string& text, std::initializer_list<const char*> words) {
   for (const char* word : words) {
     if (text.find(word) != std::string::npos) return true;
@@ -786,40 +773,45 @@ Value Chapter1LongformSystem::settle_consumption_before_production(const Value& 
   const Value water = water_settlement(state);
 
   // Only the keys it writes are sent: the change merges them into the section.
+  // Each written once into a fresh record: appended without a search.
   Value economy = Value::object();
   reserve_members(economy, 9);
-  economy["daily_food_need"] = need;
-  economy["daily_water_need"] = water["daily_water_need"];
-  economy["last_well_supply"] = water["daily_water_supply"];
-  economy["camp_water"] = water["camp_water"];
-  economy["last_water_shortage"] = water["shortage"];
-  economy["last_water_summary"] = water["summary"];
-  economy["water_days"] =
-      round1(as_float(water["camp_water"]) / std::max<int64_t>(1, as_int(water["daily_water_need"])));
-  economy["food_remainder"] = eaten["food_remainder"];
-  economy["pending_food_shortage"] = shortage;
+  add_member(economy, "daily_food_need", need);
+  add_member(economy, "daily_water_need", value_ref(water, "daily_water_need"));
+  add_member(economy, "last_well_supply", value_ref(water, "daily_water_supply"));
+  add_member(economy, "camp_water", value_ref(water, "camp_water"));
+  add_member(economy, "last_water_shortage", value_ref(water, "shortage"));
+  add_member(economy, "last_water_summary", value_ref(water, "summary"));
+  add_member(economy, "water_days",
+             round1(as_float(value_ref(water, "camp_water")) /
+                    std::max<int64_t>(1, as_int(value_ref(water, "daily_water_need")))));
+  add_member(economy, "food_remainder", value_ref(eaten, "food_remainder"));
+  add_member(economy, "pending_food_shortage", shortage);
 
   Value inventory = std::move(eaten["inventory"]);  // the day's goods, moved out of the reckoning
-  for (const auto& [id, delta] : water["inventory_change"].items()) {
+  for (const auto& [id, delta] : dict_ref(water, "inventory_change").items()) {
     const int64_t next = get_int(inventory, id) + as_int(delta);
     if (next <= 0) {
       inventory.erase(id);
+    } else if (Value* held = find(inventory, id)) {
+      *held = next;
     } else {
       inventory[id] = next;
     }
   }
 
+  // Built key by key: a braced record copies every pair it is given.
   Value effects = Value::object();
   reserve_members(effects, 6);
-  effects["resource_set"] = Value{{"grain_sheng", eaten["grain_sheng"]}};
+  effects["resource_set"] = std::move(kit::Record(1)("grain_sheng", value_ref(eaten, "grain_sheng")).v);
   effects["inventory_set"] = std::move(inventory);
   effects["storage_change"] = std::move(
       kit::Record(7)("ration_day", TimeProgressionSystem::absolute_day_from_state(state))(
-          "meal_slots", Value{{"morning", false}, {"noon", false}, {"evening", false}})(
+          "meal_slots", std::move(kit::Record(3)("morning", false)("noon", false)("evening", false).v))(
           "extra_meal_used", false)("household_food_served_value", 0.0)("population_food_served_value", 0.0)(
           "ration_relation_awarded", false)("append_storage_log", STORAGE_LOG_LINE)
           .v);
-  effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
+  effects["chapter1_longform_change"] = std::move(kit::Record(1)("economy", std::move(economy)).v);
 
   if (gap > 0.0) {
     const double other_need = std::max(0.0, need - household_need);
@@ -917,9 +909,10 @@ Value Chapter1LongformSystem::hired_rations(const Value& state) const {
 
 double Chapter1LongformSystem::spoilage_rate(const Value& state, const std::string& item_id) const {
   const Value& tags = array_ref(item(item_id), "tags");
-  auto tagged = [&](const std::string& tag) {
+  // Compared where they lie: a tag is read for every stored item every day.
+  auto tagged = [&](std::string_view tag) {
     for (const Value& t : tags) {
-      if (t.is_string() && t.get<std::string>() == tag) return true;
+      if (t.is_string() && t.get_ref<const std::string&>() == tag) return true;
     }
     return false;
   };
@@ -945,7 +938,7 @@ int64_t Chapter1LongformSystem::grace_days(const std::string& item_id) const {
   const Value& graces = dict_ref(dict_ref(_config, "spoilage"), "tag_grace_days");
   int64_t grace = 0;
   for (const Value& tag : array_ref(item(item_id), "tags")) {
-    if (tag.is_string()) grace = std::max(grace, get_int(graces, tag.get<std::string>()));
+    if (tag.is_string()) grace = std::max(grace, get_int(graces, tag.get_ref<const std::string&>()));
   }
   return grace;
 }
@@ -1027,11 +1020,13 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   economy["last_spoilage_day"] = today;
   Value effects = Value::object();
   reserve_members(effects, 5);
+  // Built key by key: a braced record copies every pair it is given.
   if (total_loss <= 0) {
-    effects["storage_change"] = Value{{"inventory_allocations", std::move(allocations)},
-                                      {"spoilage_remainders", std::move(remainders)},
-                                      {"spoilage_first_seen_days", std::move(first_seen)}};
-    effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
+    effects["storage_change"] = std::move(
+        kit::Record(3)("inventory_allocations", std::move(allocations))(
+            "spoilage_remainders", std::move(remainders))("spoilage_first_seen_days", std::move(first_seen))
+            .v);
+    effects["chapter1_longform_change"] = std::move(kit::Record(1)("economy", std::move(economy)).v);
     return effects;
   }
 
@@ -1073,11 +1068,11 @@ Value Chapter1LongformSystem::settle_spoilage_after_storage(const Value& state) 
   economy["last_summary"] = get_string(held_economy, "last_summary") + story;
 
   effects["inventory_set"] = std::move(inventory);
-  effects["storage_change"] = Value{{"storage_log", std::move(log_lines)},
-                                    {"inventory_allocations", std::move(allocations)},
-                                    {"spoilage_remainders", std::move(remainders)},
-                                    {"spoilage_first_seen_days", std::move(first_seen)}};
-  effects["chapter1_longform_change"] = Value{{"economy", std::move(economy)}};
+  effects["storage_change"] = std::move(
+      kit::Record(4)("storage_log", std::move(log_lines))("inventory_allocations", std::move(allocations))(
+          "spoilage_remainders", std::move(remainders))("spoilage_first_seen_days", std::move(first_seen))
+          .v);
+  effects["chapter1_longform_change"] = std::move(kit::Record(1)("economy", std::move(economy)).v);
   effects["narration"] =
       Value{{"title", SPOIL_TITLE}, {"body", story}, {"emphasis", Value::array({"返潮", "粮仓"})}};
   if (trimmed) effects["cooking_change"] = Value{{"meal_quality_queues", std::move(queues)}};
@@ -1123,19 +1118,30 @@ Value Chapter1LongformSystem::settle_day_appending_rows(const Value& state) cons
 
 Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) const {
   if (!enabled()) return Value::object();
-  // The sections the day close rewrites, with room for the keys it adds (a
-  // record that grows copies every member it holds).
-  // The economy's two long lists are not read here: the day's row is added to
-  // the kept rows alone and the spoilage events stay where they are.
-  Value population = get_dict(state, "population");
-  Value economy = copy_without(dict_ref(state, "economy"), {"daily_summaries", "spoilage_events"}, 12);
+  // Read where they lie; only the keys the day close writes are sent back
+  // (the merge keeps the rest). The threat is small and every key of it is
+  // read and most rewritten, so it is the one section worked on as a copy.
+  const Value& stored_economy = dict_ref(state, "economy");
+  const Value& stored_population = dict_ref(state, "population");
+  Value economy = Value::object();
+  reserve_members(economy, 10);
   Value threat = get_dict(state, "threat");
-  // The phase's summaries and its waiting event are read from the state and
-  // sent only on the day one is written.
-  const Value& stored_phase = dict_ref(state, "chapter1_phase");
-  Value phase = copy_without(stored_phase, {"phase_summaries", "latest_summary", "pending_event"}, 6);
-  reserve_members(population, population.size() + 7);
   reserve_members(threat, threat.size() + 5);
+  // The population is copied only on the day water sickness moves people.
+  Value population_copy;
+  const Value* population = &stored_population;
+  // The phase keys this day close reads back: the milestones and route
+  // scores, kept at hand and sent only when a mark moves them (or they were
+  // never held as records).
+  const Value& stored_phase = dict_ref(state, "chapter1_phase");
+  const Value* stored_scores = find(stored_phase, "route_scores");
+  const Value* stored_milestones = find(stored_phase, "milestones");
+  const bool scores_held = stored_scores != nullptr && stored_scores->is_object();
+  const bool milestones_held = stored_milestones != nullptr && stored_milestones->is_object();
+  Value phase = Value::object();
+  reserve_members(phase, 8);
+  phase["route_scores"] = scores_held ? *stored_scores : default_route_scores();
+  phase["milestones"] = milestones_held ? *stored_milestones : Value::object();
   const Value& water = water_config();
   const Value& buildings = dict_ref(_config, "building_daily_effects");
   const Value& inventory = dict_ref(state, "inventory");
@@ -1143,8 +1149,8 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   const bool soap = get_bool(unlocks, "venture_soap_scaled");
 
   // 1. The morning's shortages and fresh needs.
-  const double shortage = get_float(economy, "pending_food_shortage");
-  const int64_t water_shortage = get_int(economy, "last_water_shortage");
+  const double shortage = get_float(stored_economy, "pending_food_shortage");
+  const int64_t water_shortage = get_int(stored_economy, "last_water_shortage");
   // The section is merged key by key, so the held shortage is cleared rather than erased.
   economy["pending_food_shortage"] = 0.0;
   economy["last_food_shortage"] = shortage;
@@ -1152,7 +1158,7 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   const int64_t water_need = daily_water_need(state);
   economy["daily_food_need"] = need;
   economy["daily_water_need"] = water_need;
-  economy["water_days"] = round1(get_float(economy, "camp_water") / std::max<int64_t>(1, water_need));
+  economy["water_days"] = round1(get_float(stored_economy, "camp_water") / std::max<int64_t>(1, water_need));
 
   // 2. Labour.
   const int64_t unrest_now = get_int(threat, "public_unrest", 10);
@@ -1166,14 +1172,14 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
     building_bonus +=
         std::max<int64_t>(0, building_level(state, id)) * get_int(effect, "labor_income_bonus_per_level");
   }
-  const int64_t labour =
-      std::max<int64_t>(0, 6 + 4 * get_int(population, "workers") + 2 * get_int(population, "craftsmen") +
-                               2 * get_int(population, "stewards") + building_bonus -
-                               2 * get_int(population, "sick") - unrest_penalty);
+  const int64_t labour = std::max<int64_t>(
+      0, 6 + 4 * get_int(stored_population, "workers") + 2 * get_int(stored_population, "craftsmen") +
+             2 * get_int(stored_population, "stewards") + building_bonus -
+             2 * get_int(stored_population, "sick") - unrest_penalty);
   economy["daily_labor_income"] = labour;
 
   // 3-4. Food days and fresh-food risk.
-  const double food_days = food_days_of(state, economy, need);
+  const double food_days = food_days_of(state, stored_economy, need);
   economy["food_days"] = food_days;
   const int64_t fresh =
       get_int(inventory, "sweet_potato") + get_int(inventory, "radish") + get_int(inventory, "wild_greens");
@@ -1197,16 +1203,21 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   unrest -= barracks * get_int(dict_ref(buildings, "barracks"), "public_unrest_reduction_per_level", 0);
   threat["public_unrest"] = clamp100(get_int(threat, "public_unrest", 10) + unrest);
 
-  if (water_shortage > 0 && !population.empty()) {
+  if (water_shortage > 0 && !stored_population.empty()) {
     const int64_t every = std::max<int64_t>(1, get_int(water, "shortage_sick_every_units", 3));
     int64_t count = (water_shortage + every - 1) / every;
     if (soap) count = std::max<int64_t>(0, count - 1);
     for (const char* group : {"workers", "craftsmen", "stewards", "guards", "refugees"}) {
       if (count <= 0) break;
-      const int64_t taken = std::min(count, std::max<int64_t>(0, get_int(population, group)));
+      const int64_t taken = std::min(count, std::max<int64_t>(0, get_int(*population, group)));
       if (taken <= 0) continue;
-      population[group] = get_int(population, group) - taken;
-      population["sick"] = get_int(population, "sick") + taken;
+      if (population != &population_copy) {
+        population_copy = get_dict(state, "population");
+        reserve_members(population_copy, population_copy.size() + 1);
+        population = &population_copy;
+      }
+      population_copy[group] = get_int(population_copy, group) - taken;
+      population_copy["sick"] = get_int(population_copy, "sick") + taken;
       count -= taken;
     }
   }
@@ -1225,15 +1236,12 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   }
 
   // 6. Milestones.
-  // Taken out of the phase's copy and put back below: copied once, not twice.
-  Value* held_milestones = find(phase, "milestones");
-  Value milestones = held_milestones != nullptr && held_milestones->is_object() ? std::move(*held_milestones)
-                                                                                : Value::object();
-  if (!has(phase, "route_scores") || !phase["route_scores"].is_object())
-    phase["route_scores"] = default_route_scores();
+  Value& milestones = phase["milestones"];
+  bool marked = false;
   auto mark = [&](const std::string& key, const char* rule) {
     if (get_bool(milestones, key)) return;
     milestones[key] = true;
+    marked = true;
     apply_route_rule(phase, rule);
   };
   const bool active = longform_active(state);
@@ -1246,16 +1254,18 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   }
   if (get_int(dict_ref(state, "npc_affections"), "vuz") < 0)
     mark("qingyi_relation_broken", "qingyi_relation_broken");
-  phase["milestones"] = std::move(milestones);
 
   // 7-8. Phase, then the household event and the phase summary, read from the
   // state with the updated sections in place of its own (nothing is copied).
-  Rewritten rewritten{&economy, &population, &threat, &phase};
+  Rewritten rewritten{&economy, population, &threat, &phase};
   if (active) {
-    phase["phase_id"] = phase_id_for_day(lf_day);
+    std::string phase_id = phase_id_for_day(lf_day);
+    if (const Value* held = find(stored_phase, "phase_id");
+        held == nullptr || !held->is_string() || held->get_ref<const std::string&>() != phase_id)
+      phase["phase_id"] = std::move(phase_id);
     // A waiting event stays as it is: a new one is raised only when none waits.
     if (dict_ref(stored_phase, "pending_event").empty())
-      Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, population, economy);
+      Chapter1HouseholdEvents::ensure_pending_event(phase, state, threat, *population, economy);
     write_phase_summary(state, rewritten, phase);
   }
 
@@ -1265,15 +1275,15 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   // The row built key by key with room for all (a braced list copies every pair).
   kit::Record row(9);
   row("day", TimeProgressionSystem::absolute_day_from_state(state))(
-      "phase_id", get_string(phase, "phase_id", "survival"))("food_days", get_float(economy, "food_days"))(
-      "water_days", get_float(economy, "water_days"))("silver_wen",
-                                                      get_int(dict_ref(state, "market"), "silver_wen"))(
-      "population", population_total(population))("threat_total", threat_total(threat))(
-      "spoilage_total_loss", get_int(economy, "spoilage_total_loss"))("summary", summary);
+      "phase_id", get_string(has(phase, "phase_id") ? phase : stored_phase, "phase_id", "survival"))(
+      "food_days", get_float(economy, "food_days"))("water_days", get_float(economy, "water_days"))(
+      "silver_wen", get_int(dict_ref(state, "market"), "silver_wen"))(
+      "population", population_total(*population))("threat_total", threat_total(threat))(
+      "spoilage_total_loss", get_int(stored_economy, "spoilage_total_loss"))("summary", summary);
   Value appended;
   if (rows_whole) {
-    economy["daily_summaries"] = bounded_with(find(dict_ref(state, "economy"), "daily_summaries"),
-                                              std::move(row.v), DAILY_SUMMARY_LIMIT);
+    economy["daily_summaries"] =
+        bounded_with(find(stored_economy, "daily_summaries"), std::move(row.v), DAILY_SUMMARY_LIMIT);
   } else {
     Value rows = Value::array();
     rows.push_back(std::move(row.v));
@@ -1292,10 +1302,22 @@ Value Chapter1LongformSystem::settle_day(const Value& state, bool rows_whole) co
   reserve_members(effects, 4);
   effects["resource_set"] = Value{{"labor", std::min(labour, get_int(state, "labor_max", 100))}};
   // Taken out of the records (the builder hands back a reference).
-  Value& change = effects["chapter1_longform_change"] =
-      std::move(kit::Record(5)("economy", std::move(economy))("population", std::move(population))(
-                    "threat", std::move(threat))("chapter1_phase", std::move(phase)))
-          .v;
+  // Milestones and scores that held as records and took no mark stay where they are.
+  if (!marked) {
+    if (milestones_held) phase.erase("milestones");
+    if (scores_held) phase.erase("route_scores");
+  }
+  Value& change = effects["chapter1_longform_change"] = Value::object();
+  reserve_members(change, 5);
+  change["economy"] = std::move(economy);
+  // A state without a population record is given one, as a merge of the whole section would.
+  if (population == &population_copy) {
+    change["population"] = std::move(population_copy);
+  } else if (const Value* held = find(state, "population"); held == nullptr || !held->is_object()) {
+    change["population"] = Value::object();
+  }
+  change["threat"] = std::move(threat);
+  change["chapter1_phase"] = std::move(phase);
   // After the sections: a list the economy did not hold yet lands last, as
   // the whole list would.
   if (!rows_whole) add_member(change, APPEND_ROWS, std::move(appended));
@@ -1424,7 +1446,8 @@ std::string Chapter1LongformSystem::daily_summary_text(const Value& state, doubl
     lines.push_back(line + "。");
   }
 
-  std::string tail = get_string(economy, "last_water_summary");
+  // The morning's water line is not the day close's to rewrite: read where it is kept.
+  std::string tail = get_string(dict_ref(state, "economy"), "last_water_summary");
   if (get_int(threat, "public_unrest") >= 50) tail = "村口怨气已经压不住，明日若不安顿人心，院门外还会生事。";
   const int64_t sick = get_int(population, "sick");
   const int64_t total = population_total(population);
@@ -1529,7 +1552,8 @@ Value Chapter1LongformSystem::summary_record(const Value& state, const Rewritten
     choice("first_wall_completed", "防御路线", "先把院墙立起来",
            "木石和人手压进院门，黑风山来时沈家不再赤手。", "defense");
   }
-  const int64_t spoiled = get_int(economy, "spoilage_total_loss");
+  // Never rewritten by a day close: read where it is kept.
+  const int64_t spoiled = get_int(dict_ref(state, "economy"), "spoilage_total_loss");
   if (spoiled > 0) {
     choice("food_spoilage", "仓储代价", "鲜粮堆得太满",
            fmt("仓角返潮坏掉了%d份鲜粮，粮仓和晒棚成了下一笔硬账。", spoiled), "cost");

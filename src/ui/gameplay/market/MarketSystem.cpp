@@ -52,6 +52,12 @@ Value& slot(Value& record, const char* key) {
   return record[key];
 }
 
+// The member of the day's change, else of the stored section.
+const Value& held_in(const Value& change, const Value& stored, std::string_view key) {
+  if (const Value* v = find(change, key)) return *v;
+  return value_ref(stored, key);
+}
+
 // A section's copy with one member's value left empty in its place (the
 // caller builds it anew), so the key keeps its position.
 Value copy_emptied(const Value& section, std::string_view emptied) {
@@ -466,9 +472,13 @@ int64_t MarketSystem::potato_price_for_day(int64_t day) const {
 }
 
 int64_t MarketSystem::_wheat_price_for(int64_t day, const std::string& weather, const Value& market) const {
+  return _wheat_price_for(day, weather, get_int(market, "panic_offset", 0), dict_ref(market, "event_chain"));
+}
+
+int64_t MarketSystem::_wheat_price_for(int64_t day, const std::string& weather, int64_t panic_offset,
+                                       const Value& chain) const {
   const int64_t price = base_wheat_price(day) + WeatherSystem::price_modifier_for_weather(weather) +
-                        get_int(market, "panic_offset", 0) +
-                        get_int(dict_ref(market, "event_chain"), "price_offset", 0);
+                        panic_offset + get_int(chain, "price_offset", 0);
   return std::clamp<int64_t>(price, 10, 500);
 }
 
@@ -511,7 +521,8 @@ void MarketSystem::_record_event_stance(Value& market, const std::string& stance
   chain["stance_text"] = stance_text(stance);
 }
 
-Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value& whole_balance) const {
+Value MarketSystem::_advance_event_chain(Value& market, const Value& stored, int64_t day,
+                                         const Value& whole_balance) const {
   Value out = Value::object();
   const std::vector<const Value*> configs = _chain_configs(whole_balance);
   if (configs.empty()) return out;
@@ -574,11 +585,14 @@ Value MarketSystem::_advance_event_chain(Value& market, int64_t day, const Value
     const int64_t panic_delta = get_int(chosen, "panic_offset_delta", 0);
     const int64_t attitude_delta = get_int(chosen, "village_attitude_delta", 0);
     if (silver_delta != 0)
-      market["silver_wen"] = std::max<int64_t>(0, get_int(market, "silver_wen") + silver_delta);
-    if (panic_delta != 0) market["panic_offset"] = get_int(market, "panic_offset") + panic_delta;
+      market["silver_wen"] =
+          std::max<int64_t>(0, as_int(held_in(market, stored, "silver_wen")) + silver_delta);
+    if (panic_delta != 0)
+      market["panic_offset"] = as_int(held_in(market, stored, "panic_offset")) + panic_delta;
     const std::string title = get_string(chain, "title", "粮市");
     Value log = Value::array({fmt(CHAIN_LOG_FORMAT, title, text)});
-    for (const Value& line : array_ref(market, "market_log")) {
+    const Value& old_log = held_in(market, stored, "market_log");
+    for (const Value& line : old_log.is_array() ? old_log : Value::array()) {
       if (log.size() >= MARKET_LOG_LIMIT) break;
       log.push_back(line);
     }
@@ -1437,26 +1451,65 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
 Value MarketSystem::daily_effects(const Value& state, const Value& balance) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const std::string weather = weather_of(state);
-  // The stored section read in place: the day's section is its one copy.
   Value scratch;
   const Value& stored = _market_state_ref(state, scratch);
-  // Yesterday's material stock is built anew for the day, so it is not copied.
-  Value market = ensure_market_defaults(
-      get_int(stored, "material_stock_day", 0) != day ? copy_emptied(stored, "material_stock") : stored, day,
-      Value::object());
+  // Read where it lies: the change holds only the keys the day writes (the
+  // merge keeps the rest). A section put right from an odd one is sent whole
+  // with its repairs, from a copy of its own.
+  Value market = Value::object();
+  if (&stored == &scratch) {
+    market = ensure_market_defaults(
+        get_int(stored, "material_stock_day", 0) != day ? copy_emptied(stored, "material_stock") : stored,
+        day, Value::object());
+  } else {
+    reserve_members(market, 16);
+    // What the defaults pass adds to a section that lacks it.
+    for (const auto& [key, value] : _initial.items()) {
+      if (!has(stored, key)) add_member(market, key, value);
+    }
+    auto held = [&](std::string_view key) -> const Value& { return held_in(market, stored, key); };
+    const Value& seed = held("material_seed");
+    const int64_t material_seed = is_number(seed) ? as_int(seed) : _material_seed;
+    if (!seed.is_number_integer() || seed.is_number_unsigned() || seed.get<int64_t>() != material_seed)
+      market["material_seed"] = material_seed;
+    // Yesterday's material stock is built anew for the day, so it is not copied.
+    if (!held("material_stock").is_object() || as_int(held("material_stock_day")) != day ||
+        as_int(held("material_stock_revision")) != MATERIAL_STOCK_POLICY_REVISION) {
+      market["material_stock"] = material_stock_for_day(day, material_seed);
+      market["material_stock_day"] = day;
+      market["material_stock_revision"] = MATERIAL_STOCK_POLICY_REVISION;
+    }
+    if (as_int(held("spot_grain_purchase_day")) != day || !held("spot_grain_purchases").is_object()) {
+      market["spot_grain_purchase_day"] = day;
+      market["spot_grain_purchases"] = Value::object();
+    }
+    // The chain is the day's to move: copied in, or begun when none is held.
+    if (!has(market, "event_chain")) {
+      const Value& chain = value_ref(stored, "event_chain");
+      market["event_chain"] = chain.is_object() ? chain : initial_event_chain();
+    }
+  }
+  auto held = [&](std::string_view key) -> const Value& { return held_in(market, stored, key); };
 
   // 1-2: the chain moves first; its resolution may touch silver, panic and the log.
-  const Value chain_out = _advance_event_chain(market, day, balance);
+  const Value chain_out = _advance_event_chain(market, stored, day, balance);
+  const Value& chain = dict_ref(market, "event_chain");
 
   // 3: today's history entry, from the section as it now stands.
-  Value history = take_array(market, "price_history");
+  Value history = Value::array();
+  if (Value* own = find(market, "price_history")) {
+    if (own->is_array()) history = std::move(*own);
+  } else if (const Value& kept = value_ref(stored, "price_history"); kept.is_array()) {
+    history.get_ref<Value::array_t&>().reserve(kept.size() + 1);
+    for (const Value& entry : kept) history.push_back(entry);
+  }
   Value entry = Value::object();
   reserve_members(entry, 5);
   add_member(entry, "day", day);
   add_member(entry, "weather", weather);
-  add_member(entry, "wheat_price", _wheat_price_for(day, weather, market));
-  add_member(entry, "panic_level", get_string(market, "panic_level", "low"));
-  add_member(entry, "event_stage", get_string(dict_ref(market, "event_chain"), "stage_key"));
+  add_member(entry, "wheat_price", _wheat_price_for(day, weather, as_int(held("panic_offset"), 0), chain));
+  add_member(entry, "panic_level", as_string(held("panic_level"), "low"));
+  add_member(entry, "event_stage", get_string(chain, "stage_key"));
   history.push_back(std::move(entry));
   const int64_t limit = std::max<int64_t>(0, as_int(_balance_value("price_history_limit", balance), 8));
   while (static_cast<int64_t>(history.size()) > limit) history.erase(history.begin());
@@ -1464,12 +1517,12 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
 
   // 4: panic decays toward 0, then the weather pushes it.
   const int64_t decay = std::max<int64_t>(0, as_int(_balance_value("daily_panic_decay", balance), 12));
-  int64_t offset = get_int(market, "panic_offset", 0);
+  int64_t offset = as_int(held("panic_offset"), 0);
   offset = offset > 0 ? std::max<int64_t>(0, offset - decay) : std::min<int64_t>(0, offset + decay);
   offset += WeatherSystem::panic_delta_for_weather(weather) *
             as_int(_balance_value("panic_weather_scale", balance), 14);
   slot(market, "panic_offset") = offset;
-  const int64_t effective = offset + get_int(dict_ref(market, "event_chain"), "panic_offset", 0);
+  const int64_t effective = offset + get_int(chain, "panic_offset", 0);
   const int64_t high = get_int(_balance, "rumor_price_offset", 45);
   if (std::llabs(effective) >= high) {
     slot(market, "panic_level") = "high";
@@ -1486,7 +1539,14 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
   const int64_t step = as_int(_balance_value("daily_contract_risk_step", balance), 1);
   const int64_t call_loss = as_int(_balance_value("margin_call_loss", balance), 180);
   const double warning_ratio = std::clamp(get_float(_balance, "short_margin_warning_ratio", 0.7), 0.1, 1.0);
-  Value contracts = take_array(market, "contracts");
+  // Sent back only when there are any (or the record held none as a list).
+  Value* own_contracts = find(market, "contracts");
+  const Value& kept_contracts = value_ref(stored, "contracts");
+  const bool send_contracts =
+      own_contracts != nullptr || !kept_contracts.is_array() || !kept_contracts.empty();
+  Value contracts = own_contracts != nullptr    ? take_array(market, "contracts")
+                    : kept_contracts.is_array() ? kept_contracts
+                                                : Value::array();
   for (Value& contract : contracts) {
     if (!contract.is_object()) continue;
     const int64_t held = get_int(contract, "days_held", 0) + step;
@@ -1513,7 +1573,7 @@ Value MarketSystem::daily_effects(const Value& state, const Value& balance) cons
     }
   }
   const bool any_contract = !contracts.empty();
-  slot(market, "contracts") = std::move(contracts);
+  if (send_contracts) slot(market, "contracts") = std::move(contracts);
 
   // 6: effects, with room for all three: a record that grows copies what it holds.
   Value effects = Value::object();

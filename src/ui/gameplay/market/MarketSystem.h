@@ -112,13 +112,19 @@ class MarketSystem : public TableModule<MarketSystem> {
 
   // Prices.
   int64_t _wheat_price_for(int64_t day, const std::string& weather, const Value& market) const;
+  /// The same from the panic offset and the chain as they stand.
+  int64_t _wheat_price_for(int64_t day, const std::string& weather, int64_t panic_offset,
+                           const Value& chain) const;
   int64_t _military_price_for(int64_t wheat_price) const;
   int64_t _contract_price(const Value& state, const Value& market, const std::string& commodity) const;
   double _short_margin_ratio() const;
   int64_t _amount_limit() const;
 
   // Event chain.
-  Value _advance_event_chain(Value& market, int64_t day, const Value& whole_balance) const;
+  /// Moves the chain in `market`, the day's change, reading what it leaves
+  /// alone from `stored` (the section as it stands).
+  Value _advance_event_chain(Value& market, const Value& stored, int64_t day,
+                             const Value& whole_balance) const;
   static void _record_event_stance(Value& market, const std::string& stance);
 
   // The commands: checks, previews and builds.

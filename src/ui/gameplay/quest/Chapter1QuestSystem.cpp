@@ -162,6 +162,10 @@ const Value& REWARD_UNLOCK_NAMES() {
 }
 
 constexpr const char* SCHEMA_PREFIX = "Chapter1 quest schema: ";
+// What a quest's entry reads beside its objectives.
+constexpr uint8_t SHOWS_HEAD_COUNT = 1;  // a progress line's head count: the population
+constexpr uint8_t SHOWS_STOCK = 2;       // a call to action short of supplies: the stock and the stove
+constexpr uint8_t SHOWS_FIELD = 4;       // a call to action for a waiting crop: the field
 constexpr const char* COMPLETED_FLAG_PREFIX = "quest_completed_";
 
 // Command texts.
@@ -310,6 +314,33 @@ Chapter1QuestSystem::Chapter1QuestSystem(const Value& quest_data, const Value& t
   for (size_t i = 0; i < _quests.size(); ++i) {
     if (is_side(_quests[i]) && get_int(_quests[i], "expires_day", 0) > 0) _expiring.push_back(i);
   }
+  _shows.assign(_quests.size(), 0);
+  for (size_t i = 0; i < _quests.size(); ++i) {
+    const Value& q = _quests[i];
+    for (const Value& o : array_ref(q, "objectives"))
+      if (get_string(o, "type") == "population_at_least") _shows[i] |= SHOWS_HEAD_COUNT;
+    const auto cta_reads = [&](const Value& cta) {
+      if (has(cta, "while_short")) _shows[i] |= SHOWS_STOCK;
+      if (has(cta, "while_growing")) _shows[i] |= SHOWS_FIELD;
+    };
+    cta_reads(dict_ref(q, "cta"));
+    for (const auto& [objective, cta] : dict_ref(q, "cta_by_objective").items()) cta_reads(cta);
+    const Value& aw = dict_ref(q, "active_when");
+    if (const Value* min_day = find(aw, "min_day"); min_day != nullptr)
+      _day_marks.push_back(as_int(*min_day, 0));
+    if (const std::string id = get_string(q, "id"); !id.empty())
+      _flags_read.push_back(COMPLETED_FLAG_PREFIX + id);
+    for (const char* key : {"story_flag_present", "story_flag_absent", "quest_completed"}) {
+      if (const Value* v = find(aw, key)) {
+        for (const auto& f : id_list(*v))
+          _flags_read.push_back(std::string(key) == "quest_completed" ? COMPLETED_FLAG_PREFIX + f : f);
+      }
+    }
+    if (const Value* v = find(aw, "venture_unlocked")) _ventures_read.push_back(text_of(*v));
+  }
+  for (const size_t i : _expiring) _day_marks.push_back(get_int(_quests[i], "expires_day", 0) + 1);
+  std::sort(_day_marks.begin(), _day_marks.end());
+  _day_marks.erase(std::unique(_day_marks.begin(), _day_marks.end()), _day_marks.end());
   _migration = std::make_unique<QuestStateMigration>(_quests, *_evaluator);
 }
 
@@ -550,6 +581,29 @@ bool Chapter1QuestSystem::objectives_hold(const Value& state, const Value& compl
   return true;
 }
 
+void Chapter1QuestSystem::section_rebuilt(const Value& state, const std::vector<std::string>& shown,
+                                          const Value& section) const {
+  _kept->section_rebuilt(shown, _day_marks, section, shown.empty() ? picks_read(state) : Value());
+}
+
+bool Chapter1QuestSystem::section_stands(const Value& state, const Value& stored) const {
+  return _kept->section_holds() || _kept->section_seen_as(stored, picks_read(state));
+}
+
+Value Chapter1QuestSystem::picks_read(const Value& state) const {
+  const Value& flow = dict_ref(state, "mainline_flow");
+  const Value& flags = dict_ref(state, "story_flags");
+  const Value& ventures = dict_ref(dict_ref(state, "ventures"), "ventures");
+  Value picks = Value::array();
+  picks.get_ref<Value::array_t&>().reserve(3 + _flags_read.size() + _ventures_read.size());
+  picks.push_back(get_string(flow, "active_quest_id"));
+  picks.push_back(get_string(flow, "active_beat_id"));
+  picks.push_back(get_bool(dict_ref(state, "xinhuo"), "activated"));
+  for (const std::string& f : _flags_read) picks.push_back(get_bool(flags, f));
+  for (const std::string& v : _ventures_read) picks.push_back(get_bool(dict_ref(ventures, v), "unlocked"));
+  return picks;
+}
+
 bool Chapter1QuestSystem::kept_for(const Value& state) const {
   return _kept != nullptr && !_afresh && _kept->serves(state);
 }
@@ -619,7 +673,18 @@ void Chapter1QuestSystem::pick_main(const Value& state, const Value& completed, 
 
 std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   // The same order as active_objective_for_state: main, home, village, tracked
-  // side; of the side lists only the tracked quest's place is looked up.
+  // side; of the side lists only the tracked quest's place is looked up, and
+  // with none tracked only the completed list is loaded.
+  const Value& section = dict_ref(state, "quest_state");
+  if (get_string(section, "tracked_side_id").empty()) {
+    Value repaired = Value::array();
+    const Value completed = _migration->completed_on_load(state, get_int(section, "revision", 0), &repaired);
+    Selection sel;
+    pick_main(state, completed, sel);
+    if (sel.main != nullptr) return get_string(*sel.main, "id");
+    if (sel.first_open != nullptr) return get_string(*sel.first_open, "id");
+    return "";
+  }
   const Lists lists = load_lists(state, false);
   Selection sel;
   pick_main(state, lists.completed, sel);
@@ -635,9 +700,27 @@ std::string Chapter1QuestSystem::active_objective_id(const Value& state) const {
   return prerequisites_met(state, *q, lists.completed) ? id : "";
 }
 
-Value Chapter1QuestSystem::build_section(const Value& state, Lists in) const {
+Value Chapter1QuestSystem::build_section(const Value& state, Lists in,
+                                         std::vector<std::string>* shown) const {
   const Value& completed = in.completed;
   Selection sel = select(state, in);
+  if (shown != nullptr) {
+    uint8_t bits = 0;
+    const auto shows = [&](const Value* q) {
+      if (q != nullptr) bits |= _shows[_index.at(get_string(*q, "id"))];
+    };
+    shows(sel.main);
+    shows(sel.first_open);
+    for (const Value* ids : {&sel.active_ids, &sel.available_ids})
+      for (const Value& id : *ids) shows(quest(id.get<std::string>()));
+    shown->clear();
+    if (bits & SHOWS_HEAD_COUNT) shown->push_back("population");
+    if (bits & SHOWS_STOCK) {
+      shown->push_back("inventory");
+      shown->push_back("cooking");
+    }
+    if (bits & SHOWS_FIELD) shown->push_back("farm");
+  }
   Value& accepted = sel.accepted;
   Value& failed = sel.failed;
   // Objective states of every quest, in file order. Normalised once: what the
@@ -795,12 +878,14 @@ Chapter1QuestSystem::Lists Chapter1QuestSystem::load_lists(const Value& state, b
 }
 
 Value Chapter1QuestSystem::ensure_state_defaults(const Value& state) const {
-  Value section = build_section(state, load_lists(state, true));
+  const bool watch = kept_for(state) && !_kept->section_holds();
+  std::vector<std::string> shown;
+  Value section = build_section(state, load_lists(state, true), watch ? &shown : nullptr);
   // The live section that is its own rebuild stays so while nothing it reads moves.
-  if (kept_for(state) && !_kept->section_holds()) {
+  if (watch) {
     if (const Value* stored = find(state, "quest_state");
         stored != nullptr && canonical_equal(section, *stored))
-      _kept->section_rebuilt();
+      section_rebuilt(state, shown, section);
   }
   return section;
 }
@@ -1102,7 +1187,7 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
   // The live section, rebuilt from its own lists with nothing written since it
   // last matched its rebuild, is that rebuild again.
   const bool live = newly.empty() && kept_for(state) && find(state, "quest_state") == &previous;
-  if (live && _kept->section_holds() &&
+  if (live && section_stands(state, previous) &&
       identical_values(completed, id_set(value_ref(previous, "completed_ids"))) &&
       identical_values(objective_states, value_ref(previous, "objective_states")) &&
       objectives_hold(state, completed, objective_states))
@@ -1121,13 +1206,14 @@ Value Chapter1QuestSystem::update_effects(const Value& state, const Value& previ
     if (!completed_in(state, completed, as_string(v))) accepted.push_back(v);
   }
   lists.accepted = std::move(accepted);
-  Value section = build_section(state, std::move(lists));
+  std::vector<std::string> shown;
+  Value section = build_section(state, std::move(lists), live ? &shown : nullptr);
   Value effects = Value::object();
   if (newly.empty()) {
     if (!canonical_equal(section, previous)) {
       effects["quest_state"] = std::move(section);
     } else if (live) {
-      _kept->section_rebuilt();
+      section_rebuilt(state, shown, section);
     }
     return effects;
   }

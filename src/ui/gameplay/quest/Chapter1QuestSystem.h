@@ -103,8 +103,17 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   void pick_main(const Value& state, const Value& completed, Selection& sel) const;
   /// The id of active_objective_for_state, without building the section.
   std::string active_objective_id(const Value& state) const;
-  /// Takes `lists` over (its objective states are normalised in place).
-  Value build_section(const Value& state, Lists lists) const;
+  /// Takes `lists` over (its objective states are normalised in place);
+  /// `shown`, when given, gets the sections the quests it shows read.
+  Value build_section(const Value& state, Lists lists, std::vector<std::string>* shown = nullptr) const;
+  /// The live section is its own rebuild, `section`, which read `shown`.
+  void section_rebuilt(const Value& state, const std::vector<std::string>& shown, const Value& section) const;
+  /// The live section `stored` is its own rebuild still (the picks' reads compared by value
+  /// when the revisions say everything moved).
+  bool section_stands(const Value& state, const Value& stored) const;
+  /// The values the picks read outside the section: the mainline's quest, the
+  /// flags and gates the quests name.
+  Value picks_read(const Value& state) const;
   Value quest_entry(const Value& state, const Value& q, const Value& quest_states) const;
   /// The evaluator's rebuild_states for the quest at `index`, served from the
   /// kept objectives when none of what it reads moved.
@@ -139,6 +148,12 @@ class Chapter1QuestSystem : public TableModule<Chapter1QuestSystem, IChapter1Que
   std::map<std::string, size_t> _index;
   std::vector<std::string> _fireseed_ids;
   std::vector<size_t> _expiring;  // the side quests with a last day, in table order
+  /// Per quest: what its entry reads beside its objectives (the SHOWS_ bits).
+  std::vector<uint8_t> _shows;
+  /// The days on which a pick of the section turns (a gate opens, a quest runs out), sorted.
+  std::vector<int64_t> _day_marks;
+  std::vector<std::string> _flags_read;     // completion and activation flags, in table order
+  std::vector<std::string> _ventures_read;  // ventures whose unlock opens a quest
   Value _story_node_order = Value::array();
   std::unique_ptr<QuestObjectiveEvaluator> _evaluator;
   std::unique_ptr<QuestStateMigration> _migration;

@@ -1,5 +1,6 @@
 #include "ui/gameplay/quest/QuestObjectiveCache.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/gameplay/quest/QuestObjectiveEvaluator.h"
@@ -18,12 +19,10 @@ bool is_clock(const std::string& section) {
 
 QuestObjectiveCache::QuestObjectiveCache(const SectionRevisionReader& revisions, const Value& live_state)
     : _revisions(revisions), _live(&live_state) {
-  // What the rebuild reads beyond the objectives: the section itself, the
-  // mainline's quest, the completion flags and activation gates, what a call
-  // to action looks at (the stove, the stock, a growing crop) and the head
-  // count a progress line shows.
-  for (const char* s : {"quest_state", "mainline_flow", "story_flags", "xinhuo", "ventures", "cooking",
-                        "inventory", "farm", "population"})
+  // What the rebuild reads beyond the objectives to pick its quests: the
+  // section itself, the mainline's quest, the completion flags and activation
+  // gates (the dew a waiting crop's call to action looks at among them).
+  for (const char* s : {"quest_state", "mainline_flow", "story_flags", "xinhuo", "ventures"})
     _section_inputs.push_back(_revisions.section_id(s));
 }
 
@@ -77,14 +76,44 @@ bool QuestObjectiveCache::kept_as_stored(size_t index) {
   return e.as_stored == 1;
 }
 
-void QuestObjectiveCache::section_rebuilt() {
+void QuestObjectiveCache::section_rebuilt(const std::vector<std::string>& shown,
+                                          const std::vector<int64_t>& day_marks, const Value& section,
+                                          const Value& picks) {
   _section_built = _revisions.now();
   _section_day = today();  // expiry and min_day
+  _section_shown_inputs.clear();
+  for (const std::string& s : shown) _section_shown_inputs.push_back(_revisions.section_id(s));
+  _section_day_marks = day_marks;
+  // Seen through by value only while no shown quest reads beyond the picks:
+  // otherwise not kept at all. Mostly rebuilt as it was: what is kept stays,
+  // rather than being freed for its equal.
+  if (!shown.empty()) {
+    _section = Value();
+    return;
+  }
+  if (!identical_values(_section, section)) _section = section;
+  if (!identical_values(_section_picks, picks)) _section_picks = picks;
+}
+
+bool QuestObjectiveCache::section_day_holds() const {
+  // Either way (a rewind goes back): no day between the two on which a pick turns.
+  const int64_t now = today();
+  const int64_t from = std::min(now, _section_day);
+  const int64_t to = std::max(now, _section_day);
+  const auto mark = std::upper_bound(_section_day_marks.begin(), _section_day_marks.end(), from);
+  return mark == _section_day_marks.end() || *mark > to;
 }
 
 bool QuestObjectiveCache::section_holds() const {
-  return _section_built > 0 && !_revisions.changed_since(_section_inputs, _section_built) &&
-         _section_day == today();
+  if (_section_built == 0 || _revisions.changed_since(_section_inputs, _section_built) ||
+      _revisions.changed_since(_section_shown_inputs, _section_built))
+    return false;
+  return section_day_holds();
+}
+
+bool QuestObjectiveCache::section_seen_as(const Value& stored, const Value& picks) const {
+  return _section_built > 0 && _section_shown_inputs.empty() && section_day_holds() &&
+         identical_values(_section_picks, picks) && identical_values(_section, stored);
 }
 
 }  // namespace tv

@@ -7,7 +7,14 @@
 //
 // Beside them, whether the live section is its own rebuild: while it is, and
 // nothing else the rebuild reads moved, a pass that leaves every quest's
-// objectives as stored has nothing to write.
+// objectives as stored has nothing to write. What the rebuild reads beyond
+// the section's own lists depends on the quests it shows (a call to action
+// that looks at the stock, a progress line with a head count), so each
+// rebuild names those sections; the day is read only where a quest opens or
+// runs out, so a new day that passes no such day leaves the section as it is.
+// A settled day marks every section as moved; for that, the section as
+// rebuilt and the values its picks read (`picks`) are kept too, and compared
+// where they lie.
 //
 // Invariants: serves only the one state the revisions follow (by address);
 // every other state is evaluated afresh. What it hands out equals what a fresh
@@ -35,12 +42,19 @@ class QuestObjectiveCache {
   /// they were evaluated from (false when none are kept).
   bool kept_as_stored(size_t index);
 
-  /// The live section is what a rebuild of it gives now.
-  void section_rebuilt();
+  /// The live section is what a rebuild of it gives now; the rebuild read
+  /// `shown` beside what picks the quests, and its picks change only on the
+  /// days in `day_marks` (sorted; the first day a gate opens or a quest runs out).
+  void section_rebuilt(const std::vector<std::string>& shown, const std::vector<int64_t>& day_marks,
+                       const Value& section, const Value& picks);
   /// True while nothing the rebuild reads beyond the objectives (the section
-  /// itself, what picks and shows the quests, the day) moved since the last
-  /// section_rebuilt.
+  /// itself, what picks and shows the quests, a day it turns on) moved since
+  /// the last section_rebuilt.
   bool section_holds() const;
+  /// The same, seen by value when the revisions say everything moved: the
+  /// stored section is the one rebuilt, its picks read the same values, no
+  /// shown quest reads a section beyond them, and no day a pick turns on passed.
+  bool section_seen_as(const Value& stored, const Value& picks) const;
   /// How many evaluations were served from the cache since it was made.
   uint64_t served() const { return _served; }
 
@@ -58,11 +72,16 @@ class QuestObjectiveCache {
     Value states;
   };
   int64_t today() const;
+  bool section_day_holds() const;
 
   const SectionRevisionReader& _revisions;
   const Value* _live;
   std::vector<Entry> _entries;
-  std::vector<int> _section_inputs;
+  std::vector<int> _section_inputs;        // what picks the quests
+  std::vector<int> _section_shown_inputs;  // what the quests last shown read
+  std::vector<int64_t> _section_day_marks;
+  Value _section;  // as last rebuilt
+  Value _section_picks;
   uint64_t _section_built = 0;  // 0: not known
   int64_t _section_day = 0;
   uint64_t _served = 0;

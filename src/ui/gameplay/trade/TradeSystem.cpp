@@ -228,6 +228,24 @@ bool in_form(const Value& section) {
 
 int64_t today_of(const Value& state) { return TimeProgressionSystem::absolute_day_from_state(state); }
 
+// Whether `fn` holds for each id a requirement names (a text, a number or a
+// list of them; an empty one is passed over), read in place.
+template <class Fn>
+bool every_id(const Value& ids, Fn fn) {
+  const auto one = [&fn](const Value& entry) {
+    if (entry.is_string()) {
+      const std::string& id = entry.get_ref<const std::string&>();
+      return id.empty() || fn(std::string_view(id));
+    }
+    const std::string id = text_of(entry);
+    return id.empty() || fn(std::string_view(id));
+  };
+  if (!ids.is_array()) return one(ids);
+  for (const Value& entry : ids)
+    if (!one(entry)) return false;
+  return true;
+}
+
 int64_t stage_rank(const std::string& stage) {
   if (stage == "clue") return 1;
   if (stage == "research") return 2;
@@ -349,21 +367,19 @@ std::string first_item_id(const Value& order) {
 bool TradeSystem::requirements_met(const Value& state, const Value& requirements) {
   if (!requirements.is_object()) return true;
   const Value& unlocks = dict_ref(state, "unlocks");
-  for (const std::string& id : id_list(value_ref(requirements, "unlock"))) {
-    if (!get_bool(unlocks, id)) return false;
-  }
+  if (!every_id(value_ref(requirements, "unlock"),
+                [&](std::string_view id) { return get_bool(unlocks, id); }))
+    return false;
   const Value& completed = array_ref(dict_ref(state, "tech_tree"), "completed_nodes");
-  for (const std::string& id : id_list(value_ref(requirements, "tech"))) {
-    if (!list_has_text(completed, id)) return false;
-  }
+  if (!every_id(value_ref(requirements, "tech"),
+                [&](std::string_view id) { return list_has_text(completed, id); }))
+    return false;
   for (const auto& [venture_id, stage] : dict_ref(requirements, "venture_stage").items()) {
     if (stage_rank(venture_stage(state, venture_id)) < stage_rank(as_string(stage))) return false;
   }
   const Value& inventory = dict_ref(state, "inventory");
-  for (const std::string& id : id_list(value_ref(requirements, "item_visible"))) {
-    if (get_int(inventory, id, 0) <= 0) return false;
-  }
-  return true;
+  return every_id(value_ref(requirements, "item_visible"),
+                  [&](std::string_view id) { return get_int(inventory, id, 0) > 0; });
 }
 
 int64_t TradeSystem::order_seed(const Value& state, int64_t day) {
@@ -378,7 +394,13 @@ bool TradeSystem::is_paused_order(const Value& order) const {
 }
 
 Value TradeSystem::make_order(const Value& tmpl, int64_t day) const {
-  Value order = tmpl;
+  // Copied key by key with room for the keys it adds: a record that grows
+  // copies every member it already holds.
+  Value order = tmpl.is_object() ? Value::object() : tmpl;
+  if (tmpl.is_object()) {
+    reserve_members(order, tmpl.size() + 4);
+    for (const auto& [key, value] : tmpl.items()) add_member(order, key, value);
+  }
   std::string template_id = id_of(tmpl);
   if (template_id.empty()) template_id = "order";
   order["id"] = fmt("%s_d%d", template_id, day);

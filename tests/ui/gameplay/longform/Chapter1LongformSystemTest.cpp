@@ -268,8 +268,9 @@ TEST(Chapter1LongformSystemTest, SpoilageTrimsMealQueuesAndForecastSortsSpoiling
   EXPECT_EQ(effects["narration"]["body"], "鲜粮在仓中继续走水变味，坏掉了1单位，但粮仓仍需扩建。");
 }
 
-// The economy's long lists are not copied back by the steps that leave them
-// alone, and a step that adds a row keeps only the newest rows.
+// The economy's long lists and its other keys are not copied back by the
+// steps that leave them alone, and a step that adds a row keeps only the
+// newest rows.
 TEST(Chapter1LongformSystemTest, DayStepsSendOnlyTheEconomyKeysTheyWrite) {
   System s;
   auto rows = [](int n) {
@@ -281,12 +282,11 @@ TEST(Chapter1LongformSystemTest, DayStepsSendOnlyTheEconomyKeysTheyWrite) {
     const char* name;
     Value (Chapter1LongformSystem::*settle)(const Value&) const;
     const char* grown;  // the list it adds a row to, or none
-    bool scalars_too;   // the day close sends the section's other keys back
   };
   const Step steps[] = {
-      {"consumption", &Chapter1LongformSystem::settle_consumption_before_production, nullptr, false},
-      {"spoilage", &Chapter1LongformSystem::settle_spoilage_after_storage, "spoilage_events", false},
-      {"day close", &Chapter1LongformSystem::settle_day_after_production, "daily_summaries", true},
+      {"consumption", &Chapter1LongformSystem::settle_consumption_before_production, nullptr},
+      {"spoilage", &Chapter1LongformSystem::settle_spoilage_after_storage, "spoilage_events"},
+      {"day close", &Chapter1LongformSystem::settle_day_after_production, "daily_summaries"},
   };
   const Value not_a_list = "旧档";
   struct Held {
@@ -308,7 +308,7 @@ TEST(Chapter1LongformSystemTest, DayStepsSendOnlyTheEconomyKeysTheyWrite) {
       const Value& economy = effects["chapter1_longform_change"]["economy"];
       const std::string where = std::string(step.name) + " with " + std::to_string(held.list.size());
       ASSERT_TRUE(economy.is_object()) << where;
-      EXPECT_EQ(economy.contains("an_old_key"), step.scalars_too) << where;
+      EXPECT_FALSE(economy.contains("an_old_key")) << where;
       for (const char* list : {"daily_summaries", "spoilage_events"}) {
         if (step.grown == nullptr || std::string(list) != step.grown) {
           EXPECT_FALSE(economy.contains(list)) << where << " sent " << list;
@@ -404,14 +404,16 @@ TEST(Chapter1LongformSystemTest, LabourDayAndThreats) {
   for (const Row& row : rows) {
     Value st = base_state();
     st.merge_patch(J(row.patch));
-    const Value change = s.longform.settle_day_after_production(st)["chapter1_longform_change"];
-    EXPECT_EQ(get_int(change["threat"], "famine_pressure"), row.famine) << row.name;
-    EXPECT_EQ(get_int(change["threat"], "official_attention"), row.official) << row.name;
-    EXPECT_EQ(get_int(change["threat"], "liu_pressure", 10), row.liu) << row.name;
-    EXPECT_EQ(get_int(change["population"], "sick"), row.sick) << row.name;
-    EXPECT_EQ(get_int(change["population"], "workers"), row.workers) << row.name;
-    EXPECT_EQ(get_int(change["population"], "family"), 3) << row.name << ": the family never falls sick";
-    EXPECT_EQ(get_float(change["economy"], "pending_food_shortage"), 0.0) << row.name;
+    EffectApplyContext ctx(st);
+    CommonEffectAppliers::apply_chapter1_longform_change(
+        ctx, s.longform.settle_day_after_production(st)["chapter1_longform_change"]);
+    EXPECT_EQ(get_int(st["threat"], "famine_pressure"), row.famine) << row.name;
+    EXPECT_EQ(get_int(st["threat"], "official_attention"), row.official) << row.name;
+    EXPECT_EQ(get_int(st["threat"], "liu_pressure", 10), row.liu) << row.name;
+    EXPECT_EQ(get_int(st["population"], "sick"), row.sick) << row.name;
+    EXPECT_EQ(get_int(st["population"], "workers"), row.workers) << row.name;
+    EXPECT_EQ(get_int(st["population"], "family"), 3) << row.name << ": the family never falls sick";
+    EXPECT_EQ(get_float(st["economy"], "pending_food_shortage"), 0.0) << row.name;
   }
 }
 
@@ -584,6 +586,91 @@ TEST(Chapter1LongformSystemTest, DayCloseReadsTheSectionsItRewrites) {
   ASSERT_FALSE(summary.empty());
   EXPECT_EQ(get_int(summary, "summary_day"), 21);
   EXPECT_EQ(compact_json(summary), compact_json(change["chapter1_phase"]["phase_summaries"][0]));
+}
+
+// A day close sends back only the keys it writes: a section or a phase
+// record it leaves as it was stays where it is kept, and applied the state
+// holds what the whole sections would have left.
+TEST(Chapter1LongformSystemTest, TheDayCloseSendsBackOnlyWhatItWrites) {
+  System s;
+  struct Case {
+    const char* name;
+    const char* patch;
+    bool population, milestones, scores, phase_id;  // sent
+    const char* phase_after;                        // the applied phase, null: not checked
+  };
+  const Case cases[] = {
+      {"a plain day", R"({"chapter1_phase": {"phase_id": "survival", "milestones": {"a": true},
+                           "route_scores": {"food_guardian": 1}}})",
+       false, false, false, false, R"({"phase_id": "survival", "milestones": {"a": true},
+                                      "route_scores": {"food_guardian": 1}})"},
+      {"water sickness moves people", R"({"economy": {"last_water_shortage": 4},
+                                          "population": {"family": 3, "workers": 2}})",
+       true, true, true, false, nullptr},
+      {"thirst with only the family", R"({"economy": {"last_water_shortage": 4}})", false, true, true, false,
+       nullptr},
+      {"a mark moves milestones and scores", R"({"grain_sheng": 16.2, "chapter1_phase":
+                                                 {"milestones": {"a": true}, "route_scores": {"food_guardian": 1}}})",
+       false, true, true, false, R"({"milestones": {"a": true, "five_food_days_secured": true},
+                                     "route_scores": {"food_guardian": 3}})"},
+      {"no records held yet", R"({"chapter1_phase": {"milestones": "旧档"}})", false, true, true, false,
+       R"({"milestones": {}, "route_scores": {"food_guardian": 0, "market_operator": 0, "defense_builder": 0,
+                          "people_leader": 0, "hard_survivor": 0}})"},
+      {"a new phase", R"({"story_flags": {"chapter1_first_hour_complete": true}, "longform_start_day": 1,
+                          "calendar_clock": {"absolute_day": 9},
+                          "chapter1_phase": {"phase_id": "survival", "milestones": {"refugee_arrival_resolved": true},
+                                             "route_scores": {}}})",
+       false, false, false, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = base_state();
+    state.merge_patch(J(c.patch));
+    const Value change = s.longform.settle_day_appending_rows(state)["chapter1_longform_change"];
+    EXPECT_EQ(change.contains("population"), c.population);
+    const Value& phase = change["chapter1_phase"];
+    EXPECT_EQ(phase.contains("milestones"), c.milestones);
+    EXPECT_EQ(phase.contains("route_scores"), c.scores);
+    EXPECT_EQ(phase.contains("phase_id"), c.phase_id);
+    for (const char* kept :
+         {"food_remainder", "camp_water", "last_water_shortage", "last_water_summary", "spoilage_total_loss"})
+      EXPECT_FALSE(change["economy"].contains(kept)) << kept;
+    EffectApplyContext ctx(state);
+    CommonEffectAppliers::apply_chapter1_longform_change(ctx, change);
+    if (c.phase_after != nullptr) {
+      EXPECT_EQ(compact_json(state["chapter1_phase"]), compact_json(J(c.phase_after)));
+    }
+  }
+
+  // A state with no population record is given an empty one, as before.
+  Value bare = base_state();
+  bare.erase("population");
+  const Value change = s.longform.settle_day_appending_rows(bare)["chapter1_longform_change"];
+  EXPECT_EQ(change["population"], Value::object());
+}
+
+// What the day close leaves alone it reads where it is kept: the morning's
+// water line in the ledger, the spoilage count in the day's row and in the
+// phase summary's key choices.
+TEST(Chapter1LongformSystemTest, DayCloseReadsTheKeysItLeavesWhereTheyAreKept) {
+  System s;
+  Value state = base_state();
+  state["story_flags"]["chapter1_first_hour_complete"] = true;
+  state["longform_start_day"] = 1;
+  state["calendar_clock"]["absolute_day"] = 7;
+  state["economy"]["last_water_summary"] = "水缸刚好接上。";
+  state["economy"]["spoilage_total_loss"] = 4;
+  const Value effects = s.longform.settle_day_appending_rows(state);
+  const std::string body = get_string(effects["narration"], "body");
+  EXPECT_NE(body.find("沈家眼下共3口人。水缸刚好接上。"), std::string::npos) << body;
+  const Value& change = effects["chapter1_longform_change"];
+  const Value& rows = change["_append_rows"]["economy"]["daily_summaries"]["rows"];
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(get_int(rows[0], "spoilage_total_loss"), 4);
+  bool spoilage_choice = false;
+  for (const Value& choice : array_ref(change["chapter1_phase"]["latest_summary"], "key_choices"))
+    spoilage_choice = spoilage_choice || get_string(choice, "id") == "food_spoilage";
+  EXPECT_TRUE(spoilage_choice);
 }
 
 // The phase's summaries stay where they are kept: the day close sends them

@@ -693,15 +693,62 @@ TEST_F(MarketSystemTest, TheDayRedrawsYesterdaysStallInItsPlace) {
     state["market"]["material_stock_day"] = c.stock_day;
     std::vector<std::string> order;
     for (const auto& [key, value] : state["market"].items()) order.push_back(key);
-    const Value section = m.daily_effects(state, Value::object())["market_change"];
+    const Value change = m.daily_effects(state, Value::object())["market_change"];
+    EXPECT_EQ(change.contains("material_stock"), c.redrawn) << c.stock_day << ": a stall of the day stays";
+    const Value applied = after(state, Value{{"effects", Value{{"market_change", change}}}});
     const Value expected = c.redrawn ? m.material_stock_for_day(12, get_int(state["market"], "material_seed"))
                                      : state["market"]["material_stock"];
-    EXPECT_EQ(section["material_stock"], expected) << c.stock_day;
-    EXPECT_EQ(section["material_stock_day"], 12);
-    std::vector<std::string> sent;
-    for (const auto& [key, value] : section.items()) sent.push_back(key);
-    sent.resize(std::min(sent.size(), order.size()));
-    EXPECT_EQ(sent, order) << "the stored keys keep their order";
+    EXPECT_EQ(applied["market"]["material_stock"], expected) << c.stock_day;
+    EXPECT_EQ(applied["market"]["material_stock_day"], 12);
+    std::vector<std::string> held;
+    for (const auto& [key, value] : applied["market"].items()) held.push_back(key);
+    EXPECT_EQ(held, order) << "the stored keys keep their order";
+  }
+}
+
+// The day's change holds only what the day writes; a key the record lacks
+// comes with it, and a record put right from an odd one is sent whole.
+TEST_F(MarketSystemTest, TheDaySendsBackOnlyWhatItWrites) {
+  const MarketSystem m = make();
+  const Value contract = Value{{"id", "t1"},        {"type", "short"}, {"commodity", "millet"},
+                               {"entry_price", 80}, {"amount", 1},     {"days_held", 0}};
+  struct Case {
+    const char* name;
+    const char* erased;  // a key the stored record lacks, or ""
+    bool with_contract;
+    std::vector<const char*> sent, left;
+  };
+  const Case cases[] = {
+      {"a plain day",
+       "",
+       false,
+       {"price_history", "panic_offset", "panic_level", "panic", "event_chain", "material_stock"},
+       {"contracts", "market_log", "closed_ticket_history", "grain_price_mood", "counting_house_level",
+        "silver_wen", "material_seed"}},
+      {"a contract held", "", true, {"contracts"}, {"market_log"}},
+      {"a record without its log", "market_log", false, {"market_log"}, {"closed_ticket_history"}},
+      {"a record without a chain",
+       "event_chain",
+       false,
+       {"event_chain", "counting_house_level", "market_log", "silver_wen"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value state = state_on(m, 12);
+    state["market"]["material_stock_day"] = 11;
+    if (c.with_contract) state["market"]["contracts"] = Value::array({contract});
+    if (*c.erased != '\0') state["market"].erase(c.erased);
+    const Value change = m.daily_effects(state, Value::object())["market_change"];
+    for (const char* key : c.sent) EXPECT_TRUE(change.contains(key)) << key;
+    for (const char* key : c.left) EXPECT_FALSE(change.contains(key)) << key;
+    const Value applied = after(state, Value{{"effects", Value{{"market_change", change}}}});
+    EXPECT_EQ(applied["market"]["silver_wen"], 4500);
+    EXPECT_TRUE(applied["market"]["market_log"].is_array());
+    EXPECT_EQ(applied["market"]["price_history"].back()["day"], 12);
+    if (c.with_contract) {
+      EXPECT_EQ(applied["market"]["contracts"][0]["days_held"], 1);
+    }
   }
 }
 

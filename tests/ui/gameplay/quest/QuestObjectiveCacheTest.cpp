@@ -28,6 +28,7 @@ class Revisions : public SectionRevisionReader {
   }
   uint64_t now() const override { return _now; }
   bool changed_since(const std::vector<int>& sections, uint64_t revision) const override {
+    if (_all > revision) return true;
     for (int s : sections) {
       const auto it = _bumped.find(s);
       if (it != _bumped.end() && it->second > revision) return true;
@@ -35,11 +36,14 @@ class Revisions : public SectionRevisionReader {
     return false;
   }
   void bump(const std::string& section) { _bumped[section_id(section)] = ++_now; }
+  // As a settled day does.
+  void bump_all() { _all = ++_now; }
 
  private:
   mutable std::map<std::string, int> _ids;
   std::map<int, uint64_t> _bumped;
   uint64_t _now = 1;
+  uint64_t _all = 0;
 };
 
 // One open side quest per row, accepted, with the row's objective.
@@ -178,7 +182,8 @@ TEST(QuestObjectiveCacheTest, EveryObjectiveTypeButCommandEvidenceNamesWhatItRea
 }
 
 // What the section reads beyond its objectives, and an objective of its own:
-// a pass still writes when one of these moved.
+// a pass still writes when one of these moved (what a shown quest's entry
+// reads, a day on which a pick turns, either way).
 TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
   const char* QUESTS = R"({"revision":4,"quests":[
     {"id":"main","title":"主","objectives":[{"id":"hands","type":"population_at_least","amount":5}],
@@ -187,7 +192,11 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
     {"id":"late","type":"side","title":"迟","expires_day":2,
      "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
-    {"id":"learn","type":"side","title":"学","objectives":[{"id":"node","type":"tech_completed","node_id":"n"}]}]})";
+    {"id":"learn","type":"side","title":"学","objectives":[{"id":"node","type":"tech_completed","node_id":"n"}]},
+    {"id":"grow","type":"side","title":"种","objectives":[{"id":"ripe","type":"command_success","command_type":"never",
+     "crop_id":"yam"}],"cta":{"action_id":"tend","while_growing":{"action_id":"sleep"}}},
+    {"id":"soon","type":"side","title":"候","active_when":{"min_day":2},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
   struct Case {
     const char* what;
     const char* section;  // "" for the clock
@@ -196,9 +205,13 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
   const Case cases[] = {
       {"the head count a progress line shows", "population", R"({"population":{"workers":2}})"},
       {"the stock a call to action looks at", "inventory", R"({"inventory":{"egg":1}})"},
+      {"the stove a call to action looks at", "cooking", R"({"cooking":{"active_session":{"id":"s"}}})"},
+      {"the crop a call to action waits on", "farm",
+       R"({"farm":{"plots":[{"crop_id":"yam","harvest_ready":true}]}})"},
       {"the mainline's quest", "mainline_flow", R"({"mainline_flow":{"active_quest_id":"main"}})"},
       {"an activation flag", "story_flags", R"({"story_flags":{"open":true}})"},
       {"the day a side quest expires after", "", R"({"calendar_clock":{"absolute_day":3}})"},
+      {"a rewind to before a gate's first day", "", R"({"calendar_clock":{"absolute_day":1}})"},
       {"an objective's own section", "tech_tree", R"({"tech_tree":{"completed_nodes":["n"]}})"},
   };
   const Value command = J(R"({"type":"survival.rest"})");
@@ -209,6 +222,7 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
     const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
     Revisions revisions;
     Value state = J(R"({"calendar_clock":{"absolute_day":2},"population":{"workers":1},"inventory":{"egg":0},
+                        "cooking":{"active_session":{}},"farm":{"plots":[{"crop_id":"yam"}]},
                         "mainline_flow":{"active_quest_id":"","active_beat_id":""},"story_flags":{},
                         "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
     kept.keep_objectives(&revisions, &state);
@@ -221,6 +235,63 @@ TEST(QuestObjectiveCacheTest, APassWritesTheSectionWhenWhatItShowsMoved) {
     if (*c.section != '\0') revisions.bump(c.section);
     const Value expected = fresh.observe_command(before, state, command, ok);
     ASSERT_TRUE(has(expected, "quest_state"));
+    EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
+  }
+}
+
+// After a settled day, which marks every section as moved, the section is
+// seen through by value: a pass writes when a value its picks read moved,
+// the stored section is not the one rebuilt, or a day a pick turns on
+// passed, and writes nothing when none of these did.
+TEST(QuestObjectiveCacheTest, AfterADayMarksEverySectionMovedAPassComparesWhatThePicksRead) {
+  const char* QUESTS = R"({"revision":4,"quests":[
+    {"id":"main","title":"主","objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"gated","type":"side","title":"闸","active_when":{"story_flag_present":"open"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"late","type":"side","title":"迟","expires_day":2,
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"soon","type":"side","title":"候","active_when":{"min_day":2},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"soap","type":"side","title":"皂","active_when":{"venture_unlocked":"soap"},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]},
+    {"id":"fire","type":"side","title":"火","active_when":{"xinhuo_activated":true},
+     "objectives":[{"id":"x","type":"command_success","command_type":"never"}]}]})";
+  struct Case {
+    const char* what;
+    const char* change;
+    bool writes;
+  };
+  const Case cases[] = {
+      {"nothing the section reads", R"({"inventory":{"egg":3},"population":{"workers":4}})", false},
+      {"an activation flag", R"({"story_flags":{"open":true}})", true},
+      {"a completion flag", R"({"story_flags":{"quest_completed_late":true}})", true},
+      {"the mainline's quest", R"({"mainline_flow":{"active_quest_id":"main"}})", true},
+      {"the fire awakened", R"({"xinhuo":{"activated":true}})", true},
+      {"a venture unlocked", R"({"ventures":{"ventures":{"soap":{"unlocked":true}}}})", true},
+      {"the stored section written", R"({"quest_state":{"tracked_side_id":"late"}})", true},
+      {"the day a side quest expires after", R"({"calendar_clock":{"absolute_day":3}})", true},
+      {"a rewind to before a gate's first day", R"({"calendar_clock":{"absolute_day":1}})", true},
+  };
+  const Value command = J(R"({"type":"survival.rest"})");
+  const Value ok = J(R"({"success":true,"title":"好"})");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Chapter1QuestSystem kept(J(QUESTS), J(R"({"nodes":[]})"));
+    const Chapter1QuestSystem fresh(J(QUESTS), J(R"({"nodes":[]})"));
+    Revisions revisions;
+    Value state = J(R"({"calendar_clock":{"absolute_day":2},"population":{"workers":1},"inventory":{"egg":0},
+                        "mainline_flow":{"active_quest_id":"","active_beat_id":"b"},"story_flags":{},
+                        "xinhuo":{"activated":false},"ventures":{"ventures":{"soap":{"unlocked":false}}},
+                        "quest_state":{"revision":4,"accepted_side_ids":["late"]}})");
+    kept.keep_objectives(&revisions, &state);
+    state["quest_state"] = kept.ensure_state_defaults(state);
+    ASSERT_EQ(kept.observe_command(state, state, command, ok), Value::object());
+
+    const Value before = state;
+    state.merge_patch(J(c.change));
+    revisions.bump_all();
+    const Value expected = fresh.observe_command(before, state, command, ok);
+    ASSERT_EQ(has(expected, "quest_state"), c.writes);
     EXPECT_EQ(kept.observe_command(before, state, command, ok), expected);
   }
 }

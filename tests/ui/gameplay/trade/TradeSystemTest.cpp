@@ -364,6 +364,8 @@ TEST_F(TradeSystemTest, RequirementsTestEveryKind) {
       {Value{{"item_visible", "cloth"}}, true},
       {Value{{"item_visible", Value::array({"cloth", "scrap_iron"})}}, false},
       {Value{{"unlock", "market"}, {"weather", "rain"}}, true},
+      {Value{{"unlock", Value::array({"", "market"})}, {"item_visible", Value::array()}}, true},
+      {Value{{"tech", Value::array({7})}}, false},
   };
   for (const Row& row : rows) EXPECT_EQ(TradeSystem::requirements_met(s, row.req), row.met) << row.req;
 }
