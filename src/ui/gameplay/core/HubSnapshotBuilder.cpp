@@ -17,6 +17,7 @@
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/LocalCollectionOverview.h"
+#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
@@ -307,10 +308,13 @@ const Inputs IN_MARKET =
     sections({"market", "energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state",
               "squad", "tech_tree", "threat", "weather", "story_flags", "unlocks"},
              {&CLOCK});
-const Inputs IN_MANOR =
-    sections({"manor", "manor_ui", "explore", "labor", "labor_max", "market", "population", "roster", "squad",
+// Of the market the manor reads the purse alone, in its upgrade gate: a
+// purse-only write has the gate worked out again in the kept overview.
+const Inputs IN_MANOR_OWN =
+    sections({"manor", "manor_ui", "explore", "labor", "labor_max", "population", "roster", "squad",
               "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
              {&CLOCK});
+const Inputs IN_MANOR = sections({"market"}, {&IN_MANOR_OWN});
 const Inputs IN_STORAGE = sections(
     {"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor", "manor",
      "market", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
@@ -910,6 +914,37 @@ class HubSnapshotBuilder::Reuse {
     Value v = build();
     built(id);
     if (_kept != nullptr) watched(id, watch.read(state));
+    return v;
+  }
+
+  /// The same for an overview that reads the purse in a few pieces: taken
+  /// over while its inputs but the market (`own`) did not move and what it
+  /// reads of the market besides the purse holds, with the purse's pieces
+  /// worked out again when the market moved.
+  template <typename Build>
+  Value part_purse(std::string_view key, const Inputs& own, const PurseReadingOverview& module,
+                   const Value& state, Build&& build) {
+    static const Keyset& market = compiled(MARKET_SECTION_ONLY);
+    const int id = name_id(key);
+    const Keyset& k = compiled(own);
+    read_by(id, &k);
+    if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+      Value& seen = _kept->watched[static_cast<size_t>(id)];
+      if (!_revisions->changed_since(market, _kept->built[static_cast<size_t>(id)])) {
+        watched(id, std::move(seen));
+        return take(id, old);
+      }
+      if (identical_values(seen, module.market_reads(state))) {
+        watched(id, std::move(seen));
+        Value v = take(id, old);
+        module.refresh_purse(v, state);
+        built(id);
+        return v;
+      }
+    }
+    Value v = build();
+    built(id);
+    if (_kept != nullptr) watched(id, module.market_reads(state));
     return v;
   }
 
@@ -1600,11 +1635,15 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   }
   Value sources =
       r.part("resource_source_overview", in("resource_source_overview"), [&] { return source_overview(); });
-  Value manor = r.part("manor_overview", in("manor_overview"), [&] {
+  auto build_manor = [&] {
     Value v = overview_of(m.manor.get(), state);
     attach_level_effect_rows(v);
     return v;
-  });
+  };
+  const auto* manor_purse = dynamic_cast<const PurseReadingOverview*>(m.manor.get());
+  Value manor = manor_purse != nullptr
+                    ? r.part_purse("manor_overview", IN_MANOR_OWN, *manor_purse, state, build_manor)
+                    : r.part("manor_overview", in("manor_overview"), build_manor);
   const Value& source_items = dict_ref(sources, "items");
   Value tech =
       enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items, sources_kept);

@@ -686,10 +686,9 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
                                ? "体力" + std::to_string(normal.energy_cost) + " · 劳力" +
                                      std::to_string(normal.labor_cost) + "｜材料见上方账页"
                                : "劳力" + std::to_string(normal.labor_cost) + "｜材料见上方账页";
-  const auto block = _catalog.upgrade_block(state, manor, id, "normal");
   Value upgrade = card_of("upgrade_" + id, "manor.upgrade", "屋", "升级", get_string(card, "upgrade_effect"),
-                          cost, block ? "disabled" : "build_upgrade", block ? "locked" : "available",
-                          block ? block->body : "", id);
+                          cost, "build_upgrade", "available", "", id);
+  _gate_upgrade(upgrade, state, manor, id);
   upgrade["command"]["method"] = "normal";
   out.push_back(std::move(upgrade));
   out.push_back(card_of("repair_" + id, "manor.repair", "工", "修补", "补牢危处，先让家人睡稳",
@@ -698,6 +697,16 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
   out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "防御", "夜袭前把拒马立起来",
                         "体力" + std::to_string(prepare), "build_tech", "available", "", ""));
   return out;
+}
+
+// The upgrade card's gate: the one piece of the overview that reads the purse.
+void ManorDefenseSystem::_gate_upgrade(Value& card, const Value& state, const Value& manor,
+                                       const std::string& id) const {
+  const auto block = _catalog.upgrade_block(state, manor, id, "normal");
+  card["type"] = block ? "disabled" : "build_upgrade";
+  card["state"] = block ? "locked" : "available";
+  card["enabled"] = !block;
+  card["disabled_reason"] = block ? block->body : "";
 }
 
 Value ManorDefenseSystem::_education(const Value& state, const Value& manor, const Value& card) const {
@@ -792,6 +801,24 @@ Value ManorDefenseSystem::_queue_view(const Value& manor, const Value& buildings
     items.push_back(std::move(slot));
   }
   return Value{{"title", "建设队列 1/2"}, {"items", std::move(items)}};
+}
+
+void ManorDefenseSystem::refresh_purse(Value& overview, const Value& state_in) const {
+  const Value& section = dict_ref(state_in, "manor");
+  Value patched;
+  if (section.empty()) {
+    patched = state_in;
+    patched["manor"] = initial_state();
+  }
+  const Value& state = section.empty() ? patched : state_in;
+  const Value& manor = section.empty() ? dict_ref(patched, "manor") : section;
+  const std::string id = get_string(dict_ref(overview, "selected_building"), "id");
+  Value* actions = find(overview, "actions");
+  if (actions == nullptr || !actions->is_array()) return;
+  const std::string card_id = "upgrade_" + id;
+  for (Value& card : *actions) {
+    if (get_string(card, "id") == card_id) _gate_upgrade(card, state, manor, id);
+  }
 }
 
 Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {

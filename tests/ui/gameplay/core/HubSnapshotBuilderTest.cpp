@@ -1301,6 +1301,48 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
   }
 }
 
+// The overviews that read the purse in a few pieces (the manor's upgrade
+// gate) are kept across a write of the purse and have those pieces worked out
+// again: after each write the kept full record equals a fresh build, and the
+// pieces named did change. The stock and hands laid in first let the upgrade
+// gate get as far as the money.
+TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    std::vector<const char*> moved;  // the overviews a fresh build shows changed
+  };
+  const std::vector<Case> cases = {
+      {"the purse emptied: the upgrade is out of reach",
+       Value{{"market_change", {{"silver_wen", 100}}}},
+       {"manor_overview"}},
+      {"the purse filled again", Value{{"currency_change", {{"silver_wen", 5000}}}}, {}},
+      {"the market's panic, the purse untouched", Value{{"market_change", {{"panic_offset", 3}}}}, {}},
+      {"the stone used up: the gate stops before the money",
+       Value{{"inventory_change", {{"stone_chunk", -40}}}},
+       {"manor_overview"}},
+  };
+  const Value stock =
+      Value{{"inventory_change", {{"wood_bundle", 20}, {"stone_chunk", 10}, {"clay_lump", 5}}},
+            {"resource_change", {{"labor", 20}}}};
+  const char* const kept_keys[] = {"manor_overview"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    ASSERT_TRUE(hub->apply_effects(stock));
+    const Value before = *hub->snapshot();
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot();
+    for (const char* key : c.moved) EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
+    const auto kept = hub->snapshot();
+    for (const char* key : kept_keys) EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+  }
+}
+
 // The home bar and the objectives are kept across a write of the action log
 // alone while the quest overview they read is kept; a quest overview that
 // reads the log is built again, and they follow it in both records.
