@@ -315,10 +315,15 @@ const Inputs IN_MANOR_OWN =
               "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
              {&CLOCK});
 const Inputs IN_MANOR = sections({"market"}, {&IN_MANOR_OWN});
-const Inputs IN_STORAGE = sections(
-    {"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor", "manor",
-     "market", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
-    {&CLOCK, &HOUSEHOLD, &IN_LONGFORM});
+// The spoilage forecast added to it reads the clock, the store, the stock and
+// the warehouse's level. Of the market the overview reads the counting house
+// and the contracts, compared by value, and the purse in its money chip,
+// worked out again in the kept overview.
+const Inputs IN_STORAGE_OWN =
+    sections({"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor",
+              "manor", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
+             {&CLOCK, &HOUSEHOLD});
+const Inputs IN_STORAGE = sections({"market"}, {&IN_STORAGE_OWN});
 const Inputs IN_COOKING =
     sections({"cooking", "inventory", "energy", "market", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_SQUAD =
@@ -1363,6 +1368,14 @@ Value HubSnapshotBuilder::storage_overview() const {
   return overview;
 }
 
+// The storage overview, kept across a write of the purse alone (its money chip worked out again).
+Value HubSnapshotBuilder::storage_part(Reuse& r) const {
+  const auto* purse = dynamic_cast<const PurseReadingOverview*>(_s.modules.storage.get());
+  if (purse == nullptr) return r.part("storage_overview", IN_STORAGE, [&] { return storage_overview(); });
+  return r.part_purse("storage_overview", IN_STORAGE_OWN, *purse, _s.state,
+                      [&] { return storage_overview(); });
+}
+
 Value HubSnapshotBuilder::interruption_stack() const {
   if (_s.modules.interruption_stack == nullptr) return Value::object();
   return _s.modules.interruption_stack->ensure_state_defaults(
@@ -1648,7 +1661,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value tech =
       enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items, sources_kept);
   Value explore = overview("explore_overview", m.explore.get());
-  Value storage = r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
+  Value storage = storage_part(r);
   Value cooking = overview("cooking_overview", m.cooking.get());
   Value hunting = overview("hunting_overview", m.hunting.get());
   Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
@@ -1814,8 +1827,7 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
     snap["storage"] = section("storage");
     snap["xinhuo"] = section("xinhuo");
     snap["market"] = section("market");
-    snap["storage_overview"] =
-        r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
+    snap["storage_overview"] = storage_part(r);
     snap["xinhuo_overview"] = overview("xinhuo_overview", m.xinhuo.get());
     snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
   } else {

@@ -1302,7 +1302,7 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
 }
 
 // The overviews that read the purse in a few pieces (the manor's upgrade
-// gate) are kept across a write of the purse and have those pieces worked out
+// gate, the store's money chip) are kept across a write of the purse and have those pieces worked out
 // again: after each write the kept full record equals a fresh build, and the
 // pieces named did change. The stock and hands laid in first let the upgrade
 // gate get as far as the money.
@@ -1313,12 +1313,19 @@ TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
     Value write;
     std::vector<const char*> moved;  // the overviews a fresh build shows changed
   };
+  const Value contract = Value{{"type", "buy"}, {"commodity", "millet"}, {"amount", 2}};
   const std::vector<Case> cases = {
       {"the purse emptied: the upgrade is out of reach",
        Value{{"market_change", {{"silver_wen", 100}}}},
-       {"manor_overview"}},
-      {"the purse filled again", Value{{"currency_change", {{"silver_wen", 5000}}}}, {}},
+       {"manor_overview", "storage_overview"}},
+      {"the purse filled to gold", Value{{"currency_change", {{"silver_wen", 20000}}}}, {"storage_overview"}},
       {"the market's panic, the purse untouched", Value{{"market_change", {{"panic_offset", 3}}}}, {}},
+      {"the counting house built",
+       Value{{"market_change", {{"counting_house_level", 1}}}},
+       {"storage_overview"}},
+      {"a contract held",
+       Value{{"market_change", {{"contracts", Value::array({contract})}}}},
+       {"storage_overview"}},
       {"the stone used up: the gate stops before the money",
        Value{{"inventory_change", {{"stone_chunk", -40}}}},
        {"manor_overview"}},
@@ -1326,13 +1333,14 @@ TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
   const Value stock =
       Value{{"inventory_change", {{"wood_bundle", 20}, {"stone_chunk", 10}, {"clay_lump", 5}}},
             {"resource_change", {{"labor", 20}}}};
-  const char* const kept_keys[] = {"manor_overview"};
+  const char* const kept_keys[] = {"manor_overview", "storage_overview"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto hub = GameDataCenter::new_chapter1(play_options());
     for (const Value& step : first_day()) hub->dispatch(step);
     ASSERT_TRUE(hub->apply_effects(stock));
     const Value before = *hub->snapshot();
+    (void)hub->snapshot_for_screen("storage");
     ASSERT_TRUE(hub->apply_effects(c.write));
     auto fresh = GameDataCenter::new_chapter1(play_options());
     fresh->replace_state(hub->state());
@@ -1340,6 +1348,10 @@ TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
     for (const char* key : c.moved) EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
     const auto kept = hub->snapshot();
     for (const char* key : kept_keys) EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+    EXPECT_EQ(differing_keys(hub->snapshot_for_screen("storage")->at("storage_overview"),
+                             built->at("storage_overview")),
+              "")
+        << "the storage screen";
   }
 }
 
