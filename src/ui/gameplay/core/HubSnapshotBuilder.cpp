@@ -304,10 +304,14 @@ const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor"
                                 {&CLOCK});
 const Inputs IN_WEATHER =
     sections({"weather", "weather_forecast", "weather_tag", "weather_tags", "weather_seed"}, {&CLOCK});
-const Inputs IN_MARKET =
-    sections({"market", "energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state",
-              "squad", "tech_tree", "threat", "weather", "story_flags", "unlocks"},
+// The threat is read by a sale, not the overview. Of the market the overview
+// reads the rest whole, compared by value, and the purse in a few pieces,
+// worked out again in the kept overview.
+const Inputs IN_MARKET_OWN =
+    sections({"energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state", "squad",
+              "tech_tree", "weather", "story_flags", "unlocks"},
              {&CLOCK});
+const Inputs IN_MARKET = sections({"market"}, {&IN_MARKET_OWN});
 // Of the market the manor reads the purse alone, in its upgrade gate: a
 // purse-only write has the gate worked out again in the kept overview.
 const Inputs IN_MANOR_OWN =
@@ -939,7 +943,7 @@ class HubSnapshotBuilder::Reuse {
         watched(id, std::move(seen));
         return take(id, old);
       }
-      if (identical_values(seen, module.market_reads(state))) {
+      if (module.market_reads_hold(seen, state)) {
         watched(id, std::move(seen));
         Value v = take(id, old);
         module.refresh_purse(v, state);
@@ -1619,6 +1623,14 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   auto overview = [&](const char* key, const GameModule* module) {
     return r.part(key, in(key), [&] { return overview_of(module, state); });
   };
+  // An overview that reads the purse in a few pieces, kept across a write of the purse alone.
+  auto purse_part = [&](const char* key, const Inputs& own, const GameModule* module, auto&& build) {
+    const auto* purse = dynamic_cast<const PurseReadingOverview*>(module);
+    return purse != nullptr ? r.part_purse(key, own, *purse, state, build) : r.part(key, in(key), build);
+  };
+  auto purse_overview = [&](const char* key, const Inputs& own, const GameModule* module) {
+    return purse_part(key, own, module, [&] { return overview_of(module, state); });
+  };
   Value survival = overview("survival_overview", m.survival.get());
   // The story overview holds the replay summary (step 5): one part.
   std::vector<Value> story_pair = r.group({"story", "chapter1_replay_summary"}, in("story"), [&] {
@@ -1635,7 +1647,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
-  Value market = overview("market_overview", m.market.get());
+  Value market = purse_overview("market_overview", IN_MARKET_OWN, m.market.get());
   // The source rows ask the hub's previews; built anew with everything made
   // from them, except the enriched overviews, which compare the rows they
   // attached with the last record's.
@@ -1653,10 +1665,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     attach_level_effect_rows(v);
     return v;
   };
-  const auto* manor_purse = dynamic_cast<const PurseReadingOverview*>(m.manor.get());
-  Value manor = manor_purse != nullptr
-                    ? r.part_purse("manor_overview", IN_MANOR_OWN, *manor_purse, state, build_manor)
-                    : r.part("manor_overview", in("manor_overview"), build_manor);
+  Value manor = purse_part("manor_overview", IN_MANOR_OWN, m.manor.get(), build_manor);
   const Value& source_items = dict_ref(sources, "items");
   Value tech =
       enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items, sources_kept);

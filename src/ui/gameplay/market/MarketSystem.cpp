@@ -1841,6 +1841,46 @@ Value MarketSystem::_market_news(int64_t day, const std::string& weather, bool r
   return news;
 }
 
+Value MarketSystem::_silver_chip(int64_t silver) const {
+  const int64_t initial_silver = get_int(_balance, "initial_silver_wen", DEFAULT_INITIAL_SILVER_WEN);
+  const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
+  const int band = silver >= initial_silver ? 0 : silver >= stabilize_cost ? 1 : silver > 0 ? 2 : 3;
+  const char* silver_values[] = {"钱袋尚厚", "还能周转", "只剩碎钱", "钱袋空着"};
+  const char* silver_subs[] = {"敢压一两张底单", "开仓前要算清退路", "再押就伤筋动骨", "连打点门路都难"};
+  Value chip = Value::object();
+  reserve_members(chip, 7);
+  chip["icon_text"] = "银";
+  chip["icon_path"] = PlayerFacingNames::currency_icon_for_wen(silver);
+  chip["title"] = "手头现银";
+  chip["value"] = silver_values[band];
+  chip["sub"] = silver_subs[band];
+  chip["status"] = silver > 2000 ? "positive" : "warning";
+  chip["bg_texture"] = "";
+  return chip;
+}
+
+Value MarketSystem::market_reads(const Value& state) const { return market_but_purse(state); }
+bool MarketSystem::market_reads_hold(const Value& seen, const Value& state) const {
+  return market_but_purse_holds(seen, state);
+}
+
+// The pieces that read the purse: the silver chip, the spot grains, the
+// stalls and the action cards (their limits and gates), built again over the
+// kept chart's wheat price.
+void MarketSystem::refresh_purse(Value& overview, const Value& state) const {
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  const Value market = ensure_market_defaults(_market_state(state), day, state);
+  const int64_t silver = get_int(market, "silver_wen", 0);
+  if (Value* top = find(overview, "top_status")) {
+    if (Value* chips = find(*top, "chips"); chips != nullptr && chips->is_array() && !chips->empty())
+      (*chips)[0] = _silver_chip(silver);
+  }
+  const int64_t wheat = get_int(dict_ref(overview, "chart"), "current_wheat");
+  if (Value* rows = find(overview, "spot_grains")) *rows = _spot_grain_rows(state, market);
+  if (Value* rows = find(overview, "material_stock")) *rows = _stall_rows(state, market);
+  if (Value* cards = find(overview, "actions")) *cards = _action_cards(state, market, wheat);
+}
+
 Value MarketSystem::build_snapshot(const Value& state) const {
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const std::string weather = weather_of(state);
@@ -1871,20 +1911,9 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   chain_view["next_start_day"] = get_int(chain, "next_start_day", 3);
 
   // Chips.
-  const int64_t initial_silver = get_int(_balance, "initial_silver_wen", DEFAULT_INITIAL_SILVER_WEN);
-  const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
-  const int band = silver >= initial_silver ? 0 : silver >= stabilize_cost ? 1 : silver > 0 ? 2 : 3;
-  const char* silver_values[] = {"钱袋尚厚", "还能周转", "只剩碎钱", "钱袋空着"};
-  const char* silver_subs[] = {"敢压一两张底单", "开仓前要算清退路", "再押就伤筋动骨", "连打点门路都难"};
   const size_t held = array_ref(market, "contracts").size();
   Value chips = Value::array();
-  chips.push_back(Value{{"icon_text", "银"},
-                        {"icon_path", PlayerFacingNames::currency_icon_for_wen(silver)},
-                        {"title", "手头现银"},
-                        {"value", silver_values[band]},
-                        {"sub", silver_subs[band]},
-                        {"status", silver > 2000 ? "positive" : "warning"},
-                        {"bg_texture", ""}});
+  chips.push_back(_silver_chip(silver));
   chips.push_back(Value{{"icon_text", "仓"},
                         {"title", "契卷契值"},
                         {"value", held == 0   ? "暂无契卷"

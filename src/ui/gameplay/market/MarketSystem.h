@@ -31,11 +31,12 @@
 #include <string>
 #include <vector>
 
+#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/TableModule.h"
 
 namespace tv {
 
-class MarketSystem : public TableModule<MarketSystem> {
+class MarketSystem : public TableModule<MarketSystem>, public PurseReadingOverview {
  public:
   static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
   static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;
@@ -69,6 +70,11 @@ class MarketSystem : public TableModule<MarketSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `market_overview`.
   Value build_snapshot(const Value& state) const override;
+  /// The overview reads the whole market; the purse only in the silver chip,
+  /// the spot grains, the stalls and the action cards.
+  Value market_reads(const Value& state) const override;
+  bool market_reads_hold(const Value& seen, const Value& state) const override;
+  void refresh_purse(Value& overview, const Value& state) const override;
 
   // --- Prices ---------------------------------------------------------------------
   int64_t current_wheat_price(const Value& state) const;
@@ -227,6 +233,7 @@ class MarketSystem : public TableModule<MarketSystem> {
   Value _price_points(const Value& state, const Value& market) const;
   /// `wheat`: today's wheat price from `market`, already known to the caller.
   Value _action_cards(const Value& state, const Value& market, int64_t wheat) const;
+  Value _silver_chip(int64_t silver_wen) const;
   Value _spot_grain_rows(const Value& state, const Value& market) const;
   Value _stall_rows(const Value& state, const Value& market) const;
   Value _market_news(int64_t day, const std::string& weather, bool risk_reading,

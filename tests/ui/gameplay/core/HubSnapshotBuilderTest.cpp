@@ -1302,10 +1302,9 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
 }
 
 // The overviews that read the purse in a few pieces (the manor's upgrade
-// gate, the store's money chip) are kept across a write of the purse and have those pieces worked out
-// again: after each write the kept full record equals a fresh build, and the
-// pieces named did change. The stock and hands laid in first let the upgrade
-// gate get as far as the money.
+// gate, the store's money chip, the market's limits and gates) are kept across a write of the purse and have
+// those pieces worked out again: after each write the kept full record equals a fresh build, and the pieces
+// named did change. The stock and hands laid in first let the upgrade gate get as far as the money.
 TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   struct Case {
@@ -1315,25 +1314,32 @@ TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
   };
   const Value contract = Value{{"type", "buy"}, {"commodity", "millet"}, {"amount", 2}};
   const std::vector<Case> cases = {
-      {"the purse emptied: the upgrade is out of reach",
-       Value{{"market_change", {{"silver_wen", 100}}}},
-       {"manor_overview", "storage_overview"}},
-      {"the purse filled to gold", Value{{"currency_change", {{"silver_wen", 20000}}}}, {"storage_overview"}},
-      {"the market's panic, the purse untouched", Value{{"market_change", {{"panic_offset", 3}}}}, {}},
+      {"the purse emptied: the upgrade and the stalls out of reach",
+       Value{{"market_change", {{"silver_wen", 0}}}},
+       {"manor_overview", "storage_overview", "market_overview"}},
+      {"the purse filled to gold",
+       Value{{"currency_change", {{"silver_wen", 20000}}}},
+       {"storage_overview", "market_overview"}},
+      {"the market's panic, the purse untouched",
+       Value{{"market_change", {{"panic_offset", 3}}}},
+       {"market_overview"}},
       {"the counting house built",
        Value{{"market_change", {{"counting_house_level", 1}}}},
        {"storage_overview"}},
       {"a contract held",
        Value{{"market_change", {{"contracts", Value::array({contract})}}}},
-       {"storage_overview"}},
+       {"storage_overview", "market_overview"}},
       {"the stone used up: the gate stops before the money",
        Value{{"inventory_change", {{"stone_chunk", -40}}}},
        {"manor_overview"}},
   };
+  // Stock, hands and a stall row of cloth at 40 文.
+  const Value stall = Value{{"cloth", {{"name", "粗布"}, {"quantity", 5}, {"unit_price", 40}}}};
   const Value stock =
       Value{{"inventory_change", {{"wood_bundle", 20}, {"stone_chunk", 10}, {"clay_lump", 5}}},
-            {"resource_change", {{"labor", 20}}}};
-  const char* const kept_keys[] = {"manor_overview", "storage_overview"};
+            {"resource_change", {{"labor", 20}}},
+            {"market_change", {{"material_stock", stall}}}};
+  const char* const kept_keys[] = {"manor_overview", "storage_overview", "market_overview"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto hub = GameDataCenter::new_chapter1(play_options());
