@@ -341,8 +341,10 @@ const Inputs IN_TRADE_OWN = sections({"trade", "inventory", "quest_state", "rost
                                       "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
                                      {&CLOCK});
 const Inputs IN_TRADE = sections({"market"}, {&IN_TRADE_OWN});
-const Inputs IN_ROSTER = sections(
-    {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
+// Of the market the roster reads the purse alone, in each member's hire gate.
+const Inputs IN_ROSTER_OWN =
+    sections({"roster", "explore", "manor", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
+const Inputs IN_ROSTER = sections({"market"}, {&IN_ROSTER_OWN});
 const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
 const Inputs IN_RUN = sections({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
                                 "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
@@ -1679,7 +1681,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value squad = overview("squad_overview", m.squad.get());
   Value trade =
       r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
-  Value roster = overview("roster_overview", m.roster.get());
+  Value roster = purse_overview("roster_overview", IN_ROSTER_OWN, m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = overview("run_overview", m.run_lifecycle.get());
   Value venture = overview("venture_overview", m.venture.get());

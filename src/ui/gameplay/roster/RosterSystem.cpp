@@ -1072,9 +1072,7 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   v["station_remaining_days"] = stationed ? std::max<int64_t>(0, get_int(station, "end_day") - today) : 0;
   v["member_state"] = get_string(dict_ref(roster, "member_states"), id, owned ? "hired" : "recruitable");
   v["owned"] = owned;
-  const Verdict hire_block = _hire_block(state, roster, id);
-  v["can_hire"] = !hire_block.has_value();
-  v["disabled_reason"] = hire_block ? hire_block->body : std::string();
+  _gate_hire(v, state, roster, id);
   v["hire_action"] = Value{{"type", "roster.hire_candidate"}, {"candidate_id", id}};
   Value cards = Value::array();
   const double free_ratio = work_ratio(state, roster, id, true);
@@ -1108,6 +1106,23 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   }
   v["job_actions"] = std::move(cards);
   return v;
+}
+
+// A member view's hire gate: the one piece of the overview that reads the purse.
+void RosterSystem::_gate_hire(Value& view, const Value& state, const Value& roster,
+                              const std::string& id) const {
+  const Verdict hire_block = _hire_block(state, roster, id);
+  view["can_hire"] = !hire_block.has_value();
+  view["disabled_reason"] = hire_block ? hire_block->body : std::string();
+}
+
+void RosterSystem::refresh_purse(Value& overview, const Value& state) const {
+  const Value roster = _normalized(state);
+  for (const char* list : {"owned_members", "discoverable_members", "candidates"}) {
+    Value* views = find(overview, list);
+    if (views == nullptr || !views->is_array()) continue;
+    for (Value& view : *views) _gate_hire(view, state, roster, get_string(view, "id"));
+  }
 }
 
 Value RosterSystem::build_snapshot(const Value& state) const {
