@@ -328,8 +328,9 @@ const Inputs IN_STORAGE_OWN =
               "manor", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
              {&CLOCK, &HOUSEHOLD});
 const Inputs IN_STORAGE = sections({"market"}, {&IN_STORAGE_OWN});
+// The market's word on buying what a dish lacks is read by the stove's gate, not the overview.
 const Inputs IN_COOKING =
-    sections({"cooking", "inventory", "energy", "market", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
+    sections({"cooking", "inventory", "energy", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_SQUAD =
     sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},

@@ -1303,9 +1303,11 @@ TEST(HubSnapshotBuilderTest, PartsWatchedByValueFollowWhatTheyRead) {
 
 // The overviews that read the purse in a few pieces (the manor's upgrade
 // gate, the store's money chip, the market's limits and gates, the hire
-// gates) are kept across a write of the purse and have
-// those pieces worked out again: after each write the kept full record equals a fresh build, and the pieces
-// named did change. The stock and hands laid in first let the upgrade gate get as far as the money.
+// gates) are kept across a write of the purse and have those pieces worked
+// out again: after each write the kept full record equals a fresh build, and
+// the pieces named did change. The cooking, which does not read the market,
+// is kept across all of them. The stock and hands laid in first let the
+// upgrade gate get as far as the money.
 TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
   struct Case {
@@ -1334,15 +1336,16 @@ TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
        Value{{"inventory_change", {{"stone_chunk", -40}}}},
        {"manor_overview"}},
   };
-  // Stock, hands, a stall row of cloth at 40 文 and a hand at the tea house.
-  const Value stall = Value{{"cloth", {{"name", "粗布"}, {"quantity", 5}, {"unit_price", 40}}}};
+  // Stock, hands, stall rows of cloth and tomatoes at 40 文 and a hand at the tea house.
+  const Value stall = Value{{"cloth", {{"name", "粗布"}, {"quantity", 5}, {"unit_price", 40}}},
+                            {"tomato", {{"name", "番茄"}, {"quantity", 5}, {"unit_price", 40}}}};
   const Value stock =
       Value{{"inventory_change", {{"wood_bundle", 20}, {"stone_chunk", 10}, {"clay_lump", 5}}},
             {"resource_change", {{"labor", 20}}},
             {"market_change", {{"material_stock", stall}}},
             {"roster_change", {{"candidate_ids", Value::array({"lao_dou"})}}}};
-  const char* const kept_keys[] = {"manor_overview", "storage_overview", "market_overview",
-                                   "roster_overview"};
+  const char* const kept_keys[] = {"manor_overview", "storage_overview", "market_overview", "roster_overview",
+                                   "cooking_overview"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto hub = GameDataCenter::new_chapter1(play_options());
