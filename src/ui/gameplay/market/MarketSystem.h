@@ -227,6 +227,10 @@ class MarketSystem : public TableModule<MarketSystem>, public PurseReadingOvervi
   int64_t _spot_seller_limit_at(const SpotPrice& price, const std::string& item_id) const;
   int64_t _spot_remaining_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;
   int64_t _max_affordable_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;
+  static int64_t _max_affordable_for(const SpotPrice& price, int64_t remaining, int64_t silver);
+  static void _spot_row_purse(Value& row, const SpotPrice& price, int64_t silver);
+  static void _stall_row_purse(Value& row, int64_t purchase_amount, int64_t silver);
+  void _action_cards_purse(Value& cards, int64_t day, int64_t wheat, int64_t silver) const;
 
   // Read model.
   Value _contracts_with_profit(const Value& state, const Value& market) const;
