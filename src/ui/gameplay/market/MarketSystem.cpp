@@ -1415,19 +1415,37 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
                                               const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
-  Value market_in;  // made on the first material purchase
+  // A purchase reads the stall's row and the purse: the stored market while
+  // it holds the day's stall, the row and the purse as the defaults would
+  // leave them (a story's row is added to a copy), else the defaulted copy,
+  // made once.
+  bool asked = false;
   bool peddler = false;
+  const Value& stored = dict_ref(state, "market");
+  bool stall_in_place = false;
+  Value market_in;
   for (const Value* command : commands) {
     if (text_ref(*command, "type") != "market.buy_material") {
       out.push_back(preview(state, *command));
       continue;
     }
-    if (market_in.is_null()) {
-      market_in = _material_market(state);
+    if (!asked) {
+      asked = true;
       peddler = _peddler_in_squad(state);
+      const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+      stall_in_place = stored.is_object() && has(stored, "silver_wen") &&
+                       value_ref(stored, "material_stock").is_object() &&
+                       get_int(stored, "material_stock_day", 0) == day &&
+                       get_int(stored, "material_stock_revision", 0) == MATERIAL_STOCK_POLICY_REVISION;
     }
-    const Verdict verdict = _material_verdict(market_in, *command, peddler);
-    Value extras = _material_preview(market_in, *command, peddler, verdict);
+    const Value* market = &stored;
+    if (!stall_in_place ||
+        find(dict_ref(stored, "material_stock"), text_ref(*command, "item_id")) == nullptr) {
+      if (market_in.is_null()) market_in = _material_market(state);
+      market = &market_in;
+    }
+    const Verdict verdict = _material_verdict(*market, *command, peddler);
+    Value extras = _material_preview(*market, *command, peddler, verdict);
     out.push_back(row_preview(verdict, std::move(extras)));
   }
   return out;
