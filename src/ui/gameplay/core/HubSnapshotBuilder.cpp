@@ -17,11 +17,11 @@
 #include "ui/gameplay/core/GameModules.h"
 #include "ui/gameplay/core/HubConfig.h"
 #include "ui/gameplay/core/LocalCollectionOverview.h"
-#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/ResourceSourceOverview.h"
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
@@ -934,7 +934,7 @@ class HubSnapshotBuilder::Reuse {
   /// reads of the market besides the purse holds, with the purse's pieces
   /// worked out again when the market moved.
   template <typename Build>
-  Value part_purse(std::string_view key, const Inputs& own, const PurseReadingOverview& module,
+  Value part_purse(std::string_view key, const Inputs& own, const IPurseReadingOverview& module,
                    const Value& state, Build&& build) {
     static const Keyset& market = compiled(MARKET_SECTION_ONLY);
     const int id = name_id(key);
@@ -1377,7 +1377,7 @@ Value HubSnapshotBuilder::storage_overview() const {
 
 // The storage overview, kept across a write of the purse alone (its money chip worked out again).
 Value HubSnapshotBuilder::storage_part(Reuse& r) const {
-  const auto* purse = dynamic_cast<const PurseReadingOverview*>(_s.modules.storage.get());
+  const auto* purse = dynamic_cast<const IPurseReadingOverview*>(_s.modules.storage.get());
   if (purse == nullptr) return r.part("storage_overview", IN_STORAGE, [&] { return storage_overview(); });
   return r.part_purse("storage_overview", IN_STORAGE_OWN, *purse, _s.state,
                       [&] { return storage_overview(); });
@@ -1628,7 +1628,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   };
   // An overview that reads the purse in a few pieces, kept across a write of the purse alone.
   auto purse_part = [&](const char* key, const Inputs& own, const GameModule* module, auto&& build) {
-    const auto* purse = dynamic_cast<const PurseReadingOverview*>(module);
+    const auto* purse = dynamic_cast<const IPurseReadingOverview*>(module);
     return purse != nullptr ? r.part_purse(key, own, *purse, state, build) : r.part(key, in(key), build);
   };
   auto purse_overview = [&](const char* key, const Inputs& own, const GameModule* module) {

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "ui/gameplay/core/GameModule.h"
-#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/manor/ManorBuildingCatalog.h"
 #include "ui/gameplay/manor/ManorNightRaid.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
 class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
                            public SectionChangeApplier,
-                           public PurseReadingOverview {
+                           public IPurseReadingOverview {
  public:
   using WeatherTextFn = std::function<std::string(const std::string& weather_key)>;
 

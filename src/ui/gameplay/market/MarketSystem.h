@@ -31,12 +31,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
-class MarketSystem : public TableModule<MarketSystem>, public PurseReadingOverview {
+class MarketSystem : public TableModule<MarketSystem>, public IPurseReadingOverview {
  public:
   static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
   static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;

@@ -26,13 +26,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 
 namespace tv {
 
-class RosterSystem : public TableModule<RosterSystem, IRosterSystem>, public PurseReadingOverview {
+class RosterSystem : public TableModule<RosterSystem, IRosterSystem>, public IPurseReadingOverview {
  public:
   static constexpr int64_t MAX_PROCESSED_TRANSACTIONS = 20;
 

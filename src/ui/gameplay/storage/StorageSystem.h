@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "engine/core/KeyFinder.h"
-#include "ui/gameplay/core/PurseReadingOverview.h"
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
 namespace tv {
 
-class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public PurseReadingOverview {
+class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public IPurseReadingOverview {
  public:
   static constexpr int64_t DEFAULT_CAPACITY_SLOTS = 8;
   static constexpr int64_t DEFAULT_WAREHOUSE_LOAD_PER_LEVEL = 4;

@@ -1,8 +1,8 @@
-#include "ui/gameplay/core/PurseReadingOverview.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
-Value PurseReadingOverview::market_but_purse(const Value& state) {
+Value IPurseReadingOverview::market_but_purse(const Value& state) {
   const Value& market = dict_ref(state, "market");
   Value out = Value::object();
   if (!market.is_object()) return out;
@@ -12,7 +12,7 @@ Value PurseReadingOverview::market_but_purse(const Value& state) {
   return out;
 }
 
-bool PurseReadingOverview::market_but_purse_holds(const Value& seen, const Value& state) {
+bool IPurseReadingOverview::market_but_purse_holds(const Value& seen, const Value& state) {
   const Value& market = dict_ref(state, "market");
   if (!market.is_object() || !seen.is_object()) return !market.is_object() && seen.empty();
   const auto& was = seen.get_ref<const Value::object_t&>();

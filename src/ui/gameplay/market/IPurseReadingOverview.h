@@ -1,5 +1,5 @@
 #pragma once
-// PurseReadingOverview: a module overview that reads the purse (the market's
+// IPurseReadingOverview: a module overview that reads the purse (the market's
 // `silver_wen`) in a few of its pieces only: a gate's "银钱不够", a chip, a
 // purchase limit. Most taps move the purse and little else, so the hub keeps
 // such an overview while what it reads besides holds and has only those
@@ -9,9 +9,9 @@
 
 namespace tv {
 
-class PurseReadingOverview {
+class IPurseReadingOverview {
  public:
-  virtual ~PurseReadingOverview() = default;
+  virtual ~IPurseReadingOverview() = default;
   /// What the overview reads of the market besides the purse, as one value
   /// (null: nothing). While it holds, the overview of a state differs from
   /// the kept one in the purse's pieces alone.
