@@ -20,6 +20,8 @@ namespace tv {
 
 namespace {
 
+using kit::Record;
+
 // --- Texts ---------------------------------------------------------------------------------
 constexpr const char* DAY_TEXT = "烬原仓库";
 constexpr const char* NO_FOOD_WATER = "仓里没有能立刻入口的吃水。";
@@ -631,11 +633,9 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
       }
       buttons.push_back(button(std::string(a.prefix) + id, a.title, available, reason, use_command));
     }
-    buttons.push_back(Value{{"id", "inspect_" + id},
-                            {"title", "不可出售"},
-                            {"type", "secondary"},
-                            {"state", "locked"},
-                            {"disabled_reason", "火种物品不可出售、不可典当、不可拆解。"}});
+    buttons.push_back(Record(5)("id", "inspect_" + id)("title", "不可出售")("type", "secondary")(
+                          "state", "locked")("disabled_reason", "火种物品不可出售、不可典当、不可拆解。")
+                          .v);
   } else {
     if (_storage.is_ration_item(state, id)) {
       const bool now = _storage.is_drink(id) || meal_allowed;
@@ -645,26 +645,22 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
     }
     const std::string recipe = _storage.drying_recipe_for_item(id);
     if (!recipe.empty()) {
-      buttons.push_back(Value{{"id", "process_" + id},
-                              {"title", "制作干粮"},
-                              {"type", "secondary"},
-                              {"command", Value{{"type", "storage.start_processing"},
-                                                {"recipe_id", recipe},
-                                                {"item_id", id},
-                                                {"source_purpose", "free"}}}});
+      buttons.push_back(Record(4)("id", "process_" + id)("title", "制作干粮")("type", "secondary")(
+                            "command", Record(4)("type", "storage.start_processing")("recipe_id", recipe)(
+                                           "item_id", id)("source_purpose", "free")
+                                           .v)
+                            .v);
     }
     if (_storage.is_use_item(id)) {
-      buttons.push_back(Value{{"id", "use_" + id},
-                              {"title", use_title(id)},
-                              {"type", buttons.empty() ? "primary" : "secondary"},
-                              {"command", use_command}});
+      buttons.push_back(Record(4)("id", "use_" + id)("title", use_title(id))(
+                            "type", buttons.empty() ? "primary" : "secondary")("command", use_command)
+                            .v);
     }
     if (buttons.empty() && list == "军备") {
-      buttons.push_back(Value{{"id", "defense_" + id},
-                              {"title", "调去防线"},
-                              {"type", "danger"},
-                              {"route", "defense_event"},
-                              {"params", Value{{"source_screen", "storage"}, {"storage_item_id", id}}}});
+      buttons.push_back(
+          Record(5)("id", "defense_" + id)("title", "调去防线")("type", "danger")("route", "defense_event")(
+              "params", Record(2)("source_screen", "storage")("storage_item_id", id).v)
+              .v);
     }
   }
   return list_card(&id, PlayerFacingNames::display_name(id, get_string(record, "name")),
