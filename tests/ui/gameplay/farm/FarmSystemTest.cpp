@@ -192,6 +192,8 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
     // So does the overview.
     EXPECT_EQ(compact_json(farm.build_snapshot(as_stored)), compact_json(farm.build_snapshot(as_normal)))
         << row.name;
+    // So does the month's plan.
+    EXPECT_EQ(farm.monthly_plan(as_stored, 6, 35), farm.monthly_plan(as_normal, 6, 35)) << row.name;
     // And the harvest rows' previews, asked together with another command.
     std::vector<Value> asked = {Value{{"type", "farm.select_plot"}, {"plot_id", 2}}};
     for (int64_t plot = 1; plot <= 3; ++plot)
