@@ -21,6 +21,7 @@
 #include "ui/gameplay/core/WaterEconomyResolver.h"
 #include "ui/gameplay/longform/IChapter1LongformSystem.h"
 #include "ui/gameplay/mainline/IMainlineInterruptionStack.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/quest/IChapter1QuestSystem.h"
 #include "ui/gameplay/resource/IResourceEconomySystem.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
@@ -317,20 +318,33 @@ const Inputs IN_FARM = sections({"farm", "inventory", "energy", "labor", "manor"
                                 {&CLOCK});
 const Inputs IN_WEATHER =
     sections({"weather", "weather_forecast", "weather_tag", "weather_tags", "weather_seed"}, {&CLOCK});
-const Inputs IN_MARKET =
-    sections({"market", "energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state",
-              "squad", "tech_tree", "threat", "weather", "story_flags", "unlocks"},
+// The threat is read by a sale, not the overview. Of the market the overview
+// reads the rest whole, compared by value, and the purse in a few pieces,
+// worked out again in the kept overview.
+const Inputs IN_MARKET_OWN =
+    sections({"energy", "farm", "grain_sheng", "inventory", "labor", "mainline_flow", "quest_state", "squad",
+              "tech_tree", "weather", "story_flags", "unlocks"},
              {&CLOCK});
-const Inputs IN_MANOR =
-    sections({"manor", "manor_ui", "explore", "labor", "labor_max", "market", "population", "roster", "squad",
+const Inputs IN_MARKET = sections({"market"}, {&IN_MARKET_OWN});
+// Of the market the manor reads the purse alone, in its upgrade gate: a
+// purse-only write has the gate worked out again in the kept overview.
+const Inputs IN_MANOR_OWN =
+    sections({"manor", "manor_ui", "explore", "labor", "labor_max", "population", "roster", "squad",
               "story_flags", "tech_tree", "unlocks", "weather", "xinhuo_buffs", "energy", "inventory"},
              {&CLOCK});
-const Inputs IN_STORAGE = sections(
-    {"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor", "manor",
-     "market", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
-    {&CLOCK, &HOUSEHOLD, &IN_LONGFORM});
+const Inputs IN_MANOR = sections({"market"}, {&IN_MANOR_OWN});
+// The spoilage forecast added to it reads the clock, the store, the stock and
+// the warehouse's level. Of the market the overview reads the counting house
+// and the contracts, compared by value, and the purse in its money chip,
+// worked out again in the kept overview.
+const Inputs IN_STORAGE_OWN =
+    sections({"storage", "inventory", "grain_sheng", "economy", "energy", "cooking", "hunting", "labor",
+              "manor", "roster", "squad", "story_flags", "tech_tree", "unlocks", "weather", "xinhuo"},
+             {&CLOCK, &HOUSEHOLD});
+const Inputs IN_STORAGE = sections({"market"}, {&IN_STORAGE_OWN});
+// The market's word on buying what a dish lacks is read by the stove's gate, not the overview.
 const Inputs IN_COOKING =
-    sections({"cooking", "inventory", "energy", "market", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
+    sections({"cooking", "inventory", "energy", "tech_tree", "unlocks", "story_flags"}, {&CLOCK});
 const Inputs IN_SQUAD =
     sections({"squad", "roster", "cooking", "energy", "explore", "grain_sheng", "inventory", "manor",
               "prestige", "story_flags", "unlocks", "village_attitude", "weather", "xinhuo_buffs"},
@@ -342,8 +356,10 @@ const Inputs IN_TRADE_OWN = sections({"trade", "inventory", "quest_state", "rost
                                       "tech_tree", "unlocks", "ventures", "village_attitude", "weather"},
                                      {&CLOCK});
 const Inputs IN_TRADE = sections({"market"}, {&IN_TRADE_OWN});
-const Inputs IN_ROSTER = sections(
-    {"roster", "explore", "manor", "market", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
+// Of the market the roster reads the purse alone, in each member's hire gate.
+const Inputs IN_ROSTER_OWN =
+    sections({"roster", "explore", "manor", "prestige", "squad", "unlocks", "story_flags"}, {&CLOCK});
+const Inputs IN_ROSTER = sections({"market"}, {&IN_ROSTER_OWN});
 const Inputs IN_PAWN = sections({"pawn", "market", "inventory"}, {&CLOCK});
 const Inputs IN_RUN = sections({"run_state", "calendar", "chapter1_phase", "inventory", "manor", "market",
                                 "npc_affections", "rewarded_ad_state", "story_flags", "threat", "unlocks",
@@ -950,6 +966,37 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for an overview that reads the purse in a few pieces: taken
+  /// over while its inputs but the market (`own`) did not move and what it
+  /// reads of the market besides the purse holds, with the purse's pieces
+  /// worked out again when the market moved.
+  template <typename Build>
+  Value part_purse(std::string_view key, const Inputs& own, const IPurseReadingOverview& module,
+                   const Value& state, Build&& build) {
+    static const Keyset& market = compiled(MARKET_SECTION_ONLY);
+    const int id = name_id(key);
+    const Keyset& k = compiled(own);
+    read_by(id, &k);
+    if (Value* old = valid(id, k); old != nullptr && id < static_cast<int>(_kept->watched.size())) {
+      Value& seen = _kept->watched[static_cast<size_t>(id)];
+      if (!_revisions->changed_since(market, _kept->built[static_cast<size_t>(id)])) {
+        watched(id, std::move(seen));
+        return take(id, old);
+      }
+      if (module.market_reads_hold(seen, state)) {
+        watched(id, std::move(seen));
+        Value v = take(id, old);
+        module.refresh_purse(v, state);
+        built(id);
+        return v;
+      }
+    }
+    Value v = build();
+    built(id);
+    if (_kept != nullptr) watched(id, module.market_reads(state));
+    return v;
+  }
+
   /// The same for a part of which one piece reads more than the rest: taken
   /// over while `inputs` did not move; while only the piece's inputs moved
   /// (`inputs` without them: `own`), taken over with `refresh` applied to it.
@@ -1412,6 +1459,14 @@ Value HubSnapshotBuilder::storage_overview() const {
   return overview;
 }
 
+// The storage overview, kept across a write of the purse alone (its money chip worked out again).
+Value HubSnapshotBuilder::storage_part(Reuse& r) const {
+  const auto* purse = dynamic_cast<const IPurseReadingOverview*>(_s.modules.storage.get());
+  if (purse == nullptr) return r.part("storage_overview", IN_STORAGE, [&] { return storage_overview(); });
+  return r.part_purse("storage_overview", IN_STORAGE_OWN, *purse, _s.state,
+                      [&] { return storage_overview(); });
+}
+
 Value HubSnapshotBuilder::interruption_stack() const {
   if (_s.modules.interruption_stack == nullptr) return Value::object();
   return _s.modules.interruption_stack->ensure_state_defaults(
@@ -1666,6 +1721,14 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   auto overview = [&](const char* key, const GameModule* module) {
     return r.part(key, in(key), [&] { return overview_of(module, state); });
   };
+  // An overview that reads the purse in a few pieces, kept across a write of the purse alone.
+  auto purse_part = [&](const char* key, const Inputs& own, const GameModule* module, auto&& build) {
+    const auto* purse = dynamic_cast<const IPurseReadingOverview*>(module);
+    return purse != nullptr ? r.part_purse(key, own, *purse, state, build) : r.part(key, in(key), build);
+  };
+  auto purse_overview = [&](const char* key, const Inputs& own, const GameModule* module) {
+    return purse_part(key, own, module, [&] { return overview_of(module, state); });
+  };
   Value survival = overview("survival_overview", m.survival.get());
   // The story overview holds the replay summary (step 5): one part.
   std::vector<Value> story_pair = r.group({"story", "chapter1_replay_summary"}, in("story"), [&] {
@@ -1682,7 +1745,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
-  Value market = overview("market_overview", m.market.get());
+  Value market = purse_overview("market_overview", IN_MARKET_OWN, m.market.get());
   // The source rows ask the hub's previews again after every write; the
   // enriched overviews compare the rows they attached with the last record's
   // (or, rows refreshed in place, look for their items among those that moved).
@@ -1695,16 +1758,17 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   }
   std::optional<std::vector<std::string>> moved_items;
   Value sources = source_rows(r, moved_items);
-  Value manor = r.part("manor_overview", in("manor_overview"), [&] {
+  auto build_manor = [&] {
     Value v = overview_of(m.manor.get(), state);
     attach_level_effect_rows(v);
     return v;
-  });
+  };
+  Value manor = purse_part("manor_overview", IN_MANOR_OWN, m.manor.get(), build_manor);
   const Value& source_items = dict_ref(sources, "items");
   Value tech = enriched_overview(r, "tech_overview", m.tech.get(), source_items, old_source_items,
                                  sources_kept, moved_items);
   Value explore = overview("explore_overview", m.explore.get());
-  Value storage = r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
+  Value storage = storage_part(r);
   Value cooking = overview("cooking_overview", m.cooking.get());
   Value hunting = overview("hunting_overview", m.hunting.get());
   Value xinhuo = overview("xinhuo_overview", m.xinhuo.get());
@@ -1713,7 +1777,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value squad = overview("squad_overview", m.squad.get());
   Value trade =
       r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
-  Value roster = overview("roster_overview", m.roster.get());
+  Value roster = purse_overview("roster_overview", IN_ROSTER_OWN, m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
   Value run = overview("run_overview", m.run_lifecycle.get());
   Value venture = overview("venture_overview", m.venture.get());
@@ -1870,8 +1934,7 @@ Value HubSnapshotBuilder::screen_from(const std::string& screen_name, Reuse& r) 
     snap["storage"] = section("storage");
     snap["xinhuo"] = section("xinhuo");
     snap["market"] = section("market");
-    snap["storage_overview"] =
-        r.part("storage_overview", in("storage_overview"), [&] { return storage_overview(); });
+    snap["storage_overview"] = storage_part(r);
     snap["xinhuo_overview"] = overview("xinhuo_overview", m.xinhuo.get());
     snap["item_icons"] = r.part("item_icons", in("item_icons"), [&] { return item_icons(_s.items); });
   } else {

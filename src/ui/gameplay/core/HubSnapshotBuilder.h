@@ -317,6 +317,7 @@ class HubSnapshotBuilder {
   void copy_fields(Value& out, const char* const* keys, size_t count,
                    std::initializer_list<std::string_view> placeholders, Reuse& reuse) const;
   Value storage_overview() const;
+  Value storage_part(Reuse& r) const;
   /// The resource economy's source view with every row's gate, asked in one batch.
   Value source_overview() const;
   /// The same through the cache: the kept rows, their gates asked again, while

@@ -116,7 +116,8 @@ Verdict FarmDew::check_dew(const Value& state, const Value& command) const {
     return refusal(DEW_EMPTY_TITLE, monthly ? DEW_EMPTY_MONTH_BODY : DEW_EMPTY_DAY_BODY,
                    words({"0/3 滴", monthly ? "每旬盈瓶" : "每日凝聚"}));
   }
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   const Value* plot = _dew_plot(farm, command);
   if (plot == nullptr || !Farm::planted(*plot))
     return refusal(DEW_NO_CROP_TITLE, DEW_NO_CROP_BODY, words({"先播种"}));
@@ -132,7 +133,8 @@ Verdict FarmDew::check_dew(const Value& state, const Value& command) const {
 
 // The preview reckons the step from the crop's growth days, the settle from the plot's own.
 Value FarmDew::offer_dew(const Value& state, const Value& command) const {
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   const Value& plot = *_dew_plot(farm, command);
   const Value& c = _catalog.crop_or_empty(member_text(plot, "crop_id"));
   const int64_t step = suihua_step(std::max<int64_t>(1, get_int(c, "growth_days", 60)));
@@ -144,7 +146,8 @@ Value FarmDew::offer_dew(const Value& state, const Value& command) const {
 }
 
 Value FarmDew::build_dew(const Value& state, const Value& command) const {
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   const Value& plot = *_dew_plot(farm, command);
   const Value& c = _catalog.crop_or_empty(member_text(plot, "crop_id"));
   const Value* stored = find(plot, "growth_days");
@@ -196,7 +199,8 @@ bool FarmDew::worked_today(const Value& state) const {
 }
 
 Value FarmDew::labor_round_plan(const Value& state) const {
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   Value plan = Value{{"water_plot_ids", Value::array()},
                      {"water_item_id", WaterEconomyResolver::DIRTY_WATER},
                      {"water_cost_each", 0},
@@ -251,7 +255,8 @@ Value FarmDew::labor_round_plan(const Value& state) const {
 
 Value FarmDew::labor_round_effects(const Value& state) const {
   const Value plan = labor_round_plan(state);
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   Value updates = Value::object();
   int64_t watered = 0, manured = 0;
   for (const Value& id : array_ref(plan, "water_plot_ids")) {
@@ -291,7 +296,8 @@ Verdict FarmDew::check_labor(const Value& state, const Value& command) const {
     return refusal(LABOR_NO_RECEIPT_TITLE, LABOR_NO_RECEIPT_BODY, words({LABOR_EMPHASIS}));
   if (!Farm::month_mode(state))
     return refusal(LABOR_NOT_MONTH_TITLE, LABOR_NOT_MONTH_BODY, words({LABOR_EMPHASIS}));
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   if (list_has_text(get_value(farm, "processed_reward_transactions"), transaction))
     return refusal(LABOR_HONOURED_TITLE, LABOR_HONOURED_BODY, words({LABOR_EMPHASIS}));
   if (stay_active(state))
@@ -314,7 +320,8 @@ Value FarmDew::offer_labor(const Value& state) const {
 // The hands take no strength, labour, shichen or money from the household.
 Value FarmDew::build_labor(const Value& state, const Value& command) const {
   const std::string transaction = transaction_arg(command);
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   Value processed = get_array(farm, "processed_reward_transactions");
   if (!list_has_text(processed, transaction)) processed.push_back(transaction);
   while (static_cast<int64_t>(processed.size()) > MAX_PROCESSED_TRANSACTIONS)

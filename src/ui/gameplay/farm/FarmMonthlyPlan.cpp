@@ -18,7 +18,8 @@ FarmMonthlyPlan::FarmMonthlyPlan(const FarmCatalog& catalog, const FarmSection& 
     : _catalog(catalog), _section(section), _growth(growth), _harvest(harvest) {}
 
 Value FarmMonthlyPlan::plan(const Value& state, int64_t end_day) const {
-  const Value farm = _section.of(state);
+  Value farm_scratch;
+  const Value& farm = _section.read(state, farm_scratch);
   Value inventory = Value::object();
   Value updates = Value::object();
   int64_t gain = 0, harvested = 0, growing = 0;

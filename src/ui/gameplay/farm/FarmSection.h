@@ -47,6 +47,14 @@ class FarmSection {
   bool in_form(const Value& farm) const;
   /// The state's section, normalised.
   Value of(const Value& state) const { return normalize(dict_ref(state, "farm")); }
+  /// The state's section as `of` gives it, read in place when it is in form
+  /// (else normalised into `scratch`).
+  const Value& read(const Value& state, Value& scratch) const {
+    const Value& stored = dict_ref(state, "farm");
+    if (in_form(stored)) return stored;
+    scratch = normalize(stored);
+    return scratch;
+  }
   /// "farm_change": normalises the stored section, then applies the keys in order.
   void apply_change(Value& state, const Value& change) const;
 

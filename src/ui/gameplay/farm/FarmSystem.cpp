@@ -173,17 +173,24 @@ std::vector<Value> FarmSystem::preview_each(const Value& state,
                                             const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
-  Value farm;  // normalised on the first harvest
+  // Found on the first harvest: a stored farm in form is read where it lies,
+  // only one out of form is normalised.
+  const Value* farm = nullptr;
+  Value scratch;
   for (const Value* command : commands) {
-    if (get_string(*command, "type") != "farm.harvest_plot") {
+    if (text_ref(*command, "type") != "farm.harvest_plot") {
       out.push_back(preview(state, *command));
       continue;
     }
-    if (farm.is_null()) farm = _section.of(state);
+    if (farm == nullptr) {
+      const Value& stored = dict_ref(state, "farm");
+      if (!_section.in_form(stored)) scratch = _section.normalize(stored);
+      farm = scratch.is_null() ? &stored : &scratch;
+    }
     // The harvest row's preview, composed as the command table composes it.
-    const Verdict verdict = _harvest.check_harvest_in(farm, *command);
+    const Verdict verdict = _harvest.check_harvest_in(*farm, *command);
     out.push_back(
-        row_preview(verdict, verdict ? Value::object() : _harvest.offer_harvest_in(farm, *command)));
+        row_preview(verdict, verdict ? Value::object() : _harvest.offer_harvest_in(*farm, *command)));
   }
   return out;
 }

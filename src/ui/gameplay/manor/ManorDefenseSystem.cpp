@@ -577,7 +577,9 @@ Value ManorDefenseSystem::_requirements(const std::string& id) const {
   if (const Value* list = find(*configured, id); list != nullptr && list->is_array()) {
     for (const Value& r : *list) {
       if (!r.is_object()) continue;
-      Value row = r;
+      Value row = Value::object();
+      reserve_members(row, r.size() + 1);
+      for (const auto& [key, value] : r.items()) add_member(row, key, value);
       row["icon"] = icon_for(get_string(r, "title"), get_string(r, "name"));
       rows.push_back(std::move(row));
     }
@@ -618,6 +620,8 @@ Value ManorDefenseSystem::_selected_card(const Value& state, const Value& manor,
                                          const std::string& id) const {
   const Value& b = dict_ref(buildings, id);
   Value card = Value::object();
+  // Room for its keys and the level effect rows the hub attaches: no growth copies.
+  reserve_members(card, 20);
   for (const char* key : {"id", "name", "level", "image", "image_state", "uses_state_images", "state_text",
                           "effect", "upgrade_title", "upgrade_effect", "time", "requirement"}) {
     card[key] = get_value(b, key, "");
@@ -686,10 +690,9 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
                                ? "体力" + std::to_string(normal.energy_cost) + " · 劳力" +
                                      std::to_string(normal.labor_cost) + "｜材料见上方账页"
                                : "劳力" + std::to_string(normal.labor_cost) + "｜材料见上方账页";
-  const auto block = _catalog.upgrade_block(state, manor, id, "normal");
   Value upgrade = card_of("upgrade_" + id, "manor.upgrade", "屋", "升级", get_string(card, "upgrade_effect"),
-                          cost, block ? "disabled" : "build_upgrade", block ? "locked" : "available",
-                          block ? block->body : "", id);
+                          cost, "build_upgrade", "available", "", id);
+  _gate_upgrade(upgrade, state, manor, id);
   upgrade["command"]["method"] = "normal";
   out.push_back(std::move(upgrade));
   out.push_back(card_of("repair_" + id, "manor.repair", "工", "修补", "补牢危处，先让家人睡稳",
@@ -698,6 +701,16 @@ Value ManorDefenseSystem::_actions(const Value& state, const Value& manor, const
   out.push_back(card_of("defense_" + id, "manor.prepare_defense", "御", "防御", "夜袭前把拒马立起来",
                         "体力" + std::to_string(prepare), "build_tech", "available", "", ""));
   return out;
+}
+
+// The upgrade card's gate: the one piece of the overview that reads the purse.
+void ManorDefenseSystem::_gate_upgrade(Value& card, const Value& state, const Value& manor,
+                                       const std::string& id) const {
+  const auto block = _catalog.upgrade_block(state, manor, id, "normal");
+  card["type"] = block ? "disabled" : "build_upgrade";
+  card["state"] = block ? "locked" : "available";
+  card["enabled"] = !block;
+  card["disabled_reason"] = block ? block->body : "";
 }
 
 Value ManorDefenseSystem::_education(const Value& state, const Value& manor, const Value& card) const {
@@ -794,6 +807,24 @@ Value ManorDefenseSystem::_queue_view(const Value& manor, const Value& buildings
   return Value{{"title", "建设队列 1/2"}, {"items", std::move(items)}};
 }
 
+void ManorDefenseSystem::refresh_purse(Value& overview, const Value& state_in) const {
+  const Value& section = dict_ref(state_in, "manor");
+  Value patched;
+  if (section.empty()) {
+    patched = state_in;
+    patched["manor"] = initial_state();
+  }
+  const Value& state = section.empty() ? patched : state_in;
+  const Value& manor = section.empty() ? dict_ref(patched, "manor") : section;
+  const std::string id = get_string(dict_ref(overview, "selected_building"), "id");
+  Value* actions = find(overview, "actions");
+  if (actions == nullptr || !actions->is_array()) return;
+  const std::string card_id = "upgrade_" + id;
+  for (Value& card : *actions) {
+    if (get_string(card, "id") == card_id) _gate_upgrade(card, state, manor, id);
+  }
+}
+
 Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
   // A filled section is read in place; only an empty one needs a patched copy of the state.
   const Value& section = dict_ref(state_in, "manor");
@@ -838,42 +869,37 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
     }
     nodes.push_back(std::move(node));
   }
-  nodes.push_back(Value{{"id", "empty_1"},
-                        {"name", "可建造"},
-                        {"level", "待规划"},
-                        {"image", BLUEPRINT_IMAGE},
-                        {"image_state", "start"},
-                        {"uses_state_images", false},
-                        {"status_icon", ManorBuildingCatalog::ICON_START},
-                        {"position", Value{{"x", 610}, {"y", 415}}},
-                        {"state_text", "这块荒地平整后，可修民生建筑。"}});
-  nodes.push_back(Value{{"id", "empty_2"},
-                        {"name", "荒地"},
-                        {"level", "未开"},
-                        {"image", ManorBuildingCatalog::QUEUE_SLOT_IMAGE},
-                        {"image_state", "start"},
-                        {"uses_state_images", false},
-                        {"status_icon", LOCKED_SLOT_ICON},
-                        {"position", Value{{"x", 330}, {"y", 435}}},
-                        {"state_text", "地基还没夯实，暂时不能动工。"}});
+  // The two plots not yet built on, key by key (a braced list copies every member).
+  auto empty_plot = [](const char* id, const char* name, const char* level, const char* image,
+                       const char* icon, int64_t x, int64_t y, const char* text) {
+    return Record(9)("id", id)("name", name)("level", level)("image", image)("image_state", "start")(
+               "uses_state_images", false)("status_icon", icon)("position", Record(2)("x", x)("y", y).v)(
+               "state_text", text)
+        .v;
+  };
+  nodes.push_back(empty_plot("empty_1", "可建造", "待规划", BLUEPRINT_IMAGE, ManorBuildingCatalog::ICON_START,
+                             610, 415, "这块荒地平整后，可修民生建筑。"));
+  nodes.push_back(empty_plot("empty_2", "荒地", "未开", ManorBuildingCatalog::QUEUE_SLOT_IMAGE,
+                             LOCKED_SLOT_ICON, 330, 435, "地基还没夯实，暂时不能动工。"));
   Value queue = _queue_view(manor, buildings);
-  out["scene"] = Value{
-      {"title", "村庄营建"},
-      {"subtitle", "筑屋修垒，百业渐兴"},
-      {"weather_text", weather_text},
-      {"selected_building_id", selected},
-      {"buildings", std::move(nodes)},
-      {"queue", get_value(queue, "items", Value::array())},
-      {"legend", Value::array({Value{{"label", "待开工"}, {"icon", ManorBuildingCatalog::ICON_START}},
-                               Value{{"label", "建造中"}, {"icon", ManorBuildingCatalog::ICON_BUILDING}},
-                               Value{{"label", "待修缮"}, {"icon", ManorBuildingCatalog::ICON_ATTENTION}},
-                               Value{{"label", "已稳固"}, {"icon", ManorBuildingCatalog::ICON_COMPLETE}}})}};
+  Value legend = Value::array();
+  legend.get_ref<Value::array_t&>().reserve(4);
+  for (const auto& [label, icon] : {std::pair{"待开工", ManorBuildingCatalog::ICON_START},
+                                    std::pair{"建造中", ManorBuildingCatalog::ICON_BUILDING},
+                                    std::pair{"待修缮", ManorBuildingCatalog::ICON_ATTENTION},
+                                    std::pair{"已稳固", ManorBuildingCatalog::ICON_COMPLETE}})
+    legend.push_back(Record(2)("label", label)("icon", icon).v);
+  out["scene"] =
+      Record(7)("title", "村庄营建")("subtitle", "筑屋修垒，百业渐兴")("weather_text", weather_text)(
+          "selected_building_id", selected)("buildings", std::move(nodes))(
+          "queue", get_value(queue, "items", Value::array()))("legend", std::move(legend))
+          .v;
   Value tabs = Value::array();
   for (const Tab& t : TABS) {
-    tabs.push_back(Value{{"id", t.id},
-                         {"label", t.label},
-                         {"asset", std::string(ManorBuildingCatalog::CONSTRUCTION_DIR) + t.asset},
-                         {"active", category == t.id}});
+    tabs.push_back(Record(4)("id", t.id)("label", t.label)(
+                       "asset", std::string(ManorBuildingCatalog::CONSTRUCTION_DIR) + t.asset)(
+                       "active", category == t.id)
+                       .v);
   }
   out["category_tabs"] = std::move(tabs);
   Value card = _selected_card(state, manor, buildings, selected);
@@ -885,20 +911,19 @@ Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
     const Value* b = find(buildings, id);
     if (b == nullptr || get_string(*b, "category") != category) continue;
     const std::string level = get_string(*b, "level");
-    path_nodes.push_back(Value{{"id", id},
-                               {"name", get_string(*b, "name")},
-                               {"level", level},
-                               {"image", get_string(*b, "image")},
-                               {"state", selected == id                              ? "available"
-                                         : level.find("可建造") == std::string::npos ? "unlocked"
-                                                                                     : "locked"}});
+    path_nodes.push_back(
+        Record(5)("id", id)("name", get_string(*b, "name"))("level", level)("image", get_string(*b, "image"))(
+            "state", selected == id                              ? "available"
+                     : level.find("可建造") == std::string::npos ? "unlocked"
+                                                                 : "locked")
+            .v);
   }
   out["tech_path"] =
-      Value{{"title", "营建图谱"}, {"connector", PATH_CONNECTOR}, {"nodes", std::move(path_nodes)}};
+      Record(3)("title", "营建图谱")("connector", PATH_CONNECTOR)("nodes", std::move(path_nodes)).v;
   out["actions"] = _actions(state, manor, card);
   out["night_raid"] = _raid.overview(state, manor);
   out["action_costs"] =
-      Value{{"repair_energy", _catalog.repair_energy()}, {"prepare_energy", _catalog.prepare_energy()}};
+      Record(2)("repair_energy", _catalog.repair_energy())("prepare_energy", _catalog.prepare_energy()).v;
   out["trial_templates"] = _raid.trial_views(manor);
   out["defense_log"] = get_array(manor, "defense_log");
   out["prosperity_percent"] = _catalog.prosperity_percent(state, manor);

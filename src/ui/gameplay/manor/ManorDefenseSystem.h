@@ -19,10 +19,13 @@
 #include "ui/gameplay/core/TableModule.h"
 #include "ui/gameplay/manor/ManorBuildingCatalog.h"
 #include "ui/gameplay/manor/ManorNightRaid.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
-class ManorDefenseSystem : public TableModule<ManorDefenseSystem>, public SectionChangeApplier {
+class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
+                           public SectionChangeApplier,
+                           public IPurseReadingOverview {
  public:
   using WeatherTextFn = std::function<std::string(const std::string& weather_key)>;
 
@@ -49,6 +52,8 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>, public Sectio
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `manor_overview`.
   Value build_snapshot(const Value& state) const override;
+  /// Of the market the overview reads the purse alone, in the upgrade card's gate.
+  void refresh_purse(Value& overview, const Value& state) const override;
   /// Applies "manor_change": every key written over the section.
   void apply_section_change(Value& state, const Value& change) const override;
 
@@ -63,6 +68,7 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>, public Sectio
   Value _cost_items(const Value& state, const Value& manor, const std::string& id) const;
   Value _requirements(const std::string& id) const;
   Value _actions(const Value& state, const Value& manor, const Value& card) const;
+  void _gate_upgrade(Value& card, const Value& state, const Value& manor, const std::string& id) const;
   Value _education(const Value& state, const Value& manor, const Value& card) const;
   Value _top_status(const Value& state) const;
   Value _queue_view(const Value& manor, const Value& buildings) const;

@@ -1588,25 +1588,21 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
   out["enemy_pressure"] = pressure;
   out["defense_margin"] = margin;
   if (margin >= 25) {
-    out["outlook"] = Value{{"id", "secure"},
-                           {"label", "稳守"},
-                           {"tone", "positive"},
-                           {"body", "防线明显占优，可以把临场命令留给突发处。"}};
+    out["outlook"] = Rec(4)("id", "secure")("label", "稳守")("tone", "positive")(
+                         "body", "防线明显占优，可以把临场命令留给突发处。")
+                         .v;
   } else if (margin >= 8) {
-    out["outlook"] = Value{{"id", "advantage"},
-                           {"label", "占优"},
-                           {"tone", "positive"},
-                           {"body", "布阵压过敌势，仍要留意下一波变化。"}};
+    out["outlook"] = Rec(4)("id", "advantage")("label", "占优")("tone", "positive")(
+                         "body", "布阵压过敌势，仍要留意下一波变化。")
+                         .v;
   } else if (margin >= -7) {
-    out["outlook"] = Value{{"id", "even"},
-                           {"label", "相持"},
-                           {"tone", "warning"},
-                           {"body", "双方接近，一道临场命令就会改变结果。"}};
+    out["outlook"] = Rec(4)("id", "even")("label", "相持")("tone", "warning")(
+                         "body", "双方接近，一道临场命令就会改变结果。")
+                         .v;
   } else {
-    out["outlook"] = Value{{"id", "strained"},
-                           {"label", "吃紧"},
-                           {"tone", "danger"},
-                           {"body", "敌势压过当前布阵，最好再换人、加工事或备物资。"}};
+    out["outlook"] = Rec(4)("id", "strained")("label", "吃紧")("tone", "danger")(
+                         "body", "敌势压过当前布阵，最好再换人、加工事或备物资。")
+                         .v;
   }
   out["deployment_ready"] = deployment_ready(raid);
   out["deployment_summary"] = _deployment_summary(state, raid);
@@ -1665,7 +1661,7 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
   out["available_defenders"] = std::move(defenders);
   Value offered = Value::array();
   for (const Node& n : _offered_nodes(state, manor)) {
-    offered.push_back(Value{{"id", n.id}, {"name", n.name}, {"bonus", n.bonus}, {"available", n.available}});
+    offered.push_back(Rec(4)("id", n.id)("name", n.name)("bonus", n.bonus)("available", n.available).v);
   }
   out["available_nodes"] = std::move(offered);
   Value items = Value::array();
@@ -1686,7 +1682,7 @@ Value ManorNightRaid::overview(const Value& state, const Value& manor) const {
     if (!listed.is_object()) continue;
     Value a = std::move(listed);
     const std::string block = _tactic_block(raid, a);
-    a["command"] = Value{{"type", "manor.resolve_wave"}, {"tactic_id", get_string(a, "id")}};
+    a["command"] = Rec(2)("type", "manor.resolve_wave")("tactic_id", get_string(a, "id")).v;
     a["enabled"] = block.empty();
     a["state"] = block.empty() ? "available" : "locked";
     if (!block.empty()) a["type"] = "disabled";

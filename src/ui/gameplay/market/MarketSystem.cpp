@@ -1263,8 +1263,11 @@ int64_t MarketSystem::_max_affordable_spot_amount(const Value& state, const Valu
 
 int64_t MarketSystem::_max_affordable_at(const SpotPrice& price, const Value& market,
                                          const std::string& item_id) const {
-  const int64_t remaining = _spot_remaining_at(price, market, item_id);
-  const int64_t silver = get_int(market, "silver_wen", 0);
+  return _max_affordable_for(price, _spot_remaining_at(price, market, item_id),
+                             get_int(market, "silver_wen", 0));
+}
+
+int64_t MarketSystem::_max_affordable_for(const SpotPrice& price, int64_t remaining, int64_t silver) {
   int64_t best = 0;
   for (int64_t amount = 1; amount <= remaining; ++amount) {
     if (_spot_cost_at(price, amount) > silver) break;
@@ -1426,19 +1429,37 @@ std::vector<Value> MarketSystem::preview_each(const Value& state,
                                               const std::vector<const Value*>& commands) const {
   std::vector<Value> out;
   out.reserve(commands.size());
-  Value market_in;  // made on the first material purchase
+  // A purchase reads the stall's row and the purse: the stored market while
+  // it holds the day's stall, the row and the purse as the defaults would
+  // leave them (a story's row is added to a copy), else the defaulted copy,
+  // made once.
+  bool asked = false;
   bool peddler = false;
+  const Value& stored = dict_ref(state, "market");
+  bool stall_in_place = false;
+  Value market_in;
   for (const Value* command : commands) {
     if (text_ref(*command, "type") != "market.buy_material") {
       out.push_back(preview(state, *command));
       continue;
     }
-    if (market_in.is_null()) {
-      market_in = _material_market(state);
+    if (!asked) {
+      asked = true;
       peddler = _peddler_in_squad(state);
+      const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+      stall_in_place = stored.is_object() && has(stored, "silver_wen") &&
+                       value_ref(stored, "material_stock").is_object() &&
+                       get_int(stored, "material_stock_day", 0) == day &&
+                       get_int(stored, "material_stock_revision", 0) == MATERIAL_STOCK_POLICY_REVISION;
     }
-    const Verdict verdict = _material_verdict(market_in, *command, peddler);
-    Value extras = _material_preview(market_in, *command, peddler, verdict);
+    const Value* market = &stored;
+    if (!stall_in_place ||
+        find(dict_ref(stored, "material_stock"), text_ref(*command, "item_id")) == nullptr) {
+      if (market_in.is_null()) market_in = _material_market(state);
+      market = &market_in;
+    }
+    const Verdict verdict = _material_verdict(*market, *command, peddler);
+    Value extras = _material_preview(*market, *command, peddler, verdict);
     out.push_back(row_preview(verdict, std::move(extras)));
   }
   return out;
@@ -1697,14 +1718,14 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
     const SpotPrice price = _spot_price_in(state, stored, id, wheat);
     const int64_t limit = _spot_seller_limit_at(price, id);
     const int64_t remaining = _spot_remaining_at(price, market, id);
-    const int64_t purchase_max = _max_affordable_at(price, market, id);
-    auto command = [&id = id, purchase_max](int64_t amount) {
+    // The purse's fields are filled in by _spot_row_purse.
+    auto command = [&id = id](int64_t amount) {
       Value c = Value::object();
       reserve_members(c, 5);
       c["type"] = "market.buy_spot_grain";
       c["item_id"] = id;
       c["amount"] = amount;
-      c["max_amount"] = purchase_max;
+      c["max_amount"] = 0;
       c["unit_name"] = "斤";
       return c;
     };
@@ -1714,15 +1735,12 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
       const int64_t amount = std::max<int64_t>(1, a);
       if (std::find(amounts.begin(), amounts.end(), amount) != amounts.end()) continue;
       amounts.push_back(amount);
-      const int64_t cost = _spot_cost_at(price, amount);
-      const bool enough_left = remaining >= amount;
-      const bool enough_silver = silver >= cost;
       Value option = Value::object();
       reserve_members(option, 5);
       option["amount"] = amount;
-      option["cost"] = cost;
-      option["available"] = enough_left && enough_silver;
-      option["disabled_reason"] = !enough_left ? "今日余粮不足" : !enough_silver ? "银钱不足" : "";
+      option["cost"] = _spot_cost_at(price, amount);
+      option["available"] = false;
+      option["disabled_reason"] = "";
       option["command"] = command(amount);
       options.push_back(std::move(option));
     }
@@ -1735,13 +1753,31 @@ Value MarketSystem::_spot_grain_rows(const Value& state, const Value& market) co
     row["stock"] = std::max<int64_t>(0, get_int(dict_ref(state, "inventory"), id, 0));
     row["seller_limit"] = limit;
     row["seller_remaining"] = remaining;
-    row["purchase_max"] = purchase_max;
-    row["available"] = purchase_max > 0;
+    row["purchase_max"] = 0;
+    row["available"] = false;
     row["command"] = command(1);
     row["purchase_options"] = std::move(options);
+    _spot_row_purse(row, price, silver);
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+// What a spot row reads of the purse: how much it buys, and each option's gate.
+void MarketSystem::_spot_row_purse(Value& row, const SpotPrice& price, int64_t silver) {
+  const int64_t remaining = get_int(row, "seller_remaining");
+  const int64_t purchase_max = _max_affordable_for(price, remaining, silver);
+  row["purchase_max"] = purchase_max;
+  row["available"] = purchase_max > 0;
+  row["command"]["max_amount"] = purchase_max;
+  for (Value& option : row["purchase_options"]) {
+    const int64_t amount = get_int(option, "amount");
+    const bool enough_left = remaining >= amount;
+    const bool enough_silver = silver >= get_int(option, "cost");
+    option["available"] = enough_left && enough_silver;
+    option["disabled_reason"] = !enough_left ? "今日余粮不足" : !enough_silver ? "银钱不足" : "";
+    option["command"]["max_amount"] = purchase_max;
+  }
 }
 
 Value MarketSystem::_stall_rows(const Value& state, const Value& market) const {
@@ -1767,15 +1803,15 @@ Value MarketSystem::_stall_rows(const Value& state, const Value& market) const {
     const int64_t price = get_int(row, "unit_price", 1);
     const int64_t unit_price =
         std::max<int64_t>(1, peddler ? std::max<int64_t>(1, (price * 9 + 9) / 10) : price);
-    const int64_t purchase_max = std::max<int64_t>(0, std::min(quantity, silver / unit_price));
     const bool sold_out = quantity <= 0;
     const std::string unit = get_string(row, "unit_name", "份");
+    // The purse's fields are filled in by _stall_row_purse.
     Value command = Value::object();
     reserve_members(command, 5);
     command["type"] = "market.buy_material";
     command["item_id"] = id;
-    command["amount"] = std::min(get_int(row, "purchase_amount", 1), std::max<int64_t>(1, purchase_max));
-    command["max_amount"] = purchase_max;
+    command["amount"] = 0;
+    command["max_amount"] = 0;
     command["unit_name"] = unit;
     Value r = Value::object();
     reserve_members(r, 14);
@@ -1786,24 +1822,50 @@ Value MarketSystem::_stall_rows(const Value& state, const Value& market) const {
     r["unit_name"] = unit;
     r["unit_price"] = unit_price;
     r["seller_limit"] = quantity;
-    r["purchase_max"] = purchase_max;
+    r["purchase_max"] = 0;
     r["category"] = get_string(row, "category", "material");
     r["market_tier"] = get_string(row, "market_tier", "basic");
-    r["available"] = purchase_max > 0;
+    r["available"] = false;
     r["sold_out"] = sold_out;
-    r["disabled_reason"] = purchase_max > 0 ? "" : sold_out ? "今日余货不足" : "银钱不足";
+    r["disabled_reason"] = "";
     r["command"] = std::move(command);
+    _stall_row_purse(r, get_int(row, "purchase_amount", 1), silver);
     rows.push_back(std::move(r));
   }
   return rows;
 }
 
+// What a stall row reads of the purse: how much it buys and its gate.
+void MarketSystem::_stall_row_purse(Value& r, int64_t purchase_amount, int64_t silver) {
+  const int64_t quantity = get_int(r, "quantity");
+  const int64_t unit_price = std::max<int64_t>(1, get_int(r, "unit_price", 1));
+  const int64_t purchase_max = std::max<int64_t>(0, std::min(quantity, silver / unit_price));
+  r["purchase_max"] = purchase_max;
+  r["available"] = purchase_max > 0;
+  r["disabled_reason"] = purchase_max > 0 ? "" : quantity <= 0 ? "今日余货不足" : "银钱不足";
+  Value& command = r["command"];
+  command["amount"] = std::min(purchase_amount, std::max<int64_t>(1, purchase_max));
+  command["max_amount"] = purchase_max;
+}
+
+namespace {
+struct Ticket {
+  const char* id;
+  const char* direction;
+  const char* commodity;
+};
+constexpr Ticket TICKETS[] = {{"trade_buy", "buy", "millet"},
+                              {"trade_buy_military", "buy", "military_ration"},
+                              {"trade_buy_sweet_potato", "buy", "sweet_potato"},
+                              {"trade_short", "short", "millet"},
+                              {"trade_short_sweet_potato", "short", "sweet_potato"}};
+}  // namespace
+
 Value MarketSystem::_action_cards(const Value& state, const Value& market, int64_t wheat) const {
   const int64_t silver = get_int(market, "silver_wen", 0);
-  const int64_t default_amount = get_int(_balance, "default_ticket_amount", 10);
-  const int64_t ratio_percent = round_to_int(_short_margin_ratio() * 100.0);
   Value cards = Value::array();
-  // Records with room for their keys (a braced list grows member by member).
+  // Records with room for their keys (a braced list grows member by member);
+  // the purse's fields are filled in by _action_cards_purse.
   auto card = [](const char* id, Value command, std::string title, std::string description, std::string cost,
                  const char* icon_text, const char* art_file, bool enabled, std::string reason) {
     Value c = Value::object();
@@ -1821,44 +1883,20 @@ Value MarketSystem::_action_cards(const Value& state, const Value& market, int64
     c["bg_texture"] = art(art_file);
     return c;
   };
-  struct Ticket {
-    const char* id;
-    const char* direction;
-    const char* commodity;
-  };
-  const Ticket tickets[] = {{"trade_buy", "buy", "millet"},
-                            {"trade_buy_military", "buy", "military_ration"},
-                            {"trade_buy_sweet_potato", "buy", "sweet_potato"},
-                            {"trade_short", "short", "millet"},
-                            {"trade_short_sweet_potato", "short", "sweet_potato"}};
-  // The day, the weather and so the index prices are the same for every ticket: read once.
-  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
-  const int64_t potato = potato_price_for_day(day);
-  const int64_t military = _military_price_for(wheat);
-  const int64_t amount_limit = _amount_limit();
-  for (const Ticket& t : tickets) {
-    const std::string direction = t.direction;
-    const bool is_short = direction == "short";
+  for (const Ticket& t : TICKETS) {
+    const bool is_short = std::string_view(t.direction) == "short";
     const std::string name = _contract_commodity_name(t.commodity);
-    // As _contract_price: potatoes by the day, military rations from the wheat price.
-    const std::string_view commodity = t.commodity;
-    const int64_t price = commodity == "sweet_potato"      ? potato
-                          : commodity == "military_ration" ? military
-                                                           : wheat;
-    const int64_t one = ticket_open_cost(direction, price, 1);
-    const int64_t n = max_ticket_amount_for_silver(direction, price, silver, amount_limit);
     Value command = Value::object();
     reserve_members(command, 5);
     command["type"] = "market.open_ticket";
-    command["direction"] = direction;
+    command["direction"] = t.direction;
     command["commodity"] = t.commodity;
-    command["amount"] = std::clamp<int64_t>(default_amount, 1, std::max<int64_t>(1, n));
-    command["max_amount"] = n;
-    cards.push_back(card(
-        t.id, std::move(command), fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, name),
-        fmt("%s指数价%s，滑条调整契额", name, is_short ? "跌则赚、涨则亏" : "涨则赚、跌则亏"),
-        is_short ? fmt("保证金%d%%｜最高%d石", ratio_percent, n) : fmt("起%s/石｜最高%d石", money(one), n),
-        "言", is_short ? "014_action_short.png" : "013_action_buy.png", n > 0, silver_gap_text(silver, one)));
+    command["amount"] = 0;
+    command["max_amount"] = 0;
+    cards.push_back(
+        card(t.id, std::move(command), fmt(is_short ? OPEN_SHORT_TITLE : OPEN_BUY_TITLE, name),
+             fmt("%s指数价%s，滑条调整契额", name, is_short ? "跌则赚、涨则亏" : "涨则赚、跌则亏"), "", "言",
+             is_short ? "014_action_short.png" : "013_action_buy.png", false, ""));
   }
   const int64_t rumor_cost = get_int(_balance, "rumor_energy_cost", 12);
   const int64_t energy = get_int(state, "energy", DEFAULT_ENERGY);
@@ -1868,9 +1906,52 @@ Value MarketSystem::_action_cards(const Value& state, const Value& market, int64
   const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
   cards.push_back(card("trade_stabilize", Value{{"type", "market.stabilize"}}, "平准契开平市",
                        "解散情绪 迫价格归原", fmt("%s｜打点官仓", money(stabilize_cost)), "屋",
-                       "016_action_stabilize.png", silver >= stabilize_cost,
-                       silver_gap_text(silver, stabilize_cost)));
+                       "016_action_stabilize.png", false, ""));
+  _action_cards_purse(cards, TimeProgressionSystem::absolute_day_from_state(state), wheat, silver);
   return cards;
+}
+
+// What the action cards read of the purse: each ticket's limit, its cost line
+// and gate, and the stabilising's gate.
+void MarketSystem::_action_cards_purse(Value& cards, int64_t day, int64_t wheat, int64_t silver) const {
+  const int64_t default_amount = get_int(_balance, "default_ticket_amount", 10);
+  const int64_t ratio_percent = round_to_int(_short_margin_ratio() * 100.0);
+  // The day, the weather and so the index prices are the same for every ticket: read once.
+  const int64_t potato = potato_price_for_day(day);
+  const int64_t military = _military_price_for(wheat);
+  const int64_t amount_limit = _amount_limit();
+  const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
+  auto gate = [silver](Value& card, bool enabled, int64_t required) {
+    card["state"] = enabled ? "available" : "locked";
+    card["enabled"] = enabled;
+    card["disabled_reason"] = silver_gap_text(silver, required);
+  };
+  for (Value& card : cards) {
+    const std::string_view id = text_ref(card, "id");
+    if (id == "trade_stabilize") {
+      gate(card, silver >= stabilize_cost, stabilize_cost);
+      continue;
+    }
+    const Ticket* t = nullptr;
+    for (const Ticket& each : TICKETS)
+      if (id == each.id) t = &each;
+    if (t == nullptr) continue;
+    const std::string direction = t->direction;
+    const bool is_short = direction == "short";
+    // As _contract_price: potatoes by the day, military rations from the wheat price.
+    const std::string_view commodity = t->commodity;
+    const int64_t price = commodity == "sweet_potato"      ? potato
+                          : commodity == "military_ration" ? military
+                                                           : wheat;
+    const int64_t one = ticket_open_cost(direction, price, 1);
+    const int64_t n = max_ticket_amount_for_silver(direction, price, silver, amount_limit);
+    Value& command = card["command"];
+    command["amount"] = std::clamp<int64_t>(default_amount, 1, std::max<int64_t>(1, n));
+    command["max_amount"] = n;
+    card["cost"] =
+        is_short ? fmt("保证金%d%%｜最高%d石", ratio_percent, n) : fmt("起%s/石｜最高%d石", money(one), n);
+    gate(card, n > 0, one);
+  }
 }
 
 Value MarketSystem::_market_news(int64_t day, const std::string& weather, bool risk_reading,
@@ -1899,6 +1980,71 @@ Value MarketSystem::_market_news(int64_t day, const std::string& weather, bool r
     news.push_back(item("临安米商", "这天色不对，今日小麦挂牌还得往上抬。", "午后"));
   }
   return news;
+}
+
+Value MarketSystem::_silver_chip(int64_t silver) const {
+  const int64_t initial_silver = get_int(_balance, "initial_silver_wen", DEFAULT_INITIAL_SILVER_WEN);
+  const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
+  const int band = silver >= initial_silver ? 0 : silver >= stabilize_cost ? 1 : silver > 0 ? 2 : 3;
+  const char* silver_values[] = {"钱袋尚厚", "还能周转", "只剩碎钱", "钱袋空着"};
+  const char* silver_subs[] = {"敢压一两张底单", "开仓前要算清退路", "再押就伤筋动骨", "连打点门路都难"};
+  Value chip = Value::object();
+  reserve_members(chip, 7);
+  chip["icon_text"] = "银";
+  chip["icon_path"] = PlayerFacingNames::currency_icon_for_wen(silver);
+  chip["title"] = "手头现银";
+  chip["value"] = silver_values[band];
+  chip["sub"] = silver_subs[band];
+  chip["status"] = silver > 2000 ? "positive" : "warning";
+  chip["bg_texture"] = "";
+  return chip;
+}
+
+Value MarketSystem::market_reads(const Value& state) const { return market_but_purse(state); }
+bool MarketSystem::market_reads_hold(const Value& seen, const Value& state) const {
+  return market_but_purse_holds(seen, state);
+}
+
+// The pieces that read the purse: the silver chip, the spot grains, the
+// stalls and the action cards (their limits and gates), built again over the
+// kept chart's wheat price.
+void MarketSystem::refresh_purse(Value& overview, const Value& state) const {
+  const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
+  Value scratch;
+  const Value& stored = _market_state_ref(state, scratch);
+  const Value* held = find(stored, "silver_wen");
+  const int64_t silver = get_int(held != nullptr ? stored : _initial, "silver_wen", 0);
+  if (Value* top = find(overview, "top_status")) {
+    if (Value* chips = find(*top, "chips"); chips != nullptr && chips->is_array() && !chips->empty())
+      (*chips)[0] = _silver_chip(silver);
+  }
+  if (Value* rows = find(overview, "spot_grains"); rows != nullptr && rows->is_array()) {
+    std::optional<int64_t> wheat;
+    for (Value& row : *rows) {
+      if (!wheat) wheat = _wheat_price_for(day, weather_of(state), stored);
+      _spot_row_purse(row, _spot_price_in(state, stored, get_string(row, "id"), wheat), silver);
+    }
+  }
+  if (Value* rows = find(overview, "material_stock"); rows != nullptr && rows->is_array()) {
+    // The stall's stock as the overview read it: the stored one while it is
+    // the day's and holds the row (a story's row is added to a copy).
+    Value defaulted;
+    const Value* stock = &dict_ref(stored, "material_stock");
+    if (!stock->is_object() || get_int(stored, "material_stock_day", 0) != day ||
+        get_int(stored, "material_stock_revision", 0) != MATERIAL_STOCK_POLICY_REVISION)
+      stock = nullptr;
+    for (Value& row : *rows) {
+      const std::string id = get_string(row, "item_id");
+      const Value* stall = stock != nullptr ? find(*stock, id) : nullptr;
+      if (stall == nullptr) {
+        if (defaulted.is_null()) defaulted = ensure_market_defaults(_market_state(state), day, state);
+        stall = &dict_ref(dict_ref(defaulted, "material_stock"), id);
+      }
+      _stall_row_purse(row, get_int(*stall, "purchase_amount", 1), silver);
+    }
+  }
+  if (Value* cards = find(overview, "actions"); cards != nullptr && cards->is_array())
+    _action_cards_purse(*cards, day, get_int(dict_ref(overview, "chart"), "current_wheat"), silver);
 }
 
 Value MarketSystem::build_snapshot(const Value& state) const {
@@ -1931,20 +2077,9 @@ Value MarketSystem::build_snapshot(const Value& state) const {
   chain_view["next_start_day"] = get_int(chain, "next_start_day", 3);
 
   // Chips.
-  const int64_t initial_silver = get_int(_balance, "initial_silver_wen", DEFAULT_INITIAL_SILVER_WEN);
-  const int64_t stabilize_cost = get_int(_balance, "stabilize_silver_cost", 600);
-  const int band = silver >= initial_silver ? 0 : silver >= stabilize_cost ? 1 : silver > 0 ? 2 : 3;
-  const char* silver_values[] = {"钱袋尚厚", "还能周转", "只剩碎钱", "钱袋空着"};
-  const char* silver_subs[] = {"敢压一两张底单", "开仓前要算清退路", "再押就伤筋动骨", "连打点门路都难"};
   const size_t held = array_ref(market, "contracts").size();
   Value chips = Value::array();
-  chips.push_back(Value{{"icon_text", "银"},
-                        {"icon_path", PlayerFacingNames::currency_icon_for_wen(silver)},
-                        {"title", "手头现银"},
-                        {"value", silver_values[band]},
-                        {"sub", silver_subs[band]},
-                        {"status", silver > 2000 ? "positive" : "warning"},
-                        {"bg_texture", ""}});
+  chips.push_back(_silver_chip(silver));
   chips.push_back(Value{{"icon_text", "仓"},
                         {"title", "契卷契值"},
                         {"value", held == 0   ? "暂无契卷"

@@ -32,10 +32,11 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 
 namespace tv {
 
-class MarketSystem : public TableModule<MarketSystem> {
+class MarketSystem : public TableModule<MarketSystem>, public IPurseReadingOverview {
  public:
   static constexpr int64_t MATERIAL_STOCK_POLICY_REVISION = 3;
   static constexpr int64_t DEFAULT_INITIAL_SILVER_WEN = 4500;
@@ -69,6 +70,11 @@ class MarketSystem : public TableModule<MarketSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `market_overview`.
   Value build_snapshot(const Value& state) const override;
+  /// The overview reads the whole market; the purse only in the silver chip,
+  /// the spot grains, the stalls and the action cards.
+  Value market_reads(const Value& state) const override;
+  bool market_reads_hold(const Value& seen, const Value& state) const override;
+  void refresh_purse(Value& overview, const Value& state) const override;
 
   // --- Prices ---------------------------------------------------------------------
   int64_t current_wheat_price(const Value& state) const;
@@ -227,12 +233,17 @@ class MarketSystem : public TableModule<MarketSystem> {
   int64_t _spot_seller_limit_at(const SpotPrice& price, const std::string& item_id) const;
   int64_t _spot_remaining_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;
   int64_t _max_affordable_at(const SpotPrice& price, const Value& market, const std::string& item_id) const;
+  static int64_t _max_affordable_for(const SpotPrice& price, int64_t remaining, int64_t silver);
+  static void _spot_row_purse(Value& row, const SpotPrice& price, int64_t silver);
+  static void _stall_row_purse(Value& row, int64_t purchase_amount, int64_t silver);
+  void _action_cards_purse(Value& cards, int64_t day, int64_t wheat, int64_t silver) const;
 
   // Read model.
   Value _contracts_with_profit(const Value& state, const Value& market) const;
   Value _price_points(const Value& state, const Value& market) const;
   /// `wheat`: today's wheat price from `market`, already known to the caller.
   Value _action_cards(const Value& state, const Value& market, int64_t wheat) const;
+  Value _silver_chip(int64_t silver_wen) const;
   Value _spot_grain_rows(const Value& state, const Value& market) const;
   Value _stall_rows(const Value& state, const Value& market) const;
   Value _market_news(int64_t day, const std::string& weather, bool risk_reading,

@@ -1042,40 +1042,43 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
   // Room for every key up front: a growing record copies the members it holds.
   Value v = Value::object();
   reserve_members(v, 32);
-  v["id"] = id;
-  v["name"] = _name(id);
+  add_member(v, "id", id);
+  add_member(v, "name", _name(id));
   for (const char* key : {"origin", "profession", "portrait", "trait", "flaw", "requirement_text"})
-    v[key] = get_string(m, key);
-  v["hire_cost"] = hire_cost_of(m);
-  v["daily_wage"] = get_int(m, "daily_wage");
-  v["daily_ration"] = get_int(m, "daily_ration");
-  v["bed_need"] = get_int(m, "bed_need", 1);
-  v["daily_water"] = daily_water_of(m);
-  v["loyalty"] =
-      has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(m, "loyalty", DEFAULT_LOYALTY);
-  v["hire_items_text"] = _hire_items_text(id);
-  v["daily_cost_text"] = fmt("%d文 / %d份口粮 / %d份水 / %d铺", v["daily_wage"], v["daily_ration"],
-                             v["daily_water"], v["bed_need"]);
-  v["contract_text"] = _contract_text(id, contract);
+    add_member(v, key, get_string(m, key));
+  add_member(v, "hire_cost", hire_cost_of(m));
+  add_member(v, "daily_wage", get_int(m, "daily_wage"));
+  add_member(v, "daily_ration", get_int(m, "daily_ration"));
+  add_member(v, "bed_need", get_int(m, "bed_need", 1));
+  add_member(v, "daily_water", daily_water_of(m));
+  add_member(
+      v, "loyalty",
+      has(contract, "loyalty") ? get_int(contract, "loyalty") : get_int(m, "loyalty", DEFAULT_LOYALTY));
+  add_member(v, "hire_items_text", _hire_items_text(id));
+  add_member(v, "daily_cost_text",
+             fmt("%d文 / %d份口粮 / %d份水 / %d铺", v["daily_wage"], v["daily_ration"], v["daily_water"],
+                 v["bed_need"]));
+  add_member(v, "contract_text", _contract_text(id, contract));
   const bool stationed = holds_station(state, id);
   const Value& station = dict_ref(dict_ref(state, "explore"), "station");
   const std::string job = get_string(dict_ref(roster, "assignments"), id, "reserve");
-  v["assignment"] = stationed ? std::string("station") : job;
-  v["assignment_text"] = stationed
-                             ? fmt("驻守·%s", get_string(station, "node_name", DEFAULT_STATION_NAME).empty()
-                                                  ? std::string(DEFAULT_STATION_NAME)
-                                                  : get_string(station, "node_name", DEFAULT_STATION_NAME))
-                             : job_name(job);
-  v["assignment_effect_text"] =
-      (stationed || job == "reserve") ? std::string() : _effect_text(id, job, work_ratio(state, roster, id));
-  v["stationed"] = stationed;
-  v["station_remaining_days"] = stationed ? std::max<int64_t>(0, get_int(station, "end_day") - today) : 0;
-  v["member_state"] = get_string(dict_ref(roster, "member_states"), id, owned ? "hired" : "recruitable");
-  v["owned"] = owned;
-  const Verdict hire_block = _hire_block(state, roster, id);
-  v["can_hire"] = !hire_block.has_value();
-  v["disabled_reason"] = hire_block ? hire_block->body : std::string();
-  v["hire_action"] = Value{{"type", "roster.hire_candidate"}, {"candidate_id", id}};
+  add_member(v, "assignment", stationed ? std::string("station") : job);
+  add_member(v, "assignment_text",
+             stationed ? fmt("驻守·%s", get_string(station, "node_name", DEFAULT_STATION_NAME).empty()
+                                            ? std::string(DEFAULT_STATION_NAME)
+                                            : get_string(station, "node_name", DEFAULT_STATION_NAME))
+                       : job_name(job));
+  add_member(
+      v, "assignment_effect_text",
+      (stationed || job == "reserve") ? std::string() : _effect_text(id, job, work_ratio(state, roster, id)));
+  add_member(v, "stationed", stationed);
+  add_member(v, "station_remaining_days",
+             stationed ? std::max<int64_t>(0, get_int(station, "end_day") - today) : 0);
+  add_member(v, "member_state",
+             get_string(dict_ref(roster, "member_states"), id, owned ? "hired" : "recruitable"));
+  add_member(v, "owned", owned);
+  _gate_hire(v, state, roster, id);
+  add_member(v, "hire_action", Value{{"type", "roster.hire_candidate"}, {"candidate_id", id}});
   Value cards = Value::array();
   const double free_ratio = work_ratio(state, roster, id, true);
   // Every listed job exists, so what blocks a job here is the member's, the
@@ -1089,25 +1092,42 @@ Value RosterSystem::_member_view(const Value& state, const Value& roster, const 
     // built, copying the members already in it at every growth.
     Value command = Value::object();
     reserve_members(command, 3);
-    command["type"] = "roster.assign_job";
-    command["member_id"] = id;
-    command["job_id"] = j.id;
+    add_member(command, "type", "roster.assign_job");
+    add_member(command, "member_id", id);
+    add_member(command, "job_id", j.id);
     Value card = Value::object();
     reserve_members(card, 10);
-    card["id"] = "assign_" + id + "_" + j.id;
-    card["title"] = j.name;
-    card["description"] = j.description;
-    card["effect_text"] = _effect_text(id, j.id, free_ratio);
-    card["block_tag"] = block_tag;
-    card["cost"] = JOB_CARD_COST;
-    card["type"] = ok ? "secondary" : "disabled";
-    card["state"] = ok ? "available" : "locked";
-    card["disabled_reason"] = block_reason;
-    card["command"] = std::move(command);
+    add_member(card, "id", "assign_" + id + "_" + j.id);
+    add_member(card, "title", j.name);
+    add_member(card, "description", j.description);
+    add_member(card, "effect_text", _effect_text(id, j.id, free_ratio));
+    add_member(card, "block_tag", block_tag);
+    add_member(card, "cost", JOB_CARD_COST);
+    add_member(card, "type", ok ? "secondary" : "disabled");
+    add_member(card, "state", ok ? "available" : "locked");
+    add_member(card, "disabled_reason", block_reason);
+    add_member(card, "command", std::move(command));
     cards.push_back(std::move(card));
   }
-  v["job_actions"] = std::move(cards);
+  add_member(v, "job_actions", std::move(cards));
   return v;
+}
+
+// A member view's hire gate: the one piece of the overview that reads the purse.
+void RosterSystem::_gate_hire(Value& view, const Value& state, const Value& roster,
+                              const std::string& id) const {
+  const Verdict hire_block = _hire_block(state, roster, id);
+  view["can_hire"] = !hire_block.has_value();
+  view["disabled_reason"] = hire_block ? hire_block->body : std::string();
+}
+
+void RosterSystem::refresh_purse(Value& overview, const Value& state) const {
+  const Value roster = _normalized(state);
+  for (const char* list : {"owned_members", "discoverable_members", "candidates"}) {
+    Value* views = find(overview, list);
+    if (views == nullptr || !views->is_array()) continue;
+    for (Value& view : *views) _gate_hire(view, state, roster, get_string(view, "id"));
+  }
 }
 
 Value RosterSystem::build_snapshot(const Value& state) const {

@@ -27,11 +27,12 @@
 #include <vector>
 
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/roster/IRosterSystem.h"
 
 namespace tv {
 
-class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
+class RosterSystem : public TableModule<RosterSystem, IRosterSystem>, public IPurseReadingOverview {
  public:
   static constexpr int64_t MAX_PROCESSED_TRANSACTIONS = 20;
 
@@ -57,6 +58,8 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `roster_overview`.
   Value build_snapshot(const Value& state) const override;
+  /// Of the market the overview reads the purse alone, in each member's hire gate.
+  void refresh_purse(Value& overview, const Value& state) const override;
   /// "roster_change": whole-field replacement, then normalised with the squad folded in.
   void apply_section_change(Value& state, const Value& change) const override;
   void refresh_runtime_effects(Value& state) const override;
@@ -126,6 +129,7 @@ class RosterSystem : public TableModule<RosterSystem, IRosterSystem> {
   int64_t _grain_output(const Value& state, const Value& ratio_roster, const Value& assignments) const;
   Value _duty(const Value& state, const Value& roster) const;
   Value _member_view(const Value& state, const Value& roster, const std::string& id, bool owned) const;
+  void _gate_hire(Value& view, const Value& state, const Value& roster, const std::string& id) const;
   std::string _contract_text(const std::string& id, const Value& contract) const;
   std::string _hire_items_text(const std::string& id) const;
 };

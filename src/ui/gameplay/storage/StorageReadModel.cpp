@@ -20,6 +20,8 @@ namespace tv {
 
 namespace {
 
+using kit::Record;
+
 // --- Texts ---------------------------------------------------------------------------------
 constexpr const char* DAY_TEXT = "烬原仓库";
 constexpr const char* NO_FOOD_WATER = "仓里没有能立刻入口的吃水。";
@@ -287,7 +289,7 @@ Value StorageReadModel::build(const Value& state) const {
   const Risk risk = risk_of(days, water, overload);
   const int64_t day = TimeProgressionSystem::absolute_day_from_state(state);
   const Value section = _storage.ensure_state_defaults(value_ref(state, "storage"), state);
-  const int64_t silver = get_int(dict_ref(state, "market"), "silver_wen");
+  const int64_t silver = purse(state);
 
   const std::string capacity_value = capacity_text(used, capacity);
   std::string capacity_sub = "空处多，粮却少";
@@ -299,10 +301,7 @@ Value StorageReadModel::build(const Value& state) const {
   const std::string grain_text = grain_amount_text(state, stock);
 
   Value chips = Value::array();
-  Value money_chip = chip("银", "手头现钱", money_text(silver), "够不够开仓，还得看粮市脸色",
-                          silver >= 2000 ? "positive" : "warning");
-  money_chip["icon_path"] = PlayerFacingNames::currency_icon_for_wen(silver);
-  chips.push_back(std::move(money_chip));
+  chips.push_back(money_chip(silver));
   chips.push_back(chip("仓", "仓中余粮", capacity_value, capacity_sub,
                        overloaded ? "danger" : (pct > 80.0 ? "warning" : "normal")));
   chips.push_back(chip("粮", "口粮能撑", food_days_text(days), grain_text,
@@ -366,6 +365,32 @@ Value StorageReadModel::build(const Value& state) const {
   out["storage_overload"] = std::move(overload);
   out["harvest_ledger"] = std::move(ledger);
   return out;
+}
+
+// The header's first chip: the one piece of the overview that reads the purse.
+Value StorageReadModel::money_chip(int64_t silver) {
+  Value out = chip("银", "手头现钱", money_text(silver), "够不够开仓，还得看粮市脸色",
+                   silver >= 2000 ? "positive" : "warning");
+  out["icon_path"] = PlayerFacingNames::currency_icon_for_wen(silver);
+  return out;
+}
+
+int64_t StorageReadModel::purse(const Value& state) {
+  return get_int(dict_ref(state, "market"), "silver_wen");
+}
+
+Value StorageReadModel::market_reads(const Value& state) {
+  const Value& market = dict_ref(state, "market");
+  Value out = Value::array();
+  out.push_back(value_ref(market, "counting_house_level"));
+  out.push_back(value_ref(market, "contracts"));
+  return out;
+}
+
+void StorageReadModel::refresh_purse(Value& overview, const Value& state) {
+  Value* top = find(overview, "top");
+  Value* chips = top != nullptr ? find(*top, "chips") : nullptr;
+  if (chips != nullptr && chips->is_array() && !chips->empty()) (*chips)[0] = money_chip(purse(state));
 }
 
 StorageReadModel::Meal StorageReadModel::_meal(const Value& state) const {
@@ -608,11 +633,9 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
       }
       buttons.push_back(button(std::string(a.prefix) + id, a.title, available, reason, use_command));
     }
-    buttons.push_back(Value{{"id", "inspect_" + id},
-                            {"title", "不可出售"},
-                            {"type", "secondary"},
-                            {"state", "locked"},
-                            {"disabled_reason", "火种物品不可出售、不可典当、不可拆解。"}});
+    buttons.push_back(Record(5)("id", "inspect_" + id)("title", "不可出售")("type", "secondary")(
+                          "state", "locked")("disabled_reason", "火种物品不可出售、不可典当、不可拆解。")
+                          .v);
   } else {
     if (_storage.is_ration_item(state, id)) {
       const bool now = _storage.is_drink(id) || meal_allowed;
@@ -622,26 +645,22 @@ Value StorageReadModel::_item_card(const Value& state, const Value& stock, const
     }
     const std::string recipe = _storage.drying_recipe_for_item(id);
     if (!recipe.empty()) {
-      buttons.push_back(Value{{"id", "process_" + id},
-                              {"title", "制作干粮"},
-                              {"type", "secondary"},
-                              {"command", Value{{"type", "storage.start_processing"},
-                                                {"recipe_id", recipe},
-                                                {"item_id", id},
-                                                {"source_purpose", "free"}}}});
+      buttons.push_back(Record(4)("id", "process_" + id)("title", "制作干粮")("type", "secondary")(
+                            "command", Record(4)("type", "storage.start_processing")("recipe_id", recipe)(
+                                           "item_id", id)("source_purpose", "free")
+                                           .v)
+                            .v);
     }
     if (_storage.is_use_item(id)) {
-      buttons.push_back(Value{{"id", "use_" + id},
-                              {"title", use_title(id)},
-                              {"type", buttons.empty() ? "primary" : "secondary"},
-                              {"command", use_command}});
+      buttons.push_back(Record(4)("id", "use_" + id)("title", use_title(id))(
+                            "type", buttons.empty() ? "primary" : "secondary")("command", use_command)
+                            .v);
     }
     if (buttons.empty() && list == "军备") {
-      buttons.push_back(Value{{"id", "defense_" + id},
-                              {"title", "调去防线"},
-                              {"type", "danger"},
-                              {"route", "defense_event"},
-                              {"params", Value{{"source_screen", "storage"}, {"storage_item_id", id}}}});
+      buttons.push_back(
+          Record(5)("id", "defense_" + id)("title", "调去防线")("type", "danger")("route", "defense_event")(
+              "params", Record(2)("source_screen", "storage")("storage_item_id", id).v)
+              .v);
     }
   }
   return list_card(&id, PlayerFacingNames::display_name(id, get_string(record, "name")),

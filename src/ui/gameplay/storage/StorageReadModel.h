@@ -46,6 +46,11 @@ class StorageReadModel {
   Value build(const Value& state) const;
   /// "粮食", "材料", "军备", "药草", "契约", "火种", each a list of item cards.
   Value categories(const Value& state) const;
+  /// What the overview reads of the market but the purse: the counting
+  /// house's level and the contracts (compared whole).
+  static Value market_reads(const Value& state);
+  /// The purse's piece of an overview (the money chip) worked out again for `state`.
+  static void refresh_purse(Value& overview, const Value& state);
   /// The storage tab of a catalog category ("材料" for anything unlisted).
   static std::string storage_category_of(const std::string& catalog_category);
 
@@ -55,6 +60,8 @@ class StorageReadModel {
   static std::string money_text(int64_t silver_wen);
   static std::string weather_text(const std::string& weather_key);
   static std::string queue_time_text(int64_t minutes);
+  static Value money_chip(int64_t silver_wen);
+  static int64_t purse(const Value& state);
   /// Whole days the stock, the loose grain and the last remainder feed the household.
   int64_t food_days(const Value& state, const Value& stock) const;
   std::string grain_amount_text(const Value& state, const Value& stock) const;

@@ -333,6 +333,10 @@ Value StorageSystem::daily_effects(const Value& /*state*/, const Value& /*balanc
 }
 
 Value StorageSystem::build_snapshot(const Value& state) const { return StorageReadModel(*this).build(state); }
+Value StorageSystem::market_reads(const Value& state) const { return StorageReadModel::market_reads(state); }
+void StorageSystem::refresh_purse(Value& overview, const Value& state) const {
+  StorageReadModel::refresh_purse(overview, state);
+}
 
 // --- Rations and meals -----------------------------------------------------------------------------
 

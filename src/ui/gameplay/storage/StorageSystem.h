@@ -24,11 +24,12 @@
 
 #include "engine/core/KeyFinder.h"
 #include "ui/gameplay/core/TableModule.h"
+#include "ui/gameplay/market/IPurseReadingOverview.h"
 #include "ui/gameplay/storage/IStorageSystem.h"
 
 namespace tv {
 
-class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
+class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public IPurseReadingOverview {
  public:
   static constexpr int64_t DEFAULT_CAPACITY_SLOTS = 8;
   static constexpr int64_t DEFAULT_WAREHOUSE_LOAD_PER_LEVEL = 4;
@@ -61,6 +62,10 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   Value daily_effects(const Value& state, const Value& balance) const override;
   /// `storage_overview` (see StorageReadModel).
   Value build_snapshot(const Value& state) const override;
+  /// Of the market the overview reads the counting house, the contracts and,
+  /// in the money chip alone, the purse.
+  Value market_reads(const Value& state) const override;
+  void refresh_purse(Value& overview, const Value& state) const override;
   /// One "storage_change" effect, in the fixed key order.
   void apply_section_change(Value& state, const Value& change) const override;
 

@@ -1365,6 +1365,72 @@ TEST(HubSnapshotBuilderTest, SourceRowsDeclareWhatTheyReadButTheirGates) {
   }
 }
 
+// The overviews that read the purse in a few pieces (the manor's upgrade
+// gate, the store's money chip, the market's limits and gates, the hire
+// gates) are kept across a write of the purse and have those pieces worked
+// out again: after each write the kept full record equals a fresh build, and
+// the pieces named did change. The cooking, which does not read the market,
+// is kept across all of them. The stock and hands laid in first let the
+// upgrade gate get as far as the money.
+TEST(HubSnapshotBuilderTest, OverviewsKeptAcrossThePurseFollowIt) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Case {
+    const char* name;
+    Value write;
+    std::vector<const char*> moved;  // the overviews a fresh build shows changed
+  };
+  const Value contract = Value{{"type", "buy"}, {"commodity", "millet"}, {"amount", 2}};
+  const std::vector<Case> cases = {
+      {"the purse emptied: the upgrade and the stalls out of reach",
+       Value{{"market_change", {{"silver_wen", 0}}}},
+       {"manor_overview", "storage_overview", "market_overview", "roster_overview"}},
+      {"the purse filled to gold",
+       Value{{"currency_change", {{"silver_wen", 20000}}}},
+       {"storage_overview", "market_overview"}},
+      {"the market's panic, the purse untouched",
+       Value{{"market_change", {{"panic_offset", 3}}}},
+       {"market_overview"}},
+      {"the counting house built",
+       Value{{"market_change", {{"counting_house_level", 1}}}},
+       {"storage_overview"}},
+      {"a contract held",
+       Value{{"market_change", {{"contracts", Value::array({contract})}}}},
+       {"storage_overview", "market_overview"}},
+      {"the stone used up: the gate stops before the money",
+       Value{{"inventory_change", {{"stone_chunk", -40}}}},
+       {"manor_overview"}},
+  };
+  // Stock, hands, stall rows of cloth and tomatoes at 40 文 and a hand at the tea house.
+  const Value stall = Value{{"cloth", {{"name", "粗布"}, {"quantity", 5}, {"unit_price", 40}}},
+                            {"tomato", {{"name", "番茄"}, {"quantity", 5}, {"unit_price", 40}}}};
+  const Value stock =
+      Value{{"inventory_change", {{"wood_bundle", 20}, {"stone_chunk", 10}, {"clay_lump", 5}}},
+            {"resource_change", {{"labor", 20}}},
+            {"market_change", {{"material_stock", stall}}},
+            {"roster_change", {{"candidate_ids", Value::array({"lao_dou"})}}}};
+  const char* const kept_keys[] = {"manor_overview", "storage_overview", "market_overview", "roster_overview",
+                                   "cooking_overview"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hub = GameDataCenter::new_chapter1(play_options());
+    for (const Value& step : first_day()) hub->dispatch(step);
+    ASSERT_TRUE(hub->apply_effects(stock));
+    const Value before = *hub->snapshot();
+    (void)hub->snapshot_for_screen("storage");
+    ASSERT_TRUE(hub->apply_effects(c.write));
+    auto fresh = GameDataCenter::new_chapter1(play_options());
+    fresh->replace_state(hub->state());
+    const auto built = fresh->snapshot();
+    for (const char* key : c.moved) EXPECT_NE(differing_keys(before.at(key), built->at(key)), "") << key;
+    const auto kept = hub->snapshot();
+    for (const char* key : kept_keys) EXPECT_EQ(differing_keys(kept->at(key), built->at(key)), "") << key;
+    EXPECT_EQ(differing_keys(hub->snapshot_for_screen("storage")->at("storage_overview"),
+                             built->at("storage_overview")),
+              "")
+        << "the storage screen";
+  }
+}
+
 // The home bar and the objectives are kept across a write of the action log
 // alone while the quest overview they read is kept; a quest overview that
 // reads the log is built again, and they follow it in both records.

@@ -156,6 +156,11 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
       {"a farm with a crop standing", grown["farm"], true},
       {"an older save without holdings", J(R"({"plots": [{"id": 1, "crop_id": ""}]})"), false},
       {"a plot's fertility past 100", edited([](Value& f) { f["plots"][1]["fertility"] = 140; }), false},
+      {"a ripe crop's fertility past 100", edited([](Value& f) {
+         f["plots"][0]["harvest_ready"] = true;
+         f["plots"][0]["fertility"] = 140;
+       }),
+       false},
       {"a fertility given as text", edited([](Value& f) { f["plots"][1]["fertility"] = "70"; }), false},
       {"a fertility state that does not match",
        edited([](Value& f) { f["plots"][1]["fertility_state"] = "rich"; }), false},
@@ -187,6 +192,15 @@ TEST(FarmSystemTest, TheDayAndTheOverviewReadAFarmInFormInPlaceAndAnyOtherAsNorm
     // So does the overview.
     EXPECT_EQ(compact_json(farm.build_snapshot(as_stored)), compact_json(farm.build_snapshot(as_normal)))
         << row.name;
+    // So does the month's plan.
+    EXPECT_EQ(farm.monthly_plan(as_stored, 6, 35), farm.monthly_plan(as_normal, 6, 35)) << row.name;
+    // And the harvest rows' previews, asked together with another command.
+    std::vector<Value> asked = {Value{{"type", "farm.select_plot"}, {"plot_id", 2}}};
+    for (int64_t plot = 1; plot <= 3; ++plot)
+      asked.push_back(Value{{"type", "farm.harvest_plot"}, {"plot_id", plot}});
+    std::vector<const Value*> commands;
+    for (const Value& c : asked) commands.push_back(&c);
+    EXPECT_EQ(farm.preview_each(as_stored, commands), farm.preview_each(as_normal, commands)) << row.name;
   }
 }
 

@@ -810,6 +810,58 @@ TEST_F(MarketSystemTest, BuyingMaterialFromTheStall) {
   }
 }
 
+// The stall's previews, asked together, read the stored stall where it lies
+// only while it is the day's and holds the row and the purse; each answer is
+// the one the command's own preview gives.
+TEST_F(MarketSystemTest, TheStallsPreviewsAskedTogetherReadTheDaysStall) {
+  const MarketSystem m = make();
+  const Value today = state_on(m, 5, 100);
+  auto edited = [&today](const std::function<void(Value&)>& edit) {
+    Value s = today;
+    edit(s);
+    return s;
+  };
+  struct Row {
+    const char* name;
+    Value state;
+  };
+  const std::vector<Row> rows = {
+      {"the day's stall", today},
+      // Both with the stored wood nearly gone: the day's stall is drawn anew.
+      {"yesterday's stall", edited([](Value& s) {
+         s["calendar_clock"]["absolute_day"] = 6;
+         s["market"]["material_stock"]["wood_bundle"]["quantity"] = 1;
+       })},
+      {"a stall of an older rule", edited([](Value& s) {
+         s["market"]["material_stock_revision"] = 1;
+         s["market"]["material_stock"]["wood_bundle"]["quantity"] = 1;
+       })},
+      {"a story's row not yet stored", edited([](Value& s) {
+         s["quest_state"] = Value{{"accepted_side_ids", list({"side_tomato_table_legacy"})}};
+       })},
+      {"no purse stored", edited([](Value& s) { s["market"].erase("silver_wen"); })},
+      {"no market at all", edited([](Value& s) { s.erase("market"); })},
+  };
+  const std::vector<Value> batch = {
+      Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 2}},
+      Value{{"type", "market.mark_history_seen"}},
+      Value{{"type", "market.buy_material"}, {"item_id", "tomato"}, {"amount", 1}},
+      Value{{"type", "market.buy_material"}, {"item_id", "cloth"}, {"amount", 1}},
+      Value{{"type", "market.buy_material"}, {"item_id", "wood_bundle"}, {"amount", 99}},
+  };
+  std::vector<const Value*> asked;
+  for (const Value& command : batch) asked.push_back(&command);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<Value> answers = m.preview_each(row.state, asked);
+    ASSERT_EQ(answers.size(), batch.size());
+    for (size_t i = 0; i < batch.size(); ++i)
+      EXPECT_EQ(answers[i], m.preview(row.state, batch[i])) << batch[i].dump();
+  }
+  // The story's row is bought from the copy that holds it.
+  EXPECT_TRUE(get_bool(m.preview_each(rows[3].state, asked)[2], "available"));
+}
+
 TEST_F(MarketSystemTest, StoryRowsJoinTheStallWhileTheirQuestRuns) {
   const MarketSystem m = make();
   Value state = state_on(m, 2);
