@@ -522,38 +522,15 @@ struct WatchedPart {
 const Inputs MARKET_SECTION_ONLY = {"market"};
 const Inputs RUN_SECTION_ONLY = {"run_state"};
 
-Value market_without_purse(const Value& state) {
-  const Value& market = dict_ref(state, "market");
-  Value out = Value::object();
-  if (!market.is_object()) return out;
-  reserve_members(out, market.size());
-  for (const auto& [key, value] : market.items())
-    if (key != "silver_wen") add_member(out, key, value);
-  return out;
-}
-
-// The market as `seen` holds it, the purse left out, compared where it lies.
-bool market_holds_but_purse(const Value& seen, const Value& state) {
-  const Value& market = dict_ref(state, "market");
-  if (!market.is_object() || !seen.is_object()) return !market.is_object() && seen.empty();
-  const auto& was = seen.get_ref<const Value::object_t&>();
-  auto at = was.begin();
-  for (const auto& [key, value] : market.get_ref<const Value::object_t&>()) {
-    if (key == "silver_wen") continue;
-    if (at == was.end() || at->first != key || !identical_values(at->second, value)) return false;
-    ++at;
-  }
-  return at == was.end();
-}
-
 // As the hub's gate reads it: every command but the rewinds is refused once the run has ended.
 Value run_ended(const Value& state) {
   return text_ref(dict_ref(state, "run_state"), "status", "playing") == "ending";
 }
 bool run_end_holds(const Value& seen, const Value& state) { return identical_values(seen, run_ended(state)); }
 
-const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY, &market_without_purse,
-                                 &market_holds_but_purse};
+const WatchedPart TRADE_WATCH = {&IN_TRADE_OWN, &MARKET_SECTION_ONLY,
+                                 &IPurseReadingOverview::market_but_purse,
+                                 &IPurseReadingOverview::market_but_purse_holds};
 const WatchedPart COLLECTION_WATCH = {&IN_COLLECTION_OWN, &RUN_SECTION_ONLY, &run_ended, &run_end_holds};
 
 // The full snapshot's added keys. The source rows ask the hub's previews
@@ -1493,10 +1470,10 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   const Revisions& revisions = _s.cache->revisions;
   bool holds = kept.built > 0 && !revisions.changed_since(draft_inputs, kept.built);
   if (holds && revisions.changed_since(market, kept.built))
-    holds = market_holds_but_purse(kept.market, _s.state);
+    holds = IPurseReadingOverview::market_but_purse_holds(kept.market, _s.state);
   if (!holds) {
     kept.draft = period->month_draft(_s.state);
-    kept.market = market_without_purse(_s.state);
+    kept.market = IPurseReadingOverview::market_but_purse(_s.state);
   }
   // Nothing the draft reads moved since: it holds as of now.
   kept.built = revisions.now();
