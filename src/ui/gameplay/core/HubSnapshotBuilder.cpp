@@ -1448,16 +1448,6 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   return period->month_forecast_from(_s.state, kept.draft);
 }
 
-void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
-  const Value& state = _s.state;
-  const GameModules& m = _s.modules;
-  IPeriodSettlementSystem::MonthForecast forecast = month_forecast();
-  calendar = m.calendar ? m.calendar->build_snapshot_with(state, forecast) : Value::object();
-  if (!calendar.is_object()) calendar = Value::object();
-  period = m.period ? m.period->build_snapshot_from(state, std::move(forecast)) : Value::object();
-  if (!period.is_object()) period = Value::object();
-}
-
 Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const GameModule* module,
                                             const Value& source_items, const Value* old_source_items,
                                             bool sources_kept,
@@ -1537,6 +1527,36 @@ const Value* HubSnapshotBuilder::kept_quest_overview() const {
 
 bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
   return _s.cache != nullptr && _s.cache->quest.built > 0 && _s.cache->quest.built <= revision;
+}
+
+// The shared quest overview is what a record's quest part copies: kept while
+// that one was not built again (it follows the log itself while it reads it).
+Value HubSnapshotBuilder::quest_part(Reuse& r) const {
+  return std::move(r.group_if(
+      {"quest_state"}, IN_QUEST_OWN,
+      [&](uint64_t built) {
+        kept_quest_overview();
+        return quest_kept_since(built);
+      },
+      [&] { return moved_values(quest_overview()); })[0]);
+}
+
+// The hub's crisis card puts a pending run crisis first.
+// Built again, when what it reads moved, out of the kept one: the run's
+// ledger and collections stay where they still read the same (kept whatever
+// moved, so a write does not free them).
+// A kept one a caller still holds would be copied first: built afresh then.
+Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Inputs& inputs) const {
+  const IRunLifecycleSystem* run = _s.modules.run_lifecycle.get();
+  auto build = [&] { return overview_of(run, _s.state); };
+  if (!r.moves_parts()) return r.part("run_overview", inputs, build);
+  return r.part_refreshed(
+      "run_overview", NONE, inputs,
+      [&](Value& kept) {
+        if (run != nullptr) run->refresh_snapshot(kept, _s.state);
+        if (!kept.is_object()) kept = Value::object();
+      },
+      build);
 }
 
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
@@ -1672,13 +1692,13 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     Value story = overview_of(m.story.get(), state);
     Value replay = ChapterReplaySummary::build(state);
     story["chapter1_replay_summary"] = replay;
-    return std::vector<Value>{std::move(story), std::move(replay)};
+    return moved_values(story, replay);
   });
   std::vector<Value> reputation_reads_of =
       r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
         Value gossip, prestige;
         Value reputation = reputation_reads(gossip, prestige);
-        return std::vector<Value>{std::move(reputation), std::move(gossip), std::move(prestige)};
+        return moved_values(reputation, gossip, prestige);
       });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
@@ -1715,19 +1735,37 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
   Value roster = overview("roster_overview", m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
-  Value run = overview("run_overview", m.run_lifecycle.get());
+  Value run = run_overview_part(r, in("run_overview"));
   Value venture = overview("venture_overview", m.venture.get());
-  // The month forecast is worked out once and shown by both the calendar and the period overview.
-  std::vector<Value> month = r.group({"calendar_overview", "period_overview"}, in("calendar_overview"), [&] {
-    Value calendar, period;
-    month_overviews(calendar, period);
-    return std::vector<Value>{std::move(calendar), std::move(period)};
+  // The month forecast is worked out once and shown by both the calendar and
+  // the period overview; a kept calendar has only its risks and projection
+  // written again.
+  std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
+  auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
+    if (!forecast) forecast = month_forecast();
+    return *forecast;
+  };
+  Value calendar = r.part_refreshed(
+      "calendar_overview", IN_CALENDAR_OWN, in("calendar_overview"),
+      [&](Value& kept) {
+        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
+        if (!kept.is_object()) kept = Value::object();
+      },
+      [&] {
+        if (m.calendar == nullptr) return Value::object();
+        Value v = m.calendar->build_snapshot_with(state, month_now());
+        return v.is_object() ? v : Value::object();
+      });
+  Value period = r.part("period_overview", in("period_overview"), [&] {
+    if (m.period == nullptr) return Value::object();
+    Value v = m.period->build_snapshot_from(state, std::move(month_now()));
+    return v.is_object() ? v : Value::object();
   });
   Value mainline = overview("mainline", m.mainline.get());
   Value evidence = overview("gameplay_evidence", m.evidence.get());
   Value stack = r.part("mainline_interruption_stack", in("mainline_interruption_stack"),
                        [&] { return interruption_stack(); });
-  Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
+  Value quest = quest_part(r);
 
   // Step 5: home actions and objectives.
   std::vector<Value> home = r.group_if(
@@ -1736,10 +1774,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
       [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return std::vector<Value>{std::move(h.action_context),          std::move(h.active_objective),
-                                  std::move(h.tracked_side_objective),  std::move(h.actions),
-                                  std::move(h.objective_action_ids),    std::move(h.active_home_objective),
-                                  std::move(h.active_village_objective)};
+        return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
+                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
       });
 
   // Step 7: the remaining keys, in the table's order.
@@ -1754,8 +1790,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["pawn_overview"] = std::move(pawn);
   snap["run_overview"] = std::move(run);
   snap["venture_overview"] = std::move(venture);
-  snap["calendar_overview"] = std::move(month[0]);
-  snap["period_overview"] = std::move(month[1]);
+  snap["calendar_overview"] = std::move(calendar);
+  snap["period_overview"] = std::move(period);
   snap["gameplay_evidence"] = std::move(evidence);
   snap["mainline_interruption_stack"] = std::move(stack);
   snap["mainline"] = std::move(mainline);
@@ -1971,32 +2007,10 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
         return calendar.is_object() ? calendar : Value::object();
       });
-  // The hub's crisis card puts a pending run crisis first.
-  // Built again, when what it reads moved, out of the kept one: the run's
-  // ledger and collections stay where they still read the same (kept whatever
-  // moved, so a write does not free them).
-  // A kept one a caller still holds would be copied first: built afresh then.
-  auto run_overview = [&] { return overview_of(m.run_lifecycle.get(), state); };
-  snap["run_overview"] = r.moves_parts() ? r.part_refreshed(
-                                               "run_overview", NONE, in("run_overview"),
-                                               [&](Value& kept) {
-                                                 if (m.run_lifecycle != nullptr)
-                                                   m.run_lifecycle->refresh_snapshot(kept, state);
-                                                 if (!kept.is_object()) kept = Value::object();
-                                               },
-                                               run_overview)
-                                         : r.part("run_overview", in("run_overview"), run_overview);
+  snap["run_overview"] = run_overview_part(r, in("run_overview"));
 
   Value mainline = overview("mainline", m.mainline.get());
-  // The shared quest overview is what this part copies: kept while that one
-  // was not built again (it follows the log itself while it reads it).
-  Value quest = std::move(r.group_if(
-      {"quest_state"}, IN_QUEST_OWN,
-      [&](uint64_t built) {
-        kept_quest_overview();
-        return quest_kept_since(built);
-      },
-      [&] { return moved_values(quest_overview()); })[0]);
+  Value quest = quest_part(r);
   std::vector<Value> home = r.group_if(
       {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
        "active_home_objective", "active_village_objective"},
