@@ -1855,11 +1855,55 @@ TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
       m.quest = std::move(q);
     });
     EXPECT_EQ(get_int((*h.hub->snapshot_home())["quest_state"], "log"), 0);
+    // The full record keeps its own copy of the shared overview too.
+    EXPECT_EQ(get_int((*h.hub->snapshot())["quest_state"], "log"), 0);
     (void)h.hub->dispatch(Value{{"type", c.command}});
     const auto home = h.hub->snapshot_home();
     EXPECT_EQ(get_int((*home)["quest_state"], "log"), c.log);
     EXPECT_EQ(get_int((*home)["quest_state"], "radish"), c.radish);
-    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*h.hub->snapshot())["quest_state"]));
+    const auto full = h.hub->snapshot();
+    EXPECT_EQ(get_int((*full)["quest_state"], "log"), c.log);
+    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*full)["quest_state"]));
+  }
+}
+
+// The home and full records make their run overview over out of the kept
+// one when the run moves: each shows what a record built afresh shows, also
+// while a caller still holds the last record (built afresh then).
+TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Write {
+    const char* name;
+    Value change;
+  };
+  const Write writes[] = {
+      {"a fate trace", Value{{"append_fate_trace", {{"day", 1}, {"metric", "food"}, {"delta", -2}}}}},
+      {"an ending seen", Value{{"mark_collection", "starved_house"}}},
+      {"a memory kept", Value{{"append_memory", "井边的旧事"}}},
+  };
+  using Read = std::shared_ptr<const Value> (GameDataCenter::*)();
+  const struct {
+    const char* name;
+    Read read;
+  } records[] = {{"home", &GameDataCenter::snapshot_home}, {"full", &GameDataCenter::snapshot}};
+  for (const auto& record : records) {
+    for (bool held : {false, true}) {
+      for (const Write& w : writes) {
+        SCOPED_TRACE(std::string(record.name) + (held ? ", held: " : ": ") + w.name);
+        auto hub = GameDataCenter::new_chapter1(play_options());
+        for (const Value& step : first_day()) hub->dispatch(step);
+        std::shared_ptr<const Value> last = ((*hub).*record.read)();
+        const Value before = last->at("run_overview");
+        if (!held) last.reset();
+        ASSERT_TRUE(hub->apply_effects(Value{{"run_change", w.change}}));
+        const Value kept = ((*hub).*record.read)()->at("run_overview");
+        auto fresh = GameDataCenter::new_chapter1(play_options());
+        fresh->replace_state(hub->state());
+        const Value built = ((*fresh).*record.read)()->at("run_overview");
+        EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
+        EXPECT_EQ(differing_keys(kept, built), "");
+      }
+    }
   }
 }
 
