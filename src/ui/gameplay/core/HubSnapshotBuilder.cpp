@@ -991,6 +991,27 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a section written in place a little at a time (a capped
+  /// log, a record of which one field moves): a written one is made over out
+  /// of the kept copy by `make_over(kept)` when that copy is moved in, so it
+  /// is never dropped as stale before the next build.
+  template <typename MakeOver, typename Build>
+  Value section_made_over(std::string_view key, MakeOver&& make_over, Build&& build) {
+    static const Keyset& none = compiled(NONE);
+    const int id = name_id(key);
+    read_by(id, &none);
+    if (Value* old = valid_section(id)) return take(id, old);
+    if (Value* old = _alone ? old_part(id) : nullptr) {
+      Value v = std::move(*old);
+      make_over(v);
+      built(id);
+      return v;
+    }
+    Value v = build();
+    built(id);
+    return v;
+  }
+
   /// Several keys made by one build (in the order of `keys`): taken over
   /// together, or built together.
   template <typename Build>
@@ -1152,23 +1173,112 @@ Value checkpoint_without_state(const Value& checkpoint) {
   return out;
 }
 
+// The run's checkpoints (a record or a list of them), each without its stored game.
+Value checkpoints_without_states(const Value& value) {
+  if (value.is_object()) {
+    Value checkpoints = Value::object();
+    reserve_members(checkpoints, value.size());
+    for (const auto& [id, checkpoint] : value.items()) checkpoints[id] = checkpoint_without_state(checkpoint);
+    return checkpoints;
+  }
+  Value checkpoints = Value::array();
+  for (const Value& checkpoint : value) checkpoints.push_back(checkpoint_without_state(checkpoint));
+  return checkpoints;
+}
+
 Value run_without_checkpoint_states(const Value& run) {
   Value out = Value::object();
   reserve_members(out, run.size());
   for (const auto& [key, value] : run.items()) {
     if (key != "checkpoints" || !(value.is_object() || value.is_array())) {
       out[key] = value;
-    } else if (value.is_object()) {
-      Value& checkpoints = out[key] = Value::object();
-      reserve_members(checkpoints, value.size());
-      for (const auto& [id, checkpoint] : value.items())
-        checkpoints[id] = checkpoint_without_state(checkpoint);
     } else {
-      Value& checkpoints = out[key] = Value::array();
-      for (const Value& checkpoint : value) checkpoints.push_back(checkpoint_without_state(checkpoint));
+      out[key] = checkpoints_without_states(value);
     }
   }
   return out;
+}
+
+// Makes `kept`, a copy of an earlier value, over into a copy of `now`,
+// keeping what still reads the same: a list's entries where they still begin
+// the new one (a capped log drops its oldest ones first), a record's members
+// (`depth` levels down) that did not move. Comparing costs less than copying
+// and freeing them again.
+void make_over(Value& kept, const Value& now, int depth) {
+  if (kept.is_array() && now.is_array()) {
+    auto& old = kept.get_ref<Value::array_t&>();
+    const auto& fresh = now.get_ref<const Value::array_t&>();
+    // A few entries dropped at most: a list written over is copied whole.
+    constexpr size_t MAX_SHIFT = 8;
+    const size_t first = old.size() > fresh.size() ? old.size() - fresh.size() : 0;
+    size_t shift = old.size();
+    for (size_t s = first; s < old.size() && s < first + MAX_SHIFT; ++s) {
+      bool same = true;
+      for (size_t i = 0; s + i < old.size() && same; ++i) same = identical_values(old[s + i], fresh[i]);
+      if (same) {
+        shift = s;
+        break;
+      }
+    }
+    old.erase(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(shift));
+    old.reserve(fresh.size());
+    for (size_t i = old.size(); i < fresh.size(); ++i) old.push_back(fresh[i]);
+    return;
+  }
+  if (depth > 0 && kept.is_object() && now.is_object() && kept.size() == now.size()) {
+    auto& old = kept.get_ref<Value::object_t&>();
+    const auto& fresh = now.get_ref<const Value::object_t&>();
+    bool same_keys = true;
+    for (size_t i = 0; i < old.size() && same_keys; ++i)
+      same_keys = old.begin()[i].first == fresh.begin()[i].first;
+    if (same_keys) {
+      for (size_t i = 0; i < old.size(); ++i) {
+        Value& member = old.begin()[i].second;
+        const Value& to = fresh.begin()[i].second;
+        if (member.is_array() || member.is_object()) {
+          make_over(member, to, depth - 1);
+        } else if (!identical_values(member, to)) {
+          member = to;
+        }
+      }
+      return;
+    }
+  }
+  if (!identical_values(kept, now)) kept = now;
+}
+
+// The run's record as screens see it, made over out of the kept one: its
+// checkpoints are stripped again (their states are left out of the copy).
+void make_over_run(Value& kept, const Value& run) {
+  if (!kept.is_object() || !run.is_object() || kept.size() != run.size()) {
+    kept = run_without_checkpoint_states(run);
+    return;
+  }
+  auto& old = kept.get_ref<Value::object_t&>();
+  const auto& fresh = run.get_ref<const Value::object_t&>();
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (old.begin()[i].first != fresh.begin()[i].first) {
+      kept = run_without_checkpoint_states(run);
+      return;
+    }
+  }
+  for (size_t i = 0; i < old.size(); ++i) {
+    const auto& [key, value] = fresh.begin()[i];
+    Value& member = old.begin()[i].second;
+    if (key != "checkpoints" || !(value.is_object() || value.is_array())) {
+      make_over(member, value, 1);
+    } else {
+      member = checkpoints_without_states(value);
+    }
+  }
+}
+
+// The sections of which a write leaves most as it was (the run's record, the
+// market but its purse, a log a write rewrites as it stood), made over rather
+// than copied anew. The capped logs a command appends to (the action and event
+// logs) cost as much to compare as to copy: copied.
+bool made_over_section(std::string_view key) {
+  return key == "run_state" || key == "market" || key == "narration_log";
 }
 
 // The keys full_snapshot sets over the stripped state. A stored section under
@@ -1663,9 +1773,19 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
         members.emplace_back(key, Value());
         continue;
       }
-      members.emplace_back(key, r.section(key, [&] {
-        return key == "run_state" && value.is_object() ? run_without_checkpoint_states(value) : value;
-      }));
+      const bool run = key == "run_state" && value.is_object();
+      auto copy = [&] { return run ? run_without_checkpoint_states(value) : value; };
+      if (!made_over_section(key)) {
+        members.emplace_back(key, r.section(key, copy));
+        continue;
+      }
+      members.emplace_back(key, r.section_made_over(
+                                    key,
+                                    [&](Value& kept) {
+                                      if (run) return make_over_run(kept, value);
+                                      make_over(kept, value, 1);
+                                    },
+                                    copy));
     }
   }
 
