@@ -1015,6 +1015,27 @@ class HubSnapshotBuilder::Reuse {
     return v;
   }
 
+  /// The same for a section written in place a little at a time (a capped
+  /// log, a record of which one field moves): a written one is made over out
+  /// of the kept copy by `make_over(kept)` when that copy is moved in, so it
+  /// is never dropped as stale before the next build.
+  template <typename MakeOver, typename Build>
+  Value section_made_over(std::string_view key, MakeOver&& make_over, Build&& build) {
+    static const Keyset& none = compiled(NONE);
+    const int id = name_id(key);
+    read_by(id, &none);
+    if (Value* old = valid_section(id)) return take(id, old);
+    if (Value* old = _alone ? old_part(id) : nullptr) {
+      Value v = std::move(*old);
+      make_over(v);
+      built(id);
+      return v;
+    }
+    Value v = build();
+    built(id);
+    return v;
+  }
+
   /// Several keys made by one build (in the order of `keys`): taken over
   /// together, or built together.
   template <typename Build>
@@ -1176,23 +1197,112 @@ Value checkpoint_without_state(const Value& checkpoint) {
   return out;
 }
 
+// The run's checkpoints (a record or a list of them), each without its stored game.
+Value checkpoints_without_states(const Value& value) {
+  if (value.is_object()) {
+    Value checkpoints = Value::object();
+    reserve_members(checkpoints, value.size());
+    for (const auto& [id, checkpoint] : value.items()) checkpoints[id] = checkpoint_without_state(checkpoint);
+    return checkpoints;
+  }
+  Value checkpoints = Value::array();
+  for (const Value& checkpoint : value) checkpoints.push_back(checkpoint_without_state(checkpoint));
+  return checkpoints;
+}
+
 Value run_without_checkpoint_states(const Value& run) {
   Value out = Value::object();
   reserve_members(out, run.size());
   for (const auto& [key, value] : run.items()) {
     if (key != "checkpoints" || !(value.is_object() || value.is_array())) {
       out[key] = value;
-    } else if (value.is_object()) {
-      Value& checkpoints = out[key] = Value::object();
-      reserve_members(checkpoints, value.size());
-      for (const auto& [id, checkpoint] : value.items())
-        checkpoints[id] = checkpoint_without_state(checkpoint);
     } else {
-      Value& checkpoints = out[key] = Value::array();
-      for (const Value& checkpoint : value) checkpoints.push_back(checkpoint_without_state(checkpoint));
+      out[key] = checkpoints_without_states(value);
     }
   }
   return out;
+}
+
+// Makes `kept`, a copy of an earlier value, over into a copy of `now`,
+// keeping what still reads the same: a list's entries where they still begin
+// the new one (a capped log drops its oldest ones first), a record's members
+// (`depth` levels down) that did not move. Comparing costs less than copying
+// and freeing them again.
+void make_over(Value& kept, const Value& now, int depth) {
+  if (kept.is_array() && now.is_array()) {
+    auto& old = kept.get_ref<Value::array_t&>();
+    const auto& fresh = now.get_ref<const Value::array_t&>();
+    // A few entries dropped at most: a list written over is copied whole.
+    constexpr size_t MAX_SHIFT = 8;
+    const size_t first = old.size() > fresh.size() ? old.size() - fresh.size() : 0;
+    size_t shift = old.size();
+    for (size_t s = first; s < old.size() && s < first + MAX_SHIFT; ++s) {
+      bool same = true;
+      for (size_t i = 0; s + i < old.size() && same; ++i) same = identical_values(old[s + i], fresh[i]);
+      if (same) {
+        shift = s;
+        break;
+      }
+    }
+    old.erase(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(shift));
+    old.reserve(fresh.size());
+    for (size_t i = old.size(); i < fresh.size(); ++i) old.push_back(fresh[i]);
+    return;
+  }
+  if (depth > 0 && kept.is_object() && now.is_object() && kept.size() == now.size()) {
+    auto& old = kept.get_ref<Value::object_t&>();
+    const auto& fresh = now.get_ref<const Value::object_t&>();
+    bool same_keys = true;
+    for (size_t i = 0; i < old.size() && same_keys; ++i)
+      same_keys = old.begin()[i].first == fresh.begin()[i].first;
+    if (same_keys) {
+      for (size_t i = 0; i < old.size(); ++i) {
+        Value& member = old.begin()[i].second;
+        const Value& to = fresh.begin()[i].second;
+        if (member.is_array() || member.is_object()) {
+          make_over(member, to, depth - 1);
+        } else if (!identical_values(member, to)) {
+          member = to;
+        }
+      }
+      return;
+    }
+  }
+  if (!identical_values(kept, now)) kept = now;
+}
+
+// The run's record as screens see it, made over out of the kept one: its
+// checkpoints are stripped again (their states are left out of the copy).
+void make_over_run(Value& kept, const Value& run) {
+  if (!kept.is_object() || !run.is_object() || kept.size() != run.size()) {
+    kept = run_without_checkpoint_states(run);
+    return;
+  }
+  auto& old = kept.get_ref<Value::object_t&>();
+  const auto& fresh = run.get_ref<const Value::object_t&>();
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (old.begin()[i].first != fresh.begin()[i].first) {
+      kept = run_without_checkpoint_states(run);
+      return;
+    }
+  }
+  for (size_t i = 0; i < old.size(); ++i) {
+    const auto& [key, value] = fresh.begin()[i];
+    Value& member = old.begin()[i].second;
+    if (key != "checkpoints" || !(value.is_object() || value.is_array())) {
+      make_over(member, value, 1);
+    } else {
+      member = checkpoints_without_states(value);
+    }
+  }
+}
+
+// The sections of which a write leaves most as it was (the run's record, the
+// market but its purse, a log a write rewrites as it stood), made over rather
+// than copied anew. The capped logs a command appends to (the action and event
+// logs) cost as much to compare as to copy: copied.
+bool made_over_section(std::string_view key) {
+  return key == "run_state" || key == "market" || key == "narration_log";
 }
 
 // The keys full_snapshot sets over the stripped state. A stored section under
@@ -1480,16 +1590,6 @@ IPeriodSettlementSystem::MonthForecast HubSnapshotBuilder::month_forecast() cons
   return period->month_forecast_from(_s.state, kept.draft);
 }
 
-void HubSnapshotBuilder::month_overviews(Value& calendar, Value& period) const {
-  const Value& state = _s.state;
-  const GameModules& m = _s.modules;
-  IPeriodSettlementSystem::MonthForecast forecast = month_forecast();
-  calendar = m.calendar ? m.calendar->build_snapshot_with(state, forecast) : Value::object();
-  if (!calendar.is_object()) calendar = Value::object();
-  period = m.period ? m.period->build_snapshot_from(state, std::move(forecast)) : Value::object();
-  if (!period.is_object()) period = Value::object();
-}
-
 Value HubSnapshotBuilder::enriched_overview(Reuse& r, const char* key, const GameModule* module,
                                             const Value& source_items, const Value* old_source_items,
                                             bool sources_kept,
@@ -1569,6 +1669,36 @@ const Value* HubSnapshotBuilder::kept_quest_overview() const {
 
 bool HubSnapshotBuilder::quest_kept_since(uint64_t revision) const {
   return _s.cache != nullptr && _s.cache->quest.built > 0 && _s.cache->quest.built <= revision;
+}
+
+// The shared quest overview is what a record's quest part copies: kept while
+// that one was not built again (it follows the log itself while it reads it).
+Value HubSnapshotBuilder::quest_part(Reuse& r) const {
+  return std::move(r.group_if(
+      {"quest_state"}, IN_QUEST_OWN,
+      [&](uint64_t built) {
+        kept_quest_overview();
+        return quest_kept_since(built);
+      },
+      [&] { return moved_values(quest_overview()); })[0]);
+}
+
+// The hub's crisis card puts a pending run crisis first.
+// Built again, when what it reads moved, out of the kept one: the run's
+// ledger and collections stay where they still read the same (kept whatever
+// moved, so a write does not free them).
+// A kept one a caller still holds would be copied first: built afresh then.
+Value HubSnapshotBuilder::run_overview_part(Reuse& r, const Inputs& inputs) const {
+  const IRunLifecycleSystem* run = _s.modules.run_lifecycle.get();
+  auto build = [&] { return overview_of(run, _s.state); };
+  if (!r.moves_parts()) return r.part("run_overview", inputs, build);
+  return r.part_refreshed(
+      "run_overview", NONE, inputs,
+      [&](Value& kept) {
+        if (run != nullptr) run->refresh_snapshot(kept, _s.state);
+        if (!kept.is_object()) kept = Value::object();
+      },
+      build);
 }
 
 HubSnapshotBuilder::HomeReads HubSnapshotBuilder::resolve_home_reads(const Value& survival_overview,
@@ -1675,9 +1805,19 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
         members.emplace_back(key, Value());
         continue;
       }
-      members.emplace_back(key, r.section(key, [&] {
-        return key == "run_state" && value.is_object() ? run_without_checkpoint_states(value) : value;
-      }));
+      const bool run = key == "run_state" && value.is_object();
+      auto copy = [&] { return run ? run_without_checkpoint_states(value) : value; };
+      if (!made_over_section(key)) {
+        members.emplace_back(key, r.section(key, copy));
+        continue;
+      }
+      members.emplace_back(key, r.section_made_over(
+                                    key,
+                                    [&](Value& kept) {
+                                      if (run) return make_over_run(kept, value);
+                                      make_over(kept, value, 1);
+                                    },
+                                    copy));
     }
   }
 
@@ -1712,13 +1852,13 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
     Value story = overview_of(m.story.get(), state);
     Value replay = ChapterReplaySummary::build(state);
     story["chapter1_replay_summary"] = replay;
-    return std::vector<Value>{std::move(story), std::move(replay)};
+    return moved_values(story, replay);
   });
   std::vector<Value> reputation_reads_of =
       r.group({"reputation", "gossip", "prestige"}, in("reputation"), [&] {
         Value gossip, prestige;
         Value reputation = reputation_reads(gossip, prestige);
-        return std::vector<Value>{std::move(reputation), std::move(gossip), std::move(prestige)};
+        return moved_values(reputation, gossip, prestige);
       });
   Value farm = overview("farm_overview", m.farm.get());
   Value weather = overview("weather_overview", m.weather.get());
@@ -1756,19 +1896,37 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       r.part_watched("trade_overview", TRADE_WATCH, state, [&] { return overview_of(m.trade.get(), state); });
   Value roster = purse_overview("roster_overview", IN_ROSTER_OWN, m.roster.get());
   Value pawn = overview("pawn_overview", m.pawn.get());
-  Value run = overview("run_overview", m.run_lifecycle.get());
+  Value run = run_overview_part(r, in("run_overview"));
   Value venture = overview("venture_overview", m.venture.get());
-  // The month forecast is worked out once and shown by both the calendar and the period overview.
-  std::vector<Value> month = r.group({"calendar_overview", "period_overview"}, in("calendar_overview"), [&] {
-    Value calendar, period;
-    month_overviews(calendar, period);
-    return std::vector<Value>{std::move(calendar), std::move(period)};
+  // The month forecast is worked out once and shown by both the calendar and
+  // the period overview; a kept calendar has only its risks and projection
+  // written again.
+  std::optional<IPeriodSettlementSystem::MonthForecast> forecast;
+  auto month_now = [&]() -> IPeriodSettlementSystem::MonthForecast& {
+    if (!forecast) forecast = month_forecast();
+    return *forecast;
+  };
+  Value calendar = r.part_refreshed(
+      "calendar_overview", IN_CALENDAR_OWN, in("calendar_overview"),
+      [&](Value& kept) {
+        if (m.calendar != nullptr) m.calendar->refresh_forecast(kept, state, month_now());
+        if (!kept.is_object()) kept = Value::object();
+      },
+      [&] {
+        if (m.calendar == nullptr) return Value::object();
+        Value v = m.calendar->build_snapshot_with(state, month_now());
+        return v.is_object() ? v : Value::object();
+      });
+  Value period = r.part("period_overview", in("period_overview"), [&] {
+    if (m.period == nullptr) return Value::object();
+    Value v = m.period->build_snapshot_from(state, std::move(month_now()));
+    return v.is_object() ? v : Value::object();
   });
   Value mainline = overview("mainline", m.mainline.get());
   Value evidence = overview("gameplay_evidence", m.evidence.get());
   Value stack = r.part("mainline_interruption_stack", in("mainline_interruption_stack"),
                        [&] { return interruption_stack(); });
-  Value quest = r.part("quest_state", in("quest_state"), [&] { return quest_overview(); });
+  Value quest = quest_part(r);
 
   // Step 5: home actions and objectives.
   std::vector<Value> home = r.group_if(
@@ -1777,10 +1935,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
       IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
       [&] {
         HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return std::vector<Value>{std::move(h.action_context),          std::move(h.active_objective),
-                                  std::move(h.tracked_side_objective),  std::move(h.actions),
-                                  std::move(h.objective_action_ids),    std::move(h.active_home_objective),
-                                  std::move(h.active_village_objective)};
+        return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
+                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
       });
 
   // Step 7: the remaining keys, in the table's order.
@@ -1795,8 +1951,8 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   snap["pawn_overview"] = std::move(pawn);
   snap["run_overview"] = std::move(run);
   snap["venture_overview"] = std::move(venture);
-  snap["calendar_overview"] = std::move(month[0]);
-  snap["period_overview"] = std::move(month[1]);
+  snap["calendar_overview"] = std::move(calendar);
+  snap["period_overview"] = std::move(period);
   snap["gameplay_evidence"] = std::move(evidence);
   snap["mainline_interruption_stack"] = std::move(stack);
   snap["mainline"] = std::move(mainline);
@@ -2011,32 +2167,10 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
         Value calendar = m.calendar->build_snapshot_with(state, month_forecast());
         return calendar.is_object() ? calendar : Value::object();
       });
-  // The hub's crisis card puts a pending run crisis first.
-  // Built again, when what it reads moved, out of the kept one: the run's
-  // ledger and collections stay where they still read the same (kept whatever
-  // moved, so a write does not free them).
-  // A kept one a caller still holds would be copied first: built afresh then.
-  auto run_overview = [&] { return overview_of(m.run_lifecycle.get(), state); };
-  snap["run_overview"] = r.moves_parts() ? r.part_refreshed(
-                                               "run_overview", NONE, in("run_overview"),
-                                               [&](Value& kept) {
-                                                 if (m.run_lifecycle != nullptr)
-                                                   m.run_lifecycle->refresh_snapshot(kept, state);
-                                                 if (!kept.is_object()) kept = Value::object();
-                                               },
-                                               run_overview)
-                                         : r.part("run_overview", in("run_overview"), run_overview);
+  snap["run_overview"] = run_overview_part(r, in("run_overview"));
 
   Value mainline = overview("mainline", m.mainline.get());
-  // The shared quest overview is what this part copies: kept while that one
-  // was not built again (it follows the log itself while it reads it).
-  Value quest = std::move(r.group_if(
-      {"quest_state"}, IN_QUEST_OWN,
-      [&](uint64_t built) {
-        kept_quest_overview();
-        return quest_kept_since(built);
-      },
-      [&] { return moved_values(quest_overview()); })[0]);
+  Value quest = quest_part(r);
   std::vector<Value> home = r.group_if(
       {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
        "active_home_objective", "active_village_objective"},

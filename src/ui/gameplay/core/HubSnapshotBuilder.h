@@ -310,8 +310,6 @@ class HubSnapshotBuilder {
   /// `bar_only`: the context, the objective's action ids and the cards, nothing after them.
   HomeReads resolve_home_reads(const Value& survival_overview, const Value& mainline_overview,
                                const Value& quest_snapshot, bool bar_only = false) const;
-  /// The calendar and period overviews, the month forecast worked out once for both.
-  void month_overviews(Value& calendar, Value& period) const;
   /// The period module's month forecast, finished from the cache's draft while it holds.
   IPeriodSettlementSystem::MonthForecast month_forecast() const;
   void copy_fields(Value& out, const char* const* keys, size_t count,
@@ -336,6 +334,10 @@ class HubSnapshotBuilder {
   const Value* kept_quest_overview() const;
   /// True when the cache's shared quest overview was built at `revision` or before.
   bool quest_kept_since(uint64_t revision) const;
+  /// A record's copy of the shared quest overview, kept while that one was not built again.
+  Value quest_part(Reuse& reuse) const;
+  /// The run overview, made over out of the kept one when that one is moved in.
+  Value run_overview_part(Reuse& reuse, const Inputs& inputs) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
   /// A module overview with the source rows attached to its materials, kept
   /// through the cache while its inputs and the rows it attached hold.

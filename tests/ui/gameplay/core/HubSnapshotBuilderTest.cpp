@@ -1921,11 +1921,125 @@ TEST(HubSnapshotBuilderTest, HomeQuestOverviewFollowsTheSharedOne) {
       m.quest = std::move(q);
     });
     EXPECT_EQ(get_int((*h.hub->snapshot_home())["quest_state"], "log"), 0);
+    // The full record keeps its own copy of the shared overview too.
+    EXPECT_EQ(get_int((*h.hub->snapshot())["quest_state"], "log"), 0);
     (void)h.hub->dispatch(Value{{"type", c.command}});
     const auto home = h.hub->snapshot_home();
     EXPECT_EQ(get_int((*home)["quest_state"], "log"), c.log);
     EXPECT_EQ(get_int((*home)["quest_state"], "radish"), c.radish);
-    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*h.hub->snapshot())["quest_state"]));
+    const auto full = h.hub->snapshot();
+    EXPECT_EQ(get_int((*full)["quest_state"], "log"), c.log);
+    EXPECT_EQ(compact_json((*home)["quest_state"]), compact_json((*full)["quest_state"]));
+  }
+}
+
+// The full record makes the run's record, the market and the narration log
+// over out of its kept copies, keeping what still reads the same: after each
+// write it shows what a record built afresh shows, also while a caller still
+// holds the last record.
+TEST(HubSnapshotBuilderTest, SectionsMadeOverAreTheStatesOwn) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto note = [](int n) { return Value{{"title", "旧账"}, {"body", std::to_string(n)}}; };
+  auto narration = [&](int from, int count) {
+    Value log = Value::array();
+    for (int n = from; n < from + count; ++n) log.push_back(note(n));
+    return log;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Value&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"the purse moved", [](Value& s) { s["market"]["silver_wen"] = 17; }},
+      {"a market field added",
+       [](Value& s) {
+         s["market"]["new_field"] = Value::array({1, 2});
+       }},
+      {"a market list grown", [](Value& s) { s["market"]["market_log"].push_back("米价又涨了"); }},
+      {"a note on a full log", [&](Value& s) { s["narration_log"] = narration(1, 50); }},
+      {"three notes on a full log", [&](Value& s) { s["narration_log"] = narration(3, 50); }},
+      {"the log written over", [&](Value& s) { s["narration_log"] = narration(100, 50); }},
+      {"the log emptied", [](Value& s) { s["narration_log"] = Value::array(); }},
+      {"the log mistyped", [](Value& s) { s["narration_log"] = "broken"; }},
+      {"an entry edited", [](Value& s) { s["narration_log"][10]["body"] = "改过"; }},
+      {"a fate trace",
+       [](Value& s) {
+         s["run_state"]["fate_ledger"].push_back(Value{{"day", 1}, {"metric", "food"}, {"delta", -2}});
+       }},
+      {"a checkpoint stored",
+       [](Value& s) {
+         Value stored = s;
+         stored.erase("run_state");
+         s["run_state"]["checkpoints"]["day1"] = Value{{"day", 1}, {"state", stored}};
+       }},
+      {"the run's record mistyped", [](Value& s) { s["run_state"] = "broken"; }},
+  };
+  for (bool held : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(held ? "held: " : "") + c.name);
+      auto hub = GameDataCenter::new_chapter1(play_options());
+      for (const Value& step : first_day()) hub->dispatch(step);
+      Value state = hub->state();
+      state["narration_log"] = narration(0, 50);
+      hub->replace_state(state);
+      std::shared_ptr<const Value> last = hub->snapshot();
+      if (!held) last.reset();
+      // Written as a command's effects write a section: only it moves.
+      Value written = state;
+      c.write(written);
+      Value sections = Value::object();
+      for (const char* key : {"run_state", "market", "narration_log"})
+        if (compact_json(written[key]) != compact_json(state[key])) sections[key] = written[key];
+      ASSERT_FALSE(sections.empty());
+      ASSERT_TRUE(hub->apply_effects(Value{{"resource_set", sections}}));
+      const auto kept = hub->snapshot();
+      auto fresh = GameDataCenter::new_chapter1(play_options());
+      fresh->replace_state(hub->state());
+      const auto built = fresh->snapshot();
+      for (const char* key : {"run_state", "market", "narration_log"})
+        EXPECT_EQ(compact_json(kept->at(key)), compact_json(built->at(key))) << key;
+      EXPECT_EQ(differing_keys(*kept, *built), "");
+    }
+  }
+}
+
+// The home and full records make their run overview over out of the kept
+// one when the run moves: each shows what a record built afresh shows, also
+// while a caller still holds the last record (built afresh then).
+TEST(HubSnapshotBuilderTest, RunOverviewMadeOverFollowsTheRun) {
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  struct Write {
+    const char* name;
+    Value change;
+  };
+  const Write writes[] = {
+      {"a fate trace", Value{{"append_fate_trace", {{"day", 1}, {"metric", "food"}, {"delta", -2}}}}},
+      {"an ending seen", Value{{"mark_collection", "starved_house"}}},
+      {"a memory kept", Value{{"append_memory", "井边的旧事"}}},
+  };
+  using Read = std::shared_ptr<const Value> (GameDataCenter::*)();
+  const struct {
+    const char* name;
+    Read read;
+  } records[] = {{"home", &GameDataCenter::snapshot_home}, {"full", &GameDataCenter::snapshot}};
+  for (const auto& record : records) {
+    for (bool held : {false, true}) {
+      for (const Write& w : writes) {
+        SCOPED_TRACE(std::string(record.name) + (held ? ", held: " : ": ") + w.name);
+        auto hub = GameDataCenter::new_chapter1(play_options());
+        for (const Value& step : first_day()) hub->dispatch(step);
+        std::shared_ptr<const Value> last = ((*hub).*record.read)();
+        const Value before = last->at("run_overview");
+        if (!held) last.reset();
+        ASSERT_TRUE(hub->apply_effects(Value{{"run_change", w.change}}));
+        const Value kept = ((*hub).*record.read)()->at("run_overview");
+        auto fresh = GameDataCenter::new_chapter1(play_options());
+        fresh->replace_state(hub->state());
+        const Value built = ((*fresh).*record.read)()->at("run_overview");
+        EXPECT_NE(differing_keys(before, built), "") << "the write does not show";
+        EXPECT_EQ(differing_keys(kept, built), "");
+      }
+    }
   }
 }
 
