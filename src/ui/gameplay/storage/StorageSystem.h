@@ -63,6 +63,8 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   Value build_snapshot(const Value& state) const override;
   /// One "storage_change" effect, in the fixed key order.
   void apply_section_change(Value& state, const Value& change) const override;
+  /// The same, the change's values moved into the section.
+  void take_section_change(Value& state, Value&& change) const override;
 
   // --- Catalog and inventory normal form ----------------------------------------
   /// Aliases folded (one step), counts cut to whole, 0 or less dropped, same ids
@@ -157,6 +159,7 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem> {
   Value _section_of(const Value& state) const;
   /// The defaults filled into a section handed over (an object).
   Value _with_defaults(Value section) const;
+  void _apply_change(Value& state, Value& change, bool take) const;  // take: move the change's values
   /// The section's `final_capacity` as its defaults pass works it out, read in place.
   int64_t _final_capacity_of(const Value& state) const;
 
