@@ -83,5 +83,18 @@ TEST(GameDataCenterTakeOverTest, AHandedOverSectionChangeIsStoredLikeALentOne) {
   }
 }
 
+// The goods set outright still move the storage load, worked out once after
+// the set, lent or handed over.
+TEST(GameDataCenterTakeOverTest, AGoodsSetMovesTheStorageLoad) {
+  for (const bool handed_over : {false, true}) {
+    auto hub = GameDataCenter::new_chapter1();
+    const int64_t used = get_int(hub->state()["storage_overload"], "used");
+    const Value effects = Value{{"inventory_set", Value{{"wood_bundle", 20}, {"cloth", 2}}}};
+    ASSERT_TRUE(handed_over ? hub->apply_effects(Value(effects)) : hub->apply_effects(effects));
+    const Value& load = hub->state()["storage_overload"];
+    EXPECT_NE(get_int(load, "used"), used) << handed_over;  // the opening goods weigh otherwise
+  }
+}
+
 }  // namespace
 }  // namespace tv
