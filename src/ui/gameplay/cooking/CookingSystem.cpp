@@ -1010,4 +1010,14 @@ void CookingSystem::apply_section_change(Value& state, const Value& change) cons
   normalize_in_place(section);
 }
 
+void CookingSystem::take_section_change(Value& state, Value&& change) const {
+  // As above, the change's values moved in instead of copied.
+  Value& section = state["cooking"];
+  normalize_in_place(section);
+  if (change.is_object()) {
+    for (auto& [key, value] : change.get_ref<Value::object_t&>()) section[key] = std::move(value);
+  }
+  normalize_in_place(section);
+}
+
 }  // namespace tv

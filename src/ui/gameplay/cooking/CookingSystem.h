@@ -70,6 +70,7 @@ class CookingSystem : public TableModule<CookingSystem>, public SectionChangeApp
   Value build_snapshot(const Value& state) const override;
   /// "cooking_change": each named key replaced by a copy of its value.
   void apply_section_change(Value& state, const Value& change) const override;
+  void take_section_change(Value& state, Value&& change) const override;
 
   // --- Rules other callers share -------------------------------------------------
   /// The `cooking` section completed with defaults and repaired types.

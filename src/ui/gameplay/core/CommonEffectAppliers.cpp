@@ -179,7 +179,7 @@ void CommonEffectAppliers::apply_inventory_set(EffectApplyContext& ctx, const Va
   ctx.state["inventory"] = normalize_inventory(ctx, items);
   refresh_live_food_days(ctx);
   refresh_live_water(ctx);
-  refresh_storage_overload_state(ctx);
+  // The storage load is worked out once, after the whole effect set.
 }
 
 void CommonEffectAppliers::apply_inventory_set(EffectApplyContext& ctx, Value&& items) {
@@ -187,7 +187,6 @@ void CommonEffectAppliers::apply_inventory_set(EffectApplyContext& ctx, Value&& 
   ctx.state["inventory"] = std::move(items);
   refresh_live_food_days(ctx);
   refresh_live_water(ctx);
-  refresh_storage_overload_state(ctx);
 }
 
 void CommonEffectAppliers::apply_inventory_ensure_min(EffectApplyContext& ctx, const Value& minimums) {

@@ -122,6 +122,7 @@ class CommonEffectAppliers {
   /// True when the map is its own normal form.
   static bool is_normal_inventory(const EffectApplyContext& ctx, const Value& inventory);
   static void apply_inventory_change(EffectApplyContext& ctx, const Value& change);
+  /// Leaves the storage load to the refresh after the effect set.
   static void apply_inventory_set(EffectApplyContext& ctx, const Value& items);
   /// The same for a map handed over: kept as it is when it is in normal form.
   static void apply_inventory_set(EffectApplyContext& ctx, Value&& items);

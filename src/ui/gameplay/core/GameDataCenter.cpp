@@ -1063,6 +1063,11 @@ void GameDataCenter::_apply_section(GameModule* module, const Value& change) {
     applier->apply_section_change(_state, change);
 }
 
+void GameDataCenter::_take_section(GameModule* module, Value&& change) {
+  if (auto* applier = dynamic_cast<SectionChangeApplier*>(module))
+    applier->take_section_change(_state, std::move(change));
+}
+
 namespace {
 
 // What an effect row accepts; a value of another kind skips the row.
@@ -1236,9 +1241,11 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
        }},
       {"acquisition_ledger_change", Accepts::Dict,
        [](H& h, const Value& v) { CommonEffectAppliers::apply_acquisition_ledger_change(*h._ctx, v); }},
-      {"trade_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.trade.get(), v); }},
+      {"trade_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.trade.get(), v); }, nullptr,
+       [](H& h, Value&& v) { h._take_section(h._m.trade.get(), std::move(v)); }},
       {"manor_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.manor.get(), v); }},
-      {"farm_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.farm.get(), v); }},
+      {"farm_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.farm.get(), v); }, nullptr,
+       [](H& h, Value&& v) { h._take_section(h._m.farm.get(), std::move(v)); }},
       {"tech_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.tech.get(), v); }},
       {"knowledge_points_gain", Accepts::Whole,
        [](H& h, const Value& v) {
@@ -1247,8 +1254,13 @@ GameDataCenter::ApplyOutcome GameDataCenter::_apply_effect_rows(Value& effects, 
       {"storage_change", Accepts::Dict,
        [](H& h, const Value& v) {
          if (h._m.storage) h._m.storage->apply_section_change(h._state, v);
+       },
+       nullptr,
+       [](H& h, Value&& v) {
+         if (h._m.storage) h._m.storage->take_section_change(h._state, std::move(v));
        }},
-      {"cooking_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.cooking.get(), v); }},
+      {"cooking_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.cooking.get(), v); }, nullptr,
+       [](H& h, Value&& v) { h._take_section(h._m.cooking.get(), std::move(v)); }},
       {"hunting_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.hunting.get(), v); }},
       {"explore_change", Accepts::Dict, [](H& h, const Value& v) { h._apply_section(h._m.explore.get(), v); }},
       {"workshop_change", Accepts::Dict,

@@ -240,6 +240,7 @@ class GameDataCenter {
   void _apply_story_change(const Value& change);
   void _apply_knowledge_points_gain(int64_t gain);
   void _apply_section(GameModule* module, const Value& change);
+  void _take_section(GameModule* module, Value&& change);  // the change handed over
   void _wire_effect_hooks();
 
   // Clock.

@@ -104,6 +104,11 @@ class SectionChangeApplier {
  public:
   virtual ~SectionChangeApplier() = default;
   virtual void apply_section_change(Value& state, const Value& change) const = 0;
+  /// The same for a change handed over: an applier may move its values into
+  /// the section instead of copying them. Copies unless overridden.
+  virtual void take_section_change(Value& state, Value&& change) const {
+    apply_section_change(state, change);
+  }
 };
 
 }  // namespace tv

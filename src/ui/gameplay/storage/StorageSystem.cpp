@@ -1234,8 +1234,23 @@ int64_t StorageSystem::_final_capacity_of(const Value& state) const {
                                   get_int(*section, "asset_capacity_bonus"));
 }
 
-void StorageSystem::apply_section_change(Value& state, const Value& change_in) const {
-  const Value& change = change_in.is_object() ? change_in : empty_record();
+void StorageSystem::apply_section_change(Value& state, const Value& change) const {
+  _apply_change(state, const_cast<Value&>(change), false);  // lent: nothing of it is written
+}
+
+void StorageSystem::take_section_change(Value& state, Value&& change) const {
+  _apply_change(state, change, true);
+}
+
+// `take`: the change was handed over, so its values are moved, not copied.
+void StorageSystem::_apply_change(Value& state, Value& change, bool take) const {
+  const auto put = [take](Value& to, Value& from) {
+    if (take) {
+      to = std::move(from);
+    } else {
+      to = from;
+    }
+  };
   // The stored section is taken out and put back once the change is in: nothing
   // below reads the state until then, so it is never copied.
   Value& slot = state["storage"];
@@ -1258,28 +1273,30 @@ void StorageSystem::apply_section_change(Value& state, const Value& change_in) c
   }
   for (const char* key : {"ration_day", "meal_slots", "extra_meal_used", "household_food_served_value",
                           "population_food_served_value", "ration_relation_awarded"}) {
-    if (const Value* v = find(change, key)) s[key] = *v;
+    if (Value* v = find(change, key)) put(s[key], *v);
   }
   if (const Value* v = find(change, "glass_window_installed")) {
     s["glass_window_installed"] = v->is_boolean() ? v->get<bool>() : (is_number(*v) && as_float(*v) != 0.0);
   }
-  if (const Value* v = find(change, "processing_queue"); v != nullptr && v->is_array())
-    s["processing_queue"] = *v;
+  if (Value* v = find(change, "processing_queue"); v != nullptr && v->is_array())
+    put(s["processing_queue"], *v);
   if (const Value* v = find(change, "processing_started_counts"); v != nullptr && v->is_object()) {
     for (const auto& [recipe, count] : v->items()) {
       s["processing_started_counts"][recipe] =
           std::max(get_int(s["processing_started_counts"], recipe), as_int(count));
     }
   }
-  if (const Value* v = find(change, "storage_log"); v != nullptr && v->is_array()) s["storage_log"] = *v;
-  if (const Value* v = find(change, "harvest_ledger"); v != nullptr && v->is_object()) {
-    for (const auto& [key, record] : v->items()) s["harvest_ledger"][key] = record;
+  if (Value* v = find(change, "storage_log"); v != nullptr && v->is_array()) put(s["storage_log"], *v);
+  if (Value* v = find(change, "harvest_ledger"); v != nullptr && v->is_object()) {
+    for (auto& [key, record] : v->get_ref<Value::object_t&>()) put(s["harvest_ledger"][key], record);
   }
   for (const char* key : {"inventory_allocations", "spoilage_remainders", "spoilage_first_seen_days"}) {
-    if (const Value* v = find(change, key); v != nullptr && v->is_object()) s[key] = *v;
+    if (Value* v = find(change, key); v != nullptr && v->is_object()) put(s[key], *v);
   }
-  if (const Value* v = find(change, "append_processing_queue"); v != nullptr && v->is_object()) {
-    s["processing_queue"].push_back(*v);
+  if (Value* v = find(change, "append_processing_queue"); v != nullptr && v->is_object()) {
+    Value& queue = s["processing_queue"];
+    queue.push_back(Value());
+    put(queue.back(), *v);
   }
   if (const Value* v = find(change, "append_storage_log"); v != nullptr && !v->is_null()) {
     const std::string line = text_of(*v);

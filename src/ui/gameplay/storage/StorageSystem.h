@@ -68,6 +68,8 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public 
   void refresh_purse(Value& overview, const Value& state) const override;
   /// One "storage_change" effect, in the fixed key order.
   void apply_section_change(Value& state, const Value& change) const override;
+  /// The same, the change's values moved into the section.
+  void take_section_change(Value& state, Value&& change) const override;
 
   // --- Catalog and inventory normal form ----------------------------------------
   /// Aliases folded (one step), counts cut to whole, 0 or less dropped, same ids
@@ -162,6 +164,7 @@ class StorageSystem : public TableModule<StorageSystem, IStorageSystem>, public 
   Value _section_of(const Value& state) const;
   /// The defaults filled into a section handed over (an object).
   Value _with_defaults(Value section) const;
+  void _apply_change(Value& state, Value& change, bool take) const;  // take: move the change's values
   /// The section's `final_capacity` as its defaults pass works it out, read in place.
   int64_t _final_capacity_of(const Value& state) const;
 

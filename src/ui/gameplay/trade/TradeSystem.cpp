@@ -1235,6 +1235,15 @@ void TradeSystem::apply_section_change(Value& state, const Value& change) const 
   ensure_defaults_in_place(section);
 }
 
+void TradeSystem::take_section_change(Value& state, Value&& change) const {
+  if (!change.is_object()) return;
+  // As above, the change's values moved in: the day's orders are not copied.
+  Value& section = state["trade"];
+  ensure_defaults_in_place(section);
+  for (auto& [key, value] : change.get_ref<Value::object_t&>()) section[key] = std::move(value);
+  ensure_defaults_in_place(section);
+}
+
 Value TradeSystem::initial_state() const {
   return Value{{"daily_orders", Value::array()},
                {"accepted_orders", Value::array()},

@@ -81,6 +81,7 @@ class TradeSystem : public TableModule<TradeSystem>, public SectionChangeApplier
   Value build_snapshot(const Value& state) const override;
   /// `trade_change`: each key replaces the section's key of that name.
   void apply_section_change(Value& state, const Value& change) const override;
+  void take_section_change(Value& state, Value&& change) const override;
 
   // --- Rules the read models and tests share -------------------------------
   /// The quote for selling `amount` units now; {} when nobody buys the item.
