@@ -133,22 +133,39 @@ class SourceRows {
   SourceRows(const Value& items, std::vector<std::string>* looked_up)
       : _items(items), _looked_up(looked_up) {}
 
-  // The item's row in the refined overview, or null when it has none.
-  const Value* item(std::string_view item_id) {
-    for (const auto& [id, row] : _seen) {
-      if (id == item_id) return row;
+  // What the item's row in the refined overview attaches, or null when it has
+  // no row. Each row's two keys are looked up once, however many records name it.
+  struct Attached {
+    const Value* sources;  // null when the row's are not a list
+    std::string_view state;
+  };
+  const Attached* item(std::string_view item_id) {
+    for (const Seen& seen : _seen) {
+      if (seen.id == item_id) return seen.found ? &seen.attached : nullptr;
     }
     const Value* row = find(_items, item_id);
-    _seen.emplace_back(item_id, row);
+    Seen& seen = _seen.emplace_back();
+    seen.id = item_id;
+    if (row != nullptr) {
+      const Value* sources = find(*row, "sources");
+      seen.found = true;
+      seen.attached = {sources != nullptr && sources->is_array() ? sources : nullptr,
+                       text_ref(*row, "acquisition_state", "locked")};
+    }
     if (_looked_up != nullptr) _looked_up->emplace_back(item_id);
-    return row;
+    return seen.found ? &seen.attached : nullptr;
   }
 
  private:
+  struct Seen {
+    std::string id;
+    bool found = false;
+    Attached attached{nullptr, {}};
+  };
   const Value& _items;
   std::vector<std::string>* _looked_up;
   // Few distinct ids per overview: a short list beats a hash.
-  std::vector<std::pair<std::string, const Value*>> _seen;
+  std::vector<Seen> _seen;
 };
 
 // A member replaced where it stands, or appended when the record lacks it.
@@ -166,10 +183,10 @@ void put_member(Value& record, std::string_view key, Value value) {
 void attach_sources(Value& record, const Value& raw, SourceRows& rows) {
   const std::string_view item_id = text_ref(raw, "item_id");
   if (item_id.empty()) return;
-  const Value* item = rows.item(item_id);
+  const auto* item = rows.item(item_id);
   if (item == nullptr) return;
-  put_member(record, "sources", get_array(*item, "sources"));
-  put_member(record, "acquisition_state", Value(text_ref(*item, "acquisition_state", "locked")));
+  put_member(record, "sources", item->sources != nullptr ? *item->sources : Value::array());
+  put_member(record, "acquisition_state", Value(item->state));
 }
 
 // enrich_materials below, noting the ids in the order asked (repeats kept).
@@ -396,7 +413,9 @@ void enrich_in_place(Value& value, SourceRows& rows) {
     return;
   }
   if (!value.is_object()) return;
-  for (auto& [key, member] : value.items()) {
+  for (auto& [key, member] : value.get_ref<Value::object_t&>()) {
+    // Texts and numbers hold no records: most members are passed at once.
+    if (!member.is_object() && !member.is_array()) continue;
     if (key == "sources" || key == "acquisition_state") continue;
     if (key == "materials" && member.is_array()) {
       for (Value& material : member) {

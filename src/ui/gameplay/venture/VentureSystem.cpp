@@ -153,6 +153,30 @@ Value VentureSystem::section_of(const Value& state) const {
   return complete_section(dict_ref(state, "ventures"));
 }
 
+bool VentureSystem::section_in_form(const Value& section) const {
+  if (!section.is_object()) return false;
+  const Value* revision = find(section, "stage_revision");
+  const Value* lines = find(section, "ventures");
+  const Value* logs = find(section, "logs");
+  if (revision == nullptr || *revision != Value(STAGE_REVISION) || !has(section, "selected_venture_id") ||
+      lines == nullptr || !lines->is_object() || logs == nullptr || !logs->is_array())
+    return false;
+  const Value defaults = entry_defaults();
+  for (const Value& def : _lines) {
+    const Value* entry = find(*lines, member_text(def, "id"));
+    if (entry == nullptr || !entry->is_object()) return false;
+    for (const auto& [key, value] : defaults.items()) {
+      if (!has(*entry, key)) return false;
+    }
+  }
+  for (const auto& [id, entry] : lines->items()) {
+    if (!entry.is_object()) continue;
+    const Value* at = find(entry, "stage_revision");
+    if (at == nullptr || *at != Value(STAGE_REVISION)) return false;
+  }
+  return true;
+}
+
 void VentureSystem::migrate_global_state(Value& state) const {
   if (!state.is_object() || !state["ventures"].is_object()) return;
   const int64_t stored_revision = get_int(state["ventures"], "stage_revision", 1);
@@ -658,7 +682,10 @@ Value VentureSystem::action_card(const Value& state, const Value& def, const Val
 }
 
 Value VentureSystem::build_snapshot(const Value& state) const {
-  const Value section = section_of(state);
+  // A stored section in form is read where it lies; only one out of form is completed.
+  const Value& stored = dict_ref(state, "ventures");
+  Value completed;
+  const Value& section = section_in_form(stored) ? stored : (completed = complete_section(stored));
   const Value& entries = dict_ref(section, "ventures");
   std::string selected = member_text_or(section, "selected_venture_id", _default_selected);
   if (definition(selected) == nullptr && !_lines.empty()) selected = member_text(_lines.front(), "id");
@@ -667,19 +694,20 @@ Value VentureSystem::build_snapshot(const Value& state) const {
   for (const Value& def : _lines) {
     const std::string id = member_text(def, "id");
     const Value& entry = dict_ref(entries, id);
-    cards.push_back(Value{{"id", id},
-                          {"name", display_name(def)},
-                          {"tag", member_text_or(def, "tag", "产业")},
-                          {"stage_text", stage_label(member_text(entry, "stage"))},
-                          {"unlocked", get_bool(entry, "unlocked", false)},
-                          {"selected", id == selected},
-                          {"summary", member_text(def, "summary")},
-                          {"action", Value{{"type", "venture.focus"}, {"venture_id", id}}}});
+    // Built key by key: a braced record copies every pair.
+    cards.push_back(
+        kit::Record(8)("id", id)("name", display_name(def))("tag", member_text_or(def, "tag", "产业"))(
+            "stage_text", stage_label(member_text(entry, "stage")))(
+            "unlocked", get_bool(entry, "unlocked", false))("selected", id == selected)(
+            "summary", member_text(def, "summary"))(
+            "action", kit::Record(2)("type", "venture.focus")("venture_id", id).v)
+            .v);
   }
   int64_t income = 0;
   for (const auto& [id, entry] : entries.items()) income += get_int(entry, "monthly_profit_wen", 0);
 
   Value out = Value::object();
+  reserve_members(out, 9);
   out["selected_venture_id"] = selected;
   Value view = Value::object();
   Value actions = Value::array();
@@ -695,29 +723,27 @@ Value VentureSystem::build_snapshot(const Value& state) const {
       } else if (s == stage) {
         status = "active";
       }
-      chain.push_back(Value{{"id", s},
-                            {"label", member_text_or(dict_ref(*def, "stage_labels"), s, stage_label(s))},
-                            {"status", status}});
+      chain.push_back(
+          kit::Record(3)("id", s)("label", member_text_or(dict_ref(*def, "stage_labels"), s, stage_label(s)))(
+              "status", std::move(status))
+              .v);
     }
     Value objectives = Value::array();
     for (const Value& o : array_ref(*def, "objectives")) {
       if (!o.is_object()) continue;
-      objectives.push_back(Value{{"id", member_text(o, "id")},
-                                 {"title", member_text(o, "title")},
-                                 {"body", member_text(o, "body")},
-                                 {"done", truthy(dict_ref(entry, "objectives"), member_text(o, "id"))}});
+      objectives.push_back(kit::Record(4)("id", member_text(o, "id"))("title", member_text(o, "title"))(
+                               "body", member_text(o, "body"))(
+                               "done", truthy(dict_ref(entry, "objectives"), member_text(o, "id")))
+                               .v);
     }
-    view = Value{{"id", selected},
-                 {"name", display_name(*def)},
-                 {"summary", member_text(*def, "summary")},
-                 {"stage", stage},
-                 {"stage_text", stage_label(stage)},
-                 {"stage_chain", std::move(chain)},
-                 {"objectives", std::move(objectives)},
-                 {"related_tech_ids", get_array(*def, "related_tech_ids")},
-                 {"related_item_ids", get_array(*def, "related_item_ids")},
-                 {"monthly_profit_wen", get_int(entry, "monthly_profit_wen", 0)},
-                 {"image", member_text_or(*def, "image", DEFAULT_IMAGE)}};
+    view =
+        kit::Record(11)("id", selected)("name", display_name(*def))("summary", member_text(*def, "summary"))(
+            "stage", stage)("stage_text", stage_label(stage))("stage_chain", std::move(chain))(
+            "objectives", std::move(objectives))("related_tech_ids", get_array(*def, "related_tech_ids"))(
+            "related_item_ids", get_array(*def, "related_item_ids"))("monthly_profit_wen",
+                                                                     get_int(entry, "monthly_profit_wen", 0))(
+            "image", member_text_or(*def, "image", DEFAULT_IMAGE))
+            .v;
     risk = member_text(*def, "risk_text");
     std::vector<std::string> parts;
     for (const auto& [key, value] : dict_ref(entry, "risk_modifiers").items()) {

@@ -66,6 +66,9 @@ class VentureSystem : public TableModule<VentureSystem, IVentureSystem> {
   Value build_stage_choice(const Value& state, const Value& command, Value& rolls) const;
   Value preview_stage_choice(const Value& state, const Value& command, const kit::Verdict& verdict) const;
 
+  /// True when completing `section` would give it back unchanged, so it can be read in place.
+  bool section_in_form(const Value& section) const;
+
  private:
   const Value* definition(const std::string& id) const;
   Value entry_defaults() const;

@@ -254,15 +254,17 @@ TEST(ResourceSourceOverviewTest, MaterialEnrichmentReachesRecordsAndMaterialList
       Value{{"wood_bundle",
              {{"sources", Value::array({Value{{"source_id", "s"}}})}, {"acquisition_state", "available"}}},
             {"rope", {{"acquisition_state", "blocked"}}},
-            {"bare", Value::object()}};
-  const Value overview =
-      Value{{"selected_recipe",
-             {{"item_id", "rope"},
-              {"materials", Value::array({Value{{"item_id", "wood_bundle"}, {"amount", 2}}, "note",
-                                          Value{{"item_id", "unknown"}}})}}},
-            {"nodes", Value::array({Value{{"id", "n1"}, {"cost", {{"item_id", "bare"}}}}})},
-            {"sources", Value{{"item_id", "rope"}}},  // a key of its own name is not visited
-            {"title", "技艺"}};
+            {"bare", Value::object()},
+            {"ash", {{"sources", "not a list"}, {"acquisition_state", "exhausted"}}}};
+  const Value overview = Value{
+      {"selected_recipe",
+       {{"item_id", "rope"},
+        {"materials", Value::array({Value{{"item_id", "wood_bundle"}, {"amount", 2}}, "note",
+                                    Value{{"item_id", "unknown"}}})}}},
+      {"nodes", Value::array({Value{{"id", "n1"}, {"cost", {{"item_id", "bare"}}}}})},
+      {"sources", Value{{"item_id", "rope"}}},  // a key of its own name is not visited
+      {"tiers", Value::array({Value::array({Value{{"item_id", "wood_bundle"}}, Value{{"item_id", "ash"}}})})},
+      {"title", "技艺"}};
   const Value e = R::enrich_materials(overview, items);
   const Value& recipe = e["selected_recipe"];
   EXPECT_EQ(recipe["acquisition_state"], "blocked");
@@ -274,6 +276,11 @@ TEST(ResourceSourceOverviewTest, MaterialEnrichmentReachesRecordsAndMaterialList
   EXPECT_EQ(e["nodes"][0]["cost"]["acquisition_state"], "locked");  // an item without a state reads locked
   EXPECT_FALSE(has(e["sources"], "acquisition_state"));
   EXPECT_EQ(e["title"], "技艺");
+  // A record deep in lists, naming an item met before, gets the same rows.
+  EXPECT_EQ(e["tiers"][0][0]["sources"], recipe["materials"][0]["sources"]);
+  EXPECT_EQ(e["tiers"][0][0]["acquisition_state"], "available");
+  EXPECT_EQ(e["tiers"][0][1]["sources"], Value::array());  // rows that are no list read as none
+  EXPECT_EQ(e["tiers"][0][1]["acquisition_state"], "exhausted");
   EXPECT_FALSE(has(overview["selected_recipe"], "sources"));  // the input is not touched
 
   // Enriched where it stands, the record and the ids asked for are the copy's,
@@ -283,7 +290,7 @@ TEST(ResourceSourceOverviewTest, MaterialEnrichmentReachesRecordsAndMaterialList
   const Value in_place = R::enrich_materials(Value(overview), items, &in_place_ids);
   EXPECT_EQ(compact_json(in_place), compact_json(copied));
   EXPECT_EQ(in_place_ids, copied_ids);
-  EXPECT_EQ(copied_ids, (std::vector<std::string>{"bare", "rope", "unknown", "wood_bundle"}));
+  EXPECT_EQ(copied_ids, (std::vector<std::string>{"ash", "bare", "rope", "unknown", "wood_bundle"}));
 }
 
 // The batched form asks all gates at once, only for the rows the one-by-one

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Value.h"
 
@@ -163,6 +165,61 @@ TEST(VentureSystemTest, OverviewFallsBackToTheFirstLineAndShowsRisk) {
   EXPECT_EQ(get_string(overview, "monthly_income_text"), "产业收益未成");
   EXPECT_EQ(get_string(overview["actions"][0], "type"), "disabled");
   EXPECT_EQ(get_string(overview["selected"]["stage_chain"][0], "status"), "locked");
+}
+
+TEST(VentureSystemTest, TheOverviewReadsASectionInFormInPlaceAndAnyOtherAsCompleted) {
+  Household h;
+  h.put("soap", "prototype");
+  h.state["ventures"]["ventures"]["soap"]["completed_stages"] = Value::array({"clue"});
+  h.state["ventures"]["ventures"]["soap"]["objectives"]["stock"] = true;
+  h.state["ventures"]["ventures"]["salt"]["monthly_profit_wen"] = 800;
+  const Value worked = h.state["ventures"];
+  auto edited = [&worked](const std::function<void(Value&)>& edit) {
+    Value v = worked;
+    edit(v);
+    return v;
+  };
+  struct Row {
+    const char* name;
+    Value section;
+    bool in_form;
+  };
+  const std::vector<Row> rows = {
+      {"a fresh section", h.ventures.initial_state(), true},
+      {"a section worked on", worked, true},
+      {"a line of another game kept", edited([](Value& v) {
+         v["ventures"]["glass"] = Value{{"stage_revision", 2}};
+       }),
+       true},
+      {"no section", Value(), false},
+      {"a line missing", edited([](Value& v) { v["ventures"].erase("salt"); }), false},
+      {"a line that is no record", edited([](Value& v) { v["ventures"]["salt"] = "junk"; }), false},
+      {"a line without its stage", edited([](Value& v) { v["ventures"]["soap"].erase("stage"); }), false},
+      {"a line of an older revision", edited([](Value& v) { v["ventures"]["salt"]["stage_revision"] = 1; }),
+       false},
+      {"a kept line of an older revision", edited([](Value& v) { v["ventures"]["glass"] = Value::object(); }),
+       false},
+      {"no selected line", edited([](Value& v) { v.erase("selected_venture_id"); }), false},
+      {"no lines", edited([](Value& v) { v.erase("ventures"); }), false},
+      {"logs that are no list", edited([](Value& v) { v["logs"] = "junk"; }), false},
+      {"no revision", edited([](Value& v) { v.erase("stage_revision"); }), false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(h.ventures.section_in_form(row.section), row.in_form) << row.name;
+    // Completing without a state to migrate against: what the overview does.
+    const Value completed = h.ventures.ensure_state_defaults(row.section, Value());
+    EXPECT_TRUE(h.ventures.section_in_form(completed)) << row.name;
+    if (row.in_form) {
+      EXPECT_EQ(completed, row.section) << row.name;
+    }
+    Value as_stored = h.state;
+    as_stored["ventures"] = row.section;
+    Value as_completed = h.state;
+    as_completed["ventures"] = completed;
+    EXPECT_EQ(compact_json(h.ventures.build_snapshot(as_stored)),
+              compact_json(h.ventures.build_snapshot(as_completed)))
+        << row.name;
+  }
 }
 
 }  // namespace
