@@ -807,15 +807,18 @@ Value ManorDefenseSystem::_queue_view(const Value& manor, const Value& buildings
   return Value{{"title", "建设队列 1/2"}, {"items", std::move(items)}};
 }
 
+// A filled section is read in place; only an empty one needs a patched copy of the state.
+const Value& ManorDefenseSystem::_readable_state(const Value& state_in, Value& patched) const {
+  if (!dict_ref(state_in, "manor").empty()) return state_in;
+  patched = state_in;
+  patched["manor"] = initial_state();
+  return patched;
+}
+
 void ManorDefenseSystem::refresh_purse(Value& overview, const Value& state_in) const {
-  const Value& section = dict_ref(state_in, "manor");
   Value patched;
-  if (section.empty()) {
-    patched = state_in;
-    patched["manor"] = initial_state();
-  }
-  const Value& state = section.empty() ? patched : state_in;
-  const Value& manor = section.empty() ? dict_ref(patched, "manor") : section;
+  const Value& state = _readable_state(state_in, patched);
+  const Value& manor = dict_ref(state, "manor");
   const std::string id = get_string(dict_ref(overview, "selected_building"), "id");
   Value* actions = find(overview, "actions");
   if (actions == nullptr || !actions->is_array()) return;
@@ -826,15 +829,9 @@ void ManorDefenseSystem::refresh_purse(Value& overview, const Value& state_in) c
 }
 
 Value ManorDefenseSystem::build_snapshot(const Value& state_in) const {
-  // A filled section is read in place; only an empty one needs a patched copy of the state.
-  const Value& section = dict_ref(state_in, "manor");
   Value patched;
-  if (section.empty()) {
-    patched = state_in;
-    patched["manor"] = initial_state();
-  }
-  const Value& state = section.empty() ? patched : state_in;
-  const Value& manor = section.empty() ? dict_ref(patched, "manor") : section;
+  const Value& state = _readable_state(state_in, patched);
+  const Value& manor = dict_ref(state, "manor");
   const Value buildings = _buildings_with_state(manor);
 
   // Selection: the screen's own choice when it passes one, else the section's.

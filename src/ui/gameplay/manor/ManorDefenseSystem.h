@@ -62,6 +62,7 @@ class ManorDefenseSystem : public TableModule<ManorDefenseSystem>,
 
  private:
   Value _manor(const Value& state) const;
+  const Value& _readable_state(const Value& state_in, Value& patched) const;
   Value _buildings_with_state(const Value& manor) const;
   Value _selected_card(const Value& state, const Value& manor, const Value& buildings,
                        const std::string& id) const;
