@@ -1683,6 +1683,22 @@ Value HubSnapshotBuilder::quest_part(Reuse& r) const {
       [&] { return moved_values(quest_overview()); })[0]);
 }
 
+// The home reads, kept while the quest overview they read was not built
+// again since: action_context, active_objective, tracked_side_objective,
+// actions, objective_action_ids, active_home_objective, active_village_objective.
+std::vector<Value> HubSnapshotBuilder::home_reads_part(Reuse& r, const Value& survival, const Value& mainline,
+                                                       const Value& quest) const {
+  return r.group_if(
+      {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
+       "active_home_objective", "active_village_objective"},
+      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
+      [&] {
+        HomeReads h = resolve_home_reads(survival, mainline, quest);
+        return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
+                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
+      });
+}
+
 // The hub's crisis card puts a pending run crisis first.
 // Built again, when what it reads moved, out of the kept one: the run's
 // ledger and collections stay where they still read the same (kept whatever
@@ -1929,15 +1945,7 @@ Value HubSnapshotBuilder::full_from(Reuse& r) const {
   Value quest = quest_part(r);
 
   // Step 5: home actions and objectives.
-  std::vector<Value> home = r.group_if(
-      {"action_context", "active_objective", "tracked_side_objective", "actions", "objective_action_ids",
-       "active_home_objective", "active_village_objective"},
-      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
-      [&] {
-        HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return moved_values(h.action_context, h.active_objective, h.tracked_side_objective, h.actions,
-                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
-      });
+  std::vector<Value> home = home_reads_part(r, survival, mainline, quest);
 
   // Step 7: the remaining keys, in the table's order.
   snap["survival_overview"] = std::move(survival);
@@ -2171,22 +2179,14 @@ Value HubSnapshotBuilder::home_from(Reuse& r) const {
 
   Value mainline = overview("mainline", m.mainline.get());
   Value quest = quest_part(r);
-  std::vector<Value> home = r.group_if(
-      {"actions", "action_context", "active_objective", "tracked_side_objective", "objective_action_ids",
-       "active_home_objective", "active_village_objective"},
-      IN_HOME_READS_OWN, [&](uint64_t built) { return quest_kept_since(built); },
-      [&] {
-        HomeReads h = resolve_home_reads(survival, mainline, quest);
-        return moved_values(h.actions, h.action_context, h.active_objective, h.tracked_side_objective,
-                            h.objective_action_ids, h.active_home_objective, h.active_village_objective);
-      });
+  std::vector<Value> home = home_reads_part(r, survival, mainline, quest);
   snap["survival_overview"] = std::move(survival);
-  snap["actions"] = std::move(home[0]);
-  snap["action_context"] = std::move(home[1]);
+  snap["actions"] = std::move(home[3]);
+  snap["action_context"] = std::move(home[0]);
   snap["quest_state"] = std::move(quest);
   snap["mainline"] = std::move(mainline);
-  snap["active_objective"] = std::move(home[2]);
-  snap["tracked_side_objective"] = std::move(home[3]);
+  snap["active_objective"] = std::move(home[1]);
+  snap["tracked_side_objective"] = std::move(home[2]);
   snap["objective_action_ids"] = std::move(home[4]);
   snap["active_home_objective"] = std::move(home[5]);
   snap["active_village_objective"] = std::move(home[6]);

@@ -336,6 +336,8 @@ class HubSnapshotBuilder {
   bool quest_kept_since(uint64_t revision) const;
   /// A record's copy of the shared quest overview, kept while that one was not built again.
   Value quest_part(Reuse& reuse) const;
+  std::vector<Value> home_reads_part(Reuse& reuse, const Value& survival, const Value& mainline,
+                                     const Value& quest) const;
   /// The run overview, made over out of the kept one when that one is moved in.
   Value run_overview_part(Reuse& reuse, const Inputs& inputs) const;
   Value reputation_reads(Value& gossip, Value& prestige) const;
