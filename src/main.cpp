@@ -1,6 +1,7 @@
 // tolvash: the game binary. Opens the portrait window at the main menu;
 // --route opens any route (or a widget gallery), --offscreen
-// renders headless, --texts lists what a player can read on the last frame.
+// renders headless, --viewport lays the game out as a phone of that size,
+// --texts lists what a player can read on the last frame.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -21,9 +22,12 @@
 namespace {
 
 const char* kUsage =
-    "Usage: tolvash [--offscreen] [--screenshot FILE] [--texts FILE] [--frames N] [--route NAME]\n"
-    "               [--user-data DIR] [--res DIR]\n"
+    "Usage: tolvash [--offscreen] [--viewport WxH] [--screenshot FILE] [--texts FILE] [--frames N]\n"
+    "               [--route NAME] [--user-data DIR] [--res DIR]\n"
     "  --offscreen        run without a display (SDL offscreen driver)\n"
+    "  --viewport WxH     lay every page out as a phone of W by H pixels (720x1280, 1080x2400, ...);\n"
+    "                     a window shows it scaled to fit, offscreen the picture is that size\n"
+    "                     (default: the 1080-wide page, grown on a long window)\n"
     "  --screenshot FILE  write a PNG of the last frame and exit\n"
     "  --texts FILE       write every text a player can see on the last frame, one JSON object a\n"
     "                     line: {\"text\": ..., \"rect\": [x, y, w, h], \"clipped\": true|false}\n"
@@ -35,9 +39,26 @@ const char* kUsage =
 
 struct Options {
   bool offscreen = false;
+  tv::gfx::Size2i viewport{0, 0};
   std::string screenshot, texts, route, user_data, res;
   int frames = 0;
 };
+
+// "720x1280" -> {720, 1280}; each side a whole number from 240 to 4096.
+bool parse_size(const std::string& text, tv::gfx::Size2i& out) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  auto side = [](const std::string& part, int& v) {
+    if (part.empty() || part.size() > 4 || part.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    v = std::stoi(part);
+    return v >= 240 && v <= 4096;
+  };
+  int w = 0, h = 0;
+  if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+  out = {w, h};
+  return true;
+}
 
 // Returns 0 to run, 1 for a usage error, 2 after --help.
 int parse(int argc, char** argv, Options& o) {
@@ -60,6 +81,14 @@ int parse(int argc, char** argv, Options& o) {
       return 2;
     } else if (a == "--offscreen") {
       o.offscreen = true;
+    } else if (a == "--viewport") {
+      std::string size;
+      if (!value(size)) return 1;
+      if (!parse_size(size, o.viewport)) {
+        std::cerr << "tolvash: --viewport needs WxH, each side from 240 to 4096 (720x1280), got '" << size
+                  << "'\n";
+        return 1;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return 1;
     } else if (a == "--texts") {
@@ -121,6 +150,7 @@ int main(int argc, char** argv) {
 
   tv::gfx::AppConfig cfg;
   cfg.offscreen = opt.offscreen;
+  cfg.viewport = opt.viewport;
   cfg.frames = opt.frames;
   cfg.screenshot = opt.screenshot;
   tv::gfx::App app;

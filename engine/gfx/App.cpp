@@ -58,6 +58,10 @@ bool App::init(const AppConfig& config) {
   WindowConfig wc;
   wc.offscreen = config.offscreen;
   wc.size = config.window_size;
+  if (config.viewport.w > 0 && config.viewport.h > 0) {
+    wc.design = config.viewport;
+    wc.stretch = Stretch::Keep;
+  }
   wc.vsync = config.vsync && !config.offscreen;
   if (!window_.create(wc)) {
     error_ = "cannot open the window: " + window_.error();

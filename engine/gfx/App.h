@@ -48,6 +48,10 @@ struct AppConfig {
   bool offscreen = false;
   /// Window pixel size ({0,0}: fit the display, or the design size offscreen).
   Size2i window_size{0, 0};
+  /// A phone's viewport ({0,0}: the 1080-wide design page, grown on long
+  /// screens). When set, screens lay out at exactly this size and a window
+  /// shows it scaled to fit, letterboxed.
+  Size2i viewport{0, 0};
   /// Frames to run before stopping; <= 0 runs until quit.
   int frames = 0;
   /// PNG written after the last frame when set.

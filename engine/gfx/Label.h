@@ -36,6 +36,8 @@ class Label : public Control {
   Color color() const;
   void set_outline(float size, Color color);
   void set_shadow(Color color, Vec2 offset);
+  /// The outline and shadow the text is drawn with.
+  const TextDrawOptions& decoration() const { return deco_; }
   void set_h_align(HAlign a);
   void set_v_align(VAlign a);
   void set_autowrap(bool on);

@@ -206,6 +206,15 @@ void Window::set_pixel_size(Size2i size) {
   update_metrics();
 }
 
+void Window::set_design(Size2i design, Stretch stretch) {
+  if (design.w <= 0 || design.h <= 0) return;
+  impl_->config.design = design;
+  impl_->config.stretch = stretch;
+  update_metrics();
+}
+
+Stretch Window::stretch() const { return impl_->config.stretch; }
+
 int Window::add_size_listener(std::function<void(Vec2)> fn) {
   int id = impl_->next_listener++;
   impl_->listeners[id] = std::move(fn);

@@ -84,6 +84,10 @@ class Window {
 
   /// Resizes the window (tests: the offscreen window changes size at once).
   void set_pixel_size(Size2i size);
+  /// Lays screens out on another design size, shown by `stretch` (a phone's
+  /// own viewport: the design is that size, kept and letterboxed).
+  void set_design(Size2i design, Stretch stretch);
+  Stretch stretch() const;
   /// Emitted with the new viewport size (design units) whenever it changes.
   Signal<Vec2> size_changed;
   /// Same as size_changed, as a plain callback.

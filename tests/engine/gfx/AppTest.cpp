@@ -122,6 +122,26 @@ TEST(AppFrameTest, OffscreenMarksTheRunHeadlessForTheAppsLifetime) {
   project_settings::set_headless(before);
 }
 
+TEST(AppFrameTest, APhonesViewportIsWhatScreensLayOutOnAndWhatAPictureHolds) {
+  TV_REQUIRE_GL();
+  RestoreContext restore;
+  for (const Size2i phone : {Size2i{720, 1280}, Size2i{1080, 2400}}) {
+    App app;
+    AppConfig cfg = offscreen_config(1, {0, 0});
+    cfg.viewport = phone;
+    ASSERT_TRUE(app.init(cfg)) << app.error();
+    EXPECT_EQ(app.window().pixel_size(), phone) << "offscreen, the window is the phone";
+    EXPECT_EQ(app.viewport().viewport_size(), (Vec2{float(phone.w), float(phone.h)}));
+    auto* bar = app.viewport().add_child(std::make_unique<ColorRect>(Color{1, 0, 0, 1}, "Bar"));
+    bar->set_rect({0, 0, float(phone.w), 10});
+    app.frame(1.0 / 60.0);
+    const Image shot = app.read_frame();
+    EXPECT_EQ(shot.width(), phone.w);
+    EXPECT_EQ(shot.height(), phone.h);
+    EXPECT_EQ(shot.pixel(phone.w - 1, 5).r, 255) << "the bar reaches the phone's right edge";
+  }
+}
+
 TEST(AppFrameTest, EscapeIsUiCancelAndATouchNeverArrivesTwice) {
   App app;
   std::vector<InputEvent> seen;

@@ -49,6 +49,40 @@ TEST(WindowTest, ViewportFollowsStretchMode) {
   }
 }
 
+TEST(WindowTest, APhonesOwnViewportIsKeptWhateverTheWindow) {
+  TV_REQUIRE_GL();
+  RestoreContext restore;
+  struct Case {
+    const char* name;
+    Size2i design;
+    Size2i pixels;
+    Vec2 viewport;
+    float scale;
+    Vec2 offset;
+  };
+  const Case cases[] = {
+      {"720 phone at its size", {720, 1280}, {720, 1280}, {720, 1280}, 1.f, {0, 0}},
+      {"720 phone in a tall window", {720, 1280}, {540, 1200}, {720, 1280}, 0.75f, {0, 120}},
+      {"20:9 phone in a 9:16 window", {1080, 2400}, {540, 960}, {1080, 2400}, 0.4f, {54, 0}},
+  };
+  for (const auto& c : cases) {
+    Window w;
+    WindowConfig cfg;
+    cfg.offscreen = true;
+    cfg.size = c.pixels;
+    ASSERT_TRUE(w.create(cfg)) << c.name << ": " << w.error();
+    std::vector<Vec2> seen;
+    w.add_size_listener([&](Vec2 v) { seen.push_back(v); });
+    w.set_design(c.design, Stretch::Keep);
+    EXPECT_EQ(w.viewport_size(), c.viewport) << c.name;
+    EXPECT_FLOAT_EQ(w.scale(), c.scale) << c.name;
+    EXPECT_EQ(w.offset(), c.offset) << c.name;
+    ASSERT_EQ(seen.size(), 1u) << c.name << ": screens hear of their new size";
+    w.set_pixel_size({c.pixels.w * 2, c.pixels.h});
+    EXPECT_EQ(w.viewport_size(), c.viewport) << c.name << ": a resized window keeps the phone's viewport";
+  }
+}
+
 TEST(WindowTest, ResizeNotifiesListeners) {
   TV_REQUIRE_GL();
   RestoreContext restore;

@@ -36,9 +36,11 @@ namespace {
 class FirstHourScreenWalkTest : public GuidedAppTest {
  protected:
   // The walk is long and drawn in software: its frames put nothing on the
-  // window, only its pictures are drawn, at half size (the contact sheet
-  // shrinks them further anyway).
-  FirstHourScreenWalkTest() : GuidedAppTest({540, 960}) { h.app().set_presenting(false); }
+  // window, only its pictures are drawn: the design page at half size (the
+  // contact sheet shrinks them further anyway).
+  FirstHourScreenWalkTest() : GuidedAppTest({540, 960}, ScreenHarness::PORTRAIT) {
+    h.app().set_presenting(false);
+  }
   std::string route() const { return router->current_screen_name(); }
   void shot(const std::string& what) {
     char name[96];

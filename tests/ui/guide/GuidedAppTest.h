@@ -18,7 +18,9 @@ namespace tv::ui::test {
 
 class GuidedAppTest : public ::testing::Test {
  protected:
-  explicit GuidedAppTest(gfx::Size2i window = ScreenHarness::PORTRAIT) : h(window) {}
+  /// `page`: the size pages lay out at when it is not the window's (see ScreenHarness).
+  explicit GuidedAppTest(gfx::Size2i window = ScreenHarness::PORTRAIT, gfx::Size2i page = {0, 0})
+      : h(window, page) {}
   void SetUp() override {
     TV_REQUIRE_SCREEN(h);
     files::set_res_root(TOLVASH_TEST_RES_DIR);

@@ -16,6 +16,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/audio/AudioOutput.h"
+#include "ui/platform/PlatformService.h"
 #include "ui/settings/FontScaleServiceNode.h"
 
 namespace tv::ui::test {
@@ -68,7 +69,7 @@ Rect2 ink_rect(const Control* c) {
 // One app for the whole test binary: its window, context and the driver
 // behind them live until the process ends (a driver unloaded mid-run leaves
 // allocations no leak check can name). Each harness gets it with an empty UI.
-gfx::App* shared_app(gfx::Size2i size, bool& ok, std::string& why) {
+gfx::App* shared_app(gfx::Size2i size, gfx::Size2i page, bool& ok, std::string& why) {
   static gfx::App* app = nullptr;
   static bool app_ok = false;
   static std::string app_why;
@@ -83,7 +84,11 @@ gfx::App* shared_app(gfx::Size2i size, bool& ok, std::string& why) {
     cfg.vsync = false;
     app_ok = app->init(cfg);
     if (!app_ok) app_why = app->error();
-  } else if (app_ok) {
+  }
+  if (app_ok) {
+    // The phone's own page: screens lay out at the window's size, one pixel a unit (or at the page
+    // size asked for, scaled into the window).
+    app->window().set_design(page.w > 0 && page.h > 0 ? page : size, gfx::Stretch::Keep);
     app->window().set_pixel_size(size);
   }
   ok = app_ok;
@@ -91,14 +96,25 @@ gfx::App* shared_app(gfx::Size2i size, bool& ok, std::string& why) {
   return app;
 }
 
-ScreenHarness::ScreenHarness(gfx::Size2i size) {
-  app_ = shared_app(size, ok_, why_);
+ScreenHarness::ScreenHarness(gfx::Size2i size, gfx::Size2i page) {
+  app_ = shared_app(size, page, ok_, why_);
   // Nothing a test asserts is read off the window: a picture renders itself.
   app_->set_presenting(false);
   // The first-session guide and the screen intros would cover the screen
-  // under test; the guide tests switch them on again.
-  project_settings::set(GUIDE_SETTING, false);
-  project_settings::set(INTROS_SETTING, false);
+  // under test; the guide tests and the sweep switch them on again.
+  set_guides(false);
+}
+
+void ScreenHarness::set_guides(bool on) {
+  project_settings::set(GUIDE_SETTING, on);
+  project_settings::set(INTROS_SETTING, on);
+}
+
+PlatformService* ScreenHarness::install_platform(bool consented) {
+  if (PlatformService* mounted = PlatformService::find_under(tree().root())) return mounted;
+  auto* service = tree().root()->add_child(std::make_unique<PlatformService>());
+  if (consented) service->accept_privacy();
+  return service;
 }
 
 ScreenHarness::~ScreenHarness() {

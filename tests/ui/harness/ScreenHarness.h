@@ -1,6 +1,7 @@
 #pragma once
 // ScreenHarness: the one harness every screen test uses. An offscreen window
-// (1080 x 1920 unless told; PHONE_SMALL for a small phone), a stepped clock,
+// whose viewport is a phone's own (1080 x 1920 unless told; PHONE_SMALL and
+// PHONE_LONG lay pages out at 720 x 1280 and 1080 x 2400), a stepped clock,
 // frames run on demand through the app's real frame loop, taps and drags
 // aimed at a node path or at the text a player sees, the visible texts read
 // back, layout checks (text inside the screen, texts not overlapping) and a
@@ -8,10 +9,15 @@
 //
 //   ScreenHarness h;                          // skips the test when no GL works: TV_REQUIRE_SCREEN(h)
 //   h.install_services();                     // AudioManager (silent) and FontScaleService, as the app
-//   mounts them auto* screen = h.mount(std::make_unique<MyScreen>()); h.frames(3);
+//                                             // mounts them; install_platform() adds the desktop platform
+//   auto* screen = h.mount(std::make_unique<MyScreen>());
+//   h.frames(3);
 //   EXPECT_TRUE(h.tap_text("继续"));
 //   EXPECT_THAT(h.visible_texts(), Contains("第4日 · 拂晓"));
 //   h.screenshot("my_screen");                // <build>/screens/my_screen.png
+//
+// The first-session guide and the screen intros are off unless a test turns
+// them on (set_guides), as a new player has them.
 //
 // Positions are viewport (design) coordinates. The clock only moves with the
 // frames the test runs (1/60 s each unless told). A frame steps the tree and
@@ -33,6 +39,9 @@
 #include "engine/gfx/Control.h"
 #include "ui/harness/TempUserDir.h"
 
+namespace tv {
+class PlatformService;
+}
 namespace tv::ui {
 class AudioManagerClass;
 class AudioOutput;
@@ -45,13 +54,16 @@ class ScreenHarness {
  public:
   static constexpr gfx::Size2i PORTRAIT{1080, 1920};
   static constexpr gfx::Size2i PHONE_SMALL{720, 1280};
+  static constexpr gfx::Size2i PHONE_LONG{1080, 2400};
   static constexpr double FRAME = 1.0 / 60.0;
-  /// Both off while a harness lives (see the constructor); a guide test sets them true.
+  /// Both off while a harness lives unless set_guides turns them on.
   static constexpr const char* GUIDE_SETTING = "application/run/enable_newbie_guide_auto_start";
   static constexpr const char* INTROS_SETTING = "application/run/enable_system_intros";
 
-  /// The binary's one offscreen window, at `size` pixels, with an empty UI (the viewport stays 1080 wide).
-  explicit ScreenHarness(gfx::Size2i size = PORTRAIT);
+  /// The binary's one offscreen window, at `size` pixels, with an empty UI; the viewport is that size,
+  /// so pages lay out as on a phone of that size. A `page` size lays them out at that size instead,
+  /// shown scaled into the window (a long walk's pictures of the design page at half size).
+  explicit ScreenHarness(gfx::Size2i size = PORTRAIT, gfx::Size2i page = {0, 0});
   ~ScreenHarness();
   ScreenHarness(const ScreenHarness&) = delete;
   ScreenHarness& operator=(const ScreenHarness&) = delete;
@@ -68,6 +80,12 @@ class ScreenHarness {
   /// "AudioManager" (on `output`, silent without one) and "FontScaleService".
   void install_services(std::shared_ptr<AudioOutput> output = nullptr);
   AudioManagerClass* audio() const { return audio_; }
+  /// Mounts "PlatformService" as a desktop player has it: the packaged configuration and the local
+  /// mock, the privacy terms accepted when `consented` (a player who has been through the menu).
+  PlatformService* install_platform(bool consented = true);
+  /// The first-session guide and the screen intros on (as a new player has them) or off. Set it
+  /// before the game session is mounted: the session mounts the guide when it starts.
+  void set_guides(bool on);
   FontScaleServiceNode* font_scale() const { return font_scale_; }
 
   /// Adds a control to the viewport and returns it.
