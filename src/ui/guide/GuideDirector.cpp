@@ -194,11 +194,51 @@ void GuideDirector::start_guide(bool force) {
   skipped_ = get_bool(saved, "skipped");
   if ((completed_ || skipped_) && !force && !get_bool(saved, "rewatch")) return;
   if (force) completed_ = skipped_ = false;
+  int step = int(get_int(saved, "current_step", 0));
+  // A save that carries no progress of its own (one written before the guide, or by the
+  // runner) starts where the game itself stands, not at the first morning's words.
+  if (!force && step == 0 && !get_bool(saved, "rewatch")) step = reached_step();
+  if (size_t(step) >= steps_.size() && !force && step > 0 && saved_progress_untouched(saved)) {
+    current_step_index_ = int(steps_.size());
+    complete_guide();
+    return;
+  }
   started_ = true;
   const int last = int(steps_.size()) - 1;
-  current_step_index_ = std::clamp(int(get_int(saved, "current_step", 0)), 0, last);
+  current_step_index_ = std::clamp(step, 0, last);
   write_progress(false);
   show_current_step();
+}
+
+bool GuideDirector::saved_progress_untouched(const Value& saved) {
+  return get_int(saved, "current_step", 0) == 0 && !get_bool(saved, "completed") &&
+         !get_bool(saved, "skipped") && !get_bool(saved, "rewatch");
+}
+
+bool GuideDirector::met_by_state(const Value& step) const {
+  GameDataCenter* const live = hub();
+  if (live == nullptr) return false;
+  const std::string& type = wait_type(step);
+  const Value& wait = dict_ref(step, "wait");
+  if (type == "flag_set") {
+    const std::string flag = get_string(wait, "flag");
+    return !flag.empty() && get_bool(dict_ref(live->state(), "story_flags"), flag);
+  }
+  if (type == "day_reached") return get_int(*live->snapshot(), "day", 0) >= get_int(wait, "min_day", 1);
+  if (type == "story_node") {
+    const std::string node = get_string(wait, "node_id");
+    for (const Value& read : array_ref(live->state(), "read_story_node_ids"))
+      if (!node.empty() && text_of(&read) == node) return true;
+  }
+  return false;
+}
+
+int GuideDirector::reached_step() const {
+  // One past the last step that the state shows done; the steps before it the player went past.
+  int reached = 0;
+  for (size_t i = 0; i < steps_.size(); ++i)
+    if (met_by_state(steps_[i])) reached = int(i) + 1;
+  return reached;
 }
 
 void GuideDirector::rewatch_guide() {

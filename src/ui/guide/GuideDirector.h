@@ -18,6 +18,10 @@
 //    always be put away; the step's own target comes back after it.
 //  - A guide without steps (its file missing or empty) never runs, so it
 //    holds no intro back.
+//  - A save without progress of its own (the section's defaults) starts at
+//    the step the game has reached, judged from its state (flags, day, story
+//    read), and a game past the last step has the guide done; progress that
+//    was written is taken as it stands.
 //  - Without a UI to draw in (the headless runner) waits and saving work and
 //    nothing is drawn.
 // Main thread only; the director lives under the scene root for the process.
@@ -121,6 +125,12 @@ class GuideDirector : public Node {
   void connect();
   void bind_hub(GameDataCenter* hub);
   void load_steps();
+  /// Whether the game state shows `step`'s wait already met (a flag set, a day reached, a story
+  /// node read); a command, a route or a tap leaves no mark in the state and counts as not met.
+  bool met_by_state(const Value& step) const;
+  /// The step the game stands at by itself: one past the last step met by the state (0 on a new game).
+  int reached_step() const;
+  static bool saved_progress_untouched(const Value& saved);
   /// The saved progress when it belongs to this guide, else {}.
   Value saved_progress() const;
   void write_progress(bool rewatch);

@@ -1,6 +1,7 @@
 // The first-session guide without a display: a sample guide walked by each
-// kind of wait, its progress kept in the save, a new game taken over, and a
-// missing guide file.
+// kind of wait, its progress kept in the save, a new game taken over, a save
+// without progress of its own opened where the game stands, and a missing
+// guide file.
 
 #include "ui/guide/GuideDirector.h"
 
@@ -10,6 +11,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneTree.h"
 #include "engine/gfx/Button.h"
+#include "support/PlayedGame.h"
 #include "ui/components/farm/FarmPlotButton.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
@@ -189,6 +191,71 @@ TEST_F(GuideDirectorTest, ANewGameIsNotDrivenByTheOldHubNorGivenItsProgress) {
   EXPECT_EQ(get_int(saved(), "current_step"), 1);
   dispatch(Value{{"type", "farm.select_plot"}, {"plot_id", 3}});
   EXPECT_EQ(get_int(saved(), "current_step"), 2) << "the new hub's commands drive it";
+}
+
+TEST_F(GuideDirectorTest, ASaveWithoutProgressOfItsOwnOpensAtTheStepTheGameStandsAt) {
+  struct Case {
+    const char* name;
+    Value flags;       // the story flags the save holds
+    int64_t day;       // its day
+    Value progress;    // its guide section
+    std::string step;  // the step shown ("" when the guide is done)
+  };
+  const Value untouched{{"guide_id", "chapter1_first_session"}, {"current_step", 0}};
+  const Case cases[] = {
+      {"a new game", Value::object(), 1, untouched, "read"},
+      {"past the flag", Value{{"guide_test_flag", true}}, 1, untouched, "route"},
+      {"past the flag and the day", Value{{"guide_test_flag", true}}, 2, untouched, "last"},
+      {"written progress is kept", Value{{"guide_test_flag", true}}, 2,
+       Value{{"guide_id", "chapter1_first_session"}, {"current_step", 1}}, "plot 3"},
+      {"a rewatch starts at the top", Value{{"guide_test_flag", true}}, 2,
+       Value{{"guide_id", "chapter1_first_session"}, {"current_step", 0}, {"rewatch", true}}, "read"},
+  };
+  for (const Case& c : cases) {
+    Value state = hub()->state();
+    state["story_flags"] = c.flags;
+    state["calendar_clock"]["absolute_day"] = c.day;
+    state["day"] = c.day;
+    state["guide_state"] = c.progress;
+    hub()->replace_state(std::move(state));
+    director->start_guide(false);
+    EXPECT_TRUE(director->running()) << c.name;
+    EXPECT_EQ(title(), c.step) << c.name;
+    EXPECT_EQ(get_int(saved(), "current_step"), director->current_step_index()) << c.name;
+  }
+
+  // A game past the last step of a guide has it done, with nothing shown.
+  const Value two_steps{
+      {"id", "chapter1_first_session"},
+      {"steps", Value::array({step("read"), step("day", {{"type", "day_reached"}, {"min_day", 2}})})}};
+  ASSERT_TRUE(files::write_text("user://short_guide.json", two_steps.dump()));
+  tree.root()->remove_child(director);
+  mount_director("user://short_guide.json");
+  Value state = hub()->state();
+  state["calendar_clock"]["absolute_day"] = 3;
+  state["day"] = 3;
+  state["guide_state"] = untouched;
+  hub()->replace_state(std::move(state));
+  director->start_guide(false);
+  EXPECT_FALSE(director->running());
+  EXPECT_TRUE(get_bool(saved(), "completed"));
+  EXPECT_FALSE(get_bool(saved(), "skipped"));
+}
+
+TEST_F(GuideDirectorTest, ThePlayedTenthDaysSaveDoesNotOpenOnTheFirstMorning) {
+  tree.root()->remove_child(director);
+  mount_director(GuideDirector::DEFAULT_GUIDE_PATH);
+  files::set_res_root(TOLVASH_TEST_RES_DIR);
+  auto played = GameDataCenter::new_chapter1(play::play_options());
+  // Played by commands alone, as the runner plays a save: its guide section is a new game's.
+  const play::PlayedMoment day10 = play::play_moments(*played, {{"day10", 10}}).front();
+  ASSERT_EQ(get_int(dict_ref(day10.state, "guide_state"), "current_step", -1), 0);
+  hub()->replace_state(day10.state);
+  director->on_route_changed("world_hub");
+  ASSERT_TRUE(director->running());
+  EXPECT_GT(director->current_step_index(), 0);
+  EXPECT_EQ(get_string(director->shown_step(), "body").find("冷灶"), std::string::npos)
+      << "a lit stove and 202 jin of grain, and the guide spoke of a cold one";
 }
 
 TEST_F(GuideDirectorTest, AMissingGuideFileEndsTheGuideSoNothingWaitsForIt) {

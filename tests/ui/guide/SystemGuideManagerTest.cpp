@@ -12,6 +12,7 @@
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
+#include "ui/guide/GuideOverlay.h"
 #include "ui/guide/SystemGuideCoach.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
@@ -98,6 +99,25 @@ TEST_F(SystemGuideManagerTest, AnIntroWaitsForTheGuideThenWalksItsStepsAndIsSeen
   router->navigate_to("farm_field", Value::object(), true);
   h.advance(1.0);
   EXPECT_EQ(intros()->popup(), nullptr);
+}
+
+TEST_F(SystemGuideManagerTest, PastItsWaitAnIntroStillNeverOpensOverTheGuidesCard) {
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(3);
+  GuideDirector* guide = GuideDirector::find(router);
+  ASSERT_TRUE(guide->running());
+  ASSERT_NE(guide->overlay(), nullptr);
+  EXPECT_EQ(intros()->pending_route(), "world_hub");
+  h.advance(SystemGuideManager::PENDING_TIMEOUT_MS / 1000.0 + 5.0);
+  EXPECT_EQ(intros()->popup(), nullptr) << "two cards, one on the other";
+  EXPECT_FALSE(seen("world_hub"));
+  ASSERT_TRUE(guide->overlay() != nullptr && guide->overlay()->is_visible_in_tree());
+
+  // Once the card is put away the intro comes.
+  guide->skip_guide();
+  h.frames(2);
+  EXPECT_NE(intros()->popup(), nullptr);
+  EXPECT_TRUE(seen("world_hub"));
 }
 
 TEST_F(SystemGuideManagerTest, LeavingWithinTheDelayLeavesTheIntroUnseenForTheNextVisit) {
