@@ -425,6 +425,30 @@ std::vector<PlayedMoment> play_moments(GameDataCenter& hub,
   return out;
 }
 
+PlayedMoment play_to_bad_ending(GameDataCenter& hub) {
+  CarefulPlayer careful(hub);
+  careful.play_to_day(2);
+  auto status = [&] { return get_string(dict_ref(hub.state(), "run_state"), "status"); };
+  for (int guard = 0; guard < 400 && status() != "ending"; ++guard) {
+    const Value card = bar_card(hub, "rest_conserve");
+    if (!card.empty() && !bar_closed(card)) {
+      hub.dispatch(rest_as_sent(card));
+    } else if (!get_bool(hub.dispatch(Value{{"type", "mainline.consume_story"}}), "success")) {
+      if (!careful.step()) break;
+    }
+  }
+  if (status() != "ending")
+    std::fprintf(stderr, "play: the careless game did not end (day %lld, run %s)\n",
+                 static_cast<long long>(day_of(hub.state())), status().c_str());
+  PlayedMoment m;
+  m.name = "famine";
+  m.day = day_of(hub.state());
+  m.state = hub.state();
+  const auto& detector = hub.modules().milestone_detector;
+  m.milestones = detector ? detector->get_achieved_ids() : Value::array();
+  return m;
+}
+
 void restore(GameDataCenter& hub, const PlayedMoment& moment) {
   hub.replace_state(moment.state);
   hub._restore_roll_state();

@@ -77,6 +77,12 @@ std::vector<PlayedMoment> play_moments(GameDataCenter& hub,
                                        const std::vector<std::pair<std::string, int64_t>>& stops,
                                        std::vector<CarefulPlayer>* players = nullptr);
 
+/// The game played as a careless player plays it: the first day as the careful
+/// player, then only the night's rest (the story read when the rest waits on
+/// it), nothing eaten or drunk, until the run ends in a bad ending. The moment
+/// is the state right after the ending was declared (its `name` "famine").
+PlayedMoment play_to_bad_ending(GameDataCenter& hub);
+
 /// The home bar's card for a survival action, as the hub screen looks it up
 /// ({} when the bar shows none), and whether the screen would refuse to send it.
 Value bar_card(GameDataCenter& hub, const std::string& action_id);

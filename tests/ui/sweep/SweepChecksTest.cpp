@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "engine/gfx/Button.h"
+#include "engine/gfx/Canvas.h"
 #include "engine/gfx/ColorRect.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Panel.h"
+#include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/harness/ScreenHarness.h"
 
@@ -32,6 +35,9 @@ TEST(SweepLatinTest, OnlyIdsAndStrayLettersAreFaults) {
       {"第1日 · 拂晓 · 晴热", {}},
       {"TapTap 登录", {}},
       {"OpenID 摘要", {}},
+      {"TapTap 登录用于账号恢复、实名防沉迷与 TapDB 事件归属。", {}},
+      // The account page shows the open id cut to its ends on purpose.
+      {"已登录：烬原测试客\nOpenID 摘要：mock...und7", {}},
       {"路程 3 km，负重 5kg，午后 42℃", {}},
       {"第II卷 · 烬原", {}},
       {"vuz关系 +2", {"id\tvuz"}},
@@ -40,9 +46,50 @@ TEST(SweepLatinTest, OnlyIdsAndStrayLettersAreFaults) {
       {"herbalist", {"id\therbalist"}},
       {"展开 v", {"latin\tv"}},
       {"HP 20/20", {"latin\tHP"}},
+      {"摘要：mock...und7", {"id\tmock...und7"}},
   };
   for (const Case& c : cases) EXPECT_EQ(sweep::latin_faults(c.text), c.faults) << c.text;
 }
+
+TEST(SweepEllipsisTest, AnEllipsisWrittenIntoTheWordsIsOneAPlayerSees) {
+  struct Case {
+    const char* text;
+    bool seen;
+  };
+  const Case cases[] = {
+      {"干粮…｜粮1", true},
+      {"先去村庄…", true},
+      {"...", true},
+      {"正在登录 TapTap……", false},  // a sentence trailing off
+      {"粮仓账目：余粮 202 斤", false},
+      {"已登录：烬原测试客\nOpenID 摘要：mock...und7", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sweep::written_ellipsis(c.text), c.seen) << c.text;
+}
+
+TEST(SweepContrastTest, TheRatioIsWcags) {
+  EXPECT_NEAR(sweep::contrast_ratio({0, 0, 0, 1}, {1, 1, 1, 1}), 21.f, 0.01f);
+  EXPECT_NEAR(sweep::contrast_ratio({1, 1, 1, 1}, {1, 1, 1, 1}), 1.f, 0.01f);
+  // Ink on the card paper reads; pale straw on it does not.
+  EXPECT_GT(sweep::contrast_ratio(gfx::Color::hex(0x2B1D12), gfx::Color::hex(0xE6C994)), 4.5f);
+  EXPECT_LT(sweep::contrast_ratio(gfx::Color::hex(0xF0D890), gfx::Color::hex(0xE6C994)), 1.5f);
+}
+
+// A card of a page's own kind, as a list shows one a row.
+class HeroCard : public gfx::PanelContainer {
+ public:
+  explicit HeroCard(const std::string& name) : PanelContainer(name) {}
+};
+
+// A line of a page's own drawing (a link between two nodes of a tree).
+class Link : public gfx::Control {
+ public:
+  Link(gfx::Vec2 a, gfx::Vec2 b) : Control("Link"), a_(a), b_(b) {}
+  void draw(gfx::Canvas& canvas) override { canvas.draw_line(a_, b_, gfx::Color::hex(0x6B4A2B), 3.f); }
+
+ private:
+  gfx::Vec2 a_, b_;
+};
 
 class SweepChecksTest : public ::testing::Test {
  protected:
@@ -51,8 +98,8 @@ class SweepChecksTest : public ::testing::Test {
     page = h.mount(std::make_unique<gfx::Control>("Page"));
     page->set_full_rect();
   }
-  gfx::Label* label(const char* name, const std::string& text, gfx::Rect2 r) {
-    auto* l = page->make_child<gfx::Label>(text, name);
+  gfx::Label* label(const char* name, const std::string& text, gfx::Rect2 r, gfx::Control* parent = nullptr) {
+    auto* l = (parent != nullptr ? parent : page)->make_child<gfx::Label>(text, name);
     l->set_font(gfx::FontRole::SerifRegular, 28);
     l->set_rect(r);
     return l;
@@ -61,6 +108,8 @@ class SweepChecksTest : public ::testing::Test {
     auto* p = (parent != nullptr ? parent : page)->make_child<gfx::Panel>(name);
     gfx::StyleBoxFlat box;
     box.bg_color = gfx::Color::hex(0xE6C994);
+    box.set_border_width_all(3);
+    box.border_color = gfx::Color::hex(0x6B4A2B);
     p->set_style(box);
     p->set_rect(r);
     return p;
@@ -68,6 +117,13 @@ class SweepChecksTest : public ::testing::Test {
   std::vector<std::string> faults() {
     h.frames(2);
     return sweep::screen_faults(h.viewport());
+  }
+  std::vector<gfx::SeenText> seen() { return gfx::TextFinder::seen_texts(&h.viewport()); }
+  /// The screen as a player sees it now.
+  gfx::Image picture() {
+    h.frames(2);
+    auto image = gfx::Image::load(h.screenshot("sweep_checks"));
+    return image ? *image : gfx::Image(1, 1);
   }
   ScreenHarness h;
   gfx::Control* page = nullptr;
@@ -79,12 +135,20 @@ TEST_F(SweepChecksTest, ACleanPageHasNoFault) {
   title->set_rect({24, 24, 600, 50});
   auto* line = card->make_child<gfx::Label>("余粮 202 斤，饮水 21 升，可撑十日。", "Line");
   line->set_rect({24, 100, 900, 50});
-  auto* cut = card->make_child<gfx::Label>(
-      "连日大旱，村口的老井见了底，挑水的人天不亮就排起了长队，谁也不敢多说一句话。", "Summary");
-  cut->set_rect({24, 200, 500, 50});
-  cut->set_ellipsis(true);  // a long sentence may end in "…" where it opens in full
+  auto* pause = card->make_child<gfx::Label>("井边的人散了……", "Pause");  // a sentence trailing off
+  pause->set_rect({24, 200, 600, 50});
   auto* sell = card->make_child<gfx::Button>("出售", "Sell");
   sell->set_rect({24, 380, 200, 80});
+  // Two rows of one list say their label each; the one card a row does not say it twice.
+  auto* list = page->make_child<gfx::VBoxContainer>("List");
+  list->set_rect({40, 600, 1000, 300});
+  for (const char* price : {"粟米 63文", "红薯 45文"}) {
+    auto* row = list->add_child(std::make_unique<HeroCard>("Row"));
+    row->set_custom_minimum_size({1000, 120});
+    auto* words = row->make_child<gfx::VBoxContainer>("Words");
+    words->make_child<gfx::Label>("现货买入价格", "What");
+    words->make_child<gfx::Label>(price, "Price");
+  }
   EXPECT_THAT(faults(), IsEmpty());
 }
 
@@ -100,15 +164,64 @@ TEST_F(SweepChecksTest, EachFaultIsNamedWithItsText) {
   panel("Badge", {120, 440, 300, 90});
   label("Name", "vuz", {600, 360, 100, 50});
   label("Orphan", "上一页已封存", {600, 460, 150, 100})->set_autowrap(true);
-  EXPECT_THAT(faults(), UnorderedElementsAreArray(std::vector<std::string>{
-                            "ellipsis\t第1日 · 拂晓 · 晴热",
-                            "edge\t四十二度的热风",
-                            "outside\t确认落账并离开当铺",
-                            "overlap\t粮食 / 饮水",
-                            "covered\tViewport/Page/Badge over 半遮的字条",
-                            "id\tvuz",
-                            "orphan\t上一页已封存",
-                        }));
+  // However long the line, a cut hides what it says.
+  label("Summary", "连日大旱，村口的老井见了底，挑水的人天不亮就排起了长队，谁也不敢多说一句话。",
+        {40, 600, 500, 50})
+      ->set_ellipsis(true);
+  label("Written", "干粮…｜粮1", {600, 600, 300, 50});
+  // The last line one character and its full stop.
+  label("Stop", "上一页已封进。", {40, 700, 150, 100})->set_autowrap(true);
+  // Drawn at three quarters of its size: 21 units high.
+  label("Plot", "薯田三号", {600, 700, 300, 50})->set_scale({0.75f, 0.75f});
+  // A trend across the border line of the card it stands on.
+  panel("GrainCard", {40, 860, 400, 200});
+  label("Trend", "持平", {400, 900, 120, 50});
+  // A chip the screen's edge cuts, and one its clipping row cuts.
+  panel("ChipFive", {980, 860, 200, 100});
+  auto* row = page->make_child<gfx::Control>("ChipRow");
+  row->set_rect({540, 1100, 300, 100});
+  row->set_clip_contents(true);
+  panel("ChipFour", {200, 0, 200, 100}, row);
+  // The page's title, and its hero's caption saying it again.
+  label("Title", "烬原仓库", {40, 1240, 300, 50});
+  label("Caption", "烬原仓库", {600, 1400, 300, 50});
+  // A guide's card over the thing it points at.
+  auto* guide = page->make_child<gfx::Control>("GuideOverlay");
+  guide->set_rect({40, 1500, 1000, 400});
+  panel("TargetHighlight", {0, 0, 300, 100}, guide)->set_mouse_filter(gfx::MouseFilter::Ignore);
+  panel("GuideCard", {200, 50, 700, 300}, guide);
+  EXPECT_THAT(faults(),
+              UnorderedElementsAreArray(std::vector<std::string>{
+                  "ellipsis\t第1日 · 拂晓 · 晴热",
+                  "edge\t四十二度的热风",
+                  "outside\t确认落账并离开当铺",
+                  "overlap\t粮食 / 饮水",
+                  "covered\tViewport/Page/Badge over 半遮的字条",
+                  "id\tvuz",
+                  "orphan\t上一页已封存",
+                  "ellipsis\t连日大旱，村口的老井见了底，挑水的人天不亮就排起了长队，谁也不敢多说一句话。",
+                  "ellipsis\t干粮…｜粮1",
+                  "orphan\t上一页已封进。",
+                  "small\t薯田三号",
+                  "border\t持平",
+                  "cut\tViewport/Page/ChipFive",
+                  "cut\tPage/ChipRow/ChipFour",
+                  "twice\t烬原仓库",
+                  "hides\tGuideCard over its target",
+              }));
+}
+
+TEST_F(SweepChecksTest, ACardShownTwiceInAListIsOneThingTwice) {
+  auto* list = page->make_child<gfx::VBoxContainer>("List");
+  list->set_rect({40, 40, 1000, 600});
+  for (int i = 0; i < 2; ++i) {
+    auto* card = list->add_child(std::make_unique<HeroCard>("Hero"));
+    card->set_custom_minimum_size({1000, 200});
+    auto* words = card->make_child<gfx::VBoxContainer>("Words");
+    words->make_child<gfx::Label>("青漪", "Name");
+    words->make_child<gfx::Label>("好感达到 25/100", "Bond");
+  }
+  EXPECT_THAT(faults(), ElementsAre("twice\t好感达到 25/100"));
 }
 
 TEST_F(SweepChecksTest, APanelWithNothingAcrossMostOfItStandsEmpty) {
@@ -135,6 +248,49 @@ TEST_F(SweepChecksTest, WhatLiesUnderAPopupsDimmerNeitherOverlapsNorCovers) {
   popup->make_child<gfx::Label>("期限：7日　过期：物品归当铺", "Due")->set_rect({20, 180, 640, 50});
   popup->make_child<gfx::Button>("确认落账", "Confirm")->set_rect({20, 280, 300, 90});
   EXPECT_THAT(faults(), IsEmpty());
+}
+
+TEST_F(SweepChecksTest, ALineThroughAWordIsStruckUnlessACardLiesBetween) {
+  // Two nodes of a tree and the link between them: one node's name on the bare page, the
+  // other's on its card, drawn over the link.
+  page->add_child(std::make_unique<Link>(gfx::Vec2{40, 125}, gfx::Vec2{1040, 125}));
+  page->add_child(std::make_unique<Link>(gfx::Vec2{40, 425}, gfx::Vec2{1040, 425}));
+  label("Bare", "农家积肥", {100, 100, 300, 50});
+  auto* node = panel("Node", {500, 350, 400, 150});
+  label("Carded", "简易化肥", {50, 50, 300, 50}, node);
+  // A rule under a word, along its foot, is its underline.
+  page->add_child(std::make_unique<Link>(gfx::Vec2{100, 748}, gfx::Vec2{400, 748}));
+  label("Underlined", "去集市", {100, 700, 300, 50});
+  h.frames(2);
+  EXPECT_THAT(sweep::stroke_faults(h.app().build_draw_list(1.f), seen()), ElementsAre("struck\t农家积肥"));
+}
+
+TEST_F(SweepChecksTest, BodyTextPaleOnItsPaperHasTooLittleContrast) {
+  panel("Paper", {40, 40, 1000, 600});
+  label("Ink", "余粮二百斤", {100, 100, 400, 50})->set_color(gfx::Color::hex(0x2B1D12));
+  label("Straw", "可撑十日", {100, 200, 400, 50})->set_color(gfx::Color::hex(0xF0D890));
+  // Pale words with a dark outline read on any paper.
+  auto* outlined = label("Outlined", "后山一号田", {100, 300, 400, 50});
+  outlined->set_color(gfx::Color::hex(0xF0D890));
+  outlined->set_outline(4, gfx::Color::hex(0x2B1D12));
+  // A title is not body text.
+  label("Title", "粮仓", {100, 400, 400, 80})->set_font_size(56);
+  const gfx::Image shot = picture();
+  const std::vector<std::string> found = sweep::contrast_faults(seen(), shot);
+  ASSERT_EQ(found.size(), 1u) << ::testing::PrintToString(found);
+  EXPECT_THAT(found[0], ::testing::StartsWith("contrast\t可撑十日 (1."));
+}
+
+TEST_F(SweepChecksTest, APageWithAFlatBandOfNothingStandsEmpty) {
+  page->make_child<gfx::ColorRect>(gfx::Color::hex(0x2A2018), "Room")->set_full_rect();
+  label("Title", "家 · 屋内", {40, 40, 400, 60})->set_color(gfx::Color::hex(0xE6C994));
+  page->make_child<gfx::Button>("今日劳作", "Labor")->set_rect({40, 1700, 400, 120});
+  EXPECT_THAT(sweep::empty_page_faults(h.viewport(), picture()), ElementsAre("empty\tpage"));
+  // The same page over a painted room: the band shows what is there.
+  auto* scene = page->make_child<StandInPicture>("story_scene", Value::object(), "Scene");
+  scene->set_rect({0, 0, 1080, 1920});
+  page->move_child(scene, 1);
+  EXPECT_THAT(sweep::empty_page_faults(h.viewport(), picture()), IsEmpty());
 }
 
 TEST(SweepPictureTest, AlmostOneColourIsBlankUnlessItCarriesItsLine) {
