@@ -215,8 +215,10 @@ std::vector<std::string> ScreenHarness::texts_outside_screen() const {
 
 std::vector<std::string> ScreenHarness::overlapping_texts() const {
   std::vector<std::pair<const Control*, Rect2>> seen;
+  // What a scroll view or a clip hides of a text overlaps nothing a player sees.
   walk(&app_->viewport(), [&](const Control* c) {
-    if (is_seen(c) && !trim(text_of(c)).empty()) seen.emplace_back(c, ink_rect(c));
+    if (is_seen(c) && !trim(text_of(c)).empty())
+      seen.emplace_back(c, ink_rect(c).intersection(gfx::TextFinder::visible_rect(c)));
   });
   std::vector<std::string> out;
   for (size_t i = 0; i < seen.size(); ++i)

@@ -124,7 +124,8 @@ class ScreenHarness {
   // --- checks and pictures ------------------------------------------------------
   /// Texts whose box leaves the screen, as "text @ x,y wxh".
   std::vector<std::string> texts_outside_screen() const;
-  /// Pairs of seen texts whose inked boxes overlap (one inside a control of the other is fine).
+  /// Pairs of seen texts whose inked boxes overlap where a player sees them (one inside a control of
+  /// the other is fine; what a scroll view or a clip hides overlaps nothing).
   std::vector<std::string> overlapping_texts() const;
   /// Renders the screen at the window's pixel size to <build>/screens/<name>.png; returns the path ("" on
   /// failure).

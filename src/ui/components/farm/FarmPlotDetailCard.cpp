@@ -33,9 +33,9 @@ FarmPlotDetailCard::FarmPlotDetailCard() : KitWidget("FarmPlotDetailCard") { con
 
 void FarmPlotDetailCard::_on_ready() {
   auto* row = add_child(std::make_unique<gfx::HBoxContainer>("Row"));
-  row->set_separation(18);
+  row_ = row;
   auto* art = row->add_child(std::make_unique<gfx::Control>("Art"));
-  art->set_custom_minimum_size({112, 112});
+  art_ = art;
   art->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   icon_ = art->add_child(std::make_unique<gfx::TextureRect>(nullptr, "CropIcon"));
   icon_->set_full_rect();
@@ -81,7 +81,7 @@ void FarmPlotDetailCard::_on_ready() {
   side->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
   side->set_separation(6);
   harvest_ = side->add_child(std::make_unique<gfx::Button>("", "HarvestButton"));
-  harvest_->set_custom_minimum_size({210, 110});
+  set_compact(compact_);
   harvest_->set_font(UIStyle::sans_bold_font(), UIStyle::FONT_CAPTION);
   ButtonLook::kind("primary")
       .disabled(UIStyle::button_style("secondary"))
@@ -91,6 +91,14 @@ void FarmPlotDetailCard::_on_ready() {
   harvest_->pressed.connect(this, [this] {
     if (!harvest_->disabled()) harvest_requested.emit(plot_id_);
   });
+}
+
+void FarmPlotDetailCard::set_compact(bool compact) {
+  compact_ = compact;
+  if (row_ == nullptr) return;  // applied once the card is built
+  row_->set_separation(compact ? 10 : 18);
+  art_->set_custom_minimum_size(compact ? gfx::Vec2{84, 84} : gfx::Vec2{112, 112});
+  harvest_->set_custom_minimum_size(compact ? gfx::Vec2{160, 100} : gfx::Vec2{210, 110});
 }
 
 void FarmPlotDetailCard::apply_view(const Value& data) {

@@ -19,6 +19,8 @@
 
 namespace tv::gfx {
 class Button;
+class Control;
+class HBoxContainer;
 class Label;
 class ProgressBar;
 class TextureRect;
@@ -40,6 +42,8 @@ class FarmPlotDetailCard : public KitWidget<BaseParchmentCard> {
   FarmPlotDetailCard();
 
   int plot_id() const { return plot_id_; }
+  /// A smaller picture and harvest button, for a page too narrow for the design's.
+  void set_compact(bool compact);
   gfx::Button* harvest_button() const { return harvest_; }
 
   Signal<int> harvest_requested;
@@ -62,6 +66,9 @@ class FarmPlotDetailCard : public KitWidget<BaseParchmentCard> {
   ResourceChip* water_ = nullptr;
   ResourceChip* ash_ = nullptr;
   gfx::Button* harvest_ = nullptr;
+  gfx::Control* art_ = nullptr;
+  gfx::HBoxContainer* row_ = nullptr;
+  bool compact_ = false;
 };
 
 }  // namespace tv::ui

@@ -102,6 +102,11 @@ void FarmToolBar::add_button() {
   ids_.emplace_back();
 }
 
+void FarmToolBar::set_compact(bool compact) {
+  set_separation(compact ? 6 : 12);
+  for (Slot& slot : buttons_) slot.button->set_custom_minimum_size({compact ? 120.f : 150.f, 168});
+}
+
 gfx::TextureButton* FarmToolBar::button(int index) const {
   return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index].button : nullptr;
 }

@@ -55,6 +55,8 @@ class FarmToolBar : public gfx::HBoxContainer {
   ~FarmToolBar() override;
 
   void setup(const Value& tools);
+  /// Narrower buttons, for a page too narrow for five of the design's side by side.
+  void set_compact(bool compact);
 
   const std::vector<std::string>& tool_ids() const { return ids_; }
   const std::vector<std::string>& registered_targets() const { return targets_; }

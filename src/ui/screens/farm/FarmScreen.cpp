@@ -4,6 +4,7 @@
 #include "ui/screens/farm/FarmScreen.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/animation/UIAnimationLib.h"
 #include "ui/audio/AudioManagerClass.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
@@ -188,6 +190,15 @@ Value FarmScreen::plot_entry(const Value& view, int plot_id) const {
 
 void FarmScreen::apply_view(const Value& view, int deferred_plot_id, bool selection_only) {
   view_ = view;
+  // A phone narrower than the design page: the tools and the plot's card close up, and the field
+  // gives up height so that the page's rows still reach the screen's foot.
+  const gfx::Viewport* vp = viewport();
+  const gfx::Vec2 page = vp != nullptr ? vp->viewport_size() : gfx::Vec2{1080, 1920};
+  const bool narrow = page.x < NARROW_PAGE;
+  tools_->set_compact(narrow);
+  detail_->set_compact(narrow);
+  viewport_->set_custom_minimum_size(
+      {0, std::round(480.f * std::min(1.f, page.y / float(UIStyle::PAGE_HEIGHT)))});
   // The router's back button floats over the band's left end on this route.
   Value top = R::copy_dict(view, "top");
   top["reserve_back_space"] = true;

@@ -53,6 +53,8 @@ class TopStatusBar;
 
 class FarmScreen : public gfx::Control, public RoutedScreen, public BlockedFallbackHost {
  public:
+  /// Narrower than this, the page closes its rows up for a small phone.
+  static constexpr float NARROW_PAGE = 900;
   static constexpr const char* LAYOUT_PATH = "ui/screens/farm/FarmScreen";
   static constexpr int64_t PLOT_ACTION_DEBOUNCE_MSEC = 250;
   static constexpr const char* LABOR_PLACEMENT = "farm_labor_daily";

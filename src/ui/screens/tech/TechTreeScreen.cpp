@@ -143,8 +143,9 @@ void TechTreeScreen::build() {
     summary_.push_back(l);
   }
 
-  tabs_ = column->make_child<gfx::HBoxContainer>("Tabs");
-  tabs_->set_separation(4);
+  tabs_ = column->make_child<gfx::GridContainer>("Tabs");
+  tabs_->set_h_separation(4);
+  tabs_->set_v_separation(4);
 
   tree_scroll_ = column->make_child<gfx::ScrollContainer>("TreeScroll");
   tree_scroll_->set_horizontal_enabled(false);
@@ -311,6 +312,8 @@ gfx::Vec2 TechTreeScreen::page_size() const {
 
 void TechTreeScreen::apply_view() {
   title_->set_text(get_string(view_, "title", "薪火天工录"));
+  // The title leaves a narrow page room for its seal and the knowledge beside it.
+  title_->set_font_size(narrow() ? BODY + 12 : BODY + 28);
   knowledge_->set_text(fmt("知识点 %d", get_int(view_, "knowledge_value", 0)));
 
   PaperPanel::clear_contents(chips_);
@@ -394,10 +397,15 @@ void TechTreeScreen::render_tabs() {
   const Value& tabs = array_ref(view_, "category_tabs");
   const bool small = narrow();
   const float gap = small ? 2 : 4;
-  tabs_->set_separation(gap);
+  tabs_->set_h_separation(gap);
+  tabs_->set_v_separation(gap);
+  // A narrow page takes the tabs three to a row: five side by side need more than its width.
   const size_t count = std::max<size_t>(1, tabs.size());
-  const float width = std::max(small ? 116.f : 160.f,
-                               std::floor((page_size().x - 48 - 8 - gap * float(count - 1)) / float(count)));
+  const size_t per_row = small ? std::min<size_t>(3, count) : count;
+  tabs_->set_columns(int(per_row));
+  const float width =
+      std::max(small ? 116.f : 160.f,
+               std::floor((page_size().x - 48 - 8 - gap * float(per_row - 1)) / float(per_row)));
   for (const Value& tab : tabs) {
     const std::string id = get_string(tab, "id");
     const bool active = get_bool(tab, "active");

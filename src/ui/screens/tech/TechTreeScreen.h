@@ -121,7 +121,7 @@ class TechTreeScreen : public gfx::Control, public RoutedScreen, public BlockedF
   gfx::Label* hero_title_ = nullptr;
   gfx::Label* hero_body_ = nullptr;
   std::vector<gfx::Label*> summary_;
-  gfx::HBoxContainer* tabs_ = nullptr;
+  gfx::GridContainer* tabs_ = nullptr;
   gfx::ScrollContainer* tree_scroll_ = nullptr;
   gfx::Control* drawer_room_ = nullptr;
   static constexpr float MIN_TREE_SIGHT = 300.f;

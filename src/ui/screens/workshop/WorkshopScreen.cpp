@@ -10,12 +10,14 @@
 #include "engine/core/SceneTree.h"
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/GridContainer.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/Label.h"
 #include "engine/gfx/MarginContainer.h"
 #include "engine/gfx/PanelContainer.h"
 #include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/ads/AdRewardEntryButton.h"
 #include "ui/components/buttons/ActionChoiceButton.h"
 #include "ui/components/common/GlyphDisc.h"
@@ -164,8 +166,8 @@ void WorkshopScreen::build_top(gfx::Control* column) {
   auto* titles = top->make_child<gfx::VBoxContainer>("Titles");
   titles->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   titles->set_mouse_filter(gfx::MouseFilter::Ignore);
-  KitText::add(titles, TextRole::Title, "工坊", "TitleLabel")->sized(60)->tinted(PAGE_GOLD);
-  KitText::add(titles, TextRole::Tag, "配方、材料、开工", "SubtitleLabel")->tinted(DIM_TEXT);
+  title_ = KitText::add(titles, TextRole::Title, "工坊", "TitleLabel")->sized(60)->tinted(PAGE_GOLD);
+  subtitle_ = KitText::add(titles, TextRole::Tag, "配方、材料、开工", "SubtitleLabel")->tinted(DIM_TEXT);
   auto* chip = top->make_child<gfx::PanelContainer>("WeatherChip");
   chip->set_style(PaperPanel::board({.fill = gfx::Color::hex(0x3A2A1E),
                                      .border = gfx::Color::hex(0x8A6A3E),
@@ -183,8 +185,12 @@ void WorkshopScreen::build_top(gfx::Control* column) {
                                      .radius = 18,
                                      .margin = 12}));
   tray->set_mouse_filter(gfx::MouseFilter::Ignore);
-  auto* row = tray->make_child<gfx::HBoxContainer>("TrayRow");
-  row->set_separation(8);
+  // Five slots side by side on the design page; a narrow page takes them three to a row.
+  tray_row_ = tray->make_child<gfx::GridContainer>("TrayRow");
+  tray_row_->set_columns(int(std::size(TRAY)));
+  tray_row_->set_h_separation(8);
+  tray_row_->set_v_separation(8);
+  gfx::GridContainer* row = tray_row_;
   for (size_t i = 0; i < std::size(TRAY); ++i) {
     auto* slot = row->make_child<gfx::HBoxContainer>(fmt("TraySlot%d", int64_t(i + 1)));
     slot->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
@@ -288,6 +294,7 @@ void WorkshopScreen::build_detail(gfx::Control* content) {
   strip_scroll_ = strip_box->make_child<gfx::ScrollContainer>("RecipeScroll");
   strip_scroll_->set_full_rect();
   strip_scroll_->set_vertical_enabled(false);
+  strip_scroll_->set_horizontal_enabled(true);  // more recipes than a narrow page holds side by side
   strip_ = strip_scroll_->make_child<gfx::HBoxContainer>("RecipeStrip");
   strip_->set_separation(10);
   empty_strip_ =
@@ -350,6 +357,7 @@ void WorkshopScreen::build_craftsmen(gfx::Control* content) {
   row->set_separation(12);
   auto* scroll = row->make_child<gfx::ScrollContainer>("CraftsmanScroll");
   scroll->set_vertical_enabled(false);
+  scroll->set_horizontal_enabled(true);  // the craftsmen run on past a narrow page's width
   scroll->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   scroll->set_custom_minimum_size({0, CRAFTSMAN_CARD_H});
   craftsman_strip_ = scroll->add_child(std::make_unique<WorkshopCraftsmanStrip>());
@@ -602,7 +610,18 @@ void WorkshopScreen::scroll_card_into_view(const std::string& recipe_id) {
 // Rendering
 // ============================================================================
 
+bool WorkshopScreen::narrow() const {
+  const gfx::Vec2 page =
+      size().x > 0 ? size() : (viewport() != nullptr ? viewport()->viewport_size() : gfx::Vec2{});
+  return page.x > 0 && page.x < NARROW_PAGE;
+}
+
 void WorkshopScreen::render() {
+  // A narrow page: the tray three to a row, and a smaller title that leaves the weather its room.
+  const bool small = narrow();
+  tray_row_->set_columns(small ? 3 : int(std::size(TRAY)));
+  title_->set_font_size(small ? 44 : 60);
+  subtitle_->set_visible(!small);
   const Value& header = dict_ref(view_, "header");
   std::string weather = get_string(header, "weather_text");
   if (weather.find("℃") != std::string::npos) {

@@ -38,6 +38,7 @@ class GameDataCenter;
 }
 namespace tv::gfx {
 class Button;
+class GridContainer;
 class HBoxContainer;
 class Label;
 class ScrollContainer;
@@ -158,6 +159,12 @@ class WorkshopScreen : public gfx::Control, public RoutedScreen, public BlockedF
   bool rendered_once_ = false;
 
   gfx::Label* weather_ = nullptr;
+  bool narrow() const;
+  /// Narrower than this, the page lays its rows out for a small phone.
+  static constexpr float NARROW_PAGE = 900;
+  gfx::GridContainer* tray_row_ = nullptr;
+  gfx::Label* title_ = nullptr;
+  gfx::Label* subtitle_ = nullptr;
   std::vector<gfx::Label*> tray_values_;
   std::vector<WorkshopIcon*> tray_icons_;
   gfx::Control* detail_body_ = nullptr;

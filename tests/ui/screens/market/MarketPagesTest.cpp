@@ -539,7 +539,9 @@ TEST_F(MarketPagesTest, TheGuideLeadsThroughTheFirstSaleAndTheFirstOrder) {
 }
 
 TEST(MarketPagesSmallPhoneTest, EveryPageFitsASmallPhone) {
-  ScreenHarness h(ScreenHarness::PHONE_SMALL);
+  // The design page drawn into a small phone's window, as the market's pages are still laid
+  // out; the sweep's 720 x 1280 cases lay them out at the phone's own size.
+  ScreenHarness h(ScreenHarness::PHONE_SMALL, ScreenHarness::PORTRAIT);
   TV_REQUIRE_SCREEN(h);
   AppRouter* router = start_router(h);
   for (const char* r : {"market", "grain_market", "general_store", "trade_orders", "pawn_shop"}) {

@@ -269,10 +269,16 @@ TEST(WorkshopScreenSizeTest, TheBatchPageOnASmallPhone) {
   auto* screen = h.mount(std::make_unique<WorkshopScreen>());
   screen->setup(Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}});
   h.frames(4);
-  EXPECT_THAT(h.visible_texts(), ::testing::Contains("制作中"));
   EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());
   h.screenshot("workshop_720");
+  // The queue lies below the recipes on a phone this small: a swipe up brings it in.
+  h.drag({360, 1000}, {360, 300}, 12);
+  h.frames(30);
+  EXPECT_THAT(h.visible_texts(), ::testing::Contains("制作中"));
+  EXPECT_THAT(h.texts_outside_screen(), ::testing::IsEmpty());
+  EXPECT_THAT(h.overlapping_texts(), ::testing::IsEmpty());
+  h.screenshot("workshop_720_queue");
   screen->queue_free();
   h.frames(2);
 }
