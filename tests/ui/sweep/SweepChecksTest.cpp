@@ -122,7 +122,9 @@ class SweepChecksTest : public ::testing::Test {
   /// The screen as a player sees it now.
   gfx::Image picture() {
     h.frames(2);
-    auto image = gfx::Image::load(h.screenshot("sweep_checks"));
+    // One file a case: the cases run side by side.
+    auto image = gfx::Image::load(h.screenshot(
+        std::string("sweep_checks_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     return image ? *image : gfx::Image(1, 1);
   }
   ScreenHarness h;

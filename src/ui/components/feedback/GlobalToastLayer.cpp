@@ -159,6 +159,17 @@ float GlobalToastLayer::content_left(bool narrow) const {
   return narrow && seal_ != nullptr ? NARROW_CONTENT_LEFT : CONTENT_LEFT;
 }
 
+bool GlobalToastLayer::body_fits(float width) const {
+  gfx::TextParams measure;
+  measure.text = current_.body;
+  measure.role = body_->font_role();
+  measure.font_size = body_->font_size();
+  measure.max_width = std::max(1.f, width - content_left(true) - CONTENT_RIGHT);
+  measure.max_lines = MAX_NARROW_BODY_LINES;
+  measure.ellipsis = true;
+  return !gfx::TextLayout(measure).truncated();
+}
+
 float GlobalToastLayer::shape_height(float width, bool narrow) const {
   gfx::Viewport* vp = viewport();
   const float vw = vp != nullptr ? vp->viewport_size().x : float(UIStyle::PAGE_WIDTH);
@@ -242,6 +253,8 @@ void GlobalToastLayer::place_panel() {
   // (the stove's, between its ingredient columns).
   for (float narrow = std::floor((width - NARROW_STEP) / NARROW_STEP) * NARROW_STEP;
        narrow >= MIN_NARROW_WIDTH; narrow -= NARROW_STEP) {
+    // A column too narrow for the whole body in its six lines would cut it: a small phone's.
+    if (!body_fits(narrow)) break;
     const float h = shape_height(narrow, true);
     const float l = std::round(vw / 2 - narrow / 2);
     float c = 0;

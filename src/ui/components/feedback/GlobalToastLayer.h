@@ -104,6 +104,8 @@ class GlobalToastLayer : public gfx::Control {
   void build_panel();
   void layout_panel();
   void place_panel();
+  /// Whether the body shows whole in a narrow toast of `width`.
+  bool body_fits(float width) const;
   float shape_height(float width, bool narrow) const;
   float content_left(bool narrow) const;
   void apply_shape(float width, float height, bool narrow, float top);

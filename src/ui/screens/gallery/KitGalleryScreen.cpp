@@ -283,7 +283,13 @@ void KitGalleryScreen::_ready() {
   title->set_font(UIStyle::brush_title_font(), UIStyle::FONT_PAGE_TITLE);
   title->set_color(UIStyle::COLOR_INK);
   title->set_h_align(gfx::HAlign::Center);
-  auto* tab_row = column->add_child(std::make_unique<gfx::HBoxContainer>("GalleryTabs"));
+  // The tabs scroll sideways where the page is too narrow for all of them.
+  auto* tab_scroll = column->add_child(std::make_unique<gfx::ScrollContainer>("GalleryTabScroll"));
+  tab_scroll->set_vertical_enabled(false);
+  tab_scroll->set_horizontal_enabled(true);
+  tab_scroll->set_show_bars(false);
+  auto* tab_row = tab_scroll->add_child(std::make_unique<gfx::HBoxContainer>("GalleryTabs"));
+  tab_row->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
   tab_row->set_separation(8);
   for (const Page& p : pages()) {
     auto* tab = tab_row->add_child(std::make_unique<ParchmentTabButton>());

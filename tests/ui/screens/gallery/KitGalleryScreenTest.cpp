@@ -28,7 +28,8 @@ class KitGalleryPageTest : public ::testing::TestWithParam<std::tuple<PageCase, 
 
 TEST_P(KitGalleryPageTest, ShowsItsWidgetsInsideTheScreen) {
   const auto& [row, size] = GetParam();
-  ScreenHarness h(size);
+  // Every widget of a page in one picture: the design page, drawn into the small phone's window.
+  ScreenHarness h(size, ScreenHarness::PORTRAIT);
   TV_REQUIRE_SCREEN(h);
   h.install_services();
   UiRandom::seed(7);
