@@ -723,6 +723,12 @@ std::vector<std::string> stroke_faults(const gfx::DrawList& list, const std::vec
         if (alpha >= 0.9f) opaque.emplace_back(bounds_of(v), at);
       } else if ((kind == gfx::VertexKind::Color || kind == gfx::VertexKind::Solid) && alpha >= 0.9f) {
         opaque.emplace_back(bounds_of(v), at);
+      } else if (kind == gfx::VertexKind::Ring && alpha >= 0.9f && v[0].half.x <= 0.f &&
+                 v[0].radius[1] >= 6.2f) {
+        // A whole disc (an icon's, a node's) hides what is under the square inside it.
+        const Rect2 b = bounds_of(v);
+        const float r = v[0].half.y * 0.7f;
+        opaque.emplace_back(Rect2{centre(b) - Vec2{r, r}, {2 * r, 2 * r}}, at);
       }
     }
   }

@@ -81,6 +81,16 @@ class HeroCard : public gfx::PanelContainer {
   explicit HeroCard(const std::string& name) : PanelContainer(name) {}
 };
 
+// A node's disc of a page's own drawing.
+class Disc : public gfx::Control {
+ public:
+  explicit Disc(gfx::Vec2 centre) : Control("Disc"), centre_(centre) {}
+  void draw(gfx::Canvas& canvas) override { canvas.draw_circle(centre_, 40, gfx::Color::hex(0x6B4A2B)); }
+
+ private:
+  gfx::Vec2 centre_;
+};
+
 // A line of a page's own drawing (a link between two nodes of a tree).
 class Link : public gfx::Control {
  public:
@@ -260,6 +270,10 @@ TEST_F(SweepChecksTest, ALineThroughAWordIsStruckUnlessACardLiesBetween) {
   label("Bare", "农家积肥", {100, 100, 300, 50});
   auto* node = panel("Node", {500, 350, 400, 150});
   label("Carded", "简易化肥", {50, 50, 300, 50}, node);
+  // A place's glyph on its disc, the route running under the disc.
+  page->add_child(std::make_unique<Link>(gfx::Vec2{40, 625}, gfx::Vec2{1040, 625}));
+  page->add_child(std::make_unique<Disc>(gfx::Vec2{540, 625}));
+  label("Glyph", "井", {524, 600, 40, 50});
   // A rule under a word, along its foot, is its underline.
   page->add_child(std::make_unique<Link>(gfx::Vec2{100, 748}, gfx::Vec2{400, 748}));
   label("Underlined", "去集市", {100, 700, 300, 50});

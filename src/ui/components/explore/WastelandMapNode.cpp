@@ -3,8 +3,10 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/Panel.h"
 #include "engine/gfx/TextureRect.h"
 #include "ui/components/common/GlyphDisc.h"
+#include "ui/components/kit/PaperPanel.h"
 #include "ui/tokens/UIStyle.h"
 #include "ui/view_models/ViewReads.h"
 
@@ -55,6 +57,10 @@ WastelandMapNode::WastelandMapNode() : Control("WastelandMapNode") {
   icon_disc_ = disc(this, "IconDisc", "", {28, 16}, 72, UIStyle::COLOR_MUD_WALL, 34);
   team_ = disc(this, "TeamMarker", "队", {0, 0}, 40, UIStyle::COLOR_STAMP_RED, 28);
   station_ = disc(this, "StationMarker", "守", {88, 0}, 40, UIStyle::COLOR_LIFE_GREEN, 28);
+  // A paper slip under the name: the routes drawn across the map pass under it, not through the words.
+  plate_ = add_child(std::make_unique<gfx::Panel>("NamePlate"));
+  plate_->set_style(PaperPanel::board({.fill = Color{0.91f, 0.82f, 0.62f, 0.95f}, .radius = 10}));
+  plate_->set_mouse_filter(gfx::MouseFilter::Ignore);
   name_ = add_child(std::make_unique<gfx::Label>("", "NameLabel"));
   name_->set_rect({{-16, 104}, {160, 48}});
   name_->set_font(UIStyle::serif_bold_font(), UIStyle::FONT_MIN_READABLE);
@@ -84,6 +90,10 @@ void WastelandMapNode::setup(const Value& data, const std::string& current_node_
   icon_disc_->set_text(glyph);
   icon_disc_->set_visible(!has_icon);
   name_->set_text(R::text(node_data_, "name"));
+  const float words = std::min(name_->size().x, name_->get_minimum_size().x);
+  const gfx::Rect2 at = name_->rect();
+  plate_->set_rect({{at.pos.x + (at.size.x - words) * 0.5f - 8, at.pos.y + 2}, {words + 16, at.size.y - 4}});
+  plate_->set_visible(!R::text(node_data_, "name").empty());
   team_->set_visible(current_);
   station_->set_visible(R::flag(node_data_, "stationed"));
 

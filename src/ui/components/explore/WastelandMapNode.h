@@ -17,6 +17,7 @@
 
 namespace tv::gfx {
 class Label;
+class Panel;
 class TextureRect;
 }  // namespace tv::gfx
 
@@ -54,6 +55,7 @@ class WastelandMapNode : public gfx::Control {
   GlyphDisc* team_ = nullptr;
   GlyphDisc* station_ = nullptr;
   gfx::Label* name_ = nullptr;
+  gfx::Panel* plate_ = nullptr;
 };
 
 }  // namespace tv::ui

@@ -6,6 +6,7 @@
 
 #include "ui/screens/explore/WastelandMapScreen.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/RouterFixture.h"
+#include "ui/sweep/SweepChecks.h"
 
 namespace tv::ui {
 namespace {
@@ -91,6 +93,17 @@ class WastelandMapScreenTest : public test::GameScreenFixture {
 
   WastelandMapScreen* screen = nullptr;
 };
+
+TEST_F(WastelandMapScreenTest, TheRoutesPassUnderThePlacesNamesNotThroughThem) {
+  open();
+  const std::vector<gfx::SeenText> seen = gfx::TextFinder::seen_texts(&h.viewport());
+  ASSERT_TRUE(sees(h, "干涸河床")) << "the map's places are on screen";
+  const std::vector<std::string> struck = test::sweep::stroke_faults(h.app().build_draw_list(1.f), seen);
+  // The places open to the party; a locked one is drawn faded whole, its slip too.
+  for (const char* open_place : {"干涸河床", "后山林地", "废弃村落"})
+    EXPECT_THAT(struck, ::testing::Not(::testing::Contains(std::string("struck\t") + open_place)))
+        << open_place;
+}
 
 TEST_F(WastelandMapScreenTest, ATapOnAPlaceSelectsItAndOpensTheDrawer) {
   open();
