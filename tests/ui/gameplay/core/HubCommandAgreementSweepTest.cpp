@@ -166,8 +166,8 @@ TEST_F(HubCommandAgreementSweepTest, EveryGateStopsThePreviewAsItStopsTheDispatc
     const char* flag;  // a story flag set first, or ""
     const char* run;   // the run's status, or "" as it starts
     Value command;
-    bool preview_refuses;
-    bool dispatch_refuses;
+    const char* refusal;  // the dispatch's refusal title, "" when it goes through
+    bool previewed;       // the preview refuses it too, with the same words
   };
   const Value ads = Value{{"ads", Value{{"enabled", true}, {"rewarded_rewind_enabled", true}}}};
   const Value rest = Value{{"type", "survival.execute_action"}, {"action_id", "rest_conserve"}};
@@ -177,16 +177,16 @@ TEST_F(HubCommandAgreementSweepTest, EveryGateStopsThePreviewAsItStopsTheDispatc
                                  {"expected_stage_id", "no_such_stage"}};
   const Value none = Value::object();
   const Row rows[] = {
-      {"rewarded rewind", Value{{"ads_config", ads}}, "", "", Value{{"type", "run.rewind_checkpoint"}}, true,
-       true},
-      {"release feature", none, "", "", Value{{"type", "tea.accept_request"}}, true, true},
-      {"first water", none, "first_meal_done", "", Value{{"type", "farm.select_plot"}, {"plot_id", 1}}, true,
-       true},
-      {"locked run", none, "", "ending", Value{{"type", "mainline.consume_story"}}, true, true},
-      {"locked run, a metadata command", none, "", "ending", checkpoint, true, true},
-      {"night's rest", none, "", "", rest, true, true},
-      {"stale stamp", none, "", "", stale, false, true},
-      {"stale stamp on a metadata command", none, "", "", checkpoint, false, false},
+      {"rewarded rewind", Value{{"ads_config", ads}}, "", "", Value{{"type", "run.rewind_checkpoint"}},
+       "请先完成激励广告", true},
+      {"release feature", none, "", "", Value{{"type", "tea.accept_request"}}, "玩法尚未开放", true},
+      {"first water", none, "first_meal_done", "", Value{{"type", "farm.select_plot"}, {"plot_id", 1}},
+       "先补一口救命水", true},
+      {"locked run", none, "", "ending", Value{{"type", "mainline.consume_story"}}, "这一梦已经断了", true},
+      {"locked run, a metadata command", none, "", "ending", checkpoint, "这一梦已经断了", true},
+      {"night's rest", none, "", "", rest, "暂不能行动", true},
+      {"stale stamp", none, "", "", stale, "眼下局势已变", false},
+      {"stale stamp on a metadata command", none, "", "", checkpoint, "", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.gate);
@@ -199,12 +199,14 @@ TEST_F(HubCommandAgreementSweepTest, EveryGateStopsThePreviewAsItStopsTheDispatc
     }
     const Value preview = hub->preview(row.command);
     const Value result = hub->dispatch(row.command);
-    EXPECT_EQ(!get_bool(preview, "available"), row.preview_refuses) << preview;
-    EXPECT_EQ(get_bool(result, "blocked"), row.dispatch_refuses) << result;
-    if (row.preview_refuses && row.dispatch_refuses) {
+    EXPECT_EQ(get_bool(result, "success"), *row.refusal == '\0') << result;
+    if (*row.refusal != '\0') {
+      EXPECT_EQ(get_string(result, "title"), row.refusal);
+    }
+    EXPECT_EQ(get_bool(preview, "available"), !row.previewed) << preview;
+    if (row.previewed) {
       EXPECT_EQ(get_string(preview, "title"), get_string(result, "title"));
       EXPECT_EQ(get_string(preview, "body"), get_string(result, "body"));
-      EXPECT_FALSE(get_string(result, "body").empty());
     }
   }
 }
