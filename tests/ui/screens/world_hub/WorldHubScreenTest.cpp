@@ -150,14 +150,18 @@ TEST_F(WorldHubScreenTest, RouteParamsAreNormalisedAndTheRouteStateReportsThem) 
 }
 
 TEST_F(WorldHubScreenTest, ARefusedRestAndARestCutShortByLeavingBothLeaveTheNextRestFree) {
-  // Before the waking story the bar locks the rest: its reason shows, nothing is sent.
+  // Before the waking story the bar locks the rest: its reason shows, the
+  // confirm takes no tap, nothing is sent.
   const int64_t day = get_int(game()->state(), "day");
+  const size_t logged = get_array(game()->state(), "action_log").size();
   screen()->execute_action(Value{{"id", "rest"}});
   h.frames(2);
   ASSERT_TRUE(h.tap_text("确认歇息") || h.tap_text("仍要歇息"));
   h.frames(3);
-  EXPECT_TRUE(screen()->result_popup()->is_shown());
+  EXPECT_TRUE(screen()->modal_open());
+  EXPECT_FALSE(screen()->result_popup()->is_shown());
   EXPECT_TRUE(sees("此刻还歇不下"));
+  EXPECT_EQ(get_array(game()->state(), "action_log").size(), logged);
   EXPECT_FALSE(screen()->rest_running());
   EXPECT_EQ(get_int(game()->state(), "day"), day);
   back_until_home();
