@@ -125,9 +125,8 @@ constexpr HotspotRow WORLD[] = {
      R"({"_world_hub_passthrough":true})", "riverbed"},
     {"county", "县城", 0.55, 0.25, 0.22, 0.16, "", "", "market", "", ""},
     {"back_mountain", "后山猎场", 0.72, 0.33, 0.22, 0.16, "", "", "hunting", "", ""},
-    // The sign opens what it names: the wasteland map, not the quest journal.
-    {"wilderness", "荒野探索", 0.72, 0.43, 0.23, 0.15, "", "", "wasteland_map",
-     R"({"_world_hub_passthrough":true})", ""},
+    // The wilds are hunted through the household's wilderness-hunt entry in the journal.
+    {"wilderness", "荒野探索", 0.72, 0.43, 0.23, 0.15, "", "", "quest_journal", "", "wilderness_hunt"},
 };
 
 template <size_t N>
