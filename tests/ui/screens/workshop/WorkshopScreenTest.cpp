@@ -231,7 +231,7 @@ TEST_F(WorkshopScreenTest, TabsAndTheSwapButtonSelectThroughTheModule) {
   h.frames(3);
   ASSERT_EQ(sent_types(), std::vector<std::string>{"workshop.select_recipe"});
   EXPECT_EQ(sent[0]["recipe_id"], "charcoal");
-  const Value& overview = dict_ref(*hub->snapshot(), "workshop_overview");
+  const Value overview = dict_ref(*hub->snapshot(), "workshop_overview");
   const std::string shown = get_string(overview, "selected_recipe_id");
   EXPECT_NE(shown, "charcoal");
   EXPECT_EQ(screen->selected_recipe_id(), shown);

@@ -224,7 +224,8 @@ TEST(WorkshopViewModelTest, ALockedSelectionGivesWayToTheFirstRecipeThatCanBeMad
     EXPECT_EQ(view["selected_recipe"]["id"], c.shown);
     EXPECT_EQ((*action(view, "craft"))["command"]["recipe_id"], c.shown);
   }
-  for (const Value& r : g.view()["recipes"]) {
+  const Value view = g.view();
+  for (const Value& r : view["recipes"]) {
     if (get_string(r, "id") != "charcoal") continue;
     EXPECT_EQ(r["status"], "locked");
     EXPECT_FALSE(get_string(r, "status_text").empty());
