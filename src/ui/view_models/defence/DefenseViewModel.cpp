@@ -139,16 +139,6 @@ Reads read(const Value& snapshot) {
 // Header and chips
 // ============================================================================
 
-std::string weather_line(const Value& snapshot) {
-  std::string text = DefenseViewModel::day_weather(snapshot, "");
-  if (!text.empty()) return text;
-  const std::string key = R::text(snapshot, "weather", "drought_heat");
-  if (key.find("storm") != std::string::npos) return "夜幕 / 暴风雨";
-  if (key.find("rain") != std::string::npos) return "夜雨 / 寒风";
-  if (key.find("dry") != std::string::npos) return "夜幕 / 燥风";
-  return "夜幕 / 燥热";
-}
-
 Value chip(const char* icon, const char* title, std::string value, std::string sub, const char* status) {
   return Value{{"icon_text", icon}, {"title", title}, {"value", value}, {"sub", sub}, {"status", status}};
 }
@@ -677,11 +667,6 @@ Value DefenseViewModel::build_phase_workspace(const Value& raid) {
   return out;
 }
 
-std::string DefenseViewModel::day_weather(const Value& snapshot, const std::string& fallback) {
-  const std::string text = R::text(R::section(snapshot, "weather_overview"), "current_text");
-  return text.empty() ? fallback : text;
-}
-
 std::string DefenseViewModel::header_text(const Value& snapshot, std::string_view suffix,
                                           int64_t fallback_day) {
   std::string date;
@@ -696,7 +681,7 @@ Value DefenseViewModel::build_defense_view(const Value& snapshot) {
   const Reads r = read(snapshot);
   Value view = Value::object();
   view["day_text"] = header_text(snapshot, "夜袭", R::whole(snapshot, "day", 1));
-  view["weather_text"] = weather_line(snapshot);
+  view["weather_text"] = R::weather_text(snapshot);
   {
     // The header names the same weather as the status bar, its heat apart.
     std::string sky = view["weather_text"].get<std::string>(), heat;
