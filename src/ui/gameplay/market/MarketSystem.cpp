@@ -1372,21 +1372,30 @@ Verdict MarketSystem::_material_verdict(const Value& market_in, const Value& com
 }
 
 // The material previews say `success` too: the stall's page reads either key.
+// Either way they say how much of the item the stall has left today as the
+// market reads it (a story's row included, which the stored stall may lack):
+// the source rows count what is left from it.
 Value MarketSystem::_material_preview(const Value& market_in, const Value& command, bool peddler,
                                       const Verdict& verdict) const {
-  if (verdict) return blocked_result(*verdict);
   const std::string item = get_string(command, "item_id");
-  const int64_t amount = get_int(command, "amount", 1);
   const Value& row = dict_ref(dict_ref(market_in, "material_stock"), item);
+  const int64_t left = std::max<int64_t>(0, get_int(row, "quantity", 0));
+  if (verdict) {
+    Value p = blocked_result(*verdict);
+    p["quantity"] = left;
+    return p;
+  }
+  const int64_t amount = get_int(command, "amount", 1);
   const int64_t cost = _material_price_for(row, peddler) * amount;
   Value p = Value::object();
-  reserve_members(p, 4);
+  reserve_members(p, 5);
   add_member(p, "success", true);
   add_member(p, "title", MATERIAL_PREVIEW_TITLE);
   add_member(p, "body",
              fmt(MATERIAL_PREVIEW_BODY, money(cost), amount, get_string(row, "unit_name", "份"),
                  get_string(row, "name")));
   add_member(p, "cost", cost);
+  add_member(p, "quantity", left);
   return p;
 }
 
