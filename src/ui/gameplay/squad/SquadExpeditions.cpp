@@ -520,12 +520,20 @@ Value supply_cost_effects(const SquadSystem& sys, const Value& state, const Valu
 
 }  // namespace
 
+// A party still out or a task the book lacks: the settle answers in its own
+// order and words, the preview with the gate's first rows (no task, then the
+// party out), as every other row of the gate is shown.
 Verdict SquadExpeditions::check_start_in(const SquadSystem& sys, const Value& state, const Value& squad,
                                          const Value& command) {
-  if (!dict_ref(squad, "pending_expedition").empty())
-    return refusal(START_OUT_TITLE, START_OUT_BODY, words({"未归"}));
+  const bool out = !dict_ref(squad, "pending_expedition").empty();
   const Value* task = departure_task(sys, squad, command);
-  if (task == nullptr) return refusal(START_MISSING_TITLE, START_MISSING_BODY, words({"远征册"}));
+  if (out || task == nullptr) {
+    Refusal settled = out ? refusal(START_OUT_TITLE, START_OUT_BODY, words({"未归"}))
+                          : refusal(START_MISSING_TITLE, START_MISSING_BODY, words({"远征册"}));
+    const Value gate_row = block_reason(sys, state, squad, task);
+    return with_preview_words(std::move(settled), get_string(gate_row, "title"), get_string(gate_row, "body"),
+                              get_array(gate_row, "emphasis"));
+  }
   const Value reason = block_reason(sys, state, squad, task);
   if (!reason.empty()) return refusal_from(reason);
   return {};
