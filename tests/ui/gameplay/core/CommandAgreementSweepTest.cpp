@@ -128,7 +128,7 @@ Value offered(GameDataCenter& hub, const std::string& type) {
 // settle's: a button that keeps its title and body and only greys out, a gate
 // whose rows come in another order than the settle's refusals, a full rack's
 // preview that says to wait. Such a preview may say one of these instead of the
-// settle's words ("%d" stands for a number).
+// settle's words ("%d" stands for a number, "%s" for any text).
 const std::map<std::string, std::vector<std::pair<const char*, const char*>>> OWN_PREVIEW_WORDS = {
     {"cooking.select_recipe", {{"翻看菜谱", "把这道菜的用料摆到灶边。"}}},
     {"cooking.advance_step", {{"继续烹饪", "按灶台步骤继续操作。"}}},
@@ -138,22 +138,29 @@ const std::map<std::string, std::vector<std::pair<const char*, const char*>>> OW
     {"squad.start_expedition",
      {{"去处未定", "远征册上还没有能执行的任务。"},
       {"队伍尚在途中", "上一趟远路尚未到归期，不能重复派队。"}}},
+    {"squad.resolve_expedition",
+     {{"尚无远征可结", "队伍还没走出院门。"}, {"队伍尚在途中", "预计%s归来，还需%d时辰。"}}},
     {"tech.complete_research",
      {{"当前研究", "账页上已有研究在推进。"}, {"当前研究", "这项法子已经能落地。"}}},
     {"tech.accelerate_research",
      {{"当前研究", "账页上已有研究在推进。"}, {"当前研究", "这项法子已经能落地。"}}},
 };
 
-// `text` read against `pattern`, where "%d" stands for a whole number.
-bool reads_as(const std::string& text, const std::string& pattern) {
-  const size_t at = pattern.find("%d");
-  if (at == std::string::npos) return text == pattern;
-  const std::string head = pattern.substr(0, at), tail = pattern.substr(at + 2);
-  if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
-      text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
-    return false;
-  const std::string number = text.substr(head.size(), text.size() - head.size() - tail.size());
-  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+// `text` read against `pattern`, where "%d" stands for a whole number and
+// "%s" for any text.
+bool reads_as(std::string_view text, std::string_view pattern) {
+  const size_t at = std::min(pattern.find("%d"), pattern.find("%s"));
+  if (at == std::string_view::npos) return text == pattern;
+  if (text.substr(0, at) != pattern.substr(0, at)) return false;
+  const bool number = pattern[at + 1] == 'd';
+  const std::string_view rest = pattern.substr(at + 2);
+  // Every way of filling the placeholder, shortest first.
+  for (size_t end = at + 1; end <= text.size(); ++end) {
+    const char last = text[end - 1];
+    if (number && (last < '0' || last > '9')) break;
+    if (reads_as(text.substr(end), rest)) return true;
+  }
+  return false;
 }
 
 // True when the refused preview of `type` says words of its own its rules give it.

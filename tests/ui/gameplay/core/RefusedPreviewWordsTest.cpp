@@ -1,7 +1,8 @@
 // A greyed-out button says what its own rules give it where they give the
 // preview other words than the settle: the stove's four buttons keep their
 // titles, the research line keeps "当前研究", a full rack asks to wait for a
-// batch, and the departure answers with the task gate's first rows. Preview
+// batch, the departure answers with the task gate's first rows, and the
+// return says it shorter. Preview
 // and settle still agree that the command is refused; each says its own words.
 
 #include <gtest/gtest.h>
@@ -96,6 +97,11 @@ TEST_F(RefusedPreviewWordsTest, EachRefusedPreviewSaysItsOwnWords) {
       {"a task the book lacks", nullptr,
        Value{{"type", "squad.start_expedition"}, {"task_id", "no_such_task"}}, "去处未定",
        "远征册上还没有能执行的任务。", "去处未定", "这条路还没画进沈家的远征册。"},
+      {"settling with no party out", nullptr, Value{{"type", "squad.resolve_expedition"}}, "尚无远征可结",
+       "队伍还没走出院门。", "尚无远征可结", "队伍还没走出院门，仓簿上自然无从结算。"},
+      {"settling a party not yet due", party_out, Value{{"type", "squad.resolve_expedition"}}, "队伍尚在途中",
+       "预计第8334日第4时辰归来，还需99772时辰。", "队伍尚在途中",
+       "预计第8334日第4时辰归来，还需99772时辰，不能提前结算。"},
       // The gate asks for the task first, the settle for the party first.
       {"a task the book lacks while a party is out", party_out,
        Value{{"type", "squad.start_expedition"}, {"task_id", "no_such_task"}}, "去处未定",
