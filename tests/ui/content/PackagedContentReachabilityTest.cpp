@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/core/Text.h"
 #include "ui/gameplay/core/Chapter1ContentLoader.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/ModuleKit.h"
+#include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/screens/workshop/WorkshopScreen.h"
 
 namespace tv {
@@ -465,6 +467,39 @@ TEST(PackagedContentReachabilityTest, EveryFlagStateAndEvidenceAConditionReadsHa
       for (const std::string& e : needed)
         EXPECT_TRUE(recorded.count(e) > 0 || code.count(e) > 0)
             << get_string(beat, "id") << " waits on " << e;
+    }
+  }
+}
+
+// A quest that any order completes says so: its words name no one order's
+// buyer (nor the kind of house it is) and none of that order's goods.
+TEST(PackagedContentReachabilityTest, AQuestAnyOrderCompletesNamesNoOneOrder) {
+  for (const Chapter& ch : chapters()) {
+    SCOPED_TRACE(ch.name);
+    std::vector<Value> orders;
+    for (const Value& order : array_ref(ch.content.trade_config, "order_templates")) orders.push_back(order);
+    orders.push_back(dict_ref(ch.content.trade_config, "tutorial_first_order"));
+    for (const Value& quest : array_ref(ch.content.quests, "quests")) {
+      bool any_order = false;
+      for (const Value& objective : array_ref(quest, "objectives")) {
+        const std::string type = get_string(objective, "type");
+        any_order = any_order || ((type == "trade_order_accepted_count_at_least" ||
+                                   type == "trade_order_fulfilled_count_at_least") &&
+                                  get_string(objective, "order_id").empty());
+      }
+      if (!any_order) continue;
+      const std::string words = get_string(quest, "title") + get_string(quest, "description");
+      for (const Value& order : orders) {
+        std::vector<std::string> names;
+        const std::string buyer = get_string(order, "buyer");
+        if (!buyer.empty()) names.push_back(buyer);
+        if (text_length(buyer) > 2) names.push_back(text_substr(buyer, text_length(buyer) - 2, 2));
+        for (const auto& [item, amount] : dict_ref(order, "items").items())
+          names.push_back(PlayerFacingNames::name_of(item));
+        for (const std::string& name : names)
+          EXPECT_EQ(words.find(name), std::string::npos)
+              << get_string(quest, "id") << " names " << name << " of " << get_string(order, "id");
+      }
     }
   }
 }

@@ -319,6 +319,33 @@ TEST(RunLifecycleSystemTest, NoCheckpointIsTakenOnceTheRunHasEnded) {
   }
 }
 
+// The black wind's warning follows the bandits' pressure, a value the day's
+// settlement keeps; it does not wait on a stored score no raid writes.
+TEST(RunLifecycleSystemTest, TheBlackWindIsWarnedOfWhenTheBanditsPress) {
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* name;
+    int64_t bandits;
+    Value manor;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"pressing, no score kept", 65, Value::object(), true},
+      {"pressing, a score written once", 65, Value{{"defense_score", 40}}, true},
+      {"quiet", 30, Value::object(), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value s = state_on_day(20);
+    s["household_health"] = 80;
+    s["threat"] = Value{{"bandit_threat", row.bandits}};
+    s["manor"] = row.manor;
+    const Value effects = run.daily_effects_with_checkpoints(s, nullptr);
+    EXPECT_EQ(get_string(dict_ref(effects, "run_change"), "pending_crisis_id"),
+              row.warned ? "black_wind_burned_manor" : "");
+  }
+}
+
 TEST(RunLifecycleSystemTest, RestartWithMemoryKeepsTheCollectionAndStartsAFreshRun) {
   RunLifecycleSystem run(packaged_endings());
   Value ended = household_state(0, 0, 0);
