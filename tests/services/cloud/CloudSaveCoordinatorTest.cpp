@@ -10,6 +10,7 @@
 #include "engine/core/WorkerPool.h"
 #include "services/save/SaveRepository.h"
 #include "ui/gameplay/core/GameDataCenter.h"
+#include "ui/gameplay/core/GameSaveCodec.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/platform/PlatformAdapter.h"
 #include "ui/platform/PlatformResult.h"
@@ -207,15 +208,17 @@ TEST_F(CloudTest, ASaveAtItsCapRoundTripsAndABundleTooLargeToReadIsRefused) {
     save["state"].erase("household_notes");  // the room the row before took
     save["state"]["day"] = 4;
     save["state"]["calendar_clock"]["absolute_day"] = 4;
-    const int64_t room =
-        SaveRepository::MAX_SAVE_BYTES - 64 * 1024 -
-        static_cast<int64_t>(compact_json(SaveRepository::ensure_save_envelope(save)).size());
-    if (std::string(row.padded) == "guide_state")
-      save["state"]["guide_state"]["notes"] = std::string(static_cast<size_t>(room), 'g');
-    else
-      save["state"][row.padded] = std::string(static_cast<size_t>(room), 'n');
+    // As large as a loaded game may be: its file within a few hundred bytes
+    // of the cap, so the bundle is past twice the cap.
+    Value& padding = std::string(row.padded) == "guide_state" ? save["state"]["guide_state"]["notes"]
+                                                              : save["state"][row.padded];
+    padding = "";
+    const int64_t room = GameSaveCodec::MAX_RECORD_BYTES - 16 -
+                         GameSaveCodec::record_bytes(save["state"], save["achieved_milestones"]);
+    padding = std::string(static_cast<size_t>(room), 'n');
     ASSERT_TRUE(get_bool(session->load_saved(save), "success"));
     ASSERT_TRUE(session->persist_current()) << "it fits its file";
+    ASSERT_GT(*files::file_size(session->save_path()), SaveRepository::MAX_SAVE_BYTES - 400);
     const Value before = run([&](auto done) { platform->list_archives(done); });
     const Value sent = upload(true);
     if (!row.fits) {
@@ -364,6 +367,28 @@ TEST_F(CloudTest, ABundleOfAnotherAccountIsRefused) {
 
   platform->logout();
   EXPECT_EQ(upload()["code"], "not_logged_in") << "no account, no cloud";
+}
+
+// A slot whose save could not be read for its lock (a second instance holds
+// it) plays a stand-in: that is nobody's game, and it never goes to the cloud,
+// neither asked for nor when the app loses focus.
+TEST_F(CloudTest, AStandInForAHeldSlotNeverGoesToTheCloud) {
+  const std::string slot2 = SaveRepository::slot_save_path_for_account(platform->account(), "slot_02");
+  Value save = session->save_current();
+  save["state"]["day"] = 6;
+  ASSERT_TRUE(get_bool(SaveRepository::write_save_file(slot2, save), "ok"));
+  files::LockAttempt held = files::lock_file(files::globalize(SaveRepository::lock_path_for(slot2)), 0);
+  ASSERT_NE(held.lock, nullptr);
+  session->select_slot("slot_02");
+  ASSERT_TRUE(session->slot_held_back());
+  const Value refused = upload(true);
+  EXPECT_FALSE(get_bool(refused, "ok"));
+  EXPECT_EQ(get_string(refused, "message"), "本地存档尚未载入，暂不上传");
+  session->on_focus_lost();
+  Value listed;
+  platform->list_archives([&](const Value& r) { listed = r; });
+  EXPECT_TRUE(CloudSaveCoordinator::archive_for_slot(listed["data"]["archives"], "slot_02").empty())
+      << "nothing of slot 2 went up";
 }
 
 }  // namespace

@@ -1218,6 +1218,32 @@ TEST_F(SaveRepositoryTest, TwoWritersWithADelayedRenameKeepEverySaveAnsweredOk) 
   }
 }
 
+// Without the slot's lock a read writes nothing: a valid main file is read,
+// one that needs its repair (or a copy kept) is left for a read that has the
+// lock, and the player hears why.
+TEST_F(SaveRepositoryTest, AReadWithoutTheLockOnlyReads) {
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(4, 13)), "ok"));
+  ASSERT_TRUE(get_bool(Repo::write_save_file(kSlot1, make_record(5, 13)), "ok"));
+  SaveFileOps no_lock = SaveFileOps::defaults();
+  no_lock.lock = [](std::string_view, double) { return SaveFileOps::Lock{}; };
+  SaveFileOps::install(no_lock);
+  const Value valid = Repo::read_save_file(kSlot1);
+  EXPECT_TRUE(get_bool(valid, "ok")) << get_string(valid, "message");
+  EXPECT_EQ(get_int(valid["save"]["state"], "day"), 5);
+
+  put(kSlot1, "damaged");
+  const Value damaged = Repo::read_save_file(kSlot1);
+  EXPECT_FALSE(get_bool(damaged, "ok"));
+  EXPECT_TRUE(get_bool(damaged, "lock_unavailable"));
+  EXPECT_EQ(get_string(damaged, "message"), Repo::MSG_LOCK_UNAVAILABLE);
+  EXPECT_EQ(raw(kSlot1), "damaged") << "not repaired without the lock";
+  EXPECT_TRUE(names_with(kSlot1, "chapter1_save.corrupt-").empty()) << "nor copied";
+  SaveFileOps::restore_defaults();
+  const Value repaired = Repo::read_save_file(kSlot1);
+  EXPECT_TRUE(get_bool(repaired, "recovered")) << "the next read with the lock repairs it";
+  EXPECT_EQ(get_int(repaired["save"]["state"], "day"), 4);
+}
+
 TEST_F(SaveRepositoryTest, AFileOrLinkWhereASaveFolderBelongsIsMovedAsideNeverFollowed) {
   const std::string outside = root_ + "-outside";
   struct Case {

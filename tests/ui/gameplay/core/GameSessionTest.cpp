@@ -483,13 +483,14 @@ TEST_F(GameSessionTest, ALockedSlotIsNeverWaitedOnForLongNorWrittenWithoutItsLoc
                 5);
       GameSession waiting;
       waiting.ensure_started();
-      ASSERT_TRUE(waiting.slot_held_back());
+      EXPECT_TRUE(waiting.slot_held_back());
       holder.reset();
-      GameDataCenter* hub = waiting.ensure_started();
-      EXPECT_FALSE(waiting.slot_held_back());
-      EXPECT_EQ(get_int(hub->state(), "day"), 5) << "loaded once free";
-      EXPECT_TRUE(get_bool(waiting.last_load_result(), "success"));
+      // Free again: the next save first loads the slot, and writes that game, not the stand-in.
       EXPECT_TRUE(waiting.persist_current());
+      EXPECT_FALSE(waiting.slot_held_back());
+      EXPECT_EQ(get_int(waiting.center()->state(), "day"), 5) << "loaded once free";
+      EXPECT_TRUE(get_bool(waiting.last_load_result(), "success"));
+      EXPECT_EQ(get_int(read_main(slot)["save"]["state"], "day"), 5) << "nothing lost";
     }
     flag.reset();
     ::chmod(slot_dir.c_str(), 0755);
