@@ -442,18 +442,10 @@ Value GameDataCenter::dispatch(const Value& command_in) {
       _read_cache.revisions.bump("squad");
   }
   // A command that swapped the whole state (a rebirth, a rewind) carried the
-  // roll array over: the saved rolls follow it into the new state, and a state
-  // without a seed takes the one its next top-up would draw from, so a save
-  // made now reloads into the rolls the game goes on with.
-  {
-    Value& saved_rolls = ensure_dict(_state, "random_state");
-    if (!has(saved_rolls, "seed")) {
-      saved_rolls["seed"] = _legacy_material_seed(_state);
-      saved_rolls["generated_cursor"] = 0;
-    }
-    saved_rolls["remaining_rolls"] = _rolls;
-    _read_cache.revisions.bump("random_state");
-  }
+  // roll array over: the roll state is written into the state as it stands
+  // now (a fresh one seeded as its next top-up would seed it; nothing drawn),
+  // so a save made now reloads into the rolls the game goes on with.
+  _ensure_roll_buffer(0);
   _read_cache.drop_stale();
 
   _emit_dispatched(command, result);

@@ -162,7 +162,9 @@ GameDataCenter* GameSession::ensure_started(const Value& options_in) {
   run_migrations_once();
   if (center_ && !slot_held_back_) return center_.get();
 
-  const Value read = SaveRepository::read_save_file(save_path_, start_lock_wait_);
+  // A stand-in is in place: the slot is tried again without waiting, since
+  // screens ask for the hub often (the menu, each page's set-up).
+  const Value read = SaveRepository::read_save_file(save_path_, center_ ? 0.0 : start_lock_wait_);
   // Still held: the stand-in stays, and the next attempt reads again.
   if (center_ && held_back(read)) return center_.get();
 
