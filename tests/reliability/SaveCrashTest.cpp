@@ -319,9 +319,9 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
   const Value base = GameDataCenter::new_chapter1()->state();
   const int64_t kills = std::max<int64_t>(20, reliability::env_count("TOLVASH_CRASH_KILLS", 100) / 5);
   const fs::path slot = scratch.path() / "saves/unbound/slot_01";
-  // A large state, so each repair writes long enough to be cut.
+  // A large state that is quick to read, so most of each repair is its write.
   Value big = record_for(base, 1);
-  for (int i = 0; i < 4000; ++i) big["state"]["reliability_padding"].push_back(std::string(200, 'p'));
+  big["state"]["reliability_padding"] = std::string(2 << 20, 'p');
   ASSERT_TRUE(get_bool(SaveRepository::write_save_file(kSlotPath, big), "ok"));
   ASSERT_TRUE(get_bool(SaveRepository::write_save_file(kSlotPath, record_for(base, 2)), "ok"));
   const std::string damaged = "{\"state\": damaged";
@@ -340,7 +340,10 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
   }
   SeededRng rng(120);
   int64_t left_by_kills = 0, window_us = 2 * repair_us;
-  for (int64_t round = 0; round < kills; ++round) {
+  // On a loaded machine kills may miss the writes for a while: the rounds go
+  // on (up to ten times as many) until some have cut one.
+  int64_t rounds = 0;
+  for (int64_t round = 0; round < kills || (left_by_kills == 0 && round < 10 * kills); ++round, ++rounds) {
     Child child = spawn([&](int fd) {
       send(fd, {0, 0});
       for (int i = 0; i < 100000; ++i) send(fd, {get_bool(repair_once(), "ok") ? 1 : 2, i});
@@ -362,7 +365,7 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
     ASSERT_TRUE(stray.empty()) << "round " << round << ": " << stray.front() << " left after the next read";
   }
   EXPECT_GT(left_by_kills, 0) << "the kills must have cut repairs mid-write";
-  RecordProperty("repair_kills", std::to_string(kills));
+  RecordProperty("repair_kills", std::to_string(rounds));
   RecordProperty("temp_files_left_by_kills", std::to_string(left_by_kills));
 }
 
