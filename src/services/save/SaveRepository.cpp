@@ -1052,27 +1052,21 @@ Value SaveRepository::create_download_backup(const std::string& main_path) {
 }
 
 Value SaveRepository::keep_refused_copy(const std::string& path) {
-  Value r = make_result(false, MSG_KEEP_FAILED);
-  r["path"] = "";
-  if (!is_user_save_path(path)) return r;
-  if (ops().kind(parent_dir(path)) != files::EntryKind::Directory) return make_result(true, "");
-  const SaveFileOps::Lock lock = ops().lock(lock_path_for(path), LOCK_WAIT_SECONDS);
-  if (!lock.hold) {
-    r["message"] = lock.status == files::LockStatus::Busy ? MSG_SLOT_BUSY : MSG_LOCK_UNAVAILABLE;
+  auto answer = [](bool ok, const char* message, const std::string& kept) {
+    Value r = make_result(ok, message);
+    r["path"] = kept;
     return r;
-  }
+  };
+  if (!is_user_save_path(path)) return answer(false, MSG_BAD_PATH, "");
+  if (ops().kind(parent_dir(path)) != files::EntryKind::Directory) return answer(true, "", "");
+  const SaveFileOps::Lock lock = ops().lock(lock_path_for(path), LOCK_WAIT_SECONDS);
+  if (!lock.hold)
+    return answer(false, lock.status == files::LockStatus::Busy ? MSG_SLOT_BUSY : MSG_LOCK_UNAVAILABLE, "");
   LoadedFile main;
   open_file(main, path);
-  if (!main.exists) {
-    Value none = make_result(true, "");
-    none["path"] = "";
-    return none;
-  }
+  if (!main.exists) return answer(true, "", "");
   const std::string kept = set_aside(main, path, TAG_REFUSED);
-  if (kept.empty()) return r;
-  r = make_result(true, "");
-  r["path"] = kept;
-  return r;
+  return kept.empty() ? answer(false, MSG_KEEP_FAILED, "") : answer(true, "", kept);
 }
 
 // --- Summaries -----------------------------------------------------------------------------

@@ -278,10 +278,11 @@ Value GameSession::load_saved(const Value& record) {
   hand_milestones_to_detector();
   last_load_result_ = result;
   if (get_bool(result, "success")) {
-    // The hub now holds the game the player chose: it may take the slot.
-    if (!get_bool(result, "reset")) slot_held_back_ = false;
-    if (!get_bool(result, "reset"))
+    if (!get_bool(result, "reset")) {
+      // The hub now holds the game the player chose: it may take the slot.
+      slot_held_back_ = false;
       playtime_base_ = std::max<int64_t>(0, get_int(dict_ref(record, "state"), "playtime_seconds", 0));
+    }
     persist_current();
   }
   return result;
