@@ -657,7 +657,7 @@ Value GameSession::save_record_to_slot(const std::string& slot_id, const Value& 
 
 Value GameSession::slot_summaries() {
   if (has_custom_path()) {
-    const Value read = SaveRepository::read_save_file(save_path_);
+    const Value read = SaveRepository::read_save_file(save_path_, SaveRepository::LIST_LOCK_WAIT_SECONDS);
     const bool exists = get_bool(read, "ok");
     Value rows = Value::array();
     rows.push_back(Value{

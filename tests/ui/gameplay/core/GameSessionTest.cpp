@@ -421,12 +421,16 @@ TEST_F(GameSessionTest, ALockedSlotIsNeverWaitedOnForLongNorWrittenWithoutItsLoc
     SCOPED_TRACE(row.name);
     std::filesystem::remove_all(dir_ / "saves");
     ASSERT_TRUE(get_bool(SaveRepository::write_save_file(slot, day5), "ok"));
-    // A user without root's rights must reach and write the folders.
-    for (std::filesystem::path p = slot_dir; p != dir_.parent_path(); p = p.parent_path())
-      ASSERT_EQ(::chown(p.c_str(), row.without_permissions ? lf::NOBODY : ::geteuid(), -1), 0);
-    for (const auto& e : std::filesystem::directory_iterator(slot_dir))
-      ASSERT_EQ(::chown(e.path().c_str(), row.without_permissions ? lf::NOBODY : ::geteuid(), -1), 0);
-    ASSERT_EQ(::chown(lock_file.c_str(), ::geteuid(), -1), 0);  // the lock file stays root's
+    // Played as another user (root ignores permissions), that user must reach
+    // and write the folders; the lock file stays root's.
+    if (::geteuid() == 0) {
+      const uid_t owner = row.without_permissions ? lf::NOBODY : 0;
+      for (std::filesystem::path p = slot_dir; p != dir_.parent_path(); p = p.parent_path())
+        ASSERT_EQ(::chown(p.c_str(), owner, static_cast<gid_t>(-1)), 0);
+      for (const auto& e : std::filesystem::directory_iterator(slot_dir))
+        ASSERT_EQ(::chown(e.path().c_str(), owner, static_cast<gid_t>(-1)), 0);
+      ASSERT_EQ(::chown(lock_file.c_str(), 0, static_cast<gid_t>(-1)), 0);
+    }
     const std::string why_not = row.arrange();
     if (!why_not.empty()) {
       std::cout << "[ SKIPPED ROW ] " << row.name << ": " << why_not << "\n";
