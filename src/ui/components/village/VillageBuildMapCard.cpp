@@ -5,6 +5,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/gfx/Button.h"
+#include "engine/gfx/ColorRect.h"
 #include "engine/gfx/HBoxContainer.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/Label.h"
@@ -143,6 +144,9 @@ VillageBuildMapCard::VillageBuildMapCard() : KitWidget("VillageBuildMapCard") {
   scroll_->set_full_rect();
   content_ = scroll_->add_child(std::make_unique<gfx::Control>("MapContent"));
   content_->set_mouse_filter(gfx::MouseFilter::Pass);
+  // The ground the map runs on past its south edge, in the colour of the map's southern earth.
+  apron_ = content_->add_child(std::make_unique<gfx::ColorRect>(Color::hex(0xA68559), "MapApron"));
+  apron_->set_mouse_filter(gfx::MouseFilter::Ignore);
   background_ = content_->add_child(std::make_unique<VillageMapBackdrop>("MapBackground"));
   nodes_ = content_->add_child(std::make_unique<gfx::Control>("NodeLayer"));
   nodes_->set_mouse_filter(gfx::MouseFilter::Pass);
@@ -244,8 +248,17 @@ void VillageBuildMapCard::fit() {
   const float info_h = std::max(INFO_HEIGHT, info_->get_combined_minimum_size().y);
   info_->set_offset(gfx::Side::Top, -18 - info_h);
   scroll_->set_size(frame_->size());
-  // Room to drag the map's last row up past the info panel.
-  scroll_->set_content_size({map.x, map.y + info_h + 18});
+  // The map drags no further than its south edge, unless a site in the panel's corner would stay under
+  // the panel there: then on by just enough to lift that site clear, over the same ground.
+  const float panel_left = frame_->size().x - 14 - INFO_WIDTH;
+  float south = map.y;
+  for (tv::Node* child : nodes_->get_children()) {
+    auto* b = dynamic_cast<gfx::Control*>(child);
+    if (b == nullptr || !b->is_visible() || b->position().x + b->size().x <= panel_left) continue;
+    south = std::max(south, b->position().y + b->size().y + 8 + info_h + 18);
+  }
+  apron_->set_size({map.x, south});
+  scroll_->set_content_size({map.x, south});
   if (pending_center_ && frame_->size().y > 1) call_deferred([this] { center_on_selected_building(); });
 }
 
