@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/Button.h"
 #include "engine/gfx/HSlider.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/InputEvent.h"
 #include "engine/gfx/LayoutRegistry.h"
 #include "engine/gfx/ScrollContainer.h"
@@ -344,6 +346,39 @@ TEST_F(MarketPagesTest, AnOrderIsAcceptedThroughTheCardAndMovesToItsTab) {
 
   open("trade_orders", Value{{"focus_id", "firewood_order_d1"}});
   EXPECT_EQ(orders()->active_order_tab(), "accepted") << "a focused order opens its own tab";
+}
+
+// An order card says its deadline and its goods once, on the button that uses them, and giving an
+// order up is drawn as the loss it is, not in the green of the way forward.
+TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
+  open("trade_orders");
+  int deadlines = 0, accept_buttons = 0;
+  for (const std::string& t : texts()) {
+    deadlines += t.find("限第") != std::string::npos;
+    accept_buttons += t.rfind("接下订单", 0) == 0;
+  }
+  ASSERT_GT(accept_buttons, 0);
+  EXPECT_EQ(deadlines, accept_buttons) << ::testing::PrintToString(texts());
+
+  ASSERT_TRUE(h.tap_text("接下订单\n限第3日前"));
+  ASSERT_TRUE(h.tap_text(MarketPageFrame::CONFIRM_TEXT));
+  h.advance(1.1);
+  ASSERT_TRUE(h.tap_text("进行中 · 1项"));
+  h.frames(2);
+  const Value& order = page()->view()["accepted_orders"][0];
+  const std::string goods = order["items_text"];
+  int said = 0;
+  for (const std::string& t : texts()) said += t.find(goods) != std::string::npos;
+  EXPECT_EQ(said, 1) << goods << " in " << ::testing::PrintToString(texts());
+
+  const gfx::Control* abandon = h.find_text("弃单止损", true);
+  ASSERT_NE(abandon, nullptr);
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("trade_orders_accepted"));
+  ASSERT_TRUE(picture.has_value());
+  const gfx::Rect2 r = abandon->global_rect();
+  const gfx::Pixel fill = picture->pixel(int(r.pos.x + 12), int(r.pos.y + 10));
+  EXPECT_GT(int(fill.r), int(fill.g) + 50)
+      << "弃单止损 in " << int(fill.r) << "," << int(fill.g) << "," << int(fill.b);
 }
 
 TEST_F(MarketPagesTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
