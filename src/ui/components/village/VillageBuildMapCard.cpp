@@ -248,15 +248,9 @@ void VillageBuildMapCard::fit() {
   const float info_h = std::max(INFO_HEIGHT, info_->get_combined_minimum_size().y);
   info_->set_offset(gfx::Side::Top, -18 - info_h);
   scroll_->set_size(frame_->size());
-  // The map drags no further than its south edge, unless a site in the panel's corner would stay under
-  // the panel there: then on by just enough to lift that site clear, over the same ground.
-  const float panel_left = frame_->size().x - 14 - INFO_WIDTH;
-  float south = map.y;
-  for (tv::Node* child : nodes_->get_children()) {
-    auto* b = dynamic_cast<gfx::Control*>(child);
-    if (b == nullptr || !b->is_visible() || b->position().x + b->size().x <= panel_left) continue;
-    south = std::max(south, b->position().y + b->size().y + 8 + info_h + 18);
-  }
+  // Room to drag the map's last row up past the info panel, over more of the map's ground, so the
+  // southern sites can be read clear of the panel and no plate need be cut at the frame's top.
+  const float south = map.y + info_h + 18;
   apron_->set_size({map.x, south});
   scroll_->set_content_size({map.x, south});
   if (pending_center_ && frame_->size().y > 1) call_deferred([this] { center_on_selected_building(); });

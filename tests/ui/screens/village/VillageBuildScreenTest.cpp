@@ -112,7 +112,7 @@ TEST_F(VillageBuildScreenTest, AShortTapSelectsABuildingAndADragOnlyScrollsTheMa
 
 // Dragged as far as it goes, the map still fills its frame with ground (no dark strip past the south
 // edge), and the southern site in the info panel's corner stands clear of the panel.
-TEST_F(VillageBuildScreenTest, TheMapDragsToItsSouthEdgeAndNoFurther) {
+TEST_F(VillageBuildScreenTest, TheMapNeverDragsIntoTheDark) {
   open();
   const gfx::Rect2 frame = screen->map_card()->map_frame()->global_rect();
   for (int i = 0; i < 4; ++i)
