@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -164,6 +165,29 @@ TEST_F(MarketPagesTest, TheSquareLeadsToEachShopAndBackAndHome) {
   EXPECT_EQ(route(), "world_hub");
   EXPECT_EQ(dynamic_cast<HubProbe*>(router->current_screen())->last, (Value{{"layer", "home"}}));
   EXPECT_THAT(history(), IsEmpty());
+}
+
+// Nobody of the street's crowd stands behind the way home: no face peeps over the button.
+TEST_F(MarketPagesTest, TheWayHomeStandsOnAnEmptyStretchOfStreet) {
+  open("market");
+  const gfx::Control* home = h.find_text("回家");
+  ASSERT_NE(home, nullptr);
+  while (home != nullptr && dynamic_cast<const gfx::Button*>(home) == nullptr)
+    home = dynamic_cast<const gfx::Control*>(home->get_parent());
+  ASSERT_NE(home, nullptr);
+  const std::optional<gfx::Image> picture = gfx::Image::load(h.screenshot("market_way_home"));
+  ASSERT_TRUE(picture.has_value());
+  const gfx::Rect2 r = home->global_rect();
+  const gfx::Color skin = gfx::Color::hex(0xB18E6B);  // a passer-by's face under the square's dusk shade
+  int faces = 0;
+  for (int y = int(r.pos.y) - 90; y < int(r.pos.y); ++y)
+    for (int x = int(r.pos.x) - 20; x < int(r.end().x) + 20; ++x) {
+      const gfx::Pixel p = picture->pixel(x, y);
+      faces +=
+          std::abs(p.r / 255.f - skin.r) + std::abs(p.g / 255.f - skin.g) + std::abs(p.b / 255.f - skin.b) <
+          0.08f;
+    }
+  EXPECT_EQ(faces, 0) << "a passer-by's face over the way home";
 }
 
 TEST_F(MarketPagesTest, ASecondShopFrontDuringThePressDoesNothing) {
