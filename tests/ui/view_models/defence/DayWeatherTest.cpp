@@ -1,7 +1,7 @@
 // One weather for the day on every page out in the world: the defence page's
-// header and status bar, the village overview, the build page, the role book
-// and the wasteland map all name the weather by its own text; a snapshot
-// without that text keeps each page's fallback.
+// status bar, the village overview, the build page, the role book and the
+// wasteland map all name the weather by its own text; a snapshot without that
+// text keeps each page's fallback.
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,6 @@ TEST(DayWeatherTest, EveryPageNamesTheDaysOneWeather) {
   Value snapshot = new_game_snapshot();
   snapshot["weather_overview"]["current_text"] = "大旱 / 酷热 42℃";
   for (const Page& p : PAGES) EXPECT_EQ(p.weather(snapshot), "大旱 / 酷热 42℃") << p.name;
-  // The defence header is narrow: the weather's first word, and its heat apart.
-  const Value header = DefenseViewModel::build_defense_view(snapshot)["header_weather"];
-  EXPECT_EQ(get_string(header, "weather_text"), "大旱");
-  EXPECT_EQ(get_string(header, "temperature_text"), "42℃");
 
   snapshot["weather_overview"]["current_text"] = "";
   for (const Page& p : PAGES) EXPECT_FALSE(p.weather(snapshot).empty()) << p.name << " keeps a fallback";
