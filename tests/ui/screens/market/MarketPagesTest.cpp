@@ -405,6 +405,16 @@ TEST_F(MarketPagesTest, AnOrderCardSaysEachFactOnceAndGivingUpLooksLikeALoss) {
       << "弃单止损 in " << int(fill.r) << "," << int(fill.g) << "," << int(fill.b);
 }
 
+// The item on the counter is pictured once: on its card, not again in the tray beside its appraisal.
+TEST_F(MarketPagesTest, ThePawnCounterPicturesItsItemOnce) {
+  open("pawn_shop");
+  ASSERT_TRUE(sees("物品：布料"));
+  int discs = 0;
+  for (const std::string& t : texts()) discs += t == "布";
+  EXPECT_EQ(discs, 1) << ::testing::PrintToString(texts());
+  EXPECT_TRUE(sees("典当"));
+}
+
 TEST_F(MarketPagesTest, APledgeBecomesATicketThatTheRedeemTabOffers) {
   open("pawn_shop");
   EXPECT_TRUE(sees("可得：59文\n赎回：76文\n期限：7日\n过期：物品归当铺"));
