@@ -277,7 +277,6 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
       for (const std::string& f : faults)
         if (!bare.count(f)) found.insert(page_of(route, card) + "\t" + f);
   };
-  std::vector<std::string> lost;  // popups whose button is not on their page
   if (!c.popups()) {
     const std::vector<std::string> routes = RouteTable::route_names();
     for (size_t i = 0; i < routes.size(); ++i)
@@ -297,7 +296,8 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
         page_faults[popup.route] = check(tag + "_" + popup.route + "_under", false);
       const std::string page = std::string(popup.route) + ">" + popup.opener;
       if (!h.tap_text(popup.opener, popup.contains)) {
-        lost.push_back(page);
+        // A button cut, shortened to "…" or pushed off a narrow phone: the page's fault, a row.
+        found.insert(page + "\tlost\tits button is not in view");
         continue;
       }
       app.settle();
@@ -351,9 +351,6 @@ TEST_P(ScreenSweepTest, EveryPageReadsAsAPlayerShouldMeetIt) {
   EXPECT_TRUE(fresh.empty()) << fresh.size() << " fault(s) not in " << table_path()
                              << " (mend the page, or add the row while it waits):\n"
                              << as_rows(fresh);
-  EXPECT_TRUE(lost.empty()) << "the sweep's popups whose button is not on the page (mend the popup list "
-                               "above, or the page): "
-                            << ::testing::PrintToString(lost);
   EXPECT_TRUE(gone.empty()) << gone.size() << " row(s) of " << table_path()
                             << " no longer occur: delete them\n"
                             << as_rows(gone);

@@ -15,6 +15,7 @@
 #include "engine/gfx/Label.h"
 #include "engine/gfx/Panel.h"
 #include "engine/gfx/PanelContainer.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VBoxContainer.h"
 #include "ui/components/kit/StandInPicture.h"
 #include "ui/harness/ScreenHarness.h"
@@ -221,6 +222,24 @@ TEST_F(SweepChecksTest, EachFaultIsNamedWithItsText) {
                   "twice\t烬原仓库",
                   "hides\tGuideCard over its target",
               }));
+}
+
+TEST_F(SweepChecksTest, APageThatScrollsDownCutsNothingAtItsFootButStillAtItsSide) {
+  auto* scroll = page->make_child<gfx::ScrollContainer>("Scroll");
+  scroll->set_full_rect();
+  scroll->set_horizontal_enabled(false);
+  auto* column = scroll->make_child<gfx::Control>("Column");
+  column->set_custom_minimum_size({1080, 2600});
+  label("Heading", "秋收账目", {40, 40, 400, 50}, column);
+  // Past the screen's foot: a drag up brings it in.
+  panel("Foot", {40, 1800, 1000, 300}, column)
+      ->make_child<gfx::Label>("余粮 202 斤", "Grain")
+      ->set_position({24, 24});
+  // Past its right edge, on a page that never scrolls sideways.
+  panel("Wide", {900, 300, 400, 120}, column)
+      ->make_child<gfx::Label>("饮水", "Water")
+      ->set_position({24, 24});
+  EXPECT_THAT(faults(), ElementsAre("cut\t饮水"));
 }
 
 TEST_F(SweepChecksTest, ACardShownTwiceInAListIsOneThingTwice) {

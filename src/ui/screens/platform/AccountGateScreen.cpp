@@ -70,6 +70,11 @@ void AccountGateScreen::_resized() {
   // Room above for the router's back button.
   margin_->set_margin(gfx::Side::Top, safe.top + 168);
   margin_->set_margin(gfx::Side::Bottom, safe.bottom + 64);
+  const bool narrow = size().x > 0 && size().x < NARROW_PAGE;
+  if (narrow != narrow_) {
+    narrow_ = narrow;
+    rebuild();
+  }
 }
 
 void AccountGateScreen::setup(const Value& params) {
@@ -79,6 +84,7 @@ void AccountGateScreen::setup(const Value& params) {
   account_ = kept_account(get_dict(params, "account"));
   message_ = get_string(params, "message");
   requires_login_ = get_bool(params, "requires_login");
+  buttons_logged_in_ = get_bool(account_, "logged_in");
   rebuild();
 }
 
@@ -95,7 +101,9 @@ void AccountGateScreen::add_action(gfx::VBoxContainer* list, const char* name, c
   made->set_name(name);
   auto* button = list->add_child(std::move(made));
   button->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  button->setup(card);
+  Value shown = card;
+  if (narrow_) shown["narrow_stack_layout"] = true;
+  button->setup(shown);
   button->action_selected.connect(this, [act = std::move(act)](const Value&) { act(); });
 }
 
@@ -127,7 +135,7 @@ void AccountGateScreen::rebuild() {
 
   auto* actions = column_->make_child<gfx::VBoxContainer>("Actions");
   actions->set_separation(16);
-  if (get_bool(account_, "logged_in")) {
+  if (buttons_logged_in_) {
     add_action(actions, "ContinueButton",
                action_card("进", "进入游戏", "合规通过后进入沈家旧屋", "继续", "primary"),
                [this] { continue_requested.emit(); });

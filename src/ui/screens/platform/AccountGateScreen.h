@@ -69,6 +69,11 @@ class AccountGateScreen : public gfx::Control {
   Value account_ = Value::object();
   std::string message_;
   bool requires_login_ = false;
+  /// A phone narrower than this puts each button's tag under its words, so the words keep their length.
+  static constexpr float NARROW_PAGE = 900;
+  bool narrow_ = false;
+  /// The account state the buttons were built for: update_state leaves them as they are.
+  bool buttons_logged_in_ = false;
 
   gfx::MarginContainer* margin_ = nullptr;
   gfx::VBoxContainer* column_ = nullptr;

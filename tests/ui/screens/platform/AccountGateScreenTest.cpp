@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/gfx/TextFinder.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/screens/platform/AccountGateScreen.h"
 
@@ -137,6 +138,28 @@ TEST(AccountGateScreen, UpdateStateRewritesTheTextsButKeepsTheButtons) {
   h.frame();
   EXPECT_THAT(sent.signals, ElementsAre("login", "logout"));
   h.viewport().remove_child(page);
+}
+
+// On a phone narrower than the design page each button's tag goes under its words: no words cut to "…".
+TEST(AccountGateScreen, EveryButtonKeepsItsWordsWholeOnEachPhone) {
+  for (const gfx::Size2i size : {ScreenHarness::PORTRAIT, ScreenHarness::PHONE_SMALL}) {
+    ScreenHarness h(size);
+    TV_REQUIRE_SCREEN(h);
+    h.install_services();
+    const std::string phone = std::to_string(size.w) + "x" + std::to_string(size.h);
+    auto* page = h.mount(std::make_unique<AccountGateScreen>());
+    page->setup(Value{{"account", {{"logged_in", true}, {"open_id", "mock_open_id_0001"}}}});
+    h.frames(3);
+    std::vector<std::string> cut;
+    for (const gfx::SeenText& t : gfx::TextFinder::seen_texts(&h.viewport()))
+      if (t.cut_by_control) cut.push_back(t.text);
+    EXPECT_THAT(cut, IsEmpty()) << phone;
+    h.screenshot("account_gate_" + phone);
+    // The tag still reads beside its button's words.
+    EXPECT_NE(h.find_text("继续"), nullptr) << phone;
+    EXPECT_TRUE(h.tap_text("合规通过后进入沈家旧屋")) << phone;
+    h.viewport().remove_child(page);
+  }
 }
 
 }  // namespace
