@@ -10,6 +10,7 @@
 #include "engine/gfx/FontLibrary.h"
 #include "engine/gfx/GlyphAtlas.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/TextFinder.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/Tween.h"
@@ -206,7 +207,20 @@ std::vector<std::string> ScreenHarness::texts_outside_screen() const {
   walk(&app_->viewport(), [&](const Control* c) {
     if (!is_seen(c) || trim(text_of(c)).empty()) return;
     Rect2 r = ink_rect(c);
-    if (r.pos.x < -0.5f || r.pos.y < -0.5f || r.end().x > screen.x + 0.5f || r.end().y > screen.y + 0.5f)
+    bool across = r.pos.x < -0.5f || r.end().x > screen.x + 0.5f;
+    bool along = r.pos.y < -0.5f || r.end().y > screen.y + 0.5f;
+    // A scroll view lying on the screen brings what runs past it along an axis it scrolls into view.
+    for (const Control* a = c->parent_control(); a != nullptr && (across || along); a = a->parent_control()) {
+      const auto* scroll = dynamic_cast<const gfx::ScrollContainer*>(a);
+      if (scroll == nullptr) continue;
+      const Rect2 box = a->global_rect();
+      if (box.pos.x < -0.5f || box.pos.y < -0.5f || box.end().x > screen.x + 0.5f ||
+          box.end().y > screen.y + 0.5f)
+        continue;
+      if (scroll->horizontal_enabled()) across = false;
+      if (scroll->vertical_enabled()) along = false;
+    }
+    if (across || along)
       out.push_back(text_of(c) + " @ " + std::to_string(int(r.pos.x)) + "," + std::to_string(int(r.pos.y)) +
                     " " + std::to_string(int(r.size.x)) + "x" + std::to_string(int(r.size.y)));
   });

@@ -122,7 +122,8 @@ class ScreenHarness {
   void drag(gfx::Vec2 from, gfx::Vec2 to, int steps = 8);
 
   // --- checks and pictures ------------------------------------------------------
-  /// Texts whose box leaves the screen, as "text @ x,y wxh".
+  /// Texts whose box leaves the screen, as "text @ x,y wxh" (not past the screen along an axis a scroll
+  /// view on the screen scrolls: a drag brings that in).
   std::vector<std::string> texts_outside_screen() const;
   /// Pairs of seen texts whose inked boxes overlap where a player sees them (one inside a control of
   /// the other is fine; what a scroll view or a clip hides overlaps nothing).

@@ -10,6 +10,7 @@
 
 #include "engine/core/Timer.h"
 #include "engine/gfx/Label.h"
+#include "engine/gfx/ScrollContainer.h"
 #include "engine/gfx/VideoClipSupport.h"
 #include "engine/gfx/VideoControl.h"
 #include "ui/harness/ScreenHarness.h"
@@ -18,6 +19,28 @@ namespace tv::ui::test {
 namespace {
 
 using ::testing::Contains;
+
+// Past the foot of a page that scrolls down is below the fold; past its side, or past the foot of a
+// page that does not scroll, is off the screen.
+TEST(ScreenHarnessTest, ATextOffTheScreenIsOneNoScrollBringsIn) {
+  ScreenHarness h(ScreenHarness::PHONE_SMALL);
+  TV_REQUIRE_SCREEN(h);
+  auto* page = h.mount(std::make_unique<gfx::Control>("Page"));
+  page->set_full_rect();
+  auto* scroll = page->make_child<gfx::ScrollContainer>("Scroll");
+  scroll->set_rect({0, 0, 720, 1280});
+  scroll->set_horizontal_enabled(false);
+  auto* column = scroll->make_child<gfx::Control>("Column");
+  column->set_custom_minimum_size({720, 2000});
+  column->make_child<gfx::Label>("秋收账目", "Below")->set_rect({40, 1250, 300, 50});
+  column->make_child<gfx::Label>("饮水二十一升", "Side")->set_rect({600, 40, 300, 50});
+  page->make_child<gfx::Label>("余粮二百斤", "Foot")->set_rect({400, 1250, 300, 50});
+  h.frames(2);
+  std::vector<std::string> names;
+  for (const std::string& t : h.texts_outside_screen()) names.push_back(t.substr(0, t.find(" @ ")));
+  EXPECT_THAT(names, ::testing::UnorderedElementsAre("饮水二十一升", "余粮二百斤"));
+  h.viewport().remove_child(page);
+}
 
 TEST(ScreenHarnessTest, AMinuteOfGameTimeFiresItsTimerAndRendersNothing) {
   ScreenHarness h;
