@@ -314,8 +314,9 @@ std::vector<std::string> temp_files_in(const fs::path& folder) {
 // way); 120 kills during such loads left 12 temporary files, 128 MB, for good.
 // After each kill the slot reads whole, and that read (under the slot's lock)
 // removes what the killed loader left. The child says when a repair's write
-// begins and the kill lands within that write's time, so the kills cut writes
-// however slow the build's reading is.
+// begins; every other kill waits for its temporary file to stand, the rest
+// land within a write's time, so kills cut writes however slow the build's
+// reading is.
 TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
   reliability::ScratchUserDir scratch("crash_repair");
   const Value base = GameDataCenter::new_chapter1()->state();
@@ -339,9 +340,9 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
       const auto start = std::chrono::steady_clock::now();
       const bool ok = write(path, text);
       if (path == kSlotPath)
-        write_us = std::max<int64_t>(
-            write_us,
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+        write_us = std::max<int64_t>(write_us, std::chrono::duration_cast<std::chrono::microseconds>(
+                                                   std::chrono::steady_clock::now() - start)
+                                                   .count());
       return ok;
     };
     SaveFileOps::install(timed);
@@ -365,10 +366,20 @@ TEST(SaveCrashTest, KillsDuringARepairingLoadLeaveNoStrayTempFile) {
     ASSERT_GT(child.pid, 0) << "fork failed";
     ASSERT_TRUE(wait_started(child.fd));
     Report report{};
-    while (::read(child.fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report) && report.kind != 3)
+    while (::read(child.fd, &report, sizeof report) == static_cast<ssize_t>(sizeof report) &&
+           report.kind != 3)
       ASSERT_NE(report.kind, 2) << "round " << round << ": a load failed";
     ASSERT_EQ(report.kind, 3) << "round " << round << ": the child never began a repair";
-    kill_after(child, rng.randi_range(0, window_us));
+    if (round % 2 == 0) {
+      // The kill as the temporary file stands, however late this process
+      // wakes on a loaded machine (the child's later repairs make new ones).
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (temp_files_in(slot).empty() && std::chrono::steady_clock::now() < give_up) {
+      }
+      kill_after(child, 0);
+    } else {
+      kill_after(child, rng.randi_range(0, window_us));
+    }
     for (const Report& r : drain(child.fd)) ASSERT_NE(r.kind, 2) << "round " << round << ": a load failed";
     ::close(child.fd);
 
