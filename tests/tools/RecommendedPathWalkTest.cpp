@@ -383,10 +383,9 @@ class Player {
   std::vector<std::string> refusals;
 };
 
-Value packaged_endings() {
+Value packaged(const char* file) {
   files::set_res_root(TOLVASH_TEST_RES_DIR);
-  const auto text =
-      files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/endings_chapter1.json");
+  const auto text = files::read_text(std::string(TOLVASH_TEST_RES_DIR) + "/ui/gameplay/data/" + file);
   const auto parsed = text ? parse_json(*text) : std::nullopt;
   return parsed ? *parsed : Value::object();
 }
@@ -403,7 +402,8 @@ void flags_present(const Value& conditions, std::vector<std::string>& out) {
 
 TEST(RecommendedPathWalkTest, FollowingOnlyWhatTheGameRecommendsPlaysTheChapterToBothGoodEndings) {
   std::vector<std::string> walls_flags;
-  const Value endings = packaged_endings();
+  const Value endings = packaged("endings_chapter1.json");
+  const Value quests = packaged("chapter1_quests.json");
   for (const Value& ending : array_ref(endings, "endings"))
     if (get_string(ending, "id") == "manor_walls_stand")
       flags_present(ending["ending_conditions"], walls_flags);
@@ -465,6 +465,15 @@ TEST(RecommendedPathWalkTest, FollowingOnlyWhatTheGameRecommendsPlaysTheChapterT
                               "trade_orders", "cooking", "village_build", "defense_event"})
       EXPECT_TRUE(player.screens.count(route)) << route;
     for (const std::string& title : player.refusals) EXPECT_NE(title, "纪事尚未解锁");
+
+    // No main quest was passed over: the story moved on by completing each.
+    const Value& completed = array_ref(dict_ref(s, "quest_state"), "completed_ids");
+    for (const Value& quest : array_ref(quests, "quests")) {
+      if (get_string(quest, "type", "main") == "side") continue;
+      const std::string id = get_string(quest, "id");
+      EXPECT_TRUE(std::find(completed.begin(), completed.end(), Value(id)) != completed.end())
+          << id << " was never completed";
+    }
 
     // The first meal and the first wall are marked as the run goes.
     for (const char* milestone : {"first_meal_served", "first_wall_raised"})
