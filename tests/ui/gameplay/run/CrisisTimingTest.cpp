@@ -1,6 +1,5 @@
 // When the packaged chapter warns and when it ends a run: a bad ending whose
-// remedy sends the player somewhere waits until the player can go there, and
-// every bad ending comes after a warning of its own on an earlier day.
+// remedy sends the player somewhere waits until there is somewhere to go.
 
 #include <gtest/gtest.h>
 
@@ -66,8 +65,7 @@ TEST(CrisisTimingTest, TheCountyAuditIsNotACaseOnTheDayItComes) {
   EXPECT_EQ(run_state(*hub)["pending_crisis_id"], "grain_market_case");
   EXPECT_EQ(run_state(*hub)["pending_crisis_day"], 26);
 
-  // The card says the audit waits, and its remedy leads home, where the audit
-  // is; settled there, the case is off.
+  // The card says the audit waits, and its remedy leads home, where the audit is.
   const Value crisis = dict_ref(dict_ref(*hub->snapshot(), "run_overview"), "pending_crisis");
   EXPECT_NE(get_string(crisis, "body").find("县衙查账仍在等待处置"), std::string::npos) << crisis;
   bool home = false;
@@ -75,6 +73,21 @@ TEST(CrisisTimingTest, TheCountyAuditIsNotACaseOnTheDayItComes) {
     home = home || (get_string(choice, "target_route") == "village_home" &&
                     get_string(choice, "focus_id") == "official_audit");
   EXPECT_TRUE(home) << crisis;
+  const Value warned = hub->to_save();
+
+  // Left unopened into the next day, the case is made.
+  {
+    auto later = GameDataCenter::new_chapter1();
+    Value save = warned;
+    save["state"]["calendar_clock"] = Value{{"absolute_day", 27}, {"shichen", 1}};
+    save["state"]["day"] = 27;
+    ASSERT_TRUE(get_bool(later->load_save(save), "success"));
+    ASSERT_TRUE(get_bool(later->dispatch(Value{{"type", "quest.mark_available_seen"}}), "success"));
+    EXPECT_EQ(run_state(*later)["status"], "ending");
+    EXPECT_EQ(run_state(*later)["current_ending_id"], "grain_market_case");
+  }
+
+  // Opened on the day it comes, the case is off.
   const Value paid = hub->dispatch(Value{
       {"type", "chapter1.resolve_event"}, {"event_id", "official_audit"}, {"choice_id", "bribe_clerk"}});
   ASSERT_TRUE(get_bool(paid, "success")) << paid;
