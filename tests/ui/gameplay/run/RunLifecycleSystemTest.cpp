@@ -562,6 +562,48 @@ TEST(RunLifecycleSystemTest, EndingsAreSortedAndNonRecordsSkipped) {
   EXPECT_EQ(run.ending_for("nobody"), Value::object());
 }
 
+// Each packaged ending that waits for its warning, struck on the very day it is
+// first warned of: the card comes, the ending waits for a later day. (Hunger
+// strikes warned or not; it is warned of as health falls, tested above.)
+TEST(RunLifecycleSystemTest, APackagedEndingStruckOnItsWarningDayEndsTheRunOnlyTheNextDay) {
+  RunLifecycleSystem run(packaged_endings());
+  struct Row {
+    const char* ending;
+    const char* state;
+  };
+  const Row rows[] = {
+      {"black_wind_burned_manor",
+       R"({"threat":{"bandit_threat":70},"manor":{"defense_score":12,"night_raid":{"outcome":"breach"}}})"},
+      {"grain_market_case",
+       R"({"threat":{"official_attention":70},"chapter1_phase":{"pending_event":{"id":"official_audit"}}})"},
+      {"debt_sold_manor",
+       R"({"threat":{"liu_pressure":90},"pawn":{"forfeiture_history":[1,2]},"market":{"silver_wen":100}})"},
+      {"family_scattered", R"({"npc_affections":{"vuz":-40}})"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.ending);
+    Value s = state_on_day(20);
+    const Value sections = J(row.state);
+    for (const auto& [key, value] : sections.items()) s[key] = value;
+    s["household_health"] = 80;
+
+    s = applied(run, s, run.daily_effects_with_checkpoints(s, nullptr));
+    ASSERT_EQ(s["run_state"]["pending_crisis_id"], row.ending);
+    ASSERT_EQ(s["run_state"]["status"], "crisis");
+    // Later the same day (a command, the month's settlement): still only warned.
+    EXPECT_EQ(get_string(dict_ref(run.evaluate_period_result(s), "run_change"), "status"), "")
+        << "ended on the day of its warning";
+
+    s["calendar_clock"]["absolute_day"] = 21;
+    s["day"] = 21;
+    const Value next_day = run.daily_effects_with_checkpoints(s, nullptr);
+    const Value& change = dict_ref(next_day, "run_change");
+    EXPECT_EQ(get_string(change, "status"), "ending");
+    EXPECT_EQ(get_string(change, "current_ending_id"), row.ending);
+    EXPECT_EQ(get_int(dict_ref(change, "current_ending_evidence"), "warning_day"), 20);
+  }
+}
+
 TEST(RunLifecycleSystemTest, AWarnedEndingWaitsForALaterDayUnlessImmediate) {
   RunLifecycleSystem run(rule_endings());
   // Day 4: both condition sets hold, the warning comes first, no ending today.
