@@ -605,8 +605,8 @@ void earth_wall(const Stage& s, int level) {
     s.p.circle(s.at(0.1f + 0.16f * float(i), top + 0.1f), s.u(0.01f), shade(RAMMED, 0.45f));
   if (level >= 3) {
     for (int i = 0; i < 6; ++i) block(s, s.r(0.05f + 0.16f * float(i), top - 0.06f, 0.09f, 0.06f), RAMMED);
-    mud_wall(s, s.r(0.72f, top - 0.22f, 0.2f, 0.18f), RAMMED, 71);
-    tile_roof(s, s.r(0.68f, top - 0.32f, 0.28f, 0.1f));
+    mud_wall(s, s.r(0.64f, top - 0.22f, 0.2f, 0.18f), RAMMED, 71);
+    tile_roof(s, s.r(0.6f, top - 0.3f, 0.28f, 0.09f));
   } else if (level == 2) {
     tile_roof(s, s.r(0.01f, top - 0.06f, 0.98f, 0.07f));
   } else {

@@ -82,5 +82,51 @@ TEST(StandInBuildingsTest, NoTwoBuildingsLookAlike) {
           << ids[i] << " and " << ids[j] << " look alike";
 }
 
+struct Placed {
+  const char* id;
+  State state;
+  int level;
+  Mark mark;
+};
+
+// The thing a picture is named after stands where an eye looks for it.
+TEST(StandInBuildingsTest, TheThingNamedStandsWhereItShould) {
+  const Color FIRE = Color::hex(0xE8741E), WATER = Color::hex(0x6FA4B8), BAMBOO = Color::hex(0xC8AE6A);
+  const Color ROPE = Color::hex(0xDCC699), RED = UIStyle::COLOR_STAMP_RED, SPROUT = Color::hex(0x6F8F3A);
+  const std::vector<Placed> rows = {
+      {"forge", State::Built, 1, {"the furnace's fire, low", 0.2f, 0.6f, 0.5f, 1.f, FIRE, 0.15f}},
+      {"well", State::Built, 3, {"water in the trough beside it", 0.7f, 0.7f, 1.f, 0.9f, WATER, 0.1f}},
+      {"farm", State::Built, 2, {"sprouts along the furrows", 0.1f, 0.4f, 0.9f, 0.9f, SPROUT, 0.18f}},
+      {"house", State::Built, 3, {"the red gate in the yard wall", 0.4f, 0.6f, 0.6f, 0.9f, RED, 0.15f}},
+      {"watchtower", State::Built, 2, {"the banner up by the deck", 0.6f, 0.0f, 0.95f, 0.5f, RED, 0.15f}},
+      {"house", State::Scaffold, 1, {"the bamboo mast over the site", 0.05f, 0.0f, 0.7f, 0.4f, BAMBOO, 0.1f}},
+      {"barracks", State::Plot, 0, {"the strings staked on the ground", 0.0f, 0.75f, 1.f, 0.95f, ROPE, 0.1f}},
+      {"warehouse",
+       State::Plot,
+       0,
+       {"its footing stones laid", 0.1f, 0.7f, 0.7f, 0.9f, Color::hex(0x958B7B), 0.1f}},
+  };
+  for (const Placed& row : rows) {
+    const gfx::Image img = building(row.id, row.state, row.level);
+    EXPECT_TRUE(holds(img, row.mark)) << row.id << ": " << row.mark.what;
+  }
+}
+
+// A building stands on its patch of earth; the top corners of its box stay clear for the map's ground.
+TEST(StandInBuildingsTest, TheBoxRoundABuildingStaysClear) {
+  for (const std::string& id : StandInBuildings::buildings())
+    for (const Look& look : LOOKS)
+      for (const gfx::Rect2 corner : {gfx::Rect2{0, 0, 0.12f, 0.12f}, gfx::Rect2{0.88f, 0, 0.12f, 0.12f}})
+        EXPECT_GE(clear_share(StandInBuildings::key(id), W, H, corner,
+                              StandInBuildings::params(look.state, look.level)),
+                  0.9f)
+            << id << " " << look.what << " fills a corner of its box";
+}
+
+TEST(StandInBuildingsTest, ABuildingNobodyDrewIsAPlotNotAnEmptyBox) {
+  EXPECT_FALSE(StandInBuildings::knows("granary_of_next_chapter"));
+  EXPECT_GE(colour_count(building("granary_of_next_chapter", State::Built, 2)), 8u);
+}
+
 }  // namespace
 }  // namespace tv::ui::test
