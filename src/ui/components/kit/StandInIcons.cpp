@@ -7,10 +7,13 @@
 #include "engine/core/Text.h"
 #include "engine/gfx/Canvas.h"
 #include "engine/gfx/TextureRect.h"
+#include "ui/components/kit/StandInActionIcons.h"
 #include "ui/components/kit/StandInItemIcons.h"
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/components/kit/StandInPicture.h"
-#include "ui/components/kit/StandInShapes.h"
+#include "ui/components/kit/StandInPortraits.h"
+#include "ui/components/kit/StandInTechIcons.h"
+#include "ui/components/kit/StandInThingIcons.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/tokens/UIStyle.h"
 
@@ -35,10 +38,51 @@ IconFamily item_family() {
                       StandInPainter& p) { StandInItemIcons::paint(id, p); }};
 }
 
+IconFamily thing_family() {
+  return {.id = "thing",
+          .title = "屋中器物",
+          .square = true,
+          .ids = [] { return StandInThingIcons::ids(); },
+          .name = [](const std::string& id) { return StandInThingIcons::name(id); },
+          .paint = [](const std::string& id, const Value&,
+                      StandInPainter& p) { StandInThingIcons::paint(id, p); }};
+}
+
+IconFamily action_family() {
+  return {.id = "action",
+          .title = "行动",
+          .square = true,
+          .ids = [] { return StandInActionIcons::ids(); },
+          .name = [](const std::string& id) { return StandInActionIcons::name(id); },
+          .paint = [](const std::string& id, const Value&,
+                      StandInPainter& p) { StandInActionIcons::paint(id, p); }};
+}
+
+IconFamily tech_family() {
+  return {.id = "tech",
+          .title = "天工",
+          .square = true,
+          .ids = [] { return StandInTechIcons::ids(); },
+          .name = [](const std::string& id) { return StandInTechIcons::name(id); },
+          .paint = [](const std::string& id, const Value&,
+                      StandInPainter& p) { StandInTechIcons::paint(id, p); }};
+}
+
+IconFamily portrait_family() {
+  return {.id = "portrait",
+          .title = "人像",
+          .square = false,
+          .ids = [] { return StandInPortraits::ids(); },
+          .name = [](const std::string& id) { return PlayerFacingNames::person_name(id); },
+          .paint = [](const std::string& id, const Value&,
+                      StandInPainter& p) { StandInPortraits::paint(id, p); }};
+}
+
 Registry& registry() {
   static auto* const r = [] {
     auto* out = new Registry();
-    for (IconFamily f : {item_family()}) out->families.push_back(std::make_unique<IconFamily>(std::move(f)));
+    for (IconFamily f : {item_family(), thing_family(), action_family(), tech_family(), portrait_family()})
+      out->families.push_back(std::make_unique<IconFamily>(std::move(f)));
     out->kit_count = out->families.size();
     return out;
   }();
@@ -108,6 +152,94 @@ gfx::TextureRef StandInIcons::picture(std::string_view key, gfx::Vec2 size, cons
     paint(key, params, painter);
     return painter.image();
   });
+}
+
+std::string StandInIcons::key_for_picture(std::string_view path) {
+  if (path.empty()) return {};
+  if (const std::string person = StandInPortraits::id_for_picture(path); !person.empty())
+    return key("portrait", person);
+  // The art the game names, by its file's name: what each picture shows.
+  static const std::vector<std::pair<std::string_view, std::string_view>> by_stem = {
+      {"warehouse", "thing/warehouse"},
+      {"drying_rack", "thing/drying_rack"},
+      {"rice_bowl", "thing/rice_bowl"},
+      {"cart", "thing/cart"},
+      {"grain_bowl", "item/grain_sheng"},
+      {"herb", "item/wild_herbs"},
+      {"xinhuo_library", "thing/xinhuo_library"},
+      {"caltrop_badge", "thing/caltrop"},
+      {"blueprint_scroll", "thing/ledger_scroll"},
+      {"012_building_part_blueprint_scroll", "thing/ledger_scroll"},
+      {"copper_coin", "thing/copper_coin"},
+      {"silver_ingot", "thing/silver_ingot"},
+      {"gold_ingot", "thing/gold_ingot"},
+      {"resource_grain_sack", "item/grain"},
+      {"pack7_hud_icon_grain", "item/grain"},
+      {"resource_water_bowl", "thing/water_bowl"},
+      {"pack7_hud_icon_water", "thing/water_bowl"},
+      {"resource_water", "thing/water_bowl"},
+      {"037_supply_water", "thing/water_bowl"},
+      {"016_icon_wood", "item/wood_bundle"},
+      {"036_supply_wood", "item/wood_bundle"},
+      {"material_wood", "item/wood_bundle"},
+      {"025_icon_stone", "item/stone_chunk"},
+      {"material_stone", "item/stone_chunk"},
+      {"stone_chunk", "item/stone_chunk"},
+      {"010_icon_scrap_iron", "item/scrap_iron"},
+      {"material_iron", "item/scrap_iron"},
+      {"009_icon_cloth", "item/cloth"},
+      {"material_cloth", "item/cloth"},
+      {"017_icon_fuel", "item/fuel"},
+      {"material_fuel", "item/fuel"},
+      {"material_charcoal", "item/charcoal"},
+      {"material_ash", "item/wood_ash"},
+      {"material_tallow", "item/tallow"},
+      {"material_rope", "item/moldy_rope"},
+      {"026_icon_rope", "item/moldy_rope"},
+      {"material_herb", "item/wild_herbs"},
+      {"028_icon_herb", "item/wild_herbs"},
+      {"asset2.0_078", "item/wild_herbs"},
+      {"asset2.0_073", "item/grain_sheng"},
+      {"asset2.0_076", "thing/water_bowl"},
+      {"seal_knowledge_mark", "thing/knowledge_seal"},
+      {"seal_family_trust", "thing/family_seal"},
+      {"045_weather_sun", "thing/sun"},
+      {"047_weather_cloudy", "thing/cloudy"},
+      {"046_weather_partly_cloudy", "thing/partly_cloudy"},
+      {"weather_storm", "thing/storm"},
+      {"weather_rain", "thing/rain"},
+      {"suihua_bottle", "item/suihua_bottle"},
+      {"pheasant_meat", "item/pheasant_meat"},
+      {"market_fine_sand", "item/fine_sand"},
+      {"market_clay_lump", "item/clay_lump"},
+      {"action_icon_family", "action/family"},
+      {"action_icon_work", "action/labor"},
+      {"action_icon_rest", "action/rest"},
+      {"icon_labor_assignment_duo", "action/population_labor"},
+      {"icon_village_affairs_scroll", "action/industry_ledger"},
+      {"badge_warning_triangle", "action/village_risk"},
+      {"pack_compass", "action/nearby"},
+      {"building_granary_storehouse", "thing/warehouse"},
+  };
+  const size_t slash = path.find_last_of('/');
+  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.rfind('.');
+  const std::string_view stem = dot == std::string_view::npos ? file : file.substr(0, dot);
+  for (const auto& [name, k] : by_stem)
+    if (stem == name) return std::string(k);
+  return {};
+}
+
+gfx::TextureRef StandInIcons::picture_or_stand_in(std::string_view path, std::string_view key,
+                                                  gfx::Vec2 size) {
+  if (!path.empty()) {
+    const std::string packaged = UIStyle::packaged_path(path);
+    if (!packaged.empty() && files::exists(packaged))
+      if (gfx::TextureRef shipped = UIStyle::load_texture(packaged)) return shipped;
+  }
+  const std::string drawn = key.empty() ? key_for_picture(path) : std::string(key);
+  if (drawn.empty() || size.x < 1 || size.y < 1) return nullptr;
+  return picture(drawn, size);
 }
 
 bool StandInIcons::knows(std::string_view key) {

@@ -72,6 +72,13 @@ class StandInIcons {
   static gfx::TextureRef picture(std::string_view key, gfx::Vec2 size, const Value& params = Value());
   /// Whether `key`'s family draws its id as a picture of its own (not the family's plain stand-in).
   static bool knows(std::string_view key);
+
+  /// The key of the drawn stand-in of a picture path the game names ("…/06_storage/cart.png" is
+  /// "thing/cart", "…/00_npc/001_GuQingYi.png" is "portrait/vuz"), or "" when nothing is drawn for it.
+  static std::string key_for_picture(std::string_view path);
+  /// The packaged picture at `path` when the file is there; else the stand-in of `key` (of the path's own
+  /// key when `key` is empty) painted at `size`; null when there is neither.
+  static gfx::TextureRef picture_or_stand_in(std::string_view path, std::string_view key, gfx::Vec2 size);
 };
 
 // --- the icon widget -------------------------------------------------------------
