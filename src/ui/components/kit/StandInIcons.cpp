@@ -74,8 +74,8 @@ IconFamily portrait_family() {
           .square = false,
           .ids = [] { return StandInPortraits::ids(); },
           .name = [](const std::string& id) { return PlayerFacingNames::person_name(id); },
-          .paint = [](const std::string& id, const Value&,
-                      StandInPainter& p) { StandInPortraits::paint(id, p); }};
+          .paint = [](const std::string& id, const Value& params,
+                      StandInPainter& p) { StandInPortraits::paint(id, p, get_bool(params, "round")); }};
 }
 
 Registry& registry() {
@@ -220,6 +220,33 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
       {"badge_warning_triangle", "action/village_risk"},
       {"pack_compass", "action/nearby"},
       {"building_granary_storehouse", "thing/warehouse"},
+      {"asset2.0_075", "thing/rice_bowl"},
+      {"asset2.0_029", "action/population_labor"},
+      {"asset2.0_048", "action/family"},
+      {"asset2.0_025", "portrait/villager"},
+      {"asset2.0_045", "action/village_risk"},
+      {"asset2.0_052", "portrait/doubter"},
+      {"building_worker_house", "thing/warehouse"},
+      {"pack7_hud_icon_heart", "thing/heart"},
+      {"pack7_hud_chronicle", "thing/ledger_scroll"},
+      {"res_wood", "item/wood_bundle"},
+      {"res_iron", "item/scrap_iron"},
+      {"res_cloth", "item/cloth"},
+      {"res_stone", "item/stone_chunk"},
+      {"herb_pack", "item/herbal_pack"},
+      {"rope", "item/moldy_rope"},
+      {"fuel_bundle", "item/fuel"},
+      {"water", "thing/water_bowl"},
+      {"wood", "item/wood_bundle"},
+      {"hoe", "item/field_kit"},
+      {"bucket", "item/water_bucket"},
+      {"ash_scoop", "item/wood_ash"},
+      {"magnifier", "item/magnifying_glass"},
+      {"plant_icon", "item/sweet_potato_slips"},
+      {"sweet_potato_growing", "item/sweet_potato_slips"},
+      {"sweet_potato_harvest", "item/sweet_potato"},
+      {"wheat_crop", "item/wheat"},
+      {"radish_crop", "item/radish"},
   };
   const size_t slash = path.find_last_of('/');
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -227,6 +254,36 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
   const std::string_view stem = dot == std::string_view::npos ? file : file.substr(0, dot);
   for (const auto& [name, k] : by_stem)
     if (stem == name) return std::string(k);
+  // A research node's picture is named after the node, a recipe's after what it makes.
+  if (path.find("/tech/") != std::string_view::npos && StandInTechIcons::knows(stem))
+    return key("tech", stem);
+  if (starts_with(stem, "recipe_")) {
+    static const std::vector<std::pair<std::string_view, std::string_view>> made = {
+        {"compost_manure", "manure"},
+        {"brine_salt_pack", "salt_pack"},
+        {"week2_industry_salt_pack", "salt_pack"},
+        {"week2_industry_soap_batch", "soap_bar"}};
+    const std::string_view what = stem.substr(7);
+    for (const auto& [recipe, item] : made)
+      if (what == recipe) return key("item", item);
+    if (StandInItemIcons::knows(what)) return key("item", what);
+  }
+  if (StandInItemIcons::knows(stem)) return key("item", stem);
+  // The market's own art names its goods after their shop: "market_tallow", "store_iron", "millet".
+  for (std::string_view prefix : {"market_", "store_", "pawn_", "item_"})
+    if (starts_with(stem, prefix) && StandInItemIcons::knows(stem.substr(prefix.size())))
+      return key("item", stem.substr(prefix.size()));
+  if (stem == "millet") return key("item", "millet_grain");
+  if (stem == "store_iron") return key("item", "scrap_iron");
+  return {};
+}
+
+std::string StandInIcons::item_key(std::string_view item_id, std::string_view icon_path) {
+  if (StandInItemIcons::knows(item_id)) return key("item", item_id);
+  if (starts_with(item_id, "free_") && StandInItemIcons::knows(item_id.substr(5)))
+    return key("item", item_id.substr(5));
+  if (std::string k = key_for_picture(icon_path); !k.empty()) return k;
+  if (!item_id.empty()) return key("item", item_id);
   return {};
 }
 
@@ -245,6 +302,7 @@ gfx::TextureRef StandInIcons::picture_or_stand_in(std::string_view path, std::st
 bool StandInIcons::knows(std::string_view key) {
   const auto [family_id, id] = split(key);
   const IconFamily* f = family(family_id);
+  if (f != nullptr && f->knows) return f->knows(std::string(id));
   if (f == nullptr || !f->ids) return false;
   const std::vector<std::string> ids = f->ids();
   return std::find(ids.begin(), ids.end(), id) != ids.end();

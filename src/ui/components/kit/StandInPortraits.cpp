@@ -530,9 +530,20 @@ std::string StandInPortraits::id_for_picture(std::string_view path) {
   return "";
 }
 
-void StandInPortraits::paint(std::string_view id, StandInPainter& p) {
+void StandInPortraits::paint(std::string_view id, StandInPainter& p, bool round) {
   const Person* person = find(id);
-  bust(person != nullptr ? person->look : look_from(id), p);
+  const Look& look = person != nullptr ? person->look : look_from(id);
+  if (!round) return bust(look, p);
+  const float r = std::min(p.width(), p.height()) * 0.5f;
+  const Vec2 c{p.width() / 2, p.height() / 2};
+  std::vector<Vec2> disc;
+  for (int i = 0; i < 24; ++i)
+    disc.push_back({c.x + std::cos(2 * PI * float(i) / 24.f) * (r - 2),
+                    c.y + std::sin(2 * PI * float(i) / 24.f) * (r - 2)});
+  p.clip_blob(disc);
+  bust(look, p);
+  p.unclip();
+  p.ring(c, r - std::max(2.f, r * 0.05f), std::max(2.f, r * 0.08f), UIStyle::COLOR_GRAIN_GOLD);
 }
 
 }  // namespace tv::ui

@@ -8,8 +8,9 @@
 // the same every time. Ids are Latin tokens and are never drawn.
 //
 // Invariants: the bust stands at the foot of the picture whatever its shape
-// (a square list icon or a tall detail frame) over a soft wash; painting
-// reads only the id and the picture's size.
+// (a square list icon or a tall detail frame) over a soft wash, or inside a
+// round medallion; painting reads only the id, the shape asked for and the
+// picture's size.
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,9 @@ class StandInPortraits {
   static bool knows(std::string_view id);
   /// The person's id behind a portrait path the game names ("…/GuQingYi_Half.png" is "vuz"), or "".
   static std::string id_for_picture(std::string_view path);
-  static void paint(std::string_view id, StandInPainter& p);
+  /// Paints the bust; `round` cuts it to a medallion with a gold rim over a clear ground (a marker in a
+  /// scene, a round avatar frame).
+  static void paint(std::string_view id, StandInPainter& p, bool round = false);
 };
 
 }  // namespace tv::ui

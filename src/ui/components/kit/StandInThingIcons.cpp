@@ -334,6 +334,21 @@ void seal(P& p, Color ink, int kind) {
   }
 }
 
+void heart(P& p) {
+  F f{p};
+  // A red heart with a pulse of light: the strength left in the body.
+  S::inked_blob(p,
+                {f.at(0.5f, 0.3f), f.at(0.7f, 0.12f), f.at(0.92f, 0.3f), f.at(0.8f, 0.6f), f.at(0.5f, 0.9f),
+                 f.at(0.2f, 0.6f), f.at(0.08f, 0.3f), f.at(0.3f, 0.12f)},
+                hex(0xC8283A));
+  p.curve({f.at(0.24f, 0.3f), f.at(0.3f, 0.22f), f.at(0.4f, 0.24f)}, Color{1, 1, 1, 0.6f}, f.u(0.04f));
+}
+
+void flame_mark(P& p) {
+  F f{p};
+  p.flame(f.at(0.5f, 0.92f), f.u(0.56f), f.u(0.8f));
+}
+
 // ============================================================================
 // The weather
 // ============================================================================
@@ -417,6 +432,8 @@ const std::vector<Thing>& table() {
       {"silver_ingot", "银锭", [](P& p) { ingot(p, hex(0xC8CCD0)); }},
       {"gold_ingot", "金锭", [](P& p) { ingot(p, hex(0xE0B040)); }},
       {"water_bowl", "一碗水", water_bowl},
+      {"heart", "气力", heart},
+      {"flame", "薪火点", flame_mark},
       {"knowledge_seal", "知识印", [](P& p) { seal(p, RED, 0); }},
       {"family_seal", "家信印", [](P& p) { seal(p, DEEP_RED, 1); }},
       {"sun", "烈日", [](P& p) { weather(p, 0); }},
