@@ -238,6 +238,8 @@ std::string StandInIcons::key_for_picture(std::string_view path) {
       {"fuel_bundle", "item/fuel"},
       {"water", "thing/water_bowl"},
       {"wood", "item/wood_bundle"},
+      {"xinhuo_049", "thing/xinhuo"},
+      {"xinhuo_029", "thing/xinhuo"},
       {"hoe", "item/field_kit"},
       {"bucket", "item/water_bucket"},
       {"ash_scoop", "item/wood_ash"},
@@ -285,6 +287,13 @@ std::string StandInIcons::item_key(std::string_view item_id, std::string_view ic
   if (std::string k = key_for_picture(icon_path); !k.empty()) return k;
   if (!item_id.empty()) return key("item", item_id);
   return {};
+}
+
+std::string StandInIcons::portrait_key(std::string_view person) {
+  if (StandInPortraits::knows(person)) return key("portrait", person);
+  for (const std::string& id : StandInPortraits::ids())
+    if (PlayerFacingNames::person_name(id) == person) return key("portrait", id);
+  return key("portrait", person);
 }
 
 gfx::TextureRef StandInIcons::picture_or_stand_in(std::string_view path, std::string_view key,

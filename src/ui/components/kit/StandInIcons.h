@@ -82,6 +82,9 @@ class StandInIcons {
   /// The key of an item's (or a store card's) drawn icon: the item's own when it is drawn ("free_" sources
   /// draw their seed), else the picture its view names, else the parcel of its id; "" with neither.
   static std::string item_key(std::string_view item_id, std::string_view icon_path = {});
+  /// The key of a person's drawn bust from their id or the name a page shows ("vuz" or "青漪": the same
+  /// bust); anyone else gets a look of their own worked out from what is given.
+  static std::string portrait_key(std::string_view person);
   /// The packaged picture at `path` when the file is there; else the stand-in of `key` (of the path's own
   /// key when `key` is empty) painted at `size`; null when there is neither.
   static gfx::TextureRef picture_or_stand_in(std::string_view path, std::string_view key, gfx::Vec2 size);

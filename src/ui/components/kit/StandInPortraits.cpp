@@ -443,7 +443,7 @@ const std::vector<Person>& people() {
        {Age::Adult, false, Hair::Cap, hex(0x2A2A3A), hex(0x6A2A2A), Feature::Moustache, BG_GREY}},
       // Companions the story brings.
       {"tie_niu",
-       nullptr,
+       "TieNiu",
        {Age::Adult, false, Hair::Shaved, hex(0x4A3A2A), hex(0x8A6A48), Feature::Beard, BG_WARM}},
       {"lei_heng",
        nullptr,
@@ -458,7 +458,7 @@ const std::vector<Person>& people() {
        nullptr,
        {Age::Youth, true, Hair::Scarf, hex(0xE8E4DA), hex(0x8ABAB0), Feature::HerbPin, BG_GREEN}},
       {"su_wan",
-       nullptr,
+       "SuWan",
        {Age::Adult, true, Hair::LowBun, hex(0x3A5A7A), hex(0xE6D8B8), Feature::BrushBehindEar, BG_BLUE}},
   };
   return *list;
