@@ -49,6 +49,9 @@ struct IconFamily {
   /// The player-facing name of an id for the gallery's caption ("" lets the gallery leave it out).
   std::function<std::string(const std::string& id)> name;
   std::function<void(const std::string& id, const Value& params, StandInPainter& p)> paint;
+  /// Whether an id has a picture of its own, where more ids than the gallery's list do (a locked action
+  /// draws as the open one); empty means the ids above.
+  std::function<bool(const std::string& id)> knows = {};
 };
 
 class StandInIcons {
@@ -72,6 +75,19 @@ class StandInIcons {
   static gfx::TextureRef picture(std::string_view key, gfx::Vec2 size, const Value& params = Value());
   /// Whether `key`'s family draws its id as a picture of its own (not the family's plain stand-in).
   static bool knows(std::string_view key);
+
+  /// The key of the drawn stand-in of a picture path the game names ("…/06_storage/cart.png" is
+  /// "thing/cart", "…/00_npc/001_GuQingYi.png" is "portrait/vuz"), or "" when nothing is drawn for it.
+  static std::string key_for_picture(std::string_view path);
+  /// The key of an item's (or a store card's) drawn icon: the item's own when it is drawn ("free_" sources
+  /// draw their seed), else the picture its view names, else the parcel of its id; "" with neither.
+  static std::string item_key(std::string_view item_id, std::string_view icon_path = {});
+  /// The key of a person's drawn bust from their id or the name a page shows ("vuz" or "青漪": the same
+  /// bust); anyone else gets a look of their own worked out from what is given.
+  static std::string portrait_key(std::string_view person);
+  /// The packaged picture at `path` when the file is there; else the stand-in of `key` (of the path's own
+  /// key when `key` is empty) painted at `size`; null when there is neither.
+  static gfx::TextureRef picture_or_stand_in(std::string_view path, std::string_view key, gfx::Vec2 size);
 };
 
 // --- the icon widget -------------------------------------------------------------

@@ -3,11 +3,13 @@
 // page shows it, and a small perceptual hash that tells two pictures apart
 // the way an eye does (coarse shape and colour, not single pixels).
 
+#include <algorithm>
 #include <bitset>
 #include <cmath>
 #include <string>
 
 #include "engine/gfx/Image.h"
+#include "ui/components/kit/PictureProbe.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPainter.h"
 #include "ui/tokens/UIStyle.h"
@@ -62,6 +64,39 @@ inline std::bitset<192> colour_hash(const gfx::Image& img) {
   for (int c = 0; c < 3; ++c)
     for (int i = 0; i < 64; ++i) bits[size_t(c * 64 + i)] = cell[c][i] > mean[c];
   return bits;
+}
+
+}  // namespace tv::ui::test
+
+namespace tv::ui::test {
+
+/// Whether a page's screenshot holds a drawn picture (many colours, not a disc of two) over `where`, in the
+/// screenshot's pixels.
+inline bool picture_drawn_at(const std::string& screenshot, gfx::Rect2 where) {
+  const auto img = gfx::Image::load(screenshot);
+  if (!img) return false;
+  const float w = float(img->width()), h = float(img->height());
+  // A character on a disc with its ring and soft edges comes to about 20 buckets; a drawn thing to 40 or
+  // more.
+  return colour_count(*img, {where.pos.x / w, where.pos.y / h, where.size.x / w, where.size.y / h}) >= 30;
+}
+
+}  // namespace tv::ui::test
+
+namespace tv::ui::test {
+
+/// The part of a page's screenshot over `where` (the screenshot's pixels).
+inline gfx::Image cut(const std::string& screenshot, gfx::Rect2 where) {
+  const auto img = gfx::Image::load(screenshot);
+  if (!img) return gfx::Image(1, 1);
+  const int x0 = std::clamp(int(where.pos.x), 0, img->width() - 1);
+  const int y0 = std::clamp(int(where.pos.y), 0, img->height() - 1);
+  const int w = std::clamp(int(where.size.x), 1, img->width() - x0);
+  const int h = std::clamp(int(where.size.y), 1, img->height() - y0);
+  gfx::Image out(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.set_pixel(x, y, img->pixel(x0 + x, y0 + y));
+  return out;
 }
 
 }  // namespace tv::ui::test

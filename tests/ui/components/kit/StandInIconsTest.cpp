@@ -115,3 +115,18 @@ TEST(StandInIconsTest, AnIdNobodyDrewGetsAParcelWithAMarkOfItsOwn) {
 
 }  // namespace
 }  // namespace tv::ui::test
+
+namespace tv::ui::test {
+namespace {
+
+TEST(StandInIconsTest, ARoundPortraitIsAMedallionOverAClearGround) {
+  StandInPainter square{120, 120, 1.f}, round{120, 120, 1.f};
+  StandInIcons::paint("portrait/vuz", Value(), square);
+  StandInIcons::paint("portrait/vuz", Value{{"round", true}}, round);
+  EXPECT_GT(square.image().pixel(2, 2).a, 200) << "a list's portrait stands on its wash";
+  EXPECT_EQ(round.image().pixel(2, 2).a, 0) << "a medallion leaves its corners clear";
+  EXPECT_GT(round.image().pixel(60, 60).a, 200);
+}
+
+}  // namespace
+}  // namespace tv::ui::test
