@@ -40,21 +40,10 @@ struct Spot {
   float x, y;
 };
 constexpr Spot SPOTS[] = {
-    {"well", 175, 390},
-    {"observatory", 790, 320},
-    {"house", 535, 505},
-    {"farm", 240, 690},
-    {"workshop", 850, 700},
-    {"forge", 930, 865},
-    {"worker_shed", 480, 905},
-    {"barracks", 680, 920},
-    {"warehouse", 775, 1010},
-    {"watchtower", 250, 1030},
-    {"wall", 565, 1190},
-    {"empty_1", 875, 1280},
+    {"well", 175, 390},       {"observatory", 790, 320}, {"house", 535, 505},       {"farm", 240, 690},
+    {"workshop", 850, 700},   {"forge", 930, 865},       {"worker_shed", 480, 905}, {"barracks", 680, 920},
+    {"warehouse", 775, 1010}, {"watchtower", 250, 1030}, {"wall", 565, 1190},       {"empty_1", 875, 1280},
     {"empty_2", 260, 1320},
-    // On the south wall beside the fence; at the map's centre it stood over the worker shed.
-    {"earth_wall", 360, 1180},
 };
 
 // The ground under the buildings: lanes from the gate in the south wall to the house and on to every

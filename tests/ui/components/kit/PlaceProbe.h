@@ -2,12 +2,15 @@
 // Looking at drawn buildings and places as a page shows them: painted at a
 // box's size (not only a square) over the card paper.
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/gfx/Image.h"
 #include "ui/components/kit/StandInIcons.h"
 #include "ui/components/kit/StandInPainter.h"
+#include "ui/harness/ScreenHarness.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui::test {
@@ -45,6 +48,22 @@ inline float clear_share(const std::string& key, int width, int height, gfx::Rec
       if (img.pixel(x, y).a < 8) ++clear;
     }
   return n == 0 ? 1.f : float(clear) / float(n);
+}
+
+/// What a player sees of `c`: the screen drawn to <build>/screens/<shot>.png, cut to `c`'s box.
+inline gfx::Image seen_picture(ScreenHarness& h, const gfx::Control* c, const std::string& shot) {
+  const auto img = c == nullptr ? std::nullopt : gfx::Image::load(h.screenshot(shot));
+  if (!img) return gfx::Image(1, 1);
+  const float px = float(img->width()) / h.viewport().viewport_size().x;
+  const gfx::Rect2 r = c->global_rect();
+  const int x0 = std::clamp(int(r.pos.x * px), 0, img->width() - 1);
+  const int y0 = std::clamp(int(r.pos.y * px), 0, img->height() - 1);
+  const int w = std::clamp(int(r.size.x * px), 1, img->width() - x0);
+  const int hh = std::clamp(int(r.size.y * px), 1, img->height() - y0);
+  gfx::Image out(w, hh);
+  for (int y = 0; y < hh; ++y)
+    for (int x = 0; x < w; ++x) out.set_pixel(x, y, img->pixel(x0 + x, y0 + y));
+  return out;
 }
 
 }  // namespace tv::ui::test
