@@ -22,6 +22,12 @@ gfx::Control* VillageArt::picture(gfx::Control* parent, const std::string& name,
     rect->set_mouse_filter(gfx::MouseFilter::Ignore);
     return rect;
   }
+  // A thing the kit draws (a material, a mark of the village's state) is drawn; anything else keeps its disc.
+  if (const std::string key = StandInIcons::key_for_picture(path); !key.empty()) {
+    auto* icon = parent->add_child(std::make_unique<StandInIcon>(key, name));
+    icon->set_custom_minimum_size({side, side});
+    return icon;
+  }
   auto* d = parent->add_child(std::make_unique<GlyphDisc>(text_cut(glyph, 1, ""), name));
   d->set_custom_minimum_size({side, side});
   d->set_font(UIStyle::brush_title_font(), std::max(UIStyle::FONT_MIN_READABLE, int(side * 0.5f)));

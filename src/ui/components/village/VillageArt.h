@@ -1,9 +1,9 @@
 #pragma once
 // VillageArt: how the village pages show a picture we may not ship — the
 // packaged image when it loads, else a drawn building (StandInBuildings) for
-// a building's art, or a glyph disc with the thing's first character in the
-// palette for the rest — the side card and the buttons they all set the same
-// way.
+// a building's art, the kit's drawn icon for a thing it draws, or a glyph disc
+// with the thing's first character in the palette for the rest — the side
+// card and the buttons they all set the same way.
 //
 // Invariants: a picture never fails and never shows an empty box; a missing
 // image only switches to its stand-in.
@@ -26,8 +26,8 @@ class VillageArt {
  public:
   VillageArt() = delete;
 
-  /// A square picture of `side` px: the image at `path` (kept in aspect), else a disc with `glyph`'s first
-  /// character.
+  /// A square picture of `side` px: the image at `path` (kept in aspect), else the kit's drawing of what
+  /// the path names (a material, a mark), else a disc with `glyph`'s first character.
   static gfx::Control* picture(gfx::Control* parent, const std::string& name, std::string_view path,
                                std::string_view glyph, float side, gfx::Color disc);
   /// A building's picture of `size` px: the packaged image at `path` when the file is there, else building
