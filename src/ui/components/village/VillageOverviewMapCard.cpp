@@ -232,6 +232,9 @@ void VillageOverviewMapCard::rebuild() {
     n->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     std::string detail = R::text(e, "status_detail");
     if (detail.empty()) detail = R::text(e, "level_text", "进村查看");
+    // The plate already says the place's name: a status line that opens with it says the rest.
+    if (!name.empty() && detail.size() > name.size() && detail.compare(0, name.size(), name) == 0)
+      detail = detail.substr(name.size());
     gfx::Label* d =
         KitText::add(names, TextRole::Body, "", "PlaceDetail")->tinted(UIStyle::map_status_color(status));
     d->set_text(balanced_lines(detail, *d, PLATE_TEXT_WIDTH));
