@@ -224,8 +224,9 @@ void VillageBuildScreen::show_completion_popup(const Value& before, const Value&
     // The level's mark is the building itself at its new level.
     gfx::Control* icon =
         &p == &panels[0] && !R::text(before, "id").empty()
-            ? VillageArt::building(col, "BenefitIcon", p.icon, R::text(before, "id"), StandInBuildings::State::Built,
-                                   int(R::whole(before, "target_level", 1)), {106, 88})
+            ? VillageArt::building(col, "BenefitIcon", p.icon, R::text(before, "id"),
+                                   StandInBuildings::State::Built, int(R::whole(before, "target_level", 1)),
+                                   {106, 88})
             : VillageArt::picture(col, "BenefitIcon", p.icon, p.glyph, 88, UIStyle::COLOR_LIFE_GREEN);
     icon->set_h_size_flags(gfx::SIZE_SHRINK_CENTER);
     KitText::add(col, TextRole::Body, p.title, "BenefitTitle")->sized(30)->set_h_align(gfx::HAlign::Center);
