@@ -270,8 +270,20 @@ void ruins(P& p) {
   S::inked_polygon(p, wall, RAMMED);
   for (float y = top + 0.1f; y < 0.66f; y += 0.08f)
     p.line(p.at(0, y), p.at(1, y), shade(RAMMED, 0.2f), std::max(1.f, p.unit() * 0.005f));
-  p.blob({p.at(0.42f, 0.67f), p.at(0.42f, 0.46f), p.at(0.5f, 0.4f), p.at(0.58f, 0.46f), p.at(0.58f, 0.67f)},
-         INK.with_alpha(0.85f));
+  // The gate: an arched opening, straight jambs under a round head, framed in bigger stones.
+  {
+    const float gx = 0.5f * p.width(), hw = 0.075f * p.width();
+    const float spring = 0.5f * p.height(), sill = 0.67f * p.height();
+    std::vector<Vec2> arch = {{gx - hw, sill}, {gx - hw, spring}};
+    for (int i = 1; i < 12; ++i) {
+      const float a = 3.14159265f * (1.f - float(i) / 12.f);
+      arch.push_back({gx + std::cos(a) * hw, spring - std::sin(a) * hw});
+    }
+    arch.push_back({gx + hw, spring});
+    arch.push_back({gx + hw, sill});
+    p.polygon(arch, INK.with_alpha(0.85f));
+    p.arc({gx, spring}, hw * 1.12f, 3.14159265f, 2 * 3.14159265f, shade(RAMMED, 0.3f), hw * 0.2f);
+  }
   // Sand drifted against the wall's foot.
   p.blob({p.at(-0.1f, 0.72f), p.at(0.2f, 0.58f), p.at(0.4f, 0.66f), p.at(0.7f, 0.56f), p.at(1.1f, 0.64f),
           p.at(1.1f, 0.8f), p.at(-0.1f, 0.8f)},
@@ -281,16 +293,25 @@ void ruins(P& p) {
   p.line(p.at(0.2f, 0.86f), p.at(0.3f, 0.84f), Color::hex(0xEDE4CC), p.unit() * 0.018f);
   p.circle(p.at(0.2f, 0.86f), p.unit() * 0.014f, Color::hex(0xEDE4CC));
   p.circle(p.at(0.3f, 0.84f), p.unit() * 0.014f, Color::hex(0xEDE4CC));
-  const Vec2 dog = p.at(0.76f, 0.68f);
-  const float d = p.unit() * 0.06f;
-  p.blob({dog + Vec2{-d, 0}, dog + Vec2{-d * 0.6f, -d * 0.6f}, dog + Vec2{d * 0.7f, -d * 0.6f},
-          dog + Vec2{d, 0}},
-         INK);
+  // A thin dog, side on, head up: body, neck and head with its snout and ear, a low tail, four legs.
+  const Vec2 dog = p.at(0.76f, 0.66f);
+  const float d = p.unit() * 0.05f;
+  p.ellipse(dog, {d, d * 0.36f}, INK);
+  p.polygon({dog + Vec2{d * 0.55f, -d * 0.2f}, dog + Vec2{d * 1.05f, -d * 0.95f},
+             dog + Vec2{d * 1.3f, -d * 0.75f}, dog + Vec2{d * 0.95f, d * 0.1f}},
+            INK);
+  p.circle(dog + Vec2{d * 1.2f, -d * 0.95f}, d * 0.24f, INK);
   p.polygon(
-      {dog + Vec2{d * 0.6f, -d * 0.5f}, dog + Vec2{d * 1.2f, -d * 1.1f}, dog + Vec2{d * 1.3f, -d * 0.5f}},
+      {dog + Vec2{d * 1.3f, -d * 1.12f}, dog + Vec2{d * 1.72f, -d * 0.88f}, dog + Vec2{d * 1.3f, -d * 0.76f}},
       INK);
-  for (float fx : {-0.7f, -0.3f, 0.4f, 0.8f})
-    p.line(dog + Vec2{d * fx, 0}, dog + Vec2{d * fx, d * 0.6f}, INK, d * 0.15f);
+  p.polygon(
+      {dog + Vec2{d * 1.02f, -d * 1.05f}, dog + Vec2{d * 1.1f, -d * 1.5f}, dog + Vec2{d * 1.28f, -d * 1.08f}},
+      INK);
+  p.curve(
+      {dog + Vec2{-d * 0.9f, -d * 0.1f}, dog + Vec2{-d * 1.35f, d * 0.1f}, dog + Vec2{-d * 1.5f, d * 0.5f}},
+      INK, d * 0.14f);
+  for (float fx : {-0.75f, -0.5f, 0.55f, 0.8f})
+    p.line(dog + Vec2{d * fx, d * 0.15f}, dog + Vec2{d * fx, d * 0.85f}, INK, d * 0.13f);
 }
 
 void beacon(P& p) {
