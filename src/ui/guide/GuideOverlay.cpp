@@ -15,6 +15,7 @@
 #include "engine/gfx/Viewport.h"
 #include "ui/components/kit/ButtonLook.h"
 #include "ui/components/kit/PaperPanel.h"
+#include "ui/guide/TargetBox.h"
 #include "ui/tokens/UIStyle.h"
 
 namespace tv::ui {
@@ -142,7 +143,7 @@ void GuideOverlay::refresh_target_rect(bool force) {
   gfx::Rect2 rect{};
   if (auto* c = dynamic_cast<gfx::Control*>(target_);
       c != nullptr && c->is_inside_tree() && c->is_visible_in_tree()) {
-    const gfx::Rect2 g = c->global_rect();
+    const gfx::Rect2 g = on_screen_box(*c);
     const gfx::Vec2 origin = global_position();
     rect = {g.pos - origin - gfx::Vec2{TARGET_PADDING, TARGET_PADDING},
             g.size + gfx::Vec2{TARGET_PADDING * 2, TARGET_PADDING * 2}};

@@ -22,7 +22,10 @@
 // LaborCard_<id> (LaborIllustration, LaborTitle, LaborYield, LaborDetail,
 // LaborSubText, LaborActionButton).
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Signal.h"
 #include "engine/core/Value.h"
@@ -81,10 +84,12 @@ class LocalGatheringPopup : public KitWidget<PopupShell> {
 
  protected:
   void _on_ready() override;
+  void _exit_tree() override;
   void apply_view(const Value& view) override;
 
  private:
   void render();
+  void point_guide();
   void add_urgent_notice_card();
   void add_info_bar_card(const Value& overview);
   void add_action_card(const Value& action, bool compact);
@@ -100,6 +105,11 @@ class LocalGatheringPopup : public KitWidget<PopupShell> {
   gfx::VBoxContainer* list_ = nullptr;
   gfx::Button* close_ = nullptr;
   gfx::Button* close_x_ = nullptr;
+  // The buttons of the cards that can be done now, in shown order, each with whether it is focused.
+  std::vector<std::pair<bool, gfx::Control*>> open_buttons_;
+  gfx::Control* guide_pick_ = nullptr;
+  Node* taken_over_ = nullptr;
+  std::weak_ptr<void> taken_over_life_;
 };
 
 }  // namespace tv::ui

@@ -49,6 +49,8 @@ constexpr const char* FALLBACK_TITLE = "翻开今日账页";
 constexpr const char* FALLBACK_BODY = "查看当前主线、支线与尚未完成的急务。";
 constexpr const char* CHRONICLE_TITLE = "查看烬原纪事";
 constexpr const char* CHRONICLE_DESC = "核对当前主线与支线";
+constexpr const char* RAID_WAIT_TITLE = "歇到夜袭那晚";
+constexpr const char* RAID_WAIT_DESC = "守夜阵已排好，第一波要等天黑才来：先歇下，攒足体力再守。";
 constexpr const char* COUNCIL_TITLE = "召开议事";
 constexpr const char* COUNCIL_DESC = "打开月度议事厅，查看与调整方略";
 
@@ -297,21 +299,21 @@ Value HubCrisisCardModel::build(const Value& snapshot, const Value& survival_vie
   const Value& run_crisis = R::section(R::section(snapshot, "run_overview"), "pending_crisis");
   if (!run_crisis.empty()) {
     out = run_record(run_crisis);
-  } else if (R::flag(R::section(snapshot, "story_flags"), "chapter1_day30_summary_completed")) {
+    // A remedy that sends the player home to gather is carried out here, by
+    // the chore the home offers (or, with the day's chores done, the night that
+    // brings them back): on the hub its route would change nothing.
+    const Value& remedy = R::section(out, "action");
+    const std::string to = R::text(remedy, "target_route");
+    if ((to == "village_home" || to == "world_hub") && R::text(remedy, "execute_mode") == "navigate" &&
+        live_survival_action(recommended_pick))
+      out["action"] = recommended_pick;
+  } else if (R::flag(R::section(snapshot, "story_flags"), "chapter1_day30_summary_completed") &&
+             council_open(snapshot)) {
     out = month_record(snapshot);
   } else {
     out = mainline_record(snapshot, survival_view);
-    // A mainline that only waits for the night is no reason to go thirsty or
-    // hungry: a chore the home recommends comes before the rest.
-    if (R::text(R::section(out, "action"), "id") == "rest") {
-      for (const Value& a : R::list(survival_view, "actions")) {
-        if (!a.is_object() || !recommended(a) || !live_survival_action(a)) continue;
-        const std::string id = R::text(a, "id");
-        if (id == "rest" || id == "rest_conserve") continue;
-        out["action"] = a;
-        break;
-      }
-    }
+    follow_the_raid(out, snapshot, survival_view);
+    prefer_chores_to_the_night(out, survival_view);
   }
   const Value& urgent = R::section(survival_view, "today_urgent");
   if (out.empty() && !R::section(survival_view, "active_objective").empty()) {
@@ -337,6 +339,45 @@ Value HubCrisisCardModel::build(const Value& snapshot, const Value& survival_vie
   return out;
 }
 
+void HubCrisisCardModel::follow_the_raid(Value& record, const Value& snapshot, const Value& survival_view) {
+  // The raid is set and waits for its night: the way on is the night, not its page.
+  if (R::text(R::section(record, "action"), "id") != RAID_ACTION_ID || !raid_waits_for_night(snapshot))
+    return;
+  record["action"] = Value{{"id", "rest"},
+                           {"title", RAID_WAIT_TITLE},
+                           {"description", RAID_WAIT_DESC},
+                           {"execute_mode", "direct"},
+                           {"type", "primary"},
+                           {"quest_source", "mainline"}};
+  prefer_chores_to_the_night(record, survival_view);
+}
+
+void HubCrisisCardModel::prefer_chores_to_the_night(Value& record, const Value& survival_view) {
+  // A mainline that only waits for the night is no reason to go thirsty or
+  // hungry: a chore the home recommends comes before the rest.
+  if (R::text(R::section(record, "action"), "id") != "rest") return;
+  for (const Value& a : R::list(survival_view, "actions")) {
+    if (!a.is_object() || !recommended(a) || !live_survival_action(a)) continue;
+    const std::string id = R::text(a, "id");
+    if (id == "rest" || id == "rest_conserve") continue;
+    record["action"] = a;
+    return;
+  }
+}
+
+bool HubCrisisCardModel::council_open(const Value& snapshot) {
+  return SurvivalViewModel::council_sits(snapshot);
+}
+
+bool HubCrisisCardModel::raid_waits_for_night(const Value& snapshot) {
+  const Value& raid = R::section(R::section(snapshot, "manor_overview"), "night_raid");
+  if (raid.empty() || R::flag(raid, "settled") || R::flag(raid, "aftermath_pending")) return false;
+  const std::string stage = R::text(raid, "stage");
+  if (stage == "wave_choice" || stage == "active") return false;
+  return R::flag(raid, "prepared") && R::flag(raid, "deployment_ready") &&
+         R::whole(raid, "next_raid_day") > R::whole(snapshot, "day", 1);
+}
+
 // --- Picking the recommended action ---------------------------------------------------
 
 bool HubCrisisCardModel::recommended(const Value& action) {
@@ -358,7 +399,9 @@ Value HubCrisisCardModel::recommended_action(const Value& actions) {
   const Value* first_open = nullptr;
   for (const Value& action : actions) {
     if (!action.is_object()) continue;
-    const bool live = live_survival_action(action);
+    // The labour ledger lists the day's optional chores; it moves nothing on by itself.
+    const bool live =
+        live_survival_action(action) && R::text(action, "id") != SurvivalViewModel::LABOUR_ENTRY_ID;
     if (live && recommended(action)) return action;
     if (live && first_live == nullptr) first_live = &action;
     if (recommended(action) && first_recommended == nullptr) first_recommended = &action;

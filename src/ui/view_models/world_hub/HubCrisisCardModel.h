@@ -41,6 +41,20 @@ class HubCrisisCardModel {
   static Value chronicle_action();
   /// The fixed action that opens the monthly council.
   static Value council_action();
+  /// Whether the calendar holds the monthly council now (it opens on the thirtieth day): until then
+  /// nothing points at it.
+  static bool council_open(const Value& snapshot);
+  /// Whether the night raid is set and only waits for its night: nothing left on the defence page
+  /// before the first wave, which its day has not yet brought. Reads `manor_overview` (the full
+  /// snapshot's; the home snapshot carries none).
+  static bool raid_waits_for_night(const Value& snapshot);
+  /// The id of the home's action that leads to the night raid.
+  static constexpr const char* RAID_ACTION_ID = "handle_active_raid";
+  /// A record whose action leads to a raid that waits for its night: the action becomes the night's
+  /// rest (a chore the home recommends first). `snapshot` is one that carries `manor_overview`.
+  static void follow_the_raid(Value& record, const Value& snapshot, const Value& survival_view);
+  /// A record whose action is the rest: a live chore the home recommends comes first.
+  static void prefer_chores_to_the_night(Value& record, const Value& survival_view);
 };
 
 }  // namespace tv

@@ -13,6 +13,7 @@
 #include "engine/gfx/LayoutRegistry.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/GameSession.h"
+#include "ui/harness/GameScreenFixture.h"
 #include "ui/harness/ScreenHarness.h"
 #include "ui/routing/AppRouter.h"
 #include "ui/routing/RouteScreens.h"
@@ -252,19 +253,20 @@ TEST_F(WorldHubScreenTest, AHouseholdEventInMonthModeIsSettledFromTheHub) {
   ASSERT_FALSE(event.empty());
   screen()->setup(Value{{"game_data_center", RoutedScreen::hub_value(game())}});
   h.frames(3);
-  // The crisis card leads to the council, which would refuse: the hub shows the event instead.
+  // The crisis card leads home (the council does not sit yet): the hub shows the event.
   const Value crisis_action = get_dict(get_dict(screen()->hub_view(), "crisis"), "action");
   screen()->execute_action(crisis_action);
   h.frames(3);
   ASSERT_TRUE(sees(get_string(event, "title")));
   EXPECT_EQ(router->current_screen_name(), "world_hub");
-  // Relief needs grain the household lacks: refused, and the event stays open to choose again.
-  ASSERT_TRUE(h.tap_text("开锅赈济", true));
+  // Relief needs grain the household lacks: shown closed with the game's reason, and a tap on it
+  // sends nothing.
+  EXPECT_TRUE(h.find_text("锅里连自家明日的口粮都凑不齐", true) != nullptr);
+  CommandRecorder recorder;
+  recorder.listen(*game());
+  h.tap_text("开锅赈济", true);
   h.frames(3);
-  EXPECT_TRUE(screen()->result_popup()->is_shown());
-  EXPECT_TRUE(sees("粮袋太薄"));
-  ASSERT_TRUE(screen()->handle_system_back());
-  h.frames(3);
+  EXPECT_TRUE(recorder.sent.empty());
   ASSERT_TRUE(h.tap_text("闭门拒绝", true));
   h.frames(3);
   EXPECT_TRUE(screen()->result_popup()->is_shown());
