@@ -329,10 +329,12 @@ void WorldHubScreen::refresh_view() {
   const Value home_view = SurvivalViewModel::build_home_view(home);
   hub_view_ = WorldHubViewModel::build(home, home_view, operator_, home_space_);
   // Where the card leads to the night raid, whether it waits for its night is the manor's to say,
-  // which only the full record carries.
-  if (R::text(R::section(R::section(hub_view_, "crisis"), "action"), "id") ==
-      HubCrisisCardModel::RAID_ACTION_ID)
+  // which only the full record carries; so is whether a crop it leads to stands dry with no water.
+  const Value& crisis_action = R::section(R::section(hub_view_, "crisis"), "action");
+  if (R::text(crisis_action, "id") == HubCrisisCardModel::RAID_ACTION_ID)
     HubCrisisCardModel::follow_the_raid(hub_view_["crisis"], *hub_->snapshot(), home_view);
+  else if (R::text(crisis_action, "target_route") == "farm_field")
+    HubCrisisCardModel::follow_the_field(hub_view_["crisis"], *hub_->snapshot());
   apply_hub_view();
 }
 

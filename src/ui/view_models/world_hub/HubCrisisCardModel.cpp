@@ -4,6 +4,8 @@
 
 #include "ui/view_models/world_hub/HubCrisisCardModel.h"
 
+#include <algorithm>
+
 #include <string_view>
 
 #include "engine/core/Text.h"
@@ -51,6 +53,8 @@ constexpr const char* CHRONICLE_TITLE = "查看烬原纪事";
 constexpr const char* CHRONICLE_DESC = "核对当前主线与支线";
 constexpr const char* RAID_WAIT_TITLE = "歇到夜袭那晚";
 constexpr const char* RAID_WAIT_DESC = "守夜阵已排好，第一波要等天黑才来：先歇下，攒足体力再守。";
+constexpr const char* WATER_FIRST_TITLE = "先去挑水";
+constexpr const char* WATER_FIRST_DESC = "地里的苗干得发白，仓里的水不够浇一垄：先去今日劳作账挑水。";
 constexpr const char* COUNCIL_TITLE = "召开议事";
 constexpr const char* COUNCIL_DESC = "打开月度议事厅，查看与调整方略";
 
@@ -363,6 +367,31 @@ void HubCrisisCardModel::prefer_chores_to_the_night(Value& record, const Value& 
     record["action"] = a;
     return;
   }
+}
+
+void HubCrisisCardModel::follow_the_field(Value& record, const Value& snapshot) {
+  Value& action = record["action"];
+  if (R::text(action, "target_route") != "farm_field") return;
+  const Value& farm = R::section(snapshot, "farm_overview");
+  const Value& water = R::section(farm, "irrigation_water");
+  if (water.empty() || R::whole(water, "amount") >= std::max<int64_t>(1, R::whole(water, "cost_per_plot", 1)))
+    return;
+  // The crop the call names (any crop when it names none) stands dry: watering is the way on.
+  const std::string crop = R::text(R::section(action, "params"), "crop_id");
+  bool dry = false;
+  for (const Value& p : R::list(farm, "plots")) {
+    const std::string grows = R::text(p, "crop_id");
+    if (grows.empty() || (!crop.empty() && grows != crop) || R::flag(p, "harvest_ready")) continue;
+    dry = dry || R::text(p, "water_state", "dry") != "watered";
+  }
+  if (!dry) return;
+  action = Value{{"id", "labor"},
+                 {"title", WATER_FIRST_TITLE},
+                 {"description", WATER_FIRST_DESC},
+                 {"focus_id", WATER_FOCUS},
+                 {"execute_mode", "modal"},
+                 {"type", "primary"},
+                 {"quest_source", R::text(action, "quest_source")}};
 }
 
 bool HubCrisisCardModel::council_open(const Value& snapshot) {

@@ -53,6 +53,12 @@ class HubCrisisCardModel {
   /// A record whose action leads to a raid that waits for its night: the action becomes the night's
   /// rest (a chore the home recommends first). `snapshot` is one that carries `manor_overview`.
   static void follow_the_raid(Value& record, const Value& snapshot, const Value& survival_view);
+  /// A record whose action leads to the field to tend a crop that stands dry while the store holds
+  /// too little water to pour: the action becomes the day's labour at the water (`snapshot` carries
+  /// `farm_overview`, the full snapshot's).
+  static void follow_the_field(Value& record, const Value& snapshot);
+  /// The labour focus of the household's water source (the water jar's).
+  static constexpr const char* WATER_FOCUS = "river_water";
   /// A record whose action is the rest: a live chore the home recommends comes first.
   static void prefer_chores_to_the_night(Value& record, const Value& survival_view);
 };

@@ -197,6 +197,45 @@ TEST(HubCrisisCardModelTest, ARaidThatWaitsForItsNightLeadsToTheRest) {
   EXPECT_EQ(record["action"]["id"], "brew_herb_tea");
 }
 
+// A crop the card leads to stands dry and the store holds too little water to
+// pour: the way on is the water, not the field (where the guide could point
+// only back home).
+TEST(HubCrisisCardModelTest, ADryCropWithNoWaterToPourLeadsToTheWater) {
+  const auto plot = [](const char* crop, const char* water) {
+    return Value{{"crop_id", crop}, {"water_state", water}, {"harvest_ready", false}};
+  };
+  struct Row {
+    const char* name;
+    Value plots;
+    int64_t water;
+    const char* route;
+  };
+  const Row rows[] = {
+      {"the tomato dry, one scoop in the store", Value::array({plot("tomato", "dry")}), 1, ""},
+      {"the tomato dry, water for a bed", Value::array({plot("tomato", "dry")}), 3, "farm_field"},
+      {"the tomato watered", Value::array({plot("tomato", "watered")}), 0, "farm_field"},
+      {"only another crop dry", Value::array({plot("sweet_potato", "dry")}), 0, "farm_field"},
+      {"nothing planted yet", Value::array({plot("", "dry")}), 0, "farm_field"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Value record{{"action",
+                  {{"id", "plant_tomato"},
+                   {"target_route", "farm_field"},
+                   {"focus_id", "plant_crop"},
+                   {"params", {{"crop_id", "tomato"}}}}}};
+    const Value snapshot{
+        {"farm_overview",
+         {{"plots", row.plots}, {"irrigation_water", {{"amount", row.water}, {"cost_per_plot", 3}}}}}};
+    VM::follow_the_field(record, snapshot);
+    EXPECT_EQ(get_string(record["action"], "target_route"), row.route);
+    if (std::string(row.route).empty()) {
+      EXPECT_EQ(record["action"]["id"], "labor");
+      EXPECT_EQ(record["action"]["focus_id"], VM::WATER_FOCUS);
+    }
+  }
+}
+
 // The labour ledger only lists the day's optional chores: with a chore or the
 // rest open, the card offers that instead.
 TEST(HubCrisisCardModelTest, TheLabourLedgerIsPickedOnlyWhenNothingElseIsOpen) {
