@@ -12,7 +12,9 @@
 #include <algorithm>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/Image.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
+#include "ui/components/milestone/MilestonePopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
 #include "ui/gameplay/core/PlayerFacingNames.h"
 #include "ui/harness/GameScreenFixture.h"
@@ -59,6 +61,7 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
   EXPECT_THAT(texts, Contains("家中口粮"));
   EXPECT_THAT(texts, Contains(HasSubstr("今日消耗：")));
   EXPECT_THAT(texts, Contains("全部"));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "烬原仓库"), 1) << "the page is named once, in its header";
   EXPECT_EQ(screen->current_category(), "全部");
   EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
   EXPECT_THAT(h.overlapping_texts(), IsEmpty());
@@ -193,6 +196,46 @@ TEST_F(StorageScreenTest, TheFirstUnlockPlaysOnceThenOpensTheLibrary) {
       Value{{RoutedScreen::GAME_DATA_CENTER_KEY, RoutedScreen::hub_value(hub.get())}, {"open_xinhuo", true}});
   h.frames(3);
   EXPECT_EQ(count("xinhuo.mark_library_vo_played"), 1);
+}
+
+// The announcement comes before its news and after a milestone drawer: the
+// xinhuo toast waits for the announcement to end, and the announcement waits
+// for a drawer that lies above every page; its panel hides the page beneath.
+TEST_F(StorageScreenTest, TheFirstUnlockWaitsForTheDrawerAndItsNewsWaitsForIt) {
+  ASSERT_TRUE(hub->apply_effects(
+      Value{{"xinhuo_change",
+             {{"activated", true},
+              {"first_unlock_pending", true},
+              {"append_toast", {{"title", "文明里程碑"}, {"body", "第一次正式收成写入仓账"}}}}}}));
+  ASSERT_FALSE(array_ref(dict_ref(hub->state(), "xinhuo"), "pending_toasts").empty());
+  auto* drawer = h.mount(std::make_unique<MilestonePopup>("GlobalMilestonePopup"));
+  drawer->show_milestone(Value{{"category", "xinhuo"}, {"title", "火种初燃"}, {"body", "一锅热糊"}});
+  open();
+  h.advance(1.0);
+  EXPECT_THAT(h.visible_texts(), Not(Contains("薪火降临"))) << "the drawer shows first";
+  EXPECT_THAT(toast_body(), Not(HasSubstr("第一次正式收成"))) << "the news waits for the announcement";
+  h.advance(4.5);  // the drawer goes by itself
+  h.advance(3.0);
+  EXPECT_THAT(h.visible_texts(), Contains(HasSubstr("薪火降临")));
+  EXPECT_THAT(toast_body(), Not(HasSubstr("第一次正式收成")));
+  // Over the panel the page's own words do not read through: the panel's
+  // middle is one flat colour wherever the page beneath holds text.
+  const std::string shot = h.screenshot("storage_first_unlock");
+  auto picture = gfx::Image::load(shot);
+  ASSERT_TRUE(picture.has_value());
+  const float sx = float(picture->width()) / 1080.f, sy = float(picture->height()) / 1920.f;
+  const auto at = [&](int x, int y) { return picture->pixel(int(x * sx), int(y * sy)); };
+  // The band between the panel's frame and its words, left of the text column.
+  const auto first = at(110, 700);
+  for (int y = 320; y < 1150; y += 40) {  // above where the embers rise
+    const auto p = at(110, y);
+    EXPECT_NEAR(p.r, first.r, 3) << y;
+    EXPECT_NEAR(p.g, first.g, 3) << y;
+    EXPECT_NEAR(p.b, first.b, 3) << y;
+  }
+  ASSERT_TRUE(h.tap_text("我知道了"));
+  h.advance(1.0);
+  EXPECT_THAT(toast_body(), HasSubstr("第一次正式收成")) << "the news comes after";
 }
 
 // The woken library on the page: a redeem is sent once through the hub and the
