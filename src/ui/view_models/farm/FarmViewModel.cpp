@@ -353,6 +353,17 @@ std::string FarmViewModel::active_holding_id(const Value& snapshot) {
   return R::text(R::section(snapshot, "farm"), "active_holding_id");
 }
 
+std::string FarmViewModel::harvest_summary(const Value& overview) {
+  // The day's weather note heads the log every day of its weather: the row
+  // names what the field did last, else the crop, else that nothing came in.
+  const Value& log = R::section(overview, "growth_log");
+  const std::string weather = R::text(R::section(overview, "weather_effect"), "record");
+  for (const Value& r : R::list(log, "records"))
+    if (r.is_string() && !r.get<std::string>().empty() && r.get<std::string>() != weather)
+      return r.get<std::string>();
+  return R::text(log, "crop_name", HARVEST_NONE);
+}
+
 Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_focus_id,
                                 const std::string& focus_action_id) {
   const Value& overview = R::section(snapshot, "farm_overview");
@@ -371,6 +382,7 @@ Value FarmViewModel::build_view(const Value& snapshot, const std::string& route_
   view["harvest_actions"] = R::list(overview, "harvest_actions");
   view["crop_growth_summary"] = R::copy_dict(overview, "crop_growth_summary");
   view["growth_log"] = R::copy_dict(overview, "growth_log");
+  view["harvest_summary"] = harvest_summary(overview);
   view["suihua"] = bottle(snapshot, overview, selected, monthly);
   view["labor_ad"] = std::move(labor);
   view["gossips"] = R::list(overview, "gossip");

@@ -338,3 +338,31 @@ TEST(FarmViewModelTest, ResultRowsComeFromTwoRealSnapshotsWithTheCataloguesNames
 
 }  // namespace
 }  // namespace tv
+
+namespace tv {
+namespace {
+
+// The harvest row names what the field did last, not the day's weather note
+// that heads the log on every day of that weather.
+TEST(FarmViewModelTest, TheHarvestRowNamesTheFieldsLastLineNotTheWeather) {
+  const auto overview = [](Value records) {
+    return Value{{"growth_log", {{"records", std::move(records)}, {"crop_name", "红薯"}}},
+                 {"weather_effect", {{"record", "酷热压着地皮"}}}};
+  };
+  struct Row {
+    const char* name;
+    Value overview;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"the weather first", overview(Value::array({"酷热压着地皮", "红薯从荒滩土里起出"})),
+       "红薯从荒滩土里起出"},
+      {"only the weather", overview(Value::array({"酷热压着地皮"})), "红薯"},
+      {"a log without the weather", overview(Value::array({"硬土被翻开"})), "硬土被翻开"},
+      {"nothing at all", Value::object(), "暂无收获"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(FarmViewModel::harvest_summary(row.overview), row.shown) << row.name;
+}
+
+}  // namespace
+}  // namespace tv
