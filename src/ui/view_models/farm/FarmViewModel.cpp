@@ -32,13 +32,19 @@ Value chip(const char* icon, const char* title, std::string value, std::string s
                {"status", status}};
 }
 
+constexpr const char* MIXED_FOOD = "存粮";
+
 std::string food_value(const Value& snapshot) {
   const Value& items = R::list(R::section(snapshot, "food_overview"), "items");
   if (!items.empty() && items[0].is_object()) {
     const Value& first = items[0];
     const Value* amount = first.contains("amount_jin") ? &first["amount_jin"] : nullptr;
-    if (amount != nullptr && amount->is_number() && is_whole(*amount) && amount->get<double>() > 0)
+    if (amount != nullptr && amount->is_number() && is_whole(*amount) && amount->get<double>() > 0) {
+      // The whole store, as the home's status reads it; named by its food when it is one kind.
+      const int64_t total = R::whole(R::section(snapshot, "food_overview"), "total_food_jin");
+      if (total > rounded(amount->get<double>())) return fmt("%d斤%s", total, MIXED_FOOD);
       return fmt("%d斤%s", rounded(amount->get<double>()), R::text(first, "name", "食物"));
+    }
   }
   const double g = R::real(snapshot, "grain_sheng", 0.0);
   if (g <= 0.5) return fmt("%.1f升撑夜", g);

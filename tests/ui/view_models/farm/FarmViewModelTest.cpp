@@ -208,6 +208,13 @@ TEST(FarmViewModelTest, HeaderAndBottleWording) {
       {"food first",
        Value{{"food_overview", {{"items", Value::array({Value{{"amount_jin", 12}, {"name", "红薯"}}})}}}},
        "/top/chips/0/value", "12斤红薯"},
+      // Several foods in store: the whole store, as the home's status counts it.
+      {"several foods",
+       Value{{"food_overview",
+              {{"items", Value::array({Value{{"amount_jin", 38}, {"name", "红薯"}},
+                                       Value{{"amount_jin", 37}, {"name", "粟谷"}}})},
+               {"total_food_jin", 75}}}},
+       "/top/chips/0/value", "75斤存粮"},
       {"mood of fourteen", Value{{"reputation", {{"village_mood", "一二三四五六七八九十一二三四"}}}},
        "/top/chips/3/sub", "一二三四五六七八九十一二三四"},
       {"mood of fifteen", Value{{"reputation", {{"village_mood", "一二三四五六七八九十一二三四五"}}}},
