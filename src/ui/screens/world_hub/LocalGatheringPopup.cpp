@@ -144,10 +144,17 @@ std::string LocalGatheringPopup::combined_bonus_text(const Value& action) {
   return join(parts, " · ");
 }
 
+bool LocalGatheringPopup::used_up_today(const Value& action) {
+  return !R::flag(action, "available") && (R::text(action, "acquisition_state") == "exhausted" ||
+                                           R::whole(action, "remaining_today", -1) == 0);
+}
+
 std::string LocalGatheringPopup::sub_line(const Value& action) {
   const std::string bonus = combined_bonus_text(action);
   if (!bonus.empty()) return bonus;
   if (R::flag(action, "available")) return "可立即执行";
+  // Done for the day: it is open, only its times are spent.
+  if (used_up_today(action)) return USED_UP_BODY;
   const std::string body = R::text(action, "blocked_body", "当前条件未齐。");
   return !body.empty() ? body : R::text(action, "blocked_title", "当前受阻");
 }
@@ -164,6 +171,7 @@ std::string LocalGatheringPopup::button_text(const Value& action) {
       return "收取";
     return "执行";
   }
+  if (used_up_today(action)) return USED_UP_BUTTON;
   const std::string unlock = R::text(action, "unlock_text");
   if (!unlock.empty()) return unlock;
   const std::string blocked = R::text(action, "blocked_title", "当前受阻");

@@ -67,6 +67,10 @@ class LocalGatheringPopup : public KitWidget<PopupShell> {
   static std::string cost_and_limit_text(const Value& action);
   static std::string combined_bonus_text(const Value& action);
   static std::string sub_line(const Value& action);
+  /// A labour whose times today are spent (it is open again tomorrow).
+  static bool used_up_today(const Value& action);
+  static constexpr const char* USED_UP_BUTTON = "今日已满";
+  static constexpr const char* USED_UP_BODY = "今日次数已用完，明日再来。";
   /// Whether the sub line is drawn in alert red.
   static bool sub_line_alert(const Value& action);
   static std::string button_text(const Value& action);
