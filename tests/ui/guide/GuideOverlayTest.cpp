@@ -16,6 +16,7 @@
 #include "ui/components/farm/FarmSceneCanvas.h"
 #include "ui/gameplay/core/GameSession.h"
 #include "ui/guide/GuideDirector.h"
+#include "ui/guide/GuideTargetIds.h"
 #include "ui/guide/GuideTargetRegistry.h"
 #include "ui/guide/GuidedAppTest.h"
 #include "ui/guide/SystemGuideCoach.h"
@@ -174,6 +175,37 @@ TEST_F(GuideOverlayTest, NeitherCardEverLiesOverItsTarget) {
       }
     }
   }
+}
+
+// A card that opened over the page (a result, the rest's confirmation) holds
+// what the step is about: the guide frames its button and lays neither its own
+// card nor its scrim over it; when it is put away the guide comes back.
+TEST_F(GuideOverlayTest, OverACardOfItsOwnTheGuideOnlyFramesItsButton) {
+  router->navigate_to("world_hub", Value{{"layer", "home"}});
+  h.frames(5);
+  ASSERT_NE(overlay(), nullptr);
+  auto* page = h.mount(std::make_unique<gfx::Control>("ResultCard"));
+  page->set_position({140, 600});
+  page->set_size({800, 700});
+  auto* text = page->make_child<gfx::Button>("家里有了第一顿热糊。");
+  text->set_position({40, 40});
+  text->set_size({720, 200});
+  auto* ok = page->make_child<gfx::Button>("知道了", "ConfirmBtn");
+  ok->set_position({260, 560});
+  ok->set_size({280, 96});
+  GuideTargetRegistry::widgets().register_target(guide_ids::RESULT_CARD, ok);
+  h.frames(3);
+  EXPECT_TRUE(overlay()->frame_only());
+  EXPECT_EQ(overlay()->target(), ok);
+  EXPECT_FALSE(h.is_seen(overlay()->card())) << "no guide card over the result";
+  EXPECT_FALSE(overlay()->is_position_blocked(text->global_rect().pos + gfx::Vec2{10, 10}))
+      << "no scrim over the result's words";
+  EXPECT_TRUE(h.find_text("家里有了第一顿热糊。") != nullptr);
+  page->hide();
+  h.frames(3);
+  EXPECT_FALSE(overlay()->frame_only());
+  EXPECT_TRUE(h.is_seen(overlay()->card())) << "the step's card comes back";
+  GuideTargetRegistry::widgets().unregister_target(guide_ids::RESULT_CARD, ok);
 }
 
 // The frame both cards draw is the target's own box on the screen, however its
