@@ -432,6 +432,11 @@ Value GameDataCenter::dispatch(const Value& command_in) {
     if (!identical_values(get_value(dict_ref(_state, "squad"), "locked_slots"), locked))
       _read_cache.revisions.bump("squad");
   }
+  // A command that swapped the whole state (a rebirth, a rewind) carried the
+  // roll array over: the roll state is written into the state as it stands
+  // now (a fresh one seeded as its next top-up would seed it; nothing drawn),
+  // so a save made now reloads into the rolls the game goes on with.
+  _ensure_roll_buffer(0);
   _read_cache.drop_stale();
 
   _emit_dispatched(command, result);
