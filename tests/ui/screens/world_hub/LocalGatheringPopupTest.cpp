@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/gfx/Button.h"
+#include "engine/gfx/Label.h"
 #include "ui/harness/GameScreenFixture.h"
 
 namespace tv::ui {
@@ -70,6 +74,55 @@ TEST(LocalGatheringPopupTest, ALabourSpentForTheDayReadsSoInTheLedger) {
   for (const std::string& t : h.visible_texts()) said.push_back(t);
   EXPECT_THAT(said, ::testing::Contains(P::USED_UP_BODY));
   EXPECT_THAT(said, ::testing::Not(::testing::Contains("尚未开放")));
+}
+
+// A real game on the days around an opening: a labour names its opening day
+// only while that day is ahead; past it, still shut by the story, it gives
+// the game's reason instead of a day gone by.
+TEST(LocalGatheringPopupTest, ALabourNamesItsOpeningDayOnlyWhileItIsAhead) {
+  struct Row {
+    int64_t day;
+    const char* card;
+    const char* stale;  // an opening day that must not show
+    const char* shown;  // the button, when still shut
+  };
+  const Row rows[] = {
+      {7, "LaborCard_cliff_limestone", nullptr, "第8日开放"},
+      {11, "LaborCard_cliff_limestone", "第8日开放", nullptr},
+      {1, "LaborCard_prepare_household_compost", nullptr, "第2日开放"},
+      {11, "LaborCard_prepare_household_compost", "第2日开放", "体力不足"},
+  };
+  test::ScreenHarness h;
+  TV_REQUIRE_SCREEN(h);
+  h.install_services();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.card) + " on day " + std::to_string(row.day));
+    auto hub = test::stocked_game();
+    Value state = hub->state();
+    state["calendar_clock"]["absolute_day"] = row.day;
+    state["day"] = row.day;
+    state["energy"] = 0;  // every labour shut: the button says why
+    hub->replace_state(state);
+    auto* popup = h.mount(std::make_unique<LocalGatheringPopup>());
+    popup->setup(get_value(*hub->snapshot_home(), "local_collection_overview"), "");
+    h.frames(3);
+    auto* card = dynamic_cast<gfx::Control*>(popup->find_child(row.card, true));
+    ASSERT_NE(card, nullptr);
+    std::vector<std::string> said;
+    std::function<void(Node*)> read = [&](Node* n) {
+      if (auto* l = dynamic_cast<gfx::Label*>(n)) said.push_back(l->text());
+      if (auto* b = dynamic_cast<gfx::Button*>(n)) said.push_back(b->text());
+      for (Node* k : n->get_children()) read(k);
+    };
+    read(card);
+    if (row.stale != nullptr) {
+      EXPECT_THAT(said, ::testing::Not(::testing::Contains(row.stale)));
+    }
+    if (row.shown != nullptr) {
+      EXPECT_THAT(said, ::testing::Contains(row.shown));
+    }
+    h.viewport().remove_child(popup);
+  }
 }
 
 }  // namespace
