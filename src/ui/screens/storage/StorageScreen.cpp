@@ -100,12 +100,15 @@ void StorageScreen::build() {
   logo->set_color(UIStyle::COLOR_CARD_PAPER);
   logo->set_disc_color(UIStyle::COLOR_STAMP_RED);
   logo->set_v_size_flags(gfx::SIZE_SHRINK_CENTER);
+  // A gap pushes the caption to the right: a right-aligned label as wide as
+  // its row asks for that width, and the page could never narrow again.
+  auto* gap = hero_row->make_child<gfx::Control>("HeroGap");
+  gap->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
+  gap->set_mouse_filter(gfx::MouseFilter::Ignore);
   auto* hero_sub = hero_row->make_child<gfx::Label>("粮袋 · 水囊 · 柴草", "HeroCaption");
   hero_sub->set_font(UIStyle::serif_regular_font(), UIStyle::FONT_BODY);
   hero_sub->set_color(UIStyle::COLOR_CARD_PAPER);
   hero_sub->set_v_align(gfx::VAlign::Center);
-  hero_sub->set_h_size_flags(gfx::SIZE_EXPAND_FILL);
-  hero_sub->set_h_align(gfx::HAlign::Right);
 
   auto* summary = margin->make_child<gfx::PanelContainer>("SummaryCard");
   summary->set_style(PaperPanel::margined(

@@ -91,6 +91,22 @@ TEST_F(StorageScreenTest, ShowsTheStoreAndSwitchesTabs) {
       << "the page's own commands are never dispatched";
 }
 
+// A moment wider (a wider window, a passing layout) must not leave the page
+// that wide: back at its own width, its header, tabs and buttons fit again.
+TEST_F(StorageScreenTest, ThePageNarrowsBackToItsWidthAfterAWiderMoment) {
+  open();
+  screen->set_size({1400, screen->size().y});
+  h.frames(3);
+  screen->set_size({1080, screen->size().y});
+  h.frames(3);
+  for (const char* name : {"Column", "TopStatusBar", "Tabs", "BottomActionRow", "HeroPreview"}) {
+    auto* c = dynamic_cast<gfx::Control*>(screen->find_child(name, true));
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_LE(c->global_rect().end().x, 1081.f) << name << " reaches past the page's right edge";
+  }
+  EXPECT_THAT(h.texts_outside_screen(), IsEmpty());
+}
+
 TEST_F(StorageScreenTest, ALockedActionIsExplainedAndNothingIsSent) {
   open();
   // The new game's drying card is locked: there is no rack yet.
