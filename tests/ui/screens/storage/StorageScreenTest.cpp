@@ -13,6 +13,8 @@
 
 #include "engine/core/Files.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/InputEvent.h"
+#include "engine/gfx/Viewport.h"
 #include "ui/components/feedback/GlobalToastLayer.h"
 #include "ui/components/milestone/MilestonePopup.h"
 #include "ui/gameplay/core/GameDataCenter.h"
@@ -166,6 +168,25 @@ TEST_F(StorageScreenTest, DryingIsConfirmedThenAnnouncedByTheBatchName) {
   ASSERT_TRUE(h.tap_text("入仓收好"));
   h.frames(2);
   EXPECT_THAT(h.visible_texts(), Not(Contains("晒制落成")));
+}
+
+// The pointer stays where it pressed while the confirmation opens over the
+// button: the button's tooltip does not rise above the card.
+TEST_F(StorageScreenTest, NoTooltipRisesOverTheConfirmationFromTheButtonItCovers) {
+  ASSERT_TRUE(hub->apply_effects(Value{{"inventory_change", {{"sweet_potato", 30}, {"wood_bundle", 10}}},
+                                       {"storage_change", {{"drying_rack_level", 1}}}}));
+  open();
+  gfx::Control* button = h.find_text("晾晒食材");
+  while (button != nullptr && button->tooltip_text().empty())
+    button = dynamic_cast<gfx::Control*>(button->get_parent());
+  ASSERT_NE(button, nullptr);
+  const gfx::Vec2 at = button->global_rect().pos + button->global_rect().size * 0.5f;
+  h.viewport().push_input(gfx::InputEvent::mouse_motion(at));
+  h.viewport().push_input(gfx::InputEvent::mouse_button(at, true));
+  h.viewport().push_input(gfx::InputEvent::mouse_button(at, false));
+  h.frames(60);
+  ASSERT_THAT(h.visible_texts(), Contains("开始翻晒"));
+  EXPECT_EQ(h.viewport().tooltip_showing(), "");
 }
 
 // A new game replaces the hub: the batches of the old one are not announced.
