@@ -179,10 +179,18 @@ TEST_F(ChapterScreenWalkTest, ANewPlayerFollowsTheHighlightsThroughTheFirstRaidT
                           "crisis")
                     .dump()
                     .substr(0, 1500)
-             << "\nbar: " << [&] {
+             << "\nbar: " <<
+          [&] {
+            std::string o;
+            for (const Value& a : array_ref(*hub->snapshot_home(), "actions"))
+              o += get_string(a, "id") + ":" + get_string(a, "state") + " ";
+            return o;
+          }()
+             << "\nplots: " << [&] {
                   std::string o;
-                  for (const Value& a : array_ref(*hub->snapshot_home(), "actions"))
-                    o += get_string(a, "id") + ":" + get_string(a, "state") + " ";
+                  for (const Value& p : array_ref(dict_ref(*hub->snapshot(), "farm_overview"), "plots"))
+                    o += get_string(p, "crop_id") + (get_bool(p, "harvest_ready") ? ":ripe:" : ":") +
+                         get_string(p, "water_state") + " ";
                   return o;
                 }();
     }

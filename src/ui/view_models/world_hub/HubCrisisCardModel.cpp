@@ -54,6 +54,8 @@ constexpr const char* CHRONICLE_DESC = "核对当前主线与支线";
 constexpr const char* RAID_WAIT_TITLE = "歇到夜袭那晚";
 constexpr const char* RAID_WAIT_DESC = "守夜阵已排好，第一波要等天黑才来：先歇下，攒足体力再守。";
 constexpr const char* WATER_FIRST_TITLE = "先去挑水";
+constexpr const char* WATER_TOMORROW_TITLE = "明日再挑水";
+constexpr const char* WATER_TOMORROW_DESC = "今日的水已经挑尽，苗要等明早的水：先歇下，攒回力气。";
 constexpr const char* WATER_FIRST_DESC = "地里的苗干得发白，仓里的水不够浇一垄：先去今日劳作账挑水。";
 constexpr const char* COUNCIL_TITLE = "召开议事";
 constexpr const char* COUNCIL_DESC = "打开月度议事厅，查看与调整方略";
@@ -371,20 +373,33 @@ void HubCrisisCardModel::prefer_chores_to_the_night(Value& record, const Value& 
 
 void HubCrisisCardModel::follow_the_field(Value& record, const Value& snapshot) {
   Value& action = record["action"];
-  if (R::text(action, "target_route") != "farm_field") return;
+  // A call to lift the crop needs no water (the story's first lifting comes before the crop is ripe).
+  if (R::text(action, "target_route") != "farm_field" || R::text(action, "focus_id") == "harvest") return;
   const Value& farm = R::section(snapshot, "farm_overview");
   const Value& water = R::section(farm, "irrigation_water");
   if (water.empty() || R::whole(water, "amount") >= std::max<int64_t>(1, R::whole(water, "cost_per_plot", 1)))
     return;
   // The crop the call names (any crop when it names none) stands dry: watering is the way on.
+  // A ripe bed of it is work the field can do now.
   const std::string crop = R::text(R::section(action, "params"), "crop_id");
   bool dry = false;
   for (const Value& p : R::list(farm, "plots")) {
     const std::string grows = R::text(p, "crop_id");
-    if (grows.empty() || (!crop.empty() && grows != crop) || R::flag(p, "harvest_ready")) continue;
+    if (grows.empty() || (!crop.empty() && grows != crop)) continue;
+    if (R::flag(p, "harvest_ready")) return;
     dry = dry || R::text(p, "water_state", "dry") != "watered";
   }
   if (!dry) return;
+  if (!water_to_fetch(snapshot)) {
+    // The day's water is fetched and poured: the next comes with the morning.
+    action = Value{{"id", "rest"},
+                   {"title", WATER_TOMORROW_TITLE},
+                   {"description", WATER_TOMORROW_DESC},
+                   {"execute_mode", "direct"},
+                   {"type", "primary"},
+                   {"quest_source", R::text(action, "quest_source")}};
+    return;
+  }
   action = Value{{"id", "labor"},
                  {"title", WATER_FIRST_TITLE},
                  {"description", WATER_FIRST_DESC},
@@ -392,6 +407,15 @@ void HubCrisisCardModel::follow_the_field(Value& record, const Value& snapshot) 
                  {"execute_mode", "modal"},
                  {"type", "primary"},
                  {"quest_source", R::text(action, "quest_source")}};
+}
+
+bool HubCrisisCardModel::water_to_fetch(const Value& snapshot) {
+  for (const Value& a : R::list(R::section(snapshot, "local_collection_overview"), "actions")) {
+    if (!a.is_object() || !R::flag(a, "available")) continue;
+    for (const Value& f : R::list(a, "focus_ids"))
+      if (f.is_string() && f.get_ref<const std::string&>() == WATER_FOCUS) return true;
+  }
+  return false;
 }
 
 bool HubCrisisCardModel::council_open(const Value& snapshot) {

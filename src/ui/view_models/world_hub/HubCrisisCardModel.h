@@ -54,9 +54,12 @@ class HubCrisisCardModel {
   /// rest (a chore the home recommends first). `snapshot` is one that carries `manor_overview`.
   static void follow_the_raid(Value& record, const Value& snapshot, const Value& survival_view);
   /// A record whose action leads to the field to tend a crop that stands dry while the store holds
-  /// too little water to pour: the action becomes the day's labour at the water (`snapshot` carries
-  /// `farm_overview`, the full snapshot's).
+  /// too little water to pour: the action becomes the day's labour at the water, or the rest once
+  /// that labour is spent for the day; a ripe bed of the crop keeps the way to the field (`snapshot`
+  /// carries `farm_overview` and `local_collection_overview`, the full snapshot's).
   static void follow_the_field(Value& record, const Value& snapshot);
+  /// Whether a labour at the water (`WATER_FOCUS`) is open today.
+  static bool water_to_fetch(const Value& snapshot);
   /// The labour focus of the household's water source (the water jar's).
   static constexpr const char* WATER_FOCUS = "river_water";
   /// A record whose action is the rest: a live chore the home recommends comes first.

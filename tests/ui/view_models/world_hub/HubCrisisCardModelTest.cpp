@@ -201,36 +201,59 @@ TEST(HubCrisisCardModelTest, ARaidThatWaitsForItsNightLeadsToTheRest) {
 // pour: the way on is the water, not the field (where the guide could point
 // only back home).
 TEST(HubCrisisCardModelTest, ADryCropWithNoWaterToPourLeadsToTheWater) {
-  const auto plot = [](const char* crop, const char* water) {
-    return Value{{"crop_id", crop}, {"water_state", water}, {"harvest_ready", false}};
+  const auto plot = [](const char* crop, const char* water, bool ripe = false) {
+    return Value{{"crop_id", crop}, {"water_state", water}, {"harvest_ready", ripe}};
   };
   struct Row {
     const char* name;
+    const char* call_crop;  // the crop the card's call names ("" for none)
     Value plots;
     int64_t water;
-    const char* route;
+    bool water_labour_open;
+    const char* id;  // the card's action: "" for the way to the field unchanged
+    const char* focus = "plant_crop";
   };
   const Row rows[] = {
-      {"the tomato dry, one scoop in the store", Value::array({plot("tomato", "dry")}), 1, ""},
-      {"the tomato dry, water for a bed", Value::array({plot("tomato", "dry")}), 3, "farm_field"},
-      {"the tomato watered", Value::array({plot("tomato", "watered")}), 0, "farm_field"},
-      {"only another crop dry", Value::array({plot("sweet_potato", "dry")}), 0, "farm_field"},
-      {"nothing planted yet", Value::array({plot("", "dry")}), 0, "farm_field"},
+      {"the tomato dry, one scoop in the store", "tomato", Value::array({plot("tomato", "dry")}), 1, true,
+       "labor"},
+      {"the tomato dry, water for a bed", "tomato", Value::array({plot("tomato", "dry")}), 3, true, ""},
+      {"the tomato watered", "tomato", Value::array({plot("tomato", "watered")}), 0, true, ""},
+      {"only another crop dry", "tomato", Value::array({plot("sweet_potato", "dry")}), 0, true, ""},
+      {"nothing planted yet", "tomato", Value::array({plot("", "dry")}), 0, true, ""},
+      // The call to lift a ripe bed: the field can do that, whatever else stands dry.
+      {"a ripe bed beside a dry one", "",
+       Value::array({plot("sweet_potato", "dry", true), plot("tomato", "dry")}), 0, true, ""},
+      {"the call to lift the crop, still dry", "", Value::array({plot("sweet_potato", "dry")}), 0, true, "",
+       "harvest"},
+      // The day's water is fetched: the card leads to the night, not to a spent labour.
+      {"the tomato dry, the day's water fetched", "tomato", Value::array({plot("tomato", "dry")}), 0, false,
+       "rest"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    Value params = Value::object();
+    if (*row.call_crop != 0) params["crop_id"] = row.call_crop;
     Value record{{"action",
-                  {{"id", "plant_tomato"},
+                  {{"id", "tend_field"},
                    {"target_route", "farm_field"},
-                   {"focus_id", "plant_crop"},
-                   {"params", {{"crop_id", "tomato"}}}}}};
+                   {"focus_id", row.focus},
+                   {"params", params}}}};
+    const Value labour{{"id", "muddy_hollow_water"},
+                       {"focus_ids", Value::array({VM::WATER_FOCUS})},
+                       {"available", row.water_labour_open}};
     const Value snapshot{
         {"farm_overview",
-         {{"plots", row.plots}, {"irrigation_water", {{"amount", row.water}, {"cost_per_plot", 3}}}}}};
+         {{"plots", row.plots}, {"irrigation_water", {{"amount", row.water}, {"cost_per_plot", 3}}}}},
+        {"local_collection_overview", {{"actions", Value::array({labour})}}}};
     VM::follow_the_field(record, snapshot);
-    EXPECT_EQ(get_string(record["action"], "target_route"), row.route);
-    if (std::string(row.route).empty()) {
-      EXPECT_EQ(record["action"]["id"], "labor");
+    if (*row.id == 0) {
+      EXPECT_EQ(record["action"]["id"], "tend_field");
+      EXPECT_EQ(get_string(record["action"], "target_route"), "farm_field");
+      continue;
+    }
+    EXPECT_EQ(record["action"]["id"], row.id);
+    EXPECT_EQ(get_string(record["action"], "target_route"), "");
+    if (std::string(row.id) == "labor") {
       EXPECT_EQ(record["action"]["focus_id"], VM::WATER_FOCUS);
     }
   }
